@@ -1,0 +1,23 @@
+# qv_library(name DIRS dir... [EXCLUDE file...] [INCLUDE dir...] [LINK target...])
+# A static library of every .cpp in the named folders. Folders without sources make no
+# library, so a subsystem can start empty.
+function(qv_library name)
+  cmake_parse_arguments(QV "" "" "DIRS;EXCLUDE;INCLUDE;LINK" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS QV_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(ex IN LISTS QV_EXCLUDE)
+    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  foreach(inc IN LISTS QV_INCLUDE)
+    # -iquote: our headers are found by #include "..." only and never shadow a system header.
+    target_compile_options(${name} PUBLIC "SHELL:-iquote ${PROJECT_SOURCE_DIR}/${inc}")
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${QV_LINK})
+endfunction()

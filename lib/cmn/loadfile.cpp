@@ -1,0 +1,4 @@
+// Stand-in for whole-file loading until the file layer exists.
+#include "loadfile.h"
+
+void installcrchook() {}

@@ -1,0 +1,30 @@
+// Failure reports of the library. A module that cannot go on stores its source position
+// in fatalfile and calls the fatal-error hook the program installed; the hook reports and
+// ends the process. Modules whose reports depend on fatalreports use REPORTERROR: while
+// fatalreports is clear it only logs and returns, and the caller answers a failure value.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+
+struct FATALFILE {
+    const char *file; // source file of the module that reported
+    int line;
+};
+
+extern thread_local FATALFILE fatalfile;
+extern std::atomic<int> fatalreports; // 1 from load until the library start-up clears it
+
+// The hook formats the report from fmt and ap; it must not return.
+using FATALHOOK = void (*)(const char *fmt, va_list ap);
+void setfatalhook(FATALHOOK hook);
+
+// Unconditional report: never returns.
+[[noreturn]] void fatalerror(const char *file, int line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// Report while fatalreports is set (never returns then); otherwise log the line and return.
+void reporterror(const char *file, int line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+#define FATALERROR(...) fatalerror(__FILE__, __LINE__, __VA_ARGS__)
+#define REPORTERROR(...) reporterror(__FILE__, __LINE__, __VA_ARGS__)

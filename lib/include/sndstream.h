@@ -1,0 +1,5 @@
+// The audio stream.
+#pragma once
+
+// Ramps the stream's volume to the value (0..127) over the ticks; the stream goes on.
+void SNDstreamautovol(int ticks, int volume);

@@ -1,0 +1,52 @@
+#include "plathost.h"
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/statvfs.h>
+
+int plat_hasdisplay() {
+    const char *headless = std::getenv("QV_HEADLESS");
+    if (headless && *headless && std::strcmp(headless, "0") != 0) return 0;
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland) ? 1 : 0;
+}
+
+int plat_freedisk(const char *path, uint64_t *bytes) {
+    struct statvfs vfs;
+    if (statvfs(path ? path : ".", &vfs) != 0) return 0;
+    *bytes = static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+    return 1;
+}
+
+int plat_memstatus(uint64_t *physical, uint64_t *pagefile) {
+    FILE *f = std::fopen("/proc/meminfo", "r");
+    if (!f) return 0;
+    uint64_t total = 0, available = 0, swapfree = 0;
+    int found = 0;
+    char key[64];
+    unsigned long long kb;
+    while (std::fscanf(f, "%63s %llu kB\n", key, &kb) == 2) {
+        if (std::strcmp(key, "MemTotal:") == 0) total = kb * 1024, found |= 1;
+        else if (std::strcmp(key, "MemAvailable:") == 0) available = kb * 1024, found |= 2;
+        else if (std::strcmp(key, "SwapFree:") == 0) swapfree = kb * 1024, found |= 4;
+    }
+    std::fclose(f);
+    if ((found & 3) != 3) return 0;
+    *physical = total;
+    *pagefile = available + swapfree;
+    return 1;
+}
+
+int plat_displaydepth() {
+    if (!plat_hasdisplay()) return 0;
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    SDL_DisplayMode mode;
+    int bits = 0;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) bits = SDL_BITSPERPIXEL(mode.format);
+    if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return bits;
+}

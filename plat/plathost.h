@@ -1,0 +1,15 @@
+// Host services: free disk space, memory status and the desktop's colour depth.
+#pragma once
+
+#include <cstdint>
+
+// 1 when a display can be used: not switched off by QV_HEADLESS, and X11 or Wayland is set.
+int plat_hasdisplay();
+// Free bytes for an unprivileged user on the file system holding path (null: the current
+// directory). 1 on success.
+int plat_freedisk(const char *path, uint64_t *bytes);
+// Total physical memory, and the page file the program may still use: MemAvailable +
+// SwapFree, so that a machine without swap counts its free memory. 1 on success.
+int plat_memstatus(uint64_t *physical, uint64_t *pagefile);
+// Bits per pixel of the desktop; 0 when there is no display to ask.
+int plat_displaydepth();

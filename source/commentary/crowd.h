@@ -1,0 +1,4 @@
+// The crowd model.
+#pragma once
+
+void CROWD_Init();

@@ -1,0 +1,44 @@
+// The front end's settings block and its entry from the mode loop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+// The 7,552-byte settings and mode block. The league database keeps a copy of it, and
+// saves and game snapshots carry it, so its layout is fixed: fields are byte offsets.
+struct FE_Settings {
+    std::array<uint8_t, 7552> bytes;
+
+    uint8_t &byte(int at) { return bytes[at]; }
+    uint32_t word(int at) const {
+        uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    }
+    void setword(int at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); }
+};
+static_assert(sizeof(FE_Settings) == 7552);
+
+// Byte offsets of the fields the shell uses.
+enum : int {
+    FE_LEAGUEMODE = 0,     // 0 single games, 1 season, 2 playoffs, 3 series
+    FE_INNINGS = 1,        // a game has 2 x choice + 1 innings
+    FE_DHRULE = 43,        // designated-hitter rule, 1 on
+    FE_GAMEMODE = 49,      // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
+    FE_GAMECOUNTER = 65,   // steps 0..4 after each game
+    FE_SEEDWORDS = 72,     // six 32-bit seed words of the game's random numbers
+    FE_DERBYDONE = 100,    // 1 after a Home Run Derby that was not quit
+};
+
+extern FE_Settings FE_settings;
+extern uint8_t FE_gameInProgress; // a game is under way
+extern int32_t FE_gameTypeWord;   // -1 when no game type has been chosen
+
+struct FE_MenuInput;
+
+// Runs the front end for the mode state: 0 to be called again, 1 to play a game, 2 to run
+// attract mode.
+int FE_Main(int modeState);
+void FE_InitMenuInput(FE_MenuInput *input);
+extern FE_MenuInput FE_menuInput;

@@ -1,0 +1,3 @@
+#include "gamestate.h"
+
+GAME_State GAME_state{};

@@ -1,0 +1,5 @@
+// The league database.
+#pragma once
+
+// Builds the league at start-up.
+void LEAGUE_Init();

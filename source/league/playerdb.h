@@ -1,0 +1,5 @@
+// The player database.
+#pragma once
+
+void PLAYERDB_Load();
+void PLAYERDB_Free();

@@ -1,0 +1,85 @@
+#include "install.h"
+
+#include "audio.h"
+
+#include <cstdio>
+#include <cstring>
+
+INSTALL_Paths INSTALL_paths{};
+
+const char *const INSTALL_keys[INSTALL_KEYCOUNT] = {
+    "TARGETPATH:",      "PROGPATH:",        "DATAPATH:",     "USERPATH:",      "REPLAYPATH:",
+    "SAVEPATH:",        "FRONTENDPATH:",    "VORTIKTEAMPATH:", "SOFTWARETEAMPATH:", "VORTIKSTADPATH:",
+    "SOFTWARESTADPATH:", "PHOTOPATH:",      "SUPPORTPATH:",  "INTROPATH:",     "SFXPATH:",
+    "MUSICPATH:",       "PAPATH:",          "STADINFOPATH:", "PBYPPATH:",
+};
+
+static bool isspace_(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// From a key's place in the text: skip the key word, skip white space (line ends
+// included), and take the rest of the line.
+static void readpath(const char *at, INSTALL_Key key) {
+    char *dst = INSTALL_paths.path[key];
+    dst[0] = 0;
+    while (*at && !isspace_(*at)) at++;
+    while (*at && isspace_(*at)) at++;
+    const char *end = at;
+    while (*end && *end != '\r' && *end != '\n') end++;
+    const size_t len = static_cast<size_t>(end - at);
+    if (len >= INSTALL_PATHSIZE) {
+        std::fprintf(stderr, "[INIT] install.dat: the path of %s is %zu characters; at most %d fit\n",
+                     INSTALL_keys[key], len, INSTALL_PATHSIZE - 1);
+        return;
+    }
+    std::memcpy(dst, at, len);
+    dst[len] = 0;
+}
+
+int INSTALL_ReadPaths(const char *filename) {
+    FILE *f = std::fopen(filename, "rb");
+    if (!f) return 0;
+    // One byte more than is read, so the text always ends in a zero.
+    static char text[INSTALL_READSIZE + 1];
+    std::memset(text, 0, sizeof text);
+    const size_t got = std::fread(text, 1, INSTALL_READSIZE, f);
+    std::fclose(f);
+    text[got] = 0;
+    for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
+        INSTALL_paths.path[k][0] = 0;
+        if (const char *at = std::strstr(text, INSTALL_keys[k])) readpath(at, static_cast<INSTALL_Key>(k));
+    }
+    AUDIO_streamsEnabled = 1;
+    return 1;
+}
+
+static const char *join(const char *first, const char *second, const char *third) {
+    char *out = INSTALL_paths.result;
+    const int n = third ? std::snprintf(out, INSTALL_RESULTSIZE, "%s\\%s\\%s", first, second, third)
+                        : std::snprintf(out, INSTALL_RESULTSIZE, "%s\\%s", first, second);
+    if (n < 0 || n >= INSTALL_RESULTSIZE) {
+        std::fprintf(stderr, "[INIT] install path of '%s' is longer than %d characters\n",
+                     third ? third : second, INSTALL_RESULTSIZE - 1);
+        out[0] = 0;
+    }
+    return out;
+}
+
+static const char *build(INSTALL_Key key, const char *name) {
+    return join(INSTALL_paths.path[key], name ? name : "", nullptr);
+}
+
+const char *INSTALL_DataPath(const char *name) { return build(INSTALL_DATA, name); }
+const char *INSTALL_IntroPath(const char *name) { return build(INSTALL_INTRO, name); }
+const char *INSTALL_FrontEndPath(const char *name) { return build(INSTALL_FRONTEND, name); }
+const char *INSTALL_SoftwareTeamPath(const char *name) { return build(INSTALL_SOFTWARETEAM, name); }
+const char *INSTALL_SoftwareStadPath(const char *name) { return build(INSTALL_SOFTWARESTAD, name); }
+const char *INSTALL_HardwareTeamPath(const char *name) { return build(INSTALL_VORTIKTEAM, name); }
+const char *INSTALL_HardwareStadPath(const char *name) { return build(INSTALL_VORTIKSTAD, name); }
+const char *INSTALL_PbypPath(const char *name) { return build(INSTALL_PBYP, name); }
+const char *INSTALL_SupportPath(const char *name) { return build(INSTALL_SUPPORT, name); }
+const char *INSTALL_SfxPath(const char *name) { return build(INSTALL_SFX, name); }
+const char *INSTALL_UserPath(const char *name) { return build(INSTALL_USER, name); }
+
+const char *INSTALL_DriverFolderPath(const char *name) {
+    return join(INSTALL_paths.path[INSTALL_TARGET], "VORTIK", name ? name : "");
+}

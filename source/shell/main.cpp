@@ -1,0 +1,229 @@
+#include "main.h"
+
+#include "audio.h"
+#include "controller.h"
+#include "cpu.h"
+#include "crowd.h"
+#include "display.h"
+#include "drv3d.h"
+#include "fatal.h"
+#include "fe.h"
+#include "feres.h"
+#include "fileio.h"
+#include "font.h"
+#include "gamestate.h"
+#include "install.h"
+#include "joystick.h"
+#include "keyboard.h"
+#include "lang.h"
+#include "league.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "mouse.h"
+#include "movie.h"
+#include "msgbox.h"
+#include "palette.h"
+#include "plathost.h"
+#include "playerdb.h"
+#include "random.h"
+#include "sndstream.h"
+#include "text.h"
+#include "thread.h"
+#include "timer.h"
+#include "view.h"
+#include "window.h"
+
+#include <array>
+#include <cstdlib>
+
+int MAIN_modeState = 0;
+MAIN_Hooks MAIN_hooks = {FE_Main, MOVIE_PlayClip, GAME_RunGame};
+
+static int attractclip = 0;
+
+constexpr uint64_t MAIN_DISKNEEDED = 20000000;
+constexpr uint64_t MAIN_PHYSICALNEEDED = 16000000;
+constexpr uint64_t MAIN_PAGEFILENEEDED = 16777216;
+
+constexpr int MAIN_DISPLAYWIDTH = 640;
+constexpr int MAIN_DISPLAYHEIGHT = 480;
+constexpr int MAIN_DISPLAYDEPTH = 16;
+constexpr unsigned MAIN_DISPLAYFLAGS = 0x15;
+
+void MAIN_ResetControllerSlots() {
+    for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+    CONTROLLER_SetAllModes(0);
+}
+
+int MAIN_Main(int, char **) {
+    setfatalhook(MAIN_FatalErrorV);
+    singleinstance(MAIN_TITLE);
+    if (!INSTALL_ReadPaths("install.dat")) {
+        MSGBOX_NotInstalled();
+        return EXIT_FAILURE;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    initthreads();
+    if (!ramheapexists()) initram();
+    LANG_Load(LANG_ReadSetting());
+    if (!MSGBOX_CheckDiskSpace(MAIN_DISKNEEDED, nullptr)) return EXIT_FAILURE;
+    if (!MSGBOX_CheckColourDepth()) return EXIT_FAILURE;
+
+    MAIN_InitLibrary();
+    MAIN_ResetGameType();
+    userbreak = 0;
+
+    uint64_t physical = 0, pagefile = 0;
+    plat_memstatus(&physical, &pagefile);
+    if (physical < MAIN_PHYSICALNEEDED) {
+        MSGBOX_LowPhysicalMemory();
+        return EXIT_FAILURE;
+    }
+    if (memoryreport() < MAIN_PAGEFILENEEDED) {
+        MSGBOX_LowPageFile();
+        return EXIT_FAILURE;
+    }
+
+    MAIN_modeState = 0;
+    MAIN_SetKeyHook();
+    CONTROLLER_EnumJoysticks();
+    initjoysticks();
+    MAIN_ResetControllerSlots();
+
+    FERES_ShowLegalPicture();
+    waitticks(500);
+    MOVIE_PlayIntro();
+    FERES_ShowTitlePicture();
+    waitticks(100);
+
+    AUDIO_Command(AUDIO_START, 200000);
+    AUDIO_Command(AUDIO_LOADSFX, 1);
+    PLAYERDB_Load();
+    LEAGUE_Init();
+    FE_InitMenuInput(&FE_menuInput);
+    MAIN_ResetControllerSlots();
+
+    for (;;) MAIN_ModeStep();
+}
+
+void MAIN_ModeStep() {
+    if (MAIN_modeState == 1 && GAME_state[GAME_DEMO]) {
+        MAIN_modeState = 3;
+    } else if (MAIN_modeState != 3) {
+        FERES_LoadCommonResources();
+        movemouse(screenwidth / 2, screenheight / 2);
+        AUDIO_Command(AUDIO_MENUMUSIC, 3);
+    }
+    const int r = MAIN_RunFrontEnd(MAIN_modeState);
+    if (r == 1 || r == 2) FERES_FreeCommonResources();
+    if (r == 1) {
+        MAIN_StirRandom();
+        MAIN_modeState = MAIN_RunGameMode() ? 2 : 1;
+    } else if (r == 2) {
+        MAIN_StirRandom();
+        MAIN_modeState = MAIN_RunAttract(MAIN_modeState == 3 ? 0 : 1) ? 2 : 3;
+    }
+}
+
+void MAIN_InitLibrary() {
+    setdisplayoptions(MAIN_DISPLAYWIDTH, MAIN_DISPLAYHEIGHT, MAIN_DISPLAYDEPTH, MAIN_DISPLAYFLAGS);
+    setenv("VORTIK_VIDEO_24BPP", "", 0);
+    setenv("VORTIK_SHOW_PLUG", "", 1);
+    setenv("VORTIK_NO_SPLASH", "1", 1);
+    for (const char *gamma : {"VORTIK_RGAMMA", "VORTIK_GGAMMA", "VORTIK_BGAMMA", "VORTIK_GAMMA"})
+        setenv(gamma, "0.9", 1);
+
+    if (initgraphics(MAIN_DISPLAYWIDTH, MAIN_DISPLAYHEIGHT, MAIN_DISPLAYDEPTH)) {
+        static const std::array<uint8_t, 768> black{};
+        setpalettergb(0, 256, black.data());
+        inittimer(0);
+        detectcpu();
+        getcpuspeed();
+        initfontdraw();
+        setfont(systemfont());
+        if (R3D_renderer) DRV3D_SetTextColour(0xFFFFFFFFu);
+        else textcolour(0xFFFFFFFFu, 0xFF000000u);
+        if (!nomouse) initmouse();
+        numlockoff();
+        initkey();
+        initkeyboardtype();
+        setkeyfunc(keyhotfunc);
+        installcrchook();
+        setviewangles(30, screenwidth, screenheight);
+        setviewport(0, 0);
+    }
+    fatalreports.store(0);
+    makeinversepalette();
+    inittimer(100);
+    randseed(tickcount.load());
+}
+
+void MAIN_ResetGameType() {
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    GAME_state[GAME_DEMO] = 0;
+    FE_gameInProgress = 0;
+    FE_settings.byte(FE_DHRULE) = 0;
+    FE_gameTypeWord = -1;
+}
+
+int MAIN_RunFrontEnd(int modeState) {
+    settickmark(100);
+    waittickmark();
+    readjoypad(0);
+    return MAIN_hooks.frontEnd(modeState);
+}
+
+int MAIN_RunGameMode() {
+    GAME_state[GAME_HEADLESS] = 0;
+    FERES_ShowLoadingPicture();
+    PLAYERDB_Free();
+    LANG_Free();
+    AUDIO_PlaySfx(5, 0x40);
+    SNDstreamautovol(50, 0);
+    waitticks(50);
+    AUDIO_Command(AUDIO_STOPALL, 0);
+    AUDIO_Command(AUDIO_STOP, 0);
+    DRV3D_OpenDriver();
+    DRV3D_InitDisplay();
+    AUDIO_Command(AUDIO_START, 200000);
+    AUDIO_Command(AUDIO_LOADSFX, 0);
+    CROWD_Init();
+
+    const bool derby = FE_settings.byte(FE_GAMEMODE) == 5;
+    MAIN_hooks.runGame(derby ? 1 : 0);
+    if (derby) FE_settings.byte(FE_DERBYDONE) = 1;
+
+    DRV3D_CloseDriver();
+    AUDIO_Command(AUDIO_START, 200000);
+    AUDIO_Command(AUDIO_LOADSFX, 1);
+    const int quit = GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED ? 1 : 0;
+    if (quit && derby) FE_settings.byte(FE_DERBYDONE) = 0;
+
+    PLAYERDB_Load();
+    LANG_Load(LANG_GetLanguage());
+    uint8_t &counter = FE_settings.byte(FE_GAMECOUNTER);
+    counter = counter >= 4 ? 0 : counter + 1;
+    return quit;
+}
+
+int MAIN_AttractClip() { return attractclip; }
+
+int MAIN_RunAttract(int fromMenus) {
+    attractclip = fromMenus == 1 ? 0 : (attractclip + 1) % 4;
+    AUDIO_PlaySfx(5, 0x40);
+    SNDstreamautovol(300, 0);
+    waitticks(300);
+    AUDIO_Command(AUDIO_NEXTTRACK, 0);
+    if (MAIN_hooks.playClip(attractclip)) return 1;
+    return MAIN_RunGameMode();
+}
+
+void MAIN_StirRandom() {
+    static constexpr std::array<uint32_t, 6> stir = {0xdeadf00du, 0x883126e9u, 0xc624dd2fu,
+                                                     0x0702c49cu, 0x9e353f7du, 0x6fdf3b64u};
+    for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, randnext() ^ stir[i]);
+}
+
+int MAIN_KeyHookAccept(int, int, int) { return 1; }
+
+void MAIN_SetKeyHook() { setkeyhook(1, MAIN_KeyHookAccept); }

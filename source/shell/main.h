@@ -1,0 +1,36 @@
+// The program's entry and its mode loop: front end, game, attract sequence, front end.
+#pragma once
+
+#include <cstdint>
+
+// What the mode loop hands the front end: 0 at start, 1 after a game that ran to its end,
+// 2 after a game that was quit or an attract sequence that was interrupted, 3 after an
+// attract sequence whose demo game ran to its end.
+extern int MAIN_modeState;
+
+// The neighbours the mode loop hands control to. They are the real front end, movie
+// player and game; a test puts a script in their place.
+struct MAIN_Hooks {
+    int (*frontEnd)(int modeState);
+    int (*playClip)(int index);
+    void (*runGame)(int derby);
+};
+extern MAIN_Hooks MAIN_hooks;
+
+// Start-up, then the mode loop for ever. Returns only when a start-up check fails, with a
+// non-zero status for the process.
+int MAIN_Main(int argc, char **argv);
+
+void MAIN_InitLibrary();
+void MAIN_ResetGameType();
+// One turn of the mode loop.
+void MAIN_ModeStep();
+int MAIN_RunFrontEnd(int modeState);
+int MAIN_RunGameMode();
+int MAIN_RunAttract(int fromMenus);
+int MAIN_AttractClip();
+void MAIN_StirRandom();
+int MAIN_KeyHookAccept(int vk, int scan, int down);
+void MAIN_SetKeyHook();
+// Every controller slot plays for no side and has control mode 0.
+void MAIN_ResetControllerSlots();

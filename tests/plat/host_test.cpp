@@ -1,0 +1,87 @@
+// Host services: memory, disk, display, single instance and the module loader.
+#include "plathost.h"
+#include "platinstance.h"
+#include "platmodule.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST(Host, MemoryAndDiskFigures) {
+    uint64_t physical = 0, pagefile = 0;
+    ASSERT_EQ(plat_memstatus(&physical, &pagefile), 1);
+    EXPECT_GT(physical, 16000000u);
+    EXPECT_GT(pagefile, 0u);
+    uint64_t freebytes = 0;
+    ASSERT_EQ(plat_freedisk("/", &freebytes), 1);
+    EXPECT_GT(freebytes, 0u);
+    EXPECT_EQ(plat_freedisk("/no/such/folder/at/all", &freebytes), 0);
+}
+
+TEST(Host, HeadlessMeansNoDisplay) {
+    setenv("QV_HEADLESS", "1", 1);
+    EXPECT_EQ(plat_hasdisplay(), 0);
+    EXPECT_EQ(plat_displaydepth(), 0);
+}
+
+static int forwardpipe[2];
+static void forwarded() {
+    const char c = 'y';
+    (void)!write(forwardpipe[1], &c, 1);
+}
+
+TEST(Host, SingleInstanceAsksTheFirstCopyForward) {
+    const std::string name = "single-" + std::to_string(getpid());
+    ASSERT_EQ(pipe(forwardpipe), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        plat_setforwardhandler(forwarded);
+        const char c = plat_singleinstance(name.c_str()) == 0 ? 'f' : 'x';
+        (void)!write(ready[1], &c, 1);
+        pause(); // the listener thread answers until the parent ends this copy
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'f');
+    EXPECT_EQ(plat_singleinstance(name.c_str()), 1);
+    char forwardedbyte = 0;
+    EXPECT_EQ(read(forwardpipe[0], &forwardedbyte, 1), 1);
+    EXPECT_EQ(forwardedbyte, 'y');
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+    // With the first copy gone, the name is free again.
+    EXPECT_EQ(plat_singleinstance(name.c_str()), 0);
+}
+
+TEST(Host, ModuleLoaderMapsDllNamesToSharedObjects) {
+    qvtest::TempDir dir;
+    // The system's maths library stands in the folder as "mathlib.so".
+    void *libm = plat_loadmodule("libm.so.6");
+    ASSERT_NE(libm, nullptr) << plat_moduleerror();
+    plat_freemodule(libm);
+    std::string found;
+    for (const char *p : {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6",
+                          "/lib64/libm.so.6", "/usr/lib/libm.so.6", "/lib/aarch64-linux-gnu/libm.so.6"})
+        if (std::filesystem::exists(p)) found = p;
+    if (found.empty()) GTEST_SKIP() << "no libm.so.6 in the usual folders";
+    std::filesystem::create_symlink(found, dir / "mathlib.so");
+    // Backslashes are separators and ".dll" names our shared object of the same base name.
+    const std::string dllname = dir.path().string() + "\\mathlib.dll";
+    void *module = plat_loadmodule(dllname.c_str());
+    ASSERT_NE(module, nullptr) << plat_moduleerror();
+    auto cosine = reinterpret_cast<double (*)(double)>(plat_getsymbol(module, "cos"));
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(plat_getsymbol(module, "no_such_symbol_here"), nullptr);
+    plat_freemodule(module);
+    EXPECT_EQ(plat_loadmodule((dir.path().string() + "\\absent.dll").c_str()), nullptr);
+}

@@ -1,0 +1,44 @@
+// The program as a user starts it: not installed, a second copy, a full start-up.
+#include "platinstance.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+using qvtest::TempDir;
+
+static std::string program() { return (qvtest::bindir() / "quorvane").string(); }
+
+static std::string instancetag(const char *what) {
+    return std::string("QV_INSTANCE_TAG=") + what + "-" + std::to_string(getpid());
+}
+
+TEST(Program, WithoutInstallDatSaysSoAndFails) {
+    TempDir dir;
+    const auto r = qvtest::runprogram({program()}, dir.path(), {instancetag("notinstalled")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("Quorvane has not been properly installed."), std::string::npos) << r.output;
+}
+
+TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
+    const std::string tag = instancetag("second");
+    putenv(const_cast<char *>(tag.c_str()));
+    ASSERT_EQ(plat_singleinstance("Quorvane"), 0); // this test holds the first copy's name
+    TempDir dir; // no install.dat here: reading it would print the not-installed message
+    const auto r = qvtest::runprogram({program()}, dir.path(), {tag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(Program, StartsUpAndReachesTheFrontEnd) {
+    TempDir dir;
+    const auto build = qvtest::runprogram(
+        {(qvtest::bindir() / "qvdata").string(), "--source", QV_SOURCE_DIR "/data", "--out", dir.path().string()},
+        dir.path());
+    ASSERT_EQ(build.status, 0) << build.output;
+    const auto r = qvtest::runprogram({program()}, dir.path(), {instancetag("startup")});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("menus are not built yet"), std::string::npos) << r.output;
+}

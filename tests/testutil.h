@@ -1,0 +1,57 @@
+// Helpers shared by the test programs: temporary folders and running our own programs.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// A fresh folder under the system's temporary folder, removed again at the end.
+class TempDir {
+  public:
+    TempDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
+        path_ = mkdtemp(templ.data()) ? templ : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline void writefile(const std::filesystem::path &file, const std::string &bytes) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+inline std::string readfile(const std::filesystem::path &file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The folder of the built programs, given to every test by CTest.
+inline std::filesystem::path bindir() {
+    const char *bin = std::getenv("QV_BIN");
+    return bin ? std::filesystem::path(bin) : std::filesystem::path();
+}
+
+struct RunResult {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string output; // standard output and standard error together
+};
+
+// Runs a program in a folder with extra environment entries ("NAME=value").
+RunResult runprogram(const std::vector<std::string> &argv, const std::filesystem::path &cwd,
+                     const std::vector<std::string> &env = {});
+
+} // namespace qvtest
