@@ -2,7 +2,7 @@
 // stepper and bones, poses the bank's body models with the bone matrices, and draws a row
 // of key poses per sequence into PNG pages for people to look at.
 //
-//   motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--only ID...]
+//   motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]
 // writes one page per group (batting.png, running.png, fielding.png, throwing.png,
 // pitching.png, umpires.png), or only.png for --only.
 #include "anim.h"
@@ -75,7 +75,11 @@ struct Page {
     const char *name;
     const Row *rows;
     size_t count;
+    double yaw; // where the camera looks: toward -z from the front, or toward -x from the side
 };
+
+constexpr double FRONT = 3.14159265 + 0.6; // in front of the actor and to his left
+constexpr double SIDE = -1.5707963 + 0.35; // at his right (a batter's front, a thrower's side)
 
 // A 5 x 7 font for the labels.
 const char *glyph(char c) {
@@ -291,7 +295,7 @@ bool writepng(const fs::path &file, const Image &img) {
 constexpr int COLUMNS = 8;
 constexpr int LABEL = 150;
 
-void drawrow(Image &img, int row, const Row &r, int cw, int ch) {
+void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
     const int top = row * ch;
     img.rect(0, top, img.w, top + 1, 0xBBBBBB);
     char head[32];
@@ -335,9 +339,21 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch) {
     a.part.flags = 0;
     a.part.widthScale = umpire ? 0x16666 : 0x10000;
     a.part.bodyScale = a.part.strideScale = 0x10000;
+    // Posed in the sequence's first keyframe before it starts, so that it blends in from there.
+    int firstkey = -1;
+    {
+        int32_t avail;
+        const uint8_t *p = ANIM_KeyframeBytes(r.id, 0, &avail);
+        int16_t v[3 * ANIM_MAXJOINTS + 4];
+        const int count = 3 * h->joints + 4;
+        if (p && ANIM_DecodeKeyframe(v, count, p, avail) >= 0) firstkey = (1 << (v[count - 1] & 0xFF)) - 1;
+    }
+    ANIM_StartSequence(&a.part, r.id, 0, firstkey > 0 ? firstkey : 0);
+    ANIM_UpdateActor(&a.part, a.position);
+    a.position[0] = a.position[1] = a.position[2] = 0;
     ANIM_StartSequence(&a.part, r.id, 0, 0);
     Camera cam{};
-    cam.yaw = 3.14159265 + 0.6;
+    cam.yaw = yaw;
     cam.pitch = 0.22;
     cam.scale = ch * 0.78 / 420.0;
     cam.setup();
@@ -379,11 +395,12 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch) {
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--only ID...]\n");
+        std::fprintf(stderr, "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
         return 2;
     }
     const fs::path data = argv[1], out = argv[2];
     int cw = 96, ch = 120;
+    double view = FRONT;
     std::vector<Row> only;
     static std::vector<std::string> labels;
     for (int i = 3; i < argc; i++) {
@@ -391,6 +408,8 @@ int main(int argc, char **argv) {
             cw = std::atoi(argv[i + 1]);
             ch = std::atoi(argv[i + 2]);
             i += 2;
+        } else if (std::strcmp(argv[i], "--side") == 0) {
+            view = SIDE;
         } else if (std::strcmp(argv[i], "--only") == 0) {
             for (i++; i < argc; i++) only.push_back({static_cast<int>(std::strtol(argv[i], nullptr, 0)), ""});
         } else {
@@ -403,12 +422,12 @@ int main(int argc, char **argv) {
     ANIM_InitActors();
     std::error_code ec;
     fs::create_directories(out, ec);
-    const Page pages[] = {{"batting", batting, std::size(batting)},    {"running", running, std::size(running)},
-                          {"fielding", fielding, std::size(fielding)}, {"throwing", throwing, std::size(throwing)},
-                          {"pitching", pitching, std::size(pitching)}, {"umpires", umpires, std::size(umpires)}};
-    auto render = [&](const char *name, const Row *rows, size_t count) {
+    const Page pages[] = {{"batting", batting, std::size(batting), SIDE},    {"running", running, std::size(running), SIDE},
+                          {"fielding", fielding, std::size(fielding), FRONT}, {"throwing", throwing, std::size(throwing), SIDE},
+                          {"pitching", pitching, std::size(pitching), SIDE}, {"umpires", umpires, std::size(umpires), FRONT}};
+    auto render = [&](const char *name, const Row *rows, size_t count, double yaw) {
         Image img(LABEL + COLUMNS * cw, static_cast<int>(count) * ch + 1);
-        for (size_t r = 0; r < count; r++) drawrow(img, static_cast<int>(r), rows[r], cw, ch);
+        for (size_t r = 0; r < count; r++) drawrow(img, static_cast<int>(r), rows[r], cw, ch, yaw);
         const fs::path file = out / (std::string(name) + ".png");
         if (!writepng(file, img)) {
             std::fprintf(stderr, "motionsheet: cannot write %s\n", file.c_str());
@@ -417,9 +436,9 @@ int main(int argc, char **argv) {
         std::printf("motionsheet: %s\n", file.c_str());
         return true;
     };
-    if (!only.empty()) return render("only", only.data(), only.size()) ? 0 : 1;
+    if (!only.empty()) return render("only", only.data(), only.size(), view) ? 0 : 1;
     for (const Page &p : pages)
-        if (!render(p.name, p.rows, p.count)) return 1;
+        if (!render(p.name, p.rows, p.count, p.yaw)) return 1;
     ANIM_FreeMotionBank();
     return 0;
 }
