@@ -179,7 +179,8 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
             return false;
         }
         if (a == 5) bank.resize(static_cast<size_t>(ANIM_BODYAREA6) + bodies.areas[5].size());
-        std::memcpy(bank.data() + bases[a], bodies.areas[static_cast<size_t>(a)].data(), bodies.areas[static_cast<size_t>(a)].size());
+        const std::vector<uint8_t> &area = bodies.areas[static_cast<size_t>(a)];
+        if (!area.empty()) std::memcpy(bank.data() + bases[a], area.data(), area.size());
     }
     for (int m = 0; m < 24; m++)
         for (int w = 0; w < 10; w++) put32(bank, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m + 4 * w), bodies.records[static_cast<size_t>(m)][static_cast<size_t>(w)]);
