@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, build the data set, start the game
 # make test  - install what is missing, sanitizer builds, every test through ctest
 # make bench - build and run the benchmarks
+# make sheet - draw the motion contact sheet (PNG pages in build/motionsheet)
 # make format - clang-format every source file
 
 BUILD      ?= build
@@ -9,7 +10,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run test test-asan test-tsan bench format clean
+.PHONY: all setup build data run sheet test test-asan test-tsan bench format clean
 
 all: build
 
@@ -27,6 +28,9 @@ data: build
 
 run: data
 	cd $(BUILD)/install && ../bin/quorvane
+
+sheet: data
+	$(BUILD)/bin/motionsheet $(BUILD)/install/data $(BUILD)/motionsheet
 
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON

@@ -320,6 +320,10 @@ int32_t ANIM_TicksRemaining(const ANIM_Part *part);
 void ANIM_AdvanceFrame(ANIM_Part *part, int32_t *position);
 void ANIM_UpdateActor(ANIM_Part *part, int32_t *position);
 void ANIM_UpdateHandedness(ANIM_Part *part);
+// The stepper's per-tick steps inside a keyframe of 1 << exponent ticks: an angle the
+// shorter way round (8192 a turn), a root value rounding toward zero.
+int16_t ANIM_AngleStep(int32_t from, int32_t to, int exponent);
+int32_t ANIM_RootStep(int32_t from, int32_t to, int exponent);
 
 // ---------------------------------------------------------------------------------------
 // Skeleton, mound and event tags.

@@ -233,6 +233,21 @@ bool checkskeletons(uint8_t *bank, const char *what) {
     return true;
 }
 
+// Every record of a table names vertices of its model only.
+bool checkindices(const uint8_t *table, int64_t count, int stride, int corners, int vertices, const char *what, int m,
+                  const char *kind) {
+    for (int64_t r = 0; r < count; r++)
+        for (int c = 0; c < corners; c++) {
+            int16_t v;
+            std::memcpy(&v, table + stride * r + 2 * c, 2);
+            if (v < 0 || v >= vertices) {
+                bankerror("%s: body model %d %s %lld names vertex %d", what, m, kind, static_cast<long long>(r), v);
+                return false;
+            }
+        }
+    return true;
+}
+
 bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
     struct Area {
         int32_t base, size;
@@ -302,35 +317,10 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
             bankerror("%s: body model %d's blend terms lie outside their area", what, m);
             return false;
         }
-        const uint8_t *term = bank + areas[3].base + termrel;
-        for (int64_t t = 0; t < terms; t++) {
-            int16_t v;
-            std::memcpy(&v, term + 4 * t, 2);
-            if (v < 0 || v >= vertices) {
-                bankerror("%s: body model %d blend term %lld names vertex %d", what, m, static_cast<long long>(t), v);
-                return false;
-            }
-        }
-        const uint8_t *tri = bank + areas[4].base + b->word[7];
-        for (int32_t t = 0; t < triangles; t++)
-            for (int c = 0; c < 3; c++) {
-                int16_t v;
-                std::memcpy(&v, tri + ANIM_TRIANGLEBYTES * t + 2 * c, 2);
-                if (v < 0 || v >= vertices) {
-                    bankerror("%s: body model %d triangle %d names vertex %d", what, m, t, v);
-                    return false;
-                }
-            }
-        const uint8_t *quad = bank + areas[5].base + b->word[9];
-        for (int32_t q = 0; q < quads; q++)
-            for (int c = 0; c < 4; c++) {
-                int16_t v;
-                std::memcpy(&v, quad + ANIM_QUADBYTES * q + 2 * c, 2);
-                if (v < 0 || v >= vertices) {
-                    bankerror("%s: body model %d quad %d names vertex %d", what, m, q, v);
-                    return false;
-                }
-            }
+        if (!checkindices(bank + areas[3].base + termrel, terms, 4, 1, vertices, what, m, "blend term") ||
+            !checkindices(bank + areas[4].base + b->word[7], triangles, ANIM_TRIANGLEBYTES, 3, vertices, what, m, "triangle") ||
+            !checkindices(bank + areas[5].base + b->word[9], quads, ANIM_QUADBYTES, 4, vertices, what, m, "quad"))
+            return false;
         for (int a = 0; a < 6; a++) b->word[offsetword[a]] += areas[a].base;
     }
     return true;

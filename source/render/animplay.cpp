@@ -21,19 +21,6 @@ int16_t wrapangle(int32_t a) {
     return static_cast<int16_t>(a);
 }
 
-// The step from angle p to angle q over 1 << n ticks, the shorter way round.
-int16_t anglestep(int32_t p, int32_t q, int n) {
-    p = wrapangle(p);
-    q = wrapangle(q);
-    const int32_t forward = ((q - p) % 8192 + 8192) % 8192;
-    const int32_t backward = ((p - q) % 8192 + 8192) % 8192;
-    bool ahead = forward < backward;
-    if (forward == backward) ahead = q > p;
-    return static_cast<int16_t>(ahead ? forward >> n : -(backward >> n));
-}
-
-int32_t towardzero(int32_t d, int n) { return d >= 0 ? d >> n : -((-d) >> n); }
-
 // Everything one evaluation needs about the part's sequence.
 struct Eval {
     ANIM_Part *part;
@@ -152,8 +139,8 @@ void startstepping(Eval &e, int n) {
     p->keyTicksMinus1 = static_cast<int16_t>((1 << n) - 1);
     p->keyTick = 0;
     for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++) p->angleStep[j][a] = anglestep(e.angles[4 * j + a], p->targetAngle[j][a], n);
-    for (int i = 0; i < 3; i++) p->rootStep[i] = static_cast<int16_t>(towardzero(p->rootAccum[i] - p->rootOffset[i], n));
+        for (int a = 0; a < 3; a++) p->angleStep[j][a] = ANIM_AngleStep(e.angles[4 * j + a], p->targetAngle[j][a], n);
+    for (int i = 0; i < 3; i++) p->rootStep[i] = static_cast<int16_t>(ANIM_RootStep(p->rootOffset[i], p->rootAccum[i], n));
     if (e.absolute)
         for (int a = 0; a < 2; a++) p->absStep[a] = (p->absTarget[a] - p->absRoot[a]) / (1 << n);
     const int32_t start = p->decodedTicks - (1 << n);
@@ -215,6 +202,23 @@ void step(Eval &e) {
 int32_t sequencelength(int id) { return ANIM_GetSequenceLength(id); }
 
 } // namespace
+
+int16_t ANIM_AngleStep(int32_t from, int32_t to, int exponent) {
+    // Both taken into -4096..4096; the shorter way round wins, a tie goes forward when the
+    // new angle is the larger; a backward step shifts its size, not the negative value.
+    from = wrapangle(from);
+    to = wrapangle(to);
+    const int32_t forward = ((to - from) % 8192 + 8192) % 8192;
+    const int32_t backward = ((from - to) % 8192 + 8192) % 8192;
+    bool ahead = forward < backward;
+    if (forward == backward) ahead = to > from;
+    return static_cast<int16_t>(ahead ? forward >> exponent : -(backward >> exponent));
+}
+
+int32_t ANIM_RootStep(int32_t from, int32_t to, int exponent) {
+    const int32_t d = to - from;
+    return d >= 0 ? d >> exponent : -((-d) >> exponent);
+}
 
 int ANIM_RegisterCallback(ANIM_Callback callback) {
     if (!callback) return 0;

@@ -2,6 +2,8 @@
 // where stepping between them stays close to the motion, and the run packing.
 #include "motionbuild.h"
 
+#include "anim.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -112,24 +114,14 @@ double worstdistance(const std::vector<Vec> &a, const std::vector<Vec> &b, const
     return worst;
 }
 
-int16_t anglestep(int32_t p, int32_t q, int n) {
-    const int32_t forward = ((q - p) % 8192 + 8192) % 8192;
-    const int32_t backward = ((p - q) % 8192 + 8192) % 8192;
-    bool ahead = forward < backward;
-    if (forward == backward) ahead = q > p;
-    return static_cast<int16_t>(ahead ? forward >> n : -(backward >> n));
-}
-
-int32_t towardzero(int32_t d, int n) { return d >= 0 ? d >> n : -((-d) >> n); }
-
 // Worst error of stepping from values a to values b over 1 << n ticks, against the exact
 // per-tick positions ref[1 .. (1 << n) - 1].
 double steperror(const Check &c, const Values &a, const Values &b, int n, const std::vector<std::vector<Vec>> &ref,
                  const std::vector<std::vector<double>> &speed, size_t from) {
     Values cur = a;
     std::vector<int32_t> st(a.size());
-    for (size_t i = 0; i < 3; i++) st[i] = towardzero(b[i] - a[i], n);
-    for (size_t i = 3; i < a.size(); i++) st[i] = anglestep(a[i], b[i], n);
+    for (size_t i = 0; i < 3; i++) st[i] = ANIM_RootStep(a[i], b[i], n);
+    for (size_t i = 3; i < a.size(); i++) st[i] = ANIM_AngleStep(a[i], b[i], n);
     double worst = 0;
     std::vector<Vec> pos;
     for (int k = 1; k < (1 << n); k++) {
