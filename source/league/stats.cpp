@@ -204,6 +204,18 @@ void addforgamemode(std::array<Block, 3> &period, int id, void (*add)(Block &, i
     if (mode == 2) add(period[STATS_PLAYOFFS], id, 1);
 }
 
+// One occurrence for an actor's slot, or for a given block: the this-game block of a game
+// slot counts as that slot, any other block simply receives it.
+template <class Slot, size_t N, class Block>
+void addoccurrence(Slot *slot, std::array<std::array<Slot, N>, 2> &table, Block *block, int id,
+                   void (*add)(Block &, int, int32_t)) {
+    if (!slot && block) slot = slotofgameblock(table, block);
+    if (slot)
+        addforgamemode(slot->period, id, add);
+    else if (block)
+        add(*block, id, 1);
+}
+
 void ensureflags() {
     if (!STATS_situationValid) STATS_ComputeSituationFlags();
 }
@@ -472,20 +484,15 @@ void STATS_AddPitcherSplits(STATS_PitcherBlock &block, int id, int32_t delta) {
 }
 
 // With an actor, or with the this-game block of a game slot, the game mode decides which of
-// the slot's periods count the occurrence; any other block simply receives it.
+// the slot's periods count the occurrence.
 void STATS_AddBatterStat(int32_t actor, STATS_BatterBlock *block, int id) {
     STATS_BattingSlot *slot = nullptr;
     if (actor >= 0) {
         int side, k;
         if (!actorslot(actor, side, k)) return;
         slot = &STATS_gameBatting[side][k];
-    } else if (block) {
-        slot = slotofgameblock(STATS_gameBatting, block);
     }
-    if (slot)
-        addforgamemode(slot->period, id, STATS_AddBatterSplits);
-    else if (block)
-        STATS_AddBatterSplits(*block, id, 1);
+    addoccurrence(slot, STATS_gameBatting, block, id, STATS_AddBatterSplits);
 }
 
 void STATS_AddPitcherStat(int32_t actor, STATS_PitcherBlock *block, int id) {
@@ -493,13 +500,8 @@ void STATS_AddPitcherStat(int32_t actor, STATS_PitcherBlock *block, int id) {
     if (actor >= 0) {
         int side, k;
         if (!actorslot(actor, side, k) || !(slot = pitchingslot(side, k))) return;
-    } else if (block) {
-        slot = slotofgameblock(STATS_gamePitching, block);
     }
-    if (slot)
-        addforgamemode(slot->period, id, STATS_AddPitcherSplits);
-    else if (block)
-        STATS_AddPitcherSplits(*block, id, 1);
+    addoccurrence(slot, STATS_gamePitching, block, id, STATS_AddPitcherSplits);
 }
 
 int STATS_MarkAppeared(int32_t actor) {
