@@ -7,6 +7,7 @@
 #include "stats.h"
 
 #include "fe.h"
+#include "fixmath.h"
 #include "gamestate.h"
 
 #include <algorithm>
@@ -664,27 +665,19 @@ int STATS_FormatGameLine(int side, int slot, std::span<char> text, int maxChars,
     return int(len);
 }
 
-// Fair territory is x <= 0, z >= 0. Its three sectors are split at 30 and 60 degrees from
-// the first-base line (the +z axis): with u = -x and v = z, the ball lies within 30 degrees
-// of that line when 3u^2 < v^2 and within 60 degrees when u^2 < 3v^2. Equal u and v (the
-// 45-degree line, and home plate itself) lie in the middle sector.
+// The direction of the ball from home plate, as the table arc tangent of (-x, z): 0 along
+// the first-base line (+z), 16384 along the third-base line (-x). Outside that quarter the
+// ball is foul and nothing is counted. Sector 2 lies within 30 degrees of the first-base
+// line, sector 0 within 30 degrees of the third-base line.
 void STATS_NoteHitDirection() {
     if (GAME_state[STATS_GS_DIRECTIONNOTED]) return;
     int32_t x, z;
     if (!STATS_live.battedBall || !STATS_live.battedBall(&x, &z)) return;
-    if (x > 0 || z < 0) return; // foul territory
+    const int32_t angle = fixatan2(x == INT32_MIN ? INT32_MAX : -x, z);
+    if (angle < 0 || angle > 16384) return;
     const int32_t batter = STATS_live.batter ? STATS_live.batter() : STATS_NOACTOR;
     if (batter < 0) return;
-    const uint64_t u = uint64_t(-int64_t(x)), v = uint64_t(z);
-    int sector;
-    if (u == v)
-        sector = 1;
-    else if (3 * u * u < v * v)
-        sector = 2;
-    else if (u * u < 3 * v * v)
-        sector = 1;
-    else
-        sector = 0;
+    const int sector = (angle < 10922 ? 1 : 0) + (angle < 5461 ? 1 : 0);
     int id = STATS_GROUNDBALLS + sector;
     if (GAME_state[STATS_GS_HOMERUN])
         id += STATS_HOMERUNSECTORS - STATS_GROUNDBALLS;
