@@ -184,10 +184,8 @@ void *bigentryadr(const void *archive, const char *name) {
 }
 
 void *findbigentryadr(const void *archive, const char *name) {
-    const int saved = fatalreports.exchange(0);
-    void *at = bigentryadr(archive, name);
-    fatalreports.store(saved);
-    return at;
+    FATALREPORTS quiet(0);
+    return bigentryadr(archive, name);
 }
 
 void *bigentrynumadr(const void *archive, int32_t number) {
@@ -339,10 +337,8 @@ int scatterload(int count, const char *const *names, void **blocks, uint32_t fla
 }
 
 int scatterloadquiet(int count, const char *const *names, void **blocks, uint32_t flags) {
-    const int saved = fatalreports.exchange(0);
-    const int result = scatterload(count, names, blocks, flags);
-    fatalreports.store(saved);
-    return result;
+    FATALREPORTS quiet(0);
+    return scatterload(count, names, blocks, flags);
 }
 
 int bigopenentry(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {

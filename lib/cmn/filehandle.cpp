@@ -40,10 +40,8 @@ int openhandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *len
 }
 
 int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t *length, int reports) {
-    const int saved = fatalreports.exchange(reports);
-    const int result = openhandlea(name, handle, offset, length);
-    fatalreports.store(saved);
-    return result;
+    FATALREPORTS scope(reports);
+    return openhandlea(name, handle, offset, length);
 }
 
 int openhandlew(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {

@@ -23,12 +23,10 @@ uint32_t storedcrc(const uint8_t *trailer) {
            static_cast<uint32_t>(trailer[10]) << 16 | static_cast<uint32_t>(trailer[11]) << 24;
 }
 
-// Runs fn with fatalreports clear and puts the old value back.
+// Runs fn with reports switched off on this thread.
 template <typename Fn> auto quietly(Fn fn) {
-    const int saved = fatalreports.exchange(0);
-    auto result = fn();
-    fatalreports.store(saved);
-    return result;
+    FATALREPORTS quiet(0);
+    return fn();
 }
 
 } // namespace

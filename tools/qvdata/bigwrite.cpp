@@ -93,9 +93,8 @@ bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool 
 bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig,
                     std::string &error) {
     // A broken archive must give an answer here, not end the program.
-    const int saved = fatalreports.exchange(0);
+    FATALREPORTS quiet(0);
     auto fail = [&](const std::string &why) {
-        fatalreports.store(saved);
         error = why;
         return false;
     };
@@ -126,7 +125,6 @@ bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGW
             return fail("'" + e.name + "' is not found by its name");
     }
     if (bigentrynumadr(base, static_cast<int32_t>(entries.size()))) return fail("an entry lies past the count");
-    fatalreports.store(saved);
     return true;
 }
 
