@@ -1,6 +1,7 @@
 // The data builder: makes the install tree that the game reads, from the sources in
 // data/. The same sources always give the same bytes.
 #include "install.h"
+#include "players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,7 @@ int main(int argc, char **argv) {
     }
     const fs::path root = fs::absolute(out);
     if (!writeinstalldat(root)) return 1;
+    if (!QVDATA_BuildPlayers(source, fs::weakly_canonical(root / installfolders[INSTALL_DATA]))) return 1;
     std::printf("qvdata: install tree ready in %s\n", root.c_str());
     return 0;
 }
