@@ -477,19 +477,11 @@ struct Generator {
         const int weight = clamp(185 + (height - 73) * 7 + (power - 50) / 3 + heavy + rng.bell(10), 160, 262);
         put(7, height);
         put(8, weight >= 256 ? weight - 256 : weight);
-        put(48, rng.below(3));
-        put(43, rng.below(12));
-        put(49, rng.below(4));
-        put(50, rng.below(2));
-        put(51, rng.below(3));
-        put(52, rng.below(2));
-        put(53, rng.below(4));
-        put(54, rng.below(4));
-        put(55, rng.below(2));
-        put(57, rng.below(3));
-        put(58, rng.below(4));
-        put(47, rng.below(4));
-        put(22, rng.below(7));
+        // Appearance and animation choices, batting stance, glove colour, walk-up music:
+        // file attribute and the number of its values in use, drawn evenly.
+        static constexpr int choices[][2] = {{48, 3}, {43, 12}, {49, 4}, {50, 2}, {51, 3}, {52, 2}, {53, 4},
+                                             {54, 4}, {55, 2},  {57, 3}, {58, 4}, {47, 4}, {22, 7}};
+        for (const auto &c : choices) put(c[0], rng.below(c[1]));
     }
 
     void batter(int position, int talent, int age) {
