@@ -8,6 +8,7 @@
 #include "fatal.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr QVDATA_Step steps[] = {
     {"install paths", QVDATA_InstallDat},
+    {"player file", [](const QVDATA_Context &ctx) { return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]); }},
 };
 
 int usage() {
