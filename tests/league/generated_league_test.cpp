@@ -1,5 +1,6 @@
 // The league the data builder generates: run qvdata on the shipped sources, load its
 // zplayers.att through the game's loader and check what the league must hold.
+#include "mem.h"
 #include "fatal.h"
 #include "install.h"
 #include "playerdb.h"
@@ -70,6 +71,7 @@ class GeneratedLeague : public ::testing::Test {
         out = new TempDir;
         build = runqvdata(sourcedir, out->path() / "install");
         fatalreports.store(0);
+        initram(); // the main heap exists before anything allocates, as at start-up
         std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (out->path() / "install/data").c_str());
         loaded = PLAYERDB_Load();
         for (int team = 0; team < 35; team++) {

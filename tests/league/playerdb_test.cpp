@@ -1,5 +1,6 @@
 // The player file loader, record lookup by id, file attributes by split, refusal of bad
 // files, and the default rosters the player ids must fit.
+#include "mem.h"
 #include "crc.h"
 #include "fatal.h"
 #include "install.h"
@@ -46,6 +47,7 @@ std::string makefile(int pitchers) {
 class PlayerFile : public ::testing::Test {
   protected:
     void SetUp() override {
+        initram(); // the main heap exists before anything allocates, as at start-up
         fatalreports.store(0);
         std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", dir.path().c_str());
     }

@@ -1,4 +1,5 @@
 // The file layer and the current archive used from several threads at once.
+#include "mem.h"
 #include "big.h"
 #include "fatal.h"
 #include "fileio.h"
@@ -43,6 +44,7 @@ std::string archive(char tag) {
 class FileIoThreads : public ::testing::Test {
   protected:
     void SetUp() override {
+        initram(); // the main heap exists before anything allocates, as at start-up
         fatalreports.store(0);
         getdirectory(before);
         setdirectory(dir.path().c_str());

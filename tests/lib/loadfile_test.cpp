@@ -38,6 +38,7 @@ std::string blockbytes(const void *block) {
 class LoadFile : public ::testing::Test {
   protected:
     void SetUp() override {
+        initram(); // the main heap exists before anything allocates, as at start-up
         fatalreports.store(0);
         installcrchook();
     }
@@ -71,12 +72,12 @@ TEST_F(LoadFile, TrailerCases) {
         const int32_t before = maxfreemem();
         void *block = loadfile(p("f.dat").c_str(), 0);
         EXPECT_EQ(block != nullptr, c.loads) << c.what;
-        EXPECT_EQ(maxfreemem(), before) << c.what; // a refused block went back to the heap
         if (block) {
             EXPECT_EQ(blockbytes(block), c.block) << c.what;
             EXPECT_EQ(checkcrctrailer(block), 1) << c.what;
             releasememadr(block);
         }
+        EXPECT_EQ(maxfreemem(), before) << c.what; // a refused block went back to the heap too
         // loadfileadr keeps every byte, trailer included, and checks nothing.
         std::string buf(64, '\0');
         EXPECT_EQ(loadfileadr(p("f.dat").c_str(), buf.data(), 64), buf.data()) << c.what;

@@ -40,6 +40,7 @@ std::string layout(int form, const std::vector<BIGWRITE_Entry> &entries = sample
 class Archive : public ::testing::Test {
   protected:
     void SetUp() override {
+        initram(); // the main heap exists before anything allocates, as at start-up
         fatalreports.store(0);
         getdirectory(before);
         setdirectory(dir.path().c_str());

@@ -77,6 +77,7 @@ TEST(DataBuilder, RefusesBadArguments) {
 
 TEST(CrcTrailerWriter, TrailerLoadsBackThroughTheGame) {
     fatalreports.store(0);
+    initram();
     const std::string data = "some table bytes";
     const std::string file = CRCWRITE_Append(data);
     ASSERT_EQ(file.size(), data.size() + CRCTRAILER_SIZE);
