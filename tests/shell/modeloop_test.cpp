@@ -42,7 +42,8 @@ void scriptedgame(int) { GAME_state[GAME_RUNSTATE] = current.run; }
 class ModeLoop : public testing::Test {
   protected:
     void SetUp() override {
-        timermanual(1);
+        timermanual(1); // waits on this thread run the ticks themselves
+        inittimer(100);
         MAIN_hooks = {scriptedfrontend, scriptedclip, scriptedgame};
         MAIN_modeState = 0;
         script.clear();
