@@ -46,7 +46,8 @@ class ModeLoop : public testing::Test {
         // The mode loop runs after the library start-up has cleared the fatal reports; a
         // player file missing when the loop reloads it is then only logged.
         fatalreports.store(0);
-        timermanual(1);
+        timermanual(1); // waits on this thread run the ticks themselves
+        inittimer(100);
         MAIN_hooks = {scriptedfrontend, scriptedclip, scriptedgame};
         MAIN_modeState = 0;
         script.clear();
