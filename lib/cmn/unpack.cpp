@@ -71,14 +71,23 @@ int32_t decoderef(const uint8_t *p, int32_t len, uint8_t *out) {
             in += 1;
         }
         if (literals > static_cast<size_t>(end - in) || literals > static_cast<size_t>(oend - o)) return -1;
-        if (literals) std::memcpy(o, in, literals);
+        if (literals <= 16 && end - in >= 16 && oend - o >= 16) {
+            std::memcpy(o, in, 16); // a fixed-size copy; the bytes past the literals are rewritten later
+        } else if (literals) {
+            std::memcpy(o, in, literals);
+        }
         o += literals;
         in += literals;
         if (b0 >= 0xFC) return o == oend ? size : -1;
         if (!count) continue;
         if (distance > static_cast<size_t>(o - out) || count > static_cast<size_t>(oend - o)) return -1;
         const uint8_t *src = o - distance;
-        if (distance >= count) {
+        if (count <= 32 && distance >= 16 && oend - o >= 32) {
+            // Two fixed 16-byte pieces, neither overlapping its own source; the second may
+            // read what the first wrote, as a forward copy must.
+            std::memcpy(o, src, 16);
+            std::memcpy(o + 16, src + 16, 16);
+        } else if (distance >= count) {
             std::memcpy(o, src, count);
         } else if (distance == 1) {
             std::memset(o, *src, count);
