@@ -1,6 +1,7 @@
 // The byte-pair codec: hand-made streams, the decoder's checks of damaged streams, and the
 // packer's choices on inputs that would trip it.
 #include "btree.h"
+#include "packbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytes(std::initializer_list<int> list) {
-    Bytes b;
-    for (int v : list) b.push_back(static_cast<uint8_t>(v));
-    return b;
-}
+using namespace qvtest;
 
 Bytes pack(const Bytes &in, int32_t options = 0) {
     Bytes out(static_cast<size_t>(BTREE_PackBound(static_cast<int64_t>(in.size()))));
@@ -139,6 +134,20 @@ TEST(BtreePack, ZeroIsNeverTheClueNorAnEscapedCode) {
     EXPECT_EQ(packed[5], 0x01) << "the clue";
     for (const auto &d : definitions(packed)) EXPECT_NE(d[0], 0) << "0 occurs, so it may not be a code";
     roundtrip(ramp);
+}
+
+TEST(BtreePack, AFrequentClueFitsTheWorkBuffers) {
+    // With the exclude flag the values 0..31 count as 32,000; when every other value occurs
+    // more often than that, the clue is 01 however often it occurs, and escaping it nearly
+    // doubles the data (14 MB in, 21 MB of work data).
+    Bytes in;
+    in.reserve(224 * 32001 * 2);
+    for (int rep = 0; rep < 32001; rep++)
+        for (int v = 32; v < 256; v++) in.insert(in.end(), {static_cast<uint8_t>(v), 0x01});
+    const Bytes packed = pack(in, 1);
+    ASSERT_GT(packed.size(), in.size());
+    EXPECT_EQ(packed[5], 0x01);
+    roundtrip(in, 1);
 }
 
 TEST(BtreePack, EscapedBytesAreSingleTokens) {

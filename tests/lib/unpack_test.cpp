@@ -3,6 +3,7 @@
 #include "fatal.h"
 #include "mem.h"
 #include "pack.h"
+#include "packbytes.h"
 #include "testutil.h"
 #include "unpack.h"
 
@@ -15,20 +16,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes bytes(std::initializer_list<int> list) {
-    Bytes b;
-    for (int v : list) b.push_back(static_cast<uint8_t>(v));
-    return b;
-}
-
-Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
-
-Bytes operator+(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace qvtest;
 
 struct Decoded {
     int32_t result;
@@ -217,15 +205,6 @@ TEST_F(QuietReports, StrictUnpackReportsUnknownCodesAndDamage) {
 
 namespace {
 
-Bytes somebytes(size_t n, uint32_t seed) {
-    Bytes b(n);
-    for (auto &v : b) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<uint8_t>(seed >> 24);
-    }
-    return b;
-}
-
 std::string str(const Bytes &b) { return std::string(b.begin(), b.end()); }
 
 Bytes packedwith(PACKMETHOD method, const Bytes &plain) {
@@ -245,7 +224,7 @@ class LoadPacked : public QuietReports {
 TEST_F(LoadPacked, SizesOfPackedAndPlainFiles) {
     const Bytes plain = text("a plain file of some length");
     qvtest::writefile(dir / "plain.txt", str(plain));
-    qvtest::writefile(dir / "packed.bin", str(packedwith(PACKMETHOD_REF, somebytes(5000, 1))));
+    qvtest::writefile(dir / "packed.bin", str(packedwith(PACKMETHOD_REF, randombytes(5000, 1))));
     qvtest::writefile(dir / "empty.bin", "");
     EXPECT_EQ(unpackedfilesize(path("packed.bin").c_str()), 5000);
     EXPECT_EQ(unpackedfilesize(path("plain.txt").c_str()), static_cast<int32_t>(plain.size()));
@@ -267,7 +246,7 @@ TEST_F(LoadPacked, SizesOfPackedAndPlainFiles) {
 }
 
 TEST_F(LoadPacked, LoadpackUnpacksIntoANewBlockAndKeepsPlainFiles) {
-    const Bytes plain = somebytes(20000, 2);
+    const Bytes plain = randombytes(20000, 2);
     for (PACKMETHOD m : {PACKMETHOD_REF, PACKMETHOD_HUFFSUM1, PACKMETHOD_BTREE}) {
         qvtest::writefile(dir / "data.pak", str(packedwith(m, plain)));
         void *block = loadpack(path("data.pak").c_str(), 0);
@@ -292,7 +271,7 @@ TEST_F(LoadPacked, LoadpackUnpacksIntoANewBlockAndKeepsPlainFiles) {
 TEST_F(LoadPacked, LoadunpackadrDecodesFromItsOwnBlock) {
     // Random bytes grow when packed, so a stream read into the tail of the buffer and
     // decoded in place would overwrite its own unread bytes.
-    const Bytes plain = somebytes(50000, 3);
+    const Bytes plain = randombytes(50000, 3);
     const Bytes packed = packedwith(PACKMETHOD_REF, plain);
     ASSERT_GT(packed.size(), plain.size());
     qvtest::writefile(dir / "lang.pak", str(packed));

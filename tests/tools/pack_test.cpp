@@ -1,6 +1,7 @@
 // The data builder's packers, read back through the library's unpack: every method over
 // a matrix of inputs, and the choices the Huffman packer makes where the decoder leaves one.
 #include "pack.h"
+#include "packbytes.h"
 #include "unpack.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes randombytes(size_t n, uint32_t seed) {
-    Bytes b(n);
-    for (auto &v : b) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<uint8_t>(seed >> 24);
-    }
-    return b;
-}
-
-Bytes sometext(size_t n) {
-    static const char *const words[] = {"the ", "pitcher ", "throws ", "a ", "curve ", "and ", "batter ", "swings; ",
-                                        "ball ", "two\n", "strike ", "three!\n", "runner ", "on ", "first, "};
-    Bytes b;
-    uint32_t seed = 7;
-    while (b.size() < n) {
-        seed = seed * 1664525u + 1013904223u;
-        const char *w = words[(seed >> 16) % 15];
-        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-    }
-    b.resize(n);
-    return b;
-}
+using namespace qvtest;
 
 Bytes repeatedword(size_t n) {
     Bytes b(n);
@@ -65,12 +43,6 @@ std::string hex(const Bytes &b) {
         s += t;
     }
     return s;
-}
-
-Bytes bytes(std::initializer_list<int> list) {
-    Bytes b;
-    for (int v : list) b.push_back(static_cast<uint8_t>(v));
-    return b;
 }
 
 } // namespace
