@@ -56,7 +56,7 @@ fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
-	  $$t -runs=$(FUZZ_RUNS) -seed=1 $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
+	  $$t -runs=$(FUZZ_RUNS) -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
