@@ -20,7 +20,8 @@ inline void fuzzsmallsize(uint8_t *packed, size_t size) {
 
 using FUZZDECODER = int32_t (*)(const void *packed, int32_t packedlen, void *out);
 
-inline int fuzzdecode(const uint8_t *data, size_t size, FUZZDECODER decoder, const uint8_t *codes, int ncodes) {
+inline int fuzzdecode(const uint8_t *data, size_t size, FUZZDECODER decoder, const uint8_t *codes,
+                      int ncodes) {
     if (size == 0 || size > PACK_MAXSIZE) return 0;
     const auto len = static_cast<int32_t>(size);
     std::unique_ptr<uint8_t[]> packed(new uint8_t[size]);

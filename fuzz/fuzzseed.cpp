@@ -20,8 +20,9 @@ std::vector<Bytes> samples() {
     s.push_back({});
     s.push_back({'a'});
     s.push_back(Bytes(300, 0));
-    const std::string text = "The pitcher winds up and throws; the batter swings and misses. Strike three! "
-                             "The pitcher winds up again, and the runner on first takes a lead.";
+    const std::string text =
+        "The pitcher winds up and throws; the batter swings and misses. Strike three! "
+        "The pitcher winds up again, and the runner on first takes a lead.";
     s.push_back(Bytes(text.begin(), text.end()));
     Bytes random(400), word(600), ramp(512), halves(200);
     uint32_t seed = 1;
@@ -31,7 +32,8 @@ std::vector<Bytes> samples() {
     }
     for (size_t i = 0; i < word.size(); i++) word[i] = "Word"[i % 4];
     for (size_t i = 0; i < ramp.size(); i++) ramp[i] = static_cast<uint8_t>(i);
-    for (size_t i = 0; i < halves.size(); i++) halves[i] = static_cast<uint8_t>(0x40 | (i * 7 % 16));
+    for (size_t i = 0; i < halves.size(); i++)
+        halves[i] = static_cast<uint8_t>(0x40 | (i * 7 % 16));
     s.push_back(random);
     s.push_back(word);
     s.push_back(ramp);
@@ -73,7 +75,8 @@ int main(int argc, char **argv) {
                 Bytes packed;
                 if (!packblock(m, in.data(), static_cast<int32_t>(in.size()), packed) ||
                     !write(dir / ("seed-" + std::to_string(n++)), packed)) {
-                    std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", t.target, dir.c_str());
+                    std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", t.target,
+                                 dir.c_str());
                     return 1;
                 }
             }

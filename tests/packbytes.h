@@ -18,7 +18,9 @@ inline Bytes bytes(std::initializer_list<int> list) {
     return b;
 }
 
-inline Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+inline Bytes text(const std::string &s) {
+    return Bytes(s.begin(), s.end());
+}
 
 inline Bytes operator+(Bytes a, const Bytes &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -37,8 +39,9 @@ inline Bytes randombytes(size_t n, uint32_t seed) {
 
 // n bytes of words in a fixed pseudo-random order.
 inline Bytes sometext(size_t n) {
-    static const char *const words[] = {"the ", "pitcher ", "throws ", "a ", "curve ", "and ", "batter ", "swings; ",
-                                        "ball ", "two\n", "strike ", "three!\n", "runner ", "on ", "first, "};
+    static const char *const words[] = {"the ",    "pitcher ", "throws ",  "a ",    "curve ",
+                                        "and ",    "batter ",  "swings; ", "ball ", "two\n",
+                                        "strike ", "three!\n", "runner ",  "on ",   "first, "};
     Bytes b;
     uint32_t seed = 7;
     while (b.size() < n) {

@@ -68,7 +68,8 @@ int32_t filepackedsize(int handle, int32_t position, int32_t length) {
     if (position < 0) return length;
     ssize_t got;
     do {
-        got = pread(handle, head, static_cast<size_t>(want), position); // leaves the position as it was
+        got = pread(handle, head, static_cast<size_t>(want),
+                    position); // leaves the position as it was
     } while (got < 0 && errno == EINTR);
     return headsize(head, got < 0 ? 0 : static_cast<int32_t>(got), length);
 }
@@ -107,7 +108,9 @@ void *loadpack(const char *name, uint32_t flags) {
     return block;
 }
 
-void *loadpackfile(const char *name, uint32_t flags) { return loadpack(name, flags); }
+void *loadpackfile(const char *name, uint32_t flags) {
+    return loadpack(name, flags);
+}
 
 void *loadunpackadr(const char *name, void *buffer, int32_t bufsize, int strict) {
     uint8_t head[HEADREAD];
@@ -117,7 +120,8 @@ void *loadunpackadr(const char *name, void *buffer, int32_t bufsize, int strict)
     int32_t size = 0;
     if (!packheader(head, got, &size)) {
         if (length > bufsize) {
-            if (strict) REPORTERROR("loadunpackadr - %s DOES NOT FIT (%d > %d)\n", name, length, bufsize);
+            if (strict)
+                REPORTERROR("loadunpackadr - %s DOES NOT FIT (%d > %d)\n", name, length, bufsize);
             return nullptr;
         }
         int32_t now = 0;

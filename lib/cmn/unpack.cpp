@@ -13,7 +13,9 @@
 
 namespace {
 
-int32_t be24(const uint8_t *p) { return (p[0] << 16) | (p[1] << 8) | p[2]; }
+int32_t be24(const uint8_t *p) {
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+}
 
 bool knowncode(uint8_t code) {
     switch (code & ~PACK_EXTRA) {
@@ -22,8 +24,10 @@ bool knowncode(uint8_t code) {
         case PACK_HUFFSUM1:
         case PACK_HUFFSUM2:
         case PACK_BTREE:
-        case PACK_RLE: return true;
-        default: return false;
+        case PACK_RLE:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -70,9 +74,11 @@ int32_t decoderef(const uint8_t *p, int32_t len, uint8_t *out) {
             literals = b0 < 0xFC ? ((b0 & 0x1F) + 1) * 4 : b0 & 3;
             in += 1;
         }
-        if (literals > static_cast<size_t>(end - in) || literals > static_cast<size_t>(oend - o)) return -1;
+        if (literals > static_cast<size_t>(end - in) || literals > static_cast<size_t>(oend - o))
+            return -1;
         if (literals <= 16 && end - in >= 16 && oend - o >= 16) {
-            std::memcpy(o, in, 16); // a fixed-size copy; the bytes past the literals are rewritten later
+            // A fixed-size copy; the bytes past the literals are written again later.
+            std::memcpy(o, in, 16);
         } else if (literals) {
             std::memcpy(o, in, literals);
         }
@@ -80,7 +86,8 @@ int32_t decoderef(const uint8_t *p, int32_t len, uint8_t *out) {
         in += literals;
         if (b0 >= 0xFC) return o == oend ? size : -1;
         if (!count) continue;
-        if (distance > static_cast<size_t>(o - out) || count > static_cast<size_t>(oend - o)) return -1;
+        if (distance > static_cast<size_t>(o - out) || count > static_cast<size_t>(oend - o))
+            return -1;
         const uint8_t *src = o - distance;
         if (count <= 32 && distance >= 16 && oend - o >= 32) {
             // Two fixed 16-byte pieces, neither overlapping its own source; the second may
@@ -121,7 +128,8 @@ int32_t decoderle(const uint8_t *p, int32_t len, uint8_t *out) {
         const size_t n = d & 0x3F;
         switch (d >> 6) {
             case 0:
-                if (n > static_cast<size_t>(end - in) || n > static_cast<size_t>(oend - o)) return -1;
+                if (n > static_cast<size_t>(end - in) || n > static_cast<size_t>(oend - o))
+                    return -1;
                 if (n) std::memcpy(o, in, n);
                 in += n;
                 o += n;
@@ -216,10 +224,10 @@ struct HuffCode {
     int total = 0;
     int32_t first[17] = {};
     int32_t count[17] = {};
-    int32_t offset[17] = {};  // symbols of the shorter lengths
-    uint32_t limit[17] = {};  // (first + count) << (16 - length); the longest is unbounded
+    int32_t offset[17] = {}; // symbols of the shorter lengths
+    uint32_t limit[17] = {}; // (first + count) << (16 - length); the longest is unbounded
     uint8_t symbol[256] = {};
-    uint16_t fast[256] = {};  // next 8 bits -> length << 8 | symbol; 0 for longer codes
+    uint16_t fast[256] = {}; // next 8 bits -> length << 8 | symbol; 0 for longer codes
 };
 
 // Reads the code lengths and the symbol list; false for a code that is over-full, longer
@@ -329,7 +337,10 @@ int32_t decodehuff(const uint8_t *p, int32_t len, uint8_t *out) {
     }
     if (o != oend) return -1;
     // The filters apply only with the exact first bytes 32 FB and 34 FB.
-    const int sums = p[1] != PACK_MARKER ? 0 : p[0] == PACK_HUFFSUM1 ? 1 : p[0] == PACK_HUFFSUM2 ? 2 : 0;
+    const int sums = p[1] != PACK_MARKER     ? 0
+                     : p[0] == PACK_HUFFSUM1 ? 1
+                     : p[0] == PACK_HUFFSUM2 ? 2
+                                             : 0;
     for (int k = 0; k < sums; k++) {
         uint8_t sum = 0;
         for (uint8_t *q = out; q < oend; q++) *q = sum = static_cast<uint8_t>(sum + *q);
@@ -365,7 +376,8 @@ int32_t decodebtree(const uint8_t *p, int32_t len, uint8_t *out) {
     // nesting is at most the number of codes deep.
     for (int c = 0; c < 256; c++) {
         if (!order[c]) continue;
-        if ((order[left[c]] && order[left[c]] >= order[c]) || (order[right[c]] && order[right[c]] >= order[c]))
+        if ((order[left[c]] && order[left[c]] >= order[c]) ||
+            (order[right[c]] && order[right[c]] >= order[c]))
             return -1;
     }
 
@@ -398,13 +410,16 @@ int32_t decodebtree(const uint8_t *p, int32_t len, uint8_t *out) {
     return o == oend ? size : -1;
 }
 
-int32_t decoded(int32_t result) { return result < 0 ? 0 : result; }
+int32_t decoded(int32_t result) {
+    return result < 0 ? 0 : result;
+}
 
 } // namespace
 
 int packheader(const void *packed, int32_t len, int32_t *size) {
     const auto *p = static_cast<const uint8_t *>(packed);
-    if (!p || len < 2 || (p[1] != PACK_MARKER && p[1] != PACK_MARKERALT) || !knowncode(p[0])) return 0;
+    if (!p || len < 2 || (p[1] != PACK_MARKER && p[1] != PACK_MARKERALT) || !knowncode(p[0]))
+        return 0;
     const int hdr = (p[0] & PACK_EXTRA) ? 8 : 5;
     if (len < hdr) return 0;
     if (size) *size = be24(p + hdr - 3);
@@ -417,19 +432,23 @@ int32_t unpacksize(const void *header, int32_t len) {
 }
 
 int32_t unpackref(const void *packed, int32_t packedlen, void *out) {
-    return decoded(decoderef(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
+    return decoded(
+        decoderef(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
 }
 
 int32_t unpackhuff(const void *packed, int32_t packedlen, void *out) {
-    return decoded(decodehuff(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
+    return decoded(
+        decodehuff(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
 }
 
 int32_t unpackbtree(const void *packed, int32_t packedlen, void *out) {
-    return decoded(decodebtree(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
+    return decoded(
+        decodebtree(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
 }
 
 int32_t unpackrle(const void *packed, int32_t packedlen, void *out) {
-    return decoded(decoderle(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
+    return decoded(
+        decoderle(static_cast<const uint8_t *>(packed), packedlen, static_cast<uint8_t *>(out)));
 }
 
 int32_t unpack(const void *packed, int32_t packedlen, void *out, int strict) {
@@ -438,12 +457,20 @@ int32_t unpack(const void *packed, int32_t packedlen, void *out, int strict) {
     if (!p || packedlen < 2 || (p[1] != PACK_MARKER && p[1] != PACK_MARKERALT)) return 0;
     int32_t result;
     switch (p[0] & ~PACK_EXTRA) {
-        case PACK_REF: result = decoderef(p, packedlen, o); break;
+        case PACK_REF:
+            result = decoderef(p, packedlen, o);
+            break;
         case PACK_HUFF:
         case PACK_HUFFSUM1:
-        case PACK_HUFFSUM2: result = decodehuff(p, packedlen, o); break;
-        case PACK_BTREE: result = decodebtree(p, packedlen, o); break;
-        case PACK_RLE: result = decoderle(p, packedlen, o); break;
+        case PACK_HUFFSUM2:
+            result = decodehuff(p, packedlen, o);
+            break;
+        case PACK_BTREE:
+            result = decodebtree(p, packedlen, o);
+            break;
+        case PACK_RLE:
+            result = decoderle(p, packedlen, o);
+            break;
         default:
             if (strict) REPORTERROR("unpack - INVALID PACK CODE (%x)\n", (p[0] << 8) | p[1]);
             return 0;
@@ -455,6 +482,10 @@ int32_t unpack(const void *packed, int32_t packedlen, void *out, int strict) {
     return result;
 }
 
-int32_t unpackstrict(const void *packed, int32_t packedlen, void *out) { return unpack(packed, packedlen, out, 1); }
+int32_t unpackstrict(const void *packed, int32_t packedlen, void *out) {
+    return unpack(packed, packedlen, out, 1);
+}
 
-int32_t unpackquiet(const void *packed, int32_t packedlen, void *out) { return unpack(packed, packedlen, out, 0); }
+int32_t unpackquiet(const void *packed, int32_t packedlen, void *out) {
+    return unpack(packed, packedlen, out, 0);
+}

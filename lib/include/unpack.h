@@ -12,15 +12,15 @@
 // The first byte of a packed block names the method; bit 0 set means a 3-byte field
 // that no decoder interprets follows the marker.
 enum : uint8_t {
-    PACK_REF = 0x10,      // window copy
-    PACK_HUFF = 0x30,     // Huffman
-    PACK_HUFFSUM1 = 0x32, // Huffman, output summed once (only with the exact bytes 32 FB)
-    PACK_HUFFSUM2 = 0x34, // Huffman, output summed twice (only with the exact bytes 34 FB)
-    PACK_BTREE = 0x46,    // byte pairs
-    PACK_RLE = 0x4A,      // run length
-    PACK_EXTRA = 0x01,    // the code bit announcing the extra field
-    PACK_MARKER = 0xFB,   // second byte of a packed block
-    PACK_MARKERALT = 0x32, // also accepted as the second byte
+    PACK_REF = 0x10,         // window copy
+    PACK_HUFF = 0x30,        // Huffman
+    PACK_HUFFSUM1 = 0x32,    // Huffman, output summed once (only with the exact bytes 32 FB)
+    PACK_HUFFSUM2 = 0x34,    // Huffman, output summed twice (only with the exact bytes 34 FB)
+    PACK_BTREE = 0x46,       // byte pairs
+    PACK_RLE = 0x4A,         // run length
+    PACK_EXTRA = 0x01,       // the code bit announcing the extra field
+    PACK_MARKER = 0xFB,      // second byte of a packed block
+    PACK_MARKERALT = 0x32,   // also accepted as the second byte
     PACK_UNITARCHIVE = 0xC0, // first byte of a unit-file archive: never packed data
 };
 

@@ -20,7 +20,9 @@ enum : uint8_t { KIND_PLAIN = 0, KIND_FIRST = 1, KIND_RESERVED = 2, KIND_ESCAPE 
 // A work block of the packer from the library heap, released when it goes out of scope.
 struct Galloc {
     uint8_t *p;
-    explicit Galloc(int64_t size) : p(static_cast<uint8_t *>(reservememadr("galloc", static_cast<int32_t>(size), defaultheapflags))) {}
+    explicit Galloc(int64_t size)
+        : p(static_cast<uint8_t *>(
+              reservememadr("galloc", static_cast<int32_t>(size), defaultheapflags))) {}
     ~Galloc() {
         if (p) releasememadr(p);
     }
@@ -34,18 +36,18 @@ struct Candidate {
 };
 
 struct PackState {
-    uint32_t count[256];    // occurrences in the input, as used for ordering
-    uint32_t occurs[256];   // occurrences in the input
-    bool member[256];       // may be one byte of a counted pair
-    bool codeusable[256];   // may still become a code
-    uint8_t kind[256];      // KIND_*, for the rewrite of the current pass
-    uint8_t second[256];    // per first byte of a pair being replaced: its second byte
-    uint8_t code[256];      // and its code
-    uint8_t order[256];     // values by ascending count, ties by value
+    uint32_t count[256];  // occurrences in the input, as used for ordering
+    uint32_t occurs[256]; // occurrences in the input
+    bool member[256];     // may be one byte of a counted pair
+    bool codeusable[256]; // may still become a code
+    uint8_t kind[256];    // KIND_*, for the rewrite of the current pass
+    uint8_t second[256];  // per first byte of a pair being replaced: its second byte
+    uint8_t code[256];    // and its code
+    uint8_t order[256];   // values by ascending count, ties by value
     uint8_t clue;
     Candidate candidates[MAXCANDIDATES];
     int ncandidates;
-    uint8_t defs[3 * 255];  // (code, first, second) in the order they were made
+    uint8_t defs[3 * 255]; // (code, first, second) in the order they were made
     int ndefs;
 };
 
@@ -89,8 +91,10 @@ void findcandidates(PackState &st, const uint32_t *pairs) {
             st.candidates[pos] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b), c};
             st.ncandidates++;
             const uint32_t best = st.candidates[0].count;
-            while (st.ncandidates > 0 && st.candidates[st.ncandidates - 1].count < best / 2) st.ncandidates--;
-            threshold = st.ncandidates < MAXCANDIDATES ? best / 2 : st.candidates[st.ncandidates - 1].count;
+            while (st.ncandidates > 0 && st.candidates[st.ncandidates - 1].count < best / 2)
+                st.ncandidates--;
+            threshold =
+                st.ncandidates < MAXCANDIDATES ? best / 2 : st.candidates[st.ncandidates - 1].count;
         }
     }
 }
@@ -150,7 +154,8 @@ int64_t rewrite(const PackState &st, const uint8_t *data, int64_t len, uint8_t *
 
 } // namespace
 
-int32_t BTREE_Pack(const void *input, int32_t size, void *output, int32_t outsize, int32_t options) {
+int32_t BTREE_Pack(const void *input, int32_t size, void *output, int32_t outsize,
+                   int32_t options) {
     const auto *in = static_cast<const uint8_t *>(input);
     if (size < 0 || size > BTREE_MAXINPUT || (size && !in) || !output || outsize < 0) return 0;
     const int64_t room = BTREE_PackBound(size);
@@ -175,7 +180,8 @@ int32_t BTREE_Pack(const void *input, int32_t size, void *output, int32_t outsiz
     // 0 never escapes anything and is never escaped: E 0 ends the data.
     if (st.occurs[0]) st.codeusable[0] = false;
     for (int v = 0; v < 256; v++) st.order[v] = static_cast<uint8_t>(v);
-    std::stable_sort(st.order, st.order + 256, [&st](uint8_t a, uint8_t b) { return st.count[a] < st.count[b]; });
+    std::stable_sort(st.order, st.order + 256,
+                     [&st](uint8_t a, uint8_t b) { return st.count[a] < st.count[b]; });
     st.clue = st.order[0] ? st.order[0] : st.order[1];
     st.member[st.clue] = st.codeusable[st.clue] = false;
 

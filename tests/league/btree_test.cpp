@@ -15,7 +15,8 @@ using namespace qvtest;
 
 Bytes pack(const Bytes &in, int32_t options = 0) {
     Bytes out(static_cast<size_t>(BTREE_PackBound(static_cast<int64_t>(in.size()))));
-    const int32_t n = BTREE_Pack(in.data(), static_cast<int32_t>(in.size()), out.data(), static_cast<int32_t>(out.size()), options);
+    const int32_t n = BTREE_Pack(in.data(), static_cast<int32_t>(in.size()), out.data(),
+                                 static_cast<int32_t>(out.size()), options);
     EXPECT_GT(n, 0);
     out.resize(static_cast<size_t>(n > 0 ? n : 0));
     return out;
@@ -23,7 +24,8 @@ Bytes pack(const Bytes &in, int32_t options = 0) {
 
 // Unpacks into a buffer of exactly the stated size; -1 when the stream is refused.
 Bytes unpack(const Bytes &packed, int32_t *result = nullptr) {
-    Bytes out(static_cast<size_t>(BTREE_GetUnpackedSize(packed.data(), static_cast<int32_t>(packed.size()))));
+    Bytes out(static_cast<size_t>(
+        BTREE_GetUnpackedSize(packed.data(), static_cast<int32_t>(packed.size()))));
     const int32_t r = BTREE_Unpack(packed.data(), static_cast<int32_t>(packed.size()), out.data());
     if (result) *result = r;
     return out;
@@ -32,7 +34,8 @@ Bytes unpack(const Bytes &packed, int32_t *result = nullptr) {
 // The definitions of a 46 FB stream: (code, first, second) triples.
 std::vector<std::array<uint8_t, 3>> definitions(const Bytes &packed) {
     std::vector<std::array<uint8_t, 3>> defs;
-    for (int i = 0; i < packed[6]; i++) defs.push_back({packed[7 + 3 * i], packed[8 + 3 * i], packed[9 + 3 * i]});
+    for (int i = 0; i < packed[6]; i++)
+        defs.push_back({packed[7 + 3 * i], packed[8 + 3 * i], packed[9 + 3 * i]});
     return defs;
 }
 
@@ -48,11 +51,13 @@ void roundtrip(const Bytes &in, int32_t options = 0) {
 
 TEST(BtreeStream, HandMadeStreamDecodesToItsText) {
     // Clue 01; 80 = "e ", 81 = "th", 82 = 81 80 ("the "), 83 = "at"; a literal 82 at the end.
-    const Bytes body = bytes({0x01, 4, 0x80, 'e', ' ', 0x81, 't', 'h', 0x82, 0x81, 0x80, 0x83, 'a', 't', 0x82, 'c',
-                              0x83, ';', ' ', 0x82, 'h', 0x83, 0x01, 0x82, 0x01, 0x00});
+    const Bytes body =
+        bytes({0x01, 4,    0x80, 'e',  ' ', 0x81, 't',  'h', 0x82, 0x81, 0x80, 0x83, 'a',
+               't',  0x82, 'c',  0x83, ';', ' ',  0x82, 'h', 0x83, 0x01, 0x82, 0x01, 0x00});
     const std::string expect = "the cat; the hat\x82";
     const Bytes header46 = bytes({0x46, 0xFB, 0, 0, static_cast<int>(expect.size())});
-    const Bytes header47 = bytes({0x47, 0xFB, 0xAB, 0xCD, 0xEF, 0, 0, static_cast<int>(expect.size())});
+    const Bytes header47 =
+        bytes({0x47, 0xFB, 0xAB, 0xCD, 0xEF, 0, 0, static_cast<int>(expect.size())});
     for (const Bytes &header : {header46, header47}) {
         Bytes stream = header;
         stream.insert(stream.end(), body.begin(), body.end());
@@ -73,13 +78,18 @@ TEST(BtreeStream, DefinitionsMayUseOnlyEarlierCodes) {
         Bytes stream;
     };
     const Case cases[] = {
-        {"a code used before its definition", bytes({0x46, 0xFB, 0, 0, 3, 1, 2, 0x80, 0x81, 'a', 0x81, 'b', 'c', 0x80, 1, 0})},
-        {"a code defined by itself", bytes({0x46, 0xFB, 0, 0, 2, 1, 1, 0x80, 0x80, 'a', 0x80, 1, 0})},
-        {"a code defined twice", bytes({0x46, 0xFB, 0, 0, 2, 1, 2, 0x80, 'a', 'b', 0x80, 'c', 'd', 0x80, 1, 0})},
+        {"a code used before its definition",
+         bytes({0x46, 0xFB, 0, 0, 3, 1, 2, 0x80, 0x81, 'a', 0x81, 'b', 'c', 0x80, 1, 0})},
+        {"a code defined by itself",
+         bytes({0x46, 0xFB, 0, 0, 2, 1, 1, 0x80, 0x80, 'a', 0x80, 1, 0})},
+        {"a code defined twice",
+         bytes({0x46, 0xFB, 0, 0, 2, 1, 2, 0x80, 'a', 'b', 0x80, 'c', 'd', 0x80, 1, 0})},
         {"the clue as a code", bytes({0x46, 0xFB, 0, 0, 2, 1, 1, 0x01, 'a', 'b', 'x', 'y', 1, 0})},
         {"definitions cut short", bytes({0x46, 0xFB, 0, 0, 2, 1, 2, 0x80, 'a', 'b', 0x81})},
-        {"more bytes than stated", bytes({0x46, 0xFB, 0, 0, 2, 1, 1, 0x80, 'a', 'b', 0x80, 'c', 1, 0})},
-        {"fewer bytes than stated", bytes({0x46, 0xFB, 0, 0, 4, 1, 1, 0x80, 'a', 'b', 0x80, 'c', 1, 0})},
+        {"more bytes than stated",
+         bytes({0x46, 0xFB, 0, 0, 2, 1, 1, 0x80, 'a', 'b', 0x80, 'c', 1, 0})},
+        {"fewer bytes than stated",
+         bytes({0x46, 0xFB, 0, 0, 4, 1, 1, 0x80, 'a', 'b', 0x80, 'c', 1, 0})},
         {"no end", bytes({0x46, 0xFB, 0, 0, 3, 1, 1, 0x80, 'a', 'b', 0x80, 'c'})},
         {"clue at the very end", bytes({0x46, 0xFB, 0, 0, 1, 1, 0, 'c', 1})},
         {"another magic", bytes({0x4A, 0xFB, 0, 0, 1, 1, 0, 'c', 1, 0})},
@@ -132,7 +142,8 @@ TEST(BtreePack, ZeroIsNeverTheClueNorAnEscapedCode) {
     const Bytes packed = pack(ramp);
     ASSERT_GT(packed.size(), 5u);
     EXPECT_EQ(packed[5], 0x01) << "the clue";
-    for (const auto &d : definitions(packed)) EXPECT_NE(d[0], 0) << "0 occurs, so it may not be a code";
+    for (const auto &d : definitions(packed))
+        EXPECT_NE(d[0], 0) << "0 occurs, so it may not be a code";
     roundtrip(ramp);
 }
 
@@ -157,7 +168,9 @@ TEST(BtreePack, EscapedBytesAreSingleTokens) {
     // code, and the escaped 02 next to a 'c' must not be taken for that pair.
     Bytes in;
     for (int rep = 0; rep < 3; rep++) {
-        for (int v = 0; v < 256; v++) in.insert(in.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v == 'b' ? 'z' : 'c')});
+        for (int v = 0; v < 256; v++)
+            in.insert(in.end(),
+                      {static_cast<uint8_t>(v), static_cast<uint8_t>(v == 'b' ? 'z' : 'c')});
         for (int k = 0; k < 2000; k++) in.insert(in.end(), {'a', 'b', 'c'});
         for (int k = 0; k < 100; k++) in.insert(in.end(), {'a', 'b', '\n'});
     }
@@ -191,9 +204,14 @@ TEST(BtreePack, NestedCodesOfARepeatedWord) {
 TEST(BtreePack, RefusesInputsOf16MBAndTooSmallOutputs) {
     Bytes big(16 * 1024 * 1024);
     Bytes out(1024);
-    EXPECT_EQ(BTREE_Pack(big.data(), static_cast<int32_t>(big.size()), out.data(), static_cast<int32_t>(out.size()), 0), 0);
-    const Bytes text = bytes({'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'});
+    EXPECT_EQ(BTREE_Pack(big.data(), static_cast<int32_t>(big.size()), out.data(),
+                         static_cast<int32_t>(out.size()), 0),
+              0);
+    const Bytes text =
+        bytes({'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'});
     const Bytes whole = pack(text);
-    EXPECT_EQ(BTREE_Pack(text.data(), 15, out.data(), static_cast<int32_t>(whole.size()), 0), static_cast<int32_t>(whole.size()));
-    EXPECT_EQ(BTREE_Pack(text.data(), 15, out.data(), static_cast<int32_t>(whole.size()) - 1, 0), 0);
+    EXPECT_EQ(BTREE_Pack(text.data(), 15, out.data(), static_cast<int32_t>(whole.size()), 0),
+              static_cast<int32_t>(whole.size()));
+    EXPECT_EQ(BTREE_Pack(text.data(), 15, out.data(), static_cast<int32_t>(whole.size()) - 1, 0),
+              0);
 }

@@ -27,12 +27,15 @@ struct Decoded {
 // write past it.
 Decoded decode(const Bytes &packed, int32_t (*decoder)(const void *, int32_t, void *)) {
     Decoded d;
-    d.out.resize(static_cast<size_t>(unpacksize(packed.data(), static_cast<int32_t>(packed.size()))));
+    d.out.resize(
+        static_cast<size_t>(unpacksize(packed.data(), static_cast<int32_t>(packed.size()))));
     d.result = decoder(packed.data(), static_cast<int32_t>(packed.size()), d.out.data());
     return d;
 }
 
-int32_t unpackquietfn(const void *p, int32_t n, void *o) { return unpackquiet(p, n, o); }
+int32_t unpackquietfn(const void *p, int32_t n, void *o) {
+    return unpackquiet(p, n, o);
+}
 
 class QuietReports : public ::testing::Test {
   protected:
@@ -60,8 +63,9 @@ TEST(PackHeader, ShortAndLongFormsAndMarkers) {
 TEST(PackHeader, BytesThatAreNotPackedDataGiveZero) {
     // A unit-file archive, an unknown code that merely looks packed, a wrong marker, and
     // plain text: 0 each, and the program goes on.
-    for (const Bytes &b : {bytes({0xC0, 0xFB, 0, 0, 9}), bytes({0x12, 0xFB, 0, 0, 9}), bytes({0x7E, 0xFB, 0, 0, 9}),
-                           bytes({0x10, 0xFC, 0, 0, 9}), text("hello world")})
+    for (const Bytes &b :
+         {bytes({0xC0, 0xFB, 0, 0, 9}), bytes({0x12, 0xFB, 0, 0, 9}), bytes({0x7E, 0xFB, 0, 0, 9}),
+          bytes({0x10, 0xFC, 0, 0, 9}), text("hello world")})
         EXPECT_EQ(unpacksize(b.data(), static_cast<int32_t>(b.size())), 0) << int(b[0]);
 }
 
@@ -72,13 +76,16 @@ TEST(Unpack, WindowCopyVectors) {
         std::string expect;
     };
     const Case cases[] = {
-        {"distance 1, count 5 repeats the last byte", bytes({0x10, 0xFB, 0, 0, 6, 0x09, 0x00, 'x', 0xFC}), "xxxxxx"},
+        {"distance 1, count 5 repeats the last byte",
+         bytes({0x10, 0xFB, 0, 0, 6, 0x09, 0x00, 'x', 0xFC}), "xxxxxx"},
         {"size 0 and the end command", bytes({0x10, 0xFB, 0, 0, 0, 0xFC}), ""},
         {"literal run, 3-byte copy, end with 3 literals",
-         bytes({0x10, 0xFB, 0, 0, 15, 0xE0, 'a', 'b', 'c', 'd', 0x84, 0x00, 0x03, 0xFF, 'x', 'y', 'z'}),
+         bytes({0x10, 0xFB, 0, 0, 15, 0xE0, 'a', 'b', 'c', 'd', 0x84, 0x00, 0x03, 0xFF, 'x', 'y',
+                'z'}),
          "abcdabcdabcdxyz"},
         {"4-byte copy of 300 bytes at distance 2 after 2 literals",
-         bytes({0x10, 0xFB, 0x00, 0x01, 0x2E, 0xC6, 0x00, 0x01, 0x27, 'a', 'b', 0xFC}), [] {
+         bytes({0x10, 0xFB, 0x00, 0x01, 0x2E, 0xC6, 0x00, 0x01, 0x27, 'a', 'b', 0xFC}),
+         [] {
              std::string s;
              for (int k = 0; k < 151; k++) s += "ab";
              return s;
@@ -99,8 +106,8 @@ TEST(Unpack, RunLengthVectors) {
     EXPECT_EQ(spaces.result, 5);
     EXPECT_EQ(spaces.out, text("     "));
     // Fill byte 0 at the start, a new fill, the fill again, shared high halves, literals.
-    const Decoded mixed = decode(bytes({0x4A, 0xFB, 0, 0, 14, 0x82, 0x43, '-', 0x81, 0xC5, 'A', 0x23, 0x4F, 0x03,
-                                        'x', 'y', 'z'}),
+    const Decoded mixed = decode(bytes({0x4A, 0xFB, 0, 0, 14, 0x82, 0x43, '-', 0x81, 0xC5, 'A',
+                                        0x23, 0x4F, 0x03, 'x', 'y', 'z'}),
                                  unpackrle);
     EXPECT_EQ(mixed.result, 14);
     EXPECT_EQ(mixed.out, Bytes({0, 0}) + text("----ABCDOxyz"));
@@ -143,8 +150,9 @@ TEST(Unpack, HuffmanRepeatAndEscapedLiteral) {
 
 TEST(Unpack, ByteDecoderOfBytePairs) {
     // Clue 01; 80 = "th", 81 = 80 'e', 82 = 81 ' '; data "the cat the" and a literal 80.
-    const Bytes packed = bytes({0x46, 0xFB, 0, 0, 12, 0x01, 3, 0x80, 't', 'h', 0x81, 0x80, 'e', 0x82, 0x81, ' ', 0x82,
-                                'c', 'a', 't', ' ', 0x81, 0x01, 0x80, 0x01, 0x00});
+    const Bytes packed =
+        bytes({0x46, 0xFB, 0,   0,    12,  0x01, 3,   0x80, 't',  'h',  0x81, 0x80, 'e',
+               0x82, 0x81, ' ', 0x82, 'c', 'a',  't', ' ',  0x81, 0x01, 0x80, 0x01, 0x00});
     const Decoded d = decode(packed, unpackbtree);
     EXPECT_EQ(d.result, 12);
     EXPECT_EQ(d.out, text("the cat the\x80"));
@@ -162,18 +170,21 @@ TEST(Unpack, DamagedStreamsFailWithinBounds) {
         {"command cut short", bytes({0x10, 0xFB, 0, 0, 6, 0x09})},
         {"no end command", bytes({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b', 'c', 'd'})},
         {"literals past the input", bytes({0x10, 0xFB, 0, 0, 3, 0xFF, 'a'})},
-        {"far copy past the output", bytes({0x10, 0xFB, 0, 0, 2, 0xD0, 0xFF, 0xFF, 0xFF, 'a', 'b', 0xFC})},
+        {"far copy past the output",
+         bytes({0x10, 0xFB, 0, 0, 2, 0xD0, 0xFF, 0xFF, 0xFF, 'a', 'b', 0xFC})},
         {"run past the stated size", bytes({0x4A, 0xFB, 0, 0, 4, 0x45, 0x20})},
         {"run-length input ends early", bytes({0x4A, 0xFB, 0, 0, 6, 0x45, 0x20})},
         {"shared halves with count 0", bytes({0x4A, 0xFB, 0, 0, 1, 0xC0, 0x41})},
         {"shared halves past the input", bytes({0x4A, 0xFB, 0, 0, 4, 0xC4, 0x41, 0x23})},
         {"over-full code", bytes({0x30, 0xFB, 0, 0, 0, 0x00, 0xE0, 0x00, 0x00})},
-        {"code lengths never complete", bytes({0x30, 0xFB, 0, 0, 0, 0x00, 0x92, 0x49, 0x24, 0x92, 0x49, 0x24, 0x80})},
+        {"code lengths never complete",
+         bytes({0x30, 0xFB, 0, 0, 0, 0x00, 0x92, 0x49, 0x24, 0x92, 0x49, 0x24, 0x80})},
         {"Huffman stream cut short", bytes({0x30, 0xFB, 0, 0, 3, 0x00, 0xD2})},
         {"end bits in a half pair", bytes({0x30, 0xFB, 0, 0, 3, 0x00, 0xD2, 0x74})},
         {"repeat before any byte", bytes({0x30, 0xFB, 0, 0, 1, 0x00, 0xD2, 0x28, 0x00})},
         {"Huffman past the stated size", bytes({0x30, 0xFB, 0, 0, 2, 0x00, 0xD2, 0x74, 0x80})},
-        {"byte pairs past the stated size", bytes({0x46, 0xFB, 0, 0, 1, 0x01, 0, 'a', 'b', 0x01, 0x00})},
+        {"byte pairs past the stated size",
+         bytes({0x46, 0xFB, 0, 0, 1, 0x01, 0, 'a', 'b', 0x01, 0x00})},
         {"byte pairs without the end", bytes({0x46, 0xFB, 0, 0, 2, 0x01, 0, 'a', 'b'})},
     };
     for (const Case &c : cases) {
@@ -181,8 +192,10 @@ TEST(Unpack, DamagedStreamsFailWithinBounds) {
         // Each prefix of a damaged stream is damaged too, and stays within its bytes.
         for (size_t cut = 0; cut < c.packed.size(); cut++) {
             const Bytes part(c.packed.begin(), c.packed.begin() + static_cast<long>(cut));
-            Bytes out(static_cast<size_t>(unpacksize(part.data(), static_cast<int32_t>(part.size()))));
-            EXPECT_EQ(unpackquiet(part.data(), static_cast<int32_t>(part.size()), out.data()), 0) << c.what << " cut " << cut;
+            Bytes out(
+                static_cast<size_t>(unpacksize(part.data(), static_cast<int32_t>(part.size()))));
+            EXPECT_EQ(unpackquiet(part.data(), static_cast<int32_t>(part.size()), out.data()), 0)
+                << c.what << " cut " << cut;
         }
     }
 }
@@ -198,14 +211,17 @@ TEST_F(QuietReports, StrictUnpackReportsUnknownCodesAndDamage) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("unpack - INVALID PACK CODE (20fb)"), std::string::npos) << log;
     EXPECT_NE(log.find("unpack - DAMAGED PACKED DATA (10fb)"), std::string::npos) << log;
-    EXPECT_EQ(log.find("INVALID PACK CODE"), log.rfind("INVALID PACK CODE")) << "the quiet form reports nothing";
+    EXPECT_EQ(log.find("INVALID PACK CODE"), log.rfind("INVALID PACK CODE"))
+        << "the quiet form reports nothing";
 }
 
 // ---- files ---------------------------------------------------------------------------
 
 namespace {
 
-std::string str(const Bytes &b) { return std::string(b.begin(), b.end()); }
+std::string str(const Bytes &b) {
+    return std::string(b.begin(), b.end());
+}
 
 Bytes packedwith(PACKMETHOD method, const Bytes &plain) {
     Bytes out;
@@ -252,13 +268,16 @@ TEST_F(LoadPacked, LoadpackUnpacksIntoANewBlockAndKeepsPlainFiles) {
         void *block = loadpack(path("data.pak").c_str(), 0);
         ASSERT_NE(block, nullptr) << m;
         EXPECT_EQ(memblocksize(block), 20000);
-        EXPECT_EQ(Bytes(static_cast<uint8_t *>(block), static_cast<uint8_t *>(block) + 20000), plain) << m;
+        EXPECT_EQ(Bytes(static_cast<uint8_t *>(block), static_cast<uint8_t *>(block) + 20000),
+                  plain)
+            << m;
         releasememadr(block);
     }
     qvtest::writefile(dir / "plain.txt", "just text");
     void *block = loadpackfile(path("plain.txt").c_str(), 0);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(std::string(static_cast<char *>(block), static_cast<size_t>(memblocksize(block))), "just text");
+    EXPECT_EQ(std::string(static_cast<char *>(block), static_cast<size_t>(memblocksize(block))),
+              "just text");
     releasememadr(block);
 
     Bytes broken = packedwith(PACKMETHOD_REF, plain);
@@ -276,7 +295,9 @@ TEST_F(LoadPacked, LoadunpackadrDecodesFromItsOwnBlock) {
     ASSERT_GT(packed.size(), plain.size());
     qvtest::writefile(dir / "lang.pak", str(packed));
     Bytes buffer(plain.size() + 300, 0xEE);
-    EXPECT_EQ(loadunpackfile(path("lang.pak").c_str(), buffer.data(), static_cast<int32_t>(buffer.size())), buffer.data());
+    EXPECT_EQ(loadunpackfile(path("lang.pak").c_str(), buffer.data(),
+                             static_cast<int32_t>(buffer.size())),
+              buffer.data());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 50000), plain);
     EXPECT_EQ(buffer[50000], 0xEE);
 

@@ -21,16 +21,19 @@ Bytes repeatedword(size_t n) {
 
 Bytes packed(PACKMETHOD method, const Bytes &in) {
     Bytes out;
-    EXPECT_EQ(packblock(method, in.data(), static_cast<int32_t>(in.size()), out), 1) << "method " << method;
+    EXPECT_EQ(packblock(method, in.data(), static_cast<int32_t>(in.size()), out), 1)
+        << "method " << method;
     return out;
 }
 
 // Unpacks through the library's dispatcher into a buffer of exactly the stated size.
 void expectroundtrip(PACKMETHOD method, const Bytes &in) {
     const Bytes p = packed(method, in);
-    ASSERT_EQ(unpacksize(p.data(), static_cast<int32_t>(p.size())), static_cast<int32_t>(in.size())) << "method " << method;
+    ASSERT_EQ(unpacksize(p.data(), static_cast<int32_t>(p.size())), static_cast<int32_t>(in.size()))
+        << "method " << method;
     Bytes out(in.size());
-    EXPECT_EQ(unpackquiet(p.data(), static_cast<int32_t>(p.size()), out.data()), static_cast<int32_t>(in.size()))
+    EXPECT_EQ(unpackquiet(p.data(), static_cast<int32_t>(p.size()), out.data()),
+              static_cast<int32_t>(in.size()))
         << "method " << method;
     EXPECT_TRUE(out == in) << "method " << method << ": output differs";
 }
@@ -62,7 +65,8 @@ TEST(PackRoundTrip, EveryMethodOverEveryKindOfInput) {
     };
     for (const auto &input : inputs) {
         SCOPED_TRACE(input.name);
-        for (int m = 0; m < PACKMETHOD_COUNT; m++) expectroundtrip(static_cast<PACKMETHOD>(m), input.data);
+        for (int m = 0; m < PACKMETHOD_COUNT; m++)
+            expectroundtrip(static_cast<PACKMETHOD>(m), input.data);
     }
 }
 
@@ -70,7 +74,10 @@ TEST(PackRoundTrip, SizesTheHeaderCannotHoldAreRefused) {
     const Bytes big(PACK_MAXSIZE + 1, 'x');
     Bytes out;
     for (int m = 0; m < PACKMETHOD_COUNT; m++)
-        EXPECT_EQ(packblock(static_cast<PACKMETHOD>(m), big.data(), static_cast<int32_t>(big.size()), out), 0) << m;
+        EXPECT_EQ(packblock(static_cast<PACKMETHOD>(m), big.data(),
+                            static_cast<int32_t>(big.size()), out),
+                  0)
+            << m;
 }
 
 TEST(PackWindowCopy, IsTheDefaultAndReachesTheWholeWindow) {
@@ -88,7 +95,8 @@ TEST(PackWindowCopy, IsTheDefaultAndReachesTheWholeWindow) {
         const Bytes piece = randombytes(static_cast<size_t>(len), static_cast<uint32_t>(len));
         for (int gap : {0, 1000, 16000, 60000}) {
             mixed.insert(mixed.end(), piece.begin(), piece.end());
-            const Bytes filler = randombytes(static_cast<size_t>(gap), static_cast<uint32_t>(gap + len));
+            const Bytes filler =
+                randombytes(static_cast<size_t>(gap), static_cast<uint32_t>(gap + len));
             mixed.insert(mixed.end(), filler.begin(), filler.end());
             mixed.insert(mixed.end(), piece.begin(), piece.end());
         }
@@ -111,7 +119,8 @@ TEST(PackRunLength, RunsHalvesAndLiterals) {
 // The Huffman packer's pinned choices (see pack_huff.cpp).
 TEST(PackHuffman, EmptyInputCompletesTheCodeWithASecondSymbol) {
     // Escape 00 (unused), 00 and 01 of 1 bit, then the escape, 4 and the end bit.
-    EXPECT_EQ(hex(packed(PACKMETHOD_HUFF, {})), hex(bytes({0x30, 0xFB, 0, 0, 0, 0x00, 0xD2, 0x24, 0x00})));
+    EXPECT_EQ(hex(packed(PACKMETHOD_HUFF, {})),
+              hex(bytes({0x30, 0xFB, 0, 0, 0, 0x00, 0xD2, 0x24, 0x00})));
 }
 
 TEST(PackHuffman, SumsAreUndoneBeforeCoding) {

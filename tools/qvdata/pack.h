@@ -7,12 +7,12 @@
 #include <vector>
 
 enum PACKMETHOD {
-    PACKMETHOD_REF,     // window copy (code 10)
-    PACKMETHOD_RLE,     // run length (4A)
-    PACKMETHOD_HUFF,    // Huffman (30)
+    PACKMETHOD_REF,      // window copy (code 10)
+    PACKMETHOD_RLE,      // run length (4A)
+    PACKMETHOD_HUFF,     // Huffman (30)
     PACKMETHOD_HUFFSUM1, // Huffman over byte differences (32)
     PACKMETHOD_HUFFSUM2, // Huffman over differences of differences (34)
-    PACKMETHOD_BTREE,   // byte pairs (46)
+    PACKMETHOD_BTREE,    // byte pairs (46)
     PACKMETHOD_COUNT,
     PACKMETHOD_DEFAULT = PACKMETHOD_REF,
 };

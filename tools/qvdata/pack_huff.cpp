@@ -130,7 +130,8 @@ int packhuff(const uint8_t *in, int32_t n, int sums, std::vector<uint8_t> &out) 
 
     uint64_t count[256] = {};
     uint64_t repeats = 0;
-    tokens(data, [&](uint8_t x) { count[x]++; }, [&](uint32_t) { repeats++; });
+    tokens(
+        data, [&](uint8_t x) { count[x]++; }, [&](uint32_t) { repeats++; });
     int escape = 0;
     for (int v = 1; v < 256; v++) {
         if (count[v] < count[escape]) escape = v;
@@ -150,7 +151,8 @@ int packhuff(const uint8_t *in, int32_t n, int sums, std::vector<uint8_t> &out) 
     // Canonical codes, by length and then by value within a length.
     uint32_t code[256] = {};
     uint32_t next[MAXLEN + 2] = {};
-    for (int l = 1; l <= longest; l++) next[l + 1] = 2 * (next[l] + static_cast<uint32_t>(perlength[l]));
+    for (int l = 1; l <= longest; l++)
+        next[l + 1] = 2 * (next[l] + static_cast<uint32_t>(perlength[l]));
     for (int l = 1; l <= longest; l++) {
         for (int v = 0; v < 256; v++) {
             if (len[v] == l) code[v] = next[l]++;

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int32_t WINDOW = 0x20000;   // the farthest distance a command can state
-constexpr int32_t RING = 2 * WINDOW;  // chain links kept, a power of two above the window
+constexpr int32_t WINDOW = 0x20000;  // the farthest distance a command can state
+constexpr int32_t RING = 2 * WINDOW; // chain links kept, a power of two above the window
 constexpr int HASHBITS = 16;
-constexpr int MAXCHAIN = 64;          // earlier positions tried per match
-constexpr int32_t MAXCOUNT = 1028;    // the longest copy of one command
-constexpr int32_t MAXRUN = 112;       // the most literals of one literal command
+constexpr int MAXCHAIN = 64;       // earlier positions tried per match
+constexpr int32_t MAXCOUNT = 1028; // the longest copy of one command
+constexpr int32_t MAXRUN = 112;    // the most literals of one literal command
 
 // The shortest copy each command form takes, and how far back it reaches.
 bool encodable(int32_t count, int32_t distance) {

@@ -51,7 +51,9 @@ int packrle(const uint8_t *in, int32_t n, std::vector<uint8_t> &out) {
         }
         // A stretch sharing the high half, ended where a run of 3 or more begins.
         int32_t len = 1;
-        while (i + len < n && len < MAXN && (in[i + len] >> 4) == (in[i] >> 4) && !runof3(in, n, i + len)) len++;
+        while (i + len < n && len < MAXN && (in[i + len] >> 4) == (in[i] >> 4) &&
+               !runof3(in, n, i + len))
+            len++;
         if (len >= MINHALVES) {
             flush();
             out.push_back(static_cast<uint8_t>(0xC0 | len));
