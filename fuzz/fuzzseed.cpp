@@ -1,6 +1,7 @@
 // Writes the seed corpus of the decoder fuzz targets: small inputs of several kinds packed
 // by the data builder's packers, one folder per target.
 //   fuzzseed DIR
+#include "mem.h"
 #include "pack.h"
 
 #include <cstdio>
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
         {"unpackbtree_fuzz", {PACKMETHOD_BTREE}},
         {"btreeunpack_fuzz", {PACKMETHOD_BTREE}},
     };
+    initram(); // the byte-pair packer works in the main heap
     const std::vector<Bytes> inputs = samples();
     for (const auto &t : targets) {
         const fs::path dir = fs::path(argv[1]) / t.target;

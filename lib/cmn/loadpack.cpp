@@ -146,5 +146,6 @@ void *loadunpackfile(const char *name, void *buffer, int32_t bufsize) {
 }
 
 void *loadunpackfilequiet(const char *name, void *buffer, int32_t bufsize) {
+    FATALREPORTS quiet(0);
     return loadunpackadr(name, buffer, bufsize, 0);
 }

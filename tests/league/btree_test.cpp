@@ -1,6 +1,7 @@
 // The byte-pair codec: hand-made streams, the decoder's checks of damaged streams, and the
 // packer's choices on inputs that would trip it.
 #include "btree.h"
+#include "mem.h"
 #include "packbytes.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,16 @@ namespace {
 
 using namespace qvtest;
 
+// The packer's work blocks come from the main heap: make it large enough for two work
+// buffers of 2n + 1024 bytes at the largest n.
+void bigheap() {
+    if (ramheapexists()) return;
+    ramheapsize = 80 << 20;
+    initram();
+}
+
 Bytes pack(const Bytes &in, int32_t options = 0) {
+    bigheap();
     Bytes out(static_cast<size_t>(BTREE_PackBound(static_cast<int64_t>(in.size()))));
     const int32_t n = BTREE_Pack(in.data(), static_cast<int32_t>(in.size()), out.data(),
                                  static_cast<int32_t>(out.size()), options);
@@ -202,6 +212,7 @@ TEST(BtreePack, NestedCodesOfARepeatedWord) {
 }
 
 TEST(BtreePack, RefusesInputsOf16MBAndTooSmallOutputs) {
+    bigheap();
     Bytes big(16 * 1024 * 1024);
     Bytes out(1024);
     EXPECT_EQ(BTREE_Pack(big.data(), static_cast<int32_t>(big.size()), out.data(),

@@ -231,6 +231,10 @@ Bytes packedwith(PACKMETHOD method, const Bytes &plain) {
 
 class LoadPacked : public QuietReports {
   protected:
+    void SetUp() override {
+        QuietReports::SetUp();
+        initram(); // the main heap exists before anything allocates, as at start-up
+    }
     qvtest::TempDir dir;
     std::string path(const char *name) { return (dir / name).string(); }
 };

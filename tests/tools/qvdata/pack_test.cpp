@@ -1,5 +1,6 @@
 // The data builder's packers, read back through the library's unpack: every method over
 // a matrix of inputs, and the choices the Huffman packer makes where the decoder leaves one.
+#include "mem.h"
 #include "pack.h"
 #include "packbytes.h"
 #include "unpack.h"
@@ -28,6 +29,10 @@ Bytes packed(PACKMETHOD method, const Bytes &in) {
 
 // Unpacks through the library's dispatcher into a buffer of exactly the stated size.
 void expectroundtrip(PACKMETHOD method, const Bytes &in) {
+    if (!ramheapexists()) {
+        ramheapsize = 80 << 20; // the byte-pair packer's work blocks for the largest input
+        initram();
+    }
     const Bytes p = packed(method, in);
     ASSERT_EQ(unpacksize(p.data(), static_cast<int32_t>(p.size())), static_cast<int32_t>(in.size()))
         << "method " << method;
