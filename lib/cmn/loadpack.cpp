@@ -9,47 +9,26 @@
 #include "fatal.h"
 #include "mem.h"
 
+#include "fileio.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int32_t HEADREAD = 256; // bytes read to recognise a packed file
 
-// Reads up to max bytes from the start of the named file into buf and gives the file's
-// length; the number of bytes read, or -1 when the file cannot be opened or read or is
-// not a regular file of less than 2 GB. '\' separates folders as '/' does.
-// TODO(file layer): switch to the file layer's open/read and loadfile (with its CRC
-// trailer check) once it is merged; this is the module's only file access besides
-// filepackedsize.
+// Reads up to max bytes from the start of the named file (on disk, else the entry of the
+// current archive) into buf and gives its length; the number of bytes read, or -1 when it
+// cannot be opened or read.
 int32_t readlocal(const char *name, void *buf, int32_t max, int32_t *filelen) {
     if (!name || !*name || max < 0 || (max && !buf)) return -1;
-    char path[PATH_MAX];
-    const size_t n = std::strlen(name);
-    if (n >= sizeof path) return -1;
-    for (size_t k = 0; k <= n; k++) path[k] = name[k] == '\\' ? '/' : name[k];
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
-        close(fd);
-        return -1;
-    }
-    *filelen = static_cast<int32_t>(st.st_size);
-    const int32_t want = std::min(max, *filelen);
-    int32_t got = 0;
-    while (got < want) {
-        const ssize_t r = read(fd, static_cast<char *>(buf) + got, static_cast<size_t>(want - got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<int32_t>(r);
-    }
-    close(fd);
+    int32_t handle = 0, length = 0;
+    if (!openhandlequiet(name, &handle, nullptr, &length, 0)) return -1;
+    *filelen = length;
+    const int32_t want = std::min(max, length);
+    const int32_t got = want ? readhandle(handle, buf, want) : 0;
+    closehandle(handle);
     return got == want ? got : -1;
 }
 
@@ -61,17 +40,15 @@ int32_t headsize(const uint8_t *head, int32_t n, int32_t length) {
 
 } // namespace
 
-int32_t filepackedsize(int handle, int32_t position, int32_t length) {
-    // TODO(file layer): take the file layer's handle once it is merged.
+int32_t filepackedsize(int32_t handle, int32_t position, int32_t length) {
+    if (position < 0) return length;
     uint8_t head[HEADREAD];
     const int32_t want = std::clamp(length - 8, 8, HEADREAD);
-    if (position < 0) return length;
-    ssize_t got;
-    do {
-        got = pread(handle, head, static_cast<size_t>(want),
-                    position); // leaves the position as it was
-    } while (got < 0 && errno == EINTR);
-    return headsize(head, got < 0 ? 0 : static_cast<int32_t>(got), length);
+    const int32_t was = filetell(handle);
+    int32_t got = 0;
+    if (fileseek(handle, position)) got = fileread(handle, head, want);
+    fileseek(handle, was); // the file position stays where it was
+    return headsize(head, std::max(got, 0), length);
 }
 
 int32_t unpackedfilesize(const char *name) {

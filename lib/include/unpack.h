@@ -56,8 +56,8 @@ int32_t unpackrle(const void *packed, int32_t packedlen, void *out);
 
 // Reads up to 256 bytes at position of an open file (the length less 8, at least 8) and
 // answers the unpacked size, or length when the bytes are not packed; the file position is
-// restored. The handle is a POSIX descriptor until the file layer's handles take over.
-int32_t filepackedsize(int handle, int32_t position, int32_t length);
+// restored. The handle is one of the file layer's (fileio.h).
+int32_t filepackedsize(int32_t handle, int32_t position, int32_t length);
 // filepackedsize over the named file; 0 when it does not exist.
 int32_t unpackedfilesize(const char *name);
 // A new heap block (allocation flags as reservememadr) with the unpacked contents of the

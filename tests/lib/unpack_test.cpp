@@ -1,5 +1,6 @@
 // Packed data: headers, the four decoders on hand-made streams, damaged streams, and the
 // loading of packed and plain files.
+#include "fileio.h"
 #include "fatal.h"
 #include "mem.h"
 #include "pack.h"
@@ -256,13 +257,13 @@ TEST_F(LoadPacked, SizesOfPackedAndPlainFiles) {
     // At a position inside an open file; the file position stays where it was.
     const Bytes inner = packedwith(PACKMETHOD_RLE, Bytes(777, 'z'));
     qvtest::writefile(dir / "archive.bin", "HEADER" + str(inner) + "TRAILER");
-    const int fd = open(path("archive.bin").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(lseek(fd, 3, SEEK_SET), 3);
-    EXPECT_EQ(filepackedsize(fd, 6, static_cast<int32_t>(inner.size())), 777);
-    EXPECT_EQ(filepackedsize(fd, 0, 6), 6) << "not packed: the length";
-    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 3);
-    close(fd);
+    int32_t handle = 0;
+    ASSERT_EQ(fileopen(path("archive.bin").c_str(), FILE_OPENREAD, 0, &handle), 1);
+    ASSERT_EQ(fileseek(handle, 3), 1);
+    EXPECT_EQ(filepackedsize(handle, 6, static_cast<int32_t>(inner.size())), 777);
+    EXPECT_EQ(filepackedsize(handle, 0, 6), 6) << "not packed: the length";
+    EXPECT_EQ(filetell(handle), 3);
+    fileclose(handle);
 }
 
 TEST_F(LoadPacked, LoadpackUnpacksIntoANewBlockAndKeepsPlainFiles) {
