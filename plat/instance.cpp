@@ -1,6 +1,8 @@
 #include "platinstance.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

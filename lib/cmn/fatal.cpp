@@ -7,6 +7,12 @@ thread_local FATALFILE fatalfile = {nullptr, 0};
 std::atomic<int> fatalreports{1};
 
 static std::atomic<FATALHOOK> fatalhook{nullptr};
+static thread_local int threadreports = -1; // -1: follow fatalreports
+
+FATALREPORTS::FATALREPORTS(int on) : saved_(threadreports) { threadreports = on ? 1 : 0; }
+FATALREPORTS::~FATALREPORTS() { threadreports = saved_; }
+
+int fatalreporting() { return threadreports >= 0 ? threadreports : fatalreports.load(); }
 
 void setfatalhook(FATALHOOK hook) { fatalhook.store(hook); }
 
@@ -30,7 +36,7 @@ void fatalerror(const char *file, int line, const char *fmt, ...) {
 void reporterror(const char *file, int line, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    if (fatalreports.load()) fatalv(file, line, fmt, ap);
+    if (fatalreporting()) fatalv(file, line, fmt, ap);
     std::fprintf(stderr, "[ERROR] %s:%d: ", file, line);
     if (fmt) std::vfprintf(stderr, fmt, ap);
     va_end(ap);

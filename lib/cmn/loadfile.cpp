@@ -1,4 +1,148 @@
-// Stand-in for whole-file loading until the file layer exists.
+// Whole-file loading, the CRC trailer check and saving through the library's file handles.
 #include "loadfile.h"
 
-void installcrchook() {}
+#include "crc.h"
+#include "debugprint.h"
+#include "fatal.h"
+#include "fileio.h"
+#include "mem.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::atomic<LOADFILEHOOK> loadfilehook{nullptr};
+std::atomic<int> crcrequired{0};
+
+namespace {
+
+debugchannel loadchannel{0};
+std::atomic<uint32_t> tempcounter{0};
+
+uint32_t storedcrc(const uint8_t *trailer) {
+    return static_cast<uint32_t>(trailer[8]) | static_cast<uint32_t>(trailer[9]) << 8 |
+           static_cast<uint32_t>(trailer[10]) << 16 | static_cast<uint32_t>(trailer[11]) << 24;
+}
+
+// Runs fn with reports switched off on this thread.
+template <typename Fn> auto quietly(Fn fn) {
+    FATALREPORTS quiet(0);
+    return fn();
+}
+
+} // namespace
+
+void *loadfile(const char *name, uint32_t flags) {
+    int32_t handle = 0, length = 0;
+    if (!openhandlea(name, &handle, nullptr, &length)) return nullptr;
+    if (length == 0) {
+        closehandle(handle);
+        return nullptr;
+    }
+    fatalfile = {"cmn\\loadfile", __LINE__};
+    void *block = reservememadr(name, length, flags);
+    if (block && readhandle(handle, block, length) != length) {
+        debugprintf(&loadchannel, 0, "[FILE] loadfile: '%s' could not be read whole\n", name);
+        releasememadr(block);
+        block = nullptr;
+    }
+    closehandle(handle);
+    if (!block) return nullptr;
+    if (LOADFILEHOOK hook = loadfilehook.load()) return hook(block, name, flags);
+    return block;
+}
+
+void *loadfilequiet(const char *name, uint32_t flags) {
+    return quietly([&] { return loadfile(name, flags); });
+}
+
+void *loadfileadr(const char *name, void *buffer, int32_t capacity) {
+    int32_t handle = 0, length = 0;
+    if (!buffer || !openhandlea(name, &handle, nullptr, &length)) return nullptr;
+    if (length == 0 || length > capacity) {
+        closehandle(handle);
+        if (length > capacity)
+            REPORTERROR("loadfileadr - FILE '%s' OF %ld BYTES DOES NOT FIT A BUFFER OF %ld\n", name,
+                        static_cast<long>(length), static_cast<long>(capacity));
+        return nullptr;
+    }
+    const int32_t got = readhandle(handle, buffer, length);
+    closehandle(handle);
+    return got == length ? buffer : nullptr;
+}
+
+void *loadfileadrquiet(const char *name, void *buffer, int32_t capacity) {
+    return quietly([&] { return loadfileadr(name, buffer, capacity); });
+}
+
+int32_t savefileadr(const char *name, const void *address, int32_t length) {
+    if (!name || length < 0 || (!address && length > 0)) return 0;
+    char temp[FILE_NAMESIZE];
+    const int n = std::snprintf(temp, sizeof temp, "%s.%u.tmp", name, tempcounter.fetch_add(1));
+    int32_t handle = 0;
+    if (n < 0 || n >= static_cast<int>(sizeof temp) || !openhandlew(temp, &handle, nullptr, nullptr)) {
+        REPORTERROR("savefileadr - OPEN FAILED FOR FILE '%s'\n", name);
+        return 0;
+    }
+    const int32_t written = writehandle(handle, address, length);
+    const int durable = fileflush(handle);
+    closehandle(handle);
+    if (written != length || !durable || !renamefile(temp, name)) {
+        deletefile(temp);
+        REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
+        return 0;
+    }
+    if (written == 0) REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
+    return written;
+}
+
+int32_t savefileadrquiet(const char *name, const void *address, int32_t length) {
+    return quietly([&] { return savefileadr(name, address, length); });
+}
+
+int fileexists(const char *name) { return openhandlequiet(name, nullptr, nullptr, nullptr, 0); }
+
+int32_t getfilesize(const char *name) {
+    int32_t length = 0;
+    return openhandlea(name, nullptr, nullptr, &length) ? length : 0;
+}
+
+int hascrctrailer(const void *block) {
+    if (!block) return 0;
+    const int32_t size = memblocksize(block);
+    if (size < CRCTRAILER_SIZE) return 0;
+    return std::memcmp(static_cast<const uint8_t *>(block) + size - CRCTRAILER_SIZE, CRCTRAILER_TAG, 4) == 0;
+}
+
+int checkcrctrailer(const void *block) {
+    if (!hascrctrailer(block)) return 1;
+    const int32_t data = memblocksize(block) - CRCTRAILER_SIZE;
+    const auto *bytes = static_cast<const uint8_t *>(block);
+    return storedcrc(bytes + data) == crc16(bytes, static_cast<size_t>(data));
+}
+
+void *loadcallcrc(void *block, const char *name, uint32_t) {
+    if (!block) return nullptr;
+    const int32_t size = memblocksize(block);
+    if (!hascrctrailer(block)) {
+        if (!crcrequired.load()) return block;
+        releasememadr(block);
+        REPORTERROR("loadfile - REQUIRED CRC NOT FOUND FOR FILE '%s'. filelen %ld\n", name ? name : "",
+                    static_cast<long>(size));
+        return nullptr;
+    }
+    const int32_t data = size - CRCTRAILER_SIZE;
+    const auto *bytes = static_cast<const uint8_t *>(block);
+    const uint32_t stored = storedcrc(bytes + data);
+    const uint32_t computed = crc16(bytes, static_cast<size_t>(data));
+    if (stored != computed) {
+        releasememadr(block);
+        REPORTERROR("loadfile - CRC FOR FILE '%s' DOES NOT MATCH CALCULATION.\nfilelen %ld, crcfile %lx,crccalc %lx\n",
+                    name ? name : "", static_cast<long>(size), static_cast<unsigned long>(stored),
+                    static_cast<unsigned long>(computed));
+        return nullptr;
+    }
+    resize(block, data); // shrinking keeps the address
+    return block;
+}
+
+void installcrchook() { loadfilehook.store(loadcallcrc); }

@@ -3,12 +3,22 @@
 #include "exitlist.h"
 #include "platinstance.h"
 
+#include <fstream>
 #include <string>
 
 static std::string instancetitle;
 
+// The first command-line word: the name a program without a title is known by.
+static std::string programpath() {
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    return first.empty() ? std::string("program") : first;
+}
+
 int singleinstance(const char *title) {
-    if (instancetitle.empty()) instancetitle = title && *title ? title : "program";
+    // The title is kept from the first call; later calls reuse it.
+    if (instancetitle.empty()) instancetitle = title && *title ? title : programpath();
     if (plat_singleinstance(instancetitle.c_str()) == 1) exitprogram();
     return 0;
 }

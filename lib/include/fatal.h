@@ -15,6 +15,21 @@ struct FATALFILE {
 extern thread_local FATALFILE fatalfile;
 extern std::atomic<int> fatalreports; // 1 from load until the library start-up clears it
 
+// Sets this thread's reporting switch for as long as it lives (the quiet variants of the
+// reporting operations use it), without touching what other threads see.
+class FATALREPORTS {
+  public:
+    explicit FATALREPORTS(int on);
+    ~FATALREPORTS();
+    FATALREPORTS(const FATALREPORTS &) = delete;
+    FATALREPORTS &operator=(const FATALREPORTS &) = delete;
+
+  private:
+    int saved_;
+};
+// The switch in force on this thread: its own setting, else fatalreports.
+int fatalreporting();
+
 // The hook formats the report from fmt and ap; it must not return.
 using FATALHOOK = void (*)(const char *fmt, va_list ap);
 void setfatalhook(FATALHOOK hook);

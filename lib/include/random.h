@@ -1,7 +1,4 @@
-// The library's random numbers.
+// The library's random numbers (randnext, randseed) live with the integer maths.
 #pragma once
 
-#include <cstdint>
-
-uint32_t randnext();
-void randseed(uint32_t seed);
+#include "fixmath.h"

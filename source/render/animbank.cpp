@@ -6,15 +6,13 @@
 #include "install.h"
 #include "mem.h"
 
+#include "fatal.h"
+#include "loadfile.h"
+
 #include <bit>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the bank layouts are little-endian");
@@ -47,56 +45,39 @@ void bankerror(const char *fmt, ...) {
     std::fprintf(stderr, "[ANIM] %s\n", ANIM_bankError);
 }
 
-// Reads a whole file. To be switched: loadfile and loadfileadr of the file layer (with its
-// "CRCF" trailer check, archives and case-insensitive names) take over once they exist.
-// With a block the file must fit its capacity; without one a block named after the file is
-// reserved. Answers the block (null on failure) and the bytes read.
+// Reads a whole file through the library's file layer (quietly: a bank that cannot be
+// read is answered with a failure, not a report). With a block the file must fit its
+// capacity; without one a block named after the file is reserved. Answers the block (null
+// on failure) and the bytes read.
 uint8_t *readwholefile(const char *path, uint8_t *block, int32_t capacity, int32_t *size) {
-    std::string name(path ? path : "");
-    for (char &c : name)
-        if (c == '\\') c = '/';
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        bankerror("cannot open %s: %s", name.c_str(), std::strerror(errno));
+    FATALREPORTS quiet(0);
+    if (!path || !*path) {
+        bankerror("no file name");
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7FFFFFF) {
-        bankerror("%s is not a readable file of a sensible size", name.c_str());
-        ::close(fd);
-        return nullptr;
-    }
-    const int32_t want = static_cast<int32_t>(st.st_size);
-    if (block && want > capacity) {
-        bankerror("%s holds %d bytes; its block holds %d", name.c_str(), want, capacity);
-        ::close(fd);
-        return nullptr;
-    }
-    uint8_t *out = block;
-    if (!out) {
-        const size_t slash = name.find_last_of('/');
-        const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-        out = static_cast<uint8_t *>(reservememadr(base.c_str(), want, defaultheapflags));
-        if (!out) {
-            bankerror("no memory for %s (%d bytes)", name.c_str(), want);
-            ::close(fd);
+    if (block) {
+        const int32_t want = getfilesize(path);
+        if (want <= 0) {
+            bankerror("cannot read %s", path);
             return nullptr;
         }
+        if (want > capacity) {
+            bankerror("%s holds %d bytes; its block holds %d", path, want, capacity);
+            return nullptr;
+        }
+        if (!loadfileadr(path, block, capacity)) {
+            bankerror("cannot read %s", path);
+            return nullptr;
+        }
+        *size = want;
+        return block;
     }
-    int32_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(fd, out + got, static_cast<size_t>(want - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<int32_t>(n);
-    }
-    ::close(fd);
-    if (got != want) {
-        bankerror("%s: read %d of %d bytes", name.c_str(), got, want);
-        if (!block) releasememadr(out);
+    auto *out = static_cast<uint8_t *>(loadfile(path, defaultheapflags));
+    if (!out) {
+        bankerror("cannot read %s", path);
         return nullptr;
     }
-    *size = got;
+    *size = memblocksize(out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "anim.h"
 
 #include "animfix.h"
+#include "fixmath.h"
 
 #include <cstring>
 
@@ -105,7 +106,7 @@ int decodenext(Eval &e) {
     const int32_t sz = ANIMFIX_Mul(v[2] * 32, p->strideScale);
     if (!mirrored) sx = -sx;
     int32_t s, c;
-    ANIMFIX_SinCos((1024 - p->facing) & 1023, &s, &c);
+    fixsincos((1024 - p->facing) & 1023, &s, &c);
     const int32_t rx = ANIMFIX_Mul(sx, c) + ANIMFIX_Mul(sz, s);
     const int32_t rz = ANIMFIX_Mul(sz, c) - ANIMFIX_Mul(sx, s);
     if (e.absolute) {
@@ -289,7 +290,7 @@ void ANIM_ComputeRootTravel(int sequence, int facing, int32_t scale, int32_t *ou
     if (!h) return;
     const int32_t x = mirrored ? -h->travelx : h->travelx, z = h->travelz;
     int32_t s, c;
-    ANIMFIX_SinCos((1024 - facing) & 1023, &s, &c);
+    fixsincos((1024 - facing) & 1023, &s, &c);
     out[0] = ANIMFIX_Mul((ANIMFIX_Mul(x, c) + ANIMFIX_Mul(z, s)) / 4, scale);
     out[2] = ANIMFIX_Mul((ANIMFIX_Mul(z, c) - ANIMFIX_Mul(x, s)) / 4, scale);
 }

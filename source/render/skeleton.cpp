@@ -3,6 +3,7 @@
 #include "anim.h"
 
 #include "animfix.h"
+#include "fixmath.h"
 
 #include <cstring>
 
@@ -100,7 +101,7 @@ void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {
 int32_t ANIM_MoundHeight(const int32_t *point) {
     const int32_t x = point[0], z = point[2];
     if (x < -829 || x > -541 || z < 541 || z > 829) return 0;
-    const int32_t d = ANIMFIX_Hypot(x + 685, z - 685);
+    const int32_t d = fixhypot(x + 685, z - 685);
     if (d < 32) return 17;
     if (d < 144) return (2448 - 17 * d) / 112;
     return 0;
@@ -109,10 +110,10 @@ int32_t ANIM_MoundHeight(const int32_t *point) {
 int ANIM_MoundNormal(const int32_t *point, int32_t *out) {
     const int32_t x = point[0], z = point[2];
     if (x < -829 || x > -541 || z < 541 || z > 829) return 0;
-    const int32_t d = ANIMFIX_Hypot(x + 685, z - 685);
+    const int32_t d = fixhypot(x + 685, z - 685);
     if (d <= 32 || d >= 144) return 0;
     int32_t s, c;
-    ANIMFIX_SinCos(ANIMFIX_Atan2Coarse(-(x + 685), z - 685) & 1023, &s, &c);
+    fixsincos(fixatan2coarse(-(x + 685), z - 685) & 1023, &s, &c);
     out[0] = ANIMFIX_Mul(-14596, s);
     out[1] = 63821;
     out[2] = ANIMFIX_Mul(14596, c);

@@ -1,6 +1,7 @@
 #include "install.h"
 
 #include "audio.h"
+#include "fileio.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,14 +37,14 @@ static void readpath(const char *at, INSTALL_Key key) {
 }
 
 int INSTALL_ReadPaths(const char *filename) {
-    FILE *f = std::fopen(filename, "rb");
-    if (!f) return 0;
+    int32_t handle = 0;
+    if (!openhandlequiet(filename, &handle, nullptr, nullptr, 0)) return 0;
     // One byte more than is read, so the text always ends in a zero.
     static char text[INSTALL_READSIZE + 1];
     std::memset(text, 0, sizeof text);
-    const size_t got = std::fread(text, 1, INSTALL_READSIZE, f);
-    std::fclose(f);
-    text[got] = 0;
+    const int32_t got = readhandle(handle, text, INSTALL_READSIZE);
+    closehandle(handle);
+    text[got > 0 ? got : 0] = 0;
     for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
         INSTALL_paths.path[k][0] = 0;
         if (const char *at = std::strstr(text, INSTALL_keys[k])) readpath(at, static_cast<INSTALL_Key>(k));

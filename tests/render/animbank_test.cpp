@@ -13,7 +13,10 @@ namespace {
 
 class AnimBank : public ::testing::Test {
   protected:
-    void SetUp() override { ANIM_link = ANIM_GameLink{}; }
+    void SetUp() override {
+        heap();
+        ANIM_link = ANIM_GameLink{};
+    }
     void TearDown() override {
         ANIM_FreeMotionBank();
         ANIM_link = ANIM_GameLink{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "anim.h"
+#include "mem.h"
 #include "testutil.h"
 
 #include <array>
@@ -155,7 +156,13 @@ inline std::string bytestring(const std::vector<uint8_t> &b) { return std::strin
 
 // Writes a bank, loads it, and resets the parts; the stand-in actors' parts are the ones the
 // tests drive.
+// The main heap exists before anything allocates, as at start-up.
+inline void heap() {
+    if (!ramheapexists()) initram();
+}
+
 inline bool loadmain(const qvtest::TempDir &dir, const MainBank &bank, const char *name = "bb99mot.mot") {
+    heap();
     qvtest::writefile(dir / name, bytestring(bank.bytes()));
     if (!ANIM_LoadMotionBankFile((dir / name).c_str())) return false;
     ANIM_InitActors();

@@ -2,6 +2,7 @@
 // the contract checker over them (and over a broken copy), the contact sheet, and the
 // builder's refusal of broken sources.
 #include "anim.h"
+#include "mem.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ class MotionData : public ::testing::Test {
     static void TearDownTestSuite() {
         delete out;
         out = nullptr;
+    }
+    void SetUp() override {
+        if (!ramheapexists()) initram();
     }
     void TearDown() override { ANIM_FreeMotionBank(); }
     static fs::path data() { return out->path() / "data"; }

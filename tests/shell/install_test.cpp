@@ -81,3 +81,11 @@ TEST(InstallPaths, Builders) {
     // A joined path that would not fit is refused whole.
     EXPECT_STREQ(INSTALL_DataPath(std::string(INSTALL_RESULTSIZE, 'z').c_str()), "");
 }
+
+TEST(InstallPaths, FileNameIsFoundWithoutRegardToCase) {
+    TempDir dir;
+    writefile(dir / "install.dat", "DATAPATH: /found\r\n");
+    const std::string name = dir.path().string() + "\\INSTALL.DAT";
+    ASSERT_EQ(INSTALL_ReadPaths(name.c_str()), 1);
+    EXPECT_EQ(path(INSTALL_DATA), "/found");
+}

@@ -1,4 +1,5 @@
 // The mode loop driven by a scripted front end, movie player and game.
+#include "fatal.h"
 #include "fe.h"
 #include "gamestate.h"
 #include "main.h"
@@ -42,7 +43,11 @@ void scriptedgame(int) { GAME_state[GAME_RUNSTATE] = current.run; }
 class ModeLoop : public testing::Test {
   protected:
     void SetUp() override {
-        timermanual(1);
+        // The mode loop runs after the library start-up has cleared the fatal reports; a
+        // player file missing when the loop reloads it is then only logged.
+        fatalreports.store(0);
+        timermanual(1); // waits on this thread run the ticks themselves
+        inittimer(100);
         MAIN_hooks = {scriptedfrontend, scriptedclip, scriptedgame};
         MAIN_modeState = 0;
         script.clear();

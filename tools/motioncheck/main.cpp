@@ -7,6 +7,9 @@
 //
 //   motioncheck DATAFOLDER     exit status 0 when every contract holds
 #include "anim.h"
+#include "fatal.h"
+#include "loadfile.h"
+#include "mem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +356,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     const fs::path data = argv[1];
+    // Library failures come back as results; the main heap exists before anything allocates.
+    fatalreports.store(0);
+    if (!ramheapexists()) initram();
+    installcrchook();
     if (!ANIM_LoadMotionBankFile((data / "bb99mot.mot").c_str())) {
         std::fprintf(stderr, "motioncheck: the main bank does not load: %s\n", ANIM_bankError);
         return 1;

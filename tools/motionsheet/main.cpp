@@ -6,6 +6,9 @@
 // writes one page per group (batting.png, running.png, fielding.png, throwing.png,
 // pitching.png, umpires.png), or only.png for --only.
 #include "anim.h"
+#include "fatal.h"
+#include "loadfile.h"
+#include "mem.h"
 
 #include <png.h>
 
@@ -399,6 +402,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     const fs::path data = argv[1], out = argv[2];
+    // Library failures come back as results; the main heap exists before anything allocates.
+    fatalreports.store(0);
+    if (!ramheapexists()) initram();
+    installcrchook();
     int cw = 96, ch = 120;
     double view = FRONT;
     std::vector<Row> only;

@@ -1,87 +1,32 @@
-// The data builder: makes the install tree that the game reads, from the sources in
-// data/. The same sources always give the same bytes.
-#include "install.h"
-#include "motionbuild.h"
+// The data builder: makes the install tree that the game reads from the sources in
+// data/. The same sources and the same output folder always give the same bytes.
+//
+// The build is a list of steps run in order. A data module brings its own source file in
+// this folder, declares its step in qvdata.h and adds one line to the list below.
+#include "qvdata.h"
+
+#include "fatal.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "players.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the install tree that each install.dat key names.
-constexpr const char *installfolders[INSTALL_KEYCOUNT] = {
-    ".",        // TARGETPATH
-    ".",        // PROGPATH
-    "data",     // DATAPATH
-    "user",     // USERPATH
-    "user/replay", // REPLAYPATH
-    "user/save",   // SAVEPATH
-    "frontend", // FRONTENDPATH
-    "teams3d",  // VORTIKTEAMPATH
-    "teams",    // SOFTWARETEAMPATH
-    "stadiums3d", // VORTIKSTADPATH
-    "stadiums", // SOFTWARESTADPATH
-    "photos",   // PHOTOPATH
-    "support",  // SUPPORTPATH
-    "movies",   // INTROPATH
-    "sfx",      // SFXPATH
-    "music",    // MUSICPATH
-    "pa",       // PAPATH
-    "stadinfo", // STADINFOPATH
-    "speech",   // PBYPPATH
+constexpr QVDATA_Step steps[] = {
+    {"install paths", QVDATA_InstallDat},
+    {"player file", [](const QVDATA_Context &ctx) { return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]); }},
+    {"motion banks", QVDATA_BuildMotionBanks},
 };
 
 int usage() {
     std::fprintf(stderr, "usage: qvdata --source DIR --out DIR\n");
     return 2;
-}
-
-bool writeinstalldat(const fs::path &out) {
-    std::string text;
-    for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
-        const fs::path folder = fs::weakly_canonical(out / installfolders[k]);
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec) {
-            std::fprintf(stderr, "qvdata: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
-            return false;
-        }
-        const std::string path = folder.string();
-        if (path.size() >= INSTALL_PATHSIZE) {
-            std::fprintf(stderr, "qvdata: %s is longer than the %d characters install.dat allows\n",
-                         path.c_str(), INSTALL_PATHSIZE - 1);
-            return false;
-        }
-        text += std::string(INSTALL_keys[k]) + " " + path + "\r\n";
-    }
-    if (text.size() > INSTALL_READSIZE) {
-        std::fprintf(stderr, "qvdata: install.dat would be %zu bytes; the game reads %d\n", text.size(),
-                     INSTALL_READSIZE);
-        return false;
-    }
-    const fs::path file = out / "install.dat";
-    const fs::path temp = out / "install.dat.tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f << text;
-        if (!f.flush()) {
-            std::fprintf(stderr, "qvdata: cannot write %s\n", temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::fprintf(stderr, "qvdata: cannot write %s: %s\n", file.c_str(), ec.message().c_str());
-        return false;
-    }
-    std::printf("qvdata: install.dat\n");
-    return true;
 }
 
 } // namespace
@@ -98,15 +43,28 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qvdata: no source folder %s\n", source);
         return 1;
     }
+    // Library failures come back as results here, and every file read back is checked
+    // against its CRC trailer as the game checks it.
+    fatalreports.store(0);
+    if (!ramheapexists()) initram();
+    installcrchook();
+
+    QVDATA_Context ctx;
+    ctx.source = fs::absolute(source);
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) {
         std::fprintf(stderr, "qvdata: cannot make %s: %s\n", out, ec.message().c_str());
         return 1;
     }
-    const fs::path root = fs::absolute(out);
-    if (!writeinstalldat(root)) return 1;
-    if (!MOTION_BuildBanks(source, root.string())) return 1;
-    std::printf("qvdata: install tree ready in %s\n", root.c_str());
+    ctx.out = fs::weakly_canonical(fs::absolute(out));
+    if (!QVDATA_MakeFolders(ctx)) return 1;
+    for (const QVDATA_Step &step : steps) {
+        if (!step.build(ctx)) {
+            std::fprintf(stderr, "qvdata: the %s step failed\n", step.name);
+            return 1;
+        }
+    }
+    std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "motionbuild.h"
 
 #include "anim.h"
+#include "qvdata.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,22 +31,11 @@ void put32(std::vector<uint8_t> &a, size_t at, int32_t v) {
     for (int i = 0; i < 4; i++) a[at + static_cast<size_t>(i)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
+const QVDATA_Context *context = nullptr;
+
 bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
-    const fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!f.flush()) {
-            std::fprintf(stderr, "qvdata: cannot write %s\n", temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::fprintf(stderr, "qvdata: cannot write %s: %s\n", file.c_str(), ec.message().c_str());
-        return false;
-    }
+    if (!QVDATA_WriteFile(file, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()))) return false;
+    if (context) QVDATA_Made(*context, file);
     return true;
 }
 
@@ -315,10 +305,13 @@ bool readpairs(const fs::path &file, std::vector<std::pair<int, int>> &pairs) {
 
 } // namespace motion
 
-bool MOTION_BuildBanks(const std::string &source, const std::string &out) {
+bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
     using namespace motion;
+    context = &ctx;
+    const fs::path source = ctx.source;
+    const fs::path data = ctx.folder[INSTALL_DATA];
     Sources src;
-    if (!readsources((fs::path(source) / "motion").string(), src) || !checkskeletons(src)) return false;
+    if (!readsources((source / "motion").string(), src) || !checkskeletons(src)) return false;
     if (const char *which = std::getenv("QVDATA_POSE")) {
         // Prints a pose's joints (inches), for people writing poses.
         auto it = src.poses.find(which);
@@ -386,14 +379,11 @@ bool MOTION_BuildBanks(const std::string &source, const std::string &out) {
         built[static_cast<size_t>(id)] = built[static_cast<size_t>(from)];
         built[static_cast<size_t>(id)].def = d;
     }
-    const fs::path data = fs::path(out) / "data";
-    std::error_code ec;
-    fs::create_directories(data, ec);
     if (!writemainbank(src, built, shared, data)) return false;
 
     // Delivery banks for the pairs the data set names.
     std::vector<std::pair<int, int>> pairs;
-    if (!readpairs(fs::path(source) / "pitcherbanks.txt", pairs)) return false;
+    if (!readpairs(source / "pitcherbanks.txt", pairs)) return false;
     std::map<std::string, Built> styles;
     for (const auto &[a, b] : pairs) {
         const std::string keys[2] = {std::to_string(a) + " windup", std::to_string(b) + " stretch"};

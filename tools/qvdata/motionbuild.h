@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-// The one entry point: builds every bank from source into out/data and checks them.
-bool MOTION_BuildBanks(const std::string &source, const std::string &out);
-
 namespace motion {
 
 using Vec = std::array<double, 3>;

@@ -1,0 +1,371 @@
+// The league the data builder generates: run qvdata on the shipped sources, load its
+// zplayers.att through the game's loader and check what the league must hold.
+#include "mem.h"
+#include "fatal.h"
+#include "install.h"
+#include "playerdb.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using qvtest::TempDir;
+
+namespace {
+
+const fs::path sourcedir = fs::path(QV_SOURCE_DIR) / "data";
+
+qvtest::RunResult runqvdata(const fs::path &source, const fs::path &out) {
+    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", source.string(), "--out", out.string()},
+                              out.parent_path());
+}
+
+// A copy of the shipped sources with one file's text replaced.
+void copysources(const fs::path &to, const std::string &file = "", const std::string &text = "") {
+    fs::create_directories(to);
+    for (const auto &entry : fs::directory_iterator(sourcedir))
+        fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
+    if (!file.empty()) qvtest::writefile(to / file, text);
+}
+
+std::string replaceline(std::string text, const std::string &start, const std::string &line) {
+    const size_t at = text.find("\n" + start);
+    if (at == std::string::npos) return text;
+    const size_t end = text.find('\n', at + 1);
+    return text.replace(at + 1, end - at - 1, line);
+}
+
+struct Player {
+    int id;
+    PLAYERDB_PlayerRatings r{};
+    PLAYERDB_PitcherRatings p{};
+    int team, slot;
+    PLAYERDB_SlotShape shape;
+    int a(int attribute) const {
+        return attribute < 46 ? PLAYERDB_GetAttribute(&r, attribute) : PLAYERDB_GetPitcherAttribute(&p, attribute);
+    }
+    bool pitcher() const { return id < 344; }
+};
+
+// Pitch types 0..8 with the packed ids of their rating and their speeds A and B.
+struct PitchType {
+    int rating, a, b;
+};
+constexpr PitchType pitchtypes[9] = {{54, 80, 79}, {62, 96, 95}, {56, 86, 85}, {58, 88, 87}, {61, 94, 93},
+                                     {57, 84, 83}, {55, 82, 81}, {60, 90, 89}, {59, 92, 91}};
+
+int eighth(int r) { return (r * 255 / 99) >> 5; }
+
+class GeneratedLeague : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        out = new TempDir;
+        build = runqvdata(sourcedir, out->path() / "install");
+        fatalreports.store(0);
+        initram(); // the main heap exists before anything allocates, as at start-up
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (out->path() / "install/data").c_str());
+        loaded = PLAYERDB_Load();
+        for (int team = 0; team < 35; team++) {
+            if (team == 30 || team == 31) continue;
+            for (int slot = 0; slot < 25; slot++) {
+                Player pl;
+                pl.id = PLAYERDB_GetDefaultSlotPlayer(team, slot);
+                pl.team = team;
+                pl.slot = slot;
+                pl.shape = PLAYERDB_DefaultSlotShape(team, slot);
+                PLAYERDB_PackRatingsById(pl.id, &pl.r);
+                PLAYERDB_PackPitcherRatingsById(pl.id, &pl.p);
+                players.push_back(pl);
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        PLAYERDB_Free();
+        delete out;
+    }
+    void SetUp() override {
+        ASSERT_EQ(build.status, 0) << build.output;
+        ASSERT_EQ(loaded, 1);
+    }
+    static inline TempDir *out = nullptr;
+    static inline qvtest::RunResult build;
+    static inline int loaded = 0;
+    static inline std::vector<Player> players;
+};
+
+TEST_F(GeneratedLeague, PlayersSitWhereTheDefaultRostersPutThem) {
+    EXPECT_EQ(PLAYERDB_file.pitcherCount, 344);
+    EXPECT_EQ(fs::file_size(out->path() / "install/data/zplayers.att"), 4u + 344 * 800 + 481 * 376);
+    ASSERT_EQ(players.size(), 825u);
+    std::set<int> pictures;
+    for (const Player &pl : players) {
+        SCOPED_TRACE(pl.id);
+        EXPECT_EQ(pl.a(26), pl.team);
+        EXPECT_EQ(pl.a(9), pl.shape.position);
+        if (pl.pitcher()) {
+            EXPECT_EQ(pl.a(63), pl.shape.role);
+        }
+        EXPECT_TRUE(pictures.insert(PLAYERDB_GetPictureNumber(pl.id)).second);
+        EXPECT_TRUE(PLAYERDB_GetPictureNumber(pl.id) > 0 && PLAYERDB_GetPictureNumber(pl.id) < 826);
+    }
+    for (int squad : {30, 31})
+        for (int slot = 0; slot < 25; slot++) {
+            PLAYERDB_PlayerRatings r{};
+            PLAYERDB_PackRatingsById(PLAYERDB_GetDefaultSlotPlayer(squad, slot), &r);
+            EXPECT_EQ(PLAYERDB_GetAttribute(&r, 9), PLAYERDB_DefaultSlotShape(squad, slot).position) << squad << " " << slot;
+        }
+}
+
+TEST_F(GeneratedLeague, NamesAreWholeWordsAndUnique) {
+    std::set<std::string> names;
+    for (int id = 0; id < 825; id++) {
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(id);
+        for (const char *name : {r->firstName, r->lastName}) {
+            const std::string s(name);
+            ASSERT_GE(s.size(), 2u) << id;
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(s[0]))) << s;
+            for (char c : s.substr(1)) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << s;
+        }
+        char full[PLAYERDB_FULLNAMESIZE];
+        PLAYERDB_GetFullName(id, full);
+        EXPECT_TRUE(names.insert(full).second) << full;
+    }
+}
+
+TEST_F(GeneratedLeague, JerseysAreUniqueWithinATeam) {
+    std::map<int, std::set<int>> worn;
+    for (const Player &pl : players) {
+        EXPECT_LE(pl.a(6), 98);
+        EXPECT_TRUE(worn[pl.team].insert(pl.a(6)).second) << "team " << pl.team << " number " << pl.a(6);
+    }
+}
+
+TEST_F(GeneratedLeague, PitchListsAndSpeedRanges) {
+    for (const Player &pl : players) {
+        if (!pl.pitcher()) continue;
+        SCOPED_TRACE(pl.id);
+        int thrown = 0;
+        const int fastB = pl.a(79);
+        EXPECT_GT(pl.a(54), 0) << "every pitcher throws a fastball";
+        for (int type = 0; type < 9; type++) {
+            const PitchType &t = pitchtypes[type];
+            const int rating = pl.a(t.rating), a = pl.a(t.a), b = pl.a(t.b);
+            if (rating == 0) {
+                EXPECT_EQ(a, 0) << type;
+                EXPECT_EQ(b, 0) << type;
+                continue;
+            }
+            thrown++;
+            EXPECT_NE(type, 1) << "the nameless pitch type";
+            EXPECT_GT(a, 40) << type;
+            EXPECT_LT(a, b) << type;
+            EXPECT_LE(b, fastB) << type;
+            // The game throws at 1.1 times the stored speed.
+            EXPECT_GE(b * 11 / 10, 62) << type;
+            EXPECT_LE(b * 11 / 10, 100) << type;
+        }
+        EXPECT_GE(thrown, 2);
+        EXPECT_LE(thrown, 4) << "the pitch buttons offer four";
+    }
+}
+
+TEST_F(GeneratedLeague, RolesStaminaAndDelivery) {
+    std::set<std::pair<int, int>> built;
+    std::ifstream banks(sourcedir / "pitcherbanks.txt");
+    for (std::string line; std::getline(banks, line);) {
+        std::istringstream in(line);
+        int a, b;
+        if (line[0] != '#' && in >> a >> b) built.insert({a, b});
+    }
+    std::map<int, int> starters, closers;
+    for (const Player &pl : players) {
+        if (!pl.pitcher()) continue;
+        SCOPED_TRACE(pl.id);
+        const int role = pl.a(63), stamina = pl.a(53);
+        ASSERT_TRUE(role >= 1 && role <= 3);
+        if (role == 1) EXPECT_TRUE(stamina >= 85 && stamina <= 99) << stamina;
+        else EXPECT_TRUE(stamina >= 30 && stamina <= 60) << stamina;
+        starters[pl.team] += role == 1;
+        closers[pl.team] += role == 3;
+        int flags = 0;
+        for (int id = 64; id <= 76; id++) flags += pl.a(id);
+        EXPECT_EQ(flags, 1) << "one delivery style";
+        const std::pair<int, int> bank = {pl.a(77), pl.a(78)};
+        EXPECT_TRUE(built.count(bank)) << bank.first << " " << bank.second;
+        EXPECT_NE(bank, std::make_pair(0, 6)) << "the derby pitcher's bank";
+        EXPECT_EQ(pl.a(46), stamina * 255 / 99);
+    }
+    for (const auto &[team, n] : starters) {
+        EXPECT_GE(n, 4) << team;
+        EXPECT_EQ(closers[team], 1) << team;
+    }
+}
+
+TEST_F(GeneratedLeague, PitchersHaveControlAndCannotHit) {
+    double pitcherbat = 0, hitterbat = 0;
+    int pitchers = 0, hitters = 0;
+    for (const Player &pl : players) {
+        const int bat = pl.a(15) + pl.a(16) + pl.a(17);
+        if (pl.pitcher()) {
+            // Control in the lowest eighths makes every close pitch a walk or a hit batter.
+            EXPECT_GE(eighth(pl.a(20)), 4) << pl.id;
+            EXPECT_GE(pl.a(20) * 255 / 3168, 4) << pl.id;
+            EXPECT_LE(pl.a(15), 30) << pl.id;
+            EXPECT_LE(pl.a(17), 30) << pl.id;
+            pitcherbat += bat;
+            pitchers++;
+        } else {
+            hitterbat += bat;
+            hitters++;
+        }
+    }
+    EXPECT_GT(hitterbat / hitters, 2.5 * pitcherbat / pitchers);
+}
+
+TEST_F(GeneratedLeague, HandednessShares) {
+    int bats[3] = {}, pitcherright = 0;
+    for (const Player &pl : players) {
+        bats[pl.a(7)]++;
+        if (pl.pitcher()) pitcherright += pl.a(11) == 0;
+        const int pos = pl.a(9);
+        if (pos == 0 || pos == 3 || pos == 4 || pos == 5) {
+            EXPECT_EQ(pl.a(11), 0) << "infielders throw right";
+        }
+    }
+    EXPECT_NEAR(bats[0] * 100.0 / 825, 70, 2);
+    EXPECT_NEAR(bats[1] * 100.0 / 825, 25, 2);
+    EXPECT_NEAR(bats[2] * 100.0 / 825, 5, 1);
+    EXPECT_NEAR(pitcherright * 100.0 / 344, 72, 2);
+}
+
+TEST_F(GeneratedLeague, RatingsFollowThePositions) {
+    std::map<int, double> sum[3];
+    std::map<int, int> count;
+    for (const Player &pl : players) {
+        const int pos = pl.a(9);
+        sum[0][pos] += pl.a(19); // arm
+        sum[1][pos] += pl.a(22); // speed
+        sum[2][pos] += pl.a(17); // power
+        count[pos]++;
+    }
+    auto mean = [&](int kind, std::initializer_list<int> positions) {
+        double s = 0;
+        int n = 0;
+        for (int p : positions) {
+            s += sum[kind][p];
+            n += count[p];
+        }
+        return s / n;
+    };
+    EXPECT_GT(mean(0, {0}), mean(0, {2}) + 8) << "catchers' arms";
+    EXPECT_GT(mean(1, {3, 4, 7}), mean(1, {0, 2}) + 8) << "middle infielders' and centre fielders' speed";
+    EXPECT_GT(mean(2, {2, 5, 6, 8}), mean(2, {3, 4}) + 8) << "corner power";
+}
+
+TEST_F(GeneratedLeague, AgesBirthDatesAndBuild) {
+    for (const Player &pl : players) {
+        SCOPED_TRACE(pl.id);
+        const int age = pl.a(12);
+        EXPECT_TRUE(age >= 20 && age <= 40) << age;
+        EXPECT_EQ(pl.a(2), 98 - age) << "birth year";
+        EXPECT_TRUE(pl.a(0) >= 1 && pl.a(0) <= 12);
+        EXPECT_TRUE(pl.a(1) >= 1 && pl.a(1) <= 28);
+        EXPECT_LE(pl.a(27), age - 18) << "years in the league";
+        EXPECT_EQ(pl.a(8), pl.a(27) > 0 ? 1 : 0) << "veteran flag";
+        EXPECT_TRUE(pl.a(3) >= 150 && pl.a(3) <= 300) << pl.a(3);
+        EXPECT_TRUE(pl.a(4) >= 66 && pl.a(4) <= 80) << pl.a(4);
+        EXPECT_LE(pl.a(13), 6) << "walk-up genre";
+        EXPECT_LE(pl.a(14), 2) << "crowd reaction class";
+    }
+}
+
+TEST_F(GeneratedLeague, ClubsDifferInQuality) {
+    std::map<int, double> sum;
+    for (const Player &pl : players) {
+        if (pl.team >= 30) continue;
+        sum[pl.team] += pl.pitcher() ? (pl.a(54) + pl.a(21) + pl.a(23)) / 3.0 : (pl.a(15) + pl.a(16) + pl.a(17)) / 3.0;
+    }
+    double mean = 0, var = 0;
+    for (auto &[team, s] : sum) mean += s / 25 / 30;
+    for (auto &[team, s] : sum) var += (s / 25 - mean) * (s / 25 - mean) / 30;
+    // Individual talent alone would leave about 1.5 points between club means.
+    EXPECT_GT(std::sqrt(var), 2.5);
+    EXPECT_LT(std::sqrt(var), 8.0);
+}
+
+TEST_F(GeneratedLeague, RealLifeStatisticsStayZero) {
+    for (int id = 0; id < 825; id++) {
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(id);
+        for (int split = 0; split <= 13; split++)
+            for (int stat = 136; stat <= 153; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 70, 71, 72, 73,
+                         74, 75, 76, 77})
+            EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id << " " << stat;
+        if (id >= 344) continue;
+        for (int split = 14; split <= 19; split++)
+            for (int stat = 154; stat <= 169; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+        for (int split = 20; split <= 33; split++)
+            for (int stat = 136; stat <= 153; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+        for (int stat = 78; stat <= 87; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id;
+    }
+}
+
+TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {
+    const std::string first = qvtest::readfile(out->path() / "install/data/zplayers.att");
+    TempDir again;
+    ASSERT_EQ(runqvdata(sourcedir, again / "install").status, 0);
+    EXPECT_TRUE(qvtest::readfile(again / "install/data/zplayers.att") == first) << "same seed, same bytes";
+
+    TempDir other;
+    const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
+    copysources(other / "src", "playergen.txt", replaceline(settings, "seed ", "seed 4242"));
+    const qvtest::RunResult run = runqvdata(other / "src", other / "install");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string changed = qvtest::readfile(other / "install/data/zplayers.att");
+    EXPECT_EQ(changed.size(), first.size());
+    EXPECT_FALSE(changed == first);
+}
+
+TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
+    const std::string teams = qvtest::readfile(sourcedir / "teams.txt");
+    const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
+    struct Case {
+        const char *file;
+        std::string text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"teams.txt", replaceline(teams, "club | 1 ", "club | 1 | Vellmar Bay | Kestrels | CPH | KEST | 7A2E1F E3B448 | vell"),
+         "abbreviation 'CPH' is used twice"},
+        {"teams.txt", replaceline(teams, "division   | 1 | 1", "division   | 1 | 1 | Central | 19 | 23"),
+         "holds clubs 19 to 24"},
+        {"teams.txt", replaceline(teams, "club | 29 ", ""), "clubs 0..29"},
+        {"playergen.txt", replaceline(settings, "pitchercontrol", "pitchercontrol   40 96"), "from 50 to 99"},
+        {"playergen.txt", replaceline(settings, "bats", "bats 70 25 6"), "add up to 100"},
+        {"playergen.txt", replaceline(settings, "seed", ""), "'seed' is missing"},
+        {"pitcherbanks.txt", "00 06\n", "no bank besides"},
+        {"names.txt", "first-start Al\n", "is empty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir dir;
+        copysources(dir / "src", c.file, c.text);
+        const qvtest::RunResult run = runqvdata(dir / "src", dir / "install");
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(c.file), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(dir / "install/data/zplayers.att"));
+    }
+}
+
+} // namespace

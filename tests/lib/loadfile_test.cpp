@@ -1,0 +1,171 @@
+// Whole-file loading, the CRC trailer and saving.
+#include "crc.h"
+#include "fatal.h"
+#include "fileio.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+
+using qvtest::readfile;
+using qvtest::TempDir;
+using qvtest::writefile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trailer(const std::string &data, uint16_t crc, const char *tag = "CRCF") {
+    std::string t(tag, 4);
+    t += std::string("\x11\x22\x33\x44", 4); // nobody reads these
+    t += static_cast<char>(crc & 0xFF);
+    t += static_cast<char>(crc >> 8);
+    t += std::string(2, '\0');
+    return data + t;
+}
+
+std::string blockbytes(const void *block) {
+    return std::string(static_cast<const char *>(block), static_cast<size_t>(memblocksize(block)));
+}
+
+class LoadFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        initram(); // the main heap exists before anything allocates, as at start-up
+        fatalreports.store(0);
+        installcrchook();
+    }
+    void TearDown() override {
+        loadfilehook.store(nullptr);
+        crcrequired.store(0);
+    }
+    std::string p(const std::string &name) const { return (dir / name).string(); }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(LoadFile, TrailerCases) {
+    const std::string data = "player records and more";
+    const uint16_t crc = crc16(data.data(), data.size());
+    const struct {
+        const char *what;
+        std::string file;
+        bool loads;
+        std::string block;
+    } cases[] = {
+        {"right trailer", trailer(data, crc), true, data},
+        {"wrong crc", trailer(data, static_cast<uint16_t>(crc ^ 1)), false, ""},
+        {"no tag", trailer(data, crc, "CRCX"), true, trailer(data, crc, "CRCX")},
+        {"eleven bytes", "CRCF1234567", true, "CRCF1234567"},
+        {"trailer only", trailer("", crc16("", 0)), true, ""},
+    };
+    for (const auto &c : cases) {
+        writefile(dir / "f.dat", c.file);
+        const int32_t before = maxfreemem();
+        void *block = loadfile(p("f.dat").c_str(), 0);
+        EXPECT_EQ(block != nullptr, c.loads) << c.what;
+        if (block) {
+            EXPECT_EQ(blockbytes(block), c.block) << c.what;
+            EXPECT_EQ(checkcrctrailer(block), 1) << c.what;
+            releasememadr(block);
+        }
+        EXPECT_EQ(maxfreemem(), before) << c.what; // a refused block went back to the heap too
+        // loadfileadr keeps every byte, trailer included, and checks nothing.
+        std::string buf(64, '\0');
+        EXPECT_EQ(loadfileadr(p("f.dat").c_str(), buf.data(), 64), buf.data()) << c.what;
+        EXPECT_EQ(buf.substr(0, c.file.size()), c.file) << c.what;
+    }
+}
+
+TEST_F(LoadFile, HookAndCrcChecksOnBlocks) {
+    const std::string data = "abc";
+    void *block = reservememadr("t", 15, 0);
+    std::memcpy(block, trailer(data, crc16("abc", 3)).data(), 15);
+    EXPECT_EQ(hascrctrailer(block), 1);
+    EXPECT_EQ(checkcrctrailer(block), 1);
+    static_cast<char *>(block)[0] = 'x';
+    EXPECT_EQ(checkcrctrailer(block), 0);
+    releasememadr(block);
+
+    // Without the hook nothing is checked; with the required switch a file without a
+    // trailer is refused.
+    writefile(dir / "plain", "plain");
+    loadfilehook.store(nullptr);
+    void *plain = loadfile(p("plain").c_str(), 0);
+    ASSERT_NE(plain, nullptr);
+    releasememadr(plain);
+    installcrchook();
+    crcrequired.store(1);
+    EXPECT_EQ(loadfile(p("plain").c_str(), 0), nullptr);
+    // The refused file is reported while reports are on.
+    fatalreports.store(1);
+    EXPECT_EXIT(loadfile(p("plain").c_str(), 0), ::testing::ExitedWithCode(1), "REQUIRED CRC NOT FOUND FOR FILE");
+    fatalreports.store(0);
+}
+
+TEST_F(LoadFile, MissingEmptyAndOversizedFiles) {
+    writefile(dir / "empty", "");
+    writefile(dir / "ten", "0123456789");
+    char buf[16] = {};
+    EXPECT_EQ(loadfile(p("missing").c_str(), 0), nullptr);
+    EXPECT_EQ(loadfile(p("empty").c_str(), 0), nullptr);
+    EXPECT_EQ(loadfileadr(p("empty").c_str(), buf, sizeof buf), nullptr);
+    EXPECT_EQ(loadfileadr(p("missing").c_str(), buf, sizeof buf), nullptr);
+    // A buffer one byte short is refused whole and not written.
+    EXPECT_EQ(loadfileadr(p("ten").c_str(), buf, 9), nullptr);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(loadfileadr(p("ten").c_str(), buf, 10), buf);
+    EXPECT_EQ(std::string(buf, 10), "0123456789");
+    EXPECT_EQ(getfilesize(p("ten").c_str()), 10);
+    EXPECT_EQ(getfilesize(p("missing").c_str()), 0);
+    EXPECT_EQ(fileexists(p("ten").c_str()), 1);
+    EXPECT_EQ(fileexists(p("missing").c_str()), 0);
+    // No handle stays open: the whole table is free again.
+    int32_t handles[FILE_DEFAULTRECS];
+    for (int32_t &h : handles) ASSERT_EQ(fileopen(p("ten").c_str(), FILE_OPENREAD, 0, &h), 1);
+    for (int32_t h : handles) fileclose(h);
+
+    fatalreports.store(1);
+    EXPECT_EQ(fileexists(p("missing").c_str()), 0); // never reports
+    EXPECT_EQ(loadfilequiet(p("missing").c_str(), 0), nullptr);
+    EXPECT_EQ(loadfileadrquiet(p("missing").c_str(), buf, sizeof buf), nullptr);
+    EXPECT_EXIT(loadfile(p("missing").c_str(), 0), ::testing::ExitedWithCode(1), "openhandlea - OPEN FAILED ON");
+    fatalreports.store(0);
+}
+
+TEST_F(LoadFile, SaveReplacesThroughATemporaryFile) {
+    writefile(dir / "Slot.Sav", "old contents");
+    const std::string bytes(50000, 'n');
+    EXPECT_EQ(savefileadr(p("SLOT.SAV").c_str(), bytes.data(), static_cast<int32_t>(bytes.size())), 50000);
+    EXPECT_EQ(readfile(dir / "Slot.Sav"), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1); // no temporary left
+    // A folder that does not exist: nothing is written.
+    EXPECT_EQ(savefileadr(p("nofolder\\x").c_str(), "x", 1), 0);
+    EXPECT_EQ(savefileadrquiet(p("nofolder\\x").c_str(), "x", 1), 0);
+}
+
+TEST_F(LoadFile, SaveThatFailsHalfWayKeepsTheOldFile) {
+    writefile(dir / "league.dat", "the old league");
+    const std::string bytes(200000, 'z');
+    // The file-size limit stands in for a full disk: writes past 64 KB fall short.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto *oldhandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t written = savefileadr(p("league.dat").c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldhandler);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(readfile(dir / "league.dat"), "the old league");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}

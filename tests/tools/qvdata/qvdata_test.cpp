@@ -1,0 +1,95 @@
+// The data builder: the tree it makes, its install.dat, and the CRC-trailer writer.
+#include "crc.h"
+#include "crcwrite.h"
+#include "fatal.h"
+#include "install.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+using qvtest::readfile;
+using qvtest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of the tree with its bytes.
+std::map<std::string, std::string> tree(const fs::path &root) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : fs::recursive_directory_iterator(root))
+        files[e.path().lexically_relative(root).string()] = e.is_regular_file() ? readfile(e.path()) : "<folder>";
+    return files;
+}
+
+qvtest::RunResult build(const fs::path &out) {
+    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", QV_SOURCE_DIR "/data", "--out",
+                               out.string()},
+                              QV_SOURCE_DIR);
+}
+
+} // namespace
+
+TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
+    TempDir dir;
+    const fs::path out = fs::canonical(dir.path()) / "install";
+    const auto first = build(out);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const auto files = tree(out);
+    const auto again = build(out);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(tree(out), files);
+    EXPECT_EQ(first.output, again.output);
+    EXPECT_NE(first.output.find("qvdata: install.dat"), std::string::npos);
+
+    // install.dat names every key, each a folder of the tree; the user's files have a
+    // writable folder of their own, apart from the data.
+    ASSERT_EQ(INSTALL_ReadPaths((out / "install.dat").c_str()), 1);
+    for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
+        const fs::path folder = INSTALL_paths.path[k];
+        EXPECT_TRUE(fs::is_directory(folder)) << INSTALL_keys[k];
+        EXPECT_EQ(folder.string().rfind(out.string(), 0), 0u) << INSTALL_keys[k];
+    }
+    const fs::path user = INSTALL_paths.path[INSTALL_USER];
+    EXPECT_EQ(access(user.c_str(), W_OK), 0);
+    for (INSTALL_Key k : {INSTALL_SAVE, INSTALL_REPLAY})
+        EXPECT_EQ(fs::path(INSTALL_paths.path[k]).parent_path(), user);
+    EXPECT_NE(user, fs::path(INSTALL_paths.path[INSTALL_DATA]));
+    EXPECT_EQ(user.parent_path(), out);
+}
+
+TEST(DataBuilder, RefusesBadArguments) {
+    TempDir dir;
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", (dir / "none").string(),
+                                       "--out", (dir / "out").string()},
+                                      dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("no source folder"), std::string::npos) << r.output;
+    EXPECT_EQ(qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--out"}, dir.path()).status, 2);
+}
+
+TEST(CrcTrailerWriter, TrailerLoadsBackThroughTheGame) {
+    fatalreports.store(0);
+    initram();
+    const std::string data = "some table bytes";
+    const std::string file = CRCWRITE_Append(data);
+    ASSERT_EQ(file.size(), data.size() + CRCTRAILER_SIZE);
+    EXPECT_EQ(file.substr(data.size(), 8), std::string("CRCF\0\0\0\0", 8));
+    const uint16_t crc = crc16(data.data(), data.size());
+    const std::string stored = {static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8), 0, 0};
+    EXPECT_EQ(file.substr(data.size() + 8), stored);
+
+    TempDir dir;
+    for (const std::string &bytes : {data, std::string(), std::string(70000, '\xA5')})
+        EXPECT_TRUE(CRCWRITE_Write(dir / "t.dat", bytes)) << bytes.size();
+    EXPECT_EQ(readfile(dir / "t.dat"), CRCWRITE_Append(std::string(70000, '\xA5')));
+    EXPECT_FALSE(CRCWRITE_Write(dir / "nofolder" / "t.dat", data));
+    EXPECT_EQ(loadfilehook.load(), nullptr); // the check leaves the hook as it found it
+}

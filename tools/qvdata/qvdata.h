@@ -1,0 +1,46 @@
+// The data builder's shared pieces: the build context, the build steps, and writing and
+// reading files of the tree through the game's own file layer.
+#pragma once
+
+#include "install.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct QVDATA_Context {
+    std::filesystem::path source;                   // the readable sources (data/)
+    std::filesystem::path out;                      // the root of the install tree
+    std::filesystem::path folder[INSTALL_KEYCOUNT]; // the folder each install.dat key names
+};
+
+// One step of the build. A step prints a progress line for each file it makes and, on a
+// failure, a line naming the file and what was wrong with it; false stops the build.
+struct QVDATA_Step {
+    const char *name;
+    bool (*build)(const QVDATA_Context &ctx);
+};
+
+// Makes the folders of the tree under ctx.out and fills ctx.folder.
+bool QVDATA_MakeFolders(QVDATA_Context &ctx);
+
+// Writes a file through the library's save (a temporary file, made durable and renamed).
+bool QVDATA_WriteFile(const std::filesystem::path &file, std::string_view bytes);
+// Reads a whole file back through the library's file handles.
+bool QVDATA_ReadFile(const std::filesystem::path &file, std::string &bytes);
+// Prints "qvdata: FILE: what" to standard error and returns false.
+bool QVDATA_Fail(const std::filesystem::path &file, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same for a line of a source file (line 0: the file as a whole).
+bool QVDATA_FailLine(const std::filesystem::path &file, int line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// Prints the progress line of a file made, relative to the tree's root.
+void QVDATA_Made(const QVDATA_Context &ctx, const std::filesystem::path &file);
+
+// ---- The build steps, one source file each, run in the order of main.cpp's list ----
+
+// install.dat: every key, naming the folders of the tree.
+bool QVDATA_InstallDat(const QVDATA_Context &ctx);
+
+// The motion banks: the main bank (bb99mot.mot and bb99motx.mot) and one delivery bank per
+// pair of pitcherbanks.txt, checked by the contract checker (motioncheck).
+bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
