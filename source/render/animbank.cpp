@@ -214,6 +214,21 @@ bool checkskeletons(uint8_t *bank, const char *what) {
     return true;
 }
 
+// The sum of a table of int16 counts, each at least least; -1 (reported) otherwise.
+int64_t sumcounts(const uint8_t *table, int32_t n, int least, const char *what, int m, const char *kind) {
+    int64_t sum = 0;
+    for (int32_t i = 0; i < n; i++) {
+        int16_t c;
+        std::memcpy(&c, table + 2 * i, 2);
+        if (c < least) {
+            bankerror("%s: body model %d %s %d has count %d", what, m, kind, i, c);
+            return -1;
+        }
+        sum += c;
+    }
+    return sum;
+}
+
 // Every record of a table names vertices of its model only.
 bool checkindices(const uint8_t *table, int64_t count, int stride, int corners, int vertices, const char *what, int m,
                   const char *kind) {
@@ -266,33 +281,15 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
                 return false;
             }
         }
-        const uint8_t *counts = bank + areas[0].base + b->word[1];
-        int64_t sum = 0;
-        for (int j = 0; j < skel[entry].joints; j++) {
-            int16_t c;
-            std::memcpy(&c, counts + 2 * j, 2);
-            if (c < 0) {
-                bankerror("%s: body model %d joint %d has %d vertices", what, m, j, c);
-                return false;
-            }
-            sum += c;
-        }
+        const int64_t sum = sumcounts(bank + areas[0].base + b->word[1], skel[entry].joints, 0, what, m, "joint");
+        if (sum < 0) return false;
         if (sum != vertices) {
             bankerror("%s: body model %d has %d vertices but its joints hold %lld", what, m, vertices,
                       static_cast<long long>(sum));
             return false;
         }
-        int64_t terms = 0;
-        const uint8_t *termcounts = bank + areas[2].base + b->word[4];
-        for (int i = 0; i < blended; i++) {
-            int16_t c;
-            std::memcpy(&c, termcounts + 2 * i, 2);
-            if (c < 1) {
-                bankerror("%s: body model %d blended vertex %d has %d terms", what, m, i, c);
-                return false;
-            }
-            terms += c;
-        }
+        const int64_t terms = sumcounts(bank + areas[2].base + b->word[4], blended, 1, what, m, "blended vertex");
+        if (terms < 0) return false;
         const int32_t termrel = b->word[5];
         if (termrel < 0 || (termrel & 1) || termrel + 4 * terms > areas[3].size) {
             bankerror("%s: body model %d's blend terms lie outside their area", what, m);
@@ -444,16 +441,20 @@ int ANIM_LoadMotionBankFile(const char *path) {
     return 1;
 }
 
-int ANIM_LoadMotionBank() {
-    const char *name = R3D_renderer != 0 ? "bb99motx.mot" : "bb99mot.mot";
-    if (!ANIM_LoadMotionBankFile(INSTALL_DataPath(name))) return 0;
+// "PBankFile" and "PBankSeqTotals", reserved once.
+static bool reservepitcherblocks() {
     if (!ANIM_PitcherBank) ANIM_PitcherBank = static_cast<uint8_t *>(reservememadr("PBankFile", ANIM_PBANKSIZE, defaultheapflags));
     if (!ANIM_pbankSeqTotals)
         ANIM_pbankSeqTotals = static_cast<int16_t *>(reservememadr("PBankSeqTotals", 2 * ANIM_PBANKSEQUENCES, defaultheapflags));
-    if (!ANIM_PitcherBank || !ANIM_pbankSeqTotals) {
-        bankerror("no memory for PBankFile");
-        return 0;
-    }
+    if (ANIM_PitcherBank && ANIM_pbankSeqTotals) return true;
+    bankerror("no memory for PBankFile");
+    return false;
+}
+
+int ANIM_LoadMotionBank() {
+    const char *name = R3D_renderer != 0 ? "bb99motx.mot" : "bb99mot.mot";
+    if (!ANIM_LoadMotionBankFile(INSTALL_DataPath(name))) return 0;
+    if (!reservepitcherblocks()) return 0;
     ANIM_pbankSeqTotals[0] = ANIM_pbankSeqTotals[1] = 0;
     ANIM_InitActors();
     return 1;
@@ -464,13 +465,7 @@ int ANIM_LoadPitcherBankFile(const char *path, int32_t id) {
         bankerror("%s: no main bank is loaded", path);
         return 0;
     }
-    if (!ANIM_PitcherBank) ANIM_PitcherBank = static_cast<uint8_t *>(reservememadr("PBankFile", ANIM_PBANKSIZE, defaultheapflags));
-    if (!ANIM_pbankSeqTotals)
-        ANIM_pbankSeqTotals = static_cast<int16_t *>(reservememadr("PBankSeqTotals", 2 * ANIM_PBANKSEQUENCES, defaultheapflags));
-    if (!ANIM_PitcherBank || !ANIM_pbankSeqTotals) {
-        bankerror("no memory for PBankFile");
-        return 0;
-    }
+    if (!reservepitcherblocks()) return 0;
     int32_t size = 0;
     if (!readwholefile(path, pbankscratch, ANIM_PBANKSIZE, &size)) return 0;
     int16_t totals[ANIM_PBANKSEQUENCES];
