@@ -104,9 +104,7 @@ void LEAGUE_ResetSeasonData() {
         for (int slot = 0; slot < LEAGUE_SLOTS; slot++) {
             const int id = LEAGUE_GetSlotPlayerId(team, slot);
             if (id < 0) break;
-            PLAYERDB_PlayerRatings r{};
-            LEAGUE_GetPlayerRatings(team, slot, &r);
-            if (PLAYERDB_GetAttribute(&r, 9) != 1) continue;
+            if (LEAGUE_GetSlotPosition(team, slot) != 1) continue;
             const int index = LEAGUE_PitcherIndex(id);
             if (index < 0) continue;
             PLAYERDB_PitcherRatings p{};

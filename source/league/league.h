@@ -104,6 +104,8 @@ void LEAGUE_GetSlotPlayerName(int team, int slot, char *text);
 void LEAGUE_GetPlayerRatings(int team, int slot, PLAYERDB_PlayerRatings *out);
 // The slot player's pitcher record; a file player who is no pitcher leaves out untouched.
 void LEAGUE_GetPitcherRatings(int team, int slot, PLAYERDB_PitcherRatings *out);
+// Position code of the slot's built ratings (1 a pitcher); -1 for an empty slot.
+int LEAGUE_GetSlotPosition(int team, int slot);
 int LEAGUE_GetSlotJerseyNumber(int team, int slot);
 int LEAGUE_GetOwnJerseyNumber(int team, int slot);
 PLAYERDB_PlayerRatings *LEAGUE_GetCreatedPlayerRatings(int k);

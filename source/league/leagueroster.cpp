@@ -28,10 +28,6 @@ int createdid(int k) {
     return LEAGUE_db->get<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k));
 }
 
-int positionof(const PLAYERDB_PlayerRatings &r) {
-    return PLAYERDB_GetAttribute(&r, 9);
-}
-
 int seasonrating(int team, int slot) {
     return LEAGUE_seasonRating ? LEAGUE_seasonRating(team, slot) : 0;
 }
@@ -239,6 +235,13 @@ void LEAGUE_GetPitcherRatings(int team, int slot, PLAYERDB_PitcherRatings *out) 
     if (k >= 0) *out = LEAGUE_db->createdPitcher(k);
 }
 
+int LEAGUE_GetSlotPosition(int team, int slot) {
+    if (LEAGUE_GetSlotPlayerId(team, slot) < 0) return -1;
+    PLAYERDB_PlayerRatings r{};
+    LEAGUE_GetPlayerRatings(team, slot, &r);
+    return PLAYERDB_GetAttribute(&r, 9);
+}
+
 int LEAGUE_GetSlotJerseyNumber(int team, int slot) {
     PLAYERDB_PlayerRatings r{};
     LEAGUE_GetPlayerRatings(team, slot, &r);
@@ -401,18 +404,12 @@ int LEAGUE_IsTradeValid(int teamA, int slotA, int teamB, int slotB) {
         }
         const int count = LEAGUE_GetRosterCount(team);
         for (int s = 0; s < count; s++) {
-            if (LEAGUE_GetSlotPlayerId(team, s) < 0) continue;
-            PLAYERDB_PlayerRatings r{};
-            LEAGUE_GetPlayerRatings(team, s, &r);
-            if (positionof(r) <= 8) counts[positionof(r)]++;
+            const int position = LEAGUE_GetSlotPosition(team, s);
+            if (position >= 0 && position <= 8) counts[position]++;
         }
     };
-    auto position = [](int team, int slot) {
-        PLAYERDB_PlayerRatings r{};
-        LEAGUE_GetPlayerRatings(team, slot, &r);
-        return positionof(r);
-    };
-    const int posA = position(teamA, slotA), posB = position(teamB, slotB);
+    const int posA = LEAGUE_GetSlotPosition(teamA, slotA),
+              posB = LEAGUE_GetSlotPosition(teamB, slotB);
     int a[9] = {}, b[9] = {};
     countpositions(teamA, a);
     countpositions(teamB, b);
@@ -447,9 +444,8 @@ void LEAGUE_SetAllStarSquad(const int32_t ids[LEAGUE_SLOTS], int squad) {
         roster.ids[slot] = int16_t(ids[slot]);
         int team, at;
         if (ids[slot] < 0 || !findplayer(ids[slot], &team, &at)) continue;
-        PLAYERDB_PlayerRatings r{};
-        LEAGUE_GetPlayerRatings(team, at, &r);
-        PLAYERDB_allStarWorking[squad - PLAYERDB_ALLSTARS0][slot] = int16_t(positionof(r));
+        PLAYERDB_allStarWorking[squad - PLAYERDB_ALLSTARS0][slot] =
+            int16_t(LEAGUE_GetSlotPosition(team, at));
     }
     for (int slot = 0; slot < LEAGUE_SLOTS; slot++) redojersey(squad, slot);
     setrostersChanged(1);

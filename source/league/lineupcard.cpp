@@ -127,10 +127,7 @@ static bool onroster(int team, int id) {
 static int sparepitcher(int team, const LEAGUE_LineupCard &card) {
     for (int slot = 0; slot < LEAGUE_SLOTS; slot++) {
         const int id = LEAGUE_GetSlotPlayerId(team, slot);
-        if (id < 0) continue;
-        PLAYERDB_PlayerRatings r{};
-        LEAGUE_GetPlayerRatings(team, slot, &r);
-        if (PLAYERDB_GetAttribute(&r, 9) != 1) continue;
+        if (LEAGUE_GetSlotPosition(team, slot) != 1) continue;
         if (std::find(card.rotation, card.rotation + 4, id) == card.rotation + 4) return id;
     }
     return 0;

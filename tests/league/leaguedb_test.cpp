@@ -50,7 +50,7 @@ TEST_F(LeagueDatabase, EveryFieldWrittenThroughItsAccessorLandsAtItsOffset) {
     for (auto &line : pitching.opponents) line.bytes.fill(0xCD);
 
     const int a = id(1, 0), b = id(2, 1); // both wear 1 and 2 on their own teams
-    const std::vector<Probe> probes = {
+    std::vector<Probe> probes = {
         {"settings copy",
          [] {
              FE_settings.byte(7) = 0x5A;
@@ -134,21 +134,6 @@ TEST_F(LeagueDatabase, EveryFieldWrittenThroughItsAccessorLandsAtItsOffset) {
         {"rating cache of team 34",
          [] { LEAGUE_SetCachedRating(34, 5, 9); },
          {{465732 + 31 * 25 + 5, 1}}},
-        {"manager name of team 0",
-         [] { std::strcpy(LEAGUE_GetManagerName(0), "Al"); },
-         {{422564, 2}}},
-        {"manager name of team 14",
-         [] { std::strcpy(LEAGUE_GetManagerName(14), "Al"); },
-         {{422564 + 14 * 32, 2}}},
-        {"manager name of team 15",
-         [] { std::strcpy(LEAGUE_GetManagerName(15), "Al"); },
-         {{423060, 2}}},
-        {"manager name of team 33",
-         [] { std::strcpy(LEAGUE_GetManagerName(33), "Al"); },
-         {{423060 + 18 * 32, 2}}},
-        {"manager name of team 34",
-         [] { std::strcpy(LEAGUE_GetManagerName(34), "Al"); },
-         {{466557, 2}}},
         {"series team list",
          [] { std::fill_n(LEAGUE_GetSeriesTeamList(), 8, int8_t(3)); },
          {{423684 + 8560, 8}}},
@@ -156,6 +141,16 @@ TEST_F(LeagueDatabase, EveryFieldWrittenThroughItsAccessorLandsAtItsOffset) {
          [] { std::fill_n(LEAGUE_GetPlayoffTeamList(), 8, int8_t(3)); },
          {{423684 + 392, 8}}},
     };
+    // Manager names: teams 0..14 before the eight marker bytes, 15..33 after them, 34 in the tail.
+    for (auto [team, offset] : {std::pair{0, 422564},
+                                {14, 422564 + 14 * 32},
+                                {15, 423060},
+                                {33, 423060 + 18 * 32},
+                                {34, 466557}})
+        probes.push_back({"manager name",
+                          [team] { std::strcpy(LEAGUE_GetManagerName(team), "Al"); },
+                          {{offset, 2}}});
+    EXPECT_EQ(LEAGUE_GetManagerName(35), nullptr);
     for (const Probe &probe : probes) {
         SCOPED_TRACE(probe.what);
         const std::vector<uint8_t> before = snapshot();

@@ -8,7 +8,6 @@
 #include "qvdata.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -18,16 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-__attribute__((format(printf, 1, 2))) bool fail(const char *fmt, ...) {
-    std::fprintf(stderr, "qvdata: %s: ", PLAYERDB_FILENAME);
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fputc('\n', stderr);
-    return false;
-}
 
 int fileattribute(int id, int attribute) {
     return PLAYERDB_GetFileAttribute(PLAYERDB_GetRecord(id), attribute, 0);
@@ -145,7 +134,9 @@ bool makecard(int team, LEAGUE_LineupCard &card) {
     for (int position : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
         if (position == 9 && !dh) break;
         const int i = bestfor(players, used, position, dh);
-        if (i < 0) return fail("team %d has no player left for position %d", team, position);
+        if (i < 0)
+            return QVDATA_Fail(PLAYERDB_FILENAME, "team %d has no player left for position %d",
+                               team, position);
         used[size_t(i)] = true;
         card.fielders[position] = int16_t(players[size_t(i)].id);
         batters.push_back({position == 9 ? 1 : position, &players[size_t(i)]});
@@ -174,10 +165,11 @@ bool makecard(int team, LEAGUE_LineupCard &card) {
 } // namespace
 
 bool QVDATA_CheckDefaultRosters() {
-    if (!PLAYERDB_file.block) return fail("no player file is loaded");
+    if (!PLAYERDB_file.block) return QVDATA_Fail(PLAYERDB_FILENAME, "no player file is loaded");
     if (PLAYERDB_file.pitcherCount != PLAYERDB_FILEPITCHERS)
-        return fail("the file has %d pitcher records; the default rosters have %d pitchers",
-                    PLAYERDB_file.pitcherCount, PLAYERDB_FILEPITCHERS);
+        return QVDATA_Fail(PLAYERDB_FILENAME,
+                           "the file has %d pitcher records; the default rosters have %d pitchers",
+                           PLAYERDB_file.pitcherCount, PLAYERDB_FILEPITCHERS);
     std::vector<int> teamof(PLAYERDB_FILEPLAYERS, -1);
     for (int team = 0; team < PLAYERDB_DEFAULTTEAMS; team++) {
         const bool squad = team == PLAYERDB_ALLSTARS0 || team == PLAYERDB_ALLSTARS1;
@@ -185,36 +177,47 @@ bool QVDATA_CheckDefaultRosters() {
         for (int slot = 0; slot < PLAYERDB_GetDefaultRosterCount(team); slot++) {
             const int id = PLAYERDB_GetDefaultSlotPlayer(team, slot);
             if (id < 0 || id >= PLAYERDB_FILEPLAYERS)
-                return fail("team %d slot %d holds id %d", team, slot, id);
+                return QVDATA_Fail(PLAYERDB_FILENAME, "team %d slot %d holds id %d", team, slot,
+                                   id);
             if (teamof[size_t(id)] >= 0)
-                return fail("player %d is on the default rosters of teams %d and %d", id,
-                            teamof[size_t(id)], team);
+                return QVDATA_Fail(PLAYERDB_FILENAME,
+                                   "player %d is on the default rosters of teams %d and %d", id,
+                                   teamof[size_t(id)], team);
             teamof[size_t(id)] = team;
             const PLAYERDB_SlotShape shape = PLAYERDB_DefaultSlotShape(team, slot);
             if (fileattribute(id, 0) != team)
-                return fail("player %d plays for team %d; his default roster is team %d", id,
-                            fileattribute(id, 0), team);
+                return QVDATA_Fail(PLAYERDB_FILENAME,
+                                   "player %d plays for team %d; his default roster is team %d", id,
+                                   fileattribute(id, 0), team);
             if (fileattribute(id, 2) != shape.position)
-                return fail("player %d has position %d; his slot %d of team %d is position %d", id,
-                            fileattribute(id, 2), slot, team, shape.position);
+                return QVDATA_Fail(
+                    PLAYERDB_FILENAME,
+                    "player %d has position %d; his slot %d of team %d is position %d", id,
+                    fileattribute(id, 2), slot, team, shape.position);
             if ((id < PLAYERDB_FILEPITCHERS) != (shape.position == 1))
-                return fail("player %d sits in slot %d of team %d, which is not a slot of his kind",
-                            id, slot, team);
+                return QVDATA_Fail(
+                    PLAYERDB_FILENAME,
+                    "player %d sits in slot %d of team %d, which is not a slot of his kind", id,
+                    slot, team);
             if (shape.position == 1 && fileattribute(id, 108) != shape.role)
-                return fail("pitcher %d has role %d; slot %d's role is %d", id,
-                            fileattribute(id, 108), slot, shape.role);
+                return QVDATA_Fail(PLAYERDB_FILENAME,
+                                   "pitcher %d has role %d; slot %d's role is %d", id,
+                                   fileattribute(id, 108), slot, shape.role);
         }
     }
     for (int id = 0; id < PLAYERDB_FILEPLAYERS; id++)
-        if (teamof[size_t(id)] < 0) return fail("player %d is on no default roster", id);
+        if (teamof[size_t(id)] < 0)
+            return QVDATA_Fail(PLAYERDB_FILENAME, "player %d is on no default roster", id);
     for (int squad : {PLAYERDB_ALLSTARS0, PLAYERDB_ALLSTARS1}) {
         for (int slot = 0; slot < PLAYERDB_GetDefaultRosterCount(squad); slot++) {
             const int id = PLAYERDB_GetDefaultSlotPlayer(squad, slot);
             if (id < 0 || id >= PLAYERDB_FILEPLAYERS || teamof[size_t(id)] >= PLAYERDB_CLUBS)
-                return fail("all-star squad %d slot %d holds %d, who is no club's player", squad,
-                            slot, id);
+                return QVDATA_Fail(PLAYERDB_FILENAME,
+                                   "all-star squad %d slot %d holds %d, who is no club's player",
+                                   squad, slot, id);
             if ((id < PLAYERDB_FILEPITCHERS) != (slot >= PLAYERDB_ALLSTARPITCHERSLOT))
-                return fail(
+                return QVDATA_Fail(
+                    PLAYERDB_FILENAME,
                     "all-star squad %d slot %d holds %d, who is not a player of the slot's kind",
                     squad, slot, id);
         }
