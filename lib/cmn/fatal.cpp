@@ -37,6 +37,11 @@ void reporterror(const char *file, int line, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     if (fatalreporting()) fatalv(file, line, fmt, ap);
+    if (threadreports == 0) {
+        // A quiet call: the caller asked for no report and answers the failure itself.
+        va_end(ap);
+        return;
+    }
     std::fprintf(stderr, "[ERROR] %s:%d: ", file, line);
     if (fmt) std::vfprintf(stderr, fmt, ap);
     va_end(ap);

@@ -37,7 +37,8 @@ void setfatalhook(FATALHOOK hook);
 // Unconditional report: never returns.
 [[noreturn]] void fatalerror(const char *file, int line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
-// Report while fatalreports is set (never returns then); otherwise log the line and return.
+// Report while reports are on (never returns then); otherwise log the line and return. A
+// call made under FATALREPORTS(0) logs nothing: quiet variants answer their failure alone.
 void reporterror(const char *file, int line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
