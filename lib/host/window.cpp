@@ -73,7 +73,7 @@ static_assert(sizeof(KEYENTRY) == 4);
 std::atomic<MUTEX *> keyqueuelock{nullptr};
 std::array<KEYENTRY, KEYQUEUE_SIZE> keyring{};
 uint32_t keyhead = 0, keytail = 0;
-uint32_t keylength = KEYQUEUE_SIZE;
+std::atomic<uint32_t> keylength{KEYQUEUE_SIZE}; // changed under the lock, read by the handlers
 
 MUTEX *keyqueue() {
     MUTEX *m = keyqueuelock.load();
@@ -168,7 +168,7 @@ void forwardmain() {
 
 uint32_t repeatcount(intptr_t second) {
     const uint32_t count = static_cast<uint32_t>(second) & PLATKD_REPEAT;
-    return std::min(count, keylength);
+    return std::min(count, keylength.load());
 }
 
 int messagescan(intptr_t second) {
@@ -677,7 +677,7 @@ uint32_t peekkeyqueue() { return takekey(true); }
 void setkeyqueuesize(int n) {
     MUTEX *m = keyqueue();
     lockmutex(m);
-    keylength = static_cast<uint32_t>(std::clamp(n, 1, KEYQUEUE_SIZE));
+    keylength.store(static_cast<uint32_t>(std::clamp(n, 1, KEYQUEUE_SIZE)));
     keyhead = keytail = 0;
     unlockmutex(m);
 }

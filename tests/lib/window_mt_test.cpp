@@ -4,6 +4,7 @@
 #include "grfrequest.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "platinstance.h"
 #include "platclock.h"
 #include "platwindow.h"
 #include "systask.h"
@@ -18,7 +19,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -77,6 +80,21 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     plat_eventkey(0, 0x2A, 0, 0, 0);
     ASSERT_TRUE(settled());
     EXPECT_EQ(keyheld(0x2A), 0);
+}
+
+TEST_F(WindowThread, APc9800KeyboardsScanCodesAreMappedToThePcs) {
+    plat_setkeyboardtype(7, 0x0D01);
+    ASSERT_EQ(initkeyboardtype(), 1);
+    plat_eventkey(0, 0x1D, 0, 1, 0); // the PC-9800's A
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x1E), 1);
+    EXPECT_EQ(keyheld(0x1D), 0);
+    EXPECT_EQ(readkeyqueue(), 0x001E0061u);
+    plat_eventkey(0, 0x1D, 0, 0, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x1E), 0);
+    plat_setkeyboardtype(4, 0);
+    EXPECT_EQ(initkeyboardtype(), 0);
 }
 
 TEST_F(WindowThread, WithoutRawInputCharactersAndExtendedCodesArrive) {
@@ -251,6 +269,17 @@ TEST_F(WindowThread, FullScreenKeepsTheSaverOffSwallowsCommandsAndRefusesSuspens
     EXPECT_EQ(plat_screensaveractive(0), 1);
     EXPECT_EQ(plat_screensaveractive(1), 1);
     plat_showcursor(1);
+}
+
+TEST_F(WindowThread, ASecondCopyBringsTheMinimisedWindowBack) {
+    const std::string name = "window-forward-" + std::to_string(getpid());
+    ASSERT_EQ(plat_singleinstance(name.c_str()), 0); // this process is the first copy
+    plat_showwindow(window, PLATSHOW_MINIMISE);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(plat_isminimised(window), 1);
+    EXPECT_EQ(isappactive(), 0);
+    EXPECT_EQ(plat_singleinstance(name.c_str()), 1); // a later copy asks it forward
+    EXPECT_TRUE(wintest::waitfor([this] { return plat_isminimised(window) == 0; }));
 }
 
 std::atomic<int> pumped{0};
