@@ -100,10 +100,8 @@ void wake(WINSLOT *s) {
 
 static_assert((PLAT_QUEUESIZE & (PLAT_QUEUESIZE - 1)) == 0, "the ring's counters wrap with it");
 
-// Appends the message, or with front puts it before everything queued (a character made
-// from a key-down is read next, ahead of the key-up behind it).
-int post(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
-         bool front = false) {
+// Runs f with the live window's record locked; 0 (errno EBADF) when the window is gone.
+template <class F> int withqueue(PLATWINDOW window, F f) {
     WINSLOT *s = slotof(window);
     if (!s) {
         errno = EBADF;
@@ -114,24 +112,33 @@ int post(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
         errno = EBADF;
         return 0;
     }
-    if (message == PLATMSG_MOUSEMOVE && s->tail != s->head) {
-        PLATMSG &last = s->ring[(s->tail - 1) % PLAT_QUEUESIZE];
-        if (last.message == PLATMSG_MOUSEMOVE) {
-            last.first = first;
-            last.second = second;
-            return 1;
+    return f(s);
+}
+
+// Appends the message, or with front puts it before everything queued (a character made
+// from a key-down is read next, ahead of the key-up behind it).
+int post(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
+         bool front = false) {
+    return withqueue(window, [&](WINSLOT *s) {
+        if (message == PLATMSG_MOUSEMOVE && s->tail != s->head) {
+            PLATMSG &last = s->ring[(s->tail - 1) % PLAT_QUEUESIZE];
+            if (last.message == PLATMSG_MOUSEMOVE) {
+                last.first = first;
+                last.second = second;
+                return 1;
+            }
         }
-    }
-    if (s->tail - s->head >= PLAT_QUEUESIZE) {
-        errno = ENOBUFS;
-        return 0;
-    }
-    if (front)
-        s->ring[--s->head % PLAT_QUEUESIZE] = {window, message, first, second};
-    else
-        s->ring[s->tail++ % PLAT_QUEUESIZE] = {window, message, first, second};
-    wake(s);
-    return 1;
+        if (s->tail - s->head >= PLAT_QUEUESIZE) {
+            errno = ENOBUFS;
+            return 0;
+        }
+        if (front)
+            s->ring[--s->head % PLAT_QUEUESIZE] = {window, message, first, second};
+        else
+            s->ring[s->tail++ % PLAT_QUEUESIZE] = {window, message, first, second};
+        wake(s);
+        return 1;
+    });
 }
 
 bool isowner(const WINSLOT *s) { return pthread_equal(s->owner, pthread_self()) != 0; }
@@ -420,20 +427,12 @@ int plat_sendnotifymessage(PLATWINDOW window, uint32_t message, uintptr_t first,
 }
 
 int plat_postquitmessage(PLATWINDOW window, int code) {
-    WINSLOT *s = slotof(window);
-    if (!s) {
-        errno = EBADF;
-        return 0;
-    }
-    std::lock_guard<std::mutex> hold(s->lock);
-    if (s->handle.load() != window) {
-        errno = EBADF;
-        return 0;
-    }
-    s->quit = 1;
-    s->quitcode = code;
-    wake(s);
-    return 1;
+    return withqueue(window, [code](WINSLOT *s) {
+        s->quit = 1;
+        s->quitcode = code;
+        wake(s);
+        return 1;
+    });
 }
 
 int plat_getmessage(PLATWINDOW window, PLATMSG *msg) { return fetch(window, msg, true); }
@@ -490,10 +489,10 @@ intptr_t plat_defwindowproc(PLATWINDOW window, uint32_t message, uintptr_t first
 }
 
 void plat_beginpaint(PLATWINDOW window) {
-    if (WINSLOT *s = slotof(window)) {
-        std::lock_guard<std::mutex> hold(s->lock);
+    withqueue(window, [](WINSLOT *s) {
         s->paint = 0;
-    }
+        return 1;
+    });
 }
 
 void plat_endpaint(PLATWINDOW window) { plat_beginpaint(window); }
@@ -736,12 +735,11 @@ void plat_eventresized(PLATWINDOW window, int width, int height) {
 }
 
 void plat_eventexposed(PLATWINDOW window) {
-    WINSLOT *s = slotof(window);
-    if (!s) return;
-    std::lock_guard<std::mutex> hold(s->lock);
-    if (s->handle.load() != window) return;
-    s->paint = 1;
-    wake(s);
+    withqueue(window, [](WINSLOT *s) {
+        s->paint = 1;
+        wake(s);
+        return 1;
+    });
 }
 
 // ---- scaling

@@ -80,6 +80,18 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     plat_eventkey(0, 0x2A, 0, 0, 0);
     ASSERT_TRUE(settled());
     EXPECT_EQ(keyheld(0x2A), 0);
+
+    // Alt with scan code 0x45 would break into a debugger: here it is only a key.
+    ASSERT_EQ(userbreak.load(), 1);
+    plat_eventkey(0, 0x38, 0, 1, 0);
+    plat_eventkey(0, 0x45, 0, 1, 0); // Pause
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x45), 1);
+    EXPECT_EQ(readkeyqueue(), 0u); // neither key has a code under Alt
+    plat_eventkey(0, 0x45, 0, 0, 0);
+    plat_eventkey(0, 0x38, 0, 0, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x45) + keyheld(0x38), 0);
 }
 
 TEST_F(WindowThread, APc9800KeyboardsScanCodesAreMappedToThePcs) {
