@@ -1,15 +1,19 @@
 # make run   - install what is missing, build, build the data set, start the game
-# make test  - install what is missing, sanitizer builds, every test through ctest
+# make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
+# make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
 # make bench - build and run the benchmarks
+# make sheet - draw the motion contact sheet (PNG pages in build/motionsheet)
 # make format - clang-format every source file
 
 BUILD      ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS  ?= 100000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run test test-asan test-tsan bench format clean
+.PHONY: all setup build data run sheet test test-asan test-tsan fuzz-smoke bench format clean
 
 all: build
 
@@ -28,6 +32,9 @@ data: build
 run: data
 	cd $(BUILD)/install && ../bin/quorvane
 
+sheet: data
+	$(BUILD)/bin/motionsheet $(BUILD)/install/data $(BUILD)/motionsheet
+
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON
 
@@ -43,7 +50,22 @@ test-tsan: setup $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
-test: test-tsan test-asan
+# The decoders' fuzz targets over a fresh seed corpus, then a fixed number of seeded
+# random runs each, under AddressSanitizer and UBSan.
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON
+
+fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
+	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus
+	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
+	  n=$$(basename $$t); \
+	  $$t -runs=$(FUZZ_RUNS) -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
+	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
+	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
+	done
+
+test: test-tsan fuzz-smoke test-asan
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
@@ -52,4 +74,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -33,7 +33,8 @@ qvtest::RunResult runqvdata(const fs::path &source, const fs::path &out) {
 // A copy of the shipped sources with one file's text replaced.
 void copysources(const fs::path &to, const std::string &file = "", const std::string &text = "") {
     fs::create_directories(to);
-    for (const auto &entry : fs::directory_iterator(sourcedir)) fs::copy_file(entry.path(), to / entry.path().filename());
+    for (const auto &entry : fs::directory_iterator(sourcedir))
+        fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
     if (!file.empty()) qvtest::writefile(to / file, text);
 }
 

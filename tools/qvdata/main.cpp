@@ -6,6 +6,7 @@
 #include "qvdata.h"
 
 #include "fatal.h"
+#include "lineupcards.h"
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr QVDATA_Step steps[] = {
     {"install paths", QVDATA_InstallDat},
     {"player file", [](const QVDATA_Context &ctx) { return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]); }},
+    {"lineup cards", [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
+    {"motion banks", QVDATA_BuildMotionBanks},
 };
 
 int usage() {

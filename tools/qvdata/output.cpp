@@ -10,13 +10,28 @@
 
 namespace fs = std::filesystem;
 
+static bool failv(const fs::path &file, int line, const char *fmt, va_list ap) {
+    std::fprintf(stderr, "qvdata: %s", file.c_str());
+    if (line > 0) std::fprintf(stderr, ":%d", line);
+    std::fprintf(stderr, ": ");
+    std::vfprintf(stderr, fmt, ap);
+    std::fputc('\n', stderr);
+    return false;
+}
+
 bool QVDATA_Fail(const fs::path &file, const char *fmt, ...) {
-    std::fprintf(stderr, "qvdata: %s: ", file.c_str());
     va_list ap;
     va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
+    failv(file, 0, fmt, ap);
     va_end(ap);
-    std::fputc('\n', stderr);
+    return false;
+}
+
+bool QVDATA_FailLine(const fs::path &file, int line, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    failv(file, line, fmt, ap);
+    va_end(ap);
     return false;
 }
 

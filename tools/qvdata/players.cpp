@@ -3,6 +3,8 @@
 // come from one seeded generator, so the same settings always give the same bytes.
 #include "players.h"
 
+#include "qvdata.h"
+
 #include "defroster.h"
 #include "fatal.h"
 #include "install.h"
@@ -13,7 +15,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,18 +37,6 @@ struct Line {
     std::string text;
 };
 
-__attribute__((format(printf, 3, 4))) bool fail(const fs::path &file, int line, const char *fmt, ...) {
-    std::fprintf(stderr, "qvdata: %s", file.c_str());
-    if (line > 0) std::fprintf(stderr, ":%d", line);
-    std::fprintf(stderr, ": ");
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fputc('\n', stderr);
-    return false;
-}
-
 std::string trim(const std::string &s) {
     const size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -57,7 +46,7 @@ std::string trim(const std::string &s) {
 // The lines of a text source without comments and blank lines.
 bool readlines(const fs::path &file, std::vector<Line> &lines) {
     std::ifstream f(file);
-    if (!f) return fail(file, 0, "cannot read the file");
+    if (!f) return QVDATA_FailLine(file, 0, "cannot read the file");
     std::string text;
     for (int number = 1; std::getline(f, text); number++) {
         const size_t hash = text.find('#');
@@ -121,54 +110,54 @@ bool checkteams(const fs::path &file) {
         long long id = -1;
         if (f[0] == "league") {
             if (f.size() != 4 || !toint(f[1], id) || id < 0 || id > 1 || f[2].empty() || f[3].empty())
-                return fail(file, line.number, "a league line is: league | 0 or 1 | name | short name");
-            if (!leagues.insert(int(id)).second) return fail(file, line.number, "league %lld is given twice", id);
+                return QVDATA_FailLine(file, line.number, "a league line is: league | 0 or 1 | name | short name");
+            if (!leagues.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "league %lld is given twice", id);
         } else if (f[0] == "division") {
             long long league = -1, first = -1, last = -1;
             if (f.size() != 6 || !toint(f[1], league) || !toint(f[2], id) || !toint(f[4], first) ||
                 !toint(f[5], last) || league < 0 || league > 1 || id < 0 || id > 2 || f[3].empty())
-                return fail(file, line.number, "a division line is: division | league | 0..2 | name | first | last");
+                return QVDATA_FailLine(file, line.number, "a division line is: division | league | 0..2 | name | first | last");
             if (first != divisionfirst[league][id] || last != divisionlast[league][id])
-                return fail(file, line.number, "division %lld of league %lld holds clubs %d to %d", id, league,
+                return QVDATA_FailLine(file, line.number, "division %lld of league %lld holds clubs %d to %d", id, league,
                             divisionfirst[league][id], divisionlast[league][id]);
             if (!divisions.insert(int(league * 3 + id)).second)
-                return fail(file, line.number, "division %lld of league %lld is given twice", id, league);
+                return QVDATA_FailLine(file, line.number, "division %lld of league %lld is given twice", id, league);
         } else if (f[0] == "club") {
             const std::vector<std::string> colours = f.size() == 8 ? words(f[6]) : std::vector<std::string>{};
             if (f.size() != 8 || !toint(f[1], id) || id < 0 || id >= PLAYERDB_CLUBS || f[2].empty() || f[3].empty())
-                return fail(file, line.number,
+                return QVDATA_FailLine(file, line.number,
                             "a club line is: club | 0..29 | city | nickname | abbreviation | team code | "
                             "colours | stadium code");
             if (!allof(f[4], 2, 3, isupperletter))
-                return fail(file, line.number, "abbreviation '%s' is not two or three capital letters", f[4].c_str());
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is not two or three capital letters", f[4].c_str());
             if (!allof(f[5], 4, 4, isupperletter))
-                return fail(file, line.number, "team code '%s' is not four capital letters", f[5].c_str());
+                return QVDATA_FailLine(file, line.number, "team code '%s' is not four capital letters", f[5].c_str());
             if (colours.size() != 2 || !allof(colours[0], 6, 6, ishexdigit) || !allof(colours[1], 6, 6, ishexdigit))
-                return fail(file, line.number, "colours are two RRGGBB values");
+                return QVDATA_FailLine(file, line.number, "colours are two RRGGBB values");
             if (!allof(f[7], 4, 4, islowerletter))
-                return fail(file, line.number, "stadium code '%s' is not four small letters", f[7].c_str());
-            if (!clubs.insert(int(id)).second) return fail(file, line.number, "club %lld is given twice", id);
+                return QVDATA_FailLine(file, line.number, "stadium code '%s' is not four small letters", f[7].c_str());
+            if (!clubs.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "club %lld is given twice", id);
             if (!nicknames.insert(f[3]).second)
-                return fail(file, line.number, "nickname '%s' is used twice", f[3].c_str());
-            if (!codes.insert(f[5]).second) return fail(file, line.number, "team code '%s' is used twice", f[5].c_str());
+                return QVDATA_FailLine(file, line.number, "nickname '%s' is used twice", f[3].c_str());
+            if (!codes.insert(f[5]).second) return QVDATA_FailLine(file, line.number, "team code '%s' is used twice", f[5].c_str());
             if (!stadiums.insert(f[7]).second)
-                return fail(file, line.number, "stadium code '%s' is used twice", f[7].c_str());
+                return QVDATA_FailLine(file, line.number, "stadium code '%s' is used twice", f[7].c_str());
             if (!abbreviations.insert(f[4]).second)
-                return fail(file, line.number, "abbreviation '%s' is used twice", f[4].c_str());
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice", f[4].c_str());
         } else if (f[0] == "squad") {
             if (f.size() != 4 || !toint(f[1], id) || id < PLAYERDB_CLUBS || id > 35 || f[2].empty())
-                return fail(file, line.number, "a squad line is: squad | 30..35 | name | abbreviation");
+                return QVDATA_FailLine(file, line.number, "a squad line is: squad | 30..35 | name | abbreviation");
             if (!allof(f[3], 2, 3, isupperletter))
-                return fail(file, line.number, "abbreviation '%s' is not two or three capital letters", f[3].c_str());
-            if (!squads.insert(int(id)).second) return fail(file, line.number, "squad %lld is given twice", id);
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is not two or three capital letters", f[3].c_str());
+            if (!squads.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "squad %lld is given twice", id);
             if (!abbreviations.insert(f[3]).second)
-                return fail(file, line.number, "abbreviation '%s' is used twice", f[3].c_str());
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice", f[3].c_str());
         } else {
-            return fail(file, line.number, "unknown line kind '%s'", f[0].c_str());
+            return QVDATA_FailLine(file, line.number, "unknown line kind '%s'", f[0].c_str());
         }
     }
     if (leagues.size() != 2 || divisions.size() != 6 || clubs.size() != PLAYERDB_CLUBS || squads.size() != 6)
-        return fail(file, 0, "needs 2 leagues, 6 divisions, clubs 0..29 and squads 30..35 (has %zu, %zu, %zu, %zu)",
+        return QVDATA_FailLine(file, 0, "needs 2 leagues, 6 divisions, clubs 0..29 and squads 30..35 (has %zu, %zu, %zu, %zu)",
                     leagues.size(), divisions.size(), clubs.size(), squads.size());
     return true;
 }
@@ -209,22 +198,22 @@ bool readsettings(const fs::path &file, Settings &s) {
         const Key *key = nullptr;
         for (const Key &k : keys)
             if (w[0] == k.name) key = &k;
-        if (!key) return fail(file, line.number, "unknown setting '%s'", w[0].c_str());
-        if (w.size() != key->count + 1) return fail(file, line.number, "%s takes %zu values", key->name, key->count);
+        if (!key) return QVDATA_FailLine(file, line.number, "unknown setting '%s'", w[0].c_str());
+        if (w.size() != key->count + 1) return QVDATA_FailLine(file, line.number, "%s takes %zu values", key->name, key->count);
         long long v[3] = {};
         for (size_t i = 0; i < key->count; i++) {
             const bool teamfield = w[0] == "squadtalent" && i == 0;
             if (!toint(w[i + 1], v[i]) || (!teamfield && (v[i] < key->lo || v[i] > key->hi)))
-                return fail(file, line.number, "%s: '%s' is not a number from %lld to %lld", key->name,
+                return QVDATA_FailLine(file, line.number, "%s: '%s' is not a number from %lld to %lld", key->name,
                             w[i + 1].c_str(), key->lo, key->hi);
         }
         const std::string name = w[0];
         if (name == "squadtalent") {
-            if (v[0] < 32 || v[0] > 34) return fail(file, line.number, "squadtalent is for teams 32 to 34");
+            if (v[0] < 32 || v[0] > 34) return QVDATA_FailLine(file, line.number, "squadtalent is for teams 32 to 34");
             s.squadtalent[v[0]] = int(v[1]);
             continue;
         }
-        if (!seen.insert(name).second) return fail(file, line.number, "%s is given twice", name.c_str());
+        if (!seen.insert(name).second) return QVDATA_FailLine(file, line.number, "%s is given twice", name.c_str());
         if (name == "seed") s.seed = uint64_t(v[0]);
         else if (name == "season") s.season = int(v[0]);
         else if (name == "teamspread") s.teamspread = int(v[0]);
@@ -232,18 +221,18 @@ bool readsettings(const fs::path &file, Settings &s) {
         else if (name == "pitchersthrow") s.pitchersthrow = int(v[0]);
         else if (name == "bats") {
             for (int i = 0; i < 3; i++) s.bats[i] = int(v[i]);
-            if (v[0] + v[1] + v[2] != 100) return fail(file, line.number, "the bats shares must add up to 100");
+            if (v[0] + v[1] + v[2] != 100) return QVDATA_FailLine(file, line.number, "the bats shares must add up to 100");
         } else {
             int *pair = name == "starterstamina" ? s.starterstamina
                         : name == "relieverstamina" ? s.relieverstamina : s.pitchercontrol;
             pair[0] = int(v[0]);
             pair[1] = int(v[1]);
-            if (v[0] > v[1]) return fail(file, line.number, "%s: the first value is the smaller", name.c_str());
+            if (v[0] > v[1]) return QVDATA_FailLine(file, line.number, "%s: the first value is the smaller", name.c_str());
         }
     }
     for (const Key &k : keys)
         if (std::strcmp(k.name, "squadtalent") != 0 && !seen.count(k.name))
-            return fail(file, 0, "the setting '%s' is missing", k.name);
+            return QVDATA_FailLine(file, 0, "the setting '%s' is missing", k.name);
     return true;
 }
 
@@ -263,17 +252,17 @@ bool readnames(const fs::path &file, Syllables &n) {
     for (const Line &line : lines) {
         std::vector<std::string> w = words(line.text);
         const auto it = lists.find(w[0]);
-        if (it == lists.end()) return fail(file, line.number, "unknown syllable list '%s'", w[0].c_str());
+        if (it == lists.end()) return QVDATA_FailLine(file, line.number, "unknown syllable list '%s'", w[0].c_str());
         for (size_t i = 1; i < w.size(); i++) {
             const std::string s = w[i] == "-" ? "" : w[i];
             for (char c : s)
                 if (!std::isalpha(static_cast<unsigned char>(c)))
-                    return fail(file, line.number, "syllable '%s' is not made of letters", w[i].c_str());
+                    return QVDATA_FailLine(file, line.number, "syllable '%s' is not made of letters", w[i].c_str());
             it->second->push_back(s);
         }
     }
     for (const auto &[name, list] : lists)
-        if (list->empty()) return fail(file, 0, "the list '%s' is empty", name.c_str());
+        if (list->empty()) return QVDATA_FailLine(file, 0, "the list '%s' is empty", name.c_str());
     return true;
 }
 
@@ -291,11 +280,11 @@ bool readbanks(const fs::path &file, std::vector<Bank> &banks) {
         const std::vector<std::string> w = words(line.text);
         long long a = -1, b = -1;
         if (w.size() != 2 || !toint(w[0], a) || !toint(w[1], b) || a < 0 || a > 63 || b < 0 || b > 63)
-            return fail(file, line.number, "a bank line is two numbers 0..63");
+            return QVDATA_FailLine(file, line.number, "a bank line is two numbers 0..63");
         if (a == 0 && b == 6) continue;
         banks.push_back({int(a), int(b)});
     }
-    if (banks.empty()) return fail(file, 0, "no bank besides the derby pitcher's 00 06 is listed");
+    if (banks.empty()) return QVDATA_FailLine(file, 0, "no bank besides the derby pitcher's 00 06 is listed");
     return true;
 }
 
@@ -630,21 +619,21 @@ bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!f.flush()) return fail(temp, 0, "cannot write the file");
+        if (!f.flush()) return QVDATA_FailLine(temp, 0, "cannot write the file");
     }
     std::error_code ec;
     fs::rename(temp, file, ec);
-    if (ec) return fail(file, 0, "cannot write the file: %s", ec.message().c_str());
+    if (ec) return QVDATA_FailLine(file, 0, "cannot write the file: %s", ec.message().c_str());
     return true;
 }
 
 // Loads the written file through the game's own loader and compares every record.
 bool readback(const fs::path &datadir, const std::vector<uint8_t> &image) {
     const std::string dir = datadir.string();
-    if (dir.size() >= INSTALL_PATHSIZE) return fail(datadir, 0, "the folder's path is too long to load from");
+    if (dir.size() >= INSTALL_PATHSIZE) return QVDATA_FailLine(datadir, 0, "the folder's path is too long to load from");
     std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", dir.c_str());
     fatalreports.store(0);
-    if (!PLAYERDB_Load()) return fail(datadir / PLAYERDB_FILENAME, 0, "the game's loader refuses the file");
+    if (!PLAYERDB_Load()) return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the game's loader refuses the file");
     bool same = PLAYERDB_file.pitcherCount == PLAYERDB_FILEPITCHERS;
     PLAYERDB_FileRecord copy{};
     for (int id = 0; id < PLAYERDB_FILEPLAYERS && same; id++) {
@@ -655,7 +644,7 @@ bool readback(const fs::path &datadir, const std::vector<uint8_t> &image) {
         same = size > 0 && std::memcmp(&copy, &image[at], size_t(size)) == 0;
     }
     PLAYERDB_Free();
-    if (!same) return fail(datadir / PLAYERDB_FILENAME, 0, "the game reads back other records than were written");
+    if (!same) return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the game reads back other records than were written");
     return true;
 }
 
@@ -673,7 +662,7 @@ bool QVDATA_BuildPlayers(const fs::path &source, const fs::path &datadir) {
     if (!generator.ok) return false;
     char why[160];
     if (!PLAYERDB_CheckFile(image.data(), int32_t(image.size()), why, sizeof why))
-        return fail(datadir / PLAYERDB_FILENAME, 0, "the generated file is unsound: %s", why);
+        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the generated file is unsound: %s", why);
     if (!writefile(datadir / PLAYERDB_FILENAME, image) || !readback(datadir, image)) return false;
     std::printf("qvdata: %s: %d players, %d of them pitchers, seed %llu\n", PLAYERDB_FILENAME, PLAYERDB_FILEPLAYERS,
                 PLAYERDB_FILEPITCHERS, static_cast<unsigned long long>(settings.seed));

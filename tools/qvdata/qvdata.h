@@ -30,6 +30,9 @@ bool QVDATA_WriteFile(const std::filesystem::path &file, std::string_view bytes)
 bool QVDATA_ReadFile(const std::filesystem::path &file, std::string &bytes);
 // Prints "qvdata: FILE: what" to standard error and returns false.
 bool QVDATA_Fail(const std::filesystem::path &file, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same for a line of a source file (line 0: the file as a whole).
+bool QVDATA_FailLine(const std::filesystem::path &file, int line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 // Prints the progress line of a file made, relative to the tree's root.
 void QVDATA_Made(const QVDATA_Context &ctx, const std::filesystem::path &file);
 
@@ -37,3 +40,7 @@ void QVDATA_Made(const QVDATA_Context &ctx, const std::filesystem::path &file);
 
 // install.dat: every key, naming the folders of the tree.
 bool QVDATA_InstallDat(const QVDATA_Context &ctx);
+
+// The motion banks: the main bank (bb99mot.mot and bb99motx.mot) and one delivery bank per
+// pair of pitcherbanks.txt, checked by the contract checker (motioncheck).
+bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);

@@ -1,0 +1,88 @@
+// Writes the seed corpus of the decoder fuzz targets: small inputs of several kinds packed
+// by the data builder's packers, one folder per target.
+//   fuzzseed DIR
+#include "mem.h"
+#include "pack.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes> samples() {
+    std::vector<Bytes> s;
+    s.push_back({});
+    s.push_back({'a'});
+    s.push_back(Bytes(300, 0));
+    const std::string text =
+        "The pitcher winds up and throws; the batter swings and misses. Strike three! "
+        "The pitcher winds up again, and the runner on first takes a lead.";
+    s.push_back(Bytes(text.begin(), text.end()));
+    Bytes random(400), word(600), ramp(512), halves(200);
+    uint32_t seed = 1;
+    for (auto &v : random) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<uint8_t>(seed >> 24);
+    }
+    for (size_t i = 0; i < word.size(); i++) word[i] = "Word"[i % 4];
+    for (size_t i = 0; i < ramp.size(); i++) ramp[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < halves.size(); i++)
+        halves[i] = static_cast<uint8_t>(0x40 | (i * 7 % 16));
+    s.push_back(random);
+    s.push_back(word);
+    s.push_back(ramp);
+    s.push_back(halves);
+    return s;
+}
+
+bool write(const fs::path &file, const Bytes &b) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+    return static_cast<bool>(f.flush());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzzseed DIR\n");
+        return 2;
+    }
+    const struct {
+        const char *target;
+        std::vector<PACKMETHOD> methods;
+    } targets[] = {
+        {"unpackref_fuzz", {PACKMETHOD_REF}},
+        {"unpackrle_fuzz", {PACKMETHOD_RLE}},
+        {"unpackhuff_fuzz", {PACKMETHOD_HUFF, PACKMETHOD_HUFFSUM1, PACKMETHOD_HUFFSUM2}},
+        {"unpackbtree_fuzz", {PACKMETHOD_BTREE}},
+        {"btreeunpack_fuzz", {PACKMETHOD_BTREE}},
+    };
+    initram(); // the byte-pair packer works in the main heap
+    const std::vector<Bytes> inputs = samples();
+    for (const auto &t : targets) {
+        const fs::path dir = fs::path(argv[1]) / t.target;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        int n = 0;
+        for (PACKMETHOD m : t.methods) {
+            for (const Bytes &in : inputs) {
+                Bytes packed;
+                if (!packblock(m, in.data(), static_cast<int32_t>(in.size()), packed) ||
+                    !write(dir / ("seed-" + std::to_string(n++)), packed)) {
+                    std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", t.target,
+                                 dir.c_str());
+                    return 1;
+                }
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,307 @@
+// The league database: every field lands at its byte offset, the state of a fresh league,
+// and the derby top ten and lineup card files.
+#include "leaguefixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using leaguetest::League;
+
+namespace {
+
+struct Range {
+    int32_t offset, length;
+};
+
+struct Probe {
+    const char *what;
+    std::function<void()> write;
+    std::vector<Range> expected; // the byte ranges the write may change, by the record's layout
+};
+
+std::vector<uint8_t> snapshot() {
+    return std::vector<uint8_t>(LEAGUE_db->bytes.begin(), LEAGUE_db->bytes.end());
+}
+
+int id(int team, int slot) {
+    return LEAGUE_GetSlotPlayerId(team, slot);
+}
+
+// A slot's pitcher: the first starter of a club.
+int pitcherslot(int team) {
+    return PLAYERDB_SLOTS - playerdb_layout::pitchercount(team);
+}
+
+} // namespace
+
+class LeagueDatabase : public League {};
+
+TEST_F(LeagueDatabase, EveryFieldWrittenThroughItsAccessorLandsAtItsOffset) {
+    build();
+    const int k2 = create(2, 6, 44, "Created Two"); // on team 35 slot 0
+    ASSERT_EQ(k2, 828);
+    const int p = pitcherslot(3), pid = id(3, p), cid = id(3, 0);
+    STATS_BatterBlock batting;
+    batting.totals.bytes.fill(0xAB);
+    for (auto &line : batting.lines) line.bytes.fill(0xAB);
+    STATS_PitcherBlock pitching;
+    for (auto &line : pitching.pitching) line.bytes.fill(0xCD);
+    for (auto &line : pitching.opponents) line.bytes.fill(0xCD);
+
+    const int a = id(1, 0), b = id(2, 1); // both wear 1 and 2 on their own teams
+    std::vector<Probe> probes = {
+        {"settings copy",
+         [] {
+             FE_settings.byte(7) = 0x5A;
+             LEAGUE_StoreSettings();
+         },
+         {{20 + 7, 1}}},
+        {"roster id",
+         [] { LEAGUE_db->roster(35).ids[3] = 0x1234; },
+         {{7572 + 35 * 72 + 22 + 6, 2}}},
+        {"roster head", [] { LEAGUE_db->roster(2).head = 7; }, {{7572 + 2 * 72, 1}}},
+        {"file player's batting",
+         [&] { LEAGUE_StoreBatterStats(3, 0, &batting); },
+         {{10164 + 308 * cid, 308}}},
+        {"created player's batting",
+         [&] { LEAGUE_StoreBatterStats(35, 0, &batting); },
+         {{10164 + 308 * (825 + 2), 308}}},
+        {"file pitcher's pitching",
+         [&] { LEAGUE_StorePitcherStats(3, p, &pitching); },
+         {{271964 + 400 * pid, 400}}},
+        {"created player's pitching",
+         [&] { LEAGUE_StorePitcherStats(35, 0, &pitching); },
+         {{271964 + 400 * (344 + 2), 400}}},
+        {"created ratings",
+         [] { LEAGUE_GetCreatedPlayerRatings(3)->w[1] = 0xDEADBEEF; },
+         {{419564 + 3 * 28 + 4, 4}}},
+        {"created pitcher record",
+         [] { LEAGUE_GetCreatedPitcherRatings(3)->v[8] = 0x01020304; },
+         {{420264 + 3 * 36 + 32, 4}}},
+        {"created name",
+         [] { std::strcpy(LEAGUE_GetCreatedPlayerNameSlot(4), "Zed"); },
+         {{421164 + 4 * 32, 3}}},
+        {"creation setting",
+         [] { LEAGUE_SetCreatedPlayerByte(5, 15, 0x77); },
+         {{422164 + 5 * 16 + 15, 1}}},
+        {"pitcher energy",
+         [&] {
+             PLAYERDB_PitcherRatings r{};
+             PLAYERDB_SetPitcherAttribute(&r, 46, 7);
+             LEAGUE_StorePitcherCondition(3, p, &r);
+         },
+         {{457992 + pid, 1}}},
+        {"jersey overrides of a trade",
+         [] { LEAGUE_TradePlayers(1, 0, 2, 1); },
+         {{7572 + 72 + 22, 2}, {7572 + 144 + 24, 2}, {458361 + a, 1}, {458361 + b, 1}}},
+        {"injury",
+         [] {
+             PLAYERDB_PlayerRatings r{};
+             PLAYERDB_SetAttribute(&r, 24, 0x1FF);
+             PLAYERDB_SetAttribute(&r, 25, 0x2A);
+             LEAGUE_StoreSlotInjury(3, 0, &r);
+         },
+         {{459212 + 2 * cid, 2}, {460912 + cid, 1}}},
+        {"derby top ten",
+         [] {
+             const LEAGUE_DerbyHitter h = {3, 0, 0, 5, 420, 3, 2000};
+             LEAGUE_UpdateDerbyTopTen(&h, 1);
+         },
+         {{461762 + 90, 10}}},
+        {"derby record",
+         [] {
+             uint8_t record[84];
+             std::memset(record, 0x33, sizeof record);
+             LEAGUE_StoreDerbyState(record);
+         },
+         {{461862, 84}}},
+        {"working card rotation",
+         [] {
+             const int16_t ids[4] = {1, 2, 3, 4};
+             LEAGUE_SetRotationIds(ids, 7);
+         },
+         {{461946 + 7 * 52 + 40, 8}}},
+        {"default cards",
+         [] {
+             const int16_t ids[4] = {5, 6, 7, 8};
+             LEAGUE_SetRotationIds(ids, 7);
+             LEAGUE_SaveLineupCardsAsDefault();
+         },
+         {{461946 + 7 * 52 + 40, 8}, {463766 + 7 * 52 + 40, 8}}},
+        {"trade points", [] { LEAGUE_SetTradePoints(20, 0x11223344); }, {{465588 + 80, 4}}},
+        {"rating cache of a club", [] { LEAGUE_SetCachedRating(2, 0, 9); }, {{465732 + 50, 1}}},
+        {"rating cache of team 34",
+         [] { LEAGUE_SetCachedRating(34, 5, 9); },
+         {{465732 + 31 * 25 + 5, 1}}},
+        {"series team list",
+         [] { std::fill_n(LEAGUE_GetSeriesTeamList(), 8, int8_t(3)); },
+         {{423684 + 8560, 8}}},
+        {"playoff team list",
+         [] { std::fill_n(LEAGUE_GetPlayoffTeamList(), 8, int8_t(3)); },
+         {{423684 + 392, 8}}},
+    };
+    // Manager names: teams 0..14 before the eight marker bytes, 15..33 after them, 34 in the tail.
+    for (auto [team, offset] : {std::pair{0, 422564},
+                                {14, 422564 + 14 * 32},
+                                {15, 423060},
+                                {33, 423060 + 18 * 32},
+                                {34, 466557}})
+        probes.push_back({"manager name",
+                          [team] { std::strcpy(LEAGUE_GetManagerName(team), "Al"); },
+                          {{offset, 2}}});
+    EXPECT_EQ(LEAGUE_GetManagerName(35), nullptr);
+    for (const Probe &probe : probes) {
+        SCOPED_TRACE(probe.what);
+        const std::vector<uint8_t> before = snapshot();
+        probe.write();
+        const std::vector<uint8_t> after = snapshot();
+        for (const Range &r : probe.expected) {
+            EXPECT_FALSE(std::equal(before.begin() + r.offset, before.begin() + r.offset + r.length,
+                                    after.begin() + r.offset))
+                << "nothing changed at " << r.offset;
+        }
+        for (size_t at = 0; at < after.size(); at++) {
+            if (before[at] == after[at]) continue;
+            const bool inside =
+                std::any_of(probe.expected.begin(), probe.expected.end(), [&](const Range &r) {
+                    return int32_t(at) >= r.offset && int32_t(at) < r.offset + r.length;
+                });
+            EXPECT_TRUE(inside) << "byte " << at << " changed";
+            if (!inside) break;
+        }
+    }
+
+    // Reading goes through the same places.
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(LEAGUE_GetSeasonRecord()),
+              LEAGUE_db->bytes.data() + 423684);
+    LEAGUE_db->bytes[422064 + 4 * 7] = 0x80; // created player 7: id 0x380
+    LEAGUE_db->bytes[422064 + 4 * 7 + 1] = 0x03;
+    LEAGUE_db->bytes[422064 + 4 * 7 + 2] = LEAGUE_db->bytes[422064 + 4 * 7 + 3] = 0;
+    EXPECT_EQ(LEAGUE_FindCreatedIndex(0x380), 7);
+    EXPECT_EQ(LEAGUE_GetSlotJerseyNumber(2, 1), 2); // the trade above moved him off number 1
+}
+
+TEST_F(LeagueDatabase, AFreshLeague) {
+    // A database full of leftovers shows what the build itself sets.
+    build();
+    std::memset(LEAGUE_db->bytes.data(), 0x5A, LEAGUE_db->bytes.size());
+    FE_settings.byte(50) = 0;
+    LEAGUE_InitDatabase(LEAGUE_db);
+    const LEAGUE_Database &db = *LEAGUE_db;
+
+    EXPECT_EQ(FE_settings.byte(50), 1);
+    EXPECT_EQ(std::memcmp(db.at(20), FE_settings.bytes.data(), 7552), 0);
+    for (int team = 0; team < 35; team++) {
+        SCOPED_TRACE(team);
+        EXPECT_EQ(db.get8(7572 + 72 * team), 0);
+        for (int slot = 0; slot < 25; slot++)
+            EXPECT_EQ(db.get<int16_t>(7572 + 72 * team + 22 + 2 * slot),
+                      PLAYERDB_GetDefaultSlotPlayer(team, slot));
+    }
+    EXPECT_EQ(db.get8(7572 + 72 * 35), 0);
+    EXPECT_EQ(LEAGUE_GetRosterCount(35), 0);
+    for (int k = 0; k < 25; k++) EXPECT_EQ(db.get<int32_t>(422064 + 4 * k), -1);
+    for (int i = 0; i < 850; i++) EXPECT_EQ(db.get8(458361 + i), 0xFF) << i;
+    for (int i = 0; i < 8; i++) EXPECT_EQ(db.get8(423052 + i), 0xFF);
+    EXPECT_EQ((db.get<uint16_t>(423684 + 3634) >> 4) & 0x3FF, 292);
+    EXPECT_EQ(db.get<uint16_t>(423684 + 3634) & 0xC00F, 0x5A5A & 0xC00F);
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(db.get<int16_t>(461762 + 10 * i), -1);
+        EXPECT_EQ(db.get<uint16_t>(461762 + 10 * i + 4), 0);
+    }
+    EXPECT_EQ(LEAGUE_HasDerbyTopTen(), 0);
+    // Season statistics and injuries are cleared; every rostered pitcher starts rested.
+    EXPECT_TRUE(std::all_of(db.at(10164), db.at(419564), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(db.at(459212), db.at(461762), [](uint8_t b) { return b == 0; }));
+    for (int p = 0; p < 344; p++) EXPECT_EQ(db.get8(457992 + p), (50 + p % 50) * 255 / 99) << p;
+    EXPECT_EQ(db.get8(457992 + 344), 0x5A); // no created pitcher
+    // The working and the default cards are the file's.
+    const std::string cards = leaguetest::cardfile();
+    EXPECT_EQ(std::memcmp(db.at(461946), cards.data(), 1820), 0);
+    EXPECT_EQ(std::memcmp(db.at(463766), cards.data(), 1820), 0);
+}
+
+TEST_F(LeagueDatabase, DefaultSettings) {
+    FE_settings.bytes.fill(0xEE);
+    FE_settings.setword(32, 0x12345678);
+    build();
+    struct Byte {
+        int at, value;
+    };
+    for (Byte b : {Byte{0, 0},
+                   {1, 4},
+                   {4, 6},
+                   {5, 1},
+                   {6, 0xEE},
+                   {28, 4},
+                   {29, 26},
+                   {30, 5},
+                   {43, 0xEE},
+                   {49, 0},
+                   {50, 1},
+                   {55, 1},
+                   {56, 2},
+                   {57, 2},
+                   {58, 2},
+                   {99, 10},
+                   {108, 0},
+                   {109, 0}})
+        EXPECT_EQ(FE_settings.byte(b.at), b.value) << "byte " << b.at;
+    for (int at : {12, 16, 20, 24}) EXPECT_EQ(FE_settings.word(at), 0x9000u) << at;
+    EXPECT_EQ(FE_settings.word(36), 0x12345678u);
+    EXPECT_EQ(FE_settings.word(324), 0u);
+    for (int at : {332, 336, 340, 344}) EXPECT_EQ(FE_settings.word(at), 1u) << at;
+}
+
+TEST_F(LeagueDatabase, TopTenFileOfExactlyHundredBytes) {
+    std::string entries(100, '\0');
+    for (int i = 0; i < 10; i++) {
+        const int16_t id = int16_t(400 + i);
+        const uint16_t first = uint16_t(i + 1);
+        std::memcpy(&entries[size_t(10 * i)], &id, 2);
+        std::memcpy(&entries[size_t(10 * i + 4)], &first, 2);
+    }
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool loaded;
+    };
+    for (const Case &c :
+         {Case{"exact", entries, true}, Case{"99 bytes", entries.substr(0, 99), false},
+          Case{"101 bytes", entries + "x", false}, Case{"missing", "", false}}) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove(dir / LEAGUE_TOPTENFILE, ec);
+        if (!c.bytes.empty()) qvtest::writefile(dir / LEAGUE_TOPTENFILE, c.bytes);
+        PLAYERDB_Free();
+        build();
+        EXPECT_EQ(LEAGUE_db->topTen(9).id, c.loaded ? 409 : -1);
+        EXPECT_EQ(LEAGUE_db->topTen(0).first, c.loaded ? 1 : 0);
+        EXPECT_EQ(LEAGUE_HasDerbyTopTen(), c.loaded ? 1 : 0);
+    }
+}
+
+TEST_F(LeagueDatabase, LineupCardFileOfAnotherSizeIsRefused) {
+    build();
+    const std::vector<uint8_t> before = snapshot();
+    const std::string good = leaguetest::cardfile();
+    for (const std::string &bad : {good.substr(0, 1819), good + "x", std::string(52, '\0')}) {
+        SCOPED_TRACE(bad.size());
+        qvtest::writefile(dir / LEAGUE_CARDFILE, bad);
+        EXPECT_EQ(LEAGUE_LoadDefaultLineupCards(), 0);
+        EXPECT_EQ(snapshot(), before);
+    }
+    std::filesystem::remove(dir / LEAGUE_CARDFILE);
+    EXPECT_EQ(LEAGUE_LoadDefaultLineupCards(), 0);
+    EXPECT_EQ(snapshot(), before);
+
+    // A sound file replaces both sets of cards.
+    auto cards = leaguetest::cards();
+    cards[4].rotation[0] = 77;
+    qvtest::writefile(dir / LEAGUE_CARDFILE,
+                      std::string(reinterpret_cast<const char *>(cards.data()), 1820));
+    EXPECT_EQ(LEAGUE_LoadDefaultLineupCards(), 1);
+    EXPECT_EQ(LEAGUE_db->card(4).rotation[0], 77);
+    EXPECT_EQ(LEAGUE_db->defaultCard(4).rotation[0], 77);
+}

@@ -1,0 +1,198 @@
+// Bones and joint positions, the pitcher's mound, and what the event tags do.
+#include "animfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace animtest;
+
+namespace {
+
+TEST(Mound, HeightsFromTheCentreOut) {
+    struct Case {
+        int32_t x, z, height;
+    };
+    const Case cases[] = {
+        {-685, 685, 17},  // the centre
+        {-685, 717, 17},  // 32 from it
+        {-685, 785, 6},   // 100: (2448 - 1700) / 112
+        {-585, 685, 6},   // 100 along x
+        {-685, 828, 0},   // 143 rounds to 0
+        {-541, 685, 0},   // 144 and beyond
+        {-840, 685, 0},   // outside the square, though only 155 away
+        {-540, 700, 0},   // just outside the square
+        {0, 0, 0},        // home plate
+    };
+    for (const Case &c : cases) {
+        const int32_t p[3] = {c.x, 0, c.z};
+        EXPECT_EQ(ANIM_MoundHeight(p), c.height) << c.x << ", " << c.z;
+    }
+}
+
+TEST(Mound, NormalsLeanAwayFromTheCentreOnTheSlopeOnly) {
+    int32_t out[3];
+    const int32_t alongz[3] = {-685, 0, 785}, alongx[3] = {-585, 0, 685};
+    ASSERT_EQ(ANIM_MoundNormal(alongz, out), 1);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 63821);
+    EXPECT_EQ(out[2], 14596);
+    ASSERT_EQ(ANIM_MoundNormal(alongx, out), 1);
+    EXPECT_EQ(out[0], 14596);
+    EXPECT_EQ(out[1], 63821);
+    EXPECT_EQ(out[2], 0);
+    // At 32 and at 144 exactly, and on the flat top: no normal, the output untouched.
+    for (const int32_t z : {717, 829, 700}) {
+        int32_t keep[3] = {-1, -2, -3};
+        const int32_t p[3] = {-685, 0, z};
+        EXPECT_EQ(ANIM_MoundNormal(p, keep), 0) << z;
+        EXPECT_EQ(keep[0], -1);
+        EXPECT_EQ(keep[2], -3);
+    }
+}
+
+class Skeleton : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ANIM_link = ANIM_GameLink{};
+        ASSERT_TRUE(loadmain(dir, MainBank{}));
+    }
+    void TearDown() override {
+        ANIM_FreeMotionBank();
+        ANIM_link = ANIM_GameLink{};
+    }
+    qvtest::TempDir dir;
+};
+
+// The test skeleton is a chain: each joint 16 quarter units along its parent's x. With every
+// angle 0 a right-hander's x is mirrored; a left-hander's is not.
+TEST_F(Skeleton, JointPositionsOfAStraightChain) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 0, 0);
+    ANIM_UpdateActor(p, where());
+    int32_t *at = where();
+    at[0] = 10;
+    at[1] = 0;
+    at[2] = 20;
+    int32_t j[3];
+    ANIM_GetJointPosition(p, 3, j);
+    EXPECT_EQ(j[0], (40 - 48) >> 2);
+    EXPECT_EQ(j[1], 1);
+    EXPECT_EQ(j[2], 20);
+    p->flags |= ANIM_MIRRORED;
+    ANIM_GetJointPosition(p, 3, j);
+    EXPECT_EQ(j[0], (40 + 48) >> 2);
+    // A joint the skeleton does not have answers the actor's position.
+    ANIM_GetJointPosition(p, 25, j);
+    EXPECT_EQ(j[0], 10);
+    EXPECT_EQ(j[2], 20);
+}
+
+TEST_F(Skeleton, MovingTheActorShiftsTheJointsWithoutRecomputing) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 0, 0);
+    ANIM_UpdateActor(p, where());
+    int32_t at[3] = {0, 0, 0};
+    ANIM_ComputeBones(p, at, 0);
+    EXPECT_EQ(p->bonesDirty, 0);
+    float *m = ANIM_BoneMatrices(p);
+    int16_t *jp = ANIM_JointPositions(p);
+    const int16_t before = jp[4 * 5];
+    // A rotation entry changed behind the code's back stays: nothing is recomputed.
+    m[12 * 5] = 7.0f;
+    at[0] = 3;
+    at[2] = -2;
+    ANIM_ComputeBones(p, at, 0);
+    EXPECT_EQ(jp[4 * 5], before + 12);
+    EXPECT_EQ(jp[4 * 5 + 2], -8);
+    EXPECT_FLOAT_EQ(m[12 * 5 + 9], static_cast<float>(before + 12));
+    EXPECT_FLOAT_EQ(m[12 * 5], 7.0f);
+    EXPECT_EQ(p->bonesPosition[0], 3);
+    // A new facing recomputes everything.
+    p->facing = 256;
+    ANIM_ComputeBones(p, at, 0);
+    EXPECT_NE(m[12 * 5], 7.0f);
+}
+
+TEST_F(Skeleton, BonesTurnWithTheFacingAndScale) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 256, 0);
+    ANIM_UpdateActor(p, where());
+    p->bodyScale = 0x20000;
+    p->widthScale = 0x8000;
+    int32_t at[3] = {0, 0, 0};
+    ANIM_ComputeBones(p, at, 0);
+    const float *m = ANIM_BoneMatrices(p);
+    // A right-hander's bone x (scaled by the body) points to -x of the world at facing 0;
+    // facing 256 turns the body a quarter, so that x points to -z. y and z take the width.
+    EXPECT_NEAR(m[0], 0.0f, 1e-6);
+    EXPECT_NEAR(m[6], -2.0f, 1e-6);
+    EXPECT_NEAR(m[4], 0.5f, 1e-6);
+    EXPECT_NEAR(m[2], -0.5f, 1e-6);
+}
+
+int holder = -1, pitcherat = -1, releases = 0, cue = -1;
+uint16_t events = 0;
+
+class Tags : public Skeleton {
+  protected:
+    void SetUp() override {
+        Skeleton::SetUp();
+        holder = pitcherat = cue = -1;
+        releases = 0;
+        events = 0;
+        ANIM_link.ballHolder = [] { return holder; };
+        ANIM_link.pitcher = [] { return pitcherat; };
+        ANIM_link.pitchRelease = [](ANIM_Part *) { releases++; };
+        ANIM_link.crowdCue = [](int c, int32_t, int) { cue = c; };
+        ANIM_link.eventField = [](int) { return &events; };
+    }
+    static int32_t tag(int sequence, int tick) { return (sequence << 16) | tick; }
+};
+
+TEST_F(Tags, EventBitsLookBitsAndCues) {
+    ANIM_Part *p = player(4);
+    struct Case {
+        const char *what;
+        int32_t tag;
+        uint16_t eventsbefore;
+        int holds;
+        uint16_t eventsafter;
+        uint8_t lookafter;
+        int cue;
+    };
+    const Case cases[] = {
+        {"swing start cue", tag(0, 1), 0, 0, 0, 7, ANIM_CUE_START},
+        {"swing bit 0, look cleared", tag(2, 2), 8, 0, 9, 0, -1},
+        {"swing bit 2", tag(2, 13), 0, 0, 4, 7, -1},
+        {"a catch made, holding", tag(117, 15), 1, 1, 2, 7, -1},
+        {"a catch made, not holding", tag(117, 15), 1, 0, 1, 7, -1},
+        {"the dive's bit 3, holding", tag(123, 78), 0, 1, 8, 7, -1},
+        {"the throw left the hand", tag(129, 32), 15, 1, 0, 7, -1},
+        {"emphatic safe", tag(165, 33), 0, 0, 0, 0, ANIM_CUE_OTHER},
+        {"a tag nobody listens to", tag(129, 31), 5, 1, 5, 7, -1},
+    };
+    for (const Case &c : cases) {
+        events = c.eventsbefore;
+        holder = c.holds ? 4 : 3;
+        cue = -1;
+        p->lookFlags = 7 | 0x10;
+        p->pendingTag = c.tag;
+        ANIM_DispatchEventTag(c.tag, 0, p);
+        EXPECT_EQ(events, c.eventsafter) << c.what;
+        EXPECT_EQ(p->lookFlags, c.lookafter | 0x10) << c.what;
+        EXPECT_EQ(cue, c.cue) << c.what;
+        EXPECT_EQ(p->pendingTag, 0) << c.what;
+    }
+}
+
+TEST_F(Tags, APitcherBankTagReleasesOnlyWhenThePitcherHoldsTheBall) {
+    ANIM_Part *p = player(1);
+    pitcherat = 1;
+    holder = 0;
+    ANIM_DispatchEventTag(static_cast<int32_t>(0x80000020u), 1, p);
+    EXPECT_EQ(releases, 0);
+    holder = 1;
+    ANIM_DispatchEventTag(static_cast<int32_t>(0x80000020u), 1, p);
+    EXPECT_EQ(releases, 1);
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// The motion contract checker: reads the built motion banks through the game's own loader
+// and stepper and checks what gameplay relies on: every sequence it starts exists with the
+// right skeleton and flags, tags sit at the ticks the dispatcher acts on, throws release at
+// their release frames with the hand moving toward the target, callbacks and catch windows
+// fall inside their sequences, runs, slides, the dive and the walk-back travel, and each
+// pitcher delivery carries exactly one release tag.
+//
+//   motioncheck DATAFOLDER     exit status 0 when every contract holds
+#include "anim.h"
+#include "fatal.h"
+#include "loadfile.h"
+#include "mem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int failures = 0;
+
+void broken(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void broken(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::fprintf(stderr, "motioncheck: ");
+    std::vfprintf(stderr, fmt, ap);
+    std::fputc('\n', stderr);
+    va_end(ap);
+    failures++;
+}
+
+// The tick at which each keyframe of a sequence ends, and whether it carries a tag.
+struct Keys {
+    std::vector<int> ends;
+    std::vector<bool> tagged;
+    int rootx = 0, rootz = 0;          // the root's x and z at the end (bank values)
+    int firstx = 0, firstz = 0;        // and in the first keyframe
+};
+
+Keys keysof(int id) {
+    Keys k;
+    const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+    if (!h) return k;
+    int tick = -1;
+    const int count = 3 * h->joints + 4;
+    for (int i = 0; i < h->keyframes; i++) {
+        int32_t avail = 0;
+        const uint8_t *bytes = ANIM_KeyframeBytes(id, i, &avail);
+        int16_t v[3 * ANIM_MAXJOINTS + 4];
+        if (!bytes || ANIM_DecodeKeyframe(v, count, bytes, avail) < 0) break;
+        const uint16_t d = static_cast<uint16_t>(v[count - 1]);
+        tick += 1 << (d & 0xFF);
+        k.ends.push_back(tick);
+        k.tagged.push_back((d >> 8) != 0);
+        k.rootx = i == 0 ? v[0] : k.rootx + v[0];
+        k.rootz = i == 0 ? v[2] : k.rootz + v[2];
+        if (i == 0) {
+            k.firstx = v[0];
+            k.firstz = v[2];
+        }
+    }
+    return k;
+}
+
+std::vector<int> tagticks(int id) {
+    const Keys k = keysof(id);
+    std::vector<int> out;
+    for (size_t i = 0; i < k.ends.size(); i++)
+        if (k.tagged[i]) out.push_back(k.ends[i]);
+    return out;
+}
+
+bool hastag(int id, int tick) {
+    const std::vector<int> t = tagticks(id);
+    return std::find(t.begin(), t.end(), tick) != t.end();
+}
+
+const char *name(int id) {
+    static char buf[16];
+    if (id & ANIM_PITCHERBIT) std::snprintf(buf, sizeof buf, "0x%04x", id);
+    else std::snprintf(buf, sizeof buf, "%d", id);
+    return buf;
+}
+
+// A stand-in actor at the origin facing +z (facing 0), not mirrored, at scale 1.
+ANIM_Part *actor(int id) {
+    const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+    ANIM_StandInActor &a = ANIM_standInActors[h && h->joints != ANIM_MAXJOINTS ? 20 : 0];
+    a.position[0] = a.position[1] = a.position[2] = 0;
+    a.part.flags = 0;
+    a.part.widthScale = a.part.bodyScale = a.part.strideScale = 0x10000;
+    ANIM_StartSequence(&a.part, id, 0, 0);
+    return &a.part;
+}
+
+// World position (world units, 1/16 foot) of a joint at a frame, stepping from frame 0.
+struct Player {
+    ANIM_Part *part;
+    int id;
+    int frame = -1;
+    explicit Player(int seq) : part(actor(seq)), id(seq) {}
+    void at(int f, int joint, int32_t out[3]) {
+        if (f < frame) {
+            part = actor(id);
+            frame = -1;
+        }
+        for (int g = frame + 1; g <= f; g++) {
+            part->frame = g;
+            ANIM_UpdateActor(part, ANIM_ActorPosition(part));
+        }
+        frame = f;
+        ANIM_GetJointPosition(part, joint, out);
+    }
+};
+
+void requirelength(int id, int frames, const char *why) {
+    const int length = ANIM_GetSequenceLength(id);
+    if (length < frames) broken("sequence %s is %d ticks; %s needs at least %d", name(id), length, why, frames);
+}
+
+void requireflags(int id, uint32_t set, uint32_t clear, const char *what) {
+    const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+    if (!h) return;
+    if ((h->flags & set) != set) broken("sequence %s must carry flags 0x%x (%s)", name(id), set, what);
+    if (h->flags & clear) broken("sequence %s must not carry flags 0x%x (%s)", name(id), clear, what);
+}
+
+// The throwing hand moves toward the target at the release: target direction in the
+// character frame (x right, z forward at facing 0).
+void requirerelease(int id, int release, double dx, double dz, double least) {
+    if (!hastag(id, release)) broken("throw %s has no tag at its release frame %d", name(id), release);
+    requirelength(id, release + 2, "the release frame");
+    if (ANIM_GetSequenceLength(id) < release + 2 || release < 3) return;
+    Player p(id);
+    int32_t a[3], b[3];
+    p.at(release - 3, ANIM_J_RHAND, a);
+    p.at(release, ANIM_J_RHAND, b);
+    const double len = std::hypot(dx, dz);
+    const double along = ((b[0] - a[0]) * dx + (b[2] - a[2]) * dz) / len / 3.0;
+    if (along < least)
+        broken("throw %s: at its release frame %d the hand moves %.1f units a tick toward the target; at least %.1f",
+               name(id), release, along, least);
+}
+
+void checkmain() {
+    const ANIM_Skeleton *s1 = ANIM_GetSkeleton(1), *s2 = ANIM_GetSkeleton(2);
+    if (!s1 || s1->joints != ANIM_PLAYERJOINTS) broken("the player skeleton must have %d joints", ANIM_PLAYERJOINTS);
+    if (!s2 || s2->joints != ANIM_UMPIREJOINTS) broken("the umpire skeleton must have %d joints", ANIM_UMPIREJOINTS);
+
+    // Every sequence: a player or umpire skeleton, a rate above 0, frames to play.
+    for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
+        const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+        if (!h) {
+            broken("sequence %d is missing", id);
+            continue;
+        }
+        const bool umpire = id >= 160 && id <= 167;
+        if (h->joints != (umpire ? ANIM_UMPIREJOINTS : ANIM_PLAYERJOINTS))
+            broken("sequence %d has %d joints; it is for %s", id, h->joints, umpire ? "umpires" : "players");
+        if (h->rate == 0) broken("sequence %d has rate 0", id);
+        if (ANIM_GetSequenceLength(id) < 2) broken("sequence %d is shorter than two ticks", id);
+        const Keys k = keysof(id);
+        if (h->flags & ANIM_ABSROOT && (k.firstx != 0 || k.firstz != 0))
+            broken("sequence %d moves the actor but its first keyframe puts the root off him", id);
+        if (!(h->flags & (ANIM_LOOP | ANIM_ABSROOT)) && (h->travelx != -(k.rootx - k.firstx) || h->travelz != k.rootz - k.firstz))
+            broken("sequence %d: its header travel (%d, %d) is not where its root goes (%d, %d)", id, h->travelx,
+                   h->travelz, -(k.rootx - k.firstx), k.rootz - k.firstz);
+    }
+
+    // The tags the dispatcher acts on sit where it expects them.
+    int seq, tick;
+    for (int i = 0; ANIM_DispatchTag(i, &seq, &tick); i++)
+        if (!hastag(seq, tick)) broken("sequence %d has no tag at tick %d", seq, tick);
+
+    // Batting: the stance tables, the swings, takes, bunts and reactions hold the bat.
+    const int stances[4][12] = {{79, 49, 66, 73, 14, 56, 36, 49, 43, 88, 31, 73},
+                                {80, 51, 68, 75, 16, 59, 38, 51, 45, 89, 33, 75},
+                                {84, 52, 71, 77, 17, 63, 40, 52, 46, 90, 34, 77},
+                                {85, 53, 72, 78, 18, 64, 41, 53, 47, 91, 35, 78}};
+    for (int kind = 0; kind < 4; kind++)
+        for (int s : stances[kind]) requireflags(s, ANIM_BAT | (kind == 0 ? ANIM_LOOP : 0), kind == 0 ? 0 : ANIM_LOOP, "batting");
+    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 27, 28, 29, 92, 93, 94}) requireflags(s, ANIM_BAT, ANIM_LOOP, "batting, ends");
+    requirelength(0, 16, "the contact swing's follow-through at 15");
+    requirelength(2, 14, "the power swing's follow-through at 13");
+    // A swing reaches the plate: the barrel end sweeps toward the pitcher (forward, +z)
+    // between the contact window's first and last tick.
+    for (int s : {0, 2}) {
+        Player p(s);
+        int32_t a[3], b[3];
+        p.at(2, ANIM_J_BAT, a);
+        p.at(5, ANIM_J_BAT, b);
+        if (b[2] - a[2] < 2) broken("swing %d: the hands do not come through between ticks 2 and 5", s);
+    }
+
+    // Runs and walks loop and carry the runner forward; brakes, slides, the dive and the
+    // walk-back travel.
+    for (int s : {9, 10, 11, 106, 107, 108, 156, 157}) {
+        requireflags(s, ANIM_LOOP, ANIM_ABSROOT, "a run or walk lap");
+        const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(s);
+        if (h && (h->travelz < 64 || std::abs(h->travelx) > h->travelz / 4))
+            broken("run %d travels (%d, %d) a lap; it must carry the runner forward", s, h->travelx, h->travelz);
+    }
+    int32_t tx, tz;
+    for (int s : {112, 114, 123, 214, 146}) {
+        ANIM_GetRootTravel(s, &tx, &tz);
+        if (tz < 40) broken("sequence %d travels %d units forward; it must carry the body", s, tz);
+    }
+    for (int s : {100, 101}) {
+        requireflags(s, ANIM_ABSROOT, ANIM_LOOP, "a lead shuffle moves the runner");
+        ANIM_GetRootTravel(s, &tx, &tz);
+        if (std::abs(tx) < 16) broken("shuffle %d moves %d units sideways; a step is wanted", s, tx);
+    }
+    ANIM_GetRootTravel(100, &tx, &tz);
+    int32_t tx2, tz2;
+    ANIM_GetRootTravel(101, &tx2, &tz2);
+    if ((tx > 0) == (tx2 > 0)) broken("shuffles 100 and 101 must step to opposite sides");
+    requireflags(123, ANIM_ABSROOT, ANIM_LOOP, "the dive carries the fielder to the ball");
+    requireflags(146, ANIM_ABSROOT, ANIM_LOOP, "the wall leap carries the fielder");
+    for (int s : {112, 114}) requireflags(s, 0, ANIM_LOOP | ANIM_ABSROOT, "a slide");
+    // The slide's touch: the lead foot (114) or hand (112) reaches the end of the travel
+    // within 13 units at the touch frame, as the runner's tag check asks.
+    const struct {
+        int seq, frame, joint;
+    } touches[] = {{114, 17, ANIM_J_RFOOT}, {112, 13, ANIM_J_RHAND}};
+    for (const auto &t : touches) {
+        requirelength(t.seq, t.frame + 1, "the touch frame");
+        if (ANIM_GetSequenceLength(t.seq) <= t.frame) continue;
+        ANIM_GetRootTravel(t.seq, &tx, &tz);
+        Player p(t.seq);
+        int32_t best = 1 << 30;
+        const int other = t.joint == ANIM_J_RFOOT ? ANIM_J_LFOOT : ANIM_J_LHAND;
+        for (int j : {t.joint, other}) {
+            int32_t q[3];
+            p.at(t.frame, j, q);
+            best = std::min(best, static_cast<int32_t>(std::hypot(q[0] - tx, q[2] - tz)));
+        }
+        if (best > 13) broken("slide %d: at its touch frame %d the nearest hand or foot is %d units from the base", t.seq, t.frame, best);
+    }
+
+    // Throws release at the frames of the throw table, the hand moving toward the target.
+    const struct {
+        int seq, release;
+        double dx, dz, least;
+    } throws[] = {
+        {128, 26, 0, -1, 5},  {133, 30, 1, 0, 5},   {131, 26, -1, 0, 5},  {129, 32, 0, 1, 5},
+        {134, 44, 1, 0, 3},   {135, 41, -1, 0, 3},  {136, 19, 0, 1, 3},   {152, 18, 0, -1, 5},
+        {155, 18, 1, 0, 5},   {154, 15, -1, 0, 5},  {153, 15, 0, 1, 5},   {127, 15, 0, 1, 6},
+        {132, 15, 0, 1, 1.5}, {137, 9, 0, 1, 1.5},  {130, 10, 0, 1, 4},   {99, 40, 0, 1, 4},
+    };
+    for (const auto &t : throws) {
+        requireflags(t.seq, 0, ANIM_LOOP | ANIM_ABSROOT, "a throw ends");
+        requirerelease(t.seq, t.release, t.dx, t.dz, t.least);
+    }
+    // Start frames gameplay plays some motions from.
+    const struct {
+        int seq, start, before;
+    } starts[] = {{152, 4, 18}, {153, 3, 15}, {154, 6, 15}, {155, 4, 18}, {132, 7, 15}, {99, 19, 40}, {122, 6, 8}};
+    for (const auto &s : starts) requirelength(s.seq, s.before + 1, "a start frame before the release or catch");
+    requirelength(123, 79, "the dive's throw frame 35 and its last tag at 78");
+    requirelength(118, 90, "its tag at 89");
+
+    // Catches: the receiver's catch frames lie inside, and the glove is where the kind says.
+    const struct {
+        int seq, frame, lo, hi;
+    } catches[] = {{120, 12, 50, 110}, {117, 15, 10, 110}, {121, 10, 10, 90}, {122, 8, -4, 40}};
+    for (const auto &c : catches) {
+        requirelength(c.seq, c.frame + 2, "the catch frame");
+        requireflags(c.seq, 0, ANIM_LOOP, "a catch ends");
+        if (ANIM_GetSequenceLength(c.seq) <= c.frame) continue;
+        Player p(c.seq);
+        int32_t g[3];
+        p.at(c.frame, ANIM_J_LHAND, g);
+        if (g[1] < c.lo || g[1] > c.hi)
+            broken("catch %d: the glove is %d units high at the catch frame %d; it belongs between %d and %d", c.seq, g[1],
+                   c.frame, c.lo, c.hi);
+    }
+    // The jump and the wall leap hold the glove high through their catch windows.
+    const struct {
+        int seq, from, to;
+    } windows[] = {{144, 12, 20}, {146, 28, 36}};
+    for (const auto &w : windows) {
+        requirelength(w.seq, w.to + 2, "the catch window");
+        if (ANIM_GetSequenceLength(w.seq) <= w.to) continue;
+        Player p(w.seq);
+        for (int f = w.from; f <= w.to; f++) {
+            int32_t g[3];
+            p.at(f, ANIM_J_LHAND, g);
+            if (g[1] < 108) {
+                broken("sequence %d: the glove is only %d units high at frame %d of its catch window", w.seq, g[1], f);
+                break;
+            }
+        }
+    }
+
+    // Umpires: their calls end, the stance loops, the frame callbacks fall inside.
+    for (int s = 160; s <= 167; s++) requireflags(s, s == 166 ? ANIM_LOOP : 0, s == 166 ? 0 : ANIM_LOOP, "umpire motion");
+    requirelength(163, 31, "the out call at 29");
+    requirelength(165, 35, "the emphatic safe call at 33");
+    requirelength(167, 23, "the safe call at 21");
+    requirelength(99, 42, "the catcher's throw-back at 40");
+
+    // Stances loop; the motions gameplay waits on to end do not.
+    for (int s : {104, 140, 166}) requireflags(s, ANIM_LOOP, ANIM_ABSROOT, "a stance");
+    for (int s : {95, 98, 109, 110, 113, 117, 118, 119, 120, 121, 122, 124, 125, 126, 138, 142, 143, 144, 147, 148, 149, 150,
+                  151, 159, 209, 210, 214, 19, 20, 21, 22, 23, 24, 25, 26, 57, 65, 83, 86, 103, 105})
+        requireflags(s, 0, ANIM_LOOP, "gameplay waits for its end");
+    for (int s = 168; s <= 202; s++) requireflags(s, 0, ANIM_LOOP | ANIM_BAT, "a pitcher's motion ends");
+}
+
+void checkpitcherbank(const fs::path &file) {
+    const std::string base = file.filename().string();
+    int a = 0, b = 0;
+    if (std::sscanf(base.c_str(), "yp%2d%2d.mot", &a, &b) != 2) return;
+    if (!ANIM_LoadPitcherBankFile(file.c_str(), a * 100 + b)) {
+        broken("%s does not load", base.c_str());
+        return;
+    }
+    for (int s = 0; s < ANIM_PBANKSEQUENCES; s++) {
+        const int id = ANIM_PITCHERBIT + s;
+        const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+        if (!h) {
+            broken("%s has no sequence %s", base.c_str(), name(id));
+            continue;
+        }
+        const std::vector<int> tags = tagticks(id);
+        if (tags.size() != 1) {
+            broken("%s: sequence %s carries %zu tags; a delivery has exactly one release", base.c_str(), name(id), tags.size());
+            continue;
+        }
+        requireflags(id, 0, ANIM_LOOP | ANIM_BAT, "a delivery ends");
+        requirerelease(id, tags[0], 0, 1, 6);
+    }
+}
+
+bool sameFile(const fs::path &a, const fs::path &b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    const std::string sa((std::istreambuf_iterator<char>(fa)), std::istreambuf_iterator<char>());
+    const std::string sb((std::istreambuf_iterator<char>(fb)), std::istreambuf_iterator<char>());
+    return !sa.empty() && sa == sb;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: motioncheck DATAFOLDER\n");
+        return 2;
+    }
+    const fs::path data = argv[1];
+    // Library failures come back as results; the main heap exists before anything allocates.
+    fatalreports.store(0);
+    if (!ramheapexists()) initram();
+    installcrchook();
+    if (!ANIM_LoadMotionBankFile((data / "bb99mot.mot").c_str())) {
+        std::fprintf(stderr, "motioncheck: the main bank does not load: %s\n", ANIM_bankError);
+        return 1;
+    }
+    if (!sameFile(data / "bb99mot.mot", data / "bb99motx.mot")) broken("bb99motx.mot differs from bb99mot.mot");
+    ANIM_InitActors();
+    checkmain();
+    std::vector<fs::path> banks;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator(data, ec))
+        if (e.path().filename().string().rfind("yp", 0) == 0 && e.path().extension() == ".mot") banks.push_back(e.path());
+    std::sort(banks.begin(), banks.end());
+    if (banks.empty()) broken("no pitcher banks in %s", data.c_str());
+    for (const fs::path &b : banks) checkpitcherbank(b);
+    ANIM_FreeMotionBank();
+    if (failures) {
+        std::fprintf(stderr, "motioncheck: %d contracts broken\n", failures);
+        return 1;
+    }
+    std::printf("motioncheck: the main bank and %zu pitcher banks keep their contracts\n", banks.size());
+    return 0;
+}
