@@ -22,3 +22,5 @@ int singleinstance(const char *title) {
     if (plat_singleinstance(instancetitle.c_str()) == 1) exitprogram();
     return 0;
 }
+
+const char *instancename() { return instancetitle.empty() ? nullptr : instancetitle.c_str(); }

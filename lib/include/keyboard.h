@@ -1,15 +1,58 @@
-// Keyboard input.
+// Keyboard input: key codes in the manner of the PC keyboard BIOS (an ASCII character in
+// the low byte, or the scan code in the high byte for keys without one) read from the
+// window thread's key queue, and the key-state table of the keys held now.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 using KEYFUNC = int (*)();
+using HOTKEYFUNC = void (*)(int code);
 
-extern int userbreak; // 1 at load: Ctrl + Esc ends the program
+constexpr int KEYSTATE_SIZE = 128;  // the key-state table, by scan code
+constexpr int KEYTABLE_SIZE = 91;   // scan codes the translation tables cover
+constexpr int HOTKEY_SLOTS = 16;
 
+// 1 at load: Ctrl + Esc read through the translation ends the program.
+extern std::atomic<int> userbreak;
+// 1 while the key with that scan code is held; written by the window thread.
+extern std::array<std::atomic<uint8_t>, KEYSTATE_SIZE> keystate;
+// While set, every key-down is queued as its scan code and the system's character
+// translation is not used.
+extern std::atomic<int> rawkeyinput;
+// Toggled by each Caps Lock entry translated.
+extern std::atomic<int> capslatch;
+// The PC-9800 scan-code table while that keyboard is in use, else null.
+extern std::atomic<const uint8_t *> altkeytable;
+
+// Makes windowlock when missing, switches raw input on and clears the key-state table.
 void initkey();
-void closekey();
-int initkeyboardtype();
-void setkeyfunc(KEYFUNC func);
+void closekey(); // raw input off
+void clearkeystate();
+
+// The key code of a scan code under the modifiers held now; 0 when none.
+int translatekey(int scan);
+int keyheld(int scan);
+
+int getkeycode();  // the next key code, 0 when none; never waits
+int peekkeycode(); // the next key code without taking it
+void flushkeys();
+
+void setkeyfunc(KEYFUNC function);
+int getkey(); // the key function's answer; 0 without one
+// The default key function: the next key code, or 0 when a hot-key handler took it.
 int keyhotfunc();
-int getkey();
+// Registers the handler of a key code (null removes it); 0 when the table is full.
+int sethotkey(int code, HOTKEYFUNC handler);
+
+int inkey();              // waits for a key, running the system tasks
+int keyticks();           // a key, or 0 once the tick mark is reached
+int waitkeyticks(int n);  // a key, or 0 after n ticks
+
+// which 0 Caps Lock, 1 Num Lock, 2 Scroll Lock: presses the key when its state differs.
+void setlockkey(int which, int state);
 void numlockon();
 void numlockoff();
+// 1 and the PC-9800 scan-code table when that keyboard is attached, else 0.
+int initkeyboardtype();

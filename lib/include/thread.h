@@ -102,3 +102,5 @@ int geterrorstring(char *buffer);
 // 0 for the first copy of the program. A second copy asks the first to come forward and
 // ends through exitprogram.
 int singleinstance(const char *title);
+// The title the single-instance check was given (the window uses it too); null before.
+const char *instancename();

@@ -224,6 +224,6 @@ void MAIN_StirRandom() {
     for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, randnext() ^ stir[i]);
 }
 
-int MAIN_KeyHookAccept(int, int, int) { return 1; }
+int MAIN_KeyHookAccept(int, int) { return 1; }
 
 void MAIN_SetKeyHook() { setkeyhook(1, MAIN_KeyHookAccept); }

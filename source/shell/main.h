@@ -30,7 +30,7 @@ int MAIN_RunGameMode();
 int MAIN_RunAttract(int fromMenus);
 int MAIN_AttractClip();
 void MAIN_StirRandom();
-int MAIN_KeyHookAccept(int vk, int scan, int down);
+int MAIN_KeyHookAccept(int modifier, int key);
 void MAIN_SetKeyHook();
 // Every controller slot plays for no side and has control mode 0.
 void MAIN_ResetControllerSlots();

@@ -121,7 +121,7 @@ TEST(ModeLoopSetup, ResetGameTypeAndControllerSlots) {
     EXPECT_EQ(FE_gameTypeWord, -1);
     MAIN_ResetControllerSlots();
     for (int slot = 0; slot < 8; slot++) EXPECT_EQ(GAME_state[GAME_CONTROLLERSIDES + slot], 2);
-    EXPECT_EQ(MAIN_KeyHookAccept(0x5B, 0x5B, 1), 1);
+    EXPECT_EQ(MAIN_KeyHookAccept(0, 0x5B), 1);
 }
 
 } // namespace

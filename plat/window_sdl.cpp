@@ -1,0 +1,353 @@
+// The SDL2 window back end. One host thread starts SDL video and makes every SDL video call:
+// it pumps the events, turns them into the window core's events, and runs the calls other
+// threads hand it, which wait until it has run them.
+#include "platwinback.h"
+
+#include "platkeytable.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <pthread.h>
+#include <type_traits>
+
+static std::mutex sdlinitlock;
+
+int plat_sdlinit(uint32_t flags) {
+    std::lock_guard<std::mutex> hold(sdlinitlock);
+    // The program handles its own signals; the screen saver is switched off only when the
+    // program asks; joysticks are read whichever window has the focus.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
+}
+
+namespace {
+
+struct HOSTWIN {
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    int texturew = 0, textureh = 0;
+    uint32_t id = 0;
+    PLATWINDOW handle = 0;
+};
+std::array<HOSTWIN, PLAT_MAXWINDOWS> hostwins; // the host thread's alone
+
+// A call handed to the host thread. The caller and the host each hold a reference.
+struct HOSTCALL {
+    void (*run)(void *);
+    void *argument;
+    std::atomic<int> done{0};
+    std::atomic<int> refs{2};
+    HOSTCALL *next = nullptr;
+};
+
+std::mutex calllock;
+HOSTCALL *callhead = nullptr, *calltail = nullptr;
+
+std::atomic<int> hoststate{0}; // 0 starting, 1 running, -1 failed
+std::atomic<int> hostknown{0};
+pthread_t hostthread{};
+std::atomic<uint32_t> wakeevent{0};
+
+void dropcall(HOSTCALL *c) {
+    if (c->refs.fetch_sub(1) == 1) delete c;
+}
+
+bool onhost() { return hostknown.load() && pthread_equal(hostthread, pthread_self()); }
+
+// Runs f on the host thread and waits for it.
+template <class F> void onhostdo(F &&f) {
+    if (onhost()) {
+        f();
+        return;
+    }
+    using Fn = std::remove_reference_t<F>;
+    auto *c = new HOSTCALL{[](void *a) { (*static_cast<Fn *>(a))(); }, &f};
+    {
+        std::lock_guard<std::mutex> hold(calllock);
+        if (calltail)
+            calltail->next = c;
+        else
+            callhead = c;
+        calltail = c;
+    }
+    SDL_Event e{};
+    e.type = wakeevent.load();
+    SDL_PushEvent(&e); // a lost wake-up costs at most one pump interval
+    c->done.wait(0);
+    dropcall(c);
+}
+
+void runcalls() {
+    for (;;) {
+        HOSTCALL *c;
+        {
+            std::lock_guard<std::mutex> hold(calllock);
+            c = callhead;
+            if (!c) return;
+            callhead = c->next;
+            if (!callhead) calltail = nullptr;
+        }
+        c->run(c->argument);
+        c->done.store(1);
+        c->done.notify_all();
+        dropcall(c);
+    }
+}
+
+HOSTWIN *hostwin(PLATWINDOW window) {
+    const uint32_t i = window & 0xFF;
+    if (i == 0 || i > PLAT_MAXWINDOWS) return nullptr;
+    HOSTWIN *w = &hostwins[i - 1];
+    return w->window && w->handle == window ? w : nullptr;
+}
+
+PLATWINDOW byid(uint32_t id) {
+    for (const HOSTWIN &w : hostwins)
+        if (w.window && w.id == id) return w.handle;
+    return 0;
+}
+
+void handle(const SDL_Event &e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const PLATKEY *k = plat_keybysdl(e.key.keysym.scancode))
+                plat_eventkey(byid(e.key.windowID), k->scan, k->extended,
+                              e.type == SDL_KEYDOWN, e.key.repeat);
+            break;
+        case SDL_MOUSEMOTION:
+            if (PLATWINDOW w = byid(e.motion.windowID)) plat_eventmousemove(w, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const PLATWINDOW w = byid(e.button.windowID);
+            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT ? 1
+                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
+            const int down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (w && button >= 0)
+                plat_eventmousebutton(w, e.button.x, e.button.y, button, down,
+                                      down && e.button.clicks >= 2 && e.button.clicks % 2 == 0);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            const PLATWINDOW w = byid(e.window.windowID);
+            if (!w) break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED: plat_eventexposed(w); break;
+                case SDL_WINDOWEVENT_MOVED: plat_eventmoved(w, e.window.data1, e.window.data2); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    plat_eventresized(w, e.window.data1, e.window.data2);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: plat_eventminimised(w, 1); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: plat_eventminimised(w, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: plat_eventfocus(w, 1); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: plat_eventfocus(w, 0); break;
+                case SDL_WINDOWEVENT_CLOSE: plat_eventclose(w); break;
+                default: break;
+            }
+            break;
+        }
+        default: break; // the quit event follows a window's close: the close is enough
+    }
+}
+
+void *hostmain(void *) {
+    hostthread = pthread_self();
+    hostknown.store(1);
+    if (!plat_sdlinit(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "[PLAT] SDL video: %s\n", SDL_GetError());
+        hoststate.store(-1);
+        hoststate.notify_all();
+        return nullptr;
+    }
+    wakeevent.store(SDL_RegisterEvents(1));
+    SDL_StopTextInput(); // keys are translated by the window core
+    hoststate.store(1);
+    hoststate.notify_all();
+    for (;;) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 20)) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        runcalls();
+    }
+}
+
+int sdlstart() {
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, hostmain, nullptr) != 0) return 0;
+    pthread_detach(thread); // it lives as long as the process
+    hoststate.wait(0);
+    return hoststate.load() == 1 ? 1 : 0;
+}
+
+int sdlcreate(PLATWINDOW window, const PLATWINDOWDESC *desc, int *x, int *y, int *realw,
+              int *realh, uint32_t *hostid) {
+    int ok = 0;
+    onhostdo([&] {
+        const uint32_t i = window & 0xFF;
+        Uint32 flags = SDL_WINDOW_SHOWN;
+        if (desc->fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        else if (desc->resizable)
+            flags |= SDL_WINDOW_RESIZABLE;
+        const bool placed = !desc->fullscreen && desc->x > -5000 && desc->y > -5000;
+        SDL_Window *w = SDL_CreateWindow(desc->title ? desc->title : "",
+                                         placed ? desc->x : SDL_WINDOWPOS_CENTERED,
+                                         placed ? desc->y : SDL_WINDOWPOS_CENTERED,
+                                         desc->width > 0 ? desc->width : 1,
+                                         desc->height > 0 ? desc->height : 1, flags);
+        if (!w) {
+            std::fprintf(stderr, "[PLAT] SDL_CreateWindow: %s\n", SDL_GetError());
+            return;
+        }
+        HOSTWIN &hw = hostwins[i - 1];
+        hw = HOSTWIN{};
+        hw.window = w;
+        hw.id = SDL_GetWindowID(w);
+        hw.handle = window;
+        SDL_GetWindowSize(w, realw, realh);
+        if (!desc->fullscreen) SDL_GetWindowPosition(w, x, y);
+        *hostid = hw.id;
+        ok = 1;
+    });
+    return ok;
+}
+
+void sdldestroy(PLATWINDOW window) {
+    onhostdo([&] {
+        HOSTWIN *hw = hostwin(window);
+        if (!hw) return;
+        if (hw->texture) SDL_DestroyTexture(hw->texture);
+        if (hw->renderer) SDL_DestroyRenderer(hw->renderer);
+        SDL_DestroyWindow(hw->window);
+        *hw = HOSTWIN{};
+    });
+}
+
+void sdlplace(PLATWINDOW window, int x, int y, int width, int height) {
+    onhostdo([&] {
+        if (HOSTWIN *hw = hostwin(window)) {
+            SDL_SetWindowPosition(hw->window, x, y);
+            SDL_SetWindowSize(hw->window, width, height);
+        }
+    });
+}
+
+void sdlshow(PLATWINDOW window, int how) {
+    onhostdo([&] {
+        HOSTWIN *hw = hostwin(window);
+        if (!hw) return;
+        switch (how) {
+            case PLATSHOW_HIDE: SDL_HideWindow(hw->window); break;
+            case PLATSHOW_MINIMISE: SDL_MinimizeWindow(hw->window); break;
+            case PLATSHOW_RESTORE: SDL_RestoreWindow(hw->window); break;
+            default: SDL_ShowWindow(hw->window); break;
+        }
+    });
+}
+
+void sdlraise(PLATWINDOW window) {
+    onhostdo([&] {
+        if (HOSTWIN *hw = hostwin(window)) SDL_RaiseWindow(hw->window);
+    });
+}
+
+void sdlcursor(int visible) {
+    onhostdo([&] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
+}
+
+void sdlwarp(PLATWINDOW window, int x, int y) {
+    onhostdo([&] {
+        if (HOSTWIN *hw = hostwin(window)) SDL_WarpMouseInWindow(hw->window, x, y);
+    });
+}
+
+void sdldesktop(int *width, int *height) {
+    onhostdo([&] {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *width = mode.w;
+            *height = mode.h;
+        } else {
+            *width = 640;
+            *height = 480;
+        }
+    });
+}
+
+int sdlpresent(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes) {
+    int ok = 0;
+    onhostdo([&] {
+        HOSTWIN *hw = hostwin(window);
+        if (!hw) return;
+        if (!hw->renderer) hw->renderer = SDL_CreateRenderer(hw->window, -1, 0);
+        if (!hw->renderer) return;
+        if (!hw->texture || hw->texturew != width || hw->textureh != height) {
+            if (hw->texture) SDL_DestroyTexture(hw->texture);
+            hw->texture = SDL_CreateTexture(hw->renderer, SDL_PIXELFORMAT_RGB888,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+            hw->texturew = hw->texture ? width : 0;
+            hw->textureh = hw->texture ? height : 0;
+        }
+        if (!hw->texture || SDL_UpdateTexture(hw->texture, nullptr, pixels, pitchbytes) != 0) return;
+        int outw = 0, outh = 0;
+        SDL_GetRendererOutputSize(hw->renderer, &outw, &outh);
+        // The picture's corners: the scaled positions of the picture's own corners.
+        int x0 = 0, y0 = 0, x1 = width, y1 = height;
+        plat_unscalepoint(outw, outh, width, height, &x0, &y0);
+        plat_unscalepoint(outw, outh, width, height, &x1, &y1);
+        const SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawColor(hw->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(hw->renderer);
+        SDL_RenderCopy(hw->renderer, hw->texture, nullptr, &target);
+        SDL_RenderPresent(hw->renderer);
+        ok = 1;
+    });
+    return ok;
+}
+
+int sdlscreensaver(int) {
+    int on = 1;
+    onhostdo([&] { on = SDL_IsScreenSaverEnabled() ? 1 : 0; });
+    return on;
+}
+
+// SDL keeps one switch for both the screen saver and the screen's power-off.
+void sdlsetscreensaver(int, int on) {
+    onhostdo([&] {
+        if (on)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    });
+}
+
+int sdllocks() {
+    int on = 0;
+    onhostdo([&] {
+        const SDL_Keymod mod = SDL_GetModState();
+        on = ((mod & KMOD_CAPS) ? 1 : 0) | ((mod & KMOD_NUM) ? 2 : 0) | ((mod & KMOD_SCROLL) ? 4 : 0);
+    });
+    return on;
+}
+
+} // namespace
+
+const PLATWINBACK platsdlwindows = {
+    PLATBACK_SDL, sdlstart,  sdlcreate,  sdldestroy, sdlplace,          sdlshow,
+    sdlraise,     sdlcursor, sdlwarp,    sdldesktop, sdlpresent,        sdlscreensaver,
+    sdlsetscreensaver, sdllocks,
+};

@@ -1,0 +1,169 @@
+// The window thread on SDL2's dummy video driver: SDL's key, mouse and window events as
+// the window thread's messages, presenting, and a closed window ending the program.
+#include "exitlist.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "platwindow.h"
+#include "systask.h"
+#include "timer.h"
+#include "window.h"
+#include "wintest.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Before anything starts: the window back end takes SDL when SDL_VIDEODRIVER names a driver.
+[[maybe_unused]] const int dummydriver = setenv("SDL_VIDEODRIVER", "dummy", 1);
+
+using wintest::settled;
+using wintest::waitfor;
+
+class SdlWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(plat_windowstart(), PLATBACK_SDL);
+        timermanual(1);
+        inittimer(100);
+        initkey();
+    }
+    void TearDown() override {
+        closemainwindow();
+        killtimer();
+        plat_setscreenmode(0, 0);
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void key(uint32_t id, SDL_Scancode scancode, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scancode;
+        push(e);
+    }
+    static void windowevent(uint32_t id, SDL_WindowEventID event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = static_cast<Uint8>(event);
+        push(e);
+    }
+};
+
+TEST_F(SdlWindow, AnSdlKeyAArrivesAsScanCode1EAndKeyCode61) {
+    const PLATWINDOW window = openmainwindow(640, 480, 0);
+    ASSERT_NE(window, 0u);
+    const uint32_t id = plat_windowhostid(window);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(settled());
+    key(id, SDL_SCANCODE_A, true);
+    ASSERT_TRUE(waitfor([] { return keyheld(0x1E) != 0; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(readkeyqueue(), 0x001E0061u);
+    key(id, SDL_SCANCODE_RIGHT, true); // an extended key
+    ASSERT_TRUE(waitfor([] { return keyheld(0x4D) != 0; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(readkeyqueue(), 0x004D4D00u);
+
+    // Losing the focus clears the key-state table; getting it back makes the program active.
+    windowevent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(waitfor([] { return isappactive() == 0; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x1E), 0);
+    EXPECT_EQ(keyheld(0x4D), 0);
+    windowevent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(waitfor([] { return isappactive() == 1; }));
+}
+
+TEST_F(SdlWindow, FullScreenMousePositionsAreScaledToTheLogicalDisplay) {
+    plat_setscreenmode(640, 480); // shown on the dummy desktop of 1024 x 768
+    makewindowlock();
+    initmouse();
+    setmouselimits(0, 0, 639, 479);
+    const PLATWINDOW window = openmainwindow(640, 480, 1);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(settled());
+    int w = 0, h = 0;
+    plat_getclientsize(window, &w, &h);
+    EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{640, 480}));
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = plat_windowhostid(window);
+    e.motion.x = 512;
+    e.motion.y = 384;
+    push(e);
+    int x = -1, y = -1, b = -1;
+    ASSERT_TRUE(waitfor([&] {
+        readmouse(&b, &x, &y);
+        return x == 320;
+    }));
+    EXPECT_EQ((std::vector<int>{x, y, b}), (std::vector<int>{320, 240, 0}));
+
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = plat_windowhostid(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = 1023;
+    e.button.y = 767;
+    push(e);
+    ASSERT_TRUE(waitfor([&] {
+        readmouse(&b, &x, &y);
+        return b == 1;
+    }));
+    EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{639, 479}));
+
+    std::vector<uint32_t> picture(640 * 480, 0x00336699u);
+    EXPECT_EQ(plat_present(window, picture.data(), 640, 480, 640 * 4), 1);
+    EXPECT_EQ(plat_present(window, picture.data(), 640, 480, 100), 0); // rows too short
+}
+
+// ---- a closed window ends the program through the exit task
+
+std::atomic<int> closeseen{0};
+uint32_t closedat = 0;
+WINHANDLER closehandler = nullptr;
+
+int spyclose(WINDISPLAY *d, PLATWINDOW w, uint32_t m, uintptr_t first, intptr_t second,
+             intptr_t *result) {
+    closeseen.store(1);
+    return closehandler(d, w, m, first, second, result);
+}
+
+void reportexit() {
+    std::fprintf(stderr, "close message %d, exit after %u ticks\n", closeseen.load(),
+                 tickcount.load() - closedat);
+}
+
+[[noreturn]] void closeandpump() {
+    killtimer();
+    timermanual(0); // real ticks: the window thread answers within one
+    inittimer(100);
+    const PLATWINDOW window = openmainwindow(320, 240, 0);
+    if (!window || !settled()) std::_Exit(3);
+    closehandler = getwinhandler(PLATMSG_CLOSE);
+    setwinhandler(PLATMSG_CLOSE, spyclose);
+    registerexit(reportexit);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = plat_windowhostid(window);
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    if (SDL_PushEvent(&e) != 1) std::_Exit(4);
+    closedat = tickcount.load();
+    for (int i = 0; i < 500; i++) waitticks(1); // pumping the system tasks
+    std::_Exit(5);
+}
+
+TEST_F(SdlWindow, AClosedWindowEndsTheProgramAboutTenTicksLater) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(closeandpump(), testing::ExitedWithCode(0), "close message 1, exit after 1[0-3] ticks");
+}
+
+} // namespace
