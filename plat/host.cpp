@@ -1,5 +1,7 @@
 #include "plathost.h"
 
+#include "platwinback.h"
+
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,7 @@ int plat_memstatus(uint64_t *physical, uint64_t *pagefile) {
 int plat_displaydepth() {
     if (!plat_hasdisplay()) return 0;
     const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (!started && !plat_sdlinit(SDL_INIT_VIDEO)) return 0;
     SDL_DisplayMode mode;
     int bits = 0;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) bits = SDL_BITSPERPIXEL(mode.format);
