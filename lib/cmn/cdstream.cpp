@@ -32,14 +32,18 @@ bool ismarker(const uint8_t *p) {
     return v == STREAM_WRAP || v == STREAM_CONSUMED || v == STREAM_EOF;
 }
 
-uint32_t chunklength(const uint8_t *p) { return streamchunklength(reinterpret_cast<const STREAMCHUNK *>(p)); }
-
-uint32_t bigtag(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           static_cast<uint32_t>(p[3]);
+uint32_t chunklength(const uint8_t *p) {
+    return streamchunklength(reinterpret_cast<const STREAMCHUNK *>(p));
 }
 
-void putmarker(uint8_t *p, int32_t value) { std::memcpy(p, &value, 4); }
+uint32_t bigtag(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+
+void putmarker(uint8_t *p, int32_t value) {
+    std::memcpy(p, &value, 4);
+}
 
 // An 8-byte chunk: the end-of-file marker, or an empty chunk with the ring's own tag.
 void putemptychunk(uint8_t *p, const CDSTREAM *ring, int32_t eof) {
@@ -52,11 +56,13 @@ void putemptychunk(uint8_t *p, const CDSTREAM *ring, int32_t eof) {
     p[5] = p[6] = p[7] = 0;
 }
 
-bool rewinding(int32_t code) { return code == STREAM_REWIND || code == STREAM_RESTART || code == STREAM_LOAD; }
+bool rewinding(int32_t code) {
+    return code == STREAM_REWIND || code == STREAM_RESTART || code == STREAM_LOAD;
+}
 
 bool opening(int32_t code) {
-    return code == STREAM_OPEN || code == STREAM_RESTART || code == STREAM_APPEND || code == STREAM_PREP ||
-           code == STREAM_QUEUE || code == STREAM_LOAD;
+    return code == STREAM_OPEN || code == STREAM_RESTART || code == STREAM_APPEND ||
+           code == STREAM_PREP || code == STREAM_QUEUE || code == STREAM_LOAD;
 }
 
 class Locked {
@@ -166,7 +172,9 @@ int queued(CDSTREAM *p) {
     return p->queuehead != nullptr;
 }
 
-int32_t chunkoffset(const CDSTREAM *p) { return p->position - static_cast<int32_t>(p->write - p->parse); }
+int32_t chunkoffset(const CDSTREAM *p) {
+    return p->position - static_cast<int32_t>(p->write - p->parse);
+}
 
 // Reads one group of blocks at the primary's write pointer, dropping the bytes a seek
 // asked to skip.
@@ -307,12 +315,13 @@ int32_t parsechunk(CDSTREAM *p) {
         p->copying = ring == p ? nullptr : ring;
     }
     // A tag that reads as one of the ring's markers cannot be told from them: refused too.
-    if (length < STREAMCHUNK_HEAD || length > static_cast<uint32_t>(ringsize) / 2 || ismarker(head)) {
+    if (length < STREAMCHUNK_HEAD || length > static_cast<uint32_t>(ringsize) / 2 ||
+        ismarker(head)) {
         if (p->report)
             FATALERROR("stream reader - ILLEGAL CHUNK SIZE %d BUFFERSIZE %d, DATAOFFSET %d\n",
                        static_cast<int32_t>(length), ringsize, chunkoffset(p));
-        monoprintf("STREAMER: [%s] ILLEGAL CHUNK SIZE %d AT %d\n", p->filename, static_cast<int32_t>(length),
-                   chunkoffset(p));
+        monoprintf("STREAMER: [%s] ILLEGAL CHUNK SIZE %d AT %d\n", p->filename,
+                   static_cast<int32_t>(length), chunkoffset(p));
         {
             Locked held(p);
             p->copying = nullptr;
@@ -349,7 +358,20 @@ bool takecommand(CDSTREAM *p) {
         p->freeblocks = b;
     }
     p->state.store(b->code);
+    // An interrupt asked for the queue to be served: it is.
+    int32_t interrupting = STREAM_INTERRUPT;
+    p->pending.compare_exchange_strong(interrupting, 0);
     return true;
+}
+
+// An interrupted opening command gives its block back.
+void dropcurrent(CDSTREAM *p) {
+    Locked held(p);
+    if (STREAMBLOCK *b = p->current) {
+        b->next = p->freeblocks;
+        p->freeblocks = b;
+        p->current = nullptr;
+    }
 }
 
 // Fits the reads to the file's block size: whole blocks, at least one, and at most half
@@ -375,6 +397,10 @@ void openstep(CDSTREAM *p) {
     {
         Locked held(p);
         STREAMBLOCK *b = p->current;
+        if (!b) {
+            p->state.store(STREAM_IDLE);
+            return;
+        }
         p->current = nullptr;
         std::memcpy(p->filename, b->name, sizeof p->filename);
         b->next = p->freeblocks;
@@ -404,9 +430,12 @@ void openstep(CDSTREAM *p) {
         Locked held(p);
         resetring(p);
     }
-    if (code == STREAM_PREP || code == STREAM_QUEUE) p->state.store(STREAM_IDLE);
-    else if (code == STREAM_RESTART || code == STREAM_LOAD) p->state.store(STREAM_REWIND);
-    else p->state.store(STREAM_CONTINUE);
+    if (code == STREAM_PREP || code == STREAM_QUEUE)
+        p->state.store(STREAM_IDLE);
+    else if (code == STREAM_RESTART || code == STREAM_LOAD)
+        p->state.store(STREAM_REWIND);
+    else
+        p->state.store(STREAM_CONTINUE);
 }
 
 void rewindstep(CDSTREAM *p) {
@@ -423,8 +452,10 @@ void rewindstep(CDSTREAM *p) {
 void readstep(CDSTREAM *p, bool reset) {
     {
         Locked held(p);
-        if (reset) resetring(p);
-        else p->write = p->parse;
+        if (reset)
+            resetring(p);
+        else
+            p->write = p->parse;
     }
     if (!p->file) {
         p->state.store(endofdata(p));
@@ -442,7 +473,10 @@ void streamreaderthread() {
     for (;;) {
         const int32_t command = p->pending.exchange(0);
         if (command == STREAM_STOP) break;
-        if (command == STREAM_INTERRUPT) p->state.store(STREAM_IDLE);
+        if (command == STREAM_INTERRUPT) {
+            dropcurrent(p);
+            p->state.store(STREAM_IDLE);
+        }
         switch (p->state.load()) {
             case STREAM_IDLE:
                 if (!takecommand(p)) waitevent(p->wake);
@@ -494,8 +528,10 @@ void queueblock(CDSTREAM *p, STREAMBLOCK *b, const char *name, int32_t code, int
     b->code = code;
     b->argument = argument;
     b->next = nullptr;
-    if (p->queuetail) p->queuetail->next = b;
-    else p->queuehead = b;
+    if (p->queuetail)
+        p->queuetail->next = b;
+    else
+        p->queuehead = b;
     p->queuetail = b;
 }
 
@@ -516,11 +552,16 @@ void interrupt(CDSTREAM *p) {
     p->pending.compare_exchange_strong(none, STREAM_INTERRUPT);
 }
 
-CDSTREAM *allocring(const char *recordname, size_t recordsize, int32_t buffersize, uint32_t heapflags, int32_t *size) {
-    const int64_t rounded = (static_cast<int64_t>(std::max(buffersize, 1)) + STREAM_BUFFERSTEP - 1) / STREAM_BUFFERSTEP *
-                            STREAM_BUFFERSTEP;
-    void *buffer = rounded <= INT32_MAX ? reservememadr("CDBUFFER", static_cast<int32_t>(rounded), heapflags) : nullptr;
-    void *record = buffer ? reservememadr(recordname, static_cast<int32_t>(recordsize), heapflags) : nullptr;
+CDSTREAM *allocring(const char *recordname, size_t recordsize, int32_t buffersize,
+                    uint32_t heapflags, int32_t *size) {
+    const int64_t rounded =
+        (static_cast<int64_t>(std::max(buffersize, 1)) + STREAM_BUFFERSTEP - 1) /
+        STREAM_BUFFERSTEP * STREAM_BUFFERSTEP;
+    void *buffer = rounded <= INT32_MAX
+                       ? reservememadr("CDBUFFER", static_cast<int32_t>(rounded), heapflags)
+                       : nullptr;
+    void *record =
+        buffer ? reservememadr(recordname, static_cast<int32_t>(recordsize), heapflags) : nullptr;
     if (!record) {
         if (buffer) releasememadr(buffer);
         FATALERROR("Memory allocation failure");
@@ -563,7 +604,8 @@ void setstreamblocks(int n) {
 }
 
 size_t cdstreamrecordsize() {
-    return sizeof(CDSTREAM) + static_cast<size_t>(std::max(streamblockcount.load(), 0)) * sizeof(STREAMBLOCK);
+    return sizeof(CDSTREAM) +
+           static_cast<size_t>(std::max(streamblockcount.load(), 0)) * sizeof(STREAMBLOCK);
 }
 
 CDSTREAM *newcdstream(int32_t buffersize, int32_t readsize, uint32_t heapflags) {
@@ -605,7 +647,8 @@ int initcdstream(CDSTREAM *record, int32_t size, int32_t readsize, int report) {
     return 1;
 }
 
-CDSTREAM *newseccdstream(uint32_t tagvalue, uint32_t tagmask, int32_t buffersize, uint32_t heapflags) {
+CDSTREAM *newseccdstream(uint32_t tagvalue, uint32_t tagmask, int32_t buffersize,
+                         uint32_t heapflags) {
     CDSTREAM *p = primarycdstream.load();
     if (!p) FATALERROR("newseccdstream - STREAM HAS NOT BEEN INITIALIZED (initstream)\n");
     int32_t size = 0;
@@ -671,7 +714,8 @@ void delstream(CDSTREAM *stream) {
 
 // ---- commands
 
-int startstream(CDSTREAM *, const char *name, int32_t code, int32_t argument, int report, int interrupting) {
+int startstream(CDSTREAM *, const char *name, int32_t code, int32_t argument, int report,
+                int interrupting) {
     CDSTREAM *p = primarycdstream.load();
     if (!p) {
         if (report) FATALERROR("startstream - STREAM HAS NOT BEEN INITIALIZED (initstream)\n");
@@ -731,24 +775,60 @@ int streamblocksfree(int n) {
     return count >= n ? 1 : 0;
 }
 
-int streamfile(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_OPEN, 0, 1); }
-int seekstream(CDSTREAM *s, int32_t offset) { return startstream(s, nullptr, STREAM_SEEK, offset, 1, 1); }
-int rewindstream(CDSTREAM *s, int32_t offset) { return purgestartstream(s, nullptr, STREAM_REWIND, offset, 1); }
-int restartstreamfile(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_RESTART, 0, 1); }
-int continuestream(CDSTREAM *s, int32_t offset) { return startstream(s, nullptr, STREAM_CONTINUE, offset, 1, 0); }
-int appendstreamfile(CDSTREAM *s, const char *name) { return startstream(s, name, STREAM_APPEND, 0, 1, 0); }
-int prepstreamfile(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_PREP, 0, 1); }
-int queuestreamfile(CDSTREAM *s, const char *name) { return startstream(s, name, STREAM_QUEUE, 0, 1, 0); }
-int loadstreamfile(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_LOAD, 0, 1); }
-int streamfilequiet(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_OPEN, 0, 0); }
-int seekstreamquiet(CDSTREAM *s, int32_t offset) { return startstream(s, nullptr, STREAM_SEEK, offset, 0, 1); }
-int rewindstreamquiet(CDSTREAM *s, int32_t offset) { return purgestartstream(s, nullptr, STREAM_REWIND, offset, 0); }
-int restartstreamfilequiet(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_RESTART, 0, 0); }
-int continuestreamquiet(CDSTREAM *s, int32_t offset) { return startstream(s, nullptr, STREAM_CONTINUE, offset, 0, 0); }
-int appendstreamfilequiet(CDSTREAM *s, const char *name) { return startstream(s, name, STREAM_APPEND, 0, 0, 0); }
-int prepstreamfilequiet(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_PREP, 0, 0); }
-int queuestreamfilequiet(CDSTREAM *s, const char *name) { return startstream(s, name, STREAM_QUEUE, 0, 0, 0); }
-int loadstreamfilequiet(CDSTREAM *s, const char *name) { return purgestartstream(s, name, STREAM_LOAD, 0, 0); }
+int streamfile(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_OPEN, 0, 1);
+}
+int seekstream(CDSTREAM *s, int32_t offset) {
+    return startstream(s, nullptr, STREAM_SEEK, offset, 1, 1);
+}
+int rewindstream(CDSTREAM *s, int32_t offset) {
+    return purgestartstream(s, nullptr, STREAM_REWIND, offset, 1);
+}
+int restartstreamfile(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_RESTART, 0, 1);
+}
+int continuestream(CDSTREAM *s, int32_t offset) {
+    return startstream(s, nullptr, STREAM_CONTINUE, offset, 1, 0);
+}
+int appendstreamfile(CDSTREAM *s, const char *name) {
+    return startstream(s, name, STREAM_APPEND, 0, 1, 0);
+}
+int prepstreamfile(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_PREP, 0, 1);
+}
+int queuestreamfile(CDSTREAM *s, const char *name) {
+    return startstream(s, name, STREAM_QUEUE, 0, 1, 0);
+}
+int loadstreamfile(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_LOAD, 0, 1);
+}
+int streamfilequiet(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_OPEN, 0, 0);
+}
+int seekstreamquiet(CDSTREAM *s, int32_t offset) {
+    return startstream(s, nullptr, STREAM_SEEK, offset, 0, 1);
+}
+int rewindstreamquiet(CDSTREAM *s, int32_t offset) {
+    return purgestartstream(s, nullptr, STREAM_REWIND, offset, 0);
+}
+int restartstreamfilequiet(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_RESTART, 0, 0);
+}
+int continuestreamquiet(CDSTREAM *s, int32_t offset) {
+    return startstream(s, nullptr, STREAM_CONTINUE, offset, 0, 0);
+}
+int appendstreamfilequiet(CDSTREAM *s, const char *name) {
+    return startstream(s, name, STREAM_APPEND, 0, 0, 0);
+}
+int prepstreamfilequiet(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_PREP, 0, 0);
+}
+int queuestreamfilequiet(CDSTREAM *s, const char *name) {
+    return startstream(s, name, STREAM_QUEUE, 0, 0, 0);
+}
+int loadstreamfilequiet(CDSTREAM *s, const char *name) {
+    return purgestartstream(s, name, STREAM_LOAD, 0, 0);
+}
 
 // ---- the consumer
 
@@ -815,7 +895,9 @@ int streamidle() {
     return p->state.load() == STREAM_IDLE && !p->queuehead ? 1 : 0;
 }
 
-int streamwaiting(CDSTREAM *stream) { return stream ? stream->primary->waiting.load() : 0; }
+int streamwaiting(CDSTREAM *stream) {
+    return stream ? stream->primary->waiting.load() : 0;
+}
 
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last) {
     if (last == STREAM_END) return 1;

@@ -40,7 +40,9 @@ class Held {
 void scroll() {
     const int from = (mono.top + 1) * MONO_ROWBYTES;
     const int last = (MONO_ROWS - 1) * MONO_ROWBYTES;
-    if (from <= last) std::memmove(mono.cells + from - MONO_ROWBYTES, mono.cells + from, static_cast<size_t>(last - from + MONO_ROWBYTES));
+    if (from <= last)
+        std::memmove(mono.cells + from - MONO_ROWBYTES, mono.cells + from,
+                     static_cast<size_t>(last - from + MONO_ROWBYTES));
     std::memset(mono.cells + last, 0, MONO_ROWBYTES);
     mono.cursor = last;
 }
@@ -145,16 +147,22 @@ void setmonotab(int width) {
     if (width >= 1) mono.tab = width;
 }
 
-void setmonopage(int page) { mono.base.store(MONO_BASE + static_cast<uint32_t>(page) * MONO_PAGESTEP); }
+void setmonopage(int page) {
+    mono.base.store(MONO_BASE + static_cast<uint32_t>(page) * MONO_PAGESTEP);
+}
 
-const uint8_t *monocells() { return mono.cells; }
+const uint8_t *monocells() {
+    return mono.cells;
+}
 
 int monocursor() {
     Held held;
     return mono.cursor;
 }
 
-uint32_t monobase() { return mono.base.load(); }
+uint32_t monobase() {
+    return mono.base.load();
+}
 
 void monoshow() {
     Held held;

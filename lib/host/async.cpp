@@ -33,11 +33,17 @@ ASYNCREADER *started(const char *operation) {
     return r;
 }
 
-ASYNCREQUEST *asrequest(QNODE *node) { return reinterpret_cast<ASYNCREQUEST *>(node); }
+ASYNCREQUEST *asrequest(QNODE *node) {
+    return reinterpret_cast<ASYNCREQUEST *>(node);
+}
 
-int hasid(QNODE *node, void *id) { return asrequest(node)->id == *static_cast<uint32_t *>(id); }
+int hasid(QNODE *node, void *id) {
+    return asrequest(node)->id == *static_cast<uint32_t *>(id);
+}
 
-ASYNCREQUEST *fetchid(QUEUE *q, uint32_t id) { return asrequest(qfetch(q, hasid, &id)); }
+ASYNCREQUEST *fetchid(QUEUE *q, uint32_t id) {
+    return asrequest(qfetch(q, hasid, &id));
+}
 
 void freedata(ASYNCREADER *r, ASYNCREQUEST *q) {
     if (q->data && q->data != r->marker) releasememadr(q->data);
@@ -77,7 +83,8 @@ uint32_t queuerequest(const char *operation, const ASK &ask) {
     q->name = nullptr;
     if (ask.name) {
         const size_t length = std::strlen(ask.name);
-        q->name = static_cast<char *>(reservememadr("asyncfile", static_cast<int32_t>(length + 1), 0));
+        q->name =
+            static_cast<char *>(reservememadr("asyncfile", static_cast<int32_t>(length + 1), 0));
         if (!q->name) {
             qbottom(&r->freeq, &q->link);
             return 0;
@@ -167,7 +174,8 @@ void servesegment(ASYNCREADER *r, ASYNCREQUEST *q) {
     }
     q->data = r->marker;
     topup(q->size);
-    if (!readat(r->file, r->fileoffset + q->offset, q->destination, q->size)) q->kind.store(ASYNC_FAILED);
+    if (!readat(r->file, r->fileoffset + q->offset, q->destination, q->size))
+        q->kind.store(ASYNC_FAILED);
 }
 
 // Files a served request: a failed one loses its block; it waits for its callback or for
@@ -246,7 +254,8 @@ void initasync(int count, int32_t) {
     r->count = requests;
     r->requests = reinterpret_cast<ASYNCREQUEST *>(r + 1);
     for (QUEUE *q : {&r->freeq, &r->doneq, &r->callbackq, &r->pendingq}) qinit(q, nullptr, 0);
-    for (int32_t i = 0; i < requests; i++) qbottom(&r->freeq, &(new (&r->requests[i]) ASYNCREQUEST{})->link);
+    for (int32_t i = 0; i < requests; i++)
+        qbottom(&r->freeq, &(new (&r->requests[i]) ASYNCREQUEST{})->link);
     asyncreader.store(r);
     addsystemtask(asyncrequestdone, 4, 3);
     if (!createthread(asyncthreadfunc, 0, 1, &asyncthread))
@@ -271,13 +280,18 @@ void delasync() {
 }
 
 uint32_t asyncloadfile(const char *name, uint32_t heapflags, ASYNCCALLBACK callback) {
-    return queuerequest("asyncloadfile", {ASYNC_WHOLEFILE, name, nullptr, 0, 0, 0, heapflags, callback});
+    return queuerequest("asyncloadfile",
+                        {ASYNC_WHOLEFILE, name, nullptr, 0, 0, 0, heapflags, callback});
 }
 
-uint32_t asyncloadfilenocb(const char *name, uint32_t heapflags) { return asyncloadfile(name, heapflags, nullptr); }
+uint32_t asyncloadfilenocb(const char *name, uint32_t heapflags) {
+    return asyncloadfile(name, heapflags, nullptr);
+}
 
-uint32_t asyncloadfileadr(const char *name, void *destination, int32_t capacity, ASYNCCALLBACK callback) {
-    return queuerequest("asyncloadfile", {ASYNC_WHOLEFILE, name, destination, 0, 0, capacity, 0, callback});
+uint32_t asyncloadfileadr(const char *name, void *destination, int32_t capacity,
+                          ASYNCCALLBACK callback) {
+    return queuerequest("asyncloadfile",
+                        {ASYNC_WHOLEFILE, name, destination, 0, 0, capacity, 0, callback});
 }
 
 uint32_t asyncloadfileadrnocb(const char *name, void *destination, int32_t capacity) {
@@ -289,7 +303,8 @@ uint32_t setasyncfile(const char *name) {
 }
 
 uint32_t asyncloadsegment(int32_t offset, void *destination, int32_t size, ASYNCCALLBACK callback) {
-    return queuerequest("asyncloadsegment", {ASYNC_SEGMENT, nullptr, destination, offset, size, 0, 0, callback});
+    return queuerequest("asyncloadsegment",
+                        {ASYNC_SEGMENT, nullptr, destination, offset, size, 0, 0, callback});
 }
 
 uint32_t asyncloadsegmentnocb(int32_t offset, void *destination, int32_t size) {
@@ -300,7 +315,9 @@ uint32_t asyncloadsegment0(void *destination, int32_t size, ASYNCCALLBACK callba
     return asyncloadsegment(0, destination, size, callback);
 }
 
-uint32_t asyncloadsegment0nocb(void *destination, int32_t size) { return asyncloadsegment(0, destination, size, nullptr); }
+uint32_t asyncloadsegment0nocb(void *destination, int32_t size) {
+    return asyncloadsegment(0, destination, size, nullptr);
+}
 
 void cancelasyncload(uint32_t id) {
     ASYNCREADER *r = started("cancelasyncload");
@@ -356,8 +373,10 @@ int asyncrequestdone(int, int32_t) {
     while ((r = asyncreader.load()) && (q = asrequest(qpop(&r->callbackq)))) {
         const ASYNCCALLBACK callback = q->callback;
         const uint32_t id = q->id;
-        if (!q->data || q->data == r->marker) qbottom(&r->freeq, &q->link);
-        else qbottom(&r->doneq, &q->link);
+        if (!q->data || q->data == r->marker)
+            qbottom(&r->freeq, &q->link);
+        else
+            qbottom(&r->doneq, &q->link);
         callback(id);
     }
     return 0;

@@ -4,7 +4,8 @@
 #include "fatal.h"
 #include "fileio.h"
 
-int openblockhandle(const char *name, int32_t *handle, int32_t *offset, int32_t *size, int32_t *blocksize) {
+int openblockhandle(const char *name, int32_t *handle, int32_t *offset, int32_t *size,
+                    int32_t *blocksize) {
     if (offset) *offset = 0;
     if (size) *size = 0;
     if (blocksize) *blocksize = 0;
@@ -43,4 +44,6 @@ int32_t seekblockhandlea(int32_t handle, int32_t position) {
     return filetell(handle);
 }
 
-void closeblockhandle(int32_t handle) { fileclose(handle); }
+void closeblockhandle(int32_t handle) {
+    fileclose(handle);
+}

@@ -94,9 +94,12 @@ int64_t countingspeed() {
     (void)quotient;
     const double persecond = static_cast<double>(4 * secondsmallest(sample));
     double reference = 33, factor = 1.7696985141611276e-06;
-    if (cpup6.load()) reference = 233, factor = 1.7743360390183594e-07;
-    else if (cpupentium.load()) reference = 90, factor = 6.382602557253541e-07;
-    else if (cpucyrix.load()) reference = 166, factor = 3.451746652841271e-07;
+    if (cpup6.load())
+        reference = 233, factor = 1.7743360390183594e-07;
+    else if (cpupentium.load())
+        reference = 90, factor = 6.382602557253541e-07;
+    else if (cpucyrix.load())
+        reference = 166, factor = 3.451746652841271e-07;
     const float mhz = static_cast<float>(persecond * reference * factor);
     return std::llround(static_cast<double>(mhz) * 1000000.0);
 }
@@ -108,14 +111,17 @@ float miss(int64_t candidate, int64_t mhz, float weight) {
     return d >= 0 ? d : -8 * d;
 }
 
-double nearest(double x) { return std::nearbyint(x); } // halves to even
+double nearest(double x) {
+    return std::nearbyint(x);
+} // halves to even
 
 // The marketed speed in MHz nearest the measurement: a multiple of 30, of 100/3 or of
 // 37.5, weighed as above.
 int64_t snapmhz(int64_t mhz) {
     const double m = static_cast<double>(mhz);
     const auto c30 = static_cast<int64_t>(30 * nearest(m * (1.0 / 30.0)));
-    const auto c33 = static_cast<int64_t>(nearest(nearest(m * 0.03) * static_cast<double>(33.333332f)));
+    const auto c33 =
+        static_cast<int64_t>(nearest(nearest(m * 0.03) * static_cast<double>(33.333332f)));
     const auto c37 = static_cast<int64_t>(nearest(nearest(m * 0.026666666666666667) * 37.5));
     int64_t chosen = c33;
     if (miss(c33, mhz, 1.0f) > miss(c30, mhz, 1.1f)) chosen = c30;
@@ -130,12 +136,15 @@ int32_t ismmxvalue(const char *text) {
 
 } // namespace
 
-void setcpuquery(const CPUQUERY *q) { query.store(q ? q : &ownquery); }
+void setcpuquery(const CPUQUERY *q) {
+    query.store(q ? q : &ownquery);
+}
 
 void detectcpu() {
     const CPUQUERY *q = query.load();
     std::memset(cpuvendor, 0, sizeof cpuvendor);
-    for (std::atomic<int32_t> *word : {&cpufamily, &cpupentium, &cpup6, &cpummx, &cputsc, &cpucyrix})
+    for (std::atomic<int32_t> *word :
+         {&cpufamily, &cpupentium, &cpup6, &cpummx, &cputsc, &cpucyrix})
         word->store(0);
     if (!q->hascpuid()) {
         cpucyrix.store(q->iscyrix() ? 1 : 0);

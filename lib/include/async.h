@@ -67,7 +67,8 @@ void delasync();
 uint32_t asyncloadfile(const char *name, uint32_t heapflags, ASYNCCALLBACK callback);
 uint32_t asyncloadfilenocb(const char *name, uint32_t heapflags);
 // The whole file to destination, which holds capacity bytes; a longer file fails.
-uint32_t asyncloadfileadr(const char *name, void *destination, int32_t capacity, ASYNCCALLBACK callback);
+uint32_t asyncloadfileadr(const char *name, void *destination, int32_t capacity,
+                          ASYNCCALLBACK callback);
 uint32_t asyncloadfileadrnocb(const char *name, void *destination, int32_t capacity);
 // Closes the segment file and, with a name, opens that file for segment loads. Its id is
 // never reported finished.

@@ -41,7 +41,9 @@ inline uint32_t streamchunklength(const STREAMCHUNK *c) {
            static_cast<uint32_t>(c->length[2]) << 16 | static_cast<uint32_t>(c->length[3]) << 24;
 }
 // The chunk's data, streamchunklength - 8 bytes.
-inline const uint8_t *streamchunkdata(const STREAMCHUNK *c) { return reinterpret_cast<const uint8_t *>(c + 1); }
+inline const uint8_t *streamchunkdata(const STREAMCHUNK *c) {
+    return reinterpret_cast<const uint8_t *>(c + 1);
+}
 
 constexpr int32_t STREAMCHUNK_HEAD = 8;
 constexpr int32_t STREAM_WRAP = -1;
@@ -57,9 +59,9 @@ inline STREAMCHUNK *const STREAM_END = reinterpret_cast<STREAMCHUNK *>(intptr_t{
 
 // Reader states and command codes.
 enum : int32_t {
-    STREAM_OPEN = 1,       // streamfile
-    STREAM_SEEK = 2,       // seekstream
-    STREAM_PARSE = 3,      // reading and cutting chunks
+    STREAM_OPEN = 1,  // streamfile
+    STREAM_SEEK = 2,  // seekstream
+    STREAM_PARSE = 3, // reading and cutting chunks
     STREAM_IDLE = 7,
     STREAM_STOP = 8,
     STREAM_REWIND = 11,    // rewindstream
@@ -89,24 +91,24 @@ struct CDSTREAM {
     uint8_t *start, *end;
     int32_t size;
     uint8_t *write, *parse, *read, *reclaim;
-    int32_t buffered;   // payload bytes of complete chunks not yet taken
-    int32_t taken;      // payload bytes taken and not yet released
-    uint32_t tagvalue;  // secondary: the chunks it receives
+    int32_t buffered;  // payload bytes of complete chunks not yet taken
+    int32_t taken;     // payload bytes taken and not yet released
+    uint32_t tagvalue; // secondary: the chunks it receives
     uint32_t tagmask;
-    CDSTREAM *next;     // the chain of secondaries, from the primary
-    CDSTREAM *primary;  // the primary (itself for the primary)
-    int32_t unlinked;   // secondary: taken out of the chain by delstream
+    CDSTREAM *next;    // the chain of secondaries, from the primary
+    CDSTREAM *primary; // the primary (itself for the primary)
+    int32_t unlinked;  // secondary: taken out of the chain by delstream
 
     // The primary's file and reading (the reader thread's own).
-    int32_t file;       // block handle, 0 = none
+    int32_t file; // block handle, 0 = none
     int32_t datastart, filesize, fileend;
-    int32_t position;   // where the next disk read starts
-    int32_t command;    // the code of the command being carried out, and its argument
+    int32_t position; // where the next disk read starts
+    int32_t command;  // the code of the command being carried out, and its argument
     int32_t argument;
     int32_t seektarget;
-    int32_t skip;       // bytes to drop at the start of the next read
-    int32_t readrequest;  // bytes per read asked for
-    int32_t readsize;     // bytes per read, whole blocks
+    int32_t skip;        // bytes to drop at the start of the next read
+    int32_t readrequest; // bytes per read asked for
+    int32_t readsize;    // bytes per read, whole blocks
     int32_t blocksperread;
     int32_t blocksize;
     char filename[STREAM_NAMESIZE];
@@ -148,7 +150,8 @@ CDSTREAM *newcdstream(int32_t buffersize, int32_t readsize, uint32_t heapflags);
 int initcdstream(CDSTREAM *record, int32_t size, int32_t readsize, int report);
 // A secondary stream receiving the chunks whose masked tag equals tagvalue (record
 // "SECCDSTREAM", ring "CDBUFFER").
-CDSTREAM *newseccdstream(uint32_t tagvalue, uint32_t tagmask, int32_t buffersize, uint32_t heapflags);
+CDSTREAM *newseccdstream(uint32_t tagvalue, uint32_t tagmask, int32_t buffersize,
+                         uint32_t heapflags);
 // The primary: stops the reader and frees every stream of the chain. A secondary: takes
 // it out of the chain and frees it.
 void delstream(CDSTREAM *stream);
@@ -156,10 +159,12 @@ void delstream(CDSTREAM *stream);
 // Queues a command; interrupt: the reader drops what it is doing (unless a stop or
 // interrupt is pending). 1, or 0 without a primary or a free block (fatal reports with
 // report).
-int startstream(CDSTREAM *stream, const char *name, int32_t code, int32_t argument, int report, int interrupt);
+int startstream(CDSTREAM *stream, const char *name, int32_t code, int32_t argument, int report,
+                int interrupt);
 // Drops every queued command and queues this one alone; interrupts the reader while a
 // file is open. Rewinding commands (11, 13, 20) wait until the rings are empty.
-int purgestartstream(CDSTREAM *stream, const char *name, int32_t code, int32_t argument, int report);
+int purgestartstream(CDSTREAM *stream, const char *name, int32_t code, int32_t argument,
+                     int report);
 // The number of queued commands dropped.
 int purgestream(CDSTREAM *stream);
 int streamblocksfree(int n);

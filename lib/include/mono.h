@@ -13,7 +13,7 @@ constexpr int MONO_COLUMNS = 80;
 constexpr int MONO_ROWS = 25;
 constexpr int MONO_ROWBYTES = 2 * MONO_COLUMNS;
 constexpr int MONO_BYTES = MONO_ROWS * MONO_ROWBYTES;
-constexpr int MONO_LEVEL = 2;          // output happens at level 2 or more; nothing changes it
+constexpr int MONO_LEVEL = 2;           // output happens at level 2 or more; nothing changes it
 constexpr uint32_t MONO_BASE = 0xB0000; // the base address of page 0
 constexpr uint32_t MONO_PAGESTEP = 0x8000;
 
@@ -27,10 +27,10 @@ void monoprintfat(int column, int row, const char *fmt, ...) __attribute__((form
 void monoputs(const char *text);
 // Clears every cell to 0.
 void monoclear();
-void setmonotop(int row);         // top row of the scrolling window, 0..24
-void setmonoattr(int attribute);  // attribute of the characters written after it
-void setmonotab(int width);       // tab width, 1 or more
-void setmonopage(int page);       // base address = MONO_BASE + page x MONO_PAGESTEP
+void setmonotop(int row);        // top row of the scrolling window, 0..24
+void setmonoattr(int attribute); // attribute of the characters written after it
+void setmonotab(int width);      // tab width, 1 or more
+void setmonopage(int page);      // base address = MONO_BASE + page x MONO_PAGESTEP
 
 // The cells (MONO_BYTES), the cursor's byte offset into them and the base address.
 const uint8_t *monocells();

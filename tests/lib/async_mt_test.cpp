@@ -23,7 +23,8 @@ namespace {
 
 std::string bytes(size_t size, int seed) {
     std::string s(size, '\0');
-    for (size_t i = 0; i < size; i++) s[i] = static_cast<char>((seed * 37 + i * 11 + (i >> 7)) & 0xFF);
+    for (size_t i = 0; i < size; i++)
+        s[i] = static_cast<char>((seed * 37 + i * 11 + (i >> 7)) & 0xFF);
     return s;
 }
 
@@ -42,7 +43,8 @@ std::vector<Called> called;
 
 void collect(uint32_t id) {
     void *block = getasyncreadblock(id);
-    called.push_back({id, block ? blockbytes(block) : "", block != nullptr, ismainthread(nullptr) == 1});
+    called.push_back(
+        {id, block ? blockbytes(block) : "", block != nullptr, ismainthread(nullptr) == 1});
     if (block) releasememadr(block);
 }
 
@@ -209,10 +211,12 @@ TEST_F(AsyncLoader, SegmentsOfTheSetFile) {
     EXPECT_EQ(std::string(buffer.data(), 300), large.substr(100, 300));
     EXPECT_EQ(loaded(asyncloadsegment0nocb(buffer.data(), 50)), 1);
     EXPECT_EQ(std::string(buffer.data(), 50), large.substr(0, 50));
-    EXPECT_EQ(loaded(asyncloadsegmentnocb(19900, buffer.data(), 101)), -1) << "past the end of the file";
+    EXPECT_EQ(loaded(asyncloadsegmentnocb(19900, buffer.data(), 101)), -1)
+        << "past the end of the file";
     EXPECT_EQ(loaded(asyncloadsegmentnocb(-1, buffer.data(), 10)), -1);
     setasyncfile(nullptr);
-    EXPECT_EQ(loaded(asyncloadsegmentnocb(0, buffer.data(), 10)), -1) << "the segment file is closed";
+    EXPECT_EQ(loaded(asyncloadsegmentnocb(0, buffer.data(), 10)), -1)
+        << "the segment file is closed";
 }
 
 TEST_F(AsyncLoader, EveryReadAsksForATopUpFirst) {
@@ -262,7 +266,10 @@ TEST_F(AsyncLoader, RunsOutOfRequestsAndStopsMidRead) {
     delasync();
     EXPECT_EQ(asyncreader.load(), nullptr);
     EXPECT_EQ(topups.load(), 1);
-    EXPECT_EXIT(getasyncreadblock(1), ::testing::ExitedWithCode(1), "getasyncreadblock - MUST CALL initasync FIRST");
-    EXPECT_EXIT(asyncloadfilenocb("x", 0), ::testing::ExitedWithCode(1), "asyncloadfile - MUST CALL initasync FIRST");
-    EXPECT_EXIT(cancelasyncload(1), ::testing::ExitedWithCode(1), "cancelasyncload - MUST CALL initasync FIRST");
+    EXPECT_EXIT(getasyncreadblock(1), ::testing::ExitedWithCode(1),
+                "getasyncreadblock - MUST CALL initasync FIRST");
+    EXPECT_EXIT(asyncloadfilenocb("x", 0), ::testing::ExitedWithCode(1),
+                "asyncloadfile - MUST CALL initasync FIRST");
+    EXPECT_EXIT(cancelasyncload(1), ::testing::ExitedWithCode(1),
+                "cancelasyncload - MUST CALL initasync FIRST");
 }

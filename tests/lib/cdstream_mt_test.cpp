@@ -31,7 +31,8 @@ std::ostream &operator<<(std::ostream &os, const Chunk &c) {
 // Data that tells chunks apart: its index and a pattern of its own.
 std::string payload(int index, size_t size) {
     std::string d(size, '\0');
-    for (size_t i = 0; i < size; i++) d[i] = static_cast<char>((index * 131 + i * 7 + (i >> 8)) & 0xFF);
+    for (size_t i = 0; i < size; i++)
+        d[i] = static_cast<char>((index * 131 + i * 7 + (i >> 8)) & 0xFF);
     if (size >= 4) std::memcpy(d.data(), &index, 4);
     return d;
 }
@@ -45,7 +46,8 @@ std::string le32(uint32_t v) {
 // The stream file of the chunks; a chunk's length may be given wrong on purpose.
 std::string framed(const std::vector<Chunk> &chunks) {
     std::string f;
-    for (const Chunk &c : chunks) f += c.tag + le32(static_cast<uint32_t>(8 + c.data.size())) + c.data;
+    for (const Chunk &c : chunks)
+        f += c.tag + le32(static_cast<uint32_t>(8 + c.data.size())) + c.data;
     return f;
 }
 
@@ -106,7 +108,8 @@ template <typename Pred> bool eventually(Pred pred) {
 
 // A primary stream made by the caller, so that its report flag can be off.
 CDSTREAM *quietstream(int32_t buffersize, int32_t readsize) {
-    auto *record = static_cast<CDSTREAM *>(reservememadr("CDSTREAM", static_cast<int32_t>(cdstreamrecordsize()), 0));
+    auto *record = static_cast<CDSTREAM *>(
+        reservememadr("CDSTREAM", static_cast<int32_t>(cdstreamrecordsize()), 0));
     std::memset(static_cast<void *>(record), 0, cdstreamrecordsize());
     record->buffer = static_cast<uint8_t *>(reservememadr("CDBUFFER", buffersize, 0));
     record->blockcount = STREAM_DEFAULTBLOCKS;
@@ -149,7 +152,8 @@ TEST_F(Streamer, ConsumerSeesEveryChunkInOrderAcrossWraps) {
         STREAMCHUNK *ch;
         for (int batch = 0; (ch = nextchunk(s)) != STREAM_END; batch++) {
             std::vector<STREAMCHUNK *> held{ch};
-            while (held.size() < 3 && (ch = getstreamchunk(s)) && ch != STREAM_END) held.push_back(ch);
+            while (held.size() < 3 && (ch = getstreamchunk(s)) && ch != STREAM_END)
+                held.push_back(ch);
             for (STREAMCHUNK *h : held) got.push_back(copyof(h));
             if (batch % 2) std::reverse(held.begin(), held.end());
             for (STREAMCHUNK *h : held) releasestreamchunk(s, h);
@@ -174,9 +178,11 @@ TEST_F(Streamer, ChunkOfHalfTheRingIsTheLargest) {
 
     // Refused heads: one byte over half the ring, shorter than a head, a tag that reads as
     // a ring marker. Without reports the reader ends the stream with an empty chunk.
-    std::string over = framed({small}) + "over" + le32(0x8001) + payload(2, 0x8001 - 8) + framed({small});
+    std::string over =
+        framed({small}) + "over" + le32(0x8001) + payload(2, 0x8001 - 8) + framed({small});
     std::string shorthead = framed({small}) + "shrt" + le32(7) + std::string(20, 'x');
-    std::string markertag = framed({small}) + std::string("\xFF\xFF\xFF\xFF", 4) + le32(12) + "abcd";
+    std::string markertag =
+        framed({small}) + std::string("\xFF\xFF\xFF\xFF", 4) + le32(12) + "abcd";
     for (const std::string &bytes : {over, shorthead, markertag}) {
         writefile(dir / "bad.str", bytes);
         CDSTREAM *q = quietstream(0x10000, 0x4000);
@@ -197,7 +203,8 @@ TEST_F(Streamer, ChunkOfHalfTheRingIsTheLargest) {
             streamfile(r, (dir / "bad.str").c_str());
             drain(r);
         },
-        ::testing::ExitedWithCode(1), "stream reader - ILLEGAL CHUNK SIZE 32769 BUFFERSIZE 65536, DATAOFFSET 11");
+        ::testing::ExitedWithCode(1),
+        "stream reader - ILLEGAL CHUNK SIZE 32769 BUFFERSIZE 65536, DATAOFFSET 11");
 }
 
 TEST_F(Streamer, OutOfOrderReleasesFreeOnlyUpToTheOldestChunk) {
@@ -227,7 +234,9 @@ TEST_F(Streamer, OutOfOrderReleasesFreeOnlyUpToTheOldestChunk) {
 TEST_F(Streamer, SeekRewindAndLoad) {
     const std::vector<Chunk> chunks = makechunks(120, 6000);
     const std::string f = file("seek.str", chunks);
-    const auto from = [&](size_t k) { return std::vector<Chunk>(chunks.begin() + static_cast<long>(k), chunks.end()); };
+    const auto from = [&](size_t k) {
+        return std::vector<Chunk>(chunks.begin() + static_cast<long>(k), chunks.end());
+    };
     CDSTREAM *s = newcdstream(0x10000, 0x4000, 0);
 
     // Loaded: every ring empty and the reader idle until told to read.
@@ -254,7 +263,8 @@ TEST_F(Streamer, SeekRewindAndLoad) {
     const std::vector<Chunk> got = drain(s), tail = from(5);
     ASSERT_GE(got.size(), tail.size());
     const auto turn = static_cast<long>(got.size() - tail.size());
-    EXPECT_EQ(std::vector<Chunk>(got.begin(), got.begin() + turn), std::vector<Chunk>(chunks.begin(), chunks.begin() + turn));
+    EXPECT_EQ(std::vector<Chunk>(got.begin(), got.begin() + turn),
+              std::vector<Chunk>(chunks.begin(), chunks.begin() + turn));
     EXPECT_EQ(std::vector<Chunk>(got.begin() + turn, got.end()), tail);
     delstream(s);
 }
@@ -361,9 +371,12 @@ TEST_F(Streamer, CommandBlocksAndMisuse) {
                 "purgestartstream - STREAM HAS NOT BEEN INITIALIZED \\(initstream\\)");
     EXPECT_EXIT(seekstream(nullptr, 0), ::testing::ExitedWithCode(1),
                 "startstream - STREAM HAS NOT BEEN INITIALIZED \\(initstream\\)");
-    EXPECT_EXIT(delstream(nullptr), ::testing::ExitedWithCode(1), "delstream - STREAM HAS NOT BEEN INITIALIZED");
-    EXPECT_EXIT(getstreamchunk(nullptr), ::testing::ExitedWithCode(1), "getstreamchunk - STREAM POINTER IS NULL.");
-    EXPECT_EXIT(setstreamblocks(0), ::testing::ExitedWithCode(1), "setstreamblocks - ILLEGAL NUMBER OF BLOCKS SET \\(0\\)");
+    EXPECT_EXIT(delstream(nullptr), ::testing::ExitedWithCode(1),
+                "delstream - STREAM HAS NOT BEEN INITIALIZED");
+    EXPECT_EXIT(getstreamchunk(nullptr), ::testing::ExitedWithCode(1),
+                "getstreamchunk - STREAM POINTER IS NULL.");
+    EXPECT_EXIT(setstreamblocks(0), ::testing::ExitedWithCode(1),
+                "setstreamblocks - ILLEGAL NUMBER OF BLOCKS SET \\(0\\)");
 
     setstreamblocks(3);
     CDSTREAM *s = newcdstream(0x10000, 0x4000, 0);

@@ -15,8 +15,10 @@ constexpr int32_t STREAMWRITE_MINRING = 0x10000;
 constexpr int32_t STREAMWRITE_READSIZE = 0x4000;
 
 bool markertag(const std::string &tag) {
-    static const char *const markers[] = {"\xFF\xFF\xFF\xFF", "\xFE\xFF\xFF\xFF", "\xFD\xFF\xFF\xFF"};
-    return std::any_of(std::begin(markers), std::end(markers), [&](const char *m) { return tag == std::string(m, 4); });
+    static const char *const markers[] = {"\xFF\xFF\xFF\xFF", "\xFE\xFF\xFF\xFF",
+                                          "\xFD\xFF\xFF\xFF"};
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [&](const char *m) { return tag == std::string(m, 4); });
 }
 
 void putle32(std::string &out, uint32_t v) {
@@ -31,7 +33,8 @@ std::string describe(const STREAMCHUNK *c) {
 
 } // namespace
 
-bool STREAMWRITE_Layout(const std::vector<STREAMWRITE_Chunk> &chunks, std::string &file, std::string &error) {
+bool STREAMWRITE_Layout(const std::vector<STREAMWRITE_Chunk> &chunks, std::string &file,
+                        std::string &error) {
     file.clear();
     size_t total = 0;
     for (size_t i = 0; i < chunks.size(); i++) {
@@ -61,12 +64,13 @@ bool STREAMWRITE_Layout(const std::vector<STREAMWRITE_Chunk> &chunks, std::strin
 
 int32_t STREAMWRITE_RingSize(const std::vector<STREAMWRITE_Chunk> &chunks) {
     size_t largest = 0;
-    for (const STREAMWRITE_Chunk &c : chunks) largest = std::max(largest, STREAMWRITE_HEAD + c.data.size());
+    for (const STREAMWRITE_Chunk &c : chunks)
+        largest = std::max(largest, STREAMWRITE_HEAD + c.data.size());
     return static_cast<int32_t>(std::max<size_t>(STREAMWRITE_MINRING, 2 * largest));
 }
 
-bool STREAMWRITE_Check(const std::filesystem::path &file, const std::vector<STREAMWRITE_Chunk> &chunks,
-                       std::string &error) {
+bool STREAMWRITE_Check(const std::filesystem::path &file,
+                       const std::vector<STREAMWRITE_Chunk> &chunks, std::string &error) {
     if (primarycdstream.load()) {
         error = "a stream is in use";
         return false;
@@ -81,7 +85,8 @@ bool STREAMWRITE_Check(const std::filesystem::path &file, const std::vector<STRE
         if (c == STREAM_END) {
             ended = true;
             if (next != chunks.size()) {
-                error = "the stream ended after " + std::to_string(next) + " of " + std::to_string(chunks.size()) + " chunks";
+                error = "the stream ended after " + std::to_string(next) + " of " +
+                        std::to_string(chunks.size()) + " chunks";
                 ok = false;
             }
             break;
@@ -106,7 +111,8 @@ bool STREAMWRITE_Check(const std::filesystem::path &file, const std::vector<STRE
         } else {
             const STREAMWRITE_Chunk &want = chunks[next];
             const char *data = reinterpret_cast<const char *>(c) + STREAMWRITE_HEAD;
-            if (std::memcmp(c->tag, want.tag.data(), 4) != 0 || streamchunklength(c) != STREAMWRITE_HEAD + want.data.size() ||
+            if (std::memcmp(c->tag, want.tag.data(), 4) != 0 ||
+                streamchunklength(c) != STREAMWRITE_HEAD + want.data.size() ||
                 std::memcmp(data, want.data.data(), want.data.size()) != 0) {
                 error = "chunk " + std::to_string(next) + " reads back as " + describe(c);
                 ok = false;
@@ -120,7 +126,8 @@ bool STREAMWRITE_Check(const std::filesystem::path &file, const std::vector<STRE
     return ok;
 }
 
-bool STREAMWRITE_Write(const std::filesystem::path &file, const std::vector<STREAMWRITE_Chunk> &chunks) {
+bool STREAMWRITE_Write(const std::filesystem::path &file,
+                       const std::vector<STREAMWRITE_Chunk> &chunks) {
     std::string bytes, error;
     if (!STREAMWRITE_Layout(chunks, bytes, error)) return QVDATA_Fail(file, "%s", error.c_str());
     if (!QVDATA_WriteFile(file, bytes)) return false;
