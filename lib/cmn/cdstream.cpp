@@ -378,8 +378,12 @@ void dropcurrent(CDSTREAM *p) {
 // the ring, so that a chunk being assembled and the next read always fit the ring.
 bool fitblocks(CDSTREAM *p, int32_t blocksize) {
     if (blocksize <= 0) return false;
-    if (blocksize > p->size)
-        FATALERROR("Stream buffer too small (%d) for a disk block (%d)", p->size, blocksize);
+    if (blocksize > p->size) {
+        if (p->report)
+            FATALERROR("Stream buffer too small (%d) for a disk block (%d)", p->size, blocksize);
+        monoprintf("STREAMER: BUFFER OF %d TOO SMALL FOR A DISK BLOCK OF %d\n", p->size, blocksize);
+        return false;
+    }
     if (2 * blocksize > p->size) {
         monoprintf("STREAM BUFFER IS TOO SMALL TO FIT TWO BLOCKS!!!\n");
         return false;
@@ -775,59 +779,72 @@ int streamblocksfree(int n) {
     return count >= n ? 1 : 0;
 }
 
-int streamfile(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_OPEN, 0, 1);
+namespace {
+
+// The commands that wait their turn in the queue; the others replace the queue.
+// seekstream's also interrupts the reader.
+int command(CDSTREAM *s, const char *name, int32_t code, int32_t argument, int report) {
+    if (code == STREAM_SEEK || code == STREAM_CONTINUE || code == STREAM_APPEND ||
+        code == STREAM_QUEUE)
+        return startstream(s, name, code, argument, report, code == STREAM_SEEK);
+    return purgestartstream(s, name, code, argument, report);
 }
-int seekstream(CDSTREAM *s, int32_t offset) {
-    return startstream(s, nullptr, STREAM_SEEK, offset, 1, 1);
+
+} // namespace
+
+int streamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_OPEN, 0, 1);
 }
-int rewindstream(CDSTREAM *s, int32_t offset) {
-    return purgestartstream(s, nullptr, STREAM_REWIND, offset, 1);
+int seekstream(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_SEEK, at, 1);
 }
-int restartstreamfile(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_RESTART, 0, 1);
+int rewindstream(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_REWIND, at, 1);
 }
-int continuestream(CDSTREAM *s, int32_t offset) {
-    return startstream(s, nullptr, STREAM_CONTINUE, offset, 1, 0);
+int restartstreamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_RESTART, 0, 1);
 }
-int appendstreamfile(CDSTREAM *s, const char *name) {
-    return startstream(s, name, STREAM_APPEND, 0, 1, 0);
+int continuestream(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_CONTINUE, at, 1);
 }
-int prepstreamfile(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_PREP, 0, 1);
+int appendstreamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_APPEND, 0, 1);
 }
-int queuestreamfile(CDSTREAM *s, const char *name) {
-    return startstream(s, name, STREAM_QUEUE, 0, 1, 0);
+int prepstreamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_PREP, 0, 1);
 }
-int loadstreamfile(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_LOAD, 0, 1);
+int queuestreamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_QUEUE, 0, 1);
 }
-int streamfilequiet(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_OPEN, 0, 0);
+int loadstreamfile(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_LOAD, 0, 1);
 }
-int seekstreamquiet(CDSTREAM *s, int32_t offset) {
-    return startstream(s, nullptr, STREAM_SEEK, offset, 0, 1);
+int streamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_OPEN, 0, 0);
 }
-int rewindstreamquiet(CDSTREAM *s, int32_t offset) {
-    return purgestartstream(s, nullptr, STREAM_REWIND, offset, 0);
+int seekstreamquiet(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_SEEK, at, 0);
 }
-int restartstreamfilequiet(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_RESTART, 0, 0);
+int rewindstreamquiet(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_REWIND, at, 0);
 }
-int continuestreamquiet(CDSTREAM *s, int32_t offset) {
-    return startstream(s, nullptr, STREAM_CONTINUE, offset, 0, 0);
+int restartstreamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_RESTART, 0, 0);
 }
-int appendstreamfilequiet(CDSTREAM *s, const char *name) {
-    return startstream(s, name, STREAM_APPEND, 0, 0, 0);
+int continuestreamquiet(CDSTREAM *s, int32_t at) {
+    return command(s, nullptr, STREAM_CONTINUE, at, 0);
 }
-int prepstreamfilequiet(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_PREP, 0, 0);
+int appendstreamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_APPEND, 0, 0);
 }
-int queuestreamfilequiet(CDSTREAM *s, const char *name) {
-    return startstream(s, name, STREAM_QUEUE, 0, 0, 0);
+int prepstreamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_PREP, 0, 0);
 }
-int loadstreamfilequiet(CDSTREAM *s, const char *name) {
-    return purgestartstream(s, name, STREAM_LOAD, 0, 0);
+int queuestreamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_QUEUE, 0, 0);
+}
+int loadstreamfilequiet(CDSTREAM *s, const char *f) {
+    return command(s, f, STREAM_LOAD, 0, 0);
 }
 
 // ---- the consumer

@@ -207,6 +207,23 @@ TEST_F(Streamer, ChunkOfHalfTheRingIsTheLargest) {
         "stream reader - ILLEGAL CHUNK SIZE 32769 BUFFERSIZE 65536, DATAOFFSET 11");
 }
 
+TEST_F(Streamer, RingsTooSmallForTheDiskBlocks) {
+    const std::string f = file("tiny.str", {{"tiny", "x"}});
+    // 24 KB holds one 16 KB disk block but not two: the file is refused and the ring ends.
+    CDSTREAM *s = newcdstream(0x6000, 0x4000, 0);
+    streamfile(s, f.c_str());
+    EXPECT_EQ(nextchunk(s), STREAM_END);
+    delstream(s);
+    EXPECT_EXIT(
+        {
+            CDSTREAM *t = newcdstream(0x2000, 0x4000, 0);
+            streamfile(t, f.c_str());
+            nextchunk(t);
+        },
+        ::testing::ExitedWithCode(1),
+        "Stream buffer too small \\(8192\\) for a disk block \\(16384\\)");
+}
+
 TEST_F(Streamer, OutOfOrderReleasesFreeOnlyUpToTheOldestChunk) {
     std::vector<Chunk> chunks;
     for (int i = 0; i < 40; i++) chunks.push_back({"bulk", payload(i, 8000)});
