@@ -5,6 +5,7 @@
 #include "debugprint.h"
 #include "fatal.h"
 #include "fileio.h"
+#include "iocoord.h"
 #include "mem.h"
 
 #include <cstdio>
@@ -33,11 +34,14 @@ template <typename Fn> auto quietly(Fn fn) {
 
 void *loadfile(const char *name, uint32_t flags) {
     int32_t handle = 0, length = 0;
+    // The audio stream may top up before the open and again before the read.
+    beginfileio(500);
     if (!openhandlea(name, &handle, nullptr, &length)) return nullptr;
     if (length == 0) {
         closehandle(handle);
         return nullptr;
     }
+    beginfileio(length / 270 + 1000);
     fatalfile = {"cmn\\loadfile", __LINE__};
     void *block = reservememadr(name, length, flags);
     if (block && readhandle(handle, block, length) != length) {
@@ -46,6 +50,7 @@ void *loadfile(const char *name, uint32_t flags) {
         block = nullptr;
     }
     closehandle(handle);
+    endfileio();
     if (!block) return nullptr;
     if (LOADFILEHOOK hook = loadfilehook.load()) return hook(block, name, flags);
     return block;
@@ -57,7 +62,9 @@ void *loadfilequiet(const char *name, uint32_t flags) {
 
 void *loadfileadr(const char *name, void *buffer, int32_t capacity) {
     int32_t handle = 0, length = 0;
-    if (!buffer || !openhandlea(name, &handle, nullptr, &length)) return nullptr;
+    if (!buffer) return nullptr;
+    beginfileio(400);
+    if (!openhandlea(name, &handle, nullptr, &length)) return nullptr;
     if (length == 0 || length > capacity) {
         closehandle(handle);
         if (length > capacity)
@@ -65,8 +72,10 @@ void *loadfileadr(const char *name, void *buffer, int32_t capacity) {
                         static_cast<long>(length), static_cast<long>(capacity));
         return nullptr;
     }
+    beginfileio(length / 450 + 400);
     const int32_t got = readhandle(handle, buffer, length);
     closehandle(handle);
+    endfileio();
     return got == length ? buffer : nullptr;
 }
 
