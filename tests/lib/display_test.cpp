@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 #include <string>
+#include <chrono>
 #include <thread>
 
 using displaytest::Frame;
@@ -275,6 +276,29 @@ TEST_F(Display, AFailingLockIsLoggedOnceAndDrawsIntoTheDummy) {
     EXPECT_EQ(count("locksurface - FAILED TO LOCK SURFACE (00c3cbad)"), 1u);
     EXPECT_EQ(count("locksurface - RESTORED"), 1u);
     EXPECT_EQ(locksurfacefailed.load(), 0);
+}
+
+TEST_F(Display, ARequestWhileInactiveCompletesOnReturn) {
+    displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+    ASSERT_TRUE(initgraphics(640, 480, 16));
+    const PLATWINDOW window = getmainhwnd();
+    plat_eventfocus(window, 0); // the user switched away
+    const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (isappactive() && std::chrono::steady_clock::now() < giveup) std::this_thread::yield();
+    ASSERT_EQ(isappactive(), 0);
+    std::thread user([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        plat_eventfocus(window, 1); // and comes back
+    });
+    windowchannel.level = 2;
+    ::testing::internal::CaptureStdout();
+    const int ok = setgraphicsmode(-1);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    user.join();
+    EXPECT_EQ(ok, 1);
+    EXPECT_NE(log.find("[INIT] postponed, waiting"), std::string::npos);
+    EXPECT_NE(log.find("[INIT] postponed, retrying"), std::string::npos);
+    EXPECT_EQ(screenwidth, 640);
 }
 
 TEST_F(Display, ThreePagesAreRefusedAndLeaveTheLockFree) {
