@@ -1,7 +1,10 @@
+// The depth of each shape type, the type of each window depth, and row lengths.
 #include "shapedepth.h"
 
+#include "fatal.h"
+#include "shape.h"
+
 #include <array>
-#include <cstdint>
 
 static constexpr std::array<uint8_t, 128> makedepthtable() {
     std::array<uint8_t, 128> t{};
@@ -32,4 +35,37 @@ static constexpr std::array<uint8_t, 128> depthtable = makedepthtable();
 
 int shapebitdepth(const void *picture) {
     return depthtable[*static_cast<const uint8_t *>(picture) & 0x7F];
+}
+
+int shapetypedepth(int type) { return depthtable[type & 0x7F]; }
+
+int depthtotype(int depth) {
+    switch (depth) {
+    case 1: return SHAPE_1BIT;
+    case 4: return SHAPE_4BIT;
+    case 8: return SHAPE_8BIT;
+    case 15: return SHAPE_15BIT;
+    case 16: return SHAPE_16BIT;
+    case 24: return SHAPE_24BIT;
+    case 32: return SHAPE_32BIT;
+    default: return 0;
+    }
+}
+
+int32_t shapetyperowbytes(int type, int width) {
+    if (type & SHAPE_PACKED) return 0;
+    if (type == SHAPE_8BIT) return width;
+    int bits = depthtable[type & 0x7F];
+    if (bits == 15) bits = 16;
+    const int64_t rowbits = int64_t(width) * bits;
+    if (type >= 0x40 && type <= 0x4F) return int32_t((rowbits + 15) / 16 * 2);
+    return int32_t((rowbits + 7) / 8);
+}
+
+int32_t shaperowbytes(const SHAPEHEADER *shape) {
+    if (shape->type & SHAPE_PACKED) {
+        REPORTERROR("shaperowbytes - PACKED SHAPES NOT SUPPORTED. PACKTYPE %02x\n", shape->type);
+        return 0;
+    }
+    return shapetyperowbytes(shape->type, shape->width);
 }
