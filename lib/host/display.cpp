@@ -2,6 +2,7 @@
 #include "display.h"
 
 int screenwidth = 640, screenheight = 480, screendepth = 16;
+std::atomic<int> graphicsstate{0};
 static unsigned displayflags = 0;
 
 void setdisplayoptions(int width, int height, int depth, unsigned flags) {
