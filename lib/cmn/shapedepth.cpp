@@ -1,6 +1,7 @@
 // The depth of each shape type, the type of each window depth, and row lengths.
 #include "shapedepth.h"
 
+#include "drawwindow.h"
 #include "fatal.h"
 #include "shape.h"
 
@@ -39,18 +40,7 @@ int shapebitdepth(const void *picture) {
 
 int shapetypedepth(int type) { return depthtable[type & 0x7F]; }
 
-int depthtotype(int depth) {
-    switch (depth) {
-    case 1: return SHAPE_1BIT;
-    case 4: return SHAPE_4BIT;
-    case 8: return SHAPE_8BIT;
-    case 15: return SHAPE_15BIT;
-    case 16: return SHAPE_16BIT;
-    case 24: return SHAPE_24BIT;
-    case 32: return SHAPE_32BIT;
-    default: return 0;
-    }
-}
+int depthtotype(int depth) { return windowtype(depth); }
 
 int32_t shapetyperowbytes(int type, int width) {
     if (type & SHAPE_PACKED) return 0;

@@ -149,7 +149,7 @@ void MAIN_InitLibrary() {
         initkeyboardtype();
         setkeyfunc(keyhotfunc);
         installcrchook();
-        setviewangles(30, screenwidth, screenheight);
+        setviewangles(30, 20, screenwidth, screenheight);
         setviewport(0, 0);
     }
     fatalreports.store(0);
