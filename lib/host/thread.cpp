@@ -3,6 +3,7 @@
 #include "fatal.h"
 #include "platclock.h"
 #include "timer.h"
+#include "windisplay.h"
 
 #include <cerrno>
 #include <climits>
@@ -115,6 +116,10 @@ void initthreads() {
 
 int createthread(THREADFUNC function, int stacksize, int priority, THREAD *record) {
     initthreads();
+    // The new thread's start-up may need the display lock the caller holds: the main
+    // thread, which locks the display surface, must unlock it first.
+    if (const auto locked = windisplayhooks.surfacelocked.load(); locked && locked() && ismainthread(nullptr))
+        FATALERROR("createthread - UNLOCK DDRAW SURFACE BEFORE CALLING.\n");
     if (!function || !record) return 0;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
