@@ -7,7 +7,7 @@
 #include "drawwindow.h"
 #include "fatal.h"
 #include "memfill.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "pixelio.h"
 #include "shapedepth.h"
 #include "text.h"
@@ -232,7 +232,7 @@ uint32_t getargb(uint32_t pixel) {
                         bpp, int(pixel), pixel);
             return 0;
         }
-        return palettecopy[pixel];
+        return libpalette[pixel];
     }
     if (bpp == 15 || bpp == 16) {
         if (pixel > 0xFFFF) {

@@ -4,7 +4,7 @@
 
 #include "fatal.h"
 #include "mem.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "pixelio.h"
 #include "shapedepth.h"
 
@@ -79,7 +79,7 @@ int routestep(int source, int target, int keep, ROWOP *conv) {
 
 const uint32_t *getclutptr(const SHAPEHEADER *shape, uint32_t *buffer) {
     const SHAPEHEADER *clut = getshapeclut(shape);
-    if (!clut) return palettecopy;
+    if (!clut) return libpalette.data();
     if (clut->type == CLUT_ARGB && clut->width >= 256 && aligned(shapepixels(clut), 4))
         return reinterpret_cast<const uint32_t *>(shapepixels(clut));
     std::fill(buffer, buffer + 256, 0u);
@@ -93,7 +93,7 @@ const uint16_t *getclut16ptr(const SHAPEHEADER *shape, uint16_t *buffer) {
         return reinterpret_cast<const uint16_t *>(shapepixels(clut));
     std::fill(buffer, buffer + 256, uint16_t(0));
     if (!clut) {
-        for (int i = 0; i < 256; i++) buffer[i] = argbto16keep(palettecopy[i]);
+        for (int i = 0; i < 256; i++) buffer[i] = argbto16keep(libpalette[i]);
         return buffer;
     }
     const uint8_t *e = shapepixels(clut);
@@ -117,7 +117,7 @@ const uint32_t *getclut16aptr(const SHAPEHEADER *shape, uint32_t *buffer) {
     std::fill(buffer, buffer + 256, 0u);
     auto form = [](uint32_t c) { return (c & 0xFF000000u) | argbto16opaque(c); };
     if (!clut) {
-        for (int i = 0; i < 256; i++) buffer[i] = form(palettecopy[i]);
+        for (int i = 0; i < 256; i++) buffer[i] = form(libpalette[i]);
         return buffer;
     }
     for (int i = 0, n = clutentries(clut); i < n; i++)
@@ -233,4 +233,10 @@ SHAPEHEADER *convertshape(const SHAPEHEADER *shape, int target) { return convert
 
 SHAPEHEADER *convertshapetodepth(const SHAPEHEADER *shape, int depth) {
     return convertshape(shape, depthtotype(depth));
+}
+
+uint8_t rgb16toindex(uint16_t p) {
+    const uint32_t r5 = p >> 11, g6 = p >> 5 & 63, b5 = p & 31;
+    if (inversetable) return inversetable[r5 << 10 | (g6 >> 1) << 5 | b5];
+    return uint8_t(nearestcolour(0xFF000000u | r5 << 19 | g6 << 10 | b5 << 3));
 }

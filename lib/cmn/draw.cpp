@@ -5,6 +5,7 @@
 #include "drawwindow.h"
 #include "memfill.h"
 #include "pixelio.h"
+#include "vidwin.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,7 +111,7 @@ void plotline(int x0, int y0, int x1, int y1, uint32_t colour) {
         // Straight into the bitmap on 8- and 16-bit windows; the clip is already applied.
         if (w.bpp == 8) w.bitmap[w.rowtable[y] + w.coltable[x]] = uint8_t(colour);
         else if (w.bpp == 15 || w.bpp == 16) store16(w.bitmap + w.rowtable[y] + w.coltable[x], uint16_t(colour));
-        else putwindowpixel(x, y, colour);
+        else writepixel(x, y, colour);
         if (error >= 0) {
             if (xmajor) y += sy;
             else x += sx;

@@ -2,6 +2,7 @@
 #include "blit.h"
 
 #include "convshp.h"
+#include "display.h"
 #include "drawwindow.h"
 #include "fatal.h"
 #include "mem.h"
@@ -105,22 +106,37 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
     }
     if (width <= 0 || height <= 0) return;
 
-    uint8_t *dst = w.bitmap + w.rowtable[y] + w.coltable[x];
     const int64_t dstbytes = int64_t(width) * storedbits(w.bpp) / 8;
     const int64_t dstskip = w.rowbytes - dstbytes;
     const int64_t srcstep = int64_t(width) * bits / 8 + padding;
-
-    if (chain) {
-        alignas(8) uint8_t buffer[MOVDFL_ROWBUFFER];
-        for (int row = 0; row < height; row++, src += srcstep, dst += w.rowbytes) {
-            chain(src, buffer, width);
-            op(buffer, dst, width);
+    alignas(8) uint8_t buffer[MOVDFL_ROWBUFFER];
+    auto drawrow = [&](const uint8_t *from, uint8_t *to) {
+        if (chain) {
+            chain(from, buffer, width);
+            op(buffer, to, width);
+        } else {
+            op(from, to, width);
         }
-    } else if (!w.surface && dstskip == 0 && padding == 0) {
-        op(src, dst, width * height);
-    } else {
-        for (int row = 0; row < height; row++, src += srcstep, dst += w.rowbytes) op(src, dst, width);
+    };
+
+    if (w.surface) {
+        // A video window: row by row, giving the surface lock up now and then so that
+        // other threads get the library lock; a relock may move the bitmap.
+        int64_t drawn = 0;
+        for (int row = 0; row < height; row++, src += srcstep) {
+            drawrow(src, w.bitmap + w.rowtable[y + row] + w.coltable[x]);
+            drawn += width;
+            if (drawn > MOVDFL_RELOCKPIXELS) {
+                drawn = 0;
+                if (!revalidatesurface()) return;
+            }
+        }
+        return;
     }
+    uint8_t *dst = w.bitmap + w.rowtable[y] + w.coltable[x];
+    if (!chain && dstskip == 0 && padding == 0) op(src, dst, width * height);
+    else
+        for (int row = 0; row < height; row++, src += srcstep, dst += w.rowbytes) drawrow(src, dst);
 }
 
 const uint32_t *clut16rowtable = nullptr;

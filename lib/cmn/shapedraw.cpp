@@ -3,7 +3,7 @@
 
 #include "convshp.h"
 #include "drawwindow.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "pixelio.h"
 #include "shapedepth.h"
 
@@ -97,7 +97,7 @@ void blend8(const void *s, void *d, int n) {
     for (int i = 0; i < n; i++) {
         const uint32_t c = load32(src + 4 * i), a = c >> 24;
         if (a == 0) continue;
-        const uint32_t p = palettecopy[dst[i]];
+        const uint32_t p = libpalette[dst[i]];
         uint32_t out = c;
         if (p >> 24)
             out = over(ch(c, 16), ch(p, 16), a) << 16 | over(ch(c, 8), ch(p, 8), a) << 8 | over(ch(c, 0), ch(p, 0), a);
@@ -177,10 +177,10 @@ void putshape(const SHAPEHEADER *shape, int x, int y) {
     // A palette-indexed shape converted through the palette copy turns its transparent
     // index into the destination's transparent value.
     const int index = shapetypedepth(shape->type) == 4 ? 0 : 255;
-    const uint32_t saved = palettecopy[index];
-    palettecopy[index] = 0;
+    const uint32_t saved = libpalette[index];
+    libpalette[index] = 0;
     drawthrough(puttransparentops, shape, x, y, clut16row, 0);
-    palettecopy[index] = saved;
+    libpalette[index] = saved;
 }
 
 void putshapepos(const SHAPEHEADER *shape) {

@@ -6,8 +6,9 @@
 #include "fatal.h"
 #include "font.h"
 #include "mem.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "pixelio.h"
+#include "vidwin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +37,7 @@ void buildblendtable() {
                 table[k * 256 + i] = u8(i);
                 continue;
             }
-            const uint32_t p = palettecopy[i];
+            const uint32_t p = libpalette[i];
             uint32_t out = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8)
                 out |= std::min<uint32_t>(255, (p >> shift & 255) * (255 - a) / 255 + (c >> shift & 255)) << shift;
@@ -210,7 +211,7 @@ void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, 
     for (int row = 0; row < height; row++)
         for (int col = 0; col < width; col++)
             if (const int n = level4(sheet, rowbytes, sx + col, sy + row))
-                putwindowpixel(x + col, y + row, textcolours.ramp[n]);
+                writepixel(x + col, y + row, textcolours.ramp[n]);
 }
 
 void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes) {
@@ -247,12 +248,12 @@ void blendpixel(int x, int y, uint32_t colour) {
     const uint32_t a = colour >> 24;
     if (a == 0) return;
     if (a == 255) {
-        putwindowpixel(x, y, argbtocolour(colour));
+        writepixel(x, y, argbtocolour(colour));
         return;
     }
-    const uint32_t d = getargb(getwindowpixel(x, y)), da = d >> 24;
+    const uint32_t d = getargb(readpixel(x, y)), da = d >> 24;
     uint32_t out = (255 - (255 - a) * (255 - da) / 255) << 24;
     for (int shift = 0; shift < 24; shift += 8)
         out |= std::min<uint32_t>(255, (colour >> shift & 255) + ((256 - a) * (d >> shift & 255) + 128) / 256) << shift;
-    putwindowpixel(x, y, argbtocolour(out));
+    writepixel(x, y, argbtocolour(out));
 }

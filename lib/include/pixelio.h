@@ -29,7 +29,3 @@ inline void store24(void *p, uint32_t v) {
     b[2] = uint8_t(v >> 16);
 }
 
-// One pixel value of currentwindow at (x, y), clipped to its clip rectangle (outside:
-// reads 0, writes nothing). Depths 4 (odd x the high nibble), 8, 15, 16, 24 and 32.
-uint32_t getwindowpixel(int x, int y);
-void putwindowpixel(int x, int y, uint32_t value);

@@ -96,13 +96,13 @@ TEST_F(Blit, TransparencyOfEachDepth) {
 TEST_F(Blit, IndexedShapesOnDeeperWindows) {
     // Without a table the palette gives the colours; index 255 stays transparent and the
     // palette copy's entry comes back afterwards.
-    const uint32_t saved = palettecopy[255];
+    const uint32_t saved = libpalette[255];
     window(3, 1, 16, 0x11);
     putshape(sh(makeshape(SHAPE_8BIT, 3, 1, bytes({1, 255, 0}))), 0, 0);
     EXPECT_EQ(pixel(0, 0), 0xF800u);
     EXPECT_EQ(pixel(1, 0), 0x1111u);
     EXPECT_EQ(pixel(2, 0), 0u) << "opaque black is the 0x2C form's colour 0";
-    EXPECT_EQ(palettecopy[255], saved);
+    EXPECT_EQ(libpalette[255], saved);
     // With a table of three colours on a 32-bit window, through the single-step converter.
     const Bytes s = withclut(makeshape(SHAPE_8BIT, 4, 1, bytes({0, 1, 2, 255})), CLUT_RGB24, 3,
                              bytes({10, 20, 30, 40, 50, 60, 70, 80, 90}));
@@ -154,13 +154,13 @@ TEST_F(Blit, BlendDrawingByPerPixelAlpha) {
     // Premultiplied: half-alpha white is 0x80808080.
     const Bytes s = makeshape(SHAPE_32BIT, 4, 1, le32({0, 0x80808080, 0xFFFF0000, 0x0F0F0F0F}));
     window(4, 1, 32, 0);
-    for (int x = 0; x < 4; x++) putwindowpixel(x, 0, 0xFF000040);
+    for (int x = 0; x < 4; x++) writepixel(x, 0, 0xFF000040);
     putshapeblend(sh(s), 0, 0);
     EXPECT_EQ(pixel(0, 0), 0xFF000040u);
     EXPECT_EQ(pixel(1, 0), 0xFF80809Fu) << "0x80 + 127 x 0x40 / 256";
     EXPECT_EQ(pixel(2, 0), 0xFFFF0000u);
     window(4, 1, 16, 0);
-    for (int x = 0; x < 4; x++) putwindowpixel(x, 0, 0x001F);
+    for (int x = 0; x < 4; x++) writepixel(x, 0, 0x001F);
     putshapeblend(sh(s), 0, 0);
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0x001F, 0x8410 | 0x0F, 0xF800, 0x001F})) << "alpha 0x0F is skipped";
     // An 8-bit shape: converted to 32 bits first on a 32-bit window, through its table on 16;

@@ -4,7 +4,7 @@
 #include "convshp.h"
 #include "fatal.h"
 #include "mem.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "shapefixture.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ TEST_F(Convert, ColourTableReaders) {
     EXPECT_EQ(t[16], 0u);
     EXPECT_EQ(t[255], 0u);
     // No table: the palette copy.
-    EXPECT_EQ(getclutptr(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_8BIT, 1, 1).data()), argb), palettecopy);
+    EXPECT_EQ(getclutptr(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_8BIT, 1, 1).data()), argb), libpalette.data());
 
     struct Case {
         const char *what;
@@ -230,21 +230,21 @@ TEST_F(Convert, ColourTableReaders) {
 
 TEST_F(Convert, SetclutInstallsItsRangeAndRefusesBadTables) {
     uint32_t before[256];
-    std::memcpy(before, palettecopy, sizeof before);
+    std::memcpy(before, libpalette.data(), sizeof before);
     Bytes vga = withclut(makeshape(SHAPE_8BIT, 1, 1), CLUT_VGA, 2, bytes({63, 0, 0, 0, 63, 0}));
     auto *clut = const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(vga.data())));
     clut->xcentre = 2;
     clut->ycentre = 10;
     setclut(clut);
-    EXPECT_EQ(palettecopy[10], 0xFFFF0000u);
-    EXPECT_EQ(palettecopy[11], 0xFF00FF00u);
-    EXPECT_EQ(palettecopy[12], before[12]);
+    EXPECT_EQ(libpalette[10], 0xFFFF0000u);
+    EXPECT_EQ(libpalette[11], 0xFF00FF00u);
+    EXPECT_EQ(libpalette[12], before[12]);
     Bytes argb = withclut(makeshape(SHAPE_8BIT, 1, 1), CLUT_ARGB, 1, le32({0x12345678}));
     clut = const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(argb.data())));
     clut->ycentre = 3;
     setclut(clut);
-    EXPECT_EQ(palettecopy[3], 0x12345678u);
-    std::memcpy(before, palettecopy, sizeof before);
+    EXPECT_EQ(libpalette[3], 0x12345678u);
+    std::memcpy(before, libpalette.data(), sizeof before);
     clut->ycentre = 255;
     clut->xcentre = 2; // past the palette and past the table
     setclut(clut);
@@ -253,5 +253,5 @@ TEST_F(Convert, SetclutInstallsItsRangeAndRefusesBadTables) {
     clut->xcentre = 1;
     setclut(clut);
     setclut(nullptr);
-    EXPECT_EQ(std::memcmp(before, palettecopy, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, libpalette.data(), sizeof before), 0);
 }

@@ -183,7 +183,7 @@ TEST_F(Draw, TextRampsAndTheirReuse) {
 
 TEST_F(Draw, FillrectalphaBlendsOver) {
     window(4, 1, 32);
-    for (int x = 0; x < 4; x++) putwindowpixel(x, 0, 0xFF0000FF);
+    for (int x = 0; x < 4; x++) writepixel(x, 0, 0xFF0000FF);
     fillrectalpha(1, 0, 2, 1, 0x80800000); // half red, premultiplied
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFF0000FF, 0xFF80007E, 0xFF80007E, 0xFF0000FF}));
 }

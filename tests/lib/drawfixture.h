@@ -5,10 +5,11 @@
 #include "drawwindow.h"
 #include "fatal.h"
 #include "mem.h"
-#include "palettestandin.h"
+#include "palette.h"
 #include "pixelio.h"
 #include "rowspace.h"
 #include "shapefixture.h"
+#include "vidwin.h"
 
 #include <gtest/gtest.h>
 
