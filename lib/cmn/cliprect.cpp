@@ -43,24 +43,7 @@ inline uint32_t leveled(uint32_t c) {
            uint32_t(levelmul[c >> 8 & 255]) << 8 | levelmul[c & 255];
 }
 inline uint32_t ch(uint32_t c, int shift) { return c >> shift & 255; }
-// s + (d x (255 - a)) >> 8, held to 255 (valid premultiplied colours never pass it).
-inline uint32_t add(uint32_t s, uint32_t d, uint32_t a) { return std::min<uint32_t>(255, s + (d * (255 - a) >> 8)); }
-
-// The 15- and 16-bit rule for a source already weighted.
-template <bool SIX> void level16pixel(u8 *dst, uint32_t s) {
-    const uint32_t a = s >> 24;
-    if (a < 16) return;
-    uint32_t r = ch(s, 16), g = ch(s, 8), b = ch(s, 0);
-    if (a < 252) {
-        const uint16_t d = load16(dst);
-        if (SIX) {
-            r = add(r, (d >> 11) << 3, a), g = add(g, (d >> 5 & 63) << 2, a), b = add(b, (d & 31) << 3, a);
-        } else {
-            r = add(r, (d >> 10 & 31) << 3, a), g = add(g, (d >> 5 & 31) << 3, a), b = add(b, (d & 31) << 3, a);
-        }
-    }
-    store16(dst, SIX ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3));
-}
+inline uint32_t add(uint32_t s, uint32_t d, uint32_t a) { return blendchannel(s, d, a); }
 
 void level4(const void *, void *, int) {}
 
@@ -78,7 +61,7 @@ void level8(const void *s, void *d, int n) {
 template <bool SIX> void level16(const void *s, void *d, int n) {
     const auto *src = static_cast<const u8 *>(s);
     auto *dst = static_cast<u8 *>(d);
-    for (int i = 0; i < n; i++) level16pixel<SIX>(dst + 2 * i, leveled(load32(src + 4 * i)));
+    for (int i = 0; i < n; i++) blend16pixel<SIX>(dst + 2 * i, leveled(load32(src + 4 * i)));
 }
 
 void level24(const void *s, void *d, int n) {
@@ -105,7 +88,7 @@ const uint32_t *leveltable = nullptr;
 void level8to16(const void *s, void *d, int n) {
     const auto *src = static_cast<const u8 *>(s);
     auto *dst = static_cast<u8 *>(d);
-    for (int i = 0; i < n; i++) level16pixel<true>(dst + 2 * i, leveltable[src[i]]);
+    for (int i = 0; i < n; i++) blend16pixel<true>(dst + 2 * i, leveltable[src[i]]);
 }
 
 // ---- Copy records: a row of count pixels of the window depth, copied whole ----

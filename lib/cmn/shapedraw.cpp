@@ -54,39 +54,13 @@ void put32(const void *s, void *d, int n) {
 
 // ---- Alpha row operations over a premultiplied 32-bit source ----
 
-// A channel of the source plus the destination's weighted by 255 - a. The sums of valid
-// premultiplied colours stay within 255; others are held there.
-inline uint32_t over(uint32_t s, uint32_t d, uint32_t a) { return std::min<uint32_t>(255, s + (255 - a) * d / 256); }
 inline uint32_t ch(uint32_t c, int shift) { return c >> shift & 255; }
-
-// The 15- and 16-bit rule: below 0x10 nothing, from 0xFC the colour, else a blend with the
-// destination widened to 8 bits a channel.
-template <bool SIX> uint16_t blend565or555(uint32_t s, uint16_t d) {
-    const uint32_t a = s >> 24;
-    uint32_t dr, dg, db;
-    if (SIX) {
-        dr = (d >> 11) << 3, dg = (d >> 5 & 63) << 2, db = (d & 31) << 3;
-    } else {
-        dr = (d >> 10 & 31) << 3, dg = (d >> 5 & 31) << 3, db = (d & 31) << 3;
-    }
-    uint32_t r = ch(s, 16), g = ch(s, 8), b = ch(s, 0);
-    if (a < 0xFC) {
-        r = over(r, dr, a);
-        g = over(g, dg, a);
-        b = over(b, db, a);
-    }
-    if (SIX) return uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-    return uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-}
+inline uint32_t over(uint32_t s, uint32_t d, uint32_t a) { return blendchannel(s, d, a); }
 
 template <bool SIX> void blend16(const void *s, void *d, int n) {
     const auto *src = static_cast<const u8 *>(s);
     auto *dst = static_cast<u8 *>(d);
-    for (int i = 0; i < n; i++) {
-        const uint32_t c = load32(src + 4 * i);
-        if ((c >> 24) < 0x10) continue;
-        store16(dst + 2 * i, blend565or555<SIX>(c, load16(dst + 2 * i)));
-    }
+    for (int i = 0; i < n; i++) blend16pixel<SIX>(dst + 2 * i, load32(src + 4 * i));
 }
 
 void blend4(const void *, void *, int) {}
@@ -143,9 +117,13 @@ void blend8to16(const void *s, void *d, int n) {
     for (int i = 0; i < n; i++) {
         const uint32_t e = blendtable[src[i]], a = e >> 24;
         if (a < 0x10) continue;
+        if (a >= 0xFC) {
+            store16(dst + 2 * i, uint16_t(e));
+            continue;
+        }
         const uint32_t colour = (e & 0xFF000000u) | uint32_t(e >> 11 & 31) << 19 | uint32_t(e >> 5 & 63) << 10 |
                                 uint32_t(e & 31) << 3;
-        store16(dst + 2 * i, a >= 0xFC ? uint16_t(e) : blend565or555<true>(colour, load16(dst + 2 * i)));
+        blend16pixel<true>(dst + 2 * i, colour);
     }
 }
 

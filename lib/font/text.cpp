@@ -55,23 +55,6 @@ bool makedrawblock() {
     return true;
 }
 
-// A 15- or 16-bit destination pixel blended with a premultiplied colour.
-template <bool SIX> void blend16(u8 *dst, uint32_t colour) {
-    const uint32_t a = colour >> 24;
-    if (a < 0x10) return;
-    uint32_t r = colour >> 16 & 255, g = colour >> 8 & 255, b = colour & 255;
-    if (a < 0xFC) {
-        const uint16_t d = load16(dst);
-        const uint32_t dr = SIX ? (d >> 11) << 3 : (d >> 10 & 31) << 3;
-        const uint32_t dg = SIX ? (d >> 5 & 63) << 2 : (d >> 5 & 31) << 3;
-        const uint32_t db = (d & 31) << 3;
-        r = std::min<uint32_t>(255, r + (255 - a) * dr / 256);
-        g = std::min<uint32_t>(255, g + (255 - a) * dg / 256);
-        b = std::min<uint32_t>(255, b + (255 - a) * db / 256);
-    }
-    store16(dst, SIX ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3));
-}
-
 int level4(const u8 *sheet, int rowbytes, int x, int y) {
     const u8 b = sheet[size_t(y) * size_t(rowbytes) + size_t(x / 2)];
     return x & 1 ? b & 15 : b >> 4;
@@ -227,8 +210,8 @@ void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width,
                 const int n = level4(sheet, rowbytes, sx + col, sy + row);
                 u8 *d = line + w.coltable[x + col];
                 if (w.bpp == 8) *d = table[n * 256 + *d];
-                else if (w.bpp == 16) blend16<true>(d, colours[n]);
-                else blend16<false>(d, colours[n]);
+                else if (w.bpp == 16) blend16pixel<true>(d, colours[n]);
+                else blend16pixel<false>(d, colours[n]);
             }
         }
         return;
@@ -242,7 +225,7 @@ void blendpixel(int x, int y, uint32_t colour) {
     const WINDOW &w = currentwindow;
     if (x < w.minx || x >= w.maxx || y < w.miny || y >= w.maxy) return;
     if (w.bpp == 16 && !w.video) {
-        blend16<true>(w.bitmap + w.rowtable[y] + w.coltable[x], colour);
+        blend16pixel<true>(w.bitmap + w.rowtable[y] + w.coltable[x], colour);
         return;
     }
     const uint32_t a = colour >> 24;

@@ -21,17 +21,6 @@ Bytes numbered(int w, int h) {
     return makeshape(SHAPE_8BIT, w, h, px);
 }
 
-Bytes le16(std::initializer_list<uint16_t> v) {
-    Bytes b;
-    for (uint16_t x : v) b = b + bytes({x & 0xFF, x >> 8});
-    return b;
-}
-Bytes le32(std::initializer_list<uint32_t> v) {
-    Bytes b;
-    for (uint32_t x : v) b = b + bytes({int(x & 0xFF), int(x >> 8 & 0xFF), int(x >> 16 & 0xFF), int(x >> 24)});
-    return b;
-}
-
 } // namespace
 
 TEST_F(Blit, ClipsToTheClipRectangle) {

@@ -28,17 +28,6 @@ class Convert : public ::testing::Test {
     }
 };
 
-Bytes le16(std::initializer_list<uint16_t> v) {
-    Bytes b;
-    for (uint16_t x : v) b = b + bytes({x & 0xFF, x >> 8});
-    return b;
-}
-Bytes le32(std::initializer_list<uint32_t> v) {
-    Bytes b;
-    for (uint32_t x : v) b = b + bytes({int(x & 0xFF), int(x >> 8 & 0xFF), int(x >> 16 & 0xFF), int(x >> 24)});
-    return b;
-}
-
 // The pixels of the converted copy, or "null" when there is none.
 struct Result {
     bool made = false;

@@ -24,6 +24,18 @@ inline void put32(Bytes &b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
+// Little-endian 16- and 32-bit pixels as bytes.
+inline Bytes le16(std::initializer_list<uint16_t> v) {
+    Bytes b;
+    for (uint16_t x : v) b = b + bytes({x & 0xFF, x >> 8});
+    return b;
+}
+inline Bytes le32(std::initializer_list<uint32_t> v) {
+    Bytes b;
+    for (uint32_t x : v) b = b + bytes({int(x & 0xFF), int(x >> 8 & 0xFF), int(x >> 16 & 0xFF), int(x >> 24)});
+    return b;
+}
+
 // A shape of the type with the given pixel bytes (padded or cut to the type's row bytes).
 inline Bytes makeshape(uint8_t type, int width, int height, const Bytes &pixels = {}) {
     Bytes b(16);
