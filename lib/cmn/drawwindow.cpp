@@ -62,6 +62,28 @@ int windowtype(int bpp) {
 
 int storagebits(int bpp) { return bpp == 15 ? 16 : bpp; }
 
+int makewindowrecord(WINDOW *w, int width, int height, int bpp, uint8_t *bitmap, int32_t base, int32_t rowbytes) {
+    int32_t *rows = getrowtable(base, rowbytes, 0, height);
+    int32_t *cols = rows ? getrowtable(0, storagebits(bpp), 3, width) : nullptr;
+    if (!cols) {
+        if (rows) removewindow(rows);
+        return 0;
+    }
+    std::memset(w, 0, sizeof(WINDOW));
+    w->id = WINDOW_TAG;
+    w->width = width;
+    w->height = height;
+    w->maxx = width;
+    w->maxy = height;
+    w->bpp = static_cast<uint8_t>(bpp);
+    w->type = static_cast<uint8_t>(windowtype(bpp));
+    w->bitmap = bitmap;
+    w->rowbytes = rowbytes;
+    w->rowtable = rows;
+    w->coltable = cols;
+    return 1;
+}
+
 WINDOW *createwindow(int width, int height, int bpp, uint32_t heapflags) {
     if (bpp == 0) bpp = screendepth ? screendepth : 8;
     if (width < 0 || width > WINDOW_MAXWIDTH || height < 0 || height > WINDOW_MAXHEIGHT) {
@@ -93,27 +115,13 @@ WINDOW *createwindow(int width, int height, int bpp, uint32_t heapflags) {
                     width, height, bpp);
         return nullptr;
     }
-    int32_t *rows = getrowtable(WINDOW_SHAPEHEADER, rowbytes, 0, height);
-    int32_t *cols = rows ? getrowtable(0, bits, 3, width) : nullptr;
-    if (!cols) {
-        if (rows) removewindow(rows);
+    auto *w = static_cast<WINDOW *>(block);
+    if (!makewindowrecord(w, width, height, bpp, static_cast<uint8_t *>(block) + sizeof(WINDOW), WINDOW_SHAPEHEADER,
+                          rowbytes)) {
         releasememadr(block);
         REPORTERROR("createwindowblock - OUT OF ROW SPACE\nrequested: %dx%d\n", width, height);
         return nullptr;
     }
-    auto *w = static_cast<WINDOW *>(block);
-    std::memset(w, 0, sizeof(WINDOW));
-    w->id = WINDOW_TAG;
-    w->width = width;
-    w->height = height;
-    w->maxx = width;
-    w->maxy = height;
-    w->bpp = static_cast<uint8_t>(bpp);
-    w->type = static_cast<uint8_t>(type);
-    w->bitmap = static_cast<uint8_t *>(block) + sizeof(WINDOW);
-    w->rowbytes = rowbytes;
-    w->rowtable = rows;
-    w->coltable = cols;
     // The bitmap is a shape: type, no chained block, width and height (little-endian).
     uint8_t *shape = w->bitmap;
     std::memset(shape, 0, WINDOW_SHAPEHEADER);

@@ -110,14 +110,24 @@ void updatedisplay(int first, int count) {
     }
 }
 
-// One colour's share of the inverse table: every cell nearer to it than to the colours
-// before it takes it. The cells it takes form a convex set, so each scan outward from the
-// colour's own cell goes on while cells are taken and stops at the first cell, line or
-// layer that is not, once one was; a scan that has taken nothing yet goes to the edge.
-// Distances are kept incrementally: cells are 8 units apart, centres at 8k + 4.
-struct INVERSESCAN {
+// The inverse table is built one colour at a time: every cell nearer to the colour than
+// to the colours before it takes it. Distances are kept incrementally (cells are 8 units
+// apart, centres at 8k + 4): the squared distance and its first and second differences
+// along blue. On a line of cells the cells a colour takes are contiguous (each earlier
+// colour leaves it a half-line), so a blue scan outward from the colour's own cell goes on
+// while cells are taken and stops at the first one that is not. Lines and layers are not
+// contiguous in that way (a thin region can skip a line of cells and go on beyond it), so
+// whether a line or a layer can hold a cell the colour takes is decided from the largest
+// distance stored in it: a line whose nearest cell is no nearer than that is passed by.
+struct INVERSEBUILD {
     uint8_t *table;
     uint32_t *dist;
+    std::array<uint32_t, 1024> linemax;  // per red/green line: its largest stored distance
+    std::array<uint32_t, 32> layermax;   // per red layer
+};
+
+struct INVERSESCAN {
+    INVERSEBUILD *build;
     int index;
     int cr, cg, cb; // the colour
     int sr, sg, sb; // its cell
@@ -134,10 +144,10 @@ bool scanblue(const INVERSESCAN &s, int base, int32_t d0, int b0, int dir, bool 
     int32_t d = d0, inc = dir > 0 ? step(b0, s.cb) : -step(b0 - 1, s.cb);
     *first = false;
     for (int b = b0; b >= 0 && b < 32; b += dir) {
-        uint32_t &cell = s.dist[base + b];
+        uint32_t &cell = s.build->dist[base + b];
         if (static_cast<uint32_t>(d) < cell) {
             cell = static_cast<uint32_t>(d);
-            s.table[base + b] = static_cast<uint8_t>(s.index);
+            s.build->table[base + b] = static_cast<uint8_t>(s.index);
             if (b == b0) *first = true;
             taken = true;
         } else if (taken) {
@@ -149,44 +159,32 @@ bool scanblue(const INVERSESCAN &s, int base, int32_t d0, int b0, int dir, bool 
     return taken;
 }
 
+// A line at squared red-green distance drg; true when it changed.
 bool scanline(const INVERSESCAN &s, int r, int g, int32_t drg) {
-    const int base = (r << 10) | (g << 5);
+    const int line = (r << 5) | g;
+    if (static_cast<uint32_t>(drg + square(s.sb, s.cb)) >= s.build->linemax[static_cast<size_t>(line)]) return false;
+    const int base = line << 5;
     bool first = false, ignored = false;
-    const int32_t here = drg + square(s.sb, s.cb);
-    const bool up = scanblue(s, base, here, s.sb, 1, &first);
-    // The cells taken on a line are contiguous: when the upward scan found them away from
-    // the colour's own cell, there are none below it.
-    if (up && !first) return true;
-    if (s.sb == 0) return up;
-    const bool down = scanblue(s, base, drg + square(s.sb - 1, s.cb), s.sb - 1, -1, &ignored);
-    return up || down;
-}
-
-bool scanlayer(const INVERSESCAN &s, int r, int32_t dr) {
-    bool any = false;
-    for (int dir : {1, -1}) {
-        bool taken = false;
-        for (int g = dir > 0 ? s.sg : s.sg - 1; g >= 0 && g < 32; g += dir) {
-            if (scanline(s, r, g, dr + square(g, s.cg))) {
-                taken = any = true;
-            } else if (taken) {
-                break;
-            }
-        }
+    bool taken = scanblue(s, base, drg + square(s.sb, s.cb), s.sb, 1, &first);
+    // Taken cells only above the colour's own cell: there are none below it.
+    if (s.sb > 0 && !(taken && !first))
+        taken = scanblue(s, base, drg + square(s.sb - 1, s.cb), s.sb - 1, -1, &ignored) || taken;
+    if (taken) {
+        const uint32_t *cells = s.build->dist + base;
+        s.build->linemax[static_cast<size_t>(line)] = *std::max_element(cells, cells + 32);
     }
-    return any;
+    return taken;
 }
 
-void scancolour(const INVERSESCAN &s) {
-    for (int dir : {1, -1}) {
-        bool taken = false;
-        for (int r = dir > 0 ? s.sr : s.sr - 1; r >= 0 && r < 32; r += dir) {
-            if (scanlayer(s, r, square(r, s.cr))) {
-                taken = true;
-            } else if (taken) {
-                break;
-            }
-        }
+void scanlayer(const INVERSESCAN &s, int r) {
+    const int32_t dr = square(r, s.cr);
+    if (static_cast<uint32_t>(dr + square(s.sg, s.cg) + square(s.sb, s.cb)) >= s.build->layermax[static_cast<size_t>(r)])
+        return;
+    bool changed = false;
+    for (int g = 0; g < 32; g++) changed = scanline(s, r, g, dr + square(g, s.cg)) || changed;
+    if (changed) {
+        const auto first = s.build->linemax.begin() + (r << 5);
+        s.build->layermax[static_cast<size_t>(r)] = *std::max_element(first, first + 32);
     }
 }
 
@@ -200,10 +198,14 @@ uint8_t *buildtable(const uint32_t *colours, const uint8_t *usable) {
     }
     std::fill(dist, dist + CELLS, 0xFFFFFFFFu);
     std::memset(table, 0, CELLS);
+    INVERSEBUILD build{table, dist, {}, {}};
+    build.linemax.fill(0xFFFFFFFFu);
+    build.layermax.fill(0xFFFFFFFFu);
     for (int i = 0; i < 256; i++) {
         if (!usable[i]) continue;
         const int r = component(colours[i], 16), g = component(colours[i], 8), b = component(colours[i], 0);
-        scancolour({table, dist, i, r, g, b, r >> 3, g >> 3, b >> 3});
+        const INVERSESCAN scan{&build, i, r, g, b, r >> 3, g >> 3, b >> 3};
+        for (int layer = 0; layer < 32; layer++) scanlayer(scan, layer);
     }
     releasememadr(dist);
     return table;

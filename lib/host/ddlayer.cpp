@@ -170,7 +170,7 @@ int fillmode(const DDXMODE *mode, void *context) {
     e.width = mode->width;
     e.height = mode->height;
     e.refresh = mode->refresh;
-    e.caps = (d->capword & ~0xFFu) | modebits;
+    e.caps = (d->capword & ~(DDCAPW_ALPHADEPTH | DDCAPW_ZDEPTH | DDCAPW_MODEX)) | modebits;
     e.pages = static_cast<uint16_t>(1 + mode->backbuffers);
     e.bits = static_cast<uint8_t>(mode->format.bits);
     e.sigbits = static_cast<uint8_t>(sig);

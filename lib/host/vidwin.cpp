@@ -24,8 +24,7 @@ WINDOW *makevideowindow(int width, int height, int pitch, int depth, int page, u
         return nullptr;
     }
     if (depth == 0) depth = screendepth ? screendepth : 8;
-    const int type = windowtype(depth);
-    if (!type) {
+    if (!windowtype(depth)) {
         REPORTERROR("makevideowindow - INVALID DEPTH %d\n", depth);
         return nullptr;
     }
@@ -41,27 +40,12 @@ WINDOW *makevideowindow(int width, int height, int pitch, int depth, int page, u
             return nullptr;
         }
     }
-    int32_t *rows = getrowtable(0, pitch, 0, height);
-    int32_t *cols = rows ? getrowtable(0, storagebits(depth), 3, width) : nullptr;
-    if (!cols) {
-        if (rows) removewindow(rows);
+    if (!makewindowrecord(w, width, height, depth, address, 0, pitch)) {
         if (w != &displaypage && w != &backpage) releasememadr(w);
         REPORTERROR("makevideowindow - OUT OF ROW SPACE\nrequested: %dx%d\n", width, height);
         return nullptr;
     }
-    std::memset(w, 0, sizeof(WINDOW));
-    w->id = WINDOW_TAG;
-    w->width = width;
-    w->height = height;
-    w->maxx = width;
-    w->maxy = height;
-    w->bpp = static_cast<uint8_t>(depth);
-    w->type = static_cast<uint8_t>(type);
     w->video = WINDOW_VIDEO;
-    w->bitmap = address;
-    w->rowbytes = pitch;
-    w->rowtable = rows;
-    w->coltable = cols;
     w->surface = surface;
     return w;
 }

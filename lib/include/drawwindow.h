@@ -57,6 +57,11 @@ int storagebits(int bpp);
 // A memory window: bpp 0 means screendepth (8 when that is 0 too). Null on failure
 // (reported while fatalreports is set).
 WINDOW *createwindow(int width, int height, int bpp, uint32_t heapflags);
+// Fills a cleared record for a window of width x height at bpp over bitmap, with row-space
+// tables (rows from base, rowbytes apart); the clip is the whole window. 0, and the record
+// untouched, without row space for the tables.
+int makewindowrecord(WINDOW *window, int width, int height, int bpp, uint8_t *bitmap, int32_t base,
+                     int32_t rowbytes);
 // Frees a window made by createwindow or makevideowindow; its surface and tables go back.
 void deletewindow(WINDOW *window);
 // 1 when the window is selected (its surface locked); 0 for an invalid record (nothing
