@@ -1,7 +1,11 @@
+// The depth of each shape type, the type of each window depth, and row lengths.
 #include "shapedepth.h"
 
+#include "drawwindow.h"
+#include "fatal.h"
+#include "shape.h"
+
 #include <array>
-#include <cstdint>
 
 static constexpr std::array<uint8_t, 128> makedepthtable() {
     std::array<uint8_t, 128> t{};
@@ -32,4 +36,26 @@ static constexpr std::array<uint8_t, 128> depthtable = makedepthtable();
 
 int shapebitdepth(const void *picture) {
     return depthtable[*static_cast<const uint8_t *>(picture) & 0x7F];
+}
+
+int shapetypedepth(int type) { return depthtable[type & 0x7F]; }
+
+int depthtotype(int depth) { return windowtype(depth); }
+
+int32_t shapetyperowbytes(int type, int width) {
+    if (type & SHAPE_PACKED) return 0;
+    if (type == SHAPE_8BIT) return width;
+    int bits = depthtable[type & 0x7F];
+    if (bits == 15) bits = 16;
+    const int64_t rowbits = int64_t(width) * bits;
+    if (type >= 0x40 && type <= 0x4F) return int32_t((rowbits + 15) / 16 * 2);
+    return int32_t((rowbits + 7) / 8);
+}
+
+int32_t shaperowbytes(const SHAPEHEADER *shape) {
+    if (shape->type & SHAPE_PACKED) {
+        REPORTERROR("shaperowbytes - PACKED SHAPES NOT SUPPORTED. PACKTYPE %02x\n", shape->type);
+        return 0;
+    }
+    return shapetyperowbytes(shape->type, shape->width);
 }

@@ -142,14 +142,14 @@ void MAIN_InitLibrary() {
         initfontdraw();
         setfont(systemfont());
         if (R3D_renderer) DRV3D_SetTextColour(0xFFFFFFFFu);
-        else textcolour(0xFFFFFFFFu, 0xFF000000u);
+        else textcolour(argbtocolour(0xFFFFFFFFu), argbtocolour(0xFF000000u)); // pixel values of the display depth
         if (!nomouse) initmouse();
         numlockoff();
         initkey();
         initkeyboardtype();
         setkeyfunc(keyhotfunc);
         installcrchook();
-        setviewangles(30, screenwidth, screenheight);
+        setviewangles(30, 20, screenwidth, screenheight);
         setviewport(0, 0);
     }
     fatalreports.store(0);

@@ -6,6 +6,7 @@
 #include "qvdata.h"
 
 #include "fatal.h"
+#include "fontwrite.h"
 #include "lineupcards.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -24,6 +25,7 @@ constexpr QVDATA_Step steps[] = {
     {"player file", [](const QVDATA_Context &ctx) { return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]); }},
     {"lineup cards", [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"motion banks", QVDATA_BuildMotionBanks},
+    {"fonts", QVDATA_BuildFonts},
 };
 
 int usage() {

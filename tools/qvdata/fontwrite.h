@@ -1,0 +1,43 @@
+// The font writer: rasterises a TrueType face (DejaVu, from Debian's fonts-dejavu-core)
+// with FreeType into the library's FONT format, and the fonts step of the build.
+#pragma once
+
+#include "qvdata.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Where the DejaVu faces are installed.
+extern const char *const QVDATA_DEJAVUFOLDER;
+
+// One glyph as rasterised: its record fields and its levels 0..15, width x height.
+struct QVDATA_Glyph {
+    uint16_t code = 0;
+    int width = 0, height = 0;
+    int advance = 0, xoffset = 0, yoffset = 0;
+    std::vector<uint8_t> levels;
+};
+
+// A font as made: the glyphs of codes 32..126 in code order (the space with no pixels),
+// ascent and descent in pixels.
+struct QVDATA_Font {
+    std::vector<QVDATA_Glyph> glyphs;
+    int ascent = 0, descent = 0;
+};
+
+// Rasterises codes 32..126 of the face at the pixel size, anti-aliased to 16 levels.
+bool QVDATA_RasteriseFont(const std::filesystem::path &face, int pixels, QVDATA_Font &font);
+// The FONT block: header (y origin and line part A the ascent, line part B the descent),
+// glyph record c at index c - 32, and a 4-bit sheet with the left pixel in the high nibble,
+// each glyph starting on an even column.
+bool QVDATA_MakeFontBlock(const QVDATA_Font &font, std::string &block);
+// Loads a written font file back through loadfile and setfont and checks every glyph's
+// record and pixels, and a string's width, against the font as made.
+bool QVDATA_CheckFontFile(const std::filesystem::path &file, const QVDATA_Font &font);
+// Rasterises, writes (with the CRC trailer) and checks one font file.
+bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face, int pixels);
+
+// The fonts of data/fonts.txt into the data folder.
+bool QVDATA_BuildFonts(const QVDATA_Context &ctx);
