@@ -1,5 +1,6 @@
 #include "msgbox.h"
 
+#include "display.h"
 #include "fatal.h"
 #include "lang.h"
 #include "plathost.h"
@@ -57,6 +58,8 @@ void MAIN_FatalErrorV(const char *fmt, va_list ap) {
         std::fprintf(stderr, "%s\n", report);
         std::_Exit(EXIT_FAILURE);
     }
+    // The display gets out of the way so the report can be seen.
+    if (auto shutdown = displayshutdownhook.load()) shutdown();
     char text[1024];
     std::snprintf(text, sizeof text, "%s\n(%s, line %d)", report, fatalfile.file ? fatalfile.file : "?",
                   fatalfile.line);
