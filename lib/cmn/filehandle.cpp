@@ -1,6 +1,7 @@
 // The handle layer: opening for reading, writing and mapping, with the fallback from a
 // name missing on disk to the current archive's entry of that name.
 #include "big.h"
+#include "drawwindow.h"
 #include "fatal.h"
 #include "fileio.h"
 
@@ -22,7 +23,7 @@ void handover(int32_t *handle, int32_t h) {
 
 int openhandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {
     putout(handle, offset, length, 0, 0, 0);
-    if (!name) return 0;
+    if (!name || !checksurfaceunlocked("openhandlea")) return 0;
     int32_t h = 0, at = 0, len = 0;
     if (fileopen(name, FILE_OPENREAD, 0, &h)) {
         if (!fileinfo(h, nullptr, nullptr, &len, nullptr)) {
@@ -47,7 +48,7 @@ int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t 
 int openhandlew(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {
     putout(handle, offset, length, 0, 0, 0);
     int32_t h = 0, len = 0;
-    if (!name || !fileopen(name, FILE_OPENWRITE, 0, &h)) return 0;
+    if (!name || !checksurfaceunlocked("openhandlew") || !fileopen(name, FILE_OPENWRITE, 0, &h)) return 0;
     if (!fileinfo(h, nullptr, nullptr, &len, nullptr)) {
         fileclose(h);
         return 0;
@@ -59,7 +60,7 @@ int openhandlew(const char *name, int32_t *handle, int32_t *offset, int32_t *len
 
 const void *openmaphandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {
     putout(handle, offset, length, 0, 0, 0);
-    if (!name) return nullptr;
+    if (!name || !checksurfaceunlocked("openmaphandlea")) return nullptr;
     int32_t h = 0, at = 0, len = 0;
     const void *view = nullptr;
     if (fileopen(name, FILE_OPENMAP, 0, &h)) {
@@ -85,15 +86,21 @@ const void *openmaphandlea(const char *name, int32_t *handle, int32_t *offset, i
     return view;
 }
 
-int32_t readhandle(int32_t handle, void *buffer, int32_t count) { return fileread(handle, buffer, count); }
+int32_t readhandle(int32_t handle, void *buffer, int32_t count) {
+    return checksurfaceunlocked("readhandle") ? fileread(handle, buffer, count) : 0;
+}
 
-int32_t writehandle(int32_t handle, const void *buffer, int32_t count) { return filewrite(handle, buffer, count); }
+int32_t writehandle(int32_t handle, const void *buffer, int32_t count) {
+    return checksurfaceunlocked("writehandle") ? filewrite(handle, buffer, count) : 0;
+}
 
 int32_t seekhandle(int32_t handle, int32_t position) {
-    if (!fileseek(handle, position)) return 0;
+    if (!checksurfaceunlocked("seekhandle") || !fileseek(handle, position)) return 0;
     return filetell(handle);
 }
 
-void closehandle(int32_t handle) { fileclose(handle); }
+void closehandle(int32_t handle) {
+    if (checksurfaceunlocked("closehandle")) fileclose(handle);
+}
 
 int driveaccesstime() { return 1000; }
