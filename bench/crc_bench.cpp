@@ -14,12 +14,14 @@ static void BM_CopyBaseline(benchmark::State &state) {
         std::memcpy(out.data(), block.data(), block.size());
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(block.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(block.size()));
 }
 BENCHMARK(BM_CopyBaseline);
 
 static void BM_Crc16(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(crc16(block.data(), block.size()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(block.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(block.size()));
 }
 BENCHMARK(BM_Crc16);

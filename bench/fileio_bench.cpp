@@ -26,7 +26,8 @@ struct Folder {
         std::string templ = (fs::temp_directory_path() / "qvbench-XXXXXX").string();
         path = mkdtemp(templ.data());
         const std::string bytes(FILESIZE, 'b');
-        for (int i = 0; i < FOLDERFILES; i++) std::ofstream(path / ("file" + std::to_string(i) + ".dat")) << bytes;
+        for (int i = 0; i < FOLDERFILES; i++)
+            std::ofstream(path / ("file" + std::to_string(i) + ".dat")) << bytes;
         // A "BIGF" archive with one entry, "entry.dat".
         std::string a = "BIGF";
         auto be32 = [&a](uint32_t v) {

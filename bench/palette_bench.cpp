@@ -15,8 +15,8 @@ namespace {
 std::array<uint32_t, 256> defaultcolours() {
     std::array<uint32_t, 256> c{};
     for (size_t i = 0; i < 256; i++)
-        c[i] = 0xFF000000u | (uint32_t{defaultpalette[i * 3]} << 16) | (uint32_t{defaultpalette[i * 3 + 1]} << 8) |
-               defaultpalette[i * 3 + 2];
+        c[i] = 0xFF000000u | (uint32_t{defaultpalette[i * 3]} << 16) |
+               (uint32_t{defaultpalette[i * 3 + 1]} << 8) | defaultpalette[i * 3 + 2];
     return c;
 }
 
@@ -25,7 +25,8 @@ void BM_SearchEveryCellBaseline(benchmark::State &state) {
     std::array<uint8_t, 32768> table{};
     for (auto _ : state) {
         for (int cell = 0; cell < 32768; cell++) {
-            const int r = ((cell >> 10) & 31) * 8 + 4, g = ((cell >> 5) & 31) * 8 + 4, b = (cell & 31) * 8 + 4;
+            const int r = ((cell >> 10) & 31) * 8 + 4, g = ((cell >> 5) & 31) * 8 + 4,
+                      b = (cell & 31) * 8 + 4;
             int best = INT_MAX, found = 0;
             for (int i = 0; i < 254; i++) {
                 const int dr = static_cast<int>((colours[static_cast<size_t>(i)] >> 16) & 0xFF) - r;

@@ -68,14 +68,10 @@ void BM_CopyBaseline(benchmark::State &state) {
 }
 BENCHMARK(BM_CopyBaseline);
 
-void BM_UnpackRefText(benchmark::State &state) {
-    unpackrun(state, textlike());
-}
+void BM_UnpackRefText(benchmark::State &state) { unpackrun(state, textlike()); }
 BENCHMARK(BM_UnpackRefText);
 
-void BM_UnpackRefLongCopies(benchmark::State &state) {
-    unpackrun(state, longcopies());
-}
+void BM_UnpackRefLongCopies(benchmark::State &state) { unpackrun(state, longcopies()); }
 BENCHMARK(BM_UnpackRefLongCopies);
 
 } // namespace

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     initfontdraw();
     if (size > 1 << 20 || !setfontin(data, int32_t(size))) return 0;
     static const char sample[] = "Ab 9\n\x88\x9F~\x7F";
-    for (uint32_t code : {0u, 31u, 32u, 65u, 126u, 255u, 0x8260u, 0xFFFFu, 0x10000u}) lookupglyph(code);
+    for (uint32_t code : {0u, 31u, 32u, 65u, 126u, 255u, 0x8260u, 0xFFFFu, 0x10000u})
+        lookupglyph(code);
     textpixels(sample);
     for (int bpp : {8, 16, 32}) {
         fuzzwindow(bpp);

@@ -89,11 +89,11 @@ int main(int argc, char **argv) {
     // The parsers of fonts and banks: the built-in font, and a bank of an 8-bit picture with
     // a colour table and a 16-bit picture.
     const auto *font = static_cast<const uint8_t *>(systemfont());
-    Bytes bank = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 2, 0, 0, 0, 'Q', 'V', 'S', 'B', 'a', 0, 0, 0, 32, 0, 0, 0,
-                  'b', 0, 0, 0, 80, 0, 0, 0};
-    const Bytes indexed = {SHAPE_8BIT, 24, 0, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 255, 1,
-                           0, 0, 0, 0, CLUT_RGB24, 0, 0, 0, 2, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                           255, 0, 0, 0, 255, 0};
+    Bytes bank = {'S', 'H', 'P', 'I', 0,  0, 0, 0, 2,   0, 0, 0, 'Q', 'V', 'S', 'B',
+                  'a', 0,   0,   0,   32, 0, 0, 0, 'b', 0, 0, 0, 80,  0,   0,   0};
+    const Bytes indexed = {SHAPE_8BIT, 24, 0,   0, 2, 0, 2, 0, 0,          0, 0, 0, 0,   0, 0, 0,
+                           1,          0,  255, 1, 0, 0, 0, 0, CLUT_RGB24, 0, 0, 0, 2,   0, 1, 0,
+                           2,          0,  0,   0, 0, 0, 0, 0, 255,        0, 0, 0, 255, 0};
     const Bytes wide = {SHAPE_16BIT, 0, 0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1F, 0xF8, 0, 0};
     bank.insert(bank.end(), indexed.begin(), indexed.end());
     bank.resize(80, 0);
@@ -107,7 +107,8 @@ int main(int argc, char **argv) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (!write(dir / "seed-0", p.seed)) {
-            std::fprintf(stderr, "fuzzseed: cannot write the seed of %s in %s\n", p.target, dir.c_str());
+            std::fprintf(stderr, "fuzzseed: cannot write the seed of %s in %s\n", p.target,
+                         dir.c_str());
             return 1;
         }
     }

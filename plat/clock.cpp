@@ -136,9 +136,7 @@ struct Manual {
 };
 Manual manual;
 
-uint64_t manualnow() {
-    return manual.ns.load();
-}
+uint64_t manualnow() { return manual.ns.load(); }
 
 void manualrebase(int rate) {
     std::lock_guard<std::mutex> hold(manual.timelock);
@@ -203,9 +201,7 @@ std::atomic<const PLATCLOCK *> current{&realclock};
 
 } // namespace
 
-const PLATCLOCK *plat_clock() {
-    return current.load();
-}
+const PLATCLOCK *plat_clock() { return current.load(); }
 
 void plat_clockmanual(int on) {
     const PLATCLOCK *want = on ? &manualclock : &realclock;

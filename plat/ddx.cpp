@@ -57,16 +57,18 @@ constexpr DDXPIXELFORMAT FORMAT32{32, 0xFF0000, 0x00FF00, 0x0000FF};
 constexpr int MAXSIZE = 16384;
 
 constexpr DDXMODESPEC DEFAULTMODES[] = {
-    {320, 200, 8, 0, 0, 0, 0, 0},   {320, 240, 8, 0, 0, 0, 0, 0},   {400, 300, 8, 0, 0, 0, 0, 0},
-    {512, 384, 8, 0, 0, 0, 0, 0},   {640, 400, 8, 0, 0, 0, 0, 0},   {640, 480, 8, 0, 0, 0, 0, 0},
-    {800, 600, 8, 0, 0, 0, 0, 0},   {1024, 768, 8, 0, 0, 0, 0, 0},  {320, 200, 16, 0, 0, 0, 0, 0},
-    {320, 240, 16, 0, 0, 0, 0, 0},  {400, 300, 16, 0, 0, 0, 0, 0},  {512, 384, 16, 0, 0, 0, 0, 0},
-    {640, 400, 16, 0, 0, 0, 0, 0},  {640, 480, 16, 0, 0, 0, 0, 0},  {800, 600, 16, 0, 0, 0, 0, 0},
+    {320, 200, 8, 0, 0, 0, 0, 0},   {320, 240, 8, 0, 0, 0, 0, 0},  {400, 300, 8, 0, 0, 0, 0, 0},
+    {512, 384, 8, 0, 0, 0, 0, 0},   {640, 400, 8, 0, 0, 0, 0, 0},  {640, 480, 8, 0, 0, 0, 0, 0},
+    {800, 600, 8, 0, 0, 0, 0, 0},   {1024, 768, 8, 0, 0, 0, 0, 0}, {320, 200, 16, 0, 0, 0, 0, 0},
+    {320, 240, 16, 0, 0, 0, 0, 0},  {400, 300, 16, 0, 0, 0, 0, 0}, {512, 384, 16, 0, 0, 0, 0, 0},
+    {640, 400, 16, 0, 0, 0, 0, 0},  {640, 480, 16, 0, 0, 0, 0, 0}, {800, 600, 16, 0, 0, 0, 0, 0},
     {1024, 768, 16, 0, 0, 0, 0, 0},
 };
-constexpr uint32_t DEFAULTHARDWARE = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY |
-                                     DDXCAPS_BLTFROMSYSTEM | DDXCAPS_FLIP | DDXCAPS_VBLANK;
-constexpr uint32_t DEFAULTEMULATION = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY | DDXCAPS_FLIP;
+constexpr uint32_t DEFAULTHARDWARE = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH |
+                                     DDXCAPS_COLORKEY | DDXCAPS_BLTFROMSYSTEM | DDXCAPS_FLIP |
+                                     DDXCAPS_VBLANK;
+constexpr uint32_t DEFAULTEMULATION =
+    DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY | DDXCAPS_FLIP;
 
 std::recursive_mutex lock;
 
@@ -105,7 +107,9 @@ bool sameformat(const DDXPIXELFORMAT &a, const DDXPIXELFORMAT &b) {
     return a.bits == b.bits && a.rmask == b.rmask && a.gmask == b.gmask && a.bmask == b.bmask;
 }
 
-int pitchof(int width, const DDXPIXELFORMAT &f) { return ((width * bytesof(f) + 7) & ~7) + configpitchpad; }
+int pitchof(int width, const DDXPIXELFORMAT &f) {
+    return ((width * bytesof(f) + 7) & ~7) + configpitchpad;
+}
 
 DDXPIXELFORMAT formatofspec(const DDXMODESPEC &m) {
     if (m.bits == 8) return FORMAT8;
@@ -143,8 +147,8 @@ void loseall() {
 }
 
 bool validrect(const DDXRECT &r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
-           r.top < r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height &&
+           r.left < r.right && r.top < r.bottom;
 }
 
 DDXSURFACE *chainfront(DDXSURFACE *s) { return s->front ? s->front : s; }
@@ -186,7 +190,8 @@ uint32_t expand(uint32_t value, uint32_t mask) {
     uint32_t v = (value & mask) >> shift;
     // Replicate the top bits down to fill eight.
     uint32_t out = 0;
-    for (int have = 0; have < 8; have += width) out |= width >= 8 ? v >> (width - 8) : (v << (8 - width)) >> have;
+    for (int have = 0; have < 8; have += width)
+        out |= width >= 8 ? v >> (width - 8) : (v << (8 - width)) >> have;
     return out & 0xFF;
 }
 
@@ -204,7 +209,9 @@ uint32_t readpixel(const uint8_t *p, int bytes) {
         case 1: return *p;
         case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
         case 3: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-        default: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
+        default:
+            return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+                   (uint32_t{p[3]} << 24);
     }
 }
 
@@ -232,10 +239,12 @@ void show(bool force) {
     frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const int bytes = bytesof(s->format);
     for (int y = 0; y < h; y++) {
-        const uint8_t *row = s->memory.data() + static_cast<size_t>(r.top + y) * static_cast<size_t>(s->pitch) +
+        const uint8_t *row = s->memory.data() +
+                             static_cast<size_t>(r.top + y) * static_cast<size_t>(s->pitch) +
                              static_cast<size_t>(r.left) * static_cast<size_t>(bytes);
         uint32_t *out = frame.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; x++) out[x] = rgbof(readpixel(row + x * bytes, bytes), s->format, s->palette);
+        for (int x = 0; x < w; x++)
+            out[x] = rgbof(readpixel(row + x * bytes, bytes), s->format, s->palette);
     }
     framew = w;
     frameh = h;
@@ -284,7 +293,8 @@ uint32_t ddx_createcount() { return creations.load(); }
 int32_t ddx_getcaps(DDXOBJECT *o, DDXCAPS *hardware, DDXCAPS *emulation) {
     if (!o) return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (hardware) *hardware = {o->emulation ? 0 : o->caps, o->videomemory, o->videomemory - o->videoused};
+    if (hardware)
+        *hardware = {o->emulation ? 0 : o->caps, o->videomemory, o->videomemory - o->videoused};
     if (emulation) *emulation = {configemulation, 0, 0};
     return DDX_OK;
 }
@@ -293,7 +303,8 @@ int32_t ddx_setcooperativelevel(DDXOBJECT *o, PLATWINDOW window, uint32_t flags)
     if (!o) return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
     const bool exclusive = (flags & DDXCOOP_EXCLUSIVE) != 0;
-    if (exclusive != ((flags & DDXCOOP_FULLSCREEN) != 0) || exclusive == ((flags & DDXCOOP_NORMAL) != 0))
+    if (exclusive != ((flags & DDXCOOP_FULLSCREEN) != 0) ||
+        exclusive == ((flags & DDXCOOP_NORMAL) != 0))
         return DDXERR_INVALIDPARAMS;
     if (exclusive) {
         if (!window) return DDXERR_INVALIDPARAMS;
@@ -433,7 +444,8 @@ int32_t ddx_createsurface(DDXOBJECT *o, const DDXSURFACEDESC *desc, DDXSURFACE *
     if (primary == ((caps & DDXSURF_OFFSCREEN) != 0)) return DDXERR_INVALIDPARAMS;
     if ((caps & DDXSURF_VIDEOMEMORY) && (caps & DDXSURF_SYSTEMMEMORY)) return DDXERR_INVALIDPARAMS;
     const bool chain = (caps & DDXSURF_FLIP) != 0;
-    if (chain != ((caps & DDXSURF_COMPLEX) != 0) || chain != (desc->backbuffers > 0) || desc->backbuffers > 3)
+    if (chain != ((caps & DDXSURF_COMPLEX) != 0) || chain != (desc->backbuffers > 0) ||
+        desc->backbuffers > 3)
         return DDXERR_INVALIDPARAMS;
 
     int width = desc->width, height = desc->height;
@@ -449,12 +461,14 @@ int32_t ddx_createsurface(DDXOBJECT *o, const DDXSURFACEDESC *desc, DDXSURFACE *
         }
     } else {
         if (chain) return DDXERR_INVALIDPARAMS; // off-screen surfaces do not flip
-        if (width < 1 || height < 1 || width > MAXSIZE || height > MAXSIZE) return DDXERR_INVALIDPARAMS;
+        if (width < 1 || height < 1 || width > MAXSIZE || height > MAXSIZE)
+            return DDXERR_INVALIDPARAMS;
         if (desc->hasformat) {
             format = desc->format;
             const int b = format.bits;
             if (b != 8 && b != 16 && b != 24 && b != 32) return DDXERR_INVALIDPARAMS;
-            if (b != 8 && !(format.rmask && format.gmask && format.bmask)) return DDXERR_INVALIDPARAMS;
+            if (b != 8 && !(format.rmask && format.gmask && format.bmask))
+                return DDXERR_INVALIDPARAMS;
             displayformat = false;
         } else {
             int w = 0, h = 0;
@@ -462,7 +476,8 @@ int32_t ddx_createsurface(DDXOBJECT *o, const DDXSURFACEDESC *desc, DDXSURFACE *
         }
     }
     const int pages = 1 + desc->backbuffers;
-    const uint64_t bytes = static_cast<uint64_t>(pitchof(width, format)) * static_cast<uint64_t>(height) * pages;
+    const uint64_t bytes =
+        static_cast<uint64_t>(pitchof(width, format)) * static_cast<uint64_t>(height) * pages;
     const bool fits = !o->emulation && o->videoused + bytes <= o->videomemory;
     bool video;
     if (caps & DDXSURF_VIDEOMEMORY) {
@@ -472,11 +487,12 @@ int32_t ddx_createsurface(DDXOBJECT *o, const DDXSURFACEDESC *desc, DDXSURFACE *
         video = !(caps & DDXSURF_SYSTEMMEMORY) && fits;
     }
     const uint32_t kept = caps & ~(DDXSURF_VIDEOMEMORY | DDXSURF_SYSTEMMEMORY);
-    DDXSURFACE *front = newsurface(o, kept | (chain ? uint32_t{DDXSURF_FRONTBUFFER} : 0u), width, height, format,
-                                   displayformat, video);
+    DDXSURFACE *front = newsurface(o, kept | (chain ? uint32_t{DDXSURF_FRONTBUFFER} : 0u), width,
+                                   height, format, displayformat, video);
     DDXSURFACE *last = front;
     for (int i = 0; i < desc->backbuffers; i++) {
-        const uint32_t backcaps = (kept & ~(DDXSURF_PRIMARY | DDXSURF_COMPLEX)) | DDXSURF_BACKBUFFER;
+        const uint32_t backcaps =
+            (kept & ~(DDXSURF_PRIMARY | DDXSURF_COMPLEX)) | DDXSURF_BACKBUFFER;
         DDXSURFACE *b = newsurface(o, backcaps, width, height, format, displayformat, video);
         b->front = front;
         last->back = b;
@@ -578,8 +594,10 @@ int32_t ddx_restore(DDXSURFACE *s) {
     DDXPIXELFORMAT f{};
     modeof(front->owner, &w, &h, &f);
     if (front->displayformat && !sameformat(f, front->format)) return DDXERR_WRONGMODE;
-    if ((front->caps & DDXSURF_PRIMARY) && (w != front->width || h != front->height)) return DDXERR_WRONGMODE;
-    if ((front->caps & DDXSURF_FLIP) && screen.exclusive != front->owner) return DDXERR_NOEXCLUSIVEMODE;
+    if ((front->caps & DDXSURF_PRIMARY) && (w != front->width || h != front->height))
+        return DDXERR_WRONGMODE;
+    if ((front->caps & DDXSURF_FLIP) && screen.exclusive != front->owner)
+        return DDXERR_NOEXCLUSIVEMODE;
     for (DDXSURFACE *c = front; c; c = c->back) {
         if (!c->lost) continue;
         std::fill(c->memory.begin(), c->memory.end(), uint8_t{0}); // the old contents are gone
@@ -597,8 +615,8 @@ int32_t ddx_setcolourkey(DDXSURFACE *s, uint32_t key) {
     return DDX_OK;
 }
 
-int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDXRECT *sourcerect, uint32_t flags,
-                const DDXBLTFX *fx) {
+int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDXRECT *sourcerect,
+                uint32_t flags, const DDXBLTFX *fx) {
     if (!d) return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
     const bool fill = (flags & DDXBLT_COLORFILL) != 0;
@@ -632,7 +650,8 @@ int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDX
     const int bytes = bytesof(d->format);
     if (fill) {
         for (int y = y0; y < y1; y++) {
-            uint8_t *row = d->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(d->pitch);
+            uint8_t *row =
+                d->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(d->pitch);
             for (int x = x0; x < x1; x++) writepixel(row + x * bytes, bytes, fx->fillcolour);
         }
         touched(d);
@@ -646,19 +665,23 @@ int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDX
     const bool mirrory = ((flags & DDXBLT_MIRRORUD) != 0) != half;
     const bool keyed = (flags & DDXBLT_KEYSRC) != 0;
     // The source rectangle is read from a copy, so a blit within one surface may overlap.
-    std::vector<uint8_t> copy(static_cast<size_t>(sw) * static_cast<size_t>(sh) * static_cast<size_t>(bytes));
+    std::vector<uint8_t> copy(static_cast<size_t>(sw) * static_cast<size_t>(sh) *
+                              static_cast<size_t>(bytes));
     for (int y = 0; y < sh; y++)
         std::memcpy(copy.data() + static_cast<size_t>(y) * static_cast<size_t>(sw * bytes),
-                    s->memory.data() + static_cast<size_t>(sr.top + y) * static_cast<size_t>(s->pitch) +
+                    s->memory.data() +
+                        static_cast<size_t>(sr.top + y) * static_cast<size_t>(s->pitch) +
                         static_cast<size_t>(sr.left * bytes),
                     static_cast<size_t>(sw * bytes));
     for (int y = y0; y < y1; y++) {
         int sy = static_cast<int>(static_cast<int64_t>(y - dr.top) * sh / dh);
         if (mirrory) sy = sh - 1 - sy;
-        const uint8_t *srow = copy.data() + static_cast<size_t>(sy) * static_cast<size_t>(sw * bytes);
+        const uint8_t *srow =
+            copy.data() + static_cast<size_t>(sy) * static_cast<size_t>(sw * bytes);
         uint8_t *drow = d->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(d->pitch);
         if (!keyed && !mirrorx && sw == dw) {
-            std::memcpy(drow + x0 * bytes, srow + (x0 - dr.left) * bytes, static_cast<size_t>((x1 - x0) * bytes));
+            std::memcpy(drow + x0 * bytes, srow + (x0 - dr.left) * bytes,
+                        static_cast<size_t>((x1 - x0) * bytes));
             continue;
         }
         for (int x = x0; x < x1; x++) {
@@ -720,7 +743,8 @@ void ddx_releasepalette(DDXPALETTE *p) {
 }
 
 int32_t ddx_setentries(DDXPALETTE *p, int first, int count, const DDXCOLOUR *entries) {
-    if (!p || !entries || first < 0 || count < 0 || first + count > 256) return DDXERR_INVALIDPARAMS;
+    if (!p || !entries || first < 0 || count < 0 || first + count > 256)
+        return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
     std::copy(entries, entries + count, p->entries.begin() + first);
     if (visible && visible->palette == p) show(true);
@@ -728,7 +752,8 @@ int32_t ddx_setentries(DDXPALETTE *p, int first, int count, const DDXCOLOUR *ent
 }
 
 int32_t ddx_getentries(DDXPALETTE *p, int first, int count, DDXCOLOUR *entries) {
-    if (!p || !entries || first < 0 || count < 0 || first + count > 256) return DDXERR_INVALIDPARAMS;
+    if (!p || !entries || first < 0 || count < 0 || first + count > 256)
+        return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
     std::copy(p->entries.begin() + first, p->entries.begin() + first + count, entries);
     return DDX_OK;
@@ -786,7 +811,8 @@ void ddx_setpresenter(const DDXPRESENTER *p) {
 
 const DDXPRESENTER *ddx_presenter() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (!presenter) presenter = plat_windowstart() == PLATBACK_SDL ? &ddxsdlpresenter : &ddxnullpresenter;
+    if (!presenter)
+        presenter = plat_windowstart() == PLATBACK_SDL ? &ddxsdlpresenter : &ddxnullpresenter;
     return presenter;
 }
 
@@ -798,7 +824,8 @@ void ddx_present(int force) {
 int32_t ddx_windowrect(DDXSURFACE *s, PLATWINDOW window, DDXRECT *rect) {
     if (!s || !rect) return DDXERR_INVALIDPARAMS;
     int x = 0, y = 0, w = 0, h = 0;
-    if (!plat_getclientorigin(window, &x, &y) || !plat_getclientsize(window, &w, &h)) return DDXERR_NOTFOUND;
+    if (!plat_getclientorigin(window, &x, &y) || !plat_getclientsize(window, &w, &h))
+        return DDXERR_NOTFOUND;
     w = std::clamp(w, 0, s->width);
     h = std::clamp(h, 0, s->height);
     x = std::clamp(x, 0, s->width - w);
@@ -859,7 +886,8 @@ void ddx_refusemode(int width, int height, int bits, int refuse) {
     }
     refused.erase(std::remove_if(refused.begin(), refused.end(),
                                  [&](const REFUSED &r) {
-                                     return r.width == width && r.height == height && r.bits == bits;
+                                     return r.width == width && r.height == height &&
+                                            r.bits == bits;
                                  }),
                   refused.end());
     if (refuse) refused.push_back({width, height, bits});

@@ -62,16 +62,16 @@ enum : int32_t {
 
 // ---- capabilities
 enum : uint32_t {
-    DDXCAPS_BANKSWITCHED = 0x0001, // video memory is bank-switched
-    DDXCAPS_BLT = 0x0002,          // blits
-    DDXCAPS_BLTFILL = 0x0004,      // colour fills
-    DDXCAPS_BLTSTRETCH = 0x0008,   // stretching blits
-    DDXCAPS_COLORKEY = 0x0010,     // source colour-key blits
+    DDXCAPS_BANKSWITCHED = 0x0001,  // video memory is bank-switched
+    DDXCAPS_BLT = 0x0002,           // blits
+    DDXCAPS_BLTFILL = 0x0004,       // colour fills
+    DDXCAPS_BLTSTRETCH = 0x0008,    // stretching blits
+    DDXCAPS_COLORKEY = 0x0010,      // source colour-key blits
     DDXCAPS_BLTFROMSYSTEM = 0x0020, // blits from system memory to video memory
-    DDXCAPS_FLIP = 0x0040,         // page flipping
-    DDXCAPS_3D = 0x0080,           // 3D hardware
-    DDXCAPS_VBLANK = 0x0100,       // a vertical-blank interrupt
-    DDXCAPS_ALIGNDEST = 0x0200,    // 3D hardware that needs aligned destinations
+    DDXCAPS_FLIP = 0x0040,          // page flipping
+    DDXCAPS_3D = 0x0080,            // 3D hardware
+    DDXCAPS_VBLANK = 0x0100,        // a vertical-blank interrupt
+    DDXCAPS_ALIGNDEST = 0x0200,     // 3D hardware that needs aligned destinations
 };
 struct DDXCAPS {
     uint32_t caps;
@@ -81,7 +81,7 @@ struct DDXCAPS {
 
 // ---- pixel formats and modes
 struct DDXPIXELFORMAT {
-    int bits; // 8, 16, 24 or 32
+    int bits;                     // 8, 16, 24 or 32
     uint32_t rmask, gmask, bmask; // 0 for palette-indexed formats
 };
 enum : uint32_t {
@@ -121,7 +121,7 @@ enum : uint32_t {
     DDXSURF_MODEX = 0x0200,
 };
 struct DDXSURFACEDESC {
-    uint32_t caps; // DDXSURF_*
+    uint32_t caps;     // DDXSURF_*
     int width, height; // not for a primary surface (the mode gives them)
     int backbuffers;   // with DDXSURF_FLIP | DDXSURF_COMPLEX
     int hasformat;     // format is given; otherwise the display's format
@@ -241,16 +241,16 @@ int ddx_capturepng(const char *path);
 struct DDXMODESPEC {
     int width, height, bits;
     uint32_t rmask, gmask, bmask; // 0, 0, 0 for 8 bits; 5:6:5 when all are 0 at 16 bits
-    int realwidth, realheight; // the mode the driver really sets; 0 = as asked
+    int realwidth, realheight;    // the mode the driver really sets; 0 = as asked
 };
 struct DDXCONFIG {
     const DDXMODESPEC *modes;
     int modecount;
-    uint32_t hardwarecaps;  // DDXCAPS_*
+    uint32_t hardwarecaps; // DDXCAPS_*
     uint32_t emulationcaps;
-    uint32_t videomemory;   // bytes
-    int desktopbits;        // 16 or 32; the desktop's size is the window back end's screen
-    int pitchpad;           // bytes added to every row (rows are rounded up to 8 bytes first)
+    uint32_t videomemory; // bytes
+    int desktopbits;      // 16 or 32; the desktop's size is the window back end's screen
+    int pitchpad;         // bytes added to every row (rows are rounded up to 8 bytes first)
 };
 // Null: the defaults (320x200 up to 1024x768 at 8 bits and at 16 bits 5:6:5, 8 MB of
 // video memory, blits, fills, stretching, colour keys and flipping in hardware, a 32-bit

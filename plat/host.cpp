@@ -31,9 +31,12 @@ int plat_memstatus(uint64_t *physical, uint64_t *pagefile) {
     char key[64];
     unsigned long long kb;
     while (std::fscanf(f, "%63s %llu kB\n", key, &kb) == 2) {
-        if (std::strcmp(key, "MemTotal:") == 0) total = kb * 1024, found |= 1;
-        else if (std::strcmp(key, "MemAvailable:") == 0) available = kb * 1024, found |= 2;
-        else if (std::strcmp(key, "SwapFree:") == 0) swapfree = kb * 1024, found |= 4;
+        if (std::strcmp(key, "MemTotal:") == 0)
+            total = kb * 1024, found |= 1;
+        else if (std::strcmp(key, "MemAvailable:") == 0)
+            available = kb * 1024, found |= 2;
+        else if (std::strcmp(key, "SwapFree:") == 0)
+            swapfree = kb * 1024, found |= 4;
     }
     std::fclose(f);
     if ((found & 3) != 3) return 0;

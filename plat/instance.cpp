@@ -22,8 +22,9 @@ static socklen_t instanceaddress(const char *name, sockaddr_un *addr) {
     std::memset(addr, 0, sizeof *addr);
     addr->sun_family = AF_UNIX;
     const char *tag = std::getenv("QV_INSTANCE_TAG");
-    int n = std::snprintf(addr->sun_path + 1, sizeof addr->sun_path - 1, "quorvane-instance:%s:%u:%s",
-                          name, static_cast<unsigned>(getuid()), tag ? tag : "");
+    int n =
+        std::snprintf(addr->sun_path + 1, sizeof addr->sun_path - 1, "quorvane-instance:%s:%u:%s",
+                      name, static_cast<unsigned>(getuid()), tag ? tag : "");
     if (n < 0) n = 0;
     const size_t len = 1 + std::min(static_cast<size_t>(n), sizeof addr->sun_path - 2);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + len);

@@ -94,6 +94,7 @@ int plat_joyread(int n, PLATJOYSTATE *state) {
     state->buttons = 0;
     for (int b = 0; b < buttons && b < 32; b++)
         if (SDL_JoystickGetButton(j, b)) state->buttons |= 1u << b;
-    state->pov = SDL_JoystickNumHats(j) > 0 ? plat_joypov(SDL_JoystickGetHat(j, 0)) : PLATJOY_POVCENTRED;
+    state->pov =
+        SDL_JoystickNumHats(j) > 0 ? plat_joypov(SDL_JoystickGetHat(j, 0)) : PLATJOY_POVCENTRED;
     return 1;
 }

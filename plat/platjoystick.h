@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-constexpr int PLATJOY_AXES = 6;          // X, Y, Z, R, U, V
-constexpr int PLATJOY_MAX = 16;          // devices read at one time
+constexpr int PLATJOY_AXES = 6; // X, Y, Z, R, U, V
+constexpr int PLATJOY_MAX = 16; // devices read at one time
 constexpr uint16_t PLATJOY_CENTRE = 0x8000;
 constexpr int PLATJOY_DEADZONE = 0x0800; // raw distance from the centre that reads as centred
 constexpr uint16_t PLATJOY_POVCENTRED = 0xFFFF;

@@ -29,7 +29,7 @@ struct WINSLOT {
     uint32_t generation = 0;           // under tablelock
     PLATWNDPROC proc = nullptr;        // set before the handle is published
     pthread_t owner{};
-    int wakefd = -1;                   // signalled when the queue gets something
+    int wakefd = -1; // signalled when the queue gets something
     std::array<PLATMSG, PLAT_QUEUESIZE> ring{};
     uint32_t head = 0, tail = 0; // free-running: tail - head messages
     int quit = 0, quitcode = 0, paint = 0;
@@ -250,13 +250,13 @@ int keychar(int vk, uint32_t data) {
         char plain, shifted;
     };
     static constexpr Pair pairs[] = {
-        {PLATVK_BACK, 8, 8},         {PLATVK_TAB, 9, 9},          {PLATVK_RETURN, 13, 13},
-        {PLATVK_ESCAPE, 27, 27},     {PLATVK_SPACE, ' ', ' '},    {PLATVK_MULTIPLY, '*', '*'},
-        {PLATVK_ADD, '+', '+'},      {PLATVK_SUBTRACT, '-', '-'}, {PLATVK_DECIMAL, '.', '.'},
-        {PLATVK_DIVIDE, '/', '/'},   {PLATVK_OEM_1, ';', ':'},    {PLATVK_OEM_PLUS, '=', '+'},
+        {PLATVK_BACK, 8, 8},          {PLATVK_TAB, 9, 9},           {PLATVK_RETURN, 13, 13},
+        {PLATVK_ESCAPE, 27, 27},      {PLATVK_SPACE, ' ', ' '},     {PLATVK_MULTIPLY, '*', '*'},
+        {PLATVK_ADD, '+', '+'},       {PLATVK_SUBTRACT, '-', '-'},  {PLATVK_DECIMAL, '.', '.'},
+        {PLATVK_DIVIDE, '/', '/'},    {PLATVK_OEM_1, ';', ':'},     {PLATVK_OEM_PLUS, '=', '+'},
         {PLATVK_OEM_COMMA, ',', '<'}, {PLATVK_OEM_MINUS, '-', '_'}, {PLATVK_OEM_PERIOD, '.', '>'},
-        {PLATVK_OEM_2, '/', '?'},    {PLATVK_OEM_3, '`', '~'},    {PLATVK_OEM_4, '[', '{'},
-        {PLATVK_OEM_5, '\\', '|'},   {PLATVK_OEM_6, ']', '}'},    {PLATVK_OEM_7, '\'', '"'},
+        {PLATVK_OEM_2, '/', '?'},     {PLATVK_OEM_3, '`', '~'},     {PLATVK_OEM_4, '[', '{'},
+        {PLATVK_OEM_5, '\\', '|'},    {PLATVK_OEM_6, ']', '}'},     {PLATVK_OEM_7, '\'', '"'},
         {PLATVK_OEM_102, '\\', '|'},
     };
     for (const Pair &p : pairs)
@@ -412,8 +412,7 @@ int plat_postmessage(PLATWINDOW window, uint32_t message, uintptr_t first, intpt
     return post(window, message, first, second);
 }
 
-int plat_sendnotifymessage(PLATWINDOW window, uint32_t message, uintptr_t first,
-                           intptr_t second) {
+int plat_sendnotifymessage(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second) {
     WINSLOT *s = slotof(window);
     if (!s) {
         errno = EBADF;
@@ -454,12 +453,9 @@ intptr_t plat_dispatchmessage(const PLATMSG *msg) {
     return s->proc(msg->window, msg->message, msg->first, msg->second);
 }
 
-intptr_t plat_defwindowproc(PLATWINDOW window, uint32_t message, uintptr_t first,
-                            intptr_t second) {
+intptr_t plat_defwindowproc(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second) {
     switch (message) {
-        case PLATMSG_CLOSE:
-            plat_destroywindow(window);
-            return 0;
+        case PLATMSG_CLOSE: plat_destroywindow(window); return 0;
         case PLATMSG_SYSCOMMAND:
             switch (first & 0xFFF0) {
                 case PLATSC_CLOSE: {
@@ -609,10 +605,8 @@ void plat_setscreensaveractive(int which, int on) {
     backend()->setscreensaver(which ? 1 : 0, on ? 1 : 0);
 }
 
-int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height,
-                 int pitchbytes) {
-    if (!slotof(window) || !pixels || width <= 0 || height <= 0 || pitchbytes < width * 4)
-        return 0;
+int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes) {
+    if (!slotof(window) || !pixels || width <= 0 || height <= 0 || pitchbytes < width * 4) return 0;
     if (!backend()->present(window, pixels, width, height, pitchbytes)) return 0;
     presents.fetch_add(1);
     return 1;
@@ -651,14 +645,12 @@ void plat_eventkey(PLATWINDOW window, int scan, int extended, int down, int repe
     int vk = key->vk;
     if (key->numvk && (locks.load() & LOCK_NUM) && !held(PLATVK_SHIFT)) vk = key->numvk;
     const bool was = heldvk(vk) != 0;
-    const uint32_t data = 1u | (static_cast<uint32_t>(key->scan) << 16) |
-                          (key->extended ? PLATKD_EXTENDED : 0u) |
-                          (held(PLATVK_MENU) ? PLATKD_ALT : 0u) |
-                          (held(PLATVK_SHIFT) ? PLATKD_SHIFT : 0u) |
-                          (held(PLATVK_CONTROL) ? PLATKD_CTRL : 0u) |
-                          ((locks.load() & LOCK_CAPS) ? PLATKD_CAPS : 0u) |
-                          (!down || was || repeat ? PLATKD_PREVIOUS : 0u) |
-                          (down ? 0u : PLATKD_UP);
+    const uint32_t data =
+        1u | (static_cast<uint32_t>(key->scan) << 16) | (key->extended ? PLATKD_EXTENDED : 0u) |
+        (held(PLATVK_MENU) ? PLATKD_ALT : 0u) | (held(PLATVK_SHIFT) ? PLATKD_SHIFT : 0u) |
+        (held(PLATVK_CONTROL) ? PLATKD_CTRL : 0u) |
+        ((locks.load() & LOCK_CAPS) ? PLATKD_CAPS : 0u) |
+        (!down || was || repeat ? PLATKD_PREVIOUS : 0u) | (down ? 0u : PLATKD_UP);
     if (PLATKEYHOOK hook = keyhook.load())
         if (hook(vk, data)) return; // swallowed before anything saw it
     keydown[static_cast<size_t>(vk)].store(down ? 1 : 0);

@@ -202,8 +202,7 @@ int plat_iswindow(PLATWINDOW window);
 int plat_postmessage(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second);
 // On the owning thread calls the procedure at once; from another thread posts the message
 // and does not wait. 0 with errno set when it could not be delivered.
-int plat_sendnotifymessage(PLATWINDOW window, uint32_t message, uintptr_t first,
-                           intptr_t second);
+int plat_sendnotifymessage(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second);
 // Marks the queue to answer the quit message once it holds nothing else.
 int plat_postquitmessage(PLATWINDOW window, int code);
 // Waits for the next message: posted messages in order, then the quit message (answer 0),
@@ -220,8 +219,7 @@ int plat_translatemessage(const PLATMSG *msg);
 intptr_t plat_dispatchmessage(const PLATMSG *msg);
 // The system's own handling: system commands close (sends the close message), minimise
 // and restore; Alt+F4 becomes a close command; close destroys the window; paint validates.
-intptr_t plat_defwindowproc(PLATWINDOW window, uint32_t message, uintptr_t first,
-                            intptr_t second);
+intptr_t plat_defwindowproc(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second);
 // Painting: the window needs no painting after plat_endpaint.
 void plat_beginpaint(PLATWINDOW window);
 void plat_endpaint(PLATWINDOW window);
@@ -261,8 +259,7 @@ int plat_screensaveractive(int which);
 void plat_setscreensaveractive(int which, int on);
 // Shows a picture of 32-bit 0x00RRGGBB pixels in the window, scaled to fit with its
 // proportions kept. 1 on success.
-int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height,
-                 int pitchbytes);
+int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes);
 uint32_t plat_presentcount(); // pictures shown so far
 
 // ---- keyboard

@@ -8,8 +8,8 @@ int plat_writepng(const char *path, const uint32_t *pixels, int width, int heigh
     if (!path || !pixels || width < 1 || height < 1 || pitchbytes < width * 4) return 0;
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (int y = 0; y < height; y++) {
-        const auto *row = reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(pixels) +
-                                                              static_cast<ptrdiff_t>(y) * pitchbytes);
+        const auto *row = reinterpret_cast<const uint32_t *>(
+            reinterpret_cast<const uint8_t *>(pixels) + static_cast<ptrdiff_t>(y) * pitchbytes);
         uint8_t *out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
         for (int x = 0; x < width; x++) {
             out[x * 3] = static_cast<uint8_t>(row[x] >> 16);
@@ -39,7 +39,8 @@ int plat_readpng(const char *path, std::vector<uint32_t> &pixels, int *width, in
         return 0;
     }
     pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(image.width * 4), nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, pixels.data(),
+                               static_cast<png_int_32>(image.width * 4), nullptr)) {
         png_image_free(&image);
         return 0;
     }

@@ -52,7 +52,7 @@ int nulllocks() { return 0; }
 } // namespace
 
 const PLATWINBACK platnullwindows = {
-    PLATBACK_NULL, nullstart, nullcreate,  nulldestroy, nullplace,       nullshow,
-    nullraise,     nullcursor, nullwarp,   nulldesktop, nullpresent,     nullscreensaver,
-    nullsetscreensaver, nulllocks,
+    PLATBACK_NULL, nullstart,       nullcreate,         nulldestroy, nullplace,
+    nullshow,      nullraise,       nullcursor,         nullwarp,    nulldesktop,
+    nullpresent,   nullscreensaver, nullsetscreensaver, nulllocks,
 };

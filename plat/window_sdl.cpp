@@ -119,17 +119,18 @@ void handle(const SDL_Event &e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (const PLATKEY *k = plat_keybysdl(e.key.keysym.scancode))
-                plat_eventkey(byid(e.key.windowID), k->scan, k->extended,
-                              e.type == SDL_KEYDOWN, e.key.repeat);
+                plat_eventkey(byid(e.key.windowID), k->scan, k->extended, e.type == SDL_KEYDOWN,
+                              e.key.repeat);
             break;
         case SDL_MOUSEMOTION:
-            if (PLATWINDOW w = byid(e.motion.windowID)) plat_eventmousemove(w, e.motion.x, e.motion.y);
+            if (PLATWINDOW w = byid(e.motion.windowID))
+                plat_eventmousemove(w, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const PLATWINDOW w = byid(e.button.windowID);
-            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                               : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                       : -1;
             const int down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -144,7 +145,9 @@ void handle(const SDL_Event &e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED: plat_eventexposed(w); break;
-                case SDL_WINDOWEVENT_MOVED: plat_eventmoved(w, e.window.data1, e.window.data2); break;
+                case SDL_WINDOWEVENT_MOVED:
+                    plat_eventmoved(w, e.window.data1, e.window.data2);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     plat_eventresized(w, e.window.data1, e.window.data2);
                     break;
@@ -193,8 +196,8 @@ int sdlstart() {
     return hoststate.load() == 1 ? 1 : 0;
 }
 
-int sdlcreate(PLATWINDOW window, const PLATWINDOWDESC *desc, int *x, int *y, int *realw,
-              int *realh, uint32_t *hostid) {
+int sdlcreate(PLATWINDOW window, const PLATWINDOWDESC *desc, int *x, int *y, int *realw, int *realh,
+              uint32_t *hostid) {
     int ok = 0;
     onhostdo([&] {
         const uint32_t i = window & 0xFF;
@@ -204,11 +207,10 @@ int sdlcreate(PLATWINDOW window, const PLATWINDOWDESC *desc, int *x, int *y, int
         else if (desc->resizable)
             flags |= SDL_WINDOW_RESIZABLE;
         const bool placed = !desc->fullscreen && desc->x > -5000 && desc->y > -5000;
-        SDL_Window *w = SDL_CreateWindow(desc->title ? desc->title : "",
-                                         placed ? desc->x : SDL_WINDOWPOS_CENTERED,
-                                         placed ? desc->y : SDL_WINDOWPOS_CENTERED,
-                                         desc->width > 0 ? desc->width : 1,
-                                         desc->height > 0 ? desc->height : 1, flags);
+        SDL_Window *w = SDL_CreateWindow(
+            desc->title ? desc->title : "", placed ? desc->x : SDL_WINDOWPOS_CENTERED,
+            placed ? desc->y : SDL_WINDOWPOS_CENTERED, desc->width > 0 ? desc->width : 1,
+            desc->height > 0 ? desc->height : 1, flags);
         if (!w) {
             std::fprintf(stderr, "[PLAT] SDL_CreateWindow: %s\n", SDL_GetError());
             return;
@@ -302,7 +304,8 @@ int sdlpresent(PLATWINDOW window, const uint32_t *pixels, int width, int height,
             hw->texturew = hw->texture ? width : 0;
             hw->textureh = hw->texture ? height : 0;
         }
-        if (!hw->texture || SDL_UpdateTexture(hw->texture, nullptr, pixels, pitchbytes) != 0) return;
+        if (!hw->texture || SDL_UpdateTexture(hw->texture, nullptr, pixels, pitchbytes) != 0)
+            return;
         int outw = 0, outh = 0;
         SDL_GetRendererOutputSize(hw->renderer, &outw, &outh);
         // The picture's corners: the scaled positions of the picture's own corners.
@@ -339,7 +342,8 @@ int sdllocks() {
     int on = 0;
     onhostdo([&] {
         const SDL_Keymod mod = SDL_GetModState();
-        on = ((mod & KMOD_CAPS) ? 1 : 0) | ((mod & KMOD_NUM) ? 2 : 0) | ((mod & KMOD_SCROLL) ? 4 : 0);
+        on = ((mod & KMOD_CAPS) ? 1 : 0) | ((mod & KMOD_NUM) ? 2 : 0) |
+             ((mod & KMOD_SCROLL) ? 4 : 0);
     });
     return on;
 }
@@ -347,7 +351,6 @@ int sdllocks() {
 } // namespace
 
 const PLATWINBACK platsdlwindows = {
-    PLATBACK_SDL, sdlstart,  sdlcreate,  sdldestroy, sdlplace,          sdlshow,
-    sdlraise,     sdlcursor, sdlwarp,    sdldesktop, sdlpresent,        sdlscreensaver,
-    sdlsetscreensaver, sdllocks,
+    PLATBACK_SDL, sdlstart, sdlcreate,  sdldestroy, sdlplace,       sdlshow,           sdlraise,
+    sdlcursor,    sdlwarp,  sdldesktop, sdlpresent, sdlscreensaver, sdlsetscreensaver, sdllocks,
 };

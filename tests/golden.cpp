@@ -13,7 +13,8 @@ namespace {
 int channeldiff(uint32_t a, uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        const int d =
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         worst = std::max(worst, d);
     }
     return worst;
@@ -28,7 +29,8 @@ bool updating() {
 
 } // namespace
 
-bool writepng(const std::filesystem::path &file, const uint32_t *pixels, int width, int height, int pitchbytes) {
+bool writepng(const std::filesystem::path &file, const uint32_t *pixels, int width, int height,
+              int pitchbytes) {
     return plat_writepng(file.c_str(), pixels, width, height, pitchbytes) != 0;
 }
 
@@ -67,14 +69,16 @@ std::filesystem::path goldenoutdir() {
     actual.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; y++)
         std::memcpy(&actual.pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                    reinterpret_cast<const uint8_t *>(pixels) + static_cast<ptrdiff_t>(y) * pitchbytes,
+                    reinterpret_cast<const uint8_t *>(pixels) +
+                        static_cast<ptrdiff_t>(y) * pitchbytes,
                     static_cast<size_t>(width) * 4);
 
     std::string problem;
     int bad = 0, worst = 0;
     std::vector<uint32_t> diff;
     if (!have) {
-        problem = "no golden image " + golden.string() + " (run with QV_UPDATE_GOLDEN=1 to make it)";
+        problem =
+            "no golden image " + golden.string() + " (run with QV_UPDATE_GOLDEN=1 to make it)";
     } else if (want.width != width || want.height != height) {
         problem = "size " + std::to_string(width) + "x" + std::to_string(height) + ", golden " +
                   std::to_string(want.width) + "x" + std::to_string(want.height);
@@ -87,8 +91,9 @@ std::filesystem::path goldenoutdir() {
             diff[i] = d > tolerance ? 0x00FF0000u : dimmed(want.pixels[i]);
         }
         if (bad <= strays) return ::testing::AssertionSuccess();
-        problem = std::to_string(bad) + " pixels beyond the tolerance " + std::to_string(tolerance) +
-                  " (worst channel difference " + std::to_string(worst) + ")";
+        problem = std::to_string(bad) + " pixels beyond the tolerance " +
+                  std::to_string(tolerance) + " (worst channel difference " +
+                  std::to_string(worst) + ")";
     }
 
     const std::filesystem::path out = goldenoutdir();
@@ -96,7 +101,8 @@ std::filesystem::path goldenoutdir() {
     std::filesystem::create_directories(out, ec);
     writepng(out / (name + ".actual.png"), actual.pixels.data(), width, height, width * 4);
     if (!diff.empty()) writepng(out / (name + ".diff.png"), diff.data(), width, height, width * 4);
-    return ::testing::AssertionFailure() << name << ": " << problem << "; wrote the actual picture to " << out;
+    return ::testing::AssertionFailure()
+           << name << ": " << problem << "; wrote the actual picture to " << out;
 }
 
 } // namespace qvtest

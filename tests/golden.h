@@ -23,13 +23,15 @@ struct Picture {
 };
 
 // Writes pixels (rows pitchbytes apart) as a PNG; true on success.
-bool writepng(const std::filesystem::path &file, const uint32_t *pixels, int width, int height, int pitchbytes);
+bool writepng(const std::filesystem::path &file, const uint32_t *pixels, int width, int height,
+              int pitchbytes);
 bool readpng(const std::filesystem::path &file, Picture &picture);
 
 std::filesystem::path goldendir();
 std::filesystem::path goldenoutdir();
 
 ::testing::AssertionResult matchesgolden(const std::string &name, const uint32_t *pixels, int width,
-                                         int height, int pitchbytes, int tolerance = 2, int strays = 0);
+                                         int height, int pitchbytes, int tolerance = 2,
+                                         int strays = 0);
 
 } // namespace qvtest

@@ -18,9 +18,7 @@ inline Bytes bytes(std::initializer_list<int> list) {
     return b;
 }
 
-inline Bytes text(const std::string &s) {
-    return Bytes(s.begin(), s.end());
-}
+inline Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
 inline Bytes operator+(Bytes a, const Bytes &b) {
     a.insert(a.end(), b.begin(), b.end());

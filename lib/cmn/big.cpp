@@ -23,8 +23,8 @@ debugchannel bigchannel{0};
 std::recursive_mutex biglock;
 char bigname[BIG_NAMESIZE];
 uint8_t *bigdir = nullptr; // heap block holding the archive's first bytes
-int32_t bigdircap = 0;      // its size
-int32_t bigdirheld = 0;     // bytes of the archive it holds; 0 until filled
+int32_t bigdircap = 0;     // its size
+int32_t bigdirheld = 0;    // bytes of the archive it holds; 0 until filled
 
 uint32_t bigendian(const uint8_t *p, int bytes) {
     uint32_t v = 0;
@@ -42,7 +42,9 @@ size_t headerlength(const uint8_t *h, int form) {
     return form == BIG_UNIT ? bigendian(h + 2, 2) + 4u : bigendian(h + 12, 4);
 }
 
-uint32_t countof(const uint8_t *h, int form) { return form == BIG_UNIT ? bigendian(h + 4, 2) : bigendian(h + 8, 4); }
+uint32_t countof(const uint8_t *h, int form) {
+    return form == BIG_UNIT ? bigendian(h + 4, 2) : bigendian(h + 8, 4);
+}
 
 bool samename(const uint8_t *a, const char *b) {
     for (;; a++, b++) {
@@ -56,7 +58,8 @@ bool samename(const uint8_t *a, const char *b) {
 
 // Walks the directory of the archive at h, of which held bytes are in memory, never past
 // them, the header length or the entry count. By name when name is given, else by number.
-const char *walk(const uint8_t *h, size_t held, const char *name, int32_t number, int32_t *offset, int32_t *size) {
+const char *walk(const uint8_t *h, size_t held, const char *name, int32_t number, int32_t *offset,
+                 int32_t *size) {
     *offset = *size = 0;
     const int form = formof(h, held);
     if (!form || (!name && number < 0)) return nullptr;
@@ -71,7 +74,8 @@ const char *walk(const uint8_t *h, size_t held, const char *name, int32_t number
         if (name ? samename(nm, name) : static_cast<int32_t>(i) == number) {
             const uint32_t o = bigendian(h + at, static_cast<int>(field));
             const uint32_t s = bigendian(h + at + field, static_cast<int>(field));
-            if (o > INT32_MAX || s > INT32_MAX || o + static_cast<uint64_t>(s) > INT32_MAX) return nullptr;
+            if (o > INT32_MAX || s > INT32_MAX || o + static_cast<uint64_t>(s) > INT32_MAX)
+                return nullptr;
             *offset = static_cast<int32_t>(o);
             *size = static_cast<int32_t>(s);
             return reinterpret_cast<const char *>(nm);
@@ -98,7 +102,8 @@ int32_t heldoffset(const uint8_t *h, size_t held, const char *name) {
 bool filldirectory(int32_t archive) {
     if (bigdirheld > 0) return true;
     if (!bigdir) {
-        bigdir = static_cast<uint8_t *>(reservememadr("bigfile buf", BIG_DIRBUFSIZE, defaultheapflags ^ MEM_TOP));
+        bigdir = static_cast<uint8_t *>(
+            reservememadr("bigfile buf", BIG_DIRBUFSIZE, defaultheapflags ^ MEM_TOP));
         bigdircap = bigdir ? BIG_DIRBUFSIZE : 0;
         if (!bigdir) return false;
     }
@@ -118,7 +123,8 @@ bool windowentry(int32_t archive, const char *name, int32_t offset, int32_t size
     int32_t length = 0;
     fileinfo(archive, nullptr, nullptr, &length, nullptr);
     if (static_cast<int64_t>(offset) + size > length) {
-        debugprintf(&bigchannel, 0, "[FILE] archive '%s': entry '%s' runs past the archive's end\n", bigname, name);
+        debugprintf(&bigchannel, 0, "[FILE] archive '%s': entry '%s' runs past the archive's end\n",
+                    bigname, name);
         return false;
     }
     return filewindow(archive, offset, offset + size) == 1;
@@ -152,21 +158,26 @@ int32_t bigentrycount(const void *header) {
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-const char *searchbigentry(const void *header, const char *name, int32_t number, int32_t *offset, int32_t *size) {
+const char *searchbigentry(const void *header, const char *name, int32_t number, int32_t *offset,
+                           int32_t *size) {
     int32_t o = 0, s = 0;
     const char *found = nullptr;
     if (const int32_t len = bigheadersize(header))
-        found = walk(static_cast<const uint8_t *>(header), static_cast<size_t>(len), name, number, &o, &s);
+        found = walk(static_cast<const uint8_t *>(header), static_cast<size_t>(len), name, number,
+                     &o, &s);
     if (offset) *offset = o;
     if (size) *size = s;
     return found;
 }
 
-const char *locatebigentry(const void *header, const char *name, int32_t number, int32_t *offset, int32_t *size) {
+const char *locatebigentry(const void *header, const char *name, int32_t number, int32_t *offset,
+                           int32_t *size) {
     const char *found = searchbigentry(header, name, number, offset, size);
     if (!found) {
-        if (name) REPORTERROR("locatebigentry: ENTRY \"%s\" NOT FOUND\n", name);
-        else REPORTERROR("locatebigentry: ENTRY #%d NOT FOUND\n", number);
+        if (name)
+            REPORTERROR("locatebigentry: ENTRY \"%s\" NOT FOUND\n", name);
+        else
+            REPORTERROR("locatebigentry: ENTRY #%d NOT FOUND\n", number);
     }
     return found;
 }
@@ -202,8 +213,9 @@ char *bigentryname(const void *header, int32_t number, char *buffer, size_t size
     if (!name) return nullptr;
     const size_t len = std::strlen(name);
     if (len + 1 > size) {
-        debugprintf(&bigchannel, 0, "[FILE] bigentryname: the name of entry %d is %zu characters; %zu fit\n", number,
-                    len, size - 1);
+        debugprintf(&bigchannel, 0,
+                    "[FILE] bigentryname: the name of entry %d is %zu characters; %zu fit\n",
+                    number, len, size - 1);
         return nullptr;
     }
     std::memcpy(buffer, name, len + 1);
@@ -218,7 +230,8 @@ void locatebigs(const void *archive, const char *list, void **addresses, int cou
         const char *comma = std::strchr(at, ',');
         const size_t len = comma ? static_cast<size_t>(comma - at) : std::strlen(at);
         if (slot >= count) {
-            debugprintf(&bigchannel, 0, "[FILE] locatebigs: more names than the %d slots given\n", count);
+            debugprintf(&bigchannel, 0, "[FILE] locatebigs: more names than the %d slots given\n",
+                        count);
             return;
         }
         char name[BIG_ENTRYNAMESIZE];
@@ -229,7 +242,8 @@ void locatebigs(const void *archive, const char *list, void **addresses, int cou
             found = bigentryadr(archive, name);
             if (!found) REPORTERROR("locatebigs - FILE NOT FOUND '%s'\n", name);
         } else {
-            debugprintf(&bigchannel, 0, "[FILE] locatebigs: a name of %zu characters is too long\n", len);
+            debugprintf(&bigchannel, 0, "[FILE] locatebigs: a name of %zu characters is too long\n",
+                        len);
         }
         addresses[slot++] = found;
         if (!comma) return;
@@ -245,11 +259,13 @@ const char *setbig(const char *name) {
     const size_t len = std::strlen(name);
     const bool addext = !std::strchr(name, '.');
     if (len + (addext ? 4 : 0) + 1 > sizeof bigname) {
-        debugprintf(&bigchannel, 0, "[FILE] setbig: the archive name '%.200s' is longer than %d characters\n", name,
+        debugprintf(&bigchannel, 0,
+                    "[FILE] setbig: the archive name '%.200s' is longer than %d characters\n", name,
                     BIG_NAMESIZE - 1);
         return bigname;
     }
-    bigdir = static_cast<uint8_t *>(reservememadr("bigfile buf", BIG_DIRBUFSIZE, defaultheapflags ^ MEM_TOP));
+    bigdir = static_cast<uint8_t *>(
+        reservememadr("bigfile buf", BIG_DIRBUFSIZE, defaultheapflags ^ MEM_TOP));
     bigdircap = bigdir ? BIG_DIRBUFSIZE : 0;
     std::memcpy(bigname, name, len + 1);
     if (addext) std::memcpy(bigname + len, ".viv", 5);
@@ -267,7 +283,8 @@ void *loadbigfileheader(const char *name, uint32_t flags) {
         return nullptr;
     }
     const int32_t got = readhandle(handle, block, BIG_FIRSTREAD);
-    bool valid = got >= 4 && typeofbigfile(block) != 0 && formof(block, static_cast<size_t>(got)) != 0;
+    bool valid =
+        got >= 4 && typeofbigfile(block) != 0 && formof(block, static_cast<size_t>(got)) != 0;
     const int32_t headsize = valid ? bigheadersize(block) : 0;
     if (valid && (headsize > length || (headsize > got && got < BIG_FIRSTREAD))) {
         valid = false; // the archive ends inside its own directory
@@ -281,7 +298,8 @@ void *loadbigfileheader(const char *name, uint32_t flags) {
         std::memcpy(whole, block, BIG_FIRSTREAD);
         releasememadr(block);
         block = whole;
-        valid = readhandle(handle, block + BIG_FIRSTREAD, headsize - BIG_FIRSTREAD) == headsize - BIG_FIRSTREAD;
+        valid = readhandle(handle, block + BIG_FIRSTREAD, headsize - BIG_FIRSTREAD) ==
+                headsize - BIG_FIRSTREAD;
     }
     closehandle(handle);
     if (!valid) {
@@ -328,7 +346,8 @@ int scatterload(int count, const char *const *names, void **blocks, uint32_t fla
             result = 0;
             continue;
         }
-        if (LOADFILEHOOK hook = loadfilehook.load()) block = hook(block, names[i], flags); // null: it released it
+        if (LOADFILEHOOK hook = loadfilehook.load())
+            block = hook(block, names[i], flags); // null: it released it
         if (!block) result = 0;
         blocks[i] = block;
     }

@@ -81,7 +81,8 @@ void blockcopymmx(void *dst, const void *src, size_t n) {
     alignhead(d, s, n, 8);
     while (n >= 32) {
         for (int i = 0; i < 32; i += 8)
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i), _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + i)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(d + i),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + i)));
         d += 32;
         s += 32;
         n -= 32;

@@ -41,9 +41,7 @@ uint32_t bigtag(const uint8_t *p) {
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
-void putmarker(uint8_t *p, int32_t value) {
-    std::memcpy(p, &value, 4);
-}
+void putmarker(uint8_t *p, int32_t value) { std::memcpy(p, &value, 4); }
 
 // An 8-byte chunk: the end-of-file marker, or an empty chunk with the ring's own tag.
 void putemptychunk(uint8_t *p, const CDSTREAM *ring, int32_t eof) {
@@ -490,24 +488,12 @@ void streamreaderthread() {
             case STREAM_APPEND:
             case STREAM_PREP:
             case STREAM_QUEUE:
-            case STREAM_LOAD:
-                openstep(p);
-                break;
-            case STREAM_REWIND:
-                rewindstep(p);
-                break;
-            case STREAM_SEEK:
-                readstep(p, true);
-                break;
-            case STREAM_CONTINUE:
-                readstep(p, false);
-                break;
-            case STREAM_PARSE:
-                p->state.store(parsechunk(p));
-                break;
-            default:
-                p->state.store(STREAM_IDLE);
-                break;
+            case STREAM_LOAD: openstep(p); break;
+            case STREAM_REWIND: rewindstep(p); break;
+            case STREAM_SEEK: readstep(p, true); break;
+            case STREAM_CONTINUE: readstep(p, false); break;
+            case STREAM_PARSE: p->state.store(parsechunk(p)); break;
+            default: p->state.store(STREAM_IDLE); break;
         }
     }
     closefile(p);
@@ -792,60 +778,28 @@ int command(CDSTREAM *s, const char *name, int32_t code, int32_t argument, int r
 
 } // namespace
 
-int streamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_OPEN, 0, 1);
-}
-int seekstream(CDSTREAM *s, int32_t at) {
-    return command(s, nullptr, STREAM_SEEK, at, 1);
-}
-int rewindstream(CDSTREAM *s, int32_t at) {
-    return command(s, nullptr, STREAM_REWIND, at, 1);
-}
-int restartstreamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_RESTART, 0, 1);
-}
-int continuestream(CDSTREAM *s, int32_t at) {
-    return command(s, nullptr, STREAM_CONTINUE, at, 1);
-}
-int appendstreamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_APPEND, 0, 1);
-}
-int prepstreamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_PREP, 0, 1);
-}
-int queuestreamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_QUEUE, 0, 1);
-}
-int loadstreamfile(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_LOAD, 0, 1);
-}
-int streamfilequiet(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_OPEN, 0, 0);
-}
-int seekstreamquiet(CDSTREAM *s, int32_t at) {
-    return command(s, nullptr, STREAM_SEEK, at, 0);
-}
-int rewindstreamquiet(CDSTREAM *s, int32_t at) {
-    return command(s, nullptr, STREAM_REWIND, at, 0);
-}
+int streamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_OPEN, 0, 1); }
+int seekstream(CDSTREAM *s, int32_t at) { return command(s, nullptr, STREAM_SEEK, at, 1); }
+int rewindstream(CDSTREAM *s, int32_t at) { return command(s, nullptr, STREAM_REWIND, at, 1); }
+int restartstreamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_RESTART, 0, 1); }
+int continuestream(CDSTREAM *s, int32_t at) { return command(s, nullptr, STREAM_CONTINUE, at, 1); }
+int appendstreamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_APPEND, 0, 1); }
+int prepstreamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_PREP, 0, 1); }
+int queuestreamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_QUEUE, 0, 1); }
+int loadstreamfile(CDSTREAM *s, const char *f) { return command(s, f, STREAM_LOAD, 0, 1); }
+int streamfilequiet(CDSTREAM *s, const char *f) { return command(s, f, STREAM_OPEN, 0, 0); }
+int seekstreamquiet(CDSTREAM *s, int32_t at) { return command(s, nullptr, STREAM_SEEK, at, 0); }
+int rewindstreamquiet(CDSTREAM *s, int32_t at) { return command(s, nullptr, STREAM_REWIND, at, 0); }
 int restartstreamfilequiet(CDSTREAM *s, const char *f) {
     return command(s, f, STREAM_RESTART, 0, 0);
 }
 int continuestreamquiet(CDSTREAM *s, int32_t at) {
     return command(s, nullptr, STREAM_CONTINUE, at, 0);
 }
-int appendstreamfilequiet(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_APPEND, 0, 0);
-}
-int prepstreamfilequiet(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_PREP, 0, 0);
-}
-int queuestreamfilequiet(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_QUEUE, 0, 0);
-}
-int loadstreamfilequiet(CDSTREAM *s, const char *f) {
-    return command(s, f, STREAM_LOAD, 0, 0);
-}
+int appendstreamfilequiet(CDSTREAM *s, const char *f) { return command(s, f, STREAM_APPEND, 0, 0); }
+int prepstreamfilequiet(CDSTREAM *s, const char *f) { return command(s, f, STREAM_PREP, 0, 0); }
+int queuestreamfilequiet(CDSTREAM *s, const char *f) { return command(s, f, STREAM_QUEUE, 0, 0); }
+int loadstreamfilequiet(CDSTREAM *s, const char *f) { return command(s, f, STREAM_LOAD, 0, 0); }
 
 // ---- the consumer
 
@@ -912,9 +866,7 @@ int streamidle() {
     return p->state.load() == STREAM_IDLE && !p->queuehead ? 1 : 0;
 }
 
-int streamwaiting(CDSTREAM *stream) {
-    return stream ? stream->primary->waiting.load() : 0;
-}
+int streamwaiting(CDSTREAM *stream) { return stream ? stream->primary->waiting.load() : 0; }
 
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last) {
     if (last == STREAM_END) return 1;

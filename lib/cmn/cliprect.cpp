@@ -53,8 +53,8 @@ void level8(const void *s, void *d, int n) {
     for (int i = 0; i < n; i++) {
         const uint32_t c = leveled(load32(src + 4 * i)), a = c >> 24;
         const uint32_t p = getargb(dst[i]);
-        dst[i] = u8(argbtocolour(0xFF000000u | add(ch(c, 16), ch(p, 16), a) << 16 | add(ch(c, 8), ch(p, 8), a) << 8 |
-                                 add(ch(c, 0), ch(p, 0), a)));
+        dst[i] = u8(argbtocolour(0xFF000000u | add(ch(c, 16), ch(p, 16), a) << 16 |
+                                 add(ch(c, 8), ch(p, 8), a) << 8 | add(ch(c, 0), ch(p, 0), a)));
     }
 }
 
@@ -69,7 +69,8 @@ void level24(const void *s, void *d, int n) {
     auto *dst = static_cast<u8 *>(d);
     for (int i = 0; i < n; i++) {
         const uint32_t c = leveled(load32(src + 4 * i)), a = c >> 24, p = load24(dst + 3 * i);
-        store24(dst + 3 * i, add(ch(c, 16), ch(p, 16), a) << 16 | add(ch(c, 8), ch(p, 8), a) << 8 | add(ch(c, 0), ch(p, 0), a));
+        store24(dst + 3 * i, add(ch(c, 16), ch(p, 16), a) << 16 | add(ch(c, 8), ch(p, 8), a) << 8 |
+                                 add(ch(c, 0), ch(p, 0), a));
     }
 }
 
@@ -78,8 +79,8 @@ void level32(const void *s, void *d, int n) {
     auto *dst = static_cast<u8 *>(d);
     for (int i = 0; i < n; i++) {
         const uint32_t c = leveled(load32(src + 4 * i)), a = c >> 24, p = load32(dst + 4 * i);
-        store32(dst + 4 * i, 0xFF000000u | add(ch(c, 16), ch(p, 16), a) << 16 | add(ch(c, 8), ch(p, 8), a) << 8 |
-                                 add(ch(c, 0), ch(p, 0), a));
+        store32(dst + 4 * i, 0xFF000000u | add(ch(c, 16), ch(p, 16), a) << 16 |
+                                 add(ch(c, 8), ch(p, 8), a) << 8 | add(ch(c, 0), ch(p, 0), a));
     }
 }
 
@@ -93,6 +94,7 @@ void level8to16(const void *s, void *d, int n) {
 
 // ---- Copy records: a row of count pixels of the window depth, copied whole ----
 
+// clang-format off
 #define COPYOPS(copy)                                                                              \
     {{[](const void *s, void *d, int n) { copy(d, s, size_t(n + 1) / 2); }, copy##row,              \
       [](const void *s, void *d, int n) { copy(d, s, size_t(n) * 2); },                             \
@@ -100,6 +102,7 @@ void level8to16(const void *s, void *d, int n) {
       [](const void *s, void *d, int n) { copy(d, s, size_t(n) * 3); },                             \
       [](const void *s, void *d, int n) { copy(d, s, size_t(n) * 4); }},                            \
      nullptr, 2, 0}
+// clang-format on
 
 ROWOPS *copyops = nullptr;
 
@@ -114,7 +117,8 @@ RampState rampstate;
 
 // Whether the ramp of the form needs building for the pair; records the pair either way.
 bool newramp(int form, uint32_t foreground, uint32_t background) {
-    const bool keep = rampstate.form == form && foreground == rampstate.foreground && background != 0;
+    const bool keep =
+        rampstate.form == form && foreground == rampstate.foreground && background != 0;
     rampstate.foreground = foreground;
     rampstate.background = background;
     rampstate.form = form;
@@ -123,11 +127,14 @@ bool newramp(int form, uint32_t foreground, uint32_t background) {
 
 } // namespace
 
-ROWOPS levelops = {{level4, level8, level16<false>, level16<true>, level24, level32}, nullptr, 3, SHAPE_32BIT};
+ROWOPS levelops = {
+    {level4, level8, level16<false>, level16<true>, level24, level32}, nullptr, 3, SHAPE_32BIT};
 ROWOPS copyfpuops = COPYOPS(blockcopyfpu2);
 ROWOPS copymmxops = COPYOPS(blockcopymmx);
 
-void setcliprect(int minx, int miny, int maxx, int maxy) { clampclip(&currentwindow, minx, miny, maxx, maxy); }
+void setcliprect(int minx, int miny, int maxx, int maxy) {
+    clampclip(&currentwindow, minx, miny, maxx, maxy);
+}
 
 void resetcliprect() { setcliprect(0, 0, currentwindow.width, currentwindow.height); }
 
@@ -147,8 +154,8 @@ void putshapealpha(const SHAPEHEADER *shape, int x, int y, int level) {
         if (level < 255)
             for (uint32_t &c : table) {
                 const uint32_t k = uint32_t(level);
-                c = (c >> 24) * k >> 8 << 24 | (c >> 16 & 255) * k >> 8 << 16 | (c >> 8 & 255) * k >> 8 << 8 |
-                    (c & 255) * k >> 8;
+                c = (c >> 24) * k >> 8 << 24 | (c >> 16 & 255) * k >> 8 << 16 |
+                    (c >> 8 & 255) * k >> 8 << 8 | (c & 255) * k >> 8;
             }
         leveltable = table;
         levelops.directop = level8to16;
@@ -211,8 +218,9 @@ uint32_t getargb(uint32_t pixel) {
     const int bpp = currentwindow.bpp;
     if (bpp <= 8) {
         if (pixel > 255) {
-            REPORTERROR("getargb - INVALID COLOUR INDEX.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR INDEX %d ($%x).\n",
-                        bpp, int(pixel), pixel);
+            REPORTERROR(
+                "getargb - INVALID COLOUR INDEX.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR INDEX %d ($%x).\n",
+                bpp, int(pixel), pixel);
             return 0;
         }
         return libpalette[pixel];
@@ -220,11 +228,13 @@ uint32_t getargb(uint32_t pixel) {
     if (bpp == 15 || bpp == 16) {
         if (pixel > 0xFFFF) {
             if (bpp == 15)
-                REPORTERROR("getargb - INVALID 15 BIT COLOUR.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR %d ($%x).\n",
-                            bpp, int(pixel), pixel);
+                REPORTERROR(
+                    "getargb - INVALID 15 BIT COLOUR.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR %d ($%x).\n",
+                    bpp, int(pixel), pixel);
             else
-                REPORTERROR("getargb - INVALID 16 BIT COLOUR.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR %d ($%x).\n",
-                            bpp, int(pixel), pixel);
+                REPORTERROR(
+                    "getargb - INVALID 16 BIT COLOUR.\nCURRENT WINDOW BPP %d. REQUESTED ARGB FOR COLOUR %d ($%x).\n",
+                    bpp, int(pixel), pixel);
             return 0;
         }
         if (bpp == 15) return pixel & 0x8000 ? rgb15toargb(uint16_t(pixel)) : 0;

@@ -5,18 +5,18 @@
 
 int shapetypeindex(int type) {
     switch (type) {
-    case SHAPE_4BIT:
-    case SHAPE_4BITPAD: return CONV_4BIT;
-    case SHAPE_8BIT:
-    case SHAPE_8BITPAD: return CONV_8BIT;
-    case SHAPE_15BIT: return CONV_15BIT;
-    case SHAPE_16BIT: return CONV_16BIT;
-    case SHAPE_24BIT:
-    case SHAPE_24BITPAD: return CONV_24BIT;
-    case SHAPE_32BIT: return CONV_32BIT;
-    case SHAPE_ARGB4444: return CONV_4444;
-    case SHAPE_15BGR: return CONV_15BGR;
-    default: return -1;
+        case SHAPE_4BIT:
+        case SHAPE_4BITPAD: return CONV_4BIT;
+        case SHAPE_8BIT:
+        case SHAPE_8BITPAD: return CONV_8BIT;
+        case SHAPE_15BIT: return CONV_15BIT;
+        case SHAPE_16BIT: return CONV_16BIT;
+        case SHAPE_24BIT:
+        case SHAPE_24BITPAD: return CONV_24BIT;
+        case SHAPE_32BIT: return CONV_32BIT;
+        case SHAPE_ARGB4444: return CONV_4444;
+        case SHAPE_15BGR: return CONV_15BGR;
+        default: return -1;
     }
 }
 
@@ -49,19 +49,22 @@ static uint16_t argbto15(uint32_t c) {
 uint16_t argbto15keep(uint32_t c) { return (c >> 24) < 0x40 ? 0 : argbto15(c); }
 uint16_t argbto15opaque(uint32_t c) { return c == 0 ? 0 : argbto15(c); }
 uint16_t argbto4444(uint32_t c) {
-    return uint16_t((c >> 16 & 0xF000) | (c >> 12 & 0x0F00) | (c >> 8 & 0x00F0) | (c >> 4 & 0x000F));
+    return uint16_t((c >> 16 & 0xF000) | (c >> 12 & 0x0F00) | (c >> 8 & 0x00F0) |
+                    (c >> 4 & 0x000F));
 }
 uint32_t rgb15toargb(uint16_t p) {
     if (p == 0) return 0;
-    return 0xFF000000u | uint32_t(p >> 10 & 31) << 19 | uint32_t(p >> 5 & 31) << 11 | uint32_t(p & 31) << 3;
+    return 0xFF000000u | uint32_t(p >> 10 & 31) << 19 | uint32_t(p >> 5 & 31) << 11 |
+           uint32_t(p & 31) << 3;
 }
 uint32_t rgb16toargb(uint16_t p) {
     if (p == 0) return 0;
-    return 0xFF000000u | uint32_t(p >> 11) << 19 | uint32_t(p >> 5 & 63) << 10 | uint32_t(p & 31) << 3;
+    return 0xFF000000u | uint32_t(p >> 11) << 19 | uint32_t(p >> 5 & 63) << 10 |
+           uint32_t(p & 31) << 3;
 }
 uint32_t argb4444toargb(uint16_t p) {
-    return uint32_t(p >> 12) * 17 << 24 | uint32_t(p >> 8 & 15) * 17 << 16 | uint32_t(p >> 4 & 15) * 17 << 8 |
-           uint32_t(p & 15) * 17;
+    return uint32_t(p >> 12) * 17 << 24 | uint32_t(p >> 8 & 15) * 17 << 16 |
+           uint32_t(p >> 4 & 15) * 17 << 8 | uint32_t(p & 15) * 17;
 }
 uint16_t rgb15to16(uint16_t p) { return uint16_t((p & 0x7FE0) << 1 | (p & 0x1F)); }
 uint16_t rgb16to15(uint16_t p) { return uint16_t((p & 0xFFC0) >> 1 | (p & 0x1F)); }
@@ -143,6 +146,7 @@ RULE(conv32to4444, 4, 2, load32, store16, argbto4444)
 } // namespace
 
 // Columns: the step's type index. Only the steps the route table takes have a converter.
+// clang-format off
 #define CONVTABLE(to15, to16)                                                                      \
     {                                                                                              \
         {copy4, conv4to8, conv4topal16, conv4topal16, nullptr, nullptr, nullptr, nullptr},         \
@@ -154,6 +158,7 @@ RULE(conv32to4444, 4, 2, load32, store16, argbto4444)
         {nullptr, nullptr, nullptr, nullptr, nullptr, conv4444to32, copy16, nullptr},              \
         {nullptr, nullptr, convswap15, nullptr, nullptr, nullptr, nullptr, copy16},                \
     }
+// clang-format on
 
 const ROWOP convkeep[CONV_TYPES][CONV_TYPES] = CONVTABLE(conv32to15keep, conv32to16keep);
 const ROWOP convopaque[CONV_TYPES][CONV_TYPES] = CONVTABLE(conv32to15opaque, conv32to16opaque);

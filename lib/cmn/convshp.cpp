@@ -15,28 +15,32 @@
 namespace {
 
 // The colour bits of a 16- or 15-bit value as 0x00RRGGBB, 0 not special.
-uint32_t rgb16colour(uint16_t p) { return uint32_t(p >> 11) << 19 | uint32_t(p >> 5 & 63) << 10 | uint32_t(p & 31) << 3; }
-uint32_t rgb15colour(uint16_t p) { return uint32_t(p >> 10 & 31) << 19 | uint32_t(p >> 5 & 31) << 11 | uint32_t(p & 31) << 3; }
+uint32_t rgb16colour(uint16_t p) {
+    return uint32_t(p >> 11) << 19 | uint32_t(p >> 5 & 63) << 10 | uint32_t(p & 31) << 3;
+}
+uint32_t rgb15colour(uint16_t p) {
+    return uint32_t(p >> 10 & 31) << 19 | uint32_t(p >> 5 & 31) << 11 | uint32_t(p & 31) << 3;
+}
 
 // One colour-table entry as ARGB.
 uint32_t clutargb(const SHAPEHEADER *clut, int i) {
     const uint8_t *e = shapepixels(clut);
     switch (clut->type) {
-    case CLUT_VGA: {
-        auto level = [](uint8_t c) { return uint32_t((255 * (c & 63) + 32) / 63); };
-        const uint32_t alpha = i == 255 ? 0 : 0xFF000000u;
-        return alpha | level(e[3 * i]) << 16 | level(e[3 * i + 1]) << 8 | level(e[3 * i + 2]);
-    }
-    case CLUT_RGB24: {
-        const uint32_t alpha = i == 255 ? 0 : 0xFF000000u;
-        return alpha | uint32_t(e[3 * i]) << 16 | uint32_t(e[3 * i + 1]) << 8 | e[3 * i + 2];
-    }
-    case CLUT_RGB16: return rgb16toargb(load16(e + 2 * i));
-    case CLUT_RGB15: return rgb15toargb(load16(e + 2 * i));
-    case CLUT_BGR15: return rgb15toargb(swap15(load16(e + 2 * i)));
-    case CLUT_RGB16A: return (load32(e + 4 * i) & 0xFF000000u) | rgb16colour(load16(e + 4 * i));
-    case CLUT_RGB15A: return (load32(e + 4 * i) & 0xFF000000u) | rgb15colour(load16(e + 4 * i));
-    default: return load32(e + 4 * i); // CLUT_ARGB
+        case CLUT_VGA: {
+            auto level = [](uint8_t c) { return uint32_t((255 * (c & 63) + 32) / 63); };
+            const uint32_t alpha = i == 255 ? 0 : 0xFF000000u;
+            return alpha | level(e[3 * i]) << 16 | level(e[3 * i + 1]) << 8 | level(e[3 * i + 2]);
+        }
+        case CLUT_RGB24: {
+            const uint32_t alpha = i == 255 ? 0 : 0xFF000000u;
+            return alpha | uint32_t(e[3 * i]) << 16 | uint32_t(e[3 * i + 1]) << 8 | e[3 * i + 2];
+        }
+        case CLUT_RGB16: return rgb16toargb(load16(e + 2 * i));
+        case CLUT_RGB15: return rgb15toargb(load16(e + 2 * i));
+        case CLUT_BGR15: return rgb15toargb(swap15(load16(e + 2 * i)));
+        case CLUT_RGB16A: return (load32(e + 4 * i) & 0xFF000000u) | rgb16colour(load16(e + 4 * i));
+        case CLUT_RGB15A: return (load32(e + 4 * i) & 0xFF000000u) | rgb15colour(load16(e + 4 * i));
+        default: return load32(e + 4 * i); // CLUT_ARGB
     }
 }
 
@@ -53,17 +57,21 @@ void preparepalettes(const SHAPEHEADER *shape, int sourcetype, int step, int kee
     if (shapetypedepth(sourcetype) > 8 || shapetypedepth(step) <= 8) return;
     convpalette32 = getclutptr(shape, preparedargb);
     uint16_t (*rule)(uint32_t) = nullptr;
-    if (step == SHAPE_ARGB4444) rule = argbto4444;
-    else if (step == SHAPE_15BIT) rule = keep ? argbto15keep : argbto15opaque;
-    else if (step == SHAPE_16BIT) rule = keep ? argbto16keep : argbto16opaque;
+    if (step == SHAPE_ARGB4444)
+        rule = argbto4444;
+    else if (step == SHAPE_15BIT)
+        rule = keep ? argbto15keep : argbto15opaque;
+    else if (step == SHAPE_16BIT)
+        rule = keep ? argbto16keep : argbto16opaque;
     if (rule)
         for (int i = 0; i < 256; i++) convpalette16[i] = rule(convpalette32[i]);
 }
 
 void unabletoconvert(int source, int target) {
-    REPORTERROR("convertshapetype - UNABLE TO CONVERT TO TARGET SHAPE TYPE.\nInitial shape type ($%02x). "
-                "Target shape type ($%02x)\n",
-                source, target);
+    REPORTERROR(
+        "convertshapetype - UNABLE TO CONVERT TO TARGET SHAPE TYPE.\nInitial shape type ($%02x). "
+        "Target shape type ($%02x)\n",
+        source, target);
 }
 
 // The step from a type towards the target, with its converter; 0 when there is none.
@@ -99,12 +107,12 @@ const uint16_t *getclut16ptr(const SHAPEHEADER *shape, uint16_t *buffer) {
     const uint8_t *e = shapepixels(clut);
     for (int i = 0, n = clutentries(clut); i < n; i++) {
         switch (clut->type) {
-        case CLUT_RGB16: buffer[i] = load16(e + 2 * i); break;
-        case CLUT_RGB16A: buffer[i] = uint16_t(load32(e + 4 * i)); break;
-        case CLUT_RGB15A: buffer[i] = rgb15to16(uint16_t(load32(e + 4 * i))); break;
-        case CLUT_RGB15: buffer[i] = rgb15to16(load16(e + 2 * i)); break;
-        case CLUT_BGR15: buffer[i] = rgb15to16(swap15(load16(e + 2 * i))); break;
-        default: buffer[i] = argbto16keep(clutargb(clut, i)); break;
+            case CLUT_RGB16: buffer[i] = load16(e + 2 * i); break;
+            case CLUT_RGB16A: buffer[i] = uint16_t(load32(e + 4 * i)); break;
+            case CLUT_RGB15A: buffer[i] = rgb15to16(uint16_t(load32(e + 4 * i))); break;
+            case CLUT_RGB15: buffer[i] = rgb15to16(load16(e + 2 * i)); break;
+            case CLUT_BGR15: buffer[i] = rgb15to16(swap15(load16(e + 2 * i))); break;
+            default: buffer[i] = argbto16keep(clutargb(clut, i)); break;
         }
     }
     return buffer;
@@ -121,7 +129,8 @@ const uint32_t *getclut16aptr(const SHAPEHEADER *shape, uint32_t *buffer) {
         return buffer;
     }
     for (int i = 0, n = clutentries(clut); i < n; i++)
-        buffer[i] = clut->type == CLUT_RGB16A ? load32(shapepixels(clut) + 4 * i) : form(clutargb(clut, i));
+        buffer[i] =
+            clut->type == CLUT_RGB16A ? load32(shapepixels(clut) + 4 * i) : form(clutargb(clut, i));
     return buffer;
 }
 
@@ -138,19 +147,19 @@ void setclut(const SHAPEHEADER *clut) {
         return;
     }
     switch (clut->type) {
-    case CLUT_VGA: vgapalette(first, count, shapepixels(clut)); return;
-    case CLUT_RGB24: setpalettergb(first, count, shapepixels(clut)); return;
-    case CLUT_RGB16:
-    case CLUT_ARGB:
-    case CLUT_RGB16A:
-    case CLUT_RGB15:
-    case CLUT_RGB15A: {
-        uint32_t buffer[256];
-        const uint32_t *colours = getclutptr(clut, buffer);
-        setpalette(first, count, colours);
-        return;
-    }
-    default: REPORTERROR("setclut - INVALID CLUT TYPE ($%02x)\n", clut->type); return;
+        case CLUT_VGA: vgapalette(first, count, shapepixels(clut)); return;
+        case CLUT_RGB24: setpalettergb(first, count, shapepixels(clut)); return;
+        case CLUT_RGB16:
+        case CLUT_ARGB:
+        case CLUT_RGB16A:
+        case CLUT_RGB15:
+        case CLUT_RGB15A: {
+            uint32_t buffer[256];
+            const uint32_t *colours = getclutptr(clut, buffer);
+            setpalette(first, count, colours);
+            return;
+        }
+        default: REPORTERROR("setclut - INVALID CLUT TYPE ($%02x)\n", clut->type); return;
     }
 }
 
@@ -173,7 +182,8 @@ SHAPEHEADER *convertshapedepth(const SHAPEHEADER *shape, int target, int reserve
             break;
         }
         if (shapetypeindex(target) < 0) {
-            REPORTERROR("convertshapedepth - INVALID DESTINATION SHAPE TYPE SPECIFIED ($%02x)\n", target);
+            REPORTERROR("convertshapedepth - INVALID DESTINATION SHAPE TYPE SPECIFIED ($%02x)\n",
+                        target);
             break;
         }
         ROWOP conv = nullptr;
@@ -195,10 +205,11 @@ SHAPEHEADER *convertshapedepth(const SHAPEHEADER *shape, int target, int reserve
         }
         char name[16];
         std::snprintf(name, sizeof name, "%dto%d", sourcedepth, stepdepth);
-        auto *copy = static_cast<SHAPEHEADER *>(reservememadr(name, int32_t(size), defaultheapflags.load()));
+        auto *copy =
+            static_cast<SHAPEHEADER *>(reservememadr(name, int32_t(size), defaultheapflags.load()));
         if (!copy) {
-            REPORTERROR("convshp - OUT OF MEMORY. %dx%dx%d->%dx%dx%d\n", width, height, sourcedepth, width,
-                        height, stepdepth);
+            REPORTERROR("convshp - OUT OF MEMORY. %dx%dx%d->%dx%dx%d\n", width, height, sourcedepth,
+                        width, height, stepdepth);
             break;
         }
         std::memset(copy, 0, size_t(size));
@@ -214,8 +225,8 @@ SHAPEHEADER *convertshapedepth(const SHAPEHEADER *shape, int target, int reserve
         for (int y = 0; y < height; y++)
             conv(shapepixels(source) + y * sourcerow, shapepixels(copy) + y * rowbytes, width);
         if (std::memcmp(sentinel, "CSHP", 4) != 0)
-            FATALERROR("convshp - SENTINAL CORRUPTED. %dx%dx%d->%dx%dx%d\n", width, height, sourcedepth, width,
-                       height, stepdepth);
+            FATALERROR("convshp - SENTINAL CORRUPTED. %dx%dx%d->%dx%dx%d\n", width, height,
+                       sourcedepth, width, height, stepdepth);
         if (made) releasememadr(made);
         made = copy;
         if (step == target) return made;
@@ -229,7 +240,9 @@ SHAPEHEADER *convertshapedepth(const SHAPEHEADER *shape, int target, int reserve
     return nullptr;
 }
 
-SHAPEHEADER *convertshape(const SHAPEHEADER *shape, int target) { return convertshapedepth(shape, target, 0, 1); }
+SHAPEHEADER *convertshape(const SHAPEHEADER *shape, int target) {
+    return convertshapedepth(shape, target, 0, 1);
+}
 
 SHAPEHEADER *convertshapetodepth(const SHAPEHEADER *shape, int depth) {
     return convertshape(shape, depthtotype(depth));

@@ -17,7 +17,8 @@ static_assert(crctable[1] == 0xC0C1 && crctable[255] == 0x4040);
 
 uint16_t crc16update(uint16_t crc, const void *data, size_t len) {
     const auto *p = static_cast<const uint8_t *>(data);
-    for (size_t i = 0; i < len; i++) crc = static_cast<uint16_t>((crc >> 8) ^ crctable[(crc ^ p[i]) & 0xFF]);
+    for (size_t i = 0; i < len; i++)
+        crc = static_cast<uint16_t>((crc >> 8) ^ crctable[(crc ^ p[i]) & 0xFF]);
     return crc;
 }
 

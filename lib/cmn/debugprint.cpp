@@ -15,17 +15,12 @@ void debugprintf(const debugchannel *channel, int level, const char *fmt, ...) {
     std::vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
     switch (debugoutput.load()) {
-        case DEBUGOUT_DEBUGGER:
-            std::fputs(line, stderr);
-            break;
+        case DEBUGOUT_DEBUGGER: std::fputs(line, stderr); break;
         case DEBUGOUT_STDOUT:
             std::fputs(line, stdout);
             std::fflush(stdout);
             break;
-        case DEBUGOUT_MONO:
-            monoprintf("%s", line);
-            break;
-        default:
-            break;
+        case DEBUGOUT_MONO: monoprintf("%s", line); break;
+        default: break;
     }
 }

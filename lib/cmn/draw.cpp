@@ -28,11 +28,11 @@ void fill32(const void *, void *d, int n) { fillmemdword(d, size_t(n) * 4, fillp
 
 uint32_t patternfor(int bpp, uint32_t colour) {
     switch (bpp) {
-    case 4: return (colour & 15) * 0x11111111u;
-    case 8: return (colour & 0xFF) * 0x01010101u;
-    case 15:
-    case 16: return (colour & 0xFFFF) * 0x00010001u;
-    default: return colour;
+        case 4: return (colour & 15) * 0x11111111u;
+        case 8: return (colour & 0xFF) * 0x01010101u;
+        case 15:
+        case 16: return (colour & 0xFFFF) * 0x00010001u;
+        default: return colour;
     }
 }
 
@@ -44,7 +44,8 @@ void fillrect(int x, int y, int width, int height, uint32_t colour) {
     const WINDOW &w = currentwindow;
     // Clipped here already, so that the rectangle always fits a shape header's 16-bit size.
     const int64_t x0 = std::max<int64_t>(x, w.minx), y0 = std::max<int64_t>(y, w.miny);
-    const int64_t x1 = std::min<int64_t>(int64_t(x) + width, w.maxx), y1 = std::min<int64_t>(int64_t(y) + height, w.maxy);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + width, w.maxx),
+                  y1 = std::min<int64_t>(int64_t(y) + height, w.maxy);
     if (x1 <= x0 || y1 <= y0 || !w.type) return;
     fillpattern = patternfor(w.bpp, colour);
     SHAPEHEADER rect{};
@@ -59,7 +60,9 @@ int clipline(int *px0, int *py0, int *px1, int *py1) {
     int64_t x0 = *px0, y0 = *py0, x1 = *px1, y1 = *py1;
     const int64_t minx = w.minx, miny = w.miny, maxx = w.maxx - 1, maxy = w.maxy - 1;
     if (maxx < minx || maxy < miny) return 0;
-    auto inside = [&](int64_t x, int64_t y) { return x >= minx && x <= maxx && y >= miny && y <= maxy; };
+    auto inside = [&](int64_t x, int64_t y) {
+        return x >= minx && x <= maxx && y >= miny && y <= maxy;
+    };
     if (inside(x0, y0) && inside(x1, y1)) return 1;
     if ((x0 < minx && x1 < minx) || (x0 > maxx && x1 > maxx) || (y0 < miny && y1 < miny) ||
         (y0 > maxy && y1 > maxy))
@@ -103,22 +106,30 @@ void plotline(int x0, int y0, int x1, int y1, uint32_t colour) {
     const int dx = x1 - x0, dy = y1 - y0;
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     const bool xmajor = std::abs(dx) >= std::abs(dy);
-    const int major = xmajor ? std::abs(dx) : std::abs(dy), minor = xmajor ? std::abs(dy) : std::abs(dx);
+    const int major = xmajor ? std::abs(dx) : std::abs(dy),
+              minor = xmajor ? std::abs(dy) : std::abs(dx);
     const WINDOW &w = currentwindow;
     int error = 2 * minor - major;
     int x = x0, y = y0;
     for (int i = 0; i < major; i++) {
         // Straight into the bitmap on 8- and 16-bit windows; the clip is already applied.
-        if (w.bpp == 8) w.bitmap[w.rowtable[y] + w.coltable[x]] = uint8_t(colour);
-        else if (w.bpp == 15 || w.bpp == 16) store16(w.bitmap + w.rowtable[y] + w.coltable[x], uint16_t(colour));
-        else writepixel(x, y, colour);
+        if (w.bpp == 8)
+            w.bitmap[w.rowtable[y] + w.coltable[x]] = uint8_t(colour);
+        else if (w.bpp == 15 || w.bpp == 16)
+            store16(w.bitmap + w.rowtable[y] + w.coltable[x], uint16_t(colour));
+        else
+            writepixel(x, y, colour);
         if (error >= 0) {
-            if (xmajor) y += sy;
-            else x += sx;
+            if (xmajor)
+                y += sy;
+            else
+                x += sx;
             error -= 2 * major;
         }
         error += 2 * minor;
-        if (xmajor) x += sx;
-        else y += sy;
+        if (xmajor)
+            x += sx;
+        else
+            y += sy;
     }
 }

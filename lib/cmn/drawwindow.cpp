@@ -25,22 +25,27 @@ unsigned long addressof(const WINDOW *w) {
 }
 
 // One field against its range; reported while fatalreports is set.
-bool checkfield(const WINDOW *w, const char *name, int64_t value, int64_t low, int64_t high, bool hex) {
+bool checkfield(const WINDOW *w, const char *name, int64_t value, int64_t low, int64_t high,
+                bool hex) {
     if (value >= low && value <= high) return true;
     const int v = static_cast<int>(value), lo = static_cast<int>(low), hi = static_cast<int>(high);
     if (low == high) {
         if (hex)
-            REPORTERROR("checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %x.  SHOULD BE %x.  %dx%dx%d @ %lx\n",
-                        name, v, lo, w->width, w->height, w->bpp, addressof(w));
+            REPORTERROR(
+                "checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %x.  SHOULD BE %x.  %dx%dx%d @ %lx\n",
+                name, v, lo, w->width, w->height, w->bpp, addressof(w));
         else
-            REPORTERROR("checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %d.  SHOULD BE %d.  %dx%dx%d @ %lx\n",
-                        name, v, lo, w->width, w->height, w->bpp, addressof(w));
+            REPORTERROR(
+                "checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %d.  SHOULD BE %d.  %dx%dx%d @ %lx\n",
+                name, v, lo, w->width, w->height, w->bpp, addressof(w));
     } else if (hex) {
-        REPORTERROR("checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %x.  SHOULD BE %x..%x.  %dx%dx%d @ %lx\n",
-                    name, v, lo, hi, w->width, w->height, w->bpp, addressof(w));
+        REPORTERROR(
+            "checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %x.  SHOULD BE %x..%x.  %dx%dx%d @ %lx\n",
+            name, v, lo, hi, w->width, w->height, w->bpp, addressof(w));
     } else {
-        REPORTERROR("checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %d.  SHOULD BE %d..%d.  %dx%dx%d @ %lx\n",
-                    name, v, lo, hi, w->width, w->height, w->bpp, addressof(w));
+        REPORTERROR(
+            "checkwindow - BAD WINDOW FIELD '%s'.\nVALUE IS %d.  SHOULD BE %d..%d.  %dx%dx%d @ %lx\n",
+            name, v, lo, hi, w->width, w->height, w->bpp, addressof(w));
     }
     return false;
 }
@@ -62,7 +67,8 @@ int windowtype(int bpp) {
 
 int storagebits(int bpp) { return bpp == 15 ? 16 : bpp; }
 
-int makewindowrecord(WINDOW *w, int width, int height, int bpp, uint8_t *bitmap, int32_t base, int32_t rowbytes) {
+int makewindowrecord(WINDOW *w, int width, int height, int bpp, uint8_t *bitmap, int32_t base,
+                     int32_t rowbytes) {
     int32_t *rows = getrowtable(base, rowbytes, 0, height);
     int32_t *cols = rows ? getrowtable(0, storagebits(bpp), 3, width) : nullptr;
     if (!cols) {
@@ -87,37 +93,43 @@ int makewindowrecord(WINDOW *w, int width, int height, int bpp, uint8_t *bitmap,
 WINDOW *createwindow(int width, int height, int bpp, uint32_t heapflags) {
     if (bpp == 0) bpp = screendepth ? screendepth : 8;
     if (width < 0 || width > WINDOW_MAXWIDTH || height < 0 || height > WINDOW_MAXHEIGHT) {
-        REPORTERROR("createwindow - INVALID WINDOW DIMENSIONS\nrequested: %dx%dx%d maximum: %dx%d\n", width,
-                    height, bpp, WINDOW_MAXWIDTH, WINDOW_MAXHEIGHT);
+        REPORTERROR(
+            "createwindow - INVALID WINDOW DIMENSIONS\nrequested: %dx%dx%d maximum: %dx%d\n", width,
+            height, bpp, WINDOW_MAXWIDTH, WINDOW_MAXHEIGHT);
         return nullptr;
     }
     const int type = windowtype(bpp);
     if (!type) {
-        REPORTERROR("createwindow - INVALID DEPTH\nrequested: %dx%dx%d BPP MUST BE 1,4,8,15,16,24,OR 32\n", width,
-                    height, bpp);
+        REPORTERROR(
+            "createwindow - INVALID DEPTH\nrequested: %dx%dx%d BPP MUST BE 1,4,8,15,16,24,OR 32\n",
+            width, height, bpp);
         return nullptr;
     }
     const int bits = storagebits(bpp);
     const int32_t rowbytes = (width * bits + 7) / 8;
-    const int64_t bytes = static_cast<int64_t>(sizeof(WINDOW)) + WINDOW_SHAPEHEADER + int64_t{rowbytes} * height;
+    const int64_t bytes =
+        static_cast<int64_t>(sizeof(WINDOW)) + WINDOW_SHAPEHEADER + int64_t{rowbytes} * height;
     char name[40];
     std::snprintf(name, sizeof name, "%dx%dx%d", width, height, bpp);
-    void *block = bytes <= INT32_MAX ? reservememadr(name, static_cast<int32_t>(bytes), heapflags) : nullptr;
+    void *block =
+        bytes <= INT32_MAX ? reservememadr(name, static_cast<int32_t>(bytes), heapflags) : nullptr;
     if (!block) {
-        REPORTERROR("createwindowadr - OUT OF MEMORY\nrequested: %dx%dx%d bytes: %d available: %d\n", width,
-                    height, bpp, static_cast<int>(bytes), maxfreemem());
+        REPORTERROR(
+            "createwindowadr - OUT OF MEMORY\nrequested: %dx%dx%d bytes: %d available: %d\n", width,
+            height, bpp, static_cast<int>(bytes), maxfreemem());
         return nullptr;
     }
     if (!rowspaceready()) {
         releasememadr(block);
-        REPORTERROR("createwindow - ROW TABLE MANAGER NOT INITIALIZED\ncall initrow or initgraphics first.  "
-                    "requested: %dx%dx%d.\n",
-                    width, height, bpp);
+        REPORTERROR(
+            "createwindow - ROW TABLE MANAGER NOT INITIALIZED\ncall initrow or initgraphics first.  "
+            "requested: %dx%dx%d.\n",
+            width, height, bpp);
         return nullptr;
     }
     auto *w = static_cast<WINDOW *>(block);
-    if (!makewindowrecord(w, width, height, bpp, static_cast<uint8_t *>(block) + sizeof(WINDOW), WINDOW_SHAPEHEADER,
-                          rowbytes)) {
+    if (!makewindowrecord(w, width, height, bpp, static_cast<uint8_t *>(block) + sizeof(WINDOW),
+                          WINDOW_SHAPEHEADER, rowbytes)) {
         releasememadr(block);
         REPORTERROR("createwindowblock - OUT OF ROW SPACE\nrequested: %dx%d\n", width, height);
         return nullptr;
@@ -195,7 +207,8 @@ int setwindow(WINDOW *window) {
 
 int displaywindow() {
     if (isdisplaymodex()) {
-        REPORTERROR("displaywindow - DOES NOT WORK IN THIS DISPLAY MODE (isdisplaymodex()=%d)\n", isdisplaymodex());
+        REPORTERROR("displaywindow - DOES NOT WORK IN THIS DISPLAY MODE (isdisplaymodex()=%d)\n",
+                    isdisplaymodex());
         return 0;
     }
     return setwindow(&displaypage);

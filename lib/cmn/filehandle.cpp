@@ -15,8 +15,10 @@ void putout(int32_t *handle, int32_t *offset, int32_t *length, int32_t h, int32_
 
 // Gives the handle to the caller, or closes it when the caller asked for none.
 void handover(int32_t *handle, int32_t h) {
-    if (handle) *handle = h;
-    else fileclose(h);
+    if (handle)
+        *handle = h;
+    else
+        fileclose(h);
 }
 
 } // namespace
@@ -40,7 +42,8 @@ int openhandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *len
     return 1;
 }
 
-int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t *length, int reports) {
+int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t *length,
+                    int reports) {
     FATALREPORTS scope(reports);
     return openhandlea(name, handle, offset, length);
 }
@@ -48,7 +51,8 @@ int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t 
 int openhandlew(const char *name, int32_t *handle, int32_t *offset, int32_t *length) {
     putout(handle, offset, length, 0, 0, 0);
     int32_t h = 0, len = 0;
-    if (!name || !checksurfaceunlocked("openhandlew") || !fileopen(name, FILE_OPENWRITE, 0, &h)) return 0;
+    if (!name || !checksurfaceunlocked("openhandlew") || !fileopen(name, FILE_OPENWRITE, 0, &h))
+        return 0;
     if (!fileinfo(h, nullptr, nullptr, &len, nullptr)) {
         fileclose(h);
         return 0;

@@ -146,18 +146,10 @@ void fixsincos(int32_t angle, int32_t *sine, int32_t *cosine) {
     const uint32_t i = u & 255;
     const int32_t low = fixsintable[i], high = fixsintable[256 - i];
     switch ((u >> 8) & 3) {
-        case 0:
-            *sine = low, *cosine = high;
-            break;
-        case 1:
-            *sine = high, *cosine = -low;
-            break;
-        case 2:
-            *sine = -low, *cosine = -high;
-            break;
-        default:
-            *sine = -high, *cosine = low;
-            break;
+        case 0: *sine = low, *cosine = high; break;
+        case 1: *sine = high, *cosine = -low; break;
+        case 2: *sine = -low, *cosine = -high; break;
+        default: *sine = -high, *cosine = low; break;
     }
 }
 
@@ -234,9 +226,7 @@ int32_t fixhypot(int32_t x, int32_t y) {
     return len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(len);
 }
 
-int32_t fixlength(const fixvector &v) {
-    return fixhypot(fixhypot(v.x, v.y), v.z);
-}
+int32_t fixlength(const fixvector &v) { return fixhypot(fixhypot(v.x, v.y), v.z); }
 
 void fixnormalize(const fixvector &v, fixvector *out) {
     uint32_t m = magnitude(v.x);
@@ -304,9 +294,7 @@ constexpr randwords seededwords(uint32_t v) {
 
 constinit static randwords randstate = seededwords(0);
 
-void randseed(uint32_t seed) {
-    randstate = seededwords(seed);
-}
+void randseed(uint32_t seed) { randstate = seededwords(seed); }
 
 uint32_t randnext() {
     uint32_t *s = randstate.data();
@@ -332,26 +320,18 @@ uint32_t randnext() {
     return a;
 }
 
-int readjoystickzero() {
-    return readjoypad(0);
-}
+int readjoystickzero() { return readjoypad(0); }
 
 // ---------------------------------------------------------------------------------------
 // 64-bit helpers
 
-static uint64_t join(word64 a) {
-    return uint64_t{a.hi} << 32 | a.lo;
-}
+static uint64_t join(word64 a) { return uint64_t{a.hi} << 32 | a.lo; }
 static word64 split(uint64_t v) {
     return word64{static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
 }
 
-word64 mulu64(uint32_t a, uint32_t b) {
-    return split(uint64_t{a} * b);
-}
-word64 muls64(int32_t a, int32_t b) {
-    return split(static_cast<uint64_t>(int64_t{a} * b));
-}
+word64 mulu64(uint32_t a, uint32_t b) { return split(uint64_t{a} * b); }
+word64 muls64(int32_t a, int32_t b) { return split(static_cast<uint64_t>(int64_t{a} * b)); }
 
 // Thirty-two shift-and-subtract steps with a remainder wider than the divisor: while
 // n.hi < d they build the exact quotient; otherwise the remainder never drops below d, every
@@ -378,25 +358,15 @@ int32_t mods64(word64 n, int32_t d) {
     return static_cast<int32_t>(static_cast<uint32_t>(join(n) - product));
 }
 
-word64 add64(word64 a, word64 b) {
-    return split(join(a) + join(b));
-}
-word64 neg64(word64 a) {
-    return split(0 - join(a));
-}
-word64 shl64(word64 a, int n) {
-    return split(join(a) << (n & 63));
-}
-word64 shr64(word64 a, int n) {
-    return split(join(a) >> (n & 63));
-}
+word64 add64(word64 a, word64 b) { return split(join(a) + join(b)); }
+word64 neg64(word64 a) { return split(0 - join(a)); }
+word64 shl64(word64 a, int n) { return split(join(a) << (n & 63)); }
+word64 shr64(word64 a, int n) { return split(join(a) >> (n & 63)); }
 word64 sar64(word64 a, int n) {
     return split(static_cast<uint64_t>(static_cast<int64_t>(join(a)) >> (n & 63)));
 }
 
-word64 extshl64(int32_t v, int n) {
-    return shl64(split(static_cast<uint64_t>(int64_t{v})), n);
-}
+word64 extshl64(int32_t v, int n) { return shl64(split(static_cast<uint64_t>(int64_t{v})), n); }
 
 int32_t fixdivrem(int32_t a, int32_t b, int32_t *rem) {
     const word64 n = extshl64(a, 16);

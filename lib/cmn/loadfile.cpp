@@ -88,7 +88,8 @@ int32_t savefileadr(const char *name, const void *address, int32_t length) {
     char temp[FILE_NAMESIZE];
     const int n = std::snprintf(temp, sizeof temp, "%s.%u.tmp", name, tempcounter.fetch_add(1));
     int32_t handle = 0;
-    if (n < 0 || n >= static_cast<int>(sizeof temp) || !openhandlew(temp, &handle, nullptr, nullptr)) {
+    if (n < 0 || n >= static_cast<int>(sizeof temp) ||
+        !openhandlew(temp, &handle, nullptr, nullptr)) {
         REPORTERROR("savefileadr - OPEN FAILED FOR FILE '%s'\n", name);
         return 0;
     }
@@ -119,7 +120,8 @@ int hascrctrailer(const void *block) {
     if (!block) return 0;
     const int32_t size = memblocksize(block);
     if (size < CRCTRAILER_SIZE) return 0;
-    return std::memcmp(static_cast<const uint8_t *>(block) + size - CRCTRAILER_SIZE, CRCTRAILER_TAG, 4) == 0;
+    return std::memcmp(static_cast<const uint8_t *>(block) + size - CRCTRAILER_SIZE, CRCTRAILER_TAG,
+                       4) == 0;
 }
 
 int checkcrctrailer(const void *block) {
@@ -135,8 +137,8 @@ void *loadcallcrc(void *block, const char *name, uint32_t) {
     if (!hascrctrailer(block)) {
         if (!crcrequired.load()) return block;
         releasememadr(block);
-        REPORTERROR("loadfile - REQUIRED CRC NOT FOUND FOR FILE '%s'. filelen %ld\n", name ? name : "",
-                    static_cast<long>(size));
+        REPORTERROR("loadfile - REQUIRED CRC NOT FOUND FOR FILE '%s'. filelen %ld\n",
+                    name ? name : "", static_cast<long>(size));
         return nullptr;
     }
     const int32_t data = size - CRCTRAILER_SIZE;
@@ -145,9 +147,10 @@ void *loadcallcrc(void *block, const char *name, uint32_t) {
     const uint32_t computed = crc16(bytes, static_cast<size_t>(data));
     if (stored != computed) {
         releasememadr(block);
-        REPORTERROR("loadfile - CRC FOR FILE '%s' DOES NOT MATCH CALCULATION.\nfilelen %ld, crcfile %lx,crccalc %lx\n",
-                    name ? name : "", static_cast<long>(size), static_cast<unsigned long>(stored),
-                    static_cast<unsigned long>(computed));
+        REPORTERROR(
+            "loadfile - CRC FOR FILE '%s' DOES NOT MATCH CALCULATION.\nfilelen %ld, crcfile %lx,crccalc %lx\n",
+            name ? name : "", static_cast<long>(size), static_cast<unsigned long>(stored),
+            static_cast<unsigned long>(computed));
         return nullptr;
     }
     resize(block, data); // shrinking keeps the address

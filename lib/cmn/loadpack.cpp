@@ -85,9 +85,7 @@ void *loadpack(const char *name, uint32_t flags) {
     return block;
 }
 
-void *loadpackfile(const char *name, uint32_t flags) {
-    return loadpack(name, flags);
-}
+void *loadpackfile(const char *name, uint32_t flags) { return loadpack(name, flags); }
 
 void *loadunpackadr(const char *name, void *buffer, int32_t bufsize, int strict) {
     uint8_t head[HEADREAD];

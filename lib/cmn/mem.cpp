@@ -66,9 +66,7 @@ uint32_t rawword(const uint8_t *at) {
     return w;
 }
 
-void setrawword(uint8_t *at, uint32_t w) {
-    rawcopy(at, &w, 4);
-}
+void setrawword(uint8_t *at, uint32_t w) { rawcopy(at, &w, 4); }
 
 // --- Owners: the trailer keeps a 32-bit index into this table of source paths ---------
 
@@ -124,13 +122,9 @@ uint32_t offsetof_(const HEAP *h, const void *at) {
     return static_cast<uint32_t>(static_cast<const uint8_t *>(at) - h->base);
 }
 
-uint8_t *payload(MEMBLOCK *b) {
-    return reinterpret_cast<uint8_t *>(b + 1);
-}
+uint8_t *payload(MEMBLOCK *b) { return reinterpret_cast<uint8_t *>(b + 1); }
 
-MEMFREEBLOCK *asfree(MEMBLOCK *b) {
-    return reinterpret_cast<MEMFREEBLOCK *>(b);
-}
+MEMFREEBLOCK *asfree(MEMBLOCK *b) { return reinterpret_cast<MEMFREEBLOCK *>(b); }
 
 // Where the block's extent ends: the next header, or the heap's end after HIGH.
 uint8_t *extentend(const HEAP *h, const MEMBLOCK *b) {
@@ -141,9 +135,7 @@ int64_t roundup(int64_t n, int32_t alignment) {
     return (n + alignment - 1) / alignment * alignment;
 }
 
-int32_t heapextrabytes(const HEAP *h) {
-    return h->extrabytes;
-}
+int32_t heapextrabytes(const HEAP *h) { return h->extrabytes; }
 
 // Trailer plus name bytes of a block about to be written.
 int32_t blockextrabytes(const HEAP *h, const char *name) {
@@ -467,9 +459,7 @@ void initram() {
     if (!ramheapexists()) allocramheap(static_cast<uint32_t>(ramheapsize));
 }
 
-int ramheapexists() {
-    return heaptable[0].load(std::memory_order_acquire) ? 1 : 0;
-}
+int ramheapexists() { return heaptable[0].load(std::memory_order_acquire) ? 1 : 0; }
 
 int removeheap(int heapnum) {
     if (heapnum < 0 || heapnum >= MEM_HEAPS) return 0;
@@ -533,9 +523,7 @@ void *reservememadr(const char *name, int32_t size, uint32_t flags) {
     return payload(used);
 }
 
-void *reservememstd(int32_t size) {
-    return reservememadr(nullptr, size, defaultheapflags.load());
-}
+void *reservememstd(int32_t size) { return reservememadr(nullptr, size, defaultheapflags.load()); }
 
 int releasememadr(void *address) {
     if (!address) return 0;
@@ -580,9 +568,7 @@ int releasememadr(void *address) {
     return 1;
 }
 
-int releasememstd(void *address) {
-    return releasememadr(address);
-}
+int releasememstd(void *address) { return releasememadr(address); }
 
 void *resize(void *address, int32_t newsize) {
     if (newsize < -1) {
@@ -636,9 +622,7 @@ void *resize(void *address, int32_t newsize) {
     return address;
 }
 
-int32_t memblocksize(const void *address) {
-    return address ? memblockheader(address)->size : 0;
-}
+int32_t memblocksize(const void *address) { return address ? memblockheader(address)->size : 0; }
 
 const char *memblockname(const void *address) {
     if (!address) return nullptr;
@@ -649,9 +633,7 @@ const char *memblockname(const void *address) {
     return reinterpret_cast<const char *>(address) + b->size + h->extrabytes;
 }
 
-uint32_t memblockflags(const void *address) {
-    return address ? memblockheader(address)->flags : 0;
-}
+uint32_t memblockflags(const void *address) { return address ? memblockheader(address)->flags : 0; }
 
 int32_t maxfreemem() {
     HEAP *h = heapnumbered(defaultheapflags.load());
@@ -705,9 +687,7 @@ void dumpheap(uint32_t flags) {
     std::fflush(stdout);
 }
 
-void dumpdefaultheap() {
-    dumpheap(defaultheapflags.load());
-}
+void dumpdefaultheap() { dumpheap(defaultheapflags.load()); }
 
 int validatemem(uint32_t flags) {
     HEAP *h = heapnumbered(flags);

@@ -71,15 +71,12 @@ void putcell(uint8_t c) {
             mono.cursor = (mono.cursor / MONO_ROWBYTES + 1) * MONO_ROWBYTES;
             if (mono.cursor >= MONO_BYTES) scroll();
             break;
-        case 11:
-            mono.cursor = mono.top * MONO_ROWBYTES;
-            break;
+        case 11: mono.cursor = mono.top * MONO_ROWBYTES; break;
         case 12:
             std::memset(mono.cells, 0, sizeof mono.cells);
             mono.cursor = mono.top * MONO_ROWBYTES;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -151,18 +148,14 @@ void setmonopage(int page) {
     mono.base.store(MONO_BASE + static_cast<uint32_t>(page) * MONO_PAGESTEP);
 }
 
-const uint8_t *monocells() {
-    return mono.cells;
-}
+const uint8_t *monocells() { return mono.cells; }
 
 int monocursor() {
     Held held;
     return mono.cursor;
 }
 
-uint32_t monobase() {
-    return mono.base.load();
-}
+uint32_t monobase() { return mono.base.load(); }
 
 void monoshow() {
     Held held;

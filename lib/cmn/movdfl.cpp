@@ -13,13 +13,13 @@
 
 int rowopsindex(int depth) {
     switch (depth) {
-    case 4: return 0;
-    case 8: return 1;
-    case 15: return 2;
-    case 16: return 3;
-    case 24: return 4;
-    case 32: return 5;
-    default: return -1;
+        case 4: return 0;
+        case 8: return 1;
+        case 15: return 2;
+        case 16: return 3;
+        case 24: return 4;
+        case 32: return 5;
+        default: return -1;
     }
 }
 
@@ -67,9 +67,12 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
         ROWOP conv = getrowconverter(shape, wanted, keep);
         // Only the visible columns pass through the row buffer.
         const int visible = std::min(x + clipw, w.maxx) - std::max(x, w.minx);
-        const int64_t rowbytes = int64_t(std::max(visible, 0)) * storedbits(shapetypedepth(wanted)) / 8 + 1;
-        if (conv && rowops->mode == 2) op = conv;
-        else if (conv && rowbytes <= MOVDFL_ROWBUFFER) chain = conv;
+        const int64_t rowbytes =
+            int64_t(std::max(visible, 0)) * storedbits(shapetypedepth(wanted)) / 8 + 1;
+        if (conv && rowops->mode == 2)
+            op = conv;
+        else if (conv && rowbytes <= MOVDFL_ROWBUFFER)
+            chain = conv;
         else {
             converted.shape = convertshapedepth(shape, wanted, rowops->mode == 1, keep);
             if (!converted.shape) return;
@@ -134,7 +137,8 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
         return;
     }
     uint8_t *dst = w.bitmap + w.rowtable[y] + w.coltable[x];
-    if (!chain && dstskip == 0 && padding == 0) op(src, dst, width * height);
+    if (!chain && dstskip == 0 && padding == 0)
+        op(src, dst, width * height);
     else
         for (int row = 0; row < height; row++, src += srcstep, dst += w.rowbytes) drawrow(src, dst);
 }

@@ -72,7 +72,8 @@ constexpr std::array<uint8_t, 768> defaultrgb() {
 int component(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
 
 int index15(uint32_t argb) {
-    return ((component(argb, 16) >> 3) << 10) | ((component(argb, 8) >> 3) << 5) | (component(argb, 0) >> 3);
+    return ((component(argb, 16) >> 3) << 10) | ((component(argb, 8) >> 3) << 5) |
+           (component(argb, 0) >> 3);
 }
 
 bool validrange(int first, int count) { return first >= 0 && count >= 0 && first + count <= 256; }
@@ -83,7 +84,8 @@ void updatedisplay(int first, int count) {
     if (graphicsstate.load() != GRAPHICS_UP || d->bitcount > 8 || count < 1) return;
     for (int i = first; i < first + count; i++) {
         const uint32_t c = libpalette[i];
-        d->palentries[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
+        d->palentries[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                            static_cast<uint8_t>(c), 0};
     }
     if (d->dirtylast > 255) {
         d->dirtyfirst = static_cast<uint16_t>(first);
@@ -105,7 +107,8 @@ void updatedisplay(int first, int count) {
     if (!d->fullscreen.load()) {
         for (int i = first; i < first + count; i++) {
             const DDXCOLOUR &e = d->palentries[i];
-            libpalette[i] = 0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue;
+            libpalette[i] =
+                0xFF000000u | (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue;
         }
     }
 }
@@ -122,8 +125,8 @@ void updatedisplay(int first, int count) {
 struct INVERSEBUILD {
     uint8_t *table;
     uint32_t *dist;
-    std::array<uint32_t, 1024> linemax;  // per red/green line: its largest stored distance
-    std::array<uint32_t, 32> layermax;   // per red layer
+    std::array<uint32_t, 1024> linemax; // per red/green line: its largest stored distance
+    std::array<uint32_t, 32> layermax;  // per red layer
 };
 
 struct INVERSESCAN {
@@ -162,7 +165,9 @@ bool scanblue(const INVERSESCAN &s, int base, int32_t d0, int b0, int dir, bool 
 // A line at squared red-green distance drg; true when it changed.
 bool scanline(const INVERSESCAN &s, int r, int g, int32_t drg) {
     const int line = (r << 5) | g;
-    if (static_cast<uint32_t>(drg + square(s.sb, s.cb)) >= s.build->linemax[static_cast<size_t>(line)]) return false;
+    if (static_cast<uint32_t>(drg + square(s.sb, s.cb)) >=
+        s.build->linemax[static_cast<size_t>(line)])
+        return false;
     const int base = line << 5;
     bool first = false, ignored = false;
     bool taken = scanblue(s, base, drg + square(s.sb, s.cb), s.sb, 1, &first);
@@ -178,7 +183,8 @@ bool scanline(const INVERSESCAN &s, int r, int g, int32_t drg) {
 
 void scanlayer(const INVERSESCAN &s, int r) {
     const int32_t dr = square(r, s.cr);
-    if (static_cast<uint32_t>(dr + square(s.sg, s.cg) + square(s.sb, s.cb)) >= s.build->layermax[static_cast<size_t>(r)])
+    if (static_cast<uint32_t>(dr + square(s.sg, s.cg) + square(s.sb, s.cb)) >=
+        s.build->layermax[static_cast<size_t>(r)])
         return;
     bool changed = false;
     for (int g = 0; g < 32; g++) changed = scanline(s, r, g, dr + square(g, s.cg)) || changed;
@@ -189,9 +195,11 @@ void scanlayer(const INVERSESCAN &s, int r) {
 }
 
 uint8_t *buildtable(const uint32_t *colours, const uint8_t *usable) {
-    auto *table = static_cast<uint8_t *>(reservememadr("inversetbl", CELLS, defaultheapflags.load()));
+    auto *table =
+        static_cast<uint8_t *>(reservememadr("inversetbl", CELLS, defaultheapflags.load()));
     if (!table) return nullptr;
-    auto *dist = static_cast<uint32_t *>(reservememadr("inversetmp", CELLS * 4, defaultheapflags.load()));
+    auto *dist =
+        static_cast<uint32_t *>(reservememadr("inversetmp", CELLS * 4, defaultheapflags.load()));
     if (!dist) {
         releasememadr(table);
         return nullptr;
@@ -203,7 +211,8 @@ uint8_t *buildtable(const uint32_t *colours, const uint8_t *usable) {
     build.layermax.fill(0xFFFFFFFFu);
     for (int i = 0; i < 256; i++) {
         if (!usable[i]) continue;
-        const int r = component(colours[i], 16), g = component(colours[i], 8), b = component(colours[i], 0);
+        const int r = component(colours[i], 16), g = component(colours[i], 8),
+                  b = component(colours[i], 0);
         const INVERSESCAN scan{&build, i, r, g, b, r >> 3, g >> 3, b >> 3};
         for (int layer = 0; layer < 32; layer++) scanlayer(scan, layer);
     }
@@ -213,7 +222,8 @@ uint8_t *buildtable(const uint32_t *colours, const uint8_t *usable) {
 
 uint8_t *fromtable(const uint32_t *colours, int count) {
     std::array<uint8_t, 256> usable{};
-    for (int i = 0; i < std::clamp(count, 0, 256); i++) usable[static_cast<size_t>(i)] = paletteusable[i];
+    for (int i = 0; i < std::clamp(count, 0, 256); i++)
+        usable[static_cast<size_t>(i)] = paletteusable[i];
     return buildtable(colours, usable.data());
 }
 
@@ -289,7 +299,8 @@ uint8_t *inversefromclut24(const uint8_t *rgb, int count) {
     if (!rgb) return nullptr;
     std::array<uint32_t, 256> colours{};
     for (int i = 0; i < std::clamp(count, 0, 256); i++, rgb += 3)
-        colours[static_cast<size_t>(i)] = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+        colours[static_cast<size_t>(i)] =
+            0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
     return fromtable(colours.data(), count);
 }
 
@@ -298,8 +309,8 @@ uint8_t *inversefromclut16(const uint16_t *rgb565, int count) {
     std::array<uint32_t, 256> colours{};
     for (int i = 0; i < std::clamp(count, 0, 256); i++) {
         const uint32_t v = rgb565[i];
-        colours[static_cast<size_t>(i)] =
-            0xFF000000u | (widen(v >> 11, 5) << 16) | (widen((v >> 5) & 0x3F, 6) << 8) | widen(v & 0x1F, 5);
+        colours[static_cast<size_t>(i)] = 0xFF000000u | (widen(v >> 11, 5) << 16) |
+                                          (widen((v >> 5) & 0x3F, 6) << 8) | widen(v & 0x1F, 5);
     }
     return fromtable(colours.data(), count);
 }
@@ -328,11 +339,13 @@ int nearestcolour(uint32_t argb) {
 
 uint32_t argbtocolour(uint32_t argb) {
     const int bpp = currentwindow.bpp;
-    if (bpp >= 1 && bpp <= 8) return inversetable ? inversetable[index15(argb)] : static_cast<uint32_t>(nearestcolour(argb));
+    if (bpp >= 1 && bpp <= 8)
+        return inversetable ? inversetable[index15(argb)]
+                            : static_cast<uint32_t>(nearestcolour(argb));
     if (bpp == 15) return argb == 0 ? 0 : 0x8000u | static_cast<uint32_t>(index15(argb));
     if (bpp == 16)
-        return static_cast<uint32_t>(((component(argb, 16) >> 3) << 11) | ((component(argb, 8) >> 2) << 5) |
-                                     (component(argb, 0) >> 3));
+        return static_cast<uint32_t>(((component(argb, 16) >> 3) << 11) |
+                                     ((component(argb, 8) >> 2) << 5) | (component(argb, 0) >> 3));
     if (bpp == 24 || bpp == 32) return argb;
     return 0;
 }

@@ -23,13 +23,9 @@ struct QHOLD {
     QHOLD &operator=(const QHOLD &) = delete;
 };
 
-uint32_t priorityof(QUEUE *q, QNODE *node) {
-    return q->priority(node, q->user);
-}
+uint32_t priorityof(QUEUE *q, QNODE *node) { return q->priority(node, q->user); }
 
-void changed(QUEUE *q) {
-    q->flags.fetch_or(QUEUE_CHANGED);
-}
+void changed(QUEUE *q) { q->flags.fetch_or(QUEUE_CHANGED); }
 
 // Unlinks the node under the held lock; 0 when it is not in the queue.
 int unlink(QUEUE *q, QNODE *node) {
@@ -132,12 +128,8 @@ static QNODE *popend(QUEUE *q, bool tail, const char *operation) {
     return node;
 }
 
-QNODE *qpop(QUEUE *q) {
-    return popend(q, false, "qpop");
-}
-QNODE *qpoplast(QUEUE *q) {
-    return popend(q, true, "qpoplast");
-}
+QNODE *qpop(QUEUE *q) { return popend(q, false, "qpop"); }
+QNODE *qpoplast(QUEUE *q) { return popend(q, true, "qpoplast"); }
 
 void qinsert(QUEUE *q, QNODE *node) {
     checkqueue(q, "qinsert");

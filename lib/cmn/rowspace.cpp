@@ -40,10 +40,12 @@ bool sameentries(int at, int32_t base, int32_t step, int shift, int count) {
 int initrow() {
     if (pool) return 1;
     if (rowspacesize < ROWSPACE_MINIMUM) {
-        REPORTERROR("initrow - INSUFFICIENT ROW TABLE SPACE (%d)\nMUST BE AT LEAST 204.\n", rowspacesize);
+        REPORTERROR("initrow - INSUFFICIENT ROW TABLE SPACE (%d)\nMUST BE AT LEAST 204.\n",
+                    rowspacesize);
         return 0;
     }
-    auto *memory = static_cast<int32_t *>(reservememadr("rowtbl", rowspacesize * 4, defaultheapflags.load()));
+    auto *memory =
+        static_cast<int32_t *>(reservememadr("rowtbl", rowspacesize * 4, defaultheapflags.load()));
     if (!memory) return 0;
     format(memory, rowspacesize);
     poolowned = true;
@@ -111,7 +113,8 @@ void removewindow(int32_t *table) {
             previous = at;
             at += pool[at] + HEADER;
         }
-    if (!pool || at != wanted || pool[at + 1] <= 0) FATALERROR("removewindow - ROW SPACE CORRUPTED\n");
+    if (!pool || at != wanted || pool[at + 1] <= 0)
+        FATALERROR("removewindow - ROW SPACE CORRUPTED\n");
     if (--pool[at + 1] > 0) return;
     const int next = at + pool[at] + HEADER;
     if (next < poolentries && pool[next + 1] == 0) pool[at] += pool[next] + HEADER;

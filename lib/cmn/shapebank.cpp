@@ -15,27 +15,27 @@ uint32_t shapenameword(const char *name) {
 
 int isclutcode(int type) {
     switch (type) {
-    case CLUT_VGA:
-    case CLUT_BGR15:
-    case CLUT_RGB24:
-    case CLUT_RGB16:
-    case CLUT_ARGB:
-    case CLUT_RGB16A:
-    case CLUT_RGB15:
-    case CLUT_RGB15A: return 1;
-    default: return 0;
+        case CLUT_VGA:
+        case CLUT_BGR15:
+        case CLUT_RGB24:
+        case CLUT_RGB16:
+        case CLUT_ARGB:
+        case CLUT_RGB16A:
+        case CLUT_RGB15:
+        case CLUT_RGB15A: return 1;
+        default: return 0;
     }
 }
 
 // Bytes of one colour-table entry.
 static int clutentrybytes(int type) {
     switch (type) {
-    case CLUT_VGA:
-    case CLUT_RGB24: return 3;
-    case CLUT_BGR15:
-    case CLUT_RGB16:
-    case CLUT_RGB15: return 2;
-    default: return 4;
+        case CLUT_VGA:
+        case CLUT_RGB24: return 3;
+        case CLUT_BGR15:
+        case CLUT_RGB16:
+        case CLUT_RGB15: return 2;
+        default: return 4;
     }
 }
 
@@ -81,7 +81,8 @@ bool chainfits(const Bank &b, int64_t pos) {
         if (pos < 0 || pos + int64_t(sizeof(SHAPEHEADER)) > b.size) return false;
         const auto *h = reinterpret_cast<const SHAPEHEADER *>(b.base + pos);
         int64_t body = 0;
-        if (isclutcode(h->type)) body = int64_t(h->width) * clutentrybytes(h->type);
+        if (isclutcode(h->type))
+            body = int64_t(h->width) * clutentrybytes(h->type);
         else if (!(h->type & SHAPE_PACKED))
             body = int64_t(shapetyperowbytes(h->type, h->width)) * h->height;
         if (pos + int64_t(sizeof(SHAPEHEADER)) + body > b.size) return false;
@@ -95,8 +96,8 @@ bool chainfits(const Bank &b, int64_t pos) {
 const SHAPEHEADER *bankshape(const Bank &b, uint32_t index, const char *who) {
     const SHAPEBANKENTRY e = b.entry(index);
     if (!chainfits(b, e.offset)) {
-        REPORTERROR("%s - SHAPE %u AT %u DOES NOT FIT ITS BANK OF %d BYTES\n", who, index,
-                    e.offset, b.size);
+        REPORTERROR("%s - SHAPE %u AT %u DOES NOT FIT ITS BANK OF %d BYTES\n", who, index, e.offset,
+                    b.size);
         return nullptr;
     }
     return reinterpret_cast<const SHAPEHEADER *>(b.base + e.offset);
@@ -156,7 +157,8 @@ const SHAPEHEADER *getshapeclut(const SHAPEHEADER *shape) {
         if (isclutcode(block->type)) return block;
         const int32_t next = shapenext(block);
         if (next == 0) return nullptr;
-        block = reinterpret_cast<const SHAPEHEADER *>(reinterpret_cast<const uint8_t *>(block) + next);
+        block =
+            reinterpret_cast<const SHAPEHEADER *>(reinterpret_cast<const uint8_t *>(block) + next);
     }
     return nullptr;
 }

@@ -74,7 +74,8 @@ void blend8(const void *s, void *d, int n) {
         const uint32_t p = libpalette[dst[i]];
         uint32_t out = c;
         if (p >> 24)
-            out = over(ch(c, 16), ch(p, 16), a) << 16 | over(ch(c, 8), ch(p, 8), a) << 8 | over(ch(c, 0), ch(p, 0), a);
+            out = over(ch(c, 16), ch(p, 16), a) << 16 | over(ch(c, 8), ch(p, 8), a) << 8 |
+                  over(ch(c, 0), ch(p, 0), a);
         dst[i] = u8(argbtocolour(0xFF000000u | out));
     }
 }
@@ -86,8 +87,8 @@ void blend24(const void *s, void *d, int n) {
         const uint32_t c = load32(src + 4 * i), a = c >> 24;
         if (a == 0) continue;
         const uint32_t p = load24(dst + 3 * i);
-        store24(dst + 3 * i, over(ch(c, 16), ch(p, 16), a) << 16 | over(ch(c, 8), ch(p, 8), a) << 8 |
-                                 over(ch(c, 0), ch(p, 0), a));
+        store24(dst + 3 * i, over(ch(c, 16), ch(p, 16), a) << 16 |
+                                 over(ch(c, 8), ch(p, 8), a) << 8 | over(ch(c, 0), ch(p, 0), a));
     }
 }
 
@@ -103,8 +104,8 @@ void blend32(const void *s, void *d, int n) {
             continue;
         }
         const uint32_t alpha = 255 - (255 - a) * (255 - da) / 256;
-        store32(dst + 4 * i, alpha << 24 | over(ch(c, 16), ch(p, 16), a) << 16 | over(ch(c, 8), ch(p, 8), a) << 8 |
-                                 over(ch(c, 0), ch(p, 0), a));
+        store32(dst + 4 * i, alpha << 24 | over(ch(c, 16), ch(p, 16), a) << 16 |
+                                 over(ch(c, 8), ch(p, 8), a) << 8 | over(ch(c, 0), ch(p, 0), a));
     }
 }
 
@@ -121,14 +122,15 @@ void blend8to16(const void *s, void *d, int n) {
             store16(dst + 2 * i, uint16_t(e));
             continue;
         }
-        const uint32_t colour = (e & 0xFF000000u) | uint32_t(e >> 11 & 31) << 19 | uint32_t(e >> 5 & 63) << 10 |
-                                uint32_t(e & 31) << 3;
+        const uint32_t colour = (e & 0xFF000000u) | uint32_t(e >> 11 & 31) << 19 |
+                                uint32_t(e >> 5 & 63) << 10 | uint32_t(e & 31) << 3;
         blend16pixel<true>(dst + 2 * i, colour);
     }
 }
 
 // Draws through the record with an 8-bit shape on a 16-bit window going through a table.
-void drawthrough(ROWOPS &ops, const SHAPEHEADER *shape, int x, int y, ROWOP eightto16, int othertype) {
+void drawthrough(ROWOPS &ops, const SHAPEHEADER *shape, int x, int y, ROWOP eightto16,
+                 int othertype) {
     uint32_t table[256];
     if (shapetypedepth(shape->type) == 8 && currentwindow.bpp == 16) {
         const uint32_t *t = getclut16aptr(shape, table);
@@ -148,7 +150,8 @@ void drawthrough(ROWOPS &ops, const SHAPEHEADER *shape, int x, int y, ROWOP eigh
 } // namespace
 
 ROWOPS puttransparentops = {{put4, put8, put16, put16, put24, put32}, nullptr, 0, 0};
-ROWOPS blendops = {{blend4, blend8, blend16<false>, blend16<true>, blend24, blend32}, nullptr, 3, SHAPE_32BIT};
+ROWOPS blendops = {
+    {blend4, blend8, blend16<false>, blend16<true>, blend24, blend32}, nullptr, 3, SHAPE_32BIT};
 
 void putshape(const SHAPEHEADER *shape, int x, int y) {
     if (!shape) return;

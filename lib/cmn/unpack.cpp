@@ -13,9 +13,7 @@
 
 namespace {
 
-int32_t be24(const uint8_t *p) {
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-}
+int32_t be24(const uint8_t *p) { return (p[0] << 16) | (p[1] << 8) | p[2]; }
 
 bool knowncode(uint8_t code) {
     switch (code & ~PACK_EXTRA) {
@@ -24,10 +22,8 @@ bool knowncode(uint8_t code) {
         case PACK_HUFFSUM1:
         case PACK_HUFFSUM2:
         case PACK_BTREE:
-        case PACK_RLE:
-            return true;
-        default:
-            return false;
+        case PACK_RLE: return true;
+        default: return false;
     }
 }
 
@@ -410,9 +406,7 @@ int32_t decodebtree(const uint8_t *p, int32_t len, uint8_t *out) {
     return o == oend ? size : -1;
 }
 
-int32_t decoded(int32_t result) {
-    return result < 0 ? 0 : result;
-}
+int32_t decoded(int32_t result) { return result < 0 ? 0 : result; }
 
 } // namespace
 
@@ -457,20 +451,12 @@ int32_t unpack(const void *packed, int32_t packedlen, void *out, int strict) {
     if (!p || packedlen < 2 || (p[1] != PACK_MARKER && p[1] != PACK_MARKERALT)) return 0;
     int32_t result;
     switch (p[0] & ~PACK_EXTRA) {
-        case PACK_REF:
-            result = decoderef(p, packedlen, o);
-            break;
+        case PACK_REF: result = decoderef(p, packedlen, o); break;
         case PACK_HUFF:
         case PACK_HUFFSUM1:
-        case PACK_HUFFSUM2:
-            result = decodehuff(p, packedlen, o);
-            break;
-        case PACK_BTREE:
-            result = decodebtree(p, packedlen, o);
-            break;
-        case PACK_RLE:
-            result = decoderle(p, packedlen, o);
-            break;
+        case PACK_HUFFSUM2: result = decodehuff(p, packedlen, o); break;
+        case PACK_BTREE: result = decodebtree(p, packedlen, o); break;
+        case PACK_RLE: result = decoderle(p, packedlen, o); break;
         default:
             if (strict) REPORTERROR("unpack - INVALID PACK CODE (%x)\n", (p[0] << 8) | p[1]);
             return 0;

@@ -70,8 +70,8 @@ void projectpoint(int32_t x, int32_t y, int32_t z, int32_t *outx, int32_t *outy)
 }
 
 void shellsortpairs(int count, int32_t *keys, int32_t *values) {
-    static constexpr int32_t gaps[] = {1, 4, 13, 40, 121, 364, 1093, 3280, 9841, 29524, 88573, 265720, 797161,
-                                       2147483647};
+    static constexpr int32_t gaps[] = {1,    4,    13,    40,    121,    364,    1093,
+                                       3280, 9841, 29524, 88573, 265720, 797161, 2147483647};
     int k = 0;
     while (gaps[k + 1] < count) k++;
     for (; k >= 0; k--) {

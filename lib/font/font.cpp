@@ -32,10 +32,12 @@ const char *fontfault(const uint8_t *font, int32_t size) {
     std::memcpy(&h, font, sizeof(h));
     const int64_t records = int64_t(h.glyphs) + int64_t(h.count) * int64_t(sizeof(FONTGLYPH));
     if (records > size) return "GLYPH RECORDS OUTSIDE THE BLOCK";
-    if (int64_t(h.sheet) + int64_t(sizeof(SHAPEHEADER)) > size) return "GLYPH SHEET OUTSIDE THE BLOCK";
+    if (int64_t(h.sheet) + int64_t(sizeof(SHAPEHEADER)) > size)
+        return "GLYPH SHEET OUTSIDE THE BLOCK";
     const auto *sheet = reinterpret_cast<const SHAPEHEADER *>(font + h.sheet);
     const int depth = shapetypedepth(sheet->type);
-    if ((sheet->type & SHAPE_PACKED) || (depth != 1 && depth != 4)) return "GLYPH SHEET IS NOT A 1 OR 4 BIT SHAPE";
+    if ((sheet->type & SHAPE_PACKED) || (depth != 1 && depth != 4))
+        return "GLYPH SHEET IS NOT A 1 OR 4 BIT SHAPE";
     const int64_t rowbytes = (int64_t(depth) * sheet->width + 7) / 8;
     if (int64_t(h.sheet) + int64_t(sizeof(SHAPEHEADER)) + rowbytes * sheet->height > size)
         return "GLYPH SHEET PIXELS OUTSIDE THE BLOCK";
@@ -59,7 +61,9 @@ int setfontin(const void *font, int32_t size) {
     if (size < 4 || std::memcmp(f, "FNT", 3) != 0) {
         char found[5] = {};
         std::memcpy(found, f, size_t(size < 4 ? (size > 0 ? size : 0) : 4));
-        REPORTERROR("setfont - UNRECOGNIZED FONT SIGNATURE.\nFOUND %4.4s. SIGNATURE SHOULD BE FNTx\n", found);
+        REPORTERROR(
+            "setfont - UNRECOGNIZED FONT SIGNATURE.\nFOUND %4.4s. SIGNATURE SHOULD BE FNTx\n",
+            found);
         return 0;
     }
     if (size < int32_t(sizeof(FONTHEADER))) {
@@ -89,7 +93,8 @@ int setfontin(const void *font, int32_t size) {
     t.lineheight = h.linea + h.lineb;
     t.version = FONT_VERSIONMARK;
     t.blend = 1;
-    const bool twobyte = (h.flags & FONT_ENCODINGMASK) == FONT_TWOBYTE || h.count > 255 || h.highest > 255;
+    const bool twobyte =
+        (h.flags & FONT_ENCODINGMASK) == FONT_TWOBYTE || h.count > 255 || h.highest > 255;
     t.decode = twobyte ? decodetwobyte : decodeonebyte;
     fontchanged();
     return 1;
@@ -125,7 +130,8 @@ const FONTGLYPH *lookupglyph(uint32_t code) {
         const FONTGLYPH *g = t.glyphs + (code - 32);
         if (g->code == code) return g;
     }
-    return static_cast<const FONTGLYPH *>(findkeyrecord(code, t.glyphs, t.count, sizeof(FONTGLYPH)));
+    return static_cast<const FONTGLYPH *>(
+        findkeyrecord(code, t.glyphs, t.count, sizeof(FONTGLYPH)));
 }
 
 int textnpixels(const char *text, int max) {

@@ -40,7 +40,9 @@ void buildblendtable() {
             const uint32_t p = libpalette[i];
             uint32_t out = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8)
-                out |= std::min<uint32_t>(255, (p >> shift & 255) * (255 - a) / 255 + (c >> shift & 255)) << shift;
+                out |= std::min<uint32_t>(255,
+                                          (p >> shift & 255) * (255 - a) / 255 + (c >> shift & 255))
+                       << shift;
             table[k * 256 + i] = u8(argbtocolour(out));
         }
     }
@@ -48,7 +50,8 @@ void buildblendtable() {
 
 bool makedrawblock() {
     if (fontdrawblock) return true;
-    fontdrawblock = static_cast<u8 *>(reservememadr("fontdraw", FONTDRAW_SIZE, defaultheapflags.load()));
+    fontdrawblock =
+        static_cast<u8 *>(reservememadr("fontdraw", FONTDRAW_SIZE, defaultheapflags.load()));
     if (!fontdrawblock) return false;
     fontdrawsize = FONTDRAW_SIZE;
     std::memset(fontdrawblock, 0, size_t(FONTDRAW_SIZE));
@@ -78,16 +81,19 @@ void refreshfontdraw() {
         const uint32_t fg = getargb(textcolours.foreground);
         uint32_t *colours = blockcolours();
         for (uint32_t k = 0; k < 16; k++)
-            colours[k] = (255 * k / 15) << 24 | ((fg >> 16 & 255) * k / 15) << 16 | ((fg >> 8 & 255) * k / 15) << 8 |
-                         (fg & 255) * k / 15;
+            colours[k] = (255 * k / 15) << 24 | ((fg >> 16 & 255) * k / 15) << 16 |
+                         ((fg >> 8 & 255) * k / 15) << 8 | (fg & 255) * k / 15;
         if (palettewindow()) buildblendtable();
     }
 }
 
 void choosefontdraw() {
-    if (textstate.glyphdepth == 1) textcolours.drawer = fortext1;
-    else if (textstate.blend) textcolours.drawer = fortextblend;
-    else textcolours.drawer = fortextramp;
+    if (textstate.glyphdepth == 1)
+        textcolours.drawer = fortext1;
+    else if (textstate.blend)
+        textcolours.drawer = fortextblend;
+    else
+        textcolours.drawer = fortextramp;
     if (makedrawblock()) refreshfontdraw();
 }
 
@@ -99,8 +105,9 @@ void fontchanged() {
 
 void textcolour(uint32_t foreground, uint32_t background) {
     if (currentwindow.bpp == 8 && foreground > 255) {
-        REPORTERROR("textcolour - INVALID COLOUR INDEX.\nCURRENT WINDOW BPP %d. REQUESTED TEXTCOLOUR(0x%x,0x%x).\n",
-                    currentwindow.bpp, foreground, background);
+        REPORTERROR(
+            "textcolour - INVALID COLOUR INDEX.\nCURRENT WINDOW BPP %d. REQUESTED TEXTCOLOUR(0x%x,0x%x).\n",
+            currentwindow.bpp, foreground, background);
         return;
     }
     TEXTCOLOURS &t = textcolours;
@@ -148,8 +155,8 @@ void fortext(const char *text) {
         } else if (code < 33) {
             penx += spaceadvance;
         } else if (const FONTGLYPH *g = lookupglyph(code)) {
-            textcolours.drawer(penx + g->xoffset, peny + g->yoffset, t.sheetpixels, g->sheetx, g->sheety, g->width,
-                               g->height, t.sheetrowbytes);
+            textcolours.drawer(penx + g->xoffset, peny + g->yoffset, t.sheetpixels, g->sheetx,
+                               g->sheety, g->width, g->height, t.sheetrowbytes);
             penx += g->advance;
         }
     }
@@ -162,7 +169,8 @@ void fortextat(const char *text, int x, int y) {
     fortext(text);
 }
 
-void fortext1(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes) {
+void fortext1(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+              int rowbytes) {
     const WINDOW &w = currentwindow;
     const int bpp = w.bpp;
     if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32) {
@@ -180,24 +188,26 @@ void fortext1(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int
             if (!(row[c / 8] & (0x80 >> (c & 7)))) continue;
             u8 *d = line + w.coltable[px];
             switch (bpp) {
-            case 8: *d = u8(colour); break;
-            case 15:
-            case 16: store16(d, uint16_t(colour)); break;
-            case 24: store24(d, colour); break;
-            default: store32(d, colour); break;
+                case 8: *d = u8(colour); break;
+                case 15:
+                case 16: store16(d, uint16_t(colour)); break;
+                case 24: store24(d, colour); break;
+                default: store32(d, colour); break;
             }
         }
     }
 }
 
-void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes) {
+void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+                 int rowbytes) {
     for (int row = 0; row < height; row++)
         for (int col = 0; col < width; col++)
             if (const int n = level4(sheet, rowbytes, sx + col, sy + row))
                 writepixel(x + col, y + row, textcolours.ramp[n]);
 }
 
-void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes) {
+void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+                  int rowbytes) {
     if (!fontdrawblock && !makedrawblock()) return;
     const WINDOW &w = currentwindow;
     const uint32_t *colours = blockcolours();
@@ -209,16 +219,20 @@ void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width,
             for (int col = 0; col < width; col++) {
                 const int n = level4(sheet, rowbytes, sx + col, sy + row);
                 u8 *d = line + w.coltable[x + col];
-                if (w.bpp == 8) *d = table[n * 256 + *d];
-                else if (w.bpp == 16) blend16pixel<true>(d, colours[n]);
-                else blend16pixel<false>(d, colours[n]);
+                if (w.bpp == 8)
+                    *d = table[n * 256 + *d];
+                else if (w.bpp == 16)
+                    blend16pixel<true>(d, colours[n]);
+                else
+                    blend16pixel<false>(d, colours[n]);
             }
         }
         return;
     }
     for (int row = 0; row < height; row++)
         for (int col = 0; col < width; col++)
-            if (const int n = level4(sheet, rowbytes, sx + col, sy + row)) blendpixel(x + col, y + row, colours[n]);
+            if (const int n = level4(sheet, rowbytes, sx + col, sy + row))
+                blendpixel(x + col, y + row, colours[n]);
 }
 
 void blendpixel(int x, int y, uint32_t colour) {
@@ -237,6 +251,8 @@ void blendpixel(int x, int y, uint32_t colour) {
     const uint32_t d = getargb(readpixel(x, y)), da = d >> 24;
     uint32_t out = (255 - (255 - a) * (255 - da) / 255) << 24;
     for (int shift = 0; shift < 24; shift += 8)
-        out |= std::min<uint32_t>(255, (colour >> shift & 255) + ((256 - a) * (d >> shift & 255) + 128) / 256) << shift;
+        out |= std::min<uint32_t>(255, (colour >> shift & 255) +
+                                           ((256 - a) * (d >> shift & 255) + 128) / 256)
+               << shift;
     writepixel(x, y, argbtocolour(out));
 }

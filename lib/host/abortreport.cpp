@@ -21,12 +21,8 @@ std::atomic<int> aborting{0};
 
 } // namespace
 
-void setabortlockfunc(ABORTFUNC function) {
-    lockfunc.store(function);
-}
-void setabortdumpfunc(ABORTFUNC function) {
-    dumpfunc.store(function);
-}
+void setabortlockfunc(ABORTFUNC function) { lockfunc.store(function); }
+void setabortdumpfunc(ABORTFUNC function) { dumpfunc.store(function); }
 
 void fatalabort(const char *fmt, ...) {
     if (aborting.exchange(1)) return;

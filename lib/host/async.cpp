@@ -33,17 +33,11 @@ ASYNCREADER *started(const char *operation) {
     return r;
 }
 
-ASYNCREQUEST *asrequest(QNODE *node) {
-    return reinterpret_cast<ASYNCREQUEST *>(node);
-}
+ASYNCREQUEST *asrequest(QNODE *node) { return reinterpret_cast<ASYNCREQUEST *>(node); }
 
-int hasid(QNODE *node, void *id) {
-    return asrequest(node)->id == *static_cast<uint32_t *>(id);
-}
+int hasid(QNODE *node, void *id) { return asrequest(node)->id == *static_cast<uint32_t *>(id); }
 
-ASYNCREQUEST *fetchid(QUEUE *q, uint32_t id) {
-    return asrequest(qfetch(q, hasid, &id));
-}
+ASYNCREQUEST *fetchid(QUEUE *q, uint32_t id) { return asrequest(qfetch(q, hasid, &id)); }
 
 void freedata(ASYNCREADER *r, ASYNCREQUEST *q) {
     if (q->data && q->data != r->marker) releasememadr(q->data);
@@ -213,17 +207,10 @@ void asyncthreadfunc() {
             case ASYNC_FAILED: // cancelled before it was served
                 freename(q);
                 break;
-            case ASYNC_WHOLEFILE:
-                servewholefile(r, q);
-                break;
-            case ASYNC_SETFILE:
-                servesetfile(r, q);
-                break;
-            case ASYNC_SEGMENT:
-                servesegment(r, q);
-                break;
-            default:
-                FATALERROR("asyncthreadfunc - INVALID REQUEST IN QUEUE.\n");
+            case ASYNC_WHOLEFILE: servewholefile(r, q); break;
+            case ASYNC_SETFILE: servesetfile(r, q); break;
+            case ASYNC_SEGMENT: servesegment(r, q); break;
+            default: FATALERROR("asyncthreadfunc - INVALID REQUEST IN QUEUE.\n");
         }
         finish(r, q, kind);
         threadsleep(1);

@@ -44,6 +44,4 @@ int32_t seekblockhandlea(int32_t handle, int32_t position) {
     return filetell(handle);
 }
 
-void closeblockhandle(int32_t handle) {
-    fileclose(handle);
-}
+void closeblockhandle(int32_t handle) { fileclose(handle); }

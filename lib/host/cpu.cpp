@@ -111,9 +111,7 @@ float miss(int64_t candidate, int64_t mhz, float weight) {
     return d >= 0 ? d : -8 * d;
 }
 
-double nearest(double x) {
-    return std::nearbyint(x);
-} // halves to even
+double nearest(double x) { return std::nearbyint(x); } // halves to even
 
 // The marketed speed in MHz nearest the measurement: a multiple of 30, of 100/3 or of
 // 37.5, weighed as above.
@@ -136,9 +134,7 @@ int32_t ismmxvalue(const char *text) {
 
 } // namespace
 
-void setcpuquery(const CPUQUERY *q) {
-    query.store(q ? q : &ownquery);
-}
+void setcpuquery(const CPUQUERY *q) { query.store(q ? q : &ownquery); }
 
 void detectcpu() {
     const CPUQUERY *q = query.load();

@@ -100,7 +100,8 @@ int32_t lockrestore(WINDISPLAY *d, DDXSURFACE **surface, uint8_t **address, int 
     }
     DDLOG(LOGNOTE, "[DDRAW] SURFACE LOST, RESTORING\n");
     bool restored = ddx_restore(*surface) == DDX_OK;
-    if (d->primary && d->primary != *surface && ddx_islost(d->primary) != DDX_OK) ddx_restore(d->primary);
+    if (d->primary && d->primary != *surface && ddx_islost(d->primary) != DDX_OK)
+        ddx_restore(d->primary);
     if (d->backsurface && d->backsurface != *surface && ddx_islost(d->backsurface) != DDX_OK)
         ddx_restore(d->backsurface);
     if (restored) {
@@ -159,7 +160,8 @@ int fillmode(const DDXMODE *mode, void *context) {
     const int sig = significantbits(mode->format);
     d->depthmask |= depthbit(sig);
     if (state->count >= state->counted) {
-        DDLOG(LOGNOTE, "[DDRAW] DirectDraw lied too badly about the number of modes, must abort search.\n");
+        DDLOG(LOGNOTE,
+              "[DDRAW] DirectDraw lied too badly about the number of modes, must abort search.\n");
         return 0;
     }
     uint32_t modebits = 0;
@@ -174,8 +176,8 @@ int fillmode(const DDXMODE *mode, void *context) {
     e.pages = static_cast<uint16_t>(1 + mode->backbuffers);
     e.bits = static_cast<uint8_t>(mode->format.bits);
     e.sigbits = static_cast<uint8_t>(sig);
-    DDLOG(LOGNOTE, "[DDRAW] %c %4dx%4dx%2d(%2d) [%4d] %1d pg %c%c 4cc=%08x\n", ' ', e.width, e.height, e.bits,
-          e.sigbits, mode->pitch, e.pages, (modebits & DDCAPW_MODEX) ? 'X' : 'N',
+    DDLOG(LOGNOTE, "[DDRAW] %c %4dx%4dx%2d(%2d) [%4d] %1d pg %c%c 4cc=%08x\n", ' ', e.width,
+          e.height, e.bits, e.sigbits, mode->pitch, e.pages, (modebits & DDCAPW_MODEX) ? 'X' : 'N',
           (e.caps & DDCAPW_FLIP) ? 'F' : 'D', mode->fourcc);
     return 1;
 }
@@ -193,7 +195,8 @@ DDXSURFACE *makeprimarysurface(WINDISPLAY *d, uint32_t caps) {
     }
     if (!s) {
         DDLOG(LOGNOTE, "[DDRAW] trying for other kind of backsurface\n");
-        const uint32_t other = (caps & DDXSURF_SYSTEMMEMORY) ? DDXSURF_VIDEOMEMORY : DDXSURF_SYSTEMMEMORY;
+        const uint32_t other =
+            (caps & DDXSURF_SYSTEMMEMORY) ? DDXSURF_VIDEOMEMORY : DDXSURF_SYSTEMMEMORY;
         s = makesurface(d, 0, 0, 0, backs, 0, (caps & ~kinds) | other, d->palette);
     }
     if (!s && d->chainpages > 1) {
@@ -233,8 +236,9 @@ const char *configure(WINDISPLAY *d) {
         d->choice04 = 1;
     }
     if (d->chainpages >= 2)
-        caps |= ((!d->hardwareflip && d->banked) || d->drambackpage || d->choice04) ? DDXSURF_SYSTEMMEMORY
-                                                                                    : DDXSURF_VIDEOMEMORY;
+        caps |= ((!d->hardwareflip && d->banked) || d->drambackpage || d->choice04)
+                    ? DDXSURF_SYSTEMMEMORY
+                    : DDXSURF_VIDEOMEMORY;
 
     if (d->palette) {
         ddx_setentries(d->palette, 0, 256, d->palentries);
@@ -247,7 +251,9 @@ const char *configure(WINDISPLAY *d) {
     d->modex = 0;
     DDLOG(LOGNOTE, "[DDRAW] Requested config: %s, %s\n",
           d->chainpages >= 2 && (caps & DDXSURF_VIDEOMEMORY) ? "pageflip" : "doublebuffer",
-          d->libbackpage ? "LIBMEM" : (d->drambackpage || d->choice04) ? "DRAM" : "VRAM");
+          d->libbackpage                     ? "LIBMEM"
+          : (d->drambackpage || d->choice04) ? "DRAM"
+                                             : "VRAM");
 
     DDXSURFACE *primary = makeprimarysurface(d, caps);
     DDXSURFACEDESC desc{};
@@ -275,12 +281,13 @@ const char *configure(WINDISPLAY *d) {
     } else if (d->pages == 2 && !d->libbackpage) {
         if (!d->drambackpage && !d->choice04) {
             DDLOG(LOGNOTE, "[DDRAW] make backbuffer VRAM surface\n");
-            d->backsurface = makesurface(d, width, height, 0, 0, 0, DDXSURF_OFFSCREEN | DDXSURF_VIDEOMEMORY, d->palette);
+            d->backsurface = makesurface(d, width, height, 0, 0, 0,
+                                         DDXSURF_OFFSCREEN | DDXSURF_VIDEOMEMORY, d->palette);
         }
         if (!d->backsurface) {
             DDLOG(LOGNOTE, "[DDRAW] make backbuffer DRAM surface\n");
-            d->backsurface =
-                makesurface(d, width, height, 0, 0, 0, DDXSURF_OFFSCREEN | DDXSURF_SYSTEMMEMORY, d->palette);
+            d->backsurface = makesurface(d, width, height, 0, 0, 0,
+                                         DDXSURF_OFFSCREEN | DDXSURF_SYSTEMMEMORY, d->palette);
         }
     }
 
@@ -294,7 +301,8 @@ const char *configure(WINDISPLAY *d) {
                                     address + ox * (bits / 8) + oy * pitch, primary);
     if (d->backsurface) {
         getsurfaceinfo(d->backsurface, &bits, &sw, &sh, &pitch, &address);
-        d->backwin = makevideowindow(width, height, pitch, depth, VIDWIN_BACKPAGE, address, d->backsurface);
+        d->backwin =
+            makevideowindow(width, height, pitch, depth, VIDWIN_BACKPAGE, address, d->backsurface);
     } else if (d->pages == 2) {
         DDLOG(LOGNOTE, "[DDRAW] attempting to use library window\n");
         d->libwindow = createwindow(width, height, depth, d->heapflags);
@@ -304,10 +312,13 @@ const char *configure(WINDISPLAY *d) {
         }
     }
     const int pages = (d->displaywin ? 1 : 0) + (d->backwin ? 1 : 0);
-    DDLOG(LOGNOTE, "[DDRAW] New video mode: %3dx%3dx%2d(%2d) [%4d] %1dpg %c%c%c%c\n", width, height, d->bitcount,
-          d->sigbits, displaypage.rowbytes, pages, d->modex ? 'X' : ' ',
-          d->libwindow ? 'L' : !d->backsurface ? ' ' : d->drambackpage ? 'D' : 'V', d->choice04 ? 'B' : ' ',
-          d->chainpages == 2 ? 'F' : ' ');
+    DDLOG(LOGNOTE, "[DDRAW] New video mode: %3dx%3dx%2d(%2d) [%4d] %1dpg %c%c%c%c\n", width, height,
+          d->bitcount, d->sigbits, displaypage.rowbytes, pages, d->modex ? 'X' : ' ',
+          d->libwindow      ? 'L'
+          : !d->backsurface ? ' '
+          : d->drambackpage ? 'D'
+                            : 'V',
+          d->choice04 ? 'B' : ' ', d->chainpages == 2 ? 'F' : ' ');
     return nullptr;
 }
 
@@ -317,8 +328,9 @@ const char *configure(WINDISPLAY *d) {
 
 DDXOBJECT *ddrawcreate(int driver) {
     DDXOBJECT *o = ddx_create(driver == DDRAW_EMULATION ? 1 : 0);
-    DDLOG(LOGNOTE, "[DDRAW] DirectDrawCreate(%x) = 0x%08x, count = %d, err = %d\n", static_cast<unsigned>(driver),
-          static_cast<unsigned>(reinterpret_cast<uintptr_t>(o)), static_cast<int>(ddx_createcount()), o ? 0 : 1);
+    DDLOG(LOGNOTE, "[DDRAW] DirectDrawCreate(%x) = 0x%08x, count = %d, err = %d\n",
+          static_cast<unsigned>(driver), static_cast<unsigned>(reinterpret_cast<uintptr_t>(o)),
+          static_cast<int>(ddx_createcount()), o ? 0 : 1);
     return o;
 }
 
@@ -340,7 +352,8 @@ int createdirectdraw(WINDISPLAY *d) {
     DDLOG(LOGNOTE, "[DDRAW] Query for DirectDraw2, err = %d\n", 0);
     DDXCAPS hw{}, hel{};
     const int32_t err = ddx_getcaps(o, &hw, &hel);
-    DDLOG(LOGNOTE, "[DDRAW] GetCaps (HAL=%08x, HEL=%08x) (err %d)\n", hw.caps, hel.caps, static_cast<int>(err));
+    DDLOG(LOGNOTE, "[DDRAW] GetCaps (HAL=%08x, HEL=%08x) (err %d)\n", hw.caps, hel.caps,
+          static_cast<int>(err));
     takelib();
     d->capword = capabilityword(hw);
     d->videomemory = hw.videomemory;
@@ -365,7 +378,8 @@ int initwindisplaymodes(WINDISPLAY *d) {
     DDLOG(LOGNOTE, full ? "[DDRAW] about to set fullscreen cooperative level\n"
                         : "[DDRAW] about to set windowed cooperative level\n");
     int32_t err = ddx_setcooperativelevel(
-        o, window, full ? DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN | DDXCOOP_ALLOWMODEX : DDXCOOP_NORMAL);
+        o, window,
+        full ? DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN | DDXCOOP_ALLOWMODEX : DDXCOOP_NORMAL);
     DDLOG(LOGNOTE, "[DDRAW] have set cooperative level (err = %d)\n", static_cast<int>(err));
     if (err != DDX_OK) {
         grfop_result.store("FAILED TO SetCooperativeLevel");
@@ -383,8 +397,8 @@ int initwindisplaymodes(WINDISPLAY *d) {
     if (d->modes) releasememadr(d->modes);
     d->modecount = 0;
     const int capacity = std::max(state.count, 16);
-    d->modes = static_cast<DDRAWMODE *>(
-        reservememadr("DDRAWMODES", capacity * static_cast<int32_t>(sizeof(DDRAWMODE)), d->heapflags));
+    d->modes = static_cast<DDRAWMODE *>(reservememadr(
+        "DDRAWMODES", capacity * static_cast<int32_t>(sizeof(DDRAWMODE)), d->heapflags));
     if (!d->modes) {
         droplib();
         grfop_result.store("FAILED TO ALLOCATE MEMORY FOR MODE LIST");
@@ -396,8 +410,8 @@ int initwindisplaymodes(WINDISPLAY *d) {
     d->depthmask = 0;
     err = ddx_enummodes(o, fillmode, &state);
     d->modecount = state.count;
-    DDLOG(LOGNOTE, "[DDRAW] enumdisplaymodes %d modes, defaults %04x, err = %d\n", d->modecount, d->depthmask,
-          static_cast<int>(err));
+    DDLOG(LOGNOTE, "[DDRAW] enumdisplaymodes %d modes, defaults %04x, err = %d\n", d->modecount,
+          d->depthmask, static_cast<int>(err));
     if (!full && !d->clipper) {
         DDXCLIPPER *c = nullptr;
         if (ddx_createclipper(o, &c) == DDX_OK) {
@@ -447,7 +461,8 @@ int setdisplaymode(WINDISPLAY *d, int index) {
 
     DDLOG(LOGNOTE, "[DDRAW] set display mode (%d)\n", index);
     if (ddx_getdisplaymode(o, &desktop) == DDX_OK)
-        DDLOG(LOGNOTE, "[DDRAW] current mode %dx%dx%d\n", desktop.width, desktop.height, desktop.format.bits);
+        DDLOG(LOGNOTE, "[DDRAW] current mode %dx%dx%d\n", desktop.width, desktop.height,
+              desktop.format.bits);
     if (!d->modes) {
         DDLOG(LOGNOTE, "[DDRAW] ddraw modes not initialized\n");
         return 0;
@@ -489,15 +504,16 @@ int setdisplaymode(WINDISPLAY *d, int index) {
     d->bitcount = got.format.bits;
     d->sigbits = static_cast<uint8_t>(significantbits(got.format));
     d->currentmode = index;
-    DDLOG(LOGNOTE, "[DDRAW] setdisplaymode requested %dx%dx%d, and got %dx%dx%d\n", w, h, bits, got.width,
-          got.height, got.format.bits);
+    DDLOG(LOGNOTE, "[DDRAW] setdisplaymode requested %dx%dx%d, and got %dx%dx%d\n", w, h, bits,
+          got.width, got.height, got.format.bits);
     return 1;
 }
 
 int configwindisplay(WINDISPLAY *d) {
     d = rec(d);
     DDLOG(LOGNOTE, "[DDRAW] configwindisplay\n");
-    if (d->lockedsurface.load()) FATALERROR("initgraphics - CONFIG DISPLAY WHILE SURFACE LOCKED, PLEASE REPORT.\n");
+    if (d->lockedsurface.load())
+        FATALERROR("initgraphics - CONFIG DISPLAY WHILE SURFACE LOCKED, PLEASE REPORT.\n");
     if (!d->ddraw.load()) {
         grfop_result.store("DIRECTDRAW IS NOT INITIALIZED");
         return 0;
@@ -583,7 +599,8 @@ int locksurface(WINDISPLAY *d, DDXSURFACE *surface, WINDOW *window) {
     if (err != DDX_OK) {
         d->locklength = -1;
         if (d->lastlockok)
-            DDLOG(LOGFAIL, "[DDRAW] locksurface - FAILED TO LOCK SURFACE (%08x)\n", static_cast<unsigned>(err));
+            DDLOG(LOGFAIL, "[DDRAW] locksurface - FAILED TO LOCK SURFACE (%08x)\n",
+                  static_cast<unsigned>(err));
         d->lastlockok = 0;
         d->lockedsurface.store(nullptr);
         droplib();
@@ -638,8 +655,8 @@ int32_t locksurfacerestore(WINDISPLAY *d, DDXSURFACE *surface) {
     return lockrestore(d, &s, &address, &pitch);
 }
 
-DDXSURFACE *makesurface(WINDISPLAY *d, int width, int height, int depth, int backbuffers, int textureformat,
-                        uint32_t caps, DDXPALETTE *palette) {
+DDXSURFACE *makesurface(WINDISPLAY *d, int width, int height, int depth, int backbuffers,
+                        int textureformat, uint32_t caps, DDXPALETTE *palette) {
     d = rec(d);
     DDXOBJECT *o = d->ddraw.load();
     if (!o) return nullptr;
@@ -657,7 +674,8 @@ DDXSURFACE *makesurface(WINDISPLAY *d, int width, int height, int depth, int bac
             return nullptr;
         }
     }
-    DDLOG(LOGNOTE, "[DDRAW] CreateSurface(%dx%dx%d %d pages)\n", width, height, depth, 1 + std::max(backbuffers, 0));
+    DDLOG(LOGNOTE, "[DDRAW] CreateSurface(%dx%dx%d %d pages)\n", width, height, depth,
+          1 + std::max(backbuffers, 0));
     DDXSURFACE *s = nullptr;
     const int32_t err = ddx_createsurface(o, &desc, &s);
     if (err != DDX_OK) {
@@ -700,7 +718,8 @@ void releasesurface(WINDISPLAY *d, DDXSURFACE *surface) {
     droplib();
 }
 
-int32_t getsurfaceinfo(DDXSURFACE *surface, int *bits, int *width, int *height, int *pitch, uint8_t **address) {
+int32_t getsurfaceinfo(DDXSURFACE *surface, int *bits, int *width, int *height, int *pitch,
+                       uint8_t **address) {
     DDXSURFACEDESC desc{};
     const int32_t err = ddx_getsurfacedesc(surface, &desc);
     if (err != DDX_OK) return err;
@@ -731,11 +750,13 @@ int fillsurface(DDXSURFACE *surface, int x, int y, int width, int height, uint32
     if (!surface) return 0;
     const DDXRECT r = placedrect(surface, x, y, width, height);
     DDXBLTFX fx{colour};
-    return ddx_blt(surface, &r, nullptr, nullptr, DDXBLT_COLORFILL | DDXBLT_WAIT, &fx) == DDX_OK ? 1 : 0;
+    return ddx_blt(surface, &r, nullptr, nullptr, DDXBLT_COLORFILL | DDXBLT_WAIT, &fx) == DDX_OK
+               ? 1
+               : 0;
 }
 
-int blitsurface(DDXSURFACE *source, int sx, int sy, int swidth, int sheight, DDXSURFACE *destination, int x, int y,
-                int width, int height, int flags) {
+int blitsurface(DDXSURFACE *source, int sx, int sy, int swidth, int sheight,
+                DDXSURFACE *destination, int x, int y, int width, int height, int flags) {
     if (!source || !destination) return 0;
     const DDXRECT s = placedrect(source, sx, sy, swidth, sheight);
     const DDXRECT r = placedrect(destination, x, y, width, height);
@@ -802,7 +823,8 @@ void setwinpalette(WINDISPLAY *d) {
     if (d->dirtyfirst <= d->dirtylast && d->dirtylast < 256) {
         const int first = d->dirtyfirst, count = d->dirtylast - d->dirtyfirst + 1;
         const int32_t err = ddx_setentries(d->palette, first, count, d->palentries + first);
-        DDLOG(LOGNOTE, "[DDRAW] set entries (%d, %d); err=%d\n", first, count, static_cast<int>(err));
+        DDLOG(LOGNOTE, "[DDRAW] set entries (%d, %d); err=%d\n", first, count,
+              static_cast<int>(err));
         if (!d->fullscreen.load()) ddx_getentries(d->palette, 0, 256, d->palentries);
     }
     d->dirtyfirst = 256;
@@ -814,13 +836,19 @@ void getwinpalette(WINDISPLAY *d, uint32_t *colours) {
     d = rec(d);
     for (int i = 0; i < 256; i++) {
         const DDXCOLOUR &c = d->palentries[i];
-        colours[i] = d->palette ? 0xFF000000u | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue : 0;
+        colours[i] = d->palette
+                         ? 0xFF000000u | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue
+                         : 0;
     }
 }
 
-int pagelocksurface(DDXSURFACE *surface) { return surface && ddx_pagelock(surface) == DDX_OK ? 1 : 0; }
+int pagelocksurface(DDXSURFACE *surface) {
+    return surface && ddx_pagelock(surface) == DDX_OK ? 1 : 0;
+}
 
-int pageunlocksurface(DDXSURFACE *surface) { return surface && ddx_pageunlock(surface) == DDX_OK ? 1 : 0; }
+int pageunlocksurface(DDXSURFACE *surface) {
+    return surface && ddx_pageunlock(surface) == DDX_OK ? 1 : 0;
+}
 
 uint32_t getddrawcount() { return ddx_createcount(); }
 
@@ -838,7 +866,9 @@ void getclientsize(int *width, int *height) {
     if (height) *height = h;
 }
 
-int issurfacelocked() { return windisplay.lockedsurface.load() || driverdisplaylock.load() ? 1 : 0; }
+int issurfacelocked() {
+    return windisplay.lockedsurface.load() || driverdisplaylock.load() ? 1 : 0;
+}
 
 int isdisplaymodex() { return windisplay.modex ? 1 : 0; }
 

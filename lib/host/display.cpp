@@ -53,7 +53,8 @@ void displayshutdown() {
         return;
     }
     lockmutex(liblock.load()); // kept: no drawing goes on while the report is shown
-    if (const PLATWINDOW window = windisplay.mainhwnd.load()) plat_showwindow(window, PLATSHOW_MINIMISE);
+    if (const PLATWINDOW window = windisplay.mainhwnd.load())
+        plat_showwindow(window, PLATSHOW_MINIMISE);
 }
 
 // 1 when the full-screen choice differs from the one in force before.
@@ -74,7 +75,9 @@ int setupgraphics() {
         d->choice04 = (word & DISPLAYSETUP_SYSCHAIN) ? 1 : 0;
         d->drambackpage = (word & DISPLAYSETUP_DRAM) ? 1 : 0;
         d->libbackpage = (word & DISPLAYSETUP_LIBMEM) ? 1 : 0;
-        d->pages = static_cast<uint8_t>(displaypages < 0 ? 0 : displaypages > 255 ? 255 : displaypages);
+        d->pages = static_cast<uint8_t>(displaypages < 0     ? 0
+                                        : displaypages > 255 ? 255
+                                                             : displaypages);
         d->chainpages = (word & (DISPLAYSETUP_NOCHAIN | DISPLAYSETUP_LIBMEM)) ? 1 : d->pages;
     }
     d->heapflags = defaultheapflags.load();
@@ -131,7 +134,8 @@ int searchmode(WINDISPLAY *d, int w, int h, int depth) {
     uint32_t excess = UINT32_MAX;
     for (int i = 0; i < d->modecount; i++) {
         const DDRAWMODE &m = d->modes[i];
-        INITLOG(LOGNOTE + 1, "[INIT]  ->mode %d of %d [%dx%dx%d]\n", i, d->modecount, m.width, m.height, m.bits);
+        INITLOG(LOGNOTE + 1, "[INIT]  ->mode %d of %d [%dx%dx%d]\n", i, d->modecount, m.width,
+                m.height, m.bits);
         if (m.bits != depth || (m.caps & DDCAPW_FAILED)) continue;
         const auto mw = static_cast<uint32_t>(m.width), mh = static_cast<uint32_t>(m.height);
         if (mw < static_cast<uint32_t>(w) || mh < static_cast<uint32_t>(h)) continue;
@@ -194,7 +198,8 @@ int lib_initgraphics(WINDISPLAY *d, PLATWINDOW window, uint32_t, uintptr_t, intp
     return 1;
 }
 
-int lib_setdisplaymode(WINDISPLAY *d, PLATWINDOW, uint32_t, uintptr_t, intptr_t second, intptr_t *) {
+int lib_setdisplaymode(WINDISPLAY *d, PLATWINDOW, uint32_t, uintptr_t, intptr_t second,
+                       intptr_t *) {
     INITLOG(LOGNOTE, "[INIT] lib_setdisplaymode\n");
     if (!d->appactive.load()) {
         grfpostpone(grfop_result.load());

@@ -41,9 +41,9 @@ struct FILEREC {
     std::atomic<uint8_t> inuse{0};
     uint8_t drive = FILE_NODRIVE;
     std::atomic<uint8_t> reading{0};
-    int32_t flags = 0;   // the open flags (FILE_MAP cleared when mapping failed)
-    int fd = -1;         // -1 for a memory file
-    int32_t chunk = 0;   // bytes per system call
+    int32_t flags = 0;       // the open flags (FILE_MAP cleared when mapping failed)
+    int fd = -1;             // -1 for a memory file
+    int32_t chunk = 0;       // bytes per system call
     uint8_t *view = nullptr; // the mapped view, or the memory of a memory file
     bool mapped = false;     // view came from mmap and is unmapped on close
     int32_t position = 0;
@@ -76,8 +76,8 @@ bool equalnocase(const char *a, const char *b) {
 // Copies s into out when it fits with its zero; refuses (empty out) with a log line.
 int putname(const std::string &s, char *out, size_t size, const char *what) {
     if (s.size() + 1 > size) {
-        FILEREFUSE("[FILE] %s: '%.200s' is %zu characters; at most %zu fit\n", what, s.c_str(), s.size(),
-                   size ? size - 1 : 0);
+        FILEREFUSE("[FILE] %s: '%.200s' is %zu characters; at most %zu fit\n", what, s.c_str(),
+                   s.size(), size ? size - 1 : 0);
         if (size) out[0] = 0;
         return 0;
     }
@@ -98,7 +98,8 @@ std::string findnocase(const std::string &dir, const std::string &part) {
     DIR *d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return best;
     while (const dirent *e = readdir(d)) {
-        if (equalnocase(e->d_name, part.c_str()) && (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
+        if (equalnocase(e->d_name, part.c_str()) &&
+            (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
             best = e->d_name;
     }
     closedir(d);
@@ -305,7 +306,9 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
         const int n = tablesize.load();
         for (int i = 0; i < n && !refused; i++) {
             const FILEREC &o = t[i];
-            if (i == idx || !o.inuse.load() || !o.shared || o.dev != st.st_dev || o.ino != st.st_ino) continue;
+            if (i == idx || !o.inuse.load() || !o.shared || o.dev != st.st_dev ||
+                o.ino != st.st_ino)
+                continue;
             refused = !sharingallows(flags, o.flags) || !sharingallows(o.flags, flags);
         }
         if (!refused) {
@@ -326,17 +329,22 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     if (flags & FILE_UNBUFFERED) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 
     struct statvfs vfs {};
-    const int32_t sector = fstatvfs(fd, &vfs) == 0 ? static_cast<int32_t>(vfs.f_bsize) : FILE_SECTORFALLBACK;
-    if (chunkrequest <= 0 || sector <= 0) r.chunk = FILE_DEFAULTCHUNK;
-    else if (sector >= chunkrequest) r.chunk = sector;
-    else r.chunk = static_cast<int32_t>((static_cast<int64_t>(chunkrequest) + sector - 1) / sector * sector);
+    const int32_t sector =
+        fstatvfs(fd, &vfs) == 0 ? static_cast<int32_t>(vfs.f_bsize) : FILE_SECTORFALLBACK;
+    if (chunkrequest <= 0 || sector <= 0)
+        r.chunk = FILE_DEFAULTCHUNK;
+    else if (sector >= chunkrequest)
+        r.chunk = sector;
+    else
+        r.chunk = static_cast<int32_t>((static_cast<int64_t>(chunkrequest) + sector - 1) / sector *
+                                       sector);
 
     r.length = static_cast<int32_t>(st.st_size);
     r.position = 0;
     r.drive = static_cast<uint8_t>(drive);
     if (map) {
-        void *v = r.length > 0 ? mmap(nullptr, static_cast<size_t>(r.length), wr ? PROT_READ | PROT_WRITE : PROT_READ,
-                                      MAP_SHARED, fd, 0)
+        void *v = r.length > 0 ? mmap(nullptr, static_cast<size_t>(r.length),
+                                      wr ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0)
                                : MAP_FAILED;
         if (v == MAP_FAILED) {
             if (r.length > 0) FILELOG("[FILE] MapViewOfFile failed (%d)\n", errno);
@@ -351,7 +359,8 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     return 1;
 }
 
-int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive, int32_t *handle) {
+int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive,
+                int32_t *handle) {
     if (handle) *handle = 0;
     if (!address || length < 0 || !handle) return 0;
     const int idx = allocfilerec();
@@ -407,8 +416,10 @@ int32_t transfer(FILEREC &r, uint8_t *buf, int32_t count, bool write, bool &fail
         const int32_t want = std::min(count, r.chunk);
         int32_t got = want;
         if (r.view) {
-            if (write) std::memcpy(r.view + r.position, buf, static_cast<size_t>(want));
-            else std::memcpy(buf, r.view + r.position, static_cast<size_t>(want));
+            if (write)
+                std::memcpy(r.view + r.position, buf, static_cast<size_t>(want));
+            else
+                std::memcpy(buf, r.view + r.position, static_cast<size_t>(want));
             std::this_thread::yield();
         } else {
             const ssize_t n = write ? pwrite(r.fd, buf, static_cast<size_t>(want), r.position)
@@ -418,7 +429,8 @@ int32_t transfer(FILEREC &r, uint8_t *buf, int32_t count, bool write, bool &fail
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     continue;
                 }
-                FILELOG(write ? "[FILE] WriteFile failed (%d)\n" : "[FILE] ReadFile failed (%d)\n", errno);
+                FILELOG(write ? "[FILE] WriteFile failed (%d)\n" : "[FILE] ReadFile failed (%d)\n",
+                        errno);
                 failed = true;
                 break;
             }
@@ -459,7 +471,8 @@ int32_t filewrite(int32_t handle, const void *buffer, int32_t count) {
     if (r->winend >= 0) end = std::min(end, r->winend);
     count = std::min(count, std::max(0, end - r->position));
     bool failed = false;
-    const int32_t done = transfer(*r, static_cast<uint8_t *>(const_cast<void *>(buffer)), count, true, failed);
+    const int32_t done =
+        transfer(*r, static_cast<uint8_t *>(const_cast<void *>(buffer)), count, true, failed);
     return failed ? 0 : done;
 }
 
@@ -489,7 +502,8 @@ int filetruncate(int32_t handle, int32_t position) {
     }
     r->length = r->position;
     if (r->winend > r->length) r->winend = r->length;
-    r->position = std::clamp(position, r->winend >= 0 ? r->winstart : 0, r->winend >= 0 ? r->winend : r->length);
+    r->position = std::clamp(position, r->winend >= 0 ? r->winstart : 0,
+                             r->winend >= 0 ? r->winend : r->length);
     return 1;
 }
 
@@ -508,7 +522,8 @@ int fileflush(int32_t handle) {
     FILEREC *r = lockrec(handle, held);
     if (!r) return 0;
     if (r->fd < 0) return 1;
-    if (r->mapped && (r->flags & FILE_WRITE) && msync(r->view, static_cast<size_t>(r->length), MS_SYNC) != 0)
+    if (r->mapped && (r->flags & FILE_WRITE) &&
+        msync(r->view, static_cast<size_t>(r->length), MS_SYNC) != 0)
         return 0;
     if (fsync(r->fd) != 0) {
         FILELOG("[FILE] FlushFileBuffers failed (%d)\n", errno);
@@ -565,7 +580,8 @@ int hostfilename(const char *name, char *out, size_t size, int forcreate) {
     if (!name || !name[0]) return 0;
     const size_t len = strnlen(name, FILE_NAMESIZE);
     if (len >= static_cast<size_t>(FILE_NAMESIZE)) {
-        FILEREFUSE("[FILE] the name '%.200s...' is longer than %d characters\n", name, FILE_NAMESIZE - 1);
+        FILEREFUSE("[FILE] the name '%.200s...' is longer than %d characters\n", name,
+                   FILE_NAMESIZE - 1);
         return 0;
     }
     std::string p(name, len);
@@ -612,7 +628,8 @@ int deletefile(const char *name) {
 
 int renamefile(const char *oldname, const char *newname) {
     char from[FILE_NAMESIZE], to[FILE_NAMESIZE];
-    if (!hostfilename(oldname, from, sizeof from, 0) || !hostfilename(newname, to, sizeof to, 1)) return 0;
+    if (!hostfilename(oldname, from, sizeof from, 0) || !hostfilename(newname, to, sizeof to, 1))
+        return 0;
     if (rename(from, to) != 0) {
         FILELOG("[FILE] MoveFile failed (%d)\n", errno);
         return 0;
@@ -640,7 +657,8 @@ char *getdirectory(char *buffer) {
     const size_t len = cwd ? std::strlen(cwd) : 0;
     if (!cwd || len > static_cast<size_t>(FILE_DIRSIZE - 1)) {
         std::free(cwd);
-        FATALERROR("getdirectory - FAILED TO FETCH, OR WAS TOO LONG (%d CHAR).\n", static_cast<int>(len));
+        FATALERROR("getdirectory - FAILED TO FETCH, OR WAS TOO LONG (%d CHAR).\n",
+                   static_cast<int>(len));
     }
     std::memcpy(buffer, cwd, len + 1);
     std::free(cwd);
@@ -687,7 +705,8 @@ int fullpathname(const char *name, char *buffer, size_t size) {
     std::string full;
     if (lexicalfull(name, full)) {
         char spelt[FILE_NAMESIZE];
-        if (full.size() < sizeof spelt && hostfilename(full.c_str(), spelt, sizeof spelt, 0)) full = spelt;
+        if (full.size() < sizeof spelt && hostfilename(full.c_str(), spelt, sizeof spelt, 0))
+            full = spelt;
         if (full.size() + 1 <= size) return putname(full, buffer, size, "full path");
         FILEREFUSE("[FILE] the full path of '%.200s' does not fit in %zu bytes\n", name, size);
     }
@@ -706,7 +725,8 @@ int pathdrive(const char *path, char *root, size_t size) {
     getpathroot(full.c_str(), r, sizeof r);
     if (root && size) putname(r, root, size, "path root");
     // The one drive present: its root is the root of every absolute path.
-    if (((logicaldrives() >> FILE_DRIVE) & 1) && equalnocase(r, FILE_DRIVEROOT)) return 'A' + FILE_DRIVE;
+    if (((logicaldrives() >> FILE_DRIVE) & 1) && equalnocase(r, FILE_DRIVEROOT))
+        return 'A' + FILE_DRIVE;
     return 0;
 }
 

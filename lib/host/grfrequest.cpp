@@ -29,8 +29,8 @@ const char *sendgrfrequest(uint32_t message, intptr_t argument) {
     grfop_result.store("SEND");
     grfop_pending.store(1);
     if (const auto select = windisplayhooks.nullwindow.load()) select();
-    debugprintf(&windowchannel, LOGNOTE, "[INIT] send ddraw request %d %d\n", static_cast<int>(message),
-                static_cast<int>(argument));
+    debugprintf(&windowchannel, LOGNOTE, "[INIT] send ddraw request %d %d\n",
+                static_cast<int>(message), static_cast<int>(argument));
     postrequest(message, argument);
     debugprintf(&windowchannel, LOGNOTE, "[INIT] sent message\n");
     const bool mainthread = ismainthread(nullptr) != 0;
@@ -48,10 +48,12 @@ const char *sendgrfrequest(uint32_t message, intptr_t argument) {
                 debugprintf(&windowchannel, LOGNOTE, "[INIT] postponed, waiting\n");
             }
         }
-        debugprintf(&windowchannel, LOGNOTE + 3, "[INIT] grfop_pending = %d\n", grfop_pending.load());
+        debugprintf(&windowchannel, LOGNOTE + 3, "[INIT] grfop_pending = %d\n",
+                    grfop_pending.load());
     }
     const char *result = grfop_result.load();
-    debugprintf(&windowchannel, LOGNOTE, "[INIT] message processed (%s)\n", result ? result : "okay");
+    debugprintf(&windowchannel, LOGNOTE, "[INIT] message processed (%s)\n",
+                result ? result : "okay");
     return result;
 }
 

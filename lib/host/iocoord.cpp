@@ -58,9 +58,7 @@ void signaltopup() {
     if (topevent.load()) answer();
 }
 
-int toppedup() {
-    return topped.load();
-}
+int toppedup() { return topped.load(); }
 
 void beginfileio(int32_t estimate) {
     if (topuphook.load() && timerrate()) requesttopup(estimate);

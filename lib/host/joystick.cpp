@@ -80,7 +80,8 @@ void readjoyportxy(uint32_t *word, uint32_t *positions) {
     uint32_t result = 0;
     for (int j = 0; j < 2; j++) {
         uint32_t buttons = 0, x = 0, y = 0;
-        if (!readjoystick(j, &buttons, &x, &y, nullptr, nullptr, nullptr, nullptr, nullptr)) continue;
+        if (!readjoystick(j, &buttons, &x, &y, nullptr, nullptr, nullptr, nullptr, nullptr))
+            continue;
         result |= (buttons & 3u) << (2 * j);
         result |= 3u << (8 + 2 * j);
         if (positions) {

@@ -132,9 +132,7 @@ int translatekey(int scan) {
     return decode((*table)[static_cast<size_t>(scan)]);
 }
 
-int keyheld(int scan) {
-    return scan >= 0 && scan < KEYSTATE_SIZE && held(scan) ? 1 : 0;
-}
+int keyheld(int scan) { return scan >= 0 && scan < KEYSTATE_SIZE && held(scan) ? 1 : 0; }
 
 int getkeycode() { return static_cast<int>(readkeyqueue() & 0xFFFF); }
 

@@ -36,13 +36,9 @@ std::mutex criticalmake;
 std::atomic<MUTEX *> criticalsection{nullptr};
 std::atomic<int32_t> savedpriority{0};
 
-int32_t currenttid() {
-    return static_cast<int32_t>(gettid());
-}
+int32_t currenttid() { return static_cast<int32_t>(gettid()); }
 
-int clamppriority(int priority) {
-    return priority < -3 || priority > 3 ? 0 : priority;
-}
+int clamppriority(int priority) { return priority < -3 || priority > 3 ? 0 : priority; }
 
 // The system side of a library priority, as far as the system allows: nice 19, 10, 5, 0,
 // -5, -10 for -3..2; for 3 the round-robin real-time class, else nice -15.
@@ -118,7 +114,8 @@ int createthread(THREADFUNC function, int stacksize, int priority, THREAD *recor
     initthreads();
     // The new thread's start-up may need the display lock the caller holds: the main
     // thread, which locks the display surface, must unlock it first.
-    if (const auto locked = windisplayhooks.surfacelocked.load(); locked && locked() && ismainthread(nullptr))
+    if (const auto locked = windisplayhooks.surfacelocked.load();
+        locked && locked() && ismainthread(nullptr))
         FATALERROR("createthread - UNLOCK DDRAW SURFACE BEFORE CALLING.\n");
     if (!function || !record) return 0;
     pthread_attr_t attr;
@@ -179,9 +176,7 @@ void jointhread(THREAD *record) {
         pthread_join(record->handle, nullptr);
 }
 
-void exitthread() {
-    pthread_exit(nullptr);
-}
+void exitthread() { pthread_exit(nullptr); }
 
 void threadsleep(int milliseconds) {
     if (milliseconds <= 0) {
@@ -199,9 +194,7 @@ static uint64_t tickdeadline(int ticks) {
     return plat_clock()->now() + static_cast<uint64_t>(ms) * PLAT_MS;
 }
 
-void sleepticks(int ticks) {
-    plat_clock()->waitfds(nullptr, 0, tickdeadline(ticks));
-}
+void sleepticks(int ticks) { plat_clock()->waitfds(nullptr, 0, tickdeadline(ticks)); }
 
 int ismainthread(THREAD *target) {
     initthreads();
@@ -324,16 +317,10 @@ int waitany(int count, const EVENT *events, uint64_t deadline) {
 
 } // namespace
 
-EVENT createevent() {
-    return makeevent(0);
-}
-EVENT createmanualevent() {
-    return makeevent(1);
-}
+EVENT createevent() { return makeevent(0); }
+EVENT createmanualevent() { return makeevent(1); }
 
-void setevent(THREAD *, EVENT event) {
-    setevent(event);
-}
+void setevent(THREAD *, EVENT event) { setevent(event); }
 
 void setevent(EVENT event) {
     if (event) signalevent(event);
@@ -354,13 +341,9 @@ void pulseevent(EVENT event) {
     }
 }
 
-int testevent(EVENT event) {
-    return event ? takeevent(event) : 0;
-}
+int testevent(EVENT event) { return event ? takeevent(event) : 0; }
 
-void waitevent(EVENT event) {
-    waitany(1, &event, PLAT_FOREVER);
-}
+void waitevent(EVENT event) { waitany(1, &event, PLAT_FOREVER); }
 
 int waiteventticks(EVENT event, int ticks) {
     return waitany(1, &event, tickdeadline(ticks)) == 0 ? 1 : 0;
@@ -390,12 +373,8 @@ void setcloseevent(EVENT event) {
     closeevent(event);
 }
 
-void setlasterror(int code) {
-    errno = code;
-}
-int getlasterror() {
-    return errno;
-}
+void setlasterror(int code) { errno = code; }
+int getlasterror() { return errno; }
 
 int geterrorstring(char *buffer) {
     const int code = 0;

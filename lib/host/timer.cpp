@@ -193,9 +193,7 @@ void manualbeat() {
     }
 }
 
-PLATBEAT beatfor(const PLATCLOCK *clk) {
-    return clk->manual ? manualbeat : realbeat;
-}
+PLATBEAT beatfor(const PLATCLOCK *clk) { return clk->manual ? manualbeat : realbeat; }
 
 // Ends the timer thread once running is clear and no beat can come any more.
 void endtimerthread() {
@@ -209,9 +207,7 @@ void endtimerthread() {
 
 } // namespace
 
-int timerrate() {
-    return rate.load();
-}
+int timerrate() { return rate.load(); }
 
 void killtimer() {
     if (running.exchange(0)) {
@@ -318,9 +314,7 @@ void cleartimers() {
     for (auto &slot : timerlist) slot.store(nullptr);
 }
 
-void holdtimers() {
-    holdcount.fetch_add(1);
-}
+void holdtimers() { holdcount.fetch_add(1); }
 
 void releasetimers() {
     int32_t n = holdcount.load();
@@ -445,12 +439,8 @@ void wakesectimer() {
     }
 }
 
-uint32_t readticks() {
-    return tickcount.load();
-}
-uint32_t ticksince(uint32_t t) {
-    return tickcount.load() - t;
-}
+uint32_t readticks() { return tickcount.load(); }
+uint32_t ticksince(uint32_t t) { return tickcount.load() - t; }
 
 static std::atomic<uint32_t> deltamark{0};
 static std::atomic<uint32_t> tickmark{0};
@@ -460,13 +450,9 @@ uint32_t tickdelta() {
     return now - deltamark.exchange(now);
 }
 
-void resetticks() {
-    tickcount.store(0);
-}
+void resetticks() { tickcount.store(0); }
 
-void settickmark(int n) {
-    tickmark.store(tickcount.load() + static_cast<uint32_t>(n));
-}
+void settickmark(int n) { tickmark.store(tickcount.load() + static_cast<uint32_t>(n)); }
 
 int tickmarkreached() {
     return static_cast<int32_t>(tickcount.load() - tickmark.load()) >= 0 ? 1 : 0;

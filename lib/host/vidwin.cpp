@@ -12,15 +12,18 @@
 
 namespace {
 
-bool isvideo(const WINDOW *w) { return w && w->id == WINDOW_TAG && w->video == WINDOW_VIDEO && w->surface; }
+bool isvideo(const WINDOW *w) {
+    return w && w->id == WINDOW_TAG && w->video == WINDOW_VIDEO && w->surface;
+}
 
 } // namespace
 
 WINDOW *makevideowindow(int width, int height, int pitch, int depth, int page, uint8_t *address,
                         DDXSURFACE *surface) {
     if (width < 0 || width > VIDWIN_MAXWIDTH || height < 0 || height > VIDWIN_MAXHEIGHT) {
-        REPORTERROR("makevideowindow - INVALID WINDOW DIMENSIONS\nrequested: %dx%d maximum: %dx%d\n", width, height,
-                    VIDWIN_MAXWIDTH, VIDWIN_MAXHEIGHT);
+        REPORTERROR(
+            "makevideowindow - INVALID WINDOW DIMENSIONS\nrequested: %dx%d maximum: %dx%d\n", width,
+            height, VIDWIN_MAXWIDTH, VIDWIN_MAXHEIGHT);
         return nullptr;
     }
     if (depth == 0) depth = screendepth ? screendepth : 8;
@@ -31,12 +34,14 @@ WINDOW *makevideowindow(int width, int height, int pitch, int depth, int page, u
     WINDOW *w;
     if (page == VIDWIN_DISPLAYPAGE || page == VIDWIN_BACKPAGE) {
         w = page == VIDWIN_DISPLAYPAGE ? &displaypage : &backpage;
-        if (w->id == WINDOW_TAG && w->video == WINDOW_VIDEO) freevideowindow(w); // its old tables go back
+        if (w->id == WINDOW_TAG && w->video == WINDOW_VIDEO)
+            freevideowindow(w); // its old tables go back
     } else {
-        w = static_cast<WINDOW *>(reservememadr("VIDWIND", sizeof(WINDOW), static_cast<uint32_t>(page)));
+        w = static_cast<WINDOW *>(
+            reservememadr("VIDWIND", sizeof(WINDOW), static_cast<uint32_t>(page)));
         if (!w) {
-            REPORTERROR("makevideowindow - OUT OF MEMORY\nrequested: %dx%d available: %d\n", width, height,
-                        maxfreemem());
+            REPORTERROR("makevideowindow - OUT OF MEMORY\nrequested: %dx%d available: %d\n", width,
+                        height, maxfreemem());
             return nullptr;
         }
     }
@@ -60,7 +65,8 @@ int updatevideowindow(WINDOW *w, int pitch, uint8_t *address) {
             // Without a row table nothing may be drawn: the clip becomes empty.
             w->maxx = w->minx;
             w->maxy = w->miny;
-            REPORTERROR("updatevideowindow - OUT OF ROW SPACE\nrequested: %dx%d\n", w->width, w->height);
+            REPORTERROR("updatevideowindow - OUT OF ROW SPACE\nrequested: %dx%d\n", w->width,
+                        w->height);
             return 0;
         }
         w->rowbytes = pitch;
@@ -85,10 +91,12 @@ void freevideowindow(WINDOW *w) {
 WINDOW *videowindowdefadr(int width, int height, int depth, int page, uint32_t caps) {
     if (depth == 0) depth = screendepth;
     if (depth != screendepth) {
-        REPORTERROR("videowindowdefadr - DEPTHS DIFFERENT THAN THAT OF THE DISPLAY NOT YET SUPPORTED.\n");
+        REPORTERROR(
+            "videowindowdefadr - DEPTHS DIFFERENT THAN THAT OF THE DISPLAY NOT YET SUPPORTED.\n");
         return nullptr;
     }
-    DDXSURFACE *surface = makesurface(nullptr, width, height, depth, 0, 0, caps, windisplay.palette);
+    DDXSURFACE *surface =
+        makesurface(nullptr, width, height, depth, 0, 0, caps, windisplay.palette);
     if (!surface) return nullptr;
     int bits = 0, w = 0, h = 0, pitch = 0;
     uint8_t *address = nullptr;
@@ -166,8 +174,8 @@ int fillvideowindow(WINDOW *window, int x, int y, int width, int height, uint32_
     return fillsurface(window->surface, x0, y0, x1 - x0, y1 - y0, colour);
 }
 
-int copyvideowindow(WINDOW *source, int sx, int sy, int width, int height, WINDOW *target, int x, int y,
-                    int32_t scale, int colourkey) {
+int copyvideowindow(WINDOW *source, int sx, int sy, int width, int height, WINDOW *target, int x,
+                    int y, int32_t scale, int colourkey) {
     nullwindow();
     if (!isvideo(source) || !isvideo(target)) {
         REPORTERROR("copyvideowindow - MUST BE CALLED WITH TWO VIDEO WINDOWS");
@@ -190,7 +198,9 @@ uint32_t readpixel(int x, int y) {
         case 15:
         case 16: return static_cast<uint32_t>(p[0] | (p[1] << 8));
         case 24: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-        case 32: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
+        case 32:
+            return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+                   (uint32_t{p[3]} << 24);
         default: REPORTERROR("readpixel - INVALID CURRENTWINDOW. BPP %d\n", w.bpp); return 0;
     }
 }

@@ -46,13 +46,13 @@ std::mutex makelock; // making windowlock and the key queue's lock
 
 std::atomic<EVENT> startevent{nullptr}; // published by a starting window thread
 std::atomic<int> stopflag{0};
-std::array<THREAD, 2> threadrecords; // the running window thread's and its successor's
-int nextrecord = 0;                  // main thread only
+std::array<THREAD, 2> threadrecords;  // the running window thread's and its successor's
+int nextrecord = 0;                   // main thread only
 THREAD *windowthreadrecord = nullptr; // main thread only
 thread_local bool onwindowthread = false;
 std::atomic<int> classregistered{0};
 std::atomic<int> windowexisted{0};
-char title[256] = {}; // written before the first window thread starts
+char title[256] = {};                         // written before the first window thread starts
 std::array<std::atomic<int>, 2> savedsaver{}; // the screen saver and power-off we switched off
 
 // ---- keyboard hook
@@ -64,8 +64,8 @@ std::atomic<ACTIVATEFUNC> activatefunc{nullptr};
 // ---- key queue: its own lock; read and write counters run freely, tail - head entries.
 
 struct KEYENTRY {
-    uint8_t flags; // KEYFLAG_EXTENDED
-    uint8_t scan;  // 7 bits
+    uint8_t flags;      // KEYFLAG_EXTENDED
+    uint8_t scan;       // 7 bits
     uint16_t character; // 0: the reader translates the scan code
 };
 static_assert(sizeof(KEYENTRY) == 4);
@@ -308,8 +308,7 @@ int lib_keydown(WINDISPLAY *d, PLATWINDOW window, uint32_t message, uintptr_t fi
     return 0;
 }
 
-int lib_keyup(WINDISPLAY *d, PLATWINDOW window, uint32_t, uintptr_t, intptr_t second,
-              intptr_t *) {
+int lib_keyup(WINDISPLAY *d, PLATWINDOW window, uint32_t, uintptr_t, intptr_t second, intptr_t *) {
     if (!ismain(d, window)) return 0;
     const int scan = messagescan(second);
     if (scan == 0x2A || scan == 0x36) {
@@ -349,6 +348,7 @@ int lib_power(WINDISPLAY *d, PLATWINDOW window, uint32_t, uintptr_t, intptr_t, i
     return 1;
 }
 
+// clang-format off
 constexpr HANDLERENTRY mainhandlers[] = {
     {PLATMSG_ACTIVATE, lib_activate},        {PLATMSG_SIZE, lib_winchange},
     {PLATMSG_MOVE, lib_winchange},           {PLATMSG_CLOSE, lib_close},
@@ -364,13 +364,15 @@ constexpr HANDLERENTRY mainhandlers[] = {
     {PLATMSG_MBUTTONUP, lib_mouse},          {PLATMSG_RBUTTONUP, lib_mouse},
     {PLATMSG_MOUSEMOVE, lib_mouse},          {PLATMSG_POWERBROADCAST, lib_power},
 };
+// clang-format on
 static_assert(std::size(mainhandlers) == 26);
 
 // The entry of a message, or -1; the caller holds windowlock.
 int findhandler(uint32_t message) {
     const auto end = handlers.begin() + handlercount;
-    const auto it = std::lower_bound(handlers.begin(), end, message,
-                                     [](const HANDLERENTRY &e, uint32_t m) { return e.message < m; });
+    const auto it =
+        std::lower_bound(handlers.begin(), end, message,
+                         [](const HANDLERENTRY &e, uint32_t m) { return e.message < m; });
     return it != end && it->message == message ? static_cast<int>(it - handlers.begin()) : -1;
 }
 
@@ -461,7 +463,8 @@ void windowthread() {
         }
         lockmutex(lock);
         const bool keydown = msg.message == PLATMSG_KEYDOWN || msg.message == PLATMSG_SYSKEYDOWN;
-        if (!rawkeyinput.load() && !(keydown && extendedkeycode(msg.message, static_cast<int>(msg.first))))
+        if (!rawkeyinput.load() &&
+            !(keydown && extendedkeycode(msg.message, static_cast<int>(msg.first))))
             plat_translatemessage(&msg);
         plat_dispatchmessage(&msg);
         unlockmutex(lock);
@@ -626,14 +629,16 @@ int setwinhandler(uint32_t message, WINHANDLER handler) {
         if (handler) {
             handlers[static_cast<size_t>(i)].handler = handler;
         } else {
-            std::copy(handlers.begin() + i + 1, handlers.begin() + handlercount, handlers.begin() + i);
+            std::copy(handlers.begin() + i + 1, handlers.begin() + handlercount,
+                      handlers.begin() + i);
             handlers[static_cast<size_t>(--handlercount)] = {};
         }
         result = 1;
     } else if (handler && handlercount < WINHANDLER_SIZE) {
         const auto end = handlers.begin() + handlercount;
-        const auto at = std::upper_bound(handlers.begin(), end, message,
-                                         [](uint32_t m, const HANDLERENTRY &e) { return m < e.message; });
+        const auto at =
+            std::upper_bound(handlers.begin(), end, message,
+                             [](uint32_t m, const HANDLERENTRY &e) { return m < e.message; });
         std::copy_backward(at, end, end + 1);
         *at = {message, handler};
         handlercount++;
@@ -665,7 +670,8 @@ void queuekey(int character, int scan, int flags) {
     MUTEX *m = keyqueue();
     lockmutex(m);
     if (keytail - keyhead >= keylength) keyhead++; // full: the oldest entry goes
-    keyring[keytail++ % keylength] = {static_cast<uint8_t>(flags), static_cast<uint8_t>(scan & 0x7F),
+    keyring[keytail++ % keylength] = {static_cast<uint8_t>(flags),
+                                      static_cast<uint8_t>(scan & 0x7F),
                                       static_cast<uint16_t>(character)};
     unlockmutex(m);
 }

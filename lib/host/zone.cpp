@@ -32,7 +32,8 @@ enum { CURRENT = 0, PREVIOUS = 1, OUTPUT = 2 };
 bool nonempty(const ZONE &z) { return z.minx <= z.maxx && z.miny <= z.maxy; }
 
 bool overlaps(const ZONE &a, const ZONE &b) {
-    return std::max(a.minx, b.minx) <= std::min(a.maxx, b.maxx) && std::max(a.miny, b.miny) <= std::min(a.maxy, b.maxy);
+    return std::max(a.minx, b.minx) <= std::min(a.maxx, b.maxx) &&
+           std::max(a.miny, b.miny) <= std::min(a.maxy, b.maxy);
 }
 
 void grow(ZONE &z, const ZONE &by) {
@@ -59,9 +60,9 @@ bool insert(const ZONE &z) {
         const ZONE o = out[i];
         if (!overlaps(z, o)) continue;
         ZONE parts[4] = {z, z, z, z};
-        parts[0].maxy = std::min(z.maxy, below(o.miny)); // above
+        parts[0].maxy = std::min(z.maxy, below(o.miny));  // above
         parts[1].miny = std::max(z.miny, beyond(o.maxy)); // below
-        parts[2].maxx = std::min(z.maxx, below(o.minx)); // left
+        parts[2].maxx = std::min(z.maxx, below(o.minx));  // left
         parts[3].minx = std::max(z.minx, beyond(o.maxx)); // right
         if (o.miny == INT32_MIN) parts[0] = ZONE_EMPTY;
         if (o.maxy == INT32_MAX) parts[1] = ZONE_EMPTY;
@@ -112,8 +113,8 @@ void copyclip(const WINDOW &source) {
     if (x1 <= x0 || y1 <= y0) return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * static_cast<size_t>(storagebits(t.bpp) / 8);
     for (int y = y0; y < y1; y++)
-        std::memcpy(t.bitmap + t.rowtable[y] + t.coltable[x0], source.bitmap + source.rowtable[y] + source.coltable[x0],
-                    bytes);
+        std::memcpy(t.bitmap + t.rowtable[y] + t.coltable[x0],
+                    source.bitmap + source.rowtable[y] + source.coltable[x0], bytes);
 }
 
 // The default redraw: colour 0 inside the clip rectangle.
@@ -123,7 +124,8 @@ void clearclip() {
     for (int y = w.miny; y < w.maxy; y++) {
         if (w.bpp >= 8) {
             std::memset(w.bitmap + w.rowtable[y] + w.coltable[w.minx], 0,
-                        static_cast<size_t>(w.maxx - w.minx) * static_cast<size_t>(storagebits(w.bpp) / 8));
+                        static_cast<size_t>(w.maxx - w.minx) *
+                            static_cast<size_t>(storagebits(w.bpp) / 8));
         } else {
             for (int x = w.minx; x < w.maxx; x++) writepixel(x, y, 0);
         }
@@ -151,8 +153,8 @@ void pageflip() {
         if (d->chainpages == 2) {
             flipsurface(d, 1);
         } else if (d->backsurface) {
-            blitsurface(d->backsurface, 0, 0, d->width.load(), d->height.load(), d->primary, 0, 0, d->width.load(),
-                        d->height.load(), 0);
+            blitsurface(d->backsurface, 0, 0, d->width.load(), d->height.load(), d->primary, 0, 0,
+                        d->width.load(), d->height.load(), 0);
             showdisplay(0);
         } else if (d->libwindow) {
             if (isdisplaymodex()) {
@@ -255,7 +257,8 @@ void zoneflip() {
                 movevideowindow(&backpage, &displaypage, 0, 0, 0);
     } else if (displaywindow()) {
         for (int i = 0; i < zones.counts[OUTPUT]; i++)
-            if (clipto(currentwindow, out[i], currentwindow.width, currentwindow.height)) copyclip(source);
+            if (clipto(currentwindow, out[i], currentwindow.width, currentwindow.height))
+                copyclip(source);
     }
     restorewindowstate(state);
     savewindowstate(state);
@@ -268,7 +271,8 @@ void zoneflip() {
         for (int i = 0; i < zones.counts[CURRENT]; i++) {
             if (!nonempty(now[i])) continue;
             restorewindowstate(state);
-            if (clipto(currentwindow, now[i], currentwindow.width, currentwindow.height)) zones.callback();
+            if (clipto(currentwindow, now[i], currentwindow.width, currentwindow.height))
+                zones.callback();
         }
     }
 

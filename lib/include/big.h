@@ -39,9 +39,11 @@ int32_t bigheadersize(const void *header);
 int32_t bigentrycount(const void *header);
 // By name when name is given, else the entry of that number (from 0): the address of
 // the entry's name in the directory with its offset and size, or null with both 0.
-const char *searchbigentry(const void *header, const char *name, int32_t number, int32_t *offset, int32_t *size);
+const char *searchbigentry(const void *header, const char *name, int32_t number, int32_t *offset,
+                           int32_t *size);
 // searchbigentry that reports a miss.
-const char *locatebigentry(const void *header, const char *name, int32_t number, int32_t *offset, int32_t *size);
+const char *locatebigentry(const void *header, const char *name, int32_t number, int32_t *offset,
+                           int32_t *size);
 // The entry's offset, 0 when missing; its size goes to bigentrysize.
 int32_t bigentryoffset(const void *header, const char *name);
 // The entry's data in an archive held in memory, or null.

@@ -9,14 +9,14 @@
 
 // The small number of each convertible type (-1 for the others).
 enum : int {
-    CONV_4BIT,    // 0x7A, 0x40
-    CONV_8BIT,    // 0x7B, 0x41
-    CONV_15BIT,   // 0x7E
-    CONV_16BIT,   // 0x78
-    CONV_24BIT,   // 0x7F, 0x43
-    CONV_32BIT,   // 0x7D
-    CONV_4444,    // 0x6D
-    CONV_15BGR,   // 0x42
+    CONV_4BIT,  // 0x7A, 0x40
+    CONV_8BIT,  // 0x7B, 0x41
+    CONV_15BIT, // 0x7E
+    CONV_16BIT, // 0x78
+    CONV_24BIT, // 0x7F, 0x43
+    CONV_32BIT, // 0x7D
+    CONV_4444,  // 0x6D
+    CONV_15BGR, // 0x42
     CONV_TYPES,
 };
 int shapetypeindex(int type);
@@ -37,12 +37,12 @@ uint16_t argbto16opaque(uint32_t argb); // 5:6:5 of the top bits
 uint16_t argbto15keep(uint32_t argb);   // alpha < 0x40: 0; else 0x8000 | 5:5:5
 uint16_t argbto15opaque(uint32_t argb); // 0: 0; else 0x8000 | 5:5:5
 uint16_t argbto4444(uint32_t argb);
-uint32_t rgb15toargb(uint16_t p);       // 0: 0; else opaque, channels shifted left 3
+uint32_t rgb15toargb(uint16_t p); // 0: 0; else opaque, channels shifted left 3
 uint32_t rgb16toargb(uint16_t p);
-uint32_t argb4444toargb(uint16_t p);    // each channel c becomes 17c
+uint32_t argb4444toargb(uint16_t p); // each channel c becomes 17c
 uint16_t rgb15to16(uint16_t p);
 uint16_t rgb16to15(uint16_t p);
-uint16_t swap15(uint16_t p);            // red and blue exchanged
+uint16_t swap15(uint16_t p); // red and blue exchanged
 uint16_t rgb16to4444(uint16_t p);
 // The 16 -> 8 rule: the inverse palette when there is one, else the nearest colour.
 uint8_t rgb16toindex(uint16_t p);

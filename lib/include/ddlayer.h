@@ -71,8 +71,8 @@ enum : int {
     BLITSURFACE_MIRRORUD = 8,
     BLITSURFACE_KEYSRC = 0x10,
 };
-int blitsurface(DDXSURFACE *source, int sx, int sy, int swidth, int sheight, DDXSURFACE *destination,
-                int x, int y, int width, int height, int flags);
+int blitsurface(DDXSURFACE *source, int sx, int sy, int swidth, int sheight,
+                DDXSURFACE *destination, int x, int y, int width, int height, int flags);
 int flipsurface(WINDISPLAY *display, int wait);
 // which 2: wait for the end of the vertical blank, else for its beginning.
 void waitvblank(WINDISPLAY *display, int which);

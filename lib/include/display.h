@@ -71,8 +71,8 @@ int getmodeinfo(int index, DISPLAYMODE *mode);
 uint32_t getdisplaycaps(int *depths, int *banked);
 
 // The window thread's handlers of the two requests.
-int lib_initgraphics(WINDISPLAY *display, PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
-                     intptr_t *result);
+int lib_initgraphics(WINDISPLAY *display, PLATWINDOW window, uint32_t message, uintptr_t first,
+                     intptr_t second, intptr_t *result);
 int lib_setdisplaymode(WINDISPLAY *display, PLATWINDOW window, uint32_t message, uintptr_t first,
                        intptr_t second, intptr_t *result);
 // Searches the mode list down the ladder of fall-backs; 1 when a mode was set.

@@ -24,20 +24,20 @@ constexpr int WINDOW_SHAPEHEADER = 16; // the bitmap's shape header; pixels foll
 constexpr uint8_t WINDOW_VIDEO = 255;  // video: pixels in display memory
 
 struct WINDOW {
-    uint32_t id;       // WINDOW_TAG
-    int32_t width;     // pixels
+    uint32_t id;   // WINDOW_TAG
+    int32_t width; // pixels
     int32_t height;
-    int32_t minx;      // clip: first column drawn
-    int32_t miny;      // clip: first row drawn
-    int32_t maxx;      // clip: one past the last column drawn
-    int32_t maxy;      // clip: one past the last row drawn
-    uint8_t bpp;       // 1, 4, 8, 15, 16, 24 or 32
-    uint8_t type;      // shape type code of the depth
-    uint8_t video;     // WINDOW_VIDEO or 0
-    uint8_t *bitmap;   // memory window: its shape header; video window: the surface memory
-    int32_t rowbytes;  // bytes from one row to the next
-    int32_t *rowtable; // per row: byte offset of the row from bitmap
-    int32_t *coltable; // per column: byte offset inside a row
+    int32_t minx;        // clip: first column drawn
+    int32_t miny;        // clip: first row drawn
+    int32_t maxx;        // clip: one past the last column drawn
+    int32_t maxy;        // clip: one past the last row drawn
+    uint8_t bpp;         // 1, 4, 8, 15, 16, 24 or 32
+    uint8_t type;        // shape type code of the depth
+    uint8_t video;       // WINDOW_VIDEO or 0
+    uint8_t *bitmap;     // memory window: its shape header; video window: the surface memory
+    int32_t rowbytes;    // bytes from one row to the next
+    int32_t *rowtable;   // per row: byte offset of the row from bitmap
+    int32_t *coltable;   // per column: byte offset inside a row
     DDXSURFACE *surface; // the surface behind a video window; null for memory windows
 };
 static_assert(offsetof(WINDOW, width) == 4 && offsetof(WINDOW, minx) == 12);

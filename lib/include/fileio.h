@@ -25,16 +25,16 @@
 
 // Bits of the fileopen flags word.
 enum : int32_t {
-    FILE_READ = 0x0001,        // read access
-    FILE_WRITE = 0x0002,       // write access
-    FILE_SHAREREAD = 0x0004,   // others may read the file meanwhile
-    FILE_SHAREWRITE = 0x0008,  // others may write the file meanwhile
-    FILE_CREATE = 0x0010,      // with FILE_TRUNCATE: create always; alone: create new
-    FILE_TRUNCATE = 0x0020,    // alone: truncate an existing file
-    FILE_UNBUFFERED = 0x0100,  // do not keep the file's pages cached
-    FILE_SEQUENTIAL = 0x0200,  // sequential-scan hint
+    FILE_READ = 0x0001,         // read access
+    FILE_WRITE = 0x0002,        // write access
+    FILE_SHAREREAD = 0x0004,    // others may read the file meanwhile
+    FILE_SHAREWRITE = 0x0008,   // others may write the file meanwhile
+    FILE_CREATE = 0x0010,       // with FILE_TRUNCATE: create always; alone: create new
+    FILE_TRUNCATE = 0x0020,     // alone: truncate an existing file
+    FILE_UNBUFFERED = 0x0100,   // do not keep the file's pages cached
+    FILE_SEQUENTIAL = 0x0200,   // sequential-scan hint
     FILE_WRITETHROUGH = 0x0400, // every write reaches the disk before it returns
-    FILE_MAP = 0x0800,         // map the whole file into memory after opening
+    FILE_MAP = 0x0800,          // map the whole file into memory after opening
 };
 
 // The flag sets of the handle layer.
@@ -42,14 +42,14 @@ constexpr int32_t FILE_OPENREAD = 0x0205;  // read, shared read, open existing, 
 constexpr int32_t FILE_OPENWRITE = 0x0232; // write, create always, sequential
 constexpr int32_t FILE_OPENMAP = 0x0805;   // read, shared read, open existing, mapped
 
-constexpr int FILE_DEFAULTRECS = 64;      // open files in the default table
+constexpr int FILE_DEFAULTRECS = 64;          // open files in the default table
 constexpr int32_t FILE_DEFAULTCHUNK = 0x4000; // bytes per system call without a request
 constexpr int FILE_MAXDRIVES = 32;
-constexpr int FILE_MAXPATH = 260;         // bytes of a path that getpathroot considers
-constexpr int FILE_NAMESIZE = 1024;       // longest name (with its zero) the layer accepts
-constexpr int FILE_DIRSIZE = 512;         // the buffer of getdirectory
-constexpr int FILE_DRIVE = 2;             // the one drive: 'C', root "/"
-constexpr int FILE_NODRIVE = 0xFF;        // drive byte of a file whose path has no drive
+constexpr int FILE_MAXPATH = 260;   // bytes of a path that getpathroot considers
+constexpr int FILE_NAMESIZE = 1024; // longest name (with its zero) the layer accepts
+constexpr int FILE_DIRSIZE = 512;   // the buffer of getdirectory
+constexpr int FILE_DRIVE = 2;       // the one drive: 'C', root "/"
+constexpr int FILE_NODRIVE = 0xFF;  // drive byte of a file whose path has no drive
 
 // ---- File layer ----
 
@@ -68,7 +68,8 @@ int allocfilerec();
 int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *handle);
 // A read handle over length bytes at address (no file behind it); the memory stays the
 // caller's. drive picks the lock (FILE_NODRIVE or a bad index: a lock of its own).
-int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive, int32_t *handle);
+int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive,
+                int32_t *handle);
 // The open flags, chunk size, length and the free bytes of the file system holding it
 // (each may be null; the free-space query is made only when asked). 1, or 0 for a bad
 // handle or a failed free-space query.
@@ -136,7 +137,8 @@ int hostfilename(const char *name, char *out, size_t size, int forcreate);
 // Any out pointer may be null; without a handle pointer the file is closed again.
 int openhandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *length);
 // openhandlea with fatalreports set to reports for the call.
-int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t *length, int reports);
+int openhandlequiet(const char *name, int32_t *handle, int32_t *offset, int32_t *length,
+                    int reports);
 // Creates or truncates name for writing; never reports.
 int openhandlew(const char *name, int32_t *handle, int32_t *offset, int32_t *length);
 // The address of the file's data in memory (the mapped file, or the entry inside the

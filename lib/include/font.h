@@ -13,21 +13,21 @@
 struct SHAPEHEADER;
 
 struct __attribute__((packed)) FONTHEADER {
-    char signature[3];  // "FNT"
-    char version;       // any letter
+    char signature[3]; // "FNT"
+    char version;      // any letter
     uint8_t unread4[6];
-    uint16_t count;     // glyph records
+    uint16_t count; // glyph records
     uint8_t unread12[2];
-    uint8_t flags;      // bits 0-1: character encoding (2 = two-byte codes)
+    uint8_t flags; // bits 0-1: character encoding (2 = two-byte codes)
     uint8_t unread15;
-    int8_t xorigin;     // added to the pen before drawing, taken off after
+    int8_t xorigin; // added to the pen before drawing, taken off after
     int8_t yorigin;
-    int8_t linea;       // the line height is linea + lineb
+    int8_t linea; // the line height is linea + lineb
     int8_t lineb;
-    uint32_t glyphs;    // offset of the glyph records
-    uint32_t unread24;  // written as 0
-    uint32_t sheet;     // offset of the glyph sheet
-    uint16_t highest;   // highest character code
+    uint32_t glyphs;   // offset of the glyph records
+    uint32_t unread24; // written as 0
+    uint32_t sheet;    // offset of the glyph sheet
+    uint16_t highest;  // highest character code
 };
 static_assert(sizeof(FONTHEADER) == 34);
 static_assert(offsetof(FONTHEADER, count) == 10 && offsetof(FONTHEADER, flags) == 14);
@@ -41,8 +41,8 @@ struct __attribute__((packed)) FONTGLYPH {
     uint8_t height;
     uint16_t sheetx; // top-left pixel of the glyph in the sheet
     uint16_t sheety;
-    int8_t advance;  // how far the pen moves after the glyph
-    int8_t xoffset;  // of the glyph from the pen
+    int8_t advance; // how far the pen moves after the glyph
+    int8_t xoffset; // of the glyph from the pen
     int8_t yoffset;
 };
 static_assert(sizeof(FONTGLYPH) == 11);
@@ -67,10 +67,10 @@ struct TEXTSTATE {
     int sheetrowbytes; // (depth x width + 7) / 8
     int xorigin, yorigin;
     int linea, lineb, lineheight;
-    int version;       // FONT_VERSIONMARK once a font is set
-    int textx, texty;  // where the next string starts
+    int version;      // FONT_VERSIONMARK once a font is set
+    int textx, texty; // where the next string starts
     FONTDECODER decode;
-    int blend;         // 1: anti-aliased with alpha blending; 0: through the colour ramp
+    int blend; // 1: anti-aliased with alpha blending; 0: through the colour ramp
 };
 extern TEXTSTATE textstate;
 

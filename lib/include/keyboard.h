@@ -10,8 +10,8 @@
 using KEYFUNC = int (*)();
 using HOTKEYFUNC = void (*)(int code);
 
-constexpr int KEYSTATE_SIZE = 128;  // the key-state table, by scan code
-constexpr int KEYTABLE_SIZE = 91;   // scan codes the translation tables cover
+constexpr int KEYSTATE_SIZE = 128; // the key-state table, by scan code
+constexpr int KEYTABLE_SIZE = 91;  // scan codes the translation tables cover
 constexpr int HOTKEY_SLOTS = 16;
 
 // 1 at load: Ctrl + Esc read through the translation ends the program.
@@ -46,9 +46,9 @@ int keyhotfunc();
 // Registers the handler of a key code (null removes it); 0 when the table is full.
 int sethotkey(int code, HOTKEYFUNC handler);
 
-int inkey();              // waits for a key, running the system tasks
-int keyticks();           // a key, or 0 once the tick mark is reached
-int waitkeyticks(int n);  // a key, or 0 after n ticks
+int inkey();             // waits for a key, running the system tasks
+int keyticks();          // a key, or 0 once the tick mark is reached
+int waitkeyticks(int n); // a key, or 0 after n ticks
 
 // which 0 Caps Lock, 1 Num Lock, 2 Scroll Lock: presses the key when its state differs.
 void setlockkey(int which, int state);

@@ -16,8 +16,8 @@ extern const std::array<uint8_t, 768> defaultpalette; // red, green, blue
 
 // Copy count colours into the palette copy from index first and update the display.
 void setpalette(int first, int count, const uint32_t *colours);
-void setpalettergb(int first, int count, const uint8_t *rgb);   // 3 bytes: red, green, blue
-void vgapalette(int first, int count, const uint8_t *rgb6);     // 6-bit components
+void setpalettergb(int first, int count, const uint8_t *rgb); // 3 bytes: red, green, blue
+void vgapalette(int first, int count, const uint8_t *rgb6);   // 6-bit components
 void getpalette(int first, int count, uint32_t *colours);
 void getpalettergb(int first, int count, uint8_t *rgb);
 void getvgapalette(int first, int count, uint8_t *rgb6);

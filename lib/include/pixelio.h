@@ -29,7 +29,6 @@ inline void store24(void *p, uint32_t v) {
     b[2] = uint8_t(v >> 16);
 }
 
-
 // One channel of a premultiplied source over a destination channel: s + (255 - a) x d / 256,
 // held to 255 (the sums of valid premultiplied colours never pass it).
 inline uint32_t blendchannel(uint32_t s, uint32_t d, uint32_t a) {
@@ -52,5 +51,6 @@ template <bool SIX> inline void blend16pixel(void *dst, uint32_t colour) {
         g = blendchannel(g, dg, a);
         b = blendchannel(b, (d & 31) << 3, a);
     }
-    store16(dst, SIX ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3));
+    store16(dst, SIX ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
+                     : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3));
 }

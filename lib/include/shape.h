@@ -33,25 +33,25 @@ enum : uint8_t {
 
 // Colour-table (CLUT) type codes.
 enum : uint8_t {
-    CLUT_VGA = 0x22,     // 3 bytes red, green, blue, 0..63 each
-    CLUT_BGR15 = 0x23,   // 2 bytes: 15-bit colour, blue in bits 10-14, red in 0-4
-    CLUT_RGB24 = 0x24,   // 3 bytes red, green, blue
-    CLUT_RGB16 = 0x29,   // 2 bytes RGB 5:6:5
-    CLUT_ARGB = 0x2A,    // 4 bytes 0xAARRGGBB
-    CLUT_RGB16A = 0x2C,  // 4 bytes: RGB 5:6:5 in the low 16 bits, alpha in the top byte
-    CLUT_RGB15 = 0x2D,   // 2 bytes RGB 5:5:5
-    CLUT_RGB15A = 0x2E,  // 4 bytes: RGB 5:5:5 in the low 16 bits, alpha in the top byte
+    CLUT_VGA = 0x22,    // 3 bytes red, green, blue, 0..63 each
+    CLUT_BGR15 = 0x23,  // 2 bytes: 15-bit colour, blue in bits 10-14, red in 0-4
+    CLUT_RGB24 = 0x24,  // 3 bytes red, green, blue
+    CLUT_RGB16 = 0x29,  // 2 bytes RGB 5:6:5
+    CLUT_ARGB = 0x2A,   // 4 bytes 0xAARRGGBB
+    CLUT_RGB16A = 0x2C, // 4 bytes: RGB 5:6:5 in the low 16 bits, alpha in the top byte
+    CLUT_RGB15 = 0x2D,  // 2 bytes RGB 5:5:5
+    CLUT_RGB15A = 0x2E, // 4 bytes: RGB 5:5:5 in the low 16 bits, alpha in the top byte
 };
 
 // The header of every shape and every chained block. Shapes sit at any byte offset of a
 // bank, so the record has no alignment of its own.
 struct __attribute__((packed)) SHAPEHEADER {
     uint8_t type;
-    uint8_t next[3];  // signed 24-bit offset from this header to the next block; 0 = none
-    uint16_t width;   // pixels a row (colour table: entries)
-    uint16_t height;  // rows (colour table: 1)
-    int16_t xcentre;  // colour table: entries setclut installs
-    int16_t ycentre;  // colour table: first palette index setclut installs at
+    uint8_t next[3];   // signed 24-bit offset from this header to the next block; 0 = none
+    uint16_t width;    // pixels a row (colour table: entries)
+    uint16_t height;   // rows (colour table: 1)
+    int16_t xcentre;   // colour table: entries setclut installs
+    int16_t ycentre;   // colour table: first palette index setclut installs at
     uint32_t position; // bits 0-11 signed default x, bits 16-27 signed default y
 };
 static_assert(sizeof(SHAPEHEADER) == 16);
@@ -109,10 +109,10 @@ using ROWOP = void (*)(const void *source, void *destination, int count);
 
 // How the blit engine writes the rows of one kind of drawing (movdfl, blit.h).
 struct ROWOPS {
-    ROWOP ops[6];     // for window depths 4, 8, 15, 16, 24 and 32
-    ROWOP directop;   // when set: takes the source in its own type, whatever the window
-    int mode;         // 2: opaque conversion, the converter is the row operation
-    int sourcetype;   // the type the source must have; 0 = the current window's type
+    ROWOP ops[6];   // for window depths 4, 8, 15, 16, 24 and 32
+    ROWOP directop; // when set: takes the source in its own type, whatever the window
+    int mode;       // 2: opaque conversion, the converter is the row operation
+    int sourcetype; // the type the source must have; 0 = the current window's type
 };
 
 // ---- Drawing into currentwindow, clipped to its clip rectangle ----

@@ -25,9 +25,12 @@ void choosefontdraw();
 // Glyph drawers: (x, y, sheet pixels, sheet x, sheet y, width, height, sheet row bytes).
 using GLYPHDRAWER = void (*)(int x, int y, const uint8_t *sheet, int sx, int sy, int width,
                              int height, int rowbytes);
-void fortext1(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes);
-void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes);
-void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height, int rowbytes);
+void fortext1(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+              int rowbytes);
+void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+                 int rowbytes);
+void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
+                  int rowbytes);
 
 // Draws one ARGB colour with its alpha over the current window's pixel, clipped.
 void blendpixel(int x, int y, uint32_t colour);

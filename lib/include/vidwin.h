@@ -40,8 +40,8 @@ int readvideowindow(WINDOW *source, WINDOW *target, int x, int y);
 // A colour fill (a pixel value of the window's depth), clipped to the window's clip.
 int fillvideowindow(WINDOW *window, int x, int y, int width, int height, uint32_t colour);
 // The source rectangle stretched by scale (16.16; sizes rounded to nearest), unclipped.
-int copyvideowindow(WINDOW *source, int sx, int sy, int width, int height, WINDOW *target, int x, int y,
-                    int32_t scale, int colourkey);
+int copyvideowindow(WINDOW *source, int sx, int sy, int width, int height, WINDOW *target, int x,
+                    int y, int32_t scale, int colourkey);
 
 // One pixel of currentwindow; outside its clip it reads 0 and is not written.
 uint32_t readpixel(int x, int y);

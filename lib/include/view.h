@@ -19,9 +19,9 @@ struct VIEWSTATE {
     int32_t halfwidth, halfheight; // 160 and 100 until set
     int32_t centrex, centrey;
     int32_t scalex, scaley;
-    int32_t anglex, angley;        // half-angles in 1024ths of a turn
-    int32_t aspect;                // 16.16, 1.0 until set
-    uint32_t flags;                // bit 0: a point behind the eye was projected
+    int32_t anglex, angley; // half-angles in 1024ths of a turn
+    int32_t aspect;         // 16.16, 1.0 until set
+    uint32_t flags;         // bit 0: a point behind the eye was projected
 };
 extern VIEWSTATE viewstate;
 constexpr uint32_t VIEW_BEHIND = 1;

@@ -19,11 +19,11 @@ struct WINDOW;
 // An entry of the display mode list (the "DDRAWMODES" block).
 struct DDRAWMODE {
     int32_t width, height;
-    int32_t refresh;  // Hz, when the driver gives one
-    uint32_t caps;    // the capability word (DDCAPW_*), mode bits in the low byte
-    uint16_t pages;   // 1 + back buffers
-    uint8_t bits;     // colour bits as the driver gives them (16 for 5-5-5)
-    uint8_t sigbits;  // significant colour bits (15 for 5-5-5)
+    int32_t refresh; // Hz, when the driver gives one
+    uint32_t caps;   // the capability word (DDCAPW_*), mode bits in the low byte
+    uint16_t pages;  // 1 + back buffers
+    uint8_t bits;    // colour bits as the driver gives them (16 for 5-5-5)
+    uint8_t sigbits; // significant colour bits (15 for 5-5-5)
 };
 static_assert(sizeof(DDRAWMODE) == 20);
 
@@ -49,15 +49,16 @@ struct WINDISPLAY {
     std::atomic<PLATWINDOW> mainhwnd{0}; // the main window; 0 = none
     std::atomic<uint8_t> fullscreen{0};
     std::atomic<int> appactive{0}; // the application is active
-    std::atomic<int> originx{WINDISPLAY_UNPLACED}, originy{WINDISPLAY_UNPLACED}; // client, on the screen
+    std::atomic<int> originx{WINDISPLAY_UNPLACED},
+        originy{WINDISPLAY_UNPLACED}; // client, on the screen
     // Client size; for the display: wanted before a mode change, in force after it.
     std::atomic<int> width{0}, height{0};
 
     // DirectDraw.
     std::atomic<DDXOBJECT *> ddraw{nullptr}; // null while DirectDraw is not up
-    DDXCLIPPER *clipper = nullptr;            // windowed displays
+    DDXCLIPPER *clipper = nullptr;           // windowed displays
     int modecount = 0;
-    int currentmode = -1;      // -1: the default mode
+    int currentmode = -1;       // -1: the default mode
     DDRAWMODE *modes = nullptr; // heap block "DDRAWMODES"
     int bitcount = 0;           // colour bits as the driver gives them (with width, height)
     uint32_t heapflags = 0;     // for the windows the layer makes
@@ -73,8 +74,8 @@ struct WINDISPLAY {
     DDXSURFACE *primary = nullptr, *backsurface = nullptr;
     WINDOW *displaywin = nullptr, *backwin = nullptr; // once made
     WINDOW *libwindow = nullptr; // the memory window behind a library back page
-    uint8_t sigbits = 0;      // significant colour bits of the mode; screendepth follows it
-    uint8_t software = 0;     // set-up 0x10: one 3D-device primary and a system-memory page
+    uint8_t sigbits = 0;         // significant colour bits of the mode; screendepth follows it
+    uint8_t software = 0;        // set-up 0x10: one 3D-device primary and a system-memory page
     uint8_t modex = 0;
     uint8_t hardwareflip = 0;
     uint8_t banked = 0;
@@ -91,6 +92,7 @@ struct WINDISPLAY {
 extern WINDISPLAY windisplay;
 
 // The display set-up word.
+// clang-format off
 constexpr uint8_t DISPLAYSETUP_FULLSCREEN = 0x01; // exclusive mode, display modes switched
 constexpr uint8_t DISPLAYSETUP_DRAM = 0x02;       // back page in system memory ("D")
 constexpr uint8_t DISPLAYSETUP_SYSCHAIN = 0x04;   // no video-memory back page, chains in system memory ("B")
@@ -99,6 +101,7 @@ constexpr uint8_t DISPLAYSETUP_SOFTWARE = 0x10;   // one 3D-device primary and a
 constexpr uint8_t DISPLAYSETUP_WINDOWSTYLE = 0x20; // a resizable window with a maximise box
 constexpr uint8_t DISPLAYSETUP_NOCHAIN = 0x40;    // no flipping chain even with two pages
 constexpr uint8_t DISPLAYSETUP_EMULATION = 0x80;  // software emulation only
+// clang-format on
 extern std::atomic<uint8_t> displaysetup; // 0x45 at load
 
 // Bytes a saved current-window state may take (savewindowstate).
@@ -108,13 +111,13 @@ constexpr int WINSTATE_SIZE = 512;
 // layer fills them in. A null hook means that part of the display does not exist yet: no
 // picture to repaint, no DirectDraw, no surface locked, no window selected.
 struct WINDISPLAYHOOKS {
-    std::atomic<void (*)()> repaint{nullptr};               // windowed: redraw the window's picture
-    std::atomic<void (*)()> displaychanged{nullptr};        // the display-change notification
-    std::atomic<int (*)()> ddrawexists{nullptr};            // DirectDraw is set up
-    std::atomic<void (*)(WINDISPLAY *)> dispose{nullptr};   // releases DirectDraw (disposewindisplay)
-    std::atomic<int (*)()> surfacelocked{nullptr};          // the display surface is locked
-    std::atomic<void (*)()> nullwindow{nullptr};            // selects no window
-    std::atomic<int (*)(const char *)> checkunlocked{nullptr}; // checksurfaceunlocked(name)
+    std::atomic<void (*)()> repaint{nullptr};             // windowed: redraw the window's picture
+    std::atomic<void (*)()> displaychanged{nullptr};      // the display-change notification
+    std::atomic<int (*)()> ddrawexists{nullptr};          // DirectDraw is set up
+    std::atomic<void (*)(WINDISPLAY *)> dispose{nullptr}; // releases DirectDraw (disposewindisplay)
+    std::atomic<int (*)()> surfacelocked{nullptr};        // the display surface is locked
+    std::atomic<void (*)()> nullwindow{nullptr};          // selects no window
+    std::atomic<int (*)(const char *)> checkunlocked{nullptr};       // checksurfaceunlocked(name)
     std::atomic<void (*)(void *)> savewindowstate{nullptr};          // into WINSTATE_SIZE bytes
     std::atomic<void (*)(const void *)> restorewindowstate{nullptr}; // from them
 };

@@ -24,11 +24,11 @@ using KEYHOOKFUNC = int (*)(int modifier, int key);
 // Called with 1 when the application becomes active, 0 when it is deactivated or minimised.
 using ACTIVATEFUNC = void (*)(int active);
 
-constexpr int WINHANDLER_SIZE = 128;          // handlers at most
-constexpr uint32_t WINMSG_STOPTHREAD = 0x466; // ends the window thread
-constexpr int KEYQUEUE_SIZE = 32;             // entries the key queue holds at most
+constexpr int WINHANDLER_SIZE = 128;           // handlers at most
+constexpr uint32_t WINMSG_STOPTHREAD = 0x466;  // ends the window thread
+constexpr int KEYQUEUE_SIZE = 32;              // entries the key queue holds at most
 constexpr intptr_t WINPOWER_DENY = 0x424D5144; // the answer that refuses a suspension
-constexpr uint8_t KEYFLAG_EXTENDED = 0x01;    // key queue entry flag
+constexpr uint8_t KEYFLAG_EXTENDED = 0x01;     // key queue entry flag
 
 extern std::atomic<MUTEX *> windowlock;
 extern debugchannel windowchannel; // level 0: only failures are printed

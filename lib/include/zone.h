@@ -13,7 +13,8 @@
 struct ZONE {
     int32_t minx, miny, maxx, maxy;
 };
-constexpr ZONE ZONE_EMPTY = {0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000), static_cast<int32_t>(0x80000000)};
+constexpr ZONE ZONE_EMPTY = {0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
+                             static_cast<int32_t>(0x80000000)};
 
 // Redraws currentwindow inside its clip rectangle.
 using ZONECALLBACK = void (*)();

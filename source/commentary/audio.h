@@ -4,12 +4,12 @@
 #include <cstdint>
 
 enum AUDIO_CommandCode : int {
-    AUDIO_START = 1,         // start the sound system (argument: 200000)
-    AUDIO_STOP = 2,          // stop it, after the async loader has gone idle
-    AUDIO_LOADSFX = 3,       // load the effects bank: 0 the game's, 1 the front end's
-    AUDIO_STOPALL = 4,       // stop all sounds and remove the effects bank
-    AUDIO_MENUMUSIC = 1014,  // start the menu music (argument 3)
-    AUDIO_NEXTTRACK = 1015,  // stop the music and move to the next track
+    AUDIO_START = 1,        // start the sound system (argument: 200000)
+    AUDIO_STOP = 2,         // stop it, after the async loader has gone idle
+    AUDIO_LOADSFX = 3,      // load the effects bank: 0 the game's, 1 the front end's
+    AUDIO_STOPALL = 4,      // stop all sounds and remove the effects bank
+    AUDIO_MENUMUSIC = 1014, // start the menu music (argument 3)
+    AUDIO_NEXTTRACK = 1015, // stop the music and move to the next track
 };
 
 extern uint8_t AUDIO_streamsEnabled;

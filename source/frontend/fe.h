@@ -22,13 +22,13 @@ static_assert(sizeof(FE_Settings) == 7552);
 
 // Byte offsets of the fields the shell uses.
 enum : int {
-    FE_LEAGUEMODE = 0,     // 0 single games, 1 season, 2 playoffs, 3 series
-    FE_INNINGS = 1,        // a game has 2 x choice + 1 innings
-    FE_DHRULE = 43,        // designated-hitter rule, 1 on
-    FE_GAMEMODE = 49,      // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
-    FE_GAMECOUNTER = 65,   // steps 0..4 after each game
-    FE_SEEDWORDS = 72,     // six 32-bit seed words of the game's random numbers
-    FE_DERBYDONE = 100,    // 1 after a Home Run Derby that was not quit
+    FE_LEAGUEMODE = 0,   // 0 single games, 1 season, 2 playoffs, 3 series
+    FE_INNINGS = 1,      // a game has 2 x choice + 1 innings
+    FE_DHRULE = 43,      // designated-hitter rule, 1 on
+    FE_GAMEMODE = 49,    // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
+    FE_GAMECOUNTER = 65, // steps 0..4 after each game
+    FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
+    FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
 };
 
 extern FE_Settings FE_settings;

@@ -13,9 +13,7 @@ constexpr int32_t BTREE_MAXINPUT = 0xFFFFFF; // the size field holds 24 bits
 
 // The work buffers of the packer, and the output room that always suffices, for n bytes:
 // escaping can double the data, and the table and framing take less than 1 KB.
-constexpr int64_t BTREE_PackBound(int64_t n) {
-    return 2 * n + 1024;
-}
+constexpr int64_t BTREE_PackBound(int64_t n) { return 2 * n + 1024; }
 
 // Packs size bytes into output (outsize bytes of room) and returns the packed size; 0 when
 // the input is 16 MB or more, the work memory cannot be had, or the output has no room.

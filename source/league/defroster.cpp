@@ -13,17 +13,21 @@ int PLAYERDB_GetDefaultRosterCount(int team) {
 }
 
 int PLAYERDB_GetDefaultSlotPlayer(int team, int slot) {
-    if (team < 0 || team >= PLAYERDB_DEFAULTTEAMS || slot < 0 || slot >= PLAYERDB_defaultRosters[team].count)
+    if (team < 0 || team >= PLAYERDB_DEFAULTTEAMS || slot < 0 ||
+        slot >= PLAYERDB_defaultRosters[team].count)
         return -1;
     return PLAYERDB_defaultRosters[team].ids[slot];
 }
 
 void PLAYERDB_CopyAllStarPositions() {
-    std::memcpy(PLAYERDB_allStarWorking, playerdb_layout::allstarpositions, sizeof PLAYERDB_allStarWorking);
+    std::memcpy(PLAYERDB_allStarWorking, playerdb_layout::allstarpositions,
+                sizeof PLAYERDB_allStarWorking);
 }
 
 int PLAYERDB_AllStarPosition(int team, int slot) {
-    if ((team != PLAYERDB_ALLSTARS0 && team != PLAYERDB_ALLSTARS1) || slot < 0 || slot >= PLAYERDB_SLOTS) return -1;
+    if ((team != PLAYERDB_ALLSTARS0 && team != PLAYERDB_ALLSTARS1) || slot < 0 ||
+        slot >= PLAYERDB_SLOTS)
+        return -1;
     const int squad = team - PLAYERDB_ALLSTARS0;
     return FE_settings.byte(FE_LEAGUEMODE) == 1 ? PLAYERDB_allStarWorking[squad][slot]
                                                 : playerdb_layout::allstarpositions[squad][slot];

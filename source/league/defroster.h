@@ -24,7 +24,11 @@ struct PLAYERDB_DefaultRoster {
 static_assert(sizeof(PLAYERDB_DefaultRoster) == 52);
 
 // Pitching roles as the player file stores them (file attribute 108).
-enum PLAYERDB_PitchingRole : int { PLAYERDB_STARTER = 1, PLAYERDB_RELIEVER = 2, PLAYERDB_CLOSER = 3 };
+enum PLAYERDB_PitchingRole : int {
+    PLAYERDB_STARTER = 1,
+    PLAYERDB_RELIEVER = 2,
+    PLAYERDB_CLOSER = 3
+};
 
 // What a default roster slot holds: a position player of position code 0, 2..8 or a
 // pitcher (position 1) with his role. depth 0 is a regular (a fielding starter, or the
@@ -109,7 +113,8 @@ constexpr std::array<PLAYERDB_DefaultRoster, PLAYERDB_DEFAULTTEAMS> makerosters(
     for (int team = 0; team < PLAYERDB_DEFAULTTEAMS; team++) {
         out[team].count = PLAYERDB_SLOTS;
         for (int slot = 0; slot < PLAYERDB_SLOTS; slot++)
-            out[team].ids[slot] = int16_t(hasownplayers(team) ? slotid(team, slot) : allstarid(team, slot));
+            out[team].ids[slot] =
+                int16_t(hasownplayers(team) ? slotid(team, slot) : allstarid(team, slot));
     }
     return out;
 }

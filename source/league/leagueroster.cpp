@@ -14,19 +14,11 @@ int (*LEAGUE_seasonRating)(int team, int slot) = nullptr;
 
 namespace {
 
-bool validteam(int team) {
-    return LEAGUE_db && team >= 0 && team < LEAGUE_TEAMS;
-}
-bool validslot(int team, int slot) {
-    return validteam(team) && slot >= 0 && slot < LEAGUE_SLOTS;
-}
-bool validcreated(int k) {
-    return LEAGUE_db && k >= 0 && k < LEAGUE_CREATED;
-}
+bool validteam(int team) { return LEAGUE_db && team >= 0 && team < LEAGUE_TEAMS; }
+bool validslot(int team, int slot) { return validteam(team) && slot >= 0 && slot < LEAGUE_SLOTS; }
+bool validcreated(int k) { return LEAGUE_db && k >= 0 && k < LEAGUE_CREATED; }
 
-int createdid(int k) {
-    return LEAGUE_db->get<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k));
-}
+int createdid(int k) { return LEAGUE_db->get<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k)); }
 
 int seasonrating(int team, int slot) {
     return LEAGUE_seasonRating ? LEAGUE_seasonRating(team, slot) : 0;
@@ -55,14 +47,10 @@ constexpr std::initializer_list<int> searchedteams = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
     17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 34, 35};
 
-bool findplayer(int id, int *team, int *slot) {
-    return find(id, searchedteams, false, team, slot);
-}
+bool findplayer(int id, int *team, int *slot) { return find(id, searchedteams, false, team, slot); }
 
 // The player index of a slot, -1 for an empty slot or a created id that is not in the table.
-int slotindex(int team, int slot) {
-    return LEAGUE_PlayerIndex(LEAGUE_GetSlotPlayerId(team, slot));
-}
+int slotindex(int team, int slot) { return LEAGUE_PlayerIndex(LEAGUE_GetSlotPlayerId(team, slot)); }
 int slotpitcherindex(int team, int slot) {
     return LEAGUE_PitcherIndex(LEAGUE_GetSlotPlayerId(team, slot));
 }
@@ -94,9 +82,7 @@ void redojersey(int team, int slot) {
     LEAGUE_db->set8(LEAGUE_Offset(LEAGUE_JERSEYS, index), n == own ? 0xFF : uint8_t(n));
 }
 
-void setrostersChanged(int on) {
-    FE_settings.byte(108) = uint8_t(on);
-}
+void setrostersChanged(int on) { FE_settings.byte(108) = uint8_t(on); }
 
 // Rating cache row of a team, -1 for the teams the cache does not hold.
 int cacherow(int team) {
@@ -149,9 +135,7 @@ int LEAGUE_FindCreatedIndex(int id) {
     return -1;
 }
 
-void LEAGUE_FindPlayer(int id, int *team, int *slot) {
-    findplayer(id, team, slot);
-}
+void LEAGUE_FindPlayer(int id, int *team, int *slot) { findplayer(id, team, slot); }
 
 void LEAGUE_FindPlayerAllSlots(int id, int *team, int *slot) {
     find(id, searchedteams, true, team, slot);

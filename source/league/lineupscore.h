@@ -8,9 +8,7 @@
 #include "stats.h"
 
 // A 0..99 rating scaled to 0..7: (r x 255 / 99) / 32.
-constexpr int ROSTER_ScaledRating(int r) {
-    return r * 255 / 99 / 32;
-}
+constexpr int ROSTER_ScaledRating(int r) { return r * 255 / 99 / 32; }
 
 struct ROSTER_ScoreFacts {
     const PLAYERDB_PlayerRatings *ratings;

@@ -27,7 +27,8 @@ static void writeword(uint8_t *p, uint32_t v) {
 }
 
 static int32_t expectedsize(int32_t pitchers) {
-    return 4 + pitchers * PLAYERDB_LONGRECORD + (PLAYERDB_FILEPLAYERS - pitchers) * PLAYERDB_SHORTRECORD;
+    return 4 + pitchers * PLAYERDB_LONGRECORD +
+           (PLAYERDB_FILEPLAYERS - pitchers) * PLAYERDB_SHORTRECORD;
 }
 
 // Reads a whole file into a new heap block named after the player file. A file that ends
@@ -41,8 +42,8 @@ static uint8_t *readplayerfile(const char *name, int32_t *size) {
         return nullptr;
     }
     if (getfilesize(name) <= 0) {
-        REPORTERROR("%s: the player file is 0 bytes; a player file has %d to %d\n", name, expectedsize(0),
-                    PLAYERDB_MAXFILESIZE);
+        REPORTERROR("%s: the player file is 0 bytes; a player file has %d to %d\n", name,
+                    expectedsize(0), PLAYERDB_MAXFILESIZE);
         return nullptr;
     }
     auto *block = static_cast<uint8_t *>(loadfile(name, 0));
@@ -65,31 +66,34 @@ int PLAYERDB_CheckFile(const uint8_t *data, int32_t size, char *why, size_t whys
     }
     const int32_t pitchers = static_cast<int32_t>(readword(data));
     if (pitchers < 0 || pitchers > PLAYERDB_FILEPITCHERS) {
-        std::snprintf(why, whysize, "the file counts %d pitcher records; 0 to %d are allowed", pitchers,
-                      PLAYERDB_FILEPITCHERS);
+        std::snprintf(why, whysize, "the file counts %d pitcher records; 0 to %d are allowed",
+                      pitchers, PLAYERDB_FILEPITCHERS);
         return 0;
     }
     if (size != expectedsize(pitchers)) {
-        std::snprintf(why, whysize, "the file is %d bytes; %d pitcher records and %d others take %d", size,
+        std::snprintf(why, whysize,
+                      "the file is %d bytes; %d pitcher records and %d others take %d", size,
                       pitchers, PLAYERDB_FILEPLAYERS - pitchers, expectedsize(pitchers));
         return 0;
     }
     const PLAYERDB_FieldDesc position = PLAYERDB_fileFields[2];
     for (int id = 0; id < PLAYERDB_FILEPLAYERS; id++) {
-        const uint8_t *record = id < pitchers
-                                    ? data + 4 + id * PLAYERDB_LONGRECORD
-                                    : data + 4 + pitchers * PLAYERDB_LONGRECORD + (id - pitchers) * PLAYERDB_SHORTRECORD;
+        const uint8_t *record = id < pitchers ? data + 4 + id * PLAYERDB_LONGRECORD
+                                              : data + 4 + pitchers * PLAYERDB_LONGRECORD +
+                                                    (id - pitchers) * PLAYERDB_SHORTRECORD;
         if (!std::memchr(record, 0, PLAYERDB_NAMESIZE)) {
-            std::snprintf(why, whysize, "player %d: the first name does not end within its %d bytes", id,
+            std::snprintf(why, whysize,
+                          "player %d: the first name does not end within its %d bytes", id,
                           PLAYERDB_NAMESIZE);
             return 0;
         }
         if (!std::memchr(record + PLAYERDB_NAMESIZE, 0, PLAYERDB_NAMESIZE)) {
-            std::snprintf(why, whysize, "player %d: the last name does not end within its %d bytes", id,
-                          PLAYERDB_NAMESIZE);
+            std::snprintf(why, whysize, "player %d: the last name does not end within its %d bytes",
+                          id, PLAYERDB_NAMESIZE);
             return 0;
         }
-        const uint32_t code = PLAYERDB_GetBits(readword(record + position.offset), position.bit, position.width);
+        const uint32_t code =
+            PLAYERDB_GetBits(readword(record + position.offset), position.bit, position.width);
         if (code > 8) {
             std::snprintf(why, whysize, "player %d: position code %u; codes are 0 to 8", id, code);
             return 0;
@@ -128,9 +132,10 @@ void PLAYERDB_Free() {
 
 const PLAYERDB_FileRecord *PLAYERDB_GetRecord(int id) {
     if (!PLAYERDB_file.block || id < 0 || id >= PLAYERDB_FILEPLAYERS) return &blankrecord;
-    const uint8_t *p = id < PLAYERDB_file.pitcherCount
-                           ? PLAYERDB_file.first800 + id * PLAYERDB_LONGRECORD
-                           : PLAYERDB_file.first376 + (id - PLAYERDB_file.pitcherCount) * PLAYERDB_SHORTRECORD;
+    const uint8_t *p =
+        id < PLAYERDB_file.pitcherCount
+            ? PLAYERDB_file.first800 + id * PLAYERDB_LONGRECORD
+            : PLAYERDB_file.first376 + (id - PLAYERDB_file.pitcherCount) * PLAYERDB_SHORTRECORD;
     return reinterpret_cast<const PLAYERDB_FileRecord *>(p);
 }
 
@@ -147,17 +152,17 @@ static int recordsize(const PLAYERDB_FileRecord *record) {
 // Byte offset of a file attribute's word for the split, -1 when the split has no line.
 static int wordoffset(const PLAYERDB_FieldDesc &field, int split) {
     switch (field.place) {
-    case PLAYERDB_INBATLINE: {
-        const int s = split & 0x7FFFFFFF;
-        if (s >= 20 && s <= 33) return 520 + 20 * (s - 20) + field.offset;
-        if (s <= 13) return 48 + 20 * s + field.offset;
-        return -1;
-    }
-    case PLAYERDB_INPITCHLINE:
-        if (split >= 14 && split <= 19) return PLAYERDB_SHORTRECORD + 16 * (split - 14) + field.offset;
-        return -1;
-    default:
-        return field.offset;
+        case PLAYERDB_INBATLINE: {
+            const int s = split & 0x7FFFFFFF;
+            if (s >= 20 && s <= 33) return 520 + 20 * (s - 20) + field.offset;
+            if (s <= 13) return 48 + 20 * s + field.offset;
+            return -1;
+        }
+        case PLAYERDB_INPITCHLINE:
+            if (split >= 14 && split <= 19)
+                return PLAYERDB_SHORTRECORD + 16 * (split - 14) + field.offset;
+            return -1;
+        default: return field.offset;
     }
 }
 
@@ -174,9 +179,11 @@ int PLAYERDB_SetFileAttribute(PLAYERDB_FileRecord *record, int id, int split, ui
     if (!record || id < 0 || id >= PLAYERDB_FILEATTRIBUTES) return 0;
     const PLAYERDB_FieldDesc &field = PLAYERDB_fileFields[id];
     const int offset = wordoffset(field, split);
-    if (offset < 0 || offset + 4 > recordsize(record) || value > PLAYERDB_FieldMask(field.width)) return 0;
+    if (offset < 0 || offset + 4 > recordsize(record) || value > PLAYERDB_FieldMask(field.width))
+        return 0;
     auto *bytes = reinterpret_cast<uint8_t *>(record);
-    writeword(bytes + offset, PLAYERDB_SetBits(readword(bytes + offset), field.bit, field.width, value));
+    writeword(bytes + offset,
+              PLAYERDB_SetBits(readword(bytes + offset), field.bit, field.width, value));
     return 1;
 }
 

@@ -12,13 +12,14 @@
 static_assert(std::endian::native == std::endian::little, "packed records are little-endian words");
 
 constexpr const char *PLAYERDB_FILENAME = "zplayers.att";
-constexpr int PLAYERDB_LONGRECORD = 800;  // ids below the file's pitcher count
-constexpr int PLAYERDB_SHORTRECORD = 376; // every other id
-constexpr int PLAYERDB_NAMESIZE = 16;     // first and last name, each NUL-terminated
-constexpr int PLAYERDB_FULLNAMESIZE = 32; // "first last" with its NUL always fits
+constexpr int PLAYERDB_LONGRECORD = 800;   // ids below the file's pitcher count
+constexpr int PLAYERDB_SHORTRECORD = 376;  // every other id
+constexpr int PLAYERDB_NAMESIZE = 16;      // first and last name, each NUL-terminated
+constexpr int PLAYERDB_FULLNAMESIZE = 32;  // "first last" with its NUL always fits
 constexpr int PLAYERDB_FIRSTCREATED = 826; // created player k has id 826 + k
-constexpr int PLAYERDB_MAXFILESIZE = 4 + PLAYERDB_FILEPITCHERS * PLAYERDB_LONGRECORD +
-                                     (PLAYERDB_FILEPLAYERS - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
+constexpr int PLAYERDB_MAXFILESIZE =
+    4 + PLAYERDB_FILEPITCHERS * PLAYERDB_LONGRECORD +
+    (PLAYERDB_FILEPLAYERS - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
 
 // One player's record. A short record holds only the first 376 bytes: the attribute words
 // C0..C11 and the pitching and opponents' lines exist in long records alone.
@@ -42,11 +43,11 @@ static_assert(offsetof(PLAYERDB_FileRecord, opponents) == 520);
 
 // The loaded file: one block owned by the module.
 struct PLAYERDB_File {
-    uint8_t *block;     // the whole file, null when none is loaded
-    uint8_t *first800;  // record of id 0
-    uint8_t *first376;  // record of id pitcherCount
+    uint8_t *block;       // the whole file, null when none is loaded
+    uint8_t *first800;    // record of id 0
+    uint8_t *first376;    // record of id pitcherCount
     int32_t pitcherCount; // N, the file's first word
-    int32_t size;       // bytes of the block
+    int32_t size;         // bytes of the block
 };
 extern PLAYERDB_File PLAYERDB_file;
 
@@ -104,7 +105,8 @@ void PLAYERDB_SetPitcherAttribute(PLAYERDB_PitcherRatings *ratings, int id, int 
 
 // Packs a file record into the player record: every field from its source; injury date
 // and type, bat glove colour and team bits 28-29 become 0; unused bits stay as they were.
-PLAYERDB_PlayerRatings *PLAYERDB_PackRatings(PLAYERDB_PlayerRatings *destination, const PLAYERDB_FileRecord *record);
+PLAYERDB_PlayerRatings *PLAYERDB_PackRatings(PLAYERDB_PlayerRatings *destination,
+                                             const PLAYERDB_FileRecord *record);
 // The same for a player id; an id outside the file leaves the destination untouched.
 void PLAYERDB_PackRatingsById(int id, PLAYERDB_PlayerRatings *destination);
 // Packs the pitcher record: energy = stamina x 255 / 99; the game-state fields and the

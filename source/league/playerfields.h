@@ -32,16 +32,16 @@ enum PLAYERDB_PackKind : uint8_t {
 };
 
 struct PLAYERDB_PackedDesc {
-    uint8_t word;   // index of the 32-bit word in the packed record
+    uint8_t word; // index of the 32-bit word in the packed record
     uint8_t bit;
     uint8_t width;
     uint8_t kind;   // PLAYERDB_PackKind
     int16_t source; // file attribute id read by packing, -1 for none
 };
 
-constexpr int PLAYERDB_FILEATTRIBUTES = 170;   // file attribute ids 0..169
-constexpr int PLAYERDB_RATINGATTRIBUTES = 46;  // packed ids 0..45 (player record)
-constexpr int PLAYERDB_PACKEDATTRIBUTES = 97;  // packed ids 0..96; 46..96 the pitcher record
+constexpr int PLAYERDB_FILEATTRIBUTES = 170;  // file attribute ids 0..169
+constexpr int PLAYERDB_RATINGATTRIBUTES = 46; // packed ids 0..45 (player record)
+constexpr int PLAYERDB_PACKEDATTRIBUTES = 97; // packed ids 0..96; 46..96 the pitcher record
 constexpr int PLAYERDB_FIRSTPITCHERATTRIBUTE = 46;
 
 namespace playerdb_detail {
@@ -64,13 +64,19 @@ constexpr FileEntry B(int id, int offset, int bit, int width) {
 constexpr FileEntry P(int id, int offset, int bit, int width) {
     return {id, {uint16_t(offset), uint8_t(bit), uint8_t(width), PLAYERDB_INPITCHLINE}};
 }
-constexpr PackedEntry K(int id, int word, int bit, int width, int source, PLAYERDB_PackKind kind = PLAYERDB_PACKCOPY) {
+constexpr PackedEntry K(int id, int word, int bit, int width, int source,
+                        PLAYERDB_PackKind kind = PLAYERDB_PACKCOPY) {
     return {id, {uint8_t(word), uint8_t(bit), uint8_t(width), uint8_t(kind), int16_t(source)}};
 }
-constexpr PackedEntry Z(int id, int word, int bit, int width) { return K(id, word, bit, width, -1, PLAYERDB_PACKZERO); }
-constexpr PackedEntry G(int id, int word, int bit, int width) { return K(id, word, bit, width, -1, PLAYERDB_PACKKEEP); }
+constexpr PackedEntry Z(int id, int word, int bit, int width) {
+    return K(id, word, bit, width, -1, PLAYERDB_PACKZERO);
+}
+constexpr PackedEntry G(int id, int word, int bit, int width) {
+    return K(id, word, bit, width, -1, PLAYERDB_PACKKEEP);
+}
 
 // The player file record, word by word in file order.
+// clang-format off
 constexpr FileEntry fileentries[] = {
     // A0..A3: identity and looks
     R(0, 32, 0, 6), R(12, 32, 6, 2), R(1, 32, 8, 7), R(6, 32, 15, 1), R(2, 32, 16, 4), R(3, 32, 20, 4),
@@ -120,9 +126,11 @@ constexpr FileEntry fileentries[] = {
     P(163, 8, 0, 7), P(165, 8, 7, 9), P(166, 8, 16, 9), P(167, 8, 25, 7),
     P(168, 12, 0, 13), P(169, 12, 13, 13),
 };
+// clang-format on
 
 // The packed records, word by word: ids 0..45 in the player record W0..W6, ids 46..96 in
 // the pitcher record V0..V8.
+// clang-format off
 constexpr PackedEntry packedentries[] = {
     K(0, 0, 0, 4, 13), K(1, 0, 4, 5, 14), K(2, 0, 9, 7, 15), K(3, 0, 16, 9, 8, PLAYERDB_PACKWEIGHT),
     K(4, 0, 25, 7, 7),
@@ -154,6 +162,7 @@ constexpr PackedEntry packedentries[] = {
     K(91, 7, 0, 7, 102), K(92, 7, 7, 7, 103), K(93, 7, 14, 7, 106), K(94, 7, 21, 7, 107),
     K(95, 8, 0, 7, 90), K(96, 8, 7, 7, 91), K(78, 8, 14, 6, 135),
 };
+// clang-format on
 
 template <typename Desc, typename Entry, std::size_t N, std::size_t M>
 constexpr std::array<Desc, N> byid(const Entry (&entries)[M]) {
@@ -196,10 +205,12 @@ inline constexpr std::array<PLAYERDB_FieldDesc, PLAYERDB_FILEATTRIBUTES> PLAYERD
 // Indexed by packed attribute id 0..96: 0..45 words of the player record, 46..96 words of
 // the pitcher record.
 inline constexpr std::array<PLAYERDB_PackedDesc, PLAYERDB_PACKEDATTRIBUTES> PLAYERDB_packedFields =
-    playerdb_detail::byid<PLAYERDB_PackedDesc, playerdb_detail::PackedEntry, PLAYERDB_PACKEDATTRIBUTES>(
-        playerdb_detail::packedentries);
+    playerdb_detail::byid<PLAYERDB_PackedDesc, playerdb_detail::PackedEntry,
+                          PLAYERDB_PACKEDATTRIBUTES>(playerdb_detail::packedentries);
 
-constexpr uint32_t PLAYERDB_FieldMask(int width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }
+constexpr uint32_t PLAYERDB_FieldMask(int width) {
+    return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
+}
 constexpr uint32_t PLAYERDB_GetBits(uint32_t word, int bit, int width) {
     return (word >> bit) & PLAYERDB_FieldMask(width);
 }

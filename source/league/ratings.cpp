@@ -5,7 +5,9 @@
 #include <cstdint>
 
 static bool isplayerid(int id) { return id >= 0 && id < PLAYERDB_RATINGATTRIBUTES; }
-static bool ispitcherid(int id) { return id >= PLAYERDB_FIRSTPITCHERATTRIBUTE && id < PLAYERDB_PACKEDATTRIBUTES; }
+static bool ispitcherid(int id) {
+    return id >= PLAYERDB_FIRSTPITCHERATTRIBUTE && id < PLAYERDB_PACKEDATTRIBUTES;
+}
 
 static int getfield(const uint32_t *words, int id) {
     const PLAYERDB_PackedDesc &d = PLAYERDB_packedFields[id];
@@ -37,28 +39,29 @@ void PLAYERDB_SetPitcherAttribute(PLAYERDB_PitcherRatings *ratings, int id, int 
 static void pack(uint32_t *words, const PLAYERDB_FileRecord *record, int first, int last) {
     for (int id = first; id < last; id++) {
         const PLAYERDB_PackedDesc &d = PLAYERDB_packedFields[id];
-        const uint32_t source = d.source >= 0 ? static_cast<uint32_t>(PLAYERDB_GetFileAttribute(record, d.source, 0)) : 0;
+        const uint32_t source =
+            d.source >= 0 ? static_cast<uint32_t>(PLAYERDB_GetFileAttribute(record, d.source, 0))
+                          : 0;
         switch (d.kind) {
-        case PLAYERDB_PACKCOPY:
-        case PLAYERDB_PACKTEAM: // the 6-bit club leaves bits 28-29 of the team field 0
-            setfield(words, id, source);
-            break;
-        case PLAYERDB_PACKWEIGHT: // codes below 100 stand for 256 pounds and more
-            setfield(words, id, source < 100 ? source + 256 : source);
-            break;
-        case PLAYERDB_PACKENERGY: // a stamina above 99 still gives at most a full byte
-            setfield(words, id, source >= 99 ? 255 : source * 255 / 99);
-            break;
-        case PLAYERDB_PACKZERO:
-            setfield(words, id, 0);
-            break;
-        default: // game state the packing keeps
-            break;
+            case PLAYERDB_PACKCOPY:
+            case PLAYERDB_PACKTEAM: // the 6-bit club leaves bits 28-29 of the team field 0
+                setfield(words, id, source);
+                break;
+            case PLAYERDB_PACKWEIGHT: // codes below 100 stand for 256 pounds and more
+                setfield(words, id, source < 100 ? source + 256 : source);
+                break;
+            case PLAYERDB_PACKENERGY: // a stamina above 99 still gives at most a full byte
+                setfield(words, id, source >= 99 ? 255 : source * 255 / 99);
+                break;
+            case PLAYERDB_PACKZERO: setfield(words, id, 0); break;
+            default: // game state the packing keeps
+                break;
         }
     }
 }
 
-PLAYERDB_PlayerRatings *PLAYERDB_PackRatings(PLAYERDB_PlayerRatings *destination, const PLAYERDB_FileRecord *record) {
+PLAYERDB_PlayerRatings *PLAYERDB_PackRatings(PLAYERDB_PlayerRatings *destination,
+                                             const PLAYERDB_FileRecord *record) {
     pack(destination->w, record, 0, PLAYERDB_RATINGATTRIBUTES);
     return destination;
 }
@@ -121,7 +124,8 @@ void PLAYERDB_BodyScale(int32_t *heightScale, int32_t *widthScale, int height, i
     if (d <= 0)
         factor = 0xA000 - fixdiv(0x2400, d - 0x6000); // 0.625 - 0.140625 / (d - 0.375)
     else
-        factor = 0x24000 - fixdiv(0x19000, fixmul(0x12666, d) + 0x14000); // 2.25 - 1.5625 / (1.15 d + 1.25)
+        factor = 0x24000 -
+                 fixdiv(0x19000, fixmul(0x12666, d) + 0x14000); // 2.25 - 1.5625 / (1.15 d + 1.25)
     *heightScale = h;
     *widthScale = fixmul(factor, h);
 }

@@ -109,15 +109,9 @@ constexpr std::array<Field, STOREDIDS> fields = [] {
     return f;
 }();
 
-bool battingid(int id) {
-    return id >= 0 && id <= STATS_LASTBATTING;
-}
-bool fieldingid(int id) {
-    return id > STATS_LASTBATTING && id <= STATS_LASTFIELDING;
-}
-bool pitchingid(int id) {
-    return id > STATS_LASTFIELDING && id <= STATS_LASTID;
-}
+bool battingid(int id) { return id >= 0 && id <= STATS_LASTBATTING; }
+bool fieldingid(int id) { return id > STATS_LASTBATTING && id <= STATS_LASTFIELDING; }
+bool pitchingid(int id) { return id > STATS_LASTFIELDING && id <= STATS_LASTID; }
 
 // The fields of each record kind lie inside its words and never overlap.
 constexpr bool fieldsdisjoint() {
@@ -159,12 +153,8 @@ template <class Rec> void addfield(Rec &rec, int id, int32_t delta) {
     STATS_SetField(rec, id, int32_t(clamped));
 }
 
-uint32_t splitnumber(uint32_t split) {
-    return split & ~uint32_t(STATS_NOT);
-}
-bool splitnegated(uint32_t split) {
-    return (split & STATS_NOT) != 0;
-}
+uint32_t splitnumber(uint32_t split) { return split & ~uint32_t(STATS_NOT); }
+bool splitnegated(uint32_t split) { return (split & STATS_NOT) != 0; }
 
 bool actorslot(int32_t actor, int &side, int &slot) {
     if (actor < 0) return false;
@@ -221,9 +211,7 @@ void ensureflags() {
     if (!STATS_situationValid) STATS_ComputeSituationFlags();
 }
 
-int actorside(int32_t actor) {
-    return (actor >> 5) & 1;
-}
+int actorside(int32_t actor) { return (actor >> 5) & 1; }
 
 int condition(uint32_t split) {
     static constexpr uint8_t stadiumflag[36] = {1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1,
@@ -245,22 +233,17 @@ int condition(uint32_t split) {
     switch (split) {
         case 0:
         case 14:
-        case 20:
-            return 1;
-        case 1:
-            return pitcher >= 0 && live.pitcherThrowsLeft && live.pitcherThrowsLeft();
+        case 20: return 1;
+        case 1: return pitcher >= 0 && live.pitcherThrowsLeft && live.pitcherThrowsLeft();
         case 2:
-        case 22:
-            return on(2) || on(3);
+        case 22: return on(2) || on(3);
         case 3:
             if (batter >= 0) return actorside(batter) == 0;
             return pitcher >= 0 && actorside(pitcher) == 1;
         case 4:
-        case 24:
-            return on(2) || (on(3) && outs == 2);
+        case 24: return on(2) || (on(3) && outs == 2);
         case 5:
-        case 25:
-            return !on(1) && !on(2) && !on(3);
+        case 25: return !on(1) && !on(2) && !on(3);
         case 6:
         case 26: {
             const int r0 = live.runs ? live.runs(0) : 0;
@@ -268,8 +251,7 @@ int condition(uint32_t split) {
             return late && r0 - r1 <= 3 && r1 - r0 <= 3;
         }
         case 7:
-        case 27:
-            return on(1) && on(2) && on(3);
+        case 27: return on(1) && on(2) && on(3);
         case 8:
         case 17:
         case 28: {
@@ -283,18 +265,14 @@ int condition(uint32_t split) {
             return sky == 2 || sky == 3;
         }
         case 10:
-        case 30:
-            return GAME_state[STATS_GS_BALLS] == 0 && GAME_state[STATS_GS_STRIKES] == 0;
+        case 30: return GAME_state[STATS_GS_BALLS] == 0 && GAME_state[STATS_GS_STRIKES] == 0;
         case 11:
-        case 31:
-            return GAME_state[STATS_GS_STRIKES] == 2;
+        case 31: return GAME_state[STATS_GS_STRIKES] == 2;
         case 12:
-        case 32:
-            return early;
+        case 32: return early;
         case 13:
         case 19:
-        case 33:
-            return FE_settings.byte(STATS_FE_ALLSTAR) == 0;
+        case 33: return FE_settings.byte(STATS_FE_ALLSTAR) == 0;
         case 15:
             return GAME_state[STATS_GS_CURRENTPITCHER + fielding] ==
                    GAME_state[STATS_GS_STARTER + fielding];
@@ -302,10 +280,8 @@ int condition(uint32_t split) {
         case 23:
             if (pitcher >= 0) return actorside(pitcher) == 0;
             return batter >= 0 && actorside(batter) == 1;
-        case 21:
-            return batter >= 0 && live.batterInLeftBox && live.batterInLeftBox();
-        default:
-            return 0;
+        case 21: return batter >= 0 && live.batterInLeftBox && live.batterInLeftBox();
+        default: return 0;
     }
 }
 
@@ -322,44 +298,26 @@ int32_t clamp32(int64_t v) {
                                        std::numeric_limits<int32_t>::max()));
 }
 
-int textwidth(const char *text) {
-    return STATS_live.textWidth ? STATS_live.textWidth(text) : 0;
-}
+int textwidth(const char *text) { return STATS_live.textWidth ? STATS_live.textWidth(text) : 0; }
 
 } // namespace
 
-uint32_t STATS_Line::word(int i) const {
-    return getle32(&bytes[4 * i]);
-}
-void STATS_Line::setword(int i, uint32_t v) {
-    putle32(&bytes[4 * i], v);
-}
-uint32_t STATS_Totals::word(int i) const {
-    return getle32(&bytes[4 * i]);
-}
-void STATS_Totals::setword(int i, uint32_t v) {
-    putle32(&bytes[4 * i], v);
-}
+uint32_t STATS_Line::word(int i) const { return getle32(&bytes[4 * i]); }
+void STATS_Line::setword(int i, uint32_t v) { putle32(&bytes[4 * i], v); }
+uint32_t STATS_Totals::word(int i) const { return getle32(&bytes[4 * i]); }
+void STATS_Totals::setword(int i, uint32_t v) { putle32(&bytes[4 * i], v); }
 
 int STATS_GetField(const STATS_Line &line, int id) {
     auto f = [&line](int k) { return readfield(line, k); };
     switch (id) {
-        case STATS_STEALATTEMPTS:
-            return f(13) + f(14);
-        case STATS_SACRIFICES:
-            return f(9) + f(10);
-        case STATS_PLATEAPPEARANCES:
-            return f(1) + f(6) + f(8) + f(9) + f(10);
-        case STATS_HITS:
-            return f(2) + f(3) + f(4) + f(5);
-        case STATS_TOTALBASES:
-            return f(2) + 2 * f(3) + 3 * f(4) + 4 * f(5);
-        case STATS_SAVECHANCES:
-            return f(49) + f(50);
-        case STATS_PITCHES:
-            return f(61) + f(62);
-        default:
-            break;
+        case STATS_STEALATTEMPTS: return f(13) + f(14);
+        case STATS_SACRIFICES: return f(9) + f(10);
+        case STATS_PLATEAPPEARANCES: return f(1) + f(6) + f(8) + f(9) + f(10);
+        case STATS_HITS: return f(2) + f(3) + f(4) + f(5);
+        case STATS_TOTALBASES: return f(2) + 2 * f(3) + 3 * f(4) + 4 * f(5);
+        case STATS_SAVECHANCES: return f(49) + f(50);
+        case STATS_PITCHES: return f(61) + f(62);
+        default: break;
     }
     return battingid(id) || pitchingid(id) ? f(id) : 0;
 }

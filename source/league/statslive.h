@@ -14,9 +14,7 @@
 // roster slot, bit 5 its side. STATS_NOACTOR stands for "no actor".
 enum : int32_t { STATS_NOACTOR = -1 };
 
-inline int32_t STATS_ActorBits(int side, int slot) {
-    return ((side & 1) << 5) | (slot & 31);
-}
+inline int32_t STATS_ActorBits(int side, int slot) { return ((side & 1) << 5) | (slot & 31); }
 
 struct STATS_LiveGame {
     int32_t (*pitcher)();       // the fielding side's pitcher, or STATS_NOACTOR

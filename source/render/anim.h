@@ -10,32 +10,32 @@
 // ---------------------------------------------------------------------------------------
 // Bank files.
 
-constexpr int ANIM_MAINSEQUENCES = 216;     // sequence ids 0..215 of the main bank
-constexpr int ANIM_SKELETONS = 3;           // skeleton table entries
-constexpr int ANIM_BODYMODELS = 24;         // body-model records of the main bank
-constexpr int ANIM_MAXJOINTS = 20;          // joints of the player skeleton, the most any has
-constexpr int32_t ANIM_PBANKSIZE = 11250;   // the block "PBankFile"
-constexpr int ANIM_PBANKSEQUENCES = 2;      // pitcher-bank sequences the game plays
-constexpr int ANIM_PITCHERBIT = 0x8000;     // sequence ids with this bit are pitcher-bank ids
-constexpr int ANIM_NOSEQUENCE = 9999;       // "none" for the chained sequence
+constexpr int ANIM_MAINSEQUENCES = 216;        // sequence ids 0..215 of the main bank
+constexpr int ANIM_SKELETONS = 3;              // skeleton table entries
+constexpr int ANIM_BODYMODELS = 24;            // body-model records of the main bank
+constexpr int ANIM_MAXJOINTS = 20;             // joints of the player skeleton, the most any has
+constexpr int32_t ANIM_PBANKSIZE = 11250;      // the block "PBankFile"
+constexpr int ANIM_PBANKSEQUENCES = 2;         // pitcher-bank sequences the game plays
+constexpr int ANIM_PITCHERBIT = 0x8000;        // sequence ids with this bit are pitcher-bank ids
+constexpr int ANIM_NOSEQUENCE = 9999;          // "none" for the chained sequence
 constexpr int32_t ANIM_FACTORBASE = 0x3E80000; // chain factor 1000.0: the body scale as it is
 
 // Byte offsets of the main bank file ("bb99motx.mot" on the 3D card, "bb99mot.mot" in
 // software; both hold the same bytes).
 enum : int32_t {
-    ANIM_SKELTABLE = 16,      // 3 skeleton entries of 12 bytes
-    ANIM_AREAP = 52,          // parent tables (int16 per joint)
-    ANIM_AREAO = 132,         // bone offsets (three int16 per joint)
-    ANIM_HEADERS = 452,       // 216 sequence headers of 16 bytes
-    ANIM_AREAK = 3908,        // keyframe pointer tables (int32 each)
-    ANIM_AREAD = 16052,       // packed keyframes
+    ANIM_SKELTABLE = 16,       // 3 skeleton entries of 12 bytes
+    ANIM_AREAP = 52,           // parent tables (int16 per joint)
+    ANIM_AREAO = 132,          // bone offsets (three int16 per joint)
+    ANIM_HEADERS = 452,        // 216 sequence headers of 16 bytes
+    ANIM_AREAK = 3908,         // keyframe pointer tables (int32 each)
+    ANIM_AREAD = 16052,        // packed keyframes
     ANIM_BODYRECORDS = 330224, // 24 body-model records of 40 bytes
     ANIM_BODYAREA1 = 331184,
     ANIM_BODYAREA2 = 331988,
     ANIM_BODYAREA3 = 394604,
     ANIM_BODYAREA4 = 400172,
     ANIM_BODYAREA5 = 423308,
-    ANIM_BODYAREA6 = 445808,  // runs to the end of the file
+    ANIM_BODYAREA6 = 445808, // runs to the end of the file
 };
 
 // Skeleton entry: joint count, then the offsets of its parent table (relative to area P)
@@ -59,16 +59,17 @@ constexpr uint32_t ANIM_CATCHER = 0x0100;   // part only: the fielding side's ca
 constexpr uint32_t ANIM_FIELDING = 0x0200;  // part only: on the fielding side
 constexpr uint32_t ANIM_HOLDSBALL = 0x0400; // part only: holds the ball
 constexpr uint32_t ANIM_KEEPFLAGS = 0x0780; // bits that survive a start
-constexpr uint32_t ANIM_HEADERFLAGS = ANIM_LOOP | ANIM_ABSROOT | ANIM_ROOTFIXED | ANIM_BAT; // bits a header may carry
+constexpr uint32_t ANIM_HEADERFLAGS =
+    ANIM_LOOP | ANIM_ABSROOT | ANIM_ROOTFIXED | ANIM_BAT; // bits a header may carry
 
 struct ANIM_SequenceHeader {
-    uint16_t joints;    // 20 selects skeleton entry 1, any other count entry 2
-    uint16_t rate;      // sequence ticks per 600 game ticks at speed 1.0
+    uint16_t joints; // 20 selects skeleton entry 1, any other count entry 2
+    uint16_t rate;   // sequence ticks per 600 game ticks at speed 1.0
     uint16_t flags;
     uint16_t keyframes;
-    int16_t travelx;    // root travel over the whole sequence at facing 0, quarter world units
+    int16_t travelx; // root travel over the whole sequence at facing 0, quarter world units
     int16_t travelz;
-    int32_t keytable;   // offset of the keyframe pointer table (a file offset once loaded)
+    int32_t keytable; // offset of the keyframe pointer table (a file offset once loaded)
 };
 static_assert(sizeof(ANIM_SequenceHeader) == 16);
 
@@ -87,8 +88,8 @@ constexpr int ANIM_QUADBYTES = 18;     // four int16 vertices, eight uv bytes, i
 
 // Pitcher bank file: four words, then what they point at.
 struct ANIM_PitcherBankHead {
-    int32_t count;    // sequences in the bank (the game plays the first two)
-    int32_t headers;  // file offset of the headers
+    int32_t count;     // sequences in the bank (the game plays the first two)
+    int32_t headers;   // file offset of the headers
     int32_t keytables; // base of the headers' pointer-table offsets
     int32_t keyframes; // base of the keyframe pointers
 };
@@ -105,33 +106,33 @@ enum ANIM_Joint : int {
     ANIM_J_LCLAVICLE,
     ANIM_J_LUPPERARM,
     ANIM_J_LFOREARM,
-    ANIM_J_LHAND,     // the glove hand of a right-hander
+    ANIM_J_LHAND, // the glove hand of a right-hander
     ANIM_J_RCLAVICLE,
     ANIM_J_RUPPERARM,
     ANIM_J_RFOREARM,
-    ANIM_J_RHAND,     // the throwing hand of a right-hander
+    ANIM_J_RHAND, // the throwing hand of a right-hander
     ANIM_J_LTHIGH,
     ANIM_J_LSHIN,
     ANIM_J_LFOOT,
     ANIM_J_RTHIGH,
     ANIM_J_RSHIN,
     ANIM_J_RFOOT,
-    ANIM_J_BAT,       // the bat grip in the right hand; its angles turn the bat
+    ANIM_J_BAT, // the bat grip in the right hand; its angles turn the bat
     ANIM_PLAYERJOINTS,
 };
 constexpr int ANIM_UMPIREJOINTS = 19;
 
 // Loaded banks. The bank bytes keep the file's layout; after loading, every offset inside
 // them is a file offset (the loader adds the area bases and checks each one).
-extern uint8_t *ANIM_MotionBank;   // the main bank, null until loaded
+extern uint8_t *ANIM_MotionBank; // the main bank, null until loaded
 extern int32_t ANIM_motionBankSize;
-extern uint8_t *ANIM_PitcherBank;  // the block "PBankFile"
+extern uint8_t *ANIM_PitcherBank;    // the block "PBankFile"
 extern int32_t ANIM_pitcherBankSize; // bytes of the loaded pitcher bank, 0 none
-extern int32_t ANIM_pitcherBankId;  // id of the pitcher bank in the block, -1 none
-extern int16_t *ANIM_seqTotals;    // "SeqTotals": ticks of each main sequence
+extern int32_t ANIM_pitcherBankId;   // id of the pitcher bank in the block, -1 none
+extern int16_t *ANIM_seqTotals;      // "SeqTotals": ticks of each main sequence
 extern int16_t *ANIM_pbankSeqTotals; // "PBankSeqTotals"
-extern uint8_t *ANIM_animAngles;   // "AnimAngles": pose buffers of players and umpires
-extern char ANIM_bankError[256];   // what the last failed bank load found wrong
+extern uint8_t *ANIM_animAngles;     // "AnimAngles": pose buffers of players and umpires
+extern char ANIM_bankError[256];     // what the last failed bank load found wrong
 
 // ---------------------------------------------------------------------------------------
 // The animation part. Every player, umpire and coach record begins with it and keeps its
@@ -141,53 +142,53 @@ extern char ANIM_bankError[256];   // what the last failed bank load found wrong
 using ANIM_Callback = void (*)(struct ANIM_Part *part);
 
 struct ANIM_Part {
-    uint32_t ownerPlayer;   // player index + 1 (0 for umpires and coaches)
-    uint32_t ownerUmpire;   // umpire index + 1
-    uint32_t ownerCoach;    // coach index + 1
+    uint32_t ownerPlayer; // player index + 1 (0 for umpires and coaches)
+    uint32_t ownerUmpire; // umpire index + 1
+    uint32_t ownerCoach;  // coach index + 1
     uint32_t flags;
-    int32_t sequence;       // -1 none; bit 15 a pitcher-bank id
-    int32_t facing;         // 1024 a turn
-    int32_t frame;          // current sequence tick
-    int32_t clock;          // 16.16 sequence ticks
-    int32_t callbackFrame;  // 0 at the end
-    uint32_t callback;      // callback id (ANIM_RegisterCallback), 0 none
-    int32_t nextSequence;   // ANIM_NOSEQUENCE none
+    int32_t sequence;      // -1 none; bit 15 a pitcher-bank id
+    int32_t facing;        // 1024 a turn
+    int32_t frame;         // current sequence tick
+    int32_t clock;         // 16.16 sequence ticks
+    int32_t callbackFrame; // 0 at the end
+    uint32_t callback;     // callback id (ANIM_RegisterCallback), 0 none
+    int32_t nextSequence;  // ANIM_NOSEQUENCE none
     int32_t nextFacing;
-    int32_t nextStride;     // 16.16
-    int32_t speed;          // 16.16
-    int32_t widthScale;     // 16.16
-    int32_t bodyScale;      // 16.16
-    int32_t strideScale;    // 16.16
-    int32_t lastSequence;   // last evaluated, -1 none
+    int32_t nextStride;   // 16.16
+    int32_t speed;        // 16.16
+    int32_t widthScale;   // 16.16
+    int32_t bodyScale;    // 16.16
+    int32_t strideScale;  // 16.16
+    int32_t lastSequence; // last evaluated, -1 none
     int32_t lastFrame;
-    uint32_t skeleton;      // skeleton entry 1 or 2
-    int16_t rootOffset[3];  // 1/32 of a quarter world unit
+    uint32_t skeleton;     // skeleton entry 1 or 2
+    int16_t rootOffset[3]; // 1/32 of a quarter world unit
     int16_t pad0;
-    uint32_t jointAngles;   // byte offset + 1 into "AnimAngles", 0 none
+    uint32_t jointAngles; // byte offset + 1 into "AnimAngles", 0 none
     uint32_t jointPositions;
     int32_t bonesDirty;
     int32_t bonesFacing;
     int32_t bonesPosition[3];
     uint32_t boneMatrices;
-    uint8_t stepState;      // 0 none, 2 stepping inside a keyframe
+    uint8_t stepState; // 0 none, 2 stepping inside a keyframe
     uint8_t pad1;
     int16_t seqLength;
     int16_t keyIndex;
-    int16_t keyTick;        // steps applied inside the keyframe
+    int16_t keyTick; // steps applied inside the keyframe
     int16_t keyTicksMinus1;
     int16_t angleStep[ANIM_MAXJOINTS][4];
     int16_t rootStep[3];
     int16_t targetAngle[ANIM_MAXJOINTS][4];
-    int16_t rootAccum[3];   // the root at the end of the keyframe being stepped
+    int16_t rootAccum[3]; // the root at the end of the keyframe being stepped
     int16_t pad2;
-    int32_t decodedTicks;   // tick of the last decoded keyframe's pose
-    int32_t absRoot[2];     // 16.16 world x and z of the absolute root
-    int32_t absStep[2];     // their steps per tick
+    int32_t decodedTicks; // tick of the last decoded keyframe's pose
+    int32_t absRoot[2];   // 16.16 world x and z of the absolute root
+    int32_t absStep[2];   // their steps per tick
     int16_t pitcherBankId;
     int16_t pad3;
-    int32_t pendingTag;     // sequence << 16 | tick, 0 none
+    int32_t pendingTag; // sequence << 16 | tick, 0 none
     uint8_t rootLock;
-    uint8_t lookFlags;      // bit 2: turn the head toward the look target
+    uint8_t lookFlags; // bit 2: turn the head toward the look target
     int16_t pad4;
     // Look target data of the head aiming (gameplay's), then the animation's own spares.
     int32_t lookKind;
@@ -195,8 +196,8 @@ struct ANIM_Part {
     int16_t headYaw;
     int16_t headTilt;
     int32_t callbackArgument;
-    int32_t absTarget[2];   // 16.16 absolute root at the end of the keyframe being stepped
-    uint8_t poseJoints;     // joints the pose buffers hold
+    int32_t absTarget[2]; // 16.16 absolute root at the end of the keyframe being stepped
+    uint8_t poseJoints;   // joints the pose buffers hold
     uint8_t bonesMirrored;
     uint8_t pad5[2];
     uint8_t reserved[32];
@@ -234,7 +235,7 @@ void ANIM_SetCallback(ANIM_Part *part, ANIM_Callback callback, int32_t frame);
 // nobody holding the ball, no sounds).
 
 enum ANIM_CrowdCue : int {
-    ANIM_CUE_START,         // a swing starts (the tag and the owner come along)
+    ANIM_CUE_START, // a swing starts (the tag and the owner come along)
     ANIM_CUE_SOFT,
     ANIM_CUE_PITCHED,
     ANIM_CUE_MID,
@@ -251,15 +252,15 @@ struct ANIM_GameLink {
     int (*random15)();
     void (*playerScales)(int player, int32_t *width, int32_t *body);
     int (*homeRunDerby)();
-    int (*currentPitcher)();              // player index or -1
-    int (*pitcherRating)(int attribute);  // of the current pitcher (77 and 78)
+    int (*currentPitcher)();             // player index or -1
+    int (*pitcherRating)(int attribute); // of the current pitcher (77 and 78)
     void (*pitcherBankLoading)(int player);
     void (*replayReset)();
     uint16_t *(*eventField)(int player);
-    uint32_t (*roleBits)(int player);     // the flag bits 7..10 the player's part should hold
+    uint32_t (*roleBits)(int player); // the flag bits 7..10 the player's part should hold
     void (*rolesChanged)(int player);
-    int (*ballHolder)();                  // player index or -1
-    int (*pitcher)();                     // player index or -1
+    int (*ballHolder)(); // player index or -1
+    int (*pitcher)();    // player index or -1
     void (*pitchRelease)(ANIM_Part *part);
     void (*crowdCue)(int cue, int32_t tag, int player);
     void (*aimHead)(ANIM_Part *part);

@@ -104,14 +104,14 @@ int decode(int16_t *out, int count, const uint8_t *p, int32_t available) {
         for (int i = 0; i < n && out; i++) {
             int16_t v = 0;
             switch (kind) {
-            case 0: v = static_cast<int16_t>((p[at + 2 * i] << 8) | p[at + 2 * i + 1]); break;
-            case 1: v = static_cast<int8_t>(p[at + i]); break;
-            case 2: {
-                const int nib = (i & 1) ? (p[at + i / 2] & 15) : (p[at + i / 2] >> 4);
-                v = static_cast<int16_t>(nib >= 8 ? nib - 16 : nib);
-                break;
-            }
-            default: break;
+                case 0: v = static_cast<int16_t>((p[at + 2 * i] << 8) | p[at + 2 * i + 1]); break;
+                case 1: v = static_cast<int8_t>(p[at + i]); break;
+                case 2: {
+                    const int nib = (i & 1) ? (p[at + i / 2] & 15) : (p[at + i / 2] >> 4);
+                    v = static_cast<int16_t>(nib >= 8 ? nib - 16 : nib);
+                    break;
+                }
+                default: break;
             }
             out[produced + i] = v;
         }
@@ -123,15 +123,16 @@ int decode(int16_t *out, int count, const uint8_t *p, int32_t available) {
 
 // Checks every keyframe of a header (whose table offset and pointers are file offsets
 // already) and answers the sequence's length in ticks, or -1.
-int32_t checkkeyframes(const uint8_t *bank, int32_t dataend, const ANIM_SequenceHeader *h, const char *what,
-                       int id) {
+int32_t checkkeyframes(const uint8_t *bank, int32_t dataend, const ANIM_SequenceHeader *h,
+                       const char *what, int id) {
     const int count = 3 * h->joints + 4;
     int16_t values[3 * ANIM_MAXJOINTS + 4];
     int32_t total = 0;
     for (int k = 0; k < h->keyframes; k++) {
         const int32_t at = rd32(bank + h->keytable + 4 * k);
         if (decode(values, count, bank + at, dataend - at) < 0) {
-            bankerror("%s: sequence %d keyframe %d: its runs overrun the keyframe or the bank", what, id, k);
+            bankerror("%s: sequence %d keyframe %d: its runs overrun the keyframe or the bank",
+                      what, id, k);
             return -1;
         }
         const int n = values[count - 1] & 0xFF;
@@ -151,8 +152,8 @@ int32_t checkkeyframes(const uint8_t *bank, int32_t dataend, const ANIM_Sequence
 // The header fields every bank shares; a sequence has 20 joints or those of skeleton 2.
 bool checkheader(const ANIM_SequenceHeader *h, int jointsother, const char *what, int id) {
     if (h->joints != ANIM_MAXJOINTS && h->joints != jointsother) {
-        bankerror("%s: sequence %d has %d joints; the skeletons have %d and %d", what, id, h->joints, ANIM_MAXJOINTS,
-                  jointsother);
+        bankerror("%s: sequence %d has %d joints; the skeletons have %d and %d", what, id,
+                  h->joints, ANIM_MAXJOINTS, jointsother);
         return false;
     }
     if (h->rate == 0) {
@@ -164,7 +165,8 @@ bool checkheader(const ANIM_SequenceHeader *h, int jointsother, const char *what
         return false;
     }
     if (h->flags & ~ANIM_HEADERFLAGS) {
-        bankerror("%s: sequence %d carries flags 0x%x that only a part may hold", what, id, h->flags);
+        bankerror("%s: sequence %d carries flags 0x%x that only a part may hold", what, id,
+                  h->flags);
         return false;
     }
     return true;
@@ -178,8 +180,8 @@ bool checkskeletons(uint8_t *bank, const char *what) {
             bankerror("%s: skeleton %d has %d joints", what, e, s.joints);
             return false;
         }
-        if (s.parents < 0 || (s.parents & 1) || s.parents > AREAPSIZE - 2 * s.joints || s.offsets < 0 ||
-            (s.offsets & 1) || s.offsets > AREAOSIZE - 6 * s.joints) {
+        if (s.parents < 0 || (s.parents & 1) || s.parents > AREAPSIZE - 2 * s.joints ||
+            s.offsets < 0 || (s.offsets & 1) || s.offsets > AREAOSIZE - 6 * s.joints) {
             bankerror("%s: skeleton %d's tables lie outside their areas", what, e);
             return false;
         }
@@ -215,7 +217,8 @@ bool checkskeletons(uint8_t *bank, const char *what) {
 }
 
 // The sum of a table of int16 counts, each at least least; -1 (reported) otherwise.
-int64_t sumcounts(const uint8_t *table, int32_t n, int least, const char *what, int m, const char *kind) {
+int64_t sumcounts(const uint8_t *table, int32_t n, int least, const char *what, int m,
+                  const char *kind) {
     int64_t sum = 0;
     for (int32_t i = 0; i < n; i++) {
         int16_t c;
@@ -230,14 +233,15 @@ int64_t sumcounts(const uint8_t *table, int32_t n, int least, const char *what, 
 }
 
 // Every record of a table names vertices of its model only.
-bool checkindices(const uint8_t *table, int64_t count, int stride, int corners, int vertices, const char *what, int m,
-                  const char *kind) {
+bool checkindices(const uint8_t *table, int64_t count, int stride, int corners, int vertices,
+                  const char *what, int m, const char *kind) {
     for (int64_t r = 0; r < count; r++)
         for (int c = 0; c < corners; c++) {
             int16_t v;
             std::memcpy(&v, table + stride * r + 2 * c, 2);
             if (v < 0 || v >= vertices) {
-                bankerror("%s: body model %d %s %lld names vertex %d", what, m, kind, static_cast<long long>(r), v);
+                bankerror("%s: body model %d %s %lld names vertex %d", what, m, kind,
+                          static_cast<long long>(r), v);
                 return false;
             }
         }
@@ -271,7 +275,11 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
         }
         // Extent of what each offset points at, in bytes; the term table's size follows from
         // the term counts, checked below.
-        int64_t need[6] = {2LL * skel[entry].joints, 8LL * vertices, 2LL * blended, 0, int64_t{ANIM_TRIANGLEBYTES} * triangles,
+        int64_t need[6] = {2LL * skel[entry].joints,
+                           8LL * vertices,
+                           2LL * blended,
+                           0,
+                           int64_t{ANIM_TRIANGLEBYTES} * triangles,
                            int64_t{ANIM_QUADBYTES} * quads};
         for (int a = 0; a < 6; a++) {
             const int32_t rel = b->word[offsetword[a]];
@@ -281,23 +289,28 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
                 return false;
             }
         }
-        const int64_t sum = sumcounts(bank + areas[0].base + b->word[1], skel[entry].joints, 0, what, m, "joint");
+        const int64_t sum =
+            sumcounts(bank + areas[0].base + b->word[1], skel[entry].joints, 0, what, m, "joint");
         if (sum < 0) return false;
         if (sum != vertices) {
-            bankerror("%s: body model %d has %d vertices but its joints hold %lld", what, m, vertices,
-                      static_cast<long long>(sum));
+            bankerror("%s: body model %d has %d vertices but its joints hold %lld", what, m,
+                      vertices, static_cast<long long>(sum));
             return false;
         }
-        const int64_t terms = sumcounts(bank + areas[2].base + b->word[4], blended, 1, what, m, "blended vertex");
+        const int64_t terms =
+            sumcounts(bank + areas[2].base + b->word[4], blended, 1, what, m, "blended vertex");
         if (terms < 0) return false;
         const int32_t termrel = b->word[5];
         if (termrel < 0 || (termrel & 1) || termrel + 4 * terms > areas[3].size) {
             bankerror("%s: body model %d's blend terms lie outside their area", what, m);
             return false;
         }
-        if (!checkindices(bank + areas[3].base + termrel, terms, 4, 1, vertices, what, m, "blend term") ||
-            !checkindices(bank + areas[4].base + b->word[7], triangles, ANIM_TRIANGLEBYTES, 3, vertices, what, m, "triangle") ||
-            !checkindices(bank + areas[5].base + b->word[9], quads, ANIM_QUADBYTES, 4, vertices, what, m, "quad"))
+        if (!checkindices(bank + areas[3].base + termrel, terms, 4, 1, vertices, what, m,
+                          "blend term") ||
+            !checkindices(bank + areas[4].base + b->word[7], triangles, ANIM_TRIANGLEBYTES, 3,
+                          vertices, what, m, "triangle") ||
+            !checkindices(bank + areas[5].base + b->word[9], quads, ANIM_QUADBYTES, 4, vertices,
+                          what, m, "quad"))
             return false;
         for (int a = 0; a < 6; a++) b->word[offsetword[a]] += areas[a].base;
     }
@@ -327,7 +340,8 @@ bool fixmainbank(uint8_t *bank, int32_t size, const char *what, int16_t *totals)
             int32_t at = rd32(bank + h->keytable + 4 * k);
             if (!fixed[static_cast<size_t>(firstslot + k)]) {
                 if (at < 0 || at >= AREADSIZE) {
-                    bankerror("%s: sequence %d keyframe %d lies outside the keyframe area", what, s, k);
+                    bankerror("%s: sequence %d keyframe %d lies outside the keyframe area", what, s,
+                              k);
                     return false;
                 }
                 at += ANIM_AREAD;
@@ -354,8 +368,9 @@ bool fixpitcherbank(uint8_t *bank, int32_t size, const char *what, int16_t *tota
         return false;
     }
     const int used = head->count < ANIM_PBANKSEQUENCES ? head->count : ANIM_PBANKSEQUENCES;
-    if (head->headers < 16 || (head->headers & 3) || head->headers > size - 16 * used || head->keytables < 0 ||
-        head->keytables > size || head->keyframes < 0 || head->keyframes > size) {
+    if (head->headers < 16 || (head->headers & 3) || head->headers > size - 16 * used ||
+        head->keytables < 0 || head->keytables > size || head->keyframes < 0 ||
+        head->keyframes > size) {
         bankerror("%s: its tables lie outside the file", what);
         return false;
     }
@@ -424,7 +439,8 @@ int ANIM_LoadMotionBankFile(const char *path) {
         return 0;
     }
     if (!ANIM_seqTotals) {
-        ANIM_seqTotals = static_cast<int16_t *>(reservememadr("SeqTotals", 2 * ANIM_MAINSEQUENCES, defaultheapflags));
+        ANIM_seqTotals = static_cast<int16_t *>(
+            reservememadr("SeqTotals", 2 * ANIM_MAINSEQUENCES, defaultheapflags));
         if (!ANIM_seqTotals) {
             bankerror("no memory for SeqTotals");
             releasememadr(bank);
@@ -443,9 +459,12 @@ int ANIM_LoadMotionBankFile(const char *path) {
 
 // "PBankFile" and "PBankSeqTotals", reserved once.
 static bool reservepitcherblocks() {
-    if (!ANIM_PitcherBank) ANIM_PitcherBank = static_cast<uint8_t *>(reservememadr("PBankFile", ANIM_PBANKSIZE, defaultheapflags));
+    if (!ANIM_PitcherBank)
+        ANIM_PitcherBank =
+            static_cast<uint8_t *>(reservememadr("PBankFile", ANIM_PBANKSIZE, defaultheapflags));
     if (!ANIM_pbankSeqTotals)
-        ANIM_pbankSeqTotals = static_cast<int16_t *>(reservememadr("PBankSeqTotals", 2 * ANIM_PBANKSEQUENCES, defaultheapflags));
+        ANIM_pbankSeqTotals = static_cast<int16_t *>(
+            reservememadr("PBankSeqTotals", 2 * ANIM_PBANKSEQUENCES, defaultheapflags));
     if (ANIM_PitcherBank && ANIM_pbankSeqTotals) return true;
     bankerror("no memory for PBankFile");
     return false;
@@ -499,7 +518,8 @@ int ANIM_LoadPitcherBank(int resetReplay) {
     int id = 0;
     ANIM_PitcherBankName(name, &id);
     if (ANIM_link.pitcherBankLoading) ANIM_link.pitcherBankLoading(pitcher);
-    ANIM_Part *part = ANIM_link.actorPart ? ANIM_link.actorPart(pitcher) : &ANIM_standInActors[pitcher].part;
+    ANIM_Part *part =
+        ANIM_link.actorPart ? ANIM_link.actorPart(pitcher) : &ANIM_standInActors[pitcher].part;
     // The bank in the block, not only the one this pitcher last asked for, decides: both
     // sides' pitchers keep their own ids and take turns on the mound.
     if (id == ANIM_pitcherBankId && ANIM_pitcherBankSize > 0) {
@@ -516,10 +536,12 @@ const ANIM_SequenceHeader *ANIM_GetSequenceHeader(int id) {
     if (id < 0) return nullptr;
     if (id & ANIM_PITCHERBIT) {
         const int index = id & 0x7FFF;
-        if (!ANIM_PitcherBank || ANIM_pitcherBankSize == 0 || index >= ANIM_PBANKSEQUENCES) return nullptr;
+        if (!ANIM_PitcherBank || ANIM_pitcherBankSize == 0 || index >= ANIM_PBANKSEQUENCES)
+            return nullptr;
         const auto *head = reinterpret_cast<const ANIM_PitcherBankHead *>(ANIM_PitcherBank);
         if (index >= head->count) return nullptr;
-        return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_PitcherBank + head->headers + 16 * index);
+        return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_PitcherBank + head->headers +
+                                                             16 * index);
     }
     if (!ANIM_MotionBank || id >= ANIM_MAINSEQUENCES) return nullptr;
     return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_MotionBank + ANIM_HEADERS + 16 * id);
@@ -582,8 +604,9 @@ static ANIM_Part *actorpart(int actor) {
 }
 
 int16_t *ANIM_JointAngles(const ANIM_Part *part) {
-    return part->jointAngles && ANIM_animAngles ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointAngles - 1)
-                                                : nullptr;
+    return part->jointAngles && ANIM_animAngles
+               ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointAngles - 1)
+               : nullptr;
 }
 int16_t *ANIM_JointPositions(const ANIM_Part *part) {
     return part->jointPositions && ANIM_animAngles
@@ -591,8 +614,9 @@ int16_t *ANIM_JointPositions(const ANIM_Part *part) {
                : nullptr;
 }
 float *ANIM_BoneMatrices(const ANIM_Part *part) {
-    return part->boneMatrices && ANIM_animAngles ? reinterpret_cast<float *>(ANIM_animAngles + part->boneMatrices - 1)
-                                                 : nullptr;
+    return part->boneMatrices && ANIM_animAngles
+               ? reinterpret_cast<float *>(ANIM_animAngles + part->boneMatrices - 1)
+               : nullptr;
 }
 
 static int32_t low10() { return (ANIM_link.random15 ? ANIM_link.random15() : 0) & 1023; }
@@ -602,7 +626,8 @@ void ANIM_InitActors() {
     const ANIM_Skeleton *s1 = ANIM_GetSkeleton(1), *s2 = ANIM_GetSkeleton(2);
     const int j1 = s1 ? s1->joints : ANIM_MAXJOINTS, j2 = s2 ? s2->joints : ANIM_UMPIREJOINTS;
     const int total = 20 * j1 + 4 * j2;
-    ANIM_animAngles = static_cast<uint8_t *>(reservememadr("AnimAngles", 64 * total, defaultheapflags));
+    ANIM_animAngles =
+        static_cast<uint8_t *>(reservememadr("AnimAngles", 64 * total, defaultheapflags));
     int running = 0;
     for (int actor = 0; actor < 26; actor++) {
         ANIM_Part *part = actorpart(actor);

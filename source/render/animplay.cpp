@@ -28,8 +28,8 @@ struct Eval {
     int32_t *position;
     const ANIM_SequenceHeader *h;
     int16_t *angles;
-    int joints;   // joints written into the pose buffers
-    int values;   // values of a keyframe
+    int joints; // joints written into the pose buffers
+    int values; // values of a keyframe
     bool absolute;
     bool replay;
     int32_t frame; // the target tick F
@@ -37,7 +37,8 @@ struct Eval {
 
 void dispatchpending(Eval &e) {
     ANIM_Part *p = e.part;
-    if (p->pendingTag && !e.replay) ANIM_DispatchEventTag(p->pendingTag, (p->sequence & ANIM_PITCHERBIT) != 0, p);
+    if (p->pendingTag && !e.replay)
+        ANIM_DispatchEventTag(p->pendingTag, (p->sequence & ANIM_PITCHERBIT) != 0, p);
     p->pendingTag = 0;
 }
 
@@ -60,8 +61,10 @@ void moveabsolute(Eval &e, int axis, int32_t value) {
 void onestep(Eval &e) {
     ANIM_Part *p = e.part;
     for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++) e.angles[4 * j + a] = wrapangle(e.angles[4 * j + a] + p->angleStep[j][a]);
-    for (int i = 0; i < 3; i++) p->rootOffset[i] = static_cast<int16_t>(p->rootOffset[i] + p->rootStep[i]);
+        for (int a = 0; a < 3; a++)
+            e.angles[4 * j + a] = wrapangle(e.angles[4 * j + a] + p->angleStep[j][a]);
+    for (int i = 0; i < 3; i++)
+        p->rootOffset[i] = static_cast<int16_t>(p->rootOffset[i] + p->rootStep[i]);
     if (e.absolute)
         for (int a = 0; a < 2; a++) moveabsolute(e, a, p->absRoot[a] + p->absStep[a]);
     p->keyTick++;
@@ -96,7 +99,8 @@ int decodenext(Eval &e) {
     for (int j = 0; j < hj && j < ANIM_MAXJOINTS; j++)
         for (int a = 0; a < 3; a++) {
             const int32_t value = v[3 + 3 * j + a];
-            p->targetAngle[j][a] = k == 0 ? wrapangle(value) : wrapangle(p->targetAngle[j][a] + value);
+            p->targetAngle[j][a] =
+                k == 0 ? wrapangle(value) : wrapangle(p->targetAngle[j][a] + value);
         }
     // Root values: y by the body scale, x and z by the stride scale (x mirrored for a
     // right-hander), 32 steps to a quarter unit, turned by the facing.
@@ -126,7 +130,8 @@ int decodenext(Eval &e) {
     }
     p->decodedTicks += 1 << n;
     if ((duration >> 8) && !e.replay) {
-        p->pendingTag = static_cast<int32_t>((static_cast<uint32_t>(p->sequence) << 16) | static_cast<uint32_t>(p->decodedTicks));
+        p->pendingTag = static_cast<int32_t>((static_cast<uint32_t>(p->sequence) << 16) |
+                                             static_cast<uint32_t>(p->decodedTicks));
         // Reached or passed in this evaluation: it fires now, once.
         if (p->decodedTicks <= e.frame) dispatchpending(e);
     }
@@ -140,8 +145,10 @@ void startstepping(Eval &e, int n) {
     p->keyTicksMinus1 = static_cast<int16_t>((1 << n) - 1);
     p->keyTick = 0;
     for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++) p->angleStep[j][a] = ANIM_AngleStep(e.angles[4 * j + a], p->targetAngle[j][a], n);
-    for (int i = 0; i < 3; i++) p->rootStep[i] = static_cast<int16_t>(ANIM_RootStep(p->rootOffset[i], p->rootAccum[i], n));
+        for (int a = 0; a < 3; a++)
+            p->angleStep[j][a] = ANIM_AngleStep(e.angles[4 * j + a], p->targetAngle[j][a], n);
+    for (int i = 0; i < 3; i++)
+        p->rootStep[i] = static_cast<int16_t>(ANIM_RootStep(p->rootOffset[i], p->rootAccum[i], n));
     if (e.absolute)
         for (int a = 0; a < 2; a++) p->absStep[a] = (p->absTarget[a] - p->absRoot[a]) / (1 << n);
     const int32_t start = p->decodedTicks - (1 << n);
@@ -233,19 +240,23 @@ int ANIM_RegisterCallback(ANIM_Callback callback) {
     return 0;
 }
 
-ANIM_Callback ANIM_CallbackOf(uint32_t id) { return id > 0 && id < MAXCALLBACKS ? callbacks[id] : nullptr; }
+ANIM_Callback ANIM_CallbackOf(uint32_t id) {
+    return id > 0 && id < MAXCALLBACKS ? callbacks[id] : nullptr;
+}
 
 void ANIM_SetCallback(ANIM_Part *part, ANIM_Callback callback, int32_t frame) {
     part->callback = static_cast<uint32_t>(ANIM_RegisterCallback(callback));
     part->callbackFrame = frame;
 }
 
-void ANIM_StartSequenceFull(ANIM_Part *part, int sequence, int facing, int start, int32_t speed, int32_t stride) {
+void ANIM_StartSequenceFull(ANIM_Part *part, int sequence, int facing, int start, int32_t speed,
+                            int32_t stride) {
     if (part->flags & ANIM_LOCKED) return;
     const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(sequence);
     if (!h) return;
     if (part->ownerPlayer && ANIM_link.eventField)
-        if (uint16_t *field = ANIM_link.eventField(static_cast<int>(part->ownerPlayer) - 1)) *field = 0;
+        if (uint16_t *field = ANIM_link.eventField(static_cast<int>(part->ownerPlayer) - 1))
+            *field = 0;
     const int32_t length = sequencelength(sequence);
     part->seqLength = static_cast<int16_t>(length);
     part->skeleton = h->joints == ANIM_MAXJOINTS ? 1 : 2;
@@ -274,14 +285,17 @@ void ANIM_StartSequenceSpeed(ANIM_Part *part, int sequence, int facing, int star
     ANIM_StartSequenceFull(part, sequence, facing, start, speed, part->bodyScale);
 }
 
-void ANIM_StartSequenceScaled(ANIM_Part *part, int sequence, int facing, int start, int32_t factor) {
-    ANIM_StartSequenceFull(part, sequence, facing, start, 0x10000, ANIMFIX_Mul(part->bodyScale, factor));
+void ANIM_StartSequenceScaled(ANIM_Part *part, int sequence, int facing, int start,
+                              int32_t factor) {
+    ANIM_StartSequenceFull(part, sequence, facing, start, 0x10000,
+                           ANIMFIX_Mul(part->bodyScale, factor));
 }
 
 void ANIM_ChainSequence(ANIM_Part *part, int sequence, int facing, int32_t factor) {
     part->nextSequence = sequence;
     part->nextFacing = facing;
-    part->nextStride = factor == ANIM_FACTORBASE ? part->bodyScale : ANIMFIX_Mul(part->bodyScale, factor);
+    part->nextStride =
+        factor == ANIM_FACTORBASE ? part->bodyScale : ANIMFIX_Mul(part->bodyScale, factor);
 }
 
 void ANIM_ComputeRootTravel(int sequence, int facing, int32_t scale, int32_t *out, int mirrored) {
@@ -347,8 +361,9 @@ void ANIM_UpdateActor(ANIM_Part *part, int32_t *position) {
             const int32_t before[3] = {position[0], position[1], position[2]};
             step(e);
             const bool moved = before[0] != position[0] || before[2] != position[2];
-            if (moved && (e.replay || part->rootLock ||
-                          (ANIM_link.segmentHitsWall && ANIM_link.segmentHitsWall(before, position))))
+            if (moved &&
+                (e.replay || part->rootLock ||
+                 (ANIM_link.segmentHitsWall && ANIM_link.segmentHitsWall(before, position))))
                 std::memcpy(position, before, sizeof before);
         } else {
             step(e);
@@ -404,7 +419,8 @@ void ANIM_AdvanceFrame(ANIM_Part *part, int32_t *position) {
                 part->callback = 0;
                 if (cb) cb(part);
                 // The callback may have started another motion; that one has not ended.
-                same = part->sequence == sequence && part->clock == clockwas && !(part->flags & ANIM_ENDED);
+                same = part->sequence == sequence && part->clock == clockwas &&
+                       !(part->flags & ANIM_ENDED);
             }
         }
         if (same && !(part->flags & ANIM_ENDED)) {

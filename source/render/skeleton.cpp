@@ -126,8 +126,8 @@ int ANIM_MoundNormal(const int32_t *point, int32_t *out) {
 namespace {
 
 enum TagAction : uint8_t {
-    CUESTART,      // the crowd's start cue with the tag and the owner
-    SWINGBIT0,     // clear look bits 0..2; set event bit 0
+    CUESTART,  // the crowd's start cue with the tag and the owner
+    SWINGBIT0, // clear look bits 0..2; set event bit 0
     SETBIT1,
     SETBIT2,
     CUESOFT,
@@ -135,12 +135,12 @@ enum TagAction : uint8_t {
     CUEMID,
     CUEMIDLOW,
     CUEPITCHEDSOFT,
-    CUEOTHERLOOK,  // the crowd's other cue, then clear look bits 0..2
+    CUEOTHERLOOK, // the crowd's other cue, then clear look bits 0..2
     CLEARLOOK,
-    CLEAREVENTS,   // the throw has left the hand
-    LOOKBIT0,      // clear look bits 0..2; set event bit 0
-    HOLDBIT1SWAP,  // owner holds the ball: clear event bit 0, set event bit 1
-    HOLDBIT1,      // owner holds the ball: set event bit 1
+    CLEAREVENTS,  // the throw has left the hand
+    LOOKBIT0,     // clear look bits 0..2; set event bit 0
+    HOLDBIT1SWAP, // owner holds the ball: clear event bit 0, set event bit 1
+    HOLDBIT1,     // owner holds the ball: set event bit 1
     HOLDBIT2,
     HOLDBIT3,
 };
@@ -150,6 +150,7 @@ struct TagEntry {
     TagAction action;
 };
 
+// clang-format off
 constexpr TagEntry tagtable[] = {
     {0, 1, CUESTART},       {2, 1, CUESTART},       {0, 2, SWINGBIT0},      {2, 2, SWINGBIT0},
     {0, 5, SETBIT1},        {2, 5, SETBIT1},        {0, 15, SETBIT2},       {2, 13, SETBIT2},
@@ -169,6 +170,7 @@ constexpr TagEntry tagtable[] = {
     {121, 43, HOLDBIT3},    {122, 27, HOLDBIT3},    {123, 78, HOLDBIT3},    {147, 41, HOLDBIT3},
     {148, 22, HOLDBIT3},    {159, 34, HOLDBIT3},
 };
+// clang-format on
 
 void crowd(ANIM_CrowdCue cue, int32_t tag, int owner) {
     if (ANIM_link.crowdCue) ANIM_link.crowdCue(cue, tag, owner);
@@ -188,7 +190,8 @@ void ANIM_DispatchEventTag(int32_t tag, int pitcherBank, ANIM_Part *part) {
     if (pitcherBank) {
         const int pitcher = ANIM_link.pitcher ? ANIM_link.pitcher() : -1;
         const int holder = ANIM_link.ballHolder ? ANIM_link.ballHolder() : -1;
-        if (pitcher >= 0 && holder == pitcher && ANIM_link.pitchRelease) ANIM_link.pitchRelease(part);
+        if (pitcher >= 0 && holder == pitcher && ANIM_link.pitchRelease)
+            ANIM_link.pitchRelease(part);
         return;
     }
     const int sequence = static_cast<int>(static_cast<uint32_t>(tag) >> 16);
@@ -202,39 +205,39 @@ void ANIM_DispatchEventTag(int32_t tag, int pitcherBank, ANIM_Part *part) {
     for (const TagEntry &t : tagtable) {
         if (t.sequence != sequence || t.tick != tick) continue;
         switch (t.action) {
-        case CUESTART: crowd(ANIM_CUE_START, tag, owner); break;
-        case SWINGBIT0:
-        case LOOKBIT0:
-            part->lookFlags &= ~7;
-            set(1);
-            break;
-        case SETBIT1: set(2); break;
-        case SETBIT2: set(4); break;
-        case CUESOFT: crowd(ANIM_CUE_SOFT, tag, owner); break;
-        case CUEPITCHED: crowd(ANIM_CUE_PITCHED, tag, owner); break;
-        case CUEMID: crowd(ANIM_CUE_MID, tag, owner); break;
-        case CUEMIDLOW: crowd(ANIM_CUE_MIDLOW, tag, owner); break;
-        case CUEPITCHEDSOFT: crowd(ANIM_CUE_PITCHEDSOFT, tag, owner); break;
-        case CUEOTHERLOOK:
-            crowd(ANIM_CUE_OTHER, tag, owner);
-            part->lookFlags &= ~7;
-            break;
-        case CLEARLOOK: part->lookFlags &= ~7; break;
-        case CLEAREVENTS:
-            if (events) *events = 0;
-            break;
-        case HOLDBIT1SWAP:
-            if (holds && events) *events = static_cast<uint16_t>((*events & ~1) | 2);
-            break;
-        case HOLDBIT1:
-            if (holds) set(2);
-            break;
-        case HOLDBIT2:
-            if (holds) set(4);
-            break;
-        case HOLDBIT3:
-            if (holds) set(8);
-            break;
+            case CUESTART: crowd(ANIM_CUE_START, tag, owner); break;
+            case SWINGBIT0:
+            case LOOKBIT0:
+                part->lookFlags &= ~7;
+                set(1);
+                break;
+            case SETBIT1: set(2); break;
+            case SETBIT2: set(4); break;
+            case CUESOFT: crowd(ANIM_CUE_SOFT, tag, owner); break;
+            case CUEPITCHED: crowd(ANIM_CUE_PITCHED, tag, owner); break;
+            case CUEMID: crowd(ANIM_CUE_MID, tag, owner); break;
+            case CUEMIDLOW: crowd(ANIM_CUE_MIDLOW, tag, owner); break;
+            case CUEPITCHEDSOFT: crowd(ANIM_CUE_PITCHEDSOFT, tag, owner); break;
+            case CUEOTHERLOOK:
+                crowd(ANIM_CUE_OTHER, tag, owner);
+                part->lookFlags &= ~7;
+                break;
+            case CLEARLOOK: part->lookFlags &= ~7; break;
+            case CLEAREVENTS:
+                if (events) *events = 0;
+                break;
+            case HOLDBIT1SWAP:
+                if (holds && events) *events = static_cast<uint16_t>((*events & ~1) | 2);
+                break;
+            case HOLDBIT1:
+                if (holds) set(2);
+                break;
+            case HOLDBIT2:
+                if (holds) set(4);
+                break;
+            case HOLDBIT3:
+                if (holds) set(8);
+                break;
         }
         return;
     }

@@ -9,13 +9,15 @@
 INSTALL_Paths INSTALL_paths{};
 
 const char *const INSTALL_keys[INSTALL_KEYCOUNT] = {
-    "TARGETPATH:",      "PROGPATH:",        "DATAPATH:",     "USERPATH:",      "REPLAYPATH:",
-    "SAVEPATH:",        "FRONTENDPATH:",    "VORTIKTEAMPATH:", "SOFTWARETEAMPATH:", "VORTIKSTADPATH:",
-    "SOFTWARESTADPATH:", "PHOTOPATH:",      "SUPPORTPATH:",  "INTROPATH:",     "SFXPATH:",
-    "MUSICPATH:",       "PAPATH:",          "STADINFOPATH:", "PBYPPATH:",
+    "TARGETPATH:",       "PROGPATH:",     "DATAPATH:",       "USERPATH:",         "REPLAYPATH:",
+    "SAVEPATH:",         "FRONTENDPATH:", "VORTIKTEAMPATH:", "SOFTWARETEAMPATH:", "VORTIKSTADPATH:",
+    "SOFTWARESTADPATH:", "PHOTOPATH:",    "SUPPORTPATH:",    "INTROPATH:",        "SFXPATH:",
+    "MUSICPATH:",        "PAPATH:",       "STADINFOPATH:",   "PBYPPATH:",
 };
 
-static bool isspace_(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+static bool isspace_(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // From a key's place in the text: skip the key word, skip white space (line ends
 // included), and take the rest of the line.
@@ -28,7 +30,8 @@ static void readpath(const char *at, INSTALL_Key key) {
     while (*end && *end != '\r' && *end != '\n') end++;
     const size_t len = static_cast<size_t>(end - at);
     if (len >= INSTALL_PATHSIZE) {
-        std::fprintf(stderr, "[INIT] install.dat: the path of %s is %zu characters; at most %d fit\n",
+        std::fprintf(stderr,
+                     "[INIT] install.dat: the path of %s is %zu characters; at most %d fit\n",
                      INSTALL_keys[key], len, INSTALL_PATHSIZE - 1);
         return;
     }
@@ -47,7 +50,8 @@ int INSTALL_ReadPaths(const char *filename) {
     text[got > 0 ? got : 0] = 0;
     for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
         INSTALL_paths.path[k][0] = 0;
-        if (const char *at = std::strstr(text, INSTALL_keys[k])) readpath(at, static_cast<INSTALL_Key>(k));
+        if (const char *at = std::strstr(text, INSTALL_keys[k]))
+            readpath(at, static_cast<INSTALL_Key>(k));
     }
     AUDIO_streamsEnabled = 1;
     return 1;

@@ -141,8 +141,11 @@ void MAIN_InitLibrary() {
         getcpuspeed();
         initfontdraw();
         setfont(systemfont());
-        if (R3D_renderer) DRV3D_SetTextColour(0xFFFFFFFFu);
-        else textcolour(argbtocolour(0xFFFFFFFFu), argbtocolour(0xFF000000u)); // pixel values of the display depth
+        if (R3D_renderer)
+            DRV3D_SetTextColour(0xFFFFFFFFu);
+        else
+            textcolour(argbtocolour(0xFFFFFFFFu),
+                       argbtocolour(0xFF000000u)); // pixel values of the display depth
         if (!nomouse) initmouse();
         numlockoff();
         initkey();

@@ -27,7 +27,9 @@ void MSGBOX_NotInstalled() {
     showbox(text);
 }
 
-int MSGBOX_DiskSpaceEnough(uint64_t freebytes, uint64_t wanted) { return freebytes >= wanted ? 1 : 0; }
+int MSGBOX_DiskSpaceEnough(uint64_t freebytes, uint64_t wanted) {
+    return freebytes >= wanted ? 1 : 0;
+}
 
 int MSGBOX_CheckDiskSpace(uint64_t bytes, const char *path) {
     uint64_t freebytes = 0;
@@ -37,7 +39,9 @@ int MSGBOX_CheckDiskSpace(uint64_t bytes, const char *path) {
 }
 
 // No display to ask (bits 0) passes, as a machine without a device context does.
-int MSGBOX_ColourDepthEnough(int bitsperpixel) { return bitsperpixel == 0 || bitsperpixel >= 8 ? 1 : 0; }
+int MSGBOX_ColourDepthEnough(int bitsperpixel) {
+    return bitsperpixel == 0 || bitsperpixel >= 8 ? 1 : 0;
+}
 
 int MSGBOX_CheckColourDepth() {
     if (MSGBOX_ColourDepthEnough(plat_displaydepth())) return 1;
@@ -61,8 +65,8 @@ void MAIN_FatalErrorV(const char *fmt, va_list ap) {
     // The display gets out of the way so the report can be seen.
     if (auto shutdown = displayshutdownhook.load()) shutdown();
     char text[1024];
-    std::snprintf(text, sizeof text, "%s\n(%s, line %d)", report, fatalfile.file ? fatalfile.file : "?",
-                  fatalfile.line);
+    std::snprintf(text, sizeof text, "%s\n(%s, line %d)", report,
+                  fatalfile.file ? fatalfile.file : "?", fatalfile.line);
     showbox(text);
     // The exit list restores the display and stops the timers on the way out.
     std::exit(EXIT_FAILURE);

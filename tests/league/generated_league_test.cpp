@@ -26,7 +26,8 @@ namespace {
 const fs::path sourcedir = fs::path(QV_SOURCE_DIR) / "data";
 
 qvtest::RunResult runqvdata(const fs::path &source, const fs::path &out) {
-    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", source.string(), "--out", out.string()},
+    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", source.string(),
+                               "--out", out.string()},
                               out.parent_path());
 }
 
@@ -52,7 +53,8 @@ struct Player {
     int team, slot;
     PLAYERDB_SlotShape shape;
     int a(int attribute) const {
-        return attribute < 46 ? PLAYERDB_GetAttribute(&r, attribute) : PLAYERDB_GetPitcherAttribute(&p, attribute);
+        return attribute < 46 ? PLAYERDB_GetAttribute(&r, attribute)
+                              : PLAYERDB_GetPitcherAttribute(&p, attribute);
     }
     bool pitcher() const { return id < 344; }
 };
@@ -61,8 +63,9 @@ struct Player {
 struct PitchType {
     int rating, a, b;
 };
-constexpr PitchType pitchtypes[9] = {{54, 80, 79}, {62, 96, 95}, {56, 86, 85}, {58, 88, 87}, {61, 94, 93},
-                                     {57, 84, 83}, {55, 82, 81}, {60, 90, 89}, {59, 92, 91}};
+constexpr PitchType pitchtypes[9] = {{54, 80, 79}, {62, 96, 95}, {56, 86, 85},
+                                     {58, 88, 87}, {61, 94, 93}, {57, 84, 83},
+                                     {55, 82, 81}, {60, 90, 89}, {59, 92, 91}};
 
 int eighth(int r) { return (r * 255 / 99) >> 5; }
 
@@ -73,7 +76,8 @@ class GeneratedLeague : public ::testing::Test {
         build = runqvdata(sourcedir, out->path() / "install");
         fatalreports.store(0);
         initram(); // the main heap exists before anything allocates, as at start-up
-        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (out->path() / "install/data").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s",
+                      (out->path() / "install/data").c_str());
         loaded = PLAYERDB_Load();
         for (int team = 0; team < 35; team++) {
             if (team == 30 || team == 31) continue;
@@ -122,7 +126,8 @@ TEST_F(GeneratedLeague, PlayersSitWhereTheDefaultRostersPutThem) {
         for (int slot = 0; slot < 25; slot++) {
             PLAYERDB_PlayerRatings r{};
             PLAYERDB_PackRatingsById(PLAYERDB_GetDefaultSlotPlayer(squad, slot), &r);
-            EXPECT_EQ(PLAYERDB_GetAttribute(&r, 9), PLAYERDB_DefaultSlotShape(squad, slot).position) << squad << " " << slot;
+            EXPECT_EQ(PLAYERDB_GetAttribute(&r, 9), PLAYERDB_DefaultSlotShape(squad, slot).position)
+                << squad << " " << slot;
         }
 }
 
@@ -134,7 +139,8 @@ TEST_F(GeneratedLeague, NamesAreWholeWordsAndUnique) {
             const std::string s(name);
             ASSERT_GE(s.size(), 2u) << id;
             EXPECT_TRUE(std::isupper(static_cast<unsigned char>(s[0]))) << s;
-            for (char c : s.substr(1)) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << s;
+            for (char c : s.substr(1))
+                EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << s;
         }
         char full[PLAYERDB_FULLNAMESIZE];
         PLAYERDB_GetFullName(id, full);
@@ -146,7 +152,8 @@ TEST_F(GeneratedLeague, JerseysAreUniqueWithinATeam) {
     std::map<int, std::set<int>> worn;
     for (const Player &pl : players) {
         EXPECT_LE(pl.a(6), 98);
-        EXPECT_TRUE(worn[pl.team].insert(pl.a(6)).second) << "team " << pl.team << " number " << pl.a(6);
+        EXPECT_TRUE(worn[pl.team].insert(pl.a(6)).second)
+            << "team " << pl.team << " number " << pl.a(6);
     }
 }
 
@@ -193,8 +200,10 @@ TEST_F(GeneratedLeague, RolesStaminaAndDelivery) {
         SCOPED_TRACE(pl.id);
         const int role = pl.a(63), stamina = pl.a(53);
         ASSERT_TRUE(role >= 1 && role <= 3);
-        if (role == 1) EXPECT_TRUE(stamina >= 85 && stamina <= 99) << stamina;
-        else EXPECT_TRUE(stamina >= 30 && stamina <= 60) << stamina;
+        if (role == 1)
+            EXPECT_TRUE(stamina >= 85 && stamina <= 99) << stamina;
+        else
+            EXPECT_TRUE(stamina >= 30 && stamina <= 60) << stamina;
         starters[pl.team] += role == 1;
         closers[pl.team] += role == 3;
         int flags = 0;
@@ -268,7 +277,8 @@ TEST_F(GeneratedLeague, RatingsFollowThePositions) {
         return s / n;
     };
     EXPECT_GT(mean(0, {0}), mean(0, {2}) + 8) << "catchers' arms";
-    EXPECT_GT(mean(1, {3, 4, 7}), mean(1, {0, 2}) + 8) << "middle infielders' and centre fielders' speed";
+    EXPECT_GT(mean(1, {3, 4, 7}), mean(1, {0, 2}) + 8)
+        << "middle infielders' and centre fielders' speed";
     EXPECT_GT(mean(2, {2, 5, 6, 8}), mean(2, {3, 4}) + 8) << "corner power";
 }
 
@@ -293,7 +303,8 @@ TEST_F(GeneratedLeague, ClubsDifferInQuality) {
     std::map<int, double> sum;
     for (const Player &pl : players) {
         if (pl.team >= 30) continue;
-        sum[pl.team] += pl.pitcher() ? (pl.a(54) + pl.a(21) + pl.a(23)) / 3.0 : (pl.a(15) + pl.a(16) + pl.a(17)) / 3.0;
+        sum[pl.team] += pl.pitcher() ? (pl.a(54) + pl.a(21) + pl.a(23)) / 3.0
+                                     : (pl.a(15) + pl.a(16) + pl.a(17)) / 3.0;
     }
     double mean = 0, var = 0;
     for (auto &[team, s] : sum) mean += s / 25 / 30;
@@ -307,16 +318,20 @@ TEST_F(GeneratedLeague, RealLifeStatisticsStayZero) {
     for (int id = 0; id < 825; id++) {
         const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(id);
         for (int split = 0; split <= 13; split++)
-            for (int stat = 136; stat <= 153; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
-        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 70, 71, 72, 73,
-                         74, 75, 76, 77})
+            for (int stat = 136; stat <= 153; stat++)
+                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                         38, 39, 40, 41, 42, 70, 71, 72, 73, 74, 75, 76, 77})
             EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id << " " << stat;
         if (id >= 344) continue;
         for (int split = 14; split <= 19; split++)
-            for (int stat = 154; stat <= 169; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+            for (int stat = 154; stat <= 169; stat++)
+                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
         for (int split = 20; split <= 33; split++)
-            for (int stat = 136; stat <= 153; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
-        for (int stat = 78; stat <= 87; stat++) EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id;
+            for (int stat = 136; stat <= 153; stat++)
+                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
+        for (int stat = 78; stat <= 87; stat++)
+            EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id;
     }
 }
 
@@ -324,7 +339,8 @@ TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {
     const std::string first = qvtest::readfile(out->path() / "install/data/zplayers.att");
     TempDir again;
     ASSERT_EQ(runqvdata(sourcedir, again / "install").status, 0);
-    EXPECT_TRUE(qvtest::readfile(again / "install/data/zplayers.att") == first) << "same seed, same bytes";
+    EXPECT_TRUE(qvtest::readfile(again / "install/data/zplayers.att") == first)
+        << "same seed, same bytes";
 
     TempDir other;
     const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
@@ -345,12 +361,16 @@ TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
         const char *message;
     };
     const Case cases[] = {
-        {"teams.txt", replaceline(teams, "club | 1 ", "club | 1 | Vellmar Bay | Kestrels | CPH | KEST | 7A2E1F E3B448 | vell"),
+        {"teams.txt",
+         replaceline(teams, "club | 1 ",
+                     "club | 1 | Vellmar Bay | Kestrels | CPH | KEST | 7A2E1F E3B448 | vell"),
          "abbreviation 'CPH' is used twice"},
-        {"teams.txt", replaceline(teams, "division   | 1 | 1", "division   | 1 | 1 | Central | 19 | 23"),
+        {"teams.txt",
+         replaceline(teams, "division   | 1 | 1", "division   | 1 | 1 | Central | 19 | 23"),
          "holds clubs 19 to 24"},
         {"teams.txt", replaceline(teams, "club | 29 ", ""), "clubs 0..29"},
-        {"playergen.txt", replaceline(settings, "pitchercontrol", "pitchercontrol   40 96"), "from 50 to 99"},
+        {"playergen.txt", replaceline(settings, "pitchercontrol", "pitchercontrol   40 96"),
+         "from 50 to 99"},
         {"playergen.txt", replaceline(settings, "bats", "bats 70 25 6"), "add up to 100"},
         {"playergen.txt", replaceline(settings, "seed", ""), "'seed' is missing"},
         {"pitcherbanks.txt", "00 06\n", "no bank besides"},

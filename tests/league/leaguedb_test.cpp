@@ -24,14 +24,10 @@ std::vector<uint8_t> snapshot() {
     return std::vector<uint8_t>(LEAGUE_db->bytes.begin(), LEAGUE_db->bytes.end());
 }
 
-int id(int team, int slot) {
-    return LEAGUE_GetSlotPlayerId(team, slot);
-}
+int id(int team, int slot) { return LEAGUE_GetSlotPlayerId(team, slot); }
 
 // A slot's pitcher: the first starter of a club.
-int pitcherslot(int team) {
-    return PLAYERDB_SLOTS - playerdb_layout::pitchercount(team);
-}
+int pitcherslot(int team) { return PLAYERDB_SLOTS - playerdb_layout::pitchercount(team); }
 
 } // namespace
 

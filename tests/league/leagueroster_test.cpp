@@ -10,9 +10,7 @@ using leaguetest::League;
 
 namespace {
 
-int id(int team, int slot) {
-    return LEAGUE_GetSlotPlayerId(team, slot);
-}
+int id(int team, int slot) { return LEAGUE_GetSlotPlayerId(team, slot); }
 
 std::pair<int, int> where(void (*find)(int, int *, int *), int player) {
     int team = -1, slot = -1;
@@ -31,9 +29,7 @@ int attribute(int team, int slot, int a) {
     return PLAYERDB_GetAttribute(&r, a);
 }
 
-int firstpitcherslot(int team) {
-    return PLAYERDB_SLOTS - playerdb_layout::pitchercount(team);
-}
+int firstpitcherslot(int team) { return PLAYERDB_SLOTS - playerdb_layout::pitchercount(team); }
 
 } // namespace
 

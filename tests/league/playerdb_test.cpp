@@ -21,14 +21,16 @@ namespace {
 
 size_t recordat(int pitchers, int id) {
     return id < pitchers ? 4 + size_t(id) * PLAYERDB_LONGRECORD
-                         : 4 + size_t(pitchers) * PLAYERDB_LONGRECORD + size_t(id - pitchers) * PLAYERDB_SHORTRECORD;
+                         : 4 + size_t(pitchers) * PLAYERDB_LONGRECORD +
+                               size_t(id - pitchers) * PLAYERDB_SHORTRECORD;
 }
 
 // A player file whose every record tells its id: names "F<id>" and "L<id>", picture id + 1,
 // jersey id mod 99, stamina id mod 100 in the long records. The batting lines of the
 // short records are all ones, so a read past a short record's end shows.
 std::string makefile(int pitchers) {
-    std::string image(size_t(4 + pitchers * PLAYERDB_LONGRECORD + (825 - pitchers) * PLAYERDB_SHORTRECORD), '\0');
+    std::string image(
+        size_t(4 + pitchers * PLAYERDB_LONGRECORD + (825 - pitchers) * PLAYERDB_SHORTRECORD), '\0');
     std::memcpy(&image[0], &pitchers, 4);
     for (int id = 0; id < 825; id++) {
         PLAYERDB_FileRecord r{};
@@ -37,8 +39,10 @@ std::string makefile(int pitchers) {
         PLAYERDB_SetFileAttribute(&r, 2, 0, id < pitchers ? 1 : 2 + id % 7);
         PLAYERDB_SetFileAttribute(&r, 21, 0, uint32_t(id + 1));
         PLAYERDB_SetFileAttribute(&r, 1, 0, uint32_t(id % 99));
-        if (id < pitchers) PLAYERDB_SetFileAttribute(&r, 110, 0, uint32_t(id % 100));
-        else std::memset(r.batting, 0xFF, sizeof r.batting);
+        if (id < pitchers)
+            PLAYERDB_SetFileAttribute(&r, 110, 0, uint32_t(id % 100));
+        else
+            std::memset(r.batting, 0xFF, sizeof r.batting);
         std::memcpy(&image[recordat(pitchers, id)], &r, id < pitchers ? 800 : 376);
     }
     return image;
@@ -149,13 +153,20 @@ TEST_F(PlayerFile, BadFilesAreRefusedAndTheLoadedOneStays) {
         {"missing", nullptr, "cannot open"},
         {"empty", [](std::string &f) { f.clear(); }, "is 0 bytes"},
         {"too short for the count", [](std::string &f) { f.resize(3); }, "too short"},
-        {"count above 344", [](std::string &f) { f[0] = char(345 & 0xFF); f[1] = char(345 >> 8); }, "345 pitcher records"},
-        {"negative count", [](std::string &f) { std::memset(&f[0], 0xFF, 4); }, "-1 pitcher records"},
+        {"count above 344",
+         [](std::string &f) {
+             f[0] = char(345 & 0xFF);
+             f[1] = char(345 >> 8);
+         },
+         "345 pitcher records"},
+        {"negative count", [](std::string &f) { std::memset(&f[0], 0xFF, 4); },
+         "-1 pitcher records"},
         {"one byte short", [](std::string &f) { f.pop_back(); }, "456059 bytes"},
         {"one byte long", [](std::string &f) { f.push_back('x'); }, "456061 bytes"},
         {"first name runs on", [](std::string &f) { std::memset(&f[recordat(344, 7)], 'A', 16); },
          "player 7: the first name"},
-        {"last name runs on", [](std::string &f) { std::memset(&f[recordat(344, 500) + 16], 'B', 16); },
+        {"last name runs on",
+         [](std::string &f) { std::memset(&f[recordat(344, 500) + 16], 'B', 16); },
          "player 500: the last name"},
         {"position code 9",
          [](std::string &f) {
@@ -165,7 +176,8 @@ TEST_F(PlayerFile, BadFilesAreRefusedAndTheLoadedOneStays) {
              std::memcpy(&f[recordat(344, 600)], &r, 376);
          },
          "player 600: position code 9"},
-        {"wrong CRC trailer", [](std::string &f) { f += std::string("CRCF\0\0\0\0\x01\x02\0\0", 12); }, "CRC"},
+        {"wrong CRC trailer",
+         [](std::string &f) { f += std::string("CRCF\0\0\0\0\x01\x02\0\0", 12); }, "CRC"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,19 +225,24 @@ TEST_F(PlayerFile, AllStarTablesAreCopiedAtLoad) {
     ASSERT_EQ(PLAYERDB_Load(), 1);
     for (int squad = 0; squad < 2; squad++)
         for (int slot = 0; slot < 25; slot++)
-            EXPECT_EQ(PLAYERDB_allStarWorking[squad][slot], PLAYERDB_DefaultSlotShape(30 + squad, slot).position);
+            EXPECT_EQ(PLAYERDB_allStarWorking[squad][slot],
+                      PLAYERDB_DefaultSlotShape(30 + squad, slot).position);
     EXPECT_EQ(PLAYERDB_allStarWorking[1][5], 6);
 }
 
 TEST_F(PlayerFile, AttributesByLineAndSplit) {
     PLAYERDB_FileRecord r{};
-    for (int s = 0; s <= 13; s++) ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 137, s, uint32_t(100 + s)), 1);
-    for (int s = 20; s <= 33; s++) ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 137, s, uint32_t(200 + s)), 1);
-    for (int s = 14; s <= 19; s++) ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 161, s, uint32_t(1000 + s)), 1);
+    for (int s = 0; s <= 13; s++)
+        ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 137, s, uint32_t(100 + s)), 1);
+    for (int s = 20; s <= 33; s++)
+        ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 137, s, uint32_t(200 + s)), 1);
+    for (int s = 14; s <= 19; s++)
+        ASSERT_EQ(PLAYERDB_SetFileAttribute(&r, 161, s, uint32_t(1000 + s)), 1);
     PLAYERDB_SetFileAttribute(&r, 164, 0, 77);
     struct Case {
         int id, split, value;
     };
+    // clang-format off
     const Case cases[] = {
         {137, 0, 100},          {137, 13, 113},         {137, 20, 220},   {137, 33, 233},
         {137, int(0x80000003u), 103}, {137, int(0x80000014u), 220}, // bit 31 is ignored
@@ -234,7 +251,9 @@ TEST_F(PlayerFile, AttributesByLineAndSplit) {
         {164, 14, 77},          {164, 19, 77},          {164, 0, 77},     // one value for every split
         {170, 0, 0},            {-1, 0, 0},
     };
-    for (const Case &c : cases) EXPECT_EQ(PLAYERDB_GetFileAttribute(&r, c.id, c.split), c.value) << c.id << " " << c.split;
+    // clang-format on
+    for (const Case &c : cases)
+        EXPECT_EQ(PLAYERDB_GetFileAttribute(&r, c.id, c.split), c.value) << c.id << " " << c.split;
     EXPECT_EQ(PLAYERDB_GetFileAttribute(nullptr, 137, 0), 0);
 
     // Writing refuses what does not fit, and changes nothing then.
@@ -275,8 +294,10 @@ TEST(DefaultRosters, EveryFilePlayerOnceAndTheExtraTeamsHoldTheRest) {
             const PLAYERDB_SlotShape shape = PLAYERDB_DefaultSlotShape(team, slot);
             EXPECT_EQ(id < 344, shape.position == 1) << team << " " << slot;
             pitchers += id < 344;
-            if (team >= 32) EXPECT_TRUE((id >= 316 && id <= 343) || id >= 778) << id;
-            else EXPECT_TRUE(id < 316 || (id >= 344 && id < 778)) << id;
+            if (team >= 32)
+                EXPECT_TRUE((id >= 316 && id <= 343) || id >= 778) << id;
+            else
+                EXPECT_TRUE(id < 316 || (id >= 344 && id < 778)) << id;
         }
         EXPECT_TRUE(pitchers >= 9 && pitchers <= 11) << team;
     }
@@ -296,7 +317,8 @@ TEST(DefaultRosters, ClubsFieldEveryPositionAndAFullStaff) {
             starters += s.role == PLAYERDB_STARTER;
             closers += s.role == PLAYERDB_CLOSER;
         }
-        for (int position : {0, 2, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(regulars[position], 1) << team << " " << position;
+        for (int position : {0, 2, 3, 4, 5, 6, 7, 8})
+            EXPECT_EQ(regulars[position], 1) << team << " " << position;
         EXPECT_EQ(starters, 5) << team;
         EXPECT_EQ(closers, 1) << team;
     }
@@ -324,8 +346,10 @@ TEST(DefaultRosters, AllStarSquadsComeFromTheirLeaguesAtTheirPositions) {
             const PLAYERDB_SlotShape own = PLAYERDB_DefaultSlotShape(club, clubslot);
             EXPECT_EQ(own.position, PLAYERDB_DefaultSlotShape(squad, slot).position);
             EXPECT_EQ(slot >= 17, id < 344);
-            if (own.position != 1) EXPECT_EQ(own.depth, 0) << "a regular";
-            else EXPECT_TRUE(own.role == PLAYERDB_CLOSER || own.depth == 0) << "an ace or a closer";
+            if (own.position != 1)
+                EXPECT_EQ(own.depth, 0) << "a regular";
+            else
+                EXPECT_TRUE(own.role == PLAYERDB_CLOSER || own.depth == 0) << "an ace or a closer";
             EXPECT_EQ(PLAYERDB_IsDefaultAllStar(id), 1);
         }
         EXPECT_EQ(clubs.size(), squad == 30 ? 14u : 16u) << "every club sends a player";

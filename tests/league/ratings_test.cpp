@@ -22,7 +22,8 @@ uint32_t fullvalue(int fileid) { return PLAYERDB_FieldMask(PLAYERDB_fileFields[f
 // What packing makes of a record that holds only file attribute fileid, at its largest.
 int expected(int packedid, int fileid) {
     const PLAYERDB_PackedDesc &d = PLAYERDB_packedFields[packedid];
-    if (d.kind == PLAYERDB_PACKWEIGHT) return d.source == fileid ? 255 : 256; // a code of 0 is 256 pounds
+    if (d.kind == PLAYERDB_PACKWEIGHT)
+        return d.source == fileid ? 255 : 256; // a code of 0 is 256 pounds
     if (d.kind == PLAYERDB_PACKZERO || d.kind == PLAYERDB_PACKKEEP || d.source != fileid) return 0;
     const int v = static_cast<int>(fullvalue(fileid));
     if (d.kind == PLAYERDB_PACKENERGY) return 255; // a stamina above 99 still gives a full byte
@@ -30,7 +31,8 @@ int expected(int packedid, int fileid) {
 }
 
 int packed(const PLAYERDB_PlayerRatings &r, const PLAYERDB_PitcherRatings &p, int id) {
-    return id < PLAYERDB_FIRSTPITCHERATTRIBUTE ? PLAYERDB_GetAttribute(&r, id) : PLAYERDB_GetPitcherAttribute(&p, id);
+    return id < PLAYERDB_FIRSTPITCHERATTRIBUTE ? PLAYERDB_GetAttribute(&r, id)
+                                               : PLAYERDB_GetPitcherAttribute(&p, id);
 }
 
 TEST(PackedRatings, EveryFileAttributeReachesExactlyItsPackedFields) {
@@ -42,7 +44,8 @@ TEST(PackedRatings, EveryFileAttributeReachesExactlyItsPackedFields) {
         // Read back: the field itself, and no other attribute sees any of its bits.
         for (int other = 0; other < PLAYERDB_FILEATTRIBUTES; other++) {
             const int s = PLAYERDB_fileFields[other].place == PLAYERDB_INPITCHLINE ? 14 : 0;
-            EXPECT_EQ(PLAYERDB_GetFileAttribute(&record, other, s), other == fileid ? int(fullvalue(fileid)) : 0)
+            EXPECT_EQ(PLAYERDB_GetFileAttribute(&record, other, s),
+                      other == fileid ? int(fullvalue(fileid)) : 0)
                 << "attribute " << other;
         }
         PLAYERDB_PlayerRatings r{};
@@ -67,7 +70,8 @@ TEST(PackedRatings, PackingKeepsUnusedBitsAndGameStateAndClearsTheRest) {
     for (int id = 0; id < PLAYERDB_PACKEDATTRIBUTES; id++) {
         const PLAYERDB_PackedDesc &d = PLAYERDB_packedFields[id];
         const int keep = d.kind == PLAYERDB_PACKKEEP ? int(PLAYERDB_FieldMask(d.width)) : 0;
-        EXPECT_EQ(packed(r, p, id), d.kind == PLAYERDB_PACKWEIGHT ? 256 : keep) << "packed attribute " << id;
+        EXPECT_EQ(packed(r, p, id), d.kind == PLAYERDB_PACKWEIGHT ? 256 : keep)
+            << "packed attribute " << id;
     }
     EXPECT_EQ(PLAYERDB_GetAttribute(&r, 24), 0); // injury end date
     EXPECT_EQ(PLAYERDB_GetAttribute(&r, 25), 0); // injury type
@@ -95,7 +99,8 @@ TEST(PackedRatings, WeightCodesAndEnergy) {
     struct Energy {
         int stamina, energy;
     };
-    for (const Energy e : {Energy{99, 255}, Energy{50, 128}, Energy{0, 0}, Energy{1, 2}, Energy{127, 255}}) {
+    for (const Energy e :
+         {Energy{99, 255}, Energy{50, 128}, Energy{0, 0}, Energy{1, 2}, Energy{127, 255}}) {
         PLAYERDB_FileRecord record{};
         PLAYERDB_SetFileAttribute(&record, 110, 0, uint32_t(e.stamina));
         PLAYERDB_PitcherRatings p{};
@@ -176,13 +181,14 @@ TEST(PackedRatings, BodyScale) {
         int height, weight;
     };
     int32_t lastwidth = 0;
-    for (const Case c : {Case{71, 100}, Case{71, 150}, Case{71, 200}, Case{71, 260}, Case{71, 355}}) {
+    for (const Case c :
+         {Case{71, 100}, Case{71, 150}, Case{71, 200}, Case{71, 260}, Case{71, 355}}) {
         PLAYERDB_BodyScale(&h, &w, c.height, c.weight);
         EXPECT_GT(w, lastwidth) << "heavier players are wider";
         lastwidth = w;
     }
-    for (const Case c : {Case{66, 160}, Case{76, 230}, Case{80, 180}, Case{64, 290}, Case{60, 100}, Case{80, 355},
-                         Case{72, 0}}) {
+    for (const Case c : {Case{66, 160}, Case{76, 230}, Case{80, 180}, Case{64, 290}, Case{60, 100},
+                         Case{80, 355}, Case{72, 0}}) {
         double rh, rw;
         reference(c.height, c.weight, rh, rw);
         PLAYERDB_BodyScale(&h, &w, c.height, c.weight);

@@ -30,7 +30,8 @@ TEST_F(Blit, ClipsToTheClipRectangle) {
     // The lower-right 7 x 8 part lands at (0, 0).
     for (int y = 0; y < 10; y++)
         for (int x = 0; x < 10; x++)
-            EXPECT_EQ(pixel(x, y), x < 7 && y < 8 ? uint32_t(10 * (y + 2) + x + 3 + 1) : 0u) << x << "," << y;
+            EXPECT_EQ(pixel(x, y), x < 7 && y < 8 ? uint32_t(10 * (y + 2) + x + 3 + 1) : 0u)
+                << x << "," << y;
 
     window(20, 20, 8);
     setcliprect(5, 6, 8, 9);
@@ -41,7 +42,8 @@ TEST_F(Blit, ClipsToTheClipRectangle) {
             EXPECT_EQ(pixel(x, y), in ? uint32_t(10 * (y - 4) + x - 3 + 1) : 0u) << x << "," << y;
         }
     const std::vector<uint32_t> before = pixels();
-    for (auto [x, y] : {std::pair{-10, 0}, {8, 0}, {0, 9}, {0, -10}, {20, 20}}) putshape(sh(s), x, y);
+    for (auto [x, y] : {std::pair{-10, 0}, {8, 0}, {0, 9}, {0, -10}, {20, 20}})
+        putshape(sh(s), x, y);
     EXPECT_EQ(pixels(), before) << "shapes outside the clip rectangle draw nothing";
 }
 
@@ -50,7 +52,8 @@ TEST_F(Blit, FourBitRowsAndNibbles) {
     const Bytes s = makeshape(SHAPE_4BIT, 3, 3, bytes({0x21, 0x03, 0x54, 0x06, 0x87, 0x09}));
     window(4, 4, 8);
     putshape(sh(s), 0, -1);
-    EXPECT_EQ((std::vector<uint32_t>{pixel(0, 0), pixel(1, 0), pixel(2, 0), pixel(0, 1), pixel(1, 1), pixel(2, 1)}),
+    EXPECT_EQ((std::vector<uint32_t>{pixel(0, 0), pixel(1, 0), pixel(2, 0), pixel(0, 1),
+                                     pixel(1, 1), pixel(2, 1)}),
               (std::vector<uint32_t>{4, 5, 6, 7, 8, 9}));
     // Over a 4-bit window, a 0 nibble keeps the destination and the other nibble of its byte.
     window(4, 1, 4, 0xBB);
@@ -64,8 +67,8 @@ TEST_F(Blit, TransparencyOfEachDepth) {
     struct Case {
         int bpp;
         uint8_t type;
-        Bytes shape;       // two pixels: a transparent one, then an opaque one
-        uint32_t opaque;   // the second pixel's value in the window
+        Bytes shape;     // two pixels: a transparent one, then an opaque one
+        uint32_t opaque; // the second pixel's value in the window
     } cases[] = {
         {8, SHAPE_8BIT, bytes({255, 7}), 7},
         {15, SHAPE_15BIT, le16({0, 0x8421}), 0x8421},
@@ -117,7 +120,9 @@ TEST_F(Blit, RowsTooWideForTheRowBufferAreConvertedWhole) {
         EXPECT_EQ(maxfreemem(), free) << "a converted copy is freed";
         for (int x : {0, 1, 2, width - 1})
             for (int y : {0, 1}) {
-                const uint32_t want = x % 3 == 0 ? 0x44444444u : x % 3 == 1 ? 0xFFFF0000u : 0xFF00FF00u;
+                const uint32_t want = x % 3 == 0   ? 0x44444444u
+                                      : x % 3 == 1 ? 0xFFFF0000u
+                                                   : 0xFF00FF00u;
                 EXPECT_EQ(pixel(x, y), want) << width << " " << x;
             }
     }
@@ -135,7 +140,12 @@ TEST_F(Blit, CopyshapeIsOpaque) {
     window(2, 1, 16, 0x77);
     copyshape(sh(makeshape(SHAPE_32BIT, 2, 1, le32({0, 0x00FFFFFF}))), 0, 0);
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0, 0xFFFF}));
-    copyshapecentre(sh([] { Bytes b = makeshape(SHAPE_16BIT, 1, 1, le16({0xABCD})); b[8] = 1; return b; }()), 2, 0);
+    copyshapecentre(sh([] {
+                        Bytes b = makeshape(SHAPE_16BIT, 1, 1, le16({0xABCD}));
+                        b[8] = 1;
+                        return b;
+                    }()),
+                    2, 0);
     EXPECT_EQ(pixel(1, 0), 0xABCDu);
 }
 
@@ -151,10 +161,12 @@ TEST_F(Blit, BlendDrawingByPerPixelAlpha) {
     window(4, 1, 16, 0);
     for (int x = 0; x < 4; x++) writepixel(x, 0, 0x001F);
     putshapeblend(sh(s), 0, 0);
-    EXPECT_EQ(pixels(), (std::vector<uint32_t>{0x001F, 0x8410 | 0x0F, 0xF800, 0x001F})) << "alpha 0x0F is skipped";
+    EXPECT_EQ(pixels(), (std::vector<uint32_t>{0x001F, 0x8410 | 0x0F, 0xF800, 0x001F}))
+        << "alpha 0x0F is skipped";
     // An 8-bit shape: converted to 32 bits first on a 32-bit window, through its table on 16;
     // the table's entry 255 is clear, as it has fewer than 256 colours.
-    const Bytes idx = withclut(makeshape(SHAPE_8BIT, 2, 1, bytes({0, 255})), CLUT_RGB24, 1, bytes({255, 0, 0}));
+    const Bytes idx =
+        withclut(makeshape(SHAPE_8BIT, 2, 1, bytes({0, 255})), CLUT_RGB24, 1, bytes({255, 0, 0}));
     window(2, 1, 32, 0x10);
     putshapeblend(sh(idx), 0, 0);
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFFFF0000, 0x10101010}));
@@ -171,7 +183,8 @@ TEST_F(Blit, LevelDrawing) {
     for (int bpp : {15, 16}) {
         window(2, 1, bpp, 0x21);
         putshapealpha(sh(white), 0, 0, 0);
-        EXPECT_EQ(pixels(), (std::vector<uint32_t>{0x2121, 0x2121})) << "level 0 leaves the window alone";
+        EXPECT_EQ(pixels(), (std::vector<uint32_t>{0x2121, 0x2121}))
+            << "level 0 leaves the window alone";
     }
     window(2, 1, 32, 0);
     putshapealpha(sh(white), 0, 0, 255);
@@ -182,7 +195,9 @@ TEST_F(Blit, LevelDrawing) {
     EXPECT_EQ(pixel(0, 0), 0xFF7F7F7Fu);
     // 8-bit shapes on 16-bit windows go through the table scaled by the level.
     window(2, 1, 16, 0);
-    putshapealpha(sh(withclut(makeshape(SHAPE_8BIT, 2, 1, bytes({0, 255})), CLUT_RGB24, 1, bytes({255, 0, 0}))), 0, 0, 255);
+    putshapealpha(sh(withclut(makeshape(SHAPE_8BIT, 2, 1, bytes({0, 255})), CLUT_RGB24, 1,
+                              bytes({255, 0, 0}))),
+                  0, 0, 255);
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xF800, 0}));
     window(1, 1, 16, 0);
     putshapealpha(sh(makeshape(SHAPE_8BIT, 1, 1, bytes({1}))), 0, 0, 8);
@@ -194,7 +209,12 @@ TEST_F(Blit, RefusedShapesAndWindows) {
     const std::vector<uint32_t> before = pixels();
     putshape(sh(makeshape(0x7C, 2, 2)), 0, 0);
     putshape(sh(makeshape(SHAPE_1BIT, 8, 1, bytes({0xFF}))), 0, 0);
-    putshape(sh([] { Bytes b = makeshape(SHAPE_8BIT, 2, 2); b[0] |= SHAPE_PACKED; return b; }()), 0, 0);
+    putshape(sh([] {
+                 Bytes b = makeshape(SHAPE_8BIT, 2, 2);
+                 b[0] |= SHAPE_PACKED;
+                 return b;
+             }()),
+             0, 0);
     putshape(nullptr, 0, 0);
     EXPECT_EQ(pixels(), before);
     nullwindow();
@@ -203,7 +223,8 @@ TEST_F(Blit, RefusedShapesAndWindows) {
 
 TEST_F(Blit, BlockCopiesAreExact) {
     const Bytes src = randombytes(700, 7);
-    void (*copies[])(void *, const void *, size_t) = {blockcopy, blockcopyfpu, blockcopyfpu2, blockcopymmx};
+    void (*copies[])(void *, const void *, size_t) = {blockcopy, blockcopyfpu, blockcopyfpu2,
+                                                      blockcopymmx};
     for (auto copy : copies)
         for (size_t from : {0, 1, 3})
             for (size_t to : {0, 1, 2, 5})
@@ -211,7 +232,8 @@ TEST_F(Blit, BlockCopiesAreExact) {
                     Bytes dst(700, 0xEE);
                     copy(dst.data() + to, src.data() + from, n);
                     Bytes want(700, 0xEE);
-                    std::copy(src.begin() + long(from), src.begin() + long(from + n), want.begin() + long(to));
+                    std::copy(src.begin() + long(from), src.begin() + long(from + n),
+                              want.begin() + long(to));
                     ASSERT_EQ(dst, want) << from << " " << to << " " << n;
                 }
 }

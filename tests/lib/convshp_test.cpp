@@ -37,7 +37,8 @@ struct Result {
 };
 Result convert(const Bytes &shape, int target, int keep) {
     Result r;
-    SHAPEHEADER *c = convertshapedepth(reinterpret_cast<const SHAPEHEADER *>(shape.data()), target, 0, keep);
+    SHAPEHEADER *c =
+        convertshapedepth(reinterpret_cast<const SHAPEHEADER *>(shape.data()), target, 0, keep);
     if (!c) return r;
     r.made = true;
     r.type = c->type;
@@ -61,7 +62,10 @@ Bytes rgbtable() {
 
 TEST_F(Convert, EveryRuleAsATable) {
     const Bytes clut8 = rgbtable();
-    auto indexed = [&](int width, const Bytes &px) { return withclut(makeshape(SHAPE_8BIT, width, 1, px), CLUT_RGB24, 256, clut8); };
+    auto indexed = [&](int width, const Bytes &px) {
+        return withclut(makeshape(SHAPE_8BIT, width, 1, px), CLUT_RGB24, 256, clut8);
+    };
+    // clang-format off
     struct Case {
         const char *rule;
         Bytes shape;
@@ -104,6 +108,7 @@ TEST_F(Convert, EveryRuleAsATable) {
         {"0x6D -> 16 through 32", makeshape(SHAPE_ARGB4444, 1, 1, le16({0xF0F0})), SHAPE_16BIT, 1, le16({0x07E0})},
         {"16 -> 4 through 8", makeshape(SHAPE_16BIT, 2, 1, le16({0xF800, 0})), SHAPE_4BIT, 1, bytes({0x01})},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const Result r = convert(c.shape, c.target, c.keep);
         ASSERT_TRUE(r.made) << c.rule;
@@ -139,6 +144,7 @@ TEST_F(Convert, CopiesAreNamedKeepTheHeaderAndFreeIntermediates) {
 
 TEST_F(Convert, RefusedTypesAndRoutes) {
     const int32_t free = maxfreemem();
+    // clang-format off
     const struct {
         const char *what;
         Bytes shape;
@@ -150,6 +156,7 @@ TEST_F(Convert, RefusedTypesAndRoutes) {
         {"1-bit target", makeshape(SHAPE_8BIT, 8, 1), SHAPE_1BIT},
         {"a padded target is never reached", makeshape(SHAPE_8BIT, 8, 1), SHAPE_8BITPAD},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_FALSE(convert(c.shape, c.target, 1).made) << c.what;
     EXPECT_EQ(maxfreemem(), free) << "nothing left behind";
 }
@@ -164,7 +171,10 @@ TEST_F(Convert, RowConvertersOfOneStep) {
     conv(shapepixels(s), out, 2);
     EXPECT_EQ(out[0], 0) << "opaque: black is 0";
     EXPECT_EQ(out[1], 0xF800);
-    EXPECT_EQ(getrowconverter(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_1BIT, 8, 1).data()), SHAPE_8BIT, 1), nullptr);
+    EXPECT_EQ(
+        getrowconverter(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_1BIT, 8, 1).data()),
+                        SHAPE_8BIT, 1),
+        nullptr);
 }
 
 TEST_F(Convert, ColourTableReaders) {
@@ -180,8 +190,11 @@ TEST_F(Convert, ColourTableReaders) {
     EXPECT_EQ(t[16], 0u);
     EXPECT_EQ(t[255], 0u);
     // No table: the palette copy.
-    EXPECT_EQ(getclutptr(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_8BIT, 1, 1).data()), argb), libpalette.data());
+    EXPECT_EQ(
+        getclutptr(reinterpret_cast<const SHAPEHEADER *>(makeshape(SHAPE_8BIT, 1, 1).data()), argb),
+        libpalette.data());
 
+    // clang-format off
     struct Case {
         const char *what;
         uint8_t type;
@@ -199,6 +212,7 @@ TEST_F(Convert, ColourTableReaders) {
         {"0x2E", CLUT_RGB15A, le32({0x40000421}), 0x40080808u, 0x0841, 0x40000841u},
         {"0x23 red and blue exchanged", CLUT_BGR15, le16({0x001F}), 0xFFF80000u, 0xF800, 0xFF00F800u},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const Bytes b = withclut(makeshape(SHAPE_8BIT, 1, 1), c.type, 1, c.entry);
         const auto *sh = reinterpret_cast<const SHAPEHEADER *>(b.data());
@@ -212,7 +226,8 @@ TEST_F(Convert, ColourTableReaders) {
     // A full 0x24 table: entry 255 is transparent whatever its colour; 0x22 likewise.
     const Bytes full = withclut(makeshape(SHAPE_8BIT, 1, 1), CLUT_RGB24, 256, rgbtable());
     uint16_t b16[256];
-    EXPECT_EQ(getclutptr(reinterpret_cast<const SHAPEHEADER *>(full.data()), argb)[255], 0x00FFFFFFu);
+    EXPECT_EQ(getclutptr(reinterpret_cast<const SHAPEHEADER *>(full.data()), argb)[255],
+              0x00FFFFFFu);
     EXPECT_EQ(getclut16ptr(reinterpret_cast<const SHAPEHEADER *>(full.data()), b16)[255], 0);
     EXPECT_EQ(getclut16ptr(reinterpret_cast<const SHAPEHEADER *>(full.data()), b16)[0], 1);
 }
@@ -221,7 +236,8 @@ TEST_F(Convert, SetclutInstallsItsRangeAndRefusesBadTables) {
     uint32_t before[256];
     std::memcpy(before, libpalette.data(), sizeof before);
     Bytes vga = withclut(makeshape(SHAPE_8BIT, 1, 1), CLUT_VGA, 2, bytes({63, 0, 0, 0, 63, 0}));
-    auto *clut = const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(vga.data())));
+    auto *clut =
+        const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(vga.data())));
     clut->xcentre = 2;
     clut->ycentre = 10;
     setclut(clut);
@@ -229,7 +245,8 @@ TEST_F(Convert, SetclutInstallsItsRangeAndRefusesBadTables) {
     EXPECT_EQ(libpalette[11], 0xFF00FF00u);
     EXPECT_EQ(libpalette[12], before[12]);
     Bytes argb = withclut(makeshape(SHAPE_8BIT, 1, 1), CLUT_ARGB, 1, le32({0x12345678}));
-    clut = const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(argb.data())));
+    clut =
+        const_cast<SHAPEHEADER *>(getshapeclut(reinterpret_cast<const SHAPEHEADER *>(argb.data())));
     clut->ycentre = 3;
     setclut(clut);
     EXPECT_EQ(libpalette[3], 0x12345678u);

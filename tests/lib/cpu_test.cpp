@@ -31,9 +31,7 @@ uint64_t hz = 0;
 std::vector<uint64_t> script;
 size_t scripted = 0;
 
-int fakehascpuid() {
-    return fake.cpuid;
-}
+int fakehascpuid() { return fake.cpuid; }
 void fakecpuidquery(uint32_t out[4], uint32_t leaf) {
     fake.queries++;
     out[0] = out[1] = out[2] = out[3] = 0;
@@ -47,9 +45,7 @@ void fakecpuidquery(uint32_t out[4], uint32_t leaf) {
         out[2] = fake.edx;
     }
 }
-int fakeiscyrix() {
-    return fake.cyrix;
-}
+int fakeiscyrix() { return fake.cyrix; }
 uint64_t fakecounter() {
     if (!script.empty()) return script[scripted++ % script.size()];
     return static_cast<uint64_t>(static_cast<unsigned __int128>(plat_clock()->now()) * hz /

@@ -22,7 +22,9 @@ namespace {
 // Before anything starts: the window back end takes SDL when SDL_VIDEODRIVER names a driver.
 [[maybe_unused]] const int dummydriver = setenv("SDL_VIDEODRIVER", "dummy", 1);
 
-uint32_t rgb565(int r, int g, int b) { return static_cast<uint32_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+uint32_t rgb565(int r, int g, int b) {
+    return static_cast<uint32_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
 
 TEST(DisplaySdl, OpenFillFlipAndCapture) {
     ASSERT_EQ(plat_windowstart(), PLATBACK_SDL);

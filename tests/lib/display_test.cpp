@@ -56,8 +56,8 @@ Trace tracelog(const std::string &log) {
 struct LadderCase {
     const char *name;
     std::vector<DDXMODESPEC> modes;
-    std::vector<int> refused; // indices of modes the driver refuses
-    int width, height, depth; // asked for
+    std::vector<int> refused;          // indices of modes the driver refuses
+    int width, height, depth;          // asked for
     int gotwidth, gotheight, gotdepth; // 0: initgraphics fails
     std::vector<int> tried;
     std::vector<std::string> steps;
@@ -67,6 +67,7 @@ DDXMODESPEC mode(int w, int h, int bits) { return {w, h, bits, 0, 0, 0, 0, 0}; }
 
 TEST_F(Display, ModeSelectionLadder) {
     const std::vector<std::string> smaller2 = {"try smaller", "try smaller"};
+    // clang-format off
     const LadderCase cases[] = {
         {"wanted depth before smaller depth", {mode(800, 600, 16), mode(640, 480, 8)}, {}, 640, 480, 16, 800, 600, 16,
          {0}, {}},
@@ -84,13 +85,20 @@ TEST_F(Display, ModeSelectionLadder) {
         {"5-5-5 is 16 bits with 15 significant", {{640, 480, 16, 0x7C00, 0x03E0, 0x001F, 0, 0}}, {}, 640, 480, 16,
          640, 480, 15, {0}, {}},
     };
+    // clang-format on
     for (const LadderCase &c : cases) {
         SCOPED_TRACE(c.name);
         displaytest::prepare(DISPLAYSETUP_FULLSCREEN);
-        DDXCONFIG config{c.modes.data(), static_cast<int>(c.modes.size()), DDXCAPS_BLT | DDXCAPS_FLIP,
-                         DDXCAPS_BLT | DDXCAPS_FLIP, 8u << 20, 32, 0};
+        DDXCONFIG config{c.modes.data(),
+                         static_cast<int>(c.modes.size()),
+                         DDXCAPS_BLT | DDXCAPS_FLIP,
+                         DDXCAPS_BLT | DDXCAPS_FLIP,
+                         8u << 20,
+                         32,
+                         0};
         ddx_configure(&config);
-        for (int i : c.refused) ddx_refusemode(c.modes[i].width, c.modes[i].height, c.modes[i].bits, 1);
+        for (int i : c.refused)
+            ddx_refusemode(c.modes[i].width, c.modes[i].height, c.modes[i].bits, 1);
         windowchannel.level = 2;
         displaychannel.level = 2;
         ::testing::internal::CaptureStdout();
@@ -152,6 +160,7 @@ struct PageCase {
 };
 
 TEST_F(Display, PageConfigurationsAndFlips) {
+    // clang-format off
     const PageCase cases[] = {
         {"software drawing", DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE, 2, 1, true, false, 2},
         {"flipping chain", DISPLAYSETUP_FULLSCREEN, 2, 2, true, false, 2},
@@ -160,6 +169,7 @@ TEST_F(Display, PageConfigurationsAndFlips) {
         {"one page", DISPLAYSETUP_FULLSCREEN, 1, 1, false, false, 1},
         {"windowed, two pages", DISPLAYSETUP_WINDOWSTYLE, 2, 1, true, false, 2},
     };
+    // clang-format on
     for (const PageCase &c : cases) {
         SCOPED_TRACE(c.name);
         displaytest::prepare(c.setup, c.pages);
@@ -325,7 +335,8 @@ TEST_F(Display, GuardsAgainstALockedSurface) {
     fatalreports.store(1);
     EXPECT_DEATH(checksurfaceunlocked("inkey"), "inkey - DO NOT CALL WITH SURFACE LOCKED");
     THREAD record;
-    EXPECT_DEATH(createthread([] {}, 0, 0, &record), "createthread - UNLOCK DDRAW SURFACE BEFORE CALLING");
+    EXPECT_DEATH(createthread([] {}, 0, 0, &record),
+                 "createthread - UNLOCK DDRAW SURFACE BEFORE CALLING");
     fatalreports.store(0);
     nullwindow();
     EXPECT_EQ(issurfacelocked(), 0);
@@ -339,12 +350,14 @@ TEST_F(Display, ModeQueries) {
     DISPLAYMODE info{};
     int found = -1;
     for (int i = 0; i < 16; i++)
-        if (getmodeinfo(i, &info) && info.width == 640 && info.height == 480 && info.bits == 16) found = i;
+        if (getmodeinfo(i, &info) && info.width == 640 && info.height == 480 && info.bits == 16)
+            found = i;
     ASSERT_GE(found, 0);
     getmodeinfo(found, &info);
     EXPECT_EQ(info.type, 0x78);
-    const int32_t hardware = DISPLAYMODE_BLT | DISPLAYMODE_FILL | DISPLAYMODE_STRETCH | DISPLAYMODE_COLOURKEY |
-                             DISPLAYMODE_FROMSYSTEM | DISPLAYMODE_VBLANK | DISPLAYMODE_FLIP;
+    const int32_t hardware = DISPLAYMODE_BLT | DISPLAYMODE_FILL | DISPLAYMODE_STRETCH |
+                             DISPLAYMODE_COLOURKEY | DISPLAYMODE_FROMSYSTEM | DISPLAYMODE_VBLANK |
+                             DISPLAYMODE_FLIP;
     EXPECT_EQ(info.flags, hardware);
     EXPECT_EQ(getmodeinfo(16, &info), 0);
     EXPECT_EQ(info.width, 0);

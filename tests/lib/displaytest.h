@@ -36,7 +36,9 @@ inline void finish() {
 struct Frame {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+    uint32_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
+    }
 };
 inline Frame lastframe() {
     Frame f;

@@ -40,14 +40,15 @@ TEST_F(Draw, FillrectClipsAndRepeatsTheColourForTheDepth) {
     struct Case {
         int bpp;
         uint32_t colour, want;
-    } cases[] = {{4, 0xA, 0xA}, {8, 0x1C7, 0xC7}, {15, 0x8421, 0x8421}, {16, 0xF81F, 0xF81F},
-                 {24, 0x123456, 0x123456}, {32, 0x80123456, 0x80123456}};
+    } cases[] = {{4, 0xA, 0xA},        {8, 0x1C7, 0xC7},         {15, 0x8421, 0x8421},
+                 {16, 0xF81F, 0xF81F}, {24, 0x123456, 0x123456}, {32, 0x80123456, 0x80123456}};
     for (const Case &c : cases) {
         window(7, 3, c.bpp);
         fillrect(2, 1, 4, 1, c.colour);
         for (int y = 0; y < 3; y++)
             for (int x = 0; x < 7; x++)
-                EXPECT_EQ(pixel(x, y), y == 1 && x >= 2 && x < 6 ? c.want : 0u) << c.bpp << " " << x << "," << y;
+                EXPECT_EQ(pixel(x, y), y == 1 && x >= 2 && x < 6 ? c.want : 0u)
+                    << c.bpp << " " << x << "," << y;
     }
     window(4, 2, 4);
     fillrect(0, 0, 4, 2, 0xA);
@@ -105,6 +106,7 @@ TEST_F(Draw, LinesStopBeforeTheirEndAndClip) {
 TEST_F(Draw, ClipLine) {
     window(100, 100, 8);
     setcliprect(10, 10, 20, 20); // inclusive 10..19
+    // clang-format off
     struct Case {
         int x0, y0, x1, y1, result, ex0, ey0, ex1, ey1;
     } cases[] = {
@@ -116,10 +118,13 @@ TEST_F(Draw, ClipLine) {
         {0, 25, 25, 0, 1, 15, 10, 10, 15},
         {0, 11, 11, 0, 0, 0, 11, 11, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         int x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
-        EXPECT_EQ(clipline(&x0, &y0, &x1, &y1), c.result) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
-        EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{c.ex0, c.ey0, c.ex1, c.ey1}));
+        EXPECT_EQ(clipline(&x0, &y0, &x1, &y1), c.result)
+            << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+        EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}),
+                  (std::vector<int>{c.ex0, c.ey0, c.ex1, c.ey1}));
     }
     setcliprect(5, 5, 5, 5);
     int x0 = 0, y0 = 5, x1 = 9, y1 = 5;
@@ -129,23 +134,28 @@ TEST_F(Draw, ClipLine) {
 TEST_F(Draw, ClipRectangleIsHeldInsideTheWindow) {
     WINDOW *w = window(640, 480, 8);
     setcliprect(-5, 10, 2000, 9999);
-    EXPECT_EQ((std::vector<int>{currentwindow.minx, currentwindow.miny, currentwindow.maxx, currentwindow.maxy}),
+    EXPECT_EQ((std::vector<int>{currentwindow.minx, currentwindow.miny, currentwindow.maxx,
+                                currentwindow.maxy}),
               (std::vector<int>{0, 10, 640, 480}));
     resetcliprect();
-    EXPECT_EQ((std::vector<int>{currentwindow.minx, currentwindow.miny, currentwindow.maxx, currentwindow.maxy}),
+    EXPECT_EQ((std::vector<int>{currentwindow.minx, currentwindow.miny, currentwindow.maxx,
+                                currentwindow.maxy}),
               (std::vector<int>{0, 0, 640, 480}));
     setwindowclip(w, 1, 2, 3, 4);
-    EXPECT_EQ((std::vector<int>{w->minx, w->miny, w->maxx, w->maxy}), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<int>{w->minx, w->miny, w->maxx, w->maxy}),
+              (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(currentwindow.maxx, 640) << "the current window is a copy";
 }
 
 TEST_F(Draw, ColoursReadBack) {
+    // clang-format off
     struct Case {
         int bpp;
         uint32_t pixel, argb;
     } cases[] = {{8, 1, 0xFFFF0000}, {8, 256, 0},          {15, 0x7FFF, 0},          {15, 0xFFFF, 0xFFF8F8F8},
                  {15, 0x10000, 0},   {16, 0, 0},           {16, 0xF800, 0xFFF80000}, {16, 0x12345, 0},
                  {24, 0x123456, 0xFF123456},               {32, 0x12345678, 0x12345678}};
+    // clang-format on
     for (const Case &c : cases) {
         window(1, 1, c.bpp);
         EXPECT_EQ(getargb(c.pixel), c.argb) << c.bpp << " " << c.pixel;
@@ -172,12 +182,13 @@ TEST_F(Draw, TextRampsAndTheirReuse) {
     EXPECT_EQ(ramp[8], 0u) << "a background of 0 builds it again";
     textrampfaded(0xFF0000FF, 0xFF00FF00);
     EXPECT_EQ((std::vector<uint32_t>(ramp, ramp + 16)),
-              (std::vector<uint32_t>{0, 0xFF00FF00, blendargb(0, 0xFF00FF00, 0.75f), 0x80008000, 0x40004000,
-                                     blendargb(0, 0xFF0000FF, 0.2f), blendargb(0, 0xFF0000FF, 0.4f),
-                                     blendargb(0, 0xFF0000FF, 0.6f), blendargb(0, 0xFF0000FF, 0.8f), 0xFF0000FF,
-                                     blendargb(0xFF0000FF, 0xFF00FF00, 0.2f), blendargb(0xFF0000FF, 0xFF00FF00, 0.4f),
-                                     blendargb(0xFF0000FF, 0xFF00FF00, 0.6f), blendargb(0xFF0000FF, 0xFF00FF00, 0.8f), 0,
-                                     0}));
+              (std::vector<uint32_t>{
+                  0, 0xFF00FF00, blendargb(0, 0xFF00FF00, 0.75f), 0x80008000, 0x40004000,
+                  blendargb(0, 0xFF0000FF, 0.2f), blendargb(0, 0xFF0000FF, 0.4f),
+                  blendargb(0, 0xFF0000FF, 0.6f), blendargb(0, 0xFF0000FF, 0.8f), 0xFF0000FF,
+                  blendargb(0xFF0000FF, 0xFF00FF00, 0.2f), blendargb(0xFF0000FF, 0xFF00FF00, 0.4f),
+                  blendargb(0xFF0000FF, 0xFF00FF00, 0.6f), blendargb(0xFF0000FF, 0xFF00FF00, 0.8f),
+                  0, 0}));
     freefontdraw();
 }
 
@@ -236,7 +247,8 @@ TEST(View, RotationProjectionAndSort) {
     EXPECT_EQ((std::vector<int32_t>(keys, keys + 3)), (std::vector<int32_t>{9, 3, 1}));
     EXPECT_EQ((std::vector<int32_t>(values, values + 3)), (std::vector<int32_t>{'b', 'a', 'c'}));
     std::vector<int32_t> k(500), v(500);
-    for (int i = 0; i < 500; i++) k[size_t(i)] = (i * 7919) % 211, v[size_t(i)] = k[size_t(i)] * 3 + 1;
+    for (int i = 0; i < 500; i++)
+        k[size_t(i)] = (i * 7919) % 211, v[size_t(i)] = k[size_t(i)] * 3 + 1;
     shellsortpairs(500, k.data(), v.data());
     EXPECT_TRUE(std::is_sorted(k.rbegin(), k.rend()));
     for (int i = 0; i < 500; i++) EXPECT_EQ(v[size_t(i)], k[size_t(i)] * 3 + 1);

@@ -55,12 +55,12 @@ class DrawFixture : public ::testing::Test {
         const WINDOW &w = currentwindow;
         const uint8_t *p = w.bitmap + w.rowtable[y] + w.coltable[x];
         switch (w.bpp) {
-        case 4: return x & 1 ? *p >> 4 : *p & 15;
-        case 8: return *p;
-        case 15:
-        case 16: return load16(p);
-        case 24: return load24(p);
-        default: return load32(p);
+            case 4: return x & 1 ? *p >> 4 : *p & 15;
+            case 8: return *p;
+            case 15:
+            case 16: return load16(p);
+            case 24: return load24(p);
+            default: return load32(p);
         }
     }
     // The current window's pixels, row by row.
@@ -70,7 +70,9 @@ class DrawFixture : public ::testing::Test {
             for (int x = 0; x < currentwindow.width; x++) out.push_back(pixel(x, y));
         return out;
     }
-    static const SHAPEHEADER *sh(const Bytes &b) { return reinterpret_cast<const SHAPEHEADER *>(b.data()); }
+    static const SHAPEHEADER *sh(const Bytes &b) {
+        return reinterpret_cast<const SHAPEHEADER *>(b.data());
+    }
 
     std::array<int32_t, 4000> pool{};
     std::vector<WINDOW *> windows;

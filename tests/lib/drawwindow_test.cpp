@@ -32,7 +32,8 @@ class Windows : public ::testing::Test {
     static std::vector<std::pair<int, int>> blocks() {
         std::vector<std::pair<int, int>> out;
         const int32_t *p = rowspacebase();
-        for (int at = 0; at < rowspaceentries(); at += p[at] + 2) out.emplace_back(p[at], p[at + 1]);
+        for (int at = 0; at < rowspaceentries(); at += p[at] + 2)
+            out.emplace_back(p[at], p[at + 1]);
         return out;
     }
     static int users(const int32_t *table) { return table[-1]; }
@@ -45,7 +46,7 @@ TEST_F(Windows, DepthDecidesTypeRowBytesAndTables) {
         int bpp, type, rowbytes;
     };
     // A 3 x 2 window of each depth.
-    const Case cases[] = {{1, 0x79, 1}, {4, 0x7A, 2}, {8, 0x7B, 3}, {15, 0x7E, 6},
+    const Case cases[] = {{1, 0x79, 1},  {4, 0x7A, 2},  {8, 0x7B, 3},  {15, 0x7E, 6},
                           {16, 0x78, 6}, {24, 0x7F, 9}, {32, 0x7D, 12}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bpp);

@@ -103,7 +103,8 @@ TEST_F(FileIoThreads, ThreadsShareTheHandleTable) {
             for (int i = 0; i < 100; i++) {
                 int32_t h = 0;
                 std::string buf(6000, '\0');
-                if (!fileopen("F", FILE_OPENREAD, 512, &h) || fileread(h, buf.data(), 6000) != 5000) bad++;
+                if (!fileopen("F", FILE_OPENREAD, 512, &h) || fileread(h, buf.data(), 6000) != 5000)
+                    bad++;
                 fileclose(h);
             }
         });
@@ -117,7 +118,9 @@ TEST_F(FileIoThreads, CancelStopsARunningReadBetweenChunks) {
     int shortreads = 0;
     for (int attempt = 0; attempt < 20 && shortreads == 0; attempt++) {
         int32_t h = 0;
-        ASSERT_EQ(openmemfile(bytes.data(), 4096, static_cast<int32_t>(bytes.size()), FILE_NODRIVE, &h), 1);
+        ASSERT_EQ(
+            openmemfile(bytes.data(), 4096, static_cast<int32_t>(bytes.size()), FILE_NODRIVE, &h),
+            1);
         std::atomic<bool> done{false};
         std::thread canceller([&] {
             while (!done.load() && !filecancelread(h)) std::this_thread::yield();

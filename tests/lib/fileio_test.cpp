@@ -62,7 +62,8 @@ TEST_F(FileIo, BackslashesAndLetterCaseResolve) {
         const std::string name = (dir.path().string() + "\\") + c.name;
         EXPECT_EQ(hostfilename(name.c_str(), out, sizeof out, c.forcreate), c.ok) << c.name;
         if (c.ok) {
-            EXPECT_EQ(fs::path(out).lexically_normal(), (dir / c.want).lexically_normal()) << c.name;
+            EXPECT_EQ(fs::path(out).lexically_normal(), (dir / c.want).lexically_normal())
+                << c.name;
         }
     }
     // Through the handle layer, read and write.
@@ -103,9 +104,11 @@ TEST_F(FileIo, CreationBits) {
         fs::remove(f);
         if (c.exists) writefile(f, "old");
         int32_t h = 0;
-        EXPECT_EQ(fileopen(f.c_str(), c.flags, 0, &h), c.ok) << std::hex << c.flags << " " << c.exists;
+        EXPECT_EQ(fileopen(f.c_str(), c.flags, 0, &h), c.ok)
+            << std::hex << c.flags << " " << c.exists;
         if (h) fileclose(h);
-        EXPECT_EQ(fs::exists(f) ? readfile(f) : "-", c.after) << std::hex << c.flags << " " << c.exists;
+        EXPECT_EQ(fs::exists(f) ? readfile(f) : "-", c.after)
+            << std::hex << c.flags << " " << c.exists;
     }
 }
 
@@ -120,8 +123,10 @@ TEST_F(FileIo, SharingIsCheckedBeforeTruncating) {
     EXPECT_EQ(fileopen(p("f").c_str(), FILE_OPENREAD, 0, &other), 1);
     fileclose(other);
     fileclose(reader);
-    ASSERT_EQ(fileopen(p("f").c_str(), FILE_READ | FILE_SHAREREAD | FILE_SHAREWRITE, 0, &reader), 1);
-    EXPECT_EQ(fileopen(p("f").c_str(), FILE_WRITE | FILE_SHAREREAD | FILE_SHAREWRITE, 0, &other), 1);
+    ASSERT_EQ(fileopen(p("f").c_str(), FILE_READ | FILE_SHAREREAD | FILE_SHAREWRITE, 0, &reader),
+              1);
+    EXPECT_EQ(fileopen(p("f").c_str(), FILE_WRITE | FILE_SHAREREAD | FILE_SHAREWRITE, 0, &other),
+              1);
     fileclose(other);
     fileclose(reader);
 }
@@ -309,7 +314,8 @@ TEST_F(FileIo, FullPathsAndDirectories) {
     EXPECT_EQ(std::string(full), canon + "/Sub/Name.Dat");
     setdirectory(before);
 
-    EXPECT_EXIT(setdirectory(p("missing").c_str()), ::testing::ExitedWithCode(1), "setdirectory - FAILED ON '");
+    EXPECT_EXIT(setdirectory(p("missing").c_str()), ::testing::ExitedWithCode(1),
+                "setdirectory - FAILED ON '");
 }
 
 TEST_F(FileIo, DeleteAndRename) {
@@ -331,8 +337,8 @@ TEST_F(FileIo, MissingFileReportsOnlyWhileReportsAreOn) {
     EXPECT_EQ(openmaphandlea(p("missing").c_str(), &h, nullptr, nullptr), nullptr);
     EXPECT_EQ(fatalreports.load(), 0);
     fatalreports.store(1);
-    EXPECT_EXIT(openhandlea(p("missing").c_str(), &h, nullptr, nullptr), ::testing::ExitedWithCode(1),
-                "openhandlea - OPEN FAILED ON `.*missing`");
+    EXPECT_EXIT(openhandlea(p("missing").c_str(), &h, nullptr, nullptr),
+                ::testing::ExitedWithCode(1), "openhandlea - OPEN FAILED ON `.*missing`");
     EXPECT_EQ(openhandlequiet(p("missing").c_str(), &h, nullptr, nullptr, 0), 0);
     EXPECT_EQ(fatalreports.load(), 1);
     EXPECT_EQ(openhandlew(p("nofolder/x").c_str(), &h, nullptr, nullptr), 0); // never reports

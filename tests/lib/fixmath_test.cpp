@@ -25,9 +25,7 @@ static const uint32_t firstunseeded[3] = {randnext(), randnext(), randnext()};
 // Tables
 
 // Table entries that sit one below the rounded-down sine, by their rounded-down value.
-static bool patchedsine(int32_t v) {
-    return v == 39362 || v == 50146 || v == 50660 || v == 64115;
-}
+static bool patchedsine(int32_t v) { return v == 39362 || v == 50146 || v == 50660 || v == 64115; }
 
 // The table value of sin(t) x 65536 (rounded down in magnitude, with the four patches), with
 // the sign of sin(t). The 1e-6 keeps libm's last bit from pulling an exact 65536 down.
@@ -283,18 +281,12 @@ TEST(FixSqrt, Random32BitValues) {
 // ---------------------------------------------------------------------------------------
 // 64-bit helpers
 
-static u128 joined(word64 w) {
-    return u128{w.hi} << 32 | w.lo;
-}
-static uint64_t joined64(word64 w) {
-    return uint64_t{w.hi} << 32 | w.lo;
-}
+static u128 joined(word64 w) { return u128{w.hi} << 32 | w.lo; }
+static uint64_t joined64(word64 w) { return uint64_t{w.hi} << 32 | w.lo; }
 static word64 pair(uint64_t v) {
     return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
 }
-static s128 signed64(word64 w) {
-    return static_cast<int64_t>(joined64(w));
-}
+static s128 signed64(word64 w) { return static_cast<int64_t>(joined64(w)); }
 
 // Edge words and a spread of random ones.
 static std::vector<uint32_t> samplewords() {
@@ -496,6 +488,4 @@ TEST(Random, CounterCarriesAcrossWords) {
     for (int n = 0; n < 1000; n++) ASSERT_EQ(randnext(), ref.next()) << n;
 }
 
-TEST(Random, JoystickZeroReadsPadZero) {
-    EXPECT_EQ(readjoystickzero(), readjoypad(0));
-}
+TEST(Random, JoystickZeroReadsPadZero) { EXPECT_EQ(readjoystickzero(), readjoypad(0)); }

@@ -66,6 +66,7 @@ TEST_F(Font, SetfontRefusesBadBlocksAndKeepsTheCurrentFont) {
     Bytes other = good;
     other[3] = 'z';
     const Bytes other2 = makefont({{'A', 5, bar}});
+    // clang-format off
     struct Case {
         const char *what;
         Bytes block;
@@ -80,6 +81,7 @@ TEST_F(Font, SetfontRefusesBadBlocksAndKeepsTheCurrentFont) {
         {"glyph outside the sheet", [&] { Bytes b = good; put16(b, 36 + 4, 16); return b; }(), -1},
         {"glyph taller than the sheet", [&] { Bytes b = good; b[36 + 11 + 3] = 3; return b; }(), -1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const int32_t size = c.size < 0 ? int32_t(c.block.size()) : c.size;
         EXPECT_EQ(setfontin(c.block.data(), size), 0) << c.what;
@@ -119,8 +121,11 @@ TEST_F(Font, DecodersAndTheirChoice) {
         int flags, count;
         uint16_t highest;
         FONTDECODER want;
-    } choices[] = {{0, 2, 'B', decodeonebyte}, {2, 2, 'B', decodetwobyte}, {6, 2, 'B', decodetwobyte},
-                   {1, 2, 'B', decodeonebyte}, {0, 2, 256, decodetwobyte}};
+    } choices[] = {{0, 2, 'B', decodeonebyte},
+                   {2, 2, 'B', decodetwobyte},
+                   {6, 2, 'B', decodetwobyte},
+                   {1, 2, 'B', decodeonebyte},
+                   {0, 2, 256, decodetwobyte}};
     for (const auto &c : choices) {
         Bytes font = makefont({{'A', 4, bar}, {'B', 4, bar}}, 4, 8, 2, c.flags);
         put16(font, 32, c.highest);

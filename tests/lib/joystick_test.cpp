@@ -15,10 +15,10 @@ TEST(JoystickConversions, AxesHaveADeadZoneAndHatsBecomeAngles) {
         int raw;
         uint16_t read;
     };
-    for (const Axis &a : {Axis{-32768, 0}, Axis{32767, 0xFFFF}, Axis{0, 0x8000},
-                          Axis{PLATJOY_DEADZONE - 1, 0x8000}, Axis{-(PLATJOY_DEADZONE - 1), 0x8000},
-                          Axis{PLATJOY_DEADZONE, 0x8000 + PLATJOY_DEADZONE},
-                          Axis{-PLATJOY_DEADZONE, 0x8000 - PLATJOY_DEADZONE}})
+    for (const Axis &a :
+         {Axis{-32768, 0}, Axis{32767, 0xFFFF}, Axis{0, 0x8000}, Axis{PLATJOY_DEADZONE - 1, 0x8000},
+          Axis{-(PLATJOY_DEADZONE - 1), 0x8000}, Axis{PLATJOY_DEADZONE, 0x8000 + PLATJOY_DEADZONE},
+          Axis{-PLATJOY_DEADZONE, 0x8000 - PLATJOY_DEADZONE}})
         EXPECT_EQ(plat_joyaxis(a.raw), a.read) << a.raw;
     EXPECT_EQ(plat_joypov(SDL_HAT_CENTERED), PLATJOY_POVCENTRED);
     EXPECT_EQ(plat_joypov(SDL_HAT_UP), 0);
@@ -68,13 +68,16 @@ TEST_F(Joystick, InfoNamesTheDeviceAndItsCapabilities) {
     ASSERT_EQ(getjoystickinfo(device, name, &buttons, &caps), 1);
     EXPECT_STREQ(name, "Quorvane Test Pad");
     EXPECT_EQ(buttons, 10);
-    EXPECT_EQ(caps, JOYCAPS_X | JOYCAPS_Y | JOYCAPS_Z | JOYCAPS_R | JOYCAPS_U | JOYCAPS_V | JOYCAPS_POV);
+    EXPECT_EQ(caps,
+              JOYCAPS_X | JOYCAPS_Y | JOYCAPS_Z | JOYCAPS_R | JOYCAPS_U | JOYCAPS_V | JOYCAPS_POV);
     EXPECT_EQ(getjoystickinfo(device, nullptr, nullptr, nullptr), 1);
     const int count = countjoysticks();
     EXPECT_EQ(getjoystickinfo(count, name, &buttons, &caps), 0);
     uint32_t x = 0;
-    EXPECT_EQ(readjoystick(count, nullptr, &x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(readjoystick(-1, nullptr, &x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        readjoystick(count, nullptr, &x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(readjoystick(-1, nullptr, &x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
 }
 
 TEST_F(Joystick, ReadsAxesButtonsAndTheHat) {
@@ -102,7 +105,7 @@ TEST_F(Joystick, PadWordsFromStickAndButtons) {
         {0, 0, {}, 0},
         {-32768, -32768, {}, JOYPAD_LEFT | JOYPAD_UP},
         {32767, 32767, {}, JOYPAD_RIGHT | JOYPAD_DOWN},
-        {0x6000 - 0x8000, 0xA000 - 0x8000, {}, 0},         // on the thresholds: nothing
+        {0x6000 - 0x8000, 0xA000 - 0x8000, {}, 0}, // on the thresholds: nothing
         {0x6000 - 0x8000 - 1, 0xA000 - 0x8000 + 1, {}, JOYPAD_LEFT | JOYPAD_DOWN},
         {0, 0, {1}, 0x10},
         {0, 0, {2, 3, 4}, 0x40 | 0x20 | 0x80},

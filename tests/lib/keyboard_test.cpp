@@ -39,22 +39,22 @@ TEST_F(Keyboard, TranslationFollowsTheModifiersHeld) {
         int code;
     };
     const Case cases[] = {
-        {{}, 0x3B, 0x3B00},           // F1
-        {{0x2A}, 0x3B, 0x5400},       // Shift+F1
-        {{0x1D}, 0x3B, 0x5E00},       // Ctrl+F1
-        {{0x38}, 0x3B, 0x7800},       // Alt+F1
-        {{}, 0x57, 0x8700},           // F11
-        {{0x36}, 0x0F, 0x8F00},       // Shift+Tab, right Shift
-        {{0x38}, 0x10, 0x1000},       // Alt+Q
-        {{}, 0x1E, 0x61},             // a
-        {{0x2A}, 0x1E, 0x41},         // A
-        {{0x1D}, 0x1E, 0x01},         // Ctrl+A
+        {{}, 0x3B, 0x3B00},                 // F1
+        {{0x2A}, 0x3B, 0x5400},             // Shift+F1
+        {{0x1D}, 0x3B, 0x5E00},             // Ctrl+F1
+        {{0x38}, 0x3B, 0x7800},             // Alt+F1
+        {{}, 0x57, 0x8700},                 // F11
+        {{0x36}, 0x0F, 0x8F00},             // Shift+Tab, right Shift
+        {{0x38}, 0x10, 0x1000},             // Alt+Q
+        {{}, 0x1E, 0x61},                   // a
+        {{0x2A}, 0x1E, 0x41},               // A
+        {{0x1D}, 0x1E, 0x01},               // Ctrl+A
         {{0x38, 0x1D, 0x2A}, 0x1E, 0x1E00}, // Alt comes before Ctrl and Shift
-        {{0x1D, 0x2A}, 0x02, 0x21},   // Ctrl before Shift
-        {{}, 0x48, 0x4800},           // Up
-        {{}, 0x2A, 0},                // Shift itself
-        {{}, 0x5A, 0},                // the last scan code of the tables
-        {{}, 0x5B, 0},                // beyond them
+        {{0x1D, 0x2A}, 0x02, 0x21},         // Ctrl before Shift
+        {{}, 0x48, 0x4800},                 // Up
+        {{}, 0x2A, 0},                      // Shift itself
+        {{}, 0x5A, 0},                      // the last scan code of the tables
+        {{}, 0x5B, 0},                      // beyond them
         {{}, 0x7F, 0},
     };
     for (const Case &c : cases) {
@@ -78,9 +78,9 @@ TEST_F(Keyboard, CapsLockTogglesTheLatch) {
 }
 
 TEST_F(Keyboard, ReadersSkipEntriesWithoutAKeyCode) {
-    queuekey(0, 0x2A, 0);          // Shift: no key code, dropped
-    queuekey(0, 0x1E, 0);          // a, translated as read
-    queuekey('x', 0x2D, 0);        // the character as given
+    queuekey(0, 0x2A, 0);   // Shift: no key code, dropped
+    queuekey(0, 0x1E, 0);   // a, translated as read
+    queuekey('x', 0x2D, 0); // the character as given
     queuekey(0x4800, 0x48, KEYFLAG_EXTENDED);
     EXPECT_EQ(peekkeyqueue(), 0x001E0061u);
     EXPECT_EQ(peekkeycode(), 0x61);

@@ -107,7 +107,8 @@ TEST_F(LoadFile, HookAndCrcChecksOnBlocks) {
     EXPECT_EQ(loadfile(p("plain").c_str(), 0), nullptr);
     // The refused file is reported while reports are on.
     fatalreports.store(1);
-    EXPECT_EXIT(loadfile(p("plain").c_str(), 0), ::testing::ExitedWithCode(1), "REQUIRED CRC NOT FOUND FOR FILE");
+    EXPECT_EXIT(loadfile(p("plain").c_str(), 0), ::testing::ExitedWithCode(1),
+                "REQUIRED CRC NOT FOUND FOR FILE");
     fatalreports.store(0);
 }
 
@@ -137,16 +138,19 @@ TEST_F(LoadFile, MissingEmptyAndOversizedFiles) {
     EXPECT_EQ(fileexists(p("missing").c_str()), 0); // never reports
     EXPECT_EQ(loadfilequiet(p("missing").c_str(), 0), nullptr);
     EXPECT_EQ(loadfileadrquiet(p("missing").c_str(), buf, sizeof buf), nullptr);
-    EXPECT_EXIT(loadfile(p("missing").c_str(), 0), ::testing::ExitedWithCode(1), "openhandlea - OPEN FAILED ON");
+    EXPECT_EXIT(loadfile(p("missing").c_str(), 0), ::testing::ExitedWithCode(1),
+                "openhandlea - OPEN FAILED ON");
     fatalreports.store(0);
 }
 
 TEST_F(LoadFile, SaveReplacesThroughATemporaryFile) {
     writefile(dir / "Slot.Sav", "old contents");
     const std::string bytes(50000, 'n');
-    EXPECT_EQ(savefileadr(p("SLOT.SAV").c_str(), bytes.data(), static_cast<int32_t>(bytes.size())), 50000);
+    EXPECT_EQ(savefileadr(p("SLOT.SAV").c_str(), bytes.data(), static_cast<int32_t>(bytes.size())),
+              50000);
     EXPECT_EQ(readfile(dir / "Slot.Sav"), bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1); // no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              1); // no temporary left
     // A folder that does not exist: nothing is written.
     EXPECT_EQ(savefileadr(p("nofolder\\x").c_str(), "x", 1), 0);
     EXPECT_EQ(savefileadrquiet(p("nofolder\\x").c_str(), "x", 1), 0);
@@ -162,7 +166,8 @@ TEST_F(LoadFile, SaveThatFailsHalfWayKeepsTheOldFile) {
     rlimit small = old;
     small.rlim_cur = 65536;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int32_t written = savefileadr(p("league.dat").c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
+    const int32_t written =
+        savefileadr(p("league.dat").c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldhandler);
     EXPECT_EQ(written, 0);

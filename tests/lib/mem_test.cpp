@@ -58,12 +58,8 @@ struct TestHeap {
     MEMBLOCK *firstspace() const { return memheapblock(h(), memheapblock(h(), h()->first)->next); }
 };
 
-MEMBLOCK *header(void *p) {
-    return memblockheader(p);
-}
-MEMBLOCK *after(const HEAP *h, const MEMBLOCK *b) {
-    return memheapblock(h, b->next);
-}
+MEMBLOCK *header(void *p) { return memblockheader(p); }
+MEMBLOCK *after(const HEAP *h, const MEMBLOCK *b) { return memheapblock(h, b->next); }
 
 } // namespace
 

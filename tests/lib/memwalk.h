@@ -23,18 +23,14 @@ inline uint32_t trailerword(const void *payload, int word) {
     return w;
 }
 
-inline HEAP *heap(int n) {
-    return heaptable[n].load();
-}
+inline HEAP *heap(int n) { return heaptable[n].load(); }
 inline uint32_t offsetof_(const HEAP *h, const void *at) {
     return static_cast<uint32_t>(static_cast<const uint8_t *>(at) - h->base);
 }
 inline const MEMFREEBLOCK *asfree(const MEMBLOCK *b) {
     return reinterpret_cast<const MEMFREEBLOCK *>(b);
 }
-inline void *payloadof(MEMBLOCK *b) {
-    return b + 1;
-}
+inline void *payloadof(MEMBLOCK *b) { return b + 1; }
 
 // Bytes from the block's header to the next header.
 inline int64_t extent(const HEAP *h, const MEMBLOCK *b) {

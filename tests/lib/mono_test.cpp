@@ -20,13 +20,9 @@ std::string row(int r) {
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-uint8_t attribute(int r, int c) {
-    return monocells()[r * MONO_ROWBYTES + 2 * c + 1];
-}
+uint8_t attribute(int r, int c) { return monocells()[r * MONO_ROWBYTES + 2 * c + 1]; }
 
-int cursor(int column, int r) {
-    return r * MONO_ROWBYTES + 2 * column;
-}
+int cursor(int column, int r) { return r * MONO_ROWBYTES + 2 * column; }
 
 class Console : public ::testing::Test {
   protected:
@@ -144,9 +140,7 @@ TEST_F(Console, DebugLinesAndTheScreenDump) {
 
 namespace {
 
-void released() {
-    std::fputs("lock released\n", stderr);
-}
+void released() { std::fputs("lock released\n", stderr); }
 void dumped() {
     fatalabort("inner %d", 2); // a second report while one runs returns at once
     std::fputs("dumped after a second report\n", stderr);

@@ -29,8 +29,8 @@ class Palette : public ::testing::Test {
 };
 
 int dist(uint32_t a, int r, int g, int b) {
-    const int dr = static_cast<int>((a >> 16) & 0xFF) - r, dg = static_cast<int>((a >> 8) & 0xFF) - g,
-              db = static_cast<int>(a & 0xFF) - b;
+    const int dr = static_cast<int>((a >> 16) & 0xFF) - r,
+              dg = static_cast<int>((a >> 8) & 0xFF) - g, db = static_cast<int>(a & 0xFF) - b;
     return dr * dr + dg * dg + db * db;
 }
 
@@ -38,7 +38,8 @@ int dist(uint32_t a, int r, int g, int b) {
 void expectexact(const uint8_t *table, const uint32_t *colours, const uint8_t *usable) {
     int wrong = 0;
     for (int cell = 0; cell < 32768; cell++) {
-        const int r = ((cell >> 10) & 31) * 8 + 4, g = ((cell >> 5) & 31) * 8 + 4, b = (cell & 31) * 8 + 4;
+        const int r = ((cell >> 10) & 31) * 8 + 4, g = ((cell >> 5) & 31) * 8 + 4,
+                  b = (cell & 31) * 8 + 4;
         int best = INT32_MAX;
         for (int i = 0; i < 256; i++)
             if (usable[i]) best = std::min(best, dist(colours[i], r, g, b));
@@ -53,7 +54,8 @@ TEST_F(Palette, InverseTableIsExactForEveryCell) {
     // The default palette: duplicates, greys and ramps.
     for (int i = 0; i < 256; i++)
         colours[static_cast<size_t>(i)] = 0xFF000000u | (uint32_t{defaultpalette[i * 3]} << 16) |
-                                          (uint32_t{defaultpalette[i * 3 + 1]} << 8) | defaultpalette[i * 3 + 2];
+                                          (uint32_t{defaultpalette[i * 3 + 1]} << 8) |
+                                          defaultpalette[i * 3 + 2];
     uint8_t *table = buildinversetable(colours.data());
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(memblockname(table), "inversetbl");
@@ -67,7 +69,9 @@ TEST_F(Palette, InverseTableIsExactForEveryCell) {
         const int spread = round < 2 ? 256 : round < 4 ? 24 : 256;
         const int base = static_cast<int>(rng() % 200);
         for (uint32_t &c : colours) {
-            const auto pick = [&] { return static_cast<uint32_t>((base + static_cast<int>(rng() % spread)) & 0xFF); };
+            const auto pick = [&] {
+                return static_cast<uint32_t>((base + static_cast<int>(rng() % spread)) & 0xFF);
+            };
             c = (pick() << 16) | (pick() << 8) | pick();
         }
         std::array<uint8_t, 256> usable{};
@@ -103,12 +107,14 @@ TEST_F(Palette, ArgbToColourByDepth) {
         int bpp;
         uint32_t argb, pixel;
     };
+    // clang-format off
     const Case cases[] = {
         {15, 0x00000000, 0x0000}, {15, 0x00000008, 0x8001}, {15, 0xFF000000, 0x8000}, {15, 0xFFFFFFFF, 0xFFFF},
         {16, 0xFFFFFFFF, 0xFFFF}, {16, 0x00FF0000, 0xF800}, {16, 0x0000FF00, 0x07E0}, {16, 0x000000FF, 0x001F},
         {24, 0x12345678, 0x12345678}, {32, 0x12345678, 0x12345678}, {20, 0xFFFFFFFF, 0},
         {8, 0xFF0000A8, 1},       {4, 0xFF00A800, 2},
     };
+    // clang-format on
     for (bool table : {false, true}) {
         if (table) {
             ASSERT_EQ(makeinversepalette(), 1);
@@ -133,7 +139,8 @@ TEST_F(Palette, FormatsInAndOut) {
     setpalette(20, 2, argb);
     uint8_t rgb[6] = {};
     getpalettergb(20, 2, rgb);
-    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 6), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
+    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 6),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
     uint32_t out[2] = {};
     getpalette(20, 2, out);
     EXPECT_EQ(out[0], 0x80112233u);

@@ -19,15 +19,9 @@ struct Item {
     int id;
 };
 
-Item *item(QNODE *node) {
-    return reinterpret_cast<Item *>(node);
-}
-uint32_t itemPriority(QNODE *node, uintptr_t) {
-    return item(node)->priority;
-}
-int idIs(QNODE *node, void *id) {
-    return item(node)->id == *static_cast<int *>(id) ? 1 : 0;
-}
+Item *item(QNODE *node) { return reinterpret_cast<Item *>(node); }
+uint32_t itemPriority(QNODE *node, uintptr_t) { return item(node)->priority; }
+int idIs(QNODE *node, void *id) { return item(node)->id == *static_cast<int *>(id) ? 1 : 0; }
 
 // A queue of items 1..9 (priorities from the table) that reads back as a list of ids.
 class Queue : public testing::Test {
@@ -148,36 +142,16 @@ TEST_F(Queue, OperationsKeepHeadTailAndCount) {
             int r = 0;
             int id = s.n;
             switch (s.op) {
-                case PUSH:
-                    qpush(&q, n);
-                    break;
-                case BOTTOM:
-                    qbottom(&q, n);
-                    break;
-                case INSERT:
-                    qinsert(&q, n);
-                    break;
-                case POP:
-                    got = qpop(&q);
-                    break;
-                case POPLAST:
-                    got = qpoplast(&q);
-                    break;
-                case REMOVE:
-                    r = qremove(&q, n);
-                    break;
-                case FETCH:
-                    got = qfetch(&q, idIs, &id);
-                    break;
-                case FETCHINDEX:
-                    got = qfetchindex(&q, s.n);
-                    break;
-                case FETCHNEXT:
-                    got = qfetchnext(&q, n, s.n);
-                    break;
-                case FETCHPRIORITY:
-                    got = qfetchpriority(&q, static_cast<uint32_t>(s.n));
-                    break;
+                case PUSH: qpush(&q, n); break;
+                case BOTTOM: qbottom(&q, n); break;
+                case INSERT: qinsert(&q, n); break;
+                case POP: got = qpop(&q); break;
+                case POPLAST: got = qpoplast(&q); break;
+                case REMOVE: r = qremove(&q, n); break;
+                case FETCH: got = qfetch(&q, idIs, &id); break;
+                case FETCHINDEX: got = qfetchindex(&q, s.n); break;
+                case FETCHNEXT: got = qfetchnext(&q, n, s.n); break;
+                case FETCHPRIORITY: got = qfetchpriority(&q, static_cast<uint32_t>(s.n)); break;
             }
             if (got) {
                 r = item(got)->id;
@@ -235,9 +209,7 @@ TEST(QueueDefault, OrdersByNodeAddress) {
 }
 
 int visits = 0;
-int stopAtSecond(QNODE *, void *) {
-    return ++visits == 2 ? 0 : 1;
-}
+int stopAtSecond(QNODE *, void *) { return ++visits == 2 ? 0 : 1; }
 int goOn(QNODE *, void *) {
     visits++;
     return 1;

@@ -25,6 +25,7 @@ const SHAPEHEADER *header(const Bytes &b, size_t at = 0) {
 } // namespace
 
 TEST_F(Shapes, RowBytesAndDepthTypes) {
+    // clang-format off
     const struct {
         uint8_t type;
         int width, bytes;
@@ -32,9 +33,11 @@ TEST_F(Shapes, RowBytesAndDepthTypes) {
                  {SHAPE_8BIT, 7, 7},    {SHAPE_8BITPAD, 7, 8}, {SHAPE_15BIT, 3, 6},  {SHAPE_16BIT, 3, 6},
                  {SHAPE_24BIT, 3, 9},   {SHAPE_24BITPAD, 3, 10}, {SHAPE_32BIT, 3, 12}, {SHAPE_1BIT, 9, 2},
                  {SHAPE_1BITPAD, 9, 2}, {SHAPE_1BITPAD, 17, 4}, {0x7C, 9, 0},       {SHAPE_15BGR, 65535, 131070}};
+    // clang-format on
     for (const auto &c : cases) {
         const Bytes s = makeshape(c.type, c.width, 1);
-        EXPECT_EQ(shaperowbytes(header(s)), c.bytes) << std::hex << int(c.type) << " " << std::dec << c.width;
+        EXPECT_EQ(shaperowbytes(header(s)), c.bytes)
+            << std::hex << int(c.type) << " " << std::dec << c.width;
     }
     Bytes packed = makeshape(SHAPE_8BIT, 4, 1);
     packed[0] |= SHAPE_PACKED;
@@ -58,8 +61,10 @@ TEST_F(Shapes, BankReadersByIndexAndName) {
     EXPECT_EQ(getshapeindex(block.get(), 3), nullptr);
     EXPECT_EQ(getshapeindex(block.get(), 0xFFFFFFFFu), nullptr) << "the index is unsigned";
     EXPECT_EQ(getshapename(block.get(), "one"), one) << "a short name ends at its zero";
-    EXPECT_EQ(shapepixels(getshapename(block.get(), "twin"))[0], 6) << "the last of equal names wins";
-    EXPECT_EQ(getshapename(block.get(), "twine"), getshapeindex(block.get(), 2)) << "four characters count";
+    EXPECT_EQ(shapepixels(getshapename(block.get(), "twin"))[0], 6)
+        << "the last of equal names wins";
+    EXPECT_EQ(getshapename(block.get(), "twine"), getshapeindex(block.get(), 2))
+        << "four characters count";
     EXPECT_EQ(getshapename(block.get(), "none"), nullptr);
     uint32_t name = 1;
     getshapeentryname(block.get(), 1, &name);
@@ -74,10 +79,12 @@ TEST_F(Shapes, BankReadersByIndexAndName) {
 }
 
 TEST_F(Shapes, DamagedBanksAreRefusedInsideTheirSize) {
-    const Bytes shape = withclut(makeshape(SHAPE_8BIT, 4, 4), CLUT_RGB24, 2, bytes({1, 2, 3, 4, 5, 6}));
+    const Bytes shape =
+        withclut(makeshape(SHAPE_8BIT, 4, 4), CLUT_RGB24, 2, bytes({1, 2, 3, 4, 5, 6}));
     const Bytes good = makebank({{"pict", shape}});
     const size_t at = 24; // the shape's offset: the bank header and one directory entry
     ASSERT_NE(getshapeindexin(good.data(), int32_t(good.size()), 0), nullptr);
+    // clang-format off
     struct Case {
         const char *what;
         Bytes bank;
@@ -92,6 +99,7 @@ TEST_F(Shapes, DamagedBanksAreRefusedInsideTheirSize) {
         {"next leads before the bank", [&] { Bytes b = good; b[at + 1] = 0; b[at + 2] = 0xFF; b[at + 3] = 0xFF; return b; }(), -1},
         {"chain loops", [&] { Bytes b = good; b[at + 33] = 0xE0; b[at + 34] = 0xFF; b[at + 35] = 0xFF; return b; }(), -1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const int32_t size = c.size < 0 ? int32_t(c.bank.size()) : c.size;
         EXPECT_EQ(getshapeindexin(c.bank.data(), size, 0), nullptr) << c.what;
@@ -118,11 +126,13 @@ TEST_F(Shapes, ColourTableLookupFollowsTheChain) {
 
 TEST_F(Shapes, HorizflipMirrorsRowsAndCentre) {
     // Three bytes a pixel, odd width: the middle pixel stays.
-    Bytes s = makeshape(SHAPE_24BIT, 3, 2, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 10, 10, 11, 11, 11}));
+    Bytes s = makeshape(SHAPE_24BIT, 3, 2,
+                        bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 10, 10, 11, 11, 11}));
     auto *h = reinterpret_cast<SHAPEHEADER *>(s.data());
     h->xcentre = 1;
     horizflip(h);
-    EXPECT_EQ(Bytes(s.begin() + 16, s.end()), bytes({7, 8, 9, 4, 5, 6, 1, 2, 3, 11, 11, 11, 10, 10, 10, 0, 0, 0}));
+    EXPECT_EQ(Bytes(s.begin() + 16, s.end()),
+              bytes({7, 8, 9, 4, 5, 6, 1, 2, 3, 11, 11, 11, 10, 10, 10, 0, 0, 0}));
     EXPECT_EQ(h->xcentre, 2);
     Bytes wide = makeshape(SHAPE_16BIT, 64, 1);
     reinterpret_cast<SHAPEHEADER *>(wide.data())->xcentre = 10;

@@ -32,7 +32,8 @@ inline Bytes le16(std::initializer_list<uint16_t> v) {
 }
 inline Bytes le32(std::initializer_list<uint32_t> v) {
     Bytes b;
-    for (uint32_t x : v) b = b + bytes({int(x & 0xFF), int(x >> 8 & 0xFF), int(x >> 16 & 0xFF), int(x >> 24)});
+    for (uint32_t x : v)
+        b = b + bytes({int(x & 0xFF), int(x >> 8 & 0xFF), int(x >> 16 & 0xFF), int(x >> 24)});
     return b;
 }
 
@@ -106,8 +107,8 @@ struct GlyphSpec {
 
 // A font block with the glyphs side by side in one sheet of the given depth, records in
 // the given order (sorted by the caller), line parts a and b.
-inline Bytes makefont(const std::vector<GlyphSpec> &glyphs, int depth = 4, int linea = 8, int lineb = 2,
-                      int flags = 0, int xorigin = 0, int yorigin = 0) {
+inline Bytes makefont(const std::vector<GlyphSpec> &glyphs, int depth = 4, int linea = 8,
+                      int lineb = 2, int flags = 0, int xorigin = 0, int yorigin = 0) {
     int sheetw = 0, sheeth = 1;
     std::vector<int> xs;
     for (const GlyphSpec &g : glyphs) {
@@ -152,8 +153,10 @@ inline Bytes makefont(const std::vector<GlyphSpec> &glyphs, int depth = 4, int l
                 if (!level) continue;
                 const int px = xs[i] + x;
                 uint8_t &byte = b[sheet + 16 + y * size_t(rowbytes) + size_t(px * depth / 8)];
-                if (depth == 1) byte = uint8_t(byte | 0x80 >> (px % 8));
-                else byte = uint8_t(byte | (px & 1 ? level : level << 4));
+                if (depth == 1)
+                    byte = uint8_t(byte | 0x80 >> (px % 8));
+                else
+                    byte = uint8_t(byte | (px & 1 ? level : level << 4));
             }
         }
     }

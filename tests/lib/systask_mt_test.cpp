@@ -152,9 +152,7 @@ TEST_F(SystemTasks, NestedPumpDoesNotRerunTheTask) {
 }
 
 int thirdCalls = 0;
-int thirdCallAnswers1(int, int32_t) {
-    return ++thirdCalls == 3 ? 1 : 0;
-}
+int thirdCallAnswers1(int, int32_t) { return ++thirdCalls == 3 ? 1 : 0; }
 
 TEST_F(SystemTasks, ResultsAreOredAndEndWaitSystemTicks) {
     addsystemtask(task<'a'>, 0, 0);

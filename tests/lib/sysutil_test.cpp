@@ -23,13 +23,12 @@ static uint16_t bitwisecrc(uint16_t crc, const std::string &s) {
     return crc;
 }
 
-TEST(Crc16, CatalogueCheckValueFromZero) {
-    EXPECT_EQ(crc16update(0, "123456789", 9), 0xBB3D);
-}
+TEST(Crc16, CatalogueCheckValueFromZero) { EXPECT_EQ(crc16update(0, "123456789", 9), 0xBB3D); }
 
 TEST(Crc16, LibraryStartValue) {
     EXPECT_EQ(crc16(nullptr, 0), 0xFBC3);
-    for (const std::string &s : {std::string("abc"), std::string("123456789"), std::string(1000, '\xA5')})
+    for (const std::string &s :
+         {std::string("abc"), std::string("123456789"), std::string(1000, '\xA5')})
         EXPECT_EQ(crc16(s.data(), s.size()), bitwisecrc(0xFBC3, s)) << s.size();
 }
 
@@ -42,7 +41,7 @@ TEST(Crc16, ContinuesAcrossPieces) {
 TEST(BlockMove, OverlapsBothWays) {
     std::vector<uint8_t> up(64), down(64);
     for (int i = 0; i < 64; i++) up[i] = down[i] = static_cast<uint8_t>(i);
-    blockmove(up.data(), up.data() + 1, 40); // destination one byte above the source
+    blockmove(up.data(), up.data() + 1, 40);     // destination one byte above the source
     blockmove(down.data() + 1, down.data(), 40); // destination below the source
     for (int i = 0; i < 40; i++) {
         EXPECT_EQ(up[i + 1], i);
@@ -120,8 +119,8 @@ TEST(ShapeDepth, CodesAndUnknowns) {
     const struct {
         uint8_t code;
         int bits;
-    } cases[] = {{0x7B, 8}, {0xFB, 8}, {0x78, 16}, {0x7D, 32}, {0x7F, 24}, {0x7E, 15}, {0x7A, 4},
-                 {0x79, 1}, {0x6D, 16}, {0x2D, 15}, {0x00, 0}, {0x7C, 0}};
+    } cases[] = {{0x7B, 8}, {0xFB, 8}, {0x78, 16}, {0x7D, 32}, {0x7F, 24}, {0x7E, 15},
+                 {0x7A, 4}, {0x79, 1}, {0x6D, 16}, {0x2D, 15}, {0x00, 0},  {0x7C, 0}};
     for (const auto &c : cases) EXPECT_EQ(shapebitdepth(&c.code), c.bits) << int(c.code);
 }
 

@@ -32,7 +32,9 @@ class Text : public DrawFixture {
 // A 4-bit font: 'A' a 2 x 2 block of level 15, 'B' a column of levels 15 and 8, a space of
 // advance 4, and 'C' of level 15 one pixel wide.
 Bytes rampfont() {
-    return makefont({{32, 4, {}}, {'A', 3, {"ff", "ff"}}, {'B', 2, {"f", "8"}}, {'C', 2, {"f"}, 0, 1}}, 4, 3, 1);
+    return makefont(
+        {{32, 4, {}}, {'A', 3, {"ff", "ff"}}, {'B', 2, {"f", "8"}}, {'C', 2, {"f"}, 0, 1}}, 4, 3,
+        1);
 }
 
 } // namespace
@@ -105,7 +107,8 @@ TEST_F(Text, RampDrawerAndTheColourRamp) {
     EXPECT_NE(textcolours.ramp[3], 12345u);
     window(1, 1, 8);
     textcolour(300, 0);
-    EXPECT_EQ(textcolours.foreground, 0xFFFFFFFFu) << "an index above 255 is refused on 8-bit windows";
+    EXPECT_EQ(textcolours.foreground, 0xFFFFFFFFu)
+        << "an index above 255 is refused on 8-bit windows";
 }
 
 TEST_F(Text, BlendDrawerClipsThroughBlendpixel) {
@@ -166,7 +169,8 @@ TEST_F(Text, OneBitGlyphsOnEveryDepth) {
         textcolour(c.colour, 0);
         fortextat("A", 0, 0);
         // 'A' has its top row .###. one row below the text position.
-        EXPECT_EQ((std::vector<uint32_t>{pixel(0, 1), pixel(1, 1), pixel(2, 1), pixel(3, 1), pixel(4, 1)}),
+        EXPECT_EQ((std::vector<uint32_t>{pixel(0, 1), pixel(1, 1), pixel(2, 1), pixel(3, 1),
+                                         pixel(4, 1)}),
                   (std::vector<uint32_t>{0, c.colour, c.colour, c.colour, 0}))
             << c.bpp;
     }
@@ -174,8 +178,9 @@ TEST_F(Text, OneBitGlyphsOnEveryDepth) {
     textcolour(7, 0);
     setcliprect(2, 0, 8, 3);
     fortextat("A", 0, 0);
-    EXPECT_EQ((std::vector<uint32_t>{pixel(1, 1), pixel(2, 1), pixel(3, 1), pixel(0, 2), pixel(0, 3)}),
-              (std::vector<uint32_t>{0, 7, 7, 0, 0}));
+    EXPECT_EQ(
+        (std::vector<uint32_t>{pixel(1, 1), pixel(2, 1), pixel(3, 1), pixel(0, 2), pixel(0, 3)}),
+        (std::vector<uint32_t>{0, 7, 7, 0, 0}));
     window(6, 10, 4);
     const std::vector<uint32_t> before = pixels();
     fortextat("A", 0, 0);

@@ -58,9 +58,7 @@ TEST(Threads, RecordIsFilledBeforeTheFunctionRuns) {
 
 // A thread that waits until told, so its priority can be looked at from outside.
 EVENT release = nullptr;
-void waitsForRelease() {
-    waitevent(release);
-}
+void waitsForRelease() { waitevent(release); }
 
 TEST(Threads, PrioritiesOnTheLibraryScale) {
     release = createevent();
@@ -183,18 +181,10 @@ TEST(Events, SignalStatesByCase) {
         std::string answers, expected;
         for (const char *p = c.script; *p; p++) {
             switch (*p) {
-                case 's':
-                    setevent(ev);
-                    break;
-                case 'r':
-                    resetevent(ev);
-                    break;
-                case 'p':
-                    pulseevent(ev);
-                    break;
-                default:
-                    expected += *p;
-                    answers += static_cast<char>('0' + testevent(ev));
+                case 's': setevent(ev); break;
+                case 'r': resetevent(ev); break;
+                case 'p': pulseevent(ev); break;
+                default: expected += *p; answers += static_cast<char>('0' + testevent(ev));
             }
         }
         EXPECT_EQ(answers, expected) << c.name;

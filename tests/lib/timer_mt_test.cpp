@@ -17,29 +17,15 @@ namespace {
 std::vector<std::string> tickLog;
 std::atomic<int> listCalls{0}, hookCalls{0}, secCalls{0};
 
-void listLogger() {
-    tickLog.push_back("T" + std::to_string(tickcount.load()));
-}
-void hookLogger() {
-    tickLog.push_back("H");
-}
-void secLogger() {
-    tickLog.push_back("S");
-}
-void listCounter() {
-    listCalls++;
-}
-void hookCounter() {
-    hookCalls++;
-}
-void secCounter() {
-    secCalls++;
-}
+void listLogger() { tickLog.push_back("T" + std::to_string(tickcount.load())); }
+void hookLogger() { tickLog.push_back("H"); }
+void secLogger() { tickLog.push_back("S"); }
+void listCounter() { listCalls++; }
+void hookCounter() { hookCalls++; }
+void secCounter() { secCalls++; }
 
 // Distinct functions for filling lists.
-template <int N> void slotFunc() {
-    tickLog.push_back("F" + std::to_string(N));
-}
+template <int N> void slotFunc() { tickLog.push_back("F" + std::to_string(N)); }
 
 void stopEverything() {
     cleartimers();

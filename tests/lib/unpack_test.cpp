@@ -34,9 +34,7 @@ Decoded decode(const Bytes &packed, int32_t (*decoder)(const void *, int32_t, vo
     return d;
 }
 
-int32_t unpackquietfn(const void *p, int32_t n, void *o) {
-    return unpackquiet(p, n, o);
-}
+int32_t unpackquietfn(const void *p, int32_t n, void *o) { return unpackquiet(p, n, o); }
 
 class QuietReports : public ::testing::Test {
   protected:
@@ -220,9 +218,7 @@ TEST_F(QuietReports, StrictUnpackReportsUnknownCodesAndDamage) {
 
 namespace {
 
-std::string str(const Bytes &b) {
-    return std::string(b.begin(), b.end());
-}
+std::string str(const Bytes &b) { return std::string(b.begin(), b.end()); }
 
 Bytes packedwith(PACKMETHOD method, const Bytes &plain) {
     Bytes out;

@@ -13,7 +13,8 @@ namespace {
 class VideoWindows : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
+                             DISPLAYSETUP_SOFTWARE);
         ASSERT_TRUE(initgraphics(640, 480, 16));
     }
     static void TearDownTestSuite() { displaytest::finish(); }
@@ -26,7 +27,8 @@ class VideoWindows : public ::testing::Test {
     }
     // An off-screen video window whose pixel (x, y) holds x + 256 y.
     static WINDOW *pattern(int width, int height) {
-        WINDOW *w = videowindowdefadr(width, height, 0, 0, DDXSURF_OFFSCREEN | DDXSURF_SYSTEMMEMORY);
+        WINDOW *w =
+            videowindowdefadr(width, height, 0, 0, DDXSURF_OFFSCREEN | DDXSURF_SYSTEMMEMORY);
         EXPECT_NE(w, nullptr);
         if (!w || !setwindow(w)) return w;
         for (int y = 0; y < height; y++)
@@ -42,9 +44,9 @@ TEST_F(VideoWindows, MoveClipsAtTheTargetsEdges) {
     EXPECT_STREQ(memblockname(src), "VIDWIND");
     EXPECT_EQ(src->video, WINDOW_VIDEO);
     EXPECT_EQ(movevideowindow(src, &displaypage, -10, -5, 0), 1);
-    EXPECT_EQ(peek(&displaypage, 0, 0), 10u + 256 * 5);  // from (10, 5)
+    EXPECT_EQ(peek(&displaypage, 0, 0), 10u + 256 * 5); // from (10, 5)
     EXPECT_EQ(peek(&displaypage, 89, 44), 99u + 256 * 49);
-    EXPECT_EQ(peek(&displaypage, 90, 0), 0u);             // 90 x 45 pixels only
+    EXPECT_EQ(peek(&displaypage, 90, 0), 0u); // 90 x 45 pixels only
     EXPECT_EQ(peek(&displaypage, 0, 45), 0u);
     // The right and bottom edges are cut at the clip; nothing is left of a move outside it.
     displaypage.maxx = 620;
@@ -72,7 +74,8 @@ TEST_F(VideoWindows, CopyStretchesReadTakesAndFillClips) {
     EXPECT_EQ(copyvideowindow(src, 0, 0, 3, 1, &displaypage, 0, 100, 0x18000, 0), 1); // 3 -> 5 wide
     EXPECT_EQ(peek(&displaypage, 4, 100), 2u);
     EXPECT_EQ(peek(&displaypage, 5, 100), 0u);
-    EXPECT_EQ(copyvideowindow(src, 0, 0, 3, 1, &displaypage, 0, 0, 0x100, 0), 0); // rounds to nothing
+    EXPECT_EQ(copyvideowindow(src, 0, 0, 3, 1, &displaypage, 0, 0, 0x100, 0),
+              0); // rounds to nothing
 
     WINDOW *small = videowindowdefadr(20, 10, 0, 0, DDXSURF_OFFSCREEN | DDXSURF_SYSTEMMEMORY);
     ASSERT_NE(small, nullptr);
@@ -104,7 +107,8 @@ TEST_F(VideoWindows, MovesNeedVideoWindows) {
     EXPECT_EQ(fillvideowindow(memory, 0, 0, 1, 1, 0), 0);
     EXPECT_EQ(copyvideowindow(memory, 0, 0, 1, 1, &displaypage, 0, 0, 0x10000, 0), 0);
     fatalreports.store(1);
-    EXPECT_DEATH(movevideowindow(memory, &displaypage, 0, 0, 0), "movevideowindow - MUST BE CALLED WITH TWO VIDEO");
+    EXPECT_DEATH(movevideowindow(memory, &displaypage, 0, 0, 0),
+                 "movevideowindow - MUST BE CALLED WITH TWO VIDEO");
     fatalreports.store(0);
     deletewindow(memory);
 }
@@ -137,8 +141,8 @@ TEST_F(VideoWindows, MakingAndUpdating) {
     freevideowindow(&displaypage);
     EXPECT_EQ(rows[-1], users - 1);
     EXPECT_EQ(displaypage.id, 0u);
-    ASSERT_NE(makevideowindow(saved.width, saved.height, saved.rowbytes, saved.bpp, VIDWIN_DISPLAYPAGE,
-                              saved.bitmap, saved.surface),
+    ASSERT_NE(makevideowindow(saved.width, saved.height, saved.rowbytes, saved.bpp,
+                              VIDWIN_DISPLAYPAGE, saved.bitmap, saved.surface),
               nullptr);
     EXPECT_EQ(rows[-1], users);
 }

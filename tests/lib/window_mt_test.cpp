@@ -143,7 +143,8 @@ TEST_F(WindowThread, ARepeatCountQueuesNoMoreThanTheRingHolds) {
 int spyhandled = -1;
 intptr_t spyresult = 0;
 std::pair<uint32_t, WINHANDLER> spied{0, nullptr};
-int spy(WINDISPLAY *d, PLATWINDOW w, uint32_t m, uintptr_t first, intptr_t second, intptr_t *result) {
+int spy(WINDISPLAY *d, PLATWINDOW w, uint32_t m, uintptr_t first, intptr_t second,
+        intptr_t *result) {
     spyhandled = spied.second(d, w, m, first, second, result);
     spyresult = *result;
     return spyhandled;
@@ -211,8 +212,9 @@ TEST_F(WindowThread, DeactivationClearsTheKeysShowsTheCursorAndLiftsTheHook) {
     ASSERT_TRUE(settled());
     using P = std::pair<int, int>;
     // Each trapped key is offered on its press and its release.
-    EXPECT_EQ(trapped, (std::vector<P>{{0, 0x5B}, {0, 0x5B}, {0x1D, 0x01}, {0x1D, 0x01},
-                                       {0x38, 0x0F}, {0x38, 0x0F}}));
+    EXPECT_EQ(trapped,
+              (std::vector<P>{
+                  {0, 0x5B}, {0, 0x5B}, {0x1D, 0x01}, {0x1D, 0x01}, {0x38, 0x0F}, {0x38, 0x0F}}));
     EXPECT_EQ(keyheld(0x1E), 1);
     EXPECT_EQ(keyheld(0x5B), 0); // swallowed before the window saw it
     plat_showcursor(0);
@@ -266,7 +268,8 @@ TEST_F(WindowThread, FullScreenKeepsTheSaverOffSwallowsCommandsAndRefusesSuspens
 
     // Something switched the saver on again: a setting change switches it off.
     plat_setscreensaveractive(0, 1);
-    ASSERT_EQ(sendwinmessage(PLATMSG_SETTINGCHANGE, 0, reinterpret_cast<intptr_t>("Desktop"), 0), 1);
+    ASSERT_EQ(sendwinmessage(PLATMSG_SETTINGCHANGE, 0, reinterpret_cast<intptr_t>("Desktop"), 0),
+              1);
     ASSERT_TRUE(settled());
     EXPECT_EQ(plat_screensaveractive(0), 0);
 
@@ -386,7 +389,7 @@ TEST_F(WindowThread, MousePositionsAreClampedToTheLimits) {
     readmouse(&b, &x, &y);
     EXPECT_EQ((std::vector<int>{b, x, y}), (std::vector<int>{0, 100, 200}));
     plat_lastwarp(nullptr, nullptr, nullptr, &now);
-    EXPECT_EQ(now, warps); // inside the limits: the pointer is left alone
+    EXPECT_EQ(now, warps);               // inside the limits: the pointer is left alone
     EXPECT_EQ(mousex.load(), published); // published only by the mouse function
 
     plat_eventmousemove(window, 700, 200);

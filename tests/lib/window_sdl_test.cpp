@@ -163,7 +163,8 @@ void reportexit() {
 
 TEST_F(SdlWindow, AClosedWindowEndsTheProgramAboutTenTicksLater) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(closeandpump(), testing::ExitedWithCode(0), "close message 1, exit after 1[0-3] ticks");
+    EXPECT_EXIT(closeandpump(), testing::ExitedWithCode(0),
+                "close message 1, exit after 1[0-3] ticks");
 }
 
 } // namespace

@@ -15,13 +15,15 @@ namespace {
 
 std::vector<ZONE> redrawn; // clip rectangles the recording callback saw
 void recordredraw() {
-    redrawn.push_back({currentwindow.minx, currentwindow.miny, currentwindow.maxx - 1, currentwindow.maxy - 1});
+    redrawn.push_back(
+        {currentwindow.minx, currentwindow.miny, currentwindow.maxx - 1, currentwindow.maxy - 1});
 }
 
 class Zones : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
+                             DISPLAYSETUP_SOFTWARE);
         ASSERT_TRUE(initgraphics(320, 240, 16));
     }
     static void TearDownTestSuite() { displaytest::finish(); }
@@ -49,7 +51,9 @@ class Zones : public ::testing::Test {
     }
 };
 
-bool inside(const ZONE &z, int x, int y) { return x >= z.minx && x <= z.maxx && y >= z.miny && y <= z.maxy; }
+bool inside(const ZONE &z, int x, int y) {
+    return x >= z.minx && x <= z.maxx && y >= z.miny && y <= z.maxy;
+}
 
 TEST_F(Zones, OverlappingZonesMergeIntoDisjointPieces) {
     settle(donothing, 16);
@@ -62,7 +66,8 @@ TEST_F(Zones, OverlappingZonesMergeIntoDisjointPieces) {
     // Every point of either rectangle lies in exactly one piece; nothing else is covered.
     for (int y = -2; y < 18; y++)
         for (int x = -2; x < 18; x++) {
-            const bool want = (x >= 0 && x <= 9 && y >= 0 && y <= 9) || (x >= 5 && x <= 14 && y >= 5 && y <= 14);
+            const bool want =
+                (x >= 0 && x <= 9 && y >= 0 && y <= 9) || (x >= 5 && x <= 14 && y >= 5 && y <= 14);
             int covered = 0;
             for (const ZONE &z : out) covered += inside(z, x, y) ? 1 : 0;
             EXPECT_EQ(covered, want ? 1 : 0) << x << "," << y;
@@ -77,7 +82,7 @@ TEST_F(Zones, OverlappingZonesMergeIntoDisjointPieces) {
 TEST_F(Zones, MarkingZones) {
     settle(donothing, 8);
     zonerect(10, 20, 1, 1);
-    zonenew(); // never grown: empty, shows nothing
+    zonenew();            // never grown: empty, shows nothing
     zonerect(3, 3, 0, 5); // no area: nothing marked
     const std::vector<ZONE> now = list(0);
     ASSERT_EQ(now.size(), 3u);

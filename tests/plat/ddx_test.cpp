@@ -31,11 +31,13 @@ class Ddx : public ::testing::Test {
     // An exclusive object in width x height x bits.
     DDXOBJECT *fullscreen(int width, int height, int bits) {
         DDXOBJECT *o = object();
-        EXPECT_EQ(ddx_setcooperativelevel(o, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN), DDX_OK);
+        EXPECT_EQ(ddx_setcooperativelevel(o, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN),
+                  DDX_OK);
         EXPECT_EQ(ddx_setdisplaymode(o, width, height, bits, 0), DDX_OK);
         return o;
     }
-    static DDXSURFACE *surface(DDXOBJECT *o, uint32_t caps, int width = 0, int height = 0, int backs = 0) {
+    static DDXSURFACE *surface(DDXOBJECT *o, uint32_t caps, int width = 0, int height = 0,
+                               int backs = 0) {
         DDXSURFACEDESC desc{};
         desc.caps = caps | (backs ? DDXSURF_FLIP | DDXSURF_COMPLEX : 0);
         desc.width = width;
@@ -104,7 +106,8 @@ TEST_F(Ddx, FaultHooks) {
     EXPECT_EQ(ddx_createcount(), before + 2);
     ddx_failhardware(0);
     DDXOBJECT *o = object();
-    ASSERT_EQ(ddx_setcooperativelevel(o, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN), DDX_OK);
+    ASSERT_EQ(ddx_setcooperativelevel(o, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN),
+              DDX_OK);
     ddx_refusemode(640, 480, 16, 1);
     EXPECT_EQ(ddx_setdisplaymode(o, 640, 480, 16, 0), DDXERR_UNSUPPORTEDMODE);
     EXPECT_EQ(ddx_setdisplaymode(o, 640, 480, 8, 0), DDX_OK);
@@ -116,13 +119,15 @@ TEST_F(Ddx, FaultHooks) {
 TEST_F(Ddx, ExclusiveLevelRules) {
     DDXOBJECT *a = object(), *b = object();
     EXPECT_EQ(ddx_setcooperativelevel(a, FAKEWINDOW, DDXCOOP_EXCLUSIVE), DDXERR_INVALIDPARAMS);
-    EXPECT_EQ(ddx_setcooperativelevel(a, 0, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN), DDXERR_INVALIDPARAMS);
+    EXPECT_EQ(ddx_setcooperativelevel(a, 0, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN),
+              DDXERR_INVALIDPARAMS);
     // Modes change only for the exclusive object; a primary needs a level first.
     EXPECT_EQ(ddx_setdisplaymode(a, 640, 480, 16, 0), DDXERR_NOEXCLUSIVEMODE);
     DDXSURFACEDESC primary{DDXSURF_PRIMARY, 0, 0, 0, 0, {}, 0};
     DDXSURFACE *s = nullptr;
     EXPECT_EQ(ddx_createsurface(a, &primary, &s), DDXERR_NOCOOPERATIVELEVELSET);
-    ASSERT_EQ(ddx_setcooperativelevel(a, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN), DDX_OK);
+    ASSERT_EQ(ddx_setcooperativelevel(a, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN),
+              DDX_OK);
     EXPECT_EQ(ddx_setcooperativelevel(b, FAKEWINDOW, DDXCOOP_EXCLUSIVE | DDXCOOP_FULLSCREEN),
               DDXERR_EXCLUSIVEMODEALREADYSET);
     ASSERT_EQ(ddx_setcooperativelevel(b, FAKEWINDOW, DDXCOOP_NORMAL), DDX_OK);
@@ -347,7 +352,9 @@ TEST_F(Ddx, WindowedPrimaryShowsTheClientArea) {
     wd.y = 50;
     wd.width = 64;
     wd.height = 48;
-    wd.proc = [](PLATWINDOW w, uint32_t m, uintptr_t f, intptr_t s) { return plat_defwindowproc(w, m, f, s); };
+    wd.proc = [](PLATWINDOW w, uint32_t m, uintptr_t f, intptr_t s) {
+        return plat_defwindowproc(w, m, f, s);
+    };
     const PLATWINDOW window = plat_createwindow(&wd);
     ASSERT_NE(window, 0u);
     DDXOBJECT *o = object();

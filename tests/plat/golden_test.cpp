@@ -17,11 +17,13 @@ TEST(Golden, RoundTripToleranceAndMismatchFiles) {
     std::filesystem::create_directories(dir / "golden");
 
     // 3 x 2 pixels in rows of 4 words: the fourth word of each row is not part of the picture.
-    std::vector<uint32_t> picture = {0x112233, 0xFF0000, 0x00FF00, 0xDEAD, 0x0000FF, 0xFFFFFF, 0x000000, 0xBEEF};
+    std::vector<uint32_t> picture = {0x112233, 0xFF0000, 0x00FF00, 0xDEAD,
+                                     0x0000FF, 0xFFFFFF, 0x000000, 0xBEEF};
     ASSERT_TRUE(qvtest::writepng(dir / "golden" / "tiny.png", picture.data(), 3, 2, 16));
     qvtest::Picture back;
     ASSERT_TRUE(qvtest::readpng(dir / "golden" / "tiny.png", back));
-    EXPECT_EQ(back.pixels, (std::vector<uint32_t>{0x112233, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000}));
+    EXPECT_EQ(back.pixels,
+              (std::vector<uint32_t>{0x112233, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000}));
 
     EXPECT_TRUE(qvtest::matchesgolden("tiny", picture.data(), 3, 2, 16));
     picture[1] = 0xFD0202; // within 2

@@ -69,8 +69,9 @@ TEST(Host, ModuleLoaderMapsDllNamesToSharedObjects) {
     ASSERT_NE(libm, nullptr) << plat_moduleerror();
     plat_freemodule(libm);
     std::string found;
-    for (const char *p : {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6",
-                          "/lib64/libm.so.6", "/usr/lib/libm.so.6", "/lib/aarch64-linux-gnu/libm.so.6"})
+    for (const char *p :
+         {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6",
+          "/lib64/libm.so.6", "/usr/lib/libm.so.6", "/lib/aarch64-linux-gnu/libm.so.6"})
         if (std::filesystem::exists(p)) found = p;
     if (found.empty()) GTEST_SKIP() << "no libm.so.6 in the usual folders";
     std::filesystem::create_symlink(found, dir / "mathlib.so");

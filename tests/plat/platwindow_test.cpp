@@ -191,9 +191,9 @@ TEST_F(PlatWindow, TranslationMakesCharactersUnderTheModifiers) {
         const char *text;
     };
     const Case cases[] = {
-        {{}, 0x1E, "a"},     {{0x2A}, 0x1E, "A"},    {{}, 0x02, "1"},     {{0x36}, 0x02, "!"},
-        {{}, 0x1C, "\r"},    {{}, 0x0E, "\b"},       {{}, 0x39, " "},     {{0x1D}, 0x1E, "\x01"},
-        {{}, 0x35, "/"},     {{0x2A}, 0x35, "?"},    {{}, 0x48, ""},      {{}, 0x3B, ""},
+        {{}, 0x1E, "a"},          {{0x2A}, 0x1E, "A"}, {{}, 0x02, "1"}, {{0x36}, 0x02, "!"},
+        {{}, 0x1C, "\r"},         {{}, 0x0E, "\b"},    {{}, 0x39, " "}, {{0x1D}, 0x1E, "\x01"},
+        {{}, 0x35, "/"},          {{0x2A}, 0x35, "?"}, {{}, 0x48, ""},  {{}, 0x3B, ""},
         {{0x1D, 0x38}, 0x1E, ""},
     };
     for (const Case &c : cases) {
@@ -379,7 +379,7 @@ TEST(PlatScale, PointsScaleWithProportionsKeptAndRoundTrip) {
         int rw, rh, lw, lh, x, y, sx, sy;
     };
     const Case cases[] = {
-        {640, 480, 640, 480, 17, 33, 17, 33},      // same size: unchanged
+        {640, 480, 640, 480, 17, 33, 17, 33},       // same size: unchanged
         {1280, 960, 640, 480, 1279, 959, 639, 479}, // twice as large
         {1024, 768, 640, 480, 512, 384, 320, 240},  // 1.6 times
         {1920, 1080, 640, 480, 240, 0, 0, 0},       // pillar-boxed: 240 px bars left and right

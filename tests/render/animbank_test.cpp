@@ -107,15 +107,22 @@ TEST_F(AnimBank, BrokenBanksAreRefusedAndThePreviousStays) {
     };
     const Case cases[] = {
         {"too short", [](std::vector<uint8_t> &b) { b.resize(ANIM_BODYAREA6 - 1); }},
-        {"player skeleton of 19 joints", [](std::vector<uint8_t> &b) { put32(b, ANIM_SKELTABLE + 12, 19); }},
+        {"player skeleton of 19 joints",
+         [](std::vector<uint8_t> &b) { put32(b, ANIM_SKELTABLE + 12, 19); }},
         {"a parent loop", [](std::vector<uint8_t> &b) { put16(b, ANIM_AREAP + 2, 1); }},
-        {"parent table outside area P", [](std::vector<uint8_t> &b) { put32(b, ANIM_SKELTABLE + 28, 70); }},
+        {"parent table outside area P",
+         [](std::vector<uint8_t> &b) { put32(b, ANIM_SKELTABLE + 28, 70); }},
         {"rate 0", [](std::vector<uint8_t> &b) { put16(b, ANIM_HEADERS + 16 * 9 + 2, 0); }},
         {"no keyframes", [](std::vector<uint8_t> &b) { put16(b, ANIM_HEADERS + 16 * 9 + 6, 0); }},
         {"17 joints", [](std::vector<uint8_t> &b) { put16(b, ANIM_HEADERS + 16 * 9, 17); }},
-        {"a part-only flag", [](std::vector<uint8_t> &b) { put16(b, ANIM_HEADERS + 16 * 9 + 4, ANIM_LOCKED); }},
-        {"table outside area K", [](std::vector<uint8_t> &b) { put32(b, ANIM_HEADERS + 16 * 9 + 12, ANIM_AREAD - ANIM_AREAK); }},
-        {"keyframe outside area D", [](std::vector<uint8_t> &b) { put32(b, ANIM_AREAK, ANIM_BODYRECORDS - ANIM_AREAD); }},
+        {"a part-only flag",
+         [](std::vector<uint8_t> &b) { put16(b, ANIM_HEADERS + 16 * 9 + 4, ANIM_LOCKED); }},
+        {"table outside area K",
+         [](std::vector<uint8_t> &b) {
+             put32(b, ANIM_HEADERS + 16 * 9 + 12, ANIM_AREAD - ANIM_AREAK);
+         }},
+        {"keyframe outside area D",
+         [](std::vector<uint8_t> &b) { put32(b, ANIM_AREAK, ANIM_BODYRECORDS - ANIM_AREAD); }},
         {"runs past the end of area D",
          [](std::vector<uint8_t> &b) {
              put32(b, ANIM_AREAK, ANIM_BODYRECORDS - ANIM_AREAD - 2);
@@ -136,7 +143,8 @@ TEST_F(AnimBank, BrokenBanksAreRefusedAndThePreviousStays) {
          }},
         {"a body model vertex count that its joints do not hold",
          [](std::vector<uint8_t> &b) { put32(b, ANIM_BODYRECORDS + 40 * 5, 3 << 16); }},
-        {"a body model skeleton 3", [](std::vector<uint8_t> &b) { put32(b, ANIM_BODYRECORDS + 40 * 5, 3); }},
+        {"a body model skeleton 3",
+         [](std::vector<uint8_t> &b) { put32(b, ANIM_BODYRECORDS + 40 * 5, 3); }},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> b = good.bytes();
@@ -200,7 +208,9 @@ TEST_F(AnimBank, PitcherBankNames) {
         const char *name;
         int id;
     };
-    const Case cases[] = {{0, 7, 0, "yp0007.mot", 7}, {12, 3, 0, "yp1203.mot", 1203}, {0, 0, 0, "yp0000.mot", 0},
+    const Case cases[] = {{0, 7, 0, "yp0007.mot", 7},
+                          {12, 3, 0, "yp1203.mot", 1203},
+                          {0, 0, 0, "yp0000.mot", 0},
                           {40, 41, 1, "yp0006.mot", 6}};
     for (const Case &c : cases) {
         ratinga = c.a;
@@ -269,7 +279,8 @@ TEST_F(AnimBank, InitActorsGivesEveryPartItsStartAndPoseBuffers) {
     EXPECT_EQ(p->skeleton, 1u);
     // Buffers: player 3 starts at running joint 60 of 476.
     EXPECT_EQ(ANIM_JointAngles(p), reinterpret_cast<int16_t *>(ANIM_animAngles + 8 * 60));
-    EXPECT_EQ(reinterpret_cast<uint8_t *>(ANIM_BoneMatrices(p)), ANIM_animAngles + 16 * 476 + 48 * 60);
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(ANIM_BoneMatrices(p)),
+              ANIM_animAngles + 16 * 476 + 48 * 60);
     EXPECT_EQ(memblocksize(ANIM_animAngles), 64 * 476);
     // Umpires: the random draws all 1023 give body 1.0 and width 1.4.
     const ANIM_Part *u = player(21);

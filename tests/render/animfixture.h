@@ -62,7 +62,9 @@ inline void put16(std::vector<uint8_t> &b, size_t at, int v) {
     b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 inline void put32(std::vector<uint8_t> &b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; i++) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; i++)
+        b[at + static_cast<size_t>(i)] =
+            static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 // The main bank: skeleton 0 one joint, 1 a chain of 20 joints 16 quarter units apart along
@@ -115,7 +117,8 @@ struct MainBank {
             put32(b, at + 12, table[static_cast<size_t>(s.sharetable >= 0 ? s.sharetable : id)]);
         }
         // Every body model: skeleton 0, no vertices; its one joint count is 0.
-        for (int m = 0; m < ANIM_BODYMODELS; m++) put32(b, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m), 0);
+        for (int m = 0; m < ANIM_BODYMODELS; m++)
+            put32(b, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m), 0);
         return b;
     }
 };
@@ -152,7 +155,9 @@ inline std::vector<uint8_t> pitcherbank(const std::vector<Seq> &seqs) {
     return b;
 }
 
-inline std::string bytestring(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
+inline std::string bytestring(const std::vector<uint8_t> &b) {
+    return std::string(b.begin(), b.end());
+}
 
 // Writes a bank, loads it, and resets the parts; the stand-in actors' parts are the ones the
 // tests drive.
@@ -161,7 +166,8 @@ inline void heap() {
     if (!ramheapexists()) initram();
 }
 
-inline bool loadmain(const qvtest::TempDir &dir, const MainBank &bank, const char *name = "bb99mot.mot") {
+inline bool loadmain(const qvtest::TempDir &dir, const MainBank &bank,
+                     const char *name = "bb99mot.mot") {
     heap();
     qvtest::writefile(dir / name, bytestring(bank.bytes()));
     if (!ANIM_LoadMotionBankFile((dir / name).c_str())) return false;

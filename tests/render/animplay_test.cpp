@@ -42,7 +42,9 @@ class AnimPlay : public ::testing::Test {
     void stepto(ANIM_Part *p, int frame) {
         while (p->frame < frame) ANIM_AdvanceFrame(p, ANIM_ActorPosition(p));
     }
-    int16_t angle(ANIM_Part *p, int joint, int axis) { return ANIM_JointAngles(p)[4 * joint + axis]; }
+    int16_t angle(ANIM_Part *p, int joint, int axis) {
+        return ANIM_JointAngles(p)[4 * joint + axis];
+    }
     qvtest::TempDir dir;
     MainBank bank;
 };
@@ -63,7 +65,8 @@ TEST_F(AnimPlay, AnglesStepTheShorterWayRound) {
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case &c = cases[i];
         Seq &s = bank.seq(static_cast<int>(10 + i));
-        s.keys = {Key::make(20, 0).angle(5, 1, c.from), Key::make(20, 3).angle(5, 1, c.to - c.from)};
+        s.keys = {Key::make(20, 0).angle(5, 1, c.from),
+                  Key::make(20, 3).angle(5, 1, c.to - c.from)};
     }
     load();
     for (size_t i = 0; i < std::size(cases); i++) {
@@ -82,7 +85,8 @@ TEST_F(AnimPlay, AnglesStepTheShorterWayRound) {
 // Sequence 0's tag at tick 1 (the crowd's swing cue) fires once, reached step by step or
 // jumped past in one evaluation; never during a replay.
 TEST_F(AnimPlay, ATagFiresOnceAtItsTick) {
-    bank.seq(0).keys = {Key::make(20, 0), Key::make(20, 0, true), Key::make(20, 3), Key::make(20, 3)};
+    bank.seq(0).keys = {Key::make(20, 0), Key::make(20, 0, true), Key::make(20, 3),
+                        Key::make(20, 3)};
     load();
     ANIM_Part *p = player();
     ANIM_StartSequence(p, 0, 0, 0);
@@ -112,7 +116,8 @@ TEST_F(AnimPlay, ATagFiresOnceAtItsTick) {
 // The tag at the end of a keyframe that is being stepped (sequence 0 at 5: event bit 1)
 // fires when the keyframe's end is reached.
 TEST_F(AnimPlay, ATagInsideASteppedKeyframeWaitsForItsEnd) {
-    bank.seq(0).keys = {Key::make(20, 0), Key::make(20, 0), Key::make(20, 2, true), Key::make(20, 2)};
+    bank.seq(0).keys = {Key::make(20, 0), Key::make(20, 0), Key::make(20, 2, true),
+                        Key::make(20, 2)};
     load();
     ANIM_Part *p = player();
     ANIM_StartSequence(p, 0, 0, 0);
@@ -311,7 +316,8 @@ TEST_F(AnimPlay, RootTravelAndTicksRemaining) {
 
 // An absolute root carries the actor; a wall in the way or a replay holds him.
 TEST_F(AnimPlay, AnAbsoluteRootMovesTheActor) {
-    bank.seq(70).keys = {Key::make(20, 0), Key::make(20, 2).root(0, 0, 64), Key::make(20, 2).root(0, 0, 64)};
+    bank.seq(70).keys = {Key::make(20, 0), Key::make(20, 2).root(0, 0, 64),
+                         Key::make(20, 2).root(0, 0, 64)};
     bank.seq(70).flags = static_cast<uint16_t>(ANIM_ABSROOT);
     load();
     ANIM_Part *p = player();

@@ -19,8 +19,8 @@ class MotionData : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         out = new qvtest::TempDir();
-        built = runprogram({(qvtest::bindir() / "qvdata").string(), "--source", std::string(QV_SOURCE_DIR) + "/data", "--out",
-                            out->path().string()},
+        built = runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                            std::string(QV_SOURCE_DIR) + "/data", "--out", out->path().string()},
                            out->path());
     }
     static void TearDownTestSuite() {
@@ -91,22 +91,25 @@ TEST_F(MotionData, TheCheckerPassesTheBanksAndCatchesABrokenOne) {
 
     // A copy whose run (108) no longer loops, and whose pitcher bank lost its second tag.
     qvtest::TempDir broken;
-    for (const auto &e : fs::directory_iterator(data())) fs::copy_file(e.path(), broken / e.path().filename().string());
+    for (const auto &e : fs::directory_iterator(data()))
+        fs::copy_file(e.path(), broken / e.path().filename().string());
     std::string bank = qvtest::readfile(broken / "bb99mot.mot");
     bank[ANIM_HEADERS + 16 * 108 + 4] = static_cast<char>(bank[ANIM_HEADERS + 16 * 108 + 4] & ~1);
     qvtest::writefile(broken / "bb99mot.mot", bank);
     qvtest::writefile(broken / "bb99motx.mot", bank);
     const qvtest::RunResult bad = runprogram({checker, broken.path().string()}, out->path());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.output.find("sequence 108 must carry flags 0x1"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("sequence 108 must carry flags 0x1"), std::string::npos)
+        << bad.output;
 }
 
 TEST_F(MotionData, TheContactSheetDrawsPages) {
     ASSERT_EQ(built.status, 0) << built.output;
     qvtest::TempDir sheet;
-    const qvtest::RunResult r = runprogram({(qvtest::bindir() / "motionsheet").string(), data().string(),
-                                            sheet.path().string(), "--only", "0", "123", "163", "0x8000"},
-                                           out->path());
+    const qvtest::RunResult r =
+        runprogram({(qvtest::bindir() / "motionsheet").string(), data().string(),
+                    sheet.path().string(), "--only", "0", "123", "163", "0x8000"},
+                   out->path());
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string png = qvtest::readfile(sheet / "only.png");
     ASSERT_GT(png.size(), 1000u);
@@ -123,7 +126,8 @@ TEST_F(MotionData, BrokenSourcesStopTheBuild) {
     const Case cases[] = {
         {"an unknown pose", "sequence 0 again\n  key 0 nosuchpose\n", "defined twice"},
         {"a bad pose line", "pose broken\n  elbow 1 2 3\n", "unknown joint or pose line elbow"},
-        {"a tag outside its keyframes", "sequence 12 spare\n  key 0 stand\n  key 9 stand\n  tag 40\n", "tag 40"},
+        {"a tag outside its keyframes",
+         "sequence 12 spare\n  key 0 stand\n  key 9 stand\n  tag 40\n", "tag 40"},
     };
     for (const Case &c : cases) {
         qvtest::TempDir src;
@@ -138,8 +142,8 @@ TEST_F(MotionData, BrokenSourcesStopTheBuild) {
         }
         qvtest::writefile(src / "motion" / "99broken.txt", c.append);
         qvtest::TempDir dest;
-        const qvtest::RunResult r = runprogram({(qvtest::bindir() / "qvdata").string(), "--source", src.path().string(), "--out",
-                                                dest.path().string()},
+        const qvtest::RunResult r = runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                                                src.path().string(), "--out", dest.path().string()},
                                                dest.path());
         EXPECT_NE(r.status, 0) << c.what;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;

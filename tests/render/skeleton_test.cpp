@@ -12,15 +12,15 @@ TEST(Mound, HeightsFromTheCentreOut) {
         int32_t x, z, height;
     };
     const Case cases[] = {
-        {-685, 685, 17},  // the centre
-        {-685, 717, 17},  // 32 from it
-        {-685, 785, 6},   // 100: (2448 - 1700) / 112
-        {-585, 685, 6},   // 100 along x
-        {-685, 828, 0},   // 143 rounds to 0
-        {-541, 685, 0},   // 144 and beyond
-        {-840, 685, 0},   // outside the square, though only 155 away
-        {-540, 700, 0},   // just outside the square
-        {0, 0, 0},        // home plate
+        {-685, 685, 17}, // the centre
+        {-685, 717, 17}, // 32 from it
+        {-685, 785, 6},  // 100: (2448 - 1700) / 112
+        {-585, 685, 6},  // 100 along x
+        {-685, 828, 0},  // 143 rounds to 0
+        {-541, 685, 0},  // 144 and beyond
+        {-840, 685, 0},  // outside the square, though only 155 away
+        {-540, 700, 0},  // just outside the square
+        {0, 0, 0},       // home plate
     };
     for (const Case &c : cases) {
         const int32_t p[3] = {c.x, 0, c.z};

@@ -67,11 +67,16 @@ TEST(InstallPaths, Builders) {
     const struct {
         const char *(*build)(const char *);
         const char *want;
-    } cases[] = {{INSTALL_DataPath, "D\\n"},         {INSTALL_IntroPath, "I\\n"},
-                 {INSTALL_FrontEndPath, "F\\n"},     {INSTALL_SoftwareTeamPath, "ST\\n"},
-                 {INSTALL_SoftwareStadPath, "SS\\n"}, {INSTALL_HardwareTeamPath, "VT\\n"},
-                 {INSTALL_HardwareStadPath, "VS\\n"}, {INSTALL_PbypPath, "P\\n"},
-                 {INSTALL_SupportPath, "SU\\n"},     {INSTALL_SfxPath, "X\\n"},
+    } cases[] = {{INSTALL_DataPath, "D\\n"},
+                 {INSTALL_IntroPath, "I\\n"},
+                 {INSTALL_FrontEndPath, "F\\n"},
+                 {INSTALL_SoftwareTeamPath, "ST\\n"},
+                 {INSTALL_SoftwareStadPath, "SS\\n"},
+                 {INSTALL_HardwareTeamPath, "VT\\n"},
+                 {INSTALL_HardwareStadPath, "VS\\n"},
+                 {INSTALL_PbypPath, "P\\n"},
+                 {INSTALL_SupportPath, "SU\\n"},
+                 {INSTALL_SfxPath, "X\\n"},
                  {INSTALL_UserPath, "\\n"}};
     for (const auto &c : cases) EXPECT_STREQ(c.build("n"), c.want);
     // The result buffer is shared: a builder call overwrites the previous result.

@@ -13,9 +13,9 @@
 namespace {
 
 struct Turn {
-    int answer;        // what the front end answers
-    bool demo = false; // the front end has set up a demo game
-    int movie = 0;     // the attract movie's answer: non-zero when interrupted
+    int answer;                      // what the front end answers
+    bool demo = false;               // the front end has set up a demo game
+    int movie = 0;                   // the attract movie's answer: non-zero when interrupted
     uint8_t run = GAME_RUN_FINISHED; // how the game ends
 };
 
@@ -62,16 +62,16 @@ class ModeLoop : public testing::Test {
 
 TEST_F(ModeLoop, ModeStatesAndAttractClips) {
     script = {
-        {1},                            // a game that runs to its end
-        {2, true},                      // attract from the menus: clip 0, demo to its end
-        {2, true},                      // attract goes on: clip 1
-        {2, true},                      // clip 2
-        {2, true},                      // clip 3
-        {2, true},                      // clip 0 again
-        {2, true, 1},                   // clip 1, interrupted
-        {0},                            // nothing chosen: called again, same state
+        {1},                               // a game that runs to its end
+        {2, true},                         // attract from the menus: clip 0, demo to its end
+        {2, true},                         // attract goes on: clip 1
+        {2, true},                         // clip 2
+        {2, true},                         // clip 3
+        {2, true},                         // clip 0 again
+        {2, true, 1},                      // clip 1, interrupted
+        {0},                               // nothing chosen: called again, same state
         {1, false, 0, GAME_RUN_ABANDONED}, // a quit game
-        {2, true},                      // attract from the menus restarts at clip 0
+        {2, true},                         // attract from the menus restarts at clip 0
         {2, true, 0, GAME_RUN_ABANDONED},  // clip 1; the demo game was quit
     };
     run();

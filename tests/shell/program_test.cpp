@@ -19,7 +19,8 @@ TEST(Program, WithoutInstallDatSaysSoAndFails) {
     TempDir dir;
     const auto r = qvtest::runprogram({program()}, dir.path(), {instancetag("notinstalled")});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find("Quorvane has not been properly installed."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Quorvane has not been properly installed."), std::string::npos)
+        << r.output;
 }
 
 TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
@@ -34,9 +35,9 @@ TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
 
 TEST(Program, StartsUpAndReachesTheFrontEnd) {
     TempDir dir;
-    const auto build = qvtest::runprogram(
-        {(qvtest::bindir() / "qvdata").string(), "--source", QV_SOURCE_DIR "/data", "--out", dir.path().string()},
-        dir.path());
+    const auto build = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                                           QV_SOURCE_DIR "/data", "--out", dir.path().string()},
+                                          dir.path());
     ASSERT_EQ(build.status, 0) << build.output;
     const auto r = qvtest::runprogram({program()}, dir.path(), {instancetag("startup")});
     EXPECT_EQ(r.status, 0) << r.output;

@@ -42,8 +42,8 @@ void broken(const char *fmt, ...) {
 struct Keys {
     std::vector<int> ends;
     std::vector<bool> tagged;
-    int rootx = 0, rootz = 0;          // the root's x and z at the end (bank values)
-    int firstx = 0, firstz = 0;        // and in the first keyframe
+    int rootx = 0, rootz = 0;   // the root's x and z at the end (bank values)
+    int firstx = 0, firstz = 0; // and in the first keyframe
 };
 
 Keys keysof(int id) {
@@ -86,8 +86,10 @@ bool hastag(int id, int tick) {
 
 const char *name(int id) {
     static char buf[16];
-    if (id & ANIM_PITCHERBIT) std::snprintf(buf, sizeof buf, "0x%04x", id);
-    else std::snprintf(buf, sizeof buf, "%d", id);
+    if (id & ANIM_PITCHERBIT)
+        std::snprintf(buf, sizeof buf, "0x%04x", id);
+    else
+        std::snprintf(buf, sizeof buf, "%d", id);
     return buf;
 }
 
@@ -124,20 +126,24 @@ struct Player {
 
 void requirelength(int id, int frames, const char *why) {
     const int length = ANIM_GetSequenceLength(id);
-    if (length < frames) broken("sequence %s is %d ticks; %s needs at least %d", name(id), length, why, frames);
+    if (length < frames)
+        broken("sequence %s is %d ticks; %s needs at least %d", name(id), length, why, frames);
 }
 
 void requireflags(int id, uint32_t set, uint32_t clear, const char *what) {
     const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
     if (!h) return;
-    if ((h->flags & set) != set) broken("sequence %s must carry flags 0x%x (%s)", name(id), set, what);
-    if (h->flags & clear) broken("sequence %s must not carry flags 0x%x (%s)", name(id), clear, what);
+    if ((h->flags & set) != set)
+        broken("sequence %s must carry flags 0x%x (%s)", name(id), set, what);
+    if (h->flags & clear)
+        broken("sequence %s must not carry flags 0x%x (%s)", name(id), clear, what);
 }
 
 // The throwing hand moves toward the target at the release: target direction in the
 // character frame (x right, z forward at facing 0).
 void requirerelease(int id, int release, double dx, double dz, double least) {
-    if (!hastag(id, release)) broken("throw %s has no tag at its release frame %d", name(id), release);
+    if (!hastag(id, release))
+        broken("throw %s has no tag at its release frame %d", name(id), release);
     requirelength(id, release + 2, "the release frame");
     if (ANIM_GetSequenceLength(id) < release + 2 || release < 3) return;
     Player p(id);
@@ -147,14 +153,17 @@ void requirerelease(int id, int release, double dx, double dz, double least) {
     const double len = std::hypot(dx, dz);
     const double along = ((b[0] - a[0]) * dx + (b[2] - a[2]) * dz) / len / 3.0;
     if (along < least)
-        broken("throw %s: at its release frame %d the hand moves %.1f units a tick toward the target; at least %.1f",
-               name(id), release, along, least);
+        broken(
+            "throw %s: at its release frame %d the hand moves %.1f units a tick toward the target; at least %.1f",
+            name(id), release, along, least);
 }
 
 void checkmain() {
     const ANIM_Skeleton *s1 = ANIM_GetSkeleton(1), *s2 = ANIM_GetSkeleton(2);
-    if (!s1 || s1->joints != ANIM_PLAYERJOINTS) broken("the player skeleton must have %d joints", ANIM_PLAYERJOINTS);
-    if (!s2 || s2->joints != ANIM_UMPIREJOINTS) broken("the umpire skeleton must have %d joints", ANIM_UMPIREJOINTS);
+    if (!s1 || s1->joints != ANIM_PLAYERJOINTS)
+        broken("the player skeleton must have %d joints", ANIM_PLAYERJOINTS);
+    if (!s2 || s2->joints != ANIM_UMPIREJOINTS)
+        broken("the umpire skeleton must have %d joints", ANIM_UMPIREJOINTS);
 
     // Every sequence: a player or umpire skeleton, a rate above 0, frames to play.
     for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
@@ -165,15 +174,17 @@ void checkmain() {
         }
         const bool umpire = id >= 160 && id <= 167;
         if (h->joints != (umpire ? ANIM_UMPIREJOINTS : ANIM_PLAYERJOINTS))
-            broken("sequence %d has %d joints; it is for %s", id, h->joints, umpire ? "umpires" : "players");
+            broken("sequence %d has %d joints; it is for %s", id, h->joints,
+                   umpire ? "umpires" : "players");
         if (h->rate == 0) broken("sequence %d has rate 0", id);
         if (ANIM_GetSequenceLength(id) < 2) broken("sequence %d is shorter than two ticks", id);
         const Keys k = keysof(id);
         if (h->flags & ANIM_ABSROOT && (k.firstx != 0 || k.firstz != 0))
             broken("sequence %d moves the actor but its first keyframe puts the root off him", id);
-        if (!(h->flags & (ANIM_LOOP | ANIM_ABSROOT)) && (h->travelx != -(k.rootx - k.firstx) || h->travelz != k.rootz - k.firstz))
-            broken("sequence %d: its header travel (%d, %d) is not where its root goes (%d, %d)", id, h->travelx,
-                   h->travelz, -(k.rootx - k.firstx), k.rootz - k.firstz);
+        if (!(h->flags & (ANIM_LOOP | ANIM_ABSROOT)) &&
+            (h->travelx != -(k.rootx - k.firstx) || h->travelz != k.rootz - k.firstz))
+            broken("sequence %d: its header travel (%d, %d) is not where its root goes (%d, %d)",
+                   id, h->travelx, h->travelz, -(k.rootx - k.firstx), k.rootz - k.firstz);
     }
 
     // The tags the dispatcher acts on sit where it expects them.
@@ -187,8 +198,11 @@ void checkmain() {
                                 {84, 52, 71, 77, 17, 63, 40, 52, 46, 90, 34, 77},
                                 {85, 53, 72, 78, 18, 64, 41, 53, 47, 91, 35, 78}};
     for (int kind = 0; kind < 4; kind++)
-        for (int s : stances[kind]) requireflags(s, ANIM_BAT | (kind == 0 ? ANIM_LOOP : 0), kind == 0 ? 0 : ANIM_LOOP, "batting");
-    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 27, 28, 29, 92, 93, 94}) requireflags(s, ANIM_BAT, ANIM_LOOP, "batting, ends");
+        for (int s : stances[kind])
+            requireflags(s, ANIM_BAT | (kind == 0 ? ANIM_LOOP : 0), kind == 0 ? 0 : ANIM_LOOP,
+                         "batting");
+    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 27, 28, 29, 92, 93, 94})
+        requireflags(s, ANIM_BAT, ANIM_LOOP, "batting, ends");
     requirelength(0, 16, "the contact swing's follow-through at 15");
     requirelength(2, 14, "the power swing's follow-through at 13");
     // A swing reaches the plate: the barrel end sweeps toward the pitcher (forward, +z)
@@ -198,7 +212,8 @@ void checkmain() {
         int32_t a[3], b[3];
         p.at(2, ANIM_J_BAT, a);
         p.at(5, ANIM_J_BAT, b);
-        if (b[2] - a[2] < 2) broken("swing %d: the hands do not come through between ticks 2 and 5", s);
+        if (b[2] - a[2] < 2)
+            broken("swing %d: the hands do not come through between ticks 2 and 5", s);
     }
 
     // Runs and walks loop and carry the runner forward; brakes, slides, the dive and the
@@ -207,7 +222,8 @@ void checkmain() {
         requireflags(s, ANIM_LOOP, ANIM_ABSROOT, "a run or walk lap");
         const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(s);
         if (h && (h->travelz < 64 || std::abs(h->travelx) > h->travelz / 4))
-            broken("run %d travels (%d, %d) a lap; it must carry the runner forward", s, h->travelx, h->travelz);
+            broken("run %d travels (%d, %d) a lap; it must carry the runner forward", s, h->travelx,
+                   h->travelz);
     }
     int32_t tx, tz;
     for (int s : {112, 114, 123, 214, 146}) {
@@ -217,7 +233,8 @@ void checkmain() {
     for (int s : {100, 101}) {
         requireflags(s, ANIM_ABSROOT, ANIM_LOOP, "a lead shuffle moves the runner");
         ANIM_GetRootTravel(s, &tx, &tz);
-        if (std::abs(tx) < 16) broken("shuffle %d moves %d units sideways; a step is wanted", s, tx);
+        if (std::abs(tx) < 16)
+            broken("shuffle %d moves %d units sideways; a step is wanted", s, tx);
     }
     ANIM_GetRootTravel(100, &tx, &tz);
     int32_t tx2, tz2;
@@ -243,7 +260,10 @@ void checkmain() {
             p.at(t.frame, j, q);
             best = std::min(best, static_cast<int32_t>(std::hypot(q[0] - tx, q[2] - tz)));
         }
-        if (best > 13) broken("slide %d: at its touch frame %d the nearest hand or foot is %d units from the base", t.seq, t.frame, best);
+        if (best > 13)
+            broken(
+                "slide %d: at its touch frame %d the nearest hand or foot is %d units from the base",
+                t.seq, t.frame, best);
     }
 
     // Throws release at the frames of the throw table, the hand moving toward the target.
@@ -251,10 +271,10 @@ void checkmain() {
         int seq, release;
         double dx, dz, least;
     } throws[] = {
-        {128, 26, 0, -1, 5},  {133, 30, 1, 0, 5},   {131, 26, -1, 0, 5},  {129, 32, 0, 1, 5},
-        {134, 44, 1, 0, 3},   {135, 41, -1, 0, 3},  {136, 19, 0, 1, 3},   {152, 18, 0, -1, 5},
-        {155, 18, 1, 0, 5},   {154, 15, -1, 0, 5},  {153, 15, 0, 1, 5},   {127, 15, 0, 1, 6},
-        {132, 15, 0, 1, 1.5}, {137, 9, 0, 1, 1.5},  {130, 10, 0, 1, 4},   {99, 40, 0, 1, 4},
+        {128, 26, 0, -1, 5},  {133, 30, 1, 0, 5},  {131, 26, -1, 0, 5}, {129, 32, 0, 1, 5},
+        {134, 44, 1, 0, 3},   {135, 41, -1, 0, 3}, {136, 19, 0, 1, 3},  {152, 18, 0, -1, 5},
+        {155, 18, 1, 0, 5},   {154, 15, -1, 0, 5}, {153, 15, 0, 1, 5},  {127, 15, 0, 1, 6},
+        {132, 15, 0, 1, 1.5}, {137, 9, 0, 1, 1.5}, {130, 10, 0, 1, 4},  {99, 40, 0, 1, 4},
     };
     for (const auto &t : throws) {
         requireflags(t.seq, 0, ANIM_LOOP | ANIM_ABSROOT, "a throw ends");
@@ -263,8 +283,10 @@ void checkmain() {
     // Start frames gameplay plays some motions from.
     const struct {
         int seq, start, before;
-    } starts[] = {{152, 4, 18}, {153, 3, 15}, {154, 6, 15}, {155, 4, 18}, {132, 7, 15}, {99, 19, 40}, {122, 6, 8}};
-    for (const auto &s : starts) requirelength(s.seq, s.before + 1, "a start frame before the release or catch");
+    } starts[] = {{152, 4, 18}, {153, 3, 15}, {154, 6, 15}, {155, 4, 18},
+                  {132, 7, 15}, {99, 19, 40}, {122, 6, 8}};
+    for (const auto &s : starts)
+        requirelength(s.seq, s.before + 1, "a start frame before the release or catch");
     requirelength(123, 79, "the dive's throw frame 35 and its last tag at 78");
     requirelength(118, 90, "its tag at 89");
 
@@ -280,13 +302,12 @@ void checkmain() {
         int32_t g[3];
         p.at(c.frame, ANIM_J_LHAND, g);
         if (g[1] < c.lo || g[1] > c.hi)
-            broken("catch %d: the glove is %d units high at the catch frame %d; it belongs between %d and %d", c.seq, g[1],
-                   c.frame, c.lo, c.hi);
+            broken(
+                "catch %d: the glove is %d units high at the catch frame %d; it belongs between %d and %d",
+                c.seq, g[1], c.frame, c.lo, c.hi);
     }
     // The jump and the wall leap hold the glove high through their catch windows.
-    const struct {
-        int seq, from, to;
-    } windows[] = {{144, 12, 20}, {146, 28, 36}};
+    const struct { int seq, from, to; } windows[] = {{144, 12, 20}, {146, 28, 36}};
     for (const auto &w : windows) {
         requirelength(w.seq, w.to + 2, "the catch window");
         if (ANIM_GetSequenceLength(w.seq) <= w.to) continue;
@@ -295,14 +316,17 @@ void checkmain() {
             int32_t g[3];
             p.at(f, ANIM_J_LHAND, g);
             if (g[1] < 108) {
-                broken("sequence %d: the glove is only %d units high at frame %d of its catch window", w.seq, g[1], f);
+                broken(
+                    "sequence %d: the glove is only %d units high at frame %d of its catch window",
+                    w.seq, g[1], f);
                 break;
             }
         }
     }
 
     // Umpires: their calls end, the stance loops, the frame callbacks fall inside.
-    for (int s = 160; s <= 167; s++) requireflags(s, s == 166 ? ANIM_LOOP : 0, s == 166 ? 0 : ANIM_LOOP, "umpire motion");
+    for (int s = 160; s <= 167; s++)
+        requireflags(s, s == 166 ? ANIM_LOOP : 0, s == 166 ? 0 : ANIM_LOOP, "umpire motion");
     requirelength(163, 31, "the out call at 29");
     requirelength(165, 35, "the emphatic safe call at 33");
     requirelength(167, 23, "the safe call at 21");
@@ -310,10 +334,12 @@ void checkmain() {
 
     // Stances loop; the motions gameplay waits on to end do not.
     for (int s : {104, 140, 166}) requireflags(s, ANIM_LOOP, ANIM_ABSROOT, "a stance");
-    for (int s : {95, 98, 109, 110, 113, 117, 118, 119, 120, 121, 122, 124, 125, 126, 138, 142, 143, 144, 147, 148, 149, 150,
-                  151, 159, 209, 210, 214, 19, 20, 21, 22, 23, 24, 25, 26, 57, 65, 83, 86, 103, 105})
+    for (int s : {95,  98,  109, 110, 113, 117, 118, 119, 120, 121, 122, 124, 125, 126,
+                  138, 142, 143, 144, 147, 148, 149, 150, 151, 159, 209, 210, 214, 19,
+                  20,  21,  22,  23,  24,  25,  26,  57,  65,  83,  86,  103, 105})
         requireflags(s, 0, ANIM_LOOP, "gameplay waits for its end");
-    for (int s = 168; s <= 202; s++) requireflags(s, 0, ANIM_LOOP | ANIM_BAT, "a pitcher's motion ends");
+    for (int s = 168; s <= 202; s++)
+        requireflags(s, 0, ANIM_LOOP | ANIM_BAT, "a pitcher's motion ends");
 }
 
 void checkpitcherbank(const fs::path &file) {
@@ -333,7 +359,8 @@ void checkpitcherbank(const fs::path &file) {
         }
         const std::vector<int> tags = tagticks(id);
         if (tags.size() != 1) {
-            broken("%s: sequence %s carries %zu tags; a delivery has exactly one release", base.c_str(), name(id), tags.size());
+            broken("%s: sequence %s carries %zu tags; a delivery has exactly one release",
+                   base.c_str(), name(id), tags.size());
             continue;
         }
         requireflags(id, 0, ANIM_LOOP | ANIM_BAT, "a delivery ends");
@@ -364,13 +391,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "motioncheck: the main bank does not load: %s\n", ANIM_bankError);
         return 1;
     }
-    if (!sameFile(data / "bb99mot.mot", data / "bb99motx.mot")) broken("bb99motx.mot differs from bb99mot.mot");
+    if (!sameFile(data / "bb99mot.mot", data / "bb99motx.mot"))
+        broken("bb99motx.mot differs from bb99mot.mot");
     ANIM_InitActors();
     checkmain();
     std::vector<fs::path> banks;
     std::error_code ec;
     for (const auto &e : fs::directory_iterator(data, ec))
-        if (e.path().filename().string().rfind("yp", 0) == 0 && e.path().extension() == ".mot") banks.push_back(e.path());
+        if (e.path().filename().string().rfind("yp", 0) == 0 && e.path().extension() == ".mot")
+            banks.push_back(e.path());
     std::sort(banks.begin(), banks.end());
     if (banks.empty()) broken("no pitcher banks in %s", data.c_str());
     for (const fs::path &b : banks) checkpitcherbank(b);
@@ -379,6 +408,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "motioncheck: %d contracts broken\n", failures);
         return 1;
     }
-    std::printf("motioncheck: the main bank and %zu pitcher banks keep their contracts\n", banks.size());
+    std::printf("motioncheck: the main bank and %zu pitcher banks keep their contracts\n",
+                banks.size());
     return 0;
 }

@@ -33,6 +33,7 @@ struct Row {
 };
 
 // What each gameplay sequence is, by group.
+// clang-format off
 const Row batting[] = {
     {79, "STANCE A"},     {80, "STANCE A VARIANT"}, {84, "STEP OUT A"},   {85, "HOLD A"},       {49, "STANCE B"},
     {14, "STANCE E"},     {36, "STANCE G"},         {88, "STANCE I"},     {31, "STANCE J"},     {56, "STANCE F"},
@@ -73,6 +74,7 @@ const Row pitching[] = {
 const Row umpires[] = {
     {166, "STANCE"}, {164, "CROUCH"}, {162, "RISE"}, {161, "STRIKE"}, {160, "STRIKE THREE"}, {163, "OUT"}, {165, "SAFE!"}, {167, "SAFE"},
 };
+// clang-format on
 
 struct Page {
     const char *name;
@@ -120,7 +122,9 @@ struct Image {
     int w, h;
     std::vector<uint8_t> rgb;
     std::vector<float> depth;
-    Image(int width, int height) : w(width), h(height), rgb(static_cast<size_t>(width) * height * 3, 255), depth(static_cast<size_t>(width) * height) {}
+    Image(int width, int height)
+        : w(width), h(height), rgb(static_cast<size_t>(width) * height * 3, 255),
+          depth(static_cast<size_t>(width) * height) {}
     void put(int x, int y, uint32_t c) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
@@ -136,7 +140,8 @@ struct Image {
                     for (int k = 0; k < 5; k++)
                         if (g[r * 5 + k] == '1')
                             for (int a = 0; a < scale; a++)
-                                for (int b = 0; b < scale; b++) put(x + k * scale + a, y + r * scale + b, c);
+                                for (int b = 0; b < scale; b++)
+                                    put(x + k * scale + a, y + r * scale + b, c);
             x += 6 * scale;
         }
     }
@@ -149,18 +154,21 @@ struct Image {
 // Colours of the material slots.
 uint32_t slotcolour(int slot) {
     switch (slot) {
-    case 3: return 0xD9A57A;  // head, mask
-    case 4: return 0x1F3A6B;  // cap
-    case 5: case 6: return 0xE6E6EA; // legs
-    case 7: return 0x1F3A6B;  // socks
-    case 8: return 0x222222;  // shoes
-    case 9: return 0xD8D8DE;  // belt and seat
-    case 10: return 0xF2F2F5; // jersey front
-    case 11: return 0xC8CCD8; // jersey back
-    case 12: case 14: return 0xD9A57A; // arms, hand
-    case 13: return 0x8B5A2B; // glove
-    case 15: case 16: return 0x1F3A6B; // sleeves
-    default: return 0xB09060;
+        case 3: return 0xD9A57A; // head, mask
+        case 4: return 0x1F3A6B; // cap
+        case 5:
+        case 6: return 0xE6E6EA;  // legs
+        case 7: return 0x1F3A6B;  // socks
+        case 8: return 0x222222;  // shoes
+        case 9: return 0xD8D8DE;  // belt and seat
+        case 10: return 0xF2F2F5; // jersey front
+        case 11: return 0xC8CCD8; // jersey back
+        case 12:
+        case 14: return 0xD9A57A; // arms, hand
+        case 13: return 0x8B5A2B; // glove
+        case 15:
+        case 16: return 0x1F3A6B; // sleeves
+        default: return 0xB09060;
     }
 }
 
@@ -186,8 +194,8 @@ struct Camera {
     }
 };
 
-void triangle(Image &img, int clipx0, int clipy0, int clipx1, int clipy1, const double a[3], const double b[3], const double c[3],
-              uint32_t colour) {
+void triangle(Image &img, int clipx0, int clipy0, int clipx1, int clipy1, const double a[3],
+              const double b[3], const double c[3], uint32_t colour) {
     const int x0 = std::max(clipx0, static_cast<int>(std::floor(std::min({a[0], b[0], c[0]}))));
     const int x1 = std::min(clipx1 - 1, static_cast<int>(std::ceil(std::max({a[0], b[0], c[0]}))));
     const int y0 = std::max(clipy0, static_cast<int>(std::floor(std::min({a[1], b[1], c[1]}))));
@@ -210,13 +218,15 @@ void triangle(Image &img, int clipx0, int clipy0, int clipx1, int clipy1, const 
 }
 
 uint32_t shade(uint32_t c, double light) {
-    auto ch = [&](int s) { return static_cast<uint32_t>(std::clamp(((c >> s) & 255) * light, 0.0, 255.0)); };
+    auto ch = [&](int s) {
+        return static_cast<uint32_t>(std::clamp(((c >> s) & 255) * light, 0.0, 255.0));
+    };
     return (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
 // Draws a body model posed by a part's bone matrices (or one matrix for the bat).
-void drawmodel(Image &img, const Camera &cam, const double *centre, int model, const float *bones, int firstjoint,
-               int x0, int y0, int x1, int y1) {
+void drawmodel(Image &img, const Camera &cam, const double *centre, int model, const float *bones,
+               int firstjoint, int x0, int y0, int x1, int y1) {
     const ANIM_BodyModel *b = ANIM_GetBodyModel(model);
     if (!b) return;
     const int entry = b->word[0] & 0xFFFF;
@@ -234,7 +244,8 @@ void drawmodel(Image &img, const Camera &cam, const double *centre, int model, c
             int16_t q[3];
             std::memcpy(q, bank + b->word[2] + 8 * v, 6);
             float p[3];
-            for (int r = 0; r < 3; r++) p[r] = m[3 * r] * q[0] + m[3 * r + 1] * q[1] + m[3 * r + 2] * q[2] + m[9 + r];
+            for (int r = 0; r < 3; r++)
+                p[r] = m[3 * r] * q[0] + m[3 * r + 1] * q[1] + m[3 * r + 2] * q[2] + m[9 + r];
             world[static_cast<size_t>(v)] = {p[0], p[1], p[2]};
             double s[3];
             cam.project(p, centre, s);
@@ -242,7 +253,8 @@ void drawmodel(Image &img, const Camera &cam, const double *centre, int model, c
         }
     }
     auto face = [&](const int16_t *ix, int n, int slot) {
-        const auto &p0 = world[static_cast<size_t>(ix[0])], &p1 = world[static_cast<size_t>(ix[1])], &p2 = world[static_cast<size_t>(ix[2])];
+        const auto &p0 = world[static_cast<size_t>(ix[0])], &p1 = world[static_cast<size_t>(ix[1])],
+                   &p2 = world[static_cast<size_t>(ix[2])];
         const double ax = p1[0] - p0[0], ay = p1[1] - p0[1], az = p1[2] - p0[2];
         const double bx = p2[0] - p0[0], by = p2[1] - p0[1], bz = p2[2] - p0[2];
         double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
@@ -252,7 +264,8 @@ void drawmodel(Image &img, const Camera &cam, const double *centre, int model, c
         const double light = 0.45 + 0.55 * std::fabs(nx * 0.35 + ny * 0.8 + nz * 0.48);
         const uint32_t c = shade(slotcolour(slot), light);
         for (int t = 1; t + 1 < n; t++)
-            triangle(img, x0, y0, x1, y1, screen[static_cast<size_t>(ix[0])].data(), screen[static_cast<size_t>(ix[t])].data(),
+            triangle(img, x0, y0, x1, y1, screen[static_cast<size_t>(ix[0])].data(),
+                     screen[static_cast<size_t>(ix[t])].data(),
                      screen[static_cast<size_t>(ix[t + 1])].data(), c);
     };
     for (int t = 0; t < b->word[6]; t++) {
@@ -269,9 +282,12 @@ void drawmodel(Image &img, const Camera &cam, const double *centre, int model, c
 }
 
 const char *bodyfor(int id, int *model) {
-    if (id >= 160 && id <= 167) *model = 19;
-    else if (id == 98 || id == 99 || id == 95) *model = 17;
-    else *model = 11;
+    if (id >= 160 && id <= 167)
+        *model = 19;
+    else if (id == 98 || id == 99 || id == 95)
+        *model = 17;
+    else
+        *model = 11;
     return nullptr;
 }
 
@@ -286,10 +302,12 @@ bool writepng(const fs::path &file, const Image &img) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < img.h; y++) png_write_row(png, &img.rgb[static_cast<size_t>(y) * img.w * 3]);
+    for (int y = 0; y < img.h; y++)
+        png_write_row(png, &img.rgb[static_cast<size_t>(y) * img.w * 3]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
@@ -302,8 +320,10 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
     const int top = row * ch;
     img.rect(0, top, img.w, top + 1, 0xBBBBBB);
     char head[32];
-    if (r.id & ANIM_PITCHERBIT) std::snprintf(head, sizeof head, "X%04X", r.id);
-    else std::snprintf(head, sizeof head, "%d", r.id);
+    if (r.id & ANIM_PITCHERBIT)
+        std::snprintf(head, sizeof head, "X%04X", r.id);
+    else
+        std::snprintf(head, sizeof head, "%d", r.id);
     img.text(6, top + 8, head, 0x000000, 2);
     img.text(6, top + 30, r.label, 0x333333);
     const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(r.id);
@@ -313,7 +333,8 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
     }
     const int length = ANIM_GetSequenceLength(r.id);
     char info[48];
-    std::snprintf(info, sizeof info, "%d TICKS%s%s", length, (h->flags & ANIM_LOOP) ? " LOOP" : "", (h->flags & ANIM_ABSROOT) ? " ABS" : "");
+    std::snprintf(info, sizeof info, "%d TICKS%s%s", length, (h->flags & ANIM_LOOP) ? " LOOP" : "",
+                  (h->flags & ANIM_ABSROOT) ? " ABS" : "");
     img.text(6, top + 44, info, 0x555555);
     // Tag ticks, to mark the cells that show them.
     std::vector<int> tags;
@@ -328,12 +349,16 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
         if (v[count - 1] >> 8) tags.push_back(tick);
     }
     std::vector<int> frames;
-    for (int c = 0; c < COLUMNS; c++) frames.push_back(static_cast<int>(std::lround(static_cast<double>(c) * (length - 1) / (COLUMNS - 1))));
+    for (int c = 0; c < COLUMNS; c++)
+        frames.push_back(
+            static_cast<int>(std::lround(static_cast<double>(c) * (length - 1) / (COLUMNS - 1))));
     // Show tagged ticks in place of the nearest evenly spread frame.
     for (int t : tags) {
         int best = 0;
         for (int c = 1; c < COLUMNS; c++)
-            if (std::abs(frames[static_cast<size_t>(c)] - t) < std::abs(frames[static_cast<size_t>(best)] - t)) best = c;
+            if (std::abs(frames[static_cast<size_t>(c)] - t) <
+                std::abs(frames[static_cast<size_t>(best)] - t))
+                best = c;
         if (best > 0 && best < COLUMNS - 1) frames[static_cast<size_t>(best)] = t;
     }
     const bool umpire = h->joints != ANIM_MAXJOINTS;
@@ -349,7 +374,8 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
         const uint8_t *p = ANIM_KeyframeBytes(r.id, 0, &avail);
         int16_t v[3 * ANIM_MAXJOINTS + 4];
         const int count = 3 * h->joints + 4;
-        if (p && ANIM_DecodeKeyframe(v, count, p, avail) >= 0) firstkey = (1 << (v[count - 1] & 0xFF)) - 1;
+        if (p && ANIM_DecodeKeyframe(v, count, p, avail) >= 0)
+            firstkey = (1 << (v[count - 1] & 0xFF)) - 1;
     }
     ANIM_StartSequence(&a.part, r.id, 0, firstkey > 0 ? firstkey : 0);
     ANIM_UpdateActor(&a.part, a.position);
@@ -375,16 +401,20 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
             cam.cx = x0 + cw / 2.0;
             cam.cy = top + ch - 16;
             for (int y = top + 1; y < top + ch; y++)
-                for (int x = x0; x < x1; x++) img.depth[static_cast<size_t>(y) * img.w + x] = std::numeric_limits<float>::max();
+                for (int x = x0; x < x1; x++)
+                    img.depth[static_cast<size_t>(y) * img.w + x] =
+                        std::numeric_limits<float>::max();
             // The ground: a shadow ring at the start point and a line under the feet.
             double g[3];
             const float origin[3] = {0, 0, 0};
             cam.project(origin, centre, g);
-            for (int dx = -10; dx <= 10; dx++) img.put(static_cast<int>(g[0]) + dx, static_cast<int>(g[1]), 0x88AA88);
+            for (int dx = -10; dx <= 10; dx++)
+                img.put(static_cast<int>(g[0]) + dx, static_cast<int>(g[1]), 0x88AA88);
             img.rect(x0 + 4, top + ch - 15, x1 - 4, top + ch - 14, 0xC8D8C8);
             const float *bones = ANIM_BoneMatrices(&a.part);
             drawmodel(img, cam, centre, model, bones, 0, x0, top + 1, x1, top + ch);
-            if (h->flags & ANIM_BAT) drawmodel(img, cam, centre, 2, bones, ANIM_J_BAT, x0, top + 1, x1, top + ch);
+            if (h->flags & ANIM_BAT)
+                drawmodel(img, cam, centre, 2, bones, ANIM_J_BAT, x0, top + 1, x1, top + ch);
             const bool tagged = std::find(tags.begin(), tags.end(), f) != tags.end();
             char num[16];
             std::snprintf(num, sizeof num, "%d%s", f, tagged ? "*" : "");
@@ -398,7 +428,9 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
+        std::fprintf(
+            stderr,
+            "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
         return 2;
     }
     const fs::path data = argv[1], out = argv[2];
@@ -418,7 +450,8 @@ int main(int argc, char **argv) {
         } else if (std::strcmp(argv[i], "--side") == 0) {
             view = SIDE;
         } else if (std::strcmp(argv[i], "--only") == 0) {
-            for (i++; i < argc; i++) only.push_back({static_cast<int>(std::strtol(argv[i], nullptr, 0)), ""});
+            for (i++; i < argc; i++)
+                only.push_back({static_cast<int>(std::strtol(argv[i], nullptr, 0)), ""});
         } else {
             std::fprintf(stderr, "motionsheet: unknown argument %s\n", argv[i]);
             return 2;
@@ -429,9 +462,12 @@ int main(int argc, char **argv) {
     ANIM_InitActors();
     std::error_code ec;
     fs::create_directories(out, ec);
-    const Page pages[] = {{"batting", batting, std::size(batting), SIDE},    {"running", running, std::size(running), SIDE},
-                          {"fielding", fielding, std::size(fielding), FRONT}, {"throwing", throwing, std::size(throwing), SIDE},
-                          {"pitching", pitching, std::size(pitching), SIDE}, {"umpires", umpires, std::size(umpires), FRONT}};
+    const Page pages[] = {{"batting", batting, std::size(batting), SIDE},
+                          {"running", running, std::size(running), SIDE},
+                          {"fielding", fielding, std::size(fielding), FRONT},
+                          {"throwing", throwing, std::size(throwing), SIDE},
+                          {"pitching", pitching, std::size(pitching), SIDE},
+                          {"umpires", umpires, std::size(umpires), FRONT}};
     auto render = [&](const char *name, const Row *rows, size_t count, double yaw) {
         Image img(LABEL + COLUMNS * cw, static_cast<int>(count) * ch + 1);
         for (size_t r = 0; r < count; r++) drawrow(img, static_cast<int>(r), rows[r], cw, ch, yaw);

@@ -11,7 +11,8 @@
 namespace {
 
 void putbig(std::string &out, size_t at, uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; i--, value >>= 8) out[at + static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
+    for (int i = bytes - 1; i >= 0; i--, value >>= 8)
+        out[at + static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
 }
 
 std::string folded(const std::string &name) {
@@ -23,8 +24,8 @@ std::string folded(const std::string &name) {
 
 } // namespace
 
-bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig, std::string &archive,
-                     std::string &error) {
+bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig,
+                     std::string &archive, std::string &error) {
     archive.clear();
     if (form != BIG_UNIT && form != BIG_BIGF) {
         error = "unknown archive form " + std::to_string(form);
@@ -35,7 +36,8 @@ bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool 
     std::unordered_set<std::string> seen;
     size_t headlen = unit ? 6 : 16, total = 0;
     for (const BIGWRITE_Entry &e : entries) {
-        if (e.name.empty() || e.name.find('\0') != std::string::npos || e.name.size() >= BIG_ENTRYNAMESIZE) {
+        if (e.name.empty() || e.name.find('\0') != std::string::npos ||
+            e.name.size() >= BIG_ENTRYNAMESIZE) {
             error = "the entry name '" + e.name + "' is empty, holds a zero or is too long";
             return false;
         }
@@ -48,13 +50,13 @@ bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool 
     }
     total += headlen;
     if (setbig && headlen > BIGWRITE_SETBIGDIR) {
-        error = "header and directory take " + std::to_string(headlen) + " bytes; an archive used through setbig has " +
-                std::to_string(BIGWRITE_SETBIGDIR);
+        error = "header and directory take " + std::to_string(headlen) +
+                " bytes; an archive used through setbig has " + std::to_string(BIGWRITE_SETBIGDIR);
         return false;
     }
     if (unit && (total >= BIGWRITE_UNITMAX || headlen - 4 > 0xFFFF || entries.size() > 0xFFFF)) {
-        error = "a unit file holds less than 16 MB and 65535 entries; this one would be " + std::to_string(total) +
-                " bytes";
+        error = "a unit file holds less than 16 MB and 65535 entries; this one would be " +
+                std::to_string(total) + " bytes";
         return false;
     }
     if (!unit && total > static_cast<size_t>(INT32_MAX)) {
@@ -90,8 +92,8 @@ bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool 
     return true;
 }
 
-bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig,
-                    std::string &error) {
+bool BIGWRITE_Check(const std::string &archive, int form,
+                    const std::vector<BIGWRITE_Entry> &entries, bool setbig, std::string &error) {
     // A broken archive must give an answer here, not end the program.
     FATALREPORTS quiet(0);
     auto fail = [&](const std::string &why) {
@@ -106,7 +108,8 @@ bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGW
         return fail("the header length lies outside the archive");
     if (setbig && static_cast<size_t>(headlen) > BIGWRITE_SETBIGDIR)
         return fail("the directory does not fit the setbig buffer");
-    if (bigentrycount(base) != static_cast<int32_t>(entries.size())) return fail("the entry count differs");
+    if (bigentrycount(base) != static_cast<int32_t>(entries.size()))
+        return fail("the entry count differs");
     for (size_t i = 0; i < entries.size(); i++) {
         const BIGWRITE_Entry &e = entries[i];
         const auto n = static_cast<int32_t>(i);
@@ -116,23 +119,28 @@ bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGW
         const auto *bynumber = static_cast<const char *>(bigentrynumadr(base, n));
         const int32_t size = bigentrysize;
         if (!bynumber || size != static_cast<int32_t>(e.data.size()) ||
-            bynumber + size > base + archive.size() || std::memcmp(bynumber, e.data.data(), e.data.size()) != 0)
+            bynumber + size > base + archive.size() ||
+            std::memcmp(bynumber, e.data.data(), e.data.size()) != 0)
             return fail("the data of '" + e.name + "' reads back wrong");
         std::string upper = e.name;
         for (char &c : upper)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (bigentryadr(base, e.name.c_str()) != bynumber || bigentryadr(base, upper.c_str()) != bynumber)
+        if (bigentryadr(base, e.name.c_str()) != bynumber ||
+            bigentryadr(base, upper.c_str()) != bynumber)
             return fail("'" + e.name + "' is not found by its name");
     }
-    if (bigentrynumadr(base, static_cast<int32_t>(entries.size()))) return fail("an entry lies past the count");
+    if (bigentrynumadr(base, static_cast<int32_t>(entries.size())))
+        return fail("an entry lies past the count");
     return true;
 }
 
-bool BIGWRITE_Write(const std::filesystem::path &file, int form, const std::vector<BIGWRITE_Entry> &entries,
-                    bool setbig) {
+bool BIGWRITE_Write(const std::filesystem::path &file, int form,
+                    const std::vector<BIGWRITE_Entry> &entries, bool setbig) {
     std::string archive, error, back;
-    if (!BIGWRITE_Layout(form, entries, setbig, archive, error)) return QVDATA_Fail(file, "%s", error.c_str());
+    if (!BIGWRITE_Layout(form, entries, setbig, archive, error))
+        return QVDATA_Fail(file, "%s", error.c_str());
     if (!QVDATA_WriteFile(file, archive) || !QVDATA_ReadFile(file, back)) return false;
-    if (!BIGWRITE_Check(back, form, entries, setbig, error)) return QVDATA_Fail(file, "%s", error.c_str());
+    if (!BIGWRITE_Check(back, form, entries, setbig, error))
+        return QVDATA_Fail(file, "%s", error.c_str());
     return true;
 }

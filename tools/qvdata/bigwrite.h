@@ -25,13 +25,13 @@ constexpr size_t BIGWRITE_UNITMAX = size_t{1} << 24;
 // setbig. False, with the reason in error, when a limit would be broken: an empty,
 // over-long or repeated name (names are compared without regard to case), a size the
 // form cannot hold, or an entry at offset 0.
-bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig, std::string &archive,
-                     std::string &error);
+bool BIGWRITE_Layout(int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig,
+                     std::string &archive, std::string &error);
 // Reads archive back through the game's lookups (by name, by number, names) and compares
 // it with the entries; false with the reason in error.
-bool BIGWRITE_Check(const std::string &archive, int form, const std::vector<BIGWRITE_Entry> &entries, bool setbig,
-                    std::string &error);
+bool BIGWRITE_Check(const std::string &archive, int form,
+                    const std::vector<BIGWRITE_Entry> &entries, bool setbig, std::string &error);
 // Lays out the archive, writes it through the library's save, reads the file back and
 // checks it. Prints the reason of a failure.
-bool BIGWRITE_Write(const std::filesystem::path &file, int form, const std::vector<BIGWRITE_Entry> &entries,
-                    bool setbig);
+bool BIGWRITE_Write(const std::filesystem::path &file, int form,
+                    const std::vector<BIGWRITE_Entry> &entries, bool setbig);

@@ -73,20 +73,23 @@ bool QVDATA_RasteriseFont(const fs::path &file, int pixels, QVDATA_Font &font) {
     font = QVDATA_Font{};
     Face f;
     if (FT_Init_FreeType(&f.library) != 0) return QVDATA_Fail(file, "FreeType does not start");
-    if (FT_New_Face(f.library, file.c_str(), 0, &f.face) != 0) return QVDATA_Fail(file, "is not a face FreeType reads");
+    if (FT_New_Face(f.library, file.c_str(), 0, &f.face) != 0)
+        return QVDATA_Fail(file, "is not a face FreeType reads");
     if (pixels < 4 || pixels > 96 || FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(pixels)) != 0)
         return QVDATA_Fail(file, "cannot be set to %d pixels", pixels);
     font.ascent = int((f.face->size->metrics.ascender + 63) >> 6);
     font.descent = int((-f.face->size->metrics.descender + 63) >> 6);
     if (!fitsint8(font.ascent) || !fitsint8(font.descent) || !fitsint8(font.ascent + font.descent))
-        return QVDATA_Fail(file, "at %d pixels has lines of %d + %d pixels", pixels, font.ascent, font.descent);
+        return QVDATA_Fail(file, "at %d pixels has lines of %d + %d pixels", pixels, font.ascent,
+                           font.descent);
     for (int code = FIRSTCODE; code <= LASTCODE; code++) {
         if (FT_Load_Char(f.face, FT_ULong(code), FT_LOAD_RENDER) != 0)
             return QVDATA_Fail(file, "has no glyph for code %d", code);
         const FT_GlyphSlot slot = f.face->glyph;
         const FT_Bitmap &bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.rows != 0)
-            return QVDATA_Fail(file, "renders code %d in pixel mode %d, not in grey levels", code, bm.pixel_mode);
+            return QVDATA_Fail(file, "renders code %d in pixel mode %d, not in grey levels", code,
+                               bm.pixel_mode);
         QVDATA_Glyph g;
         g.code = uint16_t(code);
         g.advance = int((slot->advance.x + 32) >> 6);
@@ -96,8 +99,10 @@ bool QVDATA_RasteriseFont(const fs::path &file, int pixels, QVDATA_Font &font) {
             g.xoffset = slot->bitmap_left;
             g.yoffset = -slot->bitmap_top;
         }
-        if (g.width > 255 || g.height > 255 || !fitsint8(g.advance) || !fitsint8(g.xoffset) || !fitsint8(g.yoffset))
-            return QVDATA_Fail(file, "code %d at %d pixels does not fit a glyph record", code, pixels);
+        if (g.width > 255 || g.height > 255 || !fitsint8(g.advance) || !fitsint8(g.xoffset) ||
+            !fitsint8(g.yoffset))
+            return QVDATA_Fail(file, "code %d at %d pixels does not fit a glyph record", code,
+                               pixels);
         g.levels.resize(size_t(g.width) * size_t(g.height));
         for (int y = 0; y < g.height; y++)
             for (int x = 0; x < g.width; x++) {
@@ -163,7 +168,8 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
     void *block = loadfilequiet(file.c_str(), 0);
     if (!block) return QVDATA_Fail(file, "does not load back");
     std::string fault;
-    if (setfont(block) != 1) fault = "setfont refuses it";
+    if (setfont(block) != 1)
+        fault = "setfont refuses it";
     else if (textstate.count != int(font.glyphs.size()) || textstate.glyphdepth != 4)
         fault = "setfont sees another glyph count or depth";
     else if (getfontheight() != font.ascent + font.descent)
@@ -175,20 +181,22 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
         const FONTGLYPH *r = lookupglyph(g.code);
         width += g.advance;
         sample += char(g.code);
-        if (r != textstate.glyphs + (g.code - FIRSTCODE) || r->width != g.width || r->height != g.height ||
-            r->advance != g.advance || r->xoffset != g.xoffset || r->yoffset != g.yoffset) {
+        if (r != textstate.glyphs + (g.code - FIRSTCODE) || r->width != g.width ||
+            r->height != g.height || r->advance != g.advance || r->xoffset != g.xoffset ||
+            r->yoffset != g.yoffset) {
             fault = "the record of code " + std::to_string(g.code) + " differs";
             break;
         }
         for (int y = 0; fault.empty() && y < g.height; y++)
             for (int x = 0; x < g.width; x++)
-                if (sheetlevel(textstate.sheetpixels, textstate.sheetrowbytes, r->sheetx + x, r->sheety + y) !=
-                    g.levels[size_t(y * g.width + x)]) {
+                if (sheetlevel(textstate.sheetpixels, textstate.sheetrowbytes, r->sheetx + x,
+                               r->sheety + y) != g.levels[size_t(y * g.width + x)]) {
                     fault = "the pixels of code " + std::to_string(g.code) + " differ";
                     break;
                 }
     }
-    if (fault.empty() && textpixels(sample.c_str()) != width) fault = "the width of its printable codes differs";
+    if (fault.empty() && textpixels(sample.c_str()) != width)
+        fault = "the width of its printable codes differs";
     setfont(systemfont());
     releasememadr(block);
     if (!fault.empty()) return QVDATA_Fail(file, "read back: %s", fault.c_str());
@@ -199,7 +207,8 @@ bool QVDATA_WriteFont(const fs::path &file, const fs::path &face, int pixels) {
     QVDATA_Font font;
     std::string block;
     if (!QVDATA_RasteriseFont(face, pixels, font)) return false;
-    if (!QVDATA_MakeFontBlock(font, block)) return QVDATA_Fail(file, "its glyphs do not fit one sheet");
+    if (!QVDATA_MakeFontBlock(font, block))
+        return QVDATA_Fail(file, "its glyphs do not fit one sheet");
     return CRCWRITE_Write(file, block) && QVDATA_CheckFontFile(file, font);
 }
 

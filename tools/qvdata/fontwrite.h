@@ -37,7 +37,8 @@ bool QVDATA_MakeFontBlock(const QVDATA_Font &font, std::string &block);
 // record and pixels, and a string's width, against the font as made.
 bool QVDATA_CheckFontFile(const std::filesystem::path &file, const QVDATA_Font &font);
 // Rasterises, writes (with the CRC trailer) and checks one font file.
-bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face, int pixels);
+bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face,
+                      int pixels);
 
 // The fonts of data/fonts.txt into the data folder.
 bool QVDATA_BuildFonts(const QVDATA_Context &ctx);

@@ -43,7 +43,8 @@ bool QVDATA_MakeFolders(QVDATA_Context &ctx) {
         std::string path = folder.string();
         while (path.size() > 1 && path.back() == '/') path.pop_back();
         if (path.size() >= static_cast<size_t>(INSTALL_PATHSIZE))
-            return QVDATA_Fail(folder, "is longer than the %d characters install.dat allows", INSTALL_PATHSIZE - 1);
+            return QVDATA_Fail(folder, "is longer than the %d characters install.dat allows",
+                               INSTALL_PATHSIZE - 1);
         ctx.folder[k] = path;
     }
     return true;
@@ -51,17 +52,19 @@ bool QVDATA_MakeFolders(QVDATA_Context &ctx) {
 
 bool QVDATA_InstallDat(const QVDATA_Context &ctx) {
     std::string text;
-    for (int k = 0; k < INSTALL_KEYCOUNT; k++) text += std::string(INSTALL_keys[k]) + " " + ctx.folder[k].string() + "\r\n";
+    for (int k = 0; k < INSTALL_KEYCOUNT; k++)
+        text += std::string(INSTALL_keys[k]) + " " + ctx.folder[k].string() + "\r\n";
     const fs::path file = ctx.out / "install.dat";
     if (text.size() > static_cast<size_t>(INSTALL_READSIZE))
-        return QVDATA_Fail(file, "would be %zu bytes; the game reads %d", text.size(), INSTALL_READSIZE);
+        return QVDATA_Fail(file, "would be %zu bytes; the game reads %d", text.size(),
+                           INSTALL_READSIZE);
     if (!QVDATA_WriteFile(file, text)) return false;
     // Read back as the game reads it.
     if (!INSTALL_ReadPaths(file.c_str())) return QVDATA_Fail(file, "cannot be read back");
     for (int k = 0; k < INSTALL_KEYCOUNT; k++)
         if (ctx.folder[k].string() != INSTALL_paths.path[k])
-            return QVDATA_Fail(file, "reads %s as '%s', not '%s'", INSTALL_keys[k], INSTALL_paths.path[k],
-                               ctx.folder[k].c_str());
+            return QVDATA_Fail(file, "reads %s as '%s', not '%s'", INSTALL_keys[k],
+                               INSTALL_paths.path[k], ctx.folder[k].c_str());
     QVDATA_Made(ctx, file);
     return true;
 }

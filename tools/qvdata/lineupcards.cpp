@@ -48,9 +48,7 @@ std::vector<Player> roster(int team) {
 }
 
 // A card with a designated hitter: league 0 and its all-star squad.
-bool designatedhitter(int team) {
-    return team <= 13 || team == PLAYERDB_ALLSTARS0;
-}
+bool designatedhitter(int team) { return team <= 13 || team == PLAYERDB_ALLSTARS0; }
 
 int score(const std::vector<Player> &players, size_t i, int position, bool dh) {
     const Player &p = players[i];

@@ -22,8 +22,12 @@ namespace {
 
 constexpr QVDATA_Step steps[] = {
     {"install paths", QVDATA_InstallDat},
-    {"player file", [](const QVDATA_Context &ctx) { return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]); }},
-    {"lineup cards", [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
+    {"player file",
+     [](const QVDATA_Context &ctx) {
+         return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]);
+     }},
+    {"lineup cards",
+     [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
 };
@@ -38,9 +42,12 @@ int usage() {
 int main(int argc, char **argv) {
     const char *source = nullptr, *out = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc) source = argv[++i];
-        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else return usage();
+        if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
+            source = argv[++i];
+        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else
+            return usage();
     }
     if (!source || !out) return usage();
     if (!fs::is_directory(source)) {

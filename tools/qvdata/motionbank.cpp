@@ -28,13 +28,17 @@ void put16(std::vector<uint8_t> &a, size_t at, int v) {
     a[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 void put32(std::vector<uint8_t> &a, size_t at, int32_t v) {
-    for (int i = 0; i < 4; i++) a[at + static_cast<size_t>(i)] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; i++)
+        a[at + static_cast<size_t>(i)] =
+            static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 const QVDATA_Context *context = nullptr;
 
 bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
-    if (!QVDATA_WriteFile(file, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()))) return false;
+    if (!QVDATA_WriteFile(
+            file, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+        return false;
     if (context) QVDATA_Made(*context, file);
     return true;
 }
@@ -56,20 +60,22 @@ bool buildone(const Sources &src, const SeqDef &def, Built &b) {
         for (Pose &p : b.track.ticks) p.root[0] = p.root[2] = 0;
     std::string err;
     if (!encode(skel, def, b.track, b.enc, err)) {
-        std::fprintf(stderr, "qvdata: %s:%d: sequence %s: %s\n", def.file.c_str(), def.line, def.name.c_str(), err.c_str());
+        std::fprintf(stderr, "qvdata: %s:%d: sequence %s: %s\n", def.file.c_str(), def.line,
+                     def.name.c_str(), err.c_str());
         return false;
     }
     return true;
 }
 
 bool checkskeletons(const Sources &src) {
-    static const char *names[ANIM_PLAYERJOINTS] = {"pelvis",    "abdomen",   "chest",    "neck",   "head",
-                                                   "lclavicle", "lupperarm", "lforearm", "lhand",  "rclavicle",
-                                                   "rupperarm", "rforearm",  "rhand",    "lthigh", "lshin",
-                                                   "lfoot",     "rthigh",    "rshin",    "rfoot",  "bat"};
-    if (src.player.joints.size() != ANIM_PLAYERJOINTS || src.umpire.joints.size() != ANIM_UMPIREJOINTS) {
-        std::fprintf(stderr, "qvdata: the player skeleton needs %d joints and the umpire's %d\n", ANIM_PLAYERJOINTS,
-                     ANIM_UMPIREJOINTS);
+    static const char *names[ANIM_PLAYERJOINTS] = {
+        "pelvis",   "abdomen", "chest",     "neck",      "head",     "lclavicle", "lupperarm",
+        "lforearm", "lhand",   "rclavicle", "rupperarm", "rforearm", "rhand",     "lthigh",
+        "lshin",    "lfoot",   "rthigh",    "rshin",     "rfoot",    "bat"};
+    if (src.player.joints.size() != ANIM_PLAYERJOINTS ||
+        src.umpire.joints.size() != ANIM_UMPIREJOINTS) {
+        std::fprintf(stderr, "qvdata: the player skeleton needs %d joints and the umpire's %d\n",
+                     ANIM_PLAYERJOINTS, ANIM_UMPIREJOINTS);
         return false;
     }
     for (int j = 0; j < ANIM_PLAYERJOINTS; j++) {
@@ -94,8 +100,8 @@ std::vector<uint8_t> headerbytes(const Built &b, uint16_t flags, int32_t table) 
     return h;
 }
 
-bool writemainbank(const Sources &src, const std::vector<Built> &built, const std::vector<int> &shared,
-                   const fs::path &dir) {
+bool writemainbank(const Sources &src, const std::vector<Built> &built,
+                   const std::vector<int> &shared, const fs::path &dir) {
     const BankSkeleton player = bankskeleton(src.player), umpire = bankskeleton(src.umpire);
     BodyModels bodies;
     std::string err;
@@ -116,9 +122,11 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
         put32(bank, static_cast<size_t>(ANIM_SKELTABLE + 12 * e + 4), prel);
         put32(bank, static_cast<size_t>(ANIM_SKELTABLE + 12 * e + 8), orel);
         for (int j = 0; j < n; j++) {
-            put16(bank, static_cast<size_t>(ANIM_AREAP + prel + 2 * j), s.parents[static_cast<size_t>(j)]);
+            put16(bank, static_cast<size_t>(ANIM_AREAP + prel + 2 * j),
+                  s.parents[static_cast<size_t>(j)]);
             for (int i = 0; i < 3; i++)
-                put16(bank, static_cast<size_t>(ANIM_AREAO + orel + 6 * j + 2 * i), s.offsets[static_cast<size_t>(j)][static_cast<size_t>(i)]);
+                put16(bank, static_cast<size_t>(ANIM_AREAO + orel + 6 * j + 2 * i),
+                      s.offsets[static_cast<size_t>(j)][static_cast<size_t>(i)]);
         }
         prel += 2 * n;
         orel += 6 * n;
@@ -135,13 +143,16 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
         if (shared[static_cast<size_t>(id)] >= 0) continue;
         const Built &b = built[static_cast<size_t>(id)];
         if (ANIM_AREAK + krel + 4 * static_cast<int32_t>(b.enc.keyframes.size()) > ANIM_AREAD) {
-            std::fprintf(stderr, "qvdata: the main bank's keyframe tables do not fit (at sequence %d)\n", id);
+            std::fprintf(stderr,
+                         "qvdata: the main bank's keyframe tables do not fit (at sequence %d)\n",
+                         id);
             return false;
         }
         table[static_cast<size_t>(id)] = krel;
         for (const auto &kf : b.enc.keyframes) {
             if (ANIM_AREAD + drel + static_cast<int32_t>(kf.size()) > ANIM_BODYRECORDS) {
-                std::fprintf(stderr, "qvdata: the main bank's keyframes do not fit (at sequence %d)\n", id);
+                std::fprintf(stderr,
+                             "qvdata: the main bank's keyframes do not fit (at sequence %d)\n", id);
                 return false;
             }
             put32(bank, static_cast<size_t>(ANIM_AREAK + krel), drel);
@@ -151,7 +162,8 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
         }
     }
     for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
-        const int from = shared[static_cast<size_t>(id)] >= 0 ? shared[static_cast<size_t>(id)] : id;
+        const int from =
+            shared[static_cast<size_t>(id)] >= 0 ? shared[static_cast<size_t>(id)] : id;
         const Built &b = built[static_cast<size_t>(from)];
         const SeqDef *def = built[static_cast<size_t>(id)].def;
         // A sharer without flags of its own takes the shared sequence's.
@@ -160,11 +172,13 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
         put16(h, 2, def->rate);
         std::memcpy(bank.data() + ANIM_HEADERS + 16 * id, h.data(), 16);
     }
-    const int32_t bases[6] = {ANIM_BODYAREA1, ANIM_BODYAREA2, ANIM_BODYAREA3, ANIM_BODYAREA4, ANIM_BODYAREA5, ANIM_BODYAREA6};
+    const int32_t bases[6] = {ANIM_BODYAREA1, ANIM_BODYAREA2, ANIM_BODYAREA3,
+                              ANIM_BODYAREA4, ANIM_BODYAREA5, ANIM_BODYAREA6};
     for (int a = 0; a < 6; a++) {
         const size_t room = a < 5 ? static_cast<size_t>(bases[a + 1] - bases[a]) : SIZE_MAX;
         if (bodies.areas[static_cast<size_t>(a)].size() > room) {
-            std::fprintf(stderr, "qvdata: body-model area %d holds %zu bytes; it has room for %zu\n", a + 1,
+            std::fprintf(stderr,
+                         "qvdata: body-model area %d holds %zu bytes; it has room for %zu\n", a + 1,
                          bodies.areas[static_cast<size_t>(a)].size(), room);
             return false;
         }
@@ -173,9 +187,12 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built, const st
         if (!area.empty()) std::memcpy(bank.data() + bases[a], area.data(), area.size());
     }
     for (int m = 0; m < 24; m++)
-        for (int w = 0; w < 10; w++) put32(bank, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m + 4 * w), bodies.records[static_cast<size_t>(m)][static_cast<size_t>(w)]);
-    std::printf("qvdata: motion bank: %d keyframes (%d of %d pointer bytes), %d of %d keyframe bytes, %zu bytes\n", krel / 4, krel,
-                ANIM_AREAD - ANIM_AREAK, drel, ANIM_BODYRECORDS - ANIM_AREAD, bank.size());
+        for (int w = 0; w < 10; w++)
+            put32(bank, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m + 4 * w),
+                  bodies.records[static_cast<size_t>(m)][static_cast<size_t>(w)]);
+    std::printf(
+        "qvdata: motion bank: %d keyframes (%d of %d pointer bytes), %d of %d keyframe bytes, %zu bytes\n",
+        krel / 4, krel, ANIM_AREAD - ANIM_AREAK, drel, ANIM_BODYRECORDS - ANIM_AREAD, bank.size());
     return writefile(dir / "bb99mot.mot", bank) && writefile(dir / "bb99motx.mot", bank);
 }
 
@@ -204,7 +221,8 @@ bool writepitcherbank(const Built &windup, const Built &stretch, const fs::path 
         }
     }
     if (bank.size() > static_cast<size_t>(ANIM_PBANKSIZE)) {
-        std::fprintf(stderr, "qvdata: %s would be %zu bytes; the game's block holds %d\n", file.c_str(), bank.size(), ANIM_PBANKSIZE);
+        std::fprintf(stderr, "qvdata: %s would be %zu bytes; the game's block holds %d\n",
+                     file.c_str(), bank.size(), ANIM_PBANKSIZE);
         return false;
     }
     return writefile(file, bank);
@@ -220,7 +238,8 @@ bool readback(const Sources &src, int id, const Built &b) {
     part->widthScale = part->bodyScale = part->strideScale = 0x10000;
     ANIM_StartSequence(part, id, 0, 0);
     if (part->sequence != id) {
-        std::fprintf(stderr, "qvdata: read back: sequence %s does not start\n", b.def->name.c_str());
+        std::fprintf(stderr, "qvdata: read back: sequence %s does not start\n",
+                     b.def->name.c_str());
         return false;
     }
     const Skeleton &skel = umpire ? src.umpire : src.player;
@@ -234,14 +253,18 @@ bool readback(const Sources &src, int id, const Built &b) {
         const Posed want = fk(skel, b.track.ticks[static_cast<size_t>(f)]);
         const int16_t *got = ANIM_JointPositions(part);
         for (size_t j = 0; j < skel.joints.size(); j++) {
-            const Vec g{static_cast<double>(got[4 * j]), static_cast<double>(got[4 * j + 1]), static_cast<double>(got[4 * j + 2])};
+            const Vec g{static_cast<double>(got[4 * j]), static_cast<double>(got[4 * j + 1]),
+                        static_cast<double>(got[4 * j + 2])};
             const double d = length(want.pos[j] * UNITS - g);
             // Bone offsets are whole quarter units; an absolute root moves the actor by whole
             // world units (4 quarter units).
-            const double allowed = key ? ((ANIM_GetSequenceHeader(id)->flags & ANIM_ABSROOT) ? 7.0 : 5.0) : 40.0;
+            const double allowed =
+                key ? ((ANIM_GetSequenceHeader(id)->flags & ANIM_ABSROOT) ? 7.0 : 5.0) : 40.0;
             if (d > allowed) {
-                std::fprintf(stderr, "qvdata: read back: sequence %d (%s): joint %zu is %.1f quarter units off at frame %d\n",
-                             id, b.def->name.c_str(), j, d, f);
+                std::fprintf(
+                    stderr,
+                    "qvdata: read back: sequence %d (%s): joint %zu is %.1f quarter units off at frame %d\n",
+                    id, b.def->name.c_str(), j, d, f);
                 return false;
             }
         }
@@ -319,7 +342,8 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
             const KeyPose kp = resolve(src.player, it->second.dirs, which);
             const Posed f = fk(src.player, kp.pose);
             for (size_t j = 0; j < f.pos.size(); j++)
-                std::printf("%-10s %7.1f %7.1f %7.1f\n", src.player.joints[j].name.c_str(), f.pos[j][0], f.pos[j][1], f.pos[j][2]);
+                std::printf("%-10s %7.1f %7.1f %7.1f\n", src.player.joints[j].name.c_str(),
+                            f.pos[j][0], f.pos[j][1], f.pos[j][2]);
         }
     }
     std::vector<const SeqDef *> byid(ANIM_MAINSEQUENCES, nullptr);
@@ -327,14 +351,16 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
     for (const SeqDef &s : src.sequences) {
         if (!s.bankstyle.empty()) {
             if (deliveries.count(s.bankstyle)) {
-                std::fprintf(stderr, "qvdata: %s:%d: delivery %s is defined twice\n", s.file.c_str(), s.line, s.bankstyle.c_str());
+                std::fprintf(stderr, "qvdata: %s:%d: delivery %s is defined twice\n",
+                             s.file.c_str(), s.line, s.bankstyle.c_str());
                 return false;
             }
             deliveries[s.bankstyle] = &s;
             continue;
         }
         if (s.id < 0 || s.id >= ANIM_MAINSEQUENCES || byid[static_cast<size_t>(s.id)]) {
-            std::fprintf(stderr, "qvdata: %s:%d: sequence %d is out of range or defined twice\n", s.file.c_str(), s.line, s.id);
+            std::fprintf(stderr, "qvdata: %s:%d: sequence %d is out of range or defined twice\n",
+                         s.file.c_str(), s.line, s.id);
             return false;
         }
         byid[static_cast<size_t>(s.id)] = &s;
@@ -352,13 +378,16 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
             int root = d->sameas;
             const SeqDef *o = nullptr;
             for (int hops = 0; hops < 16; hops++) {
-                o = root >= 0 && root < ANIM_MAINSEQUENCES ? byid[static_cast<size_t>(root)] : nullptr;
+                o = root >= 0 && root < ANIM_MAINSEQUENCES ? byid[static_cast<size_t>(root)]
+                                                           : nullptr;
                 if (!o || o->sameas < 0) break;
                 root = o->sameas;
             }
             if (!o || o->sameas >= 0 || root == id) {
-                std::fprintf(stderr, "qvdata: %s:%d: sequence %d shares %d, which leads to no sequence of its own\n",
-                             d->file.c_str(), d->line, id, d->sameas);
+                std::fprintf(
+                    stderr,
+                    "qvdata: %s:%d: sequence %d shares %d, which leads to no sequence of its own\n",
+                    d->file.c_str(), d->line, id, d->sameas);
                 return false;
             }
             shared[static_cast<size_t>(id)] = root;
@@ -367,8 +396,9 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
         }
         if (!buildone(src, *d, built[static_cast<size_t>(id)])) return false;
         if (std::getenv("QVDATA_MOTIONREPORT"))
-            std::printf("qvdata: sequence %3d %-22s %3d ticks %3zu keyframes, %.1f off\n", id, d->name.c_str(),
-                        built[static_cast<size_t>(id)].enc.length, built[static_cast<size_t>(id)].enc.keyframes.size(),
+            std::printf("qvdata: sequence %3d %-22s %3d ticks %3zu keyframes, %.1f off\n", id,
+                        d->name.c_str(), built[static_cast<size_t>(id)].enc.length,
+                        built[static_cast<size_t>(id)].enc.keyframes.size(),
                         built[static_cast<size_t>(id)].enc.worst);
     }
     for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
@@ -396,7 +426,8 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
             }
             if (!buildone(src, *it->second, styles[k])) return false;
             if (styles[k].joints != ANIM_MAXJOINTS) {
-                std::fprintf(stderr, "qvdata: delivery %s must use the player skeleton\n", k.c_str());
+                std::fprintf(stderr, "qvdata: delivery %s must use the player skeleton\n",
+                             k.c_str());
                 return false;
             }
         }

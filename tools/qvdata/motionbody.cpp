@@ -22,12 +22,13 @@ struct Face {
 
 struct Geometry {
     std::string name;
-    int skeleton = 1;                  // bank skeleton entry
+    int skeleton = 1; // bank skeleton entry
     int sides = 8;
     std::vector<std::vector<Vec>> verts; // per joint, bank-local quarter units
     std::vector<Face> faces;
-    std::vector<std::vector<std::array<int, 2>>> facejoint; // per face: (joint, vertex of that joint) per corner
-    int emitted = -1;                  // index into the emitted list
+    std::vector<std::vector<std::array<int, 2>>>
+        facejoint;    // per face: (joint, vertex of that joint) per corner
+    int emitted = -1; // index into the emitted list
 };
 
 void put16(std::vector<uint8_t> &a, int v) {
@@ -67,16 +68,22 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
             Geometry g;
             std::string skel;
             w >> g.name >> skel >> g.sides;
-            if (skel != "player" && skel != "umpire" && skel != "single") return fail("geometry NAME player|umpire|single SIDES");
-            if (g.sides != 4 && g.sides != 6 && g.sides != 8) return fail("a geometry has 4, 6 or 8 sides");
+            if (skel != "player" && skel != "umpire" && skel != "single")
+                return fail("geometry NAME player|umpire|single SIDES");
+            if (g.sides != 4 && g.sides != 6 && g.sides != 8)
+                return fail("a geometry has 4, 6 or 8 sides");
             g.skeleton = skel == "single" ? 0 : skel == "player" ? 1 : 2;
-            const Skeleton &s = g.skeleton == 0 ? single : g.skeleton == 1 ? src.player : src.umpire;
+            const Skeleton &s = g.skeleton == 0   ? single
+                                : g.skeleton == 1 ? src.player
+                                                  : src.umpire;
             g.verts.resize(s.joints.size());
             geos.push_back(g);
         } else if (word == "part") {
             if (geos.empty()) return fail("a part outside a geometry");
             Geometry &g = geos.back();
-            const Skeleton &s = g.skeleton == 0 ? single : g.skeleton == 1 ? src.player : src.umpire;
+            const Skeleton &s = g.skeleton == 0   ? single
+                                : g.skeleton == 1 ? src.player
+                                                  : src.umpire;
             std::string jname;
             int material = 0, back = -1;
             w >> jname >> material;
@@ -109,24 +116,34 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
                     const double a = 2 * PI * (k + 0.5) / g.sides;
                     const double along = g.skeleton == 0 ? r[0] : r[0] * jt.len;
                     // Bone axes: x along, y across, z to the front; the bank flips z.
-                    const Vec p = Vec{along, oy + 0.5 * r[1] * std::cos(a), oz + 0.5 * r[2] * std::sin(a)} * UNITS;
+                    const Vec p =
+                        Vec{along, oy + 0.5 * r[1] * std::cos(a), oz + 0.5 * r[2] * std::sin(a)} *
+                        UNITS;
                     const Vec bank{p[0], p[1], -p[2]};
                     g.verts[static_cast<size_t>(j)].push_back(bank);
                     centre = centre + bank;
                 }
-            centre = centre * (1.0 / static_cast<double>(rings.size() * static_cast<size_t>(g.sides)));
+            centre =
+                centre * (1.0 / static_cast<double>(rings.size() * static_cast<size_t>(g.sides)));
             const int tipvertex = static_cast<int>(g.verts[static_cast<size_t>(j)].size());
             if (hastip) {
                 const double along = g.skeleton == 0 ? tip : tip * jt.len;
                 g.verts[static_cast<size_t>(j)].push_back(Vec{along, oy, -oz} * UNITS);
             }
-            auto at = [&](int ring, int k) { return std::array<int, 2>{j, base + ring * g.sides + ((k % g.sides) + g.sides) % g.sides}; };
-            auto vert = [&](std::array<int, 2> c) { return g.verts[static_cast<size_t>(c[0])][static_cast<size_t>(c[1])]; };
-            auto addface = [&](std::vector<std::array<int, 2>> corners, int mat, std::vector<std::pair<uint8_t, uint8_t>> uv) {
+            auto at = [&](int ring, int k) {
+                return std::array<int, 2>{j, base + ring * g.sides +
+                                                 ((k % g.sides) + g.sides) % g.sides};
+            };
+            auto vert = [&](std::array<int, 2> c) {
+                return g.verts[static_cast<size_t>(c[0])][static_cast<size_t>(c[1])];
+            };
+            auto addface = [&](std::vector<std::array<int, 2>> corners, int mat,
+                               std::vector<std::pair<uint8_t, uint8_t>> uv) {
                 Vec mid{0, 0, 0};
                 for (auto &c : corners) mid = mid + vert(c);
                 mid = mid * (1.0 / static_cast<double>(corners.size()));
-                const Vec n = cross(vert(corners[1]) - vert(corners[0]), vert(corners[2]) - vert(corners[0]));
+                const Vec n =
+                    cross(vert(corners[1]) - vert(corners[0]), vert(corners[2]) - vert(corners[0]));
                 if (dot(n, mid - centre) < 0) {
                     std::reverse(corners.begin(), corners.end());
                     std::reverse(uv.begin(), uv.end());
@@ -143,22 +160,30 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
             const int R = static_cast<int>(rings.size());
             for (int r = 0; r + 1 < R; r++)
                 for (int k = 0; k < g.sides; k++) {
-                    const uint8_t u0 = static_cast<uint8_t>(255 * k / g.sides), u1 = static_cast<uint8_t>(255 * (k + 1) / g.sides);
-                    const uint8_t v0 = static_cast<uint8_t>(255 * r / (R - 1)), v1 = static_cast<uint8_t>(255 * (r + 1) / (R - 1));
-                    addface({at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r + 1, k)}, material, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+                    const uint8_t u0 = static_cast<uint8_t>(255 * k / g.sides),
+                                  u1 = static_cast<uint8_t>(255 * (k + 1) / g.sides);
+                    const uint8_t v0 = static_cast<uint8_t>(255 * r / (R - 1)),
+                                  v1 = static_cast<uint8_t>(255 * (r + 1) / (R - 1));
+                    addface({at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r + 1, k)}, material,
+                            {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
                 }
             if (hastip)
                 for (int k = 0; k < g.sides; k++)
-                    addface({at(R - 1, k), at(R - 1, k + 1), {j, tipvertex}}, material, {{0, 255}, {255, 255}, {128, 255}});
+                    addface({at(R - 1, k), at(R - 1, k + 1), {j, tipvertex}}, material,
+                            {{0, 255}, {255, 255}, {128, 255}});
             // Caps as quads (a fan of quads for 6 and 8 sides).
             for (int end = 0; end < (hastip ? 1 : 2); end++) {
                 const int r = end ? R - 1 : 0;
                 std::vector<std::vector<int>> quads;
-                if (g.sides == 4) quads = {{0, 1, 2, 3}};
-                else if (g.sides == 6) quads = {{0, 1, 2, 3}, {0, 3, 4, 5}};
-                else quads = {{0, 1, 2, 3}, {0, 3, 4, 7}, {4, 5, 6, 7}};
+                if (g.sides == 4)
+                    quads = {{0, 1, 2, 3}};
+                else if (g.sides == 6)
+                    quads = {{0, 1, 2, 3}, {0, 3, 4, 5}};
+                else
+                    quads = {{0, 1, 2, 3}, {0, 3, 4, 7}, {4, 5, 6, 7}};
                 for (const auto &q : quads)
-                    addface({at(r, q[0]), at(r, q[1]), at(r, q[2]), at(r, q[3])}, material, {{0, 0}, {255, 0}, {255, 255}, {0, 255}});
+                    addface({at(r, q[0]), at(r, q[1]), at(r, q[2]), at(r, q[3])}, material,
+                            {{0, 0}, {255, 0}, {255, 255}, {0, 255}});
             }
         } else if (word == "model") {
             int index;
@@ -216,7 +241,8 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
                 const auto &corners = g->facejoint[f];
                 const Face &face = g->faces[f];
                 if (corners.size() == 3) {
-                    for (auto &c : corners) put16(out.areas[4], first[static_cast<size_t>(c[0])] + c[1]);
+                    for (auto &c : corners)
+                        put16(out.areas[4], first[static_cast<size_t>(c[0])] + c[1]);
                     put16(out.areas[4], face.material);
                     for (auto &uv : face.uv) {
                         out.areas[4].push_back(uv.first);
@@ -224,7 +250,8 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
                     }
                     tris++;
                 } else {
-                    for (auto &c : corners) put16(out.areas[5], first[static_cast<size_t>(c[0])] + c[1]);
+                    for (auto &c : corners)
+                        put16(out.areas[5], first[static_cast<size_t>(c[0])] + c[1]);
                     for (auto &uv : face.uv) {
                         out.areas[5].push_back(uv.first);
                         out.areas[5].push_back(uv.second);

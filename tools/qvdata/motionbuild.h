@@ -57,12 +57,12 @@ Mat between(Vec a, Vec b);
 struct Joint {
     std::string name;
     int parent = -1;
-    Vec pos{};    // rest position, inches
-    Vec tip{};    // end of the bone at rest
-    Vec dir{};    // unit rest direction
+    Vec pos{}; // rest position, inches
+    Vec tip{}; // end of the bone at rest
+    Vec dir{}; // unit rest direction
     double len = 0;
-    Mat axes{};   // columns: the bone's own axes at rest (x along the bone)
-    Vec hinge{};  // rest bend axis (x) made perpendicular to the bone
+    Mat axes{};  // columns: the bone's own axes at rest (x along the bone)
+    Vec hinge{}; // rest bend axis (x) made perpendicular to the bone
 };
 
 struct Skeleton {
@@ -88,7 +88,20 @@ Pose restpose(const Skeleton &s);
 
 // One line of a pose: a rotation, a reach, a grip.
 struct Directive {
-    enum Kind { ROOT, BODY, JOINT, ARM, LEG, FOOT, HAND, HANDDIR, BAT, BATDIR, LOOK, ADDJOINT } kind = JOINT;
+    enum Kind {
+        ROOT,
+        BODY,
+        JOINT,
+        ARM,
+        LEG,
+        FOOT,
+        HAND,
+        HANDDIR,
+        BAT,
+        BATDIR,
+        LOOK,
+        ADDJOINT
+    } kind = JOINT;
     int joint = -1; // JOINT, ADDJOINT, HAND (the hand joint), FOOT, ARM, LEG (the limb's end joint)
     int side = 1;   // 0 left, 1 right
     int at = -1;    // reach targets relative to this joint's position
@@ -125,8 +138,8 @@ Pose mirrorpose(const Skeleton &s, const Pose &p);
 struct KeyLine {
     int tick = 0;
     std::string pose;
-    Vec move{};  // extra root translation (x, y, z inches)
-    double turn = 0; // extra body yaw (degrees)
+    Vec move{};          // extra root translation (x, y, z inches)
+    double turn = 0;     // extra body yaw (degrees)
     bool linear = false; // linear easing into this key
 };
 
@@ -137,22 +150,22 @@ struct Plant {
 struct GaitDef {
     std::string kind = "run"; // run | side
     int length = 32;
-    double travel = 150;  // inches per lap
-    double duty = 0.35;   // share of the lap a foot is on the ground
-    double lift = 12;     // foot lift, inches
-    double height = -3;   // pelvis offset, inches
+    double travel = 150; // inches per lap
+    double duty = 0.35;  // share of the lap a foot is on the ground
+    double lift = 12;    // foot lift, inches
+    double height = -3;  // pelvis offset, inches
     double bounce = 1.5;
-    double lean = 10;     // forward lean, degrees
-    double arms = 45;     // arm swing, degrees
-    double elbow = 90;    // elbow bend, degrees
-    double twist = 8;     // torso twist, degrees
-    double width = 3.5;   // feet from the centre line, inches
-    std::string upper;    // a pose whose upper body replaces the swinging arms
-    bool move = false;    // the root carries the travel (one lap, not looping)
+    double lean = 10;   // forward lean, degrees
+    double arms = 45;   // arm swing, degrees
+    double elbow = 90;  // elbow bend, degrees
+    double twist = 8;   // torso twist, degrees
+    double width = 3.5; // feet from the centre line, inches
+    std::string upper;  // a pose whose upper body replaces the swinging arms
+    bool move = false;  // the root carries the travel (one lap, not looping)
 };
 
 struct SeqDef {
-    int id = -1;         // main-bank id, or -1
+    int id = -1;           // main-bank id, or -1
     std::string bankstyle; // pitcher-bank style name and kind ("3 windup")
     std::string name;
     std::string file;
@@ -161,11 +174,11 @@ struct SeqDef {
     uint16_t flags = 0;
     bool hasflags = false;
     int rate = 600;
-    int blend = 0;       // exponent of the first keyframe
+    int blend = 0; // exponent of the first keyframe
     std::vector<KeyLine> keys;
     std::vector<int> tags;
     std::vector<Plant> plants;
-    Vec travel{};        // laps: inches per lap (x, z)
+    Vec travel{}; // laps: inches per lap (x, z)
     bool hastravel = false;
     int mirrorof = -1;
     int sameas = -1;
@@ -198,7 +211,7 @@ using Values = std::vector<int32_t>;
 struct Encoded {
     std::vector<std::vector<uint8_t>> keyframes; // packed
     int length = 0;
-    int first = 0; // tick of the first keyframe (the ticks before blend in)
+    int first = 0;          // tick of the first keyframe (the ticks before blend in)
     std::vector<int> ticks; // the tick each keyframe ends at
     int16_t travelx = 0, travelz = 0;
     double worst = 0; // largest stray of the stepped keyframes, as a share of the allowed

@@ -19,7 +19,7 @@ constexpr double ANGLEUNITS = 8192.0 / (2 * PI);
 constexpr double JOINTTOLERANCE = 3.5;
 constexpr double TIPTOLERANCE = 7.0;
 constexpr double SPEEDTOLERANCE = 0.45; // per quarter unit a tick the point moves
-constexpr int MAXEXPONENT = 5;         // keyframes last at most 32 ticks
+constexpr int MAXEXPONENT = 5;          // keyframes last at most 32 ticks
 
 // The bank stores each bone's frame reflected: x of the world and z of the bone flip. This
 // is how a right-hander's natural pose reads back through the game's bone formula.
@@ -67,8 +67,8 @@ std::array<double, 3> toeuler(const Mat &m, const std::array<double, 3> &prev) {
 // The bank's bone formula, unscaled, for angles in units.
 Mat bankmatrix(int32_t u0, int32_t u1, int32_t u2) {
     const double a0 = u0 / ANGLEUNITS, a1 = u1 / ANGLEUNITS, a2 = u2 / ANGLEUNITS;
-    const double s0 = std::sin(a0), c0 = std::cos(a0), s1 = std::sin(a1), c1 = std::cos(a1), s2 = std::sin(a2),
-                 c2 = std::cos(a2);
+    const double s0 = std::sin(a0), c0 = std::cos(a0), s1 = std::sin(a1), c1 = std::cos(a1),
+                 s2 = std::sin(a2), c2 = std::cos(a2);
     return {{{c0 * c2 + s1 * s0 * s2, s0 * c2 - s1 * c0 * s2, c1 * s2},
              {-c1 * s0, c0 * c1, s1},
              {s1 * s0 * c2 - c0 * s2, -s0 * s2 - s1 * c0 * c2, c1 * c2}}};
@@ -91,11 +91,14 @@ void positions(const Check &c, const Values &v, std::vector<Vec> &out) {
         m[j] = bankmatrix(v[3 + 3 * j], v[3 + 3 * j + 1], v[3 + 3 * j + 2]);
         const int par = c.bank->parents[j];
         if (par < 0) {
-            p[j] = {static_cast<double>(v[0]), static_cast<double>(v[1]), static_cast<double>(v[2])};
+            p[j] = {static_cast<double>(v[0]), static_cast<double>(v[1]),
+                    static_cast<double>(v[2])};
         } else {
             const auto &o = c.bank->offsets[j];
             p[j] = p[static_cast<size_t>(par)] +
-                   mul(m[static_cast<size_t>(par)], Vec{static_cast<double>(o[0]), static_cast<double>(o[1]), static_cast<double>(o[2])});
+                   mul(m[static_cast<size_t>(par)],
+                       Vec{static_cast<double>(o[0]), static_cast<double>(o[1]),
+                           static_cast<double>(o[2])});
         }
         out.push_back(p[j]);
         out.push_back(p[j] + mul(m[j], c.tips[j]));
@@ -104,11 +107,13 @@ void positions(const Check &c, const Values &v, std::vector<Vec> &out) {
 
 // The worst stray of a stepped pose against the motion's, as a share of what is allowed
 // (1.0 at the limit); speed holds each point's motion per tick at that tick.
-double worstdistance(const std::vector<Vec> &a, const std::vector<Vec> &b, const std::vector<double> &speed, const Check &c) {
+double worstdistance(const std::vector<Vec> &a, const std::vector<Vec> &b,
+                     const std::vector<double> &speed, const Check &c) {
     double worst = 0;
     for (size_t i = 0; i < a.size(); i++) {
         if (!c.counted[i]) continue;
-        const double tol = ((i & 1) && length(c.tips[i / 2]) > 60 ? TIPTOLERANCE : JOINTTOLERANCE) + SPEEDTOLERANCE * speed[i];
+        const double tol = ((i & 1) && length(c.tips[i / 2]) > 60 ? TIPTOLERANCE : JOINTTOLERANCE) +
+                           SPEEDTOLERANCE * speed[i];
         worst = std::max(worst, length(a[i] - b[i]) / tol);
     }
     return worst;
@@ -116,7 +121,8 @@ double worstdistance(const std::vector<Vec> &a, const std::vector<Vec> &b, const
 
 // Worst error of stepping from values a to values b over 1 << n ticks, against the exact
 // per-tick positions ref[1 .. (1 << n) - 1].
-double steperror(const Check &c, const Values &a, const Values &b, int n, const std::vector<std::vector<Vec>> &ref,
+double steperror(const Check &c, const Values &a, const Values &b, int n,
+                 const std::vector<std::vector<Vec>> &ref,
                  const std::vector<std::vector<double>> &speed, size_t from) {
     Values cur = a;
     std::vector<int32_t> st(a.size());
@@ -128,7 +134,8 @@ double steperror(const Check &c, const Values &a, const Values &b, int n, const 
         for (size_t i = 0; i < 3; i++) cur[i] += st[i];
         for (size_t i = 3; i < cur.size(); i++) cur[i] = wrapunits(cur[i] + st[i]);
         positions(c, cur, pos);
-        worst = std::max(worst, worstdistance(pos, ref[from + static_cast<size_t>(k)], speed[from + static_cast<size_t>(k)], c));
+        worst = std::max(worst, worstdistance(pos, ref[from + static_cast<size_t>(k)],
+                                              speed[from + static_cast<size_t>(k)], c));
     }
     return worst;
 }
@@ -146,7 +153,8 @@ BankSkeleton bankskeleton(const Skeleton &s) {
         const Joint &p = s.joints[static_cast<size_t>(j.parent)];
         // The child's place in the parent bone's own axes, z flipped as the bank keeps it.
         const Vec local = mul(transpose(p.axes), j.pos - p.pos) * UNITS;
-        b.offsets.push_back({static_cast<int16_t>(std::lround(local[0])), static_cast<int16_t>(std::lround(local[1])),
+        b.offsets.push_back({static_cast<int16_t>(std::lround(local[0])),
+                             static_cast<int16_t>(std::lround(local[1])),
                              static_cast<int16_t>(std::lround(-local[2]))});
     }
     return b;
@@ -166,7 +174,9 @@ std::vector<Values> tovalues(const Skeleton &s, const Track &t) {
             const Mat natural = mul(f.frame[j], s.joints[j].axes);
             const std::array<double, 3> e = toeuler(bankframe(natural), prev[j]);
             prev[j] = e;
-            for (int i = 0; i < 3; i++) v[3 + 3 * j + static_cast<size_t>(i)] = wrapunits(std::llround(e[static_cast<size_t>(i)] * ANGLEUNITS));
+            for (int i = 0; i < 3; i++)
+                v[3 + 3 * j + static_cast<size_t>(i)] =
+                    wrapunits(std::llround(e[static_cast<size_t>(i)] * ANGLEUNITS));
         }
         out.push_back(v);
     }
@@ -177,13 +187,15 @@ std::vector<uint8_t> pack(const std::vector<int16_t> &values) {
     const size_t n = values.size();
     auto fits = [&](int kind, int16_t v) {
         switch (kind) {
-        case 3: return v == 0;
-        case 2: return v >= -8 && v <= 7;
-        case 1: return v >= -128 && v <= 127;
-        default: return true;
+            case 3: return v == 0;
+            case 2: return v >= -8 && v <= 7;
+            case 1: return v >= -128 && v <= 127;
+            default: return true;
         }
     };
-    auto bytes = [](int kind, int count) { return kind == 0 ? 2 * count : kind == 1 ? count : kind == 2 ? (count + 1) / 2 : 0; };
+    auto bytes = [](int kind, int count) {
+        return kind == 0 ? 2 * count : kind == 1 ? count : kind == 2 ? (count + 1) / 2 : 0;
+    };
     std::vector<int> best(n + 1, INT_MAX), kindat(n + 1, 0), countat(n + 1, 0);
     best[n] = 0;
     for (size_t i = n; i-- > 0;)
@@ -209,8 +221,10 @@ std::vector<uint8_t> pack(const std::vector<int16_t> &values) {
             } else if (kind == 1) {
                 out.push_back(static_cast<uint8_t>(v));
             } else if (kind == 2) {
-                if (k % 2 == 0) out.push_back(static_cast<uint8_t>((v & 15) << 4));
-                else out.back() = static_cast<uint8_t>(out.back() | (v & 15));
+                if (k % 2 == 0)
+                    out.push_back(static_cast<uint8_t>((v & 15) << 4));
+                else
+                    out.back() = static_cast<uint8_t>(out.back() | (v & 15));
             }
         }
         i += static_cast<size_t>(c);
@@ -236,7 +250,9 @@ bool encode(const Skeleton &s, const SeqDef &seq, const Track &t, Encoded &out, 
     for (size_t i = 0; i < v.size(); i++) {
         const size_t lo = i > 0 ? i - 1 : i, hi = i + 1 < v.size() ? i + 1 : i;
         for (size_t p = 0; p < ref[i].size(); p++)
-            speed[i].push_back(hi > lo ? motion::length(ref[hi][p] - ref[lo][p]) / static_cast<double>(hi - lo) : 0.0);
+            speed[i].push_back(hi > lo ? motion::length(ref[hi][p] - ref[lo][p]) /
+                                             static_cast<double>(hi - lo)
+                                       : 0.0);
     }
     const bool loop = seq.flags & 1;
     // A lap may blend in too: when it wraps, it blends from its last pose into its first.
@@ -250,8 +266,8 @@ bool encode(const Skeleton &s, const SeqDef &seq, const Track &t, Encoded &out, 
     }
     for (int tag : tags)
         if (tag < first || tag > length - 1) {
-            err = "tag " + std::to_string(tag) + " lies outside the keyframes (" + std::to_string(first) + ".." +
-                  std::to_string(length - 1) + ")";
+            err = "tag " + std::to_string(tag) + " lies outside the keyframes (" +
+                  std::to_string(first) + ".." + std::to_string(length - 1) + ")";
             return false;
         }
     out.first = first;
@@ -265,8 +281,8 @@ bool encode(const Skeleton &s, const SeqDef &seq, const Track &t, Encoded &out, 
             bool crosses = false;
             for (int tag : tags) crosses |= tag > at && tag < end;
             if (crosses) continue;
-            if (n > 0 && steperror(c, v[static_cast<size_t>(at)], v[static_cast<size_t>(end)], n, ref, speed,
-                                   static_cast<size_t>(at)) > 1.0)
+            if (n > 0 && steperror(c, v[static_cast<size_t>(at)], v[static_cast<size_t>(end)], n,
+                                   ref, speed, static_cast<size_t>(at)) > 1.0)
                 continue;
             next = end;
             break;
@@ -294,13 +310,15 @@ bool encode(const Skeleton &s, const SeqDef &seq, const Track &t, Encoded &out, 
         vals.back() = static_cast<int16_t>(n | (tagged ? 0x100 : 0));
         out.keyframes.push_back(pack(vals));
         if (k > 0 && n > 0)
-            out.worst = std::max(out.worst, steperror(c, v[static_cast<size_t>(ticks[k - 1])], now, n, ref, speed,
-                                                      static_cast<size_t>(ticks[k - 1])));
+            out.worst =
+                std::max(out.worst, steperror(c, v[static_cast<size_t>(ticks[k - 1])], now, n, ref,
+                                              speed, static_cast<size_t>(ticks[k - 1])));
     }
     if (loop || seq.hastravel) {
         // A lap's travel: as written, or the gait's.
         Vec lap = seq.travel;
-        if (!seq.hastravel && seq.hasgait) lap = seq.gait.kind == "side" ? Vec{seq.gait.travel, 0, 0} : Vec{0, 0, seq.gait.travel};
+        if (!seq.hastravel && seq.hasgait)
+            lap = seq.gait.kind == "side" ? Vec{seq.gait.travel, 0, 0} : Vec{0, 0, seq.gait.travel};
         out.travelx = static_cast<int16_t>(std::lround(lap[0] * UNITS));
         out.travelz = static_cast<int16_t>(std::lround(lap[2] * UNITS));
     } else {

@@ -10,12 +10,14 @@ Mat identity() { return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}; }
 Mat mul(const Mat &a, const Mat &b) {
     Mat r{};
     for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        for (int j = 0; j < 3; j++)
+            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
     return r;
 }
 
 Vec mul(const Mat &a, Vec v) {
-    return {a[0][0] * v[0] + a[0][1] * v[1] + a[0][2] * v[2], a[1][0] * v[0] + a[1][1] * v[1] + a[1][2] * v[2],
+    return {a[0][0] * v[0] + a[0][1] * v[1] + a[0][2] * v[2],
+            a[1][0] * v[0] + a[1][1] * v[1] + a[1][2] * v[2],
             a[2][0] * v[0] + a[2][1] * v[1] + a[2][2] * v[2]};
 }
 
@@ -26,7 +28,9 @@ Mat transpose(const Mat &a) {
     return r;
 }
 
-Mat fromcolumns(Vec x, Vec y, Vec z) { return {{{x[0], y[0], z[0]}, {x[1], y[1], z[1]}, {x[2], y[2], z[2]}}}; }
+Mat fromcolumns(Vec x, Vec y, Vec z) {
+    return {{{x[0], y[0], z[0]}, {x[1], y[1], z[1]}, {x[2], y[2], z[2]}}};
+}
 Vec column(const Mat &m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
 
 Mat yaw(double deg) {
@@ -151,7 +155,8 @@ Posed fk(const Skeleton &s, const Pose &p) {
         } else {
             const Joint &pj = s.joints[static_cast<size_t>(jt.parent)];
             r.frame[j] = mul(r.frame[static_cast<size_t>(jt.parent)], p.local[j]);
-            r.pos[j] = r.pos[static_cast<size_t>(jt.parent)] + mul(r.frame[static_cast<size_t>(jt.parent)], jt.pos - pj.pos);
+            r.pos[j] = r.pos[static_cast<size_t>(jt.parent)] +
+                       mul(r.frame[static_cast<size_t>(jt.parent)], jt.pos - pj.pos);
         }
     }
     return r;
@@ -162,7 +167,8 @@ namespace {
 // Sets a joint's absolute frame and stores it as a local rotation.
 void setabsolute(const Skeleton &s, Pose &p, const Posed &f, int j, const Mat &absolute) {
     const int parent = s.joints[static_cast<size_t>(j)].parent;
-    p.local[static_cast<size_t>(j)] = parent < 0 ? absolute : mul(transpose(f.frame[static_cast<size_t>(parent)]), absolute);
+    p.local[static_cast<size_t>(j)] =
+        parent < 0 ? absolute : mul(transpose(f.frame[static_cast<size_t>(parent)]), absolute);
 }
 
 // Points a bone along dir with its bend axis near hinge.
@@ -179,8 +185,10 @@ struct Limb {
 Limb limbof(const Skeleton &s, int kind, int side) {
     const char *l = side ? "r" : "l";
     if (kind == Directive::ARM)
-        return {s.find(std::string(l) + "upperarm"), s.find(std::string(l) + "forearm"), s.find(std::string(l) + "hand")};
-    return {s.find(std::string(l) + "thigh"), s.find(std::string(l) + "shin"), s.find(std::string(l) + "foot")};
+        return {s.find(std::string(l) + "upperarm"), s.find(std::string(l) + "forearm"),
+                s.find(std::string(l) + "hand")};
+    return {s.find(std::string(l) + "thigh"), s.find(std::string(l) + "shin"),
+            s.find(std::string(l) + "foot")};
 }
 
 // Two-bone reach: the end joint to target, the middle joint toward the pole side.
@@ -240,7 +248,8 @@ void grip(const Skeleton &s, Pose &p, Vec gripat, Vec dir) {
     const int bat = s.find("bat");
     const int rhand = s.find("rhand"), lhand = s.find("lhand");
     if (bat < 0 || rhand < 0 || lhand < 0) return;
-    const double palm = length(s.joints[static_cast<size_t>(bat)].pos - s.joints[static_cast<size_t>(rhand)].pos);
+    const double palm =
+        length(s.joints[static_cast<size_t>(bat)].pos - s.joints[static_cast<size_t>(rhand)].pos);
     for (int side = 1; side >= 0; side--) {
         const Vec at = gripat + dir * (side ? 1.9 : -1.9);
         const Posed f = fk(s, p);
@@ -248,7 +257,8 @@ void grip(const Skeleton &s, Pose &p, Vec gripat, Vec dir) {
         Vec hd = (at - shoulder) - dir * dot(at - shoulder, dir);
         hd = length(hd) > 1e-6 ? normal(hd) : anyperpendicular(dir);
         const Vec wrist = at - hd * palm;
-        reach(s, p, Directive::ARM, side, wrist, currentpole(s, p, Directive::ARM, side, defaultpole(s, p, Directive::ARM, side)));
+        reach(s, p, Directive::ARM, side, wrist,
+              currentpole(s, p, Directive::ARM, side, defaultpole(s, p, Directive::ARM, side)));
         const Posed g = fk(s, p);
         const int hand = side ? rhand : lhand;
         const Joint &jh = s.joints[static_cast<size_t>(hand)];
@@ -269,7 +279,8 @@ Vec targetof(const Skeleton &s, const Pose &p, const Directive &d) {
 } // namespace
 
 void plantleg(const Skeleton &s, Pose &pose, int side, Vec ankle, const Mat &footframe) {
-    const Vec pole = currentpole(s, pose, Directive::LEG, side, defaultpole(s, pose, Directive::LEG, side));
+    const Vec pole =
+        currentpole(s, pose, Directive::LEG, side, defaultpole(s, pose, Directive::LEG, side));
     reach(s, pose, Directive::LEG, side, ankle, pole);
     const int foot = s.find(side ? "rfoot" : "lfoot");
     setabsolute(s, pose, fk(s, pose), foot, footframe);
@@ -284,7 +295,8 @@ void applyreaches(const Skeleton &s, Pose &pose, const std::vector<Reach> &reach
                 grip(s, pose, r.target, r.aux);
                 continue;
             }
-            const int foot = s.find(r.side ? (r.kind == Directive::LEG ? "rfoot" : "rhand") : (r.kind == Directive::LEG ? "lfoot" : "lhand"));
+            const int foot = s.find(r.side ? (r.kind == Directive::LEG ? "rfoot" : "rhand")
+                                           : (r.kind == Directive::LEG ? "lfoot" : "lhand"));
             const Mat endframe = fk(s, pose).frame[static_cast<size_t>(foot)];
             reach(s, pose, r.kind, r.side, r.target, r.aux);
             setabsolute(s, pose, fk(s, pose), foot, endframe);
@@ -312,21 +324,26 @@ KeyPose resolve(const Skeleton &s, const std::vector<Directive> &dirs, const cha
     for (const Directive &d : dirs) {
         if (d.joint >= count || d.at >= count) continue;
         switch (d.kind) {
-        case Directive::ROOT: p.root = s.joints[0].pos + d.a; break;
-        case Directive::BODY: body = euler(d.a[0], d.a[1], d.a[2]); break;
-        case Directive::JOINT:
-            if (d.joint >= 0) p.local[static_cast<size_t>(d.joint)] = euler(d.a[0], d.a[1], d.a[2]);
-            break;
-        case Directive::ADDJOINT:
-            if (d.joint >= 0) p.local[static_cast<size_t>(d.joint)] = mul(p.local[static_cast<size_t>(d.joint)], euler(d.a[0], d.a[1], d.a[2]));
-            break;
-        case Directive::LOOK: {
-            const int neck = s.find("neck"), head = s.find("head");
-            p.local[static_cast<size_t>(neck)] = euler(d.a[0] * 0.4, d.a[1] * 0.4, d.a[2] * 0.4);
-            p.local[static_cast<size_t>(head)] = euler(d.a[0] * 0.6, d.a[1] * 0.6, d.a[2] * 0.6);
-            break;
-        }
-        default: break;
+            case Directive::ROOT: p.root = s.joints[0].pos + d.a; break;
+            case Directive::BODY: body = euler(d.a[0], d.a[1], d.a[2]); break;
+            case Directive::JOINT:
+                if (d.joint >= 0)
+                    p.local[static_cast<size_t>(d.joint)] = euler(d.a[0], d.a[1], d.a[2]);
+                break;
+            case Directive::ADDJOINT:
+                if (d.joint >= 0)
+                    p.local[static_cast<size_t>(d.joint)] =
+                        mul(p.local[static_cast<size_t>(d.joint)], euler(d.a[0], d.a[1], d.a[2]));
+                break;
+            case Directive::LOOK: {
+                const int neck = s.find("neck"), head = s.find("head");
+                p.local[static_cast<size_t>(neck)] =
+                    euler(d.a[0] * 0.4, d.a[1] * 0.4, d.a[2] * 0.4);
+                p.local[static_cast<size_t>(head)] =
+                    euler(d.a[0] * 0.6, d.a[1] * 0.6, d.a[2] * 0.6);
+                break;
+            }
+            default: break;
         }
     }
     p.local[0] = mul(body, p.local[0]);
@@ -356,12 +373,14 @@ KeyPose resolve(const Skeleton &s, const std::vector<Directive> &dirs, const cha
             keepreach(kp.reaches, {Directive::ARM, d.side, t, pole});
         }
     for (const Directive &d : dirs) {
-        if (d.kind == Directive::HAND && d.joint >= 0) p.local[static_cast<size_t>(d.joint)] = euler(d.a[0], d.a[1], d.a[2]);
+        if (d.kind == Directive::HAND && d.joint >= 0)
+            p.local[static_cast<size_t>(d.joint)] = euler(d.a[0], d.a[1], d.a[2]);
         if (d.kind == Directive::HANDDIR) {
             const int hand = s.find(d.side ? "rhand" : "lhand");
             const Posed f = fk(s, p);
             const Joint &jh = s.joints[static_cast<size_t>(hand)];
-            setabsolute(s, p, f, hand, pointing(jh, d.a, column(f.frame[static_cast<size_t>(jh.parent)], 0)));
+            setabsolute(s, p, f, hand,
+                        pointing(jh, d.a, column(f.frame[static_cast<size_t>(jh.parent)], 0)));
         }
     }
     for (const Directive &d : dirs)
@@ -379,7 +398,8 @@ KeyPose resolve(const Skeleton &s, const std::vector<Directive> &dirs, const cha
             }
             const Posed f = fk(s, p);
             const Joint &jb = s.joints[static_cast<size_t>(bat)];
-            setabsolute(s, p, f, bat, pointing(jb, d.a, column(f.frame[static_cast<size_t>(jb.parent)], 0)));
+            setabsolute(s, p, f, bat,
+                        pointing(jb, d.a, column(f.frame[static_cast<size_t>(jb.parent)], 0)));
         }
     return kp;
 }

@@ -55,32 +55,35 @@ struct Reader {
     }
 
     bool numbers(const Line &l, size_t from, size_t count, double *out) {
-        if (l.words.size() < from + count) return fail(l, "expected " + std::to_string(count) + " numbers");
+        if (l.words.size() < from + count)
+            return fail(l, "expected " + std::to_string(count) + " numbers");
         for (size_t i = 0; i < count; i++)
-            if (!number(l.words[from + i], out[i])) return fail(l, "not a number: " + l.words[from + i]);
+            if (!number(l.words[from + i], out[i]))
+                return fail(l, "not a number: " + l.words[from + i]);
         return true;
     }
 
     bool integer(const Line &l, size_t at, int &out) {
         double v;
-        if (at >= l.words.size() || !number(l.words[at], v) || v != std::floor(v)) return fail(l, "expected a whole number");
+        if (at >= l.words.size() || !number(l.words[at], v) || v != std::floor(v))
+            return fail(l, "expected a whole number");
         out = static_cast<int>(v);
         return true;
     }
 
     void feed(const Line &l) {
         const std::string &w = l.words[0];
-        if (w == "macro" || w == "expand" || w == "skeleton" || w == "bodies" || w == "pose" || w == "sequence" ||
-            w == "delivery") {
+        if (w == "macro" || w == "expand" || w == "skeleton" || w == "bodies" || w == "pose" ||
+            w == "sequence" || w == "delivery") {
             topic(l);
             return;
         }
         switch (block) {
-        case SKELETON: joint(l); break;
-        case BODIES: src.bodies += join(l) + "\n"; break;
-        case POSE: posebodies[currentpose].push_back(l); break;
-        case SEQUENCE: seqline(l); break;
-        default: fail(l, "a line outside any block: " + w);
+            case SKELETON: joint(l); break;
+            case BODIES: src.bodies += join(l) + "\n"; break;
+            case POSE: posebodies[currentpose].push_back(l); break;
+            case SEQUENCE: seqline(l); break;
+            default: fail(l, "a line outside any block: " + w);
         }
     }
 
@@ -175,7 +178,8 @@ struct Reader {
     }
 
     bool side(const Line &l, size_t at, int &s) {
-        if (at >= l.words.size() || (l.words[at] != "l" && l.words[at] != "r")) return fail(l, "expected l or r");
+        if (at >= l.words.size() || (l.words[at] != "l" && l.words[at] != "r"))
+            return fail(l, "expected l or r");
         s = l.words[at] == "r" ? 1 : 0;
         return true;
     }
@@ -204,11 +208,15 @@ struct Reader {
             return true;
         };
         if (w == "root" || w == "body" || w == "look") {
-            if (!numbers(l, 1, 3, v) || l.words.size() != 4) return fail(l, w + " takes three numbers");
-            d.kind = w == "root" ? Directive::ROOT : w == "body" ? Directive::BODY : Directive::LOOK;
+            if (!numbers(l, 1, 3, v) || l.words.size() != 4)
+                return fail(l, w + " takes three numbers");
+            d.kind = w == "root"   ? Directive::ROOT
+                     : w == "body" ? Directive::BODY
+                                   : Directive::LOOK;
             d.a = {v[0], v[1], v[2]};
         } else if (w == "sym" || w == "add") {
-            if (l.words.size() != 5 || !numbers(l, 2, 3, v)) return fail(l, w + " JOINT yaw pitch roll");
+            if (l.words.size() != 5 || !numbers(l, 2, 3, v))
+                return fail(l, w + " JOINT yaw pitch roll");
             if (w == "add") {
                 d.kind = Directive::ADDJOINT;
                 d.joint = sk.find(l.words[1]);
@@ -264,11 +272,16 @@ struct Reader {
             seq->hasflags = true;
             for (size_t i = 1; i < l.words.size(); i++) {
                 const std::string &f = l.words[i];
-                if (f == "loop") seq->flags |= 1;
-                else if (f == "absroot") seq->flags |= 2;
-                else if (f == "rootfixed") seq->flags |= 8;
-                else if (f == "bat") seq->flags |= 0x40;
-                else fail(l, "unknown flag " + f);
+                if (f == "loop")
+                    seq->flags |= 1;
+                else if (f == "absroot")
+                    seq->flags |= 2;
+                else if (f == "rootfixed")
+                    seq->flags |= 8;
+                else if (f == "bat")
+                    seq->flags |= 0x40;
+                else
+                    fail(l, "unknown flag " + f);
             }
         } else if (w == "rate") {
             integer(l, 1, seq->rate);
@@ -310,7 +323,8 @@ struct Reader {
             }
         } else if (w == "plant") {
             Plant p{};
-            if (side(l, 1, p.side) && integer(l, 2, p.from) && integer(l, 3, p.to)) seq->plants.push_back(p);
+            if (side(l, 1, p.side) && integer(l, 2, p.from) && integer(l, 3, p.to))
+                seq->plants.push_back(p);
         } else if (w == "travel") {
             if (numbers(l, 1, 2, v)) {
                 seq->travel = {v[0], 0, v[1]};
@@ -344,18 +358,30 @@ struct Reader {
                     fail(l, "not a number: " + l.words[i + 1]);
                     return;
                 }
-                if (n == "length") g.length = static_cast<int>(x);
-                else if (n == "travel") g.travel = x;
-                else if (n == "duty") g.duty = x;
-                else if (n == "lift") g.lift = x;
-                else if (n == "height") g.height = x;
-                else if (n == "bounce") g.bounce = x;
-                else if (n == "lean") g.lean = x;
-                else if (n == "arms") g.arms = x;
-                else if (n == "elbow") g.elbow = x;
-                else if (n == "twist") g.twist = x;
-                else if (n == "width") g.width = x;
-                else fail(l, "unknown gait setting " + n);
+                if (n == "length")
+                    g.length = static_cast<int>(x);
+                else if (n == "travel")
+                    g.travel = x;
+                else if (n == "duty")
+                    g.duty = x;
+                else if (n == "lift")
+                    g.lift = x;
+                else if (n == "height")
+                    g.height = x;
+                else if (n == "bounce")
+                    g.bounce = x;
+                else if (n == "lean")
+                    g.lean = x;
+                else if (n == "arms")
+                    g.arms = x;
+                else if (n == "elbow")
+                    g.elbow = x;
+                else if (n == "twist")
+                    g.twist = x;
+                else if (n == "width")
+                    g.width = x;
+                else
+                    fail(l, "unknown gait setting " + n);
             }
             if (l.words.size() % 2 != 0) fail(l, "gait settings come in pairs");
         } else {
@@ -373,7 +399,8 @@ struct Reader {
                 }
                 std::vector<Line> body;
                 size_t j = i + 1;
-                for (; j < lines.size() && lines[j].words[0] != "end"; j++) body.push_back(lines[j]);
+                for (; j < lines.size() && lines[j].words[0] != "end"; j++)
+                    body.push_back(lines[j]);
                 if (j == lines.size()) {
                     fail(l, "macro without end");
                     return;
@@ -395,12 +422,14 @@ struct Reader {
                 std::vector<Line> out;
                 for (const Line &m : it->second) {
                     Line e = m;
-                    e.file = l.file + " (macro " + it->first + " from line " + std::to_string(m.number) + ")";
+                    e.file = l.file + " (macro " + it->first + " from line " +
+                             std::to_string(m.number) + ")";
                     e.number = l.number;
                     for (std::string &word : e.words) {
                         for (size_t a = l.words.size() - 1; a >= 2; a--) {
                             const std::string key = "$" + std::to_string(a - 1);
-                            for (size_t at; (at = word.find(key)) != std::string::npos;) word.replace(at, key.size(), l.words[a]);
+                            for (size_t at; (at = word.find(key)) != std::string::npos;)
+                                word.replace(at, key.size(), l.words[a]);
                         }
                     }
                     out.push_back(e);
@@ -424,7 +453,8 @@ struct Reader {
                 auto b = bases.find(at);
                 if (b == bases.end()) break;
                 if (!posebodies.count(b->second)) {
-                    std::fprintf(stderr, "qvdata: pose %s: unknown base pose %s\n", at.c_str(), b->second.c_str());
+                    std::fprintf(stderr, "qvdata: pose %s: unknown base pose %s\n", at.c_str(),
+                                 b->second.c_str());
                     ok = false;
                     break;
                 }

@@ -14,11 +14,12 @@ const SeqDef *findsequence(const Sources &src, int id) {
 }
 
 // A key's pose carried by its move and turn.
-KeyPose placedkey(const Skeleton &skel, const Sources &src, const SeqDef &seq, const KeyLine &k, bool &ok) {
+KeyPose placedkey(const Skeleton &skel, const Sources &src, const SeqDef &seq, const KeyLine &k,
+                  bool &ok) {
     auto it = src.poses.find(k.pose);
     if (it == src.poses.end()) {
-        std::fprintf(stderr, "qvdata: %s:%d: sequence %s: unknown pose %s\n", seq.file.c_str(), seq.line, seq.name.c_str(),
-                     k.pose.c_str());
+        std::fprintf(stderr, "qvdata: %s:%d: sequence %s: unknown pose %s\n", seq.file.c_str(),
+                     seq.line, seq.name.c_str(), k.pose.c_str());
         ok = false;
         return KeyPose{restpose(skel), {}};
     }
@@ -44,8 +45,9 @@ bool sampletrack(const Sources &src, const SeqDef &seq, Track &out) {
     if (seq.mirrorof >= 0) {
         const SeqDef *from = findsequence(src, seq.mirrorof);
         if (!from || from->mirrorof >= 0) {
-            std::fprintf(stderr, "qvdata: %s:%d: sequence %d mirrors %d, which is not a plain sequence\n", seq.file.c_str(),
-                         seq.line, seq.id, seq.mirrorof);
+            std::fprintf(stderr,
+                         "qvdata: %s:%d: sequence %d mirrors %d, which is not a plain sequence\n",
+                         seq.file.c_str(), seq.line, seq.id, seq.mirrorof);
             return false;
         }
         Track t;
@@ -55,7 +57,8 @@ bool sampletrack(const Sources &src, const SeqDef &seq, Track &out) {
     }
     if (seq.hasgait) return gaittrack(src, seq, out);
     if (seq.keys.empty()) {
-        std::fprintf(stderr, "qvdata: %s:%d: sequence %s has no keys\n", seq.file.c_str(), seq.line, seq.name.c_str());
+        std::fprintf(stderr, "qvdata: %s:%d: sequence %s has no keys\n", seq.file.c_str(), seq.line,
+                     seq.name.c_str());
         return false;
     }
     bool ok = true;
@@ -76,7 +79,8 @@ bool sampletrack(const Sources &src, const SeqDef &seq, Track &out) {
         if (!b.linear) u = smooth(u);
         const KeyPose &ka = keys[k], &kb = keys[k + 1];
         Pose p = ka.pose;
-        for (size_t j = 0; j < p.local.size(); j++) p.local[j] = slerp(ka.pose.local[j], kb.pose.local[j], u);
+        for (size_t j = 0; j < p.local.size(); j++)
+            p.local[j] = slerp(ka.pose.local[j], kb.pose.local[j], u);
         p.root = lerp(ka.pose.root, kb.pose.root, u);
         std::vector<Reach> between;
         for (const Reach &ra : ka.reaches)
@@ -94,15 +98,17 @@ bool sampletrack(const Sources &src, const SeqDef &seq, Track &out) {
     // Planted feet stay where they stood at the plant's first tick.
     for (const Plant &pl : seq.plants) {
         if (pl.from < 0 || pl.to >= count || pl.from >= pl.to) {
-            std::fprintf(stderr, "qvdata: %s:%d: sequence %s: plant %d..%d lies outside the sequence\n", seq.file.c_str(),
-                         seq.line, seq.name.c_str(), pl.from, pl.to);
+            std::fprintf(stderr,
+                         "qvdata: %s:%d: sequence %s: plant %d..%d lies outside the sequence\n",
+                         seq.file.c_str(), seq.line, seq.name.c_str(), pl.from, pl.to);
             return false;
         }
         const int foot = skel.find(pl.side ? "rfoot" : "lfoot");
         const Posed f = fk(skel, out.ticks[static_cast<size_t>(pl.from)]);
         const Vec ankle = f.pos[static_cast<size_t>(foot)];
         const Mat frame = f.frame[static_cast<size_t>(foot)];
-        for (int t = pl.from + 1; t <= pl.to; t++) plantleg(skel, out.ticks[static_cast<size_t>(t)], pl.side, ankle, frame);
+        for (int t = pl.from + 1; t <= pl.to; t++)
+            plantleg(skel, out.ticks[static_cast<size_t>(t)], pl.side, ankle, frame);
     }
     return true;
 }
@@ -115,8 +121,8 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
     out.skel = &skel;
     out.ticks.clear();
     if (g.length < 2 || g.duty <= 0.05 || g.duty >= 0.95) {
-        std::fprintf(stderr, "qvdata: %s:%d: gait of %s: length or duty out of range\n", seq.file.c_str(), seq.line,
-                     seq.name.c_str());
+        std::fprintf(stderr, "qvdata: %s:%d: gait of %s: length or duty out of range\n",
+                     seq.file.c_str(), seq.line, seq.name.c_str());
         return false;
     }
     const Pose *upper = nullptr;
@@ -124,8 +130,8 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
     if (!g.upper.empty()) {
         auto it = src.poses.find(g.upper);
         if (it == src.poses.end()) {
-            std::fprintf(stderr, "qvdata: %s:%d: gait of %s: unknown pose %s\n", seq.file.c_str(), seq.line, seq.name.c_str(),
-                         g.upper.c_str());
+            std::fprintf(stderr, "qvdata: %s:%d: gait of %s: unknown pose %s\n", seq.file.c_str(),
+                         seq.line, seq.name.c_str(), g.upper.c_str());
             return false;
         }
         upperpose = resolve(skel, it->second.dirs, g.upper.c_str());
@@ -135,8 +141,9 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
     const double step = g.travel * g.duty; // how far a planted foot slides back under the body
     const Vec pelvis = skel.joints[0].pos;
     const double ankle = skel.joints[static_cast<size_t>(skel.find("rfoot"))].pos[1];
-    const char *upperjoints[] = {"abdomen",  "chest",    "neck",     "head",    "lclavicle", "lupperarm", "lforearm",
-                                 "lhand",    "rclavicle", "rupperarm", "rforearm", "rhand",    "bat"};
+    const char *upperjoints[] = {"abdomen",   "chest",    "neck",  "head",      "lclavicle",
+                                 "lupperarm", "lforearm", "lhand", "rclavicle", "rupperarm",
+                                 "rforearm",  "rhand",    "bat"};
     for (int t = 0; t < g.length; t++) {
         const double p = static_cast<double>(t) / g.length;
         const double lap = g.move ? g.travel * t / (g.length - 1) : 0;
@@ -144,7 +151,8 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
         Pose pose = restpose(skel);
         const double bob = g.bounce * std::cos(4 * PI * p);
         pose.root = pelvis + Vec{side ? lap : 0, g.height + bob, side ? 0 : lap};
-        pose.local[0] = side ? euler(0, g.lean, 0) : euler(g.twist * 0.6 * std::sin(2 * PI * p), g.lean, 0);
+        pose.local[0] =
+            side ? euler(0, g.lean, 0) : euler(g.twist * 0.6 * std::sin(2 * PI * p), g.lean, 0);
         auto set = [&](const char *name, const Mat &m) {
             const int j = skel.find(name);
             if (j >= 0) pose.local[static_cast<size_t>(j)] = m;
@@ -166,7 +174,8 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
                 up = g.lift * std::sin(PI * r);
             }
             const double out = s ? g.width : -g.width;
-            const Vec target = side ? Vec{lap + along + out, ankle + up, 0} : Vec{out, ankle + up, lap + along};
+            const Vec target =
+                side ? Vec{lap + along + out, ankle + up, 0} : Vec{out, ankle + up, lap + along};
             const double armswing = g.arms * std::cos(2 * PI * phase);
             const char *l = s ? "r" : "l";
             set((std::string(l) + "upperarm").c_str(), euler(0, armswing, s ? -8 : 8));
@@ -182,7 +191,8 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
         if (upper)
             for (const char *n : upperjoints) {
                 const int j = skel.find(n);
-                if (j >= 0) pose.local[static_cast<size_t>(j)] = upper->local[static_cast<size_t>(j)];
+                if (j >= 0)
+                    pose.local[static_cast<size_t>(j)] = upper->local[static_cast<size_t>(j)];
             }
         // Legs reach their targets; feet keep flat while planted and point the toe in swing.
         std::vector<Reach> reaches;
@@ -192,8 +202,10 @@ bool gaittrack(const Sources &src, const SeqDef &seq, Track &out) {
             const int foot = skel.find(d.side ? "rfoot" : "lfoot");
             const int shin = skel.joints[static_cast<size_t>(foot)].parent;
             const Posed f = fk(skel, pose);
-            const double toe = d.a[1] > ankle + 0.5 ? 25 * (d.a[1] - ankle) / std::max(1.0, g.lift) : 0;
-            pose.local[static_cast<size_t>(foot)] = mul(transpose(f.frame[static_cast<size_t>(shin)]), euler(0, toe, 0));
+            const double toe =
+                d.a[1] > ankle + 0.5 ? 25 * (d.a[1] - ankle) / std::max(1.0, g.lift) : 0;
+            pose.local[static_cast<size_t>(foot)] =
+                mul(transpose(f.frame[static_cast<size_t>(shin)]), euler(0, toe, 0));
         }
         out.ticks.push_back(pose);
     }

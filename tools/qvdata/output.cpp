@@ -41,7 +41,8 @@ void QVDATA_Made(const QVDATA_Context &ctx, const fs::path &file) {
 }
 
 bool QVDATA_WriteFile(const fs::path &file, std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return QVDATA_Fail(file, "%zu bytes is too large", bytes.size());
+    if (bytes.size() > static_cast<size_t>(INT32_MAX))
+        return QVDATA_Fail(file, "%zu bytes is too large", bytes.size());
     const auto length = static_cast<int32_t>(bytes.size());
     const int32_t written = savefileadrquiet(file.c_str(), bytes.data(), length);
     // An empty file is saved with a result of 0; its size tells whether it was made.
@@ -54,7 +55,8 @@ bool QVDATA_WriteFile(const fs::path &file, std::string_view bytes) {
 bool QVDATA_ReadFile(const fs::path &file, std::string &bytes) {
     bytes.clear();
     int32_t handle = 0, length = 0;
-    if (!openhandlequiet(file.c_str(), &handle, nullptr, &length, 0)) return QVDATA_Fail(file, "cannot be opened");
+    if (!openhandlequiet(file.c_str(), &handle, nullptr, &length, 0))
+        return QVDATA_Fail(file, "cannot be opened");
     bytes.resize(static_cast<size_t>(length));
     const int32_t got = length ? readhandle(handle, bytes.data(), length) : 0;
     closehandle(handle);

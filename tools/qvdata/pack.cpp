@@ -10,19 +10,12 @@ void putpackheader(std::vector<uint8_t> &out, uint8_t code, int32_t size) {
 
 int packblock(PACKMETHOD method, const uint8_t *in, int32_t n, std::vector<uint8_t> &out) {
     switch (method) {
-        case PACKMETHOD_REF:
-            return packref(in, n, out);
-        case PACKMETHOD_RLE:
-            return packrle(in, n, out);
-        case PACKMETHOD_HUFF:
-            return packhuff(in, n, 0, out);
-        case PACKMETHOD_HUFFSUM1:
-            return packhuff(in, n, 1, out);
-        case PACKMETHOD_HUFFSUM2:
-            return packhuff(in, n, 2, out);
-        case PACKMETHOD_BTREE:
-            return packbtree(in, n, out);
-        default:
-            return 0;
+        case PACKMETHOD_REF: return packref(in, n, out);
+        case PACKMETHOD_RLE: return packrle(in, n, out);
+        case PACKMETHOD_HUFF: return packhuff(in, n, 0, out);
+        case PACKMETHOD_HUFFSUM1: return packhuff(in, n, 1, out);
+        case PACKMETHOD_HUFFSUM2: return packhuff(in, n, 2, out);
+        case PACKMETHOD_BTREE: return packbtree(in, n, out);
+        default: return 0;
     }
 }

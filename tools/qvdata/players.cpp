@@ -62,7 +62,8 @@ std::vector<std::string> split(const std::string &text, char sep) {
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(sep, start);
-        out.push_back(trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        out.push_back(
+            trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
         if (at == std::string::npos) return out;
         start = at + 1;
     }
@@ -92,7 +93,9 @@ bool allof(const std::string &s, size_t minlen, size_t maxlen, int (*isok)(int))
 
 int isupperletter(int c) { return c >= 'A' && c <= 'Z'; }
 int islowerletter(int c) { return c >= 'a' && c <= 'z'; }
-int ishexdigit(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int ishexdigit(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // ---------------------------------------------------------------- teams.txt
 
@@ -109,56 +112,85 @@ bool checkteams(const fs::path &file) {
         const std::vector<std::string> f = split(line.text, '|');
         long long id = -1;
         if (f[0] == "league") {
-            if (f.size() != 4 || !toint(f[1], id) || id < 0 || id > 1 || f[2].empty() || f[3].empty())
-                return QVDATA_FailLine(file, line.number, "a league line is: league | 0 or 1 | name | short name");
-            if (!leagues.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "league %lld is given twice", id);
+            if (f.size() != 4 || !toint(f[1], id) || id < 0 || id > 1 || f[2].empty() ||
+                f[3].empty())
+                return QVDATA_FailLine(file, line.number,
+                                       "a league line is: league | 0 or 1 | name | short name");
+            if (!leagues.insert(int(id)).second)
+                return QVDATA_FailLine(file, line.number, "league %lld is given twice", id);
         } else if (f[0] == "division") {
             long long league = -1, first = -1, last = -1;
             if (f.size() != 6 || !toint(f[1], league) || !toint(f[2], id) || !toint(f[4], first) ||
                 !toint(f[5], last) || league < 0 || league > 1 || id < 0 || id > 2 || f[3].empty())
-                return QVDATA_FailLine(file, line.number, "a division line is: division | league | 0..2 | name | first | last");
+                return QVDATA_FailLine(
+                    file, line.number,
+                    "a division line is: division | league | 0..2 | name | first | last");
             if (first != divisionfirst[league][id] || last != divisionlast[league][id])
-                return QVDATA_FailLine(file, line.number, "division %lld of league %lld holds clubs %d to %d", id, league,
-                            divisionfirst[league][id], divisionlast[league][id]);
-            if (!divisions.insert(int(league * 3 + id)).second)
-                return QVDATA_FailLine(file, line.number, "division %lld of league %lld is given twice", id, league);
-        } else if (f[0] == "club") {
-            const std::vector<std::string> colours = f.size() == 8 ? words(f[6]) : std::vector<std::string>{};
-            if (f.size() != 8 || !toint(f[1], id) || id < 0 || id >= PLAYERDB_CLUBS || f[2].empty() || f[3].empty())
                 return QVDATA_FailLine(file, line.number,
-                            "a club line is: club | 0..29 | city | nickname | abbreviation | team code | "
-                            "colours | stadium code");
+                                       "division %lld of league %lld holds clubs %d to %d", id,
+                                       league, divisionfirst[league][id], divisionlast[league][id]);
+            if (!divisions.insert(int(league * 3 + id)).second)
+                return QVDATA_FailLine(file, line.number,
+                                       "division %lld of league %lld is given twice", id, league);
+        } else if (f[0] == "club") {
+            const std::vector<std::string> colours =
+                f.size() == 8 ? words(f[6]) : std::vector<std::string>{};
+            if (f.size() != 8 || !toint(f[1], id) || id < 0 || id >= PLAYERDB_CLUBS ||
+                f[2].empty() || f[3].empty())
+                return QVDATA_FailLine(
+                    file, line.number,
+                    "a club line is: club | 0..29 | city | nickname | abbreviation | team code | "
+                    "colours | stadium code");
             if (!allof(f[4], 2, 3, isupperletter))
-                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is not two or three capital letters", f[4].c_str());
+                return QVDATA_FailLine(file, line.number,
+                                       "abbreviation '%s' is not two or three capital letters",
+                                       f[4].c_str());
             if (!allof(f[5], 4, 4, isupperletter))
-                return QVDATA_FailLine(file, line.number, "team code '%s' is not four capital letters", f[5].c_str());
-            if (colours.size() != 2 || !allof(colours[0], 6, 6, ishexdigit) || !allof(colours[1], 6, 6, ishexdigit))
+                return QVDATA_FailLine(file, line.number,
+                                       "team code '%s' is not four capital letters", f[5].c_str());
+            if (colours.size() != 2 || !allof(colours[0], 6, 6, ishexdigit) ||
+                !allof(colours[1], 6, 6, ishexdigit))
                 return QVDATA_FailLine(file, line.number, "colours are two RRGGBB values");
             if (!allof(f[7], 4, 4, islowerletter))
-                return QVDATA_FailLine(file, line.number, "stadium code '%s' is not four small letters", f[7].c_str());
-            if (!clubs.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "club %lld is given twice", id);
+                return QVDATA_FailLine(file, line.number,
+                                       "stadium code '%s' is not four small letters", f[7].c_str());
+            if (!clubs.insert(int(id)).second)
+                return QVDATA_FailLine(file, line.number, "club %lld is given twice", id);
             if (!nicknames.insert(f[3]).second)
-                return QVDATA_FailLine(file, line.number, "nickname '%s' is used twice", f[3].c_str());
-            if (!codes.insert(f[5]).second) return QVDATA_FailLine(file, line.number, "team code '%s' is used twice", f[5].c_str());
+                return QVDATA_FailLine(file, line.number, "nickname '%s' is used twice",
+                                       f[3].c_str());
+            if (!codes.insert(f[5]).second)
+                return QVDATA_FailLine(file, line.number, "team code '%s' is used twice",
+                                       f[5].c_str());
             if (!stadiums.insert(f[7]).second)
-                return QVDATA_FailLine(file, line.number, "stadium code '%s' is used twice", f[7].c_str());
+                return QVDATA_FailLine(file, line.number, "stadium code '%s' is used twice",
+                                       f[7].c_str());
             if (!abbreviations.insert(f[4]).second)
-                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice", f[4].c_str());
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice",
+                                       f[4].c_str());
         } else if (f[0] == "squad") {
             if (f.size() != 4 || !toint(f[1], id) || id < PLAYERDB_CLUBS || id > 35 || f[2].empty())
-                return QVDATA_FailLine(file, line.number, "a squad line is: squad | 30..35 | name | abbreviation");
+                return QVDATA_FailLine(file, line.number,
+                                       "a squad line is: squad | 30..35 | name | abbreviation");
             if (!allof(f[3], 2, 3, isupperletter))
-                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is not two or three capital letters", f[3].c_str());
-            if (!squads.insert(int(id)).second) return QVDATA_FailLine(file, line.number, "squad %lld is given twice", id);
+                return QVDATA_FailLine(file, line.number,
+                                       "abbreviation '%s' is not two or three capital letters",
+                                       f[3].c_str());
+            if (!squads.insert(int(id)).second)
+                return QVDATA_FailLine(file, line.number, "squad %lld is given twice", id);
             if (!abbreviations.insert(f[3]).second)
-                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice", f[3].c_str());
+                return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice",
+                                       f[3].c_str());
         } else {
             return QVDATA_FailLine(file, line.number, "unknown line kind '%s'", f[0].c_str());
         }
     }
-    if (leagues.size() != 2 || divisions.size() != 6 || clubs.size() != PLAYERDB_CLUBS || squads.size() != 6)
-        return QVDATA_FailLine(file, 0, "needs 2 leagues, 6 divisions, clubs 0..29 and squads 30..35 (has %zu, %zu, %zu, %zu)",
-                    leagues.size(), divisions.size(), clubs.size(), squads.size());
+    if (leagues.size() != 2 || divisions.size() != 6 || clubs.size() != PLAYERDB_CLUBS ||
+        squads.size() != 6)
+        return QVDATA_FailLine(
+            file, 0,
+            "needs 2 leagues, 6 divisions, clubs 0..29 and squads 30..35 (has %zu, %zu, %zu, %zu)",
+            leagues.size(), divisions.size(), clubs.size(), squads.size());
     return true;
 }
 
@@ -188,9 +220,9 @@ bool readsettings(const fs::path &file, Settings &s) {
         long long lo, hi;
     };
     static const Key keys[] = {
-        {"seed", 1, 0, 0xFFFFFFFFll}, {"season", 1, 60, 99},         {"teamspread", 1, 0, 150},
-        {"talentperwin", 1, 0, 40},   {"squadtalent", 2, -30, 34},   {"bats", 3, 0, 100},
-        {"pitchersthrow", 1, 0, 100}, {"starterstamina", 2, 1, 99},  {"relieverstamina", 2, 1, 99},
+        {"seed", 1, 0, 0xFFFFFFFFll},  {"season", 1, 60, 99},        {"teamspread", 1, 0, 150},
+        {"talentperwin", 1, 0, 40},    {"squadtalent", 2, -30, 34},  {"bats", 3, 0, 100},
+        {"pitchersthrow", 1, 0, 100},  {"starterstamina", 2, 1, 99}, {"relieverstamina", 2, 1, 99},
         {"pitchercontrol", 2, 50, 99},
     };
     for (const Line &line : lines) {
@@ -199,35 +231,48 @@ bool readsettings(const fs::path &file, Settings &s) {
         for (const Key &k : keys)
             if (w[0] == k.name) key = &k;
         if (!key) return QVDATA_FailLine(file, line.number, "unknown setting '%s'", w[0].c_str());
-        if (w.size() != key->count + 1) return QVDATA_FailLine(file, line.number, "%s takes %zu values", key->name, key->count);
+        if (w.size() != key->count + 1)
+            return QVDATA_FailLine(file, line.number, "%s takes %zu values", key->name, key->count);
         long long v[3] = {};
         for (size_t i = 0; i < key->count; i++) {
             const bool teamfield = w[0] == "squadtalent" && i == 0;
             if (!toint(w[i + 1], v[i]) || (!teamfield && (v[i] < key->lo || v[i] > key->hi)))
-                return QVDATA_FailLine(file, line.number, "%s: '%s' is not a number from %lld to %lld", key->name,
-                            w[i + 1].c_str(), key->lo, key->hi);
+                return QVDATA_FailLine(file, line.number,
+                                       "%s: '%s' is not a number from %lld to %lld", key->name,
+                                       w[i + 1].c_str(), key->lo, key->hi);
         }
         const std::string name = w[0];
         if (name == "squadtalent") {
-            if (v[0] < 32 || v[0] > 34) return QVDATA_FailLine(file, line.number, "squadtalent is for teams 32 to 34");
+            if (v[0] < 32 || v[0] > 34)
+                return QVDATA_FailLine(file, line.number, "squadtalent is for teams 32 to 34");
             s.squadtalent[v[0]] = int(v[1]);
             continue;
         }
-        if (!seen.insert(name).second) return QVDATA_FailLine(file, line.number, "%s is given twice", name.c_str());
-        if (name == "seed") s.seed = uint64_t(v[0]);
-        else if (name == "season") s.season = int(v[0]);
-        else if (name == "teamspread") s.teamspread = int(v[0]);
-        else if (name == "talentperwin") s.talentperwin = int(v[0]);
-        else if (name == "pitchersthrow") s.pitchersthrow = int(v[0]);
+        if (!seen.insert(name).second)
+            return QVDATA_FailLine(file, line.number, "%s is given twice", name.c_str());
+        if (name == "seed")
+            s.seed = uint64_t(v[0]);
+        else if (name == "season")
+            s.season = int(v[0]);
+        else if (name == "teamspread")
+            s.teamspread = int(v[0]);
+        else if (name == "talentperwin")
+            s.talentperwin = int(v[0]);
+        else if (name == "pitchersthrow")
+            s.pitchersthrow = int(v[0]);
         else if (name == "bats") {
             for (int i = 0; i < 3; i++) s.bats[i] = int(v[i]);
-            if (v[0] + v[1] + v[2] != 100) return QVDATA_FailLine(file, line.number, "the bats shares must add up to 100");
+            if (v[0] + v[1] + v[2] != 100)
+                return QVDATA_FailLine(file, line.number, "the bats shares must add up to 100");
         } else {
-            int *pair = name == "starterstamina" ? s.starterstamina
-                        : name == "relieverstamina" ? s.relieverstamina : s.pitchercontrol;
+            int *pair = name == "starterstamina"    ? s.starterstamina
+                        : name == "relieverstamina" ? s.relieverstamina
+                                                    : s.pitchercontrol;
             pair[0] = int(v[0]);
             pair[1] = int(v[1]);
-            if (v[0] > v[1]) return QVDATA_FailLine(file, line.number, "%s: the first value is the smaller", name.c_str());
+            if (v[0] > v[1])
+                return QVDATA_FailLine(file, line.number, "%s: the first value is the smaller",
+                                       name.c_str());
         }
     }
     for (const Key &k : keys)
@@ -246,18 +291,20 @@ bool readnames(const fs::path &file, Syllables &n) {
     std::vector<Line> lines;
     if (!readlines(file, lines)) return false;
     const std::map<std::string, std::vector<std::string> *> lists = {
-        {"first-start", &n.firststart}, {"first-end", &n.firstend},  {"last-start", &n.laststart},
+        {"first-start", &n.firststart}, {"first-end", &n.firstend}, {"last-start", &n.laststart},
         {"last-middle", &n.lastmiddle}, {"last-end", &n.lastend},
     };
     for (const Line &line : lines) {
         std::vector<std::string> w = words(line.text);
         const auto it = lists.find(w[0]);
-        if (it == lists.end()) return QVDATA_FailLine(file, line.number, "unknown syllable list '%s'", w[0].c_str());
+        if (it == lists.end())
+            return QVDATA_FailLine(file, line.number, "unknown syllable list '%s'", w[0].c_str());
         for (size_t i = 1; i < w.size(); i++) {
             const std::string s = w[i] == "-" ? "" : w[i];
             for (char c : s)
                 if (!std::isalpha(static_cast<unsigned char>(c)))
-                    return QVDATA_FailLine(file, line.number, "syllable '%s' is not made of letters", w[i].c_str());
+                    return QVDATA_FailLine(file, line.number,
+                                           "syllable '%s' is not made of letters", w[i].c_str());
             it->second->push_back(s);
         }
     }
@@ -279,12 +326,14 @@ bool readbanks(const fs::path &file, std::vector<Bank> &banks) {
     for (const Line &line : lines) {
         const std::vector<std::string> w = words(line.text);
         long long a = -1, b = -1;
-        if (w.size() != 2 || !toint(w[0], a) || !toint(w[1], b) || a < 0 || a > 63 || b < 0 || b > 63)
+        if (w.size() != 2 || !toint(w[0], a) || !toint(w[1], b) || a < 0 || a > 63 || b < 0 ||
+            b > 63)
             return QVDATA_FailLine(file, line.number, "a bank line is two numbers 0..63");
         if (a == 0 && b == 6) continue;
         banks.push_back({int(a), int(b)});
     }
-    if (banks.empty()) return QVDATA_FailLine(file, 0, "no bank besides the derby pitcher's 00 06 is listed");
+    if (banks.empty())
+        return QVDATA_FailLine(file, 0, "no bank besides the derby pitcher's 00 06 is listed");
     return true;
 }
 
@@ -320,7 +369,8 @@ struct Rng {
         return i - 1;
     }
     template <typename T> void shuffle(std::vector<T> &v) {
-        for (size_t i = v.size(); i > 1; i--) std::swap(v[i - 1], v[static_cast<size_t>(below(int(i)))]);
+        for (size_t i = v.size(); i > 1; i--)
+            std::swap(v[i - 1], v[static_cast<size_t>(below(int(i)))]);
     }
 };
 
@@ -330,15 +380,15 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 // fielding, speed, reaction, added to the player's talent.
 enum { CONTACT, HITCONTROL, POWER, ARM, ARMACC, FIELDING, SPEED, REACTION, SHAPES };
 constexpr int positionshape[9][SHAPES] = {
-    {0, 0, 0, 8, 4, 2, -14, 0},     // catcher: the arm
-    {0, 0, 0, 0, 0, 0, 0, 0},       // (pitchers are made apart)
+    {0, 0, 0, 8, 4, 2, -14, 0},      // catcher: the arm
+    {0, 0, 0, 0, 0, 0, 0, 0},        // (pitchers are made apart)
     {2, 0, 10, -10, -4, -2, -8, -2}, // first base: power
-    {2, 4, -10, -2, 2, 6, 6, 6},    // second base: speed and range
-    {0, 2, -10, 6, 4, 8, 8, 8},     // shortstop: speed, range and arm
-    {0, 0, 6, 8, 2, 2, -4, 4},      // third base: power and arm
-    {2, 0, 6, -6, -2, -3, 0, -2},   // left field: power
-    {2, 2, -2, 2, 2, 4, 12, 6},     // centre field: speed and range
-    {0, 0, 6, 10, 2, 0, 0, 0},      // right field: power and arm
+    {2, 4, -10, -2, 2, 6, 6, 6},     // second base: speed and range
+    {0, 2, -10, 6, 4, 8, 8, 8},      // shortstop: speed, range and arm
+    {0, 0, 6, 8, 2, 2, -4, 4},       // third base: power and arm
+    {2, 0, 6, -6, -2, -3, 0, -2},    // left field: power
+    {2, 2, -2, 2, 2, 4, 12, 6},      // centre field: speed and range
+    {0, 0, 6, 10, 2, 0, 0, 0},       // right field: power and arm
 };
 
 // Pitch types the generator hands out, with their file attribute ids.
@@ -351,12 +401,12 @@ struct PitchKind {
 constexpr PitchKind FASTBALL = {111, 88, 89, 0, 0, 1};
 constexpr PitchKind KNUCKLEBALL = {120, 106, 107, 0, 0, 1};
 constexpr PitchKind extrapitches[] = {
-    {113, 92, 93, 30, 9, 4},   // curve
-    {114, 94, 95, 30, 6, 3},   // slider
-    {115, 96, 97, 28, 8, 3},   // change-up
-    {116, 98, 99, 10, 2, 2},   // sinker
-    {117, 102, 103, 9, 4, 2},  // splitfinger
-    {119, 100, 101, 3, 9, 3},  // screwball
+    {113, 92, 93, 30, 9, 4},  // curve
+    {114, 94, 95, 30, 6, 3},  // slider
+    {115, 96, 97, 28, 8, 3},  // change-up
+    {116, 98, 99, 10, 2, 2},  // sinker
+    {117, 102, 103, 9, 4, 2}, // splitfinger
+    {119, 100, 101, 3, 9, 3}, // screwball
 };
 
 // File attribute of delivery motion m (0..7 windup, 8..12 set position).
@@ -367,7 +417,7 @@ struct Generator {
     const Syllables &names;
     const std::vector<Bank> &banks;
     Rng rng;
-    int quality[PLAYERDB_CLUBS] = {};      // thousandths of winning percentage against .500
+    int quality[PLAYERDB_CLUBS] = {}; // thousandths of winning percentage against .500
     std::vector<int> jerseys[PLAYERDB_DEFAULTTEAMS];
     std::vector<int> batsdeck, throwsdeck; // dealt in player order, pitchers' throws apart
     std::set<std::string> fullnames;
@@ -379,7 +429,8 @@ struct Generator {
 
     void put(int id, int value) {
         if (!PLAYERDB_SetFileAttribute(&record, id, 0, static_cast<uint32_t>(value))) {
-            std::fprintf(stderr, "qvdata: zplayers.att: value %d does not fit file attribute %d\n", value, id);
+            std::fprintf(stderr, "qvdata: zplayers.att: value %d does not fit file attribute %d\n",
+                         value, id);
             ok = false;
         }
     }
@@ -413,20 +464,26 @@ struct Generator {
     }
 
     void dealdecks() {
-        batsdeck = deck(PLAYERDB_FILEPLAYERS, {settings.bats[0], settings.bats[1], settings.bats[2]});
-        throwsdeck = deck(PLAYERDB_FILEPITCHERS, {settings.pitchersthrow, 100 - settings.pitchersthrow});
+        batsdeck =
+            deck(PLAYERDB_FILEPLAYERS, {settings.bats[0], settings.bats[1], settings.bats[2]});
+        throwsdeck =
+            deck(PLAYERDB_FILEPITCHERS, {settings.pitchersthrow, 100 - settings.pitchersthrow});
         for (int team = 0; team < PLAYERDB_DEFAULTTEAMS; team++) {
             for (int n = 0; n <= 98; n++) jerseys[team].push_back(n);
             rng.shuffle(jerseys[team]);
         }
     }
 
-    std::string pick(const std::vector<std::string> &list) { return list[static_cast<size_t>(rng.below(int(list.size())))]; }
+    std::string pick(const std::vector<std::string> &list) {
+        return list[static_cast<size_t>(rng.below(int(list.size())))];
+    }
 
     void name() {
         for (;;) {
             std::string first = pick(names.firststart) + pick(names.firstend);
-            std::string last = pick(names.laststart) + (rng.percent(35) ? pick(names.lastmiddle) : "") + pick(names.lastend);
+            std::string last = pick(names.laststart) +
+                               (rng.percent(35) ? pick(names.lastmiddle) : "") +
+                               pick(names.lastend);
             first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
             last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
             if (first.size() >= PLAYERDB_NAMESIZE || last.size() >= PLAYERDB_NAMESIZE) continue;
@@ -441,8 +498,10 @@ struct Generator {
     // A letter three times in a row ("Hemm" and "man") reads badly.
     static bool tripled(const std::string &s) {
         for (size_t i = 2; i < s.size(); i++)
-            if (std::tolower(static_cast<unsigned char>(s[i])) == std::tolower(static_cast<unsigned char>(s[i - 1])) &&
-                std::tolower(static_cast<unsigned char>(s[i])) == std::tolower(static_cast<unsigned char>(s[i - 2])))
+            if (std::tolower(static_cast<unsigned char>(s[i])) ==
+                    std::tolower(static_cast<unsigned char>(s[i - 1])) &&
+                std::tolower(static_cast<unsigned char>(s[i])) ==
+                    std::tolower(static_cast<unsigned char>(s[i - 2])))
                 return true;
         return false;
     }
@@ -452,24 +511,32 @@ struct Generator {
     void looks(int position, int power) {
         const int skin = rng.weighted({55, 27, 18});
         int hair;
-        if (skin == 2) hair = rng.percent(15) ? 0 : 5;
-        else if (skin == 1) hair = std::array{0, 2, 5}[size_t(rng.weighted({10, 40, 50}))];
-        else hair = rng.weighted({8, 18, 34, 26, 6, 8});
+        if (skin == 2)
+            hair = rng.percent(15) ? 0 : 5;
+        else if (skin == 1)
+            hair = std::array{0, 2, 5}[size_t(rng.weighted({10, 40, 50}))];
+        else
+            hair = rng.weighted({8, 18, 34, 26, 6, 8});
         put(12, skin);
         put(9, hair);
         put(10, rng.weighted({55, 14, 10, 13, 8}));
         int height;
-        if (position == 1) height = 72 + rng.below(4) + rng.below(4);
-        else if (position == 0) height = 70 + rng.below(4) + rng.below(3);
-        else height = 69 + rng.below(5) + rng.below(4);
+        if (position == 1)
+            height = 72 + rng.below(4) + rng.below(4);
+        else if (position == 0)
+            height = 70 + rng.below(4) + rng.below(3);
+        else
+            height = 69 + rng.below(5) + rng.below(4);
         const int heavy = position == 0 || position == 2 ? 12 : 0;
-        const int weight = clamp(185 + (height - 73) * 7 + (power - 50) / 3 + heavy + rng.bell(10), 160, 262);
+        const int weight =
+            clamp(185 + (height - 73) * 7 + (power - 50) / 3 + heavy + rng.bell(10), 160, 262);
         put(7, height);
         put(8, weight >= 256 ? weight - 256 : weight);
         // Appearance and animation choices, batting stance, glove colour, walk-up music:
         // file attribute and the number of its values in use, drawn evenly.
-        static constexpr int choices[][2] = {{48, 3}, {43, 12}, {49, 4}, {50, 2}, {51, 3}, {52, 2}, {53, 4},
-                                             {54, 4}, {55, 2},  {57, 3}, {58, 4}, {47, 4}, {22, 7}};
+        static constexpr int choices[][2] = {{48, 3}, {43, 12}, {49, 4}, {50, 2}, {51, 3},
+                                             {52, 2}, {53, 4},  {54, 4}, {55, 2}, {57, 3},
+                                             {58, 4}, {47, 4},  {22, 7}};
         for (const auto &c : choices) put(c[0], rng.below(c[1]));
     }
 
@@ -492,7 +559,9 @@ struct Generator {
     }
 
     void pitch(const PitchKind &kind, int rating, int fastB) {
-        const int b = kind.rating == KNUCKLEBALL.rating ? 60 + rng.below(6) : fastB - kind.below - rng.below(kind.spread);
+        const int b = kind.rating == KNUCKLEBALL.rating
+                          ? 60 + rng.below(6)
+                          : fastB - kind.below - rng.below(kind.spread);
         put(kind.rating, rating);
         put(kind.fastB, b);
         put(kind.fastA, b - 5 - rng.below(3));
@@ -542,7 +611,8 @@ struct Generator {
         put(61, power);
         put(62, (2 * power + contact) / 3);
         const int *control = settings.pitchercontrol;
-        put(64, clamp(control[0] + (talent - 20) * (control[1] - control[0]) / 75 + rng.bell(5), control[0], control[1]));
+        put(64, clamp(control[0] + (talent - 20) * (control[1] - control[0]) / 75 + rng.bell(5),
+                      control[0], control[1]));
         put(68, clamp(55 + velocity / 3 + rng.bell(6), 30, 99));
         put(65, clamp(talent - 5 + rng.bell(8), 20, 95));
         put(66, 20 + rng.below(35));
@@ -565,14 +635,18 @@ struct Generator {
         const int age = 21 + rng.below(9) + rng.below(9);
         const int young = std::max(0, 27 - age), old = std::max(0, age - 29);
         const int agecurve = -std::min(16, (young * young + old * old) * 4 / 10);
-        const int teamshift = team < PLAYERDB_CLUBS ? quality[team] * settings.talentperwin / 100 : settings.squadtalent[team];
+        const int teamshift = team < PLAYERDB_CLUBS ? quality[team] * settings.talentperwin / 100
+                                                    : settings.squadtalent[team];
         const int allstar = PLAYERDB_IsDefaultAllStar(id) ? 10 : 0;
-        const int talent = clamp(50 + teamshift + depthbonus(shape) + allstar + agecurve + rng.bell(7), 20, 95);
+        const int talent =
+            clamp(50 + teamshift + depthbonus(shape) + allstar + agecurve + rng.bell(7), 20, 95);
 
         const int bats = batsdeck[static_cast<size_t>(id)];
         int throws = 0;
-        if (shape.position == 1) throws = throwsdeck[static_cast<size_t>(id)];
-        else if (shape.position == 2 || shape.position >= 6) throws = rng.percent(bats == 1 ? 55 : bats == 2 ? 10 : 3);
+        if (shape.position == 1)
+            throws = throwsdeck[static_cast<size_t>(id)];
+        else if (shape.position == 2 || shape.position >= 6)
+            throws = rng.percent(bats == 1 ? 55 : bats == 2 ? 10 : 3);
 
         put(0, team);
         put(1, jerseys[team][static_cast<size_t>(slot)]);
@@ -588,8 +662,10 @@ struct Generator {
         put(18, years > 0 ? 1 : 0);
         put(21, id + 1);
         put(23, allstar || talent >= 64 ? 2 : talent >= 54 ? 1 : 0);
-        if (shape.position == 1) pitcher(shape, talent);
-        else batter(shape.position, talent, age);
+        if (shape.position == 1)
+            pitcher(shape, talent);
+        else
+            batter(shape.position, talent, age);
     }
 
     std::vector<uint8_t> build() {
@@ -599,15 +675,18 @@ struct Generator {
         image[0] = uint8_t(PLAYERDB_FILEPITCHERS);
         image[1] = uint8_t(PLAYERDB_FILEPITCHERS >> 8);
         for (int team = 0; team < PLAYERDB_DEFAULTTEAMS; team++) {
-            if (team == PLAYERDB_ALLSTARS0 || team == PLAYERDB_ALLSTARS1) continue; // drawn from the clubs
+            if (team == PLAYERDB_ALLSTARS0 || team == PLAYERDB_ALLSTARS1)
+                continue; // drawn from the clubs
             for (int slot = 0; slot < PLAYERDB_SLOTS; slot++) {
                 const int id = PLAYERDB_GetDefaultSlotPlayer(team, slot);
                 player(team, slot, id);
                 const bool pitcher = id < PLAYERDB_FILEPITCHERS;
-                const size_t at = pitcher ? 4 + size_t(id) * PLAYERDB_LONGRECORD
-                                          : 4 + size_t(PLAYERDB_FILEPITCHERS) * PLAYERDB_LONGRECORD +
-                                                size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
-                std::memcpy(&image[at], &record, pitcher ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD);
+                const size_t at =
+                    pitcher ? 4 + size_t(id) * PLAYERDB_LONGRECORD
+                            : 4 + size_t(PLAYERDB_FILEPITCHERS) * PLAYERDB_LONGRECORD +
+                                  size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
+                std::memcpy(&image[at], &record,
+                            pitcher ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD);
             }
         }
         return image;
@@ -618,7 +697,8 @@ bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
     const fs::path temp = file.string() + ".tmp";
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.write(reinterpret_cast<const char *>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
         if (!f.flush()) return QVDATA_FailLine(temp, 0, "cannot write the file");
     }
     std::error_code ec;
@@ -630,21 +710,27 @@ bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
 // Loads the written file through the game's own loader and compares every record.
 bool readback(const fs::path &datadir, const std::vector<uint8_t> &image) {
     const std::string dir = datadir.string();
-    if (dir.size() >= INSTALL_PATHSIZE) return QVDATA_FailLine(datadir, 0, "the folder's path is too long to load from");
+    if (dir.size() >= INSTALL_PATHSIZE)
+        return QVDATA_FailLine(datadir, 0, "the folder's path is too long to load from");
     std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", dir.c_str());
     fatalreports.store(0);
-    if (!PLAYERDB_Load()) return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the game's loader refuses the file");
+    if (!PLAYERDB_Load())
+        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0,
+                               "the game's loader refuses the file");
     bool same = PLAYERDB_file.pitcherCount == PLAYERDB_FILEPITCHERS;
     PLAYERDB_FileRecord copy{};
     for (int id = 0; id < PLAYERDB_FILEPLAYERS && same; id++) {
         const int size = PLAYERDB_CopyFileRecord(id, &copy);
-        const size_t at = id < PLAYERDB_FILEPITCHERS ? 4 + size_t(id) * PLAYERDB_LONGRECORD
-                                                     : 4 + size_t(PLAYERDB_FILEPITCHERS) * PLAYERDB_LONGRECORD +
-                                                           size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
+        const size_t at = id < PLAYERDB_FILEPITCHERS
+                              ? 4 + size_t(id) * PLAYERDB_LONGRECORD
+                              : 4 + size_t(PLAYERDB_FILEPITCHERS) * PLAYERDB_LONGRECORD +
+                                    size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
         same = size > 0 && std::memcmp(&copy, &image[at], size_t(size)) == 0;
     }
     PLAYERDB_Free();
-    if (!same) return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the game reads back other records than were written");
+    if (!same)
+        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0,
+                               "the game reads back other records than were written");
     return true;
 }
 
@@ -662,9 +748,11 @@ bool QVDATA_BuildPlayers(const fs::path &source, const fs::path &datadir) {
     if (!generator.ok) return false;
     char why[160];
     if (!PLAYERDB_CheckFile(image.data(), int32_t(image.size()), why, sizeof why))
-        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the generated file is unsound: %s", why);
+        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0, "the generated file is unsound: %s",
+                               why);
     if (!writefile(datadir / PLAYERDB_FILENAME, image) || !readback(datadir, image)) return false;
-    std::printf("qvdata: %s: %d players, %d of them pitchers, seed %llu\n", PLAYERDB_FILENAME, PLAYERDB_FILEPLAYERS,
-                PLAYERDB_FILEPITCHERS, static_cast<unsigned long long>(settings.seed));
+    std::printf("qvdata: %s: %d players, %d of them pitchers, seed %llu\n", PLAYERDB_FILENAME,
+                PLAYERDB_FILEPLAYERS, PLAYERDB_FILEPITCHERS,
+                static_cast<unsigned long long>(settings.seed));
     return true;
 }

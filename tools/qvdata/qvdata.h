@@ -29,7 +29,8 @@ bool QVDATA_WriteFile(const std::filesystem::path &file, std::string_view bytes)
 // Reads a whole file back through the library's file handles.
 bool QVDATA_ReadFile(const std::filesystem::path &file, std::string &bytes);
 // Prints "qvdata: FILE: what" to standard error and returns false.
-bool QVDATA_Fail(const std::filesystem::path &file, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+bool QVDATA_Fail(const std::filesystem::path &file, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 // The same for a line of a source file (line 0: the file as a whole).
 bool QVDATA_FailLine(const std::filesystem::path &file, int line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));

@@ -76,7 +76,8 @@ std::string header(uint8_t type, int width, int height, int xcentre = 0, int32_t
 
 const char *badpicture(const QVDATA_Picture &p) {
     if (p.name.empty() || p.name.size() > 4) return "a name has one to four characters";
-    if (p.width < 1 || p.width > 0xFFFF || p.height < 1 || p.height > 0xFFFF) return "its size does not fit a shape";
+    if (p.width < 1 || p.width > 0xFFFF || p.height < 1 || p.height > 0xFFFF)
+        return "its size does not fit a shape";
     const size_t n = size_t(p.width) * size_t(p.height);
     if (p.type == SHAPE_8BIT) {
         if (p.index.size() != n) return "it needs one index a pixel";
@@ -102,11 +103,14 @@ bool QVDATA_ReadPng(const fs::path &file, uint8_t type, QVDATA_Picture &picture)
     if (!png_image_begin_read_from_file(&png.image, file.c_str()))
         return QVDATA_Fail(file, "is not a PNG file libpng reads (%s)", png.image.message);
     const bool mapped = (png.image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    if (type == SHAPE_8BIT && !mapped) return QVDATA_Fail(file, "an 8-bit picture comes from a palette PNG");
+    if (type == SHAPE_8BIT && !mapped)
+        return QVDATA_Fail(file, "an 8-bit picture comes from a palette PNG");
     if (type != SHAPE_8BIT && type != SHAPE_16BIT && type != SHAPE_32BIT)
-        return QVDATA_Fail(file, "pictures are stored as types 0x7B, 0x78 or 0x7D, not 0x%02x", type);
+        return QVDATA_Fail(file, "pictures are stored as types 0x7B, 0x78 or 0x7D, not 0x%02x",
+                           type);
     if (png.image.width > 0xFFFF || png.image.height > 0xFFFF)
-        return QVDATA_Fail(file, "%ux%u pixels do not fit a shape", png.image.width, png.image.height);
+        return QVDATA_Fail(file, "%ux%u pixels do not fit a shape", png.image.width,
+                           png.image.height);
     picture.type = type;
     picture.width = int(png.image.width);
     picture.height = int(png.image.height);
@@ -122,7 +126,8 @@ bool QVDATA_ReadPng(const fs::path &file, uint8_t type, QVDATA_Picture &picture)
             return QVDATA_Fail(file, "cannot be read (%s)", png.image.message);
         for (uint32_t i = 0; i < png.image.colormap_entries && i < 256; i++) {
             const uint8_t *c = &colours[4 * i];
-            picture.palette.push_back(uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+            picture.palette.push_back(uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 |
+                                      uint32_t(c[1]) << 8 | c[2]);
         }
     } else {
         png.image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB in memory order
@@ -133,7 +138,8 @@ bool QVDATA_ReadPng(const fs::path &file, uint8_t type, QVDATA_Picture &picture)
     return true;
 }
 
-bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::string &bank, std::string &why) {
+bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::string &bank,
+                          std::string &why) {
     bank.assign(sizeof(SHAPEBANKHEADER) + sizeof(SHAPEBANKENTRY) * pictures.size(), '\0');
     std::memcpy(bank.data(), "SHPI", 4);
     std::memcpy(bank.data() + 12, "QVSB", 4);
@@ -162,7 +168,8 @@ bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::stri
             bank += header(p.type, p.width, p.height) + pixels;
         }
         if (bank.size() > size_t(PACK_MAXSIZE)) {
-            why = "the bank grows past the " + std::to_string(PACK_MAXSIZE) + " bytes a packed file can state";
+            why = "the bank grows past the " + std::to_string(PACK_MAXSIZE) +
+                  " bytes a packed file can state";
             return false;
         }
     }
@@ -175,7 +182,8 @@ bool QVDATA_CheckShapeBank(const fs::path &file, const std::vector<QVDATA_Pictur
     if (!block) return QVDATA_Fail(file, "does not load back");
     const void *bank = block.get();
     if (getshapecount(bank) != int(pictures.size()))
-        return QVDATA_Fail(file, "reads back with %d shapes, not %zu", getshapecount(bank), pictures.size());
+        return QVDATA_Fail(file, "reads back with %d shapes, not %zu", getshapecount(bank),
+                           pictures.size());
     for (size_t i = 0; i < pictures.size(); i++) {
         const QVDATA_Picture &p = pictures[i];
         const SHAPEHEADER *s = getshapeindex(bank, uint32_t(i));
@@ -189,18 +197,22 @@ bool QVDATA_CheckShapeBank(const fs::path &file, const std::vector<QVDATA_Pictur
         if (s->type != p.type || s->width != p.width || s->height != p.height ||
             size_t(shaperowbytes(s)) * s->height != pixels.size() ||
             std::memcmp(shapepixels(s), pixels.data(), pixels.size()) != 0)
-            return QVDATA_Fail(file, "shape %s reads back with another header or pixels", p.name.c_str());
+            return QVDATA_Fail(file, "shape %s reads back with another header or pixels",
+                               p.name.c_str());
         if (p.type != SHAPE_8BIT) continue;
         const SHAPEHEADER *clut = getshapeclut(s);
         if (!clut || clut->type != cluttype(p) || clut->xcentre != int(p.palette.size()))
-            return QVDATA_Fail(file, "shape %s reads back without its colour table", p.name.c_str());
+            return QVDATA_Fail(file, "shape %s reads back without its colour table",
+                               p.name.c_str());
         uint32_t buffer[256];
         const uint32_t *colours = getclutptr(s, buffer);
         for (size_t c = 0; c < p.palette.size(); c++) {
-            const uint32_t want = cluttype(p) == CLUT_ARGB ? p.palette[c] : c == 255 ? p.palette[c] & 0xFFFFFF : p.palette[c];
+            const uint32_t want = cluttype(p) == CLUT_ARGB ? p.palette[c]
+                                  : c == 255               ? p.palette[c] & 0xFFFFFF
+                                                           : p.palette[c];
             if (colours[c] != want)
-                return QVDATA_Fail(file, "colour %zu of shape %s reads back as %08x, not %08x", c, p.name.c_str(),
-                                   colours[c], want);
+                return QVDATA_Fail(file, "colour %zu of shape %s reads back as %08x, not %08x", c,
+                                   p.name.c_str(), colours[c], want);
         }
     }
     return true;

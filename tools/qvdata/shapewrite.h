@@ -10,8 +10,8 @@
 #include <vector>
 
 struct QVDATA_Picture {
-    std::string name;           // up to four characters: the directory name
-    uint8_t type = 0x7D;        // 0x7B (8-bit with colour table), 0x78 (16-bit) or 0x7D (32-bit)
+    std::string name;    // up to four characters: the directory name
+    uint8_t type = 0x7D; // 0x7B (8-bit with colour table), 0x78 (16-bit) or 0x7D (32-bit)
     int width = 0, height = 0;
     std::vector<uint32_t> argb; // 16- and 32-bit pictures: width x height 0xAARRGGBB pixels
     std::vector<uint8_t> index; // 8-bit pictures: width x height palette indices (255 transparent)
@@ -27,11 +27,14 @@ bool QVDATA_ReadPng(const std::filesystem::path &file, uint8_t type, QVDATA_Pict
 // a 16-byte boundary; an 8-bit shape's colour table (0x24, or 0x2A when any colour is not
 // opaque) chained behind its pixels. Centres and default positions are 0. The 16-bit
 // pixels are the library's 32 -> 16 rule that keeps transparency.
-bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::string &bank, std::string &why);
+bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::string &bank,
+                          std::string &why);
 
 // Loads a written bank back through loadpack and checks the count, each shape by index and
 // by name, its header and pixels, and an 8-bit shape's colours through getclutptr.
-bool QVDATA_CheckShapeBank(const std::filesystem::path &file, const std::vector<QVDATA_Picture> &pictures);
+bool QVDATA_CheckShapeBank(const std::filesystem::path &file,
+                           const std::vector<QVDATA_Picture> &pictures);
 
 // Writes the bank (packed whole when the file name ends in .qfs) and checks it.
-bool QVDATA_WriteShapeBank(const std::filesystem::path &file, const std::vector<QVDATA_Picture> &pictures);
+bool QVDATA_WriteShapeBank(const std::filesystem::path &file,
+                           const std::vector<QVDATA_Picture> &pictures);

@@ -29,7 +29,8 @@ const std::vector<BIGWRITE_Entry> sample = {
     {"font.ffn", std::string(300, 'F')},
 };
 
-std::string layout(int form, const std::vector<BIGWRITE_Entry> &entries = sample, bool setbig = true) {
+std::string layout(int form, const std::vector<BIGWRITE_Entry> &entries = sample,
+                   bool setbig = true) {
     std::string archive, error;
     EXPECT_TRUE(BIGWRITE_Layout(form, entries, setbig, archive, error)) << error;
     return archive;
@@ -79,13 +80,14 @@ TEST_F(Archive, KnownBytesOfBothForms) {
                                                  "bc\0"
                                                  "xyz",
                                                  26));
-    EXPECT_EQ(layout(BIG_BIGF, two), std::string("BIGF\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00\x00\x25"
-                                                 "\x00\x00\x00\x25\x00\x00\x00\x02"
-                                                 "a\0"
-                                                 "\x00\x00\x00\x27\x00\x00\x00\x01"
-                                                 "bc\0"
-                                                 "xyz",
-                                                 40));
+    EXPECT_EQ(layout(BIG_BIGF, two),
+              std::string("BIGF\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00\x00\x25"
+                          "\x00\x00\x00\x25\x00\x00\x00\x02"
+                          "a\0"
+                          "\x00\x00\x00\x27\x00\x00\x00\x01"
+                          "bc\0"
+                          "xyz",
+                          40));
 }
 
 TEST_F(Archive, BothFormsGiveTheSameLookups) {
@@ -131,8 +133,8 @@ TEST_F(Archive, BothFormsGiveTheSameLookups) {
     EXPECT_EQ(findbigentryadr(nullptr, "a"), nullptr);
     fatalreports.store(1);
     EXPECT_EQ(findbigentryadr(junk.data(), "a"), nullptr); // quiet
-    EXPECT_EXIT(locatebigentry(bigf.data(), nullptr, 9, nullptr, nullptr), ::testing::ExitedWithCode(1),
-                "locatebigentry: ENTRY #9 NOT FOUND");
+    EXPECT_EXIT(locatebigentry(bigf.data(), nullptr, 9, nullptr, nullptr),
+                ::testing::ExitedWithCode(1), "locatebigentry: ENTRY #9 NOT FOUND");
     EXPECT_EXIT(typeofbigfile(nullptr), ::testing::ExitedWithCode(1), "NO BIG FILE SET");
     fatalreports.store(0);
 }
@@ -183,7 +185,8 @@ TEST_F(Archive, FallbackFromDiskToTheCurrentArchive) {
         // more stops at the entry's end.
         EXPECT_EQ(readentry("title.fsh", &offset), "TITLE PICTURE");
         EXPECT_EQ(offset, bigentryoffset(a.data(), "title.fsh"));
-        EXPECT_EQ(readentry("MENU.FEL"), "layout text\n"); // the name is looked up without regard to case
+        EXPECT_EQ(readentry("MENU.FEL"),
+                  "layout text\n"); // the name is looked up without regard to case
         EXPECT_EQ(readentry("font.ffn"), std::string(300, 'F'));
         EXPECT_EQ(readentry("nothing"), "<missing>");
         // Seeks stay inside the entry.
@@ -198,7 +201,8 @@ TEST_F(Archive, FallbackFromDiskToTheCurrentArchive) {
         EXPECT_EQ(fileexists("nothing"), 0);
         void *block = loadfile("menu.fel", 0);
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(std::string(static_cast<char *>(block), static_cast<size_t>(memblocksize(block))), "layout text\n");
+        EXPECT_EQ(std::string(static_cast<char *>(block), static_cast<size_t>(memblocksize(block))),
+                  "layout text\n");
         releasememadr(block);
         char buf[20] = {};
         EXPECT_EQ(loadfileadr("title.fsh", buf, 13), buf);
@@ -206,7 +210,8 @@ TEST_F(Archive, FallbackFromDiskToTheCurrentArchive) {
         EXPECT_EQ(loadfile("empty.bin", 0), nullptr); // an empty entry is an empty file
 
         // The mapped view of the entry.
-        const auto *view = static_cast<const char *>(openmaphandlea("Menu.Fel", &h, &offset, &length));
+        const auto *view =
+            static_cast<const char *>(openmaphandlea("Menu.Fel", &h, &offset, &length));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(std::string(view, static_cast<size_t>(length)), "layout text\n");
         EXPECT_EQ(offset, bigentryoffset(a.data(), "menu.fel"));
@@ -260,7 +265,8 @@ TEST_F(Archive, BrokenArchivesAreRefused) {
     use("junk.big", "this is no archive at all");
     EXPECT_EQ(fileexists("x"), 0);
     EXPECT_EQ(loadbigfileheader("junk.big", 0), nullptr);
-    std::string big = layout(BIG_BIGF, {{std::string(200, 'n'), "1"}, {std::string(200, 'm'), "2"}}, false);
+    std::string big =
+        layout(BIG_BIGF, {{std::string(200, 'n'), "1"}, {std::string(200, 'm'), "2"}}, false);
     writefile(dir / "short.big", big.substr(0, 300));
     EXPECT_EQ(loadbigfileheader("short.big", 0), nullptr);
 }
@@ -268,7 +274,8 @@ TEST_F(Archive, BrokenArchivesAreRefused) {
 TEST_F(Archive, ScatterloadAndTheWholeDirectory) {
     // A directory longer than the first read of loadbigfileheader.
     std::vector<BIGWRITE_Entry> many;
-    for (int i = 0; i < 200; i++) many.push_back({"entry" + std::to_string(i) + ".dat", std::to_string(i * i)});
+    for (int i = 0; i < 200; i++)
+        many.push_back({"entry" + std::to_string(i) + ".dat", std::to_string(i * i)});
     const std::string a = layout(BIG_UNIT, many);
     ASSERT_GT(bigheadersize(a.data()), BIG_FIRSTREAD);
     use("many.big", a);
@@ -280,13 +287,18 @@ TEST_F(Archive, ScatterloadAndTheWholeDirectory) {
     releasememadr(dir0);
 
     const char *names[] = {"entry3.dat", "missing.dat", "ENTRY199.DAT"};
-    void *blocks[3] = {reinterpret_cast<void *>(1), reinterpret_cast<void *>(1), reinterpret_cast<void *>(1)};
+    void *blocks[3] = {reinterpret_cast<void *>(1), reinterpret_cast<void *>(1),
+                       reinterpret_cast<void *>(1)};
     EXPECT_EQ(scatterload(3, names, blocks, 0), 0);
     ASSERT_NE(blocks[0], nullptr);
     EXPECT_EQ(blocks[1], nullptr);
     ASSERT_NE(blocks[2], nullptr);
-    EXPECT_EQ(std::string(static_cast<char *>(blocks[0]), static_cast<size_t>(memblocksize(blocks[0]))), "9");
-    EXPECT_EQ(std::string(static_cast<char *>(blocks[2]), static_cast<size_t>(memblocksize(blocks[2]))), "39601");
+    EXPECT_EQ(
+        std::string(static_cast<char *>(blocks[0]), static_cast<size_t>(memblocksize(blocks[0]))),
+        "9");
+    EXPECT_EQ(
+        std::string(static_cast<char *>(blocks[2]), static_cast<size_t>(memblocksize(blocks[2]))),
+        "39601");
     releasememadr(blocks[0]);
     releasememadr(blocks[2]);
     // The fallback reads through the directory that scatterload loaded.
@@ -297,7 +309,8 @@ TEST_F(Archive, ScatterloadAndTheWholeDirectory) {
     releasememadr(blocks[1]);
 
     setbig(nullptr);
-    EXPECT_EXIT(scatterload(1, names, blocks, 0), ::testing::ExitedWithCode(1), "Scatterload - must call setbig first");
+    EXPECT_EXIT(scatterload(1, names, blocks, 0), ::testing::ExitedWithCode(1),
+                "Scatterload - must call setbig first");
 }
 
 TEST_F(Archive, WriterRefusesWhatTheReadersCannotUse) {
@@ -318,7 +331,8 @@ TEST_F(Archive, WriterRefusesWhatTheReadersCannotUse) {
     for (const auto &c : cases) {
         std::vector<BIGWRITE_Entry> entries = c.entries;
         if (entries.empty())
-            for (int i = 0; i < 300; i++) entries.push_back({std::string(80, 'x') + std::to_string(i), "1"});
+            for (int i = 0; i < 300; i++)
+                entries.push_back({std::string(80, 'x') + std::to_string(i), "1"});
         EXPECT_FALSE(BIGWRITE_Layout(c.form, entries, c.setbig, out, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         error.clear();
@@ -329,7 +343,8 @@ TEST_F(Archive, WriterRefusesWhatTheReadersCannotUse) {
     for (int i = 0; i < 300; i++) wide.push_back({std::string(80, 'x') + std::to_string(i), "1"});
     EXPECT_TRUE(BIGWRITE_Layout(BIG_BIGF, wide, false, out, error)) << error;
     EXPECT_TRUE(BIGWRITE_Check(out, BIG_BIGF, wide, false, error)) << error;
-    EXPECT_TRUE(BIGWRITE_Layout(BIG_UNIT, {{"big", std::string(BIGWRITE_UNITMAX - 20, 'u')}}, false, out, error));
+    EXPECT_TRUE(BIGWRITE_Layout(BIG_UNIT, {{"big", std::string(BIGWRITE_UNITMAX - 20, 'u')}}, false,
+                                out, error));
     // The check notices an archive that does not hold what it should.
     const std::string a = layout(BIG_UNIT);
     std::string wrong = a;

@@ -40,7 +40,8 @@ class DrawSheet : public ::testing::TestWithParam<int> {
         uint32_t colours[256] = {};
         for (uint32_t i = 0; i < 216; i++)
             colours[i] = 0xFF000000u | (i / 36 * 51) << 16 | (i / 6 % 6 * 51) << 8 | (i % 6 * 51);
-        for (uint32_t i = 216; i < 256; i++) colours[i] = 0xFF000000u | ((i - 216) * 255 / 39) * 0x010101u;
+        for (uint32_t i = 216; i < 256; i++)
+            colours[i] = 0xFF000000u | ((i - 216) * 255 / 39) * 0x010101u;
         setpalette(0, 256, colours);
         makeinversepalette();
     }
@@ -69,14 +70,16 @@ class DrawSheet : public ::testing::TestWithParam<int> {
                 } else {
                     uint16_t v;
                     std::memcpy(&v, p, 2);
-                    out.push_back(uint32_t(v >> 11) << 19 | uint32_t(v >> 5 & 63) << 10 | uint32_t(v & 31) << 3);
+                    out.push_back(uint32_t(v >> 11) << 19 | uint32_t(v >> 5 & 63) << 10 |
+                                  uint32_t(v & 31) << 3);
                 }
             }
         return out;
     }
     ::testing::AssertionResult golden(const std::string &name) const {
         const std::vector<uint32_t> p = rgb();
-        return qvtest::matchesgolden(name + std::to_string(w->bpp), p.data(), w->width, w->height, w->width * 4, 2, 8);
+        return qvtest::matchesgolden(name + std::to_string(w->bpp), p.data(), w->width, w->height,
+                                     w->width * 4, 2, 8);
     }
 
     std::array<int32_t, 4000> pool{};
@@ -87,21 +90,26 @@ class DrawSheet : public ::testing::TestWithParam<int> {
 // premultiplied disc whose alpha falls off to its rim.
 std::vector<QVDATA_Picture> sheetpictures() {
     QVDATA_Picture ball{"ball", 0x7B, 32, 32, {}, {}, {}};
-    for (int i = 0; i < 16; i++) ball.palette.push_back(0xFF000000u | uint32_t(255 - i * 12) << 16 | uint32_t(i * 8) << 8 | 40);
+    for (int i = 0; i < 16; i++)
+        ball.palette.push_back(0xFF000000u | uint32_t(255 - i * 12) << 16 | uint32_t(i * 8) << 8 |
+                               40);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++) {
             const double d = std::hypot(x - 15.5, y - 15.5);
-            ball.index.push_back(d > 15 ? 255 : uint8_t(std::min(15.0, std::hypot(x - 11.0, y - 10.0))));
+            ball.index.push_back(d > 15 ? 255
+                                        : uint8_t(std::min(15.0, std::hypot(x - 11.0, y - 10.0))));
         }
     QVDATA_Picture ramp{"ramp", 0x78, 48, 32, {}, {}, {}};
     for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 48; x++) ramp.argb.push_back(0xFF000000u | uint32_t(x * 5) << 16 | uint32_t(y * 8) << 8 | 0x60);
+        for (int x = 0; x < 48; x++)
+            ramp.argb.push_back(0xFF000000u | uint32_t(x * 5) << 16 | uint32_t(y * 8) << 8 | 0x60);
     QVDATA_Picture disc{"disc", 0x7D, 32, 32, {}, {}, {}};
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++) {
             const double d = std::hypot(x - 15.5, y - 15.5);
             const uint32_t a = d >= 16 ? 0 : uint32_t(255 * (1 - d / 16));
-            disc.argb.push_back(a << 24 | (a * 255 / 255) << 16 | (a * 200 / 255) << 8 | (a * 40 / 255));
+            disc.argb.push_back(a << 24 | (a * 255 / 255) << 16 | (a * 200 / 255) << 8 |
+                                (a * 40 / 255));
         }
     return {ball, ramp, disc};
 }
@@ -160,7 +168,8 @@ TEST_P(DrawSheet, PictureSheet) {
     makeinversepalette();
     open(256, 160);
     fillwindow(colour(0xFF303030));
-    for (int i = 0; i < 8; i++) fillrect(i * 32, 120, 32, 40, colour(0xFF000000u | uint32_t(i * 36) << 16 | 0x4080));
+    for (int i = 0; i < 8; i++)
+        fillrect(i * 32, 120, 32, 40, colour(0xFF000000u | uint32_t(i * 36) << 16 | 0x4080));
     putshape(ball, 4, 4);
     copyshape(ball, 40, 4);
     putshape(ramp, 76, 4);
@@ -171,13 +180,14 @@ TEST_P(DrawSheet, PictureSheet) {
     releasememadr(flipped);
     putshapeblend(disc, 180, 4);
     putshapealpha(disc, 214, 4, 128);
-    putshapeblend(disc, 4, 110);   // over the stripes
+    putshapeblend(disc, 4, 110); // over the stripes
     putshapealpha(ball, 40, 110, 160);
-    putshape(ball, 240, 140);      // clipped at the corner
-    putshape(ramp, -20, 50);       // clipped at the left
+    putshape(ball, 240, 140); // clipped at the corner
+    putshape(ramp, -20, 50);  // clipped at the left
     for (int i = 0; i < 16; i++) {
         const double a = i * 3.14159265 / 8;
-        plotline(128, 70, 128 + int(40 * std::cos(a)), 70 + int(30 * std::sin(a)), colour(0xFFFFFFFF));
+        plotline(128, 70, 128 + int(40 * std::cos(a)), 70 + int(30 * std::sin(a)),
+                 colour(0xFFFFFFFF));
     }
     drawbox(180, 44, 250, 100, colour(0xFF00FF00));
     drawbox(184, 48, 246, 96, colour(0xFFFF00FF));

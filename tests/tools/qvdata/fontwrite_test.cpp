@@ -43,13 +43,15 @@ TEST_F(FontWriter, RasterisesPrintableAsciiWithSixteenLevels) {
     EXPECT_GT(a.width, 4);
     EXPECT_LT(a.yoffset, -5) << "above the baseline, which the y origin puts at the ascent";
     EXPECT_EQ(*std::max_element(a.levels.begin(), a.levels.end()), 15);
-    EXPECT_TRUE(std::any_of(a.levels.begin(), a.levels.end(), [](uint8_t l) { return l > 0 && l < 15; }))
-        << "anti-aliased";
+    EXPECT_TRUE(std::any_of(a.levels.begin(), a.levels.end(), [](uint8_t l) {
+        return l > 0 && l < 15;
+    })) << "anti-aliased";
     QVDATA_Font mono;
     ASSERT_TRUE(QVDATA_RasteriseFont(face("DejaVuSansMono.ttf"), 12, mono));
     EXPECT_EQ(mono.glyphs['i' - 32].advance, mono.glyphs['W' - 32].advance);
     EXPECT_FALSE(QVDATA_RasteriseFont(face("NoSuchFace.ttf"), 12, font));
-    EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 200, font)) << "larger than the writer makes";
+    EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 200, font))
+        << "larger than the writer makes";
 }
 
 TEST_F(FontWriter, WrittenFontsReadBackThroughTheLibrary) {
@@ -72,7 +74,8 @@ TEST_F(FontWriter, WrittenFontsReadBackThroughTheLibrary) {
     EXPECT_EQ(g->sheetx % 2, 0);
     const QVDATA_Glyph &a = font.glyphs['A' - 32];
     for (int y = 0; y < a.height; y++) {
-        const uint8_t *row = textstate.sheetpixels + size_t(g->sheety + y) * size_t(textstate.sheetrowbytes);
+        const uint8_t *row =
+            textstate.sheetpixels + size_t(g->sheety + y) * size_t(textstate.sheetrowbytes);
         EXPECT_EQ(row[g->sheetx / 2] >> 4, a.levels[size_t(y * a.width)]) << y;
     }
     int width = 0;

@@ -25,13 +25,14 @@ namespace {
 std::map<std::string, std::string> tree(const fs::path &root) {
     std::map<std::string, std::string> files;
     for (const auto &e : fs::recursive_directory_iterator(root))
-        files[e.path().lexically_relative(root).string()] = e.is_regular_file() ? readfile(e.path()) : "<folder>";
+        files[e.path().lexically_relative(root).string()] =
+            e.is_regular_file() ? readfile(e.path()) : "<folder>";
     return files;
 }
 
 qvtest::RunResult build(const fs::path &out) {
-    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", QV_SOURCE_DIR "/data", "--out",
-                               out.string()},
+    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                               QV_SOURCE_DIR "/data", "--out", out.string()},
                               QV_SOURCE_DIR);
 }
 
@@ -67,12 +68,14 @@ TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
 
 TEST(DataBuilder, RefusesBadArguments) {
     TempDir dir;
-    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", (dir / "none").string(),
-                                       "--out", (dir / "out").string()},
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                                       (dir / "none").string(), "--out", (dir / "out").string()},
                                       dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("no source folder"), std::string::npos) << r.output;
-    EXPECT_EQ(qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--out"}, dir.path()).status, 2);
+    EXPECT_EQ(
+        qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--out"}, dir.path()).status,
+        2);
 }
 
 TEST(CrcTrailerWriter, TrailerLoadsBackThroughTheGame) {

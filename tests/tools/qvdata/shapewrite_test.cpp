@@ -37,7 +37,8 @@ std::vector<QVDATA_Picture> pictures() {
     clear.palette[2] = 0x8000FF00;
     out.push_back(clear);
     QVDATA_Picture p16{"g16", 0x78, 7, 2, {}, {}, {}};
-    for (int i = 0; i < 14; i++) p16.argb.push_back(i == 0 ? 0 : 0xFF000000u | uint32_t(i * 18) << 16 | 0x40);
+    for (int i = 0; i < 14; i++)
+        p16.argb.push_back(i == 0 ? 0 : 0xFF000000u | uint32_t(i * 18) << 16 | 0x40);
     out.push_back(p16);
     QVDATA_Picture p32 = p16;
     p32.name = "g32";
@@ -76,15 +77,18 @@ TEST_F(ShapeWriter, BanksReadBackThroughTheLibrary) {
         const fs::path file = dir / name;
         ASSERT_TRUE(QVDATA_WriteShapeBank(file, pics)) << name;
         const std::string bytes = qvtest::readfile(file);
-        if (file.extension() == ".qfs") EXPECT_EQ(uint8_t(bytes[0]), PACK_REF) << "packed whole, window copy";
-        else EXPECT_EQ(bytes.substr(0, 4), "SHPI");
+        if (file.extension() == ".qfs")
+            EXPECT_EQ(uint8_t(bytes[0]), PACK_REF) << "packed whole, window copy";
+        else
+            EXPECT_EQ(bytes.substr(0, 4), "SHPI");
 
         void *bank = loadpack(file.c_str(), 0);
         ASSERT_NE(bank, nullptr);
         ASSERT_EQ(getshapecount(bank), 4);
         const SHAPEHEADER *idx = getshapename(bank, "idx");
         ASSERT_EQ(idx, getshapeindex(bank, 0));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(idx) % 16, reinterpret_cast<uintptr_t>(bank) % 16) << "16-byte shapes";
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(idx) % 16, reinterpret_cast<uintptr_t>(bank) % 16)
+            << "16-byte shapes";
         EXPECT_EQ(idx->xcentre, 0);
         EXPECT_EQ(idx->position, 0u);
         EXPECT_EQ(getshapeclut(idx)->type, CLUT_RGB24);
@@ -122,9 +126,11 @@ TEST_F(ShapeWriter, PicturesFromPngFiles) {
     QVDATA_Picture q;
     ASSERT_TRUE(QVDATA_ReadPng(dir / "rgba.png", 0x7D, q));
     EXPECT_EQ(q.argb, argb);
-    ASSERT_TRUE(QVDATA_ReadPng(dir / "pal.png", 0x78, q)) << "a palette PNG also makes a 16-bit picture";
+    ASSERT_TRUE(QVDATA_ReadPng(dir / "pal.png", 0x78, q))
+        << "a palette PNG also makes a 16-bit picture";
     EXPECT_EQ(q.argb[1], 0x8000FF00u);
-    EXPECT_FALSE(QVDATA_ReadPng(dir / "rgba.png", 0x7B, q)) << "8-bit pictures come from palette PNGs";
+    EXPECT_FALSE(QVDATA_ReadPng(dir / "rgba.png", 0x7B, q))
+        << "8-bit pictures come from palette PNGs";
     EXPECT_FALSE(QVDATA_ReadPng(dir / "rgba.png", 0x7F, q));
     qvtest::writefile(dir / "not.png", "not a picture");
     EXPECT_FALSE(QVDATA_ReadPng(dir / "not.png", 0x7D, q));
