@@ -26,11 +26,13 @@ void setabortdumpfunc(ABORTFUNC function) { dumpfunc.store(function); }
 
 void fatalabort(const char *fmt, ...) {
     if (aborting.exchange(1)) return;
-    char text[ABORT_TEXTSIZE];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt ? fmt : "", ap);
-    va_end(ap);
+    char text[ABORT_TEXTSIZE] = "";
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        std::vsnprintf(text, sizeof text, fmt, ap);
+        va_end(ap);
+    }
     if (ABORTFUNC release = lockfunc.load()) release();
     if (TIMERFUNC clear = timerclearhook.load()) clear();
     // The box has no other answer than OK here.
