@@ -9,8 +9,8 @@
 #include "fatal.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "platpng.h"
 
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -292,25 +292,10 @@ const char *bodyfor(int id, int *model) {
 }
 
 bool writepng(const fs::path &file, const Image &img) {
-    FILE *f = std::fopen(file.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; y++)
-        png_write_row(png, &img.rgb[static_cast<size_t>(y) * img.w * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(img.w) * img.h);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = uint32_t(img.rgb[i * 3]) << 16 | uint32_t(img.rgb[i * 3 + 1]) << 8 | img.rgb[i * 3 + 2];
+    return plat_writepng(file.c_str(), pixels.data(), img.w, img.h, img.w * 4) == 1;
 }
 
 constexpr int COLUMNS = 8;
