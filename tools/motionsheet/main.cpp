@@ -11,7 +11,6 @@
 #include "mem.h"
 #include "platpng.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -294,7 +293,8 @@ const char *bodyfor(int id, int *model) {
 bool writepng(const fs::path &file, const Image &img) {
     std::vector<uint32_t> pixels(static_cast<size_t>(img.w) * img.h);
     for (size_t i = 0; i < pixels.size(); i++)
-        pixels[i] = uint32_t(img.rgb[i * 3]) << 16 | uint32_t(img.rgb[i * 3 + 1]) << 8 | img.rgb[i * 3 + 2];
+        pixels[i] =
+            uint32_t(img.rgb[i * 3]) << 16 | uint32_t(img.rgb[i * 3 + 1]) << 8 | img.rgb[i * 3 + 2];
     return plat_writepng(file.c_str(), pixels.data(), img.w, img.h, img.w * 4) == 1;
 }
 
