@@ -134,8 +134,7 @@ void MAIN_InitLibrary() {
         setenv(gamma, "0.9", 1);
 
     if (initgraphics(MAIN_DISPLAYWIDTH, MAIN_DISPLAYHEIGHT, MAIN_DISPLAYDEPTH)) {
-        static const std::array<uint8_t, 768> black{};
-        setpalettergb(0, 256, black.data());
+        setpalettergb(0, 256, defaultpalette.data());
         inittimer(0);
         detectcpu();
         getcpuspeed();
