@@ -365,6 +365,8 @@ void wininittimer() {
         p->refs = 1; // the thread's
         secstarting.store(p);
         p->threaded = ev && createthread(secthreadmain, 0, 2, &p->thread);
+        // The new thread takes its record before the next start may hand over another one.
+        while (p->threaded && secstarting.load()) threadsleep(0);
         if (!p->threaded) {
             secstarting.store(nullptr);
             closeevent(ev);

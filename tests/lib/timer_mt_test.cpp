@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -372,7 +373,7 @@ class RealTimer : public testing::Test {
     void TearDown() override { stopEverything(); }
     // Polls in 1 ms sleeps, for at most two seconds.
     template <class Pred> static bool eventually(Pred pred) {
-        for (int i = 0; i < 2000; i++) {
+        for (int i = 0; i < 300; i++) {
             if (pred()) return true;
             threadsleep(1);
         }
@@ -479,6 +480,30 @@ TEST_F(RealTimer, SecondaryThreadComesAndGoesWithItsList) {
     EXPECT_EQ(threadcount(), base + 1);
     killtimer(); // the timer thread and the metronome end; the secondary thread stays
     EXPECT_TRUE(eventually([&] { return threadcount() == base - 1; }));
+}
+
+} // namespace
+
+namespace {
+
+void secFirst() { secCalls++; }
+void secSecond() { secCalls++; }
+
+// Two threads start and stop the secondary timer over and over: every new secondary
+// thread must get its own record, also when a stopped one has not yet begun to run.
+TEST_F(RealTimer, SecondaryTimerStartedAndStoppedFromTwoThreads) {
+    auto churn = [](TIMERFUNC f) {
+        for (int i = 0; i < 300; i++) {
+            addsectimer(f);
+            removesectimer(f);
+        }
+    };
+    std::thread first(churn, secFirst), second(churn, secSecond);
+    first.join();
+    second.join();
+    inittimer(100); // the beats wake the secondary thread
+    addsectimer(secCounter);
+    EXPECT_TRUE(eventually([] { return secCalls.load() > 0; }));
 }
 
 } // namespace
