@@ -7,6 +7,7 @@
 #include "unpack.h"
 
 #include "fatal.h"
+#include "loadfile.h"
 #include "mem.h"
 
 #include "fileio.h"
@@ -74,6 +75,13 @@ void *loadpack(const char *name, uint32_t flags) {
     if (readlocal(name, file, length, &now) != length) {
         releasememadr(file);
         return nullptr;
+    }
+    // The loaded file goes through the load hook as every whole-file load does (the CRC
+    // trailer is checked and cut off there); null means the hook has released it.
+    if (LOADFILEHOOK hook = loadfilehook.load()) {
+        file = hook(file, name, packed ? flags ^ MEM_TOP : flags);
+        if (!file) return nullptr;
+        length = memblocksize(file);
     }
     if (!packed) return file;
     void *block = reservememadr(name, size, flags);

@@ -1,7 +1,9 @@
 // Packed data: headers, the four decoders on hand-made streams, damaged streams, and the
 // loading of packed and plain files.
+#include "crc.h"
 #include "fileio.h"
 #include "fatal.h"
+#include "loadfile.h"
 #include "mem.h"
 #include "pack.h"
 #include "packbytes.h"
@@ -286,6 +288,39 @@ TEST_F(LoadPacked, LoadpackUnpacksIntoANewBlockAndKeepsPlainFiles) {
     qvtest::writefile(dir / "broken.pak", str(broken));
     EXPECT_EQ(loadpack(path("broken.pak").c_str(), 0), nullptr);
     EXPECT_EQ(loadpack(path("missing.pak").c_str(), 0), nullptr);
+}
+
+// With the CRC hook installed, as the start-up does, loadpack checks and cuts the trailer of
+// the file it loads, packed or plain, like every other whole-file load.
+TEST_F(LoadPacked, LoadpackRunsTheLoadHook) {
+    const auto withtrailer = [](const Bytes &data, bool good) {
+        const uint16_t crc = static_cast<uint16_t>(crc16(data.data(), data.size()) ^ (good ? 0 : 1));
+        Bytes b = data;
+        for (uint8_t c : {'C', 'R', 'C', 'F', '0', '0', '0', '0'}) b.push_back(c);
+        for (uint8_t c : {crc & 0xFF, crc >> 8, 0, 0}) b.push_back(static_cast<uint8_t>(c));
+        return b;
+    };
+    const Bytes plain = randombytes(3000, 4);
+    installcrchook();
+    qvtest::writefile(dir / "plain.dat", str(withtrailer(plain, true)));
+    qvtest::writefile(dir / "packed.dat", str(withtrailer(packedwith(PACKMETHOD_REF, plain), true)));
+    qvtest::writefile(dir / "badplain.dat", str(withtrailer(plain, false)));
+    qvtest::writefile(dir / "badpacked.dat",
+                      str(withtrailer(packedwith(PACKMETHOD_REF, plain), false)));
+    for (const char *name : {"plain.dat", "packed.dat"}) {
+        void *block = loadpack(path(name).c_str(), 0);
+        ASSERT_NE(block, nullptr) << name;
+        EXPECT_EQ(Bytes(static_cast<uint8_t *>(block),
+                        static_cast<uint8_t *>(block) + memblocksize(block)),
+                  plain)
+            << name;
+        releasememadr(block);
+    }
+    const int32_t freebefore = maxfreemem();
+    EXPECT_EQ(loadpack(path("badplain.dat").c_str(), 0), nullptr);
+    EXPECT_EQ(loadpack(path("badpacked.dat").c_str(), 0), nullptr);
+    EXPECT_EQ(maxfreemem(), freebefore);
+    loadfilehook.store(nullptr);
 }
 
 TEST_F(LoadPacked, LoadunpackadrDecodesFromItsOwnBlock) {
