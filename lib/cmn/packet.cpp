@@ -61,6 +61,9 @@ struct PKTSTATE {
 
 std::atomic<uint8_t> connectionnumber{0};
 
+// Datagrams one receive notification reads at most, so that a flood cannot hold the pump.
+constexpr int DATAGRAMREADS = 256;
+
 size_t alignup(size_t n, size_t a) { return (n + a - 1) / a * a; }
 
 size_t slotbytes(int packetsize) {
@@ -561,10 +564,18 @@ void receivepacketframes(PKTCONN *conn) {
     s->garbage = 0;
     if (conn->activity.load() == 0) return;
     capture(5, "recvnotify", s);
+    // A stream read takes all the waiting input; datagrams come one a read, and a datagram
+    // without new data (a keep-alive, a duplicate) is no reason to leave the rest for a
+    // later tick, or a peer sending more than one a tick would never be caught up with.
+    const bool datagram = s->transport->datagram != 0;
     bool more;
+    int reads = 0;
     do {
         more = false;
-        if (s->transport->available(conn) > 0) more = readandparse(s);
+        if (s->transport->available(conn) > 0) {
+            more = readandparse(s);
+            if (datagram && ++reads < DATAGRAMREADS) more = true;
+        }
         // Packets that came in before the peer's close are still handed over.
         deliver(s);
     } while (more && conn->activity.load() != 0);

@@ -87,15 +87,17 @@ bool Line::chance(Direction &d, uint32_t permillion) {
     return permillion && next(d) % 1000000u < permillion;
 }
 
-void Line::putgram(Direction &d, Unit unit) {
+void Line::putgram(Direction &d, Unit unit, bool overtake) {
     d.pendingbytes += unit.bytes.size();
     auto at = std::upper_bound(d.grams.begin(), d.grams.end(), unit.due,
                                [](uint32_t due, const Unit &u) { return due < u.due; });
+    if (overtake && at != d.grams.begin() && std::prev(at)->due == unit.due) --at;
     d.grams.insert(at, std::move(unit));
 }
 
 uint8_t Line::damage(Direction &d, uint8_t byte, bool &lost, bool &insert, uint8_t &inserted) {
     const Faults &f = d.faults;
+    const bool stream = kind_ == STREAM;
     lost = insert = false;
     if (d.burstleft == 0 && chance(d, f.burst))
         d.burstleft = 1 + next(d) % std::max(1, f.burstlength);
@@ -104,7 +106,7 @@ uint8_t Line::damage(Direction &d, uint8_t byte, bool &lost, bool &insert, uint8
         byte ^= static_cast<uint8_t>(1 + next(d) % 255);
         d.stats.damaged++;
     }
-    if (chance(d, f.garbage)) {
+    if (stream && chance(d, f.garbage)) {
         insert = true;
         inserted = static_cast<uint8_t>(next(d));
         d.stats.damaged++;
@@ -268,7 +270,6 @@ int Line::twrite(PKTCONN *conn, const void *data, int length) {
         bool lost, insert;
         uint8_t inserted = 0;
         const uint8_t b = l->damage(d, in[i], lost, insert, inserted);
-        if (insert) unit.bytes.push_back(inserted);
         if (!lost) unit.bytes.push_back(b);
     }
     if (l->chance(d, d.faults.garbage)) {
@@ -277,15 +278,19 @@ int Line::twrite(PKTCONN *conn, const void *data, int length) {
         l->putgram(d, std::move(junk));
         d.stats.damaged++;
     }
+    bool overtake = false;
     if (l->chance(d, d.faults.reorder)) {
-        unit.due += 1 + l->next(d) % static_cast<uint32_t>(std::max(1, d.faults.reorderticks));
+        if (d.faults.reorderticks > 0)
+            unit.due += 1 + l->next(d) % static_cast<uint32_t>(d.faults.reorderticks);
+        else
+            overtake = true;
         d.stats.damaged++;
     }
     if (l->chance(d, d.faults.duplicate)) {
-        l->putgram(d, unit);
+        l->putgram(d, unit, overtake);
         d.stats.damaged++;
     }
-    l->putgram(d, std::move(unit));
+    l->putgram(d, std::move(unit), overtake);
     return take;
 }
 

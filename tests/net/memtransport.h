@@ -25,14 +25,14 @@ enum Kind { STREAM = 0, DATAGRAM = 1 };
 struct Faults {
     uint32_t byteloss = 0;  // a byte vanishes
     uint32_t biterror = 0;  // one bit of a byte flips
-    uint32_t garbage = 0;   // a random byte is inserted before a byte (a datagram: a
-                            // random datagram is inserted)
+    uint32_t garbage = 0;   // stream: a random byte is inserted before a byte;
+                            // datagrams: a random datagram is inserted
     uint32_t burst = 0;     // a burst of up to burstlength damaged bytes starts
     int burstlength = 16;   //
     uint32_t loss = 0;      // datagram lost
     uint32_t duplicate = 0; // datagram delivered twice
-    uint32_t reorder = 0;   // datagram held back by 1..reorderticks extra ticks
-    int reorderticks = 3;   //
+    uint32_t reorder = 0;   // datagram out of order: held back 1..reorderticks extra ticks,
+    int reorderticks = 0;   // or with 0 overtaking the datagram written before it
     int delay = 0;          // ticks from write to arrival
     int room = 0;           // output room in bytes not yet read by the peer; 0: unlimited
     uint64_t seed = 1;      // the direction's generator (set before the first write)
@@ -124,7 +124,7 @@ class Line {
     static Line *find(PKTCONN *conn, int *end);
     uint32_t next(Direction &d);
     bool chance(Direction &d, uint32_t permillion);
-    void putgram(Direction &d, Unit unit);
+    void putgram(Direction &d, Unit unit, bool overtake = false);
     size_t arrived(int to);
     uint8_t damage(Direction &d, uint8_t byte, bool &lost, bool &insert, uint8_t &inserted);
 
