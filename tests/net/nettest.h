@@ -7,6 +7,7 @@
 #include "mem.h"
 #include "platclock.h"
 #include "memtransport.h"
+#include "thread.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ inline std::vector<uint8_t> join(std::vector<std::vector<uint8_t>> parts) {
 class NetTest : public testing::Test {
   protected:
     void SetUp() override {
+        initthreads();
         initram();
         fatalreports.store(0);
         timermanual(1);
