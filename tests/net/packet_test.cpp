@@ -314,6 +314,15 @@ TEST_F(Reliable, MisuseIsRefused) {
     EXPECT_EQ(line.opens(1), 1);
     EXPECT_EQ(sendpacket(&p.conn, "", 0), 0);
     EXPECT_EQ(counters(p).numfree, 63u);
+    // The last of 2^32 sequences goes out with a report; nothing more after it.
+    ASSERT_EQ(packetseekwindow(&p.conn, 0xFFFFFFFF), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sendpacket(&p.conn, "z", 1), 1);
+    EXPECT_EQ(sendpacket(&p.conn, "z", 1), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("TOO MANY PACKETS HAVE BEEN SENT DURING THIS CONNECTION. (WOW)"),
+              std::string::npos);
+    EXPECT_EQ(counters(p).numsent, 1u);
 }
 
 // A NAK while nothing is outstanding, or for a sequence no sent slot holds, is ignored.
