@@ -2,6 +2,7 @@
 
 #include "exitlist.h"
 #include "fatal.h"
+#include "systask.h"
 #include "timer.h"
 
 #include <cstdint>
@@ -34,6 +35,15 @@ void uncount() {
     while (n > 0 && !connectioncount.compare_exchange_weak(n, n - 1)) {
     }
     if (n == 1) pumpremove();
+}
+
+bool pktlisted(QUEUE *list, PKTCONN *conn) {
+    if (!started.load()) return false;
+    qlock(list);
+    bool found = false;
+    for (QNODE *n = list->head; n && !found; n = n->next) found = n == &conn->link;
+    qunlock(list);
+    return found;
 }
 
 // Closes the first connection of a list; a close that leaves it listed is reported and
@@ -69,13 +79,13 @@ int openconnection(PKTCONN *conn, const PKTLAYER *layer, const PKTTRANSPORT *tra
     if (!layer || !layer->open) return 0;
     initpacketlayer();
     if (conn) {
+        // A record that its layer shut down and its owner never closed is closed first,
+        // so that its old state is released and the closed list stays whole.
+        if (conn->buffer && conn->layer && pktlisted(&pktclosedlist, conn)) closeconnection(conn);
         if (conn->timeout1 == 0) conn->timeout1 = 2;
         if (conn->timeout2 == 0) conn->timeout2 = 4;
         if (conn->timeout3 == 0) conn->timeout3 = 6;
-        if (!conn->abortpoll) conn->abortpoll = returnzero;
-        if (!conn->disconnect) conn->disconnect = returnzero;
-        if (!conn->timeout) conn->timeout = returnzero;
-        if (!conn->receive) conn->receive = returnzero;
+        pktdefaults(conn);
         conn->layer = layer;
     }
     const bool counted = conn && layer->process;
@@ -134,6 +144,19 @@ void closepacketlayer() {
 }
 
 int pumprunning() { return pumpon.load(); }
+
+void pktdefaults(PKTCONN *conn) {
+    if (!conn->abortpoll) conn->abortpoll = returnzero;
+    if (!conn->disconnect) conn->disconnect = returnzero;
+    if (!conn->timeout) conn->timeout = returnzero;
+    if (!conn->receive) conn->receive = returnzero;
+}
+
+void pktwaitticks(int n) {
+    if (timerrate()) waitticks(n);
+}
+
+int pktwaitsystemticks(int n) { return timerrate() ? waitsystemticks(n) : -1; }
 
 int pktunlistactive(PKTCONN *conn) {
     return started.load() ? qremove(&pktactivelist, &conn->link) : 0;

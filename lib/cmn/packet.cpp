@@ -392,6 +392,7 @@ int openpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packe
         if (!conn->buffer) return 0;
         allocated = true;
     }
+    pktdefaults(conn);
     conn->link.next = nullptr;
     conn->activity.store(0);
 
@@ -446,7 +447,7 @@ int openpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packe
         conn->activity.store(PKTCONN_OPENING);
         pktlistactive(conn);
         for (;;) {
-            if (waitsystemticks(1) < 0) {
+            if (pktwaitsystemticks(1) < 0) {
                 aborted = true;
                 capture(2, "conn aborted", s);
                 break;
@@ -613,10 +614,10 @@ int closepacketconnection(PKTCONN *conn) {
         if (conn->activity.exchange(0) != 0) {
             for (int i = 0; i < 4 && s->transport->alive(conn); i++) {
                 if (sendcontrol(s, PKT_CLOSE)) break;
-                waitticks(1);
+                pktwaitticks(1);
             }
         }
-        waitticks(3);
+        pktwaitticks(3);
         s->transport->close(conn);
     } else if (conn->activity.load() != 0) {
         debugprintf(nullptr, 0,
@@ -630,7 +631,7 @@ int closepacketconnection(PKTCONN *conn) {
 
 void dumppacketconnection(PKTCONN *conn, char *text) {
     PKTCOUNTERS c;
-    if (!text || conn->activity.load() == 0 || conn->layer != &reliablelayer ||
+    if (!text || !conn || conn->activity.load() == 0 || conn->layer != &reliablelayer ||
         !packetcounters(conn, &c))
         return;
     text += std::strlen(text);

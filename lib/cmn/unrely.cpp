@@ -214,6 +214,7 @@ int unrelyopenpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int
         if (!conn->buffer) return 0;
         allocated = true;
     }
+    pktdefaults(conn);
     conn->link.next = nullptr;
     conn->activity.store(0);
 
@@ -238,7 +239,7 @@ int unrelyopenpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int
         conn->activity.store(PKTCONN_OPENING);
         pktlistactive(conn);
         for (;;) {
-            if (waitsystemticks(1) < 0 || conn->abortpoll(conn)) {
+            if (pktwaitsystemticks(1) < 0 || conn->abortpoll(conn)) {
                 aborted = true;
                 capture(2, "conn aborted", s);
                 break;
@@ -342,10 +343,10 @@ int unrelyclosepacketconnection(PKTCONN *conn) {
         if (conn->activity.exchange(0) != 0) {
             for (int i = 0; i < 4 && s->transport->alive(conn); i++) {
                 if (sendcontrol(s, CLOSECODE)) break;
-                waitticks(1);
+                pktwaitticks(1);
             }
         }
-        waitticks(3);
+        pktwaitticks(3);
         s->transport->close(conn);
     } else if (conn->activity.load() != 0) {
         debugprintf(nullptr, 0,

@@ -136,7 +136,13 @@ void closepacketlayer();
 // For the layers: whether the pump is on the secondary timer now.
 int pumprunning();
 
-// Shared by the layers: list helpers that report whether the connection was listed.
+// Shared by the layers. The waits of an open and a close: with no timer running no tick
+// would ever come, so they answer at once (an open's wait then ends as aborted).
+void pktwaitticks(int n);
+int pktwaitsystemticks(int n);
+// Null callbacks of a record become returnzero.
+void pktdefaults(PKTCONN *conn);
+// List helpers that report whether the connection was listed.
 int pktunlistactive(PKTCONN *conn);
 int pktunlistclosed(PKTCONN *conn);
 void pktlistactive(PKTCONN *conn);

@@ -235,4 +235,43 @@ TEST_F(Connections, RestoreEmptiesBothLists) {
     EXPECT_EQ(b.conn.buffer, nullptr);
 }
 
+// A record its layer shut down is closed before it opens again: nothing is lost and the
+// closed list stays whole.
+TEST_F(Connections, ReopeningAShutDownRecordClosesItFirst) {
+    Line first(memnet::STREAM), second(memnet::STREAM);
+    Peer a, b;
+    arm(a);
+    arm(b);
+    first.bind(&a.conn, 0);
+    first.bind(&b.conn, 1);
+    ASSERT_EQ(memnet::openpair(&a.conn, &b.conn, &reliablelayer, first, 128, 7), 1);
+    first.kill();
+    ticks(1);
+    ASSERT_EQ(qlength(&pktclosedlist), 2u);
+    second.bind(&a.conn, 0);
+    second.bind(&b.conn, 1);
+    ASSERT_EQ(memnet::openpair(&a.conn, &b.conn, &reliablelayer, second, 128, 7), 1);
+    EXPECT_EQ(qlength(&pktclosedlist), 0u);
+    EXPECT_EQ(qlength(&pktactivelist), 2u);
+    EXPECT_EQ(walkheap().pktbuf, 2);
+    EXPECT_EQ(connectioncount.load(), 2);
+    ASSERT_EQ(sendpacket(&a.conn, "again", 5), 1);
+    ticks(2);
+    EXPECT_EQ(b.got, std::vector<std::string>{"again"});
+}
+
+// With no timer running no tick would come: the open fails at once instead of waiting.
+TEST_F(Connections, OpenWithoutATimerFails) {
+    Line line(memnet::STREAM);
+    Peer p;
+    arm(p);
+    line.bind(&p.conn, 1);
+    killtimer();
+    EXPECT_EQ(openconnection(&p.conn, &reliablelayer, line.transport(), 128, 7), 0);
+    EXPECT_EQ(line.closes(1), 1);
+    EXPECT_EQ(p.conn.buffer, nullptr);
+    EXPECT_EQ(connectioncount.load(), 0);
+    inittimer(100);
+}
+
 } // namespace
