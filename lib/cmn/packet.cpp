@@ -38,7 +38,7 @@ struct PKTSTATE {
     uint8_t number;
     uint8_t nakpending;
     std::atomic<int32_t> framesreceived;
-    MUTEX *lock;
+    MUTEX *lock; // allocated with the connection; its frames go under the sent lock
     PKTSLOT *scratch;
     uint8_t *recvbuffer;
     int32_t recvsize;
