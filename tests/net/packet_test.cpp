@@ -1,9 +1,11 @@
 // The reliable packet layer over the in-memory line, on the manual clock.
 #include "nettest.h"
+#include "capture.h"
 #include "packet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace nettest;
@@ -401,6 +403,37 @@ TEST_F(Reliable, DumpsCountersAndLists) {
     dumppacketqueue(&p.conn, 0, text);
     dumppacketqueue(&p.conn, 1, text);
     EXPECT_STREQ(text, "00000001\n00000002\n00000001\n00000002\n00000003\n");
+}
+
+// What the layer notes in the event log at level 3, tagged with its connection number.
+TEST_F(Reliable, EventsReachTheLog) {
+    ASSERT_EQ(initcapture(64, 0), 1);
+    packetcapturelevel.store(3);
+    Line line(memnet::STREAM);
+    Peer p;
+    ASSERT_EQ(openscripted(p, line), 1);
+    ASSERT_EQ(sendpacket(&p.conn, "hi", 2), 1);
+    line.inject(1, frame(1, 1, "yo"));
+    ticks(1);
+    packetcapturelevel.store(0);
+    PKTCOUNTERS k = counters(p);
+    std::vector<std::string> labels;
+    for (int i = 0; i < capturecount(); i++) {
+        CAPTURERECORD r{};
+        ASSERT_EQ(capturerecord(i, &r), 1);
+        EXPECT_EQ(r.connection, k.number);
+        labels.emplace_back(r.text + r.datalength);
+    }
+    auto has = [&](const char *l) {
+        return std::find(labels.begin(), labels.end(), l) != labels.end();
+    };
+    for (const char *l : {"OpenPktConn", "OpenPktConn Success", "qdat", "sent", "ackr", "recv"})
+        EXPECT_TRUE(has(l)) << l;
+    EXPECT_FALSE(has("processconn")); // level 5
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dumpcapture("con:"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("OpenPktConn Success"),
+              std::string::npos);
 }
 
 } // namespace
