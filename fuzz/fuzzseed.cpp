@@ -1,6 +1,7 @@
 // Writes the seed corpus of the decoder fuzz targets: small inputs of several kinds packed
 // by the data builder's packers, one folder per target.
 //   fuzzseed DIR
+#include "crc.h"
 #include "font.h"
 #include "mem.h"
 #include "objfile.h"
@@ -43,6 +44,32 @@ std::vector<Bytes> samples() {
     s.push_back(ramp);
     s.push_back(halves);
     return s;
+}
+
+// A frame of the reliable layer (header of 6) or the unreliable one (header of 4), CRC in.
+Bytes frame(bool reliable, uint8_t code, uint8_t ack, const std::string &data) {
+    Bytes f = reliable ? Bytes{0xFE, static_cast<uint8_t>(data.size()), code, ack, 0, 0}
+                       : Bytes{0xFE, code, 0, 0};
+    f.insert(f.end(), data.begin(), data.end());
+    const uint16_t crc = crc16(f.data(), f.size());
+    f[f.size() - data.size() - 2] = static_cast<uint8_t>(crc >> 8);
+    f[f.size() - data.size() - 1] = static_cast<uint8_t>(crc);
+    return f;
+}
+
+// An input of the packet layers' targets: flags, window start, sends, then chunks.
+Bytes lineinput(uint8_t flags, uint32_t base, uint8_t sends, const std::vector<Bytes> &chunks) {
+    Bytes in = {flags,
+                static_cast<uint8_t>(base),
+                static_cast<uint8_t>(base >> 8),
+                static_cast<uint8_t>(base >> 16),
+                static_cast<uint8_t>(base >> 24),
+                sends};
+    for (const Bytes &c : chunks) {
+        in.push_back(static_cast<uint8_t>(c.size()));
+        in.insert(in.end(), c.begin(), c.end());
+    }
+    return in;
 }
 
 bool write(const fs::path &file, const Bytes &b) {
@@ -141,6 +168,39 @@ int main(int argc, char **argv) {
                          dir.c_str());
             return 1;
         }
+    }
+    // The packet layers, stream and datagram, with the window just below a wrap of the
+    // seven-bit numbers and a few packets outstanding.
+    const uint32_t base = 0x17E;
+    const uint8_t low = base & 0x7F;
+    const std::vector<Bytes> reliable = {frame(true, low, 0x7F, "hello"),
+                                         frame(true, (low + 2) & 0x7F, 0x7E, "skip"),
+                                         frame(true, 0xFB, low, ""),
+                                         frame(true, low, 0, ""),
+                                         frame(true, (low + 1) & 0x7F, low, "x"),
+                                         frame(true, 0xFF, 0, "")};
+    const std::vector<Bytes> unreliable = {frame(false, 5, 0, "hello"), frame(false, 0, 0, ""),
+                                           frame(false, 1, 0, "x"), frame(false, 0xFF, 0, "")};
+    const struct {
+        const char *target;
+        std::vector<Bytes> seeds;
+    } lines[] = {
+        {"packet_fuzz",
+         {lineinput(0, base, 3, reliable), lineinput(1, base, 3, reliable),
+          lineinput(2, 1, 0, reliable)}},
+        {"unrely_fuzz", {lineinput(0, 0, 2, unreliable), lineinput(1, 0, 0, unreliable)}},
+    };
+    for (const auto &l : lines) {
+        const fs::path dir = fs::path(argv[1]) / l.target;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        int n = 0;
+        for (const Bytes &seed : l.seeds)
+            if (!write(dir / ("seed-" + std::to_string(n++)), seed)) {
+                std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", l.target,
+                             dir.c_str());
+                return 1;
+            }
     }
     return 0;
 }
