@@ -269,6 +269,7 @@ struct Slot {
     const std::vector<LAY_SourceLine> *lines;
     Env *env;
     const Slot *outer;
+    std::string site; // where those lines stand
 };
 
 struct Compiler {
@@ -276,6 +277,11 @@ struct Compiler {
     fs::path base; // where included files are found
     std::string archive;
     int nesting = 0;
+    std::string site; // where the template use or include being expanded stands
+
+    std::string at(const std::string &where) const {
+        return site.empty() ? where : where + " (from " + site + ")";
+    }
 
     void expand(const std::vector<LAY_SourceLine> &lines, Env &env, std::vector<Pending> &out,
                 const Slot *slot) {
@@ -338,14 +344,20 @@ struct Compiler {
             const fs::path path = base / file;
             if (file.empty() || !readtext(path, text)) fail(l.where, "cannot read " + file);
             if (!l.children.empty()) fail(l.where, "an include takes no lines below it");
+            const std::string saved = site;
+            site = at(l.where);
             expand(readlines(file, text), env, out, slot);
+            site = saved;
         } else if (first == "children") {
             if (!slot) fail(l.where, "children stands only in a template");
+            const std::string saved = site;
+            site = slot->site;
             expand(*slot->lines, *slot->env, out, slot->outer);
+            site = saved;
         } else if (FE_KeywordKind(first.c_str(), first.size()) >= 0) {
             Pending p;
-            p.text = substitute(l.text, env, l.where);
-            p.where = l.where;
+            p.where = at(l.where);
+            p.text = substitute(l.text, env, p.where);
             expand(l.children, env, p.children, slot);
             out.push_back(std::move(p));
         } else if (const auto t = shared.templates.find(first); t != shared.templates.end()) {
@@ -379,8 +391,11 @@ struct Compiler {
                 if (d == t.defaults.end()) fail(l.where, name + " needs its parameter " + p);
                 local[p] = d->second;
             }
-        const Slot inner{&l.children, &env, slot};
+        const Slot inner{&l.children, &env, slot, site};
+        const std::string saved = site;
+        site = at(l.where);
         expand(t.body, local, out, &inner);
+        site = saved;
     }
 
     static long long number(const std::string &s, const std::string &where) {
@@ -654,7 +669,7 @@ bool LAY_CompileText(const LAY_Shared &shared, const std::string &name, const st
     const fs::path file(name);
     layout.name = file.stem().string();
     try {
-        Compiler c{shared, shared.folder / "layouts", "", 0};
+        Compiler c{shared, shared.folder / "layouts", "", 0, ""};
         Env env;
         std::vector<Pending> pending;
         c.expand(readlines(name, text), env, pending, nullptr);
@@ -732,4 +747,26 @@ std::string LAY_Emit(const LAY_Layout &layout, int language) {
     for (const LAY_Node &n : layout.roots) emit(n, 0, language, out);
     out += "END\r\n";
     return out;
+}
+
+bool LAY_ReadLines(const std::string &name, const std::string &text,
+                   std::vector<LAY_SourceLine> &lines, std::string &error) {
+    try {
+        lines = readlines(name, text);
+    } catch (const Fault &f) {
+        error = f.where + ": " + f.what;
+        return false;
+    }
+    return true;
+}
+
+bool LAY_Substitute(const std::string &text, const std::map<std::string, std::string> &values,
+                    const std::string &where, std::string &out, std::string &error) {
+    try {
+        out = substitute(text, values, where);
+    } catch (const Fault &f) {
+        error = f.where + ": " + f.what;
+        return false;
+    }
+    return true;
 }

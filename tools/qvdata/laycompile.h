@@ -86,3 +86,11 @@ std::string LAY_EmitNode(const LAY_Node &node, int language);
 
 // UTF-8 to Latin-1; false for a byte sequence that is not UTF-8 or a character above 255.
 bool LAY_Latin1(const std::string &utf8, std::string &latin1);
+
+// The pieces the picture recipes share with the layouts: source lines into a tree by
+// indentation, and $NAME, ${NAME} and {expression} replaced from a table of values. False
+// with the fault (file:line: what) in error.
+bool LAY_ReadLines(const std::string &name, const std::string &text,
+                   std::vector<LAY_SourceLine> &lines, std::string &error);
+bool LAY_Substitute(const std::string &text, const std::map<std::string, std::string> &values,
+                    const std::string &where, std::string &out, std::string &error);

@@ -6,7 +6,9 @@
 #include "qvdata.h"
 
 #include "fatal.h"
+#include "artdraw.h"
 #include "fontwrite.h"
+#include "layouts.h"
 #include "lineupcards.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -30,6 +32,9 @@ constexpr QVDATA_Step steps[] = {
      [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
+    {"front-end fonts", QVDATA_BuildFrontEndFonts},
+    {"front-end pictures", QVDATA_BuildArt},
+    {"layouts", QVDATA_BuildLayouts},
 };
 
 int usage() {
