@@ -333,9 +333,17 @@ struct Checker {
 
     // ---- Resources ----
     struct Scope {
-        std::vector<std::string> shapeFiles, fontFiles; // by ordinal
-        std::vector<int> fontArgb;
+        std::vector<std::string> shapeFiles, fontFiles; // by ordinal, as far as walked
+        int shapeTotal = 0, fontTotal = 0;              // the scope's lines
     };
+    // Counts a scope's LoadShape and LoadFont lines; nested overlays are scopes of their own.
+    static void count(const std::vector<LAY_Node> &run, Scope &scope) {
+        for (const LAY_Node &n : run) {
+            if (n.kind == FE_LOADSHAPE) scope.shapeTotal++;
+            if (n.kind == FE_LOADFONT) scope.fontTotal++;
+            if (n.kind != FE_OVERLAY) count(n.children, scope);
+        }
+    }
 
     const LAYCHECK_Bank &bank(const LAY_Node &n, const std::string &file) const {
         const std::string key = lower(file);
@@ -356,10 +364,10 @@ struct Checker {
     const LAYCHECK_Font *fontof(const LAY_Node &n, int ordinal, const Scope &scope,
                                 const std::vector<int> &active, const char *field) const {
         if (ordinal < 0) return nullptr;
-        if (ordinal >= int(scope.fontFiles.size()))
+        if (ordinal >= scope.fontTotal)
             bad(n, std::string(field) + " " + std::to_string(ordinal) +
                        " is not below its screen's or overlay's " +
-                       std::to_string(scope.fontFiles.size()) + " LoadFont lines");
+                       std::to_string(scope.fontTotal) + " LoadFont lines");
         if (std::find(active.begin(), active.end(), ordinal) == active.end())
             bad(n, std::string(field) + " " + std::to_string(ordinal) +
                        " stands before its LoadFont line");
@@ -409,6 +417,7 @@ struct Checker {
                     continue;
                 case FE_OVERLAY: {
                     Scope own;
+                    count(n.children, own);
                     refs(n.children, own, {}, {});
                     continue;
                 }
@@ -417,10 +426,10 @@ struct Checker {
             if (n.kind == FE_SHAPE || n.kind == FE_SHAPELIST) {
                 const int b = int16_t(n.number[FE_F_BANK]);
                 if (b >= 0) {
-                    if (b >= int(scope.shapeFiles.size()))
+                    if (b >= scope.shapeTotal)
                         bad(n, "bank " + std::to_string(b) +
                                    " is not below its screen's or overlay's " +
-                                   std::to_string(scope.shapeFiles.size()) + " LoadShape lines");
+                                   std::to_string(scope.shapeTotal) + " LoadShape lines");
                     if (std::find(shapes.begin(), shapes.end(), b) == shapes.end())
                         bad(n, "bank " + std::to_string(b) + " stands before its LoadShape line");
                     const std::string &file = scope.shapeFiles[size_t(b)];
@@ -542,6 +551,7 @@ bool LAYCHECK_Check(const LAY_Layout &layout, const std::string text[LAY_LANGUAG
         for (const LAY_Node &n : layout.roots) {
             if (n.kind == FE_SCREEN || n.kind == FE_OVERLAY) {
                 Checker::Scope scope;
+                Checker::count(n.children, scope);
                 c.refs(n.children, scope, {}, {});
             } else {
                 Checker::bad(n, "a layout's top nodes are Screens and Overlays");
