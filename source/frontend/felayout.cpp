@@ -10,6 +10,7 @@
 #include "mem.h"
 #include "memfill.h"
 
+#include <cstdint>
 #include <cstring>
 
 FELAYOUTSTRUCT *FE_root = nullptr;
@@ -504,6 +505,7 @@ int FE_ParseLayout(const char *text, int32_t length, FELAYOUTSTRUCT **root, cons
     for (const char *q = text; q && q < end; q++)
         if ((q == text || q[-1] == '\n') && *q != '#') count++;
     const size_t size = size_t(count) * sizeof(FELAYOUTSTRUCT);
+    if (size > size_t(INT32_MAX)) return 0;
     auto *nodes = static_cast<FELAYOUTSTRUCT *>(reservememadr("FELAYOUTSTRUCT", int32_t(size), 0));
     if (!nodes) return 0;
     clearmem(nodes, size);
