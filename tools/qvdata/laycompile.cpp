@@ -333,11 +333,11 @@ struct Compiler {
                 env[name] = *saved;
             else
                 env.erase(name);
-        } else if (first == "if") {
-            const std::string v = substitute(rest, env, l.where);
-            std::string t = v;
+        } else if (first == "if" || first == "unless") {
+            std::string t = substitute(rest, env, l.where);
             while (!t.empty() && t.back() == ' ') t.pop_back();
-            if (!t.empty() && t != "0") expand(l.children, env, out, slot);
+            const bool holds = !t.empty() && t != "0";
+            if (holds == (first == "if")) expand(l.children, env, out, slot);
         } else if (first == "include") {
             const std::string file = unquote(substitute(rest, env, l.where));
             std::string text;

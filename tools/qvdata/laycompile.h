@@ -13,6 +13,7 @@
 //   set V = value                  a variable
 //   for V = first .. last          the lines below, once for each value
 //   if value                       the lines below when the value is not empty and not 0
+//   unless value                   the lines below when it is empty or 0
 //   include file.lay               the lines of another source, at this indentation
 //   archive zname.big              the archive the layout goes into
 // $V and ${V} stand for a variable's or parameter's value; {expression} is replaced by its

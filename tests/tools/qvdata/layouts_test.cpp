@@ -121,6 +121,8 @@ TEST_F(LayoutSource, CompilesToTheLayoutText) {
                         "    Text LIT box=0,0,100,20 text=\"A, b: c\"\n"
                         "    if 0\n"
                         "      Rect NEVER\n"
+                        "    unless 0\n"
+                        "      Rect SHOWN box=1,1,1,1\n"
                         "  panel P 10 10\n"
                         "    include part.lay\n",
                         l, error))
@@ -135,6 +137,7 @@ TEST_F(LayoutSource, CompilesToTheLayoutText) {
     EXPECT_EQ(uint32_t(r2->number[FE_F_OUTLINECOLOUR]), 0xFF102050u);
     EXPECT_EQ(find(l.roots, "RECT4"), nullptr);
     EXPECT_EQ(find(l.roots, "NEVER"), nullptr);
+    EXPECT_NE(find(l.roots, "SHOWN"), nullptr);
     const LAY_Node *ok = find(l.roots, "OKBUTTON");
     ASSERT_NE(ok, nullptr);
     ASSERT_EQ(ok->children.size(), 4u);
@@ -164,8 +167,8 @@ TEST_F(LayoutSource, CompilesToTheLayoutText) {
     LAYCHECK_Report report;
     const std::string texts[2] = {fel, fsl};
     ASSERT_TRUE(LAYCHECK_Check(l, texts, {}, res, report, error)) << error;
-    EXPECT_EQ(report.nodes, 17);
-    EXPECT_EQ(report.drawn, 15);
+    EXPECT_EQ(report.nodes, 18);
+    EXPECT_EQ(report.drawn, 16);
     FELAYOUTSTRUCT *root = nullptr;
     ASSERT_EQ(FE_ParseLayout(fsl.data(), int32_t(fsl.size()), &root, "t.fsl"), 1);
     const FE_ManifestEntry msg{"MSG", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr};
