@@ -57,8 +57,10 @@ bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx) {
     const fs::path list = ctx.source / "frontend" / "fonts.txt";
     std::ifstream f(list);
     if (!f) return QVDATA_FailLine(list, 0, "cannot read the file");
+    // The work folder starts empty, so that nothing a removed source made is taken.
     const fs::path work = QVDATA_FrontEndWork(ctx);
     std::error_code ec;
+    fs::remove_all(work, ec);
     fs::create_directories(work, ec);
     if (ec) return QVDATA_Fail(work, "cannot be made: %s", ec.message().c_str());
     initfontdraw();

@@ -19,7 +19,8 @@ extern const char *const QVDATA_SHAREDBANKS[9];
 // The manifests a layout is checked against, by the layout's name.
 std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layout);
 
-// data/frontend/fonts.txt into the work folder (Latin-1 for Spanish).
+// data/frontend/fonts.txt into the work folder (Latin-1 for Spanish); the first front-end
+// step, it empties the work folder first.
 bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx);
 // data/frontend/layouts/*.lay: compiled, checked and written into their archives.
 bool QVDATA_BuildLayouts(const QVDATA_Context &ctx);
