@@ -114,6 +114,13 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
         }
         if (c.layout.archive.empty())
             return QVDATA_FailLine(s, 0, "names no archive (archive zNAME.big)");
+        if (lower(fs::path(c.layout.archive).extension().string()) != ".big")
+            return QVDATA_FailLine(s, 0, "its archive %s is no .big file",
+                                   c.layout.archive.c_str());
+        for (const Compiled &other : all)
+            if (lower(other.layout.archive) == lower(c.layout.archive))
+                return QVDATA_FailLine(s, 0, "its archive %s holds %s already",
+                                       c.layout.archive.c_str(), other.source.filename().c_str());
         resources(c.layout.roots, c.banks, c.fonts);
         for (const std::string &b : c.banks) bankUsers[b].push_back(c.layout.name);
         for (const std::string &f : c.fonts) fontUsers[f].push_back(c.layout.name);

@@ -6,6 +6,8 @@
 #include "femanifest.h"
 #include "laycheck.h"
 #include "laycompile.h"
+#include "layouts.h"
+#include "artdraw.h"
 #include "mem.h"
 #include "testutil.h"
 
@@ -430,4 +432,57 @@ TEST(ShippedLayouts, BuildIntoTheirArchives) {
     EXPECT_NE(bigentryadr(archive.data(), "kitpics.fsh"), nullptr) << "the screen's own pictures";
     EXPECT_EQ(bigentryadr(archive.data(), "common.fsh"), nullptr) << "a shared bank";
     EXPECT_TRUE(fs::exists(out / "frontend" / "common.fsh"));
+}
+
+// The layouts step's rules over a small source folder: one archive a layout, pictures of
+// single screens only, a recipe for every bank, a manifest for every layout.
+TEST(LayoutsStep, RulesOfTheScreensAndTheirFiles) {
+    if (!ramheapexists()) initram();
+    fatalreports.store(0);
+    TempDir dir;
+    const fs::path src = dir / "data";
+    fs::create_directories(src / "frontend/layouts");
+    fs::create_directories(src / "frontend/art");
+    fs::create_directories(src / "frontend/text");
+    fs::copy_file(QV_SOURCE_DIR "/data/teams.txt", src / "teams.txt");
+    for (const char *f : {"palette.txt", "kit.lay", "text/eng.txt", "text/spa.txt"})
+        fs::copy_file(fs::path(QV_SOURCE_DIR "/data/frontend") / f, src / "frontend" / f);
+    writefile(src / "frontend/fonts.txt", "f.ffn DejaVuSans.ttf 12\n");
+    writefile(src / "frontend/art/own.art", "bank own.fsh\npicture A 4 4\n  fill red\n");
+    QVDATA_Context ctx;
+    ctx.source = src;
+    ctx.out = dir / "install";
+    ASSERT_TRUE(QVDATA_MakeFolders(ctx));
+    ASSERT_TRUE(QVDATA_BuildFrontEndFonts(ctx));
+    ASSERT_TRUE(QVDATA_BuildArt(ctx));
+    EXPECT_TRUE(fs::exists(QVDATA_FrontEndWork(ctx) / "own.fsh")) << "no shared bank";
+    EXPECT_FALSE(fs::exists(ctx.folder[INSTALL_FRONTEND] / "own.fsh"));
+
+    const std::string screen = "Screen S box=0,0,640,480\n  LoadShape own\n  LoadFont f.ffn\n";
+    const struct {
+        std::string a, b; // two layouts; b empty for one
+        const char *message;
+    } cases[] = {
+        {"archive za.big\n" + screen, "archive za.big\n" + screen,
+         "its archive za.big holds a.lay already"},
+        {"archive za.big\n" + screen, "archive zb.big\n" + screen,
+         "own.fsh: is used by 2 layouts (a and b)"},
+        {"archive za.big\nScreen S box=0,0,640,480\n  LoadShape gone\n", "",
+         "loads gone.fsh, which no picture recipe makes"},
+        {"archive za.big\nScreen S box=0,0,640,480\n  LoadFont g.ffn\n", "",
+         "loads the font g.ffn, which fonts.txt does not make"},
+        {"Screen S\n", "", "names no archive"},
+        {"archive za.zip\nScreen S\n", "", "its archive za.zip is no .big file"},
+        {"archive za.big\n" + screen, "", "a.lay: has no manifest"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        fs::remove(src / "frontend/layouts/b.lay");
+        writefile(src / "frontend/layouts/a.lay", c.a);
+        if (!c.b.empty()) writefile(src / "frontend/layouts/b.lay", c.b);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(QVDATA_BuildLayouts(ctx));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
 }
