@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 int LAYCHECK_Font::width(const std::string &line) const {
     int w = 0;
@@ -456,9 +457,16 @@ struct Checker {
                 }
                 texts[&n] = f;
             } else if (n.kind == FE_DATAGRID) {
-                for (const auto &[field, id] : {std::pair{"headerfont", FE_F_HEADERFONT},
-                                                std::pair{"bodyfont", FE_F_BODYFONT}}) {
+                // Header cells need the header font, body cells the body font.
+                const bool header = int16_t(n.number[FE_F_GRIDHEADERROWS]) > 0 ||
+                                    int16_t(n.number[FE_F_GRIDHEADERCOLS]) > 0;
+                const bool body =
+                    int16_t(n.number[FE_F_GRIDROWS]) > 0 && int16_t(n.number[FE_F_GRIDCOLS]) > 0;
+                for (const auto &[field, id, needed] :
+                     {std::tuple{"headerfont", FE_F_HEADERFONT, header},
+                      std::tuple{"bodyfont", FE_F_BODYFONT, body}}) {
                     const auto *f = fontof(n, n.number[id], scope, fonts, field);
+                    if (!f && !needed) continue;
                     if (!f) bad(n, std::string("a data grid needs its ") + field);
                     if (f->height * 9 / 10 < 1)
                         bad(n, std::string("the rows of its ") + field +
@@ -499,6 +507,11 @@ struct Checker {
             report.nodes++;
             if (n.kind == FE_LOADSHAPE || n.kind == FE_LOADFONT) continue;
             report.drawn++;
+            if (n.kind == FE_RECT && n.number[FE_F_FILLED] && n.number[FE_F_TRANSLUCENCY] == 0)
+                bad(n, "filled, with translucency 0 it draws no fill (256 is opaque)");
+            if (n.kind == FE_TEXT && n.number[FE_F_JUSTIFY] > 2 &&
+                (!n.text[0].empty() || !n.text[1].empty()))
+                bad(n, "justify is 0, 1 or 2; any other draws nothing");
             const int x = int16_t(n.number[FE_F_X]), y = int16_t(n.number[FE_F_Y]);
             const int w = int16_t(n.number[FE_F_W]), h = int16_t(n.number[FE_F_H]);
             if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > LAYCHECK_SCREENW ||

@@ -106,7 +106,8 @@ LAYCHECK_Font fakefont() {
 } // namespace
 
 TEST_F(LayoutSource, CompilesToTheLayoutText) {
-    writefile(dir / "layouts/part.lay", "Rect INCLUDED box=1,2,3,4 filled=1 colour=white\n");
+    writefile(dir / "layouts/part.lay",
+              "Rect INCLUDED box=1,2,3,4 filled=1 colour=white translucency=256\n");
     LAY_Layout l;
     std::string error;
     ASSERT_TRUE(compile("archive zt.big\n"
@@ -373,8 +374,13 @@ TEST_F(LayoutSource, CheckerLimitsAndTwins) {
          "more than 50 LoadShape or 50 LoadFont lines"},
         {base + "  DataGrid G box=0,0,10,10 rows=99 headerrows=2 cols=1 headerfont=0 bodyfont=0\n",
          nullptr, "a grid holds 0 to 100 rows and columns"},
-        {base + "  DataGrid G box=0,0,10,10 rows=9 cols=1 bodyfont=0 headerfont=-1\n", nullptr,
-         "a data grid needs its headerfont"},
+        {base + "  DataGrid G box=0,0,10,10 rows=9 cols=1 headerrows=1 bodyfont=0 headerfont=-1\n",
+         nullptr, "a data grid needs its headerfont"},
+        {base + "  DataGrid G box=0,0,10,10 rows=9 cols=1 bodyfont=-1 headerfont=-1\n", nullptr,
+         "a data grid needs its bodyfont"},
+        {base + "  Rect R box=0,0,10,10 filled=1\n", nullptr,
+         "with translucency 0 it draws no fill"},
+        {base + "  Text J box=0,0,100,20 text=@OK justify=3\n", nullptr, "justify is 0, 1 or 2"},
         {"Rect R\n", nullptr, "a layout's top nodes are Screens and Overlays"},
         {base, [](std::string *t) { t[1].replace(t[1].find(",Vale,"), 6, ",Valo,"); },
          "t.fsl line 4 .*field text reads back differently"},
