@@ -74,14 +74,20 @@ std::vector<Club> readclubs(const fs::path &file) {
     return clubs;
 }
 
+// FreeType's library, once for the program; cairo may keep faces in its caches after a
+// recipe is drawn, so each face is freed by cairo itself when it lets the face go.
+FT_Library ftlibrary() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
 struct FTFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
     cairo_font_face_t *cairo = nullptr;
     ~FTFace() {
         if (cairo) cairo_font_face_destroy(cairo);
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -190,10 +196,18 @@ struct Drawer {
         if (!slot) {
             slot = std::make_unique<FTFace>();
             const fs::path path = fs::path(QVDATA_DEJAVUFOLDER) / file;
-            if (file.find('/') != std::string::npos || FT_Init_FreeType(&slot->library) != 0 ||
-                FT_New_Face(slot->library, path.c_str(), 0, &slot->face) != 0)
+            FT_Face ft = nullptr;
+            if (file.find('/') != std::string::npos || !ftlibrary() ||
+                FT_New_Face(ftlibrary(), path.c_str(), 0, &ft) != 0)
                 fail(where, "no DejaVu face " + file);
-            slot->cairo = cairo_ft_font_face_create_for_ft_face(slot->face, 0);
+            slot->cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+            static const cairo_user_data_key_t key{};
+            if (cairo_font_face_set_user_data(slot->cairo, &key, ft, [](void *f) {
+                    FT_Done_Face(static_cast<FT_Face>(f));
+                }) != CAIRO_STATUS_SUCCESS) {
+                FT_Done_Face(ft);
+                fail(where, "cairo does not take the face " + file);
+            }
         }
         return slot->cairo;
     }
