@@ -196,6 +196,13 @@ TEST_F(Layout, EdgeCasesOfTheLanguage) {
              EXPECT_STREQ(n->child->sibling->file, "fe14.ffn");
              EXPECT_EQ(n->child->sibling->fontArgb, 1);
          }},
+        {"fields beyond the list are ignored, a continued one too",
+         {"Screen:S,0,0,0,640,480,1,99,x\\", "  y,z", "Group:G,0,0,0,1,1", "END"},
+         {"0:S", "0:G"},
+         [](const FELAYOUTSTRUCT *n) {
+             EXPECT_EQ(n->focusable, 1);
+             EXPECT_EQ(n->navFlags, 0x4000u);
+         }},
         {"negative numbers, and digits up to the first other character",
          {"Group:G,-1,-20,7x,300000,-", "END"},
          {"0:G"},
