@@ -180,12 +180,19 @@ struct Parser {
     int used = 0;
     bool stopped = false;
 
-    int lineat(const char *at) const {
-        int line = 1;
-        for (const char *q = start; q < at; q++) line += *q == '\n';
-        return line;
+    // Line numbers for the debug lines, counted on from the last one asked for, so that a
+    // text full of faults is still read in one pass.
+    const char *counted = nullptr;
+    int countedLine = 1;
+    int lineat(const char *at) {
+        if (!counted || at < counted) {
+            counted = start;
+            countedLine = 1;
+        }
+        for (; counted < at; counted++) countedLine += *counted == '\n';
+        return countedLine;
     }
-    void note(const char *at, const char *what) const {
+    void note(const char *at, const char *what) {
         debugprintf(&layoutchannel, 0, "[FE] %s line %d: %s\n", name, lineat(at), what);
     }
 
