@@ -153,12 +153,25 @@ int main(int argc, char **argv) {
     bank.insert(bank.end(), indexed.begin(), indexed.end());
     bank.resize(80, 0);
     bank.insert(bank.end(), wide.begin(), wide.end());
+    // A layout of every kind of line, its whole length given (the first byte 255).
+    const std::string layouttext =
+        "\xff# seed\r\nScreen:MAIN,0,0,0,640,480,0\r\n LoadShape:common\r\n"
+        " LoadFont:fe14.ffn,1\r\n Button:BACK,0,10,440,80,30,1\r\n"
+        "  Shape:BTN_NORMAL,0,0,0,80,30,0,BTNN,1,0,0,256\r\n"
+        "   Text:LABEL,0,0,0,80,30,0,0,0,Back\\, now,1,255,255,255\r\n"
+        " VertSB:BAR,0,600,40,20,400,10,1,GRID\r\n"
+        " DataGrid:GRID,0,20,40,560,400,0,1,1,1,0,0,80,0,12,4,1,20,20,20\r\n"
+        " Overlay:QUITMODE,-1,170,140,300,200,0,0\r\n"
+        "  Rect:BOX,0,0,0,300,200,1,300,0,0,1,2,2,255,255,255,0,0,256\r\n"
+        "   FixedGrid:FG,0,0,0,10,10,2,2,0,0\r\n    Row:R,0,0,0,10,5,1,2,3\r\nEND\r\n";
+    const Bytes layout(layouttext.begin(), layouttext.end());
     const struct {
         const char *target;
         Bytes seed;
     } parsers[] = {{"font_fuzz", Bytes(font, font + systemfontsize())},
                    {"shapebank_fuzz", bank},
-                   {"wallmodel_fuzz", wallmodel()}};
+                   {"wallmodel_fuzz", wallmodel()},
+                   {"felayout_fuzz", layout}};
     for (const auto &p : parsers) {
         const fs::path dir = fs::path(argv[1]) / p.target;
         std::error_code ec;

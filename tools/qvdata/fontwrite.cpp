@@ -69,7 +69,22 @@ int sheetlevel(const uint8_t *pixels, int rowbytes, int x, int y) {
 
 } // namespace
 
-bool QVDATA_RasteriseFont(const fs::path &file, int pixels, QVDATA_Font &font) {
+std::vector<uint16_t> QVDATA_AsciiCodes() {
+    std::vector<uint16_t> codes;
+    for (int c = FIRSTCODE; c <= LASTCODE; c++) codes.push_back(uint16_t(c));
+    return codes;
+}
+
+std::vector<uint16_t> QVDATA_SpanishCodes() {
+    std::vector<uint16_t> codes = QVDATA_AsciiCodes();
+    for (uint16_t c : {0xA1, 0xAA, 0xBA, 0xBF, 0xC1, 0xC9, 0xCD, 0xD1, 0xD3, 0xDA, 0xDC, 0xE1, 0xE9,
+                       0xED, 0xF1, 0xF3, 0xFA, 0xFC})
+        codes.push_back(c);
+    return codes;
+}
+
+bool QVDATA_RasteriseFont(const fs::path &file, int pixels, QVDATA_Font &font,
+                          const std::vector<uint16_t> &codes) {
     font = QVDATA_Font{};
     Face f;
     if (FT_Init_FreeType(&f.library) != 0) return QVDATA_Fail(file, "FreeType does not start");
@@ -82,7 +97,10 @@ bool QVDATA_RasteriseFont(const fs::path &file, int pixels, QVDATA_Font &font) {
     if (!fitsint8(font.ascent) || !fitsint8(font.descent) || !fitsint8(font.ascent + font.descent))
         return QVDATA_Fail(file, "at %d pixels has lines of %d + %d pixels", pixels, font.ascent,
                            font.descent);
-    for (int code = FIRSTCODE; code <= LASTCODE; code++) {
+    if (codes.empty() || codes.back() > 255 || !std::is_sorted(codes.begin(), codes.end()) ||
+        std::adjacent_find(codes.begin(), codes.end()) != codes.end())
+        return QVDATA_Fail(file, "the codes asked for are not ascending one-byte codes");
+    for (const int code : codes) {
         if (FT_Load_Char(f.face, FT_ULong(code), FT_LOAD_RENDER) != 0)
             return QVDATA_Fail(file, "has no glyph for code %d", code);
         const FT_GlyphSlot slot = f.face->glyph;
@@ -181,9 +199,8 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
         const FONTGLYPH *r = lookupglyph(g.code);
         width += g.advance;
         sample += char(g.code);
-        if (r != textstate.glyphs + (g.code - FIRSTCODE) || r->width != g.width ||
-            r->height != g.height || r->advance != g.advance || r->xoffset != g.xoffset ||
-            r->yoffset != g.yoffset) {
+        if (r != textstate.glyphs + i || r->width != g.width || r->height != g.height ||
+            r->advance != g.advance || r->xoffset != g.xoffset || r->yoffset != g.yoffset) {
             fault = "the record of code " + std::to_string(g.code) + " differs";
             break;
         }
@@ -203,10 +220,11 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
     return true;
 }
 
-bool QVDATA_WriteFont(const fs::path &file, const fs::path &face, int pixels) {
+bool QVDATA_WriteFont(const fs::path &file, const fs::path &face, int pixels,
+                      const std::vector<uint16_t> &codes) {
     QVDATA_Font font;
     std::string block;
-    if (!QVDATA_RasteriseFont(face, pixels, font)) return false;
+    if (!QVDATA_RasteriseFont(face, pixels, font, codes)) return false;
     if (!QVDATA_MakeFontBlock(font, block))
         return QVDATA_Fail(file, "its glyphs do not fit one sheet");
     return CRCWRITE_Write(file, block) && QVDATA_CheckFontFile(file, font);

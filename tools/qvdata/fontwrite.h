@@ -20,15 +20,23 @@ struct QVDATA_Glyph {
     std::vector<uint8_t> levels;
 };
 
-// A font as made: the glyphs of codes 32..126 in code order (the space with no pixels),
+// A font as made: the glyphs in code order (the space with no pixels),
 // ascent and descent in pixels.
 struct QVDATA_Font {
     std::vector<QVDATA_Glyph> glyphs;
     int ascent = 0, descent = 0;
 };
 
-// Rasterises codes 32..126 of the face at the pixel size, anti-aliased to 16 levels.
-bool QVDATA_RasteriseFont(const std::filesystem::path &face, int pixels, QVDATA_Font &font);
+// The printable ASCII codes 32..126.
+std::vector<uint16_t> QVDATA_AsciiCodes();
+// Printable ASCII and the Latin-1 letters and marks Spanish uses (¡ ª º ¿ Á É Í Ñ Ó Ú Ü á é í ñ
+// ó ú ü), all below 256, so that texts stay one byte a character.
+std::vector<uint16_t> QVDATA_SpanishCodes();
+
+// Rasterises the codes (ascending; printable ASCII when none are given) of the face at the
+// pixel size, anti-aliased to 16 levels.
+bool QVDATA_RasteriseFont(const std::filesystem::path &face, int pixels, QVDATA_Font &font,
+                          const std::vector<uint16_t> &codes = QVDATA_AsciiCodes());
 // The FONT block: header (y origin and line part A the ascent, line part B the descent),
 // glyph record c at index c - 32, and a 4-bit sheet with the left pixel in the high nibble,
 // each glyph starting on an even column.
@@ -38,7 +46,7 @@ bool QVDATA_MakeFontBlock(const QVDATA_Font &font, std::string &block);
 bool QVDATA_CheckFontFile(const std::filesystem::path &file, const QVDATA_Font &font);
 // Rasterises, writes (with the CRC trailer) and checks one font file.
 bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face,
-                      int pixels);
+                      int pixels, const std::vector<uint16_t> &codes = QVDATA_AsciiCodes());
 
 // The fonts of data/fonts.txt into the data folder.
 bool QVDATA_BuildFonts(const QVDATA_Context &ctx);

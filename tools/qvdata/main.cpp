@@ -6,7 +6,9 @@
 #include "qvdata.h"
 
 #include "fatal.h"
+#include "artdraw.h"
 #include "fontwrite.h"
+#include "layouts.h"
 #include "lineupcards.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -31,6 +33,9 @@ constexpr QVDATA_Step steps[] = {
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
     {"stadiums", QVDATA_BuildStadiums},
+    {"front-end fonts", QVDATA_BuildFrontEndFonts},
+    {"front-end pictures", QVDATA_BuildArt},
+    {"layouts", QVDATA_BuildLayouts},
 };
 
 int usage() {

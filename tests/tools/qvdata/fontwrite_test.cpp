@@ -112,3 +112,28 @@ TEST_F(FontWriter, FontsStepReadsItsList) {
         EXPECT_FALSE(QVDATA_BuildFonts(ctx)) << bad;
     }
 }
+
+TEST_F(FontWriter, SpanishLettersReadBackAsOneByteCodes) {
+    qvtest::TempDir dir;
+    const fs::path file = dir / "fe12.ffn";
+    const std::vector<uint16_t> codes = QVDATA_SpanishCodes();
+    ASSERT_EQ(codes.size(), 95u + 18u);
+    ASSERT_TRUE(QVDATA_WriteFont(file, face("DejaVuSans.ttf"), 12, codes));
+    void *block = loadfile(file.c_str(), 0);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(setfont(block), 1);
+    EXPECT_EQ(textstate.decode, &decodeonebyte) << "every code below 256";
+    for (uint16_t c : {0xA1, 0xBF, 0xD1, 0xE1, 0xF1, 0xFC}) {
+        const FONTGLYPH *g = lookupglyph(c);
+        ASSERT_NE(g, nullptr) << c;
+        EXPECT_GT(g->width, 0) << c;
+    }
+    EXPECT_EQ(lookupglyph(0xE4), nullptr) << "a letter Spanish does not use";
+    const FONTGLYPH *n = lookupglyph('n'), *enye = lookupglyph(0xF1);
+    EXPECT_EQ(textpixels("Se\xF1or"), textpixels("Senor") - n->advance + enye->advance);
+    setfont(systemfont());
+    releasememadr(block);
+    QVDATA_Font font;
+    EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 12, font, {65, 66, 66}));
+    EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 12, font, {65, 300}));
+}

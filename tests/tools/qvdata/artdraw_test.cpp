@@ -1,0 +1,171 @@
+// Picture recipes: the drawing commands' pixels, the loops over words, numbers, clubs and
+// players, the faults a recipe can have, and a recipe's bank read back by the bank readers.
+#include "artdraw.h"
+#include "fatal.h"
+#include "laycheck.h"
+#include "mem.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Recipe : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!ramheapexists()) initram();
+    }
+    void SetUp() override { fatalreports.store(0); }
+    bool draw(const std::string &text, ART_Recipe &r, std::string &error) {
+        return ART_Draw(QV_SOURCE_DIR "/data", "t.art", text, players, r, error);
+    }
+    std::vector<std::pair<std::string, std::string>> players = {
+        {"Abel", "Marrow"}, {"Bo", "Tullby"}, {"Cal", "Renn"}, {"Dax", "Holl"}};
+};
+
+uint32_t at(const QVDATA_Picture &p, int x, int y) {
+    return p.argb[size_t(y) * size_t(p.width) + size_t(x)];
+}
+
+} // namespace
+
+TEST_F(Recipe, DrawsItsPictures) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\n"
+                     "picture FILL 10 10\n"
+                     "  fill red\n"
+                     "  box 2 2 4 4 fill=white\n"
+                     "  box 7 0 3 3 fill=0,0,255,128\n"
+                     "picture GRAD 4 20 depth=16\n"
+                     "  vgradient 0 0 4 20 white black\n"
+                     "picture DOT 21 21\n"
+                     "  circle 10 10 5 fill=gold\n"
+                     "  polygon 0,20 4,20 0,16 fill=1F4E79\n"
+                     "picture TEXT 60 20\n"
+                     "  text 0 0 60 20 \"Ab\" face=DejaVuSans-Bold.ttf size=14 colour=white\n"
+                     "picture BEV 20 20\n"
+                     "  bevel 0 0 20 20 4 fill=grey\n",
+                     r, error))
+        << error;
+    EXPECT_EQ(r.bank, "t.fsh");
+    ASSERT_EQ(r.pictures.size(), 5u);
+    const QVDATA_Picture &fill = r.pictures[0];
+    EXPECT_EQ(fill.name, "FILL");
+    EXPECT_EQ(fill.type, 0x7D);
+    EXPECT_EQ(at(fill, 0, 9), 0xFFB41E1Eu) << "red of palette.txt";
+    EXPECT_EQ(at(fill, 3, 3), 0xFFFFFFFFu);
+    // Half-transparent blue over red: straight colours, as the shapes keep them.
+    const uint32_t blend = at(fill, 8, 1);
+    EXPECT_EQ(blend >> 24, 0xFFu);
+    EXPECT_NEAR(int((blend >> 16) & 255), 90, 2);
+    EXPECT_NEAR(int(blend & 255), 143, 2);
+
+    const QVDATA_Picture &grad = r.pictures[1];
+    EXPECT_EQ(grad.type, 0x78);
+    EXPECT_GT(at(grad, 0, 0) & 255, 240u);
+    EXPECT_LT(at(grad, 0, 19) & 255, 15u);
+
+    const QVDATA_Picture &dot = r.pictures[2];
+    EXPECT_EQ(at(dot, 0, 0) >> 24, 0u) << "undrawn pixels stay transparent";
+    EXPECT_EQ(at(dot, 10, 10), 0xFFE6BE3Cu);
+    EXPECT_EQ(at(dot, 1, 19), 0xFF1F4E79u);
+
+    const QVDATA_Picture &text = r.pictures[3];
+    int lit = 0, minx = 99, maxx = -1;
+    for (int y = 0; y < text.height; y++)
+        for (int x = 0; x < text.width; x++)
+            if (at(text, x, y) >> 24 > 128) {
+                lit++;
+                minx = std::min(minx, x);
+                maxx = std::max(maxx, x);
+            }
+    EXPECT_GT(lit, 30);
+    EXPECT_NEAR((minx + maxx) / 2, 30, 3) << "centred";
+
+    const QVDATA_Picture &bev = r.pictures[4];
+    EXPECT_GT(at(bev, 1, 10) & 255, at(bev, 10, 10) & 255) << "light left edge";
+    EXPECT_LT(at(bev, 18, 10) & 255, at(bev, 10, 10) & 255) << "dark right edge";
+}
+
+TEST_F(Recipe, LoopsNamePictures) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\n"
+                     "set W = 3\n"
+                     "for I = 1 .. 2\n"
+                     "  picture N$I {$I*$W} 2\n"
+                     "    fill white\n"
+                     "for S in a:red b:green\n"
+                     "  picture W$S1 1 1\n"
+                     "    fill $S2\n"
+                     "for clubs\n"
+                     "  picture C$ID 2 2\n"
+                     "    fill $PRIMARY\n"
+                     "for players 2\n"
+                     "  picture P$NUMBER 80 20\n"
+                     "    text 0 0 80 20 \"$FIRST $LAST\"\n",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.pictures.size(), 2u + 2u + 30u + 2u);
+    EXPECT_EQ(r.pictures[1].name, "N2");
+    EXPECT_EQ(r.pictures[1].width, 6);
+    EXPECT_EQ(r.pictures[3].name, "Wb");
+    EXPECT_EQ(at(r.pictures[3], 0, 0), 0xFF1E783Cu);
+    EXPECT_EQ(r.pictures[4].name, "C0");
+    EXPECT_EQ(at(r.pictures[4], 0, 0), 0xFF1F4E79u) << "the first club's primary colour";
+    EXPECT_EQ(r.pictures[33].name, "C29");
+    EXPECT_EQ(r.pictures[35].name, "P1");
+}
+
+TEST_F(Recipe, FaultsNameTheirLine) {
+    const struct {
+        const char *text, *message;
+    } cases[] = {
+        {"picture A 1 1\n  fill red\n", "names no bank"},
+        {"bank t.fsh\n", "draws no picture"},
+        {"bank t.fsh\npicture A 1 1\n  paint red\n", "t.art:3: 'paint' is no drawing command"},
+        {"bank t.fsh\npicture A 1 1\n  fill mauve\n", "t.art:3: 'mauve' is no colour"},
+        {"bank t.fsh\npicture LONGER 1 1\n  fill red\n", "t.art:2: a picture name has 1 to 4"},
+        {"bank t.fsh\npicture A 1 1\n  fill red\npicture A 1 1\n  fill red\n", "drawn twice"},
+        {"bank t.fsh\npicture A 0 1\n  fill red\n", "1 to 1024 pixels"},
+        {"bank t.fsh\npicture A 1 1 depth=8\n  fill red\n", "depth is 32 or 16"},
+        {"bank t.fsh\nfill red\n", "t.art:2: drawing lines stand below a picture line"},
+        {"bank t.fsh\npicture A 1 1\n  box 0 0 1\n", "box takes 4 values"},
+        {"bank t.fsh\npicture A 1 1\n  box 0 0 1 1\n", "neither fill= nor line= given"},
+        {"bank t.fsh\npicture A 9 9\n  text 0 0 9 9 \"x\" face=Nope.ttf\n",
+         "no DejaVu face Nope.ttf"},
+        {"bank t.fsh\nfor players 5\n  picture A 1 1\n    fill red\n",
+         "the player file holds 4 players"},
+        {"bank t.fsh\npicture A 1 1\n  fill $NONE\n", "no variable or parameter $NONE"},
+        {"bank t.fsh\nfor I = 0 .. 20000\n  set X = 1\n", "more than 10000 rounds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ART_Recipe r;
+        std::string error;
+        EXPECT_FALSE(draw(c.text, r, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {
+    qvtest::TempDir dir;
+    int recipes = 0;
+    for (const auto &e : fs::directory_iterator(QV_SOURCE_DIR "/data/frontend/art")) {
+        if (e.path().extension() != ".art") continue;
+        SCOPED_TRACE(e.path().string());
+        recipes++;
+        ART_Recipe r;
+        std::string error;
+        ASSERT_TRUE(draw(qvtest::readfile(e.path()), r, error)) << error;
+        ASSERT_TRUE(QVDATA_WriteShapeBank(dir / r.bank, r.pictures));
+        LAYCHECK_Bank bank;
+        ASSERT_TRUE(LAYCHECK_ReadBank(qvtest::readfile(dir / r.bank), bank));
+        ASSERT_EQ(bank.names.size(), r.pictures.size());
+        for (size_t i = 0; i < bank.names.size(); i++) EXPECT_EQ(bank.names[i], r.pictures[i].name);
+    }
+    EXPECT_GE(recipes, 5);
+}

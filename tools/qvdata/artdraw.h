@@ -1,0 +1,43 @@
+// Picture recipes: small drawing programs (data/frontend/art/*.art) drawn with cairo into
+// shape banks. A recipe names its bank, then its pictures, each with the drawing lines
+// indented below it:
+//   bank common.fsh
+//   picture NAME width height [depth=32|16]
+//     fill COLOUR                              the whole canvas
+//     vgradient x y w h COLOUR COLOUR          top to bottom (hgradient: left to right)
+//     box x y w h [fill=C] [line=C] [width=N]
+//     roundbox x y w h radius [fill=C] [line=C] [width=N]
+//     bevel x y w h size fill=C                light top and left, dark bottom and right
+//     circle cx cy r [fill=C] [line=C] [width=N]
+//     polygon x,y x,y x,y ... [fill=C] [line=C] [width=N]
+//     text x y w h "words" [face=DejaVuSans.ttf] [size=12] [colour=C] [align=left|centre|right]
+// and, anywhere: set NAME = value; for NAME = first .. last; for NAME in word word ... (a
+// word a:b:c also sets NAME1, NAME2 and NAME3 to its parts);
+// for clubs (the clubs of data/teams.txt: ID, CITY, NICK, ABBR, CODE, PRIMARY, SECONDARY);
+// for players COUNT (the first COUNT players of the player file: FIRST, LAST, NUMBER).
+// $NAME and {expression} work as in the layouts. Colours: a name of palette.txt, RRGGBB in
+// hex, or r,g,b or r,g,b,a.
+#pragma once
+
+#include "qvdata.h"
+#include "shapewrite.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ART_Recipe {
+    std::string bank; // the file it writes, "name.fsh"
+    std::vector<QVDATA_Picture> pictures;
+};
+
+// Draws a recipe's pictures. source is the data folder (for palette.txt, teams.txt and the
+// player file's sources); players may be empty when no recipe loops over them. False with
+// the fault (file:line: what) in error.
+bool ART_Draw(const std::filesystem::path &source, const std::string &name, const std::string &text,
+              const std::vector<std::pair<std::string, std::string>> &players, ART_Recipe &recipe,
+              std::string &error);
+
+// Every recipe of data/frontend/art: the shared banks into the front-end folder, the others
+// into the front-end work folder, where the layouts step takes them into archives.
+bool QVDATA_BuildArt(const QVDATA_Context &ctx);

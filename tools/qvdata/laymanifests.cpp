@@ -1,0 +1,15 @@
+// Which manifests each shipped layout is checked against. A screen's issue adds its line.
+#include "fekittest.h"
+#include "layouts.h"
+
+#include <map>
+
+std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layout) {
+    static const std::map<std::string, std::vector<const FE_Manifest *>> table = {
+        {"kittest",
+         {&FE_manifestKitTest, &FE_manifestQuitMode, &FE_manifestClearGame, &FE_manifestPlayGame,
+          &FE_manifestSaveGame, &FE_manifestLinkError}},
+    };
+    const auto it = table.find(layout);
+    return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
+}
