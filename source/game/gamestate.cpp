@@ -1,3 +1,4 @@
-#include "gamestate.h"
+#include "gameblock.h"
 
-GAME_State GAME_state{};
+GAME_Block GAME_block{};
+GAME_State &GAME_state = GAME_block.state;
