@@ -268,6 +268,9 @@ static_assert(offsetof(GAME_Block, eventLog) + offsetof(GAME_EventLog, length) +
 static_assert(offsetof(GAME_Block, savedScene) == 120424);
 
 extern GAME_Block GAME_block;
+// Points the animation's and the statistics' views of a game at the block, and the event
+// log at the block's log.
+void GAME_InstallLinks();
 
 // The records under the names every part of the game uses.
 inline GAME_Actor (&GAME_actors)[GAME_ACTORS] = GAME_block.actors;

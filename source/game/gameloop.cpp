@@ -233,7 +233,7 @@ static TIMERFUNC choosetimer() {
 }
 
 void GAME_SetUpGame(int derby) {
-    GAME_eventLog = &GAME_block.eventLog;
+    GAME_InstallLinks();
     loadedreplay = SAVE_GetLoadedReplay();
     if (loadedreplay) REPLAY_LoadReplayImage(loadedreplay);
     const uint8_t *suspended = SAVE_GetSuspendedGame();

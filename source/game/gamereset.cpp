@@ -50,6 +50,7 @@ static void clearreferences() {
 }
 
 void GAME_ResetForGame() {
+    GAME_InstallLinks();
     GAME_paceAccumulator.store(0);
     GAME_ticksProduced.store(0);
     GAME_ticksConsumed.store(0);
@@ -130,7 +131,10 @@ void GAME_ResetForGame() {
     for (GAME_Coach &c : GAME_coaches) c.active = 0;
     MANAGE_BuildAlignmentSpots();
     RUNNER_ResetAll();
-    if (!ANIM_MotionBank) ANIM_LoadMotionBank();
+    if (ANIM_MotionBank)
+        ANIM_InitActors(); // the parts lost their pose buffers to the front end's clear
+    else
+        ANIM_LoadMotionBank();
     CONTROLLER_ResetForGame();
     REPLAY_Buffer();
 

@@ -1,4 +1,58 @@
+// The game block, and what the animation and the statistics read of it.
 #include "gameblock.h"
+
+#include "fielddraw.h"
+#include "gameloop.h"
+#include "r3dgame.h"
 
 GAME_Block GAME_block{};
 GAME_State &GAME_state = GAME_block.state;
+
+namespace {
+
+ANIM_Part *actorpart(int actor) {
+    if (actor >= 0 && actor < GAME_ACTORS) return &GAME_block.actors[actor].anim;
+    if (actor >= 20 && actor < 24) return &GAME_block.umpires[actor - 20].anim;
+    if (actor >= 24 && actor < 26) return &GAME_block.coaches[actor - 24].anim;
+    return nullptr;
+}
+int replayplaying() { return GAME_state[GAME_REPLAYPLAYING] != 0; }
+int segmenthitswall(const int32_t *from, const int32_t *to) {
+    return FIELDDRAW_SegmentHitsWall(from, to);
+}
+int tickspending() { return GAME_ticksPending; }
+int homerunderby() { return GAME_state[GAME_DERBY] != 0; }
+int pitcheractor() { return GAME_ActorAt(GAME_block.pitcher) ? GAME_block.pitcher : -1; }
+int ballholder() { return GAME_ActorAt(GAME_block.ballHolder) ? GAME_block.ballHolder : -1; }
+uint16_t *eventfield(int player) {
+    GAME_Actor *a = GAME_ActorAt(player);
+    return a ? &a->eventField : nullptr;
+}
+
+int32_t statspitcher() { return GAME_ActorBits(GAME_ActorAt(GAME_block.pitcher)); }
+int32_t statsbatter() { return GAME_ActorBits(GAME_ActorAt(GAME_block.batter)); }
+int runneron(int base) {
+    return base >= 1 && base <= 3 && GAME_ActorAt(GAME_block.runners[base]) ? 1 : 0;
+}
+int runs(int side) { return GAME_score[4 * (side & 1)]; }
+
+} // namespace
+
+void GAME_InstallLinks() {
+    ANIM_link.actorPart = actorpart;
+    ANIM_link.replayPlaying = replayplaying;
+    ANIM_link.segmentHitsWall = segmenthitswall;
+    ANIM_link.ticksPending = tickspending;
+    ANIM_link.random15 = GAME_Rand15;
+    ANIM_link.homeRunDerby = homerunderby;
+    ANIM_link.currentPitcher = pitcheractor;
+    ANIM_link.ballHolder = ballholder;
+    ANIM_link.pitcher = pitcheractor;
+    ANIM_link.eventField = eventfield;
+    STATS_live.pitcher = statspitcher;
+    STATS_live.batter = statsbatter;
+    STATS_live.runnerOn = runneron;
+    STATS_live.runs = runs;
+    STATS_live.textWidth = R3D_TextWidth;
+    GAME_eventLog = &GAME_block.eventLog;
+}

@@ -118,9 +118,7 @@ void R3D_ChooseWind() {
         for (int i = 0; i < 4; i++) s += GAME_Rand15() & 0x3fff;
         return s;
     };
-    const int32_t s = fourdraws();
-    const uint32_t product = uint32_t(fixmul(2 * b - a, s) + 4 * a - b) * uint32_t(s);
-    WIND_speed = fixmul(int32_t(product), 0x28e8b);
+    WIND_speed = R3D_WindSpeed(a, b, fourdraws());
     if (r->windRule == R3D_WINDANYDIRECTION)
         WIND_angle = GAME_Rand15() & 0xffff;
     else

@@ -11,8 +11,8 @@ struct STRATEGY_TargetBox {
 };
 
 struct STRATEGY_State {
-    uint8_t offense;          // 10 take, 9 swing at everything, bunt, steal, hit-and-run
-    uint8_t defense;          // 5 pitch-out, 6 pitch around, 7 intentional walk, 8 manager picks
+    uint8_t offense; // 10 take, 9 swing at everything, bunt, steal, hit-and-run
+    uint8_t defense; // 5 pitch-out, 6 pitch around, 7 intentional walk, 8 manager picks
     uint8_t swingKind;
     uint8_t aimZone;
     uint8_t guessMask;
@@ -22,8 +22,8 @@ struct STRATEGY_State {
     uint8_t runChoice[4];     // per runner slot: 0 bold, 1 normal, 2 careful
     uint8_t infieldAlignment;
     uint8_t outfieldAlignment;
-    int16_t words[2];         // cleared at each change of sides
-    uint8_t managerDisplay;   // a display byte of manager mode, cleared at each game reset
+    int16_t words[2];                // cleared at each change of sides
+    uint8_t managerDisplay;          // a display byte of manager mode, cleared at each game reset
     STRATEGY_TargetBox targetBox[2]; // per side
 };
 extern STRATEGY_State STRATEGY_state;
@@ -45,6 +45,14 @@ void CPUMGR_LoadTables();
 // In-game management.
 void MANAGE_BuildAlignmentSpots();
 int STRATEGY_StandardAlignment(); // the alignment preset both sides start with
+
+// A test seam of the stand-in: with managerOn set, manager mode reads as on and the tick
+// gate lets gateTicks more ticks through, then holds.
+struct EMANAGER_StandIn {
+    int32_t managerOn;
+    int32_t gateTicks;
+};
+extern EMANAGER_StandIn EMANAGER_standIn;
 
 // What the stand-ins were asked, for tests.
 struct STRATEGY_Journal {
