@@ -194,11 +194,12 @@ int FIELDDRAW_SegmentCrossesOutline(const int32_t *point, const int32_t *target)
     return 0;
 }
 
-int FIELDDRAW_ClearLookouts(int *unsettled) {
+int FIELDDRAW_ClearLookouts(int *unsettled, int firstMoved[2]) {
     FIELDDRAW_Outline &o = FIELDDRAW_wallOutline;
     const int n = o.count;
     int moves = 0;
     if (unsettled) *unsettled = 0;
+    if (firstMoved) firstMoved[0] = firstMoved[1] = -1;
     if (n == 0) return 0;
     for (const auto &p : FIELDDRAW_lookoutPoints) {
         bool moved = true;
@@ -219,6 +220,10 @@ int FIELDDRAW_ClearLookouts(int *unsettled) {
                 } else {
                     v.x = clamp16(v.x + 32 * dx / dl);
                     v.z = clamp16(v.z + 32 * dz / dl);
+                }
+                if (firstMoved && moves == 0) {
+                    firstMoved[0] = i;
+                    firstMoved[1] = static_cast<int>(&p - FIELDDRAW_lookoutPoints);
                 }
                 moved = true;
                 moves++;
@@ -258,7 +263,10 @@ int FIELDDRAW_BuildWalls(const FIELDDRAW_Model *models, FIELDDRAW_BuildReport *r
     chain(r);
     r.corners = FIELDDRAW_wallOutline.count;
     std::copy(FIELDDRAW_wallOutline.point, FIELDDRAW_wallOutline.point + r.corners, r.chain);
-    r.lookoutMoves = FIELDDRAW_ClearLookouts(&r.lookoutUnsettled);
+    int firstMoved[2];
+    r.lookoutMoves = FIELDDRAW_ClearLookouts(&r.lookoutUnsettled, firstMoved);
+    r.movedCorner = firstMoved[0];
+    r.movedFrom = firstMoved[1];
     FIELDDRAW_MakeSegments();
     return FIELDDRAW_wallOutline.count;
 }

@@ -60,6 +60,8 @@ struct FIELDDRAW_BuildReport {
     int open;             // 1: the chain ran out of endpoints or left pieces unused
     int32_t widestJoin;   // largest plan distance between two endpoints made one corner
     int lookoutMoves;     // corner moves the lookout clearing made
+    int movedCorner;      // the first corner it moved, -1 none
+    int movedFrom;        // the lookout point that corner was hidden from, -1 none
     int lookoutUnsettled; // lookout points whose passes reached the limit
     int corners;          // corners of the chain
     FIELDDRAW_Point chain[FIELDDRAW_MAXSEGMENTS]; // the corners before the clearing
@@ -70,8 +72,10 @@ struct FIELDDRAW_BuildReport {
 // segments. A model that cannot be read builds nothing. Answers the segment count.
 int FIELDDRAW_BuildWalls(const FIELDDRAW_Model *models, FIELDDRAW_BuildReport *report = nullptr);
 // Moves corners of the corner outline until each lookout point sees every corner. Answers
-// the number of moves; unsettled (may be null) counts lookout points left at the pass limit.
-int FIELDDRAW_ClearLookouts(int *unsettled = nullptr);
+// the number of moves; unsettled (may be null) counts lookout points left at the pass limit;
+// firstMoved (may be null) gets the first corner moved and the lookout point it was hidden
+// from (-1, -1 when none).
+int FIELDDRAW_ClearLookouts(int *unsettled = nullptr, int firstMoved[2] = nullptr);
 // Turns the corner outline into segments, each end pushed 2 units outward.
 void FIELDDRAW_MakeSegments();
 

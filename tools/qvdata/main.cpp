@@ -30,6 +30,7 @@ constexpr QVDATA_Step steps[] = {
      [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
+    {"stadiums", QVDATA_BuildStadiums},
 };
 
 int usage() {

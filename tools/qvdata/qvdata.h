@@ -45,3 +45,8 @@ bool QVDATA_InstallDat(const QVDATA_Context &ctx);
 // The motion banks: the main bank (bb99mot.mot and bb99motx.mot) and one delivery bank per
 // pair of pitcherbanks.txt, checked by the contract checker (motioncheck).
 bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
+
+// The parks (stadiums.txt): both archives of every park ("x" for the 3D card, "z" for the
+// software renderer) with the mound and the wall pieces, checked through the game's wall
+// builder, written, and loaded back through the game's stadium loader.
+bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
