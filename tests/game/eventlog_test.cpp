@@ -553,6 +553,39 @@ TEST_F(EventLog, RestoredLogIsCheckedAgainstItsLength) {
     EXPECT_EQ(cursorAt(), testlog.length);
 }
 
+// Whatever a save holds, the queries stay inside the log and end; once checked, the log
+// holds whole records and takes new ones from a record boundary.
+TEST_F(EventLog, ArbitraryBytesAreReadSafely) {
+    std::mt19937 rng(1908);
+    for (int round = 0; round < 300; ++round) {
+        auto *raw = reinterpret_cast<uint8_t *>(&testlog);
+        for (size_t i = 0; i < sizeof testlog; ++i) raw[i] = static_cast<uint8_t>(rng());
+        if (round % 2) testlog.length = static_cast<uint16_t>(testlog.length % 4200);
+        at(int(rng() % 12), int(rng() % 2));
+        for (int checked = 0; checked < 2; ++checked) {
+            GAMELOG_First();
+            for (int i = 0; i < 5000 && GAMELOG_Next() != 255; ++i) {
+            }
+            GAMELOG_Last();
+            GAMELOG_Prev();
+            GAMELOG_FindPrev(161);
+            GAMELOG_InningAtCursor();
+            GAMELOG_SeekInning(int(rng() % 12));
+            GAMELOG_PitcherForm(int(rng() % 6), int(rng() % 16));
+            GAMELOG_StrikePercent(int(rng() % 6));
+            uint8_t zones[5];
+            GAMELOG_BatterSprayZones(int(rng() % 256), zones);
+            GAMELOG_PreviousResult(int(rng() % 256));
+            GAMELOG_DecodeText(testlog);
+            if (!checked) GAMELOG_CheckRestored();
+        }
+        ASSERT_LE(testlog.length, GAMELOG_SIZE);
+        ASSERT_TRUE(recordsWhole()) << "round " << round;
+        for (int i = 0; i < 600; ++i) GAMELOG_Append(int(rng() % 256));
+        ASSERT_LE(testlog.length, GAMELOG_SIZE);
+    }
+}
+
 TEST_F(EventLog, OrdinalSuffix) {
     struct Case {
         int n;
