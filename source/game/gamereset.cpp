@@ -13,6 +13,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hud.h"
+#include "hudscale.h"
 #include "link.h"
 #include "pbp.h"
 #include "playstate.h"
