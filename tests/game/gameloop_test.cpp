@@ -3,7 +3,11 @@
 // clock with a scripted play state.
 #include "gamefixture.h"
 
+#include "audio.h"
+#include "camera.h"
 #include "crowd.h"
+#include "link.h"
+#include "pbp.h"
 #include "gamereset.h"
 #include "pause.h"
 #include "platclock.h"
@@ -341,6 +345,77 @@ TEST_F(GameLoop, ReplayRecordsThePlayAndNinetyTicksAfterIt) {
     EXPECT_EQ(REPLAY_journal.recorded - before, 8 + 90);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameLoop, AHeadlessGameStartsAndEndsItsNeighboursInOrder) {
+    endafter = 8;
+    startgame(5, 6, 2);
+    const PBP_Journal pbp = PBP_journal;
+    const CROWD_Journal crowd = CROWD_journal;
+    const STRATEGY_Journal strategy = STRATEGY_journal;
+    const int cameras = CAMERA_journal.freed;
+    AUDIO_journal = {};
+    GAME_RunGame(0);
+    EXPECT_EQ(PBP_journal.inits - pbp.inits, 1);
+    EXPECT_EQ(PBP_journal.shutdowns - pbp.shutdowns, 1);
+    EXPECT_EQ(PBP_journal.updates, pbp.updates); // nothing spoken headless
+    EXPECT_EQ(CROWD_journal.starts - crowd.starts, 1);
+    EXPECT_EQ(CROWD_journal.shutdowns - crowd.shutdowns, 1);
+    EXPECT_EQ(CROWD_journal.frames, crowd.frames);
+    EXPECT_EQ(STRATEGY_journal.tablesLoaded - strategy.tablesLoaded, 1);
+    EXPECT_EQ(STRATEGY_journal.spotsBuilt - strategy.spotsBuilt, 1);
+    EXPECT_EQ(STRATEGY_journal.turnedOff - strategy.turnedOff, 1);
+    EXPECT_EQ(CAMERA_journal.freed, cameras); // headless: no camera definitions to free
+    // The reset's announcer volume, then the end's stop-all and stop.
+    ASSERT_EQ(AUDIO_journal.count, 3);
+    EXPECT_EQ(AUDIO_journal.codes[0], AUDIO_GAMEVOLUMES);
+    EXPECT_EQ(AUDIO_journal.codes[1], AUDIO_STOPALL);
+    EXPECT_EQ(AUDIO_journal.codes[2], AUDIO_STOP);
+    // The log starts with the game's start.
+    EXPECT_EQ(GAME_block.eventLog.length, 1);
+    EXPECT_EQ(GAME_block.eventLog.bytes[0], GAMELOG_GAMESTART);
+    // Every actor but the two designated hitters appeared.
+    for (int i = 0; i < GAME_ACTORS; i++)
+        EXPECT_EQ(STATS_HasAppeared(i / 10, i % 10), i % 10 == 9 ? 0 : 1) << i;
+}
+
+// A peer that answers the start message and then goes quiet.
+void quietsent(const uint8_t *data, int length) {
+    if (length == GAME_STARTMESSAGEBYTES && data[0] == GAME_MSG_START) {
+        GAME_StartMessage m{};
+        m.sideSlots[0] = m.sideSlots[1] = -1;
+        uint8_t bytes[GAME_STARTMESSAGEBYTES];
+        GAME_PackStartMessage(m, bytes);
+        LINK_Deliver(bytes, GAME_STARTMESSAGEBYTES);
+    }
+}
+void quietpoll() {}
+const LINK_Peer quietpeer = {quietsent, quietpoll};
+
+TEST_F(GameLoop, ALostLinkAbandonsTheGameWithoutKeepingIt) {
+    endafter = 1000;
+    startgame(5, 6, 2);
+    GAME_stateHandlers[0] = [] {
+        if (++ticksrun == 6) LINK_MarkFailed();
+    };
+    LINK_Connect(&quietpeer);
+    FE_linkOption = 1;
+    FE_linkErrorRaised = 0;
+    CONTROLLER_linkRole = 1;
+    const int snapshots = REPLAY_journal.snapshots;
+    GAME_RunGame(0);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
+    EXPECT_EQ(ticksrun, 8); // the frame in which the link broke ran to its end
+    EXPECT_EQ(FE_linkErrorRaised, 1);
+    EXPECT_EQ(GAME_linkGame, 0);
+    EXPECT_EQ(FE_linkOption, 0);
+    EXPECT_EQ(REPLAY_journal.snapshots, snapshots);
+    EXPECT_EQ(LINK_SendData("x", 1), -1); // the session is closed
+    CONTROLLER_linkRole = -1;
 }
 
 } // namespace
