@@ -268,6 +268,15 @@ static_assert(offsetof(GAME_Block, eventLog) + offsetof(GAME_EventLog, length) +
 static_assert(offsetof(GAME_Block, savedScene) == 120424);
 
 extern GAME_Block GAME_block;
+
+// The scene's model render entries of each player (0..19), umpire (20..23) and coach
+// (24, 25), one per render list. The scene clears and sets them every frame, so they are
+// kept beside the block: a snapshot never carries them.
+enum : int { GAME_RENDERED = 26, GAME_RENDERLISTS = 4 };
+struct GAME_RenderRefs {
+    int32_t list[GAME_RENDERLISTS]; // render entry, -1 none
+};
+extern GAME_RenderRefs GAME_renderRefs[GAME_RENDERED];
 // Points the animation's and the statistics' views of a game at the block, and the event
 // log at the block's log.
 void GAME_InstallLinks();

@@ -45,7 +45,9 @@ std::atomic<int32_t> GAME_pacePlayState{0};
 std::atomic<int32_t> GAME_paceSpeedOption{2};
 static std::atomic<int32_t> paceguard{0};
 
-uint32_t GAME_randomState[6] = {};
+// Non-zero from the start, so that no draw ever comes from six zero words.
+uint32_t GAME_randomState[6] = {0xF22D0E56u, 0x883126E9u, 0xC624DD2Fu,
+                                0x0702C49Cu, 0x9E353F7Du, 0x6FDF3B64u};
 uint8_t GAME_chatBuffer[GAME_CHATBYTES] = {};
 void (*GAME_timerCallback)() = nullptr;
 

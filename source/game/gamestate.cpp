@@ -7,6 +7,7 @@
 
 GAME_Block GAME_block{};
 GAME_State &GAME_state = GAME_block.state;
+GAME_RenderRefs GAME_renderRefs[GAME_RENDERED] = {};
 
 namespace {
 
@@ -36,6 +37,32 @@ int runneron(int base) {
 }
 int runs(int side) { return GAME_score[4 * (side & 1)]; }
 
+const PLAYERDB_PlayerRatings *ratingsof(int32_t actor) {
+    const GAME_Actor *a = GAME_ActorAt(actor);
+    if (!a || a->ratings < 0 || a->ratings >= 2 * GAME_ROSTERSLOTS) return nullptr;
+    return &GAME_block.gamePlayers[size_t(a->ratings / GAME_ROSTERSLOTS)]
+                                  [size_t(a->ratings % GAME_ROSTERSLOTS)];
+}
+enum : int { ATTR_BATS = 7, ATTR_THROWS = 11 };
+int pitcherthrowsleft() {
+    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.pitcher);
+    return r && PLAYERDB_GetAttribute(r, ATTR_THROWS) == 1 ? 1 : 0;
+}
+// A left-handed batter stands in the left box; a switch hitter faces a right-hander from
+// it.
+int batterinleftbox() {
+    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.batter);
+    if (!r) return 0;
+    const int bats = PLAYERDB_GetAttribute(r, ATTR_BATS);
+    return bats == 1 || (bats == 2 && !pitcherthrowsleft()) ? 1 : 0;
+}
+int battedball(int32_t *x, int32_t *z) {
+    if (!BALL_state.live || BALL_state.flightKind != 1) return 0;
+    if (x) *x = BALL_state.position[0];
+    if (z) *z = BALL_state.position[2];
+    return 1;
+}
+
 } // namespace
 
 void GAME_InstallLinks() {
@@ -53,6 +80,9 @@ void GAME_InstallLinks() {
     STATS_live.batter = statsbatter;
     STATS_live.runnerOn = runneron;
     STATS_live.runs = runs;
+    STATS_live.pitcherThrowsLeft = pitcherthrowsleft;
+    STATS_live.batterInLeftBox = batterinleftbox;
+    STATS_live.battedBall = battedball;
     STATS_live.textWidth = R3D_TextWidth;
     GAME_eventLog = &GAME_block.eventLog;
 }

@@ -32,6 +32,12 @@ std::array<uint32_t, 6> getstate() {
     return s;
 }
 
+TEST(GameRandom, StartsFromWordsThatAreNotAllZero) {
+    const std::array<uint32_t, 6> start = getstate();
+    EXPECT_NE(start, (std::array<uint32_t, 6>{}));
+    EXPECT_NE(GAME_Random(), 0u);
+}
+
 TEST(GameRandom, ValuesAndCarries) {
     struct Case {
         std::array<uint32_t, 6> before;

@@ -193,3 +193,39 @@ TEST(GamePointDistance, FeetBetweenTwoPoints) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameReset, TheStatisticsAndTheAnimationReadTheBlock) {
+    startgame(1, 2, 3);
+    GAME_ResetForGame();
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    GAME_SetFieldPointers();
+    GAME_SetBatter();
+    EXPECT_EQ(STATS_live.pitcher(), STATS_ActorBits(0, 1));
+    EXPECT_EQ(STATS_live.batter(), STATS_ActorBits(1, GAME_block.battingOrder[1][0]));
+    GAME_score[4] = 3;
+    EXPECT_EQ(STATS_live.runs(1), 3);
+    EXPECT_EQ(STATS_live.runs(0), 0);
+    GAME_block.runners[2] = 12;
+    EXPECT_EQ(STATS_live.runnerOn(2), 1);
+    EXPECT_EQ(STATS_live.runnerOn(3), 0);
+    int32_t x = 0, z = 0;
+    EXPECT_EQ(STATS_live.battedBall(&x, &z), 0);
+    BALL_state.live = 1;
+    BALL_state.flightKind = 1;
+    BALL_state.position[0] = -900;
+    BALL_state.position[2] = 700;
+    EXPECT_EQ(STATS_live.battedBall(&x, &z), 1);
+    EXPECT_EQ(x, -900);
+    EXPECT_EQ(z, 700);
+    EXPECT_EQ(ANIM_link.actorPart(13), &GAME_actors[13].anim);
+    EXPECT_EQ(ANIM_link.actorPart(21), &GAME_umpires[1].anim);
+    EXPECT_EQ(ANIM_link.actorPart(25), &GAME_coaches[1].anim);
+    EXPECT_EQ(ANIM_link.actorPart(26), nullptr);
+    EXPECT_EQ(ANIM_link.pitcher(), 1);
+    EXPECT_EQ(ANIM_link.ballHolder(), -1);
+    GAME_Shutdown();
+}
+
+} // namespace
