@@ -7,3 +7,4 @@ AUDIO_Journal AUDIO_journal{};
 
 void AUDIO_Command(int code, int) { AUDIO_journal.codes[AUDIO_journal.count++ % 16] = code; }
 void AUDIO_PlaySfx(int, int) {}
+int AUDIO_StreamIdle() { return 0; }

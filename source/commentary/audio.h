@@ -18,6 +18,8 @@ extern uint8_t AUDIO_streamsEnabled;
 // Runs one numbered command; numbers it does not know do nothing.
 void AUDIO_Command(int code, int argument);
 void AUDIO_PlaySfx(int patch, int volume);
+// Non-zero when streams are enabled and the audio stream has drained.
+int AUDIO_StreamIdle();
 
 // The last commands, for tests: a ring of the codes received, oldest first.
 struct AUDIO_Journal {
