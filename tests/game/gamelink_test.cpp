@@ -211,6 +211,13 @@ TEST_F(GameLink, TheGuestChecksTheHostsWallBlock) {
         EXPECT_EQ(LINK_IsBroken(), c.second ? 0 : 1);
         EXPECT_EQ(FIELDDRAW_wallOutline.count, c.second ? 1 : 0);
     }
+    // A host that sends nothing: the guest gives up after 60 seconds.
+    LINK_Connect(&peer);
+    replies.clear();
+    const uint32_t start = readticks();
+    EXPECT_EQ(GAME_ShareWallBlock(), 0);
+    EXPECT_TRUE(LINK_IsBroken());
+    EXPECT_GE(ticksince(start), 6000u);
     // The host sends its own in pieces.
     CONTROLLER_linkRole = 1;
     LINK_Connect(&peer);
