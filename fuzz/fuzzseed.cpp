@@ -3,6 +3,7 @@
 //   fuzzseed DIR
 #include "font.h"
 #include "mem.h"
+#include "objfile.h"
 #include "pack.h"
 #include "shape.h"
 
@@ -48,6 +49,33 @@ bool write(const fs::path &file, const Bytes &b) {
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
     return static_cast<bool>(f.flush());
+}
+
+// The wall model target's input: one software model of four wall quads round home plate.
+Bytes wallmodel() {
+    const int16_t corners[4][2] = {{4000, -4000}, {4000, 6000}, {-6000, 6000}, {-6000, -4000}};
+    Bytes m(R3D_OBJHEADER + 16 * 8 + R3D_OBJGAP + R3D_OBJGAP + 4 * R3D_OBJFACE, 0);
+    auto put = [&](size_t at, int v) {
+        m[at] = static_cast<uint8_t>(v & 0xff);
+        m[at + 1] = static_cast<uint8_t>((v >> 8) & 0xff);
+    };
+    put(R3D_OBJ_VERTEXCOUNT, 16);
+    put(R3D_OBJ_FACECOUNT, 4);
+    const size_t faces = R3D_OBJHEADER + 16 * 8 + 2 * R3D_OBJGAP;
+    for (int w = 0; w < 4; w++) {
+        const int16_t *a = corners[w], *b = corners[(w + 1) % 4];
+        const int16_t v[4][3] = {
+            {a[0], 0, a[1]}, {b[0], 0, b[1]}, {b[0], 160, b[1]}, {a[0], 160, a[1]}};
+        for (int k = 0; k < 4; k++)
+            for (int c = 0; c < 3; c++) put(R3D_OBJHEADER + 8 * (4 * w + k) + 2 * c, v[k][c]);
+        put(faces + R3D_OBJFACE * w, 4);
+        m[faces + R3D_OBJFACE * w + R3D_FACE_FLAGS] = R3D_FACEWALL;
+        for (int k = 0; k < 4; k++)
+            put(faces + R3D_OBJFACE * w + R3D_FACE_INDEX + 2 * k, 4 * w + k);
+    }
+    Bytes input = {0, static_cast<uint8_t>(m.size() & 0xff), static_cast<uint8_t>(m.size() >> 8)};
+    input.insert(input.end(), m.begin(), m.end());
+    return input;
 }
 
 } // namespace
@@ -101,7 +129,9 @@ int main(int argc, char **argv) {
     const struct {
         const char *target;
         Bytes seed;
-    } parsers[] = {{"font_fuzz", Bytes(font, font + systemfontsize())}, {"shapebank_fuzz", bank}};
+    } parsers[] = {{"font_fuzz", Bytes(font, font + systemfontsize())},
+                   {"shapebank_fuzz", bank},
+                   {"wallmodel_fuzz", wallmodel()}};
     for (const auto &p : parsers) {
         const fs::path dir = fs::path(argv[1]) / p.target;
         std::error_code ec;
