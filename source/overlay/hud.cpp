@@ -19,6 +19,7 @@ HUD_Live HUD_live;
 std::deque<std::string> HUD_journal;
 int32_t HUD_updateCount;
 int32_t HUD_drawCount;
+int32_t HUD_postGameTimer;
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int RUNSTATE = 227;
 constexpr int HEADLESS = 236;
 constexpr int REPLAYPLAYBACK = 238;
 constexpr int REPLAYVIEWER = 239;
+constexpr int DERBY = 265;
 
 // Each overlay advances by one game tick per update.
 constexpr int STEP = 1;
@@ -209,6 +211,7 @@ void HUD_Init() {
     HUD_infoBoxFlag = 0;
     HUD_captionPanelShown = 0;
     HUD_updateCount = HUD_drawCount = 0;
+    HUD_postGameTimer = 0;
     note("Init");
 }
 
@@ -297,7 +300,21 @@ void HUD_UpdateOverlays() {
     }
 }
 
-void HUD_DrawFrame() { ++HUD_drawCount; }
+void HUD_DrawFrame() {
+    ++HUD_drawCount;
+    if (GAME_state[REPLAYPLAYBACK]) return;
+    uint8_t *postGame = HUD_live.postGameFlag ? HUD_live.postGameFlag() : nullptr;
+    if (!postGame || *postGame == 0 || GAME_state[DERBY]) return;
+    // The final score: a dismiss press once it has stood 240 ticks, or 600 ticks, ends it.
+    if (*postGame == 1) HUD_postGameTimer = 0;
+    HUD_postGameTimer += HUD_live.frameTicks ? HUD_live.frameTicks() : 1;
+    if ((HUD_postGameTimer >= 240 && HUD_DismissPressed()) || HUD_postGameTimer >= 600) {
+        *postGame = 0;
+        note("PostGameDone");
+    } else {
+        *postGame = 2;
+    }
+}
 
 void HUD_ShowPlayerBoxes() {
     note("ShowPlayerBoxes");

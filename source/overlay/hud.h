@@ -68,12 +68,14 @@ extern uint8_t HUD_captionPanelShown; // the stat caption panel is up
 
 // What the list reads of the game that has no place of its own yet. Each hook may be left
 // empty: then no dismiss press comes, a play counts as recorded, an actor's lineup slot is
-// his index within his side, and there is no batter.
+// his index within his side, there is no batter, no post-game flag, and a frame is one tick.
 struct HUD_Live {
     int (*dismissPressed)() = nullptr;     // a side's controller passed the dismiss test
     int (*playRecorded)() = nullptr;       // the play under way has been recorded
     int (*actorSlot)(int actor) = nullptr; // lineup slot of actor 0..19
     int (*batterActor)() = nullptr;        // actor index 0..19 of the batter, -1 none
+    uint8_t *(*postGameFlag)() = nullptr;  // the post-game flag the game-over states wait on
+    int (*frameTicks)() = nullptr;         // game ticks of the frame being drawn
 };
 extern HUD_Live HUD_live;
 
@@ -107,8 +109,11 @@ int HUD_DismissPressed();
 
 // One game tick of every listed overlay; done entries leave the list.
 void HUD_UpdateOverlays();
-// One drawn frame (draws nothing yet).
+// One drawn frame. Nothing is drawn yet; the final score's timer still runs, and clears the
+// post-game flag once it has been shown long enough.
 void HUD_DrawFrame();
+// Frames of the final score so far, in game ticks.
+extern int32_t HUD_postGameTimer;
 
 // The batter's and pitcher's information boxes, and the stat caption panel.
 void HUD_ShowPlayerBoxes();

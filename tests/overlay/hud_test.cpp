@@ -306,6 +306,47 @@ TEST_F(Hud, InjuryCommentaryCodes) {
     EXPECT_EQ(journalCount("PBP_InjuryOnPlay"), 0);
 }
 
+// The final score holds the game-over states until it has been shown: 600 ticks, or a
+// dismiss press once 240 have passed; never in a derby or during replay playback.
+TEST_F(Hud, FinalScoreClearsThePostGameFlag) {
+    static uint8_t flag;
+    static int ticks;
+    HUD_live.postGameFlag = [] { return &flag; };
+    HUD_live.frameTicks = [] { return ticks; };
+    struct Case {
+        const char *what;
+        int frameTicks, press, derby, replay;
+        int clearedAt; // frame that clears the flag; 0 none within 1000
+    } cases[] = {
+        {"four ticks a frame", 4, 0, 0, 0, 150}, {"ten ticks a frame", 10, 0, 0, 0, 60},
+        {"dismissed", 4, 1, 0, 0, 60},           {"derby", 4, 1, 1, 0, 0},
+        {"replay playback", 4, 1, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        HUD_postGameTimer = 12345;
+        flag = 1;
+        ticks = c.frameTicks;
+        dismiss = c.press;
+        GAME_state[265] = static_cast<uint8_t>(c.derby);
+        GAME_state[238] = static_cast<uint8_t>(c.replay);
+        int cleared = 0;
+        for (int frame = 1; frame <= 1000 && !cleared; ++frame) {
+            HUD_DrawFrame();
+            if (flag == 0)
+                cleared = frame;
+            else
+                EXPECT_EQ(flag, c.derby || c.replay ? 1 : 2) << c.what;
+        }
+        EXPECT_EQ(cleared, c.clearedAt) << c.what;
+    }
+    // No flag to watch: drawing changes nothing.
+    HUD_live.postGameFlag = nullptr;
+    GAME_state[265] = GAME_state[238] = 0;
+    flag = 1;
+    HUD_DrawFrame();
+    EXPECT_EQ(flag, 1);
+}
+
 TEST_F(Hud, InitEmptiesTheListAndQueues) {
     HUD_Show(HUD_MESSAGE, "Safe");
     HUD_QueueInjury(1, 2);
