@@ -64,7 +64,7 @@ struct GAME_Actor {
     int16_t followThroughTick;
     int16_t runKind;     // 4 jog, 8 trot, 16 run, 32 forced run, 64 and 128 fielders' runs
     int16_t advanceWord; // ticks of a forced run still to go
-    int16_t runSequence; // the run's motion sequence
+    int16_t runSequence; // the run's motion sequence (his clock word; 9999 none)
     int16_t runRate;     // and its rate
     uint16_t eventField; // bits 0-3 set by animation event tags; bit 4 look refresh
     // Bit 0 tested by the substitution commentary, 24 textures out of date, 25 uniform,
@@ -75,7 +75,9 @@ struct GAME_Actor {
     int16_t phaseWord;    // the fielder's phase
     uint16_t poseWord;    // pose bits of the batter's actions
     int16_t fieldingWord; // the fielding jobs' word
-    uint8_t spare[8];
+    uint16_t actionFlags; // what the current action is (64 a catch that watches the ball)
+    uint8_t pickoff;      // the runner's pickoff byte
+    uint8_t spare[5];
 };
 static_assert(sizeof(GAME_Actor) == 716);
 static_assert(offsetof(GAME_Actor, position) == 564 && offsetof(GAME_Actor, velocity) == 596);
