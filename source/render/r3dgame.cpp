@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "stadinfo.h"
 #include "stadium.h"
+#include "timer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,5 +169,7 @@ int R3D_TextWidth(const char *text) {
     return width;
 }
 
-void R3D_RenderFrame() {}
+// Nothing is drawn yet; the frame still takes its time, as showing a page would, so that
+// a drawn game does not spin between timer ticks.
+void R3D_RenderFrame() { tickpause(); }
 void R3D_UpdateBallTrail() {}
