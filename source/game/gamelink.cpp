@@ -74,11 +74,12 @@ int GAME_LinkStartSync() {
     for (;;) {
         if (LINK_IsBroken()) return 0;
         uint8_t type[2];
-        if (LINK_PeekData(type, 2) == 2) {
-            if (get16(type) != GAME_MSG_START) {
-                LINK_DiscardData();
-                continue;
-            }
+        const int n = LINK_PeekData(type, 2);
+        if (n == 1 || (n == 2 && get16(type) != GAME_MSG_START)) {
+            LINK_DiscardData(); // another message, or a packet too short to be one
+            continue;
+        }
+        if (n == 2) {
             uint8_t in[GAME_STARTMESSAGEBYTES];
             GAME_StartMessage theirs;
             if (LINK_ReceiveData(in, GAME_STARTMESSAGEBYTES) != GAME_STARTMESSAGEBYTES ||
@@ -126,7 +127,9 @@ int GAME_TakeChatLine(char *dest) {
 int GAME_LinkFrameExchange() {
     if (LINK_IsBroken()) return 0;
     uint8_t head[2];
-    if (LINK_PeekData(head, 2) != 2) return 1;
+    const int n = LINK_PeekData(head, 2);
+    if (n == 1) LINK_DiscardData(); // too short to be any message
+    if (n != 2) return 1;
     const uint32_t type = get16(head);
     if (type == GAME_MSG_STRATEGY) return 1;
     if (type == GAME_MSG_CHAT && !EMANAGER_IsOn()) {
@@ -137,7 +140,7 @@ int GAME_LinkFrameExchange() {
         return 1;
     }
     uint8_t message[LINK_MAXDATA];
-    const int n = LINK_PeekData(message, LINK_MAXDATA);
-    if (!EMANAGER_ReceiveLinkMessage(message, n)) LINK_DiscardData();
+    const int length = LINK_PeekData(message, LINK_MAXDATA);
+    if (!EMANAGER_ReceiveLinkMessage(message, length)) LINK_DiscardData();
     return 1;
 }

@@ -97,7 +97,8 @@ TEST_F(GameLink, TheGuestTakesTheHostsSeeds) {
     host.sideSlots[0] = 0;
     host.sideSlots[1] = 1;
     host.slotFlags[0] = host.slotFlags[1] = 1;
-    replies = {{2, 0, 'h', 'i'}, startmessage(host)}; // another message first: discarded
+    // Another message and a one-byte packet first: both discarded.
+    replies = {{2, 0, 'h', 'i'}, {33}, startmessage(host)};
     ASSERT_EQ(GAME_LinkStartSync(), 1);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 7000 + i);
     EXPECT_EQ(CONTROLLER_LinkSideSlot(0), 0);
@@ -182,6 +183,9 @@ TEST_F(GameLink, ChatLinesGoOutCutAndComeInWithTheirZero) {
     EXPECT_EQ(LINK_PeekData(peek, 4), 3);
     LINK_DiscardData();
     replies = {{77, 0, 5}};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+    EXPECT_EQ(LINK_PeekData(peek, 4), 0);
+    replies = {{2}};
     EXPECT_EQ(GAME_LinkFrameExchange(), 1);
     EXPECT_EQ(LINK_PeekData(peek, 4), 0);
 
