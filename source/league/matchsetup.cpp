@@ -1,6 +1,6 @@
 // Stand-in for the match set-up until it is built: each side's ten actors take roster
-// slots 0..9 of their team in field order, with a fixed batting order, and their names
-// come from the league roster when a league is loaded.
+// slots 0..9 of their team in field order, with a fixed batting order; the ratings, names
+// and picture numbers of the roster come from the league when one is loaded.
 #include "matchsetup.h"
 
 #include "gameblock.h"
@@ -35,8 +35,14 @@ void ROSTER_SetupMatch(int home, int visitors) {
             GAME_block.positionSlot[side][p] = uint8_t(p);
             GAME_block.orderBySlot[side][p] = p < 9 ? order[p] : 9;
         }
-        GAME_state[76 + side] = 10; // filled roster slots
-        for (int slot = 0; slot < 10; slot++) {
+        const int count = LEAGUE_db ? LEAGUE_GetRosterCount(team) : 0;
+        GAME_state[76 + side] = uint8_t(count < 10 ? 10 : count > 25 ? 25 : count);
+        for (int slot = 0; slot < GAME_state[76 + side]; slot++) {
+            if (LEAGUE_db) {
+                LEAGUE_GetPlayerRatings(team, slot,
+                                        &GAME_block.gamePlayers[size_t(side)][size_t(slot)]);
+                GAME_block.pictures[side][slot] = int16_t(LEAGUE_GetSlotPictureId(team, slot));
+            }
             char *name = GAME_block.names[side][slot];
             char full[LEAGUE_NAMESIZE] = "";
             if (LEAGUE_db) LEAGUE_GetSlotPlayerName(team, slot, full);
