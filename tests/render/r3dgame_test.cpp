@@ -130,6 +130,20 @@ TEST_F(R3DGameSetup, TheWindIsDrawnFromTheRecordOfTheGamesStadium) {
     }
 }
 
+TEST_F(R3DGameSetup, TheSetUpDrawsTheLightThenTheUniforms) {
+    struct Case {
+        int uniformByte, derby, draws;
+    };
+    for (const Case c : {Case{0, 0, 2}, Case{7, 0, 4}, Case{7, 1, 2}, Case{9, 0, 2}}) {
+        startgame(0, 1, 23);
+        FE_settings.byte(FE_SKY) = 1; // a night: the light takes two numbers
+        GAME_block.uniformByte = uint8_t(c.uniformByte);
+        GAME_state[GAME_DERBY] = uint8_t(c.derby);
+        EXPECT_EQ(drawsof([] { R3D_InitGame(); }), c.draws) << c.uniformByte << " " << c.derby;
+        R3D_ShutdownGame();
+    }
+}
+
 TEST_F(R3DGameSetup, StadiumNumbersWrapAndStadium31IsAClearNight) {
     startgame(31 + 33, 2, 17);
     FE_settings.byte(FE_SKY) = 3;
