@@ -154,6 +154,22 @@ TEST_F(GameReset, SetBatterKeepsThePreviousBatterOnceOneCameUp) {
     EXPECT_EQ(GAME_state.i32(GAME_PREVBATTER), first);
     EXPECT_EQ(GAME_block.batter, 10 + GAME_block.battingOrder[1][1]);
     EXPECT_LT(std::strlen(GAME_state.text(GAME_GAMELINE)), size_t(GAME_GAMELINEBYTES));
+
+    // A game line longer than 12 characters is shown in its short form.
+    const int slot = int(GAME_actors[GAME_block.batter].teamBits & GAME_TB_SLOT);
+    STATS_BatterBlock &game = STATS_gameBatting[1][size_t(slot)].period[STATS_THISGAME];
+    STATS_SetBatterField(game, STATS_HOMERUNS, 1, 0);
+    STATS_SetBatterField(game, STATS_STRIKEOUTS, 2, 0);
+    STATS_SetBatterField(game, STATS_ATBATS, 3, 0);
+    char full[GAME_GAMELINEBYTES] = {}, brief[GAME_GAMELINEBYTES] = {};
+    STATS_FormatGameLine(1, slot, full, GAME_GAMELINEBYTES, 210, 0);
+    STATS_FormatGameLine(1, slot, brief, GAME_GAMELINEBYTES, 210, 1);
+    ASSERT_GT(std::strlen(full), 12u) << full;
+    GAME_state[GAME_BATTERSUP] = 0;
+    GAME_state[GAME_ORDERINDEX + 1] = 1;
+    GAME_SetBatter();
+    EXPECT_STREQ(GAME_state.text(GAME_GAMELINE), brief);
+    EXPECT_STRNE(brief, full);
     GAME_Shutdown();
 }
 
