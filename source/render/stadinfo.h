@@ -56,10 +56,21 @@ namespace r3dstadinfo {
 constexpr R3D_StadiumRecord park(int32_t n, int32_t windRule, int32_t dayA, int32_t dayB,
                                  int32_t nightA, int32_t nightB, int32_t varyingLight,
                                  int32_t infieldArc, int32_t roof, int32_t fieldSet) {
-    return R3D_StadiumRecord{
-        n,      R3D_GRASSCOLOUR, R3D_DIRTCOLOUR, windRule, dayA, dayB, nightA,
-        nightB, varyingLight,    infieldArc,     roof,     roof, 0,    fieldSet,
-        0};
+    R3D_StadiumRecord r{};
+    r.code = n;
+    r.grassColour = R3D_GRASSCOLOUR;
+    r.dirtColour = R3D_DIRTCOLOUR;
+    r.windRule = windRule;
+    r.dayWindA = dayA;
+    r.dayWindB = dayB;
+    r.nightWindA = nightA;
+    r.nightWindB = nightB;
+    r.varyingLight = varyingLight;
+    r.infieldArc = infieldArc;
+    r.fixedLight = roof;
+    r.weather = roof;
+    r.fieldSet = fieldSet;
+    return r;
 }
 } // namespace r3dstadinfo
 
@@ -101,6 +112,24 @@ inline constexpr std::array<R3D_StadiumRecord, R3D_STADIUMCOUNT> R3D_StadiumInfo
     r3dstadinfo::park(32,   5,   8,  5,    6,  4,    2,   1,  0,   8), // brae: spring park
 }};
 // clang-format on
+
+// What every record keeps: its own code, a code of four lower-case letters, a field set
+// of 1..12, a light word of 0..2, a wind rule of 0..7 or 9, and no wind under a roof.
+constexpr bool R3D_StadiumInfoHolds() {
+    for (int n = 0; n < R3D_STADIUMCOUNT; n++) {
+        const R3D_StadiumRecord &r = R3D_StadiumInfo[n];
+        for (int k = 0; k < 8; k++) {
+            const char c = R3D_StadiumCodes[n][k];
+            if (k < 4 ? c < 'a' || c > 'z' : c != 0) return false;
+        }
+        if (r.code != n || r.fieldSet < 1 || r.fieldSet > 12) return false;
+        if (r.varyingLight < 0 || r.varyingLight > 2) return false;
+        if ((r.windRule < 0 || r.windRule > 7) && r.windRule != R3D_WINDANYDIRECTION) return false;
+        if (r.weather && (r.dayWindA || r.dayWindB || r.nightWindA || r.nightWindB)) return false;
+    }
+    return true;
+}
+static_assert(R3D_StadiumInfoHolds());
 
 // The rounded 16.16 product of the wind formula.
 constexpr int32_t R3D_WindMul(int32_t a, int32_t b) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -420,6 +421,31 @@ TEST_F(Stadiums, SourceFaultsAreNamedByLine) {
         EXPECT_NE(said.find("stadiums.txt:"), std::string::npos) << c.what << ": " << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said;
     }
+}
+
+TEST_F(Stadiums, TheDataBuildStopsAtAFaultyParkAndNamesIt) {
+    // Park 26's stand walls moved in so close to its lines that a corner hides.
+    TempDir dir;
+    const fs::path source = dir / "data";
+    fs::copy(fs::path(QV_SOURCE_DIR) / "data", source, fs::copy_options::recursive);
+    std::string text = qvtest::readfile(source / "stadiums.txt");
+    const std::string from = "| oldm | Rookery Grounds          | grass   | open | 50 | 8 | 44 |";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(),
+                 "| oldm | Rookery Grounds          | grass   | open | 50 | 8 | 39 |");
+    writefile(source / "stadiums.txt", text);
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
+                                       source.string(), "--out", (dir / "install").string()},
+                                      dir.path());
+    EXPECT_NE(r.status, 0);
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    const std::string said = "stadiums.txt:" + std::to_string(line) +
+                             ": park 26 (oldm): the \"z\" archive: the lookout clearing moves";
+    EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the stadiums step failed"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "install/stadiums/zmire.viv")) << "the parks before it";
+    EXPECT_FALSE(fs::exists(dir / "install/stadiums/zoldm.viv"));
 }
 
 // ---- The game's load ----------------------------------------------------------------------
