@@ -54,7 +54,7 @@ struct GAME_Actor {
     uint32_t playFlags;
     uint8_t choices[6];  // the runner's choice bytes, 255 none
     uint16_t actionWord; // remaining ticks of the action or run, non-zero while busy
-    uint32_t swingFlags; // batting state as batter
+    uint32_t swingFlags; // batting state as batter; for the pitcher his delivery phase
     int16_t swingStart;  // the swing words, in ticks of the swing counter
     int16_t swingEnd;
     int16_t contactStart;

@@ -304,7 +304,8 @@ void GAME_SetUpGame(int derby) {
         REPLAY_StartPlayback();
     }
     USERREC_CheckGame(1);
-    if (GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher)) pitcher->anim.callbackArgument = 0;
+    // The pitcher's swing flags hold his delivery phase.
+    if (GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher)) pitcher->swingFlags = 0;
     ANIM_LoadPitcherBank(loadedreplay ? 0 : 1);
     viewerseen = 0;
 }

@@ -25,6 +25,12 @@ int tickspending() { return GAME_ticksPending; }
 int homerunderby() { return GAME_state[GAME_DERBY] != 0; }
 int pitcheractor() { return GAME_ActorAt(GAME_block.pitcher) ? GAME_block.pitcher : -1; }
 int ballholder() { return GAME_ActorAt(GAME_block.ballHolder) ? GAME_block.ballHolder : -1; }
+// While his delivery bank loads, the pitcher's delivery phase reads 65536 and he is not
+// set.
+void pitcherbankloading(int player) {
+    if (GAME_Actor *a = GAME_ActorAt(player)) a->swingFlags = 0x10000;
+    GAME_state[GAME_FROMTHESET] = 0;
+}
 uint16_t *eventfield(int player) {
     GAME_Actor *a = GAME_ActorAt(player);
     return a ? &a->eventField : nullptr;
@@ -76,6 +82,7 @@ void GAME_InstallLinks() {
     ANIM_link.ballHolder = ballholder;
     ANIM_link.pitcher = pitcheractor;
     ANIM_link.eventField = eventfield;
+    ANIM_link.pitcherBankLoading = pitcherbankloading;
     STATS_live.pitcher = statspitcher;
     STATS_live.batter = statsbatter;
     STATS_live.runnerOn = runneron;

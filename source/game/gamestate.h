@@ -49,6 +49,7 @@ enum : int {
     GAME_STRIKETHREE = 211,
     GAME_BATTERSUP = 213, // batters sent up in this half; bit 7 one reached base
     GAME_BATTERSTANCE = 218,
+    GAME_FROMTHESET = 220,  // the pitcher delivers from the set position
     GAME_BATTINGSIDE = 224, // the side at bat (1 the visitors)
     GAME_RUNNING = 225,
     GAME_RUNPHASE = 226,   // 4 the play is over

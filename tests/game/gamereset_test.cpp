@@ -241,6 +241,11 @@ TEST_F(GameReset, TheStatisticsAndTheAnimationReadTheBlock) {
     EXPECT_EQ(ANIM_link.actorPart(26), nullptr);
     EXPECT_EQ(ANIM_link.pitcher(), 1);
     EXPECT_EQ(ANIM_link.ballHolder(), -1);
+    // While the pitcher's delivery bank loads his delivery phase reads 65536.
+    GAME_state[GAME_FROMTHESET] = 1;
+    ANIM_link.pitcherBankLoading(1);
+    EXPECT_EQ(GAME_actors[1].swingFlags, 0x10000u);
+    EXPECT_EQ(GAME_state[GAME_FROMTHESET], 0);
     GAME_Shutdown();
 }
 
