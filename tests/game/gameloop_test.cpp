@@ -234,6 +234,13 @@ TEST_F(GameLoop, SameSeedsGiveTheSameBlockTickByTickWhateverTheFrameSize) {
     blockatend[offsetof(GAME_Block, state) + GAME_HEADLESS] = 1; // the one intended difference
     EXPECT_TRUE(blockatend == headlessblock);
 
+    // The whole drawn game through GAME_RunGame: each frame takes a timer step.
+    ticksrun = 0;
+    draws.clear();
+    startgame(3, 7, 99, 9, 0);
+    GAME_RunGame(0);
+    EXPECT_EQ(draws, headless);
+
     // Another seed gives another game.
     ticksrun = 0;
     draws.clear();
