@@ -86,7 +86,9 @@ int GAME_LinkStartSync() {
                 !GAME_UnpackStartMessage(in, &theirs))
                 return startfailed();
             if (!host) {
-                std::memcpy(GAME_randomState, theirs.seeds, sizeof(GAME_randomState));
+                // The library's generator takes the host's words too: the commentary's
+                // answers that the play reads come from it.
+                GAME_SeedRandom(theirs.seeds);
                 CONTROLLER_RemapForGuest(theirs.sideSlots);
                 CONTROLLER_SetLinkActive(theirs.slotFlags);
             }

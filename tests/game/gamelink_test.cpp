@@ -5,6 +5,7 @@
 #include "fielddraw.h"
 #include "gamereset.h"
 #include "link.h"
+#include "random.h"
 
 #include <cstring>
 #include <string>
@@ -101,6 +102,7 @@ TEST_F(GameLink, TheGuestTakesTheHostsSeeds) {
     replies = {{2, 0, 'h', 'i'}, {33}, startmessage(host)};
     ASSERT_EQ(GAME_LinkStartSync(), 1);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 7000 + i);
+    EXPECT_EQ(randnext(), GAME_Random()); // the library's generator took them too
     EXPECT_EQ(CONTROLLER_LinkSideSlot(0), 0);
     EXPECT_EQ(CONTROLLER_LinkSideSlot(1), 1);
     ASSERT_EQ(sent.size(), 1u);
