@@ -296,6 +296,10 @@ constinit static randwords randstate = seededwords(0);
 
 void randseed(uint32_t seed) { randstate = seededwords(seed); }
 
+void randsetwords(const uint32_t *words) {
+    for (int i = 0; i < 6; i++) randstate[i] = words[i];
+}
+
 uint32_t randnext() {
     uint32_t *s = randstate.data();
     // a + b + carry in, with the carry out left in carry.

@@ -2,3 +2,4 @@
 #include "sndstream.h"
 
 void SNDstreamautovol(int, int) {}
+void SNDcrowdfadeout(int) {}

@@ -52,6 +52,8 @@ uint32_t fixsqrt(uint32_t v);
 // Not locked: main thread only. Before any seeding the state is that of randseed(0).
 uint32_t randnext();
 void randseed(uint32_t seed);
+// Sets the six state words as they are (the game's seed words).
+void randsetwords(const uint32_t *words);
 
 // Joystick 0 as a digital pad.
 int readjoystickzero();

@@ -24,16 +24,31 @@ static_assert(sizeof(FE_Settings) == 7552);
 enum : int {
     FE_LEAGUEMODE = 0,   // 0 single games, 1 season, 2 playoffs, 3 series
     FE_INNINGS = 1,      // a game has 2 x choice + 1 innings
+    FE_INJURIES = 2,     // the injuries option
+    FE_VIEWSIDE1 = 4,    // the camera view chosen by side 1
+    FE_VIEWSIDE0 = 5,    // and by side 0
+    FE_OPTIONSWORD = 32, // 32-bit options word; bits 6-8 the game speed
     FE_DHRULE = 43,      // designated-hitter rule, 1 on
     FE_GAMEMODE = 49,    // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
+    FE_SKY = 56,         // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
     FE_GAMECOUNTER = 65, // steps 0..4 after each game
     FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
     FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
 };
 
 extern FE_Settings FE_settings;
-extern uint8_t FE_gameInProgress; // a game is under way
-extern int32_t FE_gameTypeWord;   // -1 when no game type has been chosen
+extern uint8_t FE_gameInProgress;  // a game is under way
+extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
+extern uint8_t FE_linkOption;      // the next game is a link game
+extern uint8_t FE_linkErrorRaised; // the link-error notice waits to be shown
+
+// Raises the front end's link-error notice.
+void FE_RaiseLinkError();
+// Sets up a game between two league teams: clears the game block, picks the sky, takes
+// the home team's stadium, the designated-hitter setting (negative keeps it), innings 1, 3,
+// 5, 7 or 9 (negative keeps the setting) and settings byte 2 (negative keeps it), and sets
+// both teams up. The other two arguments are -1.
+void FE_StartGame(int home, int visitors, int unused1, int dh, int innings, int byte2, int unused2);
 
 struct FE_MenuInput;
 

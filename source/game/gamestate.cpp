@@ -1,3 +1,95 @@
-#include "gamestate.h"
+// The game block, and what the animation and the statistics read of it.
+#include "gameblock.h"
 
-GAME_State GAME_state{};
+#include "fielddraw.h"
+#include "gameloop.h"
+#include "r3dgame.h"
+
+GAME_Block GAME_block{};
+GAME_State &GAME_state = GAME_block.state;
+GAME_RenderRefs GAME_renderRefs[GAME_RENDERED] = {};
+
+namespace {
+
+ANIM_Part *actorpart(int actor) {
+    if (actor >= 0 && actor < GAME_ACTORS) return &GAME_block.actors[actor].anim;
+    if (actor >= 20 && actor < 24) return &GAME_block.umpires[actor - 20].anim;
+    if (actor >= 24 && actor < 26) return &GAME_block.coaches[actor - 24].anim;
+    return nullptr;
+}
+int replayplaying() { return GAME_state[GAME_REPLAYPLAYING] != 0; }
+int segmenthitswall(const int32_t *from, const int32_t *to) {
+    return FIELDDRAW_SegmentHitsWall(from, to);
+}
+int tickspending() { return GAME_ticksPending; }
+int homerunderby() { return GAME_state[GAME_DERBY] != 0; }
+int pitcheractor() { return GAME_ActorAt(GAME_block.pitcher) ? GAME_block.pitcher : -1; }
+int ballholder() { return GAME_ActorAt(GAME_block.ballHolder) ? GAME_block.ballHolder : -1; }
+// While his delivery bank loads, the pitcher's delivery phase reads 65536 and he is not
+// set.
+void pitcherbankloading(int player) {
+    if (GAME_Actor *a = GAME_ActorAt(player)) a->swingFlags = 0x10000;
+    GAME_state[GAME_FROMTHESET] = 0;
+}
+uint16_t *eventfield(int player) {
+    GAME_Actor *a = GAME_ActorAt(player);
+    return a ? &a->eventField : nullptr;
+}
+
+int32_t statspitcher() { return GAME_ActorBits(GAME_ActorAt(GAME_block.pitcher)); }
+int32_t statsbatter() { return GAME_ActorBits(GAME_ActorAt(GAME_block.batter)); }
+int runneron(int base) {
+    return base >= 1 && base <= 3 && GAME_ActorAt(GAME_block.runners[base]) ? 1 : 0;
+}
+int runs(int side) { return GAME_score[4 * (side & 1)]; }
+
+const PLAYERDB_PlayerRatings *ratingsof(int32_t actor) {
+    const GAME_Actor *a = GAME_ActorAt(actor);
+    if (!a || a->ratings < 0 || a->ratings >= 2 * GAME_ROSTERSLOTS) return nullptr;
+    return &GAME_block.gamePlayers[size_t(a->ratings / GAME_ROSTERSLOTS)]
+                                  [size_t(a->ratings % GAME_ROSTERSLOTS)];
+}
+enum : int { ATTR_BATS = 7, ATTR_THROWS = 11 };
+int pitcherthrowsleft() {
+    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.pitcher);
+    return r && PLAYERDB_GetAttribute(r, ATTR_THROWS) == 1 ? 1 : 0;
+}
+// A left-handed batter stands in the left box; a switch hitter faces a right-hander from
+// it.
+int batterinleftbox() {
+    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.batter);
+    if (!r) return 0;
+    const int bats = PLAYERDB_GetAttribute(r, ATTR_BATS);
+    return bats == 1 || (bats == 2 && !pitcherthrowsleft()) ? 1 : 0;
+}
+int battedball(int32_t *x, int32_t *z) {
+    if (!BALL_state.live || BALL_state.flightKind != 1) return 0;
+    if (x) *x = BALL_state.position[0];
+    if (z) *z = BALL_state.position[2];
+    return 1;
+}
+
+} // namespace
+
+void GAME_InstallLinks() {
+    ANIM_link.actorPart = actorpart;
+    ANIM_link.replayPlaying = replayplaying;
+    ANIM_link.segmentHitsWall = segmenthitswall;
+    ANIM_link.ticksPending = tickspending;
+    ANIM_link.random15 = GAME_Rand15;
+    ANIM_link.homeRunDerby = homerunderby;
+    ANIM_link.currentPitcher = pitcheractor;
+    ANIM_link.ballHolder = ballholder;
+    ANIM_link.pitcher = pitcheractor;
+    ANIM_link.eventField = eventfield;
+    ANIM_link.pitcherBankLoading = pitcherbankloading;
+    STATS_live.pitcher = statspitcher;
+    STATS_live.batter = statsbatter;
+    STATS_live.runnerOn = runneron;
+    STATS_live.runs = runs;
+    STATS_live.pitcherThrowsLeft = pitcherthrowsleft;
+    STATS_live.batterInLeftBox = batterinleftbox;
+    STATS_live.battedBall = battedball;
+    STATS_live.textWidth = R3D_TextWidth;
+    GAME_eventLog = &GAME_block.eventLog;
+}

@@ -8,7 +8,7 @@
 
 #include "fe.h"
 #include "fixmath.h"
-#include "gamestate.h"
+#include "gameblock.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -17,8 +17,10 @@
 #include <limits>
 
 STATS_LiveGame STATS_live{};
-std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> STATS_gameBatting{};
-std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> STATS_gamePitching{};
+std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> &STATS_gameBatting =
+    GAME_block.statsBatting;
+std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> &STATS_gamePitching =
+    GAME_block.statsPitching;
 std::array<uint8_t, STATS_SPLITS> STATS_situationFlags{};
 uint8_t STATS_situationValid = 0;
 

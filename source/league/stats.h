@@ -132,9 +132,10 @@ static_assert(sizeof(STATS_PitchingSlot) == 1200);
 
 enum : int { STATS_ROSTERSLOTS = 25, STATS_PITCHERSLOTS = 18 };
 
-// The game's statistics by side (side 0 home) and slot, filled by the match set-up.
-extern std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> STATS_gameBatting;
-extern std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> STATS_gamePitching;
+// The game's statistics by side (side 0 home) and slot, filled by the match set-up. They
+// are fields of the game block, so a snapshot carries them.
+extern std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> &STATS_gameBatting;
+extern std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> &STATS_gamePitching;
 
 // The situation conditions as they held at the last refresh, and whether there was one.
 extern std::array<uint8_t, STATS_SPLITS> STATS_situationFlags;

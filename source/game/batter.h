@@ -1,0 +1,5 @@
+// The batter: swing decisions, timing and contact.
+#pragma once
+
+void BATTER_SetHittingBox();
+void BATTER_ClearShifts();

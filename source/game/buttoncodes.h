@@ -1,0 +1,4 @@
+// Button-sequence codes typed on the controllers during a game.
+#pragma once
+
+void GAME_ButtonCodes();

@@ -1,0 +1,148 @@
+// The link exchanges of the in-game loop: the start message, chat lines and the per-frame
+// receive step.
+#include "controller.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "link.h"
+#include "strategy.h"
+#include "timer.h"
+
+#include <cstring>
+
+static void put16(uint8_t *p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+static void put32(uint8_t *p, uint32_t v) {
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+static uint32_t get16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+static uint32_t get32(const uint8_t *p) { return get16(p) | get16(p + 2) << 16; }
+
+enum : int { AT_SEEDS = 2, AT_SLOTS = 26, AT_FLAGS = 34, AT_ZERO = 66 };
+
+void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out) {
+    std::memset(out, 0, GAME_STARTMESSAGEBYTES);
+    put16(out, GAME_MSG_START);
+    for (int i = 0; i < 6; i++) put32(out + AT_SEEDS + 4 * i, m.seeds[i]);
+    for (int i = 0; i < 2; i++) put32(out + AT_SLOTS + 4 * i, uint32_t(m.sideSlots[i]));
+    for (int i = 0; i < 8; i++) put32(out + AT_FLAGS + 4 * i, m.slotFlags[i]);
+}
+
+int GAME_UnpackStartMessage(const uint8_t *in, GAME_StartMessage *m) {
+    if (get16(in) != GAME_MSG_START) return 0;
+    GAME_StartMessage r{};
+    for (int i = 0; i < 6; i++) r.seeds[i] = get32(in + AT_SEEDS + 4 * i);
+    for (int i = 0; i < 2; i++) {
+        r.sideSlots[i] = int32_t(get32(in + AT_SLOTS + 4 * i));
+        if (r.sideSlots[i] < -1 || r.sideSlots[i] > 7) return 0;
+    }
+    for (int i = 0; i < 8; i++) {
+        r.slotFlags[i] = get32(in + AT_FLAGS + 4 * i);
+        if (r.slotFlags[i] > 1) return 0;
+    }
+    *m = r;
+    return 1;
+}
+
+// The start exchange. Any failure marks the link failed, so that the loop ends the game
+// in its first frame.
+static int startfailed() {
+    LINK_MarkFailed();
+    return 0;
+}
+
+int GAME_LinkStartSync() {
+    if (LINK_IsBroken()) return 0;
+    const bool host = CONTROLLER_linkRole == 1;
+    GAME_StartMessage mine{};
+    std::memcpy(mine.seeds, GAME_randomState, sizeof(mine.seeds));
+    mine.sideSlots[0] = mine.sideSlots[1] = -1;
+    if (host) {
+        for (int k = 0; k < 2; k++) mine.sideSlots[k] = CONTROLLER_LinkSideSlot(k);
+        for (int slot = 0; slot < 8; slot++)
+            mine.slotFlags[slot] = GAME_state[GAME_CONTROLLERSIDES + slot] != 2 ? 1 : 0;
+        CONTROLLER_SetLinkActive(mine.slotFlags);
+    }
+    uint8_t out[GAME_STARTMESSAGEBYTES];
+    GAME_PackStartMessage(mine, out);
+    if (LINK_SendData(out, GAME_STARTMESSAGEBYTES) != GAME_STARTMESSAGEBYTES) return startfailed();
+
+    const int rate = timerrate() > 0 ? timerrate() : 100;
+    const uint32_t start = readticks();
+    for (;;) {
+        if (LINK_IsBroken()) return 0;
+        uint8_t type[2];
+        const int n = LINK_PeekData(type, 2);
+        if (n == 1 || (n == 2 && get16(type) != GAME_MSG_START)) {
+            LINK_DiscardData(); // another message, or a packet too short to be one
+            continue;
+        }
+        if (n == 2) {
+            uint8_t in[GAME_STARTMESSAGEBYTES];
+            GAME_StartMessage theirs;
+            if (LINK_ReceiveData(in, GAME_STARTMESSAGEBYTES) != GAME_STARTMESSAGEBYTES ||
+                !GAME_UnpackStartMessage(in, &theirs))
+                return startfailed();
+            if (!host) {
+                // The library's generator takes the host's words too: the commentary's
+                // answers that the play reads come from it.
+                GAME_SeedRandom(theirs.seeds);
+                CONTROLLER_RemapForGuest(theirs.sideSlots);
+                CONTROLLER_SetLinkActive(theirs.slotFlags);
+            }
+            return 1;
+        }
+        if (int(ticksince(start)) >= 60 * rate) return startfailed();
+        tickpause();
+    }
+}
+
+int GAME_SendChatLine(const char *text) {
+    if (LINK_IsBroken()) return 0;
+    uint8_t message[GAME_CHATBYTES] = {};
+    put16(message, GAME_MSG_CHAT);
+    const size_t n = text ? strnlen(text, 99) : 0;
+    std::memcpy(message + 2, text, n);
+    for (int attempt = 0; attempt < 20; attempt++) {
+        if (LINK_SendData(message, GAME_CHATBYTES) == GAME_CHATBYTES) return 1;
+        waitticks(10);
+    }
+    return 0;
+}
+
+int GAME_TakeChatLine(char *dest) {
+    const bool waiting = get16(GAME_chatBuffer) == GAME_MSG_CHAT;
+    if (!waiting) {
+        if (dest) dest[0] = 0;
+        return 0;
+    }
+    if (dest) {
+        std::memcpy(dest, GAME_chatBuffer + 2, GAME_CHATBYTES - 2);
+        dest[GAME_CHATBYTES - 3] = 0;
+    }
+    std::memset(GAME_chatBuffer, 0, sizeof(GAME_chatBuffer));
+    return 1;
+}
+
+int GAME_LinkFrameExchange() {
+    if (LINK_IsBroken()) return 0;
+    uint8_t head[2];
+    const int n = LINK_PeekData(head, 2);
+    if (n == 1) LINK_DiscardData(); // too short to be any message
+    if (n != 2) return 1;
+    const uint32_t type = get16(head);
+    if (type == GAME_MSG_STRATEGY) return 1;
+    if (type == GAME_MSG_CHAT && !EMANAGER_IsOn()) {
+        uint8_t line[GAME_CHATBYTES];
+        if (LINK_ReceiveData(line, GAME_CHATBYTES) != GAME_CHATBYTES) return 0;
+        line[GAME_CHATBYTES - 1] = 0; // a received line always ends in a zero
+        std::memcpy(GAME_chatBuffer, line, GAME_CHATBYTES);
+        return 1;
+    }
+    uint8_t message[LINK_MAXDATA];
+    const int length = LINK_PeekData(message, LINK_MAXDATA);
+    if (!EMANAGER_ReceiveLinkMessage(message, length)) LINK_DiscardData();
+    return 1;
+}

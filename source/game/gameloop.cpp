@@ -1,0 +1,449 @@
+// The in-game loop: set-up, the frame loop with its live ticks, tear-down, the pacing of
+// game ticks and the game's random numbers.
+#include "gameloop.h"
+
+#include "atbat.h"
+#include "audio.h"
+#include "ball.h"
+#include "buttoncodes.h"
+#include "camera.h"
+#include "controller.h"
+#include "crowd.h"
+#include "derby.h"
+#include "eventlog.h"
+#include "fe.h"
+#include "fielder.h"
+#include "gameblock.h"
+#include "gamereset.h"
+#include "hud.h"
+#include "link.h"
+#include "pause.h"
+#include "pbp.h"
+#include "playstate.h"
+#include "r3dgame.h"
+#include "random.h"
+#include "replay.h"
+#include "runner.h"
+#include "save.h"
+#include "stats.h"
+#include "strategy.h"
+#include "systask.h"
+#include "timer.h"
+#include "userrec.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::atomic<int32_t> GAME_paceAccumulator{0};
+std::atomic<int32_t> GAME_ticksProduced{0};
+std::atomic<int32_t> GAME_ticksConsumed{0};
+std::atomic<int32_t> GAME_tickClock{0};
+int32_t GAME_ticksPending = 0;
+int32_t GAME_replayTickCount = 0;
+int32_t GAME_demoTicks = 0;
+std::atomic<int32_t> GAME_pacePlayState{0};
+std::atomic<int32_t> GAME_paceSpeedOption{2};
+static std::atomic<int32_t> paceguard{0};
+
+// Non-zero from the start, so that no draw ever comes from six zero words.
+uint32_t GAME_randomState[6] = {0xF22D0E56u, 0x883126E9u, 0xC624DD2Fu,
+                                0x0702C49Cu, 0x9E353F7Du, 0x6FDF3B64u};
+uint8_t GAME_chatBuffer[GAME_CHATBYTES] = {};
+void (*GAME_timerCallback)() = nullptr;
+
+// What the set-up found, for the frame loop and the tear-down.
+static const uint8_t *loadedreplay = nullptr;
+static int viewerseen = 0;
+
+enum : int {
+    GAME_MAXTICKS = 10,     // a frame's ticks outside link games
+    GAME_MAXLINKTICKS = 60, // and inside them; the rest stays owed
+    GAME_HEADLESSTICKS = 4,
+    GAME_IDLELIMIT = 2400,
+    GAME_DEMOLIMIT = 10800,
+    GAME_RECORDTAIL = 90,
+    GAME_FIELDINGTURN = 6,
+};
+
+static bool headless() { return GAME_state[GAME_HEADLESS] != 0; }
+static bool derbygame() { return GAME_state[GAME_DERBY] != 0; }
+static bool linkgame() { return GAME_linkGame != 0; }
+
+// ---------------------------------------------------------------------------------------
+// Random numbers
+
+uint32_t GAME_Random() {
+    uint32_t *s = GAME_randomState;
+    uint32_t t = s[4] + s[5];
+    uint32_t carry = t < s[5] || t < s[4] ? 1 : 0;
+    s[4] = t;
+    // Each further step keeps the carry rule of the generator as it stands: the carry is
+    // taken when the sum is below the word added.
+    for (int i = 3; i >= 1; i--) {
+        const uint32_t old = s[i];
+        t = t + old + carry;
+        carry = t < old ? 1 : 0;
+        s[i] = t;
+    }
+    t = t + s[0] + carry;
+    s[0] = t;
+    if (++s[5] == 0 && ++s[4] == 0 && ++s[3] == 0 && ++s[2] == 0 && ++s[1] == 0) {
+        s[0]++;
+        t++;
+    }
+    return t;
+}
+
+int GAME_Rand15() { return int(GAME_Random() & 0x7fff); }
+
+void GAME_SeedRandom(const uint32_t *words) {
+    std::memcpy(GAME_randomState, words, sizeof(GAME_randomState));
+    randsetwords(words);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pacing
+
+int GAME_PaceIncrement(int playState, int speedOption) {
+    const bool pitchorplay = playState >= 10 && playState <= 24;
+    switch (speedOption) {
+        case 0: return pitchorplay ? 53 : 60;
+        case 1: return pitchorplay ? 57 : 60;
+        case 3: return 73;
+        case 4: return 80;
+        default: return 60;
+    }
+}
+
+void GAME_PaceTimerTick() {
+    if (paceguard.exchange(1)) return;
+    if (CONTROLLER_LinkFrameReady()) {
+        const int rate = timerrate() > 0 ? timerrate() : 100;
+        int32_t acc = GAME_paceAccumulator.load() +
+                      GAME_PaceIncrement(GAME_pacePlayState.load(), GAME_paceSpeedOption.load());
+        while (acc > rate) {
+            acc -= rate;
+            GAME_ticksProduced.fetch_add(1);
+            GAME_tickClock.fetch_add(1);
+        }
+        GAME_paceAccumulator.store(acc);
+    }
+    paceguard.store(0);
+}
+
+void GAME_FrameTiming() {
+    int32_t n;
+    if (headless()) {
+        n = GAME_HEADLESSTICKS;
+        GAME_ticksProduced.fetch_add(n);
+        GAME_tickClock.fetch_add(n);
+    } else {
+        const int32_t produced = GAME_ticksProduced.load();
+        n = produced - GAME_ticksConsumed.load();
+        if (n < 0) {
+            // Produced was set below what was consumed: run nothing and count from here.
+            n = 0;
+            GAME_ticksConsumed.store(produced);
+        } else if (!linkgame()) {
+            GAME_ticksConsumed.store(produced);
+            n = std::min<int32_t>(n, GAME_MAXTICKS);
+        } else {
+            n = std::min<int32_t>(n, GAME_MAXLINKTICKS);
+            GAME_ticksConsumed.fetch_add(n);
+        }
+    }
+    GAME_ticksPending = n;
+    if (GAME_state[GAME_REPLAYPLAYING]) GAME_replayTickCount += n;
+}
+
+int GAME_TickGate() {
+    if (EMANAGER_IsOn()) return EMANAGER_TickGate();
+    if (linkgame()) GAME_tickClock.fetch_add(1);
+    return 1;
+}
+
+void GAME_CheckLinkLost() {
+    if (!linkgame() || GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED) return;
+    if (LINK_IsBroken()) {
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        FE_RaiseLinkError();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The live tick's fixed steps
+
+void GAME_BallTick() {
+    if (GAME_state[GAME_BALLISPITCH])
+        BALL_PitchedTick();
+    else
+        BALL_BattedTick();
+    R3D_UpdateBallTrail();
+    GAME_Actor *holder = GAME_ActorAt(GAME_block.ballHolder);
+    // A loose ball (knocked from a glove) moves on its own even while someone is named.
+    const bool loose = BALL_state.inFlight && BALL_state.flightKind == 0;
+    if (!loose && holder) {
+        BALL_state.position[0] = holder->position[0];
+        BALL_state.position[1] = 48;
+        BALL_state.position[2] = holder->position[2];
+        std::memcpy(BALL_state.previous, BALL_state.position, sizeof(BALL_state.previous));
+        BALL_state.velocity[0] = 0;
+        BALL_state.velocity[2] = 0;
+    }
+}
+
+void GAME_MoveActors() {
+    for (GAME_Umpire &u : GAME_umpires)
+        if (u.moving) ANIM_AdvanceFrame(&u.anim, u.position);
+    for (GAME_Coach &c : GAME_coaches)
+        if (c.active) ANIM_AdvanceFrame(&c.anim, c.position);
+    for (int32_t team : {GAME_block.battingTeam, GAME_block.fieldingTeam}) {
+        if (team != 0 && team != 10) continue;
+        for (int i = 0; i < 10; i++) {
+            GAME_Actor &a = GAME_actors[team + i];
+            if (!(a.teamBits & GAME_TB_ONFIELD)) continue;
+            RUNNER_Tick(&a);
+            ANIM_AdvanceFrame(&a.anim, a.position);
+        }
+    }
+}
+
+void GAME_FieldingTick() {
+    GAME_block.fieldingClock = uint16_t(GAME_block.fieldingClock + GAME_ticksPending);
+    FIELDER_ComputerFielding();
+    if (GAME_block.fieldingClock > GAME_FIELDINGTURN) {
+        GAME_block.fieldingClock = uint16_t(GAME_block.fieldingClock - GAME_FIELDINGTURN);
+        if (GAME_playState == 24) {
+            FIELDER_RefreshChase();
+            FIELDER_DecideThrow();
+            GAME_state[GAME_RUNNEREVAL] = uint8_t(RUNNER_Evaluate());
+            FIELDER_CheckCollision();
+        } else if (GAME_playState == 17) {
+            FIELDER_RefreshChase();
+            FIELDER_CheckCollision();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up, frame loop and tear-down
+
+static TIMERFUNC choosetimer() {
+    if (EMANAGER_IsOn()) return EMANAGER_TimerTick;
+    if (linkgame()) return CONTROLLER_LinkTimerTick;
+    return GAME_PaceTimerTick;
+}
+
+void GAME_SetUpGame(int derby) {
+    GAME_InstallLinks();
+    loadedreplay = SAVE_GetLoadedReplay();
+    if (loadedreplay) REPLAY_LoadReplayImage(loadedreplay);
+    const uint8_t *suspended = SAVE_GetSuspendedGame();
+    if (suspended) REPLAY_RestoreSnapshot(suspended);
+
+    FE_gameInProgress = 1;
+    SAVE_ResetSilentClear();
+    GAME_linkGame = FE_linkOption;
+
+    uint32_t seeds[6];
+    for (int i = 0; i < 6; i++) seeds[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    GAME_SeedRandom(seeds);
+
+    if (linkgame()) {
+        GAME_LinkStartSync();
+        std::memset(GAME_chatBuffer, 0, sizeof(GAME_chatBuffer));
+        GAME_block.dayOfWeek = uint8_t(GAME_Rand15() % 7);
+    }
+    if (!loadedreplay && !suspended) GAME_state[GAME_DERBY] = uint8_t(derby);
+
+    CPUMGR_LoadTables();
+    GAME_ResetForGame();
+    PAUSE_InitMenu();
+    if (derbygame()) DERBY_Start();
+
+    CONTROLLER_ClearOtherSides(0);
+    CONTROLLER_ClearOtherSides(1);
+    if (!headless())
+        for (CONTROLLER_Slot &slot : CONTROLLER_slots) slot.flag = 0;
+
+    const bool dh = FE_settings.byte(FE_DHRULE) == 1;
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        if (!dh && i % 10 == 9) continue;
+        STATS_MarkAppeared(GAME_ActorBits(&GAME_actors[i]));
+    }
+    ATBAT_ResetPitchers();
+    if (GAME_state[GAME_DEMO]) GAME_demoTicks = 0;
+    if (linkgame()) CONTROLLER_LinkBarrier(0);
+
+    GAME_pacePlayState.store(GAME_playState);
+    GAME_paceSpeedOption.store(int32_t((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7));
+    GAME_timerCallback = nullptr;
+    if (!headless()) {
+        paceguard.store(0);
+        GAME_timerCallback = choosetimer();
+        addtimer(GAME_timerCallback);
+    }
+
+    GAMELOG_Append(GAMELOG_GAMESTART);
+    CROWD_StartAmbience();
+
+    if (suspended) {
+        REPLAY_RestoreSnapshot(suspended);
+        EMANAGER_RestoreState(suspended);
+        SAVE_FreeSuspendedGame();
+        CAMERA_SetSideView(0, FE_settings.byte(FE_VIEWSIDE0));
+        CAMERA_SetSideView(1, FE_settings.byte(FE_VIEWSIDE1));
+    } else {
+        USERREC_FindUserController();
+    }
+    if (loadedreplay) {
+        USERREC_VoidGame();
+        REPLAY_LoadReplayImage(loadedreplay);
+        GAME_state[GAME_REPLAYVIEWER] = 0;
+        CONTROLLER_AssignDefaultDevices();
+        REPLAY_StartPlayback();
+    }
+    USERREC_CheckGame(1);
+    // The pitcher's swing flags hold his delivery phase.
+    if (GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher)) pitcher->swingFlags = 0;
+    ANIM_LoadPitcherBank(loadedreplay ? 0 : 1);
+    viewerseen = 0;
+}
+
+// Replay recording of one live tick.
+static void recordtick() {
+    if (PAUSE_IsMenuOpen()) return;
+    if (derbygame()) {
+        REPLAY_RecordTick(GAME_ticksPending);
+        return;
+    }
+    const int state = GAME_playState;
+    if (state >= 11 && state <= 25) {
+        REPLAY_RecordTick(GAME_ticksPending);
+        if (state == 25 && GAME_block.recordMark) GAME_block.recordTail = GAME_RECORDTAIL;
+        GAME_block.recordMark = 1;
+    } else {
+        GAME_block.recordMark = 0;
+        if (GAME_block.recordTail > 0) {
+            GAME_block.recordTail--;
+            REPLAY_RecordTick(GAME_ticksPending);
+        }
+    }
+}
+
+static void livetick() {
+    const bool managerwait = linkgame() && GAME_playState == GAME_STATE_MANAGERWAIT;
+    if (!managerwait) {
+        GAME_BallTick();
+        GAME_MoveActors();
+        if (!derbygame()) GAME_FieldingTick();
+    }
+    GAME_CallStateHandler();
+    GAME_pacePlayState.store(GAME_playState);
+
+    if (GAME_playState == 10) {
+        if (++GAME_block.idleTicks > GAME_IDLELIMIT) {
+            CROWD_ComputeExcitementTarget();
+            GAME_block.idleTicks = 0;
+        }
+    } else {
+        GAME_block.idleTicks = 0;
+    }
+    HUD_UpdateOverlays();
+    if (!headless() && !derbygame()) {
+        const int state = GAME_playState;
+        if (state != 19 && state != 28 && state != 36) {
+            CONTROLLER_SwitchFielders();
+            if (!linkgame()) CONTROLLER_PickUpPlayers();
+        }
+    }
+    recordtick();
+}
+
+int GAME_RunFrame() {
+    if (linkgame() && !EMANAGER_IsOn()) {
+        CONTROLLER_StartLockstep();
+        CONTROLLER_SyncGameTicks();
+    }
+    if (linkgame()) GAME_LinkFrameExchange();
+    EMANAGER_Update();
+    GAME_paceSpeedOption.store(int32_t((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7));
+
+    GAME_FrameTiming();
+    int n = GAME_ticksPending;
+    GAME_ticksPending = 1;
+    for (int i = 0; i < n; i++) {
+        if (loadedreplay) PAUSE_SetRepeatMask(0x5f);
+        CONTROLLER_UpdateAll();
+        if (!GAME_TickGate()) {
+            n = i;
+            const int32_t clock = GAME_tickClock.load();
+            GAME_ticksProduced.store(clock);
+            GAME_ticksConsumed.store(clock);
+            break;
+        }
+        GAME_ButtonCodes();
+        if (GAME_state[GAME_REPLAYVIEWER])
+            viewerseen = 1;
+        else if (GAME_state[GAME_REPLAYPLAYING])
+            REPLAY_PlaybackFrame();
+        else
+            livetick();
+        if (!headless()) PAUSE_MenuFrame();
+        if (GAME_state[GAME_DEMO]) {
+            GAME_demoTicks++;
+            if (GAME_demoTicks > GAME_DEMOLIMIT && GAME_playState == 25)
+                GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        }
+        const bool managerwait = linkgame() && GAME_playState == GAME_STATE_MANAGERWAIT;
+        if (!GAME_state[GAME_REPLAYVIEWER] && !managerwait) R3D_AnimateActors();
+    }
+    if (viewerseen && !GAME_state[GAME_REPLAYVIEWER]) {
+        USERREC_CheckGame(0);
+        viewerseen = 0;
+    }
+    GAME_CheckLinkLost();
+    GAME_ticksPending = n;
+    if (!headless()) {
+        if (linkgame()) systemtasks(0);
+        R3D_RenderFrame();
+        if (linkgame()) systemtasks(0);
+        PBP_Update(GAME_ticksPending);
+        if (!GAME_state[GAME_REPLAYPLAYING] && !GAME_state[GAME_REPLAYVIEWER]) CROWD_FrameHook();
+    }
+    return n;
+}
+
+// 1 when leaving the game now should keep it as a suspended game.
+static bool keepsuspended() {
+    return !derbygame() && !GAME_state[GAME_DEMO] && !linkgame() && !loadedreplay &&
+           GAME_state[GAME_RUNSTATE] != GAME_RUN_FINISHED;
+}
+
+void GAME_TearDownGame() {
+    if (keepsuspended())
+        if (uint8_t *snapshot = REPLAY_GameSnapshot("etk")) SAVE_SetSuspendedGame(snapshot);
+    if (linkgame()) CONTROLLER_StopLockstep();
+    if (!headless()) {
+        if (GAME_timerCallback) removetimer(GAME_timerCallback);
+        GAME_timerCallback = nullptr;
+        settickmark(2);
+        waittickmark();
+        CAMERA_FreeDefinitions();
+    }
+    if (linkgame()) {
+        if (!LINK_IsBroken()) CONTROLLER_LinkBarrier(1);
+        LINK_Close();
+        GAME_linkGame = 0;
+        FE_linkOption = 0;
+    }
+    if (derbygame()) DERBY_End();
+    GAME_Shutdown();
+    loadedreplay = nullptr;
+}
+
+void GAME_RunGame(int derby) {
+    GAME_SetUpGame(derby);
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_RunFrame();
+    GAME_TearDownGame();
+}

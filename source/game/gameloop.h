@@ -1,0 +1,70 @@
+// The in-game loop: pacing of game ticks, the frame loop with its live tick, the game's
+// random numbers and the link exchanges the loop makes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Pacing counters. The pacing callback runs on the timer thread and writes the first four;
+// the loop reads them once a frame.
+extern std::atomic<int32_t> GAME_paceAccumulator;
+extern std::atomic<int32_t> GAME_ticksProduced; // game ticks produced since the reset
+extern std::atomic<int32_t> GAME_ticksConsumed; // produced count when the last frame began
+extern std::atomic<int32_t> GAME_tickClock;     // the game clock in ticks
+// The ticks the current frame runs: 1 while they run, the frame's count after them.
+extern int32_t GAME_ticksPending;
+extern int32_t GAME_replayTickCount; // frame counts added up while replay playback runs
+extern int32_t GAME_demoTicks;       // ticks run in a demo game
+// What the pacing callback reads of the game: the play state and the game-speed option,
+// copied there by the loop.
+extern std::atomic<int32_t> GAME_pacePlayState;
+extern std::atomic<int32_t> GAME_paceSpeedOption;
+
+// The game's generator: six words, s5 the low word of the counter.
+extern uint32_t GAME_randomState[6];
+
+enum : int { GAME_CHATBYTES = 102, GAME_STARTMESSAGEBYTES = 84 };
+extern uint8_t GAME_chatBuffer[GAME_CHATBYTES];
+
+// The start message of a link game, 84 bytes little-endian: the type (16-bit) at 0, the
+// six seed words at 2, the host's two link-side controller slots (32-bit, -1 none) at 26,
+// eight 32-bit flags at 34 (1 when the controller slot plays), zeros from 66.
+struct GAME_StartMessage {
+    uint32_t seeds[6];
+    int32_t sideSlots[2];
+    uint32_t slotFlags[8];
+};
+void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out);
+// 1 when the bytes are a start message whose slots are -1..7 and whose flags are 0 or 1.
+int GAME_UnpackStartMessage(const uint8_t *in, GAME_StartMessage *m);
+enum : uint16_t { GAME_MSG_CHAT = 2, GAME_MSG_START = 33, GAME_MSG_STRATEGY = 111 };
+
+// Plays one game (derby 1 for a Home Run Derby) until its run state leaves 1.
+void GAME_RunGame(int derby);
+// The pieces of GAME_RunGame, for tests and tools that step a game frame by frame.
+void GAME_SetUpGame(int derby);
+int GAME_RunFrame(); // one turn of the frame loop; answers the ticks it ran
+void GAME_TearDownGame();
+
+// The pacing callback and the game ticks a second it adds for a play state and an option.
+void GAME_PaceTimerTick();
+int GAME_PaceIncrement(int playState, int speedOption);
+void GAME_FrameTiming();
+int GAME_TickGate();
+void GAME_CheckLinkLost();
+void GAME_BallTick();
+void GAME_MoveActors();
+void GAME_FieldingTick();
+
+uint32_t GAME_Random();
+int GAME_Rand15();
+// Copies six seed words into the game's generator and the library's.
+void GAME_SeedRandom(const uint32_t *words);
+
+int GAME_LinkStartSync();
+int GAME_SendChatLine(const char *text);
+int GAME_TakeChatLine(char *dest);
+int GAME_LinkFrameExchange();
+
+// The callback the set-up registered with the timer, null headless.
+extern void (*GAME_timerCallback)();

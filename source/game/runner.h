@@ -1,0 +1,9 @@
+// The runners and the per-tick mover of every player on the field.
+#pragma once
+
+struct GAME_Actor;
+
+void RUNNER_ClearWork();             // the runner bookkeeping's work areas, once a game
+void RUNNER_ResetAll();              // every actor's running state and the umpires' moving words
+void RUNNER_Tick(GAME_Actor *actor); // one tick of the runner and mover step
+int RUNNER_Evaluate();               // the runner evaluation of a fielding turn

@@ -1,0 +1,10 @@
+// The saved-game calls the in-game loop makes: a loaded replay, a suspended game.
+#pragma once
+
+#include <cstdint>
+
+const uint8_t *SAVE_GetLoadedReplay();         // a replay image loaded from a file, or null
+const uint8_t *SAVE_GetSuspendedGame();        // the snapshot of a suspended game, or null
+void SAVE_SetSuspendedGame(uint8_t *snapshot); // takes the snapshot of a game left early
+void SAVE_FreeSuspendedGame();
+void SAVE_ResetSilentClear();

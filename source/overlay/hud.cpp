@@ -1,0 +1,339 @@
+// The heads-up display's overlay list and notice queues, without drawing.
+#include "hud.h"
+
+#include "gamestate.h"
+
+#include <cstdio>
+#include <cstring>
+
+HUD_Overlay HUD_overlays[HUD_MAXOVERLAYS];
+int16_t HUD_overlayCount;
+HUD_SubstitutionQueue HUD_substitutionQueue;
+uint8_t HUD_substitutionTeam;
+HUD_InjuryQueue HUD_injuryQueue;
+uint8_t HUD_injuryTeam;
+int16_t HUD_scoreBugLatch;
+uint8_t HUD_infoBoxFlag;
+uint8_t HUD_captionPanelShown;
+HUD_Live HUD_live;
+std::deque<std::string> HUD_journal;
+int32_t HUD_updateCount;
+int32_t HUD_drawCount;
+int32_t HUD_postGameTimer;
+
+namespace {
+
+// Game-state bytes the list reads.
+constexpr int INNING = 5;
+constexpr int DEMO = 196;
+constexpr int SIDEATBAT = 224;
+constexpr int RUNSTATE = 227;
+constexpr int HEADLESS = 236;
+constexpr int REPLAYPLAYBACK = 238;
+constexpr int REPLAYVIEWER = 239;
+constexpr int DERBY = 265;
+
+// Each overlay advances by one game tick per update.
+constexpr int STEP = 1;
+
+void note(const std::string &line) {
+    if (HUD_journal.size() >= 4096) HUD_journal.pop_front();
+    HUD_journal.push_back(line);
+}
+
+std::string describe(const char *call, int a) {
+    return std::string(call) + " " + std::to_string(a);
+}
+
+int playRecorded() { return HUD_live.playRecorded ? HUD_live.playRecorded() : 1; }
+int actorSlot(int actor) { return HUD_live.actorSlot ? HUD_live.actorSlot(actor) : actor % 10; }
+int batterActor() { return HUD_live.batterActor ? HUD_live.batterActor() : -1; }
+
+// Adds a new entry, or explains in the journal why none was added.
+void show(int type, int32_t argument, const char *text) {
+    std::string line = describe("Show", type) + " " + std::to_string(argument);
+    if (text) line += std::string(" \"") + text + "\"";
+    const char *refused = nullptr;
+    if (type < 0 || type >= HUD_OVERLAYTYPES)
+        refused = "unknown type";
+    else if (GAME_state[HEADLESS])
+        refused = "headless";
+    else if (GAME_state[RUNSTATE] == 0)
+        refused = "no game";
+    else if (GAME_state[REPLAYPLAYBACK])
+        refused = "replay";
+    else if (HUD_IsShown(type))
+        refused = "already shown";
+    else if (HUD_overlayCount >= HUD_MAXOVERLAYS)
+        refused = "list full";
+    if (refused) {
+        note(line + " (" + refused + ")");
+        return;
+    }
+    HUD_Overlay &entry = HUD_overlays[HUD_overlayCount++];
+    entry = {};
+    entry.type = static_cast<int16_t>(type);
+    entry.state = 0;
+    entry.argument = argument;
+    if (text) std::snprintf(entry.text, sizeof entry.text, "%s", text);
+    note(line);
+}
+
+// The injury commentary about the first queued player of the presented team.
+void injuryCommentary() {
+    int team = HUD_injuryTeam;
+    if (HUD_injuryQueue.count[team] == 0) return;
+    int slot = HUD_injuryQueue.slot[team][0];
+    int index = -1;
+    for (int i = 0; i < 10 && index < 0; ++i)
+        if (actorSlot(team * 10 + i) == slot) index = i;
+    if (index < 0) return;
+    int code;
+    if (team == GAME_state[SIDEATBAT])
+        code = team * 10 + index == batterActor() ? 2 : 1;
+    else
+        code = index == 0 ? 3 : index == 1 ? 0 : 4;
+    note("PBP_InjuryOnPlay " + std::to_string(team) + " " + std::to_string(slot) + " " +
+         std::to_string(code));
+}
+
+void substitutionCommentary() {
+    int team = HUD_substitutionTeam;
+    const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+    if (q.count[team] == 0) return;
+    note("SubstitutionPreamble " + std::to_string(team));
+    for (int i = 0; i < q.count[team]; ++i)
+        note("Substitution " + std::to_string(team) + " " + std::to_string(q.incoming[team][i]) +
+             " " + std::to_string(q.outgoing[team][i]) + " " + std::to_string(q.position[team][i]));
+}
+
+void tickInjury(HUD_Overlay &e) {
+    if (!playRecorded()) {
+        e.state = 1;
+        return;
+    }
+    if (e.state > 360 || (e.state > 180 && HUD_DismissPressed())) {
+        HUD_injuryQueue.count[HUD_injuryTeam] = 0;
+        int other = 1 - HUD_injuryTeam;
+        if (HUD_injuryQueue.count[other] == 0) {
+            e.state = HUD_DONE;
+            return;
+        }
+        HUD_injuryTeam = static_cast<uint8_t>(other);
+        e.state = 3;
+    }
+    if (e.state == 2) injuryCommentary();
+    e.state = static_cast<int16_t>(e.state + STEP);
+}
+
+void tickSubstitution(HUD_Overlay &e) {
+    if (HUD_IsShown(HUD_INJURY)) {
+        e.state = 1;
+        return;
+    }
+    HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+    if (e.state > 300 || (e.state > 180 && HUD_DismissPressed())) {
+        int team = HUD_substitutionTeam;
+        if (q.count[team] < 4) {
+            q.count[team] = 0;
+            if (q.count[1 - team] == 0) {
+                e.state = HUD_DONE;
+                return;
+            }
+            HUD_substitutionTeam = static_cast<uint8_t>(1 - team);
+            e.state = 0;
+        } else {
+            // The next page of up to three.
+            int rest = q.count[team] - 3;
+            std::memmove(q.incoming[team], q.incoming[team] + 3, static_cast<size_t>(rest));
+            std::memmove(q.outgoing[team], q.outgoing[team] + 3, static_cast<size_t>(rest));
+            std::memmove(q.position[team], q.position[team] + 3, static_cast<size_t>(rest));
+            q.count[team] = static_cast<uint8_t>(rest);
+            e.state = 3;
+        }
+    }
+    if (e.state == 2) substitutionCommentary();
+    e.state = static_cast<int16_t>(e.state + STEP);
+}
+
+void tickDueUp(HUD_Overlay &e) {
+    // The lead-in runs only before the game's first batter.
+    if (GAME_state[INNING] == 1 && GAME_state[SIDEATBAT] == 1 && e.state < 40) {
+        e.state = static_cast<int16_t>(e.state + STEP);
+        return;
+    }
+    if (e.state < 40) e.state = 40;
+    if (e.state > 240 || HUD_DismissPressed() || (GAME_state[DEMO] && e.state > 90))
+        e.state = HUD_DONE;
+    else
+        e.state = static_cast<int16_t>(e.state + STEP);
+}
+
+void tick(HUD_Overlay &e) {
+    switch (e.type) {
+        case HUD_HOMERUNDISTANCE:
+            e.state = static_cast<int16_t>(e.state + STEP);
+            if (e.state > 60 && e.state < 300 && HUD_DismissPressed()) e.state = 300;
+            if (e.state >= 360) e.state = HUD_DONE;
+            break;
+        case HUD_HOMERUNSRBI:
+            if (e.state > 460)
+                e.state = HUD_DONE;
+            else if (GAME_state[REPLAYVIEWER])
+                e.state = 1;
+            else
+                e.state = static_cast<int16_t>(e.state + STEP);
+            break;
+        case HUD_PITCHSPEED:
+            if (e.state > 90)
+                e.state = HUD_DONE;
+            else
+                e.state = static_cast<int16_t>(e.state + STEP);
+            break;
+        case HUD_MESSAGE:
+            e.state = static_cast<int16_t>(e.state + STEP);
+            if (e.state > 60) e.state = HUD_DONE;
+            break;
+        case HUD_INJURY: tickInjury(e); break;
+        case HUD_SUBSTITUTION: tickSubstitution(e); break;
+        case HUD_DUEUP: tickDueUp(e); break;
+        default: break; // closed by the game
+    }
+}
+
+} // namespace
+
+void HUD_Init() {
+    HUD_overlayCount = 0;
+    HUD_substitutionQueue.count[0] = HUD_substitutionQueue.count[1] = 0;
+    HUD_injuryQueue.count[0] = HUD_injuryQueue.count[1] = 0;
+    HUD_scoreBugLatch = 0;
+    HUD_infoBoxFlag = 0;
+    HUD_captionPanelShown = 0;
+    HUD_updateCount = HUD_drawCount = 0;
+    HUD_postGameTimer = 0;
+    note("Init");
+}
+
+void HUD_Shutdown() {
+    HUD_overlayCount = 0;
+    note("Shutdown");
+}
+
+void HUD_Show(int type, int32_t argument) { show(type, argument, nullptr); }
+
+void HUD_Show(int type, const char *text) { show(type, 0, text ? text : ""); }
+
+void HUD_Hide(int type) {
+    note(describe("Hide", type));
+    for (int i = 0; i < HUD_overlayCount; ++i)
+        if (HUD_overlays[i].type == type) {
+            if (HUD_overlays[i].state != HUD_DONE) HUD_overlays[i].state = HUD_CLOSING;
+            return;
+        }
+}
+
+int HUD_IsShown(int type) {
+    for (int i = 0; i < HUD_overlayCount; ++i)
+        if (HUD_overlays[i].type == type && HUD_overlays[i].state >= 0) return 1;
+    return 0;
+}
+
+void HUD_HideAllButMessage() {
+    note("HideAllButMessage");
+    for (int i = 0; i < HUD_overlayCount; ++i)
+        if (HUD_overlays[i].type != HUD_MESSAGE && HUD_overlays[i].state != HUD_DONE)
+            HUD_overlays[i].state = HUD_CLOSING;
+}
+
+int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
+    note("QueueSubstitution " + std::to_string(team) + " " + std::to_string(incoming) + " " +
+         std::to_string(outgoing) + " " + std::to_string(position));
+    HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+    if (team < 0 || team > 1 || q.count[team] >= HUD_QUEUESIZE) return 1;
+    if (q.count[0] == 0 && q.count[1] == 0) {
+        HUD_substitutionTeam = static_cast<uint8_t>(team);
+        HUD_Show(HUD_SUBSTITUTION, 0);
+    }
+    int n = q.count[team]++;
+    q.incoming[team][n] = static_cast<uint8_t>(incoming);
+    q.outgoing[team][n] = static_cast<uint8_t>(outgoing);
+    q.position[team][n] = static_cast<uint8_t>(position);
+    return 0;
+}
+
+int HUD_QueueInjury(int team, int actor) {
+    note("QueueInjury " + std::to_string(team) + " " + std::to_string(actor));
+    HUD_InjuryQueue &q = HUD_injuryQueue;
+    if (team < 0 || team > 1 || actor < 0 || actor > 9) return 1;
+    uint8_t slot = static_cast<uint8_t>(actorSlot(team * 10 + actor) & 31);
+    for (int i = 0; i < q.count[team]; ++i)
+        if (q.slot[team][i] == slot) return 0;
+    if (q.count[team] >= HUD_QUEUESIZE) return 1;
+    if (q.count[0] == 0 && q.count[1] == 0) {
+        HUD_injuryTeam = static_cast<uint8_t>(team);
+        HUD_Show(HUD_INJURY, 0);
+    }
+    q.slot[team][q.count[team]++] = slot;
+    return 0;
+}
+
+int HUD_DismissPressed() { return HUD_live.dismissPressed ? HUD_live.dismissPressed() : 0; }
+
+void HUD_UpdateOverlays() {
+    ++HUD_updateCount;
+    for (int i = 0; i < HUD_overlayCount; ++i) {
+        HUD_Overlay &e = HUD_overlays[i];
+        if (e.state == HUD_CLOSING)
+            e.state = HUD_DONE;
+        else if (e.state >= 0)
+            tick(e);
+    }
+    // Each done entry is replaced by the last one, whose place is examined again.
+    for (int i = 0; i < HUD_overlayCount;) {
+        if (HUD_overlays[i].state != HUD_DONE) {
+            ++i;
+            continue;
+        }
+        note(describe("Removed", HUD_overlays[i].type));
+        HUD_overlays[i] = HUD_overlays[--HUD_overlayCount];
+    }
+}
+
+void HUD_DrawFrame() {
+    ++HUD_drawCount;
+    if (GAME_state[REPLAYPLAYBACK]) return;
+    uint8_t *postGame = HUD_live.postGameFlag ? HUD_live.postGameFlag() : nullptr;
+    if (!postGame || *postGame == 0 || GAME_state[DERBY]) return;
+    // The final score: a dismiss press once it has stood 240 ticks, or 600 ticks, ends it.
+    if (*postGame == 1) HUD_postGameTimer = 0;
+    HUD_postGameTimer += HUD_live.frameTicks ? HUD_live.frameTicks() : 1;
+    if ((HUD_postGameTimer >= 240 && HUD_DismissPressed()) || HUD_postGameTimer >= 600) {
+        *postGame = 0;
+        note("PostGameDone");
+    } else {
+        *postGame = 2;
+    }
+}
+
+void HUD_ShowPlayerBoxes() {
+    note("ShowPlayerBoxes");
+    HUD_infoBoxFlag = 1;
+}
+
+void HUD_HidePlayerBoxes() {
+    note("HidePlayerBoxes");
+    HUD_infoBoxFlag = 0;
+}
+
+void HUD_ShowCaptionPanel() {
+    note("ShowCaptionPanel");
+    HUD_captionPanelShown = 1;
+}
+
+void HUD_HideCaptionPanel() {
+    note("HideCaptionPanel");
+    HUD_captionPanelShown = 0;
+}
+
+int HUD_IsCaptionPanelShown() { return HUD_captionPanelShown; }

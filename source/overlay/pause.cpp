@@ -1,0 +1,27 @@
+// Stand-in for the pause menu and the stat captions until they are built: the menu never
+// opens and no caption is shown; the calls are counted for tests.
+#include "pause.h"
+
+#include <cstring>
+
+char PAUSE_helpText[64] = "";
+PAUSE_Journal PAUSE_journal{};
+
+void PAUSE_InitMenu() {
+    std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
+    PAUSE_journal.inits++;
+}
+void PAUSE_OpenMenu(int) { PAUSE_journal.opens++; }
+void PAUSE_MenuFrame() { PAUSE_journal.frames++; }
+int PAUSE_IsMenuOpen() { return 0; }
+const void *PAUSE_GetCurrentPage() { return nullptr; }
+int PAUSE_GetOwnerController() { return 0; }
+int PAUSE_IsOwnerLocal() { return 1; }
+int PAUSE_PageInputMode() { return 0; }
+void PAUSE_SetRepeatMask(int mask) { PAUSE_journal.repeatMask = mask; }
+void PAUSE_OpenRosterMenu(int) { PAUSE_journal.opens++; }
+
+void CAPTION_PlayerCaption() { PAUSE_journal.captions++; }
+void CAPTION_BatterCaption() { PAUSE_journal.captions++; }
+void CAPTION_PitcherCaption() { PAUSE_journal.captions++; }
+void CAPTION_FrameHook() {}

@@ -1,0 +1,13 @@
+// Stand-in for the cameras until they are built: no transition ever runs, the view looks
+// down direction 0 and no free camera is in use. Calls are kept for tests.
+#include "camera.h"
+
+uint8_t CAMERA_freeCamera = 0;
+CAMERA_Journal CAMERA_journal{{-1, -1}, 0};
+
+void CAMERA_SetSideView(int side, int view) {
+    if (side == 0 || side == 1) CAMERA_journal.sideViews[side] = view;
+}
+void CAMERA_FreeDefinitions() { CAMERA_journal.freed++; }
+int CAMERA_GetBlendClock() { return -1; }
+int CAMERA_ViewDirection() { return 0; }

@@ -1,0 +1,16 @@
+// The camera director as the game drives it.
+#pragma once
+
+#include <cstdint>
+
+void CAMERA_SetSideView(int side, int view);
+void CAMERA_FreeDefinitions();
+int CAMERA_GetBlendClock();       // 0..65536, -1 when no transition runs
+int CAMERA_ViewDirection();       // the camera-relative direction code
+extern uint8_t CAMERA_freeCamera; // a free camera is in use
+
+struct CAMERA_Journal {
+    int32_t sideViews[2];
+    int32_t freed;
+};
+extern CAMERA_Journal CAMERA_journal;

@@ -1,0 +1,43 @@
+// The renderer's part of a game: its set-up and release, the wind, the per-tick animation
+// step, text widths, and the frame the loop draws.
+#pragma once
+
+#include <cstdint>
+
+struct R3D_StadiumRecord;
+
+// The game's wind, chosen once a game: 65536 a turn, and 16.16.
+extern int32_t WIND_angle;
+extern int32_t WIND_speed;
+
+// The light of the game, drawn at set-up.
+struct R3D_Light {
+    int32_t a, b, c, d;         // the four drawn values
+    int rule;                   // 'B', 'D' or 'E'
+    float startAngle, endAngle; // radians
+    float startSlope, endSlope;
+};
+extern R3D_Light R3D_light;
+extern const R3D_StadiumRecord *R3D_stadiumRecord; // the game's stadium, null before a game
+// Which side wears its alternate uniform: bit 0 home, bit 1 away.
+extern uint8_t R3D_alternateUniforms;
+
+// The per-game set-up: everything of it that affects the game (the stadium record, the
+// light and uniform draws, the wall outline). 1 when the stadium's walls were loaded.
+int R3D_InitGame();
+void R3D_ShutdownGame();
+void R3D_ChooseWind();
+// One animation step of every present umpire, coach and player on the field.
+void R3D_AnimateActors();
+// Pixel width of a text in the in-game font (font640.ffn); 0 when it cannot be loaded.
+int R3D_TextWidth(const char *text);
+void R3D_RenderFrame();
+void R3D_UpdateBallTrail();
+
+// The light draws for a stadium record and a sky, in the game's order (exposed for tests).
+void R3D_DrawLight(const R3D_StadiumRecord &record, int sky);
+// The alternate-uniform draws for the two teams and the uniform byte.
+uint8_t R3D_DrawAlternateUniforms(int homeTeam, int awayTeam, int uniformByte, int derby);
+
+// Front-end settings byte of the wind option (1 on).
+enum : int { FE_WINDOPTION = 45 };

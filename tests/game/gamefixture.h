@@ -1,0 +1,87 @@
+// A game without a display for tests: the test install tree (when the build made one),
+// the manual clock, a game set up through the front end's start with every controller
+// slot on no side, and the headless byte set.
+#pragma once
+
+#include "controller.h"
+#include "fe.h"
+#include "fileio.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "install.h"
+#include "league.h"
+#include "mem.h"
+#include "playerdb.h"
+#include "playstate.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace gametest {
+
+// Six seed words from one number, as the tools make them.
+inline void seedwords(uint32_t seed) {
+    uint32_t v = seed * 2654435761u + 0x9e3779b9u;
+    for (int i = 0; i < 6; i++) {
+        v ^= v << 13;
+        v ^= v >> 17;
+        v ^= v << 5;
+        FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
+    }
+}
+
+// The install tree of the test build; "" when there is none.
+inline std::filesystem::path installtree() {
+    const char *root = std::getenv("QV_INSTALL");
+    if (!root || !std::filesystem::exists(std::filesystem::path(root) / "install.dat")) return {};
+    return root;
+}
+
+class GameFixture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        timermanual(1); // every wait runs the ticks itself
+        inittimer(100);
+        if (!ramheapexists()) initram();
+    }
+
+    void SetUp() override {
+        saved = FE_settings;
+        for (GAME_StateHandler &h : handlers) h = nullptr;
+        std::copy(std::begin(GAME_stateHandlers), std::end(GAME_stateHandlers), handlers);
+    }
+    void TearDown() override {
+        std::copy(std::begin(handlers), std::end(handlers), GAME_stateHandlers);
+        FE_settings = saved;
+    }
+
+    // Loads the player file and the league of the test install tree; false without one.
+    bool useinstall() {
+        const std::filesystem::path root = installtree();
+        if (root.empty()) return false;
+        if (!chdir(root.c_str()) && INSTALL_ReadPaths("install.dat")) {
+            setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+            if (!PLAYERDB_file.block) PLAYERDB_Load();
+            if (!LEAGUE_db) LEAGUE_Init();
+            return true;
+        }
+        return false;
+    }
+
+    // Sets up a game between two teams as the front end does, headless.
+    void startgame(int home, int visitors, uint32_t seed, int innings = 9, int headless = 1) {
+        seedwords(seed);
+        FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        GAME_state[GAME_HEADLESS] = uint8_t(headless);
+    }
+
+    GAME_StateHandler handlers[GAME_STATES] = {};
+    FE_Settings saved{};
+};
+
+} // namespace gametest

@@ -1,0 +1,238 @@
+// The link exchanges of the in-game loop against a scripted peer: the start message, chat
+// lines, the per-frame receive step and the wall block.
+#include "gamefixture.h"
+
+#include "fielddraw.h"
+#include "gamereset.h"
+#include "link.h"
+#include "random.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using gametest::GameFixture;
+
+namespace {
+
+// The peer: what we sent, and what it answers with.
+std::vector<std::vector<uint8_t>> sent;
+std::vector<std::vector<uint8_t>> replies; // delivered one per poll
+int refusals = 0;
+
+void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + length); }
+void peerpoll() {
+    if (replies.empty()) return;
+    LINK_Deliver(replies.front().data(), int(replies.front().size()));
+    replies.erase(replies.begin());
+}
+const LINK_Peer peer = {peersent, peerpoll};
+
+std::vector<uint8_t> startmessage(const GAME_StartMessage &m) {
+    std::vector<uint8_t> bytes(GAME_STARTMESSAGEBYTES);
+    GAME_PackStartMessage(m, bytes.data());
+    return bytes;
+}
+
+class GameLink : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        sent.clear();
+        replies.clear();
+        refusals = 0;
+        LINK_Connect(&peer);
+        for (uint32_t i = 0; i < 6; i++) GAME_randomState[i] = 100 + i;
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+    }
+    void TearDown() override {
+        LINK_Close();
+        CONTROLLER_linkRole = -1;
+        GameFixture::TearDown();
+    }
+};
+
+TEST_F(GameLink, TheStartMessageLayout) {
+    GAME_StartMessage m{};
+    for (uint32_t i = 0; i < 6; i++) m.seeds[i] = 0x11111111u * (i + 1);
+    m.sideSlots[0] = 1;
+    m.sideSlots[1] = -1;
+    m.slotFlags[0] = m.slotFlags[7] = 1;
+    const std::vector<uint8_t> b = startmessage(m);
+    ASSERT_EQ(b.size(), 84u);
+    EXPECT_EQ(b[0], 33);
+    EXPECT_EQ(b[1], 0);
+    EXPECT_EQ(b[2], 0x11);
+    EXPECT_EQ(b[25], 0x66);
+    EXPECT_EQ(b[26], 1);
+    EXPECT_EQ(b[30], 0xff); // -1
+    EXPECT_EQ(b[34], 1);
+    EXPECT_EQ(b[34 + 28], 1);
+    for (size_t i = 66; i < 84; i++) EXPECT_EQ(b[i], 0) << i;
+    GAME_StartMessage back{};
+    ASSERT_EQ(GAME_UnpackStartMessage(b.data(), &back), 1);
+    EXPECT_EQ(std::memcmp(&back, &m, sizeof(m)), 0);
+}
+
+TEST_F(GameLink, APeersStartMessageOutOfRangeIsRefused) {
+    struct Case {
+        int32_t slot;
+        uint32_t flag;
+        int accepted;
+    };
+    for (const Case c :
+         {Case{-1, 0, 1}, Case{7, 1, 1}, Case{8, 0, 0}, Case{-2, 0, 0}, Case{0, 2, 0}}) {
+        GAME_StartMessage m{};
+        m.sideSlots[0] = c.slot;
+        m.slotFlags[3] = c.flag;
+        const std::vector<uint8_t> b = startmessage(m);
+        GAME_StartMessage out{};
+        EXPECT_EQ(GAME_UnpackStartMessage(b.data(), &out), c.accepted) << c.slot << " " << c.flag;
+    }
+}
+
+TEST_F(GameLink, TheGuestTakesTheHostsSeeds) {
+    CONTROLLER_linkRole = 0;
+    GAME_StartMessage host{};
+    for (uint32_t i = 0; i < 6; i++) host.seeds[i] = 7000 + i;
+    host.sideSlots[0] = 0;
+    host.sideSlots[1] = 1;
+    host.slotFlags[0] = host.slotFlags[1] = 1;
+    // Another message and a one-byte packet first: both discarded.
+    replies = {{2, 0, 'h', 'i'}, {33}, startmessage(host)};
+    ASSERT_EQ(GAME_LinkStartSync(), 1);
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 7000 + i);
+    EXPECT_EQ(randnext(), GAME_Random()); // the library's generator took them too
+    EXPECT_EQ(CONTROLLER_LinkSideSlot(0), 0);
+    EXPECT_EQ(CONTROLLER_LinkSideSlot(1), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 84u);
+    EXPECT_FALSE(LINK_IsBroken());
+}
+
+TEST_F(GameLink, TheHostSendsItsSeedsSlotsAndFlagsAndKeepsItsSeeds) {
+    CONTROLLER_linkRole = 1;
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    GAME_state[GAME_CONTROLLERSIDES + 3] = 1;
+    GAME_StartMessage guest{};
+    for (uint32_t i = 0; i < 6; i++) guest.seeds[i] = 1;
+    guest.sideSlots[0] = guest.sideSlots[1] = -1;
+    replies = {startmessage(guest)};
+    ASSERT_EQ(GAME_LinkStartSync(), 1);
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 100 + i);
+    ASSERT_EQ(sent.size(), 1u);
+    GAME_StartMessage out{};
+    ASSERT_EQ(GAME_UnpackStartMessage(sent[0].data(), &out), 1);
+    EXPECT_EQ(out.seeds[5], 105u);
+    const uint32_t flags[8] = {1, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(out.slotFlags, flags, sizeof(flags)), 0);
+}
+
+TEST_F(GameLink, TheStartExchangeFailsCleanly) {
+    struct Case {
+        const char *what;
+        std::vector<std::vector<uint8_t>> replies;
+    };
+    std::vector<uint8_t> shortmessage = {33, 0, 1, 2, 3};
+    GAME_StartMessage bad{};
+    bad.sideSlots[0] = 9;
+    const Case cases[] = {
+        {"silence: the 60-second time-out", {}},
+        {"a start message cut short", {shortmessage}},
+        {"a start message out of range", {startmessage(bad)}},
+    };
+    for (const Case &c : cases) {
+        LINK_Connect(&peer);
+        replies = c.replies;
+        const uint32_t start = readticks();
+        EXPECT_EQ(GAME_LinkStartSync(), 0) << c.what;
+        EXPECT_TRUE(LINK_IsBroken()) << c.what;
+        if (c.replies.empty()) {
+            EXPECT_GE(ticksince(start), 6000u) << c.what;
+        }
+    }
+    // Without a session the send fails at once.
+    LINK_Close();
+    EXPECT_EQ(GAME_LinkStartSync(), 0);
+}
+
+TEST_F(GameLink, ChatLinesGoOutCutAndComeInWithTheirZero) {
+    const std::string longline(150, 'x');
+    ASSERT_EQ(GAME_SendChatLine(longline.c_str()), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 102u);
+    EXPECT_EQ(sent[0][0], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&sent[0][2])), std::string(99, 'x'));
+
+    // A line from the peer without a terminating zero.
+    std::vector<uint8_t> line(102, 'y');
+    line[0] = 2;
+    line[1] = 0;
+    replies = {line};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+    char text[100];
+    ASSERT_EQ(GAME_TakeChatLine(text), 1);
+    EXPECT_EQ(std::string(text), std::string(99, 'y'));
+    EXPECT_EQ(GAME_TakeChatLine(text), 0);
+    EXPECT_EQ(text[0], 0);
+
+    // A chat line cut short, a strategy message left waiting, anything else dropped.
+    replies = {{2, 0, 'a'}};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 0);
+    replies = {{111, 0, 5}};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+    uint8_t peek[4];
+    EXPECT_EQ(LINK_PeekData(peek, 4), 3);
+    LINK_DiscardData();
+    replies = {{77, 0, 5}};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+    EXPECT_EQ(LINK_PeekData(peek, 4), 0);
+    replies = {{2}};
+    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+    EXPECT_EQ(LINK_PeekData(peek, 4), 0);
+
+    LINK_MarkFailed();
+    EXPECT_EQ(GAME_SendChatLine("hello"), 0);
+    EXPECT_EQ(GAME_LinkFrameExchange(), 0);
+}
+
+TEST_F(GameLink, TheGuestChecksTheHostsWallBlock) {
+    CONTROLLER_linkRole = 0;
+    FIELDDRAW_Outline good{};
+    good.count = 1;
+    good.point[0] = {100, 200, 0, 0};
+    good.point[1] = {300, 400, 0, 0};
+    FIELDDRAW_Outline bad = good;
+    bad.count = 201;
+    for (const auto &c : {std::pair{good, 1}, std::pair{bad, 0}}) {
+        LINK_Connect(&peer);
+        FIELDDRAW_wallOutline = FIELDDRAW_Outline{};
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&c.first);
+        replies.clear();
+        for (size_t at = 0; at < sizeof(FIELDDRAW_Outline); at += LINK_MAXDATA) {
+            const size_t n = std::min<size_t>(LINK_MAXDATA, sizeof(FIELDDRAW_Outline) - at);
+            replies.emplace_back(bytes + at, bytes + at + n);
+        }
+        EXPECT_EQ(GAME_ShareWallBlock(), c.second);
+        EXPECT_EQ(LINK_IsBroken(), c.second ? 0 : 1);
+        EXPECT_EQ(FIELDDRAW_wallOutline.count, c.second ? 1 : 0);
+    }
+    // A host that sends nothing: the guest gives up after 60 seconds.
+    LINK_Connect(&peer);
+    replies.clear();
+    const uint32_t start = readticks();
+    EXPECT_EQ(GAME_ShareWallBlock(), 0);
+    EXPECT_TRUE(LINK_IsBroken());
+    EXPECT_GE(ticksince(start), 6000u);
+    // The host sends its own in pieces.
+    CONTROLLER_linkRole = 1;
+    LINK_Connect(&peer);
+    sent.clear();
+    FIELDDRAW_wallOutline = good;
+    EXPECT_EQ(GAME_ShareWallBlock(), 1);
+    size_t total = 0;
+    for (const auto &piece : sent) total += piece.size();
+    EXPECT_EQ(total, sizeof(FIELDDRAW_Outline));
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// The game player: the same command prints the same games, and bad arguments are refused
+// with a message.
+#include "gamefixture.h"
+#include "testutil.h"
+
+#include <string>
+
+namespace {
+
+qvtest::RunResult qvgame(const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qvtest::runprogram(argv, gametest::installtree());
+}
+
+TEST(QvGame, TheSameSeedPrintsTheSameGames) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto first = qvgame({"CPH", "VMB", "--games", "2", "--seed", "3", "--ticks", "2000"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    const auto again = qvgame({"CPH", "VMB", "--games", "2", "--seed", "3", "--ticks", "2000"});
+    EXPECT_EQ(first.output, again.output);
+    EXPECT_NE(first.output.find("Game 2: Vellmar Bay Kestrels (VMB) at Calder Point Herons (CPH)"),
+              std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("game start"), std::string::npos);
+    // Teams by number, and a shorter game.
+    const auto numbered = qvgame({"0", "1", "--seed", "3", "--innings", "3", "--ticks", "100"});
+    ASSERT_EQ(numbered.status, 0) << numbered.output;
+    EXPECT_NE(numbered.output.find("3 innings"), std::string::npos);
+}
+
+TEST(QvGame, BadArgumentsAreRefused) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::vector<std::vector<std::string>> bad = {
+        {"CPH", "VMB"},                // no seed
+        {"CPH", "--seed", "1"},        // one team
+        {"CPH", "XYZ", "--seed", "1"}, // unknown team
+        {"CPH", "VMB", "--seed", "1", "--innings", "4"},
+        {"CPH", "VMB", "--seed", "1", "--games", "0"},
+        {"CPH", "VMB", "--seed"},
+    };
+    for (const auto &args : bad) {
+        const auto r = qvgame(args);
+        EXPECT_EQ(r.status, 2) << args.back() << ": " << r.output;
+        EXPECT_FALSE(r.output.empty());
+    }
+}
+
+} // namespace
