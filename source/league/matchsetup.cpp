@@ -251,8 +251,9 @@ int ROSTER_BestSlotForPosition(int side, const uint8_t used[25], int position) {
                       (injurytype(side, slot) >= 11 ? 4 : 1);
         if (v > bestscore) best = slot, bestscore = v;
     }
-    debugprintf(&setupchannel, 1, "side %d: nobody suits position %d; slot %d takes it\n", side,
-                position, std::max(best, 0));
+    if (ROSTER_RosterCount(side) > 0)
+        debugprintf(&setupchannel, 1, "side %d: nobody suits position %d; slot %d takes it\n", side,
+                    position, std::max(best, 0));
     return std::max(best, 0);
 }
 
