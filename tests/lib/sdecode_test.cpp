@@ -140,6 +140,36 @@ TEST(Decoders, XaBlockArithmetic) {
               static_cast<int16_t>((28672 * 256 + 460 * 32000 + 208 * 32000) >> 8));
 }
 
+TEST(Decoders, ImaTablesArePublishedOnes) {
+    // The IMA ADPCM step table and index changes as the standard publishes them.
+    const int16_t published[89] = {
+        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+        25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+        88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+        307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+        1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+        3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+        12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    for (int i = 0; i < 89; i++) EXPECT_EQ(SNDIMA_steps[i], published[i]) << i;
+    const int8_t changes[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(SNDIMA_indexstep[i], changes[i]);
+}
+
+TEST(Decoders, SpeechDelayBeyondTheKeptExcitationReadsZeros) {
+    // Lag 255 in the first subframe reaches 363 samples back, 39 before the 324 kept ones.
+    std::vector<float> buf(400 + SNDSPEECH_HIST + SNDSPEECH_SUB, 7777.0f);
+    float *e = buf.data() + 400 + SNDSPEECH_HIST;
+    for (int i = 1; i <= SNDSPEECH_HIST; i++) e[-i] = 1000.0f;
+    SNDSPEECHSUB sub{};
+    sub.lag = 255;
+    sub.pitch = 15;
+    float gains[64];
+    iSNDspeechgains(gains, 0, 0);
+    iSNDspeechexcite(e, SNDSPEECH_HIST, sub, gains, 0);
+    for (int j = 0; j < 39; j++) ASSERT_EQ(e[j], 0.0f) << j;
+    for (int j = 39; j < SNDSPEECH_SUB; j++) ASSERT_EQ(e[j], 1000.0f) << j;
+}
+
 TEST(Decoders, ImaStepAndNibbleOrder) {
     int32_t predictor = 0, index = 0;
     EXPECT_EQ(iSNDimastep(predictor, index, 7), 11);

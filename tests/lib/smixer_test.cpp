@@ -281,6 +281,16 @@ TEST(MixerLaws, CentsRatioAgreesWithExp2) {
     EXPECT_EQ(iSNDmixpitchstep(22050, 0, 0), 0x10000);
 }
 
+TEST(MixerSets, ProcessorPicksTheSet) {
+    iSNDmixforceset(-1);
+    setenv("ISMMX", "0", 1);
+    ASSERT_EQ(iSNDmixinit(STEREO22, nullptr), 0);
+    EXPECT_EQ(iSNDmixkernels(), &SNDMIX_floatset);
+    unsetenv("ISMMX");
+    ASSERT_EQ(iSNDmixinit(STEREO22, nullptr), 0);
+    EXPECT_EQ(iSNDmixkernels(), &SNDMIX_intset); // every x86-64 processor has MMX
+}
+
 // A busy scene through the SSE2 set and through its scalar twin: the same bytes.
 TEST(MixerSets, VectorMixEqualsScalarMix) {
     std::vector<int16_t> s16(40000);
