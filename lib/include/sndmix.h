@@ -41,6 +41,9 @@ constexpr int32_t SNDMIX_MAXSTEP = 0x80000; // 8.0 in 16.16
 constexpr int SNDMIX_HEADROOM = 16;         // bytes before the decoded frames for carried frames
 constexpr int SNDMIX_SCRATCH = 16744;       // bytes of the decode scratch buffer
 constexpr int SNDMIX_SPEECHINSTANCES = 2;
+// Chunks without frames in a row after which a stream decoder gives the rest of the block
+// as silence instead of asking again (a damaged stream must not hold the mixer).
+constexpr int SNDMIX_EMPTYCHUNKS = 8;
 
 // ---- Decoders -------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // decoder was handed: data beyond them decodes as silence.
 #include "sndmix.h"
 
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -23,7 +24,8 @@ const float SNDXA_ffilters[16][2] = {
 
 namespace {
 
-SNDFETCH fetchhook = nullptr;
+// Installed by the streamer on its thread, called on the mixer's.
+std::atomic<SNDFETCH> fetchhook{nullptr};
 
 // Native output keeps the stored width; the float form writes floats in 16-bit units.
 template <bool NATIVE, typename NT> using OUT = std::conditional_t<NATIVE, NT, float>;
@@ -103,6 +105,7 @@ int32_t pcmstream(void *state, int32_t n, void **samples) {
     auto *s = static_cast<PCMSTATE *>(state);
     if (!s->data) return -1;
     auto *out = static_cast<OUT<NATIVE, NT> *>(*samples);
+    int empty = 0;
     while (n > 0) {
         if (s->position >= s->end) {
             const void *data = nullptr;
@@ -110,6 +113,11 @@ int32_t pcmstream(void *state, int32_t n, void **samples) {
             const int r = iSNDmixfetch(&data, &frames, &bytes);
             s->data = static_cast<const uint8_t *>(data);
             if (r != 0 || !data) {
+                std::memset(out, 0, static_cast<size_t>(n) * C * sizeof(OUT<NATIVE, NT>));
+                s->position = s->end = 0;
+                return 0;
+            }
+            if (frames <= 0 && ++empty >= SNDMIX_EMPTYCHUNKS) {
                 std::memset(out, 0, static_cast<size_t>(n) * C * sizeof(OUT<NATIVE, NT>));
                 s->position = s->end = 0;
                 return 0;
@@ -285,6 +293,7 @@ template <bool NATIVE, int C> int32_t xastream(void *state, int32_t n, void **sa
     auto *s = static_cast<XASTATE<NATIVE, C> *>(state);
     if (s->ended) return -1;
     auto *out = static_cast<OUT<NATIVE, int16_t> *>(*samples);
+    int empty = 0;
     for (int32_t k = 0; k < n; k++) {
         while (s->position >= s->length) {
             const void *data = nullptr;
@@ -293,6 +302,10 @@ template <bool NATIVE, int C> int32_t xastream(void *state, int32_t n, void **sa
             if (!data) {
                 std::memset(out + k * C, 0, sizeof(*out) * C * (n - k));
                 s->ended = 1;
+                return 0;
+            }
+            if (frames <= 0 && ++empty >= SNDMIX_EMPTYCHUNKS) {
+                std::memset(out + k * C, 0, sizeof(*out) * C * (n - k));
                 return 0;
             }
             const auto *p = static_cast<const uint8_t *>(data);
@@ -426,6 +439,7 @@ template <bool NATIVE, int C> int32_t imastream(void *state, int32_t n, void **s
     auto *s = static_cast<IMASTATE<C> *>(state);
     if (s->ended) return -1;
     auto *out = static_cast<OUT<NATIVE, int16_t> *>(*samples);
+    int empty = 0;
     for (int32_t k = 0; k < n; k++) {
         while (s->position >= s->length) {
             const void *data = nullptr;
@@ -434,6 +448,10 @@ template <bool NATIVE, int C> int32_t imastream(void *state, int32_t n, void **s
             if (!data) {
                 std::memset(out + k * C, 0, sizeof(*out) * C * (n - k));
                 s->ended = 1;
+                return 0;
+            }
+            if (frames <= 0 && ++empty >= SNDMIX_EMPTYCHUNKS) {
+                std::memset(out + k * C, 0, sizeof(*out) * C * (n - k));
                 return 0;
             }
             const auto *p = static_cast<const uint8_t *>(data);
@@ -501,13 +519,14 @@ template <bool NATIVE> void fill(SNDCODECSETUP t[SNDCODEC_SLOTS]) {
 
 } // namespace
 
-void iSNDmixsetfetch(SNDFETCH fetch) { fetchhook = fetch; }
+void iSNDmixsetfetch(SNDFETCH fetch) { fetchhook.store(fetch); }
 
 int iSNDmixfetch(const void **data, int32_t *frames, int32_t *bytes) {
     *data = nullptr;
     *frames = 0;
     *bytes = 0;
-    return fetchhook ? fetchhook(data, frames, bytes) : 0;
+    const SNDFETCH hook = fetchhook.load();
+    return hook ? hook(data, frames, bytes) : 0;
 }
 
 void iSNDcodecinit(SNDCODECSETUP table[SNDCODEC_SLOTS], int native) {

@@ -275,6 +275,7 @@ template <bool NATIVE> int32_t speechoneshot(void *state, int32_t n, void **samp
 template <bool NATIVE> int32_t speechstream(void *state, int32_t n, void **samples) {
     auto *s = static_cast<SNDSPEECHSTATE *>(state);
     if (s->ended) return -1;
+    int empty = 0;
     for (int32_t k = 0; k < n; k++) {
         while (s->chunkpos >= s->chunkframes) {
             const void *data = nullptr;
@@ -282,6 +283,10 @@ template <bool NATIVE> int32_t speechstream(void *state, int32_t n, void **sampl
             const int r = iSNDmixfetch(&data, &frames, &bytes);
             if (!data) s->ended = 1;
             if (r != 0 || !data) {
+                zero<NATIVE>(*samples, k, n);
+                return 0;
+            }
+            if (frames <= 0 && ++empty >= SNDMIX_EMPTYCHUNKS) {
                 zero<NATIVE>(*samples, k, n);
                 return 0;
             }

@@ -293,6 +293,33 @@ TEST(Decoders, StreamsUnderrunAndEnd) {
     iSNDmixsetfetch(nullptr);
 }
 
+// A streamer stuck handing out one empty chunk (an underrun of a damaged stream) gets
+// silence back and never holds the decoder in a loop.
+int emptyfetch(const void **data, int32_t *frames, int32_t *bytes) {
+    static const uint8_t silent[16] = {};
+    fetched++;
+    *data = silent;
+    *frames = 0;
+    *bytes = 16;
+    return 1;
+}
+
+TEST(Decoders, EmptyChunksDoNotHoldTheStream) {
+    iSNDmixsetfetch(emptyfetch);
+    for (int slot : {2, 11, 14, 23, 29}) {
+        for (int native : {1, 0}) {
+            fetched = 0;
+            Dec d(slot, native, nullptr, 0, 0);
+            std::vector<int> out;
+            EXPECT_EQ(d.run(64, out), 0) << slot;
+            EXPECT_EQ(d.run(64, out), 0) << slot; // still playing
+            for (int v : out) ASSERT_EQ(v, 0);
+            EXPECT_LE(fetched, 2 * SNDMIX_EMPTYCHUNKS) << slot;
+        }
+    }
+    iSNDmixsetfetch(nullptr);
+}
+
 TEST(Decoders, SpeechBitsAndTables) {
     const uint8_t bytes[] = {0xB5, 0x3C, 0xFF};
     SNDBITS b;
