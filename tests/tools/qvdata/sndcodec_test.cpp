@@ -198,6 +198,9 @@ TEST(SoundCodecs, WavRoundTripAndErrors) {
 
 TEST(SoundCodecs, AdpcmRoundTripsAboveTheirFloors) {
     const int32_t frames = 11025;
+    qvtest::TempDir dir;
+    Samples talk = speech(dir); // empty without espeak-ng: that case is left out
+    if (!talk.empty()) talk.resize(frames);
     const struct {
         const char *name;
         int channels;
@@ -208,8 +211,10 @@ TEST(SoundCodecs, AdpcmRoundTripsAboveTheirFloors) {
         {"music stereo", 2, music(frames, 2), 26, 40},
         {"bursts mono", 1, bursts(frames, 1), 12, 17},
         {"bursts stereo", 2, bursts(frames, 2), 12, 17},
+        {"speech", 1, talk, 20, 24},
     };
     for (const auto &c : cases) {
+        if (c.source.empty()) continue;
         IMACODER ic;
         const auto ima = IMA_Encode(c.source.data(), frames, c.channels, ic);
         EXPECT_EQ(ima.size(), static_cast<size_t>(frames * c.channels + 1) / 2);
@@ -308,6 +313,17 @@ TEST(SoundCodecs, SpeechLocalOutputIsTheDecoders) {
         EXPECT_GT(seg, grid ? 6.0 : 20.0);
         EXPECT_LT(dist, grid ? 9.5 : 3.0);
         EXPECT_LT(bps, grid ? 1.5 : 2.5);
+    }
+    // Music and noise bursts through the speech codec: waveform-matched, within the same rate.
+    const Samples others[2] = {music(11025, 1), bursts(11025, 1)};
+    for (int i = 0; i < 2; i++) {
+        const SPEECHSTREAM s = SPEECH_Encode(others[i].data(), 11025, SPEECHOPTIONS{});
+        const Samples out = decode(27, s.bytes, 11025, 1);
+        ASSERT_EQ(out, s.local);
+        std::printf("%s through the speech codec: SNR %.1f dB, %.2f bits a sample\n",
+                    i ? "bursts" : "music", snr(others[i], out),
+                    static_cast<double>(s.bits) / 11025);
+        EXPECT_GT(snr(others[i], out), i ? 8.0 : 25.0) << i;
     }
     // The same speech in stream chunks of three frames decodes to the one-shot's samples.
     SPEECHOPTIONS opt;
