@@ -208,6 +208,46 @@ TEST_P(Mixer, ReverbRunsFor499QuietBlocks) {
     EXPECT_NE(wet[2], full(3000));
 }
 
+// A streamed voice: chunks from the fetch hook, an underrun heard as silence with the voice
+// kept, and the end of the stream ending the voice after one silent block.
+std::vector<std::vector<int16_t>> streamchunks;
+size_t streamnext = 0;
+int streamfetch(const void **data, int32_t *frames, int32_t *bytes) {
+    if (streamnext >= streamchunks.size()) {
+        *data = nullptr;
+        return 0;
+    }
+    const auto &c = streamchunks[streamnext++];
+    *data = c.data();
+    *frames = static_cast<int32_t>(c.size());
+    *bytes = static_cast<int32_t>(c.size() * 2);
+    return c[0] == 0 ? 1 : 0; // a chunk of silence stands for an underrun
+}
+
+TEST_P(Mixer, StreamVoiceUnderrunsAndEnds) {
+    streamchunks = {std::vector<int16_t>(300, 4000), std::vector<int16_t>(50, 0),
+                    std::vector<int16_t>(100, -4000)};
+    streamnext = 0;
+    iSNDmixsetfetch(streamfetch);
+    ASSERT_EQ(iSNDmixstart(5, SNDFMT_16MONO, SNDCOMP_NONE, SNDPLAY_STREAM, nullptr, 0, 0, 0, 0, 127,
+                           127, 0x10000, 100, 0),
+              0);
+    EXPECT_EQ(iSNDmixposition(5), -1); // streams have no position
+    auto a = mix(256);
+    EXPECT_EQ(a[0], full(4000));
+    auto b = mix(256); // 44 frames, then the underrun: silence, the voice stays
+    EXPECT_EQ(b[2 * 43], full(4000));
+    EXPECT_EQ(b[2 * 44], 0);
+    EXPECT_EQ(iSNDmixvoiceinfo(5).state, 1);
+    auto c = mix(256); // the last chunk, then the end: silence in this block
+    EXPECT_EQ(c[0], full(-4000));
+    EXPECT_EQ(c[2 * 100], 0);
+    EXPECT_TRUE(ended.empty());
+    mix(256);
+    EXPECT_EQ(ended, std::vector<int>{5});
+    iSNDmixsetfetch(nullptr);
+}
+
 TEST_P(Mixer, SineDoublesAtPlus1200Cents) {
     std::vector<int16_t> sine(22050);
     for (size_t i = 0; i < sine.size(); i++)
