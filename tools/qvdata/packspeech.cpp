@@ -322,27 +322,52 @@ void encodeframe(CODER &c, const float *x, BITWRITER &w, const SPEECHOPTIONS &op
             const float gain = c.gains[sub.gain];
             double best = -1;
             SNDSPEECHSUB pick = sub;
+            // The subframe's output error with a candidate, through the decoder's own steps.
+            auto errof = [&](const SNDSPEECHSUB &trial) {
+                float etry[HIST + FRAME];
+                std::memcpy(etry, c.excite, sizeof etry);
+                iSNDspeechexcite(etry + HIST + n0, avail, trial, c.gains, 1);
+                float h[12];
+                std::memcpy(h, hist, sizeof h);
+                double err = 0;
+                for (int j = 0; j < SUB; j++) {
+                    float y;
+                    iSNDspeechsynth(a[setof(n0 + j)], h, etry + HIST + n0 + j, &y, 1);
+                    err += static_cast<double>(y - x[n0 + j]) * (y - x[n0 + j]);
+                }
+                return err;
+            };
             for (int g = 0; g < 2; g++) {
                 for (int fill = 0; fill < 2; fill++) {
                     SNDSPEECHSUB trial = sub;
                     trial.grid = g;
                     trial.fill = fill;
                     const float eg = fill ? gain : gain * 0.5f;
-                    if (fill)
+                    double err;
+                    if (fill) {
                         closedgrid(trial, a, n0, avail, e, hist, x, pitch, delay, eg, prefix);
-                    else
+                        err = errof(trial);
+                    } else {
+                        // Interpolated values depend on later ones: start from the ideal
+                        // values and move each by one step while the output comes closer.
                         for (int j = 0; j < SUB / 2; j++)
                             trial.values[j] = quantise(r[g + 2 * j] / eg, prefix);
-                    float etry[HIST + FRAME];
-                    std::memcpy(etry, c.excite, sizeof etry);
-                    iSNDspeechexcite(etry + HIST + n0, avail, trial, c.gains, 1);
-                    float h[12];
-                    std::memcpy(h, hist, sizeof h);
-                    double err = 0;
-                    for (int j = 0; j < SUB; j++) {
-                        float y;
-                        iSNDspeechsynth(a[setof(n0 + j)], h, etry + HIST + n0 + j, &y, 1);
-                        err += static_cast<double>(y - x[n0 + j]) * (y - x[n0 + j]);
+                        err = errof(trial);
+                        for (int j = 0; j < SUB / 2; j++) {
+                            for (int d : {-1, 1}) {
+                                const int was = trial.values[j];
+                                const int q = was + (prefix ? d : 2 * d);
+                                if (prefix ? (q < -MAXVALUE || q > MAXVALUE) : (q < -2 || q > 2))
+                                    continue;
+                                trial.values[j] = q;
+                                const double e2 = errof(trial);
+                                if (e2 < err) {
+                                    err = e2;
+                                    break;
+                                }
+                                trial.values[j] = was;
+                            }
+                        }
                     }
                     if (best < 0 || err < best) {
                         best = err;

@@ -310,8 +310,8 @@ TEST(SoundCodecs, SpeechLocalOutputIsTheDecoders) {
         std::printf(
             "speech grid %d: segmental SNR %.1f dB, spectral distance %.2f dB, %.2f bits a sample\n",
             grid, seg, dist, bps);
-        EXPECT_GT(seg, grid ? 6.0 : 20.0);
-        EXPECT_LT(dist, grid ? 9.5 : 3.0);
+        EXPECT_GT(seg, grid ? 10.0 : 20.0);
+        EXPECT_LT(dist, grid ? 6.0 : 3.0);
         EXPECT_LT(bps, grid ? 1.5 : 2.5);
     }
     // Music and noise bursts through the speech codec: waveform-matched, within the same rate.
