@@ -179,8 +179,10 @@ void iSNDspeechsynth(const float a[12], float hist[12], const float *e, float *y
 void iSNDspeechsteps(float k[12], const int codes[12], float a[4][12]);
 // Builds one subframe's 108 excitation samples at e from its values; the avail samples
 // before e are the kept excitation, and a pitch delay reaching further reads zeros.
-void iSNDspeechexcite(float *e, int32_t avail, const SNDSPEECHSUB &sub, const float gains[64],
-                      int gridstream);
+void iSNDspeechsubframe(float *e, int32_t avail, const SNDSPEECHSUB &sub, const float gains[64],
+                        int gridstream);
+// Reads count ternary excitation values (0 -> 0, 10 -> -2, 11 -> +2).
+void iSNDspeechexcite(SNDBITS *bits, int32_t *values, int count);
 // Fills the speech slots (24, 27, 29) of a codec table.
 void iSNDspeechcodecs(SNDCODECSETUP table[SNDCODEC_SLOTS], int native);
 // The native form's rounding of one output (stored plus 1.5 x 2^23) to a 16-bit sample.

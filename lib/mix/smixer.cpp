@@ -60,7 +60,7 @@ int32_t accbytes() { return kernels->integer ? 4 : 8; } // one stereo accumulato
 
 int32_t clampgain(int32_t g) { return g < 0 ? 0 : g > 127 ? 127 : g; }
 
-void fxgain(SNDMIXVOICE &v) {
+void iSNDmixfxgain(SNDMIXVOICE &v) {
     if (v.send == 0) {
         v.sendgain = 0;
         return;
@@ -70,7 +70,7 @@ void fxgain(SNDMIXVOICE &v) {
 }
 
 // Mixes single frames while the gains ramp toward their targets; answers the frames mixed.
-int32_t ramp(SNDMIXVOICE &v, int32_t frames, bool &fed) {
+int32_t iSNDmixramp(SNDMIXVOICE &v, int32_t frames, bool &fed) {
     int32_t r = 0;
     const int32_t fb = accbytes();
     while ((v.left != v.targetleft || v.right != v.targetright) && r < frames) {
@@ -119,12 +119,12 @@ void setformat(int32_t format, int32_t &result) {
     result = -8;
 }
 
-void mixblock(int32_t n, uint8_t *out) {
+void iSNDmixblock(int32_t n, uint8_t *out) {
     const int32_t fb = accbytes();
     bool fed = false;
     for (SNDMIXVOICE &v : voices) {
         if (v.state != 1) continue;
-        const int32_t r = ramp(v, n, fed);
+        const int32_t r = iSNDmixramp(v, n, fed);
         if (r == n) continue;
         const int32_t m = n - r;
         const int32_t need = v.needed(&v.resampler, m);
@@ -299,7 +299,7 @@ int32_t iSNDmixstart(int32_t voice, int32_t format, int32_t compression, int32_t
     v.leftstep = v.rightstep = 1;
     v.send = static_cast<uint8_t>(clampgain(send));
     v.sendgainset(&v.wet, 0, 0);
-    fxgain(v);
+    iSNDmixfxgain(v);
     v.drygain(&v.dry, left, right);
     if (v.speech >= 0) speechused[v.speech] = 1;
     v.state = 1;
@@ -311,7 +311,7 @@ int32_t iSNDmixstop(int32_t voice) {
     if (v.state != 1) return -1;
     iSNDmixvol(voice, 0, 0);
     bool fed = false;
-    ramp(v, SNDMIX_BLOCK, fed);
+    iSNDmixramp(v, SNDMIX_BLOCK, fed);
     kernels->endstep();
     v.state = 0;
     if (v.speech >= 0) speechused[v.speech] = 0;
@@ -327,7 +327,7 @@ int32_t iSNDmixvol(int32_t voice, int32_t left, int32_t right) {
     v.targetright = static_cast<int8_t>(clampgain(right));
     v.leftstep = static_cast<int8_t>(v.left < v.targetleft ? 1 : -1);
     v.rightstep = static_cast<int8_t>(v.right < v.targetright ? 1 : -1);
-    fxgain(v);
+    iSNDmixfxgain(v);
     return 0;
 }
 
@@ -335,7 +335,7 @@ int32_t iSNDmixfxlevel(int32_t voice, int32_t send) {
     SNDMIXVOICE &v = voices[voice];
     if (v.state != 1) return -1;
     v.send = static_cast<uint8_t>(clampgain(send));
-    fxgain(v);
+    iSNDmixfxgain(v);
     return 0;
 }
 
@@ -355,7 +355,7 @@ void iSNDmixbuf(void *buffer, int32_t frames) {
     if (frames % 16 != 0) MIXFATAL("iSNDmixbuf - FRAMES NOT A MULTIPLE OF 16.\n");
     auto *out = static_cast<uint8_t *>(buffer);
     while (frames > 0) {
-        mixblock(frames < SNDMIX_BLOCK ? frames : SNDMIX_BLOCK, out);
+        iSNDmixblock(frames < SNDMIX_BLOCK ? frames : SNDMIX_BLOCK, out);
         out += bytesper256;
         frames -= SNDMIX_BLOCK;
     }

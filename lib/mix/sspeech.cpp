@@ -107,8 +107,8 @@ static float placevalues(const SNDSPEECHSUB &sub, int gridstream, float *v) {
     return 0.5f;
 }
 
-void iSNDspeechexcite(float *e, int32_t avail, const SNDSPEECHSUB &sub, const float gains[64],
-                      int gridstream) {
+void iSNDspeechsubframe(float *e, int32_t avail, const SNDSPEECHSUB &sub, const float gains[64],
+                        int gridstream) {
     float v[SNDSPEECH_SUB];
     const float half = placevalues(sub, gridstream, v);
     const float pitch = static_cast<float>(sub.pitch & 15) / 15.0f;
@@ -144,7 +144,7 @@ void iSNDspeechheader(SNDSPEECHSTATE *s) {
 }
 
 // Ternary values: 0 -> 0, 10 -> -2, 11 -> +2.
-static void readternary(SNDBITS *b, int32_t *v, int count) {
+void iSNDspeechexcite(SNDBITS *b, int32_t *v, int count) {
     for (int i = 0; i < count; i++) v[i] = iSNDbitsread(b, 1) ? (iSNDbitsread(b, 1) ? 2 : -2) : 0;
 }
 
@@ -211,9 +211,9 @@ void iSNDspeechframe(SNDSPEECHSTATE *s) {
         if (prefix)
             readprefix(b, sub.values, count);
         else
-            readternary(b, sub.values, count);
-        iSNDspeechexcite(e + SNDSPEECH_SUB * sf, SNDSPEECH_HIST + SNDSPEECH_SUB * sf, sub, s->gains,
-                         s->grid);
+            iSNDspeechexcite(b, sub.values, count);
+        iSNDspeechsubframe(e + SNDSPEECH_SUB * sf, SNDSPEECH_HIST + SNDSPEECH_SUB * sf, sub,
+                           s->gains, s->grid);
     }
     float a[4][12];
     iSNDspeechsteps(s->k, codes, a);

@@ -165,7 +165,7 @@ TEST(Decoders, SpeechDelayBeyondTheKeptExcitationReadsZeros) {
     sub.pitch = 15;
     float gains[64];
     iSNDspeechgains(gains, 0, 0);
-    iSNDspeechexcite(e, SNDSPEECH_HIST, sub, gains, 0);
+    iSNDspeechsubframe(e, SNDSPEECH_HIST, sub, gains, 0);
     for (int j = 0; j < 39; j++) ASSERT_EQ(e[j], 0.0f) << j;
     for (int j = 39; j < SNDSPEECH_SUB; j++) ASSERT_EQ(e[j], 1000.0f) << j;
 }

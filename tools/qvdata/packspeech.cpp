@@ -326,7 +326,7 @@ void encodeframe(CODER &c, const float *x, BITWRITER &w, const SPEECHOPTIONS &op
             auto errof = [&](const SNDSPEECHSUB &trial) {
                 float etry[HIST + FRAME];
                 std::memcpy(etry, c.excite, sizeof etry);
-                iSNDspeechexcite(etry + HIST + n0, avail, trial, c.gains, 1);
+                iSNDspeechsubframe(etry + HIST + n0, avail, trial, c.gains, 1);
                 float h[12];
                 std::memcpy(h, hist, sizeof h);
                 double err = 0;
@@ -376,7 +376,7 @@ void encodeframe(CODER &c, const float *x, BITWRITER &w, const SPEECHOPTIONS &op
                 }
             }
             sub = pick;
-            iSNDspeechexcite(e + n0, avail, sub, c.gains, 1);
+            iSNDspeechsubframe(e + n0, avail, sub, c.gains, 1);
             for (int j = 0; j < SUB; j++) {
                 float y;
                 iSNDspeechsynth(a[setof(n0 + j)], hist, e + n0 + j, &y, 1);
@@ -394,7 +394,7 @@ void encodeframe(CODER &c, const float *x, BITWRITER &w, const SPEECHOPTIONS &op
         else
             putternary(w, sub.values, count);
         // The subframe's excitation exactly as the decoder builds it.
-        iSNDspeechexcite(e + n0, avail, sub, c.gains, c.grid);
+        iSNDspeechsubframe(e + n0, avail, sub, c.gains, c.grid);
     }
     // The frame through the decoder's own synthesis, from the state it started with.
     std::memcpy(c.synth, start.synth, sizeof c.synth);
