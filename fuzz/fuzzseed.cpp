@@ -7,8 +7,12 @@
 #include "objfile.h"
 #include "pack.h"
 #include "shape.h"
+#include "sndcodec.h"
+
+#include <cmath>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,6 +218,76 @@ int main(int argc, char **argv) {
                              dir.c_str());
                 return 1;
             }
+    }
+    // The sample decoders: a short tone coded each way, as memory data (one-shot and looped
+    // selectors) and as stream chunks (size byte, frames / 4 byte, bytes).
+    std::vector<int16_t> tone(2 * 560);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = static_cast<int16_t>(std::lround(8000 * std::sin(static_cast<double>(i) * 0.07)));
+    IMACODER ic, icm;
+    XACODER xc, xcm;
+    const std::vector<uint8_t> ima1 = IMA_Encode(tone.data(), 560, 1, icm);
+    const std::vector<uint8_t> ima2 = IMA_Encode(tone.data(), 560, 2, ic);
+    const std::vector<uint8_t> xa1 = XA_Encode(tone.data(), 560, 1, xcm);
+    const std::vector<uint8_t> xa2 = XA_Encode(tone.data(), 560, 2, xc);
+    const std::vector<uint8_t> speech = SPEECH_Encode(tone.data(), 864, SPEECHOPTIONS{}).bytes;
+    std::vector<int32_t> counts;
+    const auto speechchunks = SPEECH_EncodeChunks(tone.data(), 1100, SPEECHOPTIONS{}, 1, counts);
+    auto seed = [](int sel, const std::vector<uint8_t> &payload) {
+        Bytes b = {static_cast<uint8_t>(sel), 9, 10, 30};
+        b.insert(b.end(), payload.begin(), payload.end());
+        return b;
+    };
+    auto stream = [](int sel, const std::vector<std::vector<uint8_t>> &chunks,
+                     const std::vector<int32_t> &frames) {
+        Bytes b = {static_cast<uint8_t>(sel), 0, 0, 0};
+        for (size_t i = 0; i < chunks.size(); i++) {
+            const size_t n = chunks[i].size() < 255 ? chunks[i].size() : 255;
+            b.push_back(static_cast<uint8_t>(n));
+            b.push_back(static_cast<uint8_t>(frames[i] / 4 > 255 ? 255 : frames[i] / 4));
+            b.insert(b.end(), chunks[i].begin(), chunks[i].begin() + static_cast<long>(n));
+        }
+        return b;
+    };
+    std::vector<uint8_t> pcm(tone.size() * 2);
+    std::memcpy(pcm.data(), tone.data(), pcm.size());
+    IMACODER sc;
+    XACODER sx;
+    const std::vector<std::vector<uint8_t>> imachunks = {
+        IMA_EncodeChunk(tone.data(), 200, 1, sc), IMA_EncodeChunk(tone.data() + 200, 200, 1, sc)};
+    const std::vector<std::vector<uint8_t>> xachunks = {
+        XA_EncodeChunk(tone.data(), 224, 1, sx), XA_EncodeChunk(tone.data() + 224, 100, 1, sx)};
+    const std::vector<std::vector<uint8_t>> pcmchunks = {
+        std::vector<uint8_t>(pcm.begin(), pcm.begin() + 200),
+        {},
+        std::vector<uint8_t>(pcm.begin() + 200, pcm.begin() + 400)};
+    const struct {
+        const char *target;
+        std::vector<Bytes> seeds;
+    } sounds[] = {
+        {"sndpcm_fuzz",
+         {seed(6, pcm), seed(7 + 64, pcm), seed(9, pcm), seed(1, pcm),
+          stream(8, pcmchunks, {100, 4, 100})}},
+        {"sndxa_fuzz",
+         {seed(0, xa1), seed(1 + 64, xa1), seed(3, xa2), seed(4, xa2),
+          stream(2, xachunks, {224, 100})}},
+        {"sndima_fuzz",
+         {seed(0, ima1), seed(1 + 64, ima1), seed(3, ima2), seed(4, ima2),
+          stream(2, imachunks, {200, 200})}},
+        {"sndspeech_fuzz",
+         {seed(3, speech), seed(3 + 64, speech), stream(5, speechchunks, counts)}},
+    };
+    for (const auto &t : sounds) {
+        const fs::path dir = fs::path(argv[1]) / t.target;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        for (size_t i = 0; i < t.seeds.size(); i++) {
+            if (!write(dir / ("seed-" + std::to_string(i)), t.seeds[i])) {
+                std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", t.target,
+                             dir.c_str());
+                return 1;
+            }
+        }
     }
     return 0;
 }
