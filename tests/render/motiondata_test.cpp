@@ -124,7 +124,9 @@ TEST_F(MotionData, BrokenSourcesStopTheBuild) {
         const char *message;
     };
     const Case cases[] = {
-        {"an unknown pose", "sequence 0 again\n  key 0 nosuchpose\n", "defined twice"},
+        {"an unknown pose", "sequence 12 spare\n  key 0 nosuchpose\n  key 9 stand\n",
+         "sequence spare: unknown pose nosuchpose"},
+        {"a sequence defined twice", "sequence 0 again\n  key 0 stand\n", "defined twice"},
         {"a bad pose line", "pose broken\n  elbow 1 2 3\n", "unknown joint or pose line elbow"},
         {"a tag outside its keyframes",
          "sequence 12 spare\n  key 0 stand\n  key 9 stand\n  tag 40\n", "tag 40"},
