@@ -120,6 +120,17 @@ TEST_F(MotionData, TheContactSheetDrawsPages) {
     const std::string png = qvtest::readfile(sheet / "only.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The whole sheet, with the pages that set side by side what must differ.
+    qvtest::TempDir all;
+    const qvtest::RunResult whole = runprogram(
+        {(qvtest::bindir() / "motionsheet").string(), data().string(), all.path().string()},
+        out->path());
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    for (const char *page : {"batting", "pitching", "stances", "fidgets", "deliveries"}) {
+        const std::string bytes = qvtest::readfile(all / (std::string(page) + ".png"));
+        EXPECT_GT(bytes.size(), 1000u) << page;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << page;
+    }
 }
 
 // Broken sources stop the build with the file and line that are wrong.
