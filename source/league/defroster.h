@@ -176,7 +176,8 @@ constexpr std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> makeslo
     std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> out{};
     for (int team = 0; team < PLAYERDB_CLUBS; team++)
         for (int slot = 0; slot < PLAYERDB_SLOTS; slot++)
-            out[std::size_t(team)][std::size_t(slot)] = int8_t(draftcategory(slotshape(team, slot)));
+            out[std::size_t(team)][std::size_t(slot)] =
+                int8_t(draftcategory(slotshape(team, slot)));
     return out;
 }
 
