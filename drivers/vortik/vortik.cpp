@@ -41,6 +41,7 @@ struct TEXTURE {
     int width = 0, height = 0;
     int32_t format = 0;           // 0: the slot is free
     std::vector<uint32_t> texels; // ARGB
+    std::vector<uint16_t> rgb;    // the texels' colours in 5:6:5
     uint32_t palette[256] = {};
 };
 
@@ -249,6 +250,7 @@ bool convert(const VORTIKVERTEX *const *in, int n, RV *out) {
 // What every pixel of one primitive shares.
 struct SHADE {
     const TEXTURE *tex;
+    int texmaskx, texmasky; // size - 1 for sides that are powers of two, else -1
     int blend, depthtest, depthwrite, lessequal, wrap, alpharef;
     int64_t bias; // in steps of the 32-bit depth
     uint16_t *colour;
@@ -259,6 +261,10 @@ struct SHADE {
 SHADE shadestate() {
     SHADE s{};
     s.tex = texture(drv.texture);
+    if (s.tex) {
+        s.texmaskx = (s.tex->width & (s.tex->width - 1)) == 0 ? s.tex->width - 1 : -1;
+        s.texmasky = (s.tex->height & (s.tex->height - 1)) == 0 ? s.tex->height - 1 : -1;
+    }
     s.blend = drv.blend;
     s.depthtest = drv.depthon;
     s.depthwrite = drv.depthon && !drv.nodepthwrite;
@@ -272,18 +278,19 @@ SHADE shadestate() {
     return s;
 }
 
-inline int texcoord(double t, int size, int wrap) {
-    double f = std::floor(t * size);
+// The texel index of coordinate t (0..1 across size texels), wrapped or clamped.
+inline int texcoord(double t, int size, int mask, int wrap) {
+    double f = t * size;
     if (!(f > -1073741824.0)) f = -1073741824.0; // also a NaN
     if (f > 1073741823.0) f = 1073741823.0;
     int i = static_cast<int>(f);
+    if (static_cast<double>(i) > f) i--; // round towards minus infinity
     if (wrap) {
+        if (mask >= 0) return i & mask;
         i %= size;
-        if (i < 0) i += size;
-    } else {
-        i = std::clamp(i, 0, size - 1);
+        return i < 0 ? i + size : i;
     }
-    return i;
+    return i < 0 ? 0 : i >= size ? size - 1 : i;
 }
 
 inline int channel(double v) {
@@ -292,31 +299,18 @@ inline int channel(double v) {
     return static_cast<int>(v + 0.5);
 }
 
-// One pixel: the attributes as they are interpolated (q, z x q, u x q, v x q, colour).
-inline void pixel(const SHADE &s, int x, int y, double q, double zq, double uq, double vq, int r,
-                  int g, int b, int a) {
-    const size_t at = static_cast<size_t>(y) * s.pitch + x;
-    const double w = q > 1e-300 ? 1.0 / q : 0.0;
-    uint32_t d = 0;
-    if (s.depthtest || s.depthwrite) {
-        double z = zq * w;
-        z = z < 0.0 ? 0.0 : z > 1.0 ? 1.0 : z;
-        int64_t di = static_cast<int64_t>(z * 4294967295.0) + s.bias;
-        di = std::clamp<int64_t>(di, 0, 0xFFFFFFFFll);
-        d = static_cast<uint32_t>(di);
-        if (s.depthtest) {
-            const uint32_t held = s.depth[at];
-            if (s.lessequal ? d > held : d >= held) return;
-        }
-    }
-    uint32_t texel = 0xFFFFFFFFu;
-    if (s.tex) {
-        const int tu = texcoord(uq * w, s.tex->width, s.wrap);
-        const int tv = texcoord(vq * w, s.tex->height, s.wrap);
-        texel = s.tex->texels[static_cast<size_t>(tv) * s.tex->width + tu];
-    }
-    const int ta = texel >> 24, tr = (texel >> 16) & 0xFF, tg = (texel >> 8) & 0xFF,
-              tb = texel & 0xFF;
+// The depth of a pixel in steps of the 32-bit depth, bias added.
+inline uint32_t depthof(double z, int64_t bias) {
+    z = z < 0.0 ? 0.0 : z > 1.0 ? 1.0 : z;
+    int64_t d = static_cast<int64_t>(z * 4294967295.0) + bias;
+    return static_cast<uint32_t>(d < 0 ? 0 : d > 0xFFFFFFFFll ? 0xFFFFFFFFll : d);
+}
+
+// Colours a pixel that passed the depth test: false when it is dropped.
+__attribute__((always_inline)) inline bool colourpixel(const SHADE &s, size_t at, uint32_t texel,
+                                                       int r, int g, int b, int a) {
+    const int ta = static_cast<int>(texel >> 24), tr = (texel >> 16) & 0xFF,
+              tg = (texel >> 8) & 0xFF, tb = texel & 0xFF;
     int sr, sg, sb, sa;
     if (s.blend == 2) {
         sr = r;
@@ -324,13 +318,13 @@ inline void pixel(const SHADE &s, int x, int y, double q, double zq, double uq, 
         sb = b;
         sa = (ta * a + 127) / 255;
     } else {
-        if (s.blend == 1 && ta == 0 && s.tex) return;
+        if (s.blend == 1 && ta == 0 && s.tex) return false;
         sr = (tr * r + 127) / 255;
         sg = (tg * g + 127) / 255;
         sb = (tb * b + 127) / 255;
         sa = a;
     }
-    if (sa < s.alpharef) return;
+    if (sa < s.alpharef) return false;
     if (sa < 255) {
         int dr, dg, db;
         unpack565(s.colour[at], dr, dg, db);
@@ -339,7 +333,23 @@ inline void pixel(const SHADE &s, int x, int y, double q, double zq, double uq, 
         sb = (sb * sa + db * (255 - sa) + 127) / 255;
     }
     s.colour[at] = pack565(sr, sg, sb);
-    if (s.depthwrite) s.depth[at] = d;
+    return true;
+}
+
+// One pixel of a line or a point: the attributes as interpolated (q, z x q, u x q, v x q).
+inline void pixel(const SHADE &s, int x, int y, double q, double zq, double uq, double vq, int r,
+                  int g, int b, int a) {
+    const size_t at = static_cast<size_t>(y) * s.pitch + x;
+    const double w = q > 1e-300 ? 1.0 / q : 0.0;
+    const uint32_t d = depthof(zq * w, s.bias);
+    if (s.depthtest && (s.lessequal ? d > s.depth[at] : d >= s.depth[at])) return;
+    uint32_t texel = 0xFFFFFFFFu;
+    if (s.tex)
+        texel =
+            s.tex->texels[static_cast<size_t>(texcoord(vq * w, s.tex->height, s.texmasky, s.wrap)) *
+                              s.tex->width +
+                          texcoord(uq * w, s.tex->width, s.texmaskx, s.wrap)];
+    if (colourpixel(s, at, texel, r, g, b, a) && s.depthwrite) s.depth[at] = d;
 }
 
 inline int64_t floordiv(int64_t a, int64_t b) { // b > 0
@@ -348,6 +358,65 @@ inline int64_t floordiv(int64_t a, int64_t b) { // b > 0
     return q;
 }
 inline int64_t ceildiv(int64_t a, int64_t b) { return -floordiv(-a, b); }
+
+// An attribute over a triangle: its value at the first pixel of a span and its step.
+struct PLANE {
+    double f0, dx, dy;
+};
+
+struct SPAN {
+    double q, z, u, v, r, g, b, a;         // at the span's first pixel
+    double dq, dz, du, dv, dr, dg, db, da; // per pixel to the right
+    int fr, fg, fb, fa;                    // the colour of a flat primitive
+    bool plain; // flat opaque white, not blend 2: the texel's own colour is written
+};
+
+// One span of a triangle, from x0 to x1 on row y. TEX: textured; GOURAUD: the colour is
+// interpolated; PERSP: q differs over the triangle (else 1 / q is the same everywhere).
+template <bool TEX, bool GOURAUD, bool PERSP>
+void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
+    const size_t row = static_cast<size_t>(y) * s.pitch;
+    const double flatw = PERSP ? 0.0 : (p.q > 1e-300 ? 1.0 / p.q : 0.0);
+    const TEXTURE *t = s.tex;
+    for (int x = x0; x <= x1; x++) {
+        const double i = static_cast<double>(x - x0);
+        const size_t at = row + static_cast<size_t>(x);
+        double w = flatw;
+        if (PERSP) {
+            const double q = p.q + p.dq * i;
+            w = q > 1e-300 ? 1.0 / q : 0.0;
+        }
+        const uint32_t d = depthof((p.z + p.dz * i) * w, s.bias);
+        if (s.depthtest && (s.lessequal ? d > s.depth[at] : d >= s.depth[at])) continue;
+        uint32_t texel = 0xFFFFFFFFu;
+        if (TEX) {
+            const int tu = texcoord((p.u + p.du * i) * w, t->width, s.texmaskx, s.wrap);
+            const int tv = texcoord((p.v + p.dv * i) * w, t->height, s.texmasky, s.wrap);
+            const size_t k = static_cast<size_t>(tv) * t->width + static_cast<size_t>(tu);
+            texel = t->texels[k];
+            if (!GOURAUD && p.plain) {
+                if (s.blend == 1 && texel < 0x01000000u) continue;
+                s.colour[at] = t->rgb[k];
+                if (s.depthwrite) s.depth[at] = d;
+                continue;
+            }
+        }
+        bool drawn;
+        if (GOURAUD)
+            drawn = colourpixel(s, at, texel, channel(p.r + p.dr * i), channel(p.g + p.dg * i),
+                                channel(p.b + p.db * i), channel(p.a + p.da * i));
+        else
+            drawn = colourpixel(s, at, texel, p.fr, p.fg, p.fb, p.fa);
+        if (drawn && s.depthwrite) s.depth[at] = d;
+    }
+}
+
+using SPANFN = void (*)(const SHADE &, const SPAN &, int, int, int);
+constexpr SPANFN spans[8] = {
+    span<false, false, false>, span<false, false, true>, span<false, true, false>,
+    span<false, true, true>,   span<true, false, false>, span<true, false, true>,
+    span<true, true, false>,   span<true, true, true>,
+};
 
 // A triangle whose vertices lie within the guard band.
 void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
@@ -365,6 +434,14 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
         std::swap(Y[1], Y[2]);
         area = -area;
     }
+    const int64_t miny = std::min({Y[0], Y[1], Y[2]}), maxy = std::max({Y[0], Y[1], Y[2]});
+    const int64_t minx = std::min({X[0], X[1], X[2]}), maxx = std::max({X[0], X[1], X[2]});
+    const int y0 = static_cast<int>(std::max<int64_t>(drv.clipt, floordiv(miny, SUBPIXEL)));
+    const int y1 = static_cast<int>(std::min<int64_t>(drv.clipb - 1, floordiv(maxy, SUBPIXEL)));
+    const int bx0 = static_cast<int>(std::max<int64_t>(drv.clipl, floordiv(minx, SUBPIXEL)));
+    const int bx1 = static_cast<int>(std::min<int64_t>(drv.clipr - 1, floordiv(maxx, SUBPIXEL)));
+    if (y0 > y1 || bx0 > bx1) return;
+
     // Edge k runs from vertex k to vertex k + 1; E = A x + B y + C, inside where E >= 0.
     int64_t A[3], B[3], C[3];
     for (int k = 0; k < 3; k++) {
@@ -376,36 +453,36 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
         const bool top = dy == 0 && dx > 0, left = dy < 0;
         if (!top && !left) C[k] -= 1; // a centre on this edge belongs to the neighbour
     }
-    const int64_t miny = std::min({Y[0], Y[1], Y[2]}), maxy = std::max({Y[0], Y[1], Y[2]});
-    const int64_t minx = std::min({X[0], X[1], X[2]}), maxx = std::max({X[0], X[1], X[2]});
-    const int y0 = static_cast<int>(std::max<int64_t>(drv.clipt, floordiv(miny, SUBPIXEL)));
-    const int y1 = static_cast<int>(std::min<int64_t>(drv.clipb - 1, floordiv(maxy, SUBPIXEL)));
-    const int bx0 = static_cast<int>(std::max<int64_t>(drv.clipl, floordiv(minx, SUBPIXEL)));
-    const int bx1 = static_cast<int>(std::min<int64_t>(drv.clipr - 1, floordiv(maxx, SUBPIXEL)));
-    if (y0 > y1 || bx0 > bx1) return;
 
     // Attribute planes over the snapped positions.
     const double xa = X[0] / double(SUBPIXEL), ya = Y[0] / double(SUBPIXEL);
     const double xb = X[1] / double(SUBPIXEL), yb = Y[1] / double(SUBPIXEL);
     const double xc = X[2] / double(SUBPIXEL), yc = Y[2] / double(SUBPIXEL);
-    const double det = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
-    struct PLANE {
-        double f0, dx, dy;
-    };
+    const double inv = 1.0 / ((xb - xa) * (yc - ya) - (xc - xa) * (yb - ya));
+    const double e1x = (yc - ya) * inv, e1y = (xc - xa) * inv;
+    const double e2x = (yb - ya) * inv, e2y = (xb - xa) * inv;
     auto plane = [&](double fa, double fb, double fc) {
-        PLANE p;
-        p.f0 = fa;
-        p.dx = ((fb - fa) * (yc - ya) - (fc - fa) * (yb - ya)) / det;
-        p.dy = ((fc - fa) * (xb - xa) - (fb - fa) * (xc - xa)) / det;
-        return p;
+        return PLANE{fa, (fb - fa) * e1x - (fc - fa) * e2x, (fc - fa) * e2y - (fb - fa) * e1y};
     };
-    const PLANE pq = plane(pa->q, pb->q, pc->q), pz = plane(pa->zq, pb->zq, pc->zq);
-    const PLANE pu = plane(pa->uq, pb->uq, pc->uq), pv = plane(pa->vq, pb->vq, pc->vq);
+    const bool textured = s.tex != nullptr;
     const bool gouraud = pa->r != pb->r || pa->r != pc->r || pa->g != pb->g || pa->g != pc->g ||
                          pa->b != pb->b || pa->b != pc->b || pa->a != pb->a || pa->a != pc->a;
-    const PLANE pr = plane(pa->r, pb->r, pc->r), pg = plane(pa->g, pb->g, pc->g);
-    const PLANE pbl = plane(pa->b, pb->b, pc->b), pal = plane(pa->a, pb->a, pc->a);
-    const int fr = channel(pa->r), fg = channel(pa->g), fb = channel(pa->b), fa = channel(pa->a);
+    const bool persp = pa->q != pb->q || pa->q != pc->q;
+    const PLANE zero{0, 0, 0};
+    const PLANE pq = plane(pa->q, pb->q, pc->q), pz = plane(pa->zq, pb->zq, pc->zq);
+    const PLANE pu = textured ? plane(pa->uq, pb->uq, pc->uq) : zero;
+    const PLANE pv = textured ? plane(pa->vq, pb->vq, pc->vq) : zero;
+    const PLANE pr = gouraud ? plane(pa->r, pb->r, pc->r) : zero;
+    const PLANE pg = gouraud ? plane(pa->g, pb->g, pc->g) : zero;
+    const PLANE pbl = gouraud ? plane(pa->b, pb->b, pc->b) : zero;
+    const PLANE pal = gouraud ? plane(pa->a, pb->a, pc->a) : zero;
+    SPAN sp{};
+    sp.dq = pq.dx, sp.dz = pz.dx, sp.du = pu.dx, sp.dv = pv.dx;
+    sp.dr = pr.dx, sp.dg = pg.dx, sp.db = pbl.dx, sp.da = pal.dx;
+    sp.fr = channel(pa->r), sp.fg = channel(pa->g), sp.fb = channel(pa->b), sp.fa = channel(pa->a);
+    sp.plain = sp.fr == 255 && sp.fg == 255 && sp.fb == 255 && sp.fa == 255 && s.blend != 2 &&
+               s.alpharef <= 255;
+    const SPANFN run = spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
 
     for (int y = y0; y <= y1; y++) {
         const int64_t sy = int64_t{y} * SUBPIXEL + SUBPIXEL / 2;
@@ -427,18 +504,9 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
         if (empty || lo > hi) continue;
         const double cy = y + 0.5 - ya, cx = static_cast<double>(lo) + 0.5 - xa;
         auto base = [&](const PLANE &p) { return p.f0 + p.dx * cx + p.dy * cy; };
-        const double q0 = base(pq), z0 = base(pz), u0 = base(pu), v0 = base(pv);
-        const double r0 = base(pr), g0 = base(pg), b0 = base(pbl), a0 = base(pal);
-        for (int64_t x = lo; x <= hi; x++) {
-            const double i = static_cast<double>(x - lo);
-            if (gouraud)
-                pixel(s, static_cast<int>(x), y, q0 + pq.dx * i, z0 + pz.dx * i, u0 + pu.dx * i,
-                      v0 + pv.dx * i, channel(r0 + pr.dx * i), channel(g0 + pg.dx * i),
-                      channel(b0 + pbl.dx * i), channel(a0 + pal.dx * i));
-            else
-                pixel(s, static_cast<int>(x), y, q0 + pq.dx * i, z0 + pz.dx * i, u0 + pu.dx * i,
-                      v0 + pv.dx * i, fr, fg, fb, fa);
-        }
+        sp.q = base(pq), sp.z = base(pz), sp.u = base(pu), sp.v = base(pv);
+        sp.r = base(pr), sp.g = base(pg), sp.b = base(pbl), sp.a = base(pal);
+        run(s, sp, y, static_cast<int>(lo), static_cast<int>(hi));
     }
 }
 
@@ -835,6 +903,7 @@ VORTIK_EXPORT uint32_t VORTIK_talloc(int width, int height, int32_t format, int3
     t.height = height;
     t.format = format;
     t.texels.assign(static_cast<size_t>(width) * height, 0);
+    t.rgb.assign(static_cast<size_t>(width) * height, 0);
     std::fill(std::begin(t.palette), std::end(t.palette), 0u);
     drv.texturebytes += bytes;
     return static_cast<uint32_t>(slot + 1);
@@ -863,6 +932,10 @@ VORTIK_EXPORT void VORTIK_tupdate(uint32_t handle, const void *pixels, const uin
             for (size_t k = 0; k < n; k++) t->texels[k] = t->palette[bytes[k]];
             break;
         default: break;
+    }
+    for (size_t k = 0; k < n; k++) {
+        const uint32_t c = t->texels[k];
+        t->rgb[k] = pack565((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
 }
 
