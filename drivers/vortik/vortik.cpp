@@ -301,7 +301,8 @@ inline int channel(double v) {
 
 // The depth of a pixel in steps of the 32-bit depth, bias added.
 inline uint32_t depthof(double z, int64_t bias) {
-    z = z < 0.0 ? 0.0 : z > 1.0 ? 1.0 : z;
+    if (!(z > 0.0)) z = 0.0; // also a NaN
+    if (z > 1.0) z = 1.0;
     int64_t d = static_cast<int64_t>(z * 4294967295.0) + bias;
     return static_cast<uint32_t>(d < 0 ? 0 : d > 0xFFFFFFFFll ? 0xFFFFFFFFll : d);
 }
@@ -422,10 +423,16 @@ constexpr SPANFN spans[8] = {
 void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     const RV *pa = &a, *pb = &b0, *pc = &c0;
     int64_t X[3], Y[3];
-    auto snap = [](double v) { return static_cast<int64_t>(std::llround(v * SUBPIXEL)); };
+    constexpr int64_t LIMIT = int64_t{1} << 28;
+    auto snap = [](double v) {
+        v *= SUBPIXEL;
+        return v > -LIMIT && v < LIMIT ? static_cast<int64_t>(std::llround(v)) : LIMIT + 1;
+    };
     X[0] = snap(pa->x), Y[0] = snap(pa->y);
     X[1] = snap(pb->x), Y[1] = snap(pb->y);
     X[2] = snap(pc->x), Y[2] = snap(pc->y);
+    for (int k = 0; k < 3; k++) // inside the guard band, so the edge products cannot overflow
+        if (X[k] < -LIMIT || X[k] > LIMIT || Y[k] < -LIMIT || Y[k] > LIMIT) return;
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0) return;
     if (area < 0) {
@@ -558,10 +565,21 @@ void triangle(const SHADE &s, const RV &a, const RV &b, const RV &c) {
             const double dp = value(p), dq = value(q);
             if (dp >= 0) buf[cur ^ 1][m++] = p;
             if ((dp >= 0) != (dq >= 0)) {
-                const bool order = std::tie(p.x, p.y) < std::tie(q.x, q.y);
+                // From the end nearer the side, so that a far end (up to the largest
+                // float) does not swamp the result with its rounding.
+                const bool order = std::fabs(dp) != std::fabs(dq)
+                                       ? std::fabs(dp) < std::fabs(dq)
+                                       : std::tie(p.x, p.y) < std::tie(q.x, q.y);
                 const RV &s0 = order ? p : q, &s1 = order ? q : p;
                 const double d0 = order ? dp : dq, d1 = order ? dq : dp;
-                buf[cur ^ 1][m++] = lerp(s0, s1, d0 / (d0 - d1));
+                RV cut = lerp(s0, s1, d0 / (d0 - d1));
+                switch (side) { // exactly on the side
+                    case 0: cut.x = lox; break;
+                    case 1: cut.x = hix; break;
+                    case 2: cut.y = loy; break;
+                    default: cut.y = hiy; break;
+                }
+                buf[cur ^ 1][m++] = cut;
             }
         }
         n = m;
@@ -603,32 +621,26 @@ void drawlineof(const VORTIKVERTEX *a, const VORTIKVERTEX *b) {
     const SHADE s = shadestate();
     const int x0 = static_cast<int>(std::floor(v[0].x)), y0 = static_cast<int>(std::floor(v[0].y));
     const int x1 = static_cast<int>(std::floor(v[1].x)), y1 = static_cast<int>(std::floor(v[1].y));
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int steps = std::max(dx, dy);
-    const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
-    int x = x0, y = y0;
-    int err = dx > dy ? 2 * dy - dx : 2 * dx - dy;
-    for (int k = 0; k < steps; k++) {
-        if (x >= drv.clipl && x < drv.clipr && y >= drv.clipt && y < drv.clipb) {
-            const RV p = lerp(v[0], v[1], static_cast<double>(k) / steps);
-            pixel(s, x, y, p.q, p.zq, p.uq, p.vq, channel(p.r), channel(p.g), channel(p.b),
-                  channel(p.a));
-        }
-        if (dx > dy) {
-            x += sx;
-            if (err >= 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-        } else {
-            y += sy;
-            if (err >= 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-        }
+    // Bresenham's line in closed form: at step k along the longer axis the shorter one has
+    // moved round(k x minor / major) (halves up), so the walk can start where the clip
+    // rectangle begins.
+    const int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const bool xmajor = dx > dy;
+    const int64_t major = xmajor ? dx : dy, minor = xmajor ? dy : dx;
+    const int64_t m0 = xmajor ? x0 : y0, n0 = xmajor ? y0 : x0;
+    const int64_t sm = (xmajor ? x1 > x0 : y1 > y0) ? 1 : -1;
+    const int64_t sn = (xmajor ? y1 > y0 : x1 > x0) ? 1 : -1;
+    const int64_t lo = xmajor ? drv.clipl : drv.clipt, hi = (xmajor ? drv.clipr : drv.clipb) - 1;
+    int64_t k0 = sm > 0 ? lo - m0 : m0 - hi, k1 = sm > 0 ? hi - m0 : m0 - lo;
+    k0 = std::max<int64_t>(k0, 0);
+    k1 = std::min<int64_t>(k1, major - 1);
+    for (int64_t k = k0; k <= k1; k++) {
+        const int64_t m = m0 + sm * k, n = n0 + sn * ((2 * k * minor + major) / (2 * major));
+        const int64_t x = xmajor ? m : n, y = xmajor ? n : m;
+        if (x < drv.clipl || x >= drv.clipr || y < drv.clipt || y >= drv.clipb) continue;
+        const RV p = lerp(v[0], v[1], static_cast<double>(k) / static_cast<double>(major));
+        pixel(s, static_cast<int>(x), static_cast<int>(y), p.q, p.zq, p.uq, p.vq, channel(p.r),
+              channel(p.g), channel(p.b), channel(p.a));
     }
 }
 

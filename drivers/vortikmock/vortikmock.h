@@ -1,7 +1,8 @@
 // The recording 3D driver: every entry point of the driver interface, each call written
 // as one line to a log, with answers a test sets beforehand. A test loads the library
 // itself (the binding then shares the loaded copy), sets the control record through
-// vortikmock_control and reads the log through vortikmock_log.
+// vortikmock_control and reads the log through vortikmock_log. A driver that lacks an entry
+// point is a copy of this library with that export renamed (vortiktest::mockwithout).
 //
 // Log lines: the entry's name without "VORTIK_", then its arguments: integers in decimal,
 // colours, handles and states' pointer values in hex, vertices as (x,y,z,q,#colour,u,v).

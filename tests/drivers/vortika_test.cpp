@@ -523,6 +523,30 @@ TEST_F(Driver, BadPrimitivesAreDropped) {
     EXPECT_EQ(at(p, 210, 90), 0);      // the second had a bad index
 }
 
+// Far-off vertices, up to the largest float, are cut to the guard band without their
+// rounding throwing the cut corners off the page; lines far off the page are walked only
+// where they cross the clip rectangle.
+TEST_F(Driver, ExtremeCoordinates) {
+    clear(0xFF000000);
+    const float big = std::numeric_limits<float>::max();
+    VORTIKVERTEX tri[3] = {vx(320, 300, 0xFF00FF00), vx(big, -big, 0xFF00FF00),
+                           vx(-big, -big, 0xFF00FF00)};
+    d.drawtri(&tri[0], &tri[1], &tri[2]);
+    VORTIKVERTEX line[2] = {vx(-1e6f, 400.5f, 0xFFFF0000), vx(1e6f, 400.5f, 0xFFFF0000)};
+    d.drawline(&line[0], &line[1]);
+    d.pageflip();
+    const auto p = shown();
+    EXPECT_EQ(at(p, 320, 0), rgb565(0, 255, 0));
+    // The sides run at 45 degrees from the near corner.
+    EXPECT_EQ(at(p, 100, 78), rgb565(0, 255, 0));
+    EXPECT_EQ(at(p, 100, 81), 0);
+    EXPECT_EQ(at(p, 540, 78), rgb565(0, 255, 0));
+    EXPECT_EQ(at(p, 540, 81), 0);
+    EXPECT_EQ(at(p, 320, 298), rgb565(0, 255, 0));
+    EXPECT_EQ(at(p, 320, 301), 0);
+    for (int x = 0; x < W; x++) ASSERT_EQ(at(p, x, 400), rgb565(255, 0, 0)) << x;
+}
+
 TEST_F(Driver, TextureAllocation) {
     struct Case {
         int width, height, format;
