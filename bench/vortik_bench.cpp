@@ -234,12 +234,18 @@ void maketextures(STREAM &s) {
         s.textures[t] = d.talloc(w, h, alpha ? VORTIK_TEX_ALPHA8 : VORTIK_TEX_RGB565, 0, 0);
         std::vector<uint16_t> px(static_cast<size_t>(w) * h);
         std::vector<uint8_t> a(static_cast<size_t>(w) * h);
-        uint32_t seed = 99u + t;
-        for (size_t k = 0; k < px.size(); k++) {
-            seed = seed * 1664525u + 1013904223u;
-            px[k] = static_cast<uint16_t>((seed >> 16) | 0x0821);
-            a[k] = static_cast<uint8_t>(seed >> 24);
-        }
+        // Sky, grass, stands and uniforms in checks of their own colours; a round shadow;
+        // glyph-like blocks for the font.
+        const uint16_t colours[4][2] = {
+            {0x6D7F, 0x9EFF}, {0x2C84, 0x3D06}, {0x8410, 0xC618}, {0xF800, 0xFFFF}};
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const size_t k = static_cast<size_t>(y) * w + x;
+                if (t < 4) px[k] = colours[t][((x / 8) + (y / 8)) & 1];
+                const double r = std::hypot(x - w / 2.0, y - h / 2.0) / (w / 2.0);
+                a[k] = t == 4 ? static_cast<uint8_t>(r < 1 ? 255 * (1 - r) : 0)
+                              : static_cast<uint8_t>((x % 16 < 12 && y % 16 < 13) ? 255 : 0);
+            }
         d.tupdate(s.textures[t], alpha ? static_cast<const void *>(a.data()) : px.data(), nullptr);
     }
 }

@@ -587,6 +587,30 @@ TEST_F(Driver, TextureAllocation) {
     EXPECT_EQ(at(shown(), 5, 5), rgb565(0, 255, 0)); // drawn untextured
 }
 
+TEST_F(Driver, TheStereoModeNeedsA640x502Display) {
+    // The display offers no 640x502 mode: the driver says so and has no page to draw on.
+    EXPECT_EQ(d.setvideomode(VORTIK_MODE640STEREO, VORTIK_BACK, 1), 0);
+    EXPECT_EQ(d.lockwindow(), nullptr);
+    d.clearwindow();
+    d.pageflip();
+
+    const DDXMODESPEC modes[] = {{640, 480, 16, 0, 0, 0, 0, 0}, {640, 502, 16, 0, 0, 0, 0, 0}};
+    const uint32_t caps = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_FLIP;
+    const DDXCONFIG config = {modes, 2, caps, caps, 8u << 20, 32, 0};
+    ddx_configure(&config);
+    ASSERT_EQ(d.setvideomode(VORTIK_MODE640STEREO, VORTIK_BACK, 1), 1);
+    d.clip(0, 0, W, 502);
+    d.setstate(VORTIK_STATE_CLEARCOLOUR, 0xFFFF0000);
+    d.clearwindow();
+    d.pageflip();
+    const displaytest::Frame f = displaytest::lastframe();
+    EXPECT_EQ(f.width, W);
+    EXPECT_EQ(f.height, 502);
+    uint16_t last = 0;
+    d.readrect(W - 1, 501, 1, 1, &last);
+    EXPECT_EQ(last, rgb565(255, 0, 0));
+}
+
 TEST_F(Driver, TheDriverDrawsIntoTheOneDisplayOfTheProcess) {
     // The display record holds the driver's object while a video mode is set, and lets go
     // of it when the driver is closed.
