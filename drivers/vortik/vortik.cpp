@@ -132,6 +132,7 @@ int buildchain() {
     DDXSURFACEDESC got{};
     if (d->getattachedsurface(drv.front, DDXSURF_BACKBUFFER, &drv.back) != DDX_OK ||
         d->getsurfacedesc(drv.front, &got) != DDX_OK || got.format.bits != 16 ||
+        got.format.rmask != 0xF800 || got.format.gmask != 0x07E0 || got.format.bmask != 0x001F ||
         got.width != drv.width || got.height != drv.height) {
         releasesurfaces();
         return 0;

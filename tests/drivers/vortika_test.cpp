@@ -587,18 +587,33 @@ TEST_F(Driver, TextureAllocation) {
     EXPECT_EQ(at(shown(), 5, 5), rgb565(0, 255, 0)); // drawn untextured
 }
 
-TEST_F(Driver, TheStereoModeNeedsA640x502Display) {
-    // The display offers no 640x502 mode: the driver says so and has no page to draw on.
-    EXPECT_EQ(d.setvideomode(VORTIK_MODE640STEREO, VORTIK_BACK, 1), 0);
-    EXPECT_EQ(d.lockwindow(), nullptr);
-    d.clearwindow();
-    d.pageflip();
-
-    const DDXMODESPEC modes[] = {{640, 480, 16, 0, 0, 0, 0, 0}, {640, 502, 16, 0, 0, 0, 0, 0}};
+TEST_F(Driver, VideoModes) {
+    // Modes the driver does not know, and displays that do not offer the mode in 5:6:5,
+    // leave the driver without a page to draw on.
     const uint32_t caps = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_FLIP;
-    const DDXCONFIG config = {modes, 2, caps, caps, 8u << 20, 32, 0};
-    ddx_configure(&config);
-    ASSERT_EQ(d.setvideomode(VORTIK_MODE640STEREO, VORTIK_BACK, 1), 1);
+    const DDXMODESPEC rgb555[] = {{640, 480, 16, 0x7C00, 0x03E0, 0x001F, 0, 0}};
+    const DDXMODESPEC stereo[] = {{640, 480, 16, 0, 0, 0, 0, 0}, {640, 502, 16, 0, 0, 0, 0, 0}};
+    struct Case {
+        const char *what;
+        const DDXMODESPEC *modes; // null: the default list (no 640x502)
+        int count, mode, ok;
+    };
+    const Case cases[] = {
+        {"default display, mode 1", nullptr, 0, VORTIK_MODE640, 1},
+        {"default display, stereo", nullptr, 0, VORTIK_MODE640STEREO, 0},
+        {"an unknown mode", nullptr, 0, 7, 0},
+        {"a 5:5:5 display", rgb555, 1, VORTIK_MODE640, 0},
+        {"a display with 640x502", stereo, 2, VORTIK_MODE640STEREO, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DDXCONFIG config = {c.modes, c.count, caps, caps, 8u << 20, 32, 0};
+        ddx_configure(c.modes ? &config : nullptr);
+        EXPECT_EQ(d.setvideomode(c.mode, VORTIK_BACK, 1), c.ok);
+        EXPECT_EQ(d.lockwindow() != nullptr, c.ok != 0);
+        d.clearwindow(); // nothing happens without a page
+        d.pageflip();
+    }
     d.clip(0, 0, W, 502);
     d.setstate(VORTIK_STATE_CLEARCOLOUR, 0xFFFF0000);
     d.clearwindow();
