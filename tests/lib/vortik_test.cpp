@@ -257,6 +257,18 @@ TEST_F(Binding, AFatalReportWhileOpenRestoresTheDriverFirst) {
         "restore\n(.|\n)*game - SOMETHING WENT WRONG");
 }
 
+TEST_F(Binding, TheProgramsExitClosesAnOpenDriver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mock.control().echo = 1;
+            if (VORTIK_loaddriver(vortiktest::mockpath().c_str()) != 1 || VORTIK_open(0) != 1)
+                std::_Exit(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "restore\n");
+}
+
 TEST_F(Binding, TheFatalReportOfTheDriver) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EQ(VORTIK_loaddriver(vortiktest::mockpath().c_str()), 1);
