@@ -58,6 +58,7 @@ const VORTIKDISPLAY display = {
     ddx_islost,
     ddx_restore,
     ddx_flip,
+    ddx_present,
 };
 const VORTIKHOST host = {nullptr,     nullptr, nullptr, nullptr, handover,
                          displaylock, nullptr, nullptr, &display};

@@ -176,6 +176,7 @@ void show(int page, int flip) {
         if (err == DDX_OK && flip) err = d->flip(drv.front, 1);
         if (err != DDXERR_SURFACELOST || !recover()) break;
     }
+    if (!flip && d->present) d->present(0);
     lockdisplay(0);
 }
 

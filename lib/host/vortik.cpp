@@ -163,6 +163,7 @@ const VORTIKDISPLAY hostdisplay = {
     ddx_islost,
     ddx_restore,
     ddx_flip,
+    ddx_present,
 };
 
 } // namespace

@@ -125,6 +125,7 @@ struct VORTIKDISPLAY {
     int32_t (*islost)(DDXSURFACE *surface);
     int32_t (*restore)(DDXSURFACE *surface);
     int32_t (*flip)(DDXSURFACE *front, int wait);
+    void (*present)(int force); // shows what the front surface holds now
 };
 
 // The eight services the library hands to the driver (state 19), in their order, and the

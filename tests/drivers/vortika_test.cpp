@@ -475,13 +475,35 @@ TEST_F(Driver, ReadrectReadsThePageLastShown) {
     EXPECT_EQ(at(p, 5, 5), rgb565(0, 255, 0));
 }
 
+TEST_F(Driver, DrawingOnTheFrontPageShowsAtFlushwindow) {
+    clear(0xFF0000FF);
+    d.pageflip();
+    d.window(VORTIK_FRONT);
+    clear(0xFFFF0000);
+    EXPECT_EQ(displaytest::lastframe().at(5, 5) & 0xF8FCF8, 0x0000F8u);
+    d.flushwindow();
+    EXPECT_EQ(displaytest::lastframe().at(5, 5) & 0xF8FCF8, 0xF80000u);
+    EXPECT_EQ(at(shown(), 5, 5), rgb565(255, 0, 0));
+    // Pixels written through lockwindow go to the page being drawn.
+    d.window(VORTIK_BACK);
+    auto *page = static_cast<uint16_t *>(d.lockwindow());
+    ASSERT_NE(page, nullptr);
+    page[W * 7 + 3] = 0x1234;
+    d.unlockwindow(page);
+    d.pageflip();
+    EXPECT_EQ(at(shown(), 3, 7), 0x1234);
+}
+
 TEST_F(Driver, LostSurfacesAreRestored) {
     clear(0xFF0000FF);
     d.pageflip();
     ddx_loseall();
-    // The idle task brings the surfaces back with the picture they showed.
+    // The idle task brings the surfaces back with the picture they showed, and shows it.
+    const uint32_t frames = ddx_framecount();
     plat_clockadvance(2);
     systemtasks(0);
+    EXPECT_GT(ddx_framecount(), frames);
+    ddx_present(1);
     EXPECT_EQ(displaytest::lastframe().at(100, 100) & 0xF8FCF8, 0x0000F8u);
     // A flip onto lost surfaces restores them and shows the new page.
     ddx_loseall();
