@@ -194,7 +194,9 @@ using VORTIK_settexturefn = void(uint32_t handle);                      // 0: no
 using VORTIK_setvideomodefn = int(int mode, int page, int backbuffers); // 1 on success
 using VORTIK_syncfn = int(int wait); // 1: every flip has been shown (always, here)
 using VORTIK_tallocfn = uint32_t(int width, int height, int32_t format, int32_t a,
-                                 int32_t b); // a handle; 0 for a bad size or format, or no room
+                                 int32_t b); // a handle; 0 for a bad size or format, or no
+                                             // room; a and b (0, 0, or 4, 0 with format 2)
+                                             // choose nothing here
 using VORTIK_tresetfn = void();              // every texture released
 using VORTIK_tupdatefn = void(uint32_t handle, const void *pixels,
                               const uint32_t *palette); // width x height texels; palette
