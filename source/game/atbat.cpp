@@ -2,3 +2,7 @@
 #include "atbat.h"
 
 void ATBAT_ResetPitchers() {}
+
+// Filled by the pitching work.
+void ATBAT_SetPitchTiming(int) {}
+int ATBAT_ListPitchTypes(int *) { return 0; }
