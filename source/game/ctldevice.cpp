@@ -93,10 +93,11 @@ CONTROLLER_Joystick *record(int j) {
 }
 int buttoncount(const CONTROLLER_Joystick *r) { return (r->flags >> 2) & 15; }
 
-// The usable record of joystick j, null when there is none.
+// The usable record of joystick j, null when there is none. Records are by device number,
+// so a usable stick after one that was skipped is still read.
 CONTROLLER_Joystick *usablejoystick(int j) {
     CONTROLLER_Joystick *r = record(j);
-    return r && j < usable && (r->flags & 1) ? r : nullptr;
+    return r && (r->flags & 1) ? r : nullptr;
 }
 
 void enumerate() {

@@ -214,8 +214,8 @@ TEST_F(Control, SkillLevelsOfBothTeams) {
         uint32_t word;
         int human, computer;
     };
-    for (const Case &c : {Case{0x0000, 0, 3}, Case{0x0800, 2, 3}, Case{0x3C00, 3, 0},
-                          Case{0x1400, 1, 2}}) {
+    for (const Case &c :
+         {Case{0x0000, 0, 3}, Case{0x0800, 2, 3}, Case{0x3C00, 3, 0}, Case{0x1400, 1, 2}}) {
         FE_settings.setword(FE_OPTIONSWORD, c.word);
         EXPECT_EQ(CONTROL_SkillLevel(&GAME_actors[2]), c.human) << c.word;
         EXPECT_EQ(CONTROL_SkillLevel(&GAME_actors[12]), c.computer) << c.word;
@@ -229,10 +229,10 @@ TEST_F(Control, PitchesByButtonRunnerPressesAndHeldWords) {
         uint16_t held;
         int count, want;
     };
-    for (const Case &c : {Case{S, 0x40, 4, 5}, Case{S, 0x840, 4, 2}, Case{S, 0x20, 4, 8},
-                          Case{S, 0x20, 3, 13}, Case{S, 0x100, 4, 13}, Case{A, 0x8, 4, 5},
-                          Case{A, 0x5, 4, 8}, Case{A, 0x1, 4, 2}, Case{A, 0x0, 4, 13},
-                          Case{A, 0xA, 2, 5}}) {
+    for (const Case &c :
+         {Case{S, 0x40, 4, 5}, Case{S, 0x840, 4, 2}, Case{S, 0x20, 4, 8}, Case{S, 0x20, 3, 13},
+          Case{S, 0x100, 4, 13}, Case{A, 0x8, 4, 5}, Case{A, 0x5, 4, 8}, Case{A, 0x1, 4, 2},
+          Case{A, 0x0, 4, 13}, Case{A, 0xA, 2, 5}}) {
         const CONTROLLER_Slot r = record(c.cfg, 0, c.held);
         EXPECT_EQ(CONTROL_PitchFromList(&r, list, c.count), c.want) << c.cfg << " " << c.held;
     }

@@ -193,7 +193,8 @@ TEST_F(Controllers, TheGuestMapsBothMachinesControllers) {
     // The host's flags give the guest's layouts; the host keeps its own table.
     const uint32_t flags[8] = {0, 1, 1, 0, 0, 0, 0, 0};
     CONTROLLER_SetLinkActive(flags);
-    for (int n = 0; n < 8; n++) EXPECT_EQ(CONTROLLER_GetButtonLayout(n), CONTROLLER_guestLayouts[n]);
+    for (int n = 0; n < 8; n++)
+        EXPECT_EQ(CONTROLLER_GetButtonLayout(n), CONTROLLER_guestLayouts[n]);
     GAME_linkGame = 1;
     EXPECT_EQ(CONTROLLER_IsActive(1), 1);
     EXPECT_EQ(CONTROLLER_IsActive(0), 0);
