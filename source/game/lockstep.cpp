@@ -37,8 +37,9 @@ bool receive(CONTROLLER_Lockstep &ls) {
     const uint32_t current = ls.currentFrame.load(std::memory_order_acquire);
     uint32_t received = ls.framesReceived.load(std::memory_order_relaxed);
     for (;;) {
-        // The ring must keep room for a whole packet beyond the game's frame.
-        if (received + 8 - current >= uint32_t(CONTROLLER_RINGFRAMES)) break;
+        // Receiving waits for the game while the window could not take every frame the
+        // peer may have sent, so that no frame sent is ever dropped for want of room.
+        if (received + CONTROLLER_RECEIVEMARGIN - current > uint32_t(CONTROLLER_RECEIVEROOM)) break;
         uint8_t packet[CONTROLLER_TRANSFERBYTES];
         const int n = ls.link.receiveInputFrames(ls.link.context, packet, sizeof packet);
         if (ls.link.isBroken(ls.link.context)) return false;
@@ -91,7 +92,8 @@ void LOCKSTEP_Exchange(CONTROLLER_Lockstep &ls) {
     const uint32_t sent = ls.framesSent.load(std::memory_order_relaxed);
     const uint32_t received = ls.framesReceived.load(std::memory_order_relaxed);
     uint32_t pending = ls.pending.load(std::memory_order_relaxed);
-    if (sent - received < uint32_t(CONTROLLER_MAXAHEAD) && pending < CONTROLLER_MAXPENDING) {
+    // Signed: the peer may be ahead of this machine.
+    if (int32_t(sent - received) < CONTROLLER_MAXAHEAD && pending < CONTROLLER_MAXPENDING) {
         CONTROLLER_Frame &f = ls.local[(sent + pending) & (CONTROLLER_RINGFRAMES - 1)];
         f.number = sent + pending;
         for (int k = 0; k < 2; k++)

@@ -31,6 +31,9 @@ enum : int {
     CONTROLLER_MAXAHEAD = 4,      // frames built beyond those received from the peer
     CONTROLLER_MAXPENDING = 4,    // frames built and not yet taken by the link
     CONTROLLER_RECEIVEROOM = 248, // frames received beyond the game's current frame
+    // Room kept for frames the peer may already have sent: it builds at most 6 beyond the
+    // frames it received, and those are at most 7 beyond the frames this machine received.
+    CONTROLLER_RECEIVEMARGIN = 16,
     CONTROLLER_TRANSFERBYTES = 64,
     CONTROLLER_NOFRAMEWORD = 0x0080, // the word read for a frame not held
 };
