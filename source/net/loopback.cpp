@@ -3,7 +3,6 @@
 // either endpoint is next called.
 #include "loopback.h"
 
-#include "link.h"
 #include "systask.h"
 #include "timer.h"
 
