@@ -38,6 +38,8 @@ enum : int {
     FE_GAMECOUNTER = 65, // steps 0..4 after each game
     FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
     FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
+    FE_CONTROLPRESET = 104, // the options preset 0..3, 4 the user's own word
+    FE_CUSTOMOPTIONS = 108, // 32-bit: the user's own options word
 };
 
 extern FE_Settings FE_settings;

@@ -20,3 +20,7 @@ void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amoun
         ATBAT_energyFraction = 0;
     }
 }
+
+// Filled by the pitching work.
+void ATBAT_SetPitchTiming(int) {}
+int ATBAT_ListPitchTypes(int *) { return 0; }

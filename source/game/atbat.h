@@ -17,3 +17,8 @@ extern uint32_t ATBAT_pitcherFlags[2][18];
 // Takes amount (16.16) off the pitcher's energy and the running fraction; both become 0
 // when the amount is as large as what is left.
 void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amount);
+
+// Filled by the pitching work: the pitch clock's deadlines (mode 1 a new pitch or a
+// controller taken or released, 0 a runner's lead step) and the pitcher's pitch list.
+void ATBAT_SetPitchTiming(int mode);
+int ATBAT_ListPitchTypes(int *list); // up to 4 types; the count
