@@ -2,3 +2,6 @@
 #include "atbat.h"
 
 void ATBAT_ResetPitchers() {}
+
+// Filled by the pitch work; lists no kinds until then.
+int ATBAT_ListPitchTypes(int *) { return 0; }

@@ -2,3 +2,7 @@
 #pragma once
 
 void ATBAT_ResetPitchers(); // the per-game reset of the pitchers
+
+// The current pitcher's pitch kinds (at most 4, kinds 0..8) into kinds; answers their
+// count. The pitch work fills it; until then it lists none.
+int ATBAT_ListPitchTypes(int *kinds);
