@@ -5,3 +5,4 @@ void ATBAT_ResetPitchers() {}
 
 // Filled by the pitch work; lists no kinds until then.
 int ATBAT_ListPitchTypes(int *) { return 0; }
+void ATBAT_SetPitchTiming(int) {}

@@ -38,3 +38,6 @@ void CONTROLLER_StartLockstep() {}
 void CONTROLLER_SyncGameTicks() {}
 void CONTROLLER_StopLockstep() {}
 int CONTROLLER_LinkBarrier(int) { return 1; }
+
+// Filled by the controls work; no code is held until then.
+int CONTROL_Test(int, int) { return 0; }

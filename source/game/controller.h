@@ -27,3 +27,7 @@ void CONTROLLER_StartLockstep();
 void CONTROLLER_SyncGameTicks();
 void CONTROLLER_StopLockstep();
 int CONTROLLER_LinkBarrier(int final);
+
+// 1 while the control code is held on the controller slot. The controls work fills it;
+// until then no code is held.
+int CONTROL_Test(int controller, int code);

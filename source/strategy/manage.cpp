@@ -263,8 +263,14 @@ int MANAGE_MovePlayer(int side, int position, int slot) {
     a.teamBits = (a.teamBits & ~(GAME_TB_SLOT | GAME_TB_SIDE)) | uint32_t(slot) |
                  (side ? uint32_t(GAME_TB_SIDE) : 0u);
     a.ratings = side * GAME_ROSTERSLOTS + slot;
-    if (position == 1 && ispitcher(side, slot))
+    if (position == 1 && ispitcher(side, slot)) {
+        // He takes the mound: the last pitcher to enter, and bits 5 and 6 of byte 14 of
+        // his pitcher record cleared.
         GAME_state[STATS_GS_CURRENTPITCHER + side] = uint8_t(slot);
+        const int index = GAME_state[STATS_GS_PITCHERINDEX + 25 * side + slot];
+        if (index < GAME_PITCHERSLOTS)
+            GAME_block.gamePitchers[size_t(side)][size_t(index)].v[3] &= ~(0x60u << 16);
+    }
     if (FE_gameInProgress) STATS_MarkAppeared(GAME_ActorBits(&a));
     return 1;
 }

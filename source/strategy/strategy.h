@@ -222,6 +222,17 @@ void MANAGE_CpuReliefChoice();
 void MANAGE_CpuPinchHitter();
 void MANAGE_CpuSubstitutions();
 
+// The pad shortcuts: the menus' owner bytes (a controller slot, 8 closed), the two inputs
+// the pitch state calls each tick and the hide before the pitch. The code test is the
+// controls' (tests may script it).
+enum : int { MANAGE_GS_OFFENSEMENU = 240, MANAGE_GS_DEFENSEMENU = 241 };
+extern int (*MANAGE_controlTest)(int controller, int code);
+void MANAGE_OffenseMenuInput();
+void MANAGE_DefenseMenuInput();
+void MANAGE_HideStrategyOverlays();
+// Exchanges the players at two fielding positions of a side.
+void MANAGE_SwapSlots(int side, int a, int b);
+
 // 1 when a human controller plays the side.
 int MANAGE_SideIsHuman(int side);
 

@@ -6,9 +6,11 @@
 #include "fielddraw.h"
 #include "fixmath.h"
 #include "hud.h"
+#include "controller.h"
 #include "stats.h"
 
 #include <cmath>
+#include <set>
 
 using strategytest::draws;
 using strategytest::StrategyFixture;
@@ -236,6 +238,124 @@ TEST_F(Manage, AnInjuredFielderMakesWayForTheFittestBenchPlayer) {
     draws = {3275};
     MANAGE_CpuSubstitutions();
     EXPECT_NE(GAME_actors[2].teamBits & GAME_TB_SLOT, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The codes held on each controller slot, for the pad shortcuts.
+std::set<std::pair<int, int>> heldcodes;
+int scriptedtest(int controller, int code) { return heldcodes.count({controller, code}) ? 1 : 0; }
+
+class PadShortcuts : public Manage {
+  protected:
+    void SetUp() override {
+        Manage::SetUp();
+        MANAGE_controlTest = scriptedtest;
+        heldcodes.clear();
+        GAME_state[GAME_CONTROLLERSIDES + 2] = 1; // slot 2 bats (side 1)
+        GAME_state[GAME_CONTROLLERSIDES + 5] = 0; // slot 5 fields
+        MANAGE_HideStrategyOverlays();
+        MANAGE_BuildAlignmentSpots();
+    }
+    void TearDown() override { MANAGE_controlTest = CONTROL_Test; }
+    static void hold(int slot, std::initializer_list<int> codes) {
+        heldcodes.clear();
+        for (int c : codes) heldcodes.insert({slot, c});
+    }
+};
+
+TEST_F(PadShortcuts, OffenceMenuOpensForTheBattingSideAndSetsCalls) {
+    hold(5, {3, 4}); // a fielding slot cannot open it
+    MANAGE_OffenseMenuInput();
+    EXPECT_EQ(GAME_state[MANAGE_GS_OFFENSEMENU], 8);
+    struct Case {
+        int code, call;
+    };
+    for (const Case c : {Case{4, 1}, Case{5, 0}, Case{6, 2}, Case{7, 3}, Case{8, 9}, Case{9, 10},
+                         Case{14, 4}, Case{15, 5}, Case{16, 7}, Case{18, 8}, Case{19, 8}}) {
+        hold(2, {3, c.code});
+        MANAGE_OffenseMenuInput();
+        EXPECT_EQ(GAME_state[MANAGE_GS_OFFENSEMENU], 2);
+        EXPECT_EQ(STRATEGY_state.STRATEGY_offense, c.call) << c.code;
+    }
+    // The sacrifice bunt only with a runner on.
+    hold(2, {3, 17});
+    MANAGE_OffenseMenuInput();
+    EXPECT_EQ(STRATEGY_state.STRATEGY_offense, 8);
+    bases(4);
+    MANAGE_OffenseMenuInput();
+    EXPECT_EQ(STRATEGY_state.STRATEGY_offense, 6);
+    hold(2, {3, 21});
+    MANAGE_OffenseMenuInput();
+    EXPECT_EQ(STRATEGY_state.leadOff[2], 2);
+    EXPECT_EQ(STRATEGY_state.baseRunning[3], 2);
+    // Releasing code 3 closes the menu.
+    hold(2, {});
+    MANAGE_OffenseMenuInput();
+    EXPECT_EQ(GAME_state[MANAGE_GS_OFFENSEMENU], 8);
+}
+
+TEST_F(PadShortcuts, DoubleStealOnlyWithExactlyTwoOn) {
+    struct Case {
+        int pattern;
+        bool goes;
+    };
+    for (const Case c : {Case{3, true}, Case{5, true}, Case{7, false}, Case{1, false}}) {
+        for (GAME_Actor &a : GAME_actors) a.playFlags = 0;
+        bases(c.pattern);
+        hold(2, {3, 13});
+        MANAGE_OffenseMenuInput();
+        int going = 0;
+        for (int base = 1; base <= 3; base++)
+            if (GAME_block.runners[base] >= 0)
+                going += (GAME_actors[GAME_block.runners[base]].playFlags & STRATEGY_GOFLAG) != 0;
+        EXPECT_EQ(going, c.goes ? 2 : 0) << c.pattern;
+    }
+}
+
+TEST_F(PadShortcuts, DefenceMenuMovesPresetsAndSetsPitchModes) {
+    GAME_state[STRATEGY_GS_OUTFIELDPRESET] = 0;
+    hold(5, {22, 23}); // one step deeper
+    MANAGE_DefenseMenuInput();
+    EXPECT_EQ(GAME_state[MANAGE_GS_DEFENSEMENU], 5);
+    EXPECT_EQ(GAME_state[STRATEGY_GS_OUTFIELDPRESET], 2);
+    hold(5, {22, 35});
+    MANAGE_DefenseMenuInput();
+    EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 10);
+    hold(5, {22, 28});
+    MANAGE_DefenseMenuInput();
+    EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 12);
+    for (auto [code, mode] :
+         {std::pair{36, 1}, std::pair{40, 6}, std::pair{42, 5}, std::pair{43, 8}}) {
+        hold(5, {22, code});
+        MANAGE_DefenseMenuInput();
+        EXPECT_EQ(STRATEGY_state.pitchMode, mode) << code;
+    }
+    // Manager mode takes the pad shortcuts away.
+    EMANAGER_standIn.managerOn = 1;
+    hold(5, {22, 41});
+    MANAGE_DefenseMenuInput();
+    EXPECT_EQ(STRATEGY_state.pitchMode, 8);
+    EMANAGER_standIn.managerOn = 0;
+    MANAGE_HideStrategyOverlays();
+    EXPECT_EQ(GAME_state[MANAGE_GS_DEFENSEMENU], 8);
+}
+
+TEST_F(Manage, SwappingFieldersKeepsIdentityAndSwapsTheBattingOrder) {
+    for (int i = 0; i < 9; i++) GAME_block.battingOrder[0][i] = uint8_t((i + 3) % 9);
+    GAME_actors[4].controller = 6;
+    GAME_actors[4].position[0] = 111;
+    MANAGE_SwapSlots(0, 4, 6);
+    EXPECT_EQ(GAME_actors[4].teamBits & GAME_TB_SLOT, 6u);
+    EXPECT_EQ(GAME_actors[6].teamBits & GAME_TB_SLOT, 4u);
+    EXPECT_EQ(GAME_actors[4].fieldingSlot, 4);
+    EXPECT_EQ(GAME_actors[4].controller, 6);
+    EXPECT_EQ(GAME_actors[6].position[0], 111);
+    EXPECT_EQ(GAME_actors[4].ratings, 6);
+    EXPECT_EQ(GAME_block.battingOrder[0][1], 6); // was position 4
+    EXPECT_EQ(GAME_block.battingOrder[0][3], 4); // was position 6
 }
 
 } // namespace
