@@ -153,6 +153,7 @@ void MANAGE_BuildAlignmentSpots() {
 void MANAGE_SetInfieldAlignment(int n) {
     if (n == -1) n = GAME_state[STRATEGY_GS_INFIELDPRESET];
     if (n < 0 || n > 21) return;
+    if (n == 21) n = 20; // the current index names the custom preset; the half picks its spots
     GAME_state[STRATEGY_GS_INFIELDPRESET] = uint8_t(n);
     if (n == 20 && battingside() == 0) n = 21;
     for (int i = 0; i < 4; i++)
@@ -162,6 +163,7 @@ void MANAGE_SetInfieldAlignment(int n) {
 void MANAGE_SetOutfieldAlignment(int n, int, int store) {
     if (n == -1) n = GAME_state[STRATEGY_GS_OUTFIELDPRESET];
     if (n < 0 || n > 18) return;
+    if (n == 18) n = 17;
     if (store) GAME_state[STRATEGY_GS_OUTFIELDPRESET] = uint8_t(n);
     if (n == 17 && battingside() == 0) n = 18;
     for (int i = 0; i < 3; i++) MANAGE_fielderSpots[6 + i] = MANAGE_outfieldPresets[n][i];

@@ -90,6 +90,12 @@ TEST_F(Manage, CustomPresetsBelongToTheHalfThatBats) {
     EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 0);
     MANAGE_SetInfieldAlignment(12);
     EXPECT_EQ(MANAGE_fielderSpots[4].x, -2288);
+    // The second custom presets are never made current: the index stays inside the tables.
+    MANAGE_SetInfieldAlignment(21);
+    MANAGE_SetOutfieldAlignment(18, 1, 1);
+    EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 20);
+    EXPECT_EQ(GAME_state[STRATEGY_GS_OUTFIELDPRESET], 17);
+    EXPECT_EQ(MANAGE_fielderSpots[7].x, -3000); // side 0 bats: preset 18's spots
 }
 
 TEST_F(Manage, PresetNavigation) {
