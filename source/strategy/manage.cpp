@@ -8,11 +8,14 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hud.h"
+#include "hudscale.h"
 #include "playerdb.h"
 #include "stats.h"
 #include "statslive.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 namespace {
 
@@ -274,6 +277,16 @@ int MANAGE_MovePlayer(int side, int position, int slot) {
             GAME_block.gamePitchers[size_t(side)][size_t(index)].v[3] &= ~(0x60u << 16);
     }
     if (FE_gameInProgress) STATS_MarkAppeared(GAME_ActorBits(&a));
+    // The current batter's line of this game in his caption text.
+    if (GAME_ActorIndex(&a) == GAME_block.batter) {
+        char *line = GAME_state.text(GAME_GAMELINE);
+        std::memset(line, 0, GAME_GAMELINEBYTES);
+        const int width = int((int64_t{260} * HUD_scaleX + 32768) / 65536) - 50;
+        const std::span<char> text(line, GAME_GAMELINEBYTES);
+        if (STATS_FormatGameLine(side, slot, text, GAME_GAMELINEBYTES, width, 0) > 12)
+            STATS_FormatGameLine(side, slot, text, GAME_GAMELINEBYTES, width, 1);
+        line[GAME_GAMELINEBYTES - 1] = 0;
+    }
     return 1;
 }
 

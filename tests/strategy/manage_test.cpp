@@ -157,6 +157,11 @@ TEST_F(Manage, MovingAPlayer) {
     EXPECT_EQ(GAME_actors[4].teamBits & GAME_TB_SLOT, 12u);
     EXPECT_EQ(GAME_actors[4].ratings, 12);
     EXPECT_EQ(MANAGE_MovePlayer(1, 10, 3), 0); // out of range
+    // Moving the batter rebuilds his line of this game in the caption text.
+    std::memset(GAME_state.text(GAME_GAMELINE), 'x', GAME_GAMELINEBYTES);
+    EXPECT_EQ(MANAGE_MovePlayer(1, 3, 12), 1);
+    EXPECT_NE(GAME_state.text(GAME_GAMELINE)[0], 'x');
+    EXPECT_EQ(GAME_state.text(GAME_GAMELINE)[GAME_GAMELINEBYTES - 1], 0);
     // A computer side shows a notice, a human side does not.
     EXPECT_EQ(MANAGE_MovePlayerWithNotice(0, 5, 13), 1);
     EXPECT_EQ(queued(0), 1);
