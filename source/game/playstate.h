@@ -57,3 +57,6 @@ void GAME_StateGameOverWait();
 void GAME_StateCelebration();
 void GAME_StateFinish();
 void GAME_StateManagerWait();
+
+// The computer's pitch-out and intentional walk for a side no human fields.
+void GAME_CpuDefenseCall();

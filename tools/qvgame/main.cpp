@@ -33,6 +33,7 @@
 #include "mem.h"
 #include "playerdb.h"
 #include "stadinfo.h"
+#include "strategy.h"
 #include "thread.h"
 #include "timer.h"
 
@@ -144,6 +145,20 @@ void linescore(std::vector<int> runs[2]) {
         }
         at += 1 + extra;
     }
+}
+
+// The computer manager's calls of one game: what its journal counted since before.
+void printmanager(const STRATEGY_Journal &before) {
+    const STRATEGY_Journal &j = STRATEGY_journal;
+    std::printf("Computer manager: %d swings called, %d takes, %d power, %d contact, %d bunts, "
+                "%d hit-and-runs, %d sacrifice flies, %d steals, %d walks, %d pitch-outs, "
+                "%d hooks, %d pinch hitters, %d replacements\n",
+                j.swings - before.swings, j.takes - before.takes,
+                j.powerSwings - before.powerSwings, j.contactSwings - before.contactSwings,
+                j.bunts - before.bunts, j.hitAndRuns - before.hitAndRuns,
+                j.sacFlies - before.sacFlies, j.steals - before.steals, j.walks - before.walks,
+                j.pitchOuts - before.pitchOuts, j.hooks - before.hooks,
+                j.pinchHitters - before.pinchHitters, j.substitutions - before.substitutions);
 }
 
 void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int innings, int ticks,
@@ -417,12 +432,14 @@ int main(int argc, char **argv) {
         FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;
+        const STRATEGY_Journal manager = STRATEGY_journal;
         GAME_SetUpGame(0);
         int ticks = 0;
         while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
             ticks += GAME_RunFrame();
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
+        printmanager(manager);
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
