@@ -12,15 +12,12 @@
 
 #include <utility>
 
-namespace {
-// The strategy menus test their codes as general button conditions of a controller slot.
-int slottest(int controller, int code) {
+int MANAGE_SlotControlTest(int controller, int code) {
     if (controller < 0 || controller >= GAME_CONTROLLERS) return 0;
     return CONTROL_Test(&CONTROLLER_slots[controller], CONTROL_GENERAL, code);
 }
-} // namespace
 
-int (*MANAGE_controlTest)(int controller, int code) = slottest;
+int (*MANAGE_controlTest)(int controller, int code) = MANAGE_SlotControlTest;
 
 namespace {
 

@@ -227,6 +227,8 @@ void MANAGE_CpuSubstitutions();
 // controls' (tests may script it).
 enum : int { MANAGE_GS_OFFENSEMENU = 240, MANAGE_GS_DEFENSEMENU = 241 };
 extern int (*MANAGE_controlTest)(int controller, int code);
+// The default test: the code as a general button condition of controller slot n.
+int MANAGE_SlotControlTest(int controller, int code);
 void MANAGE_OffenseMenuInput();
 void MANAGE_DefenseMenuInput();
 void MANAGE_HideStrategyOverlays();

@@ -270,7 +270,7 @@ class PadShortcuts : public Manage {
         MANAGE_HideStrategyOverlays();
         MANAGE_BuildAlignmentSpots();
     }
-    void TearDown() override { MANAGE_controlTest = CONTROL_Test; }
+    void TearDown() override { MANAGE_controlTest = MANAGE_SlotControlTest; }
     static void hold(int slot, std::initializer_list<int> codes) {
         heldcodes.clear();
         for (int c : codes) heldcodes.insert({slot, c});
