@@ -22,21 +22,40 @@ static_assert(sizeof(FE_Settings) == 7552);
 
 // Byte offsets of the fields the shell uses.
 enum : int {
-    FE_LEAGUEMODE = 0,   // 0 single games, 1 season, 2 playoffs, 3 series
-    FE_INNINGS = 1,      // a game has 2 x choice + 1 innings
-    FE_INJURIES = 2,     // the injuries option
-    FE_VIEWSIDE1 = 4,    // the camera view chosen by side 1
-    FE_VIEWSIDE0 = 5,    // and by side 0
-    FE_OPTIONSWORD = 32, // 32-bit options word; bits 6-8 the game speed
-    FE_DHRULE = 43,      // designated-hitter rule, 1 on
-    FE_GAMEMODE = 49,    // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
-    FE_SKY = 56,         // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
-    FE_GAMECOUNTER = 65, // steps 0..4 after each game
-    FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
-    FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
+    FE_LEAGUEMODE = 0,    // 0 single games, 1 season, 2 playoffs, 3 series
+    FE_INNINGS = 1,       // a game has 2 x choice + 1 innings
+    FE_INJURIES = 2,      // the injuries option
+    FE_VIEWSIDE1 = 4,     // the camera view chosen by side 1
+    FE_VIEWSIDE0 = 5,     // and by side 0
+    FE_OPTIONSWORD = 32,  // 32-bit options word; bits 6-8 the game speed
+    FE_DHRULE = 43,       // designated-hitter rule, 1 on
+    FE_GAMEMODE = 49,     // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
+    FE_SKY = 56,          // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
+    FE_GAMECOUNTER = 65,  // steps 0..4 after each game
+    FE_SEEDWORDS = 72,    // six 32-bit seed words of the game's random numbers
+    FE_DERBYDONE = 100,   // 1 after a Home Run Derby that was not quit
+    FE_INNINGSKEPT = 104, // the innings choice kept while the screens run
+    FE_SETUPTEAM0 = 105,  // the team of side 0 (home) chosen for the next game
+    FE_SETUPTEAM1 = 106,  // and of side 1 (visitors)
+    FE_SEASONPHASE = 107, // the season's phase
+    FE_INGAME = 108,      // 1 while a game runs: front-end drawing goes to the game's zones
+};
+
+// Every named field with its width in bytes, for the check that none overlaps another.
+struct FE_SettingsField {
+    int offset, width;
+};
+inline constexpr FE_SettingsField FE_settingsFields[] = {
+    {FE_LEAGUEMODE, 1},  {FE_INNINGS, 1},     {FE_INJURIES, 1},   {FE_VIEWSIDE1, 1},
+    {FE_VIEWSIDE0, 1},   {FE_OPTIONSWORD, 4}, {FE_DHRULE, 1},     {FE_GAMEMODE, 1},
+    {FE_SKY, 1},         {FE_GAMECOUNTER, 1}, {FE_SEEDWORDS, 24}, {FE_DERBYDONE, 1},
+    {FE_INNINGSKEPT, 1}, {FE_SETUPTEAM0, 1},  {FE_SETUPTEAM1, 1}, {FE_SEASONPHASE, 1},
+    {FE_INGAME, 1},
 };
 
 extern FE_Settings FE_settings;
+// 1 while a game runs (the in-game flag of the settings).
+inline int FE_InGame() { return FE_settings.bytes[FE_INGAME] != 0; }
 extern uint8_t FE_gameInProgress;  // a game is under way
 extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
 extern uint8_t FE_linkOption;      // the next game is a link game

@@ -4,6 +4,7 @@
 #include "controller.h"
 
 #include "gameblock.h"
+#include "keyboard.h"
 
 #include <array>
 #include <cstdint>
@@ -38,3 +39,16 @@ void CONTROLLER_StartLockstep() {}
 void CONTROLLER_SyncGameTicks() {}
 void CONTROLLER_StopLockstep() {}
 int CONTROLLER_LinkBarrier(int) { return 1; }
+
+// Until the controllers' work lands: the keyboard through the menu key table on slot 0.
+int CONTROLLER_ReadDevice(int controller, int) {
+    if (controller != 0) return 0;
+    static constexpr struct {
+        int scan, bits;
+    } table[] = {{0x1C, 0x80}, {0x01, 0x100}, {0x48, 0x1},   {0x50, 0x2},    {0x4B, 0x8},
+                 {0x4D, 0x4},  {0x1D, 0x800}, {0x2A, 0x800}, {0x36, 0x800},  {0x38, 0x20},
+                 {0x0F, 0x10}, {0x02, 0x200}, {0x03, 0x400}, {0x04, 0x1000}, {0x05, 0x2000}};
+    for (const auto &k : table)
+        if (keyheld(k.scan)) return k.bits;
+    return 0;
+}

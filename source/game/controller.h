@@ -27,3 +27,8 @@ void CONTROLLER_StartLockstep();
 void CONTROLLER_SyncGameTicks();
 void CONTROLLER_StopLockstep();
 int CONTROLLER_LinkBarrier(int final);
+
+// The button word of a controller slot (flags 0); in menus the keyboard reads through the
+// menu key table. (The controllers' work fills it; until then slot 0 reads the keyboard
+// and the other slots read nothing.)
+int CONTROLLER_ReadDevice(int controller, int flags);
