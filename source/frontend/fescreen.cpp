@@ -41,6 +41,7 @@ FE_SharedBank FE_sharedBanks[FE_SHAREDBANKS] = {
 };
 int32_t FE_firstFrame = 0;
 void *FE_archive = nullptr;
+void (*FE_frameHook)() = nullptr;
 
 namespace {
 
@@ -48,6 +49,10 @@ debugchannel screenchannel = {0};
 const void *archiveData = nullptr; // the archive the lookups read (ours or the caller's)
 int32_t archiveSize = 0;
 int64_t frameDue = -1; // the tick (16.16) before which the next frame may not start
+
+// A display to draw on: without one (the layout tool's tests, headless input tests) the
+// frame runs its bookkeeping only.
+bool displayUp() { return backpage.id == WINDOW_TAG && backpage.width > 0; }
 
 const FE_BankSlot *bankSlot(int slot) {
     slot &= ~0x4000;
@@ -329,11 +334,11 @@ void FE_BeginScreen() {
     FE_BindNodeFonts(FE_root, 0);
     FE_BuildDrawList(FE_root);
     FE_FocusFirst(FE_root);
-    if (R3D_renderer == 0 && screenwidth > 0 && !FE_InGame()) {
+    if (R3D_renderer == 0 && displayUp() && !FE_InGame()) {
         if (displaypage.bitmap) fillvideowindow(&displaypage, 0, 0, screenwidth, screenheight, 0);
         if (backpage.bitmap) fillvideowindow(&backpage, 0, 0, screenwidth, screenheight, 0);
     }
-    if (screenwidth > 0 || FE_InGame()) FE_ZoneStart(FE_DrawPass, FE_ZONES);
+    if (displayUp() || FE_InGame()) FE_ZoneStart(FE_DrawPass, FE_ZONES);
     FE_MarkAllDirty();
     FE_firstFrame = 1;
     FE_SetUpSlideIns();
@@ -361,20 +366,21 @@ void pace() {
 } // namespace
 
 void FE_FrameBody() {
-    if (screenwidth > 0 && !FE_InGame()) backwindow();
-    if (FE_pointerShape && screenwidth > 0) {
+    if (displayUp() && !FE_InGame()) backwindow();
+    if (FE_pointerShape && displayUp()) {
         const auto *p = static_cast<const SHAPEHEADER *>(FE_pointerShape);
         const int x = FE_menuInput.mouseX + p->xcentre, y = FE_menuInput.mouseY + p->ycentre;
         putshape(p, x, y);
         FE_AddDirtyRect(x - 1, y - 1, p->width + 1, p->height + 1);
     }
     FE_InvalidateMarkedNodes();
-    if (screenwidth > 0 || FE_InGame()) FE_ZoneFlip();
+    if (displayUp() || FE_InGame()) FE_ZoneFlip();
     if (FE_pressedNode) {
         FE_pressedNode->pressed = 0;
         FE_pressedNode = nullptr;
     }
     pace();
+    if (FE_frameHook) FE_frameHook();
 }
 
 void FE_Frame() {
@@ -382,7 +388,7 @@ void FE_Frame() {
     FE_BuildDrawList(FE_root);
     if (FE_firstFrame) {
         FE_firstFrame = 0;
-        if (screenwidth > 0 && !FE_InGame()) FE_OpeningFade();
+        if (displayUp() && !FE_InGame()) FE_OpeningFade();
         FE_RunSlideIns();
         FE_BuildDrawList(FE_root);
     }
@@ -391,9 +397,9 @@ void FE_Frame() {
 
 void FE_EndScreen() {
     FE_BuildDrawList(FE_root);
-    if (screenwidth > 0 && !FE_InGame()) backwindow();
+    if (displayUp() && !FE_InGame()) backwindow();
     FE_InvalidateMarkedNodes();
-    if (screenwidth > 0 || FE_InGame()) FE_ZoneFlip();
+    if (displayUp() || FE_InGame()) FE_ZoneFlip();
     FE_ClearMenuCode(&FE_menuInput);
     FE_ResetMenuTiming(&FE_menuInput);
     FE_ZoneFree();

@@ -61,5 +61,9 @@ void FE_BindNodeFonts(FELAYOUTSTRUCT *root, int firstSlot);
 // The picture file of that name and extension: the archive's entry, else a shared bank.
 const void *FE_LookupPictureFile(const char *name, const char *extension, int32_t *size);
 
+// Called at the end of every frame when set: the scripted-input harness and tests feed
+// their input from it.
+extern void (*FE_frameHook)();
+
 // Frame pacing: at most this many frames a second when the flip does not wait.
 constexpr int FE_FRAMERATE = 60;

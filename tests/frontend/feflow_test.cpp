@@ -30,7 +30,8 @@ class Flows : public ::testing::Test {
         FE_settings = {};
         visited.clear();
         LEAGUE_recordJournal = {};
-        for (int i = 2; i <= FE_SCREENCOUNT; i++) FE_screenTable[i] = (i == 5 || i == 7) ? nullptr : advance;
+        for (int i = 2; i <= FE_SCREENCOUNT; i++)
+            FE_screenTable[i] = (i == 5 || i == 7) ? nullptr : advance;
         FE_screenLoop = {};
     }
     void TearDown() override {
@@ -141,7 +142,7 @@ TEST_F(Flows, AfterGameStep) {
     const struct {
         int league, game, seasonAnswer, result;
         bool clears;
-    } cases[] = {{1, 1, 0, 0, false}, {1, 1, 1, 5, true}, {1, 1, 2, 5, true},
+    } cases[] = {{1, 1, 0, 0, false}, {1, 1, 1, 5, true},  {1, 1, 2, 5, true},
                  {1, 1, 3, 3, false}, {1, 1, 4, 4, false}, {2, 2, 0, 0, false},
                  {3, 3, 0, 0, false}, {0, 5, 0, 0, false}, {0, 0, 0, 0, false}};
     for (const auto &c : cases) {
@@ -210,11 +211,12 @@ TEST_F(Flows, ModeTitleFrames) {
     // The title's frame by flow list (and game mode for list 17); -1 leaves it alone.
     const struct {
         int list, game, frame;
-    } cases[] = {{1, 0, 0},  {2, 0, 0},  {20, 0, 1}, {23, 0, 12}, {24, 0, 12}, {13, 0, 6}, {14, 0, 6},
-                 {17, 2, 6}, {15, 0, 7}, {16, 0, 7}, {17, 1, 7},  {18, 0, 2},  {19, 0, 2}, {3, 0, -1},
-                 {17, 0, -1}};
+    } cases[] = {{1, 0, 0},  {2, 0, 0},  {20, 0, 1}, {23, 0, 12}, {24, 0, 12},
+                 {13, 0, 6}, {14, 0, 6}, {17, 2, 6}, {15, 0, 7},  {16, 0, 7},
+                 {17, 1, 7}, {18, 0, 2}, {19, 0, 2}, {3, 0, -1},  {17, 0, -1}};
     // A picture list stands in for the title: its frame is the node's value.
-    static char text[] = "Screen:S,0,0,0,640,480,0\r\n ShapeList:TITLE,9,0,0,10,10,-1,20,0\r\nEND\r\n";
+    static char text[] =
+        "Screen:S,0,0,0,640,480,0\r\n ShapeList:TITLE,9,0,0,10,10,-1,20,0\r\nEND\r\n";
     FELAYOUTSTRUCT *root = nullptr;
     ASSERT_EQ(FE_ParseLayout(text, int32_t(sizeof text - 1), &root), 1);
     FE_root = root;
