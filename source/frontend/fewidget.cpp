@@ -7,6 +7,7 @@
 #include "fegrid.h"
 #include "fepointer.h"
 #include "fescreen.h"
+#include "platwindow.h"
 #include "shape.h"
 #include "timer.h"
 
@@ -137,7 +138,18 @@ void FE_MoveNode(FELAYOUTSTRUCT *node, int dx, int dy) {
         });
 }
 
-void FE_SetPointerShape(const void *picture) { FE_pointerShape = picture; }
+void FE_SetPointerShape(const void *picture) {
+    // The system cursor stays hidden while the front end draws its own pointer.
+    static bool hidden = false;
+    if (picture && !hidden) {
+        plat_showcursor(0);
+        hidden = true;
+    } else if (!picture && hidden) {
+        plat_showcursor(1);
+        hidden = false;
+    }
+    FE_pointerShape = picture;
+}
 
 int FE_GetNodeValue(const char *name) {
     const FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);

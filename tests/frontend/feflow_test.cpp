@@ -245,3 +245,17 @@ TEST_F(FlowsDeath, BadIndexOrNoChoiceEndsTheProgram) {
 }
 
 } // namespace
+
+TEST(Settings, NamedFieldsDoNotOverlap) {
+    std::vector<int> owner(sizeof(FE_Settings), -1);
+    int i = 0;
+    for (const FE_SettingsField &f : FE_settingsFields) {
+        ASSERT_GE(f.offset, 0);
+        ASSERT_LE(f.offset + f.width, int(sizeof(FE_Settings)));
+        for (int b = f.offset; b < f.offset + f.width; b++) {
+            EXPECT_EQ(owner[size_t(b)], -1) << "byte " << b << " of field " << i;
+            owner[size_t(b)] = i;
+        }
+        i++;
+    }
+}
