@@ -48,9 +48,9 @@ int keyScan(const std::string &name) {
     static const struct {
         const char *name;
         int scan;
-    } named[] = {{"ENTER", 0x1C}, {"ESCAPE", 0x01}, {"TAB", 0x0F},       {"UP", 0x48},
-                 {"DOWN", 0x50},  {"LEFT", 0x4B},   {"RIGHT", 0x4D},     {"SPACE", 0x39},
-                 {"BACKSPACE", 0x0E}};
+    } named[] = {{"ENTER", 0x1C}, {"ESCAPE", 0x01}, {"TAB", 0x0F},
+                 {"UP", 0x48},    {"DOWN", 0x50},   {"LEFT", 0x4B},
+                 {"RIGHT", 0x4D}, {"SPACE", 0x39},  {"BACKSPACE", 0x0E}};
     for (const auto &k : named)
         if (name == k.name) return k.scan;
     if (name.size() != 1) return -1;
@@ -108,7 +108,8 @@ bool number(const std::string &t, int &v) {
 
 } // namespace
 
-bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps, std::string &error) {
+bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps,
+                     std::string &error) {
     steps.clear();
     std::istringstream in(text);
     std::string raw;
@@ -167,7 +168,8 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             if (s.what == "screen") {
                 if (!(words >> w1) || !number(w1, s.a)) return bad("expect screen N");
             } else if (s.what == "value" || s.what == "frame") {
-                if (!(words >> s.arg >> w1) || !number(w1, s.a)) return bad("expect value|frame NODE N");
+                if (!(words >> s.arg >> w1) || !number(w1, s.a))
+                    return bad("expect value|frame NODE N");
             } else if (s.what == "text") {
                 if (!(words >> s.arg)) return bad("expect text NODE TEXT");
                 std::getline(words, w1);
@@ -237,7 +239,8 @@ void FEHARNESS_Frame() {
                 mouse(s.mouseX, s.mouseY, 1);
             } else if (step.verb == "drag" && phase >= 2 && phase < 6) {
                 const int k = phase - 1; // four moves to the target
-                mouse(s.startX + (step.a - s.startX) * k / 4, s.startY + (step.b - s.startY) * k / 4, 1);
+                mouse(s.startX + (step.a - s.startX) * k / 4,
+                      s.startY + (step.b - s.startY) * k / 4, 1);
             } else if (phase >= (step.verb == "drag" ? 6 : 3)) {
                 mouse(s.mouseX, s.mouseY, 0);
                 next();
@@ -310,7 +313,8 @@ void FEHARNESS_Frame() {
         if (step.verb == "shot") {
             std::vector<uint32_t> pixels;
             int w = 0, h = 0;
-            const std::string file = (s.shotFolder.empty() ? std::string(".") : s.shotFolder) + "/" + step.arg + ".png";
+            const std::string file =
+                (s.shotFolder.empty() ? std::string(".") : s.shotFolder) + "/" + step.arg + ".png";
             if (!ddx_lastframe(pixels, &w, &h) || w <= 0 ||
                 !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
                 fail("no frame could be written to " + file);

@@ -36,8 +36,8 @@ struct FEHARNESS_Sink {
 
 struct FEHARNESS_State {
     std::vector<FEHARNESS_Step> steps;
-    size_t at = 0;     // the step running
-    int phase = 0;     // frames into the step
+    size_t at = 0; // the step running
+    int phase = 0; // frames into the step
     int mouseX = 0, mouseY = 0, buttons = 0;
     int startX = 0, startY = 0; // where a drag began
     int padSlot = -1, padBits = 0;
@@ -49,7 +49,8 @@ struct FEHARNESS_State {
 extern FEHARNESS_State FEHARNESS_state;
 
 // Parses a script; false with the line and reason in error.
-bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps, std::string &error);
+bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps,
+                     std::string &error);
 // Installs the script: from now on every front-end frame runs it. A null sink keeps the
 // window layer's events.
 void FEHARNESS_Start(const std::vector<FEHARNESS_Step> &steps, const FEHARNESS_Sink *sink,
