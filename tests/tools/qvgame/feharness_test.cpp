@@ -62,10 +62,11 @@ std::string button(const std::string &name, int x, int y) {
 
 // Screen 2 (a menu with a name field) and screen 3 (a second page).
 void makeArchive() {
-    const std::string menu = "Screen:MENU,0,0,0,640,480,0\r\n"
-                             " Rect:BACKDROP,0,0,0,640,480,1,20,20,20,0,0,0,0,0,0,0,0,256\r\n" +
-                             button("FORWARD", 400, 400) +
-                             " Text:NAME,0,100,100,200,20,0,0,-1,Ann,0,0,0,0,0,0,0,0,1,0,1\r\nEND\r\n";
+    const std::string menu =
+        "Screen:MENU,0,0,0,640,480,0\r\n"
+        " Rect:BACKDROP,0,0,0,640,480,1,20,20,20,0,0,0,0,0,0,0,0,256\r\n" +
+        button("FORWARD", 400, 400) +
+        " Text:NAME,0,100,100,200,20,0,0,-1,Ann,0,0,0,0,0,0,0,0,1,0,1\r\nEND\r\n";
     const std::string page = "Screen:PAGE,0,0,0,640,480,0\r\n"
                              " Rect:BACKDROP,0,0,0,640,480,1,60,20,20,0,0,0,0,0,0,0,0,256\r\n" +
                              button("BACK", 20, 400) + button("DONE", 400, 400) + "END\r\n";
@@ -122,7 +123,8 @@ const FEHARNESS_Sink testSink = {sinkMouse, sinkKey, sinkCharacter};
 class Harness : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
+                             DISPLAYSETUP_SOFTWARE);
         ASSERT_TRUE(initgraphics(640, 480, 16));
         initkey();
         initmouse();
@@ -195,20 +197,19 @@ TEST_F(Harness, WalksTheScreensAndGivesTheSameFramesTwice) {
 TEST_F(Harness, AWaitPastItsBoundNamesItsLineAndTheScreen) {
     run("wait screen 2\n\n# nothing leads there\nwait screen 9 5\n", "");
     EXPECT_TRUE(FEHARNESS_state.failed);
-    EXPECT_NE(FEHARNESS_state.error.find("script line 4"), std::string::npos) << FEHARNESS_state.error;
-    EXPECT_NE(FEHARNESS_state.error.find("screen 2 running"), std::string::npos) << FEHARNESS_state.error;
+    EXPECT_NE(FEHARNESS_state.error.find("script line 4"), std::string::npos)
+        << FEHARNESS_state.error;
+    EXPECT_NE(FEHARNESS_state.error.find("screen 2 running"), std::string::npos)
+        << FEHARNESS_state.error;
 }
 
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;
         const char *says;
-    } cases[] = {{"jump 3\n", "line 1: unknown step"},
-                 {"wait screen two\n", "line 1"},
-                 {"idle 1\nkey F13\n", "line 2: unknown key"},
-                 {"pad 8 16\n", "slot 0..7"},
-                 {"expect colour X 1\n", "expect value"},
-                 {"drag A 10\n", "drag NODE X Y"}};
+    } cases[] = {{"jump 3\n", "line 1: unknown step"},         {"wait screen two\n", "line 1"},
+                 {"idle 1\nkey F13\n", "line 2: unknown key"}, {"pad 8 16\n", "slot 0..7"},
+                 {"expect colour X 1\n", "expect value"},      {"drag A 10\n", "drag NODE X Y"}};
     for (const auto &c : cases) {
         std::vector<FEHARNESS_Step> steps;
         std::string error;
