@@ -109,3 +109,10 @@ enum : int {
     FE_FIELDQUALITY = 7460,  // 0 high, 1 low
     FE_BALLTRAIL = 7464,     // 0 off, 1 on
 };
+
+// The display and graphics fields with their widths, checked with the others.
+inline constexpr FE_SettingsField FE_displaySettingsFields[] = {
+    {FE_USE3DCARD, 1},    {FE_STEREOREQUEST, 1}, {FE_RENDERERWORD, 4},
+    {FE_DISPLAYMODE, 16}, {FE_PLAYERQUALITY, 4}, {FE_SHADOWQUALITY, 4},
+    {FE_OBJECTDETAIL, 4}, {FE_FIELDQUALITY, 4},  {FE_BALLTRAIL, 4},
+};

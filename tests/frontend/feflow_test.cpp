@@ -248,8 +248,12 @@ TEST_F(FlowsDeath, BadIndexOrNoChoiceEndsTheProgram) {
 
 TEST(Settings, NamedFieldsDoNotOverlap) {
     std::vector<int> owner(sizeof(FE_Settings), -1);
+    std::vector<FE_SettingsField> fields(std::begin(FE_settingsFields),
+                                         std::end(FE_settingsFields));
+    fields.insert(fields.end(), std::begin(FE_displaySettingsFields),
+                  std::end(FE_displaySettingsFields));
     int i = 0;
-    for (const FE_SettingsField &f : FE_settingsFields) {
+    for (const FE_SettingsField &f : fields) {
         ASSERT_GE(f.offset, 0);
         ASSERT_LE(f.offset + f.width, int(sizeof(FE_Settings)));
         for (int b = f.offset; b < f.offset + f.width; b++) {
