@@ -2,9 +2,14 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
+//   qvgame --menus [--script FILE] [--shot DIR]
+//   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
 //
+// --menus runs the program's own start-up and mode loop, fed by a harness script when one
+// is given (feharness.h); --layout draws a built layout through the front end's passes,
+// without any screen's code, into a PNG file.
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
@@ -17,7 +22,14 @@
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
 #include "controller.h"
+#include "ddx.h"
 #include "display.h"
+#include "feharness.h"
+#include "fescreen.h"
+#include "lang.h"
+#include "main.h"
+#include "platpng.h"
+#include "windisplay.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "fileio.h"
@@ -306,6 +318,114 @@ int runsetup(int argc, char **argv) {
     return 0;
 }
 
+// The harness's frame, ending the program when the script fails or is through.
+void scriptFrame() {
+    FEHARNESS_Frame();
+    if (FEHARNESS_state.failed) {
+        std::fprintf(stderr, "qvgame: %s\n", FEHARNESS_state.error.c_str());
+        std::exit(1);
+    }
+    if (FEHARNESS_state.done) {
+        std::printf("qvgame: the script ran to its end\n");
+        std::fflush(stdout);
+        std::exit(0);
+    }
+}
+
+int runMenus(const std::string &script, const std::string &shots, char *program) {
+    if (!script.empty()) {
+        std::ifstream in(script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "qvgame: the script %s cannot be read\n", script.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::vector<FEHARNESS_Step> steps;
+        std::string error;
+        if (!FEHARNESS_Parse(text, steps, error)) {
+            std::fprintf(stderr, "qvgame: %s: %s\n", script.c_str(), error.c_str());
+            return 2;
+        }
+        FEHARNESS_Start(steps, nullptr, shots);
+        FE_frameHook = scriptFrame;
+    }
+    char *args[] = {program, nullptr};
+    return MAIN_Main(1, args);
+}
+
+int drawLayout(const std::string &which, int language, const std::string &out) {
+    const size_t colon = which.find(':');
+    if (colon == std::string::npos || out.empty()) {
+        std::fprintf(stderr, "qvgame: --layout ARCHIVE:LAYOUT --out PNG\n");
+        return 2;
+    }
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    ddx_reset();
+    ddx_setpresenter(&ddxnullpresenter);
+    displaysetup.store(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+    displaypages = 2;
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the display could not be set up\n");
+        return 1;
+    }
+    LANG_Load(language);
+    const std::string archive = which.substr(0, colon), layout = which.substr(colon + 1);
+    if (!FE_LoadLayout(archive.c_str(), layout.c_str())) {
+        std::fprintf(stderr, "qvgame: the layout %s of %s could not be loaded\n", layout.c_str(),
+                     archive.c_str());
+        return 1;
+    }
+    FE_BeginScreen();
+    FE_Frame();
+    FE_Frame();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!ddx_lastframe(pixels, &w, &h) || !plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
+        std::fprintf(stderr, "qvgame: %s could not be written\n", out.c_str());
+        return 1;
+    }
+    FE_EndScreen();
+    FE_UnloadLayout();
+    restoregraphics();
+    std::printf("qvgame: %s drawn to %s\n", which.c_str(), out.c_str());
+    return 0;
+}
+
+// The front-end options: true when the command line asked for one, with its status.
+bool frontEndOptions(int argc, char **argv, int *status) {
+    bool menus = false;
+    std::string layout, script, shots, out;
+    int language = 0;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        const char *v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--menus")
+            menus = true;
+        else if (a == "--layout")
+            layout = v, i++;
+        else if (a == "--script")
+            script = v, i++;
+        else if (a == "--shot")
+            shots = v, i++;
+        else if (a == "--out")
+            out = v, i++;
+        else if (a == "--lang")
+            language = std::atoi(v), i++;
+    }
+    if (menus)
+        *status = runMenus(script, shots, argv[0]);
+    else if (!layout.empty())
+        *status = drawLayout(layout, language, out);
+    else
+        return false;
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -365,6 +485,7 @@ int pads(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+    if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     std::vector<std::string> positional;
     uint32_t seed = 0;
     bool seeded = false;
