@@ -38,3 +38,6 @@ void CONTROLLER_StartLockstep() {}
 void CONTROLLER_SyncGameTicks() {}
 void CONTROLLER_StopLockstep() {}
 int CONTROLLER_LinkBarrier(int) { return 1; }
+
+// Filled by the controller slots' work.
+int CONTROLLER_ActorTeamIsHuman(int32_t) { return 0; }

@@ -27,3 +27,7 @@ void CONTROLLER_StartLockstep();
 void CONTROLLER_SyncGameTicks();
 void CONTROLLER_StopLockstep();
 int CONTROLLER_LinkBarrier(int final);
+
+// 1 when the actor's side is played by a person. An empty entry point until the controller
+// slots are built: it answers 0.
+int CONTROLLER_ActorTeamIsHuman(int32_t actor);

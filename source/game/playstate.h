@@ -57,3 +57,9 @@ void GAME_StateGameOverWait();
 void GAME_StateCelebration();
 void GAME_StateFinish();
 void GAME_StateManagerWait();
+
+// The zone of a ball in play at (x, z); with cached non-zero the zone computed last (below
+// 0: foul or out of the park). The play states fill the zones; until then the stand-in
+// answers the cached value, which tests may set.
+int GAME_BattedBallZone(int32_t x, int32_t z, int cached);
+extern int32_t GAME_battedBallZone;

@@ -30,3 +30,7 @@ void MANAGE_BuildAlignmentSpots() {
     STRATEGY_journal.spotsBuilt++;
 }
 int STRATEGY_StandardAlignment() { return 0; }
+
+// Filled by manager mode's work.
+int32_t EMANAGER_recordedPitches = 0;
+void EMANAGER_RecordPitch(int, int, int, int, int, int) { EMANAGER_recordedPitches++; }
