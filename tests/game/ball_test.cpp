@@ -2,6 +2,8 @@
 // mirror), throws and pitches landing on their aim, the predicted path against the real
 // flight, and the carry of batted balls in a neutral park.
 #include "ball.h"
+#include "batter.h"
+#include "strategy.h"
 #include "fielddraw.h"
 #include "fixmath.h"
 #include "gameblock.h"
@@ -307,6 +309,80 @@ TEST_F(Ball, PitchTypesPastTheTableSpinAsTypeZero) {
     const int32_t full = BALL_state.spin;
     BALL_SetPitchSpinFrom(5, 200, 0, 0);
     EXPECT_LT(BALL_state.spin, full);
+}
+
+// ---- The pitch per tick --------------------------------------------------------------------
+
+void zone(int left, int right, int back, int front, int bottom, int top) {
+    GAME_state[142] = uint8_t(left);
+    GAME_state[143] = uint8_t(right);
+    GAME_state[145] = uint8_t(back);
+    GAME_state[144] = uint8_t(front);
+    GAME_state[141] = uint8_t(bottom);
+    GAME_state[140] = uint8_t(top);
+}
+
+TEST_F(Ball, APitchIsChartedOnceWhetherThroughTheZoneOrBesideIt) {
+    struct Case {
+        int32_t across; // where the pitch crosses, across the plate
+        int through, location;
+    } cases[] = {{0, 1, 10}, {40, 0, 0x0B}, {-100, 0, 0x08}, {16, 0, 0x2B}};
+    zone(-12, 12, -10, 10, 20, 60);
+    for (const Case &c : cases) {
+        GAME_state[146] = 0;
+        GAME_state[214] = 0;
+        // From 100 units out along the pitch's line, 10 units a tick toward the catcher.
+        const int32_t start[3] = {fixmul(46341, c.across - 100), 40, fixmul(46341, c.across + 100)};
+        BALL_PlaceAt(start, 1);
+        BALL_state.velocity[0] = 7 << 16;
+        BALL_state.velocity[2] = -(7 << 16);
+        BALL_work.pitchReacted = 0;
+        const int32_t passed = BATTER_pitchPassedCalls, charted = EMANAGER_recordedPitches;
+        for (int t = 0; t < 25; t++) BALL_PitchedTick();
+        EXPECT_EQ(GAME_state[146], c.through) << c.across;
+        EXPECT_EQ(GAME_state[214], c.location) << c.across;
+        EXPECT_EQ(BATTER_pitchPassedCalls - passed, 1) << c.across;
+        EXPECT_EQ(EMANAGER_recordedPitches - charted, 1) << c.across;
+    }
+}
+
+TEST_F(Ball, ArrivalIsTheSignedDepthInTheHittingBox) {
+    GAME_state[147] = 60;
+    GAME_state[148] = 10;
+    GAME_state[149] = uint8_t(-30);
+    GAME_state[150] = 30;
+    GAME_state[151] = 20;
+    GAME_state[152] = uint8_t(-20);
+    struct Case {
+        int16_t across, depth;
+        int32_t arrival;
+    } cases[] = {{0, 0, 0},        {0, 20, 0x10000},   {0, -20, -0x10000}, {0, 10, 0x8000},
+                 {0, 30, 0x40000}, {0, -30, -0x40000}, {50, 0, 0x20000}};
+    const int32_t plate[3] = {0, 40, 0};
+    for (const Case &c : cases) {
+        BALL_PlaceAt(plate, 1);
+        BATTER_lateralShift = c.across;
+        BATTER_depthShift = c.depth;
+        BALL_PitchedTick();
+        EXPECT_EQ(GAME_state.i32(153), c.arrival) << c.across << ", " << c.depth;
+    }
+    BATTER_lateralShift = BATTER_depthShift = 0;
+    BALL_state.inFlight = 0;
+    BALL_PitchedTick();
+    EXPECT_EQ(GAME_state.i32(153), 0x20000);
+}
+
+TEST_F(Ball, HitByPitchHoldsOverItsDistances) {
+    int hits[4] = {};
+    const int32_t distances[4] = {11, 12, 23, 24};
+    for (int i = 0; i < 4; i++)
+        for (int n = 0; n < 2400; n++) hits[i] += BALL_HitByPitchCall(distances[i]) == 1;
+    EXPECT_EQ(hits[0], 2400);
+    EXPECT_NEAR(hits[1], 2400 * 11 / 24, 120);
+    EXPECT_EQ(hits[2], 0) << "r > d never holds at 23";
+    EXPECT_EQ(hits[3], 0);
+    for (int n = 0; n < 100; n++) EXPECT_EQ(BALL_HitByPitchCall(23), 2);
+    EXPECT_EQ(BALL_HitByPitchCall(30), 0);
 }
 
 // ---- The path --------------------------------------------------------------------------------
