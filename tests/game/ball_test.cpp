@@ -385,6 +385,60 @@ TEST_F(Ball, HitByPitchHoldsOverItsDistances) {
     EXPECT_EQ(BALL_HitByPitchCall(30), 0);
 }
 
+TEST_F(Ball, DeflectionsAndAstrayThrows) {
+    launch(mphspeed(90), 45.0, 20.0);
+    for (int t = 0; t < 10; t++) BALL_BattedTick();
+    const int32_t v[3] = {BALL_state.velocity[0], BALL_state.velocity[1], BALL_state.velocity[2]};
+    BALL_Deflect();
+    EXPECT_EQ(BALL_state.velocity[0], -v[0] / 8);
+    EXPECT_EQ(BALL_state.velocity[1], v[1] / 2);
+    EXPECT_EQ(BALL_state.velocity[2], -v[2] / 8);
+    EXPECT_EQ(BALL_state.flightKind, BALL_LOOSE);
+    EXPECT_EQ(BALL_state.ticksFlown, 0);
+    // A random pop keeps 0.1 to 0.74 of the planar speed, in whole units, and halves the rise.
+    for (int n = 0; n < 20; n++) {
+        BALL_state.velocity[0] = -(30 << 16);
+        BALL_state.velocity[1] = 8 << 16;
+        BALL_state.velocity[2] = 40 << 16;
+        BALL_DeflectRandom();
+        const double h = std::hypot(BALL_state.velocity[0], BALL_state.velocity[2]) / UNIT;
+        EXPECT_GE(h, 50 * 0.1 - 1);
+        EXPECT_LE(h, 50 * 0.74 + 1);
+        EXPECT_EQ(BALL_state.velocity[0] & 0xffff, 0);
+        EXPECT_EQ(BALL_state.velocity[1], 4 << 16);
+    }
+    // An astray throw goes 80 to 239 units in its direction to no receiver.
+    for (int32_t direction : {0, 16384, 40000}) {
+        GAME_state[229] = 0;
+        GAME_block.ballReceiver = 3;
+        const int32_t from[3] = {-1000, 72, 1000};
+        BALL_ThrowAstray(from, 30, direction);
+        const int32_t *to = BALL_state.targetPoint;
+        const double range = std::hypot(to[0] - from[0], to[2] - from[2]);
+        EXPECT_GE(range, 79);
+        EXPECT_LE(range, 240);
+        const double a = direction * 2 * M_PI / 65536;
+        EXPECT_GT((to[0] - from[0]) * -std::sin(a) + (to[2] - from[2]) * std::cos(a), 0.9 * range);
+        EXPECT_EQ(GAME_state[229], 1);
+        EXPECT_EQ(GAME_block.ballReceiver, GAME_NONE);
+    }
+}
+
+TEST_F(Ball, ABallInFlightRestoresFromTheBlockAlone) {
+    WIND_angle = 5000;
+    WIND_speed = 9 << 16;
+    launch(mphspeed(100), 40.0, 30.0);
+    for (int t = 0; t < 40; t++) BALL_BattedTick();
+    static GAME_Block saved;
+    saved = GAME_block;
+    for (int t = 0; t < 200; t++) BALL_BattedTick();
+    const BALL_State first = BALL_state;
+    // Everything the flight needs is in the block: restored, it flies the same again.
+    GAME_block = saved;
+    for (int t = 0; t < 200; t++) BALL_BattedTick();
+    EXPECT_EQ(std::memcmp(&first, &BALL_state, sizeof first), 0);
+}
+
 // ---- The path --------------------------------------------------------------------------------
 
 TEST_F(Ball, ThePredictedLandingAndPathAreTheRealFlightBitForBit) {
