@@ -242,8 +242,8 @@ void BALL_ExtendPath() {
         w.pathBase = b.ticksFlown;
     }
     // Entries hold ticks base .. base + 179; the copy stops at the last of them.
-    const int32_t n = std::clamp(w.pathBase + BALL_PATHLENGTH - 1 - w.pathComputed, 0,
-                                 int32_t(BALL_PATHSTEPS));
+    const int32_t n =
+        std::clamp(w.pathBase + BALL_PATHLENGTH - 1 - w.pathComputed, 0, int32_t(BALL_PATHSTEPS));
     Copy c{};
     std::memcpy(c.fine, w.simFine, sizeof c.fine);
     std::memcpy(c.velocity, w.simVelocity, sizeof c.velocity);
