@@ -19,6 +19,8 @@ void CONTROLLER_SetAllModes(int mode) {
 }
 
 void CONTROLLER_AssignDefaultDevices() {}
+// Only the keyboard until the joysticks are read.
+int CONTROLLER_DeviceIsPresent(int device) { return device == 0 ? 1 : 0; }
 void CONTROLLER_ClearOtherSides(int) {}
 void CONTROLLER_ResetForGame() {}
 void CONTROLLER_UpdateAll() {}

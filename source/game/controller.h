@@ -8,6 +8,8 @@ void CONTROLLER_EnumJoysticks();
 // Sets the control mode byte of every controller slot.
 void CONTROLLER_SetAllModes(int mode);
 void CONTROLLER_AssignDefaultDevices();
+// 1 when controller device 0 (the keyboard) .. 7 (the joysticks) is present.
+int CONTROLLER_DeviceIsPresent(int device);
 
 // Per game and per tick.
 void CONTROLLER_ClearOtherSides(int side);

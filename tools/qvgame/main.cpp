@@ -2,6 +2,11 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
+//   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
+//
+// --setup sets the match up as the front end does and prints both fielded sides, the
+// batting orders, the starters' energy and every condition in force.
+//
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
@@ -14,19 +19,22 @@
 // stopped and reported as unfinished.
 #include "ball.h"
 #include "controller.h"
-#include "fielddraw.h"
 #include "eventlog.h"
 #include "fe.h"
+#include "fielddraw.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "lineupscore.h"
 #include "install.h"
+#include "condition.h"
 #include "league.h"
+#include "matchsetup.h"
 #include "mem.h"
 #include "platpng.h"
 #include "playerdb.h"
-#include "stadium.h"
 #include "stadinfo.h"
+#include "stadium.h"
 #include "thread.h"
 #include "timer.h"
 
@@ -177,6 +185,113 @@ void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int inni
     std::string line;
     while (std::getline(lines, line)) std::printf("  %s\n", line.c_str());
     std::printf("\n");
+}
+
+// Loads the install tree in the current folder: 0 when it is there and loaded.
+int loadinstall() {
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    initthreads();
+    if (!ramheapexists()) initram();
+    timermanual(1);
+    inittimer(100);
+    if (!PLAYERDB_Load()) {
+        std::fprintf(stderr, "qvgame: the player file could not be loaded\n");
+        return 1;
+    }
+    LEAGUE_Init();
+    return 0;
+}
+
+void printside(const std::vector<Team> &teams, int side) {
+    static const char *positions[10] = {"C", "P", "1B", "2B", "SS", "3B", "LF", "CF", "RF", "DH"};
+    const int team = GAME_state[GAME_HOMETEAM + side];
+    const bool dh = FE_settings.byte(FE_DHRULE) == 1;
+    std::printf("%s %s (%d players)\n", side ? "Visitors:" : "Home:", teamname(teams, team).c_str(),
+                ROSTER_RosterCount(side));
+    for (int p = 0; p < 10; p++) {
+        if (p == 9 && !dh) continue;
+        const int slot = ROSTER_ActorSlot(side * 10 + p);
+        std::printf("  %-2s slot %2d  %-28s score %d\n", positions[p], slot,
+                    playername(side, slot).c_str(), ROSTER_ScoreForPosition(side, slot, p));
+    }
+    std::printf("  Batting order:");
+    for (int k = 0; k < 9; k++) {
+        const int p = std::min<int>(GAME_block.battingOrder[side][k], 9);
+        std::printf(" %d.%s", k + 1, positions[dh && p == 1 ? 9 : p]);
+    }
+    std::printf("\n  Batting slots:");
+    for (int k = 0; k < 9; k++) std::printf(" %d", GAME_block.orderBySlot[side][k]);
+    const int starter = ROSTER_ActorSlot(side * 10 + 1);
+    const PLAYERDB_PitcherRatings *p = ROSTER_SlotPitcher(side, starter);
+    if (p)
+        std::printf("\n  Starter energy: %d of %d\n", PLAYERDB_GetPitcherAttribute(p, 46),
+                    PLAYERDB_GetPitcherAttribute(p, 53) * 255 / 99);
+    else
+        std::printf("\n  Starter energy: none\n");
+    int conditions = 0;
+    for (int slot = 0; slot < ROSTER_RosterCount(side); slot++) {
+        const PLAYERDB_PlayerRatings *r = ROSTER_SlotRatings(side, slot);
+        const int type = PLAYERDB_GetAttribute(r, 25);
+        if (type == 0) continue;
+        if (conditions++ == 0) std::printf("  Conditions:\n");
+        std::printf("    slot %2d  %-28s type %d (severity %d) until day %d\n", slot,
+                    playername(side, slot).c_str(), type, ROSTER_GetInjurySeverity(type),
+                    PLAYERDB_GetAttribute(r, 24));
+    }
+    if (conditions == 0) std::printf("  Conditions: none\n");
+}
+
+int setupusage() {
+    std::fprintf(stderr,
+                 "usage: qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]\n");
+    return 2;
+}
+
+// qvgame --setup: one match set up and printed.
+int runsetup(int argc, char **argv) {
+    std::vector<std::string> positional;
+    uint32_t seed = 0;
+    int dh = 0;
+    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--seed" && hasvalue) {
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        } else if (a == "--dh" && hasvalue) {
+            const std::string v = argv[++i];
+            if (v != "0" && v != "1") return setupusage();
+            dh = v == "1";
+        } else if (a == "--teams" && hasvalue) {
+            teamfile = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return setupusage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return setupusage();
+    const std::vector<Team> teams = readteams(teamfile);
+    const int home = findteam(teams, positional[0]);
+    const int visitors = findteam(teams, positional[1]);
+    if (home < 0 || visitors < 0 || home > 31 || visitors > 31) {
+        std::fprintf(stderr, "qvgame: unknown team %s (a club 0..29 or an all-star squad 30, 31)\n",
+                     (home < 0 || home > 31 ? positional[0] : positional[1]).c_str());
+        return 2;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    FE_StartGame(home, visitors, -1, dh, 9, -1, -1);
+    std::printf("Set-up: %s at %s, seed %u, designated hitter %s\n",
+                teamname(teams, visitors).c_str(), teamname(teams, home).c_str(), seed,
+                dh ? "on" : "off");
+    printside(teams, 0);
+    printside(teams, 1);
+    return 0;
 }
 
 // ---- Carry tables and park plans ------------------------------------------------------------
@@ -353,6 +468,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
     std::vector<std::string> positional;
