@@ -38,6 +38,8 @@ enum : int {
     FE_GAMECOUNTER = 65, // steps 0..4 after each game
     FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
     FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
+    FE_CONTROLPRESET = 104, // the options preset 0..3, 4 the user's own word
+    FE_CUSTOMOPTIONS = 108, // 32-bit: the user's own options word
 };
 
 extern FE_Settings FE_settings;
@@ -75,3 +77,17 @@ struct FE_MenuInput;
 int FE_Main(int modeState);
 void FE_InitMenuInput(FE_MenuInput *input);
 extern FE_MenuInput FE_menuInput;
+
+// Byte offsets of the display and graphics settings the renderer reads; the 32-bit words
+// are little-endian.
+enum : int {
+    FE_USE3DCARD = 7424,     // byte: 1 draws games through the 3D card's driver (default)
+    FE_STEREOREQUEST = 7425, // byte: non-zero asks for two-eye stereo on the card
+    FE_RENDERERWORD = 7428,  // the renderer of the last display set-up
+    FE_DISPLAYMODE = 7432,   // four words: chosen mode index, width, height, bits
+    FE_PLAYERQUALITY = 7448, // 0 high, 1 medium, 2 low
+    FE_SHADOWQUALITY = 7452, // 0 high, 1 medium, 2 low, 3 off
+    FE_OBJECTDETAIL = 7456,  // the software object drawing's detail
+    FE_FIELDQUALITY = 7460,  // 0 high, 1 low
+    FE_BALLTRAIL = 7464,     // 0 off, 1 on
+};

@@ -21,6 +21,10 @@ void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amoun
     }
 }
 
+// Filled by the pitching work.
+void ATBAT_SetPitchTiming(int) {}
+int ATBAT_ListPitchTypes(int *) { return 0; }
+
 // Filled by the pitch choice's work.
 int32_t ATBAT_pitchMph = 0;
 int32_t ATBAT_pitchSpeed = 0;

@@ -18,6 +18,11 @@ extern uint32_t ATBAT_pitcherFlags[2][18];
 // when the amount is as large as what is left.
 void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amount);
 
+// Filled by the pitching work: the pitch clock's deadlines (mode 1 a new pitch or a
+// controller taken or released, 0 a runner's lead step) and the pitcher's pitch list.
+void ATBAT_SetPitchTiming(int mode);
+int ATBAT_ListPitchTypes(int *list); // up to 4 types; the count
+
 // The pitch choice's answers the ball reads. The pitch choice fills them; until it is built
 // they are empty entry points: the speed words keep what they are given, the rating and the
 // effectiveness answer 0, the steering count only counts its calls.

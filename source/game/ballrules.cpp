@@ -122,7 +122,9 @@ void steer(int n) {
     const uint32_t options = FE_settings.word(FE_OPTIONSWORD);
     const int type = GAME_state[GAME_PITCHKIND];
     if (!(options & 0x10) || type == 4 || type == 9) return;
-    if (((options >> 12) & 3) == 0 && !CONTROLLER_ActorTeamIsHuman(GAME_block.pitcher)) return;
+    if (((options >> 12) & 3) == 0 &&
+        !CONTROLLER_ActorTeamIsHuman(GAME_ActorAt(GAME_block.pitcher)))
+        return;
     const int R = std::clamp(pitchrating(type), 0, 255);
     int32_t e = std::max(0, ATBAT_PitcherEffectiveness() - (255 - R) * 45875 / 255);
     e = int32_t(int64_t(e) * ATBAT_pitchMph / 75);
@@ -131,10 +133,10 @@ void steer(int n) {
     int direction = 8;
     const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
     if (pitcher && pitcher->controller != GAME_NONE) {
-        direction = CONTROL_PadCompass(GAME_block.pitcher);
+        direction = CONTROL_PadCompass(pitcher);
     } else {
         direction = b.ticksToGo < w.steerStart ? w.steerDirection : 8;
-        if (CONTROLLER_ActorTeamIsHuman(GAME_block.batter)) {
+        if (CONTROLLER_ActorTeamIsHuman(GAME_ActorAt(GAME_block.batter))) {
             const int32_t k = BALL_skillScale[(options >> 10) & 3];
             vertical = fixmul(fixmul(lateral, k), k);
             lateral = fixmul(lateral, k);

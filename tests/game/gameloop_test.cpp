@@ -402,8 +402,10 @@ TEST_F(GameLoop, AHeadlessGameStartsAndEndsItsNeighboursInOrder) {
     }
 }
 
-// A peer that answers the start message and then goes quiet.
+// A peer that answers the start message and the barrier before the first tick, and then
+// goes quiet.
 void quietsent(const uint8_t *data, int length) {
+    if (length == 2 && data[0] == 0x22 && data[1] == 0) LINK_Deliver(data, 2);
     if (length == GAME_STARTMESSAGEBYTES && data[0] == GAME_MSG_START) {
         GAME_StartMessage m{};
         m.sideSlots[0] = m.sideSlots[1] = -1;

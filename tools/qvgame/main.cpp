@@ -3,6 +3,7 @@
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
+//   qvgame --pads [--seconds S]
 //
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
@@ -17,8 +18,14 @@
 // a run takes its six seed words from N and g, so the same command prints the same games.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished.
+//
+// --pads opens the game's window and shows the eight controllers' held words live, from
+// the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
+// S seconds, or until Ctrl+C.
+
 #include "ball.h"
 #include "controller.h"
+#include "display.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "fielddraw.h"
@@ -28,6 +35,8 @@
 #include "lineupscore.h"
 #include "install.h"
 #include "condition.h"
+#include "joystick.h"
+#include "keyboard.h"
 #include "league.h"
 #include "matchsetup.h"
 #include "mem.h"
@@ -461,14 +470,64 @@ int carrymain(int argc, char **argv) {
 
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
-                         "[--ticks T] [--teams FILE]\n");
+                         "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
     return 2;
+}
+
+// The controllers' held words in game mode, controller 0 (the keyboard) playing, so that
+// every device reads its own buttons. Each device is described first.
+int pads(int argc, char **argv) {
+    double seconds = 0;
+    for (int i = 2; i < argc; i++) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else
+            return usage();
+    }
+    initthreads();
+    if (!ramheapexists()) initram();
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the window could not be opened\n");
+        return 1;
+    }
+    inittimer(100);
+    initkey();
+    initjoysticks();
+    CONTROLLER_EnumJoysticks();
+    std::memset(&GAME_block, 0, sizeof GAME_block);
+    for (int n = 0; n < 8; n++) GAME_state[GAME_CONTROLLERSIDES + n] = uint8_t(n == 0 ? 0 : 2);
+    std::printf("controller 0: keyboard\n");
+    for (int n = 1; n < 4; n++) {
+        const CONTROLLER_Joystick *j = CONTROLLER_JoystickRecord(n - 1);
+        if (!j)
+            std::printf("controller %d: no joystick\n", n);
+        else if (!(j->flags & 1))
+            std::printf("controller %d: %s (not usable: it needs two axes and two buttons)\n", n,
+                        j->name);
+        else
+            std::printf("controller %d: %s, %d buttons, class %d\n", n, j->name,
+                        (j->flags >> 2) & 15, CONTROLLER_DeviceClass(n));
+    }
+    std::printf("controllers 4..7 read nothing\n");
+    const uint32_t start = readticks();
+    const uint32_t limit = uint32_t(seconds * 100);
+    do {
+        std::printf("\r");
+        for (int n = 0; n < 8; n++) std::printf("%d:%04x ", n, CONTROLLER_ReadDevice(n, 1));
+        std::printf(" menu %04x", CONTROLLER_ReadDevice(0, 0));
+        std::fflush(stdout);
+        waitticks(5);
+    } while (seconds <= 0 || ticksince(start) < limit);
+    std::printf("\n");
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
     std::vector<std::string> positional;
