@@ -24,3 +24,11 @@ void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amoun
 // Filled by the pitching work.
 void ATBAT_SetPitchTiming(int) {}
 int ATBAT_ListPitchTypes(int *) { return 0; }
+
+// Filled by the pitch choice's work.
+int32_t ATBAT_pitchMph = 0;
+int32_t ATBAT_pitchSpeed = 0;
+int32_t ATBAT_steerCountCalls = 0;
+int ATBAT_PitchRating(int, int, int) { return 0; }
+int32_t ATBAT_PitcherEffectiveness() { return 0; }
+void ATBAT_CountSteerTicks() { ATBAT_steerCountCalls++; }

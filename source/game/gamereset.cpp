@@ -39,9 +39,9 @@ enum : int {
 // makes them all "none" and the play states fill them.
 static void clearreferences() {
     GAME_Block &b = GAME_block;
-    for (int32_t *r :
-         {&b.fieldingTeam, &b.battingTeam, &b.ballHolder, &b.pitcher, &b.batter, &b.catcher,
-          &b.ballReceiver, &b.runnerOnDeck, &b.featuredActor, &b.onDeckBatter})
+    for (int32_t *r : {&b.fieldingTeam, &b.battingTeam, &b.ballHolder, &b.pitcher, &b.batter,
+                       &b.catcher, &b.ballReceiver, &b.runnerOnDeck, &b.featuredActor,
+                       &b.onDeckBatter, &b.ballWork.lastThrower, &b.ballWork.thrower})
         *r = GAME_NONE;
     for (int32_t &r : b.fielderSlots) r = GAME_NONE;
     for (int32_t &r : b.playActors) r = GAME_NONE;

@@ -19,3 +19,7 @@ int EMANAGER_TickGate() {
 void EMANAGER_RestoreState(const uint8_t *) {}
 void EMANAGER_TurnOff() { STRATEGY_journal.turnedOff++; }
 int EMANAGER_ReceiveLinkMessage(const uint8_t *, int) { return 0; }
+
+// Manager mode's pitch chart; filled by manager mode's work.
+int32_t EMANAGER_recordedPitches = 0;
+void EMANAGER_RecordPitch(int, int, int, int, int, int) { EMANAGER_recordedPitches++; }

@@ -271,3 +271,8 @@ struct STRATEGY_Journal {
     int32_t steals, walks, pitchOuts, hooks, pinchHitters, substitutions;
 };
 extern STRATEGY_Journal STRATEGY_journal;
+
+// Adds a pitch to manager mode's chart: across and height, and the zone's left, right,
+// bottom and top. An empty entry point until manager mode is built; it counts its calls.
+void EMANAGER_RecordPitch(int across, int height, int left, int right, int bottom, int top);
+extern int32_t EMANAGER_recordedPitches;

@@ -6,6 +6,11 @@
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
+//   qvgame --carry PARK|all [--night] [--plans DIR]
+//
+// --carry prints a park's carry table: for exit speeds and launch angles to left, centre
+// and right, how far the ball carries, how long it hangs and what the wall makes of it.
+// With --plans, every park's plan with its line and centre distances is written as a PNG.
 //
 // --menus runs the program's own start-up and mode loop, fed by a harness script when one
 // is given (feharness.h); --layout draws a built layout through the front end's passes,
@@ -45,6 +50,7 @@
 #include "mem.h"
 #include "playerdb.h"
 #include "stadinfo.h"
+#include "stadium.h"
 #include "strategy.h"
 #include "thread.h"
 #include "timer.h"
@@ -426,6 +432,171 @@ bool frontEndOptions(int argc, char **argv, int *status) {
     return true;
 }
 
+// ---- Carry tables and park plans ------------------------------------------------------------
+
+// A batted ball from the plate at mph, spray and elevation in degrees (spray 0 along the
+// first-base line, 90 along the third-base line), flown until it lands, leaves the park or
+// 20 seconds pass.
+struct Flight {
+    double feet = 0, seconds = 0;
+    const char *verdict = "";
+};
+Flight flyball(double mph, double spray, double elevation) {
+    const int32_t contact[3] = {0, 48, 0};
+    BALL_PlaceAt(contact, 0);
+    BALL_LaunchHit(contact, int32_t(std::lround(mph * 5280.0 * 16.0 / 3600.0 / 60.0)),
+                   int32_t(std::lround(spray * 65536.0 / 360.0)),
+                   int32_t(std::lround(elevation * 65536.0 / 360.0)));
+    GAME_ticksPending = 1;
+    Flight f;
+    int t = 0;
+    for (; t < 1200 && BALL_state.live && !BALL_state.bounces && !BALL_state.offWall; t++)
+        BALL_BattedTick();
+    f.seconds = t / 60.0;
+    const int32_t *p =
+        BALL_state.overWall || BALL_state.offWall ? BALL_state.position : BALL_state.targetPoint;
+    f.feet = std::hypot(p[0], p[2]) / 16.0;
+    const bool fair = p[0] <= 0 && p[2] >= 0;
+    if (BALL_state.overWall)
+        f.verdict = BALL_state.foulDecided ? "over, foul" : "HOME RUN";
+    else if (BALL_state.offWall)
+        f.verdict = "off the wall";
+    else
+        f.verdict = fair ? "in play" : "foul";
+    return f;
+}
+
+// Distance in feet from home plate to the wall along a spray angle; 0 when none is met.
+double walldistance(double spray) {
+    const double a = spray * M_PI / 180.0;
+    const int32_t home[3] = {0, 0, 0};
+    const int32_t far[3] = {int32_t(-std::sin(a) * 9600), 0, int32_t(std::cos(a) * 9600)};
+    int32_t crossing[3];
+    if (!FIELDDRAW_SegmentWallCrossing(home, far, crossing, nullptr)) return 0;
+    return std::hypot(crossing[0], crossing[2]) / 16.0;
+}
+
+// A 3x5 pixel figure font for the plan's numbers and letters.
+const char *glyph(char c) {
+    static const char *digits[] = {"111101101101111", "010110010010111", "111001111100111",
+                                   "111001111001111", "101101111001001", "111100111001111",
+                                   "111100111101111", "111001001001001", "111101111101111",
+                                   "111101111001111"};
+    if (c >= '0' && c <= '9') return digits[c - '0'];
+    return nullptr;
+}
+void text(std::vector<uint32_t> &px, int w, int h, int x, int y, const std::string &s,
+          uint32_t colour) {
+    for (char c : s) {
+        const char *g = glyph(c);
+        for (int i = 0; g && i < 15; i++)
+            if (g[i] == '1')
+                for (int dy = 0; dy < 2; dy++)
+                    for (int dx = 0; dx < 2; dx++) {
+                        const int X = x + (i % 3) * 2 + dx, Y = y + (i / 3) * 2 + dy;
+                        if (X >= 0 && X < w && Y >= 0 && Y < h) px[size_t(Y * w + X)] = colour;
+                    }
+        x += 8;
+    }
+}
+
+// The park's plan from above: the wall, the foul lines and the bases, with the line and
+// centre distances in feet.
+bool writeplan(const std::string &path) {
+    constexpr int W = 512, H = 512;
+    std::vector<uint32_t> px(size_t(W * H), 0x1f5f2f);
+    // World (x, z) to the picture: home plate at the bottom centre, centre field up.
+    auto put = [&](double x, double z, uint32_t colour) {
+        const double across = (z + x) * 0.70710678, up = (z - x) * 0.70710678;
+        const int X = int(W / 2 + across / 20), Y = int(H - 16 - up / 20);
+        if (X >= 0 && X < W && Y >= 0 && Y < H) px[size_t(Y * W + X)] = colour;
+    };
+    auto line = [&](double x0, double z0, double x1, double z1, uint32_t colour) {
+        const int n = int(std::hypot(x1 - x0, z1 - z0) / 4) + 1;
+        for (int i = 0; i <= n; i++) put(x0 + (x1 - x0) * i / n, z0 + (z1 - z0) * i / n, colour);
+    };
+    const FIELDDRAW_Outline &o = FIELDDRAW_wallOutline;
+    for (int i = 0; i < o.count; i++)
+        line(o.point[2 * i].x, o.point[2 * i].z, o.point[2 * i + 1].x, o.point[2 * i + 1].z,
+             0xffffff);
+    line(0, 0, 0, walldistance(0) * 16, 0xffff00);
+    line(0, 0, -walldistance(90) * 16, 0, 0xffff00);
+    line(0, 1440, -1440, 1440, 0xc08040);
+    line(-1440, 1440, -1440, 0, 0xc08040);
+    text(px, W, H, 8, H - 24, std::to_string(int(std::lround(walldistance(90)))), 0xffffff);
+    text(px, W, H, W / 2 - 12, 8, std::to_string(int(std::lround(walldistance(45)))), 0xffffff);
+    text(px, W, H, W - 40, H - 24, std::to_string(int(std::lround(walldistance(0)))), 0xffffff);
+    return plat_writepng(path.c_str(), px.data(), W, H, W * 4) == 1;
+}
+
+int carrymain(int argc, char **argv) {
+    std::string park, plans;
+    bool night = false;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--carry" && i + 1 < argc)
+            park = argv[++i];
+        else if (a == "--plans" && i + 1 < argc)
+            plans = argv[++i];
+        else if (a == "--night")
+            night = true;
+        else {
+            std::fprintf(stderr, "usage: qvgame --carry PARK|all [--night] [--plans DIR]\n");
+            return 2;
+        }
+    }
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    std::vector<int> parks;
+    for (int n = 0; n < R3D_STADIUMCOUNT; n++)
+        if (park == "all" || park == R3D_StadiumCodes[R3D_StadiumInfo[n].code]) parks.push_back(n);
+    if (parks.empty()) {
+        std::fprintf(stderr, "qvgame: no park %s\n", park.c_str());
+        return 2;
+    }
+    int failed = 0;
+    for (int n : parks) {
+        const char *code = R3D_StadiumCodes[R3D_StadiumInfo[n].code];
+        if (!R3D_LoadStadiumWalls(n)) {
+            std::fprintf(stderr, "qvgame: park %s: %s\n", code, R3D_stadiumError);
+            failed++;
+            continue;
+        }
+        std::memset(static_cast<void *>(&GAME_block), 0, sizeof GAME_block);
+        GAME_block.ballHolder = GAME_block.batter = GAME_NONE;
+        for (int32_t &r : GAME_block.runners) r = GAME_NONE;
+        GAME_block.stadium = uint8_t(n);
+        FE_settings.byte(FE_SKY) = night ? 0 : 2;
+        BALL_LoadSurface();
+        std::printf("park %d (%s), %s, no wind: left %.0f ft, centre %.0f ft, right %.0f ft\n", n,
+                    code, night ? "night" : "day", walldistance(90), walldistance(45),
+                    walldistance(0));
+        if (!plans.empty()) {
+            const std::string file = plans + "/" + code + ".png";
+            if (!writeplan(file)) {
+                std::fprintf(stderr, "qvgame: %s could not be written\n", file.c_str());
+                failed++;
+            }
+        }
+        if (park == "all" && !plans.empty()) continue;
+        std::printf("  %-6s %-5s %-7s %8s %7s  %s\n", "field", "mph", "degrees", "carry ft",
+                    "hang s", "verdict");
+        for (const auto &[name, spray] : std::initializer_list<std::pair<const char *, double>>{
+                 {"left", 88}, {"centre", 45}, {"right", 2}})
+            for (double mph : {80.0, 90.0, 100.0, 110.0})
+                for (double degrees : {10.0, 20.0, 28.0, 35.0, 45.0, 60.0}) {
+                    const Flight f = flyball(mph, spray, degrees);
+                    std::printf("  %-6s %-5.0f %-7.0f %8.0f %7.2f  %s\n", name, mph, degrees,
+                                f.feet, f.seconds, f.verdict);
+                }
+    }
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -486,6 +657,8 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
+    for (int i = 1; i < argc; i++)
+        if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
     std::vector<std::string> positional;
     uint32_t seed = 0;
     bool seeded = false;
