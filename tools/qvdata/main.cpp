@@ -36,6 +36,7 @@ constexpr QVDATA_Step steps[] = {
     {"front-end fonts", QVDATA_BuildFrontEndFonts},
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
+    {"sound banks", QVDATA_BuildSoundBanks},
 };
 
 int usage() {

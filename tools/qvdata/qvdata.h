@@ -50,3 +50,7 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
 // software renderer) with the mound and the wall pieces, checked through the game's wall
 // builder, written, and loaded back through the game's stadium loader.
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
+
+// The sound banks (data/sound/): sfx/ZSNDFRNT.GEN, synthesised from its recipes, coded,
+// added through the sound library and every patch played on the driver's null back end.
+bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx);
