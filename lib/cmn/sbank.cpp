@@ -67,6 +67,10 @@ const char *checksample(SNDSAMPLE &s, const uint8_t *samples, int32_t samplebyte
     if (s.compression != 0 && s.compression != 2 && s.compression != 7 && s.compression != 8 &&
         s.compression != 9)
         return "compression";
+    // The ADPCM decoders give 16-bit samples; the speech codec 16-bit mono.
+    if ((s.compression == 2 || s.compression == 7) && s.bits != 16) return "bits per sample";
+    if ((s.compression == 8 || s.compression == 9) && (s.bits != 16 || s.channels != 1))
+        return "speech sample not 16-bit mono";
     if (s.rate <= 0 || s.rate > 65535) return "sample rate";
     if (s.length < 0) return "length";
     if (s.loopstart < -1) s.loopstart = -1;

@@ -487,6 +487,15 @@ void gains(int32_t voice, int32_t *left, int32_t *right) {
 
 int32_t startvoice(const SNDSAMPLE *s, int32_t playtype, int32_t voice, int32_t quality,
                    int32_t fx) {
+    if (s->compression == SNDCOMP_SPEECH || s->compression == SNDCOMP_SPEECH2) {
+        // The mixer has two speech decoders: a third speech sound does not start.
+        int32_t busy = 0;
+        for (int32_t i = 0; i < SND_VOICES; i++) {
+            const SNDMIXVOICEINFO info = iSNDmixvoiceinfo(i);
+            if (i != voice && info.state == 1 && info.speech >= 0) busy++;
+        }
+        if (busy >= SNDMIX_SPEECHINSTANCES) return SND_EFULL;
+    }
     PLATVOICE &p = platvoices[voice];
     p.rate = s->rate;
     p.bits = s->bits;

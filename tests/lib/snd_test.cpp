@@ -328,6 +328,12 @@ TEST_F(SoundTest, BanksThatFailTheirChecksAreRefused) {
              s.samples[0].surround = 1;
          },
          nullptr},
+        {"8-bit speech", [](BANKSPEC &s) {
+             s.samples[0].compression = 8;
+             s.samples[0].bits = 8;
+             s.samples[0].loopend = s.samples[0].loopstart = -1;
+         },
+         nullptr},
         {"voice count 0",
          [](BANKSPEC &s) {
              s.patches[0].sections[0].params.push_back({11, 0});
@@ -387,6 +393,24 @@ TEST_F(SoundTest, AModulatorOfPeriodZeroIsOff) {
     EXPECT_EQ(SND_voices[iSNDvoiceindex(g)].volmod, nullptr);
     ticks(5);
     EXPECT_EQ(SNDfinished(g), 0);
+}
+
+TEST_F(SoundTest, AThirdSpeechSoundDoesNotStartWhileTwoPlay) {
+    BANKSPEC spec;
+    BANKSAMPLE speech;
+    speech.compression = 8;
+    speech.length = 22050;
+    speech.data.assign(4000, 0x5A);
+    spec.samples.push_back(speech);
+    spec.patches.push_back(tagged({section({})}));
+    const int32_t slot = add(spec);
+    ASSERT_GE(slot, 0);
+    const SNDHANDLE a = play(slot, 0), b = play(slot, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(play(slot, 0), SND_ENONE);
+    EXPECT_EQ(SNDstop(a), 0);
+    EXPECT_GE(play(slot, 0), 0);
 }
 
 // What a 16-bit patch at unity, centre and no bend writes is its sample, in both channels.
