@@ -13,9 +13,9 @@
 #include "packbank.h"
 #include "shape.h"
 #include "sndcodec.h"
+#include "vortik.h"
 
 #include <cmath>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -247,6 +247,37 @@ std::vector<Bytes> banks() {
     return out;
 }
 
+// The driver's calls: sixteen vertices round the page's centre, then a texture, states and
+// one call of each kind.
+Bytes driverseed() {
+    Bytes b;
+    auto put = [&](const void *p, size_t n) {
+        const auto *c = static_cast<const uint8_t *>(p);
+        b.insert(b.end(), c, c + n);
+    };
+    for (int k = 0; k < 16; k++) {
+        const double a = k * 0.3926990816987241;
+        const VORTIKVERTEX v = {static_cast<float>(320 + 200 * std::cos(a)),
+                                static_cast<float>(240 + 200 * std::sin(a)),
+                                0.25f + 0.03f * static_cast<float>(k),
+                                1.0f / static_cast<float>(k + 1),
+                                0x80FF8040u + 0x10203u * static_cast<uint32_t>(k),
+                                0,
+                                0.1f * static_cast<float>(k),
+                                1.0f - 0.05f * static_cast<float>(k)};
+        put(&v, sizeof v);
+    }
+    const uint8_t texture[] = {11, 4, 4, 4};
+    put(texture, sizeof texture);
+    for (int k = 0; k < 32 + 1024; k++) b.push_back(static_cast<uint8_t>(k * 37));
+    b.push_back(1); // settexture(1)
+    const uint8_t calls[] = {0, 10, 1, 0, 0, 0,  0,    4, 1, 0, 0,   0, 12, 2, 0, 5, 9, 3,  1,   2,
+                             3, 4,  4, 9, 5, 12, 6,    3, 1, 0, 0,   0, 0,  1, 0, 0, 0, 2,  0,   0,
+                             0, 8,  0, 9, 9, 15, 0x5A, 1, 0, 0, 200, 0, 0,  1, 0, 1, 3, 15, 0x5A};
+    put(calls, sizeof calls);
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -315,6 +346,7 @@ int main(int argc, char **argv) {
         {"shapebank_fuzz", bank},
         {"wallmodel_fuzz", wallmodel()},
         {"felayout_fuzz", layout},
+        {"vortik_fuzz", driverseed()},
         {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},
         {"archive_fuzz", archive(2, {{"a", "xy"}, {"bc", "z"}, {"empty", ""}})},
         {"crctrailer_fuzz", withcrc("the pitcher's file")},
