@@ -71,6 +71,7 @@ const char *checksample(SNDSAMPLE &s, const uint8_t *samples, int32_t samplebyte
     if ((s.compression == 2 || s.compression == 7) && s.bits != 16) return "bits per sample";
     if ((s.compression == 8 || s.compression == 9) && (s.bits != 16 || s.channels != 1))
         return "speech sample not 16-bit mono";
+    if ((s.compression == 8 || s.compression == 9) && s.loopend > 0) return "speech sample looped";
     if (s.rate <= 0 || s.rate > 65535) return "sample rate";
     if (s.length < 0) return "length";
     if (s.loopstart < -1) s.loopstart = -1;
@@ -79,6 +80,9 @@ const char *checksample(SNDSAMPLE &s, const uint8_t *samples, int32_t samplebyte
         return "loop points";
     if (!samples || offset < 0 || offset > samplebytes) return "sample data offset";
     if (s.compression == 0) {
+        // The mixer reads 16-bit samples in place: they must lie on even addresses.
+        if (s.bits == 16 && (reinterpret_cast<uintptr_t>(samples + offset) & 1))
+            return "sample data alignment";
         const int64_t need = static_cast<int64_t>(s.length) * s.channels * (s.bits / 8);
         if (need > samplebytes - offset) return "sample data length";
     } else if (offset >= samplebytes && s.length > 0) {
@@ -293,7 +297,11 @@ template <typename F> const char *walktagged(const PATCHREF &r, bool check, bool
         }
         if (w.kind == ITEM_TAG) {
             if (w.tag < PARAMS && w.len <= 4) {
-                sec.value[w.tag] = w.value();
+                // Offsets and the voice mask keep their 32 bits; every other parameter is
+                // held to 16 bits, so no arithmetic on it can overflow.
+                const bool wide = w.tag == 5 || w.tag == 18 || w.tag == 21 || w.tag == 23 ||
+                                  w.tag == 25 || w.tag == 29 || w.tag == 32;
+                sec.value[w.tag] = wide ? w.value() : std::clamp(w.value(), -32768, 32767);
                 sec.pos[w.tag] = w.data;
                 if (w.tag == 36) f(sec, sample, 36);
             }

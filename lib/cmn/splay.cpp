@@ -426,7 +426,7 @@ static int32_t segword(const int32_t *env, int32_t index) {
 // Loads segment v->envindex: ticks left and the step toward its level.
 void iSNDenvsegment(SNDVOICE *v) {
     const int32_t d = segword(v->envelope, 2 * v->envindex);
-    const int32_t level = segword(v->envelope, 2 * v->envindex + 1);
+    const int32_t level = clamp(segword(v->envelope, 2 * v->envindex + 1), 0, 127);
     v->envleft = d < 0 ? 2147483647 : d;
     if (v->envleft <= 0) v->envleft = 1; // refused when added; never divide by 0
     v->envstep =
@@ -463,7 +463,7 @@ void iSNDservicevoices() {
         // A segment's steps stop when its ticks are used up, so the level rests on the
         // segment's target instead of passing it by one step.
         if (v.envstep != 0 && v.envleft > 0) {
-            v.envlevel += v.envstep;
+            v.envlevel = clamp(static_cast<int64_t>(v.envlevel) + v.envstep, 0, 127 << 16);
             changed = true;
         }
         if (v.envleft == 0) {

@@ -334,6 +334,7 @@ TEST_F(SoundTest, BanksThatFailTheirChecksAreRefused) {
              s.samples[0].loopend = s.samples[0].loopstart = -1;
          },
          nullptr},
+        {"looped speech", [](BANKSPEC &s) { s.samples[0].compression = 8; }, nullptr},
         {"voice count 0",
          [](BANKSPEC &s) {
              s.patches[0].sections[0].params.push_back({11, 0});
