@@ -308,7 +308,7 @@ TEST_F(Driver, Pictures) {
     const Case cases[] = {
         {"vortik_primitives", primitives},
         {"vortik_blend", [&] { blends(checker, alpha, palette); }},
-        {"vortik_perspective", [&] { perspective(ground); }},
+        {"vortik_depthcorrect", [&] { perspective(ground); }},
         {"vortik_cull", culling},
         {"vortik_clip", clipping},
         {"vortik_depthbias", depthlayers},

@@ -84,7 +84,7 @@ class SoundTest : public testing::Test {
         killtimer();
         unsetenv("QV_SOUND_WAV");
     }
-    // Adds a bank written from the spec; the slot, or the refusal.
+    // Adds a bank written from its description; the slot, or the refusal.
     int32_t add(const BANKSPEC &spec) {
         std::string error;
         blocks.push_back(BANK_Write(spec, error));

@@ -58,7 +58,7 @@ struct BANKSPEC {
     std::vector<bool> empty; // entries left empty (index into the table), optional
 };
 
-// The bank block; empty with the reason in error when the spec cannot be written.
+// The bank block; empty with the reason in error when the description cannot be written.
 std::vector<uint8_t> BANK_Write(const BANKSPEC &spec, std::string &error);
 // Bytes of one frame of PCM data, or of the coded data of a compressed sample.
 int32_t BANK_PCMBytes(const BANKSAMPLE &s);
