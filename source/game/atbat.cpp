@@ -1,4 +1,17 @@
-// The pitchers' entry points; not built yet.
+// The pitchers between pitches.
 #include "atbat.h"
 
-void ATBAT_ResetPitchers() {}
+#include "gameblock.h"
+
+void ATBAT_ResetPitchers() {
+    ATBAT_expectedSpeed[0] = ATBAT_expectedSpeed[1] = 85;
+    ATBAT_energyFraction = 0;
+    ATBAT_speedFraction = -1;
+    ATBAT_heldTicks = ATBAT_totalTicks = 0;
+}
+
+// The pitcher's place on the rubber is set by the field points once they exist; here his
+// phase starts over.
+void ATBAT_ResetPitcher(GAME_Actor *actor) {
+    if (actor) actor->swingFlags = ATBAT_PHASE_IDLE;
+}

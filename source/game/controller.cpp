@@ -38,3 +38,17 @@ void CONTROLLER_StartLockstep() {}
 void CONTROLLER_SyncGameTicks() {}
 void CONTROLLER_StopLockstep() {}
 int CONTROLLER_LinkBarrier(int) { return 1; }
+
+// Filled by the controller work; these answer from the actors' controller slots.
+static int sidehascontroller(const GAME_Actor *actor) {
+    if (!actor) return 0;
+    const uint32_t side = actor->teamBits & GAME_TB_SIDE;
+    for (const GAME_Actor &other : GAME_actors)
+        if ((other.teamBits & GAME_TB_SIDE) == side && other.controller != GAME_NONE) return 1;
+    return 0;
+}
+int CONTROLLER_ActorTeamIsHuman(const GAME_Actor *actor) { return sidehascontroller(actor); }
+int CONTROLLER_ActorSideHasController(const GAME_Actor *actor) { return sidehascontroller(actor); }
+int CONTROLLER_GetMode(int slot) {
+    return slot >= 0 && slot < GAME_CONTROLLERS ? CONTROLLER_slots[slot].mode : 0;
+}

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct GAME_Actor;
+
 // Finds the joysticks that can serve as controllers.
 void CONTROLLER_EnumJoysticks();
 // Sets the control mode byte of every controller slot.
@@ -27,3 +29,9 @@ void CONTROLLER_StartLockstep();
 void CONTROLLER_SyncGameTicks();
 void CONTROLLER_StopLockstep();
 int CONTROLLER_LinkBarrier(int final);
+
+// Who drives an actor's team and side. Stand-ins until the controller work fills them:
+// a team or side counts as human when one of its actors has a controller slot.
+int CONTROLLER_ActorTeamIsHuman(const GAME_Actor *actor);
+int CONTROLLER_ActorSideHasController(const GAME_Actor *actor);
+int CONTROLLER_GetMode(int slot); // the control mode byte of a slot, 0 out of range

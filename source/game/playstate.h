@@ -57,3 +57,6 @@ void GAME_StateGameOverWait();
 void GAME_StateCelebration();
 void GAME_StateFinish();
 void GAME_StateManagerWait();
+
+// The game's momentum: positive favours side 0. The play states move it after each pitch.
+extern int16_t GAME_momentum;

@@ -7,3 +7,5 @@ void RUNNER_ClearWork();             // the runner bookkeeping's work areas, onc
 void RUNNER_ResetAll();              // every actor's running state and the umpires' moving words
 void RUNNER_Tick(GAME_Actor *actor); // one tick of the runner and mover step
 int RUNNER_Evaluate();               // the runner evaluation of a fielding turn
+// 1 when a runner of the side at bat stands on first, second or third.
+int RUNNER_AnyOnBase();
