@@ -6,3 +6,4 @@ void BALL_PitchedTick() {}
 void BALL_BattedTick() {}
 void BALL_LoadSurface() {}
 void BALL_Stop() {}
+void BALL_LaunchHit(const int32_t *, int32_t, int32_t, int32_t) {}

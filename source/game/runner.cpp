@@ -17,3 +17,6 @@ int RUNNER_AnyOnBase() {
     }
     return 0;
 }
+
+int RUNNER_outCalls = 0;
+void RUNNER_Out(GAME_Actor *) { RUNNER_outCalls++; }

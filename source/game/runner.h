@@ -9,3 +9,7 @@ void RUNNER_Tick(GAME_Actor *actor); // one tick of the runner and mover step
 int RUNNER_Evaluate();               // the runner evaluation of a fielding turn
 // 1 when a runner of the side at bat stands on first, second or third.
 int RUNNER_AnyOnBase();
+// Puts a player out: the umpire's call, his out mark, the walk off and the outs. Stand-in
+// until the runner bookkeeping is built: it counts the outs it was asked for.
+void RUNNER_Out(GAME_Actor *actor);
+extern int RUNNER_outCalls;

@@ -25,6 +25,8 @@ struct STRATEGY_State {
     int16_t words[2];                // cleared at each change of sides
     uint8_t managerDisplay;          // a display byte of manager mode, cleared at each game reset
     STRATEGY_TargetBox targetBox[2]; // per side
+    uint8_t aimUp;                   // the batter aims up (a fly) or down (a ground ball)
+    uint8_t aimDown;
 };
 extern STRATEGY_State STRATEGY_state;
 
