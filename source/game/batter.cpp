@@ -7,6 +7,7 @@
 #include "buttoncodes.h"
 #include "camera.h"
 #include "control.h"
+#include "crowd.h"
 #include "controller.h"
 #include "fe.h"
 #include "fixmath.h"
@@ -402,7 +403,8 @@ int BATTER_Update() {
         GAME_state[BATTER_COUNTER] = 0;
 
     if (pitchinflight() && BALL_state.ticksToGo <= 0) {
-        BALL_Stop();
+        BALL_Stop(); // no cue: the catcher's mitt sounds instead
+        CROWDEVENT_BatContact();
         return -1;
     }
     const int n = GAME_state[BATTER_COUNTER];

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -320,6 +321,29 @@ TEST_F(BatterTest, OtherSideMirrorsSprayAndSpin) {
     // The two add up to a quarter turn, give or take the aim offset and one random spread.
     EXPECT_NEAR(spray[0] + spray[1], 16384, 910 + 2002 * 4);
     EXPECT_GT(std::abs(spray[0] - spray[1]), 8000);
+}
+
+TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {
+    std::snprintf(GAME_block.names[0][0], GAME_NAMEBYTES, "%s", BATTER_slugger);
+    for (int i = 0; i < 300; i++) {
+        contact((GAME_Rand15() - 16384) * 4, (i & 1) ? BATTER_POWER : BATTER_CONTACT);
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        if (i & 1) {
+            EXPECT_GE(speed, 55);
+            EXPECT_LE(speed, 74);
+        }
+    }
+    // Anybody else with a near name is an ordinary batter.
+    std::snprintf(GAME_block.names[0][0], GAME_NAMEBYTES, "%s", "Dusty Quarringtons");
+    int slow = 0;
+    for (int i = 0; i < 100; i++) {
+        contact(ONE * 9 / 10, BATTER_POWER);
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        slow += speed < 55;
+    }
+    EXPECT_GT(slow, 0);
 }
 
 TEST_F(BatterTest, SwitchHitterChangesBoxWithThePitchersHand) {
