@@ -346,6 +346,36 @@ TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {
     EXPECT_GT(slow, 0);
 }
 
+TEST_F(BatterTest, MovingInTheBoxStopsAtTheStancesLimits) {
+    struct Case {
+        int stance, side;
+        uint16_t pad;
+        int lateral, depth; // where he ends up
+    } cases[] = {
+        {0, 0, 0x4, -8, 0},  {0, 1, 0x4, -20, 0}, {0, 0, 0x8, 20, 0}, {4, 1, 0x8, 2, 0},
+        {0, 0, 0x1, 0, -25}, {3, 0, 0x2, 0, 1},   {3, 0, 0x6, -9, 1},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        GAME_state[GAME_BATTERSTANCE] = uint8_t(c.stance);
+        GAME_state[BATTER_OTHERSIDE] = uint8_t(c.side);
+        humanbatter(uint16_t(0x2000 | c.pad));
+        for (int i = 0; i < 60; i++) BATTER_MoveInBox();
+        EXPECT_EQ(BATTER_contact.lateralShift, c.lateral) << c.stance << " " << c.pad;
+        EXPECT_EQ(BATTER_contact.depthShift, c.depth) << c.stance << " " << c.pad;
+        EXPECT_EQ(batter().position[0], -c.lateral + c.depth);
+        EXPECT_EQ(batter().position[2], -c.lateral - c.depth);
+    }
+    // Without the move word, or swinging, he stays.
+    SetUp();
+    humanbatter(0x4);
+    BATTER_MoveInBox();
+    batter().swingFlags = BATTER_SWINGING;
+    CONTROLLER_slots[1].heldButtons = 0x2004;
+    BATTER_MoveInBox();
+    EXPECT_EQ(BATTER_contact.lateralShift, 0);
+}
+
 TEST_F(BatterTest, SwitchHitterChangesBoxWithThePitchersHand) {
     rate(BATSID, 2);
     GAME_Actor &p = GAME_actors[PITCHER];
