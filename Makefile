@@ -50,14 +50,15 @@ test-tsan: setup $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
-# The decoders' fuzz targets over a fresh seed corpus, then a fixed number of seeded
-# random runs each, under AddressSanitizer and UBSan.
+# The decoders' and parsers' fuzz targets over a fresh seed corpus (with the data set of
+# the test build, when it has one), then a fixed number of seeded random runs each, under
+# AddressSanitizer and UBSan.
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON
 
 fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
-	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus
+	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus $(wildcard $(TEST_BUILD)/install)
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
 	  $$t -runs=$(FUZZ_RUNS) -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
@@ -65,7 +66,7 @@ fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
 
-test: test-tsan fuzz-smoke test-asan
+test: test-tsan test-asan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done

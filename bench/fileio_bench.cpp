@@ -4,6 +4,7 @@
 #include "big.h"
 #include "fatal.h"
 #include "fileio.h"
+#include "mem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,7 @@ struct Folder {
         a += std::string("entry.dat", 10) + bytes;
         std::ofstream(path / "bench.big", std::ios::binary) << a;
         fatalreports.store(0);
+        initram(); // the current archive keeps its directory in the main heap
         if (chdir(path.c_str()) != 0) path.clear();
     }
     ~Folder() {

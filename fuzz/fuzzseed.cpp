@@ -1,16 +1,25 @@
-// Writes the seed corpus of the decoder fuzz targets: small inputs of several kinds packed
-// by the data builder's packers, one folder per target.
-//   fuzzseed DIR
+// Writes the seed corpus of the fuzz targets, one folder per target: small inputs of
+// several kinds packed by the data builder's packers, hand-made archives, trailers, stream
+// files and install files, and, given a data set the data builder made, its own files
+// sorted to the targets that parse them (fonts, shape banks, archives, install.dat, files
+// with a CRC trailer).
+//   fuzzseed DIR [DATASET]
 #include "crc.h"
 #include "font.h"
+#include "loadfile.h"
 #include "mem.h"
 #include "objfile.h"
 #include "pack.h"
 #include "shape.h"
+#include "sndcodec.h"
+#include "vortik.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,11 +114,121 @@ Bytes wallmodel() {
     return input;
 }
 
+Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+void be(Bytes &b, uint32_t v, int bytes) {
+    for (int k = bytes - 1; k >= 0; k--) b.push_back(uint8_t(v >> (8 * k)));
+}
+
+void le32(Bytes &b, uint32_t v) {
+    for (int k = 0; k < 4; k++) b.push_back(uint8_t(v >> (8 * k)));
+}
+
+// An archive of the entries in either form (1 unit file, 2 "BIGF").
+Bytes archive(int form, const std::vector<std::pair<std::string, std::string>> &entries) {
+    const size_t field = form == 1 ? 3 : 4;
+    size_t head = form == 1 ? 6 : 16;
+    for (const auto &e : entries) head += 2 * field + e.first.size() + 1;
+    Bytes b;
+    size_t total = head;
+    for (const auto &e : entries) total += e.second.size();
+    if (form == 1) {
+        b = {0xC0, 0xFB};
+        be(b, uint32_t(head - 4), 2);
+        be(b, uint32_t(entries.size()), 2);
+    } else {
+        b = text("BIGF");
+        be(b, uint32_t(total), 4);
+        be(b, uint32_t(entries.size()), 4);
+        be(b, uint32_t(head), 4);
+    }
+    size_t at = head;
+    for (const auto &e : entries) {
+        be(b, uint32_t(at), int(field));
+        be(b, uint32_t(e.second.size()), int(field));
+        b.insert(b.end(), e.first.begin(), e.first.end());
+        b.push_back(0);
+        at += e.second.size();
+    }
+    for (const auto &e : entries) b.insert(b.end(), e.second.begin(), e.second.end());
+    return b;
+}
+
+// The bytes with a CRC trailer.
+Bytes withcrc(const std::string &data) {
+    Bytes b = text(data);
+    const uint16_t crc = crc16(data.data(), data.size());
+    b.insert(b.end(), CRCTRAILER_TAG, CRCTRAILER_TAG + 4);
+    b.insert(b.end(), {0, 0, 0, 0, uint8_t(crc), uint8_t(crc >> 8), 0, 0});
+    return b;
+}
+
+// A stream file of chunks (tag, data).
+Bytes stream(const std::vector<std::pair<std::string, std::string>> &chunks) {
+    Bytes b;
+    for (const auto &c : chunks) {
+        b.insert(b.end(), c.first.begin(), c.first.end());
+        le32(b, uint32_t(8 + c.second.size()));
+        b.insert(b.end(), c.second.begin(), c.second.end());
+    }
+    return b;
+}
+
+bool readall(const fs::path &file, Bytes &b) {
+    std::ifstream f(file, std::ios::binary);
+    b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return static_cast<bool>(f) || f.eof();
+}
+
+// The target that parses a file of the data set, or null: by the file's own signature.
+const char *targetfor(const fs::path &file, const Bytes &b) {
+    if (file.filename() == "install.dat") return "install_fuzz";
+    if (b.size() > 1 << 16) return nullptr; // large files make slow seeds
+    if (b.size() >= 4 && std::memcmp(b.data(), "FNT", 3) == 0) return "font_fuzz";
+    if (b.size() >= 4 && std::memcmp(b.data(), "SHPI", 4) == 0) return "shapebank_fuzz";
+    if (b.size() >= 6 && ((b[0] == 0xC0 && b[1] == 0xFB) || std::memcmp(b.data(), "BIGF", 4) == 0))
+        return "archive_fuzz";
+    if (b.size() >= 12 && std::memcmp(b.data() + b.size() - 12, CRCTRAILER_TAG, 4) == 0)
+        return "crctrailer_fuzz";
+    return nullptr;
+}
+
+// The driver's calls: sixteen vertices round the page's centre, then a texture, states and
+// one call of each kind.
+Bytes driverseed() {
+    Bytes b;
+    auto put = [&](const void *p, size_t n) {
+        const auto *c = static_cast<const uint8_t *>(p);
+        b.insert(b.end(), c, c + n);
+    };
+    for (int k = 0; k < 16; k++) {
+        const double a = k * 0.3926990816987241;
+        const VORTIKVERTEX v = {static_cast<float>(320 + 200 * std::cos(a)),
+                                static_cast<float>(240 + 200 * std::sin(a)),
+                                0.25f + 0.03f * static_cast<float>(k),
+                                1.0f / static_cast<float>(k + 1),
+                                0x80FF8040u + 0x10203u * static_cast<uint32_t>(k),
+                                0,
+                                0.1f * static_cast<float>(k),
+                                1.0f - 0.05f * static_cast<float>(k)};
+        put(&v, sizeof v);
+    }
+    const uint8_t texture[] = {11, 4, 4, 4};
+    put(texture, sizeof texture);
+    for (int k = 0; k < 32 + 1024; k++) b.push_back(static_cast<uint8_t>(k * 37));
+    b.push_back(1); // settexture(1)
+    const uint8_t calls[] = {0, 10, 1, 0, 0, 0,  0,    4, 1, 0, 0,   0, 12, 2, 0, 5, 9, 3,  1,   2,
+                             3, 4,  4, 9, 5, 12, 6,    3, 1, 0, 0,   0, 0,  1, 0, 0, 0, 2,  0,   0,
+                             0, 8,  0, 9, 9, 15, 0x5A, 1, 0, 0, 200, 0, 0,  1, 0, 1, 3, 15, 0x5A};
+    put(calls, sizeof calls);
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzzseed DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fuzzseed DIR [DATASET]\n");
         return 2;
     }
     const struct {
@@ -168,16 +287,49 @@ int main(int argc, char **argv) {
     const struct {
         const char *target;
         Bytes seed;
-    } parsers[] = {{"font_fuzz", Bytes(font, font + systemfontsize())},
-                   {"shapebank_fuzz", bank},
-                   {"wallmodel_fuzz", wallmodel()},
-                   {"felayout_fuzz", layout}};
-    for (const auto &p : parsers) {
-        const fs::path dir = fs::path(argv[1]) / p.target;
+    } parsers[] = {
+        {"font_fuzz", Bytes(font, font + systemfontsize())},
+        {"shapebank_fuzz", bank},
+        {"wallmodel_fuzz", wallmodel()},
+        {"felayout_fuzz", layout},
+        {"vortik_fuzz", driverseed()},
+        {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},
+        {"archive_fuzz", archive(2, {{"a", "xy"}, {"bc", "z"}, {"empty", ""}})},
+        {"crctrailer_fuzz", withcrc("the pitcher's file")},
+        {"crctrailer_fuzz", text("no trailer here")},
+        {"install_fuzz", text("TARGETPATH: c:\\qv\r\nDATAPATH:\r\n  c:\\qv\\data\r\n"
+                              "FRONTENDPATH: fe\nSFXPATH: sfx\nVORTIKTEAMPATH: vt\n")},
+        {"streamfile_fuzz", stream({{"Ab00", "first"},
+                                    {"sec1", "to the second ring"},
+                                    {"Ab01", std::string(300, 'x')},
+                                    {"SCEl", ""}})},
+        {"streamfile_fuzz", stream({{"Ab00", "a"}, {"Ab01", std::string(5000, 'y')}})},
+    };
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    for (const auto &p : parsers) seeds.emplace_back(p.target, p.seed);
+    // The data builder's own files, when a data set is given.
+    if (argc == 3) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(argv[2], ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            Bytes b;
+            if (!readall(it->path(), b)) continue;
+            if (const char *target = targetfor(it->path(), b)) seeds.emplace_back(target, b);
+        }
+        if (ec) {
+            std::fprintf(stderr, "fuzzseed: cannot read the data set %s: %s\n", argv[2],
+                         ec.message().c_str());
+            return 1;
+        }
+    }
+    int n = 0;
+    for (const auto &[target, seed] : seeds) {
+        const fs::path dir = fs::path(argv[1]) / target;
         std::error_code ec;
         fs::create_directories(dir, ec);
-        if (!write(dir / "seed-0", p.seed)) {
-            std::fprintf(stderr, "fuzzseed: cannot write the seed of %s in %s\n", p.target,
+        if (!write(dir / ("seed-" + std::to_string(n++)), seed)) {
+            std::fprintf(stderr, "fuzzseed: cannot write a seed of %s in %s\n", target.c_str(),
                          dir.c_str());
             return 1;
         }
@@ -214,6 +366,76 @@ int main(int argc, char **argv) {
                              dir.c_str());
                 return 1;
             }
+    }
+    // The sample decoders: a short tone coded each way, as memory data (one-shot and looped
+    // selectors) and as stream chunks (size byte, frames / 4 byte, bytes).
+    std::vector<int16_t> tone(2 * 560);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = static_cast<int16_t>(std::lround(8000 * std::sin(static_cast<double>(i) * 0.07)));
+    IMACODER ic, icm;
+    XACODER xc, xcm;
+    const std::vector<uint8_t> ima1 = IMA_Encode(tone.data(), 560, 1, icm);
+    const std::vector<uint8_t> ima2 = IMA_Encode(tone.data(), 560, 2, ic);
+    const std::vector<uint8_t> xa1 = XA_Encode(tone.data(), 560, 1, xcm);
+    const std::vector<uint8_t> xa2 = XA_Encode(tone.data(), 560, 2, xc);
+    const std::vector<uint8_t> speech = SPEECH_Encode(tone.data(), 864, SPEECHOPTIONS{}).bytes;
+    std::vector<int32_t> counts;
+    const auto speechchunks = SPEECH_EncodeChunks(tone.data(), 1100, SPEECHOPTIONS{}, 1, counts);
+    auto seed = [](int sel, const std::vector<uint8_t> &payload) {
+        Bytes b = {static_cast<uint8_t>(sel), 9, 10, 30};
+        b.insert(b.end(), payload.begin(), payload.end());
+        return b;
+    };
+    auto stream = [](int sel, const std::vector<std::vector<uint8_t>> &chunks,
+                     const std::vector<int32_t> &frames) {
+        Bytes b = {static_cast<uint8_t>(sel), 0, 0, 0};
+        for (size_t i = 0; i < chunks.size(); i++) {
+            const size_t n = chunks[i].size() < 255 ? chunks[i].size() : 255;
+            b.push_back(static_cast<uint8_t>(n));
+            b.push_back(static_cast<uint8_t>(frames[i] / 4 > 255 ? 255 : frames[i] / 4));
+            b.insert(b.end(), chunks[i].begin(), chunks[i].begin() + static_cast<long>(n));
+        }
+        return b;
+    };
+    std::vector<uint8_t> pcm(tone.size() * 2);
+    std::memcpy(pcm.data(), tone.data(), pcm.size());
+    IMACODER sc;
+    XACODER sx;
+    const std::vector<std::vector<uint8_t>> imachunks = {
+        IMA_EncodeChunk(tone.data(), 200, 1, sc), IMA_EncodeChunk(tone.data() + 200, 200, 1, sc)};
+    const std::vector<std::vector<uint8_t>> xachunks = {
+        XA_EncodeChunk(tone.data(), 224, 1, sx), XA_EncodeChunk(tone.data() + 224, 100, 1, sx)};
+    const std::vector<std::vector<uint8_t>> pcmchunks = {
+        std::vector<uint8_t>(pcm.begin(), pcm.begin() + 200),
+        {},
+        std::vector<uint8_t>(pcm.begin() + 200, pcm.begin() + 400)};
+    const struct {
+        const char *target;
+        std::vector<Bytes> seeds;
+    } sounds[] = {
+        {"sndpcm_fuzz",
+         {seed(6, pcm), seed(7 + 64, pcm), seed(9, pcm), seed(1, pcm),
+          stream(8, pcmchunks, {100, 4, 100})}},
+        {"sndxa_fuzz",
+         {seed(0, xa1), seed(1 + 64, xa1), seed(3, xa2), seed(4, xa2),
+          stream(2, xachunks, {224, 100})}},
+        {"sndima_fuzz",
+         {seed(0, ima1), seed(1 + 64, ima1), seed(3, ima2), seed(4, ima2),
+          stream(2, imachunks, {200, 200})}},
+        {"sndspeech_fuzz",
+         {seed(3, speech), seed(3 + 64, speech), stream(5, speechchunks, counts)}},
+    };
+    for (const auto &t : sounds) {
+        const fs::path dir = fs::path(argv[1]) / t.target;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        for (size_t i = 0; i < t.seeds.size(); i++) {
+            if (!write(dir / ("seed-" + std::to_string(i)), t.seeds[i])) {
+                std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n", t.target,
+                             dir.c_str());
+                return 1;
+            }
+        }
     }
     return 0;
 }

@@ -238,11 +238,24 @@ void show(bool force) {
     if (w < 1 || h < 1) return;
     frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const int bytes = bytesof(s->format);
+    // 16-bit pixels go through a table of all 65536 values, made again when the format
+    // changes.
+    static std::vector<uint32_t> table16;
+    static DDXPIXELFORMAT tableformat{};
+    if (bytes == 2 && (table16.empty() || !sameformat(tableformat, s->format))) {
+        table16.resize(65536);
+        for (uint32_t v = 0; v < 65536; v++) table16[v] = rgbof(v, s->format, nullptr);
+        tableformat = s->format;
+    }
     for (int y = 0; y < h; y++) {
         const uint8_t *row = s->memory.data() +
                              static_cast<size_t>(r.top + y) * static_cast<size_t>(s->pitch) +
                              static_cast<size_t>(r.left) * static_cast<size_t>(bytes);
         uint32_t *out = frame.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (bytes == 2) {
+            for (int x = 0; x < w; x++) out[x] = table16[readpixel(row + x * 2, 2)];
+            continue;
+        }
         for (int x = 0; x < w; x++)
             out[x] = rgbof(readpixel(row + x * bytes, bytes), s->format, s->palette);
     }

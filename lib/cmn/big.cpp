@@ -85,6 +85,34 @@ const char *walk(const uint8_t *h, size_t held, const char *name, int32_t number
     return nullptr;
 }
 
+// The bytes of the archive at the address that are actually held: the rest of the heap
+// block holding it; memory the heaps do not own is taken at its header's word.
+size_t heldbytes(const void *archive) {
+    const int64_t n = memheldbytes(archive);
+    return n < 0 ? SIZE_MAX : static_cast<size_t>(n);
+}
+
+// The address of an entry found at offset with size in an archive held in memory, or null
+// when the entry is missing or does not lie inside the bytes held.
+void *entryaddress(const void *archive, int32_t offset, int32_t size, const char *name,
+                   int32_t number) {
+    if (!offset) return nullptr;
+    const size_t held = heldbytes(archive);
+    if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) > held) {
+        if (name)
+            debugprintf(&bigchannel, 0,
+                        "[FILE] archive entry '%s' (%d bytes at %d) lies past the %zu bytes held\n",
+                        name, size, offset, held);
+        else
+            debugprintf(&bigchannel, 0,
+                        "[FILE] archive entry #%d (%d bytes at %d) lies past the %zu bytes held\n",
+                        number, size, offset, held);
+        bigentrysize = 0;
+        return nullptr;
+    }
+    return const_cast<uint8_t *>(static_cast<const uint8_t *>(archive) + offset);
+}
+
 // A lookup in bytes held in memory; an unknown header is reported like typeofbigfile.
 int32_t heldoffset(const uint8_t *h, size_t held, const char *name) {
     int32_t offset = 0, size = 0;
@@ -137,9 +165,8 @@ int typeofbigfile(const void *header) {
         REPORTERROR("typeofbigfile - NO BIG FILE SET (NULL POINTER)\n");
         return 0;
     }
-    const auto *h = static_cast<const uint8_t *>(header);
-    if (h[0] == 0xC0 && h[1] == 0xFB) return BIG_UNIT;
-    if (std::memcmp(h, "BIGF", 4) == 0) return BIG_BIGF;
+    if (const int form = formof(static_cast<const uint8_t *>(header), heldbytes(header)))
+        return form;
     REPORTERROR("typeofbigfile - FILE IS NOT A UNIT FILE\n");
     return 0;
 }
@@ -162,9 +189,8 @@ const char *searchbigentry(const void *header, const char *name, int32_t number,
                            int32_t *size) {
     int32_t o = 0, s = 0;
     const char *found = nullptr;
-    if (const int32_t len = bigheadersize(header))
-        found = walk(static_cast<const uint8_t *>(header), static_cast<size_t>(len), name, number,
-                     &o, &s);
+    if (typeofbigfile(header))
+        found = walk(static_cast<const uint8_t *>(header), heldbytes(header), name, number, &o, &s);
     if (offset) *offset = o;
     if (size) *size = s;
     return found;
@@ -191,7 +217,7 @@ int32_t bigentryoffset(const void *header, const char *name) {
 
 void *bigentryadr(const void *archive, const char *name) {
     const int32_t offset = bigentryoffset(archive, name);
-    return offset ? const_cast<uint8_t *>(static_cast<const uint8_t *>(archive) + offset) : nullptr;
+    return entryaddress(archive, offset, bigentrysize, name, 0);
 }
 
 void *findbigentryadr(const void *archive, const char *name) {
@@ -203,7 +229,7 @@ void *bigentrynumadr(const void *archive, int32_t number) {
     int32_t offset = 0, size = 0;
     searchbigentry(archive, nullptr, number, &offset, &size);
     bigentrysize = size;
-    return offset ? const_cast<uint8_t *>(static_cast<const uint8_t *>(archive) + offset) : nullptr;
+    return entryaddress(archive, offset, size, nullptr, number);
 }
 
 char *bigentryname(const void *header, int32_t number, char *buffer, size_t size) {

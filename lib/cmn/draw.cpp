@@ -17,7 +17,10 @@ namespace {
 
 using u8 = uint8_t;
 
-void fill4(const void *, void *d, int n) { std::memset(d, int(fillpattern & 0xFF), size_t(n / 2)); }
+// Odd counts reach it only through the blit engine's nibble-aligned row copy.
+void fill4(const void *, void *d, int n) {
+    std::memset(d, int(fillpattern & 0xFF), size_t(n + 1) / 2);
+}
 void fill8(const void *, void *d, int n) { std::memset(d, int(fillpattern & 0xFF), size_t(n)); }
 void fill16(const void *, void *d, int n) { fillmemword(d, size_t(n) * 2, uint16_t(fillpattern)); }
 void fill24(const void *, void *d, int n) {

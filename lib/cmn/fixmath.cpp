@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 
 // ---------------------------------------------------------------------------------------
@@ -250,26 +251,17 @@ void fixnormalize(const fixvector &v, fixvector *out) {
     out->z = static_cast<int32_t>(int64_t{w.z} * 65536 / len);
 }
 
-// Bisects a bracket read from the seed table. The top bits k of v (an even shift s >= 8
-// leaving k below 256) give sqrt(v) between 16 sqrt(k) and 16 sqrt(k + 1) times 2^(s/2 - 4),
-// so [seed(k), seed(k + 1) + 1] scaled by 2^(s/2 - 4) holds the root, with seed(256) = 256.
+// Small values read the seed table; the rest take the processor's square root, which for a
+// 32-bit value lands on the floor or one above it near a perfect square, and is corrected
+// to the exact floor. The same answer on every machine: the root is correctly rounded.
 uint32_t fixsqrt(uint32_t v) {
     if (v < 256) return fixsqrttable[v] >> 4u;
-    const int bits = 32 - std::countl_zero(v);
-    int s = (bits - 7) & ~1;
-    if (s < 8) s = 8;
-    const uint32_t k = v >> s;
-    const uint32_t scale = uint32_t{1} << (s / 2 - 4);
-    const uint32_t next = k + 1 < 256 ? fixsqrttable[k + 1] : 256;
-    uint32_t lo = fixsqrttable[k] * scale, hi = (next + 1) * scale;
-    // lo x lo <= v < hi x hi throughout; the selects keep the loop free of data branches.
-    while (hi - lo > 1) {
-        const uint32_t mid = (lo + hi) / 2;
-        const bool below = uint64_t{mid} * mid <= v;
-        lo = below ? mid : lo;
-        hi = below ? hi : mid;
-    }
-    return lo;
+    uint32_t r = static_cast<uint32_t>(std::sqrt(static_cast<double>(v)));
+    if (uint64_t{r} * r > v)
+        r--;
+    else if ((uint64_t{r} + 1) * (uint64_t{r} + 1) <= v)
+        r++;
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -117,8 +117,7 @@ int32_t getfilesize(const char *name) {
 }
 
 int hascrctrailer(const void *block) {
-    if (!block) return 0;
-    const int32_t size = memblocksize(block);
+    const int32_t size = checkedblocksize(block); // -1 for anything but a block in use
     if (size < CRCTRAILER_SIZE) return 0;
     return std::memcmp(static_cast<const uint8_t *>(block) + size - CRCTRAILER_SIZE, CRCTRAILER_TAG,
                        4) == 0;

@@ -624,6 +624,44 @@ void *resize(void *address, int32_t newsize) {
 
 int32_t memblocksize(const void *address) { return address ? memblockheader(address)->size : 0; }
 
+int32_t checkedblocksize(const void *address) {
+    HEAP *h = address ? heapholding(address) : nullptr;
+    if (!h) return -1;
+    HeapLock hold(h);
+    const MEMBLOCK *b = liveblock(h, address);
+    return b ? b->size : -1;
+}
+
+int64_t memheldbytes(const void *address) {
+    HEAP *h = address ? heapholding(address) : nullptr;
+    if (!h) return -1;
+    const uint8_t *a = static_cast<const uint8_t *>(address);
+    HeapLock hold(h);
+    if (const MEMBLOCK *b = liveblock(h, address)) return b->size;
+    // Walk the blocks in address order to the one whose extent holds the address; the
+    // links only ever lead upwards, so a damaged heap ends the walk.
+    const uint32_t target = offsetof_(h, a);
+    uint32_t at = h->first;
+    while (headeroffset(h, at)) {
+        MEMBLOCK *b = memheapblock(h, at);
+        if (b->next == MEM_NOLINK || b->next <= at) return 0;
+        if (target < b->next) {
+            if (b->tag != MEM_TAGUSED || (b->flags & (MEM_FREE | MEM_BOUNDARY)) ||
+                liveblock(h, payload(b)) != b)
+                return 0;
+            const uint8_t *p = payload(b);
+            return a >= p && a <= p + b->size ? p + b->size - a : 0;
+        }
+        at = b->next;
+    }
+    return 0;
+}
+
+int32_t memheldsize(const void *address) {
+    const int64_t n = memheldbytes(address);
+    return n < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
+}
+
 const char *memblockname(const void *address) {
     if (!address) return nullptr;
     const MEMBLOCK *b = memblockheader(address);

@@ -10,6 +10,7 @@
 #include "shapedepth.h"
 
 #include <algorithm>
+#include <vector>
 
 int rowopsindex(int depth) {
     switch (depth) {
@@ -26,7 +27,14 @@ int rowopsindex(int depth) {
 namespace {
 
 // Bits a pixel of the depth takes in a row (15 stored in 16).
-int storedbits(int depth) { return (depth + 1) & ~1; }
+int storedbits(int depth) { return depth == 15 ? 16 : depth; }
+
+// Pixel i of a 4-bit row: even pixels in the low nibble, odd ones in the high nibble.
+uint8_t nibble(const uint8_t *row, int i) { return uint8_t(row[i >> 1] >> ((i & 1) * 4) & 15); }
+void setnibble(uint8_t *row, int i, uint8_t v) {
+    const int shift = (i & 1) * 4;
+    row[i >> 1] = uint8_t((row[i >> 1] & ~(15 << shift)) | (v & 15) << shift);
+}
 
 // A converted copy made for one call, freed on every path.
 struct Converted {
@@ -81,12 +89,11 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
     }
     if (!op) return;
 
-    // Geometry and clipping.
+    // Geometry and clipping, in pixels; a 4-bit row is addressed in nibbles, so a cut of
+    // an odd number of columns starts the row on its high nibble.
     const int bits = storedbits(shapetypedepth(shape->type));
     const int64_t rowbytes = shaperowbytes(shape);
     int width = shape->width, height = shape->height;
-    const int64_t visiblebytes = int64_t(width) * bits / 8;
-    int64_t padding = rowbytes - visiblebytes;
     const uint8_t *src = shapepixels(shape);
     if (y < w.miny) {
         const int skip = w.miny - y;
@@ -95,38 +102,58 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
         y = w.miny;
     }
     if (y + height > w.maxy) height = w.maxy - y;
+    int srcphase = 0; // pixels into the first source byte
     if (x < w.minx) {
         const int skip = std::min(w.minx - x, width);
-        const int64_t bytes = int64_t(skip) * bits / 8;
-        src += bytes;
-        padding += bytes;
+        const int64_t skipbits = int64_t(skip) * bits;
+        src += skipbits / 8;
+        srcphase = bits == 4 ? int(skipbits % 8) / 4 : 0;
         width -= w.minx - x;
         x = w.minx;
     }
-    if (x + width > w.maxx) {
-        padding += int64_t(x + width - w.maxx) * bits / 8;
-        width = w.maxx - x;
-    }
+    if (x + width > w.maxx) width = w.maxx - x;
     if (width <= 0 || height <= 0) return;
 
-    const int64_t dstbytes = int64_t(width) * storedbits(w.bpp) / 8;
-    const int64_t dstskip = w.rowbytes - dstbytes;
-    const int64_t srcstep = int64_t(width) * bits / 8 + padding;
+    const int dstbits = storedbits(w.bpp);
+    const int dstphase = dstbits == 4 ? (x & 1) : 0; // an odd x is a byte's high nibble
+    // Rows that do not start and end on byte boundaries pass through nibble-aligned copies:
+    // the source row read from its phase, the destination row read and written back
+    // around the operation so that the nibbles beside it stay as they were.
+    const bool realignsource = srcphase != 0;
+    const bool realigndest = dstbits == 4 && (dstphase != 0 || (width & 1) != 0);
+    std::vector<uint8_t> sourcerow, destrow;
+    if (realignsource) sourcerow.resize(size_t(width) / 2 + 2);
+    if (realigndest) destrow.resize(size_t(width) / 2 + 2);
+    const bool contiguous = !chain && !realignsource && !realigndest &&
+                            rowbytes * 8 == int64_t(width) * bits &&
+                            int64_t(w.rowbytes) * 8 == int64_t(width) * dstbits;
     alignas(8) uint8_t buffer[MOVDFL_ROWBUFFER];
     auto drawrow = [&](const uint8_t *from, uint8_t *to) {
+        if (realignsource) {
+            for (int i = 0; i < width; i++)
+                setnibble(sourcerow.data(), i, nibble(from, i + srcphase));
+            from = sourcerow.data();
+        }
+        uint8_t *target = to;
+        if (realigndest) {
+            for (int i = 0; i < width; i++) setnibble(destrow.data(), i, nibble(to, i + dstphase));
+            target = destrow.data();
+        }
         if (chain) {
             chain(from, buffer, width);
-            op(buffer, to, width);
+            op(buffer, target, width);
         } else {
-            op(from, to, width);
+            op(from, target, width);
         }
+        if (realigndest)
+            for (int i = 0; i < width; i++) setnibble(to, i + dstphase, nibble(destrow.data(), i));
     };
 
     if (w.surface) {
         // A video window: row by row, giving the surface lock up now and then so that
         // other threads get the library lock; a relock may move the bitmap.
         int64_t drawn = 0;
-        for (int row = 0; row < height; row++, src += srcstep) {
+        for (int row = 0; row < height; row++, src += rowbytes) {
             drawrow(src, w.bitmap + w.rowtable[y + row] + w.coltable[x]);
             drawn += width;
             if (drawn > MOVDFL_RELOCKPIXELS) {
@@ -137,10 +164,11 @@ void movdfl(const SHAPEHEADER *shape, int x, int y, const ROWOPS *rowops) {
         return;
     }
     uint8_t *dst = w.bitmap + w.rowtable[y] + w.coltable[x];
-    if (!chain && dstskip == 0 && padding == 0)
+    if (contiguous)
         op(src, dst, width * height);
     else
-        for (int row = 0; row < height; row++, src += srcstep, dst += w.rowbytes) drawrow(src, dst);
+        for (int row = 0; row < height; row++, src += rowbytes, dst += w.rowbytes)
+            drawrow(src, dst);
 }
 
 const uint32_t *clut16rowtable = nullptr;

@@ -103,7 +103,7 @@ const SHAPEHEADER *bankshape(const Bank &b, uint32_t index, const char *who) {
     return reinterpret_cast<const SHAPEHEADER *>(b.base + e.offset);
 }
 
-int32_t heapbanksize(const void *bank) { return bank ? memblocksize(bank) : 0; }
+int32_t heapbanksize(const void *bank) { return memheldsize(bank); }
 
 } // namespace
 

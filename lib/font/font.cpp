@@ -102,7 +102,12 @@ int setfontin(const void *font, int32_t size) {
 
 int setfont(const void *font) {
     if (font == systemfont()) return setfontin(font, systemfontsize());
-    return setfontin(font, font ? memblocksize(font) : 0);
+    const int32_t held = memheldsize(font);
+    if (font && held == 0) {
+        REPORTERROR("setfont - FONT AT %p LIES IN NO HEAP BLOCK\n", font);
+        return 0;
+    }
+    return setfontin(font, held);
 }
 
 int getfontheight() { return textstate.lineheight; }

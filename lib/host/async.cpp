@@ -306,6 +306,15 @@ uint32_t asyncloadsegment0nocb(void *destination, int32_t size) {
     return asyncloadsegment(0, destination, size, nullptr);
 }
 
+uint32_t asyncloadchunk(int32_t, void *, int32_t, ASYNCCALLBACK) {
+    REPORTERROR("asyncloadchunk - NOT YET IMPLEMENTED.\n");
+    return 0;
+}
+
+uint32_t asyncloadchunknocb(int32_t offset, void *destination, int32_t size) {
+    return asyncloadchunk(offset, destination, size, nullptr);
+}
+
 void cancelasyncload(uint32_t id) {
     ASYNCREADER *r = started("cancelasyncload");
     qlock(&r->pendingq);

@@ -45,3 +45,8 @@ int32_t seekblockhandlea(int32_t handle, int32_t position) {
 }
 
 void closeblockhandle(int32_t handle) { fileclose(handle); }
+
+int32_t blockhandlefile(int32_t) {
+    REPORTERROR("blockhandlefile - NOT CURRENTLY SUPPORTED\n");
+    return 0;
+}

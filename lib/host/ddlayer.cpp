@@ -15,6 +15,7 @@
 
 debugchannel displaychannel{0};
 std::atomic<int> driverdisplaylock{0};
+std::atomic<uint32_t> ddrawcount{0};
 std::atomic<int> locksurfacefailed{0};
 
 namespace {
@@ -328,6 +329,7 @@ const char *configure(WINDISPLAY *d) {
 
 DDXOBJECT *ddrawcreate(int driver) {
     DDXOBJECT *o = ddx_create(driver == DDRAW_EMULATION ? 1 : 0);
+    ddrawcount.fetch_add(1);
     DDLOG(LOGNOTE, "[DDRAW] DirectDrawCreate(%x) = 0x%08x, count = %d, err = %d\n",
           static_cast<unsigned>(driver), static_cast<unsigned>(reinterpret_cast<uintptr_t>(o)),
           static_cast<int>(ddx_createcount()), o ? 0 : 1);
@@ -850,7 +852,7 @@ int pageunlocksurface(DDXSURFACE *surface) {
     return surface && ddx_pageunlock(surface) == DDX_OK ? 1 : 0;
 }
 
-uint32_t getddrawcount() { return ddx_createcount(); }
+uint32_t getddrawcount() { return ddrawcount.load(); }
 
 DDXOBJECT *getdirectdraw() { return windisplay.ddraw.load(); }
 

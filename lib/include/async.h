@@ -80,6 +80,11 @@ uint32_t asyncloadsegmentnocb(int32_t offset, void *destination, int32_t size);
 uint32_t asyncloadsegment0(void *destination, int32_t size, ASYNCCALLBACK callback);
 uint32_t asyncloadsegment0nocb(void *destination, int32_t size);
 
+// Chunked loads are not offered: both report "NOT YET IMPLEMENTED" (a fatal report while
+// reports are on) and answer 0, queueing nothing.
+uint32_t asyncloadchunk(int32_t offset, void *destination, int32_t size, ASYNCCALLBACK callback);
+uint32_t asyncloadchunknocb(int32_t offset, void *destination, int32_t size);
+
 // Drops the request: a pending one at once; the one being served fails and the call
 // waits until the thread is done with it; a finished one loses its block.
 void cancelasyncload(uint32_t id);

@@ -29,8 +29,10 @@ enum { BIG_UNIT = 1, BIG_BIGF = 2 };
 // The size of the entry last located by bigentryoffset or bigentrynumadr on this thread.
 extern thread_local int32_t bigentrysize;
 
-// The functions below that take only an address trust the archive's header: its header
-// and whole directory must be in memory there.
+// The functions below take only an address. For an archive in a heap block (mem.h), also
+// one nested inside a larger block, they read no further than that block's end whatever
+// the header claims, and the ...adr lookups refuse an entry that runs past it (logged).
+// Memory no heap holds is taken at its header's word: its whole directory must be there.
 
 // 1 unit file, 2 "BIGF", 0 otherwise (reported while fatalreports is set).
 int typeofbigfile(const void *header);

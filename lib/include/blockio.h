@@ -16,3 +16,6 @@ int32_t readblockhandlea(int32_t handle, void *buffer, int32_t blocks);
 // seek is a fatal report.
 int32_t seekblockhandlea(int32_t handle, int32_t position);
 void closeblockhandle(int32_t handle);
+// The file layer's handle behind a block handle is not offered: a report "NOT CURRENTLY
+// SUPPORTED" (fatal while reports are on) and 0.
+int32_t blockhandlefile(int32_t handle);

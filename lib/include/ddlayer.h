@@ -26,6 +26,8 @@ constexpr int DDRAW_EMULATION = 2; // ddrawcreate: the software-only object
 
 // Set while the 3D driver holds the display lock.
 extern std::atomic<int> driverdisplaylock;
+// Display objects made by ddrawcreate, and objects the 3D driver handed over or took back.
+extern std::atomic<uint32_t> ddrawcount;
 // Set by a failed surface lock, cleared by a successful one.
 extern std::atomic<int> locksurfacefailed;
 

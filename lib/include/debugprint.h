@@ -4,8 +4,9 @@
 
 #include <atomic>
 
+// The level is set from one thread while others print, so it is atomic.
 struct debugchannel {
-    int level;
+    std::atomic<int> level;
 };
 
 // Where debug lines go: 1 the debugger (standard error here), 2 standard output, 3 the

@@ -80,8 +80,10 @@ void closefontdraw();
 // The library's built-in font (a 1-bit font compiled in).
 const void *systemfont();
 int32_t systemfontsize();
-// Makes the font current. The block's size is its heap block's (a font loaded with
-// loadfile) or, for the built-in font, its own; setfontin takes it from the caller. 1 when
+// Makes the font current. The font may use the bytes from its address to the end of the
+// heap block holding it (a font loaded with loadfile, or an entry of an archive held
+// whole in memory) or, for the built-in font, its own; a font in no heap block is
+// refused. setfontin takes the size from the caller. 1 when
 // the font was taken; a font with another signature, or whose records or sheet do not fit
 // the block, is reported and the current font stays.
 int setfont(const void *font);

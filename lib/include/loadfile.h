@@ -37,7 +37,8 @@ int fileexists(const char *name);
 // The length of the file (or archive entry); 0 when missing.
 int32_t getfilesize(const char *name);
 
-// On heap blocks (mem.h): 1 when the block is at least 12 bytes and its last 12 begin "CRCF".
+// On heap blocks (mem.h): 1 when the block is at least 12 bytes and its last 12 begin "CRCF";
+// 0 for an address that is no block in use.
 int hascrctrailer(const void *block);
 // 1 when the block has no trailer or the stored CRC matches its data.
 int checkcrctrailer(const void *block);

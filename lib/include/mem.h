@@ -118,6 +118,17 @@ int releasememstd(void *payload);
 // Null when the address is not a block in use or the size is not valid.
 void *resize(void *payload, int32_t newsize);
 int32_t memblocksize(const void *payload);
+// The size of the block in use whose payload starts at the address, checked against the
+// heap it lies in; -1 for anything else (null, an address outside every heap, inside a
+// block, or at a free or boundary block). Unlike memblocksize it never reads bytes in
+// front of an address that is no block's payload.
+int32_t checkedblocksize(const void *payload);
+// Bytes from the address to the end of the payload of the block in use that holds it: the
+// room a record found inside a larger block (an archive entry) may use. -1 when the
+// address lies outside every heap; 0 when it lies in a heap but in no payload.
+int64_t memheldbytes(const void *address);
+// memheldbytes as a block size: at most INT32_MAX, 0 when the address lies in no payload.
+int32_t memheldsize(const void *address);
 const char *memblockname(const void *payload);
 uint32_t memblockflags(const void *payload);
 // The largest free block of the default heap; 0 when it has none.

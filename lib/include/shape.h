@@ -126,9 +126,10 @@ void putshapecentre(const SHAPEHEADER *shape, int x, int y);
 extern ROWOPS puttransparentops;
 
 // ---- Banks ----
-// The readers take the bank's size from its heap block (a bank loaded whole with loadfile
-// or loadpack); the ...in variants take it from the caller, for a bank held inside another
-// block. A shape, a directory entry or a chain that does not fit the bank is reported
+// The readers let the bank use the bytes from its address to the end of the heap block
+// holding it (a bank loaded whole with loadfile or loadpack, or an archive entry of a
+// block held in memory; none for a bank in no heap block); the ...in variants take the
+// size from the caller, for an exact entry length. A shape, a directory entry or a chain that does not fit the bank is reported
 // (while reports are on) and the reader answers null or 0.
 const SHAPEHEADER *getshapeindex(const void *bank, uint32_t index);
 const SHAPEHEADER *getshapename(const void *bank, const char *name);

@@ -19,6 +19,11 @@ int PLAYERDB_GetDefaultSlotPlayer(int team, int slot) {
     return PLAYERDB_defaultRosters[team].ids[slot];
 }
 
+int PLAYERDB_GetSlotCode(int team, int slot) {
+    if (team < 0 || team >= PLAYERDB_CLUBS || slot < 0 || slot >= PLAYERDB_SLOTS) return 0;
+    return PLAYERDB_slotCodes[size_t(team)][size_t(slot)];
+}
+
 void PLAYERDB_CopyAllStarPositions() {
     std::memcpy(PLAYERDB_allStarWorking, playerdb_layout::allstarpositions,
                 sizeof PLAYERDB_allStarWorking);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int PLAYERDB_DEFAULTTEAMS = 35; // teams 0..34 have a default roster
@@ -151,6 +152,44 @@ constexpr int PLAYERDB_IsDefaultAllStar(int id) {
 // (-1 outside the roster).
 int PLAYERDB_GetDefaultRosterCount(int team);
 int PLAYERDB_GetDefaultSlotPlayer(int team, int slot);
+
+// Draft categories of the clubs' default roster slots, which the draft screen groups
+// players by: 1..8 a position player by position (catcher, first, second, short, third,
+// left, centre, right), 9 a starting pitcher, 10 a reliever, 11 the closer.
+enum PLAYERDB_DraftCategory : int {
+    PLAYERDB_DRAFTCATCHER = 1,
+    PLAYERDB_DRAFTSTARTER = 9,
+    PLAYERDB_DRAFTRELIEVER = 10,
+    PLAYERDB_DRAFTCLOSER = 11,
+};
+
+namespace playerdb_layout {
+
+constexpr int draftcategory(const PLAYERDB_SlotShape &s) {
+    if (s.position != 1) return s.position == 0 ? PLAYERDB_DRAFTCATCHER : s.position;
+    return s.role == PLAYERDB_STARTER  ? PLAYERDB_DRAFTSTARTER
+           : s.role == PLAYERDB_CLOSER ? PLAYERDB_DRAFTCLOSER
+                                       : PLAYERDB_DRAFTRELIEVER;
+}
+
+constexpr std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> makeslotcodes() {
+    std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> out{};
+    for (int team = 0; team < PLAYERDB_CLUBS; team++)
+        for (int slot = 0; slot < PLAYERDB_SLOTS; slot++)
+            out[std::size_t(team)][std::size_t(slot)] =
+                int8_t(draftcategory(slotshape(team, slot)));
+    return out;
+}
+
+} // namespace playerdb_layout
+
+// The 30 clubs x 25 slots table of draft categories.
+inline constexpr std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> PLAYERDB_slotCodes =
+    playerdb_layout::makeslotcodes();
+
+// The draft category 1..11 of a club's default roster slot; 0 for a team outside 0..29 or
+// a slot outside 0..24.
+int PLAYERDB_GetSlotCode(int team, int slot);
 
 // The all-star position tables: the constant pair above and the working copy that the
 // league edits while a season runs.

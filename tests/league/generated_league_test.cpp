@@ -132,6 +132,23 @@ TEST_F(GeneratedLeague, PlayersSitWhereTheDefaultRostersPutThem) {
         }
 }
 
+TEST_F(GeneratedLeague, DraftCategoriesFollowThePlayersInTheSlots) {
+    // By the position and role the player file gives the slot's player: catcher 1, first
+    // base to right field 2..8, starters 9, relievers 10, the closer 11.
+    const int byposition[9] = {1, 0, 2, 3, 4, 5, 6, 7, 8};
+    int seen[12] = {};
+    for (const Player &pl : players) {
+        if (pl.team >= 30) continue;
+        const int want = pl.pitcher() ? 8 + pl.a(63) : byposition[pl.a(9)];
+        EXPECT_EQ(PLAYERDB_GetSlotCode(pl.team, pl.slot), want) << pl.team << " " << pl.slot;
+        seen[want]++;
+    }
+    for (int code = 1; code <= 11; code++) EXPECT_GT(seen[code], 0) << code;
+    EXPECT_EQ(seen[11], 30) << "one closer a club";
+    for (auto [team, slot] : {std::pair{30, 0}, {-1, 0}, {0, 25}, {0, -1}, {34, 3}})
+        EXPECT_EQ(PLAYERDB_GetSlotCode(team, slot), 0) << team << " " << slot;
+}
+
 TEST_F(GeneratedLeague, NamesAreWholeWordsAndUnique) {
     std::set<std::string> names;
     for (int id = 0; id < 825; id++) {

@@ -273,3 +273,19 @@ TEST_F(AsyncLoader, RunsOutOfRequestsAndStopsMidRead) {
     EXPECT_EXIT(cancelasyncload(1), ::testing::ExitedWithCode(1),
                 "cancelasyncload - MUST CALL initasync FIRST");
 }
+
+TEST_F(AsyncLoader, ChunkLoadsAreNotOfferedAndQueueNothing) {
+    char buffer[16] = {};
+    EXPECT_EQ(asyncloadchunk(0, buffer, 16, nullptr), 0u);
+    EXPECT_EQ(asyncloadchunknocb(0, buffer, 16), 0u);
+    // Nothing was queued: every request is still free.
+    ASYNCREADER *r = asyncreader.load();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(qlength(&r->freeq), uint32_t(r->count));
+    fatalreports.store(1);
+    EXPECT_EXIT(asyncloadchunk(0, buffer, 16, nullptr), ::testing::ExitedWithCode(1),
+                "asyncloadchunk - NOT YET IMPLEMENTED.");
+    EXPECT_EXIT(asyncloadchunknocb(0, buffer, 16), ::testing::ExitedWithCode(1),
+                "asyncloadchunk - NOT YET IMPLEMENTED.");
+    fatalreports.store(0);
+}

@@ -63,6 +63,87 @@ TEST_F(Blit, FourBitRowsAndNibbles) {
     EXPECT_EQ(currentwindow.bitmap[17], 0xB2);
 }
 
+// A w x h 4-bit shape whose pixel (x, y) is w y + x + 1, even pixels in the low nibble.
+Bytes numbered4(int w, int h) {
+    const int rowbytes = (w + 1) / 2;
+    Bytes px(size_t(rowbytes * h), 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            px[size_t(y * rowbytes + x / 2)] |= uint8_t((w * y + x + 1) << (x & 1) * 4);
+    return makeshape(SHAPE_4BIT, w, h, px);
+}
+
+// Palette index v as the fixture's palette shows it in a window of the depth.
+uint32_t shown(uint32_t v, int bpp) {
+    if (bpp != 16) return v;
+    const uint32_t argb = v == 1   ? 0xFF0000u
+                          : v == 2 ? 0x00FF00u
+                          : v == 3 ? 0x0000FFu
+                                   : v * 0x010101u;
+    return (argb >> 19 & 31) << 11 | (argb >> 10 & 63) << 5 | (argb >> 3 & 31);
+}
+
+TEST_F(Blit, FourBitShapesClippedAtEitherSideKeepTheirNibbles) {
+    // Shapes of 3 and 4 columns cut by 1 or 3 at the left or right, at odd and even x, into
+    // 4-, 8- and 16-bit windows, drawn with transparency and opaquely. A 4x3 shape cut by
+    // one at the right once drew 1 2 3 / 3 4 5 / 5 6 7, and a shape at an odd x of a 4-bit
+    // window landed one pixel to the left.
+    struct Clip {
+        int x, minx, maxx;
+    };
+    for (int bpp : {4, 8, 16})
+        for (int width : {3, 4})
+            for (bool copy : {false, true}) {
+                const Bytes s = numbered4(width, 3);
+                std::vector<Clip> clips;
+                for (int x : {1, 2}) {
+                    clips.push_back({x, 0, 8}); // whole
+                    for (int cut : {1, 3}) {
+                        clips.push_back({x, x + cut, 8});         // left
+                        clips.push_back({x, 0, x + width - cut}); // right
+                    }
+                    clips.push_back({x - 2, 0, 8}); // left by 1 at the window edge, then none
+                }
+                clips.push_back({-3, 0, 8});            // left by 3 at the window edge
+                clips.push_back({8 - width + 1, 0, 8}); // right by 1 and 3 at the window edge
+                clips.push_back({8 - width + 3, 0, 8});
+                for (const Clip &c : clips) {
+                    window(8, 3, bpp, 0);
+                    setcliprect(c.minx, 0, c.maxx, 3);
+                    if (copy)
+                        copyshape(sh(s), c.x, 0);
+                    else
+                        putshape(sh(s), c.x, 0);
+                    resetcliprect();
+                    for (int y = 0; y < 3; y++)
+                        for (int x = 0; x < 8; x++) {
+                            const bool in =
+                                x >= std::max(c.x, c.minx) && x < std::min(c.x + width, c.maxx);
+                            const uint32_t want =
+                                in ? shown(uint32_t(width * y + x - c.x + 1), bpp) : 0u;
+                            ASSERT_EQ(pixel(x, y), want)
+                                << bpp << "-bit window, width " << width << (copy ? " copied" : "")
+                                << ", at " << c.x << " clipped to " << c.minx << ".." << c.maxx
+                                << ", pixel " << x << "," << y;
+                        }
+                    nullwindow();
+                    deletewindow(windows.back());
+                    windows.pop_back();
+                }
+            }
+}
+
+TEST_F(Blit, FourBitFillsAtOddColumnsAndWidths) {
+    for (auto [x, w] : {std::pair{0, 3}, {1, 3}, {1, 4}, {3, 1}, {0, 8}}) {
+        window(8, 2, 4, 0x55);
+        fillrect(x, 0, w, 1, 0xA);
+        for (int i = 0; i < 8; i++) {
+            EXPECT_EQ(pixel(i, 0), i >= x && i < x + w ? 0xAu : 0x5u) << x << "+" << w << " " << i;
+            EXPECT_EQ(pixel(i, 1), 0x5u);
+        }
+    }
+}
+
 TEST_F(Blit, TransparencyOfEachDepth) {
     struct Case {
         int bpp;

@@ -103,6 +103,26 @@ TEST_F(Font, SetfontTakesAHeapBlockSize) {
     EXPECT_EQ(textstate.font, block.get());
 }
 
+TEST_F(Font, AFontInsideALargerBlockUsesTheRestOfThatBlock) {
+    // An archive entry: the bytes in front of the font are the archive's, not a header.
+    // Zeros there once read as a block size of 0; 'x' bytes as a size of 2 GB.
+    const Bytes font = makefont({{'A', 4, bar}, {'B', 6, bar}});
+    for (uint8_t pad : {uint8_t(0), uint8_t('x')}) {
+        Bytes outer(40, pad);
+        outer.insert(outer.end(), font.begin(), font.end());
+        HeapBlock whole(outer);
+        EXPECT_EQ(setfont(whole.get() + 40), 1) << int(pad);
+        EXPECT_EQ(lookupglyph('B')->advance, 6);
+        // Cut by one byte inside the same outer block: the sheet no longer fits.
+        HeapBlock cut(Bytes(outer.begin(), outer.end() - 1));
+        EXPECT_EQ(setfont(cut.get() + 40), 0) << int(pad);
+        EXPECT_EQ(textstate.font, whole.get() + 40);
+    }
+    // Memory no heap holds has no known size: setfontin is the way in.
+    EXPECT_EQ(setfont(font.data()), 0);
+    EXPECT_EQ(setfontin(font.data(), int32_t(font.size())), 1);
+}
+
 TEST_F(Font, DecodersAndTheirChoice) {
     auto decodeall = [](FONTDECODER decode, const std::string &s) {
         std::vector<uint32_t> codes;

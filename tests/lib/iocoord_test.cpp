@@ -132,3 +132,17 @@ TEST(BlockIo, WholeBlocksAtThePosition) {
                 ::testing::ExitedWithCode(1), "openblockhandle - OPEN FAILED ON '");
     fatalreports.store(0);
 }
+
+TEST(BlockIo, TheFileBehindABlockHandleIsNotOffered) {
+    fatalreports.store(0);
+    TempDir dir;
+    writefile(dir / "b.dat", "data");
+    int32_t handle = 0;
+    ASSERT_EQ(openblockhandle((dir / "b.dat").c_str(), &handle, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(blockhandlefile(handle), 0);
+    fatalreports.store(1);
+    EXPECT_EXIT(blockhandlefile(handle), ::testing::ExitedWithCode(1),
+                "blockhandlefile - NOT CURRENTLY SUPPORTED");
+    fatalreports.store(0);
+    closeblockhandle(handle);
+}

@@ -93,6 +93,18 @@ TEST_F(LoadFile, HookAndCrcChecksOnBlocks) {
     EXPECT_EQ(checkcrctrailer(block), 1);
     static_cast<char *>(block)[0] = 'x';
     EXPECT_EQ(checkcrctrailer(block), 0);
+    // Inside a block, and outside every heap, there is no block size to find a trailer
+    // by: no trailer (the bytes in front once read as a size).
+    void *outer = reservememadr("outer", 64, 0);
+    std::memset(outer, 0, 64);
+    std::memcpy(static_cast<char *>(outer) + 32, trailer(data, crc16("abc", 3)).data(), 15);
+    std::memcpy(static_cast<char *>(outer) + 20, "\x0F\0\0\0", 4); // would read as a size of 15
+    EXPECT_EQ(hascrctrailer(static_cast<char *>(outer) + 32), 0);
+    EXPECT_EQ(checkcrctrailer(static_cast<char *>(outer) + 32), 1);
+    const std::string loose = trailer(data, crc16("abc", 3));
+    EXPECT_EQ(hascrctrailer(loose.data()), 0);
+    EXPECT_EQ(hascrctrailer(nullptr), 0);
+    releasememadr(outer);
     releasememadr(block);
 
     // Without the hook nothing is checked; with the required switch a file without a

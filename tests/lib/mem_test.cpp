@@ -390,6 +390,44 @@ TEST(Release, RefusesAddressesThatAreNotBlocksInUse) {
     EXPECT_EQ(releasememadr(keep2), 1);
 }
 
+TEST(CheckedSize, AnswersOnlyForBlocksInUse) {
+    TestHeap t(2, 4096);
+    auto [gone, live, other] = t.reserve({{"gone", 40}, {"live", 100}, {"other", 30}});
+    releasememadr(gone);
+    int local = 0;
+    HeapView view;
+    ASSERT_EQ(checkheap(t.h(), view), "");
+    auto *p = static_cast<uint8_t *>(live);
+    // Where the bytes in front of an address are not a block header, memblocksize reads
+    // garbage; the checked accessors answer from the heap's own records.
+    const struct {
+        const char *what;
+        const void *address;
+        int32_t size; // checkedblocksize
+        int64_t held; // memheldbytes
+    } cases[] = {
+        {"payload", live, 100, 100},
+        {"inside a payload", p + 30, -1, 70},
+        {"last byte", p + 99, -1, 1},
+        {"just past the payload", p + 100, -1, 0},
+        {"another payload", other, 30, 30},
+        {"freed block", gone, -1, 0},
+        {"free space", view.freelist.back() + 1, -1, 0},
+        {"heap record (LOW)", t.h(), -1, 0},
+        {"HIGH block", memheapblock(t.h(), t.h()->last) + 1, -1, 0},
+        {"header of a block", p - 8, -1, 0},
+        {"stack address", &local, -1, -1},
+        {"null", nullptr, -1, -1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(checkedblocksize(c.address), c.size) << c.what;
+        EXPECT_EQ(memheldbytes(c.address), c.held) << c.what;
+        EXPECT_EQ(memheldsize(c.address), c.held < 0 ? 0 : c.held) << c.what;
+    }
+    releasememadr(live);
+    releasememadr(other);
+}
+
 TEST(Resize, GrowsInPlaceAndGivesBackSpare) {
     TestHeap t(2, 4096);
     HEAP *h = t.h();

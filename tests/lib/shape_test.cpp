@@ -108,6 +108,32 @@ TEST_F(Shapes, DamagedBanksAreRefusedInsideTheirSize) {
     EXPECT_EQ(getshapecountin(good.data(), 12), 0);
 }
 
+TEST_F(Shapes, ABankInsideALargerBlockUsesTheRestOfThatBlock) {
+    const Bytes bank = makebank({{"one", makeshape(SHAPE_8BIT, 2, 2, bytes({1, 2, 3, 4}))},
+                                 {"two", makeshape(SHAPE_8BIT, 1, 1, bytes({5}))}});
+    // The 16 bytes in front of an archive entry are no block header: zeros once read as a
+    // bank of 0 bytes, 'x' bytes as one of 2 GB.
+    for (uint8_t pad : {uint8_t(0), uint8_t('x')}) {
+        Bytes outer(40, pad);
+        outer.insert(outer.end(), bank.begin(), bank.end());
+        HeapBlock whole(outer);
+        const uint8_t *inner = whole.get() + 40;
+        EXPECT_EQ(getshapecount(inner), 2) << int(pad);
+        ASSERT_NE(getshapename(inner, "two"), nullptr);
+        EXPECT_EQ(shapepixels(getshapename(inner, "two"))[0], 5);
+        // A directory that claims more entries than the outer block holds is refused.
+        Bytes lying = outer;
+        put32(lying, 40 + 8, 1000);
+        HeapBlock claimed(lying);
+        EXPECT_EQ(getshapecount(claimed.get() + 40), 0) << int(pad);
+        EXPECT_EQ(getshapeindex(claimed.get() + 40, 999), nullptr);
+        // The last shape's pixels cut off by the outer block's end.
+        HeapBlock cut(Bytes(outer.begin(), outer.end() - 1));
+        EXPECT_EQ(getshapeindex(cut.get() + 40, 1), nullptr) << int(pad);
+    }
+    EXPECT_EQ(getshapecount(bank.data()), 0) << "memory no heap holds has no known size";
+}
+
 TEST_F(Shapes, ColourTableLookupFollowsTheChain) {
     const Bytes shape = withclut(makeshape(SHAPE_8BIT, 3, 1), CLUT_RGB24, 1, bytes({9, 9, 9}));
     const SHAPEHEADER *clut = getshapeclut(header(shape));

@@ -89,18 +89,24 @@ TEST_F(MotionData, TheCheckerPassesTheBanksAndCatchesABrokenOne) {
     const qvtest::RunResult good = runprogram({checker, data().string()}, out->path());
     EXPECT_EQ(good.status, 0) << good.output;
 
-    // A copy whose run (108) no longer loops, and whose pitcher bank lost its second tag.
+    // A copy whose run (108) no longer loops, whose step-out of stance 49 (52) is a byte
+    // copy of stance 79's (84), and whose bank for the motion numbers 2 and 1 holds the
+    // deliveries of the bank for 1 and 1.
     qvtest::TempDir broken;
     for (const auto &e : fs::directory_iterator(data()))
         fs::copy_file(e.path(), broken / e.path().filename().string());
     std::string bank = qvtest::readfile(broken / "bb99mot.mot");
     bank[ANIM_HEADERS + 16 * 108 + 4] = static_cast<char>(bank[ANIM_HEADERS + 16 * 108 + 4] & ~1);
+    bank.replace(ANIM_HEADERS + 16 * 52, 16, bank.substr(ANIM_HEADERS + 16 * 84, 16));
     qvtest::writefile(broken / "bb99mot.mot", bank);
     qvtest::writefile(broken / "bb99motx.mot", bank);
+    qvtest::writefile(broken / "yp0201.mot", qvtest::readfile(broken / "yp0101.mot"));
     const qvtest::RunResult bad = runprogram({checker, broken.path().string()}, out->path());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.output.find("sequence 108 must carry flags 0x1"), std::string::npos)
-        << bad.output;
+    for (const char *message :
+         {"sequence 108 must carry flags 0x1", "step-out 84 and 52 are byte copies",
+          "the windup of motion number 2 is a byte copy of number 1's"})
+        EXPECT_NE(bad.output.find(message), std::string::npos) << message << "\n" << bad.output;
 }
 
 TEST_F(MotionData, TheContactSheetDrawsPages) {
@@ -114,6 +120,17 @@ TEST_F(MotionData, TheContactSheetDrawsPages) {
     const std::string png = qvtest::readfile(sheet / "only.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The whole sheet, with the pages that set side by side what must differ.
+    qvtest::TempDir all;
+    const qvtest::RunResult whole = runprogram(
+        {(qvtest::bindir() / "motionsheet").string(), data().string(), all.path().string()},
+        out->path());
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    for (const char *page : {"batting", "pitching", "stances", "fidgets", "deliveries"}) {
+        const std::string bytes = qvtest::readfile(all / (std::string(page) + ".png"));
+        EXPECT_GT(bytes.size(), 1000u) << page;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << page;
+    }
 }
 
 // Broken sources stop the build with the file and line that are wrong.
@@ -124,7 +141,9 @@ TEST_F(MotionData, BrokenSourcesStopTheBuild) {
         const char *message;
     };
     const Case cases[] = {
-        {"an unknown pose", "sequence 0 again\n  key 0 nosuchpose\n", "defined twice"},
+        {"an unknown pose", "sequence 12 spare\n  key 0 nosuchpose\n  key 9 stand\n",
+         "sequence spare: unknown pose nosuchpose"},
+        {"a sequence defined twice", "sequence 0 again\n  key 0 stand\n", "defined twice"},
         {"a bad pose line", "pose broken\n  elbow 1 2 3\n", "unknown joint or pose line elbow"},
         {"a tag outside its keyframes",
          "sequence 12 spare\n  key 0 stand\n  key 9 stand\n  tag 40\n", "tag 40"},

@@ -2,8 +2,10 @@
 // and stepper and checks what gameplay relies on: every sequence it starts exists with the
 // right skeleton and flags, tags sit at the ticks the dispatcher acts on, throws release at
 // their release frames with the hand moving toward the target, callbacks and catch windows
-// fall inside their sequences, runs, slides, the dive and the walk-back travel, and each
-// pitcher delivery carries exactly one release tag.
+// fall inside their sequences, runs, slides, the dive and the walk-back travel, each
+// pitcher delivery carries exactly one release tag, and the motions that must each be their
+// own (a stance's moves between pitches, a pitching family's set-up, start and fidget, a
+// motion number's delivery) are no byte copies of one another.
 //
 //   motioncheck DATAFOLDER     exit status 0 when every contract holds
 #include "anim.h"
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,35 @@ struct Player {
     }
 };
 
+// A sequence as it plays: its header (without where its keyframes lie) and the packed
+// bytes of every keyframe. Two sequences with the same signature are byte copies.
+std::string signature(int id) {
+    const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
+    if (!h) return {};
+    ANIM_SequenceHeader head = *h;
+    head.keytable = 0;
+    std::string sig(reinterpret_cast<const char *>(&head), sizeof head);
+    const int count = 3 * h->joints + 4;
+    for (int i = 0; i < h->keyframes; i++) {
+        int32_t avail = 0;
+        const uint8_t *bytes = ANIM_KeyframeBytes(id, i, &avail);
+        int16_t v[3 * ANIM_MAXJOINTS + 4];
+        const int used = bytes ? ANIM_DecodeKeyframe(v, count, bytes, avail) : -1;
+        if (used < 0) break;
+        sig.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(used));
+    }
+    return sig;
+}
+
+// The sequences of a group must each be a motion of its own.
+void requiredistinct(const char *what, std::initializer_list<int> ids) {
+    for (auto a = ids.begin(); a != ids.end(); ++a)
+        for (auto b = a + 1; b != ids.end(); ++b)
+            if (signature(*a) == signature(*b))
+                broken("%s %s and %d are byte copies of each other; each must be its own", what,
+                       name(*a), *b);
+}
+
 void requirelength(int id, int frames, const char *why) {
     const int length = ANIM_GetSequenceLength(id);
     if (length < frames)
@@ -203,6 +236,11 @@ void checkmain() {
                          "batting");
     for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 27, 28, 29, 92, 93, 94})
         requireflags(s, ANIM_BAT, ANIM_LOOP, "batting, ends");
+    // Each stance has its own motions between pitches (the tables name two stances twice).
+    requiredistinct("stance", {79, 49, 66, 73, 14, 56, 36, 43, 88, 31});
+    requiredistinct("stance variant", {80, 51, 68, 75, 16, 59, 38, 45, 89, 33});
+    requiredistinct("step-out", {84, 52, 71, 77, 17, 63, 40, 46, 90, 34});
+    requiredistinct("hold", {85, 53, 72, 78, 18, 64, 41, 47, 91, 35});
     requirelength(0, 16, "the contact swing's follow-through at 15");
     requirelength(2, 14, "the power swing's follow-through at 13");
     // A swing reaches the plate: the barrel end sweeps toward the pitcher (forward, +z)
@@ -340,6 +378,30 @@ void checkmain() {
         requireflags(s, 0, ANIM_LOOP, "gameplay waits for its end");
     for (int s = 168; s <= 202; s++)
         requireflags(s, 0, ANIM_LOOP | ANIM_BAT, "a pitcher's motion ends");
+    // Each pitching family has its own set-up, start and fidget.
+    requiredistinct("windup set-up", {196, 198, 201, 190, 193});
+    requiredistinct("windup start", {195, 199, 202, 189, 192});
+    requiredistinct("windup fidget", {194, 197, 200, 188, 191});
+    requiredistinct("stretch set-up", {170, 173, 176, 181, 182});
+    requiredistinct("come set", {169, 172, 175, 178, 180});
+    requiredistinct("stretch fidget", {171, 168, 174, 177, 179});
+}
+
+// The delivery of each motion-bank number as the banks hold it: the windup by the first
+// number, the stretch by the second. Two numbers must not share one delivery.
+std::map<int, std::pair<std::string, std::string>> windups, stretches; // number: bytes, bank
+
+void requireown(std::map<int, std::pair<std::string, std::string>> &seen, int number,
+                const std::string &sig, const std::string &bank, const char *what) {
+    auto [it, fresh] = seen.emplace(number, std::make_pair(sig, bank));
+    if (!fresh && it->second.first != sig)
+        broken("%s: the %s of motion number %d differs from the one in %s", bank.c_str(), what,
+               number, it->second.second.c_str());
+    if (!fresh) return;
+    for (const auto &[other, held] : seen)
+        if (other != number && held.first == sig)
+            broken("%s: the %s of motion number %d is a byte copy of number %d's (in %s)",
+                   bank.c_str(), what, number, other, held.second.c_str());
 }
 
 void checkpitcherbank(const fs::path &file) {
@@ -366,6 +428,8 @@ void checkpitcherbank(const fs::path &file) {
         requireflags(id, 0, ANIM_LOOP | ANIM_BAT, "a delivery ends");
         requirerelease(id, tags[0], 0, 1, 6);
     }
+    requireown(windups, a, signature(ANIM_PITCHERBIT), base, "windup");
+    requireown(stretches, b, signature(ANIM_PITCHERBIT + 1), base, "stretch");
 }
 
 bool sameFile(const fs::path &a, const fs::path &b) {

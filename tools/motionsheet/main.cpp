@@ -4,7 +4,9 @@
 //
 //   motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]
 // writes one page per group (batting.png, running.png, fielding.png, throwing.png,
-// pitching.png, umpires.png), or only.png for --only.
+// pitching.png, umpires.png), the pages that set side by side what must differ
+// (stances.png, fidgets.png, deliveries.png: every pitcher bank's two deliveries), or
+// only.png for --only.
 #include "anim.h"
 #include "fatal.h"
 #include "loadfile.h"
@@ -69,6 +71,28 @@ const Row pitching[] = {
     {189, "START 4"},        {193, "SET UP 6"},     {192, "START 6"},       {170, "SET UP 7"},  {169, "START 7"},
     {181, "SET UP 9"},       {178, "START 9"},      {182, "SET UP 11"},     {180, "START 11"},  {176, "SET UP 12"},
     {175, "START 12"},       {210, "FOLLOW THROUGH"}, {209, "BACK ON RUBBER"}, {214, "WALK BACK"},
+};
+// Each stance's own moves between pitches, side by side: stance, variant, step-out, hold.
+const Row stances[] = {
+    {79, "STANCE A"}, {80, "A VARIANT"}, {84, "A STEP OUT"}, {85, "A HOLD"},
+    {49, "STANCE B"}, {51, "B VARIANT"}, {52, "B STEP OUT"}, {53, "B HOLD"},
+    {66, "STANCE C"}, {68, "C VARIANT"}, {71, "C STEP OUT"}, {72, "C HOLD"},
+    {73, "STANCE D"}, {75, "D VARIANT"}, {77, "D STEP OUT"}, {78, "D HOLD"},
+    {14, "STANCE E"}, {16, "E VARIANT"}, {17, "E STEP OUT"}, {18, "E HOLD"},
+    {56, "STANCE F"}, {59, "F VARIANT"}, {63, "F STEP OUT"}, {64, "F HOLD"},
+    {36, "STANCE G"}, {38, "G VARIANT"}, {40, "G STEP OUT"}, {41, "G HOLD"},
+    {43, "STANCE H"}, {45, "H VARIANT"}, {46, "H STEP OUT"}, {47, "H HOLD"},
+    {88, "STANCE I"}, {89, "I VARIANT"}, {90, "I STEP OUT"}, {91, "I HOLD"},
+    {31, "STANCE J"}, {33, "J VARIANT"}, {34, "J STEP OUT"}, {35, "J HOLD"},
+};
+// Each pitching family's fidget and set-up, side by side.
+const Row fidgets[] = {
+    {194, "WINDUP FIDGET"},  {197, "WINDUP FIDGET 1"},  {200, "WINDUP FIDGET 2"},
+    {188, "WINDUP FIDGET 4"}, {191, "WINDUP FIDGET 6"},
+    {171, "STRETCH FIDGET"}, {168, "STRETCH FIDGET 7"}, {174, "STRETCH FIDGET 12"},
+    {177, "STRETCH FIDGET 9"}, {179, "STRETCH FIDGET 11"},
+    {170, "STRETCH SET UP 7"}, {173, "STRETCH SET UP"}, {176, "STRETCH SET UP 12"},
+    {181, "STRETCH SET UP 9"}, {182, "STRETCH SET UP 11"},
 };
 const Row umpires[] = {
     {166, "STANCE"}, {164, "CROUCH"}, {162, "RISE"}, {161, "STRIKE"}, {160, "STRIKE THREE"}, {163, "OUT"}, {165, "SAFE!"}, {167, "SAFE"},
@@ -452,6 +476,8 @@ int main(int argc, char **argv) {
                           {"fielding", fielding, std::size(fielding), FRONT},
                           {"throwing", throwing, std::size(throwing), SIDE},
                           {"pitching", pitching, std::size(pitching), SIDE},
+                          {"stances", stances, std::size(stances), SIDE},
+                          {"fidgets", fidgets, std::size(fidgets), SIDE},
                           {"umpires", umpires, std::size(umpires), FRONT}};
     auto render = [&](const char *name, const Row *rows, size_t count, double yaw) {
         Image img(LABEL + COLUMNS * cw, static_cast<int>(count) * ch + 1);
@@ -467,6 +493,31 @@ int main(int argc, char **argv) {
     if (!only.empty()) return render("only", only.data(), only.size(), view) ? 0 : 1;
     for (const Page &p : pages)
         if (!render(p.name, p.rows, p.count, p.yaw)) return 1;
+    // The deliveries of every pitcher bank of the data set, windup and stretch, one bank
+    // after the other: each motion number its own delivery.
+    std::vector<fs::path> banks;
+    for (const auto &e : fs::directory_iterator(data, ec))
+        if (e.path().filename().string().rfind("yp", 0) == 0 && e.path().extension() == ".mot")
+            banks.push_back(e.path());
+    std::sort(banks.begin(), banks.end());
+    Image img(LABEL + COLUMNS * cw, static_cast<int>(2 * banks.size()) * ch + 1);
+    int row = 0;
+    for (const fs::path &b : banks) {
+        int first = 0, second = 0;
+        if (std::sscanf(b.filename().c_str(), "yp%2d%2d.mot", &first, &second) != 2 ||
+            !ANIM_LoadPitcherBankFile(b.c_str(), first * 100 + second))
+            continue;
+        labels.push_back("WINDUP " + std::to_string(first));
+        drawrow(img, row++, {ANIM_PITCHERBIT, labels.back().c_str()}, cw, ch, SIDE);
+        labels.push_back("STRETCH " + std::to_string(second));
+        drawrow(img, row++, {ANIM_PITCHERBIT + 1, labels.back().c_str()}, cw, ch, SIDE);
+    }
+    const fs::path file = out / "deliveries.png";
+    if (!writepng(file, img)) {
+        std::fprintf(stderr, "motionsheet: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("motionsheet: %s\n", file.c_str());
     ANIM_FreeMotionBank();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -168,6 +169,89 @@ TEST_F(Archive, LookupsStayInsideTheDirectory) {
     std::string b = layout(BIG_BIGF, {{"abc", "1"}});
     b[20] = '\x80';
     EXPECT_EQ(bigentryadr(b.data(), "abc"), nullptr);
+}
+
+// A heap block holding bytes; the library's lookups see no further than its end.
+struct Held {
+    explicit Held(const std::string &bytes, size_t room = 0) {
+        p = static_cast<char *>(
+            reservememadr("archive", static_cast<int32_t>(std::max(room, bytes.size())), 0));
+        if (p) std::memcpy(p, bytes.data(), bytes.size());
+    }
+    ~Held() { releasememadr(p); }
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    char *p = nullptr;
+};
+
+TEST_F(Archive, LookupsInAHeapBlockStopAtItsEnd) {
+    // 24 bytes whose header claims 50 entries in a 1,000-byte directory: the walks read
+    // only the bytes held (the heap's trailer behind them is poisoned for the sanitizer).
+    for (int form : {BIG_UNIT, BIG_BIGF}) {
+        SCOPED_TRACE(form);
+        std::string lying = layout(form, {{"abc", "123456789012"}}).substr(0, 24);
+        if (form == BIG_BIGF) {
+            lying[11] = 50;
+            lying[14] = 0x03, lying[15] = static_cast<char>(0xE8);
+        } else {
+            lying[2] = 0x03, lying[3] = static_cast<char>(0xE4);
+            lying[5] = 50;
+        }
+        Held block(lying);
+        ASSERT_NE(block.p, nullptr);
+        EXPECT_EQ(bigheadersize(block.p), 1000);
+        char name[64];
+        int32_t offset = -1, size = -1;
+        EXPECT_EQ(searchbigentry(block.p, nullptr, 1, &offset, &size), nullptr);
+        EXPECT_EQ(searchbigentry(block.p, "zzz", 0, &offset, &size), nullptr);
+        EXPECT_EQ(locatebigentry(block.p, "zzz", 0, &offset, &size), nullptr);
+        EXPECT_EQ(bigentryoffset(block.p, "zzz"), 0);
+        EXPECT_EQ(bigentryadr(block.p, "zzz"), nullptr);
+        EXPECT_EQ(findbigentryadr(block.p, "zzz"), nullptr);
+        EXPECT_EQ(bigentrynumadr(block.p, 2), nullptr);
+        EXPECT_EQ(bigentryname(block.p, 2, name, sizeof name), nullptr);
+        void *slots[2] = {reinterpret_cast<void *>(1), reinterpret_cast<void *>(1)};
+        locatebigs(block.p, "zzz,abcd", slots, 2);
+        EXPECT_EQ(slots[0], nullptr);
+        EXPECT_EQ(slots[1], nullptr);
+    }
+    // Blocks shorter than an archive's fixed header are no archive at all.
+    for (const std::string &stub :
+         {std::string("\xC0\xFB\x00", 3), std::string("BIGF\0\0\0\0", 8)}) {
+        Held block(stub);
+        EXPECT_EQ(typeofbigfile(block.p), 0);
+        EXPECT_EQ(bigentrycount(block.p), 0);
+        EXPECT_EQ(bigentrynumadr(block.p, 0), nullptr);
+    }
+}
+
+TEST_F(Archive, EntriesPastTheBlockAreRefused) {
+    const std::vector<BIGWRITE_Entry> entries = {{"first", "11111"}, {"second", "22222"}};
+    for (int form : {BIG_UNIT, BIG_BIGF}) {
+        SCOPED_TRACE(form);
+        const std::string whole = layout(form, entries);
+        // Cut into the second entry's data: the first is still served, the second is not.
+        Held cut(whole.substr(0, whole.size() - 2));
+        ASSERT_NE(cut.p, nullptr);
+        EXPECT_EQ(bigentryadr(cut.p, "first"), cut.p + bigentryoffset(whole.data(), "first"));
+        EXPECT_EQ(bigentryadr(cut.p, "second"), nullptr);
+        EXPECT_EQ(bigentrysize, 0);
+        EXPECT_EQ(bigentrynumadr(cut.p, 1), nullptr);
+        EXPECT_NE(bigentrynumadr(cut.p, 0), nullptr);
+        // The directory itself is whole, so the offsets are still found.
+        EXPECT_EQ(bigentryoffset(cut.p, "second"), bigentryoffset(whole.data(), "second"));
+        // An archive nested in a larger block (an entry of another archive) reaches to the
+        // outer block's end and no further.
+        const std::string outer = std::string(40, 'x') + whole;
+        Held nested(outer.substr(0, outer.size() - 1));
+        const char *inner = nested.p + 40;
+        const auto *first = static_cast<const char *>(bigentryadr(inner, "FIRST"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first, 5), "11111");
+        EXPECT_EQ(bigentryadr(inner, "second"), nullptr);
+        Held roomy(outer, outer.size() + 100);
+        EXPECT_NE(bigentryadr(roomy.p + 40, "second"), nullptr);
+    }
 }
 
 TEST_F(Archive, FallbackFromDiskToTheCurrentArchive) {

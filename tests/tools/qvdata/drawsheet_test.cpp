@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace fs = std::filesystem;
@@ -59,22 +60,29 @@ class DrawSheet : public ::testing::TestWithParam<int> {
         ASSERT_EQ(setwindow(w), 1);
     }
     uint32_t colour(uint32_t argb) { return argbtocolour(argb); }
+    // The pixel at (x, y) as 0x00RRGGBB.
+    uint32_t at(int x, int y) const {
+        const uint8_t *p = w->bitmap + w->rowtable[y] + w->coltable[x];
+        if (w->bpp == 8) return libpalette[*p] & 0xFFFFFF;
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return uint32_t(v >> 11) << 19 | uint32_t(v >> 5 & 63) << 10 | uint32_t(v & 31) << 3;
+    }
     // The window as 0x00RRGGBB pixels.
     std::vector<uint32_t> rgb() const {
         std::vector<uint32_t> out;
         for (int y = 0; y < w->height; y++)
-            for (int x = 0; x < w->width; x++) {
-                const uint8_t *p = w->bitmap + w->rowtable[y] + w->coltable[x];
-                if (w->bpp == 8) {
-                    out.push_back(libpalette[*p] & 0xFFFFFF);
-                } else {
-                    uint16_t v;
-                    std::memcpy(&v, p, 2);
-                    out.push_back(uint32_t(v >> 11) << 19 | uint32_t(v >> 5 & 63) << 10 |
-                                  uint32_t(v & 31) << 3);
-                }
-            }
+            for (int x = 0; x < w->width; x++) out.push_back(at(x, y));
         return out;
+    }
+    // Within tolerance of a colour on every channel: the window's depth quantises it.
+    ::testing::AssertionResult near(int x, int y, uint32_t want, int tolerance) const {
+        const uint32_t got = at(x, y);
+        for (int shift : {16, 8, 0})
+            if (std::abs(int(got >> shift & 255) - int(want >> shift & 255)) > tolerance)
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << std::hex
+                                                     << got << ", not near " << want;
+        return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult golden(const std::string &name) const {
         const std::vector<uint32_t> p = rgb();
@@ -131,6 +139,7 @@ TEST_P(DrawSheet, TextSample) {
     textcolour(colour(0xFFFFCC00), colour(0xFF000000));
     fortextat("AB", 4, 16);
     fortext("CD");
+    EXPECT_EQ(textstate.textx, 4 + 4 * 6) << "the built-in font advances 6 pixels a character";
     fortext(" continues\nnext line");
 
     ASSERT_EQ(setfont(sans), 1);
@@ -148,6 +157,39 @@ TEST_P(DrawSheet, TextSample) {
     fortextat("Clipped at both ends", 180, 92);
     resetcliprect();
     EXPECT_TRUE(golden("textsample"));
+
+    // Known pixels, independent of the golden image. The built-in font's '|' is column 2
+    // of its cell: drawn twice at x 290 they are the only lit columns, 6 pixels apart, seven
+    // rows tall.
+    ASSERT_EQ(setfont(systemfont()), 1);
+    textcolour(colour(0xFFFFFFFF), colour(0xFF000000));
+    fortextat("||", 290, 100);
+    const uint32_t ground = at(0, 0);
+    const int tol = GetParam() == 8 ? 40 : 8; // 8-bit windows take the nearest palette entry
+    EXPECT_TRUE(near(0, 0, 0x102040, tol));
+    std::vector<int> lit;
+    int rows = 0;
+    for (int x = 288; x < 310; x++) {
+        int n = 0;
+        for (int y = 96; y < 114; y++) n += at(x, y) != ground;
+        if (n) lit.push_back(x), rows = n;
+    }
+    EXPECT_EQ(lit, (std::vector<int>{292, 298}));
+    EXPECT_EQ(rows, 7);
+    EXPECT_TRUE(near(292, 104, 0xFFFFFF, tol));
+    // The clipped string: nothing outside its clip rectangle, something inside it.
+    int inside = 0;
+    for (int y = 88; y < 112; y++)
+        for (int x = 176; x < 288; x++) {
+            const bool in = x >= 200 && x < 260 && y >= 94 && y < 104;
+            if (!in)
+                EXPECT_EQ(at(x, y), ground) << x << "," << y;
+            else
+                inside += at(x, y) != ground;
+        }
+    EXPECT_GT(inside, 20);
+    // The ramp-mode line over its red box keeps the box's colour between the letters.
+    EXPECT_TRUE(near(5, 77, 0x800000, tol));
     setfont(systemfont());
     releasememadr(sans);
 }
@@ -192,6 +234,31 @@ TEST_P(DrawSheet, PictureSheet) {
     drawbox(180, 44, 250, 100, colour(0xFF00FF00));
     drawbox(184, 48, 246, 96, colour(0xFFFF00FF));
     fillrectalpha(60, 90, 90, 40, 0x80002040);
+
+    // Known colours, independent of the golden image; 8-bit windows land on a near entry of
+    // the palette's 51-step colour cube, so their tolerance is one step.
+    const int tol = GetParam() == 8 ? 52 : 8;
+    EXPECT_TRUE(near(2, 2, 0x303030, tol)) << "background";
+    EXPECT_TRUE(near(5, 5, 0x303030, tol)) << "the ball's transparent corner";
+    // The ball's centre of shading (11, 10) is its first colour; (15, 19) its tenth.
+    EXPECT_TRUE(near(4 + 11, 4 + 10, 0xFF0028, tol));
+    EXPECT_TRUE(near(4 + 15, 4 + 19, 0x934828, tol));
+    // The ramp: red grows with x, green with y; mirrored at 128.
+    for (auto [x, y] : {std::pair{0, 0}, {47, 0}, {0, 31}, {20, 13}, {47, 31}}) {
+        const uint32_t want = uint32_t(x * 5) << 16 | uint32_t(y * 8) << 8 | 0x60;
+        EXPECT_TRUE(near(76 + x, 4 + y, want, tol));
+        EXPECT_TRUE(near(128 + 47 - x, 4 + y, want, tol)) << "mirrored";
+    }
+    // Clip edges: the ramp drawn at x -20 shows its columns 20..47 from x 0; the ball at the
+    // corner keeps its 16 x 20 upper-left part.
+    EXPECT_TRUE(near(0, 50, 20 * 5 << 16 | 0x60, tol));
+    EXPECT_TRUE(near(27, 50 + 31, 47 * 5 << 16 | 31 * 8 << 8 | 0x60, tol));
+    EXPECT_TRUE(near(28, 50, 0x303030, tol));
+    EXPECT_TRUE(near(255, 159, 0x934828, tol)) << "the ball's tenth colour at its (15, 19)";
+    // The disc blended at its centre over the background: premultiplied (243, 190, 38)
+    // plus the background weighed by 12 / 256.
+    EXPECT_TRUE(near(180 + 15, 4 + 15, 0xF5C028, tol));
+    EXPECT_TRUE(near(180 + 1, 4 + 1, 0x303030, tol)) << "outside the disc's rim";
     EXPECT_TRUE(golden("picturesheet"));
     releasememadr(bank);
 }

@@ -1,0 +1,75 @@
+// qvsound codec: every codec on both kernel sets writes what the mixer plays, at the length
+// the pitch gives; bad input gets a clear message.
+#include "sndcodec.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+qvtest::RunResult qvsound(const std::vector<std::string> &args, const qvtest::TempDir &dir) {
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvsound").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qvtest::runprogram(argv, dir.path());
+}
+
+TEST(QvSound, EveryCodecOnBothSets) {
+    qvtest::TempDir dir;
+    WAVSOUND w;
+    w.rate = 11025;
+    for (int i = 0; i < 4410; i++)
+        w.samples.push_back(
+            static_cast<int16_t>(std::lround(10000 * std::sin(2 * M_PI * 300 * i / 11025.0))));
+    std::string error;
+    ASSERT_TRUE(WAV_Save(dir / "in.wav", w, error)) << error;
+    for (const char *codec : {"pcm8", "pcm16", "ima", "xa", "speech"}) {
+        for (const char *set : {"float", "int"}) {
+            // 11025 Hz played at 22050 Hz one octave down: four times the frames.
+            const auto r = qvsound({"codec", "--in", "in.wav", "--codec", codec, "--pitch", "-1200",
+                                    "--quality", "10", "--set", set, "--out", "out.wav"},
+                                   dir);
+            ASSERT_EQ(r.status, 0) << r.output;
+            WAVSOUND out;
+            ASSERT_TRUE(WAV_Load(dir / "out.wav", out, error)) << error;
+            EXPECT_EQ(out.rate, 22050);
+            EXPECT_EQ(out.channels, 2);
+            EXPECT_NEAR(out.frames(), 4 * 4410, 512) << codec << " " << set;
+            double energy = 0;
+            for (int16_t s : out.samples) energy += static_cast<double>(s) * s;
+            EXPECT_GT(std::sqrt(energy / static_cast<double>(out.samples.size())), 3000)
+                << codec << " " << set;
+        }
+    }
+}
+
+TEST(QvSound, BadInput) {
+    qvtest::TempDir dir;
+    qvtest::writefile(dir / "bad.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{"codec", "--in", "missing.wav", "--codec", "ima", "--out", "o.wav"},
+         1,
+         "missing.wav: cannot be opened"},
+        {{"codec", "--in", "bad.wav", "--codec", "ima", "--out", "o.wav"}, 1, "no data chunk"},
+        {{"codec", "--in", "bad.wav", "--codec", "ima", "--pitch", "9000", "--out", "o.wav"},
+         2,
+         "--pitch"},
+        {{"codec", "--in", "bad.wav", "--codec", "mp3", "--out", "o.wav"},
+         2,
+         "unknown codec \"mp3\""},
+        {{"play"}, 2, "usage"},
+    };
+    for (const auto &c : cases) {
+        const auto r = qvsound(c.args, dir);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.wav"));
+}
+
+} // namespace
