@@ -13,12 +13,17 @@ namespace {
 std::mutex joylock; // everything below
 int started = 0;    // 1 running, -1 could not start
 std::array<SDL_Joystick *, PLATJOY_MAX> opened{};
+// The same devices opened as game controllers when SDL knows their layout, else null.
+std::array<SDL_GameController *, PLATJOY_MAX> pads{};
 
 bool start() {
     if (!started) {
-        started = plat_sdlinit(SDL_INIT_JOYSTICK) ? 1 : -1;
+        started = plat_sdlinit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) ? 1 : -1;
         // Read by polling: events nobody takes would only fill SDL's queue.
-        if (started == 1) SDL_JoystickEventState(SDL_IGNORE);
+        if (started == 1) {
+            SDL_JoystickEventState(SDL_IGNORE);
+            SDL_GameControllerEventState(SDL_IGNORE);
+        }
     }
     return started == 1;
 }
@@ -32,12 +37,61 @@ int count() {
 SDL_Joystick *device(int n) {
     if (n < 0 || n >= PLATJOY_MAX || !start() || n >= count()) return nullptr;
     SDL_Joystick *&j = opened[static_cast<size_t>(n)];
+    SDL_GameController *&g = pads[static_cast<size_t>(n)];
     if (j && !SDL_JoystickGetAttached(j)) {
+        if (g) SDL_GameControllerClose(g);
+        g = nullptr;
         SDL_JoystickClose(j);
         j = nullptr;
     }
-    if (!j) j = SDL_JoystickOpen(n);
+    if (!j) {
+        j = SDL_JoystickOpen(n);
+        if (j && SDL_IsGameController(n)) g = SDL_GameControllerOpen(n);
+    }
     return j;
+}
+
+// A game controller's buttons 1..10: A, B, X, Y, the shoulders, the triggers, Back, Start.
+constexpr int PADBUTTONS = 10;
+constexpr SDL_GameControllerButton padbutton[8] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+};
+constexpr int TRIGGERPRESSED = 16384;
+
+void readpad(SDL_GameController *g, PLATJOYSTATE *state) {
+    static constexpr SDL_GameControllerAxis axis[PLATJOY_AXES] = {
+        SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,
+        SDL_CONTROLLER_AXIS_RIGHTX,      SDL_CONTROLLER_AXIS_RIGHTY,
+        SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+    for (int a = 0; a < PLATJOY_AXES; a++)
+        state->axis[a] = plat_joyaxis(SDL_GameControllerGetAxis(g, axis[a]));
+    state->buttons = 0;
+    for (int b = 0; b < 6; b++)
+        if (SDL_GameControllerGetButton(g, padbutton[b])) state->buttons |= 1u << b;
+    if (SDL_GameControllerGetAxis(g, SDL_CONTROLLER_AXIS_TRIGGERLEFT) >= TRIGGERPRESSED)
+        state->buttons |= 1u << 6;
+    if (SDL_GameControllerGetAxis(g, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) >= TRIGGERPRESSED)
+        state->buttons |= 1u << 7;
+    if (SDL_GameControllerGetButton(g, padbutton[6])) state->buttons |= 1u << 8;
+    if (SDL_GameControllerGetButton(g, padbutton[7])) state->buttons |= 1u << 9;
+    // The direction pad steers like the stick when the stick is centred.
+    int hat = 0;
+    if (SDL_GameControllerGetButton(g, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+    if (SDL_GameControllerGetButton(g, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+    if (SDL_GameControllerGetButton(g, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+    if (SDL_GameControllerGetButton(g, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+    state->pov = plat_joypov(hat);
+    if (state->axis[0] == PLATJOY_CENTRE && (hat & (SDL_HAT_LEFT | SDL_HAT_RIGHT)))
+        state->axis[0] = hat & SDL_HAT_LEFT ? 0 : 0xFFFF;
+    if (state->axis[1] == PLATJOY_CENTRE && (hat & (SDL_HAT_UP | SDL_HAT_DOWN)))
+        state->axis[1] = hat & SDL_HAT_UP ? 0 : 0xFFFF;
 }
 
 } // namespace
@@ -75,6 +129,12 @@ int plat_joyinfo(int n, PLATJOYINFO *info) {
     std::memset(info, 0, sizeof *info);
     const char *name = SDL_JoystickName(j);
     std::strncpy(info->name, name ? name : "", sizeof info->name - 1);
+    if (pads[static_cast<size_t>(n)]) {
+        info->axes = PLATJOY_AXES;
+        info->buttons = PADBUTTONS;
+        info->hats = 1;
+        return 1;
+    }
     const int axes = SDL_JoystickNumAxes(j), buttons = SDL_JoystickNumButtons(j);
     info->axes = axes < 0 ? 0 : axes > PLATJOY_AXES ? PLATJOY_AXES : axes;
     info->buttons = buttons < 0 ? 0 : buttons > 32 ? 32 : buttons;
@@ -88,6 +148,10 @@ int plat_joyread(int n, PLATJOYSTATE *state) {
     if (!j || !state) return 0;
     SDL_JoystickUpdate();
     if (!SDL_JoystickGetAttached(j)) return 0;
+    if (SDL_GameController *g = pads[static_cast<size_t>(n)]) {
+        readpad(g, state);
+        return 1;
+    }
     const int axes = SDL_JoystickNumAxes(j), buttons = SDL_JoystickNumButtons(j);
     for (int a = 0; a < PLATJOY_AXES; a++)
         state->axis[a] = a < axes ? plat_joyaxis(SDL_JoystickGetAxis(j, a)) : PLATJOY_CENTRE;

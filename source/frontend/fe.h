@@ -28,12 +28,18 @@ enum : int {
     FE_VIEWSIDE1 = 4,    // the camera view chosen by side 1
     FE_VIEWSIDE0 = 5,    // and by side 0
     FE_OPTIONSWORD = 32, // 32-bit options word; bits 6-8 the game speed
-    FE_DHRULE = 43,      // designated-hitter rule, 1 on
+    FE_DHINFORCE = 41,   // the designated-hitter rule is in force
+    FE_DHUNIVERSAL = 42, // every game uses the designated hitter
+    FE_DHRULE = 43,      // designated-hitter rule, 1 on: this game uses it
     FE_GAMEMODE = 49,    // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
     FE_SKY = 56,         // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
+    FE_OVERCAST = 57,    // overcast option: 0 clear, 1 overcast, 2 random
+    FE_TIMEOPTION = 58,  // time option: 0 day, 1 night, 2 random
     FE_GAMECOUNTER = 65, // steps 0..4 after each game
     FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
     FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
+    FE_CONTROLPRESET = 104, // the options preset 0..3, 4 the user's own word
+    FE_CUSTOMOPTIONS = 108, // 32-bit: the user's own options word
 };
 
 extern FE_Settings FE_settings;
@@ -44,11 +50,25 @@ extern uint8_t FE_linkErrorRaised; // the link-error notice waits to be shown
 
 // Raises the front end's link-error notice.
 void FE_RaiseLinkError();
-// Sets up a game between two league teams: clears the game block, picks the sky, takes
-// the home team's stadium, the designated-hitter setting (negative keeps it), innings 1, 3,
-// 5, 7 or 9 (negative keeps the setting) and settings byte 2 (negative keeps it), and sets
-// both teams up. The other two arguments are -1.
-void FE_StartGame(int home, int visitors, int unused1, int dh, int innings, int byte2, int unused2);
+// Sets up a game between two league teams (0..31, 30 and 31 the all-star squads): clears
+// the game block, gives the controllers their default sides, picks the sky, the stadium
+// and the designated-hitter flags (dhLeague negative: the home team's league), innings 1,
+// 3, 5, 7 or 9 and the injuries option (negative keeps either), and sets both teams up.
+void FE_StartGame(int home, int visitors, int dhLeague, int dh, int innings, int injuries,
+                  int unused);
+// Sets the sky from the time option and an overcast choice of 0 or 1.
+void FE_PickSkyCondition(int overcast);
+// The three designated-hitter flags from a rule: 0 off, 1 on, other values the home team's
+// league alone (league 0) uses it.
+void FE_SetDHRule(int league, int home, int rule);
+// The controllers' sides as a game starts: controller 0 (or the first joystick present)
+// on side 0, every other on no side; the sides are kept for FE_RestoreControllers.
+void FE_DefaultControllers();
+void FE_SaveControllers();
+void FE_RestoreControllers();
+extern int32_t FE_savedSides[8];
+// Which controller devices are present; tests may replace it.
+extern int (*FE_devicePresent)(int device);
 
 struct FE_MenuInput;
 
@@ -57,3 +77,17 @@ struct FE_MenuInput;
 int FE_Main(int modeState);
 void FE_InitMenuInput(FE_MenuInput *input);
 extern FE_MenuInput FE_menuInput;
+
+// Byte offsets of the display and graphics settings the renderer reads; the 32-bit words
+// are little-endian.
+enum : int {
+    FE_USE3DCARD = 7424,     // byte: 1 draws games through the 3D card's driver (default)
+    FE_STEREOREQUEST = 7425, // byte: non-zero asks for two-eye stereo on the card
+    FE_RENDERERWORD = 7428,  // the renderer of the last display set-up
+    FE_DISPLAYMODE = 7432,   // four words: chosen mode index, width, height, bits
+    FE_PLAYERQUALITY = 7448, // 0 high, 1 medium, 2 low
+    FE_SHADOWQUALITY = 7452, // 0 high, 1 medium, 2 low, 3 off
+    FE_OBJECTDETAIL = 7456,  // the software object drawing's detail
+    FE_FIELDQUALITY = 7460,  // 0 high, 1 low
+    FE_BALLTRAIL = 7464,     // 0 off, 1 on
+};

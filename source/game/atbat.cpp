@@ -3,6 +3,8 @@
 
 #include "gameblock.h"
 
+uint32_t ATBAT_pitcherFlags[2][18] = {};
+
 void ATBAT_ResetPitchers() {
     ATBAT_expectedSpeed[0] = ATBAT_expectedSpeed[1] = 85;
     ATBAT_energyFraction = 0;

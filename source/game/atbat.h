@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct GAME_Actor;
-struct PLAYERDB_PitcherRatings;
+#include "playerdb.h"
 
 // Pitch types, the value of the game-state pitch byte.
 enum : int {
@@ -68,6 +68,9 @@ extern int32_t ATBAT_clockShort;
 extern int32_t ATBAT_clockLong;
 extern int32_t ATBAT_expectedSpeed[2]; // per fielding side, mph
 extern int32_t ATBAT_energyFraction;   // 16-bit fraction below the energy byte
+// Per side, one flag word per pitcher slot: bit 0 save candidate, bit 1 marked at the
+// game's end, bit 2 a save needing three outs, bit 3 a save needing nine.
+extern uint32_t ATBAT_pitcherFlags[2][18];
 
 // 16.16 product rounded to nearest.
 inline int32_t ATBAT_Mul(int32_t a, int32_t b) { return int32_t((int64_t(a) * b + 0x8000) >> 16); }

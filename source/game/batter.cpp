@@ -89,9 +89,9 @@ int batterskill() {
     return GAME_state[GAME_DERBY] ? 1 : std::clamp(CONTROL_SkillLevel(BATTER_Batter()), 0, 3);
 }
 
-int options() { return int(CONTROL_OptionsWord()); }
+int options() { return int(FE_settings.word(FE_OPTIONSWORD)); }
 
-int test5(int code) { return CONTROL_Test(CONTROL_ActorSlot(BATTER_Batter()), 5, code); }
+int test5(int code) { return CONTROL_Test(CONTROL_ActorRecord(BATTER_Batter()), 5, code); }
 
 void padaim(int d) {
     if (d == 8) return;

@@ -87,9 +87,9 @@ bool emptyslot(int side, int slot) {
 int pitcherside(const GAME_Actor *p) { return p ? int((p->teamBits & GAME_TB_SIDE) >> 5) : 0; }
 int pitcherslot(const GAME_Actor *p) { return p ? int(p->teamBits & GAME_TB_SLOT) : 0; }
 
-int test(int code) { return CONTROL_Test(CONTROL_ActorSlot(ATBAT_Pitcher()), 4, code); }
+int test(int code) { return CONTROL_Test(CONTROL_ActorRecord(ATBAT_Pitcher()), 4, code); }
 
-int computerskill() { return int((CONTROL_OptionsWord() >> 12) & 3); }
+int computerskill() { return int((FE_settings.word(FE_OPTIONSWORD) >> 12) & 3); }
 
 void startsequence(const int *table, int count, int motion) {
     GAME_Actor *p = ATBAT_Pitcher();
@@ -107,14 +107,14 @@ void startdelivery() {
 // The pitch leaves: fatigue and the per-pitch bullpen step.
 int startpitch() {
     GAME_state[GAME_CAMERASIDE] = 0;
-    ROSTER_ApplyPitchFatigue(ATBAT_Pitcher(), GAME_state[GAME_PITCHKIND]);
+    ROSTER_ApplyPitchFatigue(GAME_block.pitcher, GAME_state[GAME_PITCHKIND]);
     return 1;
 }
 
 int pickoff() {
     GAME_Actor *p = ATBAT_Pitcher();
     p->swingFlags = ATBAT_PHASE_PICKOFF;
-    const int base = CONTROL_PadBase(CONTROL_ActorSlot(p));
+    const int base = CONTROL_PadBase(CONTROL_ActorRecord(p));
     GAME_state[204] = uint8_t(base);
     GAME_state[GAME_PITCHKIND] = ATBAT_PITCHOUT;
     if (base != 0) return 0;
@@ -337,7 +337,8 @@ int ATBAT_SelectPitch() {
         const int side = pitcherside(p);
         bool found = false;
         for (int s = 0; s < GAME_CONTROLLERS; s++) {
-            if (GAME_state[GAME_CONTROLLERSIDES + s] != side || CONTROLLER_GetMode(s) != 3)
+            if (GAME_state[GAME_CONTROLLERSIDES + s] != side ||
+                CONTROLLER_GetMode(&CONTROLLER_slots[s]) != 3)
                 continue;
             found = true;
             if (!CONTROL_Test(&CONTROLLER_slots[s], 4, ATBAT_COND_SELECT)) continue;

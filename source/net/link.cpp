@@ -3,10 +3,13 @@
 // its own (LINK_Connect), which sees what is sent and delivers what comes back.
 #include "link.h"
 
+#include "loopback.h"
+
 #include "systask.h"
 #include "timer.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -22,6 +25,8 @@ std::array<Packet, LINK_RINGPACKETS> ring{};
 int head = 0, count = 0;
 
 bool up() { return peer && !failed; }
+
+std::atomic<LINK_Endpoint *> attached{nullptr};
 
 void pollpeer() {
     systemtasks(0);
@@ -46,6 +51,7 @@ int LINK_Deliver(const void *data, int length) {
 }
 
 int LINK_SendData(const void *data, int length) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndSendData(e, data, length);
     systemtasks(0);
     if (!up()) return -1;
     if (length < 0 || length > LINK_MAXDATA) return 0;
@@ -66,18 +72,21 @@ static int take(void *buffer, int maximum, bool remove) {
 }
 
 int LINK_ReceiveData(void *buffer, int maximum) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndReceiveData(e, buffer, maximum);
     pollpeer();
     if (!up()) return -1;
     return take(buffer, maximum, true);
 }
 
 int LINK_PeekData(void *buffer, int maximum) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndPeekData(e, buffer, maximum);
     pollpeer();
     if (!up()) return 0;
     return take(buffer, maximum, false);
 }
 
 int LINK_DiscardData() {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndDiscardData(e);
     pollpeer();
     if (!up()) return -1;
     if (count == 0) return 0;
@@ -87,6 +96,7 @@ int LINK_DiscardData() {
 }
 
 void LINK_SendBlock(const void *data, int length) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndSendBlock(e, data, length);
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     for (int at = 0; at < length; at += LINK_MAXDATA) {
         const int n = length - at < LINK_MAXDATA ? length - at : LINK_MAXDATA;
@@ -98,6 +108,7 @@ void LINK_SendBlock(const void *data, int length) {
 }
 
 void LINK_ReceiveBlock(void *buffer, int length) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndReceiveBlock(e, buffer, length);
     uint8_t *bytes = static_cast<uint8_t *>(buffer);
     const int rate = timerrate() > 0 ? timerrate() : 100;
     int at = 0;
@@ -122,9 +133,29 @@ void LINK_ReceiveBlock(void *buffer, int length) {
     }
 }
 
-int LINK_IsBroken() { return failed ? 1 : 0; }
-void LINK_MarkFailed() { failed = 2; }
+int LINK_IsBroken() {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndIsBroken(e);
+    return failed ? 1 : 0;
+}
+void LINK_MarkFailed() {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndMarkFailed(e);
+    failed = 2;
+}
 void LINK_Close() {
+    if (LINK_Endpoint *e = attached.exchange(nullptr)) return LINK_EndClose(e);
     peer = nullptr;
     head = count = 0;
 }
+
+// The stand-in session carries game data only: its input-frame calls take nothing.
+int LINK_SendInputFrames(const void *data, int length) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndSendInputFrames(e, data, length);
+    return up() ? 0 : -1;
+}
+int LINK_ReceiveInputFrames(void *buffer, int maximum) {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndReceiveInputFrames(e, buffer, maximum);
+    return up() ? 0 : -1;
+}
+
+void LINK_Attach(LINK_Endpoint *end) { attached.store(end); }
+LINK_Endpoint *LINK_Attached() { return attached.load(); }

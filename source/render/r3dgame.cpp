@@ -11,6 +11,7 @@
 #include "hud.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "r3dtext.h"
 #include "stadinfo.h"
 #include "stadium.h"
 #include "timer.h"
@@ -82,6 +83,8 @@ uint8_t R3D_DrawAlternateUniforms(int homeTeam, int awayTeam, int uniformByte, i
 }
 
 int R3D_InitGame() {
+    R3D_ResetLayerFlags();
+    R3D_ForgetTextColours();
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
     GAME_block.stadium = uint8_t(stadium);
     R3D_stadiumRecord = &R3D_StadiumInfo[size_t(stadium)];

@@ -103,8 +103,9 @@ TEST_F(GameLink, TheGuestTakesTheHostsSeeds) {
     ASSERT_EQ(GAME_LinkStartSync(), 1);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 7000 + i);
     EXPECT_EQ(randnext(), GAME_Random()); // the library's generator took them too
-    EXPECT_EQ(CONTROLLER_LinkSideSlot(0), 0);
-    EXPECT_EQ(CONTROLLER_LinkSideSlot(1), 1);
+    // The host's pair was mapped onto the guest's controllers.
+    EXPECT_EQ(CONTROLLER_pairIndex[0], 0);
+    EXPECT_EQ(CONTROLLER_pairIndex[1], 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 84u);
     EXPECT_FALSE(LINK_IsBroken());

@@ -391,13 +391,21 @@ TEST_F(GameLoop, AHeadlessGameStartsAndEndsItsNeighboursInOrder) {
     // The log starts with the game's start.
     EXPECT_EQ(GAME_block.eventLog.length, 1);
     EXPECT_EQ(GAME_block.eventLog.bytes[0], GAMELOG_GAMESTART);
-    // Every actor but the two designated hitters appeared.
-    for (int i = 0; i < GAME_ACTORS; i++)
-        EXPECT_EQ(STATS_HasAppeared(i / 10, i % 10), i % 10 == 9 ? 0 : 1) << i;
+    // Every actor but the two designated hitters appeared (a designated hitter only when
+    // his slot is also another actor's, as in a game set up without a league).
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        const int slot = int(GAME_actors[i].teamBits & GAME_TB_SLOT);
+        bool fielded = false;
+        for (int j = 10 * (i / 10); j < 10 * (i / 10) + 9; j++)
+            fielded |= int(GAME_actors[j].teamBits & GAME_TB_SLOT) == slot;
+        EXPECT_EQ(STATS_HasAppeared(i / 10, slot), fielded ? 1 : 0) << i;
+    }
 }
 
-// A peer that answers the start message and then goes quiet.
+// A peer that answers the start message and the barrier before the first tick, and then
+// goes quiet.
 void quietsent(const uint8_t *data, int length) {
+    if (length == 2 && data[0] == 0x22 && data[1] == 0) LINK_Deliver(data, 2);
     if (length == GAME_STARTMESSAGEBYTES && data[0] == GAME_MSG_START) {
         GAME_StartMessage m{};
         m.sideSlots[0] = m.sideSlots[1] = -1;

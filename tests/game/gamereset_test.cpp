@@ -218,8 +218,9 @@ TEST_F(GameReset, TheStatisticsAndTheAnimationReadTheBlock) {
     GAME_state[GAME_BATTINGSIDE] = 1;
     GAME_SetFieldPointers();
     GAME_SetBatter();
-    EXPECT_EQ(STATS_live.pitcher(), STATS_ActorBits(0, 1));
-    EXPECT_EQ(STATS_live.batter(), STATS_ActorBits(1, GAME_block.battingOrder[1][0]));
+    EXPECT_EQ(STATS_live.pitcher(), GAME_ActorBits(&GAME_actors[1]));
+    EXPECT_EQ(STATS_live.batter(),
+              GAME_ActorBits(&GAME_actors[10 + GAME_block.battingOrder[1][0]]));
     GAME_score[4] = 3;
     EXPECT_EQ(STATS_live.runs(1), 3);
     EXPECT_EQ(STATS_live.runs(0), 0);

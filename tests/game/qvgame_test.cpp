@@ -46,4 +46,15 @@ TEST(QvGame, BadArgumentsAreRefused) {
     }
 }
 
+TEST(QvGame, PadsShowsEveryControllersWord) {
+    const auto r = qvgame({"--pads", "--seconds", "0.2"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("controller 0: keyboard"), std::string::npos) << r.output;
+    // Nothing is pressed: every controller reads 0.
+    EXPECT_NE(r.output.find("0:0000 1:0000 2:0000 3:0000 4:0000 5:0000 6:0000 7:0000"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(qvgame({"--pads", "--seconds"}).status, 2);
+}
+
 } // namespace

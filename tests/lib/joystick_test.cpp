@@ -33,7 +33,8 @@ class Joystick : public testing::Test {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        // A stick SDL has no game-controller layout for: its buttons keep their own order.
+        desc.type = SDL_JOYSTICK_TYPE_ARCADE_PAD;
         desc.naxes = 6;
         desc.nbuttons = 10;
         desc.nhats = 1;

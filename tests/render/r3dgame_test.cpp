@@ -145,7 +145,8 @@ TEST_F(R3DGameSetup, TheSetUpDrawsTheLightThenTheUniforms) {
 }
 
 TEST_F(R3DGameSetup, StadiumNumbersWrapAndStadium31IsAClearNight) {
-    startgame(31 + 33, 2, 17);
+    startgame(31, 2, 17);
+    GAME_block.stadium = 31 + 33;
     FE_settings.byte(FE_SKY) = 3;
     R3D_InitGame();
     EXPECT_EQ(GAME_block.stadium, 31);

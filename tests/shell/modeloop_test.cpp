@@ -1,4 +1,6 @@
 // The mode loop driven by a scripted front end, movie player and game.
+#include "../lib/displaytest.h"
+
 #include "fatal.h"
 #include "fe.h"
 #include "gamestate.h"
@@ -46,6 +48,8 @@ class ModeLoop : public testing::Test {
         // The mode loop runs after the library start-up has cleared the fatal reports; a
         // player file missing when the loop reloads it is then only logged.
         fatalreports.store(0);
+        // A game opens its display and gives the front end's back when it ends.
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN);
         timermanual(1); // waits on this thread run the ticks themselves
         inittimer(100);
         MAIN_hooks = {scriptedfrontend, scriptedclip, scriptedgame};
@@ -55,6 +59,7 @@ class ModeLoop : public testing::Test {
         frontendticks.clear();
         clips.clear();
     }
+    void TearDown() override { displaytest::finish(); }
     void run() {
         while (!script.empty()) MAIN_ModeStep();
     }

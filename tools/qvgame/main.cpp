@@ -2,19 +2,34 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
+//   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
+//   qvgame --pads [--seconds S]
+//
+// --setup sets the match up as the front end does and prints both fielded sides, the
+// batting orders, the starters' energy and every condition in force.
 //
 // A team is its abbreviation (from the league's team list) or its number 0..35. Game g of
 // a run takes its six seed words from N and g, so the same command prints the same games.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished.
+//
+// --pads opens the game's window and shows the eight controllers' held words live, from
+// the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
+// S seconds, or until Ctrl+C.
 #include "controller.h"
+#include "display.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "lineupscore.h"
 #include "install.h"
+#include "condition.h"
+#include "joystick.h"
+#include "keyboard.h"
 #include "league.h"
+#include "matchsetup.h"
 #include "mem.h"
 #include "playerdb.h"
 #include "stadinfo.h"
@@ -169,15 +184,172 @@ void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int inni
     std::printf("\n");
 }
 
+// Loads the install tree in the current folder: 0 when it is there and loaded.
+int loadinstall() {
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    initthreads();
+    if (!ramheapexists()) initram();
+    timermanual(1);
+    inittimer(100);
+    if (!PLAYERDB_Load()) {
+        std::fprintf(stderr, "qvgame: the player file could not be loaded\n");
+        return 1;
+    }
+    LEAGUE_Init();
+    return 0;
+}
+
+void printside(const std::vector<Team> &teams, int side) {
+    static const char *positions[10] = {"C", "P", "1B", "2B", "SS", "3B", "LF", "CF", "RF", "DH"};
+    const int team = GAME_state[GAME_HOMETEAM + side];
+    const bool dh = FE_settings.byte(FE_DHRULE) == 1;
+    std::printf("%s %s (%d players)\n", side ? "Visitors:" : "Home:", teamname(teams, team).c_str(),
+                ROSTER_RosterCount(side));
+    for (int p = 0; p < 10; p++) {
+        if (p == 9 && !dh) continue;
+        const int slot = ROSTER_ActorSlot(side * 10 + p);
+        std::printf("  %-2s slot %2d  %-28s score %d\n", positions[p], slot,
+                    playername(side, slot).c_str(), ROSTER_ScoreForPosition(side, slot, p));
+    }
+    std::printf("  Batting order:");
+    for (int k = 0; k < 9; k++) {
+        const int p = std::min<int>(GAME_block.battingOrder[side][k], 9);
+        std::printf(" %d.%s", k + 1, positions[dh && p == 1 ? 9 : p]);
+    }
+    std::printf("\n  Batting slots:");
+    for (int k = 0; k < 9; k++) std::printf(" %d", GAME_block.orderBySlot[side][k]);
+    const int starter = ROSTER_ActorSlot(side * 10 + 1);
+    const PLAYERDB_PitcherRatings *p = ROSTER_SlotPitcher(side, starter);
+    if (p)
+        std::printf("\n  Starter energy: %d of %d\n", PLAYERDB_GetPitcherAttribute(p, 46),
+                    PLAYERDB_GetPitcherAttribute(p, 53) * 255 / 99);
+    else
+        std::printf("\n  Starter energy: none\n");
+    int conditions = 0;
+    for (int slot = 0; slot < ROSTER_RosterCount(side); slot++) {
+        const PLAYERDB_PlayerRatings *r = ROSTER_SlotRatings(side, slot);
+        const int type = PLAYERDB_GetAttribute(r, 25);
+        if (type == 0) continue;
+        if (conditions++ == 0) std::printf("  Conditions:\n");
+        std::printf("    slot %2d  %-28s type %d (severity %d) until day %d\n", slot,
+                    playername(side, slot).c_str(), type, ROSTER_GetInjurySeverity(type),
+                    PLAYERDB_GetAttribute(r, 24));
+    }
+    if (conditions == 0) std::printf("  Conditions: none\n");
+}
+
+int setupusage() {
+    std::fprintf(stderr,
+                 "usage: qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]\n");
+    return 2;
+}
+
+// qvgame --setup: one match set up and printed.
+int runsetup(int argc, char **argv) {
+    std::vector<std::string> positional;
+    uint32_t seed = 0;
+    int dh = 0;
+    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--seed" && hasvalue) {
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        } else if (a == "--dh" && hasvalue) {
+            const std::string v = argv[++i];
+            if (v != "0" && v != "1") return setupusage();
+            dh = v == "1";
+        } else if (a == "--teams" && hasvalue) {
+            teamfile = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return setupusage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return setupusage();
+    const std::vector<Team> teams = readteams(teamfile);
+    const int home = findteam(teams, positional[0]);
+    const int visitors = findteam(teams, positional[1]);
+    if (home < 0 || visitors < 0 || home > 31 || visitors > 31) {
+        std::fprintf(stderr, "qvgame: unknown team %s (a club 0..29 or an all-star squad 30, 31)\n",
+                     (home < 0 || home > 31 ? positional[0] : positional[1]).c_str());
+        return 2;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    FE_StartGame(home, visitors, -1, dh, 9, -1, -1);
+    std::printf("Set-up: %s at %s, seed %u, designated hitter %s\n",
+                teamname(teams, visitors).c_str(), teamname(teams, home).c_str(), seed,
+                dh ? "on" : "off");
+    printside(teams, 0);
+    printside(teams, 1);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
-                         "[--ticks T] [--teams FILE]\n");
+                         "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
     return 2;
+}
+
+// The controllers' held words in game mode, controller 0 (the keyboard) playing, so that
+// every device reads its own buttons. Each device is described first.
+int pads(int argc, char **argv) {
+    double seconds = 0;
+    for (int i = 2; i < argc; i++) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else
+            return usage();
+    }
+    initthreads();
+    if (!ramheapexists()) initram();
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the window could not be opened\n");
+        return 1;
+    }
+    inittimer(100);
+    initkey();
+    initjoysticks();
+    CONTROLLER_EnumJoysticks();
+    std::memset(&GAME_block, 0, sizeof GAME_block);
+    for (int n = 0; n < 8; n++) GAME_state[GAME_CONTROLLERSIDES + n] = uint8_t(n == 0 ? 0 : 2);
+    std::printf("controller 0: keyboard\n");
+    for (int n = 1; n < 4; n++) {
+        const CONTROLLER_Joystick *j = CONTROLLER_JoystickRecord(n - 1);
+        if (!j)
+            std::printf("controller %d: no joystick\n", n);
+        else if (!(j->flags & 1))
+            std::printf("controller %d: %s (not usable: it needs two axes and two buttons)\n", n,
+                        j->name);
+        else
+            std::printf("controller %d: %s, %d buttons, class %d\n", n, j->name,
+                        (j->flags >> 2) & 15, CONTROLLER_DeviceClass(n));
+    }
+    std::printf("controllers 4..7 read nothing\n");
+    const uint32_t start = readticks();
+    const uint32_t limit = uint32_t(seconds * 100);
+    do {
+        std::printf("\r");
+        for (int n = 0; n < 8; n++) std::printf("%d:%04x ", n, CONTROLLER_ReadDevice(n, 1));
+        std::printf(" menu %04x", CONTROLLER_ReadDevice(0, 0));
+        std::fflush(stdout);
+        waitticks(5);
+    } while (seconds <= 0 || ticksince(start) < limit);
+    std::printf("\n");
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     std::vector<std::string> positional;
     uint32_t seed = 0;
     bool seeded = false;

@@ -1,0 +1,108 @@
+// Starting a game from the front end: innings and injuries options, the controllers'
+// default sides, the stadium, the designated-hitter flags and the sky.
+#include "controller.h"
+#include "fe.h"
+#include "fixmath.h"
+#include "gameblock.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+std::set<int> presentdevices;
+int present(int device) { return device == 0 || presentdevices.count(device) ? 1 : 0; }
+
+class StartGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = FE_settings;
+        FE_settings = {};
+        presentdevices.clear();
+        FE_devicePresent = present;
+    }
+    void TearDown() override {
+        FE_settings = saved;
+        FE_devicePresent = CONTROLLER_DeviceIsPresent;
+    }
+    static int sideof(int controller) { return GAME_state[GAME_CONTROLLERSIDES + controller]; }
+    FE_Settings saved{};
+};
+
+TEST_F(StartGame, InningsAndInjuriesOptions) {
+    FE_settings.byte(FE_INNINGS) = 2;
+    FE_settings.byte(FE_INJURIES) = 3;
+    const int cases[][3] = {{9, 4, 1}, {7, 3, 0}, {-1, 3, -1}, {1, 0, 2}};
+    int injuries = 3;
+    for (auto [innings, index, option] : cases) {
+        FE_StartGame(3, 20, -1, 0, innings, option, -1);
+        if (option >= 0) injuries = option;
+        EXPECT_EQ(FE_settings.byte(FE_INNINGS), index) << innings;
+        EXPECT_EQ(FE_settings.byte(FE_INJURIES), injuries) << option;
+    }
+}
+
+TEST_F(StartGame, DefaultControllerSides) {
+    FE_StartGame(3, 20, -1, 0, 9, -1, -1);
+    EXPECT_EQ(sideof(0), 0) << "the keyboard alone plays side 0";
+    for (int k = 1; k < 8; k++) EXPECT_EQ(sideof(k), 2);
+    presentdevices = {2, 5};
+    FE_StartGame(3, 20, -1, 0, 9, -1, -1);
+    EXPECT_EQ(sideof(2), 0);
+    EXPECT_EQ(sideof(0), 2);
+    EXPECT_EQ(sideof(5), 2);
+    for (int k = 0; k < 8; k++) EXPECT_EQ(FE_savedSides[k], sideof(k));
+    GAME_state[GAME_CONTROLLERSIDES + 2] = 1;
+    FE_RestoreControllers();
+    EXPECT_EQ(sideof(2), 0);
+}
+
+TEST_F(StartGame, StadiumAndWeekdayByGameMode) {
+    struct Case {
+        int mode, home, stadium, weekday;
+    } cases[] = {{0, 3, 3, 7},   {0, 31, 5, 7}, {1, 12, 12, 5},
+                 {3, 29, 29, 7}, {4, 30, 5, 7}, {5, 0, 5, 7}};
+    for (const Case &c : cases) {
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
+        FE_StartGame(c.home, 1, -1, 0, 9, -1, -1);
+        EXPECT_EQ(GAME_block.stadium, c.stadium) << c.mode << " " << c.home;
+        EXPECT_EQ(GAME_block.dayOfWeek, c.weekday) << c.mode;
+        EXPECT_EQ(GAME_state[GAME_HOMETEAM], c.home);
+    }
+}
+
+TEST_F(StartGame, DesignatedHitterFlags) {
+    struct Case {
+        int home, league, rule, inforce, universal, thisgame;
+    } cases[] = {{3, -1, 2, 1, 0, 1},  {20, -1, 2, 1, 0, 0}, {20, 0, 2, 1, 0, 1},
+                 {30, -1, 2, 1, 0, 1}, {31, -1, 2, 1, 0, 0}, {3, -1, 0, 0, 0, 0},
+                 {20, -1, 1, 1, 1, 1}};
+    for (const Case &c : cases) {
+        FE_StartGame(c.home, 1, c.league, c.rule, 9, -1, -1);
+        EXPECT_EQ(FE_settings.byte(FE_DHINFORCE), c.inforce) << c.home << " rule " << c.rule;
+        EXPECT_EQ(FE_settings.byte(FE_DHUNIVERSAL), c.universal) << c.home << " rule " << c.rule;
+        EXPECT_EQ(FE_settings.byte(FE_DHRULE), c.thisgame) << c.home << " rule " << c.rule;
+    }
+}
+
+TEST_F(StartGame, SkyFromTimeAndOvercast) {
+    struct Case {
+        int time, overcast;
+        std::set<int> skies;
+    } cases[] = {{0, 0, {2}},    {1, 0, {0}},    {0, 1, {3}}, {1, 1, {1}},
+                 {2, 0, {0, 2}}, {2, 1, {1, 3}}, {0, 7, {2}}, {5, 0, {9}}};
+    for (const Case &c : cases) {
+        FE_settings.byte(FE_TIMEOPTION) = uint8_t(c.time);
+        std::set<int> seen;
+        randseed(1);
+        for (int n = 0; n < 64; n++) {
+            FE_settings.byte(FE_SKY) = 9;
+            FE_PickSkyCondition(c.overcast);
+            seen.insert(FE_settings.byte(FE_SKY));
+        }
+        EXPECT_EQ(seen, c.skies) << c.time << " " << c.overcast;
+    }
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// The lockstep exchange of link games: two machines in one process over the in-process
+// link, on the manual clock, with the link's faults; and a whole link game whose peer
+// stops delivering.
+#include "gamefixture.h"
+
+#include "link.h"
+#include "lockstep.h"
+#include "loopback.h"
+#include "pause.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using gametest::GameFixture;
+
+// The word a machine's pair entry k reads for its i-th built frame: never 0x0080, so a
+// frame read before it arrived shows.
+uint16_t scripted(int machine, int k, uint32_t i) {
+    uint32_t v = (i + 1) * 2654435761u ^ uint32_t(machine * 7 + k) * 40503u;
+    v ^= v >> 15;
+    return uint16_t(v & 0x3F7F);
+}
+
+struct Machine {
+    CONTROLLER_Lockstep ls;
+    LINK_Endpoint *end = nullptr;
+    int id = 0; // 0 host, 1 guest
+    std::array<uint32_t, 2> built{};
+    std::vector<std::array<uint16_t, 4>> reads; // the four controllers' words, tick by tick
+    bool consuming = true;
+};
+
+int sendframes(void *m, const void *data, int length) {
+    return LINK_EndSendInputFrames(static_cast<Machine *>(m)->end, data, length);
+}
+int receiveframes(void *m, void *buffer, int maximum) {
+    return LINK_EndReceiveInputFrames(static_cast<Machine *>(m)->end, buffer, maximum);
+}
+int broken(void *m) { return LINK_EndIsBroken(static_cast<Machine *>(m)->end); }
+int readpair(void *m, int k) {
+    Machine *machine = static_cast<Machine *>(m);
+    return scripted(machine->id, k, machine->built[size_t(k)]++);
+}
+
+void wire(Machine &m, LINK_Loopback *pair, int id) {
+    m.id = id;
+    m.end = LINK_LoopbackEnd(pair, id);
+    m.ls.link = {&m, sendframes, receiveframes, broken};
+    m.ls.readPair = readpair;
+    m.ls.readContext = &m;
+    LOCKSTEP_Reset(m.ls);
+    m.ls.running.store(1);
+}
+
+// Up to two game ticks of one machine, each only when its frame is held by both.
+void play(Machine &m) {
+    for (int t = 0; t < 2 && m.consuming && LOCKSTEP_FrameReady(m.ls); t++) {
+        const int mine = m.id == 0 ? 0 : 2; // globally the host's are 0, 1, the guest's 2, 3
+        std::array<uint16_t, 4> w{};
+        for (int k = 0; k < 2; k++) {
+            w[size_t(mine + k)] = uint16_t(LOCKSTEP_Word(m.ls, 0, k));
+            w[size_t(2 - mine + k)] = uint16_t(LOCKSTEP_Word(m.ls, 1, k));
+        }
+        m.reads.push_back(w);
+        LOCKSTEP_Advance(m.ls);
+    }
+}
+
+class Lockstep : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        timermanual(1);
+        inittimer(100);
+    }
+    void open(int timeout) {
+        pair = LINK_LoopbackCreate(timeout);
+        wire(host, pair, 0);
+        wire(guest, pair, 1);
+    }
+    void TearDown() override { LINK_LoopbackDestroy(pair); }
+
+    // One beat: the clock, both machines' timer callbacks, both games. Checks the limits.
+    void beat() {
+        tickpause();
+        LOCKSTEP_TimerTick(host.ls);
+        LOCKSTEP_TimerTick(guest.ls);
+        play(host);
+        play(guest);
+        for (const Machine *m : {&host, &guest}) {
+            const uint32_t sent = m->ls.framesSent.load(), received = m->ls.framesReceived.load();
+            const uint32_t pending = m->ls.pending.load();
+            EXPECT_LE(int32_t(sent + pending - received), CONTROLLER_MAXAHEAD + aheadslack)
+                << m->id;
+            EXPECT_LE(received - m->ls.currentFrame.load(), uint32_t(CONTROLLER_RECEIVEROOM))
+                << m->id;
+        }
+    }
+    // Both machines read the same words at every tick, and those are the words built.
+    void checkreads(size_t atleast) {
+        const size_t n = std::min(host.reads.size(), guest.reads.size());
+        ASSERT_GE(n, atleast);
+        for (size_t t = 0; t < n; t++) {
+            ASSERT_EQ(host.reads[t], guest.reads[t]) << "tick " << t;
+            for (int k = 0; k < 2; k++) {
+                ASSERT_EQ(host.reads[t][size_t(k)], scripted(0, k, uint32_t(t / 2))) << t;
+                ASSERT_EQ(host.reads[t][size_t(2 + k)], scripted(1, k, uint32_t(t / 2))) << t;
+            }
+        }
+    }
+
+    LINK_Loopback *pair = nullptr;
+    Machine host, guest;
+    int aheadslack = 0;
+};
+
+TEST_F(Lockstep, BothMachinesReadTheSameWordsThroughTheLinksFaults) {
+    struct Case {
+        const char *what;
+        LINK_Faults faults;
+        int slack;
+    };
+    LINK_Faults jitter;
+    jitter.jitter = 6;
+    LINK_Faults mixed;
+    mixed.jitter = 2;
+    mixed.reorderWindow = 8;
+    mixed.duplicatePercent = 20;
+    mixed.lossPercent = 10;
+    mixed.redeliverBeats = 9;
+    LINK_Faults refusing = mixed;
+    refusing.refuseSends = 40;
+    for (const Case &c : {Case{"clean", LINK_Faults{}, 0}, Case{"jitter", jitter, 0},
+                          Case{"reordered, repeated and redelivered", mixed, 0},
+                          Case{"refused sends", refusing, 3}}) {
+        SCOPED_TRACE(c.what);
+        open(0);
+        aheadslack = c.slack;
+        for (int side = 0; side < 2; side++) {
+            LINK_Faults f = c.faults;
+            f.seed = 17u + uint32_t(side);
+            LINK_LoopbackSetFaults(pair, side, f);
+        }
+        for (int i = 0; i < 15000; i++) beat();
+        checkreads(8000);
+        EXPECT_EQ(host.ls.refused.load() + guest.ls.refused.load() > 0,
+                  c.faults.duplicatePercent > 0);
+        LINK_LoopbackDestroy(pair);
+        pair = nullptr;
+        host.reads.clear();
+        guest.reads.clear();
+        host.built = guest.built = {};
+    }
+}
+
+TEST_F(Lockstep, AStalledGameKeepsItsRingWithinTheWindow) {
+    open(0);
+    for (int i = 0; i < 300; i++) beat();
+    guest.consuming = false;
+    for (int i = 0; i < 3000; i++) beat(); // beat() checks the window every time
+    EXPECT_GE(guest.ls.framesReceived.load() - guest.ls.currentFrame.load(),
+              uint32_t(CONTROLLER_RECEIVEROOM - CONTROLLER_RECEIVEMARGIN));
+    guest.consuming = true;
+    for (int i = 0; i < 3000; i++) beat();
+    checkreads(1500);
+}
+
+TEST_F(Lockstep, ASilentPeerStallsTheGameAndItResumes) {
+    open(1000);
+    for (int i = 0; i < 300; i++) beat();
+    LINK_Faults silent;
+    silent.silentFrom = readticks() + 1;
+    silent.silentUntil = readticks() + 600;
+    LINK_LoopbackSetFaults(pair, 1, silent);
+    for (int i = 0; i < 100; i++) beat();
+    const size_t stalled = guest.reads.size();
+    for (int i = 0; i < 450; i++) beat();
+    EXPECT_EQ(guest.reads.size(), stalled); // nothing came: no tick ran
+    for (int i = 0; i < 600; i++) beat();
+    EXPECT_GT(guest.reads.size(), stalled + 200);
+    EXPECT_EQ(LINK_EndIsBroken(guest.end), 0);
+    checkreads(500);
+}
+
+TEST_F(Lockstep, LossWithoutRedeliveryStallsUntilTheLinkBreaks) {
+    open(500);
+    for (int i = 0; i < 300; i++) beat();
+    LINK_Faults lossy;
+    lossy.seed = 5;
+    lossy.lossPercent = 30;
+    LINK_LoopbackSetFaults(pair, 1, lossy);
+    int beats = 0;
+    while (!LINK_EndIsBroken(guest.end) && beats < 5000) {
+        beat();
+        beats++;
+    }
+    EXPECT_TRUE(LINK_EndIsBroken(guest.end));
+    EXPECT_GT(LINK_LoopbackCountsTo(pair, 1).lost, 0);
+    checkreads(100); // up to the gap the words agree; no tick read past it
+    const size_t before = guest.reads.size();
+    for (int i = 0; i < 100; i++) beat();
+    EXPECT_EQ(guest.reads.size(), before);
+}
+
+// A link whose receive answers come from a script.
+struct Scripted {
+    std::vector<std::vector<uint8_t>> packets;
+    size_t next = 0;
+};
+int scriptreceive(void *c, void *buffer, int maximum) {
+    Scripted *s = static_cast<Scripted *>(c);
+    if (s->next == s->packets.size()) return 0;
+    const std::vector<uint8_t> &p = s->packets[s->next++];
+    const int n = std::min(maximum, int(p.size()));
+    std::memcpy(buffer, p.data(), size_t(n));
+    return n;
+}
+int scriptsend(void *, const void *, int length) { return length; }
+int scriptbroken(void *) { return 0; }
+
+std::vector<uint8_t> frames(std::initializer_list<uint32_t> numbers) {
+    std::vector<uint8_t> out;
+    for (uint32_t n : numbers) {
+        const uint8_t f[8] = {uint8_t(n),       uint8_t(n >> 8),
+                              uint8_t(n >> 16), uint8_t(n >> 24),
+                              uint8_t(n + 1),   0,
+                              uint8_t(n + 2),   0};
+        out.insert(out.end(), f, f + 8);
+    }
+    return out;
+}
+
+TEST_F(Lockstep, FramesAreStoredByTheirNumbers) {
+    Scripted script;
+    CONTROLLER_Lockstep ls;
+    ls.link = {&script, scriptsend, scriptreceive, scriptbroken};
+    ls.readPair = nullptr;
+    LOCKSTEP_Reset(ls);
+    // Not running: the exchange keeps everything at 0.
+    script.packets = {frames({0})};
+    LOCKSTEP_Exchange(ls);
+    EXPECT_EQ(ls.framesReceived.load(), 0u);
+    EXPECT_EQ(script.next, 0u);
+    ls.running.store(1);
+    struct Step {
+        std::vector<uint8_t> packet;
+        uint32_t received, refused;
+    };
+    std::vector<uint8_t> bad = frames({1});
+    bad.resize(12);
+    const Step steps[] = {
+        {frames({0}), 1, 0},
+        {frames({0}), 1, 1},      // a repeat
+        {bad, 1, 2},              // a length that is not whole frames
+        {frames({2, 3}), 1, 2},   // ahead of a gap: held, not yet counted
+        {frames({1}), 4, 2},      // the gap filled: the run reaches 4
+        {frames({3, 250}), 4, 4}, // a repeat and a frame beyond the window
+        {frames({248, 4}), 5, 4}, // 248 is the window's last frame
+    };
+    for (const Step &s : steps) {
+        script.packets = {s.packet};
+        script.next = 0;
+        LOCKSTEP_Exchange(ls);
+        EXPECT_EQ(ls.framesReceived.load(), s.received);
+        EXPECT_EQ(ls.refused.load(), s.refused);
+    }
+    // Frames read by their numbers; the current frame advances every second tick.
+    for (uint32_t f = 0; f < 5; f++) {
+        for (int t = 0; t < 2; t++) {
+            EXPECT_EQ(LOCKSTEP_Word(ls, 1, 0), int(f + 1));
+            EXPECT_EQ(LOCKSTEP_Word(ls, 1, 1), int(f + 2));
+            LOCKSTEP_Advance(ls);
+        }
+    }
+    EXPECT_EQ(LOCKSTEP_Word(ls, 1, 0), CONTROLLER_NOFRAMEWORD);
+    // The timer runs the exchange on every third call.
+    LOCKSTEP_Reset(ls);
+    ls.running.store(1);
+    script.packets = {frames({0}), frames({1}), frames({2}), frames({3})};
+    script.next = 0;
+    // Each exchange takes every packet waiting, so count the calls through the sends.
+    int sends = 0;
+    ls.link.context = &sends;
+    ls.link.receiveInputFrames = [](void *, void *, int) { return 0; };
+    ls.link.sendInputFrames = [](void *c, const void *, int n) {
+        ++*static_cast<int *>(c);
+        return n;
+    };
+    for (int i = 0; i < 7; i++) LOCKSTEP_TimerTick(ls);
+    EXPECT_EQ(sends, 3); // calls 0, 3 and 6
+    EXPECT_EQ(ls.framesSent.load(), 3u);
+    for (int i = 0; i < 30; i++) LOCKSTEP_TimerTick(ls);
+    EXPECT_EQ(ls.framesSent.load(), 4u); // never more than 4 beyond the peer's frames
+}
+
+// ---------------------------------------------------------------------------------------
+// A whole link game on this machine, the host, against a scripted guest on the loopback.
+
+LINK_Loopback *gamepair = nullptr;
+Machine peer;
+int gameticks = 0, lossat = 0;
+
+void peerbeat() {
+    LINK_Endpoint *e = peer.end;
+    uint8_t p[LINK_MAXDATA];
+    for (int n; (n = LINK_EndPeekData(e, p, sizeof p)) > 0;) {
+        LINK_EndDiscardData(e);
+        if (n == 2 && p[0] == 0x22) {
+            LINK_EndSendData(e, p, 2); // the barrier
+        } else if (n == GAME_STARTMESSAGEBYTES && p[0] == GAME_MSG_START) {
+            GAME_StartMessage m{};
+            m.sideSlots[0] = m.sideSlots[1] = -1;
+            uint8_t bytes[GAME_STARTMESSAGEBYTES];
+            GAME_PackStartMessage(m, bytes);
+            LINK_EndSendData(e, bytes, GAME_STARTMESSAGEBYTES);
+        }
+    }
+    LOCKSTEP_TimerTick(peer.ls);
+    play(peer);
+}
+
+void countingstate() {
+    if (++gameticks == lossat) {
+        LINK_Faults lossy;
+        lossy.lossPercent = 100;
+        LINK_LoopbackSetFaults(gamepair, 0, lossy);
+    }
+}
+
+class LinkGame : public GameFixture {};
+
+TEST_F(LinkGame, LossWithoutRedeliveryEndsTheGameAsAbandoned) {
+    startgame(5, 6, 2, 9, 0);
+    GAME_stateHandlers[0] = countingstate;
+    gameticks = 0;
+    lossat = 300;
+    gamepair = LINK_LoopbackCreate(400);
+    wire(peer, gamepair, 1);
+    peer.reads.clear();
+    LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+    CONTROLLER_ResetLockstep();
+    CONTROLLER_SetLinkRole(1);
+    CONTROLLER_linkSlots[0] = 0;
+    FE_linkOption = 1;
+    const int opens = PAUSE_journal.opens;
+    addtimer(peerbeat);
+    GAME_RunGame(0);
+    removetimer(peerbeat);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
+    EXPECT_GE(gameticks, lossat);
+    EXPECT_LT(gameticks, lossat + 2 * (CONTROLLER_MAXAHEAD + 4)); // it stalled at the gap
+    EXPECT_EQ(PAUSE_journal.opens, opens); // no tick read a missing frame as the pause button
+    EXPECT_EQ(LINK_Attached(), nullptr);   // the game closed its link
+    EXPECT_EQ(FE_linkOption, 0);
+    LINK_LoopbackDestroy(gamepair);
+    CONTROLLER_ResetLockstep();
+}
+
+TEST_F(LinkGame, BarriersWaitSixtyAndFiveSeconds) {
+    struct Case {
+        int end, answer;
+        int result, failed;
+        uint32_t waited;
+    };
+    for (const Case &c : {Case{0, 1, 1, 0, 0}, Case{0, 0, 0, 1, 6000}, Case{1, 0, 0, 0, 500},
+                          Case{1, 1, 1, 0, 0}}) {
+        LINK_Loopback *p = LINK_LoopbackCreate(0);
+        LINK_Attach(LINK_LoopbackEnd(p, 0));
+        LINK_Endpoint *other = LINK_LoopbackEnd(p, 1);
+        if (c.answer) {
+            LINK_EndSendData(other, "xyz", 3); // discarded first
+            const uint8_t mark[2] = {0x22, 0};
+            LINK_EndSendData(other, mark, 2);
+        }
+        const uint32_t start = readticks();
+        EXPECT_EQ(CONTROLLER_LinkBarrier(c.end), c.result) << c.end << c.answer;
+        EXPECT_EQ(LINK_IsBroken(), c.failed) << c.end << c.answer;
+        if (c.waited) {
+            EXPECT_EQ(ticksince(start), c.waited) << c.end << c.answer;
+        }
+        uint8_t mark[4] = {};
+        EXPECT_EQ(LINK_EndReceiveData(other, mark, 4), 2); // it sent its own mark
+        EXPECT_EQ(mark[0], 0x22);
+        LINK_Attach(nullptr);
+        LINK_LoopbackDestroy(p);
+    }
+}
+
+} // namespace
