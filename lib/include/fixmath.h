@@ -24,6 +24,12 @@ extern int32_t reciprocaltable[1024];
 // Fills reciprocaltable the first time it is called; later calls do nothing.
 void initreciprocals();
 
+// The 16.16 product a x b rounded to nearest (the bit below the cut is added), one rule for
+// the whole program.
+constexpr int32_t fixmul(int32_t a, int32_t b) {
+    return static_cast<int32_t>((static_cast<int64_t>(a) * b + 0x8000) >> 16);
+}
+
 struct fixvector {
     int32_t x, y, z;
 };

@@ -22,27 +22,48 @@ static_assert(sizeof(FE_Settings) == 7552);
 
 // Byte offsets of the fields the shell uses.
 enum : int {
-    FE_LEAGUEMODE = 0,   // 0 single games, 1 season, 2 playoffs, 3 series
-    FE_INNINGS = 1,      // a game has 2 x choice + 1 innings
-    FE_INJURIES = 2,     // the injuries option
-    FE_VIEWSIDE1 = 4,    // the camera view chosen by side 1
-    FE_VIEWSIDE0 = 5,    // and by side 0
-    FE_OPTIONSWORD = 32, // 32-bit options word; bits 6-8 the game speed
-    FE_DHINFORCE = 41,   // the designated-hitter rule is in force
-    FE_DHUNIVERSAL = 42, // every game uses the designated hitter
-    FE_DHRULE = 43,      // designated-hitter rule, 1 on: this game uses it
-    FE_GAMEMODE = 49,    // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
-    FE_SKY = 56,         // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
-    FE_OVERCAST = 57,    // overcast option: 0 clear, 1 overcast, 2 random
-    FE_TIMEOPTION = 58,  // time option: 0 day, 1 night, 2 random
-    FE_GAMECOUNTER = 65, // steps 0..4 after each game
-    FE_SEEDWORDS = 72,   // six 32-bit seed words of the game's random numbers
-    FE_DERBYDONE = 100,  // 1 after a Home Run Derby that was not quit
-    FE_CONTROLPRESET = 104, // the options preset 0..3, 4 the user's own word
-    FE_CUSTOMOPTIONS = 108, // 32-bit: the user's own options word
+    FE_LEAGUEMODE = 0,       // 0 single games, 1 season, 2 playoffs, 3 series
+    FE_INNINGS = 1,          // a game has 2 x choice + 1 innings
+    FE_INJURIES = 2,         // the injuries option
+    FE_VIEWSIDE1 = 4,        // the camera view chosen by side 1
+    FE_VIEWSIDE0 = 5,        // and by side 0
+    FE_OPTIONSWORD = 32,     // 32-bit options word; bits 6-8 the game speed
+    FE_DHINFORCE = 41,       // the designated-hitter rule is in force
+    FE_DHUNIVERSAL = 42,     // every game uses the designated hitter
+    FE_DHRULE = 43,          // designated-hitter rule, 1 on: this game uses it
+    FE_GAMEMODE = 49,        // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
+    FE_SKY = 56,             // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
+    FE_OVERCAST = 57,        // overcast option: 0 clear, 1 overcast, 2 random
+    FE_TIMEOPTION = 58,      // time option: 0 day, 1 night, 2 random
+    FE_GAMECOUNTER = 65,     // steps 0..4 after each game
+    FE_SEEDWORDS = 72,       // six 32-bit seed words of the game's random numbers
+    FE_DERBYDONE = 100,      // 1 after a Home Run Derby that was not quit
+    FE_CONTROLPRESET = 104,  // the options preset 0..3, 4 the user's own word
+    FE_ROSTERSCHANGED = 108, // the league's rosters were changed
+    FE_CUSTOMOPTIONS = 120,  // 32-bit: the user's own options word
+    FE_INNINGSKEPT = 112,    // the innings choice kept while the screens run
+    FE_SETUPTEAM0 = 113,     // the team of side 0 (home) chosen for the next game
+    FE_SETUPTEAM1 = 114,     // and of side 1 (visitors)
+    FE_SEASONPHASE = 115,    // the season's phase
+    FE_INGAME = 116,         // 1 while a game runs: front-end drawing goes to the game's zones
+};
+
+// Every named field with its width in bytes, for the check that none overlaps another.
+struct FE_SettingsField {
+    int offset, width;
+};
+inline constexpr FE_SettingsField FE_settingsFields[] = {
+    {FE_LEAGUEMODE, 1},  {FE_INNINGS, 1},       {FE_INJURIES, 1},      {FE_VIEWSIDE1, 1},
+    {FE_VIEWSIDE0, 1},   {FE_OPTIONSWORD, 4},   {FE_DHINFORCE, 1},     {FE_DHUNIVERSAL, 1},
+    {FE_DHRULE, 1},      {FE_GAMEMODE, 1},      {FE_SKY, 1},           {FE_OVERCAST, 1},
+    {FE_TIMEOPTION, 1},  {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
+    {FE_INNINGSKEPT, 1}, {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
+    {FE_INGAME, 1},      {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
 };
 
 extern FE_Settings FE_settings;
+// 1 while a game runs (the in-game flag of the settings).
+inline int FE_InGame() { return FE_settings.bytes[FE_INGAME] != 0; }
 extern uint8_t FE_gameInProgress;  // a game is under way
 extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
 extern uint8_t FE_linkOption;      // the next game is a link game
@@ -90,4 +111,11 @@ enum : int {
     FE_OBJECTDETAIL = 7456,  // the software object drawing's detail
     FE_FIELDQUALITY = 7460,  // 0 high, 1 low
     FE_BALLTRAIL = 7464,     // 0 off, 1 on
+};
+
+// The display and graphics fields with their widths, checked with the others.
+inline constexpr FE_SettingsField FE_displaySettingsFields[] = {
+    {FE_USE3DCARD, 1},    {FE_STEREOREQUEST, 1}, {FE_RENDERERWORD, 4},
+    {FE_DISPLAYMODE, 16}, {FE_PLAYERQUALITY, 4}, {FE_SHADOWQUALITY, 4},
+    {FE_OBJECTDETAIL, 4}, {FE_FIELDQUALITY, 4},  {FE_BALLTRAIL, 4},
 };

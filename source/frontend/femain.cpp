@@ -1,26 +1,50 @@
-// Stand-in for the front end until its screens exist: with no menus to offer, it takes
-// the quit choice.
+// The front end's entry from the mode loop.
 #include "fe.h"
+#include "feflow.h"
 
 #include "exitlist.h"
 
 #include <cstdio>
 
-struct FE_MenuInput {
-    int state;
-};
-
 FE_Settings FE_settings{};
 uint8_t FE_gameInProgress = 0;
 int32_t FE_gameTypeWord = -1;
-FE_MenuInput FE_menuInput{};
 
-int FE_Main(int) {
-    std::puts("Quorvane: the menus are not built yet; leaving.");
-    std::fflush(stdout);
-    exitprogram();
+namespace {
+
+int modeStep(int mode) {
+    switch (mode) {
+        case 1: {
+            const int r = FE_AfterGameStep();
+            const int records = FE_screenTable[26] ? FE_screenTable[26](26) : 1;
+            if (records == 0) {
+                FE_StartFlow(1);
+                return FE_RunScreens();
+            }
+            if (r != 0) return r;
+            FE_StartFlow(0);
+            return FE_RunScreens();
+        }
+        case 3: return FE_StartDemoGame();
+        default: FE_StartFlow(1); return FE_RunScreens();
+    }
 }
 
-void FE_InitMenuInput(FE_MenuInput *input) {
-    if (input) *input = FE_MenuInput{};
+} // namespace
+
+int FE_Main(int modeState) {
+    if (!FE_ScreenAvailable(2)) {
+        // No main menu to offer: the quit choice.
+        std::puts("Quorvane: the menus are not built yet; leaving.");
+        std::fflush(stdout);
+        exitprogram();
+    }
+    if (modeState == 0) {
+        FE_settings.byte(FE_LEAGUEMODE) = 0;
+        FE_settings.byte(FE_GAMEMODE) = 0;
+        modeState = 2;
+    }
+    int r = 0;
+    while (r == 0) r = modeStep(modeState);
+    return r;
 }

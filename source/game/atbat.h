@@ -109,6 +109,7 @@ void ATBAT_SetPitchTiming(int mode);
 int ATBAT_PitchClockExpired();
 void ATBAT_ResetPitchChoice();
 void ATBAT_CountSteerTicks();
+extern int32_t ATBAT_steerCountCalls; // ticks counted since the game began
 void ATBAT_ComputerPitchChoice();
 int ATBAT_SelectPitch();
 int ATBAT_HumanPitchZone();

@@ -23,6 +23,8 @@
 #include <cstring>
 
 BATTER_Contact BATTER_contact{};
+int16_t BATTER_lateralShift = 0, BATTER_depthShift = 0, BATTER_heightShift = 0;
+int32_t BATTER_pitchPassedCalls = 0;
 // A fictional slugger of the generated league: his power swing always carries.
 const char BATTER_slugger[] = "Dusty Quarrington";
 
@@ -98,9 +100,9 @@ void padaim(int d) {
     int zone = 4;
     if (d >= 1 && d <= 3) zone -= 3;
     if (d >= 5 && d <= 7) zone += 3;
-    STRATEGY_state.aimZone = uint8_t(zone);
-    STRATEGY_state.aimUp = d == 7 || d == 0 || d == 1;
-    STRATEGY_state.aimDown = d >= 3 && d <= 5;
+    STRATEGY_state.aimZone() = uint8_t(zone);
+    STRATEGY_state.aimUp() = d == 7 || d == 0 || d == 1;
+    STRATEGY_state.aimDown() = d >= 3 && d <= 5;
 }
 
 int32_t plateu(const int32_t *p) { return ATBAT_Mul(DIAGONAL, p[0] + p[2]); }
@@ -111,8 +113,17 @@ struct Levels {
     int p, q, r;
 };
 
-bool aimingdown() { return STRATEGY_state.aimDown; }
-bool aimingup() { return STRATEGY_state.aimUp && !STRATEGY_state.aimDown; }
+// The batter's aim box: bounds in whole units and the scales across and in height.
+struct Box {
+    int32_t top, bottom, left, right, scale[2];
+};
+Box targetbox() {
+    const STRATEGY_State &s = STRATEGY_state;
+    return {s.aimTop, s.aimBottom, s.aimLeft, s.aimRight, {s.aimScaleX, s.aimScaleY}};
+}
+
+bool aimingdown() { return STRATEGY_state.aimDown(); }
+bool aimingup() { return STRATEGY_state.aimUp() && !STRATEGY_state.aimDown(); }
 
 int32_t &spin() { return BALL_state.spin; }
 
@@ -218,9 +229,7 @@ void BATTER_SetHittingBox() {
     }
 }
 
-void BATTER_ClearShifts() {
-    BATTER_contact.lateralShift = BATTER_contact.depthShift = BATTER_contact.heightShift = 0;
-}
+void BATTER_ClearShifts() { BATTER_lateralShift = BATTER_depthShift = BATTER_heightShift = 0; }
 
 void BATTER_ResetSwingBytes() {
     const GAME_Actor *b = BATTER_Batter();
@@ -237,13 +246,13 @@ int BATTER_IsSettled() {
 
 int32_t BATTER_PerceivedSpeed(int level, int32_t vw) {
     int32_t k = level * (39322 / 7) + 3276;
-    const int lo = STRATEGY_state.guessLevels[0] & 15, hi = STRATEGY_state.guessLevels[0] >> 4;
+    const int lo = STRATEGY_state.guessLevels() & 15, hi = STRATEGY_state.guessLevels() >> 4;
     if (lo && hi) {
         const int p = lo - 1, q = hi - 1;
         // A guess whose high level is 1 has nothing to scale by: it changes nothing.
         const int32_t delta = q ? (q - p) * 3 * 16384 / q : 0;
         const int type = GAME_state[GAME_PITCHKIND];
-        k += (type < 8 && (STRATEGY_state.guessMask >> type) & 1) ? delta : -delta;
+        k += (type < 8 && (STRATEGY_state.guessMask() >> type) & 1) ? delta : -delta;
         k = std::clamp(k, 0, ONE);
     }
     const int mph = ATBAT_pitchMph;
@@ -272,8 +281,7 @@ int32_t BATTER_ContactTiming() {
 
 int32_t BATTER_AimLateral() {
     const int32_t u = plateu(BALL_state.position);
-    const int32_t lo = boxbyte(149) - BATTER_contact.lateralShift,
-                  hi = boxbyte(150) - BATTER_contact.lateralShift;
+    const int32_t lo = boxbyte(149) - BATTER_lateralShift, hi = boxbyte(150) - BATTER_lateralShift;
     const int32_t centre = GAME_state[BATTER_OTHERSIDE] ? lo + 8 : hi - 8;
     const int32_t a = BATTER_SignedFraction(u, lo, hi, centre);
     if (human(BATTER_Batter())) return a;
@@ -281,7 +289,7 @@ int32_t BATTER_AimLateral() {
 }
 
 int BATTER_EvaluateContact() {
-    if (STRATEGY_state.offense == 9) return 0;
+    if (STRATEGY_state.STRATEGY_offense == 9) return 0;
     const bool isbunt = GAME_state[BATTER_KINDBYTE] == BATTER_BUNT;
     if (!isbunt) {
         const int32_t t = BATTER_ContactTiming();
@@ -291,13 +299,12 @@ int BATTER_EvaluateContact() {
     BATTER_contact.lateralAim = BATTER_AimLateral();
     padaim(CONTROL_PadCompass(BATTER_Batter()));
     const int32_t u = plateu(BALL_state.position);
-    const int32_t lo = boxbyte(149) - BATTER_contact.lateralShift,
-                  hi = boxbyte(150) - BATTER_contact.lateralShift;
+    const int32_t lo = boxbyte(149) - BATTER_lateralShift, hi = boxbyte(150) - BATTER_lateralShift;
     int32_t f = BATTER_InvLerp16(u, lo, hi);
     if (GAME_state[BATTER_OTHERSIDE] == 1) f = ONE - f;
     BATTER_contact.batFraction = f;
     BATTER_contact.heightFraction = BATTER_InvLerp16(
-        BALL_state.plateCrossing[1] - BATTER_contact.heightShift, boxbyte(148), boxbyte(147));
+        BALL_state.plateCrossing[1] - BATTER_heightShift, boxbyte(148), boxbyte(147));
     BATTER_contact.arrivalFraction = (arrival() + ONE) / 2;
     return 1;
 }
@@ -307,8 +314,8 @@ int BATTER_SwingDecision() {
     if (!b || !(b->swingFlags & BATTER_READY) || (b->swingFlags & BATTER_INSWING)) return 0;
 
     if (human(b)) {
-        STRATEGY_state.aimZone = 0;
-        STRATEGY_state.aimUp = STRATEGY_state.aimDown = 0;
+        STRATEGY_state.aimZone() = 0;
+        STRATEGY_state.aimUp() = STRATEGY_state.aimDown() = 0;
         GAME_state[BATTER_KINDBYTE] = 0;
         int kind = 0;
         if (test5(0x41))
@@ -319,13 +326,13 @@ int BATTER_SwingDecision() {
             kind = BATTER_BUNT;
         if (!kind) return 0;
         GAME_state[BATTER_KINDBYTE] = uint8_t(kind);
-        STRATEGY_state.aimZone = 4;
+        STRATEGY_state.aimZone() = 4;
         padaim(CONTROL_PadCompass(b));
         BATTER_SetHittingBox();
         return 1;
     }
 
-    if (STRATEGY_state.offense == 10 || GAME_state[BATTER_WASHIT] || !pitchinflight() ||
+    if (STRATEGY_state.STRATEGY_offense == 10 || GAME_state[BATTER_WASHIT] || !pitchinflight() ||
         GAME_state[GAME_PITCHKIND] == ATBAT_PITCHOUT ||
         GAME_block.ballReceiver != GAME_block.catcher)
         return 0;
@@ -340,7 +347,7 @@ int BATTER_SwingDecision() {
     const int kind = STRATEGY_state.swingKind & 3;
     if (kind == BATTER_BUNT ? t > 15 : GAME_state[BATTER_LEAD] + t > leadlimit[kind]) return 0;
 
-    const STRATEGY_TargetBox &box = STRATEGY_state.targetBox[GAME_state[GAME_BATTINGSIDE] & 1];
+    const Box box = targetbox();
     const int32_t cu = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     const int32_t u = plateu(BALL_state.position);
     const int32_t vu = ATBAT_Mul(DIAGONAL, BALL_state.velocity[0] + BALL_state.velocity[2]);
@@ -360,7 +367,7 @@ int BATTER_SwingDecision() {
     if (GAME_state[GAME_STRIKES] >= 2 && ((options() >> 12) & 3) >= 2) c /= 2;
     if (GAME_state[BATTER_TAKEBIAS]) c += takebase[level] * 4;
     if (kind == BATTER_BUNT) c /= 2;
-    if (STRATEGY_state.offense == 9) c = 0;
+    if (STRATEGY_state.STRATEGY_offense == 9) c = 0;
     if (GAME_Rand15() <= c) return 0;
     GAME_state[BATTER_KINDBYTE] = uint8_t(kind);
     BATTER_SetHittingBox();
@@ -380,11 +387,11 @@ void BATTER_MoveInBox() {
     if (d >= 5 && d <= 7) dl = 1;
     if (d == 7 || d == 0 || d == 1) dd = -1;
     if (d >= 3 && d <= 5) dd = 1;
-    const int nl = std::clamp(BATTER_contact.lateralShift + dl, latlo, lathi);
-    const int nd = std::clamp(BATTER_contact.depthShift + dd, -boxE[s], boxF[s]);
-    const int cl = nl - BATTER_contact.lateralShift, cd = nd - BATTER_contact.depthShift;
-    BATTER_contact.lateralShift = int16_t(nl);
-    BATTER_contact.depthShift = int16_t(nd);
+    const int nl = std::clamp(BATTER_lateralShift + dl, latlo, lathi);
+    const int nd = std::clamp(BATTER_depthShift + dd, -boxE[s], boxF[s]);
+    const int cl = nl - BATTER_lateralShift, cd = nd - BATTER_depthShift;
+    BATTER_lateralShift = int16_t(nl);
+    BATTER_depthShift = int16_t(nd);
     b->position[0] += -cl + cd;
     b->position[2] += -cl - cd;
 }
@@ -513,7 +520,7 @@ int32_t BATTER_SprayAngle() {
     int32_t base = BATTER_MapSigned(BATTER_contact.timing, 1820, 21117, 11832);
     const bool other = GAME_state[BATTER_OTHERSIDE] == 1;
     if (other) base = 16384 - base;
-    const int aim = STRATEGY_state.aimZone + (other ? -2 : 2);
+    const int aim = STRATEGY_state.aimZone() + (other ? -2 : 2);
     const int m = 910 * (BATTER_RatingLevel(EYE) + 1);
     const int32_t w = sprayweight[k];
     return ATBAT_Mul(base, w) + ATBAT_Mul(aim * 2002, ONE - w) + (GAME_Rand15() % m - m / 2);
@@ -524,7 +531,7 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
              BATTER_RatingLevel(EYE) + 1};
 
     // The batter's target box and a right guess raise the levels.
-    const STRATEGY_TargetBox &box = STRATEGY_state.targetBox[GAME_state[GAME_BATTINGSIDE] & 1];
+    const Box box = targetbox();
     const int32_t u = plateu(BALL_state.position), y = BALL_state.position[1];
     if (u >= std::min(box.left, box.right) && u <= std::max(box.left, box.right) &&
         y >= std::min(box.top, box.bottom) && y <= std::max(box.top, box.bottom)) {
@@ -532,9 +539,9 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
         const int m = z >= 4 ? 8 : z >= 2 ? 7 : 1;
         for (int *v : {&l.p, &l.q, &l.r}) *v = std::max(*v, m);
     }
-    const int glo = STRATEGY_state.guessLevels[0] & 15, ghi = STRATEGY_state.guessLevels[0] >> 4;
+    const int glo = STRATEGY_state.guessLevels() & 15, ghi = STRATEGY_state.guessLevels() >> 4;
     const int type = GAME_state[GAME_PITCHKIND];
-    if (glo && type < 8 && ((STRATEGY_state.guessMask >> type) & 1))
+    if (glo && type < 8 && ((STRATEGY_state.guessMask() >> type) & 1))
         for (int *v : {&l.p, &l.q, &l.r}) *v += ghi - glo;
 
     const int rr = std::clamp(l.r, 1, 8);
@@ -590,7 +597,7 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
     int32_t s;
     if (GAME_state[GAME_HITKIND] == BATTER_BUNTED) {
         const int w = std::max(1, 728 * (9 - l.r) + 3640);
-        s = STRATEGY_state.aimZone * 2048 + GAME_Rand15() % w - w / 2;
+        s = STRATEGY_state.aimZone() * 2048 + GAME_Rand15() % w - w / 2;
     } else {
         s = BATTER_SprayAngle();
     }
@@ -858,6 +865,7 @@ void BATTER_PitchReaction() {
 }
 
 void BATTER_PitchPassed() {
+    BATTER_pitchPassedCalls++;
     GAME_Actor *b = BATTER_Batter();
     if (!b) return;
     b->poseWord &= uint16_t(~POSEFIELD);

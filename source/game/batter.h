@@ -61,10 +61,13 @@ struct BATTER_Contact {
     int32_t batFraction;
     int32_t heightFraction;
     int32_t arrivalFraction;
-    int16_t lateralShift, depthShift, heightShift; // whole units
-    uint8_t lateStrike;                            // the late decision on a passed pitch was taken
+    uint8_t lateStrike; // the late decision on a passed pitch was taken
 };
 extern BATTER_Contact BATTER_contact;
+// The batter's movement within the box, whole units; the pitch's arrival reads them.
+extern int16_t BATTER_lateralShift, BATTER_depthShift, BATTER_heightShift;
+// Pitches through the zone or level with the plate the batter has reacted to.
+extern int32_t BATTER_pitchPassedCalls;
 
 // Interpolation in 16.16. Lerp16: a + t (b - a), t clamped to 0..1. InvLerp16: (x - a) /
 // (b - a) clamped to 0..1. MapSigned: with a <= b, c + t (b - c) above 0 and c + t (c - a)

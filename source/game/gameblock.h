@@ -132,6 +132,17 @@ static_assert(sizeof(CONTROLLER_Slot) == 24);
 // ---------------------------------------------------------------------------------------
 // The ball.
 
+// The knuckleball's wobble: direction (65536 a turn), ticks to the next change, the
+// pitch's rating as 0..1 (16.16), the next ring entry 0..15 and the ring of draws.
+struct BALL_Knuckle {
+    int32_t angle;
+    int32_t countdown;
+    int32_t amplitude;
+    int32_t index;
+    int32_t ring[16];
+};
+static_assert(sizeof(BALL_Knuckle) == 80);
+
 struct BALL_State {
     int32_t position[3];      // whole world units: the fine position >> 16
     int32_t launchPoint[3];   // where the current flight started
@@ -145,11 +156,7 @@ struct BALL_State {
     int32_t plateCrossing[3]; // where the pitch crosses the plate plane
     int32_t spin;             // 16.16
     int32_t spinAxis[3];      // 16.16 unit axis
-    int32_t knuckleAngle;     // 65536 a turn
-    int32_t knuckleCountdown;
-    int32_t knuckleAmplitude; // 16.16
-    int32_t knuckleIndex;     // 0..15
-    int32_t knuckleRing[16];
+    BALL_Knuckle knuckle;     // the knuckleball's wobble
     int16_t ticksToGo;
     int16_t flightTicks;
     int16_t ticksFlown;
@@ -174,6 +181,33 @@ struct BALL_State {
 };
 static_assert(sizeof(BALL_State) == 2404 && offsetof(BALL_State, ticksToGo) == 216);
 static_assert(offsetof(BALL_State, crossingHeight) == 236 && offsetof(BALL_State, path) == 244);
+static_assert(offsetof(BALL_State, spin) == 120 && offsetof(BALL_State, knuckle) == 136);
+
+// The rest of a flight's state, kept in the block so that a snapshot restores a ball in
+// flight as it was: the predicted path's bookkeeping and its simulated copy of the ball, the
+// pitch steering, the game's wind and the play's throw references.
+struct BALL_Work {
+    int32_t pathBase;       // the flight tick of path entry 0
+    int32_t pathComputed;   // flight ticks the copy has been stepped
+    uint8_t preLanding;     // the copy of a batted ball has not come down yet
+    uint8_t touched;        // the copy has touched the ground
+    uint8_t steerCarry[3];  // the steering's 8-bit fraction carries of vx, vy, vz
+    uint8_t steerDirection; // the computer pitcher's steering direction 0..8
+    uint8_t infieldFly;     // GAME_infieldFly: 0 eligible, 1 called or not applicable
+    uint8_t pitchReacted;   // the pitch in flight has had its batter reaction and chart entry
+    int32_t simFine[3];     // the copy: 16.16 position
+    int32_t simVelocity[3]; // 16.16 per tick
+    int32_t simSpin;        // 16.16
+    int32_t simAxis[3];     // 16.16
+    int32_t steerLateral;   // accumulated steering rates, 16.16
+    int32_t steerVertical;
+    int32_t steerStart;  // ticks to go below which the computer pitcher steers
+    int32_t windAngle;   // WIND_angle: 65536 a turn
+    int32_t windSpeed;   // WIND_speed: 16.16
+    int32_t lastThrower; // GAME_lastThrower: who threw the ball in flight, GAME_NONE none
+    int32_t thrower;     // GAME_thrower: the relay thrower of the throw decisions
+};
+static_assert(sizeof(BALL_Work) == 84);
 
 // ---------------------------------------------------------------------------------------
 // The block.
@@ -241,8 +275,9 @@ struct GAME_Block {
     // 23,336: the game's statistics.
     std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> statsBatting;
     std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> statsPitching;
-    BALL_State ball; // 112,936
-    uint8_t spare115340[421];
+    BALL_State ball;    // 112,936
+    BALL_Work ballWork; // 115,340
+    uint8_t spare115424[337];
     uint8_t linkGame; // 115,761: GAME_linkGame
     uint8_t pad115762;
     GAME_State state; // 115,763
@@ -289,6 +324,12 @@ inline GAME_Umpire (&GAME_umpires)[GAME_UMPIRES] = GAME_block.umpires;
 inline GAME_Coach (&GAME_coaches)[GAME_COACHES] = GAME_block.coaches;
 inline CONTROLLER_Slot (&CONTROLLER_slots)[GAME_CONTROLLERS] = GAME_block.controllers;
 inline BALL_State &BALL_state = GAME_block.ball;
+inline BALL_Work &BALL_work = GAME_block.ballWork;
+inline int32_t &WIND_angle = GAME_block.ballWork.windAngle;
+inline int32_t &WIND_speed = GAME_block.ballWork.windSpeed;
+inline int32_t &GAME_lastThrower = GAME_block.ballWork.lastThrower;
+inline int32_t &GAME_thrower = GAME_block.ballWork.thrower;
+inline uint8_t &GAME_infieldFly = GAME_block.ballWork.infieldFly;
 inline uint8_t (&GAME_score)[8] = GAME_block.score;
 inline auto &ROSTER_gamePlayers = GAME_block.gamePlayers;
 inline auto &ROSTER_gamePitchers = GAME_block.gamePitchers;

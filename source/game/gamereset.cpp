@@ -39,9 +39,9 @@ enum : int {
 // makes them all "none" and the play states fill them.
 static void clearreferences() {
     GAME_Block &b = GAME_block;
-    for (int32_t *r :
-         {&b.fieldingTeam, &b.battingTeam, &b.ballHolder, &b.pitcher, &b.batter, &b.catcher,
-          &b.ballReceiver, &b.runnerOnDeck, &b.featuredActor, &b.onDeckBatter})
+    for (int32_t *r : {&b.fieldingTeam, &b.battingTeam, &b.ballHolder, &b.pitcher, &b.batter,
+                       &b.catcher, &b.ballReceiver, &b.runnerOnDeck, &b.featuredActor,
+                       &b.onDeckBatter, &b.ballWork.lastThrower, &b.ballWork.thrower})
         *r = GAME_NONE;
     for (int32_t &r : b.fielderSlots) r = GAME_NONE;
     for (int32_t &r : b.playActors) r = GAME_NONE;
@@ -96,7 +96,8 @@ void GAME_ResetForGame() {
     GAME_state[GAME_BATTINGSIDE] = 1;
     GAME_state[GAME_REGULATION] = uint8_t(2 * FE_settings.byte(FE_INNINGS) + 1);
 
-    for (STRATEGY_TargetBox &box : STRATEGY_state.targetBox) box = {69, 32, -16, 16, {ONE, ONE}};
+    STRATEGY_ResetTargetBox(STRATEGY_state);
+    STRATEGY_ResetTargetBox(STRATEGY_storedState);
 
     static constexpr struct {
         int at;
@@ -109,7 +110,6 @@ void GAME_ResetForGame() {
     static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 48, -16};
     for (int i = 0; i < 7; i++) GAME_state[GAME_ZONE + i] = uint8_t(zone[i]);
     GAME_block.codeUsed = 0;
-    STRATEGY_state.managerDisplay = 0;
 
     BATTER_SetHittingBox();
     BATTER_ClearShifts();
@@ -207,10 +207,10 @@ void GAME_SetFieldPointers() {
     static constexpr int order[7] = {2, 3, 5, 4, 6, 7, 8};
     for (int i = 0; i < 7; i++) b.fielderSlots[i] = b.fieldingTeam + order[i];
     b.umpireBlock = 0;
-    std::memset(STRATEGY_state.leadChoice, 1, sizeof(STRATEGY_state.leadChoice));
-    std::memset(STRATEGY_state.runChoice, 1, sizeof(STRATEGY_state.runChoice));
+    std::memset(STRATEGY_state.leadOff, 1, sizeof(STRATEGY_state.leadOff));
+    std::memset(STRATEGY_state.baseRunning, 1, sizeof(STRATEGY_state.baseRunning));
     GAME_state[GAME_CATCHERSIGN] = 0;
-    STRATEGY_state.words[0] = STRATEGY_state.words[1] = 0;
+    STRATEGY_state.infieldAttitude = STRATEGY_state.outfieldAttitude = 0;
 }
 
 int GAME_PointDistance(const int32_t *a, const int32_t *b) {

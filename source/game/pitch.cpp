@@ -262,7 +262,10 @@ void ATBAT_ResetPitchChoice() {
     ATBAT_totalTicks = 0;
 }
 
+int32_t ATBAT_steerCountCalls = 0;
+
 void ATBAT_CountSteerTicks() {
+    ATBAT_steerCountCalls++;
     ATBAT_totalTicks++;
     if (ATBAT_PitcherIsHuman() && (test(ATBAT_COND_STRIKE) || test(ATBAT_COND_DELIVER)))
         ATBAT_heldTicks++;
@@ -289,7 +292,7 @@ void ATBAT_ComputerPitchChoice() {
         }
     }
 
-    uint8_t &call = STRATEGY_state.defense;
+    uint8_t &call = STRATEGY_state.defense();
     if (call == ATBAT_CALL_PITCHOUT || call == ATBAT_CALL_WALK) {
         GAME_state[GAME_PITCHKIND] = ATBAT_PITCHOUT;
         if (call == ATBAT_CALL_PITCHOUT) call = 0;
@@ -328,7 +331,7 @@ int ATBAT_SelectPitch() {
     if (GAME_state[GAME_PITCHKIND] != ATBAT_NOPITCH) return 1;
 
     if (!ATBAT_PitcherIsHuman()) {
-        uint8_t &call = STRATEGY_state.defense;
+        uint8_t &call = STRATEGY_state.defense();
         if (call != ATBAT_CALL_MANAGER) {
             ATBAT_ComputerPitchChoice();
             return 0;

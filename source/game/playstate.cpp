@@ -80,3 +80,7 @@ void GAME_CallStateHandler() {
     if (state < 0 || state >= GAME_STATES) return;
     if (GAME_StateHandler handler = GAME_stateHandlers[state]) handler();
 }
+
+// Filled by the play states' work.
+int32_t GAME_battedBallZone = 0;
+int GAME_BattedBallZone(int32_t, int32_t, int) { return GAME_battedBallZone; }

@@ -58,5 +58,13 @@ void GAME_StateCelebration();
 void GAME_StateFinish();
 void GAME_StateManagerWait();
 
+// The computer's pitch-out and intentional walk for a side no human fields.
+void GAME_CpuDefenseCall();
+// The zone of a ball in play at (x, z); with cached non-zero the zone computed last (below
+// 0: foul or out of the park). The play states fill the zones; until then the stand-in
+// answers the cached value, which tests may set.
+int GAME_BattedBallZone(int32_t x, int32_t z, int cached);
+extern int32_t GAME_battedBallZone;
+
 // The game's momentum: positive favours side 0. The play states move it after each pitch.
 extern int16_t GAME_momentum;

@@ -8,6 +8,14 @@ void RUNNER_ResetAll() {}
 void RUNNER_Tick(GAME_Actor *) {}
 int RUNNER_Evaluate() { return 0; }
 
+// Filled by the runner bookkeeping's work.
+int32_t RUNNER_outCalls = 0;
+GAME_Actor *RUNNER_lastOut = nullptr;
+void RUNNER_Out(GAME_Actor *runner) {
+    RUNNER_outCalls++;
+    RUNNER_lastOut = runner;
+}
+
 // Filled by the runner bookkeeping; answers from the batting side's actors' bases.
 int RUNNER_AnyOnBase() {
     const int first = GAME_block.battingTeam;
@@ -17,6 +25,3 @@ int RUNNER_AnyOnBase() {
     }
     return 0;
 }
-
-int RUNNER_outCalls = 0;
-void RUNNER_Out(GAME_Actor *) { RUNNER_outCalls++; }

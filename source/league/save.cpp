@@ -6,7 +6,18 @@
 
 static uint8_t *suspended = nullptr;
 
-const uint8_t *SAVE_GetLoadedReplay() { return nullptr; }
+static uint8_t *replay = nullptr;
+
+const uint8_t *SAVE_GetLoadedReplay() { return replay; }
+void SAVE_SetLoadedReplay(uint8_t *image) {
+    SAVE_FreeLoadedReplay();
+    replay = image;
+}
+void SAVE_FreeLoadedReplay() {
+    if (replay) releasememadr(replay);
+    replay = nullptr;
+}
+int SAVE_SilentClearPending() { return 0; }
 const uint8_t *SAVE_GetSuspendedGame() { return suspended; }
 void SAVE_SetSuspendedGame(uint8_t *snapshot) {
     SAVE_FreeSuspendedGame();

@@ -1,5 +1,7 @@
 #include "animfix.h"
 
+#include "fixmath.h"
+
 #include <array>
 #include <cmath>
 
@@ -19,10 +21,7 @@ const std::array<float, 2049> jointtable = makejointtable();
 
 } // namespace
 
-int32_t ANIMFIX_Mul(int32_t a, int32_t b) {
-    const int64_t p = static_cast<int64_t>(a) * b;
-    return static_cast<int32_t>((p >> 16) + ((p >> 15) & 1));
-}
+int32_t ANIMFIX_Mul(int32_t a, int32_t b) { return fixmul(a, b); }
 
 float ANIMFIX_JointSin(int32_t angle) {
     const int32_t a = angle & 8191;

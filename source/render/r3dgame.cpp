@@ -5,6 +5,7 @@
 
 #include "anim.h"
 #include "fe.h"
+#include "fixmath.h"
 #include "font.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -19,8 +20,7 @@
 #include <algorithm>
 #include <cstring>
 
-int32_t WIND_angle = 0;
-int32_t WIND_speed = 0;
+int32_t R3D_fieldingAidMarker = 0;
 R3D_Light R3D_light{};
 const R3D_StadiumRecord *R3D_stadiumRecord = nullptr;
 uint8_t R3D_alternateUniforms = 0;
@@ -28,8 +28,6 @@ uint8_t R3D_alternateUniforms = 0;
 static uint8_t *gamefont = nullptr;
 static int32_t gamefontsize = 0;
 
-// A 16.16 product rounded to nearest.
-static int32_t fixmul(int32_t a, int32_t b) { return int32_t((int64_t{a} * b + 0x8000) >> 16); }
 // R(f) of the light rules: a draw of 0..65534 scaled by f.
 static int32_t drawscaled(int32_t f) { return fixmul(2 * GAME_Rand15(), f); }
 
@@ -107,6 +105,9 @@ void R3D_ShutdownGame() {
     gamefontsize = 0;
     R3D_stadiumRecord = nullptr;
 }
+
+// The marker is drawn with the field; the game only says whether it shows.
+void R3D_SetFieldingAidMarker(int on) { R3D_fieldingAidMarker = on ? 1 : 0; }
 
 void R3D_ChooseWind() {
     WIND_angle = 0;

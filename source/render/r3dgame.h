@@ -6,9 +6,7 @@
 
 struct R3D_StadiumRecord;
 
-// The game's wind, chosen once a game: 65536 a turn, and 16.16.
-extern int32_t WIND_angle;
-extern int32_t WIND_speed;
+// The game's wind, chosen once a game, is WIND_angle and WIND_speed in the game block.
 
 // The light of the game, drawn at set-up.
 struct R3D_Light {
@@ -41,3 +39,8 @@ uint8_t R3D_DrawAlternateUniforms(int homeTeam, int awayTeam, int uniformByte, i
 
 // Front-end settings byte of the wind option (1 on).
 enum : int { FE_WINDOPTION = 45 };
+// Front-end settings byte of the fielding-aid option (1 on).
+enum : int { FE_FIELDAIDOPTION = 44 };
+// Shows (1) or hides (0) the ground marker at a batted ball's predicted landing point.
+void R3D_SetFieldingAidMarker(int on);
+extern int32_t R3D_fieldingAidMarker; // the marker's state: 1 shown

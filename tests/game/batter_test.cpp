@@ -40,6 +40,7 @@ class BatterTest : public ::testing::Test {
         GAME_block.fieldingTeam = 10;
         std::memset(&STRATEGY_state, 0, sizeof STRATEGY_state);
         std::memset(&BATTER_contact, 0, sizeof BATTER_contact);
+        BATTER_ClearShifts();
         saved = FE_settings.word(FE_OPTIONSWORD);
         FE_settings.setword(FE_OPTIONSWORD, 0x2890);
         GAME_momentum = 0;
@@ -111,13 +112,13 @@ TEST(BatterMath, InterpolationAndItsInverse) {
 
 TEST_F(BatterTest, PerceivedSpeedGuardsItsDivisors) {
     const int32_t vw = -30 * ONE;
-    STRATEGY_state.guessLevels[0] = 0x13; // high level 1: nothing to divide by
-    STRATEGY_state.guessMask = 1;
+    STRATEGY_state.guessLevels() = 0x13; // high level 1: nothing to divide by
+    STRATEGY_state.guessMask() = 1;
     EXPECT_NE(BATTER_PerceivedSpeed(3, vw), 0);
     ATBAT_pitchMph = 0;
     EXPECT_EQ(BATTER_PerceivedSpeed(3, vw), vw);
     // A pitch at the speed he expects looks as fast as it is.
-    STRATEGY_state.guessLevels[0] = 0;
+    STRATEGY_state.guessLevels() = 0;
     ATBAT_pitchMph = 85;
     EXPECT_EQ(BATTER_PerceivedSpeed(5, vw), vw);
     // Faster than expected: a weak batter sees it slower than it is.
@@ -199,7 +200,7 @@ TEST_F(BatterTest, ComputerBatterCalls) {
         int swings = 0;
         for (int i = 0; i < 200; i++) {
             batter().swingFlags = BATTER_STANCE;
-            STRATEGY_state.offense = uint8_t(c.offense);
+            STRATEGY_state.STRATEGY_offense = uint8_t(c.offense);
             GAME_state[GAME_PITCHKIND] = uint8_t(c.pitchkind);
             GAME_state[BATTER_LEAD] = 0;
             pitch(ONE * 4);
@@ -213,7 +214,7 @@ TEST_F(BatterTest, ComputerBatterCalls) {
             EXPECT_EQ(swings, 0) << c.offense;
     }
     // Call 9 never meets the ball, even right in the box.
-    STRATEGY_state.offense = 9;
+    STRATEGY_state.STRATEGY_offense = 9;
     GAME_state[BATTER_COUNTER] = 5;
     batter().swingStart = 2;
     batter().swingEnd = 6;
@@ -221,7 +222,7 @@ TEST_F(BatterTest, ComputerBatterCalls) {
     batter().contactEnd = 5;
     pitch(0);
     EXPECT_EQ(BATTER_EvaluateContact(), 0);
-    STRATEGY_state.offense = 0;
+    STRATEGY_state.STRATEGY_offense = 0;
     EXPECT_EQ(BATTER_EvaluateContact(), 1);
 }
 
@@ -254,8 +255,8 @@ TEST_F(BatterTest, KindsKeepTheirShapes) {
     int popups = 0, grounders = 0;
     for (int i = 0; i < 3000; i++) {
         contact((GAME_Rand15() - 16384) * 4, (i & 1) ? BATTER_POWER : BATTER_CONTACT);
-        STRATEGY_state.aimUp = i % 3 == 1;
-        STRATEGY_state.aimDown = i % 3 == 2;
+        STRATEGY_state.aimUp() = i % 3 == 1;
+        STRATEGY_state.aimDown() = i % 3 == 2;
         BATTER_SetHitSpin();
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
@@ -277,8 +278,8 @@ TEST_F(BatterTest, KindsKeepTheirShapes) {
     rate(EYEID, 99);
     for (int i = 0; i < 500; i++) {
         contact(0);
-        STRATEGY_state.aimUp = 1;
-        STRATEGY_state.aimDown = 0;
+        STRATEGY_state.aimUp() = 1;
+        STRATEGY_state.aimDown() = 0;
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
         ASSERT_NE(GAME_state[GAME_HITKIND], BATTER_POPUP);
@@ -288,10 +289,10 @@ TEST_F(BatterTest, KindsKeepTheirShapes) {
 TEST_F(BatterTest, BuntsStayLowAndMove) {
     for (int i = 0; i < 500; i++) {
         contact(0, BATTER_BUNT);
-        STRATEGY_state.aimDown = i & 1;
-        STRATEGY_state.aimZone = uint8_t(i % 8);
-        STRATEGY_state.guessLevels[0] = 0xF1; // guess bonus: R' beyond 8
-        STRATEGY_state.guessMask = 1;
+        STRATEGY_state.aimDown() = i & 1;
+        STRATEGY_state.aimZone() = uint8_t(i % 8);
+        STRATEGY_state.guessLevels() = 0xF1; // guess bonus: R' beyond 8
+        STRATEGY_state.guessMask() = 1;
         ATBAT_pitchMph = i % 3 ? 90 : 0;
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
@@ -306,7 +307,7 @@ TEST_F(BatterTest, OtherSideMirrorsSprayAndSpin) {
     rate(EYEID, 0);
     FE_settings.setword(FE_OPTIONSWORD, 0x0226 & ~0xC00u); // best user skill: weight 0.4
     humanbatter(0);
-    STRATEGY_state.aimZone = 4;
+    STRATEGY_state.aimZone() = 4;
     int32_t spray[2], spin[2];
     for (int side : {0, 1}) {
         seed(5);
@@ -361,8 +362,8 @@ TEST_F(BatterTest, MovingInTheBoxStopsAtTheStancesLimits) {
         GAME_state[BATTER_OTHERSIDE] = uint8_t(c.side);
         humanbatter(uint16_t(0x2000 | c.pad));
         for (int i = 0; i < 60; i++) BATTER_MoveInBox();
-        EXPECT_EQ(BATTER_contact.lateralShift, c.lateral) << c.stance << " " << c.pad;
-        EXPECT_EQ(BATTER_contact.depthShift, c.depth) << c.stance << " " << c.pad;
+        EXPECT_EQ(BATTER_lateralShift, c.lateral) << c.stance << " " << c.pad;
+        EXPECT_EQ(BATTER_depthShift, c.depth) << c.stance << " " << c.pad;
         EXPECT_EQ(batter().position[0], -c.lateral + c.depth);
         EXPECT_EQ(batter().position[2], -c.lateral - c.depth);
     }
@@ -373,7 +374,7 @@ TEST_F(BatterTest, MovingInTheBoxStopsAtTheStancesLimits) {
     batter().swingFlags = BATTER_SWINGING;
     CONTROLLER_slots[1].heldButtons = 0x2004;
     BATTER_MoveInBox();
-    EXPECT_EQ(BATTER_contact.lateralShift, 0);
+    EXPECT_EQ(BATTER_lateralShift, 0);
 }
 
 TEST_F(BatterTest, SwitchHitterChangesBoxWithThePitchersHand) {

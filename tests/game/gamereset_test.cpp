@@ -70,10 +70,10 @@ TEST_F(GameReset, AGameStartsWithTheVisitorsAtBatInTheFirstInning) {
         EXPECT_EQ(GAME_state[241], 8);
         EXPECT_LE(GAME_state[GAME_RANDOM194], 1);
         EXPECT_TRUE(GAME_state[GAME_RANDOM195] == 1 || GAME_state[GAME_RANDOM195] == 2);
-        for (const STRATEGY_TargetBox &box : STRATEGY_state.targetBox) {
-            EXPECT_EQ(box.top, 69);
-            EXPECT_EQ(box.left, -16);
-            EXPECT_EQ(box.scale[0], 0x10000);
+        for (const STRATEGY_State *box : {&STRATEGY_state, &STRATEGY_storedState}) {
+            EXPECT_EQ(box->aimTop, 69);
+            EXPECT_EQ(box->aimLeft, -16);
+            EXPECT_EQ(box->aimScaleX, 0x10000);
         }
         GAME_Shutdown();
     }
@@ -179,7 +179,7 @@ TEST_F(GameReset, FieldReferencesFollowTheSideAtBat) {
     for (int side : {1, 0}) {
         GAME_state[GAME_BATTINGSIDE] = uint8_t(side);
         GAME_state[GAME_BATTERSUP] = 5;
-        STRATEGY_state.runChoice[2] = 0;
+        STRATEGY_state.baseRunning[2] = 0;
         GAME_SetFieldPointers();
         const int32_t field = side ? 0 : 10;
         EXPECT_EQ(GAME_block.battingTeam, 10 - field);
@@ -189,7 +189,7 @@ TEST_F(GameReset, FieldReferencesFollowTheSideAtBat) {
         const int32_t slots[7] = {2, 3, 5, 4, 6, 7, 8};
         for (int i = 0; i < 7; i++) EXPECT_EQ(GAME_block.fielderSlots[i], field + slots[i]);
         EXPECT_EQ(GAME_state[GAME_BATTERSUP], 0);
-        EXPECT_EQ(STRATEGY_state.runChoice[2], 1);
+        EXPECT_EQ(STRATEGY_state.baseRunning[2], 1);
     }
     GAME_Shutdown();
 }

@@ -164,28 +164,28 @@ TEST_F(PitchTest, ZoneByCountSkillAndSide) {
 }
 
 TEST_F(PitchTest, DefensiveCalls) {
-    STRATEGY_state.defense = ATBAT_CALL_PITCHOUT;
+    STRATEGY_state.defense() = ATBAT_CALL_PITCHOUT;
     ATBAT_ComputerPitchChoice();
     EXPECT_EQ(GAME_state[GAME_PITCHKIND], ATBAT_PITCHOUT);
-    EXPECT_EQ(STRATEGY_state.defense, 0); // one pitch only
+    EXPECT_EQ(STRATEGY_state.defense(), 0); // one pitch only
 
-    STRATEGY_state.defense = ATBAT_CALL_WALK;
+    STRATEGY_state.defense() = ATBAT_CALL_WALK;
     ATBAT_ComputerPitchChoice();
     EXPECT_EQ(GAME_state[GAME_PITCHKIND], ATBAT_PITCHOUT);
-    EXPECT_EQ(STRATEGY_state.defense, ATBAT_CALL_WALK); // stands while it is called
+    EXPECT_EQ(STRATEGY_state.defense(), ATBAT_CALL_WALK); // stands while it is called
 
     GAME_state[GAME_PITCHKIND] = 6;
-    STRATEGY_state.defense = ATBAT_CALL_MANAGER;
+    STRATEGY_state.defense() = ATBAT_CALL_MANAGER;
     ATBAT_ComputerPitchChoice();
     EXPECT_EQ(GAME_state[GAME_PITCHKIND], 6);
-    EXPECT_EQ(STRATEGY_state.defense, 0);
+    EXPECT_EQ(STRATEGY_state.defense(), 0);
 
     for (int i = 0; i < 40; i++) {
-        STRATEGY_state.defense = ATBAT_CALL_AROUND;
+        STRATEGY_state.defense() = ATBAT_CALL_AROUND;
         ATBAT_ComputerPitchChoice();
         ASSERT_GE(ATBAT_pitchZone, 9);
         ASSERT_LE(ATBAT_pitchZone, 16);
-        ASSERT_EQ(STRATEGY_state.defense, 0);
+        ASSERT_EQ(STRATEGY_state.defense(), 0);
     }
 }
 

@@ -1,7 +1,10 @@
 // The game player: the same command prints the same games, and bad arguments are refused
 // with a message.
 #include "gamefixture.h"
+#include "platpng.h"
 #include "testutil.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -55,6 +58,25 @@ TEST(QvGame, PadsShowsEveryControllersWord) {
               std::string::npos)
         << r.output;
     EXPECT_EQ(qvgame({"--pads", "--seconds"}).status, 2);
+}
+
+TEST(QvGame, CarryTablesAndParkPlans) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto table = qvgame({"--carry", "cald"});
+    ASSERT_EQ(table.status, 0) << table.output;
+    EXPECT_NE(table.output.find("park 0 (cald), day, no wind: left"), std::string::npos)
+        << table.output;
+    EXPECT_NE(table.output.find("HOME RUN"), std::string::npos) << "110 mph at 28 degrees";
+    EXPECT_NE(table.output.find("in play"), std::string::npos);
+    EXPECT_EQ(qvgame({"--carry", "nowhere"}).status, 2);
+    qvtest::TempDir dir;
+    const auto plans = qvgame({"--carry", "all", "--plans", dir.path().string()});
+    ASSERT_EQ(plans.status, 0) << plans.output;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_EQ(plat_readpng((dir.path() / "mesa.png").c_str(), px, &w, &h), 1);
+    EXPECT_EQ(w, 512);
+    EXPECT_NE(std::count(px.begin(), px.end(), 0xffffffu), 0) << "the wall is drawn";
 }
 
 } // namespace

@@ -36,6 +36,7 @@ constexpr QVDATA_Step steps[] = {
     {"front-end fonts", QVDATA_BuildFrontEndFonts},
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
+    {"computer manager tables", QVDATA_BuildAiTables},
 };
 
 int usage() {

@@ -50,3 +50,7 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
 // software renderer) with the mound and the wall pieces, checked through the game's wall
 // builder, written, and loaded back through the game's stadium loader.
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
+
+// The computer manager's decision tables (ai/manager.txt): the twelve .AIT files, checked
+// and read back through the game's loader.
+bool QVDATA_BuildAiTables(const QVDATA_Context &ctx);

@@ -2,9 +2,19 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
+//   qvgame --menus [--script FILE] [--shot DIR]
+//   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
+//   qvgame --carry PARK|all [--night] [--plans DIR]
 //
+// --carry prints a park's carry table: for exit speeds and launch angles to left, centre
+// and right, how far the ball carries, how long it hangs and what the wall makes of it.
+// With --plans, every park's plan with its line and centre distances is written as a PNG.
+//
+// --menus runs the program's own start-up and mode loop, fed by a harness script when one
+// is given (feharness.h); --layout draws a built layout through the front end's passes,
+// without any screen's code, into a PNG file.
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
@@ -17,7 +27,14 @@
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
 #include "controller.h"
+#include "ddx.h"
 #include "display.h"
+#include "feharness.h"
+#include "fescreen.h"
+#include "lang.h"
+#include "main.h"
+#include "platpng.h"
+#include "windisplay.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "fileio.h"
@@ -33,6 +50,8 @@
 #include "mem.h"
 #include "playerdb.h"
 #include "stadinfo.h"
+#include "stadium.h"
+#include "strategy.h"
 #include "thread.h"
 #include "timer.h"
 
@@ -144,6 +163,20 @@ void linescore(std::vector<int> runs[2]) {
         }
         at += 1 + extra;
     }
+}
+
+// The computer manager's calls of one game: what its journal counted since before.
+void printmanager(const STRATEGY_Journal &before) {
+    const STRATEGY_Journal &j = STRATEGY_journal;
+    std::printf("Computer manager: %d swings called, %d takes, %d power, %d contact, %d bunts, "
+                "%d hit-and-runs, %d sacrifice flies, %d steals, %d walks, %d pitch-outs, "
+                "%d hooks, %d pinch hitters, %d replacements\n",
+                j.swings - before.swings, j.takes - before.takes,
+                j.powerSwings - before.powerSwings, j.contactSwings - before.contactSwings,
+                j.bunts - before.bunts, j.hitAndRuns - before.hitAndRuns,
+                j.sacFlies - before.sacFlies, j.steals - before.steals, j.walks - before.walks,
+                j.pitchOuts - before.pitchOuts, j.hooks - before.hooks,
+                j.pinchHitters - before.pinchHitters, j.substitutions - before.substitutions);
 }
 
 void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int innings, int ticks,
@@ -291,6 +324,279 @@ int runsetup(int argc, char **argv) {
     return 0;
 }
 
+// The harness's frame, ending the program when the script fails or is through.
+void scriptFrame() {
+    FEHARNESS_Frame();
+    if (FEHARNESS_state.failed) {
+        std::fprintf(stderr, "qvgame: %s\n", FEHARNESS_state.error.c_str());
+        std::exit(1);
+    }
+    if (FEHARNESS_state.done) {
+        std::printf("qvgame: the script ran to its end\n");
+        std::fflush(stdout);
+        std::exit(0);
+    }
+}
+
+int runMenus(const std::string &script, const std::string &shots, char *program) {
+    if (!script.empty()) {
+        std::ifstream in(script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "qvgame: the script %s cannot be read\n", script.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::vector<FEHARNESS_Step> steps;
+        std::string error;
+        if (!FEHARNESS_Parse(text, steps, error)) {
+            std::fprintf(stderr, "qvgame: %s: %s\n", script.c_str(), error.c_str());
+            return 2;
+        }
+        FEHARNESS_Start(steps, nullptr, shots);
+        FE_frameHook = scriptFrame;
+    }
+    char *args[] = {program, nullptr};
+    return MAIN_Main(1, args);
+}
+
+int drawLayout(const std::string &which, int language, const std::string &out) {
+    const size_t colon = which.find(':');
+    if (colon == std::string::npos || out.empty()) {
+        std::fprintf(stderr, "qvgame: --layout ARCHIVE:LAYOUT --out PNG\n");
+        return 2;
+    }
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    ddx_reset();
+    ddx_setpresenter(&ddxnullpresenter);
+    displaysetup.store(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+    displaypages = 2;
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the display could not be set up\n");
+        return 1;
+    }
+    LANG_Load(language);
+    const std::string archive = which.substr(0, colon), layout = which.substr(colon + 1);
+    if (!FE_LoadLayout(archive.c_str(), layout.c_str())) {
+        std::fprintf(stderr, "qvgame: the layout %s of %s could not be loaded\n", layout.c_str(),
+                     archive.c_str());
+        return 1;
+    }
+    FE_BeginScreen();
+    FE_Frame();
+    FE_Frame();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!ddx_lastframe(pixels, &w, &h) || !plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
+        std::fprintf(stderr, "qvgame: %s could not be written\n", out.c_str());
+        return 1;
+    }
+    FE_EndScreen();
+    FE_UnloadLayout();
+    restoregraphics();
+    std::printf("qvgame: %s drawn to %s\n", which.c_str(), out.c_str());
+    return 0;
+}
+
+// The front-end options: true when the command line asked for one, with its status.
+bool frontEndOptions(int argc, char **argv, int *status) {
+    bool menus = false;
+    std::string layout, script, shots, out;
+    int language = 0;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        const char *v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--menus")
+            menus = true;
+        else if (a == "--layout")
+            layout = v, i++;
+        else if (a == "--script")
+            script = v, i++;
+        else if (a == "--shot")
+            shots = v, i++;
+        else if (a == "--out")
+            out = v, i++;
+        else if (a == "--lang")
+            language = std::atoi(v), i++;
+    }
+    if (menus)
+        *status = runMenus(script, shots, argv[0]);
+    else if (!layout.empty())
+        *status = drawLayout(layout, language, out);
+    else
+        return false;
+    return true;
+}
+
+// ---- Carry tables and park plans ------------------------------------------------------------
+
+// A batted ball from the plate at mph, spray and elevation in degrees (spray 0 along the
+// first-base line, 90 along the third-base line), flown until it lands, leaves the park or
+// 20 seconds pass.
+struct Flight {
+    double feet = 0, seconds = 0;
+    const char *verdict = "";
+};
+Flight flyball(double mph, double spray, double elevation) {
+    const int32_t contact[3] = {0, 48, 0};
+    BALL_PlaceAt(contact, 0);
+    BALL_LaunchHit(contact, int32_t(std::lround(mph * 5280.0 * 16.0 / 3600.0 / 60.0)),
+                   int32_t(std::lround(spray * 65536.0 / 360.0)),
+                   int32_t(std::lround(elevation * 65536.0 / 360.0)));
+    GAME_ticksPending = 1;
+    Flight f;
+    int t = 0;
+    for (; t < 1200 && BALL_state.live && !BALL_state.bounces && !BALL_state.offWall; t++)
+        BALL_BattedTick();
+    f.seconds = t / 60.0;
+    const int32_t *p =
+        BALL_state.overWall || BALL_state.offWall ? BALL_state.position : BALL_state.targetPoint;
+    f.feet = std::hypot(p[0], p[2]) / 16.0;
+    const bool fair = p[0] <= 0 && p[2] >= 0;
+    if (BALL_state.overWall)
+        f.verdict = BALL_state.foulDecided ? "over, foul" : "HOME RUN";
+    else if (BALL_state.offWall)
+        f.verdict = "off the wall";
+    else
+        f.verdict = fair ? "in play" : "foul";
+    return f;
+}
+
+// Distance in feet from home plate to the wall along a spray angle; 0 when none is met.
+double walldistance(double spray) {
+    const double a = spray * M_PI / 180.0;
+    const int32_t home[3] = {0, 0, 0};
+    const int32_t far[3] = {int32_t(-std::sin(a) * 9600), 0, int32_t(std::cos(a) * 9600)};
+    int32_t crossing[3];
+    if (!FIELDDRAW_SegmentWallCrossing(home, far, crossing, nullptr)) return 0;
+    return std::hypot(crossing[0], crossing[2]) / 16.0;
+}
+
+// A 3x5 pixel figure font for the plan's numbers and letters.
+const char *glyph(char c) {
+    static const char *digits[] = {"111101101101111", "010110010010111", "111001111100111",
+                                   "111001111001111", "101101111001001", "111100111001111",
+                                   "111100111101111", "111001001001001", "111101111101111",
+                                   "111101111001111"};
+    if (c >= '0' && c <= '9') return digits[c - '0'];
+    return nullptr;
+}
+void text(std::vector<uint32_t> &px, int w, int h, int x, int y, const std::string &s,
+          uint32_t colour) {
+    for (char c : s) {
+        const char *g = glyph(c);
+        for (int i = 0; g && i < 15; i++)
+            if (g[i] == '1')
+                for (int dy = 0; dy < 2; dy++)
+                    for (int dx = 0; dx < 2; dx++) {
+                        const int X = x + (i % 3) * 2 + dx, Y = y + (i / 3) * 2 + dy;
+                        if (X >= 0 && X < w && Y >= 0 && Y < h) px[size_t(Y * w + X)] = colour;
+                    }
+        x += 8;
+    }
+}
+
+// The park's plan from above: the wall, the foul lines and the bases, with the line and
+// centre distances in feet.
+bool writeplan(const std::string &path) {
+    constexpr int W = 512, H = 512;
+    std::vector<uint32_t> px(size_t(W * H), 0x1f5f2f);
+    // World (x, z) to the picture: home plate at the bottom centre, centre field up.
+    auto put = [&](double x, double z, uint32_t colour) {
+        const double across = (z + x) * 0.70710678, up = (z - x) * 0.70710678;
+        const int X = int(W / 2 + across / 20), Y = int(H - 16 - up / 20);
+        if (X >= 0 && X < W && Y >= 0 && Y < H) px[size_t(Y * W + X)] = colour;
+    };
+    auto line = [&](double x0, double z0, double x1, double z1, uint32_t colour) {
+        const int n = int(std::hypot(x1 - x0, z1 - z0) / 4) + 1;
+        for (int i = 0; i <= n; i++) put(x0 + (x1 - x0) * i / n, z0 + (z1 - z0) * i / n, colour);
+    };
+    const FIELDDRAW_Outline &o = FIELDDRAW_wallOutline;
+    for (int i = 0; i < o.count; i++)
+        line(o.point[2 * i].x, o.point[2 * i].z, o.point[2 * i + 1].x, o.point[2 * i + 1].z,
+             0xffffff);
+    line(0, 0, 0, walldistance(0) * 16, 0xffff00);
+    line(0, 0, -walldistance(90) * 16, 0, 0xffff00);
+    line(0, 1440, -1440, 1440, 0xc08040);
+    line(-1440, 1440, -1440, 0, 0xc08040);
+    text(px, W, H, 8, H - 24, std::to_string(int(std::lround(walldistance(90)))), 0xffffff);
+    text(px, W, H, W / 2 - 12, 8, std::to_string(int(std::lround(walldistance(45)))), 0xffffff);
+    text(px, W, H, W - 40, H - 24, std::to_string(int(std::lround(walldistance(0)))), 0xffffff);
+    return plat_writepng(path.c_str(), px.data(), W, H, W * 4) == 1;
+}
+
+int carrymain(int argc, char **argv) {
+    std::string park, plans;
+    bool night = false;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--carry" && i + 1 < argc)
+            park = argv[++i];
+        else if (a == "--plans" && i + 1 < argc)
+            plans = argv[++i];
+        else if (a == "--night")
+            night = true;
+        else {
+            std::fprintf(stderr, "usage: qvgame --carry PARK|all [--night] [--plans DIR]\n");
+            return 2;
+        }
+    }
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    std::vector<int> parks;
+    for (int n = 0; n < R3D_STADIUMCOUNT; n++)
+        if (park == "all" || park == R3D_StadiumCodes[R3D_StadiumInfo[n].code]) parks.push_back(n);
+    if (parks.empty()) {
+        std::fprintf(stderr, "qvgame: no park %s\n", park.c_str());
+        return 2;
+    }
+    int failed = 0;
+    for (int n : parks) {
+        const char *code = R3D_StadiumCodes[R3D_StadiumInfo[n].code];
+        if (!R3D_LoadStadiumWalls(n)) {
+            std::fprintf(stderr, "qvgame: park %s: %s\n", code, R3D_stadiumError);
+            failed++;
+            continue;
+        }
+        std::memset(static_cast<void *>(&GAME_block), 0, sizeof GAME_block);
+        GAME_block.ballHolder = GAME_block.batter = GAME_NONE;
+        for (int32_t &r : GAME_block.runners) r = GAME_NONE;
+        GAME_block.stadium = uint8_t(n);
+        FE_settings.byte(FE_SKY) = night ? 0 : 2;
+        BALL_LoadSurface();
+        std::printf("park %d (%s), %s, no wind: left %.0f ft, centre %.0f ft, right %.0f ft\n", n,
+                    code, night ? "night" : "day", walldistance(90), walldistance(45),
+                    walldistance(0));
+        if (!plans.empty()) {
+            const std::string file = plans + "/" + code + ".png";
+            if (!writeplan(file)) {
+                std::fprintf(stderr, "qvgame: %s could not be written\n", file.c_str());
+                failed++;
+            }
+        }
+        if (park == "all" && !plans.empty()) continue;
+        std::printf("  %-6s %-5s %-7s %8s %7s  %s\n", "field", "mph", "degrees", "carry ft",
+                    "hang s", "verdict");
+        for (const auto &[name, spray] : std::initializer_list<std::pair<const char *, double>>{
+                 {"left", 88}, {"centre", 45}, {"right", 2}})
+            for (double mph : {80.0, 90.0, 100.0, 110.0})
+                for (double degrees : {10.0, 20.0, 28.0, 35.0, 45.0, 60.0}) {
+                    const Flight f = flyball(mph, spray, degrees);
+                    std::printf("  %-6s %-5.0f %-7.0f %8.0f %7.2f  %s\n", name, mph, degrees,
+                                f.feet, f.seconds, f.verdict);
+                }
+    }
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -350,6 +656,9 @@ int pads(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+    if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
+    for (int i = 1; i < argc; i++)
+        if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
     std::vector<std::string> positional;
     uint32_t seed = 0;
     bool seeded = false;
@@ -417,12 +726,14 @@ int main(int argc, char **argv) {
         FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;
+        const STRATEGY_Journal manager = STRATEGY_journal;
         GAME_SetUpGame(0);
         int ticks = 0;
         while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
             ticks += GAME_RunFrame();
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
+        printmanager(manager);
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;

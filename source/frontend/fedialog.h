@@ -1,0 +1,15 @@
+// Modal dialogs: an overlay of the current layout shown with its own frame loop until one
+// of its buttons is pressed, and the shared confirmations built on it.
+#pragma once
+
+// 1, 2 or 3, the number of the button pressed; 0 when the overlay is missing or holds none
+// of the buttons.
+int FE_ModalDialog(const char *overlay, const char *button1, const char *button2,
+                   const char *button3);
+int FE_ConfirmQuitMode();
+int FE_QuitModeToMainMenu();
+int FE_ConfirmClearSuspendedGame();
+int FE_AskClearSuspendedGame();
+int FE_ConfirmPlaySuspendedGame();
+int FE_AskSaveSuspendedGame();
+void FE_ShowLinkError();

@@ -1,0 +1,25 @@
+// Manager mode's entries. Manager mode is not built in this program: it reads as off
+// (unless a test switches the stand-in on), and its per-frame work does nothing.
+#include "strategy.h"
+
+EMANAGER_StandIn EMANAGER_standIn{};
+
+int EMANAGER_IsOn() { return EMANAGER_standIn.managerOn ? 1 : 0; }
+int EMANAGER_IsLinkGame() { return 0; }
+int EMANAGER_IsMenuOpen() { return 0; }
+int EMANAGER_ManagesOffense() { return 0; }
+int EMANAGER_ManagesDefense() { return 0; }
+void EMANAGER_Update() { STRATEGY_journal.updates++; }
+void EMANAGER_TimerTick() {}
+int EMANAGER_TickGate() {
+    if (EMANAGER_standIn.gateTicks <= 0) return 0;
+    EMANAGER_standIn.gateTicks--;
+    return 1;
+}
+void EMANAGER_RestoreState(const uint8_t *) {}
+void EMANAGER_TurnOff() { STRATEGY_journal.turnedOff++; }
+int EMANAGER_ReceiveLinkMessage(const uint8_t *, int) { return 0; }
+
+// Manager mode's pitch chart; filled by manager mode's work.
+int32_t EMANAGER_recordedPitches = 0;
+void EMANAGER_RecordPitch(int, int, int, int, int, int) { EMANAGER_recordedPitches++; }

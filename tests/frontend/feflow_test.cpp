@@ -1,0 +1,265 @@
+// The screen loop and flows: where each mode enters, moving along and off a flow, the
+// after-game step, empty table entries and the failures that end the program.
+#include "fe.h"
+#include "feflow.h"
+#include "felayout.h"
+#include "gamestate.h"
+#include "leaguerecord.h"
+#include "mem.h"
+#include "save.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int> visited;
+
+// A screen that moves on along the flow.
+int advance(int index) {
+    visited.push_back(index);
+    FE_NextScreenInFlow();
+    return 0;
+}
+
+class Flows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!ramheapexists()) initram();
+        FE_settings = {};
+        visited.clear();
+        LEAGUE_recordJournal = {};
+        for (int i = 2; i <= FE_SCREENCOUNT; i++)
+            FE_screenTable[i] = (i == 5 || i == 7) ? nullptr : advance;
+        FE_screenLoop = {};
+    }
+    void TearDown() override {
+        for (int i = 2; i <= FE_SCREENCOUNT; i++) FE_screenTable[i] = nullptr;
+    }
+};
+
+TEST_F(Flows, WhereEachModeEntersAndWhatItWalks) {
+    const struct {
+        const char *what;
+        int league, game, derbyPhase, entering;
+        std::vector<int> walk;
+    } cases[] = {
+        {"exhibition from the menus", 0, 0, 0, 1, {2, 3, 60, 6}},
+        {"after an exhibition game", 0, 0, 0, 0, {64}},
+        {"after an all-star game", 0, 4, 0, 0, {64}},
+        {"season from the menus", 1, 1, 0, 1, {37, 60, 6}},
+        {"after a season game", 1, 1, 0, 0, {64, 37, 60, 6}},
+        {"playoffs from the menus", 2, 2, 0, 1, {37, 60, 6}},
+        {"after a playoff game", 2, 2, 0, 0, {64, 28, 60, 6}},
+        {"series from the menus", 3, 3, 0, 1, {37, 60, 6}},
+        {"after a series game", 3, 3, 0, 0, {64, 32, 37, 60, 6}},
+        {"derby rounds, phase 1", 0, 5, 1, 0, {45, 46, 43, 44, 42}},
+        {"derby rounds, other phase", 0, 5, 0, 0, {43, 44, 42}},
+    };
+    for (const auto &c : cases) {
+        visited.clear();
+        FE_settings.byte(FE_LEAGUEMODE) = uint8_t(c.league);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.game);
+        GAME_state[GAME_DERBY] = uint8_t(c.derbyPhase);
+        FE_StartFlow(c.entering);
+        EXPECT_EQ(FE_RunScreens(), 1) << c.what;
+        EXPECT_EQ(visited, c.walk) << c.what;
+    }
+    EXPECT_EQ(LEAGUE_recordJournal.playoffFormat, 2) << "the playoffs select their format first";
+}
+
+TEST_F(Flows, ReplayLoadedGoesToTheLoadScreen) {
+    SAVE_SetLoadedReplay(static_cast<uint8_t *>(reservememadr("replay", 16, 0)));
+    FE_settings.byte(FE_LEAGUEMODE) = 1;
+    FE_StartFlow(0);
+    EXPECT_EQ(FE_GetCurrentScreen(), 8);
+    EXPECT_EQ(SAVE_GetLoadedReplay(), nullptr) << "the replay is freed";
+    EXPECT_EQ(FE_screenLoop.flowList, 1);
+}
+
+TEST_F(Flows, MovingAlongAList) {
+    FE_SetFlow(1, 0);
+    EXPECT_EQ(FE_PrevScreenInFlow(), 0);
+    EXPECT_EQ(FE_screenLoop.flowPos, 0);
+    EXPECT_EQ(FE_GetCurrentScreen(), 0) << "nothing chosen";
+    FE_SetFlow(1, 3);
+    EXPECT_EQ(FE_NextScreenInFlow(), 0);
+    EXPECT_EQ(FE_screenLoop.leave, 1);
+    FE_screenLoop.leave = 0;
+    EXPECT_EQ(FE_PrevScreenInFlow(), 1);
+    EXPECT_EQ(FE_GetCurrentScreen(), 60);
+}
+
+TEST_F(Flows, EmptyEntriesAreRefused) {
+    FE_screenTable[60] = nullptr;
+    FE_SetFlow(1, 1);
+    FE_screenLoop.chosen = 0;
+    EXPECT_EQ(FE_ScreenAvailable(60), 0);
+    EXPECT_EQ(FE_ScreenAvailable(5), 0);
+    EXPECT_EQ(FE_GotoScreen(5), 0);
+    EXPECT_EQ(FE_GotoScreen(60), 0);
+    EXPECT_EQ(FE_NextScreenInFlow(), 0);
+    EXPECT_EQ(FE_screenLoop.flowPos, 1) << "the flow stays";
+    EXPECT_EQ(FE_GetCurrentScreen(), 0);
+    EXPECT_EQ(FE_screenLoop.leave, 0);
+}
+
+int chooseBack(int index) {
+    visited.push_back(index);
+    if (index == 30) {
+        FE_GotoScreen(1);
+        return 0;
+    }
+    if (index == 3) {
+        FE_GotoScreen(30);
+        return 0;
+    }
+    FE_screenLoop.leave = 1;
+    return 0;
+}
+
+TEST_F(Flows, ScreenOneReturnsToTheScreenBefore) {
+    FE_screenTable[3] = chooseBack;
+    FE_screenTable[30] = chooseBack;
+    FE_SetFlow(1, 1);
+    FE_GotoScreen(3);
+    // 3 -> 30 -> back to 3 -> 30 -> 3 ... stop after a few by making 3 leave the second time.
+    FE_screenTable[3] = [](int index) {
+        visited.push_back(index);
+        if (visited.size() > 2) {
+            FE_screenLoop.leave = 1;
+            return 0;
+        }
+        FE_GotoScreen(30);
+        return 0;
+    };
+    FE_RunScreens();
+    EXPECT_EQ(visited, (std::vector<int>{3, 30, 3}));
+}
+
+TEST_F(Flows, AfterGameStep) {
+    const struct {
+        int league, game, seasonAnswer, result;
+        bool clears;
+    } cases[] = {{1, 1, 0, 0, false}, {1, 1, 1, 5, true},  {1, 1, 2, 5, true},
+                 {1, 1, 3, 3, false}, {1, 1, 4, 4, false}, {2, 2, 0, 0, false},
+                 {3, 3, 0, 0, false}, {0, 5, 0, 0, false}, {0, 0, 0, 0, false}};
+    for (const auto &c : cases) {
+        LEAGUE_recordJournal = {};
+        LEAGUE_recordJournal.seasonAnswer = c.seasonAnswer;
+        FE_settings.byte(FE_LEAGUEMODE) = uint8_t(c.league);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.game);
+        FE_settings.byte(FE_SEASONPHASE) = 7;
+        EXPECT_EQ(FE_AfterGameStep(), c.result) << c.league << "/" << c.seasonAnswer;
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.clears ? 0 : c.league);
+        EXPECT_EQ(FE_settings.byte(FE_SEASONPHASE), c.clears ? 0 : 7);
+        EXPECT_EQ(LEAGUE_recordJournal.season, c.league == 1 && c.game != 5 ? 1 : 0);
+        EXPECT_EQ(LEAGUE_recordJournal.playoff, c.league == 2 ? 1 : 0);
+        EXPECT_EQ(LEAGUE_recordJournal.series, c.league == 3 ? 1 : 0);
+        EXPECT_EQ(LEAGUE_recordJournal.derby, c.game == 5 ? 1 : 0);
+    }
+}
+
+TEST_F(Flows, MainAfterAGame) {
+    // A season stage answered by the recording comes back at once (no user-records screen).
+    FE_screenTable[26] = nullptr;
+    LEAGUE_recordJournal.seasonAnswer = 3;
+    FE_settings.byte(FE_LEAGUEMODE) = 1;
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    EXPECT_EQ(FE_Main(1), 3);
+    EXPECT_TRUE(visited.empty());
+    // Otherwise the screens run and a game is asked for.
+    LEAGUE_recordJournal.seasonAnswer = 0;
+    EXPECT_EQ(FE_Main(1), 1);
+    EXPECT_EQ(visited, (std::vector<int>{64, 37, 60, 6}));
+    // The user-records screen answering 0 enters the menus afresh.
+    visited.clear();
+    FE_screenTable[26] = [](int index) {
+        visited.push_back(index);
+        return 0;
+    };
+    EXPECT_EQ(FE_Main(1), 1);
+    EXPECT_EQ(visited, (std::vector<int>{26, 37, 60, 6}));
+    // Start: modes cleared, the menus entered.
+    visited.clear();
+    EXPECT_EQ(FE_Main(0), 1);
+    EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), 0);
+    EXPECT_EQ(visited, (std::vector<int>{2, 3, 60, 6}));
+}
+
+TEST_F(Flows, TeamsAndInningsKeptAcrossTheScreens) {
+    FE_settings.byte(FE_SETUPTEAM0) = 4;
+    FE_settings.byte(FE_SETUPTEAM1) = 9;
+    FE_settings.byte(FE_INNINGSKEPT) = 2;
+    FE_screenTable[2] = [](int) {
+        EXPECT_EQ(GAME_state[GAME_HOMETEAM], 4);
+        EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], 9);
+        EXPECT_EQ(FE_settings.byte(FE_INNINGS), 2);
+        GAME_state[GAME_HOMETEAM] = 11;
+        FE_settings.byte(FE_INNINGS) = 4;
+        FE_screenLoop.leave = 1;
+        return 0;
+    };
+    FE_StartFlow(1);
+    FE_RunScreens();
+    EXPECT_EQ(FE_settings.byte(FE_SETUPTEAM0), 11);
+    EXPECT_EQ(FE_settings.byte(FE_INNINGSKEPT), 4);
+}
+
+TEST_F(Flows, ModeTitleFrames) {
+    // The title's frame by flow list (and game mode for list 17); -1 leaves it alone.
+    const struct {
+        int list, game, frame;
+    } cases[] = {{1, 0, 0},  {2, 0, 0},  {20, 0, 1}, {23, 0, 12}, {24, 0, 12},
+                 {13, 0, 6}, {14, 0, 6}, {17, 2, 6}, {15, 0, 7},  {16, 0, 7},
+                 {17, 1, 7}, {18, 0, 2}, {19, 0, 2}, {3, 0, -1},  {17, 0, -1}};
+    // A picture list stands in for the title: its frame is the node's value.
+    static char text[] =
+        "Screen:S,0,0,0,640,480,0\r\n ShapeList:TITLE,9,0,0,10,10,-1,20,0\r\nEND\r\n";
+    FELAYOUTSTRUCT *root = nullptr;
+    ASSERT_EQ(FE_ParseLayout(text, int32_t(sizeof text - 1), &root), 1);
+    FE_root = root;
+    FELAYOUTSTRUCT *title = root->child;
+    for (const auto &c : cases) {
+        title->value = 9;
+        FE_SetFlow(c.list, 0);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.game);
+        FE_ShowModeTitle("TITLE");
+        EXPECT_EQ(title->value, c.frame < 0 ? 9 : c.frame) << "list " << c.list;
+    }
+    FE_FreeLayout();
+    FE_root = nullptr;
+}
+
+using FlowsDeath = Flows;
+
+TEST_F(FlowsDeath, BadIndexOrNoChoiceEndsTheProgram) {
+    FE_screenLoop.running = 37;
+    EXPECT_EXIT(FE_GotoScreen(66), ::testing::ExitedWithCode(1), "screen 37 asked for screen 66");
+    EXPECT_EXIT(FE_GotoScreen(0), ::testing::ExitedWithCode(1), "screen 37");
+    FE_screenTable[2] = [](int) { return 0; };
+    FE_SetFlow(1, 0);
+    FE_GotoScreen(2);
+    EXPECT_EXIT(FE_RunScreens(), ::testing::ExitedWithCode(1), "screen 2 chose no screen");
+}
+
+} // namespace
+
+TEST(Settings, NamedFieldsDoNotOverlap) {
+    std::vector<int> owner(sizeof(FE_Settings), -1);
+    std::vector<FE_SettingsField> fields(std::begin(FE_settingsFields),
+                                         std::end(FE_settingsFields));
+    fields.insert(fields.end(), std::begin(FE_displaySettingsFields),
+                  std::end(FE_displaySettingsFields));
+    int i = 0;
+    for (const FE_SettingsField &f : fields) {
+        ASSERT_GE(f.offset, 0);
+        ASSERT_LE(f.offset + f.width, int(sizeof(FE_Settings)));
+        for (int b = f.offset; b < f.offset + f.width; b++) {
+            EXPECT_EQ(owner[size_t(b)], -1) << "byte " << b << " of field " << i;
+            owner[size_t(b)] = i;
+        }
+        i++;
+    }
+}

@@ -1,0 +1,221 @@
+// The scripted-input harness over two test screens run by the real screen loop: clicks,
+// typing, keys and a pad walk them; the same script gives the same frames twice; a wait
+// past its bound names its line and the screen running; bad scripts are refused.
+#include "feharness.h"
+
+#include "lib/displaytest.h"
+#include "testutil.h"
+
+#include "fe.h"
+#include "fedraw.h"
+#include "feflow.h"
+#include "felayout.h"
+#include "femenu.h"
+#include "fepointer.h"
+#include "fescreen.h"
+#include "fewidget.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string big; // the test screens' archive
+
+void put32be(std::string &s, uint32_t v) {
+    for (int i = 3; i >= 0; i--) s += char((v >> (8 * i)) & 0xFF);
+}
+
+std::string archive(const std::vector<std::pair<std::string, std::string>> &entries) {
+    size_t header = 16;
+    for (const auto &e : entries) header += 8 + e.first.size() + 1;
+    std::string dir, data;
+    size_t at = header;
+    for (const auto &e : entries) {
+        put32be(dir, uint32_t(at));
+        put32be(dir, uint32_t(e.second.size()));
+        dir += e.first + '\0';
+        data += e.second;
+        at += e.second.size();
+    }
+    std::string out = "BIGF";
+    put32be(out, uint32_t(header + data.size()));
+    put32be(out, uint32_t(entries.size()));
+    put32be(out, uint32_t(header));
+    return out + dir + data;
+}
+
+std::string button(const std::string &name, int x, int y) {
+    const std::string box = std::to_string(x) + "," + std::to_string(y) + ",100,30";
+    std::string t = " Button:" + name + ",0," + box + ",1\r\n";
+    const char *faces[] = {"BTN_NORMAL", "BTN_PRESSED", "BTN_HIGHLIGHT", "BTN_DISABLE"};
+    const char *colours[] = {"0,0,160", "200,0,0", "0,160,0", "90,90,90"};
+    for (int i = 0; i < 4; i++)
+        t += std::string("  Rect:") + faces[i] + (i ? ",-1," : ",0,") + box + ",1," + colours[i] +
+             ",0,0,0,0,0,0,0,0,256\r\n";
+    return t;
+}
+
+// Screen 2 (a menu with a name field) and screen 3 (a second page).
+void makeArchive() {
+    const std::string menu =
+        "Screen:MENU,0,0,0,640,480,0\r\n"
+        " Rect:BACKDROP,0,0,0,640,480,1,20,20,20,0,0,0,0,0,0,0,0,256\r\n" +
+        button("FORWARD", 400, 400) +
+        " Text:NAME,0,100,100,200,20,0,0,-1,Ann,0,0,0,0,0,0,0,0,1,0,1\r\nEND\r\n";
+    const std::string page = "Screen:PAGE,0,0,0,640,480,0\r\n"
+                             " Rect:BACKDROP,0,0,0,640,480,1,60,20,20,0,0,0,0,0,0,0,0,256\r\n" +
+                             button("BACK", 20, 400) + button("DONE", 400, 400) + "END\r\n";
+    big = archive({{"menu.fel", menu}, {"page.fel", page}});
+}
+
+std::string typed; // the name field's text when screen 2 ended
+
+// A screen's life cycle over the in-memory archive, with its flow table.
+int runScreen(int index) {
+    FE_LoadLayoutFrom(big.data(), int32_t(big.size()), index == 2 ? "menu.fel" : "page.fel");
+    FE_BeginScreen();
+    const FE_FlowEntry menuFlow[] = {{"FORWARD", FE_FLOW_NEXT}, {nullptr, 0}};
+    const FE_FlowEntry pageFlow[] = {{"DONE", FE_FLOW_LEAVE}, {nullptr, 0}};
+    for (;;) {
+        const int32_t code = FE_PollInput();
+        FE_DispatchInput(code);
+        if (FEHARNESS_state.failed) {
+            FE_screenLoop.leave = 1;
+            break;
+        }
+        if (index == 2) {
+            if (FE_GetMenuInputCode(&FE_menuInput) == 0x80 && FE_GetInputController() == 3) {
+                FE_NextScreenInFlow();
+                break;
+            }
+            if (FE_CheckFlowTable(menuFlow)) break;
+        } else {
+            if (code == FE_NAV_BACK) {
+                FE_PrevScreenInFlow();
+                break;
+            }
+            if (FE_CheckFlowTable(pageFlow)) {
+                FE_screenLoop.leave = 1;
+                break;
+            }
+        }
+        FE_Frame();
+    }
+    if (index == 2 && typed.empty()) typed = FE_FindNode(FE_root, "NAME")->text;
+    FE_EndScreen();
+    FE_UnloadLayout();
+    return 0;
+}
+
+void sinkMouse(int x, int y, int buttons) { updatemouse(x, y, buttons, 1); }
+void sinkKey(int scan, int down) {
+    keystate[size_t(scan)].store(uint8_t(down));
+    if (down && scan == 0x1C) queuekey(13, scan, 0);
+}
+void sinkCharacter(int c) { queuekey(c, 0, 0); }
+const FEHARNESS_Sink testSink = {sinkMouse, sinkKey, sinkCharacter};
+
+class Harness : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
+                             DISPLAYSETUP_SOFTWARE);
+        ASSERT_TRUE(initgraphics(640, 480, 16));
+        initkey();
+        initmouse();
+        setmouselimits(0, 0, 639, 479);
+        makeArchive();
+    }
+    static void TearDownTestSuite() { displaytest::finish(); }
+    void SetUp() override {
+        FE_screenTable[2] = runScreen;
+        FE_screenTable[3] = runScreen;
+        FE_InitMenuInput(&FE_menuInput);
+        FE_menuInput.mousePresent = 1;
+        updatemouse(630, 5, 0, 1);
+        typed.clear();
+    }
+    void TearDown() override {
+        FEHARNESS_Stop();
+        FE_screenTable[2] = FE_screenTable[3] = nullptr;
+    }
+    // Runs the script over the screens from screen 2.
+    void run(const std::string &script, const std::string &shots) {
+        std::vector<FEHARNESS_Step> steps;
+        std::string error;
+        ASSERT_TRUE(FEHARNESS_Parse(script, steps, error)) << error;
+        FEHARNESS_Start(steps, &testSink, shots);
+        FE_screenLoop = {};
+        FE_SetFlow(1, 0);
+        FE_GotoScreen(2);
+        FE_RunScreens();
+        FEHARNESS_Stop();
+    }
+};
+
+const char *walk = "wait screen 2\n"
+                   "click NAME\n"
+                   "type Bo\n"
+                   "key ENTER\n"
+                   "expect text NAME AnnBo\n"
+                   "shot menu\n"
+                   "pad 3 0x80   # Enter on the fourth pad\n"
+                   "wait screen 3\n"
+                   "idle 2\n"
+                   "shot page\n"
+                   "click BACK\n"
+                   "wait screen 2\n"
+                   "click FORWARD\n"
+                   "wait screen 3\n"
+                   "expect screen 3\n"
+                   "click DONE\n";
+
+TEST_F(Harness, WalksTheScreensAndGivesTheSameFramesTwice) {
+    qvtest::TempDir first, second;
+    run(walk, first.path().string());
+    ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
+    // The screens were left on the last click: the script stands at its last step.
+    EXPECT_EQ(FEHARNESS_state.at + 1, FEHARNESS_state.steps.size());
+    EXPECT_EQ(FEHARNESS_state.shots, 2);
+    EXPECT_EQ(typed, "AnnBo");
+    typed.clear();
+    run(walk, second.path().string());
+    ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
+    for (const char *shot : {"menu.png", "page.png"}) {
+        const std::string a = qvtest::readfile(first / shot), b = qvtest::readfile(second / shot);
+        EXPECT_GT(a.size(), 0u) << shot;
+        EXPECT_EQ(a, b) << shot;
+    }
+    EXPECT_NE(qvtest::readfile(first / "menu.png"), qvtest::readfile(first / "page.png"));
+}
+
+TEST_F(Harness, AWaitPastItsBoundNamesItsLineAndTheScreen) {
+    run("wait screen 2\n\n# nothing leads there\nwait screen 9 5\n", "");
+    EXPECT_TRUE(FEHARNESS_state.failed);
+    EXPECT_NE(FEHARNESS_state.error.find("script line 4"), std::string::npos)
+        << FEHARNESS_state.error;
+    EXPECT_NE(FEHARNESS_state.error.find("screen 2 running"), std::string::npos)
+        << FEHARNESS_state.error;
+}
+
+TEST_F(Harness, BadScriptsAreRefused) {
+    const struct {
+        const char *script;
+        const char *says;
+    } cases[] = {{"jump 3\n", "line 1: unknown step"},         {"wait screen two\n", "line 1"},
+                 {"idle 1\nkey F13\n", "line 2: unknown key"}, {"pad 8 16\n", "slot 0..7"},
+                 {"expect colour X 1\n", "expect value"},      {"drag A 10\n", "drag NODE X Y"}};
+    for (const auto &c : cases) {
+        std::vector<FEHARNESS_Step> steps;
+        std::string error;
+        EXPECT_FALSE(FEHARNESS_Parse(c.script, steps, error)) << c.script;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.script << " -> " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The scripted-input harness.
+#include "feharness.h"
+
+#include "ddx.h"
+#include "fedraw.h"
+#include "feflow.h"
+#include "felayout.h"
+#include "femenu.h"
+#include "fescreen.h"
+#include "fewidget.h"
+#include "platpng.h"
+#include "platwindow.h"
+#include "window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+FEHARNESS_State FEHARNESS_state;
+
+namespace {
+
+constexpr int FEHARNESS_WAITFRAMES = 600;
+
+void platMouse(int x, int y, int buttons) {
+    static int held = 0;
+    plat_eventmousemove(0, x, y);
+    if ((buttons & 1) != held) plat_eventmousebutton(0, x, y, 0, buttons & 1, 0);
+    held = buttons & 1;
+}
+void platKey(int scan, int down) {
+    const bool extended = scan == 0x48 || scan == 0x50 || scan == 0x4B || scan == 0x4D;
+    plat_eventkey(0, scan, extended ? 1 : 0, down, 0);
+}
+void queueCharacter(int c) { queuekey(c, 0, 0); }
+
+FEHARNESS_Sink sink = {platMouse, platKey, queueCharacter};
+int (*previousDevice)(int slot) = nullptr;
+
+int harnessDevice(int slot) {
+    const FEHARNESS_State &s = FEHARNESS_state;
+    if (slot == s.padSlot && s.padBits) return s.padBits;
+    return previousDevice ? previousDevice(slot) : 0;
+}
+
+int keyScan(const std::string &name) {
+    static const struct {
+        const char *name;
+        int scan;
+    } named[] = {{"ENTER", 0x1C}, {"ESCAPE", 0x01}, {"TAB", 0x0F},
+                 {"UP", 0x48},    {"DOWN", 0x50},   {"LEFT", 0x4B},
+                 {"RIGHT", 0x4D}, {"SPACE", 0x39},  {"BACKSPACE", 0x0E}};
+    for (const auto &k : named)
+        if (name == k.name) return k.scan;
+    if (name.size() != 1) return -1;
+    static const char letters[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+    const char c = char(std::tolower(static_cast<unsigned char>(name[0])));
+    if (c >= '1' && c <= '9') return 0x02 + (c - '1');
+    if (c == '0') return 0x0B;
+    for (int i = 0; i < int(sizeof letters); i++)
+        if (letters[i] && letters[i] == c) return 0x10 + i;
+    return -1;
+}
+
+// The node of that name when it is drawn (it and every node above it shown).
+FELAYOUTSTRUCT *shownNode(const std::string &name) {
+    if (!FE_root) return nullptr;
+    FE_BuildDrawList(FE_root);
+    for (int i = 0; i < FE_drawCount; i++)
+        if (name == FE_drawList[i]->name) return FE_drawList[i];
+    return nullptr;
+}
+
+void fail(const std::string &why) {
+    FEHARNESS_State &s = FEHARNESS_state;
+    const FEHARNESS_Step &step = s.steps[s.at];
+    char message[512];
+    std::snprintf(message, sizeof message, "script line %d (%s): %s; screen %d running", step.line,
+                  step.verb.c_str(), why.c_str(), FE_GetRunningScreen());
+    s.error = message;
+    s.failed = true;
+}
+
+void next() {
+    FEHARNESS_State &s = FEHARNESS_state;
+    s.at++;
+    s.phase = 0;
+    if (s.at >= s.steps.size()) s.done = true;
+}
+
+void mouse(int x, int y, int buttons) {
+    FEHARNESS_State &s = FEHARNESS_state;
+    s.mouseX = x;
+    s.mouseY = y;
+    s.buttons = buttons;
+    sink.mouse(x, y, buttons);
+}
+
+bool number(const std::string &t, int &v) {
+    if (t.empty()) return false;
+    char *end = nullptr;
+    const long n = std::strtol(t.c_str(), &end, 0);
+    if (*end) return false;
+    v = int(n);
+    return true;
+}
+
+} // namespace
+
+bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps,
+                     std::string &error) {
+    steps.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        line++;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const size_t hash = raw.find('#');
+        std::string body = raw.substr(0, hash);
+        std::istringstream words(body);
+        FEHARNESS_Step s;
+        s.line = line;
+        if (!(words >> s.verb)) continue;
+        auto bad = [&](const char *why) {
+            error = "line " + std::to_string(line) + ": " + why;
+            return false;
+        };
+        std::string w1, w2, w3;
+        if (s.verb == "wait") {
+            words >> s.what >> w1 >> w2;
+            s.b = FEHARNESS_WAITFRAMES;
+            if (w2.size() && !number(w2, s.b)) return bad("the bound must be a number of frames");
+            if (s.what == "screen") {
+                if (!number(w1, s.a)) return bad("wait screen needs a screen number");
+            } else if (s.what == "node") {
+                if (w1.empty()) return bad("wait node needs a node name");
+                s.arg = w1;
+            } else {
+                return bad("wait screen N or wait node NAME");
+            }
+        } else if (s.verb == "click") {
+            if (!(words >> s.arg)) return bad("click needs a node name");
+        } else if (s.verb == "drag") {
+            if (!(words >> s.arg >> w1 >> w2) || !number(w1, s.a) || !number(w2, s.b))
+                return bad("drag NODE X Y");
+        } else if (s.verb == "key") {
+            if (!(words >> s.arg)) return bad("key needs a key name");
+            s.a = keyScan(s.arg);
+            if (s.a < 0) return bad("unknown key name");
+            s.b = 1;
+            if (words >> w1 && !number(w1, s.b)) return bad("the hold must be a number of frames");
+        } else if (s.verb == "type") {
+            const size_t at = body.find("type") + 4;
+            s.arg = at < body.size() ? body.substr(at + 1) : "";
+            if (s.arg.empty()) return bad("type needs a text");
+        } else if (s.verb == "pad") {
+            if (!(words >> w1 >> w2) || !number(w1, s.a) || !number(w2, s.b) || s.a < 0 || s.a > 7)
+                return bad("pad SLOT BUTTON with a slot 0..7");
+            int hold = 1;
+            if (words >> w3 && !number(w3, hold)) return bad("the hold must be a number of frames");
+            s.what = std::to_string(hold);
+        } else if (s.verb == "idle") {
+            if (!(words >> w1) || !number(w1, s.a)) return bad("idle needs a number of frames");
+        } else if (s.verb == "expect") {
+            words >> s.what;
+            if (s.what == "screen") {
+                if (!(words >> w1) || !number(w1, s.a)) return bad("expect screen N");
+            } else if (s.what == "value" || s.what == "frame") {
+                if (!(words >> s.arg >> w1) || !number(w1, s.a))
+                    return bad("expect value|frame NODE N");
+            } else if (s.what == "text") {
+                if (!(words >> s.arg)) return bad("expect text NODE TEXT");
+                std::getline(words, w1);
+                s.what = "text";
+                s.arg += '\n' + (w1.size() > 1 ? w1.substr(1) : std::string());
+            } else {
+                return bad("expect value, text, frame or screen");
+            }
+        } else if (s.verb == "shot") {
+            if (!(words >> s.arg)) return bad("shot needs a name");
+        } else {
+            return bad("unknown step");
+        }
+        steps.push_back(s);
+    }
+    return true;
+}
+
+void FEHARNESS_Start(const std::vector<FEHARNESS_Step> &steps, const FEHARNESS_Sink *use,
+                     const std::string &shotFolder) {
+    FEHARNESS_state = FEHARNESS_State{};
+    FEHARNESS_state.steps = steps;
+    FEHARNESS_state.shotFolder = shotFolder;
+    FEHARNESS_state.done = steps.empty();
+    sink = use ? *use : FEHARNESS_Sink{platMouse, platKey, queueCharacter};
+    if (FE_menuDevice != harnessDevice) {
+        previousDevice = FE_menuDevice;
+        FE_menuDevice = harnessDevice;
+    }
+    FE_frameHook = FEHARNESS_Frame;
+}
+
+void FEHARNESS_Stop() {
+    if (FE_frameHook == FEHARNESS_Frame) FE_frameHook = nullptr;
+    if (FE_menuDevice == harnessDevice && previousDevice) FE_menuDevice = previousDevice;
+}
+
+void FEHARNESS_Frame() {
+    FEHARNESS_State &s = FEHARNESS_state;
+    // Steps that take no frame run one after another within this frame.
+    for (int guard = 0; guard < 64 && !s.done && !s.failed; guard++) {
+        const FEHARNESS_Step &step = s.steps[s.at];
+        const int phase = s.phase++;
+        if (step.verb == "wait") {
+            const bool there = step.what == "screen" ? FE_GetRunningScreen() == step.a
+                                                     : shownNode(step.arg) != nullptr;
+            if (there) {
+                next();
+                continue;
+            }
+            if (phase >= step.b)
+                fail("waited " + std::to_string(step.b) + " frames for " + step.what + " " +
+                     (step.what == "screen" ? std::to_string(step.a) : step.arg));
+            return;
+        }
+        if (step.verb == "click" || step.verb == "drag") {
+            if (phase == 0) {
+                FELAYOUTSTRUCT *n = shownNode(step.arg);
+                if (!n) {
+                    fail("no shown node " + step.arg);
+                    return;
+                }
+                s.startX = n->x + n->w / 2;
+                s.startY = n->y + n->h / 2;
+                mouse(s.startX, s.startY, 0);
+            } else if (phase == 1) {
+                mouse(s.mouseX, s.mouseY, 1);
+            } else if (step.verb == "drag" && phase >= 2 && phase < 6) {
+                const int k = phase - 1; // four moves to the target
+                mouse(s.startX + (step.a - s.startX) * k / 4,
+                      s.startY + (step.b - s.startY) * k / 4, 1);
+            } else if (phase >= (step.verb == "drag" ? 6 : 3)) {
+                mouse(s.mouseX, s.mouseY, 0);
+                next();
+            }
+            return;
+        }
+        if (step.verb == "key") {
+            if (phase == 0) sink.key(step.a, 1);
+            if (phase >= step.b) {
+                sink.key(step.a, 0);
+                next();
+            }
+            return;
+        }
+        if (step.verb == "type") {
+            if (phase < int(step.arg.size())) {
+                sink.character(static_cast<unsigned char>(step.arg[size_t(phase)]));
+                return;
+            }
+            next();
+            return;
+        }
+        if (step.verb == "pad") {
+            if (phase == 0) {
+                s.padSlot = step.a;
+                s.padBits = step.b;
+            }
+            if (phase >= std::atoi(step.what.c_str())) {
+                s.padBits = 0;
+                s.padSlot = -1;
+                next();
+            }
+            return;
+        }
+        if (step.verb == "idle") {
+            if (phase >= step.a) next();
+            if (phase < step.a) return;
+            continue;
+        }
+        if (step.verb == "expect") {
+            if (step.what == "screen") {
+                if (FE_GetRunningScreen() != step.a) {
+                    fail("expected screen " + std::to_string(step.a));
+                    return;
+                }
+            } else {
+                const size_t nl = step.arg.find('\n');
+                const std::string name = step.arg.substr(0, nl);
+                FELAYOUTSTRUCT *n = FE_root ? FE_FindNode(FE_root, name.c_str()) : nullptr;
+                if (!n) {
+                    fail("no node " + name);
+                    return;
+                }
+                if (step.what == "text") {
+                    const std::string want = step.arg.substr(nl + 1);
+                    const char *have = n->text ? n->text : n->textBuf;
+                    if (want != have) {
+                        fail("text of " + name + " is \"" + have + "\", not \"" + want + "\"");
+                        return;
+                    }
+                } else if (n->value != step.a) {
+                    fail(step.what + " of " + name + " is " + std::to_string(n->value) + ", not " +
+                         std::to_string(step.a));
+                    return;
+                }
+            }
+            next();
+            continue;
+        }
+        if (step.verb == "shot") {
+            std::vector<uint32_t> pixels;
+            int w = 0, h = 0;
+            const std::string file =
+                (s.shotFolder.empty() ? std::string(".") : s.shotFolder) + "/" + step.arg + ".png";
+            if (!ddx_lastframe(pixels, &w, &h) || w <= 0 ||
+                !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                fail("no frame could be written to " + file);
+                return;
+            }
+            s.shots++;
+            next();
+            continue;
+        }
+        fail("unknown step");
+        return;
+    }
+}

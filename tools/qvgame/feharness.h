@@ -1,0 +1,60 @@
+// The scripted-input harness: a text script of steps fed into the front end one frame at a
+// time, through the frame hook, while the screens run as they do for a player.
+//
+// Steps, one a line ('#' starts a comment):
+//   wait screen N [FRAMES]      until screen N runs
+//   wait node NAME [FRAMES]     until the node is shown
+//   click NODE                  pointer to the node's centre, press, release a frame later
+//   drag NODE X Y               press on the node, move to X, Y, release
+//   key NAME [HOLD]             a key (ENTER ESCAPE TAB UP DOWN LEFT RIGHT SPACE BACKSPACE
+//                               or one letter or digit) held HOLD frames (default 1)
+//   type TEXT                   the characters of the rest of the line
+//   pad SLOT BUTTON [HOLD]      a pad's button word (decimal or 0x hex) held HOLD frames
+//   idle FRAMES                 nothing for that many frames
+//   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N
+//   shot NAME                   the last shown frame to NAME.png in the shot folder
+// A wait past its bound (default 600 frames) or a failed expectation stops the script with
+// a message naming the line and the screen running.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FEHARNESS_Step {
+    int line = 0;
+    std::string verb, what, arg;
+    int a = 0, b = 0;
+};
+
+// Where the harness's input goes: the window layer's injected events by default.
+struct FEHARNESS_Sink {
+    void (*mouse)(int x, int y, int buttons);
+    void (*key)(int scan, int down);
+    void (*character)(int c);
+};
+
+struct FEHARNESS_State {
+    std::vector<FEHARNESS_Step> steps;
+    size_t at = 0; // the step running
+    int phase = 0; // frames into the step
+    int mouseX = 0, mouseY = 0, buttons = 0;
+    int startX = 0, startY = 0; // where a drag began
+    int padSlot = -1, padBits = 0;
+    bool failed = false, done = false;
+    std::string error;
+    std::string shotFolder;
+    int shots = 0;
+};
+extern FEHARNESS_State FEHARNESS_state;
+
+// Parses a script; false with the line and reason in error.
+bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps,
+                     std::string &error);
+// Installs the script: from now on every front-end frame runs it. A null sink keeps the
+// window layer's events.
+void FEHARNESS_Start(const std::vector<FEHARNESS_Step> &steps, const FEHARNESS_Sink *sink,
+                     const std::string &shotFolder);
+void FEHARNESS_Stop();
+// One frame of the script (the frame hook).
+void FEHARNESS_Frame();
