@@ -10,6 +10,7 @@
 #include "mem.h"
 #include "objfile.h"
 #include "pack.h"
+#include "packbank.h"
 #include "shape.h"
 #include "sndcodec.h"
 #include "vortik.h"
@@ -191,6 +192,59 @@ const char *targetfor(const fs::path &file, const Bytes &b) {
     if (b.size() >= 12 && std::memcmp(b.data() + b.size() - 12, CRCTRAILER_TAG, 4) == 0)
         return "crctrailer_fuzz";
     return nullptr;
+}
+
+// Sound banks from the bank writer: each version, both patch kinds, a group, every codec.
+std::vector<Bytes> banks() {
+    std::vector<Bytes> out;
+    BANKSAMPLE pcm16;
+    pcm16.length = 64;
+    pcm16.loopstart = 0;
+    pcm16.loopend = 64;
+    pcm16.data.assign(128, 7);
+    BANKSAMPLE ima = pcm16;
+    ima.compression = 2;
+    ima.data.assign(40, 0x35);
+    BANKSAMPLE xa = pcm16;
+    xa.compression = 7;
+    xa.loopend = -1;
+    xa.loopstart = -1;
+    xa.data.assign(48, 0x21);
+    BANKSAMPLE speech = xa;
+    speech.compression = 8;
+    speech.data.assign(64, 0x5A);
+    for (int version : {0, 1, 2}) {
+        BANKSPEC spec;
+        spec.version = version;
+        spec.samples = {pcm16, ima, xa, speech};
+        BANKPATCH tagged;
+        BANKSECTION a, b;
+        a.params = {{3, 0}, {4, 59}, {10, 2}};
+        a.tables.envelope = {5, 127, -1, 100};
+        a.tables.volcurve.assign(128, 100);
+        a.tables.pitchmod = {60, 64, 68};
+        b.sample = static_cast<int32_t>(1 + version);
+        b.params = {{29, 0}, {31, 1}};
+        b.tables.volmod = {100, 120};
+        tagged.sections = {a, b};
+        BANKPATCH classic;
+        classic.tagged = false;
+        BANKTIMBRE t;
+        t.tables.envelope = {3, 127, 10, 0};
+        t.tables.bendcurve.assign(128, 64);
+        t.keyhi = 70;
+        t.sample = 0;
+        BANKTIMBRE u = t;
+        u.keylo = 71;
+        u.keyhi = 127;
+        u.sample = 3;
+        classic.timbres = {t, u};
+        spec.patches = {tagged, classic};
+        std::string error;
+        const std::vector<uint8_t> bank = BANK_Write(spec, error);
+        out.emplace_back(bank.begin(), bank.end());
+    }
+    return out;
 }
 
 // The driver's calls: sixteen vertices round the page's centre, then a texture, states and
@@ -424,6 +478,7 @@ int main(int argc, char **argv) {
           stream(2, imachunks, {200, 200})}},
         {"sndspeech_fuzz",
          {seed(3, speech), seed(3 + 64, speech), stream(5, speechchunks, counts)}},
+        {"sndbank_fuzz", banks()},
     };
     for (const auto &t : sounds) {
         const fs::path dir = fs::path(argv[1]) / t.target;

@@ -3,6 +3,25 @@
 #include <dlfcn.h>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+// A bare module name is looked up beside the executable first, then the usual way.
+void *openmodule(const std::string &path) {
+    if (path.find('/') == std::string::npos) {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            std::string dir(exe, static_cast<size_t>(n));
+            dir.resize(dir.rfind('/') + 1);
+            if (void *m = dlopen((dir + path).c_str(), RTLD_NOW | RTLD_LOCAL)) return m;
+        }
+    }
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+} // namespace
 
 void *plat_loadmodule(const char *name) {
     if (!name || !*name) return nullptr;
@@ -11,9 +30,9 @@ void *plat_loadmodule(const char *name) {
         if (c == '\\') c = '/';
     if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dll") == 0) {
         std::string so = path.substr(0, path.size() - 4) + ".so";
-        if (void *m = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL)) return m;
+        if (void *m = openmodule(so)) return m;
     }
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return openmodule(path);
 }
 
 void *plat_getsymbol(void *module, const char *symbol) {

@@ -101,7 +101,7 @@ TEST_F(SdlWindow, FullScreenMousePositionsAreScaledToTheLogicalDisplay) {
     int x = -1, y = -1, b = -1;
     ASSERT_TRUE(waitfor([&] {
         readmouse(&b, &x, &y);
-        return x == 320;
+        return x == 320 && y == 240; // x and y are two words, written one after the other
     }));
     EXPECT_EQ((std::vector<int>{x, y, b}), (std::vector<int>{320, 240, 0}));
 
@@ -116,7 +116,7 @@ TEST_F(SdlWindow, FullScreenMousePositionsAreScaledToTheLogicalDisplay) {
     push(e);
     ASSERT_TRUE(waitfor([&] {
         readmouse(&b, &x, &y);
-        return b == 1;
+        return b == 1 && x == 639 && y == 479;
     }));
     EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{639, 479}));
 

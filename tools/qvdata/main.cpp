@@ -37,6 +37,7 @@ constexpr QVDATA_Step steps[] = {
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
     {"computer manager tables", QVDATA_BuildAiTables},
+    {"sound banks", QVDATA_BuildSoundBanks},
 };
 
 int usage() {

@@ -54,3 +54,7 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
 // The computer manager's decision tables (ai/manager.txt): the twelve .AIT files, checked
 // and read back through the game's loader.
 bool QVDATA_BuildAiTables(const QVDATA_Context &ctx);
+
+// The sound banks (data/sound/): sfx/ZSNDFRNT.GEN, synthesised from its recipes, coded,
+// added through the sound library and every patch played on the driver's null back end.
+bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx);

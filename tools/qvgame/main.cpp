@@ -26,6 +26,7 @@
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
+#include "ball.h"
 #include "controller.h"
 #include "ddx.h"
 #include "display.h"
@@ -37,6 +38,7 @@
 #include "windisplay.h"
 #include "eventlog.h"
 #include "fe.h"
+#include "fielddraw.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -56,6 +58,7 @@
 #include "timer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,25 @@
 // qvsound: hear the sound library's work.
 //   qvsound codec --in IN.wav --codec pcm8|pcm16|ima|xa|speech [--pitch CENTS]
 //                 [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav
+//   qvsound list BANK
+//   qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V] [--bend B]
+//                [--seconds S] [--wav OUT]
 // codec encodes the input as the data builder would, plays it as one mixer voice through
 // iSNDmixbuf at 22050 Hz 16-bit stereo, and writes what a person hears.
+#include "platclock.h"
+#include "platwindow.h"
+#include "snd.h"
 #include "sndcodec.h"
 #include "sndmix.h"
+#include "thread.h"
+#include "timer.h"
+#include "window.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,7 +33,10 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: qvsound codec --in IN.wav --codec pcm8|pcm16|ima|xa|speech [--pitch CENTS]\n"
-        "                     [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav\n");
+        "                     [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav\n"
+        "       qvsound list BANK\n"
+        "       qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V]\n"
+        "                    [--bend B] [--seconds S] [--wav OUT]\n");
     return 2;
 }
 
@@ -154,9 +168,171 @@ int codec(int argc, char **argv) {
     return 0;
 }
 
+bool readbank(const char *path, std::vector<uint8_t> &bank) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        std::fprintf(stderr, "qvsound: cannot read %s\n", path);
+        return false;
+    }
+    bank.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Starts what the game starts before its sound: the timer, the main window, SNDinit. With
+// a WAV file: the manual clock, the null window and the driver's null back end.
+bool startsound(bool wav) {
+    if (wav) {
+        plat_windowchoose(PLATBACK_NULL);
+        timermanual(1);
+    }
+    initthreads();
+    inittimer(100);
+    if (!openmainwindow(640, 480, 0)) {
+        std::fprintf(stderr, "qvsound: no main window\n");
+        return false;
+    }
+    const int32_t r = SNDinit(-1, wav ? SND_DRIVER_WAVEOUT : -1);
+    if (r != 0) {
+        std::fprintf(stderr, "qvsound: the sound system did not start (%d)\n", r);
+        return false;
+    }
+    return true;
+}
+
+void stopsound() {
+    SNDrestore();
+    closemainwindow();
+    killtimer();
+}
+
+int32_t bankle32(const std::vector<uint8_t> &b, size_t at) {
+    if (at + 4 > b.size()) return 0;
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+int list(int argc, char **argv) {
+    if (argc != 3) return usage();
+    std::vector<uint8_t> bank;
+    if (!readbank(argv[2], bank)) return 1;
+    if (bank.size() < 8 || std::memcmp(bank.data(), "BNKl", 4) != 0) {
+        std::fprintf(stderr, "qvsound: %s is not a sound bank\n", argv[2]);
+        return 1;
+    }
+    const int version = bank[4];
+    const int count = version == 0 ? 128 : bank[6] | bank[7] << 8;
+    const size_t first = version == 2 ? 12 : 8;
+    std::printf("%s: bank version %d, %d patch entries, %zu bytes\n", argv[2], version, count,
+                bank.size());
+    for (int i = 0; i < count; i++) {
+        const int32_t off = bankle32(bank, first + 4 * static_cast<size_t>(i));
+        if (!off) continue;
+        const int64_t at = static_cast<int64_t>(first) + 4 * i + off;
+        if (at < 0 || at + 8 > static_cast<int64_t>(bank.size())) {
+            std::printf("  %3d  offset outside the bank\n", i);
+            continue;
+        }
+        const uint8_t *p = bank.data() + at;
+        if (std::memcmp(p, "PATl", 4) == 0)
+            std::printf("  %3d  classic, %d timbre(s), play type %d\n", i, p[7], p[6]);
+        else if (p[0] == 'P' && p[1] == 'T') {
+            // Count sections and sample descriptions along the tag stream.
+            size_t q = static_cast<size_t>(at) + ((p[3] & 2) ? 8 : 4);
+            int sections = 1, samples = 0;
+            while (q < bank.size() && bank[q] != 255) {
+                const uint8_t b = bank[q++];
+                if (b == 254) sections++;
+                if (b == 253) samples++;
+                if (b >= 252) continue;
+                if (q >= bank.size()) break;
+                size_t len = bank[q++];
+                if (len == 255 && q + 4 <= bank.size()) {
+                    len = static_cast<size_t>(bank[q]) << 24 | bank[q + 1] << 16 |
+                          bank[q + 2] << 8 | bank[q + 3];
+                    q += 4;
+                }
+                q += len;
+            }
+            std::printf("  %3d  tagged, %d section(s), %d sample description(s)\n", i, sections,
+                        samples);
+        } else {
+            std::printf("  %3d  unknown patch tag\n", i);
+        }
+    }
+    return 0;
+}
+
+int play(int argc, char **argv) {
+    if (argc < 4) return usage();
+    int32_t patch = 0, key = -1, velocity = -1, pan = -1, volume = -1, bend = -1, seconds = 0;
+    std::string wav;
+    if (!number(argv[3], 0, 65535, patch)) return usage();
+    for (int i = 4; i < argc; i++) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        const char *v = argv[++i];
+        int32_t *field = a == "--key"        ? &key
+                         : a == "--velocity" ? &velocity
+                         : a == "--pan"      ? &pan
+                         : a == "--volume"   ? &volume
+                         : a == "--bend"     ? &bend
+                         : a == "--seconds"  ? &seconds
+                                             : nullptr;
+        if (a == "--wav")
+            wav = v;
+        else if (!field ||
+                 !number(v, field == &seconds ? 0 : -1, field == &seconds ? 600 : 127, *field)) {
+            std::fprintf(stderr, "qvsound: bad option %s %s\n", a.c_str(), v);
+            return 2;
+        }
+    }
+    std::vector<uint8_t> bank;
+    if (!readbank(argv[2], bank)) return 1;
+    if (!wav.empty()) setenv("QV_SOUND_WAV", wav.c_str(), 1);
+    if (!startsound(!wav.empty())) return 1;
+    int32_t slot = -1;
+    const int32_t added =
+        SNDbankaddsized(&slot, bank.data(), static_cast<int32_t>(bank.size()), nullptr, 0);
+    if (added < 0) {
+        std::fprintf(stderr, "qvsound: %s refused (%d)\n", argv[2], added);
+        stopsound();
+        return 1;
+    }
+    SNDPLAY p;
+    SNDplaysetdef(&p);
+    p.bank = static_cast<int8_t>(slot);
+    p.patch = patch;
+    p.key = static_cast<int8_t>(key);
+    p.velocity = static_cast<int8_t>(velocity);
+    p.pan = static_cast<int8_t>(pan);
+    p.volume = static_cast<int8_t>(volume);
+    p.bend = static_cast<int8_t>(bend);
+    const SNDHANDLE h = SNDplay(&p);
+    if (h < 0) {
+        std::fprintf(stderr, "qvsound: patch %d did not play (%d)\n", patch, h);
+        stopsound();
+        return 1;
+    }
+    // Until the sound ends (at most 30 seconds), or for the seconds asked.
+    const int32_t limit = seconds ? seconds * 100 : 3000;
+    int32_t ticks = 0;
+    for (; ticks < limit && (seconds || !SNDfinished(h)); ticks++) {
+        if (wav.empty())
+            threadsleep(10);
+        else
+            plat_clockadvance(1);
+    }
+    stopsound();
+    std::printf("qvsound: played patch %d for %d.%02d s%s%s\n", patch, ticks / 100, ticks % 100,
+                wav.empty() ? "" : " into ", wav.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "codec") == 0) return codec(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return list(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return play(argc, argv);
     return usage();
 }

@@ -1,0 +1,130 @@
+// The sound system under its real threads: the timer-hook thread serving on the real
+// clock, the main thread playing, stopping, ramping and bending at random, the window
+// thread starting and stopping the driver and toggling activation, and SNDrestore while
+// sounds play. Banks are made in memory.
+#include "platclock.h"
+#include "platwindow.h"
+#include "snd.h"
+#include "thread.h"
+#include "timer.h"
+#include "window.h"
+#include "wintest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A tagged patch in memory: one section, a 512-frame 16-bit sample, looped when asked, a
+// bend range of 2 semitones.
+std::vector<uint8_t> makepatch(bool looped) {
+    std::vector<uint8_t> p = {'P', 'T', 0,    0,    253, 129, 1,
+                              16,  130, 1,    1,    131, 1,   0,
+                              132, 2,   0x56, 0x22, 133, 2,   2,
+                              0,   134, 1,    0,    135, 2,   static_cast<uint8_t>(looped ? 2 : 0),
+                              0,   136, 1,    0,    138, 4,   0,
+                              0,   0,   0,    10,   1,   2,   6,
+                              1,   10,  255};
+    return p;
+}
+
+TEST(SoundThreads, PlayingFromTheMainThreadWhileTheHookServesAndTheWindowToggles) {
+    plat_windowchoose(PLATBACK_NULL);
+    initthreads();
+    timermanual(0);
+    inittimer(100);
+    const PLATWINDOW window = openmainwindow(640, 480, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wintest::settled());
+    unsetenv("QV_SOUND_WAV");
+    std::vector<int16_t> samples(512);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<int16_t>((i * 97) % 2000 - 1000);
+    std::vector<uint8_t> looped = makepatch(true), once = makepatch(false);
+    std::vector<uint8_t> bank(64);
+
+    uint32_t x = 99;
+    auto rnd = [&x](uint32_t n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    for (int round = 0; round < 3; round++) {
+        ASSERT_EQ(SNDinit(-1, SND_DRIVER_WAVEOUT), 0);
+        const int32_t slot = SNDbankcreate(bank.data(), 2);
+        ASSERT_GE(slot, 0);
+        looped = makepatch(true);
+        once = makepatch(false);
+        int32_t entry = -1;
+        ASSERT_EQ(SNDbankpatchadd(slot, looped.data(), static_cast<int32_t>(looped.size()),
+                                  samples.data(), 1024, &entry),
+                  0);
+        ASSERT_EQ(SNDbankpatchadd(slot, once.data(), static_cast<int32_t>(once.size()),
+                                  samples.data(), 1024, &entry),
+                  0);
+        std::atomic<bool> stop{false};
+        std::thread toggler([&stop, window] {
+            int active = 0;
+            while (!stop.load()) {
+                plat_eventfocus(window, active);
+                active ^= 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+            plat_eventfocus(window, 1);
+        });
+        std::vector<SNDHANDLE> handles;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        const uint64_t t0 = iSNDtickcount();
+        while (std::chrono::steady_clock::now() < until) {
+            SNDPLAY p;
+            SNDplaysetdef(&p);
+            p.bank = static_cast<int8_t>(slot);
+            switch (rnd(6)) {
+                case 0:
+                case 1:
+                    p.patch = static_cast<int32_t>(rnd(2));
+                    p.pan = static_cast<int8_t>(rnd(128));
+                    if (const SNDHANDLE h = SNDplay(&p); h >= 0) handles.push_back(h);
+                    break;
+                case 2:
+                    if (!handles.empty())
+                        SNDstop(handles[rnd(static_cast<uint32_t>(handles.size()))]);
+                    break;
+                case 3:
+                    if (!handles.empty())
+                        SNDautovol(handles[rnd(static_cast<uint32_t>(handles.size()))],
+                                   static_cast<int32_t>(rnd(20)),
+                                   static_cast<int32_t>(rnd(129)) - 1);
+                    break;
+                case 4:
+                    if (!handles.empty())
+                        SNDpitchbend(handles[rnd(static_cast<uint32_t>(handles.size()))],
+                                     static_cast<int32_t>(rnd(128)));
+                    break;
+                default:
+                    iSNDlock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(rnd(4)));
+                    iSNDunlock();
+                    EXPECT_EQ(iSNDdeferredcount(), 0);
+                    break;
+            }
+            if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        EXPECT_GT(iSNDtickcount(), t0); // the hook thread served
+        stop.store(true);
+        toggler.join();
+        ASSERT_TRUE(wintest::settled());
+        EXPECT_EQ(SNDrestore(), 0); // sounds still playing
+        EXPECT_EQ(iSNDlocknesting(), 0);
+        EXPECT_EQ(iSNDdeferredcount(), 0);
+    }
+    closemainwindow();
+    killtimer();
+}
+
+} // namespace
