@@ -1,34 +1,19 @@
-// The pitchers' entry points. The per-game reset is not built yet; the energy charge is
-// shared with the players' conditions.
+// The pitchers between pitches.
 #include "atbat.h"
 
-int32_t ATBAT_energyFraction = 0;
+#include "gameblock.h"
+
 uint32_t ATBAT_pitcherFlags[2][18] = {};
 
-void ATBAT_ResetPitchers() {}
-
-void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *pitcher, int32_t amount) {
-    if (!pitcher) return;
-    const int64_t value = int64_t(PLAYERDB_GetPitcherAttribute(pitcher, 46)) * 65536 +
-                          (ATBAT_energyFraction & 0xffff);
-    if (amount < value) {
-        const int64_t left = value - amount;
-        PLAYERDB_SetPitcherAttribute(pitcher, 46, int(left >> 16));
-        ATBAT_energyFraction = int32_t(left & 0xffff);
-    } else {
-        PLAYERDB_SetPitcherAttribute(pitcher, 46, 0);
-        ATBAT_energyFraction = 0;
-    }
+void ATBAT_ResetPitchers() {
+    ATBAT_expectedSpeed[0] = ATBAT_expectedSpeed[1] = 85;
+    ATBAT_energyFraction = 0;
+    ATBAT_speedFraction = -1;
+    ATBAT_heldTicks = ATBAT_totalTicks = 0;
 }
 
-// Filled by the pitching work.
-void ATBAT_SetPitchTiming(int) {}
-int ATBAT_ListPitchTypes(int *) { return 0; }
-
-// Filled by the pitch choice's work.
-int32_t ATBAT_pitchMph = 0;
-int32_t ATBAT_pitchSpeed = 0;
-int32_t ATBAT_steerCountCalls = 0;
-int ATBAT_PitchRating(int, int, int) { return 0; }
-int32_t ATBAT_PitcherEffectiveness() { return 0; }
-void ATBAT_CountSteerTicks() { ATBAT_steerCountCalls++; }
+// The pitcher's place on the rubber is set by the field points once they exist; here his
+// phase starts over.
+void ATBAT_ResetPitcher(GAME_Actor *actor) {
+    if (actor) actor->swingFlags = ATBAT_PHASE_IDLE;
+}

@@ -2,3 +2,4 @@
 #include "buttoncodes.h"
 
 void GAME_ButtonCodes() {}
+int32_t GAME_lastButtonCode = 0;

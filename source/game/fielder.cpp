@@ -6,3 +6,4 @@ void FIELDER_ComputerFielding() {}
 void FIELDER_RefreshChase() {}
 void FIELDER_DecideThrow() {}
 void FIELDER_CheckCollision() {}
+int FIELDER_AllSettled() { return 1; }

@@ -68,6 +68,8 @@ GAME_StateHandler GAME_stateHandlers[GAME_STATES] = {
     GAME_StateManagerWait};
 static_assert(sizeof(GAME_stateHandlers) / sizeof(GAME_stateHandlers[0]) == GAME_STATES);
 
+int16_t GAME_momentum = 0;
+
 void GAME_SetState(int state) {
     GAME_block.stateHandler = state;
     GAME_block.playState = uint8_t(state);

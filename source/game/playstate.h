@@ -65,3 +65,6 @@ void GAME_CpuDefenseCall();
 // answers the cached value, which tests may set.
 int GAME_BattedBallZone(int32_t x, int32_t z, int cached);
 extern int32_t GAME_battedBallZone;
+
+// The game's momentum: positive favours side 0. The play states move it after each pitch.
+extern int16_t GAME_momentum;

@@ -15,3 +15,5 @@ int RUNNER_Evaluate();               // the runner evaluation of a fielding turn
 void RUNNER_Out(GAME_Actor *runner);
 extern int32_t RUNNER_outCalls;
 extern GAME_Actor *RUNNER_lastOut;
+// 1 when a runner of the side at bat stands on first, second or third.
+int RUNNER_AnyOnBase();

@@ -11,3 +11,4 @@ void CAMERA_SetSideView(int side, int view) {
 void CAMERA_FreeDefinitions() { CAMERA_journal.freed++; }
 int CAMERA_GetBlendClock() { return -1; }
 int CAMERA_ViewDirection() { return 0; }
+void CAMERA_SetFollowView(int) {}

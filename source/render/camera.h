@@ -14,3 +14,5 @@ struct CAMERA_Journal {
     int32_t freed;
 };
 extern CAMERA_Journal CAMERA_journal;
+// The view used while the camera follows the play.
+void CAMERA_SetFollowView(int view);

@@ -2,6 +2,7 @@
 // zplayers.att through the game's loader and check what the league must hold.
 #include "mem.h"
 #include "fatal.h"
+#include "batter.h"
 #include "install.h"
 #include "playerdb.h"
 #include "testutil.h"
@@ -163,6 +164,20 @@ TEST_F(GeneratedLeague, NamesAreWholeWordsAndUnique) {
         PLAYERDB_GetFullName(id, full);
         EXPECT_TRUE(names.insert(full).second) << full;
     }
+}
+
+TEST_F(GeneratedLeague, TheSluggerIsABatterKnownByHisName) {
+    int found = 0;
+    for (const Player &pl : players) {
+        char full[PLAYERDB_FULLNAMESIZE];
+        PLAYERDB_GetFullName(pl.id, full);
+        if (std::string(full) != BATTER_slugger) continue;
+        found++;
+        EXPECT_FALSE(pl.pitcher());
+        EXPECT_EQ(pl.team, 3);
+        EXPECT_EQ(pl.slot, 10);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(GeneratedLeague, JerseysAreUniqueWithinATeam) {
@@ -390,6 +405,10 @@ TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
          "from 50 to 99"},
         {"playergen.txt", replaceline(settings, "bats", "bats 70 25 6"), "add up to 100"},
         {"playergen.txt", replaceline(settings, "seed", ""), "'seed' is missing"},
+        {"playergen.txt", replaceline(settings, "slugger", "slugger 3 25 Dusty Quarrington"),
+         "slugger takes a club"},
+        {"playergen.txt", replaceline(settings, "slugger", "slugger 3 14 Dusty Quarrington"),
+         "holds a pitcher"},
         {"pitcherbanks.txt", "00 06\n", "no bank besides"},
         {"names.txt", "first-start Al\n", "is empty"},
     };

@@ -207,6 +207,9 @@ struct Settings {
     int starterstamina[2] = {};
     int relieverstamina[2] = {};
     int pitchercontrol[2] = {};
+    // The slugger: the club and roster slot of a batter who gets the name given here.
+    int sluggerteam = -1, sluggerslot = -1;
+    std::string sluggerfirst, sluggerlast;
 };
 
 bool readsettings(const fs::path &file, Settings &s) {
@@ -227,6 +230,22 @@ bool readsettings(const fs::path &file, Settings &s) {
     };
     for (const Line &line : lines) {
         const std::vector<std::string> w = words(line.text);
+        if (w[0] == "slugger") {
+            long long team = -1, slot = -1;
+            if (w.size() != 5 || !toint(w[1], team) || !toint(w[2], slot) || team < 0 ||
+                team >= PLAYERDB_DEFAULTTEAMS || slot < 0 || slot >= PLAYERDB_SLOTS)
+                return QVDATA_FailLine(file, line.number,
+                                       "slugger takes a club, a roster slot and two names");
+            if (PLAYERDB_GetDefaultSlotPlayer(int(team), int(slot)) < PLAYERDB_FILEPITCHERS)
+                return QVDATA_FailLine(file, line.number, "the slugger's slot holds a pitcher");
+            if (w[3].size() >= PLAYERDB_NAMESIZE || w[4].size() >= PLAYERDB_NAMESIZE)
+                return QVDATA_FailLine(file, line.number, "the slugger's name is too long");
+            s.sluggerteam = int(team);
+            s.sluggerslot = int(slot);
+            s.sluggerfirst = w[3];
+            s.sluggerlast = w[4];
+            continue;
+        }
         const Key *key = nullptr;
         for (const Key &k : keys)
             if (w[0] == k.name) key = &k;
@@ -488,6 +507,7 @@ struct Generator {
             last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
             if (first.size() >= PLAYERDB_NAMESIZE || last.size() >= PLAYERDB_NAMESIZE) continue;
             if (tripled(first) || tripled(last)) continue;
+            if (first == settings.sluggerfirst && last == settings.sluggerlast) continue;
             if (!fullnames.insert(first + " " + last).second) continue;
             std::memcpy(record.firstName, first.c_str(), first.size() + 1);
             std::memcpy(record.lastName, last.c_str(), last.size() + 1);
@@ -666,6 +686,12 @@ struct Generator {
             pitcher(shape, talent);
         else
             batter(shape.position, talent, age);
+        if (team == settings.sluggerteam && slot == settings.sluggerslot) {
+            std::memcpy(record.firstName, settings.sluggerfirst.c_str(),
+                        settings.sluggerfirst.size() + 1);
+            std::memcpy(record.lastName, settings.sluggerlast.c_str(),
+                        settings.sluggerlast.size() + 1);
+        }
     }
 
     std::vector<uint8_t> build() {

@@ -1,0 +1,440 @@
+// The batter: interpolation, the swing and its timing, contact, the hit and his actions.
+#include "anim.h"
+#include "atbat.h"
+#include "batter.h"
+#include "buttoncodes.h"
+#include "fe.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "playerdb.h"
+#include "playstate.h"
+#include "runner.h"
+#include "strategy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int BATTER = 0, PITCHER = 10, CATCHER = 11;
+constexpr int32_t ONE = 0x10000;
+constexpr int POWERID = 17, CONTACTID = 15, EYEID = 16, STANCEID = 29, BATSID = 7;
+constexpr uint16_t CONTACTBUTTON = 0x800, POWERBUTTON = 0x10, BUNTBUTTON = 0x40;
+
+class BatterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(&GAME_block, 0, sizeof GAME_block);
+        for (GAME_Actor &a : GAME_actors) a.controller = GAME_NONE;
+        for (int i = 0; i < GAME_ACTORS; i++)
+            GAME_actors[i].teamBits =
+                uint32_t((i >= 10 ? uint32_t(GAME_TB_SIDE) : 0u) | uint32_t(i % 10));
+        GAME_block.batter = BATTER;
+        GAME_block.pitcher = PITCHER;
+        GAME_block.catcher = CATCHER;
+        GAME_block.ballReceiver = CATCHER;
+        GAME_block.battingTeam = 0;
+        GAME_block.fieldingTeam = 10;
+        std::memset(&STRATEGY_state, 0, sizeof STRATEGY_state);
+        std::memset(&BATTER_contact, 0, sizeof BATTER_contact);
+        BATTER_ClearShifts();
+        saved = FE_settings.word(FE_OPTIONSWORD);
+        FE_settings.setword(FE_OPTIONSWORD, 0x2890);
+        GAME_momentum = 0;
+        ATBAT_ResetPitchers();
+        ATBAT_pitchMph = 90;
+        GAME_state[GAME_PITCHKIND] = 0;
+        seed(11);
+        rate(POWERID, 60);
+        rate(CONTACTID, 60);
+        rate(EYEID, 60);
+        batter().swingFlags = BATTER_STANCE;
+        BATTER_SetHittingBox();
+    }
+    void TearDown() override { FE_settings.setword(FE_OPTIONSWORD, saved); }
+
+    static GAME_Actor &batter() { return GAME_actors[BATTER]; }
+    static void rate(int id, int v) { PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][0], id, v); }
+    static void seed(uint32_t s) {
+        uint32_t w[6];
+        for (int i = 0; i < 6; i++) w[i] = s * 2246822519u + uint32_t(i) * 7919u + 3;
+        GAME_SeedRandom(w);
+    }
+    static void humanbatter(uint16_t held) {
+        batter().controller = 1;
+        CONTROLLER_slots[1].heldButtons = held;
+        CONTROLLER_slots[1].deviceClass = 0;
+    }
+    static void pitch(int32_t arrival, int ticks = 20) {
+        BALL_state.inFlight = 1;
+        BALL_state.flightKind = 2;
+        BALL_state.ticksToGo = int16_t(ticks);
+        GAME_state.seti32(BATTER_ARRIVAL, arrival);
+    }
+    static void finish() { // the current sequence ends: its callback runs
+        GAME_Actor &b = batter();
+        b.anim.flags |= ANIM_ENDED;
+        if (ANIM_Callback cb = ANIM_CallbackOf(b.anim.callback)) cb(&b.anim);
+    }
+    uint32_t saved = 0;
+};
+
+TEST(BatterMath, InterpolationAndItsInverse) {
+    EXPECT_EQ(BATTER_Lerp16(-5, 24, 3), 24);
+    EXPECT_EQ(BATTER_Lerp16(ONE * 2, 24, 3), 3);
+    EXPECT_EQ(BATTER_Lerp16(ONE / 2, 0, 100), 50);
+    EXPECT_EQ(BATTER_InvLerp16(5, 5, 5), 0); // a = b: the clamp decides
+    EXPECT_EQ(BATTER_InvLerp16(6, 5, 5), ONE);
+    EXPECT_EQ(BATTER_InvLerp16(0, -24, 24), ONE / 2);
+    EXPECT_EQ(BATTER_InvLerp16(40, -24, 24), ONE);
+    EXPECT_EQ(BATTER_InvLerp16(-40, -24, 24), 0);
+
+    struct Case {
+        int32_t a, b, c;
+    } cases[] = {
+        {1820, 21117, 11832}, {-9102, 0, -4551}, {-40, 8, 0}, {0, 100, 100}, {-48, 88, 20}};
+    for (const Case &k : cases)
+        for (int32_t t : {-ONE, -ONE / 2, -1000, 0, 777, ONE / 3, ONE}) {
+            const int32_t x = BATTER_MapSigned(t, k.a, k.b, k.c);
+            if ((t > 0 && k.b == k.c) || (t < 0 && k.a == k.c)) {
+                EXPECT_EQ(BATTER_SignedFraction(x, k.a, k.b, k.c), 0); // a zero divisor gives 0
+                continue;
+            }
+            const int32_t back = BATTER_SignedFraction(x * ONE, k.a * ONE, k.b * ONE, k.c * ONE);
+            EXPECT_NEAR(back, t, ONE / std::max(1, std::abs(k.b - k.a)) * 2 + 2) << k.a << " " << t;
+        }
+    // Swapped ends mirror t.
+    EXPECT_EQ(BATTER_MapSigned(ONE / 2, 100, 0, 50), BATTER_MapSigned(-ONE / 2, 0, 100, 50));
+}
+
+TEST_F(BatterTest, PerceivedSpeedGuardsItsDivisors) {
+    const int32_t vw = -30 * ONE;
+    STRATEGY_state.guessLevels() = 0x13; // high level 1: nothing to divide by
+    STRATEGY_state.guessMask() = 1;
+    EXPECT_NE(BATTER_PerceivedSpeed(3, vw), 0);
+    ATBAT_pitchMph = 0;
+    EXPECT_EQ(BATTER_PerceivedSpeed(3, vw), vw);
+    // A pitch at the speed he expects looks as fast as it is.
+    STRATEGY_state.guessLevels() = 0;
+    ATBAT_pitchMph = 85;
+    EXPECT_EQ(BATTER_PerceivedSpeed(5, vw), vw);
+    // Faster than expected: a weak batter sees it slower than it is.
+    ATBAT_pitchMph = 100;
+    EXPECT_GT(BATTER_PerceivedSpeed(0, vw), vw);
+}
+
+// Runs the batter tick by tick against a scripted arrival, pressing the buttons from tick
+// press on and releasing them at release. Answers the tick of contact, -1 for none.
+int swingagainst(const std::vector<int32_t> &arrivals, int press, uint16_t buttons,
+                 int release = 99) {
+    for (int tick = 0; tick < int(arrivals.size()); tick++) {
+        CONTROLLER_slots[1].heldButtons = tick >= press && tick < release ? buttons : 0;
+        BALL_state.inFlight = 1;
+        BALL_state.flightKind = 2;
+        BALL_state.ticksToGo = int16_t(arrivals.size() - size_t(tick));
+        GAME_state.seti32(BATTER_ARRIVAL, arrivals[size_t(tick)]);
+        if (BATTER_Update() == 1) return tick;
+    }
+    return -1;
+}
+
+TEST_F(BatterTest, ContactSwingTiming) {
+    humanbatter(0);
+    FE_settings.setword(FE_OPTIONSWORD, 0x1471); // user difficulty 1: timing scale 1.0
+    const std::vector<int32_t> ball = {4 * ONE, 4 * ONE,  4 * ONE,      ONE * 9 / 10, ONE / 2,
+                                       ONE / 8, -ONE / 4, -ONE * 3 / 4, -4 * ONE};
+    // Pressed three ticks before the ball reaches the box: met at the front, early.
+    EXPECT_EQ(swingagainst(ball, 0, CONTACTBUTTON), 5);
+    EXPECT_GT(BATTER_contact.timing, 0);
+    EXPECT_EQ(BATTER_contact.timing, ONE / 8);
+    EXPECT_EQ(batter().swingFlags, BATTER_SWINGING);
+
+    // The same swing once the ball has gone: too late, no contact.
+    SetUp();
+    humanbatter(0);
+    const std::vector<int32_t> gone = {4 * ONE,  ONE / 2,  -ONE / 2, -4 * ONE,
+                                       -4 * ONE, -4 * ONE, -4 * ONE};
+    EXPECT_EQ(swingagainst(gone, 3, CONTACTBUTTON), -1);
+    EXPECT_EQ(BATTER_contact.timing, -ONE);
+}
+
+TEST_F(BatterTest, WidePitchIsNeverHit) {
+    for (uint16_t button : {CONTACTBUTTON, POWERBUTTON}) {
+        for (int press = 0; press < 6; press++) {
+            SetUp();
+            humanbatter(0);
+            EXPECT_EQ(swingagainst(std::vector<int32_t>(14, 2 * ONE), press, button), -1);
+        }
+    }
+}
+
+TEST_F(BatterTest, ReleasingEarlyChecksOnlyAContactSwing) {
+    humanbatter(0);
+    const std::vector<int32_t> far(10, 4 * ONE);
+    swingagainst(far, 0, CONTACTBUTTON, 2);
+    EXPECT_EQ(batter().swingFlags, BATTER_TAKE);
+    EXPECT_EQ(GAME_state[BATTER_KINDBYTE], 0);
+    EXPECT_EQ(GAME_state[BATTER_BEGUN], 0);
+
+    SetUp();
+    humanbatter(0);
+    swingagainst(far, 0, POWERBUTTON, 2);
+    EXPECT_EQ(batter().swingFlags, BATTER_SWINGING);
+    EXPECT_EQ(GAME_state[BATTER_KINDBYTE], BATTER_POWER);
+}
+
+TEST_F(BatterTest, ComputerBatterCalls) {
+    STRATEGY_state.swingKind = BATTER_CONTACT;
+    BALL_state.position[0] = -300; // on its way, 20 ticks out
+    BALL_state.position[2] = 300;
+    BALL_state.velocity[0] = 15 * ONE;
+    BALL_state.velocity[2] = -15 * ONE;
+    struct Case {
+        int offense, pitchkind;
+        bool swings;
+    } cases[] = {{10, 0, false}, {0, ATBAT_PITCHOUT, false}, {9, 0, true}};
+    for (const Case &c : cases) {
+        int swings = 0;
+        for (int i = 0; i < 200; i++) {
+            batter().swingFlags = BATTER_STANCE;
+            STRATEGY_state.STRATEGY_offense = uint8_t(c.offense);
+            GAME_state[GAME_PITCHKIND] = uint8_t(c.pitchkind);
+            GAME_state[BATTER_LEAD] = 0;
+            pitch(ONE * 4);
+            BALL_state.position[0] = -30; // 2 ticks out: inside the lead limit
+            BALL_state.position[2] = 30;
+            swings += BATTER_SwingDecision();
+        }
+        if (c.swings)
+            EXPECT_GE(swings, 199) << c.offense;
+        else
+            EXPECT_EQ(swings, 0) << c.offense;
+    }
+    // Call 9 never meets the ball, even right in the box.
+    STRATEGY_state.STRATEGY_offense = 9;
+    GAME_state[BATTER_COUNTER] = 5;
+    batter().swingStart = 2;
+    batter().swingEnd = 6;
+    batter().contactStart = 2;
+    batter().contactEnd = 5;
+    pitch(0);
+    EXPECT_EQ(BATTER_EvaluateContact(), 0);
+    STRATEGY_state.STRATEGY_offense = 0;
+    EXPECT_EQ(BATTER_EvaluateContact(), 1);
+}
+
+// Sets up a contact for the hit.
+void contact(int32_t timing, int kind = BATTER_CONTACT) {
+    BATTER_contact.timing = timing;
+    BATTER_contact.lateralAim = 0;
+    BATTER_contact.batFraction = ONE / 2;
+    GAME_state[BATTER_KINDBYTE] = uint8_t(kind);
+}
+
+TEST_F(BatterTest, PerfectTimingWithoutAimIsALineDrive) {
+    rate(EYEID, 99); // R' = 8
+    int liners = 0;
+    for (int i = 0; i < 400; i++) {
+        contact(0);
+        BATTER_SetHitSpin();
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        liners += GAME_state[GAME_HITKIND] == BATTER_LINER;
+        EXPECT_GE(int16_t(elevation), 0);
+        EXPECT_LE(int16_t(elevation), 2730);
+        EXPECT_GE(speed, 20);
+        EXPECT_LE(speed, 50);
+    }
+    EXPECT_GE(liners, 399); // every draw but 32767
+}
+
+TEST_F(BatterTest, KindsKeepTheirShapes) {
+    int popups = 0, grounders = 0;
+    for (int i = 0; i < 3000; i++) {
+        contact((GAME_Rand15() - 16384) * 4, (i & 1) ? BATTER_POWER : BATTER_CONTACT);
+        STRATEGY_state.aimUp() = i % 3 == 1;
+        STRATEGY_state.aimDown() = i % 3 == 2;
+        BATTER_SetHitSpin();
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        const int kind = GAME_state[GAME_HITKIND];
+        ASSERT_GE(kind, BATTER_FLY);
+        ASSERT_LE(kind, BATTER_POPUP);
+        if (kind == BATTER_GROUNDER) {
+            grounders++;
+            EXPECT_LE(int16_t(elevation), 0); // driven into the ground
+        }
+        if (kind == BATTER_POPUP) {
+            popups++;
+            EXPECT_GT(std::abs(BATTER_contact.timing), 0); // only a mishit pops up
+        }
+    }
+    EXPECT_GT(popups, 0);
+    EXPECT_GT(grounders, 0);
+    // With perfect timing and aim up every hit is chosen by the aim: no pop-ups.
+    rate(EYEID, 99);
+    for (int i = 0; i < 500; i++) {
+        contact(0);
+        STRATEGY_state.aimUp() = 1;
+        STRATEGY_state.aimDown() = 0;
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        ASSERT_NE(GAME_state[GAME_HITKIND], BATTER_POPUP);
+    }
+}
+
+TEST_F(BatterTest, BuntsStayLowAndMove) {
+    for (int i = 0; i < 500; i++) {
+        contact(0, BATTER_BUNT);
+        STRATEGY_state.aimDown() = i & 1;
+        STRATEGY_state.aimZone() = uint8_t(i % 8);
+        STRATEGY_state.guessLevels() = 0xF1; // guess bonus: R' beyond 8
+        STRATEGY_state.guessMask() = 1;
+        ATBAT_pitchMph = i % 3 ? 90 : 0;
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        ASSERT_EQ(GAME_state[GAME_HITKIND], BATTER_BUNTED);
+        EXPECT_GE(speed, 3);
+        EXPECT_LE(std::abs(int16_t(elevation)), 2730);
+        EXPECT_EQ(BALL_state.spin, 0);
+    }
+}
+
+TEST_F(BatterTest, OtherSideMirrorsSprayAndSpin) {
+    rate(EYEID, 0);
+    FE_settings.setword(FE_OPTIONSWORD, 0x0226 & ~0xC00u); // best user skill: weight 0.4
+    humanbatter(0);
+    STRATEGY_state.aimZone() = 4;
+    int32_t spray[2], spin[2];
+    for (int side : {0, 1}) {
+        seed(5);
+        GAME_state[BATTER_OTHERSIDE] = uint8_t(side);
+        contact(ONE * 4 / 5);
+        BATTER_SetHitSpin();
+        spin[side] = BALL_state.spin;
+        spray[side] = BATTER_SprayAngle();
+    }
+    EXPECT_EQ(spin[0], -spin[1]);
+    EXPECT_NE(spin[0], 0);
+    // The two add up to a quarter turn, give or take the aim offset and one random spread.
+    EXPECT_NEAR(spray[0] + spray[1], 16384, 910 + 2002 * 4);
+    EXPECT_GT(std::abs(spray[0] - spray[1]), 8000);
+}
+
+TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {
+    std::snprintf(GAME_block.names[0][0], GAME_NAMEBYTES, "%s", BATTER_slugger);
+    for (int i = 0; i < 300; i++) {
+        contact((GAME_Rand15() - 16384) * 4, (i & 1) ? BATTER_POWER : BATTER_CONTACT);
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        if (i & 1) {
+            EXPECT_GE(speed, 55);
+            EXPECT_LE(speed, 74);
+        }
+    }
+    // Anybody else with a near name is an ordinary batter.
+    std::snprintf(GAME_block.names[0][0], GAME_NAMEBYTES, "%s", "Dusty Quarringtons");
+    int slow = 0;
+    for (int i = 0; i < 100; i++) {
+        contact(ONE * 9 / 10, BATTER_POWER);
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        slow += speed < 55;
+    }
+    EXPECT_GT(slow, 0);
+}
+
+TEST_F(BatterTest, MovingInTheBoxStopsAtTheStancesLimits) {
+    struct Case {
+        int stance, side;
+        uint16_t pad;
+        int lateral, depth; // where he ends up
+    } cases[] = {
+        {0, 0, 0x4, -8, 0},  {0, 1, 0x4, -20, 0}, {0, 0, 0x8, 20, 0}, {4, 1, 0x8, 2, 0},
+        {0, 0, 0x1, 0, -25}, {3, 0, 0x2, 0, 1},   {3, 0, 0x6, -9, 1},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        GAME_state[GAME_BATTERSTANCE] = uint8_t(c.stance);
+        GAME_state[BATTER_OTHERSIDE] = uint8_t(c.side);
+        humanbatter(uint16_t(0x2000 | c.pad));
+        for (int i = 0; i < 60; i++) BATTER_MoveInBox();
+        EXPECT_EQ(BATTER_lateralShift, c.lateral) << c.stance << " " << c.pad;
+        EXPECT_EQ(BATTER_depthShift, c.depth) << c.stance << " " << c.pad;
+        EXPECT_EQ(batter().position[0], -c.lateral + c.depth);
+        EXPECT_EQ(batter().position[2], -c.lateral - c.depth);
+    }
+    // Without the move word, or swinging, he stays.
+    SetUp();
+    humanbatter(0x4);
+    BATTER_MoveInBox();
+    batter().swingFlags = BATTER_SWINGING;
+    CONTROLLER_slots[1].heldButtons = 0x2004;
+    BATTER_MoveInBox();
+    EXPECT_EQ(BATTER_lateralShift, 0);
+}
+
+TEST_F(BatterTest, SwitchHitterChangesBoxWithThePitchersHand) {
+    rate(BATSID, 2);
+    GAME_Actor &p = GAME_actors[PITCHER];
+    p.anim.flags = ANIM_MIRRORED;
+    BATTER_EnterBox();
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 0);
+    p.anim.flags = 0;
+    BATTER_EnterBox();
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 1);
+    EXPECT_EQ(batter().position[0], 48);
+    batter().position[0] = 7; // moved in the box: the same hand leaves him there
+    BATTER_EnterBox();
+    EXPECT_EQ(batter().position[0], 7);
+    // A one-sided batter stays on his side whatever the hand.
+    rate(BATSID, 1);
+    p.anim.flags = ANIM_MIRRORED;
+    BATTER_EnterBox();
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 1);
+}
+
+TEST_F(BatterTest, StanceIndexOutsideTheTableReadsTheFirst) {
+    EXPECT_EQ(BATTER_StanceIndex(0), 5);
+    EXPECT_EQ(BATTER_StanceIndex(11), 9);
+    EXPECT_EQ(BATTER_StanceIndex(12), 5);
+    EXPECT_EQ(BATTER_StanceIndex(-1), 5);
+    GAME_state[GAME_BATTERSTANCE] = 40;
+    BATTER_SetAction(0, 0); // reads entry 0, nothing outside the table
+    EXPECT_EQ(batter().swingFlags, BATTER_STANCE);
+    BATTER_SetAction(4, 77);
+    EXPECT_EQ(batter().swingFlags, BATTER_TAKE);
+}
+
+TEST_F(BatterTest, StrikeoutReactionComesBeforeTheOut) {
+    GAME_state[GAME_STRIKETHREE] = 1;
+    for (bool runner : {true, false}) {
+        RUNNER_outCalls = 0;
+        GAME_actors[3].teamBits |= GAME_TB_ONFIELD;
+        GAME_actors[3].base = runner ? 3 : 0;
+        BATTER_SetAction(3, BATTER_CONTACT);
+        finish(); // the swing ends
+        EXPECT_EQ(batter().swingFlags, runner ? BATTER_STRUCKOUT : BATTER_TAKE);
+        EXPECT_EQ(RUNNER_outCalls, 0);
+        finish(); // the reaction or the take ends
+        EXPECT_EQ(RUNNER_outCalls, 1);
+    }
+}
+
+TEST_F(BatterTest, ReleasingTheBuntPullsBackThenTheVariant) {
+    humanbatter(BUNTBUTTON);
+    BATTER_SetAction(1, 0);
+    EXPECT_EQ(batter().swingFlags, BATTER_SQUARED);
+    finish(); // he holds the bunt: still squared
+    EXPECT_EQ(batter().swingFlags, BATTER_SQUARED);
+    CONTROLLER_slots[1].heldButtons = 0;
+    finish();
+    EXPECT_EQ(batter().swingFlags, BATTER_PULLBACK);
+    finish();
+    EXPECT_EQ(batter().swingFlags, BATTER_VARIANT);
+}
+
+} // namespace
