@@ -1,8 +1,10 @@
 #include "connect.h"
 
+#include "ddlayer.h"
 #include "exitlist.h"
 #include "fatal.h"
 #include "systask.h"
+#include "thread.h"
 #include "timer.h"
 
 #include <cstdint>
@@ -144,6 +146,41 @@ void closepacketlayer() {
 }
 
 int pumprunning() { return pumpon.load(); }
+
+int pktcheckopen(const char *file, const PKTCONN *conn, const PKTTRANSPORT *transport,
+                 int packetsize, int header) {
+    if (packetsize < 6) packetsize = 6;
+    if (packetsize > PKT_MAXPACKET) {
+        reporterror(file, __LINE__, "openpacketconnaction - MAXIMUM SUPPORTED PACKET SIZE IS %d.\n",
+                    PKT_MAXPACKET);
+        return 0;
+    }
+    if (!transport) return 0;
+    if (transport->maxframe && packetsize + header > transport->maxframe) {
+        reporterror(
+            file, __LINE__,
+            "openpacketconnection - PACKETSIZE IS GREATER THAN TRANSPORT LAYER`S MAXIMUM\n");
+        return 0;
+    }
+    if (conn) {
+        if (conn->activity.load() != 0) {
+            reporterror(file, __LINE__, "openpacketconnection - CALLED WITH AN ACTIVE PKTCONN.\n");
+            return 0;
+        }
+        if (!ismainthread(nullptr)) {
+            reporterror(file, __LINE__,
+                        "openpacketconnection - MAY ONLY BE CALLED FROM MAIN THREAD.\n");
+            return 0;
+        }
+        if (issurfacelocked()) {
+            reporterror(
+                file, __LINE__,
+                "openpacketconnection - MAY NOT BE CALLED WHILE DDRAW SURFACE IS LOCKED.\n");
+            return 0;
+        }
+    }
+    return packetsize;
+}
 
 void pktdefaults(PKTCONN *conn) {
     if (!conn->abortpoll) conn->abortpoll = returnzero;

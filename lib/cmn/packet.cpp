@@ -343,37 +343,8 @@ uint32_t nearestsequence(uint32_t base, uint8_t b) {
 
 int openpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packetsize,
                          int windowexp) {
-    if (packetsize < 6) packetsize = 6;
-    if (packetsize > PKT_MAXPACKET) {
-        reporterror(PKTFILE, __LINE__,
-                    "openpacketconnaction - MAXIMUM SUPPORTED PACKET SIZE IS %d.\n", PKT_MAXPACKET);
-        return 0;
-    }
-    if (!transport) return 0;
-    if (transport->maxframe && packetsize + PKT_HEADER > transport->maxframe) {
-        reporterror(
-            PKTFILE, __LINE__,
-            "openpacketconnection - PACKETSIZE IS GREATER THAN TRANSPORT LAYER`S MAXIMUM\n");
-        return 0;
-    }
-    if (conn) {
-        if (conn->activity.load() != 0) {
-            reporterror(PKTFILE, __LINE__,
-                        "openpacketconnection - CALLED WITH AN ACTIVE PKTCONN.\n");
-            return 0;
-        }
-        if (!ismainthread(nullptr)) {
-            reporterror(PKTFILE, __LINE__,
-                        "openpacketconnection - MAY ONLY BE CALLED FROM MAIN THREAD.\n");
-            return 0;
-        }
-        if (issurfacelocked()) {
-            reporterror(
-                PKTFILE, __LINE__,
-                "openpacketconnection - MAY NOT BE CALLED WHILE DDRAW SURFACE IS LOCKED.\n");
-            return 0;
-        }
-    }
+    packetsize = pktcheckopen(PKTFILE, conn, transport, packetsize, PKT_HEADER);
+    if (!packetsize) return 0;
     if (windowexp < 2) windowexp = 2;
     if (windowexp > 7) windowexp = 7;
     if (packetsize < transport->minpacket) packetsize = transport->minpacket;

@@ -167,37 +167,8 @@ const PKTLAYER unreliablelayer = {PKTLAYER_UNRELIABLE, unrelyopenpacketconnectio
                                   unrelyprocessconnection, unrelyclosepacketconnection};
 
 int unrelyopenpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packetsize, int) {
-    if (packetsize < 6) packetsize = 6;
-    if (packetsize > PKT_MAXPACKET) {
-        reporterror(UNRELYFILE, __LINE__,
-                    "openpacketconnaction - MAXIMUM SUPPORTED PACKET SIZE IS %d.\n", PKT_MAXPACKET);
-        return 0;
-    }
-    if (!transport) return 0;
-    if (transport->maxframe && packetsize + HEADER > transport->maxframe) {
-        reporterror(
-            UNRELYFILE, __LINE__,
-            "openpacketconnection - PACKETSIZE IS GREATER THAN TRANSPORT LAYER`S MAXIMUM\n");
-        return 0;
-    }
-    if (conn) {
-        if (conn->activity.load() != 0) {
-            reporterror(UNRELYFILE, __LINE__,
-                        "openpacketconnection - CALLED WITH AN ACTIVE PKTCONN.\n");
-            return 0;
-        }
-        if (!ismainthread(nullptr)) {
-            reporterror(UNRELYFILE, __LINE__,
-                        "openpacketconnection - MAY ONLY BE CALLED FROM MAIN THREAD.\n");
-            return 0;
-        }
-        if (issurfacelocked()) {
-            reporterror(
-                UNRELYFILE, __LINE__,
-                "openpacketconnection - MAY NOT BE CALLED WHILE DDRAW SURFACE IS LOCKED.\n");
-            return 0;
-        }
-    }
+    packetsize = pktcheckopen(UNRELYFILE, conn, transport, packetsize, HEADER);
+    if (!packetsize) return 0;
     if (packetsize < transport->minpacket) packetsize = transport->minpacket;
     if (packetsize > PKT_MAXPACKET) packetsize = PKT_MAXPACKET;
     const bool datagram = transport->datagram != 0;

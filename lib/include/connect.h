@@ -142,6 +142,13 @@ void pktwaitticks(int n);
 int pktwaitsystemticks(int n);
 // Null callbacks of a record become returnzero.
 void pktdefaults(PKTCONN *conn);
+// The checks both packet layers make as a connection opens, reported under the layer's
+// module name: the packet size (raised to 6) against the layers' and the transport's
+// maximum with a frame header of header bytes, and, for a record, that it is not active and
+// that the call comes from the main thread with the display surface unlocked. Answers the
+// packet size, or 0 when the open is refused.
+int pktcheckopen(const char *file, const PKTCONN *conn, const PKTTRANSPORT *transport,
+                 int packetsize, int header);
 // List helpers that report whether the connection was listed.
 int pktunlistactive(PKTCONN *conn);
 int pktunlistclosed(PKTCONN *conn);
