@@ -814,6 +814,7 @@ STREAMCHUNK *getstreamchunk(CDSTREAM *stream) {
     if (r->read == r->parse) return nullptr;
     if (atwrap(r, r->read)) {
         r->read = r->start;
+        p->waiting.store(0);
         setevent(p->wake); // the reader may be waiting for the wrap marker to come free
         if (r->read == r->parse) return nullptr;
     }
@@ -848,7 +849,10 @@ void releasestreamchunk(CDSTREAM *stream, STREAMCHUNK *chunk) {
             }
             at += chunklength(at);
         }
+        const uint8_t *before = stream->reclaim;
         reclaimring(stream);
+        // Room came free: the reader waits no longer once it has looked again.
+        if (stream->reclaim != before) p->waiting.store(0);
     }
     setevent(p->wake);
 }

@@ -674,6 +674,23 @@ int32_t iSNDplaypatch(const uint8_t *patch, int32_t, const SNDPLAY *play) {
     return SND_ETAG;
 }
 
+int32_t iSNDplayheaderpatch(uint8_t *patch, int32_t bytes, const SNDPLAY *play) {
+    static const uint8_t nodata[1] = {0};
+    if (!iSNDstartup()) return SND_ESTOPPED;
+    if (!patch || bytes < 4 || patch[0] != 'P' || patch[1] != 'T') {
+        refuse(-1, "patch tag");
+        return SND_ETAG;
+    }
+    const PATCHREF r{patch, patch, patch + bytes, nodata, 0};
+    patch[3] &= static_cast<uint8_t>(~1);
+    if (const char *e = checktagged(r)) {
+        refuse(-1, e);
+        return SND_ETAG;
+    }
+    marktagged(r);
+    return playtagged(r, play);
+}
+
 int32_t SNDbankaddsized(int32_t *slot, void *bank, int32_t bankbytes, const void *samples,
                         int32_t samplebytes) {
     if (!iSNDstartup()) return SND_ESTOPPED;

@@ -206,7 +206,8 @@ void releasestreamchunk(CDSTREAM *stream, STREAMCHUNK *chunk);
 int32_t streambuffered(CDSTREAM *stream);
 // 1 without a primary, or when its reader is idle with nothing queued.
 int streamidle();
-// 1 while the reader waits for the consumer to free space.
+// 1 while the reader waits for the consumer to free space: set when it finds no room, cleared
+// by a release that frees some (until the reader has looked again).
 int streamwaiting(CDSTREAM *stream);
 // 1 when last (getstreamchunk's answer) was STREAM_END, or null while the streamer is
 // idle with nothing buffered in the stream.

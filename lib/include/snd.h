@@ -132,6 +132,10 @@ int32_t iSNDrandom();
 void iSNDsetseed(uint32_t seed);
 void iSNDtick();
 int32_t iSNDplaypatch(const uint8_t *patch, int32_t patchbytes, const SNDPLAY *play);
+// Plays a tagged patch that lies in no bank (an audio stream's header): checked against
+// its own bytes and resolved in place, its sample descriptions without sample data (length
+// 0, offset 0). The answer of SNDplay; -7 for a patch that fails its checks.
+int32_t iSNDplayheaderpatch(uint8_t *patch, int32_t bytes, const SNDPLAY *play);
 int32_t iSNDstartup();            // 1 while started
 void iSNDservicevoices();         // the voices' part of a service tick
 void iSNDruntickhooks(int which); // a per-tick hook, when set

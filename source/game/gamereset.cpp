@@ -20,7 +20,7 @@
 #include "r3dgame.h"
 #include "replay.h"
 #include "runner.h"
-#include "sndstream.h"
+#include "sndcrowd.h"
 #include "stats.h"
 #include "strategy.h"
 #include "timer.h"
