@@ -49,6 +49,7 @@ struct SNDSTREAM {
     bool headerseen = false;
     uint8_t underrun = 0;
     uint8_t cps = 0;
+    int32_t silences = 0;
     int32_t buftarget = 0;
     char name[SNDSTREAM_NAMESIZE] = {};
     int32_t buffersize = 0;
@@ -410,6 +411,9 @@ int iSNDstreamfetch(const void **data, int32_t *frames, int32_t *bytes) {
             if (S.voice >= 0) iSNDclearchunk(const_cast<void *>(*data), *frames, S.voice);
             S.underrun = 2;
         }
+        if (S.underrun == 2) {
+            S.silences++;
+        }
         return S.underrun == 2 ? 1 : 0;
     }
     give(consume());
@@ -485,6 +489,7 @@ int32_t SNDstreamsetup(CDSTREAM *stream, const SNDPLAY *play) {
     S.headerseen = false;
     S.current = S.previous = SUMMARY{};
     S.name[0] = 0;
+    S.silences = 0;
     reset();
     S.cd = stream;
     S.queuemode = 1;
@@ -627,4 +632,20 @@ SNDHANDLE iSNDstreamhandle() {
     if (!iSNDstartup()) return -1;
     SOUNDLOCK hold;
     return S.handle;
+}
+
+SNDSTREAMINFO iSNDstreaminfo() {
+    SNDSTREAMINFO i{};
+    if (!iSNDstartup()) return i;
+    SOUNDLOCK hold;
+    i.state = S.state;
+    i.loaded = S.loaded;
+    i.buffered = S.buffered;
+    i.fetched = S.fetched;
+    i.underrun = S.underrun;
+    i.queued = S.queued;
+    i.started = S.started;
+    i.countleft = S.countring[S.countread];
+    i.silences = S.silences;
+    return i;
 }

@@ -74,3 +74,9 @@ int iSNDstreamfetch(const void **data, int32_t *frames, int32_t *bytes);
 // The streamer's state, for tests and tools.
 uint8_t iSNDstreamstate();
 SNDHANDLE iSNDstreamhandle(); // the stream voice, -1 none
+struct SNDSTREAMINFO {
+    int32_t state, loaded, buffered, fetched, underrun, queued, started;
+    int32_t countleft; // data chunks left of the file being fetched, by its count chunk
+    int32_t silences;  // fetches answered with silence since the streamer was set up
+};
+SNDSTREAMINFO iSNDstreaminfo();

@@ -38,6 +38,8 @@ constexpr QVDATA_Step steps[] = {
     {"layouts", QVDATA_BuildLayouts},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
+    {"crowd definition", QVDATA_BuildCrowdDefinition},
+    {"music", QVDATA_BuildMusic},
 };
 
 int usage() {

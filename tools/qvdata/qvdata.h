@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 struct QVDATA_Context {
     std::filesystem::path source;                   // the readable sources (data/)
@@ -55,6 +57,17 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
 // and read back through the game's loader.
 bool QVDATA_BuildAiTables(const QVDATA_Context &ctx);
 
-// The sound banks (data/sound/): sfx/ZSNDFRNT.GEN, synthesised from its recipes, coded,
+// The sound banks (data/sound/): the front end's sfx/ZSNDFRNT.GEN, the game's
+// sfx/ZSNDBANK.GEN and the crowd's sfx/zsndcrwd.gen, synthesised from their recipes, coded,
 // added through the sound library and every patch played on the driver's null back end.
 bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx);
+// The patch numbers of the crowd bank the sound banks step made.
+extern std::vector<int32_t> QVDATA_crowdPatches;
+
+// The crowd ambience definition sfx/zcrowd.orc (sound/crowddef.txt), set through the sound
+// library and checked against the crowd bank.
+bool QVDATA_BuildCrowdDefinition(const QVDATA_Context &ctx);
+
+// The music (sound/music/): the menu music, the menu beds and a fanfare per club, rendered
+// from their scores into audio streams and played back through the audio streamer.
+bool QVDATA_BuildMusic(const QVDATA_Context &ctx);

@@ -8,6 +8,7 @@
 #include "qvdata.h"
 #include "snd.h"
 #include "sndcodec.h"
+#include "synth.h"
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
@@ -26,23 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LAYER {
-    std::string kind;
-    double hz = 0, to = 0, level = 0, attack = 0, decay = 0, cutoff = 0;
-    uint32_t seed = 1;
-};
-struct RECIPE {
-    int32_t rate = 22050, channels = 1;
-    double seconds = 0;
-    bool loop = false;
-    std::string speech; // the text of a speech line
-    std::vector<LAYER> layers;
-};
+using RECIPE = SYNTHRECIPE;
 struct PART {
     std::string sound, codec;
     int32_t keylo = 0, keyhi = 127, vello = 0, velhi = 127, volume = 127, pan = 64, priority = 10;
     bool curve = false;
     int32_t modulator = 0;
+    int32_t wobble = 0, wobbledepth = 0; // a pitch modulator: period in ticks, depth in cents
 };
 struct PATCHSRC {
     int32_t number = 0;
@@ -68,71 +59,6 @@ std::map<std::string, std::string> options(std::istringstream &in,
 
 bool range(const std::string &text, int32_t &lo, int32_t &hi) {
     return std::sscanf(text.c_str(), "%d-%d", &lo, &hi) == 2 && lo >= 0 && hi <= 127 && lo <= hi;
-}
-
-// Renders a recipe as 16-bit samples (interleaved when stereo: the right channel runs a
-// little behind for width). A looped sound keeps whole cycles of every layer.
-std::vector<int16_t> render(const RECIPE &r, double &peak) {
-    const auto frames = static_cast<int32_t>(std::lround(r.seconds * r.rate));
-    std::vector<double> mono(static_cast<size_t>(frames), 0.0);
-    for (const LAYER &l : r.layers) {
-        uint32_t noise = l.seed * 2654435761u + 1;
-        double phase = 0, low = 0;
-        std::vector<double> string;
-        if (l.kind == "pluck") {
-            const auto period = static_cast<size_t>(std::max(2.0, r.rate / l.hz));
-            string.resize(period);
-            for (double &s : string) {
-                noise = noise * 1664525u + 1013904223u;
-                s = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
-            }
-        }
-        const double alpha = l.cutoff > 0 ? 1.0 - std::exp(-2.0 * M_PI * l.cutoff / r.rate) : 1.0;
-        for (int32_t i = 0; i < frames; i++) {
-            const double t = static_cast<double>(i) / r.rate;
-            const double hz = l.to > 0 ? l.hz + (l.to - l.hz) * t / r.seconds : l.hz;
-            double v = 0;
-            if (l.kind == "sine") {
-                v = std::sin(2 * M_PI * phase);
-            } else if (l.kind == "square") {
-                v = phase < 0.5 ? 0.8 : -0.8;
-            } else if (l.kind == "saw") {
-                v = 2 * phase - 1;
-            } else if (l.kind == "noise") {
-                noise = noise * 1664525u + 1013904223u;
-                v = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
-            } else if (l.kind == "pluck") {
-                const size_t at = static_cast<size_t>(i) % string.size();
-                const double next = string[(at + 1) % string.size()];
-                v = string[at];
-                string[at] = 0.498 * (string[at] + next);
-            }
-            phase += hz / r.rate;
-            phase -= std::floor(phase);
-            low += alpha * (v - low);
-            double env = l.attack > 0 && t < l.attack ? t / l.attack : 1.0;
-            if (l.decay > 0) env *= std::exp(-std::max(0.0, t - l.attack) / l.decay);
-            mono[static_cast<size_t>(i)] += low * l.level * env;
-        }
-    }
-    // One-shots fade out over their last 5 ms so they end in silence.
-    if (!r.loop) {
-        const int32_t fade = std::min(frames, r.rate / 200);
-        for (int32_t i = 0; i < fade; i++)
-            mono[static_cast<size_t>(frames - 1 - i)] *= static_cast<double>(i) / fade;
-    }
-    peak = 0;
-    std::vector<int16_t> out(static_cast<size_t>(frames) * static_cast<size_t>(r.channels));
-    for (int32_t i = 0; i < frames; i++) {
-        for (int32_t c = 0; c < r.channels; c++) {
-            const int32_t from = c == 0 ? i : std::max(0, i - r.rate / 1000);
-            const double v = mono[static_cast<size_t>(from)];
-            peak = std::max(peak, std::fabs(v));
-            out[static_cast<size_t>(i * r.channels + c)] =
-                static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
-        }
-    }
-    return out;
 }
 
 bool speak(const std::string &text, const fs::path &tmp, WAVSOUND &w, std::string &error) {
@@ -246,11 +172,9 @@ bool check(const std::vector<uint8_t> &bytes, const std::vector<PATCHSRC> &patch
     return ok;
 }
 
-} // namespace
-
-bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
-    const fs::path source = ctx.source / "sound" / "frontend.txt";
-    const fs::path out = ctx.folder[INSTALL_SFX] / "ZSNDFRNT.GEN";
+// One bank from its recipe file, checked and written; numbers gets its patch numbers.
+bool buildbank(const QVDATA_Context &ctx, const fs::path &source, const fs::path &out,
+               std::vector<int32_t> *numbers) {
     std::ifstream in(source);
     if (!in) return QVDATA_Fail(source, "cannot read");
     std::map<std::string, RECIPE> sounds;
@@ -282,25 +206,17 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
             sound->seconds = std::atof(kv["seconds"].c_str());
             sound->channels = kv.count("channels") ? std::atoi(kv["channels"].c_str()) : 1;
             sound->loop = std::find(words.begin(), words.end(), "loop") != words.end();
+            sound->fade = std::atof(kv["fade"].c_str());
             if (sound->rate < 8000 || sound->rate > 44100 || sound->seconds <= 0 ||
                 sound->seconds > 10 || (sound->channels != 1 && sound->channels != 2))
                 return QVDATA_FailLine(source, line,
                                        "rate 8000..44100, seconds up to 10, 1 or 2 channels");
-        } else if (head == "sine" || head == "square" || head == "saw" || head == "noise" ||
-                   head == "pluck") {
-            if (!sound || words.empty())
-                return QVDATA_FailLine(source, line, "a layer belongs to a sound: LAYER HZ");
-            LAYER l;
-            l.kind = head;
-            l.hz = std::atof(words[0].c_str());
-            l.to = std::atof(kv["to"].c_str());
-            l.level = std::atof(kv["level"].c_str());
-            l.attack = std::atof(kv["attack"].c_str());
-            l.decay = std::atof(kv["decay"].c_str());
-            l.cutoff = std::atof(kv["cutoff"].c_str());
-            l.seed = static_cast<uint32_t>(std::atoi(kv["seed"].c_str()));
-            if (head == "pluck" && l.hz <= 0)
-                return QVDATA_FailLine(source, line, "a pluck needs its pitch");
+        } else if (SYNTH_IsLayer(head)) {
+            if (!sound) return QVDATA_FailLine(source, line, "a layer belongs to a sound");
+            SYNTHLAYER l;
+            std::string error;
+            if (!SYNTH_Layer(head, words, kv, l, error))
+                return QVDATA_FailLine(source, line, "%s", error.c_str());
             sound->layers.push_back(l);
         } else if (head == "patch") {
             if (words.size() < 2)
@@ -329,6 +245,10 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
             if (kv.count("pan")) pt.pan = std::atoi(kv["pan"].c_str());
             if (kv.count("priority")) pt.priority = std::atoi(kv["priority"].c_str());
             if (kv.count("modulator")) pt.modulator = std::atoi(kv["modulator"].c_str());
+            if (kv.count("wobble")) pt.wobble = std::atoi(kv["wobble"].c_str());
+            if (kv.count("depth")) pt.wobbledepth = std::atoi(kv["depth"].c_str());
+            if (pt.modulator < 0 || pt.modulator > 255 || pt.wobble < 0 || pt.wobble > 255)
+                return QVDATA_FailLine(source, line, "modulator periods 0..255 ticks");
             pt.curve = std::find(words.begin(), words.end(), "curve") != words.end();
             patches.back().parts.push_back(pt);
         } else {
@@ -373,7 +293,7 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
                     r.channels = 1;
                     for (int16_t v : pcm) peak = std::max(peak, std::fabs(v / 32768.0));
                 } else {
-                    pcm = render(r, peak);
+                    pcm = SYNTH_Render(r, peak);
                 }
                 if (peak >= 0.99)
                     return QVDATA_Fail(source, "sound %s clips (peak %.3f)", pt.sound.c_str(),
@@ -414,11 +334,18 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
                     tables.volmod[static_cast<size_t>(i)] = static_cast<int8_t>(
                         std::lround(112 + 15 * std::cos(2 * M_PI * i / pt.modulator)));
             }
+            if (pt.wobble > 0) {
+                tables.pitchmod.resize(static_cast<size_t>(pt.wobble));
+                for (int i = 0; i < pt.wobble; i++)
+                    tables.pitchmod[static_cast<size_t>(i)] = static_cast<int8_t>(
+                        64 + std::lround(63 * std::sin(2 * M_PI * i / pt.wobble)));
+            }
             if (p.tagged) {
                 BANKSECTION sec;
                 sec.sample = sample;
                 sec.params = {{1, pt.vello},    {2, pt.velhi}, {3, pt.keylo},   {4, pt.keyhi},
                               {6, pt.priority}, {12, pt.pan},  {14, pt.volume}, {10, 2}};
+                if (pt.wobble > 0) sec.params.push_back({34, pt.wobbledepth});
                 sec.tables = tables;
                 bp.sections.push_back(sec);
             } else {
@@ -450,5 +377,22 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
             out, std::string_view(reinterpret_cast<const char *>(bank.data()), bank.size())))
         return QVDATA_Fail(out, "cannot write");
     QVDATA_Made(ctx, out);
+    if (numbers)
+        for (const PATCHSRC &p : patches) numbers->push_back(p.number);
     return true;
+}
+
+} // namespace
+
+std::vector<int32_t> QVDATA_crowdPatches;
+
+bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
+    const fs::path dir = ctx.source / "sound";
+    QVDATA_crowdPatches.clear();
+    return buildbank(ctx, dir / "frontend.txt", ctx.folder[INSTALL_SFX] / "ZSNDFRNT.GEN",
+                     nullptr) &&
+           buildbank(ctx, dir / "gamebank.txt", ctx.folder[INSTALL_SFX] / "ZSNDBANK.GEN",
+                     nullptr) &&
+           buildbank(ctx, dir / "crowd.txt", ctx.folder[INSTALL_SFX] / "zsndcrwd.gen",
+                     &QVDATA_crowdPatches);
 }
