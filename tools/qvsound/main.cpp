@@ -4,21 +4,37 @@
 //   qvsound list BANK
 //   qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V] [--bend B]
 //                [--seconds S] [--wav OUT]
+//   qvsound stream FILE... [--offset N] [--seconds S] [--wav OUT]
+//   qvsound crowd [--mix L | --sweep] [--cue N --every S] [--fade-out T] [--seconds S]
+//                 [--wav OUT]
 // codec encodes the input as the data builder would, plays it as one mixer voice through
-// iSNDmixbuf at 22050 Hz 16-bit stereo, and writes what a person hears.
+// iSNDmixbuf at 22050 Hz 16-bit stereo, and writes what a person hears. stream plays
+// audio stream files one after another through the audio streamer in queue mode, as the
+// game plays music and speech; crowd plays the built crowd ambience (sfx/zsndcrwd.gen and
+// sfx/zcrowd.orc of the install tree: $QV_INSTALL, else ../install beside this program).
+// With --wav every command runs on the manual clock and writes the same bytes every run.
+#include "cdstream.h"
+#include "mem.h"
 #include "platclock.h"
 #include "platwindow.h"
 #include "snd.h"
 #include "sndcodec.h"
+#include "sndcrowd.h"
 #include "sndmix.h"
+#include "sndstream.h"
+#include "systask.h"
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,7 +52,10 @@ int usage() {
         "                     [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav\n"
         "       qvsound list BANK\n"
         "       qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V]\n"
-        "                    [--bend B] [--seconds S] [--wav OUT]\n");
+        "                    [--bend B] [--seconds S] [--wav OUT]\n"
+        "       qvsound stream FILE... [--offset N] [--seconds S] [--wav OUT]\n"
+        "       qvsound crowd [--mix L | --sweep] [--cue N --every S] [--fade-out T]\n"
+        "                     [--seconds S] [--wav OUT]\n");
     return 2;
 }
 
@@ -328,11 +347,183 @@ int play(int argc, char **argv) {
     return 0;
 }
 
+// Until the CD streamer's reader waits for room or has nothing to do, so that a run on the
+// manual clock hears the same samples every time.
+void settle(CDSTREAM *cd) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!streamidle() && !streamwaiting(cd) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
+// One tick: the real clock's 10 ms, or the manual clock advanced once the reader has
+// settled.
+void tick(bool manual, CDSTREAM *cd) {
+    if (!manual) {
+        systemtasks(0);
+        threadsleep(10);
+        return;
+    }
+    if (cd) settle(cd);
+    systemtasks(0);
+    if (cd) settle(cd);
+    plat_clockadvance(1);
+}
+
+int stream(int argc, char **argv) {
+    std::vector<std::string> files;
+    int32_t offset = 0, seconds = 0;
+    std::string wav;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) != 0) {
+            files.push_back(a);
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        const char *v = argv[++i];
+        if (a == "--wav")
+            wav = v;
+        else if ((a != "--offset" || !number(v, 0, INT32_MAX, offset)) &&
+                 (a != "--seconds" || !number(v, 1, 600, seconds))) {
+            std::fprintf(stderr, "qvsound: bad option %s %s\n", a.c_str(), v);
+            return 2;
+        }
+    }
+    if (files.empty()) return usage();
+    for (const std::string &f : files)
+        if (!std::filesystem::is_regular_file(f)) {
+            std::fprintf(stderr, "qvsound: no stream file %s\n", f.c_str());
+            return 1;
+        }
+    const bool manual = !wav.empty();
+    if (manual) setenv("QV_SOUND_WAV", wav.c_str(), 1);
+    if (!ramheapexists()) initram();
+    // The stream's reader starts, and at the end stops, before the clock and the sound, so
+    // that waiting for it moves no time on.
+    setstreamblocks(32);
+    CDSTREAM *cd = newcdstream(200000, 2048, 0);
+    if (!startsound(manual)) {
+        delstream(cd);
+        return 1;
+    }
+    SNDPLAY p;
+    SNDplaysetdef(&p);
+    int32_t r = SNDstreamsetup(cd, &p);
+    // The first file waits for the reader to take it: off the manual clock's driving thread,
+    // so that the wait moves no time on.
+    std::thread([&] {
+        for (size_t i = 0; r == 0 && i < files.size(); i++)
+            r = SNDstreamplay(files[i].c_str(), i == 0 ? offset : 0);
+    }).join();
+    if (r != 0) {
+        std::fprintf(stderr, "qvsound: the streamer refused the files (%d)\n", r);
+        SNDstreamrestore();
+        stopsound();
+        delstream(cd);
+        return 1;
+    }
+    // Until everything has played out (at most ten minutes), or for the seconds asked.
+    const int32_t limit = seconds ? seconds * 100 : 60000;
+    int32_t ticks = 0;
+    for (; ticks < limit; ticks++) {
+        tick(manual, cd);
+        if (seconds) continue;
+        const SNDSTREAMINFO info = iSNDstreaminfo();
+        if (info.state == SNDSTREAM_IDLE ||
+            (info.state == SNDSTREAM_PLAYING && streamidle() && info.silences > 0))
+            break;
+    }
+    const SNDSTREAMINFO info = iSNDstreaminfo();
+    SNDstreamrestore();
+    stopsound();
+    delstream(cd);
+    std::printf("qvsound: streamed %zu file(s) for %d.%02d s, %d data chunks%s%s\n", files.size(),
+                ticks / 100, ticks % 100, info.fetched + (info.silences > 0),
+                wav.empty() ? "" : " into ", wav.c_str());
+    return 0;
+}
+
+// The install tree's sfx folder.
+std::string sfxfolder() {
+    if (const char *env = std::getenv("QV_INSTALL")) return std::string(env) + "/sfx";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "install/sfx";
+    self[n] = 0;
+    return (std::filesystem::path(self).parent_path().parent_path() / "install" / "sfx").string();
+}
+
+int crowd(int argc, char **argv) {
+    int32_t mix = 0, cue = -1, every = 0, fadeout = -1, seconds = 10;
+    bool sweep = false, mixgiven = false;
+    std::string wav;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--sweep") {
+            sweep = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        const char *v = argv[++i];
+        if (a == "--wav")
+            wav = v;
+        else if (a == "--mix" && number(v, 0, SNDCROWD_MAXLEVEL, mix))
+            mixgiven = true;
+        else if ((a != "--cue" || !number(v, 0, SNDCROWD_CUES - 1, cue)) &&
+                 (a != "--every" || !number(v, 1, 600, every)) &&
+                 (a != "--fade-out" || !number(v, 0, 60000, fadeout)) &&
+                 (a != "--seconds" || !number(v, 1, 600, seconds))) {
+            std::fprintf(stderr, "qvsound: bad option %s %s\n", a.c_str(), v);
+            return 2;
+        }
+    }
+    if ((sweep && mixgiven) || (every && cue < 0)) return usage();
+    const std::string dir = sfxfolder();
+    std::vector<uint8_t> bank, def;
+    if (!readbank((dir + "/zsndcrwd.gen").c_str(), bank) ||
+        !readbank((dir + "/zcrowd.orc").c_str(), def))
+        return 1;
+    const bool manual = !wav.empty();
+    if (manual) setenv("QV_SOUND_WAV", wav.c_str(), 1);
+    if (!startsound(manual)) return 1;
+    int32_t slot = -1,
+            r = SNDbankaddsized(&slot, bank.data(), static_cast<int32_t>(bank.size()), nullptr, 0);
+    if (r >= 0)
+        r = SNDcrowdsetsized(slot, reinterpret_cast<SNDCROWD *>(def.data()),
+                             static_cast<int32_t>(def.size()));
+    if (r >= 0) r = SNDcrowdstart(127);
+    if (r < 0) {
+        std::fprintf(stderr, "qvsound: the crowd did not start (%d)\n", r);
+        stopsound();
+        return 1;
+    }
+    SNDcrowdmix(mix);
+    const int32_t total = seconds * 100;
+    const int32_t fadeat = fadeout >= 0 ? std::max(0, total - fadeout - 1) : total;
+    int32_t cues = 0, peak = 0;
+    for (int32_t t = 0; t < total; t++) {
+        if (sweep) SNDcrowdmix(SNDCROWD_MAXLEVEL * t / std::max(total - 1, 1));
+        if (cue >= 0 && (every ? t % (every * 100) == 0 : t == 0) && SNDcrowdcue(cue) == 0) cues++;
+        if (t == fadeat && fadeout >= 0) SNDcrowdfadeout(fadeout);
+        tick(manual, nullptr);
+        peak = std::max(peak, iSNDcrowdinfo().level);
+    }
+    const SNDCROWDINFO info = iSNDcrowdinfo();
+    SNDcrowdstop();
+    stopsound();
+    std::printf("qvsound: crowd for %d s, %d cue(s), level %d at the end, %d at most%s%s%s\n",
+                seconds, cues, info.level, peak, info.state == SNDCROWD_FADED ? ", faded out" : "",
+                wav.empty() ? "" : " into ", wav.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "codec") == 0) return codec(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return list(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return play(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "stream") == 0) return stream(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "crowd") == 0) return crowd(argc, argv);
     return usage();
 }
