@@ -63,6 +63,12 @@ TEST(QvSound, BadInput) {
          2,
          "unknown codec \"mp3\""},
         {{"play"}, 2, "usage"},
+        {{"stream"}, 2, "usage"},
+        {{"stream", "missing.asf"}, 1, "no stream file missing.asf"},
+        {{"stream", "bad.wav", "--seconds", "0"}, 2, "bad option --seconds 0"},
+        {{"crowd", "--sweep", "--mix", "3"}, 2, "usage"},
+        {{"crowd", "--every", "2"}, 2, "usage"},
+        {{"crowd", "--mix", "512"}, 2, "bad option --mix 512"},
     };
     for (const auto &c : cases) {
         const auto r = qvsound(c.args, dir);
@@ -70,6 +76,43 @@ TEST(QvSound, BadInput) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "o.wav"));
+}
+
+// The built music and crowd, heard on the manual clock: the same bytes every run.
+TEST(QvSound, StreamsAndTheCrowdSoundTheSameEveryRun) {
+    const char *root = std::getenv("QV_INSTALL");
+    if (!root || !std::filesystem::exists(std::filesystem::path(root) / "sfx" / "zcrowd.orc"))
+        GTEST_SKIP() << "no built install tree";
+    const std::filesystem::path music = std::filesystem::path(root) / "music";
+    qvtest::TempDir dir;
+    const std::vector<std::vector<std::string>> runs = {
+        {"stream", (music / "zmenu01.asf").string(), (music / "zmenu07.asf").string(), "--seconds",
+         "9"},
+        {"crowd", "--sweep", "--cue", "2", "--every", "1", "--fade-out", "50", "--seconds", "4"},
+    };
+    for (const auto &run : runs) {
+        std::string first;
+        for (const char *out : {"a.wav", "b.wav"}) {
+            auto args = run;
+            args.insert(args.end(), {"--wav", out});
+            const auto r = qvsound(args, dir);
+            ASSERT_EQ(r.status, 0) << r.output;
+            if (run[0] == "crowd") {
+                EXPECT_NE(r.output.find("4 cue(s)"), std::string::npos) << r.output;
+                EXPECT_NE(r.output.find("faded out"), std::string::npos) << r.output;
+            }
+        }
+        const std::string a = qvtest::readfile(dir / "a.wav"), b = qvtest::readfile(dir / "b.wav");
+        EXPECT_EQ(a, b) << run[0];
+        WAVSOUND w;
+        std::string error;
+        ASSERT_TRUE(WAV_Parse(a, w, error)) << error;
+        // The null back end mixes 224 frames a tick.
+        EXPECT_NEAR(w.frames(), (run[0] == "crowd" ? 4 : 9) * 100 * 224, 2000) << run[0];
+        double energy = 0;
+        for (int16_t v : w.samples) energy += static_cast<double>(v) * v;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(w.samples.size())), 500) << run[0];
+    }
 }
 
 } // namespace
