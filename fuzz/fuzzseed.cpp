@@ -11,6 +11,8 @@
 #include "objfile.h"
 #include "pack.h"
 #include "packbank.h"
+#include "packstream.h"
+#include "sndcrowd.h"
 #include "shape.h"
 #include "sndcodec.h"
 #include "vortik.h"
@@ -191,7 +193,54 @@ const char *targetfor(const fs::path &file, const Bytes &b) {
         return "archive_fuzz";
     if (b.size() >= 12 && std::memcmp(b.data() + b.size() - 12, CRCTRAILER_TAG, 4) == 0)
         return "crctrailer_fuzz";
+    if (b.size() >= 4 && std::memcmp(b.data(), "CRDl", 4) == 0) return "sndcrowd_fuzz";
+    if (b.size() >= 8 && std::memcmp(b.data(), "SCHl", 4) == 0) return "sndstream_fuzz";
     return nullptr;
+}
+
+// Audio streams from the audio stream writer: every codec, a loop and an end.
+std::vector<Bytes> audiostreams() {
+    std::vector<Bytes> out;
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 2 * 1200; i++) tone.push_back(static_cast<int16_t>((i * 37) % 2000 - 1000));
+    for (int32_t comp : {0, 2, 7, 8}) {
+        ASTREAMFORMAT f;
+        f.compression = comp;
+        f.channels = comp == 8 ? 1 : 2;
+        f.cps = 40;
+        std::vector<STREAMWRITE_Chunk> chunks;
+        std::string error;
+        if (!ASTREAM_Chunks(f, tone, comp == 2, chunks, error)) continue;
+        const std::string b = ASTREAM_Bytes(chunks);
+        out.emplace_back(b.begin(), b.end());
+    }
+    return out;
+}
+
+// A crowd ambience definition with its sixteen curves and a few cues.
+Bytes crowddefinition() {
+    Bytes b(sizeof(SNDCROWD) + 16 * SNDCROWD_CURVE, 0);
+    SNDCROWD &d = *reinterpret_cast<SNDCROWD *>(b.data());
+    std::memcpy(d.tag, "CRDl", 4);
+    d.version = 2;
+    d.mix = 50;
+    d.low = 100;
+    d.lowspread = 20;
+    d.fall = 50;
+    d.high = 300;
+    d.highspread = 30;
+    d.rise = 40;
+    for (int i = 0; i < SNDCROWD_LAYERS; i++) {
+        d.layers[i] = static_cast<int8_t>(i < 4 ? i : -1);
+        d.volcurves[i] = static_cast<int32_t>(sizeof(SNDCROWD) + i * SNDCROWD_CURVE) -
+                         static_cast<int32_t>(offsetof(SNDCROWD, volcurves) + 4 * i);
+        d.bendcurves[i] = static_cast<int32_t>(sizeof(SNDCROWD) + (8 + i) * SNDCROWD_CURVE) -
+                          static_cast<int32_t>(offsetof(SNDCROWD, bendcurves) + 4 * i);
+    }
+    for (int c = 0; c < 9; c++)
+        d.cues[c] = {1, static_cast<int8_t>(c % 5), 0, 60, 400, 65536, 20000};
+    for (size_t i = sizeof(SNDCROWD); i < b.size(); i++) b[i] = static_cast<uint8_t>(i % 128);
+    return b;
 }
 
 // Sound banks from the bank writer: each version, both patch kinds, a group, every codec.
@@ -479,6 +528,8 @@ int main(int argc, char **argv) {
         {"sndspeech_fuzz",
          {seed(3, speech), seed(3 + 64, speech), stream(5, speechchunks, counts)}},
         {"sndbank_fuzz", banks()},
+        {"sndstream_fuzz", audiostreams()},
+        {"sndcrowd_fuzz", {crowddefinition()}},
     };
     for (const auto &t : sounds) {
         const fs::path dir = fs::path(argv[1]) / t.target;
