@@ -9,7 +9,8 @@
 namespace {
 
 int32_t crowdbank() {
-    static std::vector<uint8_t> bank;
+    // Kept for the life of the process: the sound system still holds it at exit.
+    static auto &bank = *new std::vector<uint8_t>;
     BANKSPEC spec;
     BANKSAMPLE s;
     s.length = 64;

@@ -10,10 +10,13 @@
 #include "systask.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+constexpr int32_t RING = 0x10000;
 
 struct STATE {
     CDSTREAM *cd = nullptr;
@@ -26,8 +29,15 @@ STATE &state() {
         initram();
         fatalreports.store(0);
         if (!fuzzdriver::startup()) return made;
+        // The primary without fatal reports, so that a bad chunk ends the stream instead.
         setstreamblocks(32);
-        made.cd = newcdstream(0x10000, 2048, 0);
+        auto *record = static_cast<CDSTREAM *>(
+            reservememadr("CDSTREAM", static_cast<int32_t>(cdstreamrecordsize()), 0));
+        std::memset(static_cast<void *>(record), 0, cdstreamrecordsize());
+        record->buffer = static_cast<uint8_t *>(reservememadr("CDBUFFER", RING, 0));
+        record->blockcount = 32;
+        if (initcdstream(record, RING, 2048, 0) != 1) __builtin_trap();
+        made.cd = record;
         made.file = "/tmp/sndstream_fuzz." + std::to_string(getpid());
         return made;
     }();
