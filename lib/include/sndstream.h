@@ -19,6 +19,7 @@
 
 #include "cdstream.h"
 #include "snd.h"
+#include "sndcrowd.h" // the crowd ambience, which the stream's callers drive alongside it
 
 #include <cstdint>
 
