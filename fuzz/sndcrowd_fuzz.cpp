@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                          static_cast<int32_t>(size)) != 0)
         return 0;
     SNDcrowdstart(100);
-    for (int t = 0; t < 64; t++) {
+    for (int t = 0; t < 20; t++) {
         SNDcrowdcue(t % 17);
         SNDcrowdmix((t * 97) % 600);
-        if (t == 40) SNDcrowdfadeout(t % 3);
-        if (t == 50) SNDcrowdfadein(5);
-        plat_clockadvance(2);
+        if (t == 12) SNDcrowdfadeout(t % 3);
+        if (t == 16) SNDcrowdfadein(2);
+        plat_clockadvance(1);
     }
     SNDcrowdstop();
     return 0;

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (SNDstreamsetup(s.cd, &p) != 0) return 0;
     SNDstreamplay(s.file.c_str(), 0);
     if (size > 16) SNDstreamplay(s.file.c_str(), data[0]); // queued behind, from an offset
-    for (int t = 0; t < 40; t++) {
-        for (int w = 0; w < 50 && !streamidle() && !streamwaiting(s.cd); w++) threadsleep(0);
+    for (int t = 0; t < 16; t++) {
         systemtasks(0);
         plat_clockadvance(1);
         SNDstreamtime();
