@@ -51,7 +51,17 @@ int32_t bandlevel(int16_t level, int16_t spread) {
     return clamplevel(level + iSNDrandspread(spread)) * ONE;
 }
 
-int32_t ticksof(int32_t time, int32_t spread) { return std::max(time + iSNDrandspread(spread), 1); }
+int32_t ticksof(int32_t time, int32_t spread) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(time) + iSNDrandspread(spread), 1, INT32_MAX));
+}
+
+// The intensity moved by a step, within the levels.
+int32_t moved(int32_t intensity, int64_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(intensity + step,
+                                                    -(SNDCROWD_MAXLEVEL + 1) * 65536LL,
+                                                    2 * (SNDCROWD_MAXLEVEL + 1) * 65536LL));
+}
 
 // A step that moves: at least one unit toward its target.
 int32_t movingstep(int64_t distance, int32_t ticks) {
@@ -94,7 +104,7 @@ void wander() {
     const SNDCROWD &d = *A.def;
     switch (A.phase) {
         case 0: // swell
-            A.intensity += std::max(A.step, 1);
+            A.intensity = moved(A.intensity, std::max(A.step, 1));
             if (A.intensity >= A.target) {
                 A.intensity = A.target;
                 const int32_t next = bandlevel(d.low, d.lowspread);
@@ -108,7 +118,7 @@ void wander() {
             }
             break;
         case 1: // decay
-            A.intensity -= A.step;
+            A.intensity = moved(A.intensity, -static_cast<int64_t>(A.step));
             if (A.intensity <= A.target) {
                 A.intensity = A.target;
                 A.target = bandlevel(d.high, d.highspread);
@@ -118,7 +128,7 @@ void wander() {
             }
             break;
         case 2: // rising
-            A.intensity += A.step;
+            A.intensity = moved(A.intensity, A.step);
             if (A.intensity >= A.target) {
                 A.intensity = A.target;
                 A.target = bandlevel(d.low, d.lowspread);
@@ -128,7 +138,7 @@ void wander() {
             }
             break;
         default: // falling
-            A.intensity -= A.step;
+            A.intensity = moved(A.intensity, -static_cast<int64_t>(A.step));
             if (A.intensity <= A.target) {
                 A.intensity = A.target;
                 A.target = bandlevel(d.high, d.highspread);
@@ -221,8 +231,9 @@ int32_t SNDcrowdcue(int32_t cue) {
     if (cue < 0 || cue >= SNDCROWD_CUES || !A.def->cues[cue].present) return SND_EHANDLE;
     const SNDCROWDCUE &c = A.def->cues[cue];
     if (static_cast<int32_t>(c.ceiling) * ONE > A.intensity) {
-        A.target = std::min(A.intensity + static_cast<int32_t>(c.amount) * ONE,
-                            static_cast<int32_t>(c.ceiling) * ONE);
+        A.target = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(A.intensity) +
+                                                              static_cast<int64_t>(c.amount) * ONE,
+                                                          static_cast<int64_t>(c.ceiling) * ONE));
         A.step = c.step;
         A.cue = static_cast<uint8_t>(cue);
         A.phase = 0;

@@ -346,6 +346,7 @@ template <typename F> const char *walktagged(const PATCHREF &r, bool check, bool
 }
 
 const char *checktagged(const PATCHREF &r) {
+    if (!inside(r.p, 4, r.lo, r.hi)) return "patch header"; // "PT" at the very end of a block
     if (r.p[3] & 1) return "already resolved";
     if ((r.p[3] & 2) && !inside(r.p, 8, r.lo, r.hi)) return "header size";
     if ((r.p[3] & 2) && (le32(r.p + 4) < 8 || !inside(r.p, le32(r.p + 4), r.lo, r.hi)))

@@ -346,6 +346,13 @@ TEST_F(SoundTest, BanksThatFailTheirChecksAreRefused) {
         {"table past the block", nullptr, [](std::vector<uint8_t> &b) { b[6] = 0xFF; }},
         {"truncated samples", nullptr, [](std::vector<uint8_t> &b) { b.resize(b.size() - 16); }},
         {"truncated stream", nullptr, [](std::vector<uint8_t> &b) { b.resize(40); }},
+        {"a tagged patch cut off after its tag", nullptr,
+         [](std::vector<uint8_t> &b) {
+             const auto off = static_cast<uint32_t>(b.size() - 12);
+             b.push_back('P');
+             b.push_back('T');
+             for (int i = 0; i < 4; i++) b[12 + i] = static_cast<uint8_t>(off >> (8 * i));
+         }},
         {"envelope outside", nullptr,
          [](std::vector<uint8_t> &b) {
              // The envelope offset tag (25) is pointed far past the block.

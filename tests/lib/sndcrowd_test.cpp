@@ -225,15 +225,14 @@ TEST_F(CrowdTest, TenMinutesOfWanderStayWithinTheBands) {
     for (int t = 0; t < 60000; t++) {
         crowdticks(1);
         const int32_t v = iSNDcrowdinfo().intensity;
-        lo = std::min(lo, v);
-        if (t > 10) hi = std::max(hi, v); // the start rises from 0
-        if (t > 10000) {
-            ASSERT_GE(v, (c.low - c.lowspread) * ONE) << t;
-        }
         ASSERT_LE(v, (c.high + c.highspread) * ONE) << t;
+        if (t < 1000) continue; // the start rises from 0
+        ASSERT_GE(v, (c.low - c.lowspread) * ONE) << t;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
-    // It does wander: down near the low band and up near the high one.
-    EXPECT_LE(hi, (c.high + c.highspread) * ONE);
+    // It does wander: down into the low band and up into the high one.
+    EXPECT_LE(lo, (c.low + c.lowspread) * ONE);
     EXPECT_GE(hi, (c.high - c.highspread) * ONE);
 }
 
