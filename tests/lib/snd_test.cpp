@@ -348,9 +348,11 @@ TEST_F(SoundTest, BanksThatFailTheirChecksAreRefused) {
         {"truncated stream", nullptr, [](std::vector<uint8_t> &b) { b.resize(40); }},
         {"a tagged patch cut off after its tag", nullptr,
          [](std::vector<uint8_t> &b) {
-             const auto off = static_cast<uint32_t>(b.size() - 12);
-             b.push_back('P');
-             b.push_back('T');
+             // Patch 0 points at the block's last two bytes, made "PT".
+             const size_t at = b.size() - 2;
+             b[at] = 'P';
+             b[at + 1] = 'T';
+             const auto off = static_cast<uint32_t>(at - 12);
              for (int i = 0; i < 4; i++) b[12 + i] = static_cast<uint8_t>(off >> (8 * i));
          }},
         {"envelope outside", nullptr,
