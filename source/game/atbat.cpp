@@ -1,7 +1,10 @@
 // The pitchers between pitches.
 #include "atbat.h"
 
+#include "fielder.h"
 #include "gameblock.h"
+
+#include <cstring>
 
 uint32_t ATBAT_pitcherFlags[2][18] = {};
 
@@ -12,8 +15,10 @@ void ATBAT_ResetPitchers() {
     ATBAT_heldTicks = ATBAT_totalTicks = 0;
 }
 
-// The pitcher's place on the rubber is set by the field points once they exist; here his
-// phase starts over.
+// The pitcher stands exactly on the rubber and his phase starts over.
 void ATBAT_ResetPitcher(GAME_Actor *actor) {
-    if (actor) actor->swingFlags = ATBAT_PHASE_IDLE;
+    if (!actor) return;
+    std::memcpy(actor->position, FIELDER_fieldPoints[FIELDER_PT_STANDARD + 1],
+                sizeof actor->position);
+    actor->swingFlags = ATBAT_PHASE_IDLE;
 }

@@ -125,3 +125,9 @@ int32_t ATBAT_ExpectedSpeed(int side);
 // Between pitches.
 void ATBAT_ResetPitchers(); // the per-game reset of the pitchers
 void ATBAT_ResetPitcher(GAME_Actor *actor);
+
+// Filled by the fielding work (the look targets); until it lands,
+// source/game/standin_fielding2.cpp answers. Kinds: 0 catcher, 1 pitcher, 2..8 the
+// fielding side's roles, 9 batter, 11 straight ahead, 12 the ball, 13..16 base points 1..4,
+// 17 a fixed point.
+void ATBAT_SetLookTarget(GAME_Actor *actor, int kind);

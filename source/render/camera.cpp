@@ -12,3 +12,8 @@ void CAMERA_FreeDefinitions() { CAMERA_journal.freed++; }
 int CAMERA_GetBlendClock() { return -1; }
 int CAMERA_ViewDirection() { return 0; }
 void CAMERA_SetFollowView(int) {}
+
+int32_t CAMERA_cues[13] = {};
+void CAMERA_SetCueFlag(int slot, int value) {
+    if (slot >= 0 && slot < 13) CAMERA_cues[slot] = value;
+}

@@ -16,3 +16,7 @@ struct CAMERA_Journal {
 extern CAMERA_Journal CAMERA_journal;
 // The view used while the camera follows the play.
 void CAMERA_SetFollowView(int view);
+
+// Camera cues 0..12, read by the camera director's shot choice.
+void CAMERA_SetCueFlag(int slot, int value);
+extern int32_t CAMERA_cues[13];
