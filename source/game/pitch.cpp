@@ -12,6 +12,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hud.h"
+#include "matchsetup.h"
 #include "playerdb.h"
 #include "playstate.h"
 #include "runner.h"
@@ -74,10 +75,8 @@ constexpr int PITCHERFACING = 640;
 
 int typeindex(int type) { return type >= 0 && type < ATBAT_RATEDTYPES ? type : 0; }
 
-const PLAYERDB_PitcherRatings *recordof(int side, int slot) {
-    if (side < 0 || side > 1 || slot < 0 || slot >= GAME_PITCHERSLOTS) return nullptr;
-    return &ROSTER_gamePitchers[size_t(side)][size_t(slot)];
-}
+// A roster slot's pitcher record through the side's pitcher map; null for a slot without.
+const PLAYERDB_PitcherRatings *recordof(int side, int slot) { return ROSTER_SlotPitcher(side, slot); }
 
 bool emptyslot(int side, int slot) {
     return side >= 0 && side <= 1 && slot >= 0 && slot < GAME_ROSTERSLOTS &&

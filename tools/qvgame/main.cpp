@@ -7,6 +7,7 @@
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
+//   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -23,9 +24,15 @@
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished.
 //
+// --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
+// through the pitch choice, the delivery, the flight and the swing to the batted ball's
+// first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
+// and the batted balls' kinds, exit speeds, angles and carries.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
+#include "atbatrun.h"
 #include "ball.h"
 #include "controller.h"
 #include "ddx.h"
@@ -600,6 +607,51 @@ int carrymain(int argc, char **argv) {
     return failed ? 1 : 0;
 }
 
+// qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+int atbatmain(int argc, char **argv) {
+    std::vector<std::string> positional;
+    uint32_t seed = 0;
+    int pitches = 100;
+    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    const char *use =
+        "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]\n";
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--pitches" && hasvalue)
+            pitches = std::atoi(argv[++i]);
+        else if (a == "--seed" && hasvalue)
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--teams" && hasvalue)
+            teamfile = argv[++i];
+        else if (!a.empty() && a[0] != '-')
+            positional.push_back(a);
+        else
+            return std::fprintf(stderr, "%s", use), 2;
+    }
+    if (positional.size() != 2 || pitches < 1 || pitches > 1000000)
+        return std::fprintf(stderr, "%s", use), 2;
+    const std::vector<Team> teams = readteams(teamfile);
+    const int home = findteam(teams, positional[0]);
+    const int visitors = findteam(teams, positional[1]);
+    if (home < 0 || visitors < 0) {
+        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s)\n",
+                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str());
+        return 2;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    FE_StartGame(home, visitors, -1, 0, 9, -1, -1);
+    for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+    GAME_state[GAME_HEADLESS] = 1;
+    std::printf("At bats: %s batting against %s, seed %u\n", teamname(teams, visitors).c_str(),
+                teamname(teams, home).c_str(), seed);
+    const int status = ATBATRUN_Run(pitches);
+    if (status) std::fprintf(stderr, "qvgame: the game could not be set up\n");
+    std::fflush(stdout);
+    return status;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -659,6 +711,7 @@ int pads(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
