@@ -53,10 +53,14 @@ struct Tally {
 int32_t releasept[3];
 bool released = false;
 
+// The pitch is on its way.
+bool pitchgone() { return BALL_state.inFlight && BALL_state.flightKind == BALL_PITCHED; }
+
 GAME_Actor *pitcher() { return GAME_ActorAt(GAME_block.pitcher); }
 
-// The release tag of the delivery: the pitch leaves the hand toward the catcher's target,
-// the centre of the strike zone over the plate moved by the aim offsets.
+// The release tag of the delivery, where the game has no release routine of its own: the
+// pitch leaves the hand toward the catcher's target, the centre of the strike zone over
+// the plate moved by the aim offsets.
 void release(ANIM_Part *part) {
     GAME_Actor *p = pitcher();
     if (!p || &p->anim != part || released) return;
@@ -180,13 +184,13 @@ int onepitch(Tally &t) {
     ANIM_StartSequence(&p->anim,
                        GAME_state[GAME_FROMTHESET] ? ANIM_PITCHERBIT + 1 : ANIM_PITCHERBIT, 640, 0);
     GAME_state[146] = 0;
-    for (int n = 0; n < 600 && !released; n++) {
+    for (int n = 0; n < 600 && !pitchgone(); n++) {
         tick();
         step(p);
         BATTER_Update();
         step(b);
     }
-    if (!released) {
+    if (!pitchgone()) {
         t.undelivered++;
         return 1;
     }
@@ -300,7 +304,8 @@ int ATBATRUN_Run(int pitches) {
     warm();
     ANIM_LoadPitcherBank(0);
     ANIM_StartSequence(&p->anim, 140, 640, 0);
-    ANIM_link.pitchRelease = release;
+    void (*const gamerelease)(ANIM_Part *) = ANIM_link.pitchRelease;
+    if (!gamerelease) ANIM_link.pitchRelease = release;
 
     Tally t;
     int order = 0;
@@ -320,7 +325,7 @@ int ATBATRUN_Run(int pitches) {
         while (t.pitches + t.undelivered < pitches && !onepitch(t)) {
         }
     }
-    ANIM_link.pitchRelease = nullptr;
+    ANIM_link.pitchRelease = gamerelease;
     print(t, pitches);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
