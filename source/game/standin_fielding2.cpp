@@ -4,6 +4,7 @@
 #include "atbat.h"
 #include "fielder.h"
 #include "gameblock.h"
+#include "gamestate.h"
 
 #define QV_STANDIN __attribute__((weak))
 
@@ -44,4 +45,18 @@ QV_STANDIN void ATBAT_SetLookTarget(GAME_Actor *actor, int kind) {
     }
     if (point)
         for (int i = 0; i < 3; i++) actor->anim.lookPoint[i] = point[i];
+}
+
+QV_STANDIN void ATBAT_SetDerbyPitcher(int value) {
+    constexpr int speeds[ATBAT_RATEDTYPES] = {95, 92, 82, 85, 68, 90, 78, 75, 90};
+    const int u = value * 256 / 659;
+    for (int type = 0; type < ATBAT_RATEDTYPES; type++)
+        ATBAT_SetTypeFields(ATBAT_PitcherRecord(), type, u, speeds[type], speeds[type]);
+}
+
+QV_STANDIN int ATBAT_BatterController() {
+    if (!GAME_state[GAME_DERBY]) return 0;
+    const GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
+    if (!b || b->controller < 0 || b->controller >= GAME_CONTROLLERS) return 0;
+    return CONTROLLER_slots[b->controller].indexLayout & 15;
 }

@@ -17,3 +17,9 @@ int32_t CAMERA_cues[13] = {};
 void CAMERA_SetCueFlag(int slot, int value) {
     if (slot >= 0 && slot < 13) CAMERA_cues[slot] = value;
 }
+
+int32_t CAMERA_lastShot[2] = {-1, -1};
+void CAMERA_RequestShot(int shot, int priority) {
+    CAMERA_lastShot[0] = shot;
+    CAMERA_lastShot[1] = priority;
+}

@@ -20,3 +20,6 @@ void CAMERA_SetFollowView(int view);
 // Camera cues 0..12, read by the camera director's shot choice.
 void CAMERA_SetCueFlag(int slot, int value);
 extern int32_t CAMERA_cues[13];
+// Asks for a camera shot 0..30 with a priority; the stand-in keeps the last request.
+void CAMERA_RequestShot(int shot, int priority);
+extern int32_t CAMERA_lastShot[2];

@@ -86,6 +86,26 @@ TEST(QvGame, AtBatsRunPitchesThroughToTheBattedBall) {
         EXPECT_EQ(qvgame(bad).status, 2) << bad.back();
 }
 
+TEST(QvGame, DerbyPrintsEachHittersFigures) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::vector<std::string> args = {
+        "--derby", "CPH:0,CPH:2,VMB:4", "--pitches", "--length", "5", "--seed", "4"};
+    const auto first = qvgame(args);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(qvgame(args).output, first.output);
+    EXPECT_NE(first.output.find("turns of 5 pitches"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("(VMB)"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Finished after"), std::string::npos) << first.output;
+    for (const std::vector<std::string> &bad :
+         {std::vector<std::string>{"--derby"},
+          {"--derby", "CPH"},
+          {"--derby", "CPH:40"},
+          {"--derby", "XYZ:1"},
+          {"--derby", "CPH:1", "--length", "11"},
+          {"--derby", "CPH:0,CPH:1,CPH:2,CPH:3,CPH:4,CPH:5,CPH:6,CPH:7,CPH:8"}})
+        EXPECT_EQ(qvgame(bad).status, 2) << bad.back();
+}
+
 TEST(QvGame, PadsShowsEveryControllersWord) {
     const auto r = qvgame({"--pads", "--seconds", "0.2"});
     ASSERT_EQ(r.status, 0) << r.output;

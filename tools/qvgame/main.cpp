@@ -8,6 +8,7 @@
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+//   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -29,10 +30,17 @@
 // first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
 // and the batted balls' kinds, exit speeds, angles and carries.
 //
+// --derby plays a Home Run Derby without a display between up to eight hitters (a team and
+// a roster slot each), every one worked out by the computer, turns of N outs (default) or
+// pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
+// total distance.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
 #include "atbatrun.h"
+#include "derby.h"
+#include "matchsetup.h"
 #include "ball.h"
 #include "controller.h"
 #include "ddx.h"
@@ -652,6 +660,97 @@ int atbatmain(int argc, char **argv) {
     return status;
 }
 
+// qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+int derbymain(int argc, char **argv) {
+    const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
+                      "[--seed S] [--teams FILE]\n";
+    std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    int kind = 0, length = 3;
+    uint32_t seed = 0;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--pitches")
+            kind = 1;
+        else if (a == "--outs")
+            kind = 0;
+        else if (a == "--length" && hasvalue)
+            length = std::atoi(argv[++i]);
+        else if (a == "--seed" && hasvalue)
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--teams" && hasvalue)
+            teamfile = argv[++i];
+        else if (!a.empty() && a[0] != '-' && list.empty())
+            list = a;
+        else
+            return std::fprintf(stderr, "%s", use), 2;
+    }
+    if (list.empty() || length < 1 || length > 10) return std::fprintf(stderr, "%s", use), 2;
+    const std::vector<Team> teams = readteams(teamfile);
+    DERBY_Record record{};
+    record.limitKind = uint8_t(kind);
+    record.turnLength = uint8_t(length);
+    record.format = 1;
+    std::istringstream entries(list);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        const size_t colon = entry.find(':');
+        const int team = colon == std::string::npos ? -1 : findteam(teams, entry.substr(0, colon));
+        char *end = nullptr;
+        const long slot =
+            colon == std::string::npos ? -1 : std::strtol(entry.c_str() + colon + 1, &end, 10);
+        if (team < 0 || team > 29 || slot < 0 || slot >= GAME_ROSTERSLOTS || !end || *end) {
+            std::fprintf(stderr,
+                         "qvgame: %s is not a hitter (TEAM:SLOT, a club and a roster slot)\n",
+                         entry.c_str());
+            return 2;
+        }
+        if (record.count == DERBY_HITTERS) {
+            std::fprintf(stderr, "qvgame: a derby has at most %d hitters\n", DERBY_HITTERS);
+            return 2;
+        }
+        record.team[record.count] = uint8_t(team);
+        record.slot[record.count] = uint8_t(slot);
+        record.controller[record.count] = -1;
+        record.bracket[record.count] = uint8_t(record.count << 4 | 1);
+        record.count++;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    std::memset(&GAME_block, 0, GAME_CLEARBYTES);
+    FE_DefaultControllers();
+    FE_settings.byte(FE_GAMEMODE) = 5;
+    uint32_t seeds[6];
+    for (int i = 0; i < 6; i++) seeds[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    GAME_SeedRandom(seeds);
+    ROSTER_SetupDerbyMatch(&record, 0);
+    GAME_block.stadium = 5;
+    GAME_state[GAME_HEADLESS] = 1;
+    GAME_SetUpGame(1);
+    int ticks = 0;
+    const int limit = 216000;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
+    const bool finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
+    std::printf("Home Run Derby, seed %u: turns of %d %s\n", seed, length,
+                kind ? "pitches" : "outs");
+    std::printf("  %-30s %9s %8s %7s %7s\n", "hitter", "home runs", "longest", "streak", "total");
+    for (int h = 0; h < ROSTER_derbyRecord.count; h++) {
+        const DERBY_Record &r = ROSTER_derbyRecord;
+        const std::string who = playername(0, h) + " (" + teamshort(teams, r.team[h]) + ")";
+        std::printf("  %-30s %9d %8d %7d %7u\n", who.c_str(), DERBY_state.homeRuns[h],
+                    DERBY_state.longest[h], DERBY_state.bestStreak[h], DERBY_state.total[h]);
+    }
+    if (!finished)
+        std::printf("Unfinished: stopped after %d game ticks in play state %d\n", ticks,
+                    GAME_playState);
+    else
+        std::printf("Finished after %d game ticks.\n", ticks);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    std::fflush(stdout);
+    return finished ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -712,6 +811,7 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--derby") == 0) return derbymain(argc, argv);
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
