@@ -268,7 +268,8 @@ void CAVEGAME_OpenConsole() {
 
 void CAVEGAME_CloseConsole() {
     R3D_refreshScene = 1;
-    if (savedfont) setfontin(savedfont, savedfontsize);
+    // The console's font is freed below: another one must be current first.
+    if (!savedfont || !setfontin(savedfont, savedfontsize)) setfont(systemfont());
     textcolour(savedforeground, savedbackground);
     if (consolefont) releasememadr(consolefont);
     consolefont = nullptr;
