@@ -163,7 +163,7 @@ void GAME_ButtonCodes() {
                 if (e == GAME_CODEEND) {
                     p = 0;
                     if (FE_userRecordMode) return; // no code counts while user records do
-                    GAME_block.codeUsed = 1;
+                    GAME_codeUsed = 1;
                     GAME_lastButtonCode = entry.code;
                     AUDIO_Command(103, 0);
                 } else if (e == s) {

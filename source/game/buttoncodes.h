@@ -3,6 +3,8 @@
 // of the one before. A finished sequence sets GAME_lastButtonCode and acts.
 #pragma once
 
+#include "gameblock.h"
+
 #include <array>
 #include <cstdint>
 
@@ -26,6 +28,9 @@ void GAME_ButtonCodes();
 // The last code entered, 0 none; codes 2 and 3 wait for the play code (a forced strike-out
 // and a forced hit), which clears them.
 extern int32_t GAME_lastButtonCode;
+// Set when any code was completed in this game (cleared at each game reset): such a game
+// does not count for the user records.
+inline uint8_t &GAME_codeUsed = GAME_block.codeUsed;
 
 // Per controller, kept between games: the ticks left before its progress is dropped, and
 // per table entry the symbols matched (bit 31 while the matched symbol is still held).

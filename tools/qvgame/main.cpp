@@ -8,6 +8,7 @@
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+//   qvgame --cave
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
@@ -35,10 +36,14 @@
 // pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
 // total distance.
 //
+// --cave opens the game's window and runs the hidden cave game, as a button code of a game
+// starts it; it ends when the player quits the hunt.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
 #include "atbatrun.h"
+#include "cavegame.h"
 #include "derby.h"
 #include "matchsetup.h"
 #include "ball.h"
@@ -751,6 +756,27 @@ int derbymain(int argc, char **argv) {
     return finished ? 0 : 1;
 }
 
+// qvgame --cave: the hidden cave game in a window, from the install tree's data.
+int cavemain() {
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    initthreads();
+    if (!ramheapexists()) initram();
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the window could not be opened\n");
+        return 1;
+    }
+    inittimer(100);
+    initkey();
+    setkeyfunc(keyhotfunc);
+    CAVEGAME_Play();
+    restoregraphics();
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -812,6 +838,7 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--derby") == 0) return derbymain(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--cave") == 0) return cavemain();
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
