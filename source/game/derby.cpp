@@ -259,6 +259,7 @@ void DERBY_StateHitterUp() {
         GAME_SetState(40);
         return;
     }
+    DERBY_state.remarkHomeRuns = DERBY_state.remarkCount = 0; // a turn starts
     DERBY_SetPitcherHand();
     BATTER_EnterBox();
     // Nobody walks up in the derby: he stands in his box at once.
@@ -290,10 +291,13 @@ void DERBY_StateReady() {
 
 void DERBY_StateTurnStart() {
     DERBY_State &d = st();
-    if (d.count == 0) d.remarkMarks[0] = d.remarkMarks[1] = 0;
     if (!BATTER_IsSettled()) return;
     say(16, "DerbyStats");
-    DerbyStats(hitter(), d.homeRuns[hitter()], d.count, d.homeRuns[hitter()], d.count);
+    const int h = hitter();
+    if (DerbyStats(h, d.homeRuns[h], d.count, d.remarkHomeRuns, d.remarkCount)) {
+        d.remarkHomeRuns = d.homeRuns[h];
+        d.remarkCount = d.count;
+    }
     for (CONTROLLER_Slot &slot : CONTROLLER_slots) slot.actor = GAME_NONE;
     for (GAME_Actor &a : GAME_actors) a.controller = GAME_NONE;
     CONTROLLER_ClearAssignments();

@@ -19,10 +19,11 @@ struct DERBY_State {
     uint16_t streak;  // home runs in a row
     int16_t distance; // feet of the ball in flight
     uint8_t homeRunMark;
-    uint8_t remarkMarks[2]; // the ball in flight's commentary marks
-    uint8_t countsMark;     // the last pitch counts against the turn
-    int32_t landingTimer;   // ticks since the ball's first bounce
-    int32_t resultsTimer;   // ticks of the results screen
+    uint8_t remarkMarks[2];               // the ball in flight's commentary marks
+    uint8_t countsMark;                   // the last pitch counts against the turn
+    uint16_t remarkHomeRuns, remarkCount; // the figures the last remark on the turn spoke of
+    int32_t landingTimer;                 // ticks since the ball's first bounce
+    int32_t resultsTimer;                 // ticks of the results screen
     // The options saved at the start and put back at the end.
     uint8_t savedHand, savedPitch, savedSpare;
     uint8_t lastHand; // the pitcher's hand at the last pitch, 255 none yet
