@@ -218,13 +218,12 @@ TEST_P(CaveGame, AnArrowBouncesIntoThePlayer) {
             const int p = CAVEGAME_hunt.rooms[PLAYER], a = CAVEGAME_cave[p][2];
             const int far = awayfrom({p, a});
             place(p, far, far, far, far, far);
-            int notnext = 0;
-            while (notnext == a || adjacent(a, notnext) || notnext == p) notnext++;
             int back = 0;
             while (CAVEGAME_cave[a][back] != p) back++;
             trigger = "The arrow bounced.";
             triggerseed = seedfor(3, uint32_t(back));
-            keys("S2\n" + room(a) + room(notnext));
+            // Room 99 is no room of the cave: the arrow bounces from it.
+            keys("S2\n" + room(a) + "99\n");
         }
         if (t == "\nSame setup (Y/N/Q)? ") keys("Q");
     });
@@ -287,6 +286,31 @@ TEST_P(CaveGame, ConsoleLinesAndPicture) {
                                       f.width, f.height, f.width * 4));
     CAVEGAME_CloseConsole();
     EXPECT_EQ(textstate.font, before);
+}
+
+TEST_P(CaveGame, NumbersTakeTwoDigits) {
+    CAVEGAME_OpenConsole();
+    struct Case {
+        const char *keys;
+        int number;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"123\n", 12, "12"}, // a third digit is ignored
+        {"5\b7\n", 7, "7"},  // backspace forgets the digits typed
+        {"45\b\n", 0, ""},   // and both of them: nothing typed is 0
+        {"x9y\n", 9, "9"},   // other keys are ignored
+    };
+    for (const Case &c : cases) {
+        std::memset(CAVEGAME_console.lines, 0, sizeof CAVEGAME_console.lines);
+        CAVEGAME_console.row = CAVEGAME_console.column = 0;
+        for (const char *k = c.keys; *k; k++) queuekey(*k == '\n' ? 13 : *k, 0, 0);
+        EXPECT_EQ(CAVEGAME_ReadNumber(), c.number) << c.keys;
+        EXPECT_STREQ(CAVEGAME_console.lines[0], c.line) << c.keys;
+        EXPECT_EQ(CAVEGAME_console.row, 1);
+        EXPECT_EQ(CAVEGAME_console.cursor, 0);
+    }
+    CAVEGAME_CloseConsole();
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CaveGame, ::testing::Values(8, 16));
