@@ -96,9 +96,6 @@ void clearturn() {
     d.landingTimer = d.resultsTimer = 0;
 }
 
-// The flight distance of the ball in feet, from home plate.
-int flightfeet() { return int(BALL_Planar(BALL_state.position[0], BALL_state.position[2]) / 16); }
-
 void handback() {
     BALL_Stop();
     BALL_GiveTo(GAME_block.pitcher);
@@ -410,7 +407,7 @@ void DERBY_StateBallFlight() {
     BATTER_AfterPitch();
     if (b.overWall && b.offWall) BALL_Stop();
     if (!b.bounces) {
-        d.distance = int16_t(std::min(flightfeet(), 32767));
+        d.distance = int16_t(b.distance / 16); // the predicted carry, in feet
         if (d.distance > 0 && !d.remarkMarks[0]) {
             d.remarkMarks[0] = 1;
             if (GAME_BattedBallZone(b.position[0], b.position[2], 0) == 10) {
