@@ -196,6 +196,38 @@ TEST_F(DerbyTest, StartBringsASavedSetUpIntoRange) {
     EXPECT_EQ(DERBY_pitchOption, 15);
 }
 
+TEST_F(DerbyTest, TheHandOptionTurnsThePitcherAndTheSwitchHitterFollows) {
+    GAME_state[GAME_DERBY] = 1;
+    GAME_block.pitcher = 11;
+    GAME_block.batter = 0;
+    ROSTER_BindActor(11, 1, 1);
+    ROSTER_BindActor(0, 0, 0);
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][0], 7, 2); // he bats from either side
+    DERBY_state.lastHand = 255;
+    DERBY_handOption = 0;
+    DERBY_SetPitcherHand();
+    BATTER_EnterBox(); // a right-hander: the switch-hitter takes box 1
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 1);
+    DERBY_handOption = 1;
+    DERBY_SetPitcherHand(); // the hand changed: he crosses over
+    EXPECT_EQ(PLAYERDB_GetAttribute(ROSTER_ActorRatings(11), 11), 1);
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 0);
+    GAME_state[BATTER_OTHERSIDE] = 1;
+    DERBY_SetPitcherHand(); // the same hand: he is left where he is
+    EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], 1);
+    // A random hand each pitch: both hands come up.
+    DERBY_handOption = 2;
+    int left = 0;
+    for (int i = 0; i < 200; i++) {
+        DERBY_SetPitcherHand();
+        left += PLAYERDB_GetAttribute(ROSTER_ActorRatings(11), 11);
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_LT(left, 150);
+    DERBY_handOption = 2;
+    GAME_state[GAME_DERBY] = 0;
+}
+
 // A whole derby through the game loop, set up as the front end does.
 class DerbyGameTest : public gametest::GameFixture {
   protected:
