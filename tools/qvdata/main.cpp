@@ -13,6 +13,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
+#include "schedule.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,7 @@ constexpr QVDATA_Step steps[] = {
     {"layouts", QVDATA_BuildLayouts},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
+    {"season schedules", QVDATA_BuildSchedules},
 };
 
 int usage() {
