@@ -261,7 +261,7 @@ int SEASON_GetTodayWeekday() { return FMT_Weekday(SEASON_GetToday()); }
 
 void SEASON_FormatDate(char *text, int offset) {
     const SEASON_Record *r = SEASON_GetRecord();
-    FMT_Date(text, (r ? int(r->date & 0x1FF) : 0) + offset, 1);
+    FMT_Date(text, (r ? int(r->date & 0x1FF) : 0) + offset, 0);
 }
 
 void SEASON_FormatDayOfMonth(char *text, int offset) {

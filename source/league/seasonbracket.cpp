@@ -226,7 +226,7 @@ void SEASON_GetSeriesRecord(int round, SEASON_Series *out) {
     *out = b->rounds[round][seriesof(b)];
 }
 
-void SEASON_FormatBracketDate(char *text, int day) { FMT_Date(text, 293 + day, 1); }
+void SEASON_FormatBracketDate(char *text, int day) { FMT_Date(text, 293 + day, 0); }
 
 void SEASON_MoveSlotState(SEASON_Bracket *b, int team, int fromSlot, int toSlot) {
     if (!b || fromSlot < 0 || fromSlot >= LEAGUE_SLOTS || toSlot < 0 || toSlot >= LEAGUE_SLOTS)
