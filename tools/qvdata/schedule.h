@@ -14,6 +14,7 @@
 struct QVDATA_SchedGame {
     int home = 0, visitors = 0;
     bool allstar = false;
+    bool operator==(const QVDATA_SchedGame &) const = default;
 };
 using QVDATA_Calendar = std::vector<std::vector<QVDATA_SchedGame>>;
 
