@@ -4,7 +4,6 @@
 #include "season.h"
 #include "seasonimpl.h"
 
-#include "controller.h"
 #include "fe.h"
 #include "festats.h"
 #include "fixmath.h"
