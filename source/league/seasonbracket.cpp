@@ -11,9 +11,20 @@
 #include "league.h"
 #include "linescore.h"
 #include "matchsetup.h"
+#include "playoff.h"
 
 #include <algorithm>
 #include <cstring>
+
+// The league lays out the lists the screens fill inside the season record: the series team
+// list is the bracket's at the record's start, and the playoff record's seeds and settings
+// word sit where the playoff data puts them.
+static_assert(sizeof(SEASON_Record) == LEAGUE_SEASONRECORDSIZE);
+static_assert(LEAGUE_SERIESTEAMLIST - LEAGUE_Offset(LEAGUE_SEASON) ==
+              int32_t(offsetof(SEASON_Bracket, teamList)));
+static_assert(PLAYOFF_SETTINGSWORD ==
+              LEAGUE_PLAYOFFTEAMLIST - LEAGUE_Offset(LEAGUE_SEASON) + 8 + 30 + 2 + 8 * 25 * 16);
+static_assert(LEAGUE_SEASONSETTINGSWORD == PLAYOFF_SETTINGSWORD + 2);
 
 namespace {
 
