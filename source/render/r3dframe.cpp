@@ -26,6 +26,7 @@
 #include "r3dquality.h"
 #include "r3dtext.h"
 #include "r3dview.h"
+#include "rowspace.h"
 #include "shape.h"
 #include "strategy.h"
 #include "systask.h"
@@ -92,6 +93,13 @@ void copywindow(const WINDOW *from, int x, int y) {
     if (from && from->bitmap) putshape(reinterpret_cast<const SHAPEHEADER *>(from->bitmap), x, y);
 }
 
+// A window of the scene; none while no display has been set up (a drawn game then draws
+// into nothing).
+WINDOW *makewindow(int width, int height) {
+    if (!rowspaceready() || width <= 0 || height <= 0) return nullptr;
+    return createwindow(width, height, 8, defaultheapflags);
+}
+
 void freewindow(WINDOW *&w) {
     if (w) deletewindow(w);
     w = nullptr;
@@ -134,9 +142,14 @@ void pass(int eye) {
     l.slope = (1 - k) * l.startSlope + k * l.endSlope;
     R3D_clockBlend = t & ~0x3ff;
 
-    // Players on the field stand on the mound's slope for the drawing.
-    for (GAME_Actor &a : GAME_actors)
+    // Players on the field stand on the mound's slope for the drawing; their heights are
+    // put back afterwards, so that drawing never changes the game.
+    int32_t heights[GAME_ACTORS];
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        GAME_Actor &a = GAME_actors[i];
+        heights[i] = a.position[1];
         if (a.teamBits & GAME_TB_ONFIELD) a.position[1] = ANIM_MoundHeight(a.position);
+    }
 
     const R3D_LayerFlags &f = R3D_layerFlags;
     if (f.models) R3D_BuildPlayerModels(&R3D_view);
@@ -199,8 +212,7 @@ void pass(int eye) {
         if (f.playersAndBall) R3D_DrawOffscreenArrows();
     }
     PAUSE_DrawMenu();
-    for (GAME_Actor &a : GAME_actors)
-        if (a.teamBits & GAME_TB_ONFIELD) a.position[1] = 0;
+    for (int i = 0; i < GAME_ACTORS; i++) GAME_actors[i].position[1] = heights[i];
     R3D_frameDrawn = 1;
     if (R3D_stillFrames < 2) R3D_fullFlip = 1;
     if (card()) {
@@ -248,6 +260,7 @@ void R3D_BeginFrame() {
 }
 
 void R3D_FlipSoftware() {
+    if (!R3D_sceneWindow) return; // no display
     if (R3D_fullFlip) {
         backwindow();
         copywindow(R3D_sceneWindow, 0, 0);
@@ -411,21 +424,21 @@ void R3D_LoadGameScene() {
     R3D_ResetBallTrail();
     FX_ResetFireworks();
     freewindow(R3D_workWindow);
-    R3D_workWindow = createwindow(work, work, 8, defaultheapflags);
+    R3D_workWindow = makewindow(work, work);
     FX_CreateParticles();
     if (!card()) GZONE_Create(500);
     if (!card()) {
-        R3D_backgroundWindow = createwindow(screenwidth, screenheight, 8, defaultheapflags);
-        R3D_sceneWindow = createwindow(screenwidth, screenheight, 8, defaultheapflags);
+        R3D_backgroundWindow = makewindow(screenwidth, screenheight);
+        R3D_sceneWindow = makewindow(screenwidth, screenheight);
     } else if (EMANAGER_IsOn()) {
-        R3D_sceneWindow = createwindow(screenwidth, screenheight, 8, defaultheapflags);
+        R3D_sceneWindow = makewindow(screenwidth, screenheight);
     }
     R3D_BeginFrame();
     R3D_LoadStadium();
     R3D_SetGraphicsMode(R3D_modeTable.current);
     if (card()) {
         DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff000000u);
-    } else {
+    } else if (R3D_sceneWindow) {
         fillrect(0, 0, screenwidth, screenheight, 0);
     }
     if (EMANAGER_IsOn() && R3D_sceneWindow) {

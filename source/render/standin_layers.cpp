@@ -3,6 +3,8 @@
 // game set-up builds the wall outline the ball meets).
 #include "r3dlayers.h"
 
+#include "gameblock.h"
+
 std::string R3D_layerJournal;
 
 namespace {
@@ -14,7 +16,11 @@ void note(const char *name) {
 }
 } // namespace
 
-void LOOKS_UpdatePlayerTextures() { note("looks"); }
+// Nothing to rebuild: every player's textures are up to date.
+void LOOKS_UpdatePlayerTextures() {
+    note("looks");
+    for (GAME_Actor &a : GAME_actors) a.flagWord &= ~(1u << 24);
+}
 void R3D_BuildPlayerModels(const VIEW_Transform *) { note("models"); }
 void R3D_DrawSky(const VIEW_Transform *) { note("sky"); }
 void R3D_DrawFieldMarkings(const VIEW_Transform *) { note("markings"); }
