@@ -34,10 +34,12 @@ int modeStep(int mode) {
 
 int FE_Main(int modeState) {
     if (!FE_ScreenAvailable(2)) {
-        // No main menu to offer: the quit choice.
-        std::puts("Quorvane: the menus are not built yet; leaving.");
-        std::fflush(stdout);
-        exitprogram();
+        // No main menu to offer: the attract sequence plays demo games.
+        if (modeState != 3) {
+            std::puts("Quorvane: the menus are not built yet; demo games follow.");
+            std::fflush(stdout);
+        }
+        return FE_StartDemoGame();
     }
     if (modeState == 0) {
         FE_settings.byte(FE_LEAGUEMODE) = 0;
