@@ -191,3 +191,5 @@ int R3D_TextWidth(const char *text) {
 }
 
 void R3D_UpdateBallTrail() {}
+
+uint8_t R3D_refreshScene = 0;
