@@ -34,12 +34,10 @@ int modeStep(int mode) {
 
 int FE_Main(int modeState) {
     if (!FE_ScreenAvailable(2)) {
-        // No main menu to offer: the attract sequence plays demo games.
-        if (modeState != 3) {
-            std::puts("Quorvane: the menus are not built yet; demo games follow.");
-            std::fflush(stdout);
-        }
-        return FE_StartDemoGame();
+        // No main menu to offer: the quit choice.
+        std::puts("Quorvane: the menus are not built yet; leaving.");
+        std::fflush(stdout);
+        exitprogram();
     }
     if (modeState == 0) {
         FE_settings.byte(FE_LEAGUEMODE) = 0;
