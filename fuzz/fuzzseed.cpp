@@ -117,6 +117,17 @@ Bytes wallmodel() {
     return input;
 }
 
+// The object target's input: the 3D card's variant, a texture list of two slots and the
+// wall model above.
+Bytes objectseed() {
+    const Bytes list = {2, 0, 1, 0, 2, 0, 'w', 'a', 'l', 'l', 'f', 'n', 'c', 'e'};
+    Bytes input = {1 | (3 << 1), static_cast<uint8_t>(list.size()), 0};
+    input.insert(input.end(), list.begin(), list.end());
+    const Bytes model = wallmodel();
+    input.insert(input.end(), model.begin() + 3, model.end());
+    return input;
+}
+
 Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
 void be(Bytes &b, uint32_t v, int bytes) {
@@ -347,6 +358,7 @@ int main(int argc, char **argv) {
         {"font_fuzz", Bytes(font, font + systemfontsize())},
         {"shapebank_fuzz", bank},
         {"wallmodel_fuzz", wallmodel()},
+        {"object_fuzz", objectseed()},
         {"felayout_fuzz", layout},
         {"vortik_fuzz", driverseed()},
         {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},
