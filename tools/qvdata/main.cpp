@@ -13,6 +13,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
+#include "speech.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,7 @@ constexpr QVDATA_Step steps[] = {
     {"layouts", QVDATA_BuildLayouts},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
+    {"speech bank", QVDATA_BuildSpeech},
 };
 
 int usage() {
