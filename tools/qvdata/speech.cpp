@@ -21,6 +21,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -40,6 +41,9 @@ namespace {
 constexpr int32_t CHUNKFRAMES = 1066; // 15 data chunks a second at 16 kHz
 constexpr int32_t CHUNKSPERSECOND = 15;
 constexpr int32_t CLIPALIGN = 256;
+// The coder's name in the cache: a change to the clip layout or to the IMA encoder changes
+// it, so clips coded by an older one are never taken.
+constexpr const char *CLIPCODER = "ima1";
 constexpr char CACHEMAGIC[8] = {'Q', 'V', 'S', 'P', 'E', 'E', 'C', 'H'};
 
 // ---- sources ---------------------------------------------------------------------------
@@ -262,6 +266,35 @@ std::string clipbytes(const std::vector<int16_t> &pcm, const std::string &header
     chunk(out, "SCEl", "");
     out.resize((out.size() + CLIPALIGN - 1) / CLIPALIGN * CLIPALIGN, '\0');
     return out;
+}
+
+// A hash of the samples, eight bytes at a time.
+uint64_t wordhash(const std::vector<int16_t> &v, uint64_t seed) {
+    uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ v.size();
+    size_t i = 0;
+    for (; i + 4 <= v.size(); i += 4) {
+        uint64_t w;
+        std::memcpy(&w, &v[i], 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    for (; i < v.size(); i++) h = (h ^ static_cast<uint16_t>(v[i])) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The frames a whole clip's data chunks hold, or -1 when it is not a whole clip.
+int64_t clipframes(const std::string &clip) {
+    if (clip.empty() || clip.size() % CLIPALIGN != 0 || clip.compare(0, 4, "SCHl") != 0) return -1;
+    const auto *b = reinterpret_cast<const uint8_t *>(clip.data());
+    int64_t frames = 0;
+    for (size_t at = 0; at + 8 <= clip.size();) {
+        const uint32_t length = le32(b + at + 4);
+        if (length < 8 || at + length > clip.size()) return -1;
+        if (std::memcmp(b + at, "SCEl", 4) == 0) return frames;
+        if (std::memcmp(b + at, "SCDl", 4) == 0 && length >= 12) frames += le32(b + at + 8);
+        at += length;
+    }
+    return -1;
 }
 
 void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) {
@@ -517,24 +550,77 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
 }
 
 SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
-                             const std::vector<std::vector<int16_t>> &pcm) {
+                             const std::vector<std::vector<int16_t>> &pcm, int threads,
+                             const fs::path &cache) {
     SPEECH_Bank bank;
     const std::string header = headerpatch(16000);
     std::vector<int32_t> offset(PBP_LASTCLIP + 1, 0), span(PBP_LASTCLIP + 1, 0);
-    std::map<std::pair<std::string, std::string>, std::pair<int32_t, int32_t>> made;
+    // The distinct clips in the order of their first line; coded on several threads, laid
+    // out in that order.
+    std::map<std::pair<std::string, std::string>, size_t> made;
+    std::vector<size_t> first;                // line index of each distinct clip
+    std::vector<size_t> clipof(lines.size()); // distinct clip of each line
     for (size_t i = 0; i < lines.size(); i++) {
         const SPEECH_Line &l = lines[i];
-        if (l.clip < 0 || l.clip > PBP_LASTCLIP) continue;
         const auto key = std::make_pair(l.role, l.text.empty() ? "(pause)" : l.text);
         auto it = made.find(key);
         if (it == made.end()) {
-            const auto at = static_cast<int32_t>(bank.big.size());
-            const std::string bytes = clipbytes(pcm[i], header);
-            bank.big += bytes;
-            it = made.emplace(key, std::make_pair(at, static_cast<int32_t>(bytes.size()))).first;
+            it = made.emplace(key, first.size()).first;
+            first.push_back(i);
         }
-        offset[static_cast<size_t>(l.clip)] = it->second.first;
-        span[static_cast<size_t>(l.clip)] = it->second.second;
+        clipof[i] = it->second;
+    }
+    std::vector<std::string> coded(first.size());
+    threads = std::clamp(threads, 1, 64);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; t++)
+        pool.emplace_back([&, t] {
+            for (size_t k = static_cast<size_t>(t); k < first.size();
+                 k += static_cast<size_t>(threads)) {
+                const std::vector<int16_t> &samples = pcm[first[k]];
+                // A clip coded before is taken from the cache: its name comes from the
+                // samples and the coder, and what it holds is checked against its name.
+                fs::path file;
+                if (!cache.empty()) {
+                    char name[48];
+                    std::snprintf(name, sizeof name, "%016llx%016llx.%s",
+                                  static_cast<unsigned long long>(wordhash(samples, 1)),
+                                  static_cast<unsigned long long>(wordhash(samples, 2)), CLIPCODER);
+                    file = cache / name;
+                    std::ifstream f(file, std::ios::binary | std::ios::ate);
+                    std::string held;
+                    if (f) {
+                        held.resize(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+                        f.seekg(0);
+                        if (!f.read(held.data(), static_cast<std::streamsize>(held.size())))
+                            held.clear();
+                    }
+                    if (clipframes(held) == static_cast<int64_t>(samples.size()) &&
+                        held.compare(8, header.size(), header) == 0) {
+                        coded[k] = std::move(held);
+                        continue;
+                    }
+                }
+                coded[k] = clipbytes(samples, header);
+                if (!file.empty()) {
+                    const fs::path tmp = file.string() + "." + std::to_string(t) + ".tmp";
+                    std::ofstream(tmp, std::ios::binary) << coded[k];
+                    std::error_code ec;
+                    fs::rename(tmp, file, ec);
+                }
+            }
+        });
+    for (std::thread &t : pool) t.join();
+    std::vector<int32_t> at(first.size());
+    for (size_t k = 0; k < first.size(); k++) {
+        at[k] = static_cast<int32_t>(bank.big.size());
+        bank.big += coded[k];
+    }
+    for (size_t i = 0; i < lines.size(); i++) {
+        const SPEECH_Line &l = lines[i];
+        if (l.clip < 0 || l.clip > PBP_LASTCLIP) continue;
+        offset[static_cast<size_t>(l.clip)] = at[clipof[i]];
+        span[static_cast<size_t>(l.clip)] = static_cast<int32_t>(coded[clipof[i]].size());
     }
     bank.off.resize(PBP_OFFSETBYTES);
     for (int32_t c = 0; c <= PBP_LASTCLIP; c++) {
@@ -649,7 +735,10 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
     std::vector<std::vector<int16_t>> pcm;
     SPEECH_Stats stats;
     if (!SPEECH_Synthesise(booth, lines, options, pcm, stats)) return false;
-    const SPEECH_Bank bank = SPEECH_BuildBank(lines, pcm);
+    const int threads = options.workers > 0 ? options.workers
+                                            : static_cast<int>(std::thread::hardware_concurrency());
+    const SPEECH_Bank bank = SPEECH_BuildBank(
+        lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
     const fs::path out = ctx.folder[INSTALL_PBYP];
     const fs::path big = out / "zpbypdat.big";
     if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||

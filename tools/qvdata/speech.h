@@ -64,9 +64,11 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
 struct SPEECH_Bank {
     std::string big, off, txt;
 };
-// The bank of the lines and their samples. Lines of one role and text share a clip.
+// The bank of the lines and their samples, coded on the threads given; with a cache folder
+// clips coded before are taken from it. Lines of one role and text share a clip.
 SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
-                             const std::vector<std::vector<int16_t>> &pcm);
+                             const std::vector<std::vector<int16_t>> &pcm, int threads = 1,
+                             const std::filesystem::path &cache = {});
 // The samples the game decodes from one stream clip of the bank (its chunks from offset).
 bool SPEECH_DecodeClip(const std::string &big, int32_t offset, std::vector<int16_t> &pcm,
                        std::string &error);

@@ -41,7 +41,7 @@ class SpeechStep : public testing::Test {
         o.workers = workers;
         o.cache = cache;
         if (!SPEECH_Synthesise(booth, lines, o, pcm, stats)) return false;
-        bank = SPEECH_BuildBank(lines, pcm);
+        bank = SPEECH_BuildBank(lines, pcm, workers);
         return true;
     }
     static int32_t offset(const SPEECH_Bank &b, int32_t clip) {
