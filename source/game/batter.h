@@ -115,6 +115,10 @@ void BATTER_SetAction(int action, int argument);
 void BATTER_CheckSwing();
 int BATTER_StanceIndex(int attribute); // from the stance attribute; out of range reads entry 0
 void BATTER_EnterBox();
+// The box point of the batting side in use (a corner of the field points).
+const int32_t *BATTER_BoxPoint();
+// 0: back to the stance from the hold; 5: leave the box for the dugout (the derby's exit).
+void BATTER_Command(int code);
 int BATTER_AfterPitch();
 void BATTER_PitchReaction();
 void BATTER_PitchPassed();

@@ -17,3 +17,10 @@ extern int32_t RUNNER_outCalls;
 extern GAME_Actor *RUNNER_lastOut;
 // 1 when a runner of the side at bat stands on first, second or third.
 int RUNNER_AnyOnBase();
+
+// ---------------------------------------------------------------------------------------
+// Filled by the running work; until it lands, source/game/standin_running2.cpp answers.
+
+// Sends an actor walking from a point to a point with a chained sequence at a 16.16 rate.
+void RUNNER_WalkTo(GAME_Actor *actor, const int32_t *from, const int32_t *to, int base,
+                   int sequence, int32_t rate);
