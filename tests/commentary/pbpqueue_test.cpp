@@ -2,6 +2,7 @@
 // in a temporary folder: the priority rule, the refusals, the silence counter, what the
 // game reads of speech, and the transcript.
 #include "audio.h"
+#include "fe.h"
 #include "gameloop.h"
 #include "gamestate.h"
 #include "install.h"
@@ -286,6 +287,25 @@ TEST_F(SpeechQueue, SpeakingNeverDrawsTheGamesNumbers) {
     randseed(99);
     randnext();
     EXPECT_EQ(randnext(), after);
+}
+
+TEST_F(SpeechQueue, EachGamesResetSeedsTheCommentarysGeneratorFromTheSeedWords) {
+    auto firstdraws = [](uint32_t word, int enabled) {
+        for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, word + i);
+        AUDIO_streamsEnabled = uint8_t(enabled);
+        randseed(5);
+        PBP_Init();
+        std::vector<uint32_t> d;
+        for (int i = 0; i < 4; i++) d.push_back(PBP_Random());
+        const uint32_t next = randnext();
+        randseed(5);
+        EXPECT_EQ(next, randnext()); // the seed words are read, never drawn
+        AUDIO_streamsEnabled = 1;
+        return d;
+    };
+    const auto a = firstdraws(100, 1);
+    EXPECT_EQ(firstdraws(100, 0), a); // whatever the gates
+    EXPECT_NE(firstdraws(101, 1), a);
 }
 
 } // namespace

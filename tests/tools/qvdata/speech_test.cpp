@@ -88,8 +88,8 @@ TEST_F(SpeechStep, TheBankIsTheSameFromAnyWorkersAndCache) {
     SPEECH_Bank one, three, warm;
     SPEECH_Stats s1, s3, sw;
     ASSERT_TRUE(build(1, cacheA.path(), one, s1));
-    ASSERT_TRUE(build(3, cacheB.path(), three, s3));
-    ASSERT_TRUE(build(3, cacheA.path(), warm, sw));
+    ASSERT_TRUE(build(8, cacheB.path(), three, s3));
+    ASSERT_TRUE(build(8, cacheA.path(), warm, sw));
     EXPECT_EQ(s1.utterances, 5);
     EXPECT_EQ(s1.cached, 0);
     EXPECT_EQ(s3.cached, 0);
