@@ -1,6 +1,7 @@
 // Variant picking with and without a history, the wide picker's 16-bit history, and the
 // commentary's own generator.
 #include "pbp.h"
+#include "phrases.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,15 @@ TEST(PickVariant, TheCommentarysGeneratorFollowsItsSeed) {
     };
     EXPECT_EQ(draws(a), draws(a));
     EXPECT_NE(draws(a), draws(b));
+}
+
+TEST(NameClips, EveryRegularPlayerIsNamed) {
+    struct Case {
+        int32_t id, index;
+    };
+    for (const Case c :
+         {Case{0, 1}, {824, 825}, {825, 0}, {999, 0}, {1000, 826}, {1033, 859}, {1034, 0}, {-1, 0}})
+        EXPECT_EQ(PBP_NameClipIndex(c.id), c.index) << c.id;
 }
 
 } // namespace
