@@ -2,6 +2,8 @@
 #include "audio.h"
 
 #include "async.h"
+#include "ddlayer.h"
+#include "drawwindow.h"
 #include "install.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -10,6 +12,7 @@
 #include "systask.h"
 #include "timer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -55,6 +58,28 @@ int32_t round16(int64_t product) {
     return static_cast<int32_t>((product >> 16) + ((product >> 15) & 1));
 }
 
+// The sound system's and the streamer's threads cannot be started while the main thread
+// holds the display surface (a screen's window selected): no window is selected for the
+// while, and the screen's own selection comes back after.
+class UNLOCKEDDISPLAY {
+  public:
+    UNLOCKEDDISPLAY() : held(issurfacelocked() != 0) {
+        if (held) {
+            savewindowstate(saved);
+            nullwindow();
+        }
+    }
+    ~UNLOCKEDDISPLAY() {
+        if (held) restorewindowstate(saved);
+    }
+    UNLOCKEDDISPLAY(const UNLOCKEDDISPLAY &) = delete;
+    UNLOCKEDDISPLAY &operator=(const UNLOCKEDDISPLAY &) = delete;
+
+  private:
+    bool held;
+    alignas(std::max_align_t) unsigned char saved[WINDOWSTATE_BYTES];
+};
+
 void journal(int code) { AUDIO_journal.codes[AUDIO_journal.count++ % 16] = code; }
 
 // The stream's file: the speech bank from PBYPPATH, every other stream from MUSICPATH.
@@ -73,6 +98,7 @@ void start(int32_t buffersize) {
     AUDIO_state.mainSlot = -1;
     AUDIO_state.previewVoice = -1;
     // The sound driver is bound to the main window by SNDinit itself.
+    const UNLOCKEDDISPLAY unlocked;
     const int32_t r = SNDinit(-1, AUDIO_soundDriver);
     if (r != 0) std::fprintf(stderr, "AUDIO_Command: the sound system did not start (%d)\n", r);
     AUDIO_menuTrack = static_cast<uint8_t>(tickcount.load() % 3);
@@ -230,6 +256,7 @@ void AUDIO_PlayStream(int n) {
                               ? AUDIO_Level(AUDIO_Level(AUDIO_announcerVolume, 127), 0x9999)
                               : AUDIO_Level(AUDIO_musicVolume, 127);
     if (!iSNDstartup()) return;
+    const UNLOCKEDDISPLAY unlocked;
     setstreamblocks(32);
     AUDIO_state.stream = newcdstream(AUDIO_state.bufferSize, 2048, 0);
     if (!AUDIO_state.stream) return;
