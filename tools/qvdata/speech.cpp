@@ -603,7 +603,8 @@ SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
                 }
                 coded[k] = clipbytes(samples, header);
                 if (!file.empty()) {
-                    const fs::path tmp = file.string() + "." + std::to_string(t) + ".tmp";
+                    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + "." +
+                                         std::to_string(t) + ".tmp";
                     std::ofstream(tmp, std::ios::binary) << coded[k];
                     std::error_code ec;
                     fs::rename(tmp, file, ec);
