@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "players.h"
 #include "schedule.h"
+#include "speech.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,7 @@ constexpr QVDATA_Step steps[] = {
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
     {"season schedules", QVDATA_BuildSchedules},
+    {"speech bank", QVDATA_BuildSpeech},
 };
 
 int usage() {
