@@ -13,6 +13,8 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
+#include "schedule.h"
+#include "speech.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,8 @@ constexpr QVDATA_Step steps[] = {
     {"sound banks", QVDATA_BuildSoundBanks},
     {"crowd definition", QVDATA_BuildCrowdDefinition},
     {"music", QVDATA_BuildMusic},
+    {"season schedules", QVDATA_BuildSchedules},
+    {"speech bank", QVDATA_BuildSpeech},
 };
 
 int usage() {
