@@ -523,82 +523,83 @@ int crowd(int argc, char **argv) {
     std::printf("qvsound: crowd for %d s, %d cue(s), level %d at the end, %d at most%s%s%s\n",
                 seconds, cues, info.level, peak, info.state == SNDCROWD_FADED ? ", faded out" : "",
                 wav.empty() ? "" : " into ", wav.c_str());
-    // The clips as one sentence, through the audio front, the clip queue and its feeder as a
-    // game speaks them; each clip's voice and text are printed as it is handed over.
-    int say(int argc, char **argv) {
-        std::vector<int32_t> clips;
-        std::string wav, install = (fs::path(argv[0]).parent_path() / ".." / "install").string();
-        for (int i = 2; i < argc; i++) {
-            const std::string a = argv[i];
-            if ((a == "--wav" || a == "--install") && i + 1 < argc) {
-                (a == "--wav" ? wav : install) = argv[++i];
-                continue;
-            }
-            int32_t clip = 0;
-            if (!number(argv[i], 0, PBP_LASTCLIP, clip)) {
-                std::fprintf(stderr, "qvsound: a clip is a number from 0 to %d, not %s\n",
-                             PBP_LASTCLIP, argv[i]);
-                return 2;
-            }
-            clips.push_back(clip);
+    return 0;
+}
+
+// The clips as one sentence, through the audio front, the clip queue and its feeder as a
+// game speaks them; each clip's voice and text are printed as it is handed over.
+int say(int argc, char **argv) {
+    std::vector<int32_t> clips;
+    std::string wav, install = (fs::path(argv[0]).parent_path() / ".." / "install").string();
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        if ((a == "--wav" || a == "--install") && i + 1 < argc) {
+            (a == "--wav" ? wav : install) = argv[++i];
+            continue;
         }
-        if (clips.empty()) return usage();
-        if (!INSTALL_ReadPaths((fs::path(install) / "install.dat").c_str())) {
-            std::fprintf(stderr, "qvsound: no install.dat in %s (run make data)\n",
-                         install.c_str());
-            return 1;
+        int32_t clip = 0;
+        if (!number(argv[i], 0, PBP_LASTCLIP, clip)) {
+            std::fprintf(stderr, "qvsound: a clip is a number from 0 to %d, not %s\n", PBP_LASTCLIP,
+                         argv[i]);
+            return 2;
         }
-        if (!ramheapexists()) initram();
-        if (!wav.empty()) {
-            setenv("QV_SOUND_WAV", wav.c_str(), 1);
-            plat_windowchoose(PLATBACK_NULL);
-            timermanual(1);
-            AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
-        }
-        initthreads();
-        inittimer(100);
-        if (!openmainwindow(640, 480, 0)) {
-            std::fprintf(stderr, "qvsound: no main window\n");
-            return 1;
-        }
-        AUDIO_Command(AUDIO_START, 200000);
-        GAME_state[GAME_HEADLESS] = 0;
-        PBP_SetTranscript(stdout);
-        PBP_Init();
-        if (!AUDIO_streamsEnabled || !PBP_queue.offsets) {
-            std::fprintf(stderr, "qvsound: no speech bank in %s\n",
-                         INSTALL_paths.path[INSTALL_PBYP]);
-            AUDIO_Command(AUDIO_STOP, 0);
-            closemainwindow();
-            killtimer();
-            return 1;
-        }
-        PBP_SetSituation(1);
-        PBP_SetCaption("say");
-        for (int32_t c : clips) PBP_QueueClip(c);
-        PBP_QueueClip(PBP_SENTENCEEND);
-        // The feeder at 60 game ticks a second, until the sentence has played (a minute at most).
-        int32_t ticks = 0, fed = 0;
-        for (; ticks < 6000; ticks++) {
-            if (wav.empty())
-                threadsleep(10);
-            else
-                plat_clockadvance(1);
-            const int32_t due = (ticks + 1) * 60 / 100;
-            PBP_Update(due - fed);
-            fed = due;
-            const bool queued = PBP_queue.readIndex != PBP_queue.writeIndex;
-            if (!queued && PBP_SpeechIdleClock() && SNDstreamtime() <= 0 && streamidle()) break;
-        }
-        PBP_SetTranscript(nullptr);
-        PBP_Shutdown();
+        clips.push_back(clip);
+    }
+    if (clips.empty()) return usage();
+    if (!INSTALL_ReadPaths((fs::path(install) / "install.dat").c_str())) {
+        std::fprintf(stderr, "qvsound: no install.dat in %s (run make data)\n", install.c_str());
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    if (!wav.empty()) {
+        setenv("QV_SOUND_WAV", wav.c_str(), 1);
+        plat_windowchoose(PLATBACK_NULL);
+        timermanual(1);
+        AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
+    }
+    initthreads();
+    inittimer(100);
+    if (!openmainwindow(640, 480, 0)) {
+        std::fprintf(stderr, "qvsound: no main window\n");
+        return 1;
+    }
+    AUDIO_Command(AUDIO_START, 200000);
+    GAME_state[GAME_HEADLESS] = 0;
+    PBP_SetTranscript(stdout);
+    PBP_Init();
+    if (!AUDIO_streamsEnabled || !PBP_queue.offsets) {
+        std::fprintf(stderr, "qvsound: no speech bank in %s\n", INSTALL_paths.path[INSTALL_PBYP]);
         AUDIO_Command(AUDIO_STOP, 0);
         closemainwindow();
         killtimer();
-        std::printf("qvsound: said %zu clips in %d.%02d s%s%s\n", clips.size(), ticks / 100,
-                    ticks % 100, wav.empty() ? "" : " into ", wav.c_str());
-        return 0;
+        return 1;
     }
+    PBP_SetSituation(1);
+    PBP_SetCaption("say");
+    for (int32_t c : clips) PBP_QueueClip(c);
+    PBP_QueueClip(PBP_SENTENCEEND);
+    // The feeder at 60 game ticks a second, until the sentence has played (a minute at most).
+    int32_t ticks = 0, fed = 0;
+    for (; ticks < 6000; ticks++) {
+        if (wav.empty())
+            threadsleep(10);
+        else
+            plat_clockadvance(1);
+        const int32_t due = (ticks + 1) * 60 / 100;
+        PBP_Update(due - fed);
+        fed = due;
+        const bool queued = PBP_queue.readIndex != PBP_queue.writeIndex;
+        if (!queued && PBP_SpeechIdleClock() && SNDstreamtime() <= 0 && streamidle()) break;
+    }
+    PBP_SetTranscript(nullptr);
+    PBP_Shutdown();
+    AUDIO_Command(AUDIO_STOP, 0);
+    closemainwindow();
+    killtimer();
+    std::printf("qvsound: said %zu clips in %d.%02d s%s%s\n", clips.size(), ticks / 100,
+                ticks % 100, wav.empty() ? "" : " into ", wav.c_str());
+    return 0;
+}
 
 } // namespace
 
