@@ -36,7 +36,8 @@ class AudioFront : public testing::Test {
         for (int k : {INSTALL_SFX, INSTALL_MUSIC, INSTALL_PBYP})
             std::snprintf(INSTALL_paths.path[k], INSTALL_PATHSIZE, "%s", dir.path().c_str());
         for (const char *name : {"zodds.asf", "zmenu06.asf", "zmenu07.asf"})
-            qvtest::writefile(dir.path() / name, "not played here");
+            qvtest::writefile(dir.path() / name,
+                              std::string("SCEl\x08\0\0\0", 8)); // an empty stream
         AUDIO_streamsEnabled = 1;
         AUDIO_musicVolume = AUDIO_crowdVolume = AUDIO_sfxVolume = AUDIO_announcerVolume = 0x10000;
         AUDIO_Command(AUDIO_START, 200000);
