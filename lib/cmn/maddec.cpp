@@ -1,10 +1,14 @@
 // The movie frame decoder.
 #include "maddec.h"
 
+#include "display.h"
+#include "drawwindow.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // The zig-zag scan of ISO/IEC 11172-2 as raster indices (row = vertical frequency), turned
 // into storage indices below.
@@ -520,4 +524,146 @@ void MadBitWriter::putac(int run, int level) {
 size_t MadBitWriter::finish() {
     if (count) put(0, 16 - count);
     return used;
+}
+
+namespace {
+
+// Per-depth colour tables: the chroma terms, and the 8-bit channel packed rounded (left
+// pixel of a pair) or truncated (right pixel).
+struct RgbTables {
+    int depth = 0;
+    int rv[128], gu[128], gv[128], bu[128];
+    uint16_t red[2][256], green[2][256], blue[2][256];
+};
+
+RgbTables g_rgb;
+
+int chroma(double f, int s) { return 2 * int(std::lround(f * (s - 63.5))); }
+
+void buildrgb(int depth) {
+    RgbTables &t = g_rgb;
+    if (t.depth == depth) return;
+    for (int s = 0; s < 128; ++s) {
+        t.rv[s] = chroma(1.402, s);
+        t.gu[s] = chroma(-0.3441, s);
+        t.gv[s] = chroma(-0.7141, s);
+        t.bu[s] = chroma(1.772, s);
+    }
+    const int gbits = depth == 16 ? 6 : 5;
+    const int gshift = 5, rshift = depth == 16 ? 11 : 10;
+    for (int c = 0; c < 256; ++c) {
+        const int r5 = std::min((c + 4) >> 3, 31), t5 = c >> 3;
+        const int g = gbits == 6 ? std::min((c + 2) >> 2, 63) : r5;
+        const int gt = gbits == 6 ? c >> 2 : t5;
+        t.red[0][c] = uint16_t(r5 << rshift);
+        t.red[1][c] = uint16_t(t5 << rshift);
+        t.green[0][c] = uint16_t(g << gshift);
+        t.green[1][c] = uint16_t(gt << gshift);
+        t.blue[0][c] = uint16_t(r5);
+        t.blue[1][c] = uint16_t(t5);
+    }
+    t.depth = depth;
+}
+
+uint16_t pack(int y, int u, int v, int truncated) {
+    const RgbTables &t = g_rgb;
+    const int base = 2 * y + 1;
+    const int r = std::clamp(base + t.rv[v], 0, 255);
+    const int g = std::clamp(base + t.gu[u] + t.gv[v], 0, 255);
+    const int b = std::clamp(base + t.bu[u], 0, 255);
+    return uint16_t(t.red[truncated][r] | t.green[truncated][g] | t.blue[truncated][b]);
+}
+
+uint32_t average(uint32_t a, uint32_t b) {
+    // Per byte, without carries between the 7-bit samples.
+    return ((a & 0xfefefefeu) >> 1) + ((b & 0xfefefefeu) >> 1) + (a & b & 0x01010101u);
+}
+
+int sy(uint32_t w, int right) { return int(right ? (w >> 16) & 0xff : w >> 24); }
+int su(uint32_t w) { return int((w >> 8) & 0xff); }
+int sv(uint32_t w) { return int(w & 0xff); }
+
+// One output row from one row of frame words. Output pixels go to columns x .. ; a column
+// pair is written only when both lie inside [minx, maxx).
+void drawrow(uint8_t *row, const int32_t *coltable, int x, int minx, int maxx, const uint32_t *src,
+             int words, int scaling) {
+    auto put = [&](int col, uint16_t value) { std::memcpy(row + coltable[col], &value, 2); };
+    auto pairin = [&](int col) { return col >= minx && col + 1 < maxx; };
+    for (int i = 0; i < words; ++i) {
+        const uint32_t w = src[i];
+        if (scaling == 0) {
+            const int col = x + 2 * i;
+            if (!pairin(col)) continue;
+            put(col, pack(sy(w, 0), su(w), sv(w), 0));
+            put(col + 1, pack(sy(w, 1), su(w), sv(w), 1));
+            continue;
+        }
+        for (int half = 0; half < 2; ++half) {
+            const int col = x + 4 * i + 2 * half;
+            if (!pairin(col)) continue;
+            const int yy = sy(w, half);
+            int ynext = yy;
+            if (scaling == 3) {
+                // Between this pixel and the next source pixel.
+                if (half == 0)
+                    ynext = (yy + sy(w, 1) + 1) >> 1;
+                else if (i + 1 < words)
+                    ynext = (yy + sy(src[i + 1], 0) + 1) >> 1;
+            }
+            put(col, pack(yy, su(w), sv(w), 0));
+            put(col + 1, pack(ynext, su(w), sv(w), 1));
+        }
+    }
+}
+
+} // namespace
+
+void madrgb(int y, int u, int v, int rgb[3]) {
+    if (g_rgb.depth == 0) buildrgb(16);
+    const RgbTables &t = g_rgb;
+    const int base = 2 * y + 1;
+    rgb[0] = std::clamp(base + t.rv[v], 0, 255);
+    rgb[1] = std::clamp(base + t.gu[u] + t.gv[v], 0, 255);
+    rgb[2] = std::clamp(base + t.bu[u], 0, 255);
+}
+
+int drawyuvframe(int x, int y, const uint32_t *frame, int width, int height, int scaling) {
+    if (scaling < 0 || scaling > 3) return -1;
+    const WINDOW &win = currentwindow;
+    if (win.bpp != 15 && win.bpp != 16) return -2;
+    if (!frame || width <= 0 || height <= 0 || !win.bitmap || !win.rowtable || !win.coltable)
+        return 0;
+    buildrgb(win.bpp);
+    // Pairs land on whole words: x even, or odd when rows sit one pixel off a word.
+    const bool offword =
+        ((reinterpret_cast<uintptr_t>(win.bitmap) + uintptr_t(win.rowtable[0])) & 2) != 0;
+    x = offword ? (x | 1) : (x & ~1);
+    const int words = width / 2;
+    const int rowstep = scaling == 0 ? 1 : 2;
+    // Whole source rows only.
+    int clipped = 0;
+    for (int r = 0; r < height; ++r) {
+        const int out = y + r * rowstep;
+        if (out >= win.miny && out < win.maxy)
+            clipped += std::max(0, std::min(win.maxx, x + width * rowstep) - std::max(win.minx, x));
+    }
+    for (int r = 0; r < height; ++r) {
+        const int out = y + r * rowstep;
+        if (out < win.miny || out >= win.maxy) continue;
+        drawrow(win.bitmap + win.rowtable[out], win.coltable, x, win.minx, win.maxx,
+                frame + size_t(r) * size_t(words), words, scaling);
+    }
+    if (scaling < 2) return 0;
+    if (clipped * 2 > 153600 && win.video && !revalidatesurface()) return 0;
+    std::vector<uint32_t> mix(static_cast<size_t>(words));
+    for (int r = 0; r < height; ++r) {
+        const int out = y + r * 2 + 1;
+        if (out < currentwindow.miny || out >= currentwindow.maxy) continue;
+        const uint32_t *a = frame + size_t(r) * size_t(words);
+        const uint32_t *b = r + 1 < height ? a + words : a;
+        for (int i = 0; i < words; ++i) mix[size_t(i)] = average(a[i], b[i]);
+        drawrow(currentwindow.bitmap + currentwindow.rowtable[out], currentwindow.coltable, x,
+                currentwindow.minx, currentwindow.maxx, mix.data(), words, scaling);
+    }
+    return 0;
 }

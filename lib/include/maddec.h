@@ -86,3 +86,13 @@ struct MadBitWriter {
     // Pads to a whole word and answers the bytes written.
     size_t finish();
 };
+
+// Converts a frame into the current window in 15- or 16-bit RGB at (x, y): scaling type 0
+// one picture row per output row; 1 each pixel doubled across on every second row (the
+// rows between untouched); 2 as 1 with the rows between averaged from their neighbours; 3
+// as 2 with the doubled pixels interpolated too. Answers 0, -1 for a scaling type above 3,
+// -2 for a window depth other than 15 or 16.
+int drawyuvframe(int x, int y, const uint32_t *frame, int width, int height, int scaling);
+
+// One sample triple as 8-bit RGB (the BT.601 full-range matrix on 7-bit samples).
+void madrgb(int y, int u, int v, int rgb[3]);
