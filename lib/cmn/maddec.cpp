@@ -255,7 +255,9 @@ int readsmall() {
 
 uint8_t store(int value) { return uint8_t(std::clamp(value, -64, 63) + 64); }
 
-int32_t fixmul(double a) { return int32_t(std::lround(a)); }
+int32_t fixmul(double a) {
+    return int32_t(std::lround(std::clamp(a, -2147483648.0, 2147483647.0)));
+}
 
 // One-dimensional inverse DCT of the Arai-Agui-Nakajima kind on prescaled inputs.
 void idct1d(const double *in, int instep, double *out, int outstep) {
@@ -318,7 +320,9 @@ bool readblock() {
         p += run;
         if (p > 63) break; // malformed: nothing is stored past the block
         const int at = madscan[p];
-        d.coef[at] = level * d.quant[at];
+        // Escaped levels at coarse scales saturate rather than wrap.
+        d.coef[at] = int32_t(std::clamp<int64_t>(int64_t(level) * d.quant[at], -(int64_t(1) << 30),
+                                                 int64_t(1) << 30));
         ac = true;
         ++p;
     }

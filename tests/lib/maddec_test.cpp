@@ -251,6 +251,18 @@ TEST(MadDecode, MalformedStreamsStayInsideTheirBuffers) {
         const auto f = decodekey(bits);
         EXPECT_EQ(lumaof(f, 16, 15, 15), 64);
     }
+    // The largest escaped levels at the coarsest scale saturate instead of overflowing.
+    {
+        Writer w;
+        for (int b = 0; b < 6; ++b) {
+            w.w.put(0x7f, 8);
+            for (int k = 0; k < 63; ++k) w.w.putac(0, k & 1 ? -512 : 511);
+            w.w.puteob();
+        }
+        const auto f = decodekey(w.done(), 255);
+        for (uint32_t word : f)
+            for (int i = 0; i < 4; ++i) ASSERT_LE((word >> (8 * i)) & 0xff, 127u);
+    }
     // A predicted frame with motion far outside the picture reads the nearest edge.
     {
         std::vector<uint32_t> ref(16 * 8);
