@@ -7,6 +7,7 @@
 #include "crc.h"
 #include "font.h"
 #include "loadfile.h"
+#include "maddec.h"
 #include "mem.h"
 #include "objfile.h"
 #include "pack.h"
@@ -342,6 +343,46 @@ Bytes driverseed() {
 
 } // namespace
 
+// A 32 x 16 movie frame chunk: key frames code every block, predicted ones move, mask
+// and code macroblocks.
+static std::vector<uint8_t> madseed(char kind) {
+    std::vector<uint8_t> bits(4096);
+    MadBitWriter w{bits.data(), bits.size()};
+    for (int mb = 0; mb < 2; ++mb) {
+        int mask = 0;
+        if (kind != 'k') {
+            mask = mb == 0 ? 63 : 0b010101;
+            w.put(mb == 0 ? 1 : 0b01, mb == 0 ? 1 : 2);
+            if (mb) w.put(uint32_t(mask), 6);
+            w.putsmall(-3);
+            w.putsmall(2);
+        }
+        for (int b = 0; b < 6; ++b) {
+            if (mask & (1 << b)) {
+                w.putsmall(b - 2);
+                continue;
+            }
+            w.put(uint32_t(b * 17 - 40) & 0xff, 8);
+            w.putac(0, 3);
+            w.putac(2, -1);
+            w.putac(30, 100); // an escape
+            w.puteob();
+        }
+    }
+    const size_t n = w.finish();
+    std::vector<uint8_t> chunk(MAD_HEADSIZE + n);
+    std::memcpy(chunk.data(), "MAD", 3);
+    chunk[3] = uint8_t(kind);
+    const uint32_t len = uint32_t(chunk.size());
+    for (int i = 0; i < 4; i++) chunk[size_t(4 + i)] = uint8_t(len >> (8 * i));
+    chunk[14] = 66;
+    chunk[16] = 32;
+    chunk[18] = 16;
+    chunk[21] = 5;
+    std::memcpy(chunk.data() + MAD_HEADSIZE, bits.data(), n);
+    return chunk;
+}
+
 int main(int argc, char **argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: fuzzseed DIR [DATASET]\n");
@@ -544,6 +585,7 @@ int main(int argc, char **argv) {
         {"sndbank_fuzz", banks()},
         {"sndstream_fuzz", audiostreams()},
         {"sndcrowd_fuzz", {crowddefinition()}},
+        {"maddec_fuzz", {madseed('k'), madseed('m'), madseed('e')}},
     };
     for (const auto &t : sounds) {
         const fs::path dir = fs::path(argv[1]) / t.target;
