@@ -120,3 +120,7 @@ void BATTER_PitchReaction();
 void BATTER_PitchPassed();
 int BATTER_MaybeLookAround();
 int BATTER_SituationBits();
+
+// Filled by the pitch and swing work; until it lands, source/game/standin_batting.cpp
+// answers. A command to the batter's actions (0: out of his hold at the pitch's release).
+void BATTER_Command(int command);

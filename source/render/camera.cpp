@@ -12,3 +12,17 @@ void CAMERA_FreeDefinitions() { CAMERA_journal.freed++; }
 int CAMERA_GetBlendClock() { return -1; }
 int CAMERA_ViewDirection() { return 0; }
 void CAMERA_SetFollowView(int) {}
+
+// The shot requests are journaled; the stand-in keeps the last requested shot current.
+CAMERA_ShotJournal CAMERA_shotJournal{};
+void CAMERA_RequestShot(int shot, int priority) {
+    CAMERA_shotJournal.requests++;
+    CAMERA_shotJournal.lastShot = shot;
+    CAMERA_shotJournal.lastPriority = priority;
+}
+int CAMERA_GetCurrentShot() { return CAMERA_shotJournal.lastShot; }
+void CAMERA_RequestSeriesShot(int kind, const int32_t *) {
+    CAMERA_shotJournal.seriesShots++;
+    CAMERA_shotJournal.lastSeries = kind;
+}
+void CAMERA_PickThrowShot(int, int) { CAMERA_shotJournal.throwShots++; }

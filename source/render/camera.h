@@ -16,3 +16,15 @@ struct CAMERA_Journal {
 extern CAMERA_Journal CAMERA_journal;
 // The view used while the camera follows the play.
 void CAMERA_SetFollowView(int view);
+
+// Shot requests of the play: a shot 0..30 at a priority (ignored when it is current or a
+// pending request ranks higher), the championship shots (0 the team, 1 a player) about a
+// point, and the fielding-play shot of a throw between two actors.
+void CAMERA_RequestShot(int shot, int priority);
+int CAMERA_GetCurrentShot(); // 0 none
+void CAMERA_RequestSeriesShot(int kind, const int32_t *point);
+void CAMERA_PickThrowShot(int thrower, int receiver);
+struct CAMERA_ShotJournal {
+    int32_t requests, lastShot, lastPriority, seriesShots, lastSeries, throwShots;
+};
+extern CAMERA_ShotJournal CAMERA_shotJournal;
