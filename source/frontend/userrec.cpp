@@ -13,3 +13,5 @@ int USERREC_FindUserController() {
     return -1;
 }
 void USERREC_VoidGame() { USERREC_journal.voided++; }
+
+int32_t FE_userRecordMode = 0;

@@ -12,3 +12,6 @@ struct USERREC_Journal {
     int32_t lastFlag;
 };
 extern USERREC_Journal USERREC_journal;
+
+// 0 off, 1 user records under the Pro preset, 2 under the All-Star preset.
+extern int32_t FE_userRecordMode;

@@ -87,6 +87,8 @@ void ATBAT_SpeedFields(const PLAYERDB_PitcherRatings *record, int type, int *a, 
 // type at all still offers the fastball.
 int ATBAT_ListPitchTypes(int list[ATBAT_LISTLENGTH]);
 int ATBAT_PitcherHasPitch(int type);
+// Writes a type's rating and its speed-range fields A and B into a record (types 0..8).
+void ATBAT_SetTypeFields(PLAYERDB_PitcherRatings *record, int type, int rating, int a, int b);
 void ATBAT_SubtractPitcherEnergy(PLAYERDB_PitcherRatings *record, int32_t amount);
 
 // The current pitcher, his record (null when his slot holds none) and his side.
@@ -125,3 +127,16 @@ int32_t ATBAT_ExpectedSpeed(int side);
 // Between pitches.
 void ATBAT_ResetPitchers(); // the per-game reset of the pitchers
 void ATBAT_ResetPitcher(GAME_Actor *actor);
+
+// Filled by the fielding work (the look targets); until it lands,
+// source/game/standin_fielding2.cpp answers. Kinds: 0 catcher, 1 pitcher, 2..8 the
+// fielding side's roles, 9 batter, 11 straight ahead, 12 the ball, 13..16 base points 1..4,
+// 17 a fixed point.
+void ATBAT_SetLookTarget(GAME_Actor *actor, int kind);
+
+// Filled by the fielding work (the derby pitcher and the derby's controller port); until it
+// lands, source/game/standin_fielding2.cpp answers. The derby pitcher rates every pitch
+// value x 256 / 659 and throws each type at one speed.
+void ATBAT_SetDerbyPitcher(int value);
+// The port (low 4 bits of the port word) of the controller of the derby's batter, else 0.
+int ATBAT_BatterController();

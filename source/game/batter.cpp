@@ -10,6 +10,7 @@
 #include "crowd.h"
 #include "controller.h"
 #include "fe.h"
+#include "fielder.h"
 #include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -377,7 +378,7 @@ int BATTER_SwingDecision() {
 void BATTER_MoveInBox() {
     GAME_Actor *b = BATTER_Batter();
     if (!human(b) || (b->swingFlags & BATTER_SWINGING) || !test5(0x44)) return;
-    const int d = CONTROL_PadCompass(b); // camera-relative once the control work provides it
+    const int d = CONTROL_ViewCompass(CONTROL_ActorRecord(b));
     if (d == 8) return;
     const int s = stance();
     const bool other = GAME_state[BATTER_OTHERSIDE] != 0;
@@ -626,6 +627,9 @@ constexpr int takeseq[6] = {3, 1, 3, 5, 1, 3};
 constexpr int stanceofattribute[12] = {5, 0, 1, 2, 3, 4, 7, 8, 6, 11, 10, 9};
 constexpr uint16_t POSEFIELD = 0x7; // the pose bits a new action clears
 constexpr int STANCEATTRIBUTE = 29, BATSATTRIBUTE = 7;
+// Where a batter walks when his at bat is over, by his side, and the base that walk names.
+constexpr int32_t walkoff[2][3] = {{-320, 0, -352}, {352, 0, 320}};
+constexpr int WALKOFFBASE = 5;
 
 bool strikethree() { return GAME_state[GAME_STRIKETHREE] != 0; }
 
@@ -715,6 +719,8 @@ void BATTER_SetAction(int action, int argument) {
     switch (action) {
         case 0:
             play(b, stanceseq[s], BATTER_STANCE, nullptr);
+            ATBAT_SetLookTarget(b, 12);
+            CAMERA_SetCueFlag(9, 1);
             GAME_state[BATTER_PHASEBYTE] = 1;
             break;
         case 1:
@@ -746,13 +752,17 @@ void BATTER_SetAction(int action, int argument) {
         case 7:
             play(b, variantseq[s], BATTER_VARIANT, nullptr);
             BATTER_ResetSwingBytes();
+            CAMERA_SetCueFlag(9, 0);
             break;
         case 12:
             play(b, holdseq[s], BATTER_HOLD, holddone);
             BATTER_ResetSwingBytes();
             GAME_state[BATTER_PHASEBYTE] = 1;
             break;
-        case 13: play(b, (GAME_Rand15() & 1) ? 8 : 7, BATTER_LOOKING, nullptr); break;
+        case 13:
+            play(b, (GAME_Rand15() & 1) ? 8 : 7, BATTER_LOOKING, nullptr);
+            ATBAT_SetLookTarget(b, 16);
+            break;
         case 17:
             play(b, 92, BATTER_STRUCKOUT, strikethree() ? strikeoutdone : actiondone);
             b->poseWord &= uint16_t(~POSEFIELD);
@@ -797,9 +807,7 @@ void BATTER_EnterBox() {
     if (box != GAME_state[BATTER_OTHERSIDE] && b->base == 0 && b->targetBase == 0) {
         GAME_state[BATTER_OTHERSIDE] = uint8_t(box);
         GAME_state[BATTER_PHASEBYTE] = 2;
-        const int32_t corner = box ? 48 : -48;
-        b->position[0] = b->position[2] = corner;
-        b->position[1] = 0;
+        std::memcpy(b->position, BATTER_BoxPoint(), sizeof b->position);
         b->anim.flags = (b->anim.flags & ~0x10u) | ANIM_ENDED;
         ANIM_ChainSequence(&b->anim, ANIM_NOSEQUENCE, 1024, ANIM_FACTORBASE);
         b->anim.callback = 0;
@@ -861,6 +869,7 @@ void BATTER_PitchReaction() {
         return;
     }
     play(b, (GAME_Rand15() & 1) ? 29 : 28, BATTER_HIT, nullptr); // the walk to first follows
+    CAMERA_SetCueFlag(9, 0);
     AUDIO_Command(121, BALL_state.launchSpeed);
 }
 
@@ -876,4 +885,29 @@ void BATTER_PitchPassed() {
     } else {
         play(b, 93, BATTER_VARIANT, actiondone);
     }
+}
+
+const int32_t *BATTER_BoxPoint() {
+    return FIELDER_fieldPoints[FIELDER_PT_BOX + 2 + (GAME_state[BATTER_OTHERSIDE] ? 1 : 0)];
+}
+
+void BATTER_Command(int code) {
+    GAME_Actor *b = BATTER_Batter();
+    if (!b) return;
+    if (code == 0) {
+        if (b->swingFlags & BATTER_HOLD) BATTER_SetAction(0, 0);
+        return;
+    }
+    if (code != 5) return;
+    // A walk: running mode 2.
+    b->teamBits = (b->teamBits & ~(3u << 23)) | (2u << 23);
+    const bool derby = GAME_state[GAME_DERBY] != 0;
+    const int side = (b->teamBits & GAME_TB_SIDE) ? 1 : 0;
+    const int32_t *to = derby ? FIELDER_fieldPoints[FIELDER_PT_BOX] : walkoff[side];
+    const int other = GAME_state[BATTER_OTHERSIDE];
+    const int kind =
+        derby ? (other == 0 ? 10 : 9) : (GAME_state[GAME_BATTINGSIDE] == other ? 10 : 9);
+    RUNNER_WalkTo(b, BATTER_BoxPoint(), to, WALKOFFBASE, kind, ONE);
+    GAME_state[BATTER_PHASEBYTE] = 2;
+    CAMERA_SetCueFlag(9, 0);
 }

@@ -115,12 +115,12 @@ void BATTER_SetAction(int action, int argument);
 void BATTER_CheckSwing();
 int BATTER_StanceIndex(int attribute); // from the stance attribute; out of range reads entry 0
 void BATTER_EnterBox();
+// The box point of the batting side in use (a corner of the field points).
+const int32_t *BATTER_BoxPoint();
+// 0: back to the stance from the hold; 5: leave the box for the dugout (the derby's exit).
+void BATTER_Command(int code);
 int BATTER_AfterPitch();
 void BATTER_PitchReaction();
 void BATTER_PitchPassed();
 int BATTER_MaybeLookAround();
 int BATTER_SituationBits();
-
-// Filled by the pitch and swing work; until it lands, source/game/standin_batting.cpp
-// answers. A command to the batter's actions (0: out of his hold at the pitch's release).
-void BATTER_Command(int command);

@@ -127,7 +127,16 @@ int ATBAT_IsWarming(int side, int slot) {
 // ---------------------------------------------------------------------------------------
 // The per-game reset
 
+namespace {
+// The current pitcher's ratings as the animation reads them (his delivery bank's numbers).
+int pitcherrating(int id) {
+    const PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
+    return r ? PLAYERDB_GetPitcherAttribute(r, id) : 0;
+}
+} // namespace
+
 void ATBAT_ResetPitchers() {
+    ANIM_link.pitcherRating = pitcherrating;
     ATBAT_expectedSpeed[0] = ATBAT_expectedSpeed[1] = 85;
     ATBAT_energyFraction = 0;
     ATBAT_speedFraction = -1;

@@ -46,5 +46,3 @@ int32_t FIELDER_PathIntercept(GAME_Actor *actor, int32_t *point, int lead, int s
 void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times);
 extern int32_t FIELDER_chaser;       // actor index, GAME_NONE none
 extern int32_t FIELDER_baseCover[4]; // actor index covering home, first, second, third
-// The look target of an actor's head (kind 12 the ball).
-void ATBAT_SetLookTarget(GAME_Actor *actor, int kind);

@@ -12,6 +12,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hud.h"
+#include "matchsetup.h"
 #include "playerdb.h"
 #include "playstate.h"
 #include "runner.h"
@@ -74,9 +75,9 @@ constexpr int PITCHERFACING = 640;
 
 int typeindex(int type) { return type >= 0 && type < ATBAT_RATEDTYPES ? type : 0; }
 
+// A roster slot's pitcher record through the side's pitcher map; null for a slot without.
 const PLAYERDB_PitcherRatings *recordof(int side, int slot) {
-    if (side < 0 || side > 1 || slot < 0 || slot >= GAME_PITCHERSLOTS) return nullptr;
-    return &ROSTER_gamePitchers[size_t(side)][size_t(slot)];
+    return ROSTER_SlotPitcher(side, slot);
 }
 
 bool emptyslot(int side, int slot) {
@@ -140,6 +141,14 @@ void ATBAT_SpeedFields(const PLAYERDB_PitcherRatings *record, int type, int *a, 
     const TypeFields &f = typefields[typeindex(type)];
     *a = PLAYERDB_GetPitcherAttribute(record, f.a);
     *b = PLAYERDB_GetPitcherAttribute(record, f.b);
+}
+
+void ATBAT_SetTypeFields(PLAYERDB_PitcherRatings *record, int type, int rating, int a, int b) {
+    if (!record || type < 0 || type >= ATBAT_RATEDTYPES) return;
+    const TypeFields &f = typefields[type];
+    PLAYERDB_SetPitcherAttribute(record, f.rating, rating);
+    PLAYERDB_SetPitcherAttribute(record, f.a, a);
+    PLAYERDB_SetPitcherAttribute(record, f.b, b);
 }
 
 int ATBAT_PitchRatingRaw(int side, int slot, int type) {

@@ -241,10 +241,12 @@ void RUNNER_Out(GAME_Actor *player) {
     if (!player || isout(player)) return;
     RUNNER_outCalls++;
     RUNNER_lastOut = player;
-    if (!(player->playFlags & RUNNER_PF_OUTSIGNALLED)) UMPIRE_ShowOut(player);
-    player->playFlags |= RUNNER_PF_OUT | RUNNER_PF_OUTSIGNALLED;
+    // The sign at the holder's base comes first: when it starts, its frame event shows the
+    // caption and the plain caption stays silent, so that "Out" is shown once.
     const int hb = RUNNER_HolderBase();
     if (hb >= 1 && hb <= 4) UMPIRE_Call(player, hb, 0);
+    if (!(player->playFlags & RUNNER_PF_OUTSIGNALLED)) UMPIRE_ShowOut(player);
+    player->playFlags |= RUNNER_PF_OUT | RUNNER_PF_OUTSIGNALLED;
 
     const bool strikeout =
         GAME_state[GAME_STRIKETHREE] && GAME_ActorIndex(player) == GAME_block.batter;

@@ -1,6 +1,7 @@
 // Stand-ins for the fielding services the running code calls, until the fielding work
-// lands: the field points as the table gives them, the base lookups, the ready stance and
-// the throw speed. Chasing answers that nobody chases.
+// lands: the base lookups, the ready stance and the throw speed; chasing answers with the
+// fielders where they stand. They are weak, so the fielding work's own definitions take
+// their place when linked together. The field points are in standin_fielding2.cpp.
 #include "fielder.h"
 #include "gameblock.h"
 #include "runner.h"
@@ -10,24 +11,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-int32_t FIELDER_fieldPoints[FIELDER_POINTS][3] = {
-    {144, 0, -144},  {-672, 0, 672},   {-480, 0, 2000},  {-1600, 0, 1600}, {-2080, 0, 1024},
-    {-2000, 0, 480}, {-4400, 0, 1024}, {-3280, 0, 3280}, {-1024, 0, 4400}, {-560, 0, -560},
-    {560, 0, 560},   {-160, 0, -160},  {160, 0, 160},    {-48, 0, -48},    {48, 0, 48},
-    {-10, 0, 10},    {-20, 0, 1420},   {-1440, 0, 1440}, {-1420, 0, 20},   {-10, 0, 10},
-    {150, 0, -150},  {140, 0, 1580},   {-1600, 0, 1600}, {-1580, 0, -140}, {208, 0, -208},
-    {120, 0, 1560},  {-1680, 0, 1420}, {-1560, 0, -120}, {-84, 0, 1420},   {-1440, 0, 1344},
-    {-1356, 0, 20},
-};
-int32_t FIELDER_celebrationPoint[3] = {};
-int32_t FIELDER_chaser = GAME_NONE;
-int32_t FIELDER_baseCover[4] = {GAME_NONE, GAME_NONE, GAME_NONE, GAME_NONE};
+#define QV_STANDIN __attribute__((weak))
 
-int FIELDER_AngleTo(const int32_t *from, const int32_t *to) {
+QV_STANDIN int32_t FIELDER_celebrationPoint[3] = {};
+QV_STANDIN int32_t FIELDER_chaser = GAME_NONE;
+QV_STANDIN int32_t FIELDER_baseCover[4] = {GAME_NONE, GAME_NONE, GAME_NONE, GAME_NONE};
+
+QV_STANDIN int FIELDER_AngleTo(const int32_t *from, const int32_t *to) {
     return fixatan2coarse(-(to[0] - from[0]), to[2] - from[2]) & 1023;
 }
 
-void FIELDER_Stand(GAME_Actor *actor, int facing) {
+QV_STANDIN void FIELDER_Stand(GAME_Actor *actor, int facing) {
     if (!actor) return;
     actor->actionFlags = 0;
     actor->actionWord = 0;
@@ -39,25 +33,25 @@ void FIELDER_Stand(GAME_Actor *actor, int facing) {
         ANIM_StartSequence(&actor->anim, RUNNER_SEQ_STANCE, facing & 1023, 0);
 }
 
-void FIELDER_FaceBall(GAME_Actor *actor) {
+QV_STANDIN void FIELDER_FaceBall(GAME_Actor *actor) {
     if (!actor) return;
     static const int32_t mound[3] = {-640, 0, 640};
     const bool holder = GAME_ActorIndex(actor) == GAME_block.ballHolder;
     FIELDER_Stand(actor, FIELDER_AngleTo(actor->position, holder ? mound : BALL_state.position));
 }
 
-int FIELDER_BaseAtPoint(const int32_t *point) {
+QV_STANDIN int FIELDER_BaseAtPoint(const int32_t *point) {
     if (!point) return RUNNER_NOBASE;
     for (int b = 1; b <= 4; b++)
         if (RUNNER_NearBase(point, b)) return b;
     return RUNNER_NOBASE;
 }
 
-int FIELDER_BaseOfActor(const GAME_Actor *actor) {
+QV_STANDIN int FIELDER_BaseOfActor(const GAME_Actor *actor) {
     return actor ? FIELDER_BaseAtPoint(actor->position) : RUNNER_NOBASE;
 }
 
-int FIELDER_SlotOnBase(int base) {
+QV_STANDIN int FIELDER_SlotOnBase(int base) {
     const int32_t team = GAME_block.fieldingTeam;
     if (team != 0 && team != 10) return 11;
     for (int i = 0; i < 10; i++) {
@@ -69,18 +63,18 @@ int FIELDER_SlotOnBase(int base) {
     return 11;
 }
 
-int32_t FIELDER_ThrowSpeed(const GAME_Actor *actor) {
+QV_STANDIN int32_t FIELDER_ThrowSpeed(const GAME_Actor *actor) {
     if (!actor) return 25;
     return 20 + ((RUNNER_Scaled(actor, 19) * 1979 + 0x8000) >> 16);
 }
 
-int32_t FIELDER_PathIntercept(GAME_Actor *actor, int32_t *point, int, int) {
+QV_STANDIN int32_t FIELDER_PathIntercept(GAME_Actor *actor, int32_t *point, int, int) {
     if (point && actor)
         for (int i = 0; i < 3; i++) point[i] = actor->position[i];
     return 0;
 }
 
-void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times) {
+QV_STANDIN void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times) {
     const int32_t team = GAME_block.fieldingTeam;
     for (int i = 0; i < 9; i++) {
         order[i] = i;
@@ -88,10 +82,4 @@ void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times) {
         for (int c = 0; c < 3; c++)
             points[i][c] = team == 0 || team == 10 ? GAME_actors[team + i].position[c] : 0;
     }
-}
-
-void ATBAT_SetLookTarget(GAME_Actor *actor, int kind) {
-    if (!actor) return;
-    actor->anim.lookKind = kind;
-    actor->anim.lookFlags |= 4;
 }

@@ -3,6 +3,11 @@
 #include "camera.h"
 
 uint8_t CAMERA_freeCamera = 0;
+
+int32_t CAMERA_cues[13] = {};
+void CAMERA_SetCueFlag(int slot, int value) {
+    if (slot >= 0 && slot < 13) CAMERA_cues[slot] = value;
+}
 CAMERA_Journal CAMERA_journal{{-1, -1}, 0};
 
 void CAMERA_SetSideView(int side, int view) {

@@ -9,6 +9,10 @@ int CAMERA_GetBlendClock();       // 0..65536, -1 when no transition runs
 int CAMERA_ViewDirection();       // the camera-relative direction code
 extern uint8_t CAMERA_freeCamera; // a free camera is in use
 
+// Camera cues 0..12, read by the camera director's shot choice.
+void CAMERA_SetCueFlag(int slot, int value);
+extern int32_t CAMERA_cues[13];
+
 struct CAMERA_Journal {
     int32_t sideViews[2];
     int32_t freed;

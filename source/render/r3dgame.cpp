@@ -177,3 +177,5 @@ int R3D_TextWidth(const char *text) {
 // a drawn game does not spin between timer ticks.
 void R3D_RenderFrame() { tickpause(); }
 void R3D_UpdateBallTrail() {}
+
+uint8_t R3D_refreshScene = 0;

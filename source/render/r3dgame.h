@@ -44,3 +44,6 @@ enum : int { FE_FIELDAIDOPTION = 44 };
 // Shows (1) or hides (0) the ground marker at a batted ball's predicted landing point.
 void R3D_SetFieldingAidMarker(int on);
 extern int32_t R3D_fieldingAidMarker; // the marker's state: 1 shown
+
+// Set when something else has drawn over the screen: the next frame redraws the whole scene.
+extern uint8_t R3D_refreshScene;

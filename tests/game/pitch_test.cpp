@@ -1,5 +1,6 @@
 // The pitcher's ratings, choice of pitch and zone, the clock, and the pitch's speed and spot.
 #include "atbat.h"
+#include "matchsetup.h"
 #include "batter.h"
 #include "control.h"
 #include "fe.h"
@@ -33,6 +34,12 @@ class PitchTest : public ::testing::Test {
         for (int i = 0; i < GAME_ACTORS; i++)
             a(i).teamBits = uint32_t((i >= 10 ? uint32_t(GAME_TB_SIDE) : 0u) | (i % 10));
         a(PITCHER).teamBits = GAME_TB_SIDE | SLOT | GAME_TB_ONFIELD;
+        // Each roster slot's pitcher record is the record of the same number; slots 18..24
+        // hold none.
+        for (int side = 0; side < 2; side++)
+            for (int slot = 0; slot < GAME_ROSTERSLOTS; slot++)
+                GAME_state[ROSTER_GS_PITCHERMAP + GAME_ROSTERSLOTS * side + slot] =
+                    uint8_t(slot < GAME_PITCHERSLOTS ? slot : 255);
         GAME_block.pitcher = PITCHER;
         GAME_block.fieldingTeam = 10;
         GAME_block.battingTeam = 0;

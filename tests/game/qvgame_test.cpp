@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <string>
 
@@ -47,6 +48,62 @@ TEST(QvGame, BadArgumentsAreRefused) {
         EXPECT_EQ(r.status, 2) << args.back() << ": " << r.output;
         EXPECT_FALSE(r.output.empty());
     }
+}
+
+// The figure after a label in the output, -1 when the label is missing.
+int figure(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
+}
+
+TEST(QvGame, AtBatsRunPitchesThroughToTheBattedBall) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto first = qvgame({"--atbat", "CPH", "VMB", "--pitches", "150", "--seed", "7"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(qvgame({"--atbat", "CPH", "VMB", "--pitches", "150", "--seed", "7"}).output,
+              first.output);
+    EXPECT_NE(qvgame({"--atbat", "CPH", "VMB", "--pitches", "150", "--seed", "8"}).output,
+              first.output);
+    const std::string &out = first.output;
+    EXPECT_EQ(figure(out, "Pitches: "), 150) << out;
+    EXPECT_EQ(out.find("never delivered"), std::string::npos) << out;
+    // The mix adds up to the pitches, and every batted ball has a kind.
+    int mix = 0, kinds = 0;
+    for (const char *type : {"fastball ", "change-up ", "sinker ", "knuckleball ", "slider ",
+                             "curve ", "screwball ", "splitter ", "type 1 ", "pitch-out "})
+        mix += std::max(0, figure(out, std::string("\n  ") + type));
+    for (const char *kind : {"fly ball ", "line drive ", "ground ball ", "pop-up ", "bunt "})
+        kinds += std::max(0, figure(out, std::string("  ") + kind));
+    EXPECT_EQ(mix, 150) << out;
+    const int inplay = figure(out, "balls in play ");
+    EXPECT_GT(inplay, 0) << out;
+    EXPECT_EQ(kinds, inplay) << out;
+    EXPECT_GT(figure(out, "Swings "), 0);
+    for (const std::vector<std::string> &bad : {std::vector<std::string>{"--atbat", "CPH"},
+                                                {"--atbat", "CPH", "XYZ"},
+                                                {"--atbat", "CPH", "VMB", "--pitches", "0"},
+                                                {"--atbat", "CPH", "VMB", "--pitches"}})
+        EXPECT_EQ(qvgame(bad).status, 2) << bad.back();
+}
+
+TEST(QvGame, DerbyPrintsEachHittersFigures) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::vector<std::string> args = {
+        "--derby", "CPH:0,CPH:2,VMB:4", "--pitches", "--length", "5", "--seed", "4"};
+    const auto first = qvgame(args);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(qvgame(args).output, first.output);
+    EXPECT_NE(first.output.find("turns of 5 pitches"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("(VMB)"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Finished after"), std::string::npos) << first.output;
+    for (const std::vector<std::string> &bad :
+         {std::vector<std::string>{"--derby"},
+          {"--derby", "CPH"},
+          {"--derby", "CPH:40"},
+          {"--derby", "XYZ:1"},
+          {"--derby", "CPH:1", "--length", "11"},
+          {"--derby", "CPH:0,CPH:1,CPH:2,CPH:3,CPH:4,CPH:5,CPH:6,CPH:7,CPH:8"}})
+        EXPECT_EQ(qvgame(bad).status, 2) << bad.back();
 }
 
 TEST(QvGame, PadsShowsEveryControllersWord) {

@@ -120,7 +120,8 @@ TEST_F(RunField, HumanAdvanceAndReturnCommands) {
     GAME_playState = 24;
     give(8);
     // Advance: the pad names second and the advance button is pressed.
-    CONTROLLER_slots[0].heldButtons = uint16_t(CONTROLLER_UP | CONTROL_RecordConfig(&CONTROLLER_slots[0])[27]);
+    CONTROLLER_slots[0].heldButtons =
+        uint16_t(CONTROLLER_UP | CONTROL_RecordConfig(&CONTROLLER_slots[0])[27]);
     CONTROLLER_slots[0].newButtons = CONTROLLER_slots[0].heldButtons;
     bool advanced = false;
     for (int tick = 0; tick < 3 && !advanced; tick++) {
@@ -130,7 +131,8 @@ TEST_F(RunField, HumanAdvanceAndReturnCommands) {
     EXPECT_TRUE(advanced);
     ticks(30);
     // Return: the pad names first and the return button is pressed.
-    CONTROLLER_slots[0].heldButtons = uint16_t(CONTROLLER_RIGHT | CONTROL_RecordConfig(&CONTROLLER_slots[0])[28]);
+    CONTROLLER_slots[0].heldButtons =
+        uint16_t(CONTROLLER_RIGHT | CONTROL_RecordConfig(&CONTROLLER_slots[0])[28]);
     CONTROLLER_slots[0].newButtons = CONTROLLER_slots[0].heldButtons;
     for (int tick = 0; tick < 3; tick++) RUNNER_Control();
     ticks(10);

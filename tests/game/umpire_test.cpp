@@ -11,8 +11,9 @@ using namespace runtest;
 namespace {
 
 int outcaptions() {
-    return int(std::count_if(HUD_journal.begin(), HUD_journal.end(),
-                             [](const std::string &l) { return l.find("Show 13 0 \"Out\"") == 0; }));
+    return int(std::count_if(HUD_journal.begin(), HUD_journal.end(), [](const std::string &l) {
+        return l.find("Show 13 0 \"Out\"") == 0;
+    }));
 }
 
 class Umpires : public RunField {
@@ -22,8 +23,10 @@ class Umpires : public RunField {
         UMPIRE_Reset();
         HUD_journal.clear();
     }
-    // The ball held at a point (no look-ahead) or in flight toward it.
+    // The ball held at a point by the shortstop (no look-ahead).
     void ballat(int32_t x, int32_t z) {
+        const int32_t at[3] = {x, 0, z};
+        place(GAME_actors[4], at);
         give(4);
         BALL_state.position[0] = x;
         BALL_state.position[2] = z;
@@ -51,7 +54,7 @@ TEST_F(Umpires, SignsByDistanceOfTheBall) {
     const struct {
         const char *what;
         int base, safe;
-        int32_t dx;     // the ball's distance from the base point along x
+        int32_t dx; // the ball's distance from the base point along x
         int umpire, sequence;
     } cases[] = {
         {"out at third, ball there", 3, 0, 0, 3, UMPIRE_SEQ_OUT},
@@ -142,7 +145,8 @@ TEST_F(RunField, LongHitMakesTheBatterWatchFirst) {
         BALL_state.targetPoint[0] = home[0] - c.feet * 16;
         BALL_state.targetPoint[2] = home[2];
         ACTION_BatterAfterContact(&batter()->anim);
-        EXPECT_EQ(batter()->anim.sequence, c.watches ? ACTION_SEQ_WATCH1 : ACTION_runStart[1][1]);
+        EXPECT_EQ(batter()->anim.sequence,
+                  c.watches ? int(ACTION_SEQ_WATCH1) : int(ACTION_runStart[1][1]));
         EXPECT_EQ(batter()->swingFlags == 0x40000, c.watches);
         EXPECT_EQ(batter()->targetBase, 0); // he runs when the motion ends
         ticks(70);

@@ -243,6 +243,7 @@ void checkmain() {
     requiredistinct("hold", {85, 53, 72, 78, 18, 64, 41, 47, 91, 35});
     requirelength(0, 16, "the contact swing's follow-through at 15");
     requirelength(2, 14, "the power swing's follow-through at 13");
+    requirelength(6, 16, "the bunt's windows up to tick 15");
     // A swing reaches the plate: the barrel end sweeps toward the pitcher (forward, +z)
     // between the contact window's first and last tick.
     for (int s : {0, 2}) {

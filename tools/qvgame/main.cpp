@@ -7,6 +7,9 @@
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
+//   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+//   qvgame --cave
+//   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -23,9 +26,26 @@
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished.
 //
+// --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
+// through the pitch choice, the delivery, the flight and the swing to the batted ball's
+// first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
+// and the batted balls' kinds, exit speeds, angles and carries.
+//
+// --derby plays a Home Run Derby without a display between up to eight hitters (a team and
+// a roster slot each), every one worked out by the computer, turns of N outs (default) or
+// pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
+// total distance.
+//
+// --cave opens the game's window and runs the hidden cave game, as a button code of a game
+// starts it; it ends when the player quits the hunt.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
+#include "atbatrun.h"
+#include "cavegame.h"
+#include "derby.h"
+#include "matchsetup.h"
 #include "ball.h"
 #include "controller.h"
 #include "ddx.h"
@@ -600,6 +620,163 @@ int carrymain(int argc, char **argv) {
     return failed ? 1 : 0;
 }
 
+// qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+int atbatmain(int argc, char **argv) {
+    std::vector<std::string> positional;
+    uint32_t seed = 0;
+    int pitches = 100;
+    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    const char *use =
+        "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]\n";
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--pitches" && hasvalue)
+            pitches = std::atoi(argv[++i]);
+        else if (a == "--seed" && hasvalue)
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--teams" && hasvalue)
+            teamfile = argv[++i];
+        else if (!a.empty() && a[0] != '-')
+            positional.push_back(a);
+        else
+            return std::fprintf(stderr, "%s", use), 2;
+    }
+    if (positional.size() != 2 || pitches < 1 || pitches > 1000000)
+        return std::fprintf(stderr, "%s", use), 2;
+    const std::vector<Team> teams = readteams(teamfile);
+    const int home = findteam(teams, positional[0]);
+    const int visitors = findteam(teams, positional[1]);
+    if (home < 0 || visitors < 0) {
+        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s)\n",
+                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str());
+        return 2;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    FE_StartGame(home, visitors, -1, 0, 9, -1, -1);
+    for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+    GAME_state[GAME_HEADLESS] = 1;
+    std::printf("At bats: %s batting against %s, seed %u\n", teamname(teams, visitors).c_str(),
+                teamname(teams, home).c_str(), seed);
+    const int status = ATBATRUN_Run(pitches);
+    if (status) std::fprintf(stderr, "qvgame: the game could not be set up\n");
+    std::fflush(stdout);
+    return status;
+}
+
+// qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+int derbymain(int argc, char **argv) {
+    const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
+                      "[--seed S] [--teams FILE]\n";
+    std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    int kind = 0, length = 3;
+    uint32_t seed = 0;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        if (a == "--pitches")
+            kind = 1;
+        else if (a == "--outs")
+            kind = 0;
+        else if (a == "--length" && hasvalue)
+            length = std::atoi(argv[++i]);
+        else if (a == "--seed" && hasvalue)
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--teams" && hasvalue)
+            teamfile = argv[++i];
+        else if (!a.empty() && a[0] != '-' && list.empty())
+            list = a;
+        else
+            return std::fprintf(stderr, "%s", use), 2;
+    }
+    if (list.empty() || length < 1 || length > 10) return std::fprintf(stderr, "%s", use), 2;
+    const std::vector<Team> teams = readteams(teamfile);
+    DERBY_Record record{};
+    record.limitKind = uint8_t(kind);
+    record.turnLength = uint8_t(length);
+    record.format = 1;
+    std::istringstream entries(list);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        const size_t colon = entry.find(':');
+        const int team = colon == std::string::npos ? -1 : findteam(teams, entry.substr(0, colon));
+        char *end = nullptr;
+        const long slot =
+            colon == std::string::npos ? -1 : std::strtol(entry.c_str() + colon + 1, &end, 10);
+        if (team < 0 || team > 29 || slot < 0 || slot >= GAME_ROSTERSLOTS || !end || *end) {
+            std::fprintf(stderr,
+                         "qvgame: %s is not a hitter (TEAM:SLOT, a club and a roster slot)\n",
+                         entry.c_str());
+            return 2;
+        }
+        if (record.count == DERBY_HITTERS) {
+            std::fprintf(stderr, "qvgame: a derby has at most %d hitters\n", DERBY_HITTERS);
+            return 2;
+        }
+        record.team[record.count] = uint8_t(team);
+        record.slot[record.count] = uint8_t(slot);
+        record.controller[record.count] = -1;
+        record.bracket[record.count] = uint8_t(record.count << 4 | 1);
+        record.count++;
+    }
+    if (loadinstall()) return 1;
+    seedwords(seed, 1);
+    std::memset(&GAME_block, 0, GAME_CLEARBYTES);
+    FE_DefaultControllers();
+    FE_settings.byte(FE_GAMEMODE) = 5;
+    uint32_t seeds[6];
+    for (int i = 0; i < 6; i++) seeds[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    GAME_SeedRandom(seeds);
+    ROSTER_SetupDerbyMatch(&record, 0);
+    GAME_block.stadium = 5;
+    GAME_state[GAME_HEADLESS] = 1;
+    GAME_SetUpGame(1);
+    int ticks = 0;
+    const int limit = 216000;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
+    const bool finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
+    std::printf("Home Run Derby, seed %u: turns of %d %s\n", seed, length,
+                kind ? "pitches" : "outs");
+    std::printf("  %-30s %9s %8s %7s %7s\n", "hitter", "home runs", "longest", "streak", "total");
+    for (int h = 0; h < ROSTER_derbyRecord.count; h++) {
+        const DERBY_Record &r = ROSTER_derbyRecord;
+        const std::string who = playername(0, h) + " (" + teamshort(teams, r.team[h]) + ")";
+        std::printf("  %-30s %9d %8d %7d %7u\n", who.c_str(), DERBY_state.homeRuns[h],
+                    DERBY_state.longest[h], DERBY_state.bestStreak[h], DERBY_state.total[h]);
+    }
+    if (!finished)
+        std::printf("Unfinished: stopped after %d game ticks in play state %d\n", ticks,
+                    GAME_playState);
+    else
+        std::printf("Finished after %d game ticks.\n", ticks);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    std::fflush(stdout);
+    return finished ? 0 : 1;
+}
+
+// qvgame --cave: the hidden cave game in a window, from the install tree's data.
+int cavemain() {
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    initthreads();
+    if (!ramheapexists()) initram();
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvgame: the window could not be opened\n");
+        return 1;
+    }
+    inittimer(100);
+    initkey();
+    setkeyfunc(keyhotfunc);
+    CAVEGAME_Play();
+    restoregraphics();
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
                          "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
@@ -659,6 +836,9 @@ int pads(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--derby") == 0) return derbymain(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--cave") == 0) return cavemain();
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);
