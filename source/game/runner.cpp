@@ -11,6 +11,7 @@
 #include "fielder.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "linescore.h"
 #include "pbp.h"
 #include "playstate.h"
 #include "umpire.h"
@@ -515,6 +516,11 @@ void RUNNER_ScoreRuns() {
         GAME_state[GAME_BATTERUPMARK] = 1;
         ATBAT_LeadChange(charged);
     }
+}
+
+int GAME_GetLineScore(int side, int inning) {
+    if ((side != 0 && side != 1) || inning < 1 || inning > 25) return 0;
+    return GAME_state[(side == 0 ? 16 : 41) + inning];
 }
 
 int RUNNER_TrotAll() {

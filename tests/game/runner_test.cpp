@@ -6,6 +6,7 @@
 #include "crowd.h"
 #include "eventlog.h"
 #include "fe.h"
+#include "linescore.h"
 #include "stats.h"
 
 #include "fixmath.h"
@@ -246,6 +247,7 @@ TEST_F(RunField, LineScoreKeepsTwentyFiveInnings) {
             std::memcpy(before, GAME_state.bytes.data(), sizeof before);
             RUNNER_ScoreRuns();
             EXPECT_EQ(GAME_score[4 * side], 1);
+            EXPECT_EQ(GAME_GetLineScore(side, inning), inning <= 25 ? 1 : 0);
             const int at = (side == 0 ? 16 : 41) + inning;
             for (int b = 17; b < 67; b++) {
                 const int grew = GAME_state[b] - before[b];
