@@ -1,5 +1,6 @@
 // The game block, and what the animation and the statistics read of it.
 #include "gameblock.h"
+#include "action.h"
 
 #include "fielddraw.h"
 #include "gameloop.h"
@@ -83,6 +84,8 @@ void GAME_InstallLinks() {
     ANIM_link.pitcher = pitcheractor;
     ANIM_link.eventField = eventfield;
     ANIM_link.pitcherBankLoading = pitcherbankloading;
+    ANIM_link.pitchRelease = ACTION_PitchReleaseEvent;
+    ACTION_RegisterCallbacks();
     STATS_live.pitcher = statspitcher;
     STATS_live.batter = statsbatter;
     STATS_live.runnerOn = runneron;

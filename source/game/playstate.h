@@ -68,3 +68,7 @@ extern int32_t GAME_battedBallZone;
 
 // The game's momentum: positive favours side 0. The play states move it after each pitch.
 extern int16_t GAME_momentum;
+
+// Filled by the play-state work; until it lands, source/game/standin_playstates.cpp answers.
+int GAME_IsGameOver();    // 1 when the game has ended
+void GAME_ReleasePitch(); // the pitch leaves the pitcher's hand

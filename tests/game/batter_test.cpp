@@ -413,6 +413,7 @@ TEST_F(BatterTest, StrikeoutReactionComesBeforeTheOut) {
     GAME_state[GAME_STRIKETHREE] = 1;
     for (bool runner : {true, false}) {
         RUNNER_outCalls = 0;
+        batter().playFlags = 0; // a fresh at-bat: he is not out yet
         GAME_actors[3].teamBits |= GAME_TB_ONFIELD;
         GAME_actors[3].base = runner ? 3 : 0;
         BATTER_SetAction(3, BATTER_CONTACT);

@@ -114,6 +114,7 @@ TEST_F(BatterActionTest, StrikeoutWithARunnerInScoringPositionReactsBeforeTheOut
     GAME_Actor &runner = GAME_actors[5];
     for (int base : {3, 2, 1, 0}) {
         const int before = RUNNER_outCalls;
+        batter().playFlags = 0; // a fresh at-bat: he is not out yet
         runner.teamBits |= GAME_TB_ONFIELD;
         runner.base = uint8_t(base);
         const bool scoring = base >= 2;

@@ -243,6 +243,7 @@ TEST_F(PitchTest, PitchClockDeadlines) {
         a(PITCHER).controller = c.human ? 0 : GAME_NONE;
         a(1).teamBits |= GAME_TB_ONFIELD;
         a(1).base = c.runner ? 2 : 0;
+        GAME_block.runners[2] = c.runner ? 1 : GAME_NONE; // he is the runner on second
         GAME_tickClock = 1000;
         ATBAT_SetPitchTiming(1);
         EXPECT_EQ(ATBAT_clockShort, 1000 + c.shortticks);

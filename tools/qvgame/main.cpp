@@ -42,6 +42,19 @@
 // --cave opens the game's window and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
 //
+// --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
+// through the pitch choice, the delivery, the flight and the swing to the batted ball's
+// first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
+// and the batted balls' kinds, exit speeds, angles and carries.
+//
+// --derby plays a Home Run Derby without a display between up to eight hitters (a team and
+// a roster slot each), every one worked out by the computer, turns of N outs (default) or
+// pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
+// total distance.
+//
+// --cave opens the game's window and runs the hidden cave game, as a button code of a game
+// starts it; it ends when the player quits the hunt.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.

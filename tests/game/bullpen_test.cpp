@@ -1,0 +1,170 @@
+// The bullpen and the pitchers of record.
+#include "runfixture.h"
+
+#include "atbat.h"
+#include "stats.h"
+
+using namespace runtest;
+
+namespace {
+
+enum : int { ENERGY = 46, WARMTH = 50, WARMING = 49 };
+
+class Bullpen : public RunField {
+  protected:
+    void SetUp() override {
+        RunField::SetUp();
+        // Roster slots 0..9 of each side are on the field; 10..17 are pitchers in the pen.
+        for (int side = 0; side < 2; side++)
+            for (int slot = 0; slot < GAME_ROSTERSLOTS; slot++) {
+                auto &p = ROSTER_gamePlayers[size_t(side)][size_t(slot)];
+                PLAYERDB_SetAttribute(&p, POSITION, slot == 1 || (slot >= 10 && slot < 18) ? 1 : 3);
+                if (slot < 18) {
+                    auto &r = ROSTER_gamePitchers[size_t(side)][size_t(slot)];
+                    PLAYERDB_SetPitcherAttribute(&r, ENERGY, 200);
+                    PLAYERDB_SetPitcherAttribute(&r, WARMTH, 0);
+                    PLAYERDB_SetPitcherAttribute(&r, WARMING, 0);
+                }
+            }
+        ATBAT_ResetPitchers();
+    }
+    static int warmth(int side, int slot) { return ATBAT_ArmWarmth(side, slot); }
+    static int energy(int side, int slot) {
+        return PLAYERDB_GetPitcherAttribute(&ROSTER_gamePitchers[size_t(side)][size_t(slot)],
+                                            ENERGY);
+    }
+    static int stat(int side, int slot, int id) {
+        return STATS_GetPlayerStat(side, slot, STATS_THISGAME, id,
+                                   id < 47 ? STATS_FIRSTOPPONENTS : STATS_FIRSTPITCHING);
+    }
+    static void score(int home, int visitors) {
+        GAME_score[0] = uint8_t(home);
+        GAME_score[4] = uint8_t(visitors);
+    }
+};
+
+} // namespace
+
+TEST_F(Bullpen, AtMostTwoWarmAtOnceAndNeverTheMoundPitcher) {
+    EXPECT_TRUE(ATBAT_SetPitcherWarmup(1, 0, 10));
+    EXPECT_TRUE(ATBAT_SetPitcherWarmup(1, 0, 11));
+    EXPECT_FALSE(ATBAT_SetPitcherWarmup(1, 0, 12));
+    EXPECT_FALSE(ATBAT_IsWarming(0, 12));
+    EXPECT_FALSE(ATBAT_SetPitcherWarmup(1, 0, 1)); // the pitcher on the mound
+    EXPECT_EQ(ATBAT_bullpen[0][0], 10);
+    EXPECT_EQ(ATBAT_bullpen[0][1], 11);
+    // Stopping one (by toggling) makes room for the third.
+    EXPECT_TRUE(ATBAT_SetPitcherWarmup(2, 0, 10));
+    EXPECT_FALSE(ATBAT_IsWarming(0, 10));
+    EXPECT_EQ(ATBAT_bullpen[0][0], 255);
+    EXPECT_TRUE(ATBAT_SetPitcherWarmup(1, 0, 12));
+    EXPECT_EQ(ATBAT_bullpen[0][0], 12);
+}
+
+TEST_F(Bullpen, WarmingCoolingAndTheCostOfOverWarming) {
+    // Side 0 is in the field.
+    ATBAT_SetPitcherWarmup(1, 0, 10);
+    const int start = energy(0, 10);
+    for (int pitch = 1; pitch <= 7; pitch++) ATBAT_BullpenTick();
+    EXPECT_EQ(warmth(0, 10), 7);
+    EXPECT_EQ(energy(0, 10), start); // warming up to 7 is free
+    for (int pitch = 0; pitch < 5; pitch++)
+        ATBAT_BullpenTick(); // 8..12: the last four cost 0.8 each
+    EXPECT_EQ(warmth(0, 10), 12);
+    EXPECT_EQ(energy(0, 10), start - 4); // 3.2 in all
+    for (int pitch = 12; pitch < ATBAT_WARMTHMAX; pitch++) ATBAT_BullpenTick();
+    EXPECT_EQ(warmth(0, 10), ATBAT_WARMTHMAX);
+    EXPECT_TRUE(ATBAT_IsWarming(0, 10));
+    ATBAT_BullpenTick(); // at 31 he stops
+    EXPECT_EQ(warmth(0, 10), ATBAT_WARMTHMAX);
+    EXPECT_FALSE(ATBAT_IsWarming(0, 10));
+    EXPECT_LT(energy(0, 10), start - 15);
+    // Stopped, he cools by one a pitch down to 0.
+    ATBAT_BullpenTick();
+    EXPECT_EQ(warmth(0, 10), ATBAT_WARMTHMAX - 1);
+    for (int pitch = 0; pitch < 40; pitch++) ATBAT_BullpenTick();
+    EXPECT_EQ(warmth(0, 10), 0);
+    // The mound pitcher was set to 7 at the start and stays there.
+    EXPECT_EQ(warmth(0, 1), 7);
+    // A warming pitcher of the side at bat is ready at once.
+    ATBAT_SetPitcherWarmup(1, 1, 10);
+    ATBAT_BullpenTick();
+    EXPECT_EQ(warmth(1, 10), 7);
+}
+
+TEST_F(Bullpen, TieClearsThePitchersOfRecord) {
+    score(0, 1);
+    ATBAT_LeadChange(1); // visitors (at bat) lead by one, charged to side 0's slot 1
+    EXPECT_EQ(GAME_state[ATBAT_LOSER], 1);
+    EXPECT_EQ(GAME_state[ATBAT_WINNER + 1], 1);
+    ATBAT_pitcherFlags[0][12] = 1 | 4;
+    score(1, 1);
+    GAME_state[GAME_BATTINGSIDE] = 0;
+    ATBAT_LeadChange(5);
+    for (int at : {78, 79, 80, 81, 84}) EXPECT_EQ(GAME_state[at], ATBAT_NORECORD) << at;
+    EXPECT_EQ(ATBAT_pitcherFlags[0][12], 0u);
+    // A run charged to nobody (63) is treated like a tie and indexes nothing.
+    score(3, 1);
+    ATBAT_LeadChange(ATBAT_NORECORD);
+    EXPECT_EQ(GAME_state[ATBAT_WINNER], ATBAT_NORECORD);
+}
+
+TEST_F(Bullpen, SaveSituationOnEntry) {
+    const struct {
+        const char *what;
+        int inning, lead, outs, runners;
+        bool save;
+    } cases[] = {
+        {"four-run lead in the seventh of nine, nobody out", 7, 4, 0, 0, true},
+        {"four-run lead in the seventh of nine, one out", 7, 4, 1, 0, false},
+        {"four-run lead in the sixth, one out", 6, 4, 1, 0, true},
+        {"four-run lead in the ninth, one out", 9, 4, 1, 0, false},
+        {"four-run lead in the ninth, tying run on deck", 9, 4, 1, 2, true},
+        {"three-run lead in the eighth", 8, 3, 2, 0, true},
+        {"trailing", 7, -1, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        GAME_state[GAME_INNING] = uint8_t(c.inning);
+        GAME_state[GAME_OUTS] = uint8_t(c.outs);
+        score(5 + c.lead, 5);
+        setbases(c.runners == 2 ? 3 : 0);
+        GAME_actors[1].teamBits = (GAME_actors[1].teamBits & ~GAME_TB_SLOT) | 12u;
+        ATBAT_PitcherEnters(&GAME_actors[1]);
+        EXPECT_EQ(ATBAT_saveState[0], c.save ? 1 : 0);
+        EXPECT_EQ(GAME_state[ATBAT_LASTPITCHER], 12);
+        EXPECT_EQ(stat(0, 12, 0), 1); // a game credited
+    }
+}
+
+TEST_F(Bullpen, StarterWithTooFewOutsLosesTheWinToTheBestReliever) {
+    // Side 0 wins; its starter (slot 1) holds the win with two outs in five innings.
+    GAME_state[GAME_INNING] = 5;
+    GAME_state[ATBAT_WINNER] = 1;
+    GAME_state[ATBAT_LOSER + 1] = 1;
+    for (int i = 0; i < 2; i++) STATS_AddPitcherStat(0 << 5 | 1, nullptr, 54);
+    // Two relievers entered with the lead; the later one with a positive score wins.
+    ATBAT_pitcherFlags[0][10] = 1;
+    ATBAT_pitcherFlags[0][11] = 1;
+    for (int i = 0; i < 6; i++) STATS_AddPitcherStat(0 << 5 | 10, nullptr, 54);
+    for (int i = 0; i < 3; i++) STATS_AddPitcherStat(0 << 5 | 11, nullptr, 54);
+    STATS_AddPitcherStat(0 << 5 | 11, nullptr, 55); // 3 outs - 4 earned: not positive
+    score(4, 2);
+    ATBAT_GameDecisions(0);
+    EXPECT_EQ(GAME_state[273], 10);
+    EXPECT_EQ(GAME_state[274], 0);
+    EXPECT_EQ(GAME_state[275], 1);
+    EXPECT_EQ(stat(0, 10, 47), 1);
+    EXPECT_EQ(stat(0, 1, 47), 0);
+    EXPECT_EQ(stat(1, 1, 48), 1);
+    // Through the third inning the starter keeps it.
+    SetUp();
+    GAME_state[GAME_INNING] = 3;
+    GAME_state[ATBAT_WINNER] = 1;
+    ATBAT_pitcherFlags[0][10] = 1;
+    for (int i = 0; i < 6; i++) STATS_AddPitcherStat(0 << 5 | 10, nullptr, 54);
+    score(4, 2);
+    ATBAT_GameDecisions(0);
+    EXPECT_EQ(GAME_state[273], 1);
+}

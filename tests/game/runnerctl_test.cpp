@@ -1,0 +1,140 @@
+// The runner control: repeat counts, the passing rule, tagging up and the human commands.
+#include "runfixture.h"
+
+#include "ball.h"
+#include "control.h"
+
+using namespace runtest;
+
+namespace {
+
+// A runner from first running for second, halfway there.
+GAME_Actor *runningtosecond(RunField &) {
+    GAME_Actor *r = RUNNER_Slot(1);
+    RUNNER_Advance(r, 1, 2, 1);
+    return r;
+}
+
+} // namespace
+
+TEST_F(RunField, DecisionNeedsItsRepeatCount) {
+    setbases(1);
+    GAME_Actor *r = runningtosecond(*this);
+    ASSERT_NE(r->actionWord, 0);
+    // A stop with a required count of 3 is applied on the fourth tick in a row.
+    for (int tick = 1; tick <= 4; tick++) {
+        RUNNER_Decide(1, 1, 1, 3);
+        RUNNER_ApplyDecisions();
+        EXPECT_EQ(r->actionWord == 0, tick == 4) << tick;
+    }
+    // Alternating with another code it never is.
+    SetUp();
+    setbases(1);
+    r = runningtosecond(*this);
+    for (int tick = 1; tick <= 12; tick++) {
+        RUNNER_Decide(1, tick % 2 ? 1 : 6, 1, 3);
+        RUNNER_ApplyDecisions();
+        ASSERT_NE(r->actionWord, 0) << tick;
+    }
+    // A required count of 0 applies at once.
+    RUNNER_Decide(1, 1, 1, 0);
+    RUNNER_ApplyDecisions();
+    EXPECT_EQ(r->actionWord, 0);
+}
+
+TEST_F(RunField, PassingTheRunnerAheadIsHeldOrCalledOut) {
+    for (bool human : {false, true}) {
+        SCOPED_TRACE(human);
+        SetUp();
+        setbases(3);
+        GAME_Actor *lead = runner(2), *trail = runner(1);
+        // The trailing runner (from first) has run past the lead runner between second and third.
+        const int32_t leadAt[3] = {-1435, 0, 900}, trailAt[3] = {-1435, 0, 700};
+        place(*lead, leadAt);
+        place(*trail, trailAt);
+        trail->base = 2;
+        trail->targetBase = 3;
+        trail->actionWord = 20;
+        lead->targetBase = 3;
+        lead->actionWord = 20;
+        if (human) trail->controller = 0;
+        ASSERT_GT(RUNNER_PathProgress(trail), RUNNER_PathProgress(lead));
+        RUNNER_PassingRule();
+        if (human) {
+            EXPECT_TRUE(trail->playFlags & RUNNER_PF_OUT);
+        } else {
+            EXPECT_FALSE(trail->playFlags & RUNNER_PF_OUT);
+            EXPECT_EQ(trail->position[2], lead->position[2]);
+            EXPECT_EQ(trail->actionWord, 21);
+        }
+    }
+}
+
+TEST_F(RunField, RunnerOnThirdTagsUpOnACatchableFly) {
+    setbases(5); // first and third
+    RUNNER_SetForces();
+    GAME_state[216] = 1; // a catchable fly is up
+    BALL_state.inFlight = 1;
+    BALL_state.flightKind = BALL_BATTED;
+    BALL_state.ticksToGo = 90;
+    GAME_playState = 17;
+    for (int tick = 0; tick < 5; tick++) RUNNER_Control();
+    EXPECT_EQ(RUNNER_work.slot[3].code, 3);
+    EXPECT_NE(RUNNER_work.slot[3].code, 2);
+    // The forced runner on first does not simply run: his force is ignored while the fly
+    // may be caught.
+    EXPECT_NE(RUNNER_work.slot[1].code, 4);
+}
+
+TEST_F(RunField, ForcedRunnerKeepsRunningOnAGroundBall) {
+    setbases(1);
+    RUNNER_SetForces();
+    GAME_state[GAME_HITKIND] = 3;
+    GAME_playState = 24;
+    give(4);
+    RUNNER_Control();
+    EXPECT_EQ(RUNNER_work.slot[1].code, 4);
+}
+
+TEST_F(RunField, LeadDecisionTakesStepsOffTheBase) {
+    setbases(1);
+    GAME_state[GAME_RUNPHASE] = 0;
+    GAME_playState = 10;
+    give(1); // the pitcher holds the ball: a long time for the ball to reach first
+    GAME_Actor &p = GAME_actors[1];
+    place(p, FIELDER_fieldPoints[FIELDER_PT_STANDARD + 1]);
+    RUNNER_Control();
+    GAME_Actor *r = runner(1);
+    EXPECT_EQ((r->teamBits & RUNNER_TB_LEADSTEPS) >> RUNNER_TB_LEADSHIFT, 1u);
+    EXPECT_EQ(r->runTarget[0], FIELDER_fieldPoints[FIELDER_PT_LEADOFF][0]);
+}
+
+TEST_F(RunField, HumanAdvanceAndReturnCommands) {
+    setbases(1);
+    GAME_state[GAME_CONTROLLERSIDES] = 1; // controller 0 plays the side at bat
+    CONTROLLER_slots[0].mode = 0;
+    CONTROLLER_slots[0].actor = GAME_NONE;
+    for (int n = 1; n < GAME_CONTROLLERS; n++) GAME_state[GAME_CONTROLLERSIDES + n] = 2;
+    runner(1)->controller = 0;
+    GAME_state[GAME_RUNPHASE] = 3;
+    GAME_playState = 24;
+    give(8);
+    // Advance: the pad names second and the advance button is pressed.
+    CONTROLLER_slots[0].heldButtons =
+        uint16_t(CONTROLLER_UP | CONTROL_RecordConfig(&CONTROLLER_slots[0])[27]);
+    CONTROLLER_slots[0].newButtons = CONTROLLER_slots[0].heldButtons;
+    bool advanced = false;
+    for (int tick = 0; tick < 3 && !advanced; tick++) {
+        RUNNER_Control();
+        advanced = runner(1)->targetBase == 2;
+    }
+    EXPECT_TRUE(advanced);
+    ticks(30);
+    // Return: the pad names first and the return button is pressed.
+    CONTROLLER_slots[0].heldButtons =
+        uint16_t(CONTROLLER_RIGHT | CONTROL_RecordConfig(&CONTROLLER_slots[0])[28]);
+    CONTROLLER_slots[0].newButtons = CONTROLLER_slots[0].heldButtons;
+    for (int tick = 0; tick < 3; tick++) RUNNER_Control();
+    ticks(10);
+    EXPECT_EQ(runner(1)->targetBase, 1);
+}

@@ -1,0 +1,172 @@
+// The umpires' signs and the action-end callbacks.
+#include "runfixture.h"
+
+#include "ball.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace runtest;
+
+namespace {
+
+int outcaptions() {
+    return int(std::count_if(HUD_journal.begin(), HUD_journal.end(), [](const std::string &l) {
+        return l.find("Show 13 0 \"Out\"") == 0;
+    }));
+}
+
+class Umpires : public RunField {
+  protected:
+    void SetUp() override {
+        RunField::SetUp();
+        UMPIRE_Reset();
+        HUD_journal.clear();
+    }
+    // The ball held at a point by the shortstop (no look-ahead).
+    void ballat(int32_t x, int32_t z) {
+        const int32_t at[3] = {x, 0, z};
+        place(GAME_actors[4], at);
+        give(4);
+        BALL_state.position[0] = x;
+        BALL_state.position[2] = z;
+    }
+};
+
+} // namespace
+
+TEST_F(Umpires, ResetPutsThemOnTheirPointsFacingTheRubber) {
+    for (int i = 0; i < GAME_UMPIRES; i++) {
+        EXPECT_EQ(GAME_umpires[i].position[0], FIELDER_fieldPoints[FIELDER_PT_UMPIRE + i][0]);
+        EXPECT_EQ(GAME_umpires[i].anim.sequence, UMPIRE_SEQ_STANCE);
+        EXPECT_EQ(GAME_umpires[i].moving, 1);
+    }
+    UMPIRE_Crouch();
+    EXPECT_EQ(GAME_umpires[0].anim.sequence, UMPIRE_SEQ_CROUCH);
+    EXPECT_TRUE(GAME_umpires[0].flags & UMPIRE_CROUCHED);
+    UMPIRE_Rise();
+    EXPECT_EQ(GAME_umpires[0].anim.sequence, UMPIRE_SEQ_RISE);
+    EXPECT_FALSE(GAME_umpires[0].flags & UMPIRE_CROUCHED);
+}
+
+TEST_F(Umpires, SignsByDistanceOfTheBall) {
+    const int32_t *third = RUNNER_BasePoint(3);
+    const struct {
+        const char *what;
+        int base, safe;
+        int32_t dx; // the ball's distance from the base point along x
+        int umpire, sequence;
+    } cases[] = {
+        {"out at third, ball there", 3, 0, 0, 3, UMPIRE_SEQ_OUT},
+        {"safe at third, ball on the bag", 3, 1, 10, 3, UMPIRE_SEQ_EMPHATICSAFE},
+        {"safe at third, ball near", 3, 1, 200, 3, UMPIRE_SEQ_SAFE},
+        {"safe at third, ball far away", 3, 1, 400, 3, UMPIRE_SEQ_STANCE},
+        {"out at home as base 4: the plate umpire", 4, 0, 0, 0, UMPIRE_SEQ_OUT},
+        {"base 0 is refused", 0, 0, 0, 0, UMPIRE_SEQ_STANCE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t *p = RUNNER_BasePoint(c.base == 4 ? 0 : c.base);
+        ballat(p[0] + c.dx, p[2]);
+        PBP_journal.lastSituation = -1;
+        UMPIRE_Call(&GAME_actors[13], c.base, c.safe);
+        EXPECT_EQ(GAME_umpires[c.umpire].anim.sequence, c.sequence);
+        // A safe call at bases 1..3 is announced whatever the distance.
+        EXPECT_EQ(PBP_journal.lastSituation, c.safe && c.base >= 1 && c.base <= 3 ? 9 : -1);
+    }
+    (void)third;
+}
+
+TEST_F(Umpires, NoSignsAfterTheThirdOutAndOneOutCaptionPerRunner) {
+    GAME_state[GAME_OUTS] = 3;
+    ballat(RUNNER_BasePoint(2)[0], RUNNER_BasePoint(2)[2]);
+    UMPIRE_Call(&GAME_actors[12], 2, 0);
+    EXPECT_EQ(GAME_umpires[2].anim.sequence, UMPIRE_SEQ_STANCE);
+
+    SetUp();
+    GAME_state[GAME_HEADLESS] = 0;
+    setbases(2);
+    ballat(RUNNER_BasePoint(2)[0], RUNNER_BasePoint(2)[2]);
+    RUNNER_Out(runner(2)); // the out sign and the tag both report him
+    UMPIRE_ShowOut(runner(2));
+    UMPIRE_OutEvent(&GAME_umpires[2].anim);
+    EXPECT_LE(outcaptions(), 1);
+    // A runner out away from any sign gets the caption once.
+    GAME_block.ballHolder = GAME_NONE;
+    BALL_state.position[0] = -4000;
+    setbases(1);
+    GAME_Actor *r = runner(1);
+    const int before = outcaptions();
+    UMPIRE_ShowOut(r);
+    UMPIRE_ShowOut(r);
+    EXPECT_EQ(outcaptions() - before, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Callbacks
+
+TEST_F(RunField, CallbackOnAnEndedSequenceRunsAtOnce) {
+    setbases(0);
+    GAME_Actor *b = batter();
+    b->anim.flags |= ANIM_ENDED;
+    ACTION_SetCallback(b, ACTION_WalkToFirst, 0);
+    EXPECT_EQ(b->targetBase, 1); // he is already walking
+    EXPECT_EQ(b->anim.callback, 0u);
+    // Not ended: stored as the registered id.
+    SetUp();
+    setbases(0);
+    ANIM_StartSequence(&batter()->anim, 20, 0, 0);
+    ACTION_SetCallback(batter(), ACTION_WalkToFirst, 0);
+    EXPECT_EQ(int(batter()->anim.callback), ACTION_CallbackId(ACTION_WalkToFirst));
+    EXPECT_EQ(batter()->targetBase, 0);
+}
+
+TEST_F(RunField, CallbackIdsFollowOneFixedOrder) {
+    const int first = ACTION_CallbackId(ACTION_GoToDugout);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(ACTION_CallbackId(ACTION_BatterOutDone), first + 1);
+    EXPECT_EQ(ACTION_CallbackId(ACTION_PitchReleaseEvent), first + 16);
+    EXPECT_EQ(ANIM_CallbackOf(uint32_t(first + 5)), ACTION_ThrowRelease);
+    EXPECT_EQ(ANIM_link.pitchRelease, ACTION_PitchReleaseEvent);
+}
+
+TEST_F(RunField, LongHitMakesTheBatterWatchFirst) {
+    const struct {
+        int feet;
+        bool watches;
+    } cases[] = {{420, false}, {430, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.feet);
+        SetUp();
+        setbases(0);
+        GAME_state[186] = 1;
+        const int32_t *home = RUNNER_BasePoint(0);
+        BALL_state.targetPoint[0] = home[0] - c.feet * 16;
+        BALL_state.targetPoint[2] = home[2];
+        ACTION_BatterAfterContact(&batter()->anim);
+        EXPECT_EQ(batter()->anim.sequence,
+                  c.watches ? int(ACTION_SEQ_WATCH1) : int(ACTION_runStart[1][1]));
+        EXPECT_EQ(batter()->swingFlags == 0x40000, c.watches);
+        EXPECT_EQ(batter()->targetBase, 0); // he runs when the motion ends
+        ticks(70);
+        EXPECT_EQ(batter()->targetBase, 1);
+    }
+}
+
+TEST_F(RunField, ThrowReleaseWithoutAReceiverKeepsTheBall) {
+    GAME_Actor &ss = GAME_actors[4];
+    give(4);
+    GAME_thrower = 4;
+    GAME_block.ballReceiver = GAME_NONE;
+    ACTION_ThrowRelease(&ss.anim);
+    EXPECT_EQ(GAME_block.ballHolder, 4);
+    EXPECT_FALSE(BALL_state.inFlight);
+    EXPECT_EQ(GAME_thrower, GAME_NONE);
+    // With a receiver the ball leaves his hand.
+    GAME_thrower = 4;
+    GAME_block.ballReceiver = 2;
+    BALL_state.queuedSpeed = 25;
+    ACTION_ThrowRelease(&ss.anim);
+    EXPECT_TRUE(BALL_state.inFlight);
+}
