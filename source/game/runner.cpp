@@ -502,7 +502,8 @@ void RUNNER_ScoreRuns() {
         const int charged = int((r->playFlags & RUNNER_PF_PITCHER) >> RUNNER_PF_PITCHERSHIFT);
         STATS_AddPitcherStat((side ^ 1) << 5 | charged, nullptr, 55);
         const int inning = GAME_state[GAME_INNING];
-        if (inning >= 1 && inning <= 25) GAME_state[(side == 0 ? 16 : 41) + inning]++;
+        if (inning >= 1 && inning <= GAME_LINESCORE_INNINGS)
+            GAME_state[(side == 0 ? GAME_LINESCORE_HOME : GAME_LINESCORE_VISITORS) + inning]++;
         if (GAME_score[4 * side] < 255) GAME_score[4 * side]++;
         GAMELOG_Append(34);
         GAMELOG_Append(side << 7 | int(r->teamBits & GAME_TB_SLOT));
@@ -516,11 +517,6 @@ void RUNNER_ScoreRuns() {
         GAME_state[GAME_BATTERUPMARK] = 1;
         ATBAT_LeadChange(charged);
     }
-}
-
-int GAME_GetLineScore(int side, int inning) {
-    if ((side != 0 && side != 1) || inning < 1 || inning > 25) return 0;
-    return GAME_state[(side == 0 ? 16 : 41) + inning];
 }
 
 int RUNNER_TrotAll() {
