@@ -46,6 +46,7 @@ enum : int {
     FE_SETUPTEAM1 = 114,     // and of side 1 (visitors)
     FE_SEASONPHASE = 115,    // the season's phase
     FE_INGAME = 116,         // 1 while a game runs: front-end drawing goes to the game's zones
+    FE_MANAGERMODE = 117,    // 1 while the game is played in manager mode
 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
@@ -59,6 +60,7 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_TIMEOPTION, 1},  {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
     {FE_INNINGSKEPT, 1}, {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
     {FE_INGAME, 1},      {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
+    {FE_MANAGERMODE, 1},
 };
 
 extern FE_Settings FE_settings;

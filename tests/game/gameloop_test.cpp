@@ -13,6 +13,7 @@
 #include "platclock.h"
 #include "random.h"
 #include "replay.h"
+#include "save.h"
 #include "strategy.h"
 #include "userrec.h"
 
@@ -315,9 +316,10 @@ TEST_F(GameLoop, AQuitAsksForASnapshotOnlyForAnOrdinaryUnfinishedGame) {
         GAME_SetUpGame(c.derby);
         GAME_linkGame = uint8_t(c.link);
         GAME_state[GAME_RUNSTATE] = uint8_t(c.runState);
-        const int before = REPLAY_journal.snapshots;
+        SAVE_FreeSuspendedGame();
         GAME_TearDownGame();
-        EXPECT_EQ(REPLAY_journal.snapshots - before, c.snapshot ? 1 : 0) << c.what;
+        EXPECT_EQ(SAVE_GetSuspendedGame() != nullptr, c.snapshot) << c.what;
+        SAVE_FreeSuspendedGame();
     }
 }
 
@@ -352,10 +354,11 @@ TEST_F(GameLoop, ReplayRecordsThePlayAndNinetyTicksAfterIt) {
     };
     GAME_stateHandlers[26] = [] { ++ticksrun; };
     GAME_SetUpGame(0);
-    const int before = REPLAY_journal.recorded;
+    ASSERT_NE(REPLAY_current, nullptr);
+    const int before = REPLAY_current->tickCounter;
     for (int f = 0; f < 40; f++) GAME_RunFrame();
     // Ticks 1..8 end in states 11..25 and are recorded; from tick 9 the 90-tick tail.
-    EXPECT_EQ(REPLAY_journal.recorded - before, 8 + 90);
+    EXPECT_EQ(REPLAY_current->tickCounter - before, 8 + 90);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
 }
@@ -427,14 +430,14 @@ TEST_F(GameLoop, ALostLinkAbandonsTheGameWithoutKeepingIt) {
     FE_linkOption = 1;
     FE_linkErrorRaised = 0;
     CONTROLLER_linkRole = 1;
-    const int snapshots = REPLAY_journal.snapshots;
+    SAVE_FreeSuspendedGame();
     GAME_RunGame(0);
     EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
     EXPECT_EQ(ticksrun, 8); // the frame in which the link broke ran to its end
     EXPECT_EQ(FE_linkErrorRaised, 1);
     EXPECT_EQ(GAME_linkGame, 0);
     EXPECT_EQ(FE_linkOption, 0);
-    EXPECT_EQ(REPLAY_journal.snapshots, snapshots);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr);
     EXPECT_EQ(LINK_SendData("x", 1), -1); // the session is closed
     CONTROLLER_linkRole = -1;
 }
