@@ -208,9 +208,9 @@ void REPLAY_Create() {
 }
 
 void REPLAY_Destroy() {
-    uint8_t *loaded = SAVE_GetLoadedReplay();
-    if (REPLAY_current && reinterpret_cast<uint8_t *>(REPLAY_current) != loaded + 4)
-        releasememadr(REPLAY_current);
+    const uint8_t *loaded = SAVE_GetLoadedReplay();
+    const auto *at = reinterpret_cast<const uint8_t *>(REPLAY_current);
+    if (at && !(loaded && at == loaded + 4)) releasememadr(REPLAY_current);
     REPLAY_current = nullptr;
     GAME_block.replayCurrent = 0;
 }
