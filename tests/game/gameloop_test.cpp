@@ -14,6 +14,7 @@
 #include "random.h"
 #include "replay.h"
 #include "save.h"
+#include "snapshot.h"
 #include "strategy.h"
 #include "userrec.h"
 
@@ -321,6 +322,73 @@ TEST_F(GameLoop, AQuitAsksForASnapshotOnlyForAnOrdinaryUnfinishedGame) {
         EXPECT_EQ(SAVE_GetSuspendedGame() != nullptr, c.snapshot) << c.what;
         SAVE_FreeSuspendedGame();
     }
+}
+
+TEST_F(GameLoop, AQuitGameResumesFromItsSnapshotAndARefusedOneStartsFresh) {
+    endafter = 1000;
+    startgame(2, 5, 8);
+    GAME_SetUpGame(0);
+    for (int f = 0; f < 3; f++) GAME_RunFrame();
+    GAME_state[GAME_INNING] = 5;
+    GAME_state[GAME_OUTS] = 2;
+    GAME_block.score[1] = 3;
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    SAVE_FreeSuspendedGame();
+    GAME_TearDownGame();
+    ASSERT_NE(SAVE_GetSuspendedGame(), nullptr);
+
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(GAME_state[GAME_INNING], 5);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+    EXPECT_EQ(GAME_block.score[1], 3);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr) << "the snapshot is used up";
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+
+    // A snapshot written with another layout of the block is dropped.
+    uint8_t *other = REPLAY_SnapshotGame("etk");
+    ASSERT_NE(other, nullptr);
+    other[REPLAY_SNAPLAYOUT] ^= 1;
+    SAVE_SetSuspendedGame(other);
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(GAME_state[GAME_INNING], 1);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+}
+
+TEST_F(GameLoop, ALoadedReplayImagePlaysAtOnceAndStaysWithItsOwner) {
+    endafter = 1000;
+    startgame(2, 5, 8);
+    GAME_SetUpGame(0);
+    ASSERT_NE(REPLAY_current, nullptr);
+    for (int t = 0; t < 40; t++) {
+        GAME_actors[1].position[2] += 3;
+        REPLAY_RecordTick(1);
+    }
+    int32_t size = 0;
+    uint8_t *image = REPLAY_BuildReplayImage("clip", &size);
+    ASSERT_NE(image, nullptr);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+
+    SAVE_SetLoadedReplay(image);
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(REPLAY_current), image + REPLAY_IMAGEHEADER);
+    EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 2);
+    EXPECT_EQ(REPLAY_FrameCount(), 20);
+    GAME_RunFrame();
+    EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 1);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    EXPECT_EQ(REPLAY_current, nullptr);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr) << "a replay leaves no suspended game";
+    EXPECT_EQ(memblocksize(image), size) << "the image stays with the saves";
+    SAVE_FreeLoadedReplay();
 }
 
 TEST_F(GameLoop, TheReplayViewerFreezesTheGameAndIsReportedOnceClosed) {
