@@ -333,10 +333,13 @@ static void poseafresh(ANIM_Part &part) {
     part.stepState = 0;
 }
 
-static void setclock() { GAME_replayTickCount = REPLAY_current->current.tick; }
-// The clock has reached the current image's tick (ticks are kept in 16 bits).
+// Ticks are counted in 16 bits: the clock keeps only those of an image's tick (a word
+// read from a file may hold anything), and compares across their wrap.
+static void setclock() { GAME_replayTickCount = int16_t(REPLAY_current->current.tick); }
 static bool clockreached() {
-    return int16_t(uint16_t(GAME_replayTickCount - REPLAY_current->current.tick)) >= 0;
+    const uint32_t clock = uint32_t(GAME_replayTickCount),
+                   tick = uint32_t(REPLAY_current->current.tick);
+    return int16_t(uint16_t(clock - tick)) >= 0;
 }
 
 void REPLAY_StartPlayback() {
