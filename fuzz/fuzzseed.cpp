@@ -11,6 +11,7 @@
 #include "mem.h"
 #include "objfile.h"
 #include "pack.h"
+#include "season.h"
 #include "packbank.h"
 #include "shape.h"
 #include "sndcodec.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,17 @@ Bytes wallmodel() {
     }
     Bytes input = {0, static_cast<uint8_t>(m.size() & 0xff), static_cast<uint8_t>(m.size() >> 8)};
     input.insert(input.end(), m.begin(), m.end());
+    return input;
+}
+
+// The object target's input: the 3D card's variant, a texture list of two slots and the
+// wall model above.
+Bytes objectseed() {
+    const Bytes list = {2, 0, 1, 0, 2, 0, 'w', 'a', 'l', 'l', 'f', 'n', 'c', 'e'};
+    Bytes input = {1 | (3 << 1), static_cast<uint8_t>(list.size()), 0};
+    input.insert(input.end(), list.begin(), list.end());
+    const Bytes model = wallmodel();
+    input.insert(input.end(), model.begin() + 3, model.end());
     return input;
 }
 
@@ -346,6 +359,7 @@ int main(int argc, char **argv) {
         {"font_fuzz", Bytes(font, font + systemfontsize())},
         {"shapebank_fuzz", bank},
         {"wallmodel_fuzz", wallmodel()},
+        {"object_fuzz", objectseed()},
         {"felayout_fuzz", layout},
         {"vortik_fuzz", driverseed()},
         {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},
@@ -522,6 +536,47 @@ int main(int argc, char **argv) {
                 return 1;
             }
             n++;
+        }
+    }
+    // Season records: a season in its sixth day with a played game, the season's own
+    // bracket running, and a series bracket at the record's start.
+    {
+        const fs::path dir = fs::path(argv[1]) / "season_fuzz";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        for (int k = 0; k < 3; k++) {
+            auto r = std::make_unique<SEASON_Record>();
+            std::memset(r.get(), 0, sizeof *r);
+            for (int d = 0; d < 18; d++)
+                for (int slot = 0; slot < SEASON_SLOTS; slot++)
+                    r->schedule[d][slot] = {uint32_t(2 * slot) | uint32_t(2 * slot + 1) << 7, 0};
+            r->schedule[5][0].word0 |= SEASON_G_PLAYED | 5u << 18 | 4u << 25;
+            r->standings[0] = {1, 0, 5, 4, 1, 1};
+            std::memset(r->userTeams, 0xFF, sizeof r->userTeams);
+            r->userTeams[0] = 3;
+            r->bestRecord[0] = r->bestRecord[1] = 0xFF;
+            r->dayCount = 18;
+            r->gamesPerTeam = 15;
+            r->today = uint8_t(k == 0 ? 17 : 5);
+            r->date = 90u | 9u << 13 | 5u << 23;
+            SEASON_Bracket &b = k == 2 ? *reinterpret_cast<SEASON_Bracket *>(r.get()) : r->bracket;
+            if (k > 0) {
+                b.rounds[0][0].home = 2;
+                b.rounds[0][0].visitors = 9;
+                b.rounds[0][1].home = 14;
+                b.rounds[0][1].visitors = 20;
+                b.settings = 3u << 10 | 9u << 21;
+                b.position = 2u << 10 | 1u << 5;
+            }
+            if (k == 1) r->flags |= SEASON_F_BRACKET;
+            Bytes in = {uint8_t(k == 2 ? 3 : 1), 1, 20, 60, 3, 2, 9, 5};
+            const auto *bytes = reinterpret_cast<const uint8_t *>(r.get());
+            in.insert(in.end(), bytes, bytes + sizeof *r);
+            if (!write(dir / ("seed-" + std::to_string(k)), in)) {
+                std::fprintf(stderr, "fuzzseed: cannot write the seeds of season_fuzz in %s\n",
+                             dir.c_str());
+                return 1;
+            }
         }
     }
     return 0;

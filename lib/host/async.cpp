@@ -352,6 +352,18 @@ void *getasyncreadblock(uint32_t id) {
     return block;
 }
 
+int getasyncreadresult(uint32_t id, void **block) {
+    ASYNCREADER *r = started("getasyncreadresult");
+    *block = nullptr;
+    ASYNCREQUEST *q = fetchid(&r->doneq, id);
+    if (!q) return 0;
+    const int status = q->data ? 1 : -1;
+    if (q->data) *block = q->data == r->marker ? q->destination : q->data;
+    q->data = nullptr;
+    qbottom(&r->freeq, &q->link);
+    return status;
+}
+
 int getasyncreadstatus(uint32_t id) {
     ASYNCREADER *r = started("getasyncreadstatus");
     ASYNCREQUEST *q = fetchid(&r->doneq, id);

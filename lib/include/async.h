@@ -91,6 +91,9 @@ void cancelasyncload(uint32_t id);
 // A finished request is collected: its block (the caller owns it now; for a load to an
 // address, that address), or null when it failed. Null too while it is not finished.
 void *getasyncreadblock(uint32_t id);
+// A finished request is collected: 1 and its block (as getasyncreadblock gives it), -1 when it
+// failed; 0 while it is not finished or when the id is unknown. The block is null but for 1.
+int getasyncreadresult(uint32_t id, void **block);
 // A finished request is collected: 1 success, -1 failure (a loaded block is freed); 0 while
 // it is not finished or when the id is unknown.
 int getasyncreadstatus(uint32_t id);

@@ -1,19 +1,108 @@
-// The speech commentary as the game drives it.
+// The speech commentary as the game drives it: the clip queue and its feeder, the speech
+// clock, variant picking, the commentary's own random numbers and the event entry points.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+// ---- The clip queue and the feeder ---------------------------------------------------
+
+constexpr int PBP_QUEUESLOTS = 32;
+constexpr int PBP_CAPTIONSIZE = 25;        // 24 characters and the zero
+constexpr int32_t PBP_LASTCLIP = 13466;    // clips 0..13466 have an offset
+constexpr int32_t PBP_OFFSETBYTES = 40401; // three bytes a clip
+constexpr int32_t PBP_SENTENCEEND = -1;
+constexpr int32_t PBP_SILENCETICKS = 1800; // 30 seconds of quiet bring clip 0
+constexpr int PBP_TOPSITUATION = 29;       // set after every sentence end
+
+// The engine's one record.
+struct PBP_ClipQueue {
+    int32_t value[PBP_QUEUESLOTS];     // byte offset in the speech bank, or -1 (sentence end)
+    int32_t situation[PBP_QUEUESLOTS]; // the current situation when the slot was written
+    int32_t clip[PBP_QUEUESLOTS];      // the clip number (for the speech clock and the transcript)
+    char caption[PBP_QUEUESLOTS][PBP_CAPTIONSIZE];
+    char currentCaption[PBP_CAPTIONSIZE];
+    char playingCaption[PBP_CAPTIONSIZE];
+    int32_t playingSituation;
+    int32_t currentSituation;
+    int32_t readIndex, writeIndex;
+    int32_t handedOver;     // clips given to the stream and not yet counted off
+    int32_t silence;        // game ticks of idle stream
+    const uint8_t *offsets; // the offset table, null while not loaded
+    int32_t refusing;       // 1 while the ring refused a clip of the sentence being built
+    int32_t clock;          // game ticks of speech handed over and not yet played
+    int32_t ticks;          // game ticks the feeder has run since the game's reset
+};
+extern PBP_ClipQueue PBP_queue;
+// Game ticks of each clip, from its span in the speech bank (loaded with the table).
+extern int16_t PBP_clipTicks[PBP_LASTCLIP + 1];
 
 void PBP_Init();
 void PBP_Reset();
 void PBP_Shutdown();
+// Once a frame with the frame's game ticks: the audio front's service, then the feeder and
+// the speech clock step once per tick.
 void PBP_Update(int elapsedTicks);
+void PBP_QueueClip(int32_t clip);
 void PBP_SetSituation(int situation);
 void PBP_SetCaption(const char *caption);
+int PBP_GetSituation();
+const char *PBP_GetCaption();
+const char *PBP_GetPlayingCaption();
+int32_t PBP_ClipOffset(int32_t clip);
+void PBP_Hold();
+void PBP_FadeSpeech(int ticks, int volume);
+
+// What the game reads of the speech, answered from the speech clock so that it never
+// depends on the audio device. Without presentation the game hears nothing: idle, -10.
+int PBP_SpeechIdle();
+// The speech clock alone: 1 when every clip handed over has played.
+int PBP_SpeechIdleClock();
+// In the streamer's units (15 a second): speech still to play, 0 when drained.
+int32_t PBP_SpeechTime();
+extern int32_t PBP_queueBusy; // non-zero while speech is queued or playing
+
+// The game ticks a clip of so many bytes in the speech bank lasts (the data builder and the
+// engine share it).
+int32_t PBP_TicksForSpan(int32_t bytes);
+
+// The transcript: each sentence handed over is printed to the sink (tick, situation,
+// caption, then each clip's voice and text from the bank's list). With a sink a game
+// without presentation runs the queue and the feeder on the speech clock alone; the game
+// still reads no speech. Null turns it off.
+void PBP_SetTranscript(FILE *sink);
+FILE *PBP_GetTranscript();
+
+// ---- Variant picking -------------------------------------------------------------------
+
+struct PBP_ChoiceRecord {
+    int8_t first, last, weight;
+};
+static_assert(sizeof(PBP_ChoiceRecord) == 3);
+struct PBP_WideChoiceRecord {
+    int16_t first, last, weight;
+};
+static_assert(sizeof(PBP_WideChoiceRecord) == 6);
+
+int32_t PBP_PickVariant(const PBP_ChoiceRecord *set, uint8_t *history, int32_t total, int32_t n);
+// The wide picker keeps a history of 16-bit entries: entry 0 the write slot, 1..N picks.
+int32_t PBP_PickVariantWide(const PBP_WideChoiceRecord *set, uint16_t *history, int32_t total,
+                            int32_t n);
+void PBP_ClearHistory(uint8_t *history, int32_t n);
+void PBP_ClearHistoryWide(uint16_t *history, int32_t n);
+
+// The commentary's own generator: every variant, gate and coin draws it. Seeded at each
+// game's reset from the game's seed words, which it reads and never draws.
+uint32_t PBP_Random();
+void PBP_SeedRandom(const uint32_t words[6]);
+// The one draw of the game's generator for a decision whose result the game keeps.
+uint32_t PBP_DecisionDraw();
+
+// ---- Game services -----------------------------------------------------------------
+
 void PBP_ClearRecentAfterInning();
 int PBP_StadiumFactCount(int stadium);
 int PBP_StadiumFactFirst(int stadium);
-void PBP_FadeSpeech(int ticks, int volume);
-extern int32_t PBP_queueBusy; // non-zero while a clip is pending
 
 // The three answers the game reads from the commentary: 1, 2 or 3 by weights 45, 35, 20;
 // 1, 2 or 3 by weights 60, 30, 10; 1 when the derby's figures were remarked on.

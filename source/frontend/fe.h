@@ -46,6 +46,9 @@ enum : int {
     FE_SETUPTEAM1 = 114,     // and of side 1 (visitors)
     FE_SEASONPHASE = 115,    // the season's phase
     FE_INGAME = 116,         // 1 while a game runs: front-end drawing goes to the game's zones
+    FE_SCHEDULEBUILT = 51,   // set to 1 when a season schedule is built
+    FE_BRACKETGAME = 52,     // set to 1 when a bracket game starts
+    FE_ALLSTARFLAG = 105,    // 1 from the choice of the all-star squads to the next schedule
     FE_MANAGERMODE = 117,    // 1 while the game is played in manager mode
 };
 
@@ -54,13 +57,13 @@ struct FE_SettingsField {
     int offset, width;
 };
 inline constexpr FE_SettingsField FE_settingsFields[] = {
-    {FE_LEAGUEMODE, 1},  {FE_INNINGS, 1},       {FE_INJURIES, 1},      {FE_VIEWSIDE1, 1},
-    {FE_VIEWSIDE0, 1},   {FE_OPTIONSWORD, 4},   {FE_DHINFORCE, 1},     {FE_DHUNIVERSAL, 1},
-    {FE_DHRULE, 1},      {FE_GAMEMODE, 1},      {FE_SKY, 1},           {FE_OVERCAST, 1},
-    {FE_TIMEOPTION, 1},  {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
-    {FE_INNINGSKEPT, 1}, {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
-    {FE_INGAME, 1},      {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
-    {FE_MANAGERMODE, 1},
+    {FE_LEAGUEMODE, 1},    {FE_INNINGS, 1},       {FE_INJURIES, 1},      {FE_VIEWSIDE1, 1},
+    {FE_VIEWSIDE0, 1},     {FE_OPTIONSWORD, 4},   {FE_DHINFORCE, 1},     {FE_DHUNIVERSAL, 1},
+    {FE_DHRULE, 1},        {FE_GAMEMODE, 1},      {FE_SKY, 1},           {FE_OVERCAST, 1},
+    {FE_TIMEOPTION, 1},    {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
+    {FE_INNINGSKEPT, 1},   {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
+    {FE_INGAME, 1},        {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
+    {FE_SCHEDULEBUILT, 1}, {FE_BRACKETGAME, 1},   {FE_ALLSTARFLAG, 1},   {FE_MANAGERMODE, 1},
 };
 
 extern FE_Settings FE_settings;
@@ -89,6 +92,9 @@ void FE_SetDHRule(int league, int home, int rule);
 void FE_DefaultControllers();
 void FE_SaveControllers();
 void FE_RestoreControllers();
+// Which side controller index (0 the keyboard, 1.. the joysticks) plays for in the game set
+// up: 0 home, 1 visitors, 2 none. Indices outside 0..7 are ignored.
+void FERES_SetControllerSide(int controller, int side);
 extern int32_t FE_savedSides[8];
 // Which controller devices are present; tests may replace it.
 extern int (*FE_devicePresent)(int device);

@@ -47,7 +47,14 @@ void FE_ShowModeTitle(const char *shapeList);
 void FE_StartFlow(int entering);
 int FE_RunScreens();
 int FE_AfterGameStep();
+// Sets up a demo game between two different random teams; 2 (play it).
 int FE_StartDemoGame();
+// The settings a demo game overwrites, as they were before it.
+struct FE_DemoSave {
+    uint8_t dhInForce, dhUniversal, innings, injuries;
+    uint8_t setupTeams[2];
+};
+extern FE_DemoSave FE_demoSave;
 
 // Ends the program with a message and a non-zero status.
 [[noreturn]] void FE_EndProgram(const char *message);

@@ -33,6 +33,11 @@ void FE_RestoreControllers() {
     for (int k = 0; k < 8; k++) GAME_state[GAME_CONTROLLERSIDES + k] = uint8_t(FE_savedSides[k]);
 }
 
+void FERES_SetControllerSide(int controller, int side) {
+    if (controller >= 0 && controller < 8)
+        GAME_state[GAME_CONTROLLERSIDES + controller] = uint8_t(side);
+}
+
 void FE_DefaultControllers() {
     for (int k = 0; k < 8; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
     int first = 0;

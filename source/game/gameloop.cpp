@@ -419,6 +419,8 @@ int GAME_RunFrame() {
         if (linkgame()) systemtasks(0);
         PBP_Update(GAME_ticksPending);
         if (!GAME_state[GAME_REPLAYPLAYING] && !GAME_state[GAME_REPLAYVIEWER]) CROWD_FrameHook();
+    } else if (PBP_GetTranscript()) {
+        PBP_Update(GAME_ticksPending); // the transcript's speech, on the speech clock alone
     }
     return n;
 }

@@ -1,6 +1,8 @@
 // Lineup scores of a player for a position.
 #include "lineupscore.h"
 
+#include "festats.h"
+
 #include <algorithm>
 #include <span>
 
@@ -21,16 +23,17 @@ int sp(const PLAYERDB_PitcherRatings *p, int id) {
     return ROSTER_ScaledRating(PLAYERDB_GetPitcherAttribute(p, id));
 }
 
-// Home runs, runs batted in and batting average, each capped and worth up to 100.
+// Home runs, runs batted in and batting average, each capped and worth up to 100, as the
+// statistics screens count them.
 int designatedhitterscore(const STATS_BatterBlock *b) {
     if (!b) return 0;
-    const int homeruns = std::min(STATS_GetBatterStat(*b, STATS_HOMERUNS, 0), 52);
-    const int rbi = std::min(STATS_GetBatterStat(*b, STATS_RBI, 0), 150);
-    const int average =
-        std::min(STATS_FormatAverage(STATS_GetBatterStat(*b, STATS_HITS, 0),
-                                     STATS_GetBatterStat(*b, STATS_ATBATS, 0), std::span<char>()),
-                 357);
-    return homeruns * 100 / 52 + rbi * 100 / 150 + average * 100 / 357;
+    int32_t homeruns = 0, rbi = 0, average = 0;
+    char text[10];
+    FESTATS_FormatStat(text, 3, b, nullptr, nullptr, &homeruns, 0);
+    FESTATS_FormatStat(text, 4, b, nullptr, nullptr, &rbi, 0);
+    FESTATS_FormatStat(text, 0, b, nullptr, nullptr, &average, 0);
+    return std::min(homeruns, 52) * 100 / 52 + std::min(rbi, 150) * 100 / 150 +
+           std::min(average, 357) * 100 / 357;
 }
 
 int pitchingscore(const PLAYERDB_PitcherRatings *p) {

@@ -13,7 +13,9 @@ void PAUSE_InitMenu() {
 }
 void PAUSE_OpenMenu(int) { PAUSE_journal.opens++; }
 void PAUSE_MenuFrame() { PAUSE_journal.frames++; }
-int PAUSE_IsMenuOpen() { return 0; }
+int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen ? 1 : 0; }
+void PAUSE_DrawMenu() { PAUSE_journal.draws++; }
+int PAUSE_IsTextEntryActive() { return 0; }
 const void *PAUSE_GetCurrentPage() { return nullptr; }
 int PAUSE_GetOwnerController() { return 0; }
 int PAUSE_IsOwnerLocal() { return 1; }

@@ -7,6 +7,8 @@ void PAUSE_InitMenu();
 void PAUSE_OpenMenu(int controller);
 void PAUSE_MenuFrame();
 int PAUSE_IsMenuOpen();
+void PAUSE_DrawMenu();         // every frame, whether or not a menu is open
+int PAUSE_IsTextEntryActive(); // a text entry of the menu takes the keys
 const void *PAUSE_GetCurrentPage();
 int PAUSE_GetOwnerController();
 int PAUSE_IsOwnerLocal();
@@ -27,6 +29,8 @@ struct PAUSE_Journal {
     int32_t opens;
     int32_t repeatMask;
     int32_t captions;
+    int32_t draws;
+    int32_t menuOpen; // a test opens the menu by setting it
 };
 extern PAUSE_Journal PAUSE_journal;
 

@@ -3,6 +3,7 @@
 #include "anim.h"
 
 #include "drv3d.h"
+#include "r3dobject.h"
 #include "install.h"
 #include "mem.h"
 
@@ -475,6 +476,7 @@ int ANIM_LoadMotionBank() {
     if (!ANIM_LoadMotionBankFile(INSTALL_DataPath(name))) return 0;
     if (!reservepitcherblocks()) return 0;
     ANIM_pbankSeqTotals[0] = ANIM_pbankSeqTotals[1] = 0;
+    if (!R3D_AllocModelRends()) return 0;
     ANIM_InitActors();
     return 1;
 }
@@ -579,6 +581,7 @@ const ANIM_BodyModel *ANIM_GetBodyModel(int index) {
 }
 
 void ANIM_FreeMotionBank() {
+    R3D_FreeModelRends();
     release(ANIM_animAngles);
     release(ANIM_MotionBank);
     ANIM_motionBankSize = 0;

@@ -1,14 +1,28 @@
 // Stand-in for the cameras until they are built: no transition ever runs, the view looks
-// down direction 0 and no free camera is in use. Calls are kept for tests.
+// down direction 0 and no free camera is in use; a game's camera stays on the overview
+// above home plate. Calls are kept for tests.
 #include "camera.h"
 
 uint8_t CAMERA_freeCamera = 0;
+CAMERA_Journal CAMERA_journal{{-1, -1}, 0, 0, 0, 0, 0};
+CAMERA_View CAMERA_live{};
+
+void CAMERA_ResetView() { CAMERA_live = {}; }
+// The overview: straight down from 150 feet above home plate.
+void CAMERA_StartForGame() {
+    CAMERA_live = {8192, -16384, 0, 2400, 0, 5461, 4187};
+    CAMERA_journal.starts++;
+}
+void CAMERA_AutoDirect() { CAMERA_journal.directs++; }
+void CAMERA_Update(int ticks) {
+    CAMERA_journal.updates++;
+    CAMERA_journal.updateTicks += ticks;
+}
 
 int32_t CAMERA_cues[13] = {};
 void CAMERA_SetCueFlag(int slot, int value) {
     if (slot >= 0 && slot < 13) CAMERA_cues[slot] = value;
 }
-CAMERA_Journal CAMERA_journal{{-1, -1}, 0};
 
 void CAMERA_SetSideView(int side, int view) {
     if (side == 0 || side == 1) CAMERA_journal.sideViews[side] = view;

@@ -16,11 +16,21 @@ extern int32_t CAMERA_cues[13];
 struct CAMERA_Journal {
     int32_t sideViews[2];
     int32_t freed;
+    int32_t starts, directs, updates, updateTicks;
 };
 extern CAMERA_Journal CAMERA_journal;
 // The view used while the camera follows the play.
 void CAMERA_SetFollowView(int view);
 
+// The view the renderer draws from: 16-bit angles (65536 a turn), world units.
+struct CAMERA_View {
+    int32_t yaw, pitch, x, y, z, horizontalAngle, verticalAngle;
+};
+extern CAMERA_View CAMERA_live;
+void CAMERA_ResetView();
+void CAMERA_StartForGame();
+void CAMERA_AutoDirect();
+void CAMERA_Update(int ticks);
 // Shot requests of the play: a shot 0..30 at a priority (ignored when it is current or a
 // pending request ranks higher), the championship shots (0 the team, 1 a player) about a
 // point, and the fielding-play shot of a throw between two actors.

@@ -4,6 +4,9 @@
 #include "r3dgame.h"
 
 #include "anim.h"
+#include "camera.h"
+#include "gamestate.h"
+#include "r3dframe.h"
 #include "fe.h"
 #include "fixmath.h"
 #include "font.h"
@@ -26,6 +29,7 @@ const R3D_StadiumRecord *R3D_stadiumRecord = nullptr;
 uint8_t R3D_alternateUniforms = 0;
 
 static uint8_t *gamefont = nullptr;
+static bool scenemade = false; // the displayed scene was set up for this game
 static int32_t gamefontsize = 0;
 
 // R(f) of the light rules: a draw of 0..65534 scaled by f.
@@ -87,19 +91,29 @@ int R3D_InitGame() {
     GAME_block.stadium = uint8_t(stadium);
     R3D_stadiumRecord = &R3D_StadiumInfo[size_t(stadium)];
     if (stadium == 31) FE_settings.byte(FE_SKY) = 0;
+    const bool drawn = !GAME_state[GAME_HEADLESS];
+    if (drawn) CAMERA_ResetView();
     HUD_Init();
+    if (drawn) CAMERA_StartForGame();
+    // The game's random draws, in their order: the light, then the uniforms.
     R3D_DrawLight(*R3D_stadiumRecord, FE_settings.byte(FE_SKY));
     const int walls = R3D_LoadStadiumWalls(stadium);
     const bool derby = GAME_state[GAME_DERBY] != 0;
     R3D_alternateUniforms = R3D_DrawAlternateUniforms(derby ? 30 : GAME_state[GAME_HOMETEAM],
                                                       derby ? 31 : GAME_state[GAME_HOMETEAM + 1],
                                                       GAME_block.uniformByte, derby);
+    if (drawn) {
+        R3D_LoadGameScene();
+        scenemade = true;
+    }
     return walls;
 }
 
 void R3D_ShutdownGame() {
     HUD_Shutdown();
     ANIM_FreeMotionBank();
+    if (scenemade) R3D_FreeGameScene();
+    scenemade = false;
     if (gamefont) releasememadr(gamefont);
     gamefont = nullptr;
     gamefontsize = 0;
@@ -107,7 +121,10 @@ void R3D_ShutdownGame() {
 }
 
 // The marker is drawn with the field; the game only says whether it shows.
-void R3D_SetFieldingAidMarker(int on) { R3D_fieldingAidMarker = on ? 1 : 0; }
+void R3D_SetFieldingAidMarker(int on) {
+    R3D_fieldingAidMarker = on ? 1 : 0;
+    R3D_layerFlags.fieldingAid = on;
+}
 
 void R3D_ChooseWind() {
     WIND_angle = 0;
@@ -173,9 +190,6 @@ int R3D_TextWidth(const char *text) {
     return width;
 }
 
-// Nothing is drawn yet; the frame still takes its time, as showing a page would, so that
-// a drawn game does not spin between timer ticks.
-void R3D_RenderFrame() { tickpause(); }
 void R3D_UpdateBallTrail() {}
 
 uint8_t R3D_refreshScene = 0;

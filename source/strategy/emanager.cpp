@@ -9,6 +9,9 @@ EMANAGER_StandIn EMANAGER_standIn{};
 int EMANAGER_IsOn() { return EMANAGER_standIn.managerOn ? 1 : 0; }
 int EMANAGER_IsLinkGame() { return 0; }
 int EMANAGER_IsMenuOpen() { return 0; }
+int EMANAGER_IsMenuBusy() { return 0; }
+int EMANAGER_CopyPalette(uint32_t *) { return 0; }
+uint8_t EMANAGER_textEntry = 0;
 int EMANAGER_ManagesOffense() { return 0; }
 int EMANAGER_ManagesDefense() { return 0; }
 void EMANAGER_Update() { STRATEGY_journal.updates++; }

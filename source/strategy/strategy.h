@@ -243,6 +243,10 @@ int MANAGE_SideIsHuman(int side);
 int EMANAGER_IsOn();
 int EMANAGER_IsLinkGame();
 int EMANAGER_IsMenuOpen();
+int EMANAGER_IsMenuBusy(); // opening, open or closing
+// 1 when the manager overlay's palette (256 ARGB words) was copied into buffer.
+int EMANAGER_CopyPalette(uint32_t *buffer);
+extern uint8_t EMANAGER_textEntry; // set while a name is typed into a manager panel
 void EMANAGER_Update();
 void EMANAGER_TimerTick();
 int EMANAGER_TickGate();

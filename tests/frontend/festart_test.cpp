@@ -2,8 +2,10 @@
 // default sides, the stadium, the designated-hitter flags and the sky.
 #include "controller.h"
 #include "fe.h"
+#include "feflow.h"
 #include "fixmath.h"
 #include "gameblock.h"
+#include "gamestate.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,34 @@ TEST_F(StartGame, SkyFromTimeAndOvercast) {
             seen.insert(FE_settings.byte(FE_SKY));
         }
         EXPECT_EQ(seen, c.skies) << c.time << " " << c.overcast;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartGame, DemoGamesPairTwoTeamsForTheComputer) {
+    FE_settings.byte(FE_INNINGS) = 1;
+    FE_settings.byte(FE_INJURIES) = 1;
+    FE_settings.byte(FE_SETUPTEAM0) = 12;
+    FE_settings.byte(FE_SETUPTEAM1) = 13;
+    for (uint32_t seed = 0; seed < 40; seed++) {
+        randseed(seed);
+        ASSERT_EQ(FE_StartDemoGame(), 2);
+        EXPECT_EQ(GAME_state[GAME_DEMO], 1);
+        for (int k = 0; k < 8; k++) EXPECT_EQ(sideof(k), 2) << k;
+        EXPECT_EQ(FE_settings.byte(FE_INNINGS), 4);
+        EXPECT_EQ(FE_settings.byte(FE_INJURIES), 0);
+        EXPECT_LT(GAME_block.stadium, 30);
+        EXPECT_EQ(GAME_state[GAME_HOMETEAM], GAME_block.stadium);
+        EXPECT_NE(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1]);
+        if (seed == 0) {
+            EXPECT_EQ(FE_demoSave.innings, 1);
+            EXPECT_EQ(FE_demoSave.injuries, 1);
+            EXPECT_EQ(FE_demoSave.setupTeams[0], 12);
+            EXPECT_EQ(FE_demoSave.setupTeams[1], 13);
+        }
     }
 }
 

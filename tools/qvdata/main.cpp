@@ -13,6 +13,8 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
+#include "schedule.h"
+#include "speech.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,8 @@ constexpr QVDATA_Step steps[] = {
     {"layouts", QVDATA_BuildLayouts},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
+    {"season schedules", QVDATA_BuildSchedules},
+    {"speech bank", QVDATA_BuildSpeech},
 };
 
 int usage() {

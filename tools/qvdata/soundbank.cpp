@@ -6,6 +6,7 @@
 #include "platclock.h"
 #include "platwindow.h"
 #include "qvdata.h"
+#include "speech.h"
 #include "snd.h"
 #include "sndcodec.h"
 #include "thread.h"
@@ -135,20 +136,17 @@ std::vector<int16_t> render(const RECIPE &r, double &peak) {
     return out;
 }
 
-bool speak(const std::string &text, const fs::path &tmp, WAVSOUND &w, std::string &error) {
-    const fs::path file = tmp / "speech.wav";
-    const std::string cmd =
-        "espeak-ng -v en -s 150 -w '" + file.string() + "' \"" + text + "\" 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) {
-        error = "espeak-ng could not speak the line";
+// The announcer's line in the booth's play-by-play voice.
+bool speak(const std::string &text, const fs::path &booth, WAVSOUND &w, std::string &error) {
+    SPEECH_Booth b;
+    if (!SPEECH_ReadBooth(booth, b)) {
+        error = "the booth's voices cannot be read";
         return false;
     }
-    if (!WAV_Load(file, w, error)) return false;
-    if (w.channels != 1) {
-        error = "espeak-ng spoke in stereo";
-        return false;
-    }
-    return true;
+    w = WAVSOUND{};
+    w.rate = b.rate;
+    w.channels = 1;
+    return SPEECH_Render(b, "pbp", text, w.samples, error);
 }
 
 // Codes 16-bit samples for the codec.
@@ -366,7 +364,7 @@ bool QVDATA_BuildSoundBanks(const QVDATA_Context &ctx) {
                 std::string error;
                 if (!r.speech.empty()) {
                     WAVSOUND w;
-                    if (!speak(r.speech, tmp, w, error))
+                    if (!speak(r.speech, ctx.source / "commentary" / "booth.txt", w, error))
                         return QVDATA_Fail(source, "%s: %s", pt.sound.c_str(), error.c_str());
                     pcm = w.samples;
                     r.rate = w.rate;

@@ -2,6 +2,7 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
+//          [--shot TICK]... [--out DIR]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -24,7 +25,9 @@
 // A team is its abbreviation (from the league's team list) or its number 0..35. Game g of
 // a run takes its six seed words from N and g, so the same command prints the same games.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
-// stopped and reported as unfinished.
+// stopped and reported as unfinished. With --shot the games are drawn, through the 3D
+// driver of the install tree as the program draws them, and the frame shown when the game
+// clock reaches each TICK is written to DIR (default .) as game<G>-tick<TICK>.png.
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -55,6 +58,7 @@
 #include "lang.h"
 #include "main.h"
 #include "platpng.h"
+#include "shots.h"
 #include "windisplay.h"
 #include "eventlog.h"
 #include "fe.h"
@@ -779,7 +783,7 @@ int cavemain() {
 
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
-                         "[--ticks T] [--teams FILE]\n       qvgame --pads [--seconds S]\n");
+                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n");
     return 2;
 }
 
@@ -847,6 +851,8 @@ int main(int argc, char **argv) {
     bool seeded = false;
     int innings = 9, games = 1, limit = 216000;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    std::vector<int> shots; // drawn games: the ticks whose frames are written
+    std::string shotdir = ".";
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -867,6 +873,10 @@ int main(int argc, char **argv) {
             limit = std::atoi(value("--ticks"));
         } else if (a == "--teams") {
             teamfile = value("--teams");
+        } else if (a == "--shot") {
+            shots.push_back(std::atoi(value("--shot")));
+        } else if (a == "--out") {
+            shotdir = value("--out");
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {
@@ -903,6 +913,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     LEAGUE_Init();
+    if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
 
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
@@ -910,10 +921,15 @@ int main(int argc, char **argv) {
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
-        GAME_SetUpGame(0);
         int ticks = 0;
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
-            ticks += GAME_RunFrame();
+        if (!shots.empty()) {
+            ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
+            if (ticks < 0) return 1;
+        } else {
+            GAME_SetUpGame(0);
+            while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
+                ticks += GAME_RunFrame();
+        }
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
@@ -922,6 +938,7 @@ int main(int argc, char **argv) {
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
     }
+    if (!shots.empty()) QVGAME_CloseDrawn();
     std::fflush(stdout);
     return 0;
 }

@@ -4,13 +4,20 @@
 //   qvsound list BANK
 //   qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V] [--bend B]
 //                [--seconds S] [--wav OUT]
+//   qvsound say CLIP... [--install DIR] [--wav OUT]
 // codec encodes the input as the data builder would, plays it as one mixer voice through
 // iSNDmixbuf at 22050 Hz 16-bit stereo, and writes what a person hears.
+#include "audio.h"
+#include "gamestate.h"
+#include "install.h"
+#include "mem.h"
+#include "pbp.h"
 #include "platclock.h"
 #include "platwindow.h"
 #include "snd.h"
 #include "sndcodec.h"
 #include "sndmix.h"
+#include "sndstream.h"
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
@@ -18,10 +25,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,7 +46,8 @@ int usage() {
         "                     [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav\n"
         "       qvsound list BANK\n"
         "       qvsound play BANK PATCH [--key K] [--velocity V] [--pan P] [--volume V]\n"
-        "                    [--bend B] [--seconds S] [--wav OUT]\n");
+        "                    [--bend B] [--seconds S] [--wav OUT]\n"
+        "       qvsound say CLIP... [--install DIR] [--wav OUT]\n");
     return 2;
 }
 
@@ -328,11 +339,87 @@ int play(int argc, char **argv) {
     return 0;
 }
 
+// The clips as one sentence, through the audio front, the clip queue and its feeder as a
+// game speaks them; each clip's voice and text are printed as it is handed over.
+int say(int argc, char **argv) {
+    std::vector<int32_t> clips;
+    std::string wav, install = (fs::path(argv[0]).parent_path() / ".." / "install").string();
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        if ((a == "--wav" || a == "--install") && i + 1 < argc) {
+            (a == "--wav" ? wav : install) = argv[++i];
+            continue;
+        }
+        int32_t clip = 0;
+        if (!number(argv[i], 0, PBP_LASTCLIP, clip)) {
+            std::fprintf(stderr, "qvsound: a clip is a number from 0 to %d, not %s\n", PBP_LASTCLIP,
+                         argv[i]);
+            return 2;
+        }
+        clips.push_back(clip);
+    }
+    if (clips.empty()) return usage();
+    if (!INSTALL_ReadPaths((fs::path(install) / "install.dat").c_str())) {
+        std::fprintf(stderr, "qvsound: no install.dat in %s (run make data)\n", install.c_str());
+        return 1;
+    }
+    if (!ramheapexists()) initram();
+    if (!wav.empty()) {
+        setenv("QV_SOUND_WAV", wav.c_str(), 1);
+        plat_windowchoose(PLATBACK_NULL);
+        timermanual(1);
+        AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
+    }
+    initthreads();
+    inittimer(100);
+    if (!openmainwindow(640, 480, 0)) {
+        std::fprintf(stderr, "qvsound: no main window\n");
+        return 1;
+    }
+    AUDIO_Command(AUDIO_START, 200000);
+    GAME_state[GAME_HEADLESS] = 0;
+    PBP_SetTranscript(stdout);
+    PBP_Init();
+    if (!AUDIO_streamsEnabled || !PBP_queue.offsets) {
+        std::fprintf(stderr, "qvsound: no speech bank in %s\n", INSTALL_paths.path[INSTALL_PBYP]);
+        AUDIO_Command(AUDIO_STOP, 0);
+        closemainwindow();
+        killtimer();
+        return 1;
+    }
+    PBP_SetSituation(1);
+    PBP_SetCaption("say");
+    for (int32_t c : clips) PBP_QueueClip(c);
+    PBP_QueueClip(PBP_SENTENCEEND);
+    // The feeder at 60 game ticks a second, until the sentence has played (a minute at most).
+    int32_t ticks = 0, fed = 0;
+    for (; ticks < 6000; ticks++) {
+        if (wav.empty())
+            threadsleep(10);
+        else
+            plat_clockadvance(1);
+        const int32_t due = (ticks + 1) * 60 / 100;
+        PBP_Update(due - fed);
+        fed = due;
+        const bool queued = PBP_queue.readIndex != PBP_queue.writeIndex;
+        if (!queued && PBP_SpeechIdleClock() && SNDstreamtime() <= 0 && streamidle()) break;
+    }
+    PBP_SetTranscript(nullptr);
+    PBP_Shutdown();
+    AUDIO_Command(AUDIO_STOP, 0);
+    closemainwindow();
+    killtimer();
+    std::printf("qvsound: said %zu clips in %d.%02d s%s%s\n", clips.size(), ticks / 100,
+                ticks % 100, wav.empty() ? "" : " into ", wav.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "codec") == 0) return codec(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return list(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return play(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "say") == 0) return say(argc, argv);
     return usage();
 }

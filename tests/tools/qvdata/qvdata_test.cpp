@@ -47,7 +47,21 @@ TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
     const auto again = build(out);
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(tree(out), files);
-    EXPECT_EQ(first.output, again.output);
+    // The same lines, but the speech step's summary, which counts what the cache held and
+    // the time taken.
+    auto steady = [](const std::string &output) {
+        std::string kept;
+        size_t at = 0;
+        while (at < output.size()) {
+            size_t end = output.find('\n', at);
+            end = end == std::string::npos ? output.size() : end + 1;
+            if (output.compare(at, 15, "qvdata: speech:") != 0) kept += output.substr(at, end - at);
+            at = end;
+        }
+        return kept;
+    };
+    EXPECT_EQ(steady(first.output), steady(again.output));
+    EXPECT_NE(again.output.find("qvdata: speech: 3301 utterances"), std::string::npos);
     EXPECT_NE(first.output.find("qvdata: install.dat"), std::string::npos);
 
     // install.dat names every key, each a folder of the tree; the user's files have a

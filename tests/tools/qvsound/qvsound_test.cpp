@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -70,6 +72,42 @@ TEST(QvSound, BadInput) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "o.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// qvsound say: the clips as one sentence through the audio front and the clip queue, each
+// clip's voice and text printed from the bank's list.
+TEST(QvSound, SayPrintsTheSentencesClips) {
+    const char *install = std::getenv("QV_INSTALL");
+    if (!install ||
+        !std::filesystem::exists(std::filesystem::path(install) / "speech" / "zpbypdat.off"))
+        GTEST_SKIP() << "no install tree with a speech bank";
+    qvtest::TempDir dir;
+    const auto r =
+        qvsound({"say", "3398", "0", "5118", "--install", install, "--wav", "s.wav"}, dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The same voice and text as the bank's list.
+    const std::string list =
+        "\n" + qvtest::readfile(std::filesystem::path(install) / "speech" / "zpbypdat.txt");
+    for (const char *clip : {"3398 pbp ", "0 - ", "5118 pbp "}) {
+        const size_t at = list.find(std::string("\n") + clip);
+        ASSERT_NE(at, std::string::npos) << clip;
+        const size_t text = list.find(' ', list.find(' ', list.find(' ', at + 1) + 1) + 1) + 1;
+        const std::string said =
+            std::string(clip) + list.substr(text, list.find('\n', text) - text);
+        EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
+    }
+    EXPECT_NE(r.output.find("situation 1 caption \"say\""), std::string::npos) << r.output;
+    WAVSOUND w;
+    std::string error;
+    EXPECT_TRUE(WAV_Load(dir / "s.wav", w, error)) << error;
+
+    const auto bad = qvsound({"say", "13467", "--install", install}, dir);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("0 to 13466"), std::string::npos) << bad.output;
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Every season and bracket operation over a season record of arbitrary bytes (a loaded save
+// may hold anything) in every league mode. The record lies in a heap block of exactly its
+// size, so a read or write outside it stops the run. The league, the match set-up and the
+// front end the season engine calls answer here with fixed values and record nothing.
+#include "fe.h"
+#include "festats.h"
+#include "gameblock.h"
+#include "install.h"
+#include "league.h"
+#include "linescore.h"
+#include "matchsetup.h"
+#include "playoff.h"
+#include "season.h"
+#include "stats.h"
+
+#include <cstring>
+#include <memory>
+
+// ---- The neighbours ----
+FE_Settings FE_settings{};
+int (*FE_devicePresent)(int) = nullptr;
+GAME_Block GAME_block{};
+GAME_State &GAME_state = GAME_block.state;
+std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> &STATS_gameBatting =
+    GAME_block.statsBatting;
+std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> &STATS_gamePitching =
+    GAME_block.statsPitching;
+LEAGUE_Database *LEAGUE_db = nullptr;
+
+static SEASON_Record *therecord = nullptr;
+SEASON_Record *LEAGUE_GetSeasonRecord() { return therecord; }
+SEASON_Record *PLAYOFF_GetRecord() { return therecord; }
+int PLAYOFF_RecordGameResult(SEASON_Record *) { return 2; }
+const char *INSTALL_DataPath(const char *) { return "/nonexistent/schedule"; }
+void LEAGUE_ResetSeasonData() {}
+void LEAGUE_StoreSettings() {}
+void FE_StartGame(int home, int visitors, int, int, int, int, int) {
+    GAME_state[GAME_HOMETEAM] = uint8_t(home);
+    GAME_state[GAME_HOMETEAM + 1] = uint8_t(visitors);
+}
+void FERES_SetControllerSide(int, int) {}
+void FESTATS_SelectAllStars(int32_t ids[25], int) {
+    for (int i = 0; i < 25; i++) ids[i] = i;
+}
+void LEAGUE_SetAllStarSquad(const int32_t *, int) {}
+void LEAGUE_RefreshLineupCard(int) {}
+void LEAGUE_AdvanceRotation(int) {}
+int LEAGUE_GetSlotPlayerId(int team, int slot) { return team * 25 + slot; }
+int LEAGUE_GetSlotPosition(int, int slot) { return slot >= 15 ? 1 : 2; }
+void LEAGUE_GetPitcherRatings(int, int, PLAYERDB_PitcherRatings *) {}
+void LEAGUE_StoreBatterStats(int, int, const STATS_BatterBlock *) {}
+void LEAGUE_StorePitcherStats(int, int, const STATS_PitcherBlock *) {}
+void LEAGUE_StoreSlotInjury(int, int, const PLAYERDB_PlayerRatings *) {}
+void LEAGUE_StorePitcherCondition(int, int, const PLAYERDB_PitcherRatings *) {}
+void LEAGUE_ApplySlotInjury(int, int, PLAYERDB_PlayerRatings *) {}
+void LEAGUE_GetSlotPitcherEnergy(int, int, uint8_t *energy) { *energy = 99; }
+int PLAYERDB_GetAttribute(const PLAYERDB_PlayerRatings *, int) { return 1; }
+int PLAYERDB_GetPitcherAttribute(const PLAYERDB_PitcherRatings *, int) { return 200; }
+void PLAYERDB_SetAttribute(PLAYERDB_PlayerRatings *, int, int) {}
+PLAYERDB_PlayerRatings *ROSTER_SlotRatings(int side, int slot) {
+    static PLAYERDB_PlayerRatings r[2][25];
+    return side >= 0 && side < 2 && slot >= 0 && slot < 25 ? &r[side][slot] : nullptr;
+}
+PLAYERDB_PitcherRatings *ROSTER_SlotPitcher(int side, int slot) {
+    static PLAYERDB_PitcherRatings p[2][25];
+    return side >= 0 && side < 2 && slot >= 15 && slot < 25 ? &p[side][slot] : nullptr;
+}
+int GAME_GetLineScore(int, int) { return 1; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 8) return 0;
+    auto record = std::make_unique<SEASON_Record>();
+    std::memset(record.get(), 0, sizeof *record);
+    std::memcpy(record.get(), data + 8, std::min(size - 8, sizeof *record));
+    therecord = record.get();
+    SEASON_report = nullptr;
+    FE_settings.byte(FE_LEAGUEMODE) = data[0] & 3;
+    FE_settings.byte(FE_GAMEMODE) = data[1] % 6;
+    // The game that was played: teams, roster counts, pitchers of record, score, inning.
+    for (int i = 0; i < 4; i++) GAME_state[ROSTER_GS_RECORD + i] = data[2] % 64;
+    GAME_state[ROSTER_GS_COUNT] = data[3];
+    GAME_state[ROSTER_GS_COUNT + 1] = uint8_t(data[3] >> 2);
+    GAME_score[0] = data[4];
+    GAME_score[4] = data[5];
+    GAME_state[GAME_INNING] = data[6];
+    const int day = data[7], slot = data[7] & 31, team = data[6];
+    SEASON_Record *r = record.get();
+
+    SEASON_Game games[SEASON_SLOTS];
+    char text[40];
+    SEASON_Standing standing;
+    SEASON_Progress progress;
+    SEASON_TeamSummary summary;
+    SEASON_Series series;
+    PLAYERDB_PlayerRatings ratings{};
+    uint8_t energy = 0;
+    SEASON_BuildSchedule();
+    SEASON_SetComputerGame(day, slot, 1);
+    SEASON_GetDay(day, games);
+    SEASON_GetTodaySchedule(games);
+    SEASON_GetDayCount();
+    SEASON_GetToday();
+    SEASON_GetStartWeekday();
+    SEASON_GetTodayWeekday();
+    SEASON_FormatDate(text, day * 3);
+    SEASON_FormatDayOfMonth(text, day * 3);
+    SEASON_GetInnings();
+    SEASON_IsUserTeam(r, team);
+    SEASON_GetUserTeam(slot);
+    SEASON_PlaysOnDay(r, day, team);
+    SEASON_GetStanding(team, &standing);
+    SEASON_GetLeagueStatus(data[1] & 1);
+    SEASON_IsInBracket();
+    SEASON_IsPlayoffTree();
+    SEASON_GetProgress(&progress);
+    SEASON_GetTeamSummary(team % 32, &summary);
+    SEASON_DaysOfRest(team);
+    SEASON_PlayScheduledGame(r->today, slot, data[1] & 1);
+    SEASON_RecordGameResult();
+    SEASON_PlayScheduledGame(day, slot % 16, 0);
+    SEASON_RecordGameResult();
+    SEASON_AddMakeupGame(r, team % 30, (team + 1) % 30);
+    for (int i = 0; i < 3; i++) SEASON_AdvanceDay();
+    for (int league = 0; league < 2; league++) {
+        SEASON_DecideDivisions(r, league);
+        SEASON_PickBestRecord(r, league);
+        SEASON_BestRecordClinched(league, r);
+    }
+    SEASON_Bracket *brackets[2] = {&r->bracket, reinterpret_cast<SEASON_Bracket *>(r)};
+    for (SEASON_Bracket *b : brackets) {
+        SEASON_PlayBracketGame(b);
+        SEASON_SeedSlotStates(b, team, slot);
+        SEASON_StoreSlotStates(b);
+        SEASON_RecordBracketGame(b);
+        SEASON_GetBracketTeam(b, 0);
+        SEASON_GetBracketTeam(b, 1);
+        SEASON_MoveSlotState(b, team, slot % 25, day % 25);
+    }
+    SEASON_GetSlotInjury(team, slot, &ratings);
+    SEASON_GetPitcherEnergy(team, slot, &energy);
+    SEASON_GetBracketHome();
+    SEASON_GetBracketVisitors();
+    SEASON_GetBracketSeries();
+    SEASON_GetBracketRound();
+    SEASON_GetSeriesRecord(day % 32, &series);
+    SEASON_FormatBracketDate(text, day);
+    therecord = nullptr;
+    return 0;
+}

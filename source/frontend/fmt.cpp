@@ -1,0 +1,48 @@
+// Calendar texts and the tenths printer.
+#include "fmt.h"
+
+#include <cstdio>
+
+int FMT_longDate = 1;
+
+namespace {
+
+constexpr int monthlengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr const char *monthnames[12] = {"JANUARY",   "FEBUARY", "MARCH",    "APRIL",
+                                        "MAY",       "JUNE",    "JULY",     "AUGUST",
+                                        "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr const char *weekdaynames[7] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                                         "THURSDAY", "FRIDAY", "SATURDAY"};
+
+} // namespace
+
+int FMT_Weekday(int day) { return ((day + 4) % 7 + 7) % 7; }
+
+void FMT_MonthAndDay(int day, int *month, int *dayOfMonth) {
+    int rest = (day % 365 + 365) % 365;
+    int m = 0;
+    while (m < 11 && rest >= monthlengths[m]) rest -= monthlengths[m++];
+    *month = m;
+    *dayOfMonth = rest + 1;
+}
+
+char *FMT_Date(char *text, int day, int withWeekday) {
+    int month, dom;
+    FMT_MonthAndDay(day, &month, &dom);
+    if (FMT_longDate != 1)
+        std::snprintf(text, 32, "%d/%d", month + 1, dom);
+    else if (withWeekday)
+        std::snprintf(text, 32, "%s, %s %d", weekdaynames[FMT_Weekday(day)], monthnames[month],
+                      dom);
+    else
+        std::snprintf(text, 32, "%s %d", monthnames[month], dom);
+    return text;
+}
+
+char *FMT_Tenths(char *text, int value) {
+    if (value >= 1 && value <= 9)
+        std::snprintf(text, 24, ".%d", value);
+    else
+        std::snprintf(text, 24, "%d.%d", value / 10, value % 10);
+    return text;
+}

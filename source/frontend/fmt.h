@@ -1,0 +1,16 @@
+// Calendar texts of the season screens: weekdays and dates of a season day number (day 0 is
+// 1 January, a Thursday; the year has no 29 February) and the tenths printer.
+#pragma once
+
+// (day + 4) mod 7, 0 being Sunday; any day number, negative ones included.
+int FMT_Weekday(int day);
+// Writes the date of a day number 0..364 (other numbers wrap into the year): with the
+// long-date flag "%s, %s %d" (weekday, month, day) when withWeekday is set, else "%s %d";
+// without it "%d/%d" (month, day). Returns text, which needs 32 bytes.
+char *FMT_Date(char *text, int day, int withWeekday);
+// Month 0..11 and day of the month 1..31 of a day number (wrapping into the year).
+void FMT_MonthAndDay(int day, int *month, int *dayOfMonth);
+// Per-mille and other tenths: 1..9 print ".%d", 0 and 10 or more "%d.%d"; text holds 24.
+char *FMT_Tenths(char *text, int value);
+// 1 gives month names; the front end's settings set it.
+extern int FMT_longDate;

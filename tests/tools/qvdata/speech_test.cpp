@@ -1,0 +1,156 @@
+// The speech step on a fixture booth and script: the script's rules, the bank's layout and
+// offset table, the same bytes from one worker or several and from a cold or a warm cache,
+// and the read-back through the CD streamer and the game's decoder.
+#include "speech.h"
+
+#include "mem.h"
+#include "pbp.h"
+#include "phrases.h"
+#include "qvdata.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<SPEECH_Name> players = {{"Corvin", "Halloway"}, {"Ada", "Brisk"}};
+
+class SpeechStep : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!ramheapexists()) initram();
+        qvtest::writefile(dir.path() / "booth.txt", "voice pbp rms\nvoice colour slt\n"
+                                                    "voice pa awb\nrate 16000\npause 0.3\n");
+        script("a.txt", "phrase name\n  template pbp \"{first} {last}\"\n"
+                        "phrase name.surname\n  template pbp \"{last}\"\n");
+        ASSERT_TRUE(SPEECH_ReadBooth(dir.path() / "booth.txt", booth));
+    }
+    void script(const char *name, const std::string &text) {
+        qvtest::writefile(dir.path() / name, text);
+    }
+    bool build(int workers, const fs::path &cache, SPEECH_Bank &bank, SPEECH_Stats &stats) {
+        std::vector<SPEECH_Line> lines;
+        if (!SPEECH_ReadScripts(dir.path(), booth, players, lines)) return false;
+        std::vector<std::vector<int16_t>> pcm;
+        SPEECH_Options o;
+        o.workers = workers;
+        o.cache = cache;
+        if (!SPEECH_Synthesise(booth, lines, o, pcm, stats)) return false;
+        bank = SPEECH_BuildBank(lines, pcm, workers);
+        return true;
+    }
+    static int32_t offset(const SPEECH_Bank &b, int32_t clip) {
+        const auto *p = reinterpret_cast<const uint8_t *>(b.off.data()) + 3 * clip;
+        return (p[0] << 16 | p[1] << 8 | p[2]) << 8;
+    }
+    qvtest::TempDir dir, cacheA, cacheB;
+    SPEECH_Booth booth;
+};
+
+TEST_F(SpeechStep, ScriptsFillTheCatalogueAndRefuseWhatDoesNotFit) {
+    std::vector<SPEECH_Line> lines;
+    ASSERT_TRUE(SPEECH_ReadScripts(dir.path(), booth, players, lines));
+    ASSERT_EQ(lines.size(), 5u); // the pause and two forms of two names
+    EXPECT_EQ(lines[0].clip, 0);
+    EXPECT_EQ(lines[1].clip, PBP_NAME + 1); // player 0 has name index 1
+    EXPECT_EQ(lines[1].text, "Corvin Halloway");
+    EXPECT_EQ(lines[4].clip, PBP_PLAYNAME1 + 2);
+    EXPECT_EQ(lines[4].text, "Brisk");
+
+    struct Case {
+        const char *text, *message;
+    };
+    const Case bad[] = {
+        {"phrase nothing.here\n  pbp \"x\"\n", "no phrase key"},
+        {"phrase pause\n  pbp \"x\"\n", "already made"},
+        {"phrase name\n  template pbp \"{last}\"\n", "already made"}, // a.txt's own clips
+        {"phrase name.colour\n  umpire \"x\"\n", "no voice for the role"},
+        {"phrase name.colour\n  colour x\n", "in quotes"},
+        {"  colour \"x\"\n", "before the first phrase"},
+    };
+    for (const Case &c : bad) {
+        script("b.txt", c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SPEECH_ReadScripts(dir.path(), booth, players, lines)) << c.text;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("b.txt:"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    std::filesystem::remove(dir.path() / "b.txt");
+}
+
+TEST_F(SpeechStep, TheBankIsTheSameFromAnyWorkersAndCache) {
+    SPEECH_Bank one, three, warm;
+    SPEECH_Stats s1, s3, sw;
+    ASSERT_TRUE(build(1, cacheA.path(), one, s1));
+    ASSERT_TRUE(build(8, cacheB.path(), three, s3));
+    ASSERT_TRUE(build(8, cacheA.path(), warm, sw));
+    EXPECT_EQ(s1.utterances, 5);
+    EXPECT_EQ(s1.cached, 0);
+    EXPECT_EQ(s3.cached, 0);
+    EXPECT_EQ(sw.cached, 4); // every spoken line from the cache
+    EXPECT_TRUE(one.big == three.big && one.big == warm.big);
+    EXPECT_EQ(one.off, three.off);
+    EXPECT_EQ(one.txt, warm.txt);
+
+    // The layout: clips at multiples of 256 bytes, the table 40,401 bytes, and numbers
+    // without a clip at clip 0. The two forms of a name are separate lines of the list.
+    EXPECT_EQ(one.off.size(), size_t(PBP_OFFSETBYTES));
+    EXPECT_EQ(one.big.size() % 256, 0u);
+    EXPECT_EQ(offset(one, 0), 0);
+    EXPECT_EQ(offset(one, 5), 0);
+    EXPECT_EQ(offset(one, PBP_LASTCLIP), 0);
+    EXPECT_GT(offset(one, PBP_NAME + 1), 0);
+    EXPECT_NE(offset(one, PBP_NAME + 1), offset(one, PBP_NAME + 2));
+    EXPECT_EQ(std::memcmp(one.big.data(), "SCHl", 4), 0);
+    const std::string pause = one.txt.substr(0, one.txt.find('\n'));
+    EXPECT_EQ(pause,
+              "0 - " + std::to_string(PBP_TicksForSpan(offset(one, PBP_NAME + 1))) + " (pause)");
+    EXPECT_NE(one.txt.find(std::to_string(PBP_NAME + 1) + " pbp "), std::string::npos);
+    EXPECT_NE(one.txt.find(" Corvin Halloway\n"), std::string::npos);
+}
+
+TEST_F(SpeechStep, ClipsReadBackThroughTheStreamerAndDecodeCloseToTheirSpeech) {
+    std::vector<SPEECH_Line> lines;
+    ASSERT_TRUE(SPEECH_ReadScripts(dir.path(), booth, players, lines));
+    std::vector<std::vector<int16_t>> pcm;
+    SPEECH_Options o;
+    o.workers = 1;
+    o.cache = cacheA.path();
+    SPEECH_Stats stats;
+    ASSERT_TRUE(SPEECH_Synthesise(booth, lines, o, pcm, stats));
+    const SPEECH_Bank bank = SPEECH_BuildBank(lines, pcm);
+    const fs::path big = dir.path() / "zpbypdat.big";
+    ASSERT_TRUE(QVDATA_WriteFile(big, bank.big));
+    std::string error;
+    EXPECT_TRUE(SPEECH_CheckBank(big, bank, error)) << error;
+
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::vector<int16_t> heard;
+        ASSERT_TRUE(SPEECH_DecodeClip(bank.big, offset(bank, lines[i].clip), heard, error));
+        ASSERT_EQ(heard.size(), pcm[i].size()) << i;
+        double signal = 0, noise = 0;
+        for (size_t k = 0; k < heard.size(); k++) {
+            signal += double(pcm[i][k]) * pcm[i][k];
+            noise += double(heard[k] - pcm[i][k]) * (heard[k] - pcm[i][k]);
+        }
+        if (lines[i].text.empty()) {
+            EXPECT_EQ(noise, 0) << "the pause is silence";
+        } else {
+            EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 15.0) << lines[i].text;
+            EXPECT_GT(PBP_TicksForSpan(int32_t(heard.size())), 0);
+        }
+    }
+    // A changed byte of the file is found.
+    std::string changed = bank.big;
+    changed[changed.size() / 2] ^= 0x5a;
+    ASSERT_TRUE(QVDATA_WriteFile(big, changed));
+    EXPECT_FALSE(SPEECH_CheckBank(big, bank, error));
+}
+
+} // namespace

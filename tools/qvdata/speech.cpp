@@ -1,0 +1,759 @@
+// The speech bank (see speech.h).
+#include "speech.h"
+
+#include "cdstream.h"
+#include "packbank.h"
+#include "pbp.h"
+#include "phrases.h"
+#include "qvdata.h"
+#include "sndcodec.h"
+#include "sndmix.h"
+#include "thread.h"
+
+extern "C" {
+#include <flite/flite.h>
+#include <flite/flite_version.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern "C" {
+cst_voice *register_cmu_us_rms(const char *);
+cst_voice *register_cmu_us_slt(const char *);
+cst_voice *register_cmu_us_awb(const char *);
+cst_voice *register_cmu_us_kal16(const char *);
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t CHUNKFRAMES = 1066; // 15 data chunks a second at 16 kHz
+constexpr int32_t CHUNKSPERSECOND = 15;
+constexpr int32_t CLIPALIGN = 256;
+// The coder's name in the cache: a change to the clip layout or to the IMA encoder changes
+// it, so clips coded by an older one are never taken.
+constexpr const char *CLIPCODER = "ima1";
+constexpr char CACHEMAGIC[8] = {'Q', 'V', 'S', 'P', 'E', 'E', 'C', 'H'};
+
+// ---- sources ---------------------------------------------------------------------------
+
+std::string trimmed(const std::string &s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// A quoted text after the words: "TEXT".
+bool quoted(const std::string &rest, std::string &text) {
+    const size_t a = rest.find('"');
+    const size_t b = rest.rfind('"');
+    if (a == std::string::npos || b == a) return false;
+    if (!trimmed(rest.substr(0, a)).empty() || !trimmed(rest.substr(b + 1)).empty()) return false;
+    text = rest.substr(a + 1, b - a - 1);
+    return !text.empty();
+}
+
+std::string fill(const std::string &templ, const SPEECH_Name &n) {
+    std::string out;
+    for (size_t i = 0; i < templ.size();) {
+        if (templ.compare(i, 7, "{first}") == 0) {
+            out += n.first;
+            i += 7;
+        } else if (templ.compare(i, 6, "{last}") == 0) {
+            out += n.last;
+            i += 6;
+        } else {
+            out += templ[i++];
+        }
+    }
+    return out;
+}
+
+// ---- synthesis -------------------------------------------------------------------------
+
+cst_voice *voicenamed(const std::string &name) {
+    static std::map<std::string, cst_voice *> voices;
+    static bool started = false;
+    if (!started) {
+        flite_init();
+        started = true;
+    }
+    const auto it = voices.find(name);
+    if (it != voices.end()) return it->second;
+    cst_voice *v = nullptr;
+    if (name == "rms")
+        v = register_cmu_us_rms(nullptr);
+    else if (name == "slt")
+        v = register_cmu_us_slt(nullptr);
+    else if (name == "awb")
+        v = register_cmu_us_awb(nullptr);
+    else if (name == "kal16")
+        v = register_cmu_us_kal16(nullptr);
+    voices[name] = v;
+    return v;
+}
+
+// Trims the quiet ends (keeping the pad) and sets the level: the RMS of what is left at the
+// booth's loudness, held so that the peak stays below full scale.
+std::vector<int16_t> shape(const SPEECH_Booth &booth, const short *in, int32_t n) {
+    const double threshold = 32768.0 * std::pow(10.0, booth.trim / 20.0);
+    int32_t first = 0, last = n - 1;
+    while (first < n && std::abs(in[first]) <= threshold) first++;
+    while (last > first && std::abs(in[last]) <= threshold) last--;
+    if (first >= n) return std::vector<int16_t>(static_cast<size_t>(booth.pause * booth.rate), 0);
+    const auto pad = static_cast<int32_t>(booth.pad * booth.rate);
+    first = std::max(0, first - pad);
+    last = std::min(n - 1, last + pad);
+    double sum = 0, peak = 1;
+    for (int32_t i = first; i <= last; i++) {
+        sum += static_cast<double>(in[i]) * in[i];
+        peak = std::max(peak, std::fabs(static_cast<double>(in[i])));
+    }
+    const double rms = std::sqrt(sum / (last - first + 1));
+    double gain = rms > 0 ? 32768.0 * std::pow(10.0, booth.loudness / 20.0) / rms : 1.0;
+    gain = std::min(gain, 0.95 * 32767.0 / peak);
+    std::vector<int16_t> out(static_cast<size_t>(last - first + 1));
+    for (int32_t i = first; i <= last; i++)
+        out[static_cast<size_t>(i - first)] =
+            static_cast<int16_t>(std::clamp(std::lround(in[i] * gain), -32768l, 32767l));
+    return out;
+}
+
+std::string settingskey(const SPEECH_Booth &b) {
+    char s[160];
+    std::snprintf(s, sizeof s, "rate %d loudness %.3f trim %.3f pad %.4f", b.rate, b.loudness,
+                  b.trim, b.pad);
+    return s;
+}
+
+uint64_t fnv(const std::string &s, uint64_t h) {
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+std::string cachename(const SPEECH_Booth &booth, const std::string &voice,
+                      const std::string &text) {
+    const std::string key = std::string("flite ") + FLITE_PROJECT_VERSION + "|" + voice + "|" +
+                            settingskey(booth) + "|" + text;
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx%016llx.pcm",
+                  static_cast<unsigned long long>(fnv(key, 0xCBF29CE484222325ull)),
+                  static_cast<unsigned long long>(fnv(key, 0x84222325CBF29CE4ull)));
+    return name;
+}
+
+bool readcache(const fs::path &file, std::vector<int16_t> &pcm) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) return false;
+    char magic[8];
+    uint32_t n = 0;
+    if (!f.read(magic, 8) || std::memcmp(magic, CACHEMAGIC, 8) != 0 ||
+        !f.read(reinterpret_cast<char *>(&n), 4) || n > 16000u * 600u)
+        return false;
+    pcm.resize(n);
+    if (n && !f.read(reinterpret_cast<char *>(pcm.data()), static_cast<std::streamsize>(2 * n)))
+        return false;
+    return f.peek() == std::char_traits<char>::eof();
+}
+
+bool writecache(const fs::path &file, const std::vector<int16_t> &pcm) {
+    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        const auto n = static_cast<uint32_t>(pcm.size());
+        f.write(CACHEMAGIC, 8);
+        f.write(reinterpret_cast<const char *>(&n), 4);
+        f.write(reinterpret_cast<const char *>(pcm.data()), static_cast<std::streamsize>(2 * n));
+        if (!f) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    return !ec;
+}
+
+struct JOB {
+    std::string voice, text, cache;
+};
+
+// Synthesises the jobs k, k + n, k + 2n ... into the cache; 0 when all were made.
+int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder, size_t k,
+         size_t n) {
+    for (size_t i = k; i < jobs.size(); i += n) {
+        std::vector<int16_t> pcm;
+        std::string error;
+        if (!SPEECH_Render(booth, jobs[i].voice, jobs[i].text, pcm, error) ||
+            !writecache(folder / jobs[i].cache, pcm)) {
+            std::fprintf(stderr, "qvdata: speech: \"%s\": %s\n", jobs[i].text.c_str(),
+                         error.empty() ? "the cache could not be written" : error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- the bank --------------------------------------------------------------------------
+
+void putle32(std::string &s, uint32_t v) {
+    for (int i = 0; i < 4; i++) s += static_cast<char>(v >> (8 * i) & 0xFF);
+}
+uint32_t le32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void chunk(std::string &out, const char *tag, const std::string &data) {
+    out.append(tag, 4);
+    putle32(out, static_cast<uint32_t>(8 + data.size()));
+    out += data;
+}
+
+// The stream header's patch: a tagged patch playing 16-bit mono IMA ADPCM from the stream
+// at the booth's rate, 15 data chunks a second.
+std::string headerpatch(int32_t rate) {
+    BANKSPEC spec;
+    BANKSAMPLE s;
+    s.bits = 16;
+    s.channels = 1;
+    s.compression = SNDCOMP_IMA;
+    s.rate = rate;
+    spec.samples.push_back(s);
+    BANKPATCH p;
+    p.tagged = true;
+    p.kept = {{0, SNDPLAY_STREAM}, {27, CHUNKSPERSECOND}};
+    BANKSECTION sec;
+    sec.sample = 0;
+    p.sections.push_back(sec);
+    spec.patches.push_back(p);
+    std::string error;
+    const std::vector<uint8_t> b = BANK_Write(spec, error);
+    const size_t entry = 12;
+    const size_t start = entry + le32(&b[entry]);
+    return std::string(b.begin() + static_cast<std::ptrdiff_t>(start), b.end());
+}
+
+std::string clipbytes(const std::vector<int16_t> &pcm, const std::string &header) {
+    std::string out;
+    chunk(out, "SCHl", header);
+    const auto frames = static_cast<int32_t>(pcm.size());
+    const int32_t chunks = (frames + CHUNKFRAMES - 1) / CHUNKFRAMES;
+    std::string count;
+    putle32(count, static_cast<uint32_t>(chunks));
+    chunk(out, "SCCl", count);
+    IMACODER coder;
+    for (int32_t c = 0; c < chunks; c++) {
+        const int32_t from = c * CHUNKFRAMES;
+        const int32_t n = std::min(CHUNKFRAMES, frames - from);
+        const std::vector<uint8_t> coded = IMA_EncodeChunk(pcm.data() + from, n, 1, coder);
+        std::string data;
+        putle32(data, static_cast<uint32_t>(n));
+        data.append(reinterpret_cast<const char *>(coded.data()), coded.size());
+        chunk(out, "SCDl", data);
+    }
+    chunk(out, "SCEl", "");
+    out.resize((out.size() + CLIPALIGN - 1) / CLIPALIGN * CLIPALIGN, '\0');
+    return out;
+}
+
+// A hash of the samples, eight bytes at a time.
+uint64_t wordhash(const std::vector<int16_t> &v, uint64_t seed) {
+    uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ v.size();
+    size_t i = 0;
+    for (; i + 4 <= v.size(); i += 4) {
+        uint64_t w;
+        std::memcpy(&w, &v[i], 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    for (; i < v.size(); i++) h = (h ^ static_cast<uint16_t>(v[i])) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The frames a whole clip's data chunks hold, or -1 when it is not a whole clip.
+int64_t clipframes(const std::string &clip) {
+    if (clip.empty() || clip.size() % CLIPALIGN != 0 || clip.compare(0, 4, "SCHl") != 0) return -1;
+    const auto *b = reinterpret_cast<const uint8_t *>(clip.data());
+    int64_t frames = 0;
+    for (size_t at = 0; at + 8 <= clip.size();) {
+        const uint32_t length = le32(b + at + 4);
+        if (length < 8 || at + length > clip.size()) return -1;
+        if (std::memcmp(b + at, "SCEl", 4) == 0) return frames;
+        if (std::memcmp(b + at, "SCDl", 4) == 0 && length >= 12) frames += le32(b + at + 8);
+        at += length;
+    }
+    return -1;
+}
+
+void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) {
+    if (bytes < 12) return;
+    const int32_t frames = static_cast<int32_t>(le32(data));
+    const uint8_t *p = data + 4;
+    int32_t predictor = static_cast<int16_t>(p[0] | p[1] << 8);
+    int32_t index = std::clamp<int32_t>(static_cast<int16_t>(p[2] | p[3] << 8), 0, 88);
+    const uint8_t *codes = p + 8;
+    const int32_t have = 2 * (bytes - 12);
+    for (int32_t i = 0; i < frames && i < have; i++) {
+        const int code = (i & 1) ? codes[i / 2] & 15 : codes[i / 2] >> 4;
+        pcm.push_back(static_cast<int16_t>(iSNDimastep(predictor, index, code)));
+    }
+}
+
+} // namespace
+
+fs::path SPEECH_CacheFolder() {
+    if (const char *c = std::getenv("QV_SPEECH_CACHE"); c && *c) return c;
+    if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x)
+        return fs::path(x) / "quorvane" / "speech";
+    if (const char *h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".cache" / "quorvane" / "speech";
+    return fs::temp_directory_path() / "quorvane-speech";
+}
+
+bool SPEECH_ReadBooth(const fs::path &file, SPEECH_Booth &booth) {
+    std::ifstream f(file);
+    if (!f) return QVDATA_Fail(file, "cannot be read");
+    booth = SPEECH_Booth{};
+    std::string line;
+    for (int n = 1; std::getline(f, line); n++) {
+        line = trimmed(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "voice") {
+            std::string role, name;
+            if (!(in >> role >> name) || !voicenamed(name))
+                return QVDATA_FailLine(file, n, "voice ROLE NAME (rms, slt, awb or kal16)");
+            booth.voices[role] = name;
+            continue;
+        }
+        double v = 0;
+        if (!(in >> v)) return QVDATA_FailLine(file, n, "%s needs a number", word.c_str());
+        if (word == "rate" && v == 16000) // the bank's stream header and the speech clock
+            booth.rate = static_cast<int32_t>(v);
+        else if (word == "loudness" && v < 0 && v > -60)
+            booth.loudness = v;
+        else if (word == "trim" && v < 0 && v > -90)
+            booth.trim = v;
+        else if (word == "pad" && v >= 0 && v < 1)
+            booth.pad = v;
+        else if (word == "pause" && v > 0 && v < 5)
+            booth.pause = v;
+        else
+            return QVDATA_FailLine(file, n, "unknown setting or value out of range: %s",
+                                   line.c_str());
+    }
+    for (const char *role : {"pbp", "colour", "pa"})
+        if (!booth.voices.count(role)) return QVDATA_Fail(file, "no voice for the %s role", role);
+    return true;
+}
+
+bool SPEECH_ReadPlayers(const fs::path &file, std::vector<SPEECH_Name> &players) {
+    std::string bytes;
+    if (!QVDATA_ReadFile(file, bytes)) return false;
+    players.clear();
+    if (bytes.size() < 4) return QVDATA_Fail(file, "is too short");
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.data());
+    const auto pitchers = static_cast<int32_t>(le32(b));
+    for (int32_t id = 0; id < PBP_REGULARPLAYERS; id++) {
+        const size_t at = id < pitchers ? 4 + static_cast<size_t>(id) * 800
+                                        : 4 + static_cast<size_t>(pitchers) * 800 +
+                                              static_cast<size_t>(id - pitchers) * 376;
+        if (pitchers < 0 || at + 32 > bytes.size())
+            return QVDATA_Fail(file, "holds no record for player %d", id);
+        SPEECH_Name n;
+        n.first.assign(bytes.data() + at, strnlen(bytes.data() + at, 16));
+        n.last.assign(bytes.data() + at + 16, strnlen(bytes.data() + at + 16, 16));
+        players.push_back(n);
+    }
+    return true;
+}
+
+bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
+                        const std::vector<SPEECH_Name> &players, std::vector<SPEECH_Line> &lines) {
+    lines.clear();
+    lines.push_back({0, "", ""}); // the pause
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".txt" && e.path().filename() != "booth.txt")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::map<int32_t, std::string> taken; // clip -> where
+    auto add = [&](const fs::path &file, int n, int32_t clip, const std::string &role,
+                   const std::string &text) {
+        const std::string where = file.filename().string() + ":" + std::to_string(n);
+        if (clip == 0 || taken.count(clip))
+            return QVDATA_FailLine(file, n, "clip %d is already made (%s)", clip,
+                                   clip == 0 ? "the pause" : taken[clip].c_str());
+        taken[clip] = where;
+        lines.push_back({clip, role, text});
+        return true;
+    };
+    for (const fs::path &file : files) {
+        std::ifstream f(file);
+        if (!f) return QVDATA_Fail(file, "cannot be read");
+        const PBP_PhraseKey *key = nullptr;
+        int32_t variants = 0;
+        std::string line;
+        for (int n = 1; std::getline(f, line); n++) {
+            if (trimmed(line).empty() || trimmed(line)[0] == '#') continue;
+            std::istringstream in(line);
+            std::string word;
+            in >> word;
+            std::string rest;
+            std::getline(in, rest);
+            if (word == "phrase") {
+                key = PBP_FindPhraseKey(trimmed(rest));
+                if (!key)
+                    return QVDATA_FailLine(file, n, "no phrase key \"%s\" in the catalogue",
+                                           trimmed(rest).c_str());
+                variants = 0;
+                continue;
+            }
+            if (!key) return QVDATA_FailLine(file, n, "a line before the first phrase");
+            const bool templ = word == "template";
+            std::string role = word;
+            if (templ) {
+                std::istringstream r(rest);
+                r >> role;
+                std::getline(r, rest);
+            }
+            if (!booth.voices.count(role))
+                return QVDATA_FailLine(file, n, "no voice for the role \"%s\"", role.c_str());
+            std::string text;
+            if (!quoted(rest, text)) return QVDATA_FailLine(file, n, "the text goes in quotes");
+            if (templ) {
+                for (size_t id = 0; id < players.size(); id++) {
+                    const int32_t index = PBP_NameClipIndex(static_cast<int32_t>(id));
+                    if (index >= key->count)
+                        return QVDATA_FailLine(file, n, "player %zu is past the phrase's clips",
+                                               id);
+                    if (!add(file, n, key->first + index, role, fill(text, players[id])))
+                        return false;
+                }
+                continue;
+            }
+            if (variants >= key->count)
+                return QVDATA_FailLine(file, n, "phrase %s has only %d clips", key->key,
+                                       key->count);
+            if (!add(file, n, key->first + variants++, role, text)) return false;
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const SPEECH_Line &a, const SPEECH_Line &b) { return a.clip < b.clip; });
+    return true;
+}
+
+bool SPEECH_Render(const SPEECH_Booth &booth, const std::string &role, const std::string &text,
+                   std::vector<int16_t> &pcm, std::string &error) {
+    const auto it = booth.voices.find(role);
+    cst_voice *voice = it == booth.voices.end() ? nullptr : voicenamed(it->second);
+    if (!voice) {
+        error = "no voice for the role " + role;
+        return false;
+    }
+    // The synthesiser's excitation noise draws the C library's generator: every utterance
+    // starts from one seed, so a text sounds the same in any process and in any order.
+    std::srand(1);
+    cst_wave *w = flite_text_to_wave(text.c_str(), voice);
+    if (!w || w->num_channels != 1 || w->num_samples <= 0) {
+        if (w) delete_wave(w);
+        error = "the synthesiser gave no speech";
+        return false;
+    }
+    if (w->sample_rate != booth.rate) cst_wave_resample(w, booth.rate);
+    pcm = shape(booth, w->samples, w->num_samples);
+    delete_wave(w);
+    return true;
+}
+
+bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &lines,
+                       const SPEECH_Options &options, std::vector<std::vector<int16_t>> &pcm,
+                       SPEECH_Stats &stats) {
+    const fs::path folder = options.cache.empty() ? SPEECH_CacheFolder() : options.cache;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return QVDATA_Fail(folder, "the speech cache cannot be made: %s", ec.message().c_str());
+    stats = SPEECH_Stats{};
+    std::vector<JOB> missing;
+    std::map<std::string, size_t> queued;
+    std::vector<std::string> names(lines.size());
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i].text.empty()) continue;
+        stats.utterances++;
+        const std::string voice = booth.voices.at(lines[i].role);
+        names[i] = cachename(booth, voice, lines[i].text);
+        if (fs::exists(folder / names[i])) {
+            stats.cached++;
+        } else if (!queued.count(names[i])) {
+            queued[names[i]] = missing.size();
+            missing.push_back({lines[i].role, lines[i].text, names[i]});
+        }
+    }
+    stats.utterances++; // the pause is an utterance of the bank too
+    int workers = options.workers > 0 ? options.workers
+                                      : static_cast<int>(std::thread::hardware_concurrency());
+    workers = std::clamp(workers, 1, 64);
+    workers = std::min<int>(workers, static_cast<int>(std::max<size_t>(missing.size(), 1)));
+    if (!missing.empty()) {
+        if (workers == 1) {
+            if (work(booth, missing, folder, 0, 1) != 0) return false;
+        } else {
+            for (const JOB &j : missing) voicenamed(booth.voices.at(j.voice));
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::vector<pid_t> children;
+            for (int k = 0; k < workers; k++) {
+                const pid_t pid = fork();
+                if (pid == 0)
+                    _exit(work(booth, missing, folder, static_cast<size_t>(k),
+                               static_cast<size_t>(workers)));
+                if (pid < 0) return QVDATA_Fail(folder, "no worker process could be started");
+                children.push_back(pid);
+            }
+            bool ok = true;
+            for (pid_t c : children) {
+                int status = 0;
+                waitpid(c, &status, 0);
+                ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            if (!ok) return QVDATA_Fail(folder, "a speech worker failed");
+        }
+    }
+    pcm.assign(lines.size(), {});
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i].text.empty()) {
+            pcm[i].assign(static_cast<size_t>(booth.pause * booth.rate), 0);
+        } else if (!readcache(folder / names[i], pcm[i])) {
+            // A damaged entry is made again here.
+            std::string error;
+            if (!SPEECH_Render(booth, lines[i].role, lines[i].text, pcm[i], error) ||
+                !writecache(folder / names[i], pcm[i]))
+                return QVDATA_Fail(folder / names[i], "%s", error.c_str());
+        }
+        stats.seconds += static_cast<double>(pcm[i].size()) / booth.rate;
+    }
+    return true;
+}
+
+SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
+                             const std::vector<std::vector<int16_t>> &pcm, int threads,
+                             const fs::path &cache) {
+    SPEECH_Bank bank;
+    const std::string header = headerpatch(16000);
+    std::vector<int32_t> offset(PBP_LASTCLIP + 1, 0), span(PBP_LASTCLIP + 1, 0);
+    // The distinct clips in the order of their first line; coded on several threads, laid
+    // out in that order.
+    std::map<std::pair<std::string, std::string>, size_t> made;
+    std::vector<size_t> first;                // line index of each distinct clip
+    std::vector<size_t> clipof(lines.size()); // distinct clip of each line
+    for (size_t i = 0; i < lines.size(); i++) {
+        const SPEECH_Line &l = lines[i];
+        const auto key = std::make_pair(l.role, l.text.empty() ? "(pause)" : l.text);
+        auto it = made.find(key);
+        if (it == made.end()) {
+            it = made.emplace(key, first.size()).first;
+            first.push_back(i);
+        }
+        clipof[i] = it->second;
+    }
+    std::vector<std::string> coded(first.size());
+    threads = std::clamp(threads, 1, 64);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; t++)
+        pool.emplace_back([&, t] {
+            for (size_t k = static_cast<size_t>(t); k < first.size();
+                 k += static_cast<size_t>(threads)) {
+                const std::vector<int16_t> &samples = pcm[first[k]];
+                // A clip coded before is taken from the cache: its name comes from the
+                // samples and the coder, and what it holds is checked against its name.
+                fs::path file;
+                if (!cache.empty()) {
+                    char name[48];
+                    std::snprintf(name, sizeof name, "%016llx%016llx.%s",
+                                  static_cast<unsigned long long>(wordhash(samples, 1)),
+                                  static_cast<unsigned long long>(wordhash(samples, 2)), CLIPCODER);
+                    file = cache / name;
+                    std::ifstream f(file, std::ios::binary | std::ios::ate);
+                    std::string held;
+                    if (f) {
+                        held.resize(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+                        f.seekg(0);
+                        if (!f.read(held.data(), static_cast<std::streamsize>(held.size())))
+                            held.clear();
+                    }
+                    if (clipframes(held) == static_cast<int64_t>(samples.size()) &&
+                        held.compare(8, header.size(), header) == 0) {
+                        coded[k] = std::move(held);
+                        continue;
+                    }
+                }
+                coded[k] = clipbytes(samples, header);
+                if (!file.empty()) {
+                    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + "." +
+                                         std::to_string(t) + ".tmp";
+                    std::ofstream(tmp, std::ios::binary) << coded[k];
+                    std::error_code ec;
+                    fs::rename(tmp, file, ec);
+                }
+            }
+        });
+    for (std::thread &t : pool) t.join();
+    std::vector<int32_t> at(first.size());
+    for (size_t k = 0; k < first.size(); k++) {
+        at[k] = static_cast<int32_t>(bank.big.size());
+        bank.big += coded[k];
+    }
+    for (size_t i = 0; i < lines.size(); i++) {
+        const SPEECH_Line &l = lines[i];
+        if (l.clip < 0 || l.clip > PBP_LASTCLIP) continue;
+        offset[static_cast<size_t>(l.clip)] = at[clipof[i]];
+        span[static_cast<size_t>(l.clip)] = static_cast<int32_t>(coded[clipof[i]].size());
+    }
+    bank.off.resize(PBP_OFFSETBYTES);
+    for (int32_t c = 0; c <= PBP_LASTCLIP; c++) {
+        const uint32_t v = static_cast<uint32_t>(offset[static_cast<size_t>(c)]) >> 8;
+        bank.off[3 * static_cast<size_t>(c)] = static_cast<char>(v >> 16);
+        bank.off[3 * static_cast<size_t>(c) + 1] = static_cast<char>(v >> 8);
+        bank.off[3 * static_cast<size_t>(c) + 2] = static_cast<char>(v);
+    }
+    for (const SPEECH_Line &l : lines) {
+        if (l.clip < 0 || l.clip > PBP_LASTCLIP) continue;
+        char head[48];
+        std::snprintf(head, sizeof head, "%d %s %d ", l.clip, l.role.empty() ? "-" : l.role.c_str(),
+                      PBP_TicksForSpan(span[static_cast<size_t>(l.clip)]));
+        bank.txt += head;
+        bank.txt += l.text.empty() ? "(pause)" : l.text;
+        bank.txt += '\n';
+    }
+    return bank;
+}
+
+bool SPEECH_DecodeClip(const std::string &big, int32_t offset, std::vector<int16_t> &pcm,
+                       std::string &error) {
+    pcm.clear();
+    auto at = static_cast<size_t>(offset);
+    const auto *b = reinterpret_cast<const uint8_t *>(big.data());
+    while (at + 8 <= big.size()) {
+        const uint32_t length = le32(b + at + 4);
+        if (length < 8 || at + length > big.size()) break;
+        if (std::memcmp(b + at, "SCEl", 4) == 0) return true;
+        if (std::memcmp(b + at, "SCDl", 4) == 0)
+            decodechunk(b + at + 8, static_cast<int32_t>(length - 8), pcm);
+        at += length;
+    }
+    error = "the clip at " + std::to_string(offset) + " has no end chunk";
+    return false;
+}
+
+bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string &error) {
+    if (primarycdstream.load()) {
+        error = "a stream is in use";
+        return false;
+    }
+    // Each distinct clip once, in bank order.
+    std::vector<int32_t> clips;
+    for (int32_t c = 0; c <= PBP_LASTCLIP; c++) {
+        const auto *p = reinterpret_cast<const uint8_t *>(bank.off.data()) + 3 * c;
+        clips.push_back((p[0] << 16 | p[1] << 8 | p[2]) << 8);
+    }
+    std::sort(clips.begin(), clips.end());
+    clips.erase(std::unique(clips.begin(), clips.end()), clips.end());
+    CDSTREAM *s = newcdstream(0x20000, 0x4000, 0);
+    bool ok = true;
+    for (size_t k = 0; k < clips.size() && ok; k++) {
+        const int32_t offset = clips[k];
+        if (k == 0 ? !loadstreamfile(s, big.c_str()) : false) {
+            error = "the bank cannot be opened by the streamer";
+            ok = false;
+            break;
+        }
+        seekstream(s, offset);
+        std::vector<int16_t> heard;
+        auto at = static_cast<size_t>(offset);
+        const auto *want = reinterpret_cast<const uint8_t *>(bank.big.data());
+        for (;;) {
+            STREAMCHUNK *c = getstreamchunk(s);
+            if (c == STREAM_END || (!c && streamfinished(s, nullptr))) {
+                error = "clip at " + std::to_string(offset) + " ends without its end chunk";
+                ok = false;
+                break;
+            }
+            if (!c) {
+                threadsleep(0);
+                continue;
+            }
+            const uint32_t length = streamchunklength(c);
+            const bool same =
+                at + length <= bank.big.size() && std::memcmp(c, want + at, length) == 0;
+            const bool end = std::memcmp(c->tag, "SCEl", 4) == 0;
+            if (same && std::memcmp(c->tag, "SCDl", 4) == 0)
+                decodechunk(streamchunkdata(c), static_cast<int32_t>(length - 8), heard);
+            releasestreamchunk(s, c);
+            if (!same) {
+                error = "clip at " + std::to_string(offset) + " reads back changed";
+                ok = false;
+                break;
+            }
+            at += length;
+            if (end) break;
+        }
+        std::vector<int16_t> expect;
+        if (ok && (!SPEECH_DecodeClip(bank.big, offset, expect, error) || expect != heard)) {
+            if (error.empty()) error = "clip at " + std::to_string(offset) + " decodes changed";
+            ok = false;
+        }
+    }
+    delstream(s);
+    return ok;
+}
+
+bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path folder = ctx.source / "commentary";
+    SPEECH_Booth booth;
+    std::vector<SPEECH_Name> players;
+    std::vector<SPEECH_Line> lines;
+    if (!SPEECH_ReadBooth(folder / "booth.txt", booth) ||
+        !SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) ||
+        !SPEECH_ReadScripts(folder, booth, players, lines))
+        return false;
+    SPEECH_Options options;
+    if (const char *w = std::getenv("QV_SPEECH_WORKERS")) options.workers = std::atoi(w);
+    std::vector<std::vector<int16_t>> pcm;
+    SPEECH_Stats stats;
+    if (!SPEECH_Synthesise(booth, lines, options, pcm, stats)) return false;
+    const int threads = options.workers > 0 ? options.workers
+                                            : static_cast<int>(std::thread::hardware_concurrency());
+    const SPEECH_Bank bank = SPEECH_BuildBank(
+        lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
+    const fs::path out = ctx.folder[INSTALL_PBYP];
+    const fs::path big = out / "zpbypdat.big";
+    if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||
+        !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt))
+        return false;
+    std::string error;
+    if (!SPEECH_CheckBank(big, bank, error)) return QVDATA_Fail(big, "%s", error.c_str());
+    QVDATA_Made(ctx, big);
+    QVDATA_Made(ctx, out / "zpbypdat.off");
+    QVDATA_Made(ctx, out / "zpbypdat.txt");
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("qvdata: speech: %d utterances (%.0f s of speech), %d cached, %.1f s\n",
+                stats.utterances, stats.seconds, stats.cached, took);
+    std::fflush(stdout);
+    return true;
+}

@@ -1,0 +1,83 @@
+// The speech bank: the commentary's clips synthesised from the booth's voices and the
+// script files of data/commentary/, coded as IMA ADPCM stream clips and written as
+// speech/zpbypdat.big with its clip offset table zpbypdat.off and the clip list
+// zpbypdat.txt (number, voice, ticks, text).
+//
+// Synthesis runs in worker processes, one a core, and every utterance is kept in a cache
+// (by synthesiser version, voice, settings and text), so a warm build only reads the
+// cache. The bytes are the same whatever the workers or the cache.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct QVDATA_Context;
+
+// booth.txt: the voices and how a clip is made.
+struct SPEECH_Booth {
+    int32_t rate = 16000;
+    double loudness = -18.0;                   // dBFS of the speech's RMS level
+    double trim = -45.0;                       // dBFS: quieter ends are trimmed
+    double pad = 0.04;                         // seconds of quiet kept at each end
+    double pause = 0.3;                        // clip 0: seconds of silence
+    std::map<std::string, std::string> voices; // role -> synthesiser voice
+};
+
+// One clip of the bank: its number, the role that speaks it and the text ("" for the pause).
+struct SPEECH_Line {
+    int32_t clip = 0;
+    std::string role, text;
+};
+
+struct SPEECH_Name {
+    std::string first, last;
+};
+
+bool SPEECH_ReadBooth(const std::filesystem::path &file, SPEECH_Booth &booth);
+// Every script file of the folder (booth.txt aside), in name order, with its templates
+// filled from the regular players' names (index = player id). Clip 0 is the booth's pause.
+bool SPEECH_ReadScripts(const std::filesystem::path &folder, const SPEECH_Booth &booth,
+                        const std::vector<SPEECH_Name> &players, std::vector<SPEECH_Line> &lines);
+// The names of the regular players of a player file.
+bool SPEECH_ReadPlayers(const std::filesystem::path &file, std::vector<SPEECH_Name> &players);
+
+// One utterance in this process: synthesised, trimmed and levelled at the booth's rate.
+bool SPEECH_Render(const SPEECH_Booth &booth, const std::string &role, const std::string &text,
+                   std::vector<int16_t> &pcm, std::string &error);
+
+struct SPEECH_Options {
+    int workers = 0;             // 0: one a core
+    std::filesystem::path cache; // empty: the user's cache folder
+};
+struct SPEECH_Stats {
+    int32_t utterances = 0, cached = 0;
+    double seconds = 0; // of speech
+};
+// The samples of every line (the pause as silence), through the cache.
+bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &lines,
+                       const SPEECH_Options &options, std::vector<std::vector<int16_t>> &pcm,
+                       SPEECH_Stats &stats);
+
+struct SPEECH_Bank {
+    std::string big, off, txt;
+};
+// The bank of the lines and their samples, coded on the threads given; with a cache folder
+// clips coded before are taken from it. Lines of one role and text share a clip.
+SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
+                             const std::vector<std::vector<int16_t>> &pcm, int threads = 1,
+                             const std::filesystem::path &cache = {});
+// The samples the game decodes from one stream clip of the bank (its chunks from offset).
+bool SPEECH_DecodeClip(const std::string &big, int32_t offset, std::vector<int16_t> &pcm,
+                       std::string &error);
+// Reads every clip of a written bank back through the CD streamer and the game's decoder.
+bool SPEECH_CheckBank(const std::filesystem::path &big, const SPEECH_Bank &bank,
+                      std::string &error);
+
+// The whole step: reads data/commentary/ and the player file, writes the three files.
+bool QVDATA_BuildSpeech(const QVDATA_Context &ctx);
+// The cache folder of a build: QV_SPEECH_CACHE, else $XDG_CACHE_HOME or ~/.cache, then
+// quorvane/speech.
+std::filesystem::path SPEECH_CacheFolder();

@@ -1,0 +1,27 @@
+// A scene drawn without a game: a park's scenery models, a camera, and the frame renderer
+// with its layers, through the 3D driver of an install tree.
+#pragma once
+
+#include "camera.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SCENE_Options {
+    int stadium = 0;
+    // Behind home plate, ten feet up, looking out over the mound.
+    CAMERA_View camera{8192, -1200, 480, 160, -480, 5461, 4187};
+};
+
+// Sets up the display on the null presenter and opens the driver of the current install
+// tree (its VORTIK folder); false with the reason.
+bool SCENE_Open(std::string &error);
+void SCENE_Close();
+// Loads the park's mound and stadium pieces from its 3D-card archive as objects, each with
+// a flat texture of its own shade; false with the reason.
+bool SCENE_LoadPark(int stadium, std::string &error);
+void SCENE_FreePark();
+// One frame from the camera through R3D_RenderFrame; the picture shown, 0x00RRGGBB.
+bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
+                int &height, std::string &error);
