@@ -5,6 +5,7 @@
 // with a CRC trailer).
 //   fuzzseed DIR [DATASET]
 #include "crc.h"
+#include "fuzzreplay.h"
 #include "font.h"
 #include "loadfile.h"
 #include "maddec.h"
@@ -597,6 +598,37 @@ int main(int argc, char **argv) {
                              dir.c_str());
                 return 1;
             }
+        }
+    }
+    // Recorded replays: images, and the first bytes of their rings behind the
+    // walk's eight bytes of bytes in use and write position.
+    {
+        const fs::path images = fs::path(argv[1]) / "replayimage_fuzz";
+        const fs::path rings = fs::path(argv[1]) / "replayring_fuzz";
+        std::error_code ec;
+        fs::create_directories(images, ec);
+        fs::create_directories(rings, ec);
+        const struct { int ticks, seed; } recordings[] = {{3, 1}, {40, 3}, {150, 7}};
+        int n = 0;
+        for (const auto &r : recordings) {
+            const Bytes image = fuzzreplay::recordedimage(r.ticks, r.seed);
+            int32_t used = 0;
+            std::memcpy(&used, image.data() + REPLAY_IMAGEHEADER + 924, 4);
+            Bytes ring(8);
+            std::memcpy(ring.data(), &used, 4);
+            std::memcpy(ring.data() + 4, &used, 4);
+            ring.insert(ring.end(), image.begin() + REPLAY_IMAGERING,
+                        image.begin() + REPLAY_IMAGERING + used);
+            // The image as its fuzz target takes it: without the snapshot's body.
+            Bytes cut(image.begin(), image.begin() + REPLAY_IMAGESNAPSHOT + 20);
+            cut.insert(cut.end(), image.begin() + REPLAY_IMAGERING,
+                       image.begin() + REPLAY_IMAGERING + used);
+            if (!write(images / ("seed-" + std::to_string(n)), cut) ||
+                !write(rings / ("seed-" + std::to_string(n)), ring)) {
+                std::fprintf(stderr, "fuzzseed: cannot write the replay seeds in %s\n", argv[1]);
+                return 1;
+            }
+            n++;
         }
     }
     // Season records: a season in its sixth day with a played game, the season's own

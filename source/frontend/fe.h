@@ -49,6 +49,7 @@ enum : int {
     FE_SCHEDULEBUILT = 51,   // set to 1 when a season schedule is built
     FE_BRACKETGAME = 52,     // set to 1 when a bracket game starts
     FE_ALLSTARFLAG = 105,    // 1 from the choice of the all-star squads to the next schedule
+    FE_MANAGERMODE = 117,    // 1 while the game is played in manager mode
 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
@@ -62,7 +63,7 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_TIMEOPTION, 1},    {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
     {FE_INNINGSKEPT, 1},   {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
     {FE_INGAME, 1},        {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
-    {FE_SCHEDULEBUILT, 1}, {FE_BRACKETGAME, 1},   {FE_ALLSTARFLAG, 1},
+    {FE_SCHEDULEBUILT, 1}, {FE_BRACKETGAME, 1},   {FE_ALLSTARFLAG, 1},   {FE_MANAGERMODE, 1},
 };
 
 extern FE_Settings FE_settings;

@@ -25,6 +25,7 @@
 #include "replay.h"
 #include "runner.h"
 #include "save.h"
+#include "snapshot.h"
 #include "stats.h"
 #include "strategy.h"
 #include "systask.h"
@@ -52,7 +53,7 @@ uint8_t GAME_chatBuffer[GAME_CHATBYTES] = {};
 void (*GAME_timerCallback)() = nullptr;
 
 // What the set-up found, for the frame loop and the tear-down.
-static const uint8_t *loadedreplay = nullptr;
+static uint8_t *loadedreplay = nullptr;
 static int viewerseen = 0;
 
 enum : int {
@@ -236,10 +237,18 @@ static TIMERFUNC choosetimer() {
 
 void GAME_SetUpGame(int derby) {
     GAME_InstallLinks();
+    // A replay image or a suspended game that fails its checks is dropped and the game
+    // starts fresh.
     loadedreplay = SAVE_GetLoadedReplay();
-    if (loadedreplay) REPLAY_LoadReplayImage(loadedreplay);
+    if (loadedreplay && !REPLAY_LoadReplayImage(loadedreplay)) {
+        SAVE_FreeLoadedReplay();
+        loadedreplay = nullptr;
+    }
     const uint8_t *suspended = SAVE_GetSuspendedGame();
-    if (suspended) REPLAY_RestoreSnapshot(suspended);
+    if (suspended && !REPLAY_RestoreSnapshot(suspended)) {
+        SAVE_FreeSuspendedGame();
+        suspended = nullptr;
+    }
 
     FE_gameInProgress = 1;
     SAVE_ResetSilentClear();
@@ -424,7 +433,7 @@ static bool keepsuspended() {
 
 void GAME_TearDownGame() {
     if (keepsuspended())
-        if (uint8_t *snapshot = REPLAY_GameSnapshot("etk")) SAVE_SetSuspendedGame(snapshot);
+        if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) SAVE_SetSuspendedGame(snapshot);
     if (linkgame()) CONTROLLER_StopLockstep();
     if (!headless()) {
         if (GAME_timerCallback) removetimer(GAME_timerCallback);

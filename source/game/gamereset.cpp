@@ -137,7 +137,7 @@ void GAME_ResetForGame() {
     else
         ANIM_LoadMotionBank();
     CONTROLLER_ResetForGame();
-    REPLAY_Buffer();
+    REPLAY_Create();
 
     int32_t x = 0, z = 0;
     ANIM_GetRootTravel(GAME_SEQ_RUNTRAVEL, &x, &z);

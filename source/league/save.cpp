@@ -8,7 +8,7 @@ static uint8_t *suspended = nullptr;
 
 static uint8_t *replay = nullptr;
 
-const uint8_t *SAVE_GetLoadedReplay() { return replay; }
+uint8_t *SAVE_GetLoadedReplay() { return replay; }
 void SAVE_SetLoadedReplay(uint8_t *image) {
     SAVE_FreeLoadedReplay();
     replay = image;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-const uint8_t *SAVE_GetLoadedReplay();         // a replay image loaded from a file, or null
+uint8_t *SAVE_GetLoadedReplay(); // a replay image loaded from a file (played in place), or null
 const uint8_t *SAVE_GetSuspendedGame();        // the snapshot of a suspended game, or null
 void SAVE_SetSuspendedGame(uint8_t *snapshot); // takes the snapshot of a game left early
 void SAVE_FreeSuspendedGame();

@@ -27,3 +27,13 @@ void CAPTION_PlayerCaption() { PAUSE_journal.captions++; }
 void CAPTION_BatterCaption() { PAUSE_journal.captions++; }
 void CAPTION_PitcherCaption() { PAUSE_journal.captions++; }
 void CAPTION_FrameHook() {}
+
+PAUSE_ReplayPanel PAUSE_replayPanel{0, 0, -1};
+int PAUSE_ReplayPanelInput(int *bits) {
+    if (bits) *bits = PAUSE_replayPanel.help ? PAUSE_PANELHELP : 0;
+    const int command = PAUSE_replayPanel.command;
+    PAUSE_replayPanel.command = 0;
+    return command;
+}
+void PAUSE_ReplayPanelHighlight(int code) { PAUSE_replayPanel.highlight = code; }
+void PAUSE_ReplayPanelToggleHelp() { PAUSE_replayPanel.help = !PAUSE_replayPanel.help; }

@@ -33,3 +33,18 @@ struct PAUSE_Journal {
     int32_t menuOpen; // a test opens the menu by setting it
 };
 extern PAUSE_Journal PAUSE_journal;
+
+// The replay panel as the replay player reads it: the command clicked this tick (0 none) and
+// its bits (PAUSE_PANELHELP while the help view is shown); the player's result code lights
+// the panel's buttons (-1: follow the player's state). Filled by the pause-menu pages; the
+// stand-in answers what a test put in PAUSE_replayPanel.
+enum : int { PAUSE_PANELHELP = 1 };
+int PAUSE_ReplayPanelInput(int *bits);
+void PAUSE_ReplayPanelHighlight(int code);
+void PAUSE_ReplayPanelToggleHelp();
+struct PAUSE_ReplayPanel {
+    int32_t command;   // answered once, then 0
+    int32_t help;      // the help view is shown
+    int32_t highlight; // the last highlight set
+};
+extern PAUSE_ReplayPanel PAUSE_replayPanel;

@@ -45,3 +45,10 @@ void CAMERA_RequestSeriesShot(int kind, const int32_t *) {
     CAMERA_shotJournal.lastSeries = kind;
 }
 void CAMERA_PickThrowShot(int, int) { CAMERA_shotJournal.throwShots++; }
+
+CAMERA_ReplayJournal CAMERA_replayJournal{};
+void CAMERA_CycleReplayCamera(int step) {
+    CAMERA_replayJournal.cycles++;
+    CAMERA_replayJournal.lastStep = step;
+}
+void CAMERA_LeaveReplayCamera() { CAMERA_replayJournal.leaves++; }

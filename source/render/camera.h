@@ -42,3 +42,12 @@ struct CAMERA_ShotJournal {
     int32_t requests, lastShot, lastPriority, seriesShots, lastSeries, throwShots;
 };
 extern CAMERA_ShotJournal CAMERA_shotJournal;
+
+// The replay camera: entering replay mode (step 0 the side's view, 1 the next replay camera)
+// and leaving it. Filled by the camera work; the stand-in counts the calls.
+void CAMERA_CycleReplayCamera(int step);
+void CAMERA_LeaveReplayCamera();
+struct CAMERA_ReplayJournal {
+    int32_t cycles, lastStep, leaves;
+};
+extern CAMERA_ReplayJournal CAMERA_replayJournal;

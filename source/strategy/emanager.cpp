@@ -2,6 +2,8 @@
 // (unless a test switches the stand-in on), and its per-frame work does nothing.
 #include "strategy.h"
 
+#include <cstring>
+
 EMANAGER_StandIn EMANAGER_standIn{};
 
 int EMANAGER_IsOn() { return EMANAGER_standIn.managerOn ? 1 : 0; }
@@ -19,7 +21,12 @@ int EMANAGER_TickGate() {
     EMANAGER_standIn.gateTicks--;
     return 1;
 }
-void EMANAGER_RestoreState(const uint8_t *) {}
+uint8_t EMANAGER_state[EMANAGER_STATEBYTES] = {};
+// The state is found at its place in a game snapshot.
+void EMANAGER_RestoreState(const uint8_t *snapshot) {
+    if (snapshot) std::memcpy(EMANAGER_state, snapshot + 128000, sizeof EMANAGER_state);
+}
+void EMANAGER_TurnOn() { EMANAGER_standIn.managerOn = 1; }
 void EMANAGER_TurnOff() { STRATEGY_journal.turnedOff++; }
 int EMANAGER_ReceiveLinkMessage(const uint8_t *, int) { return 0; }
 

@@ -251,6 +251,10 @@ void EMANAGER_Update();
 void EMANAGER_TimerTick();
 int EMANAGER_TickGate();
 void EMANAGER_RestoreState(const uint8_t *snapshot);
+// Manager mode's state block, which a game snapshot carries whole, and its switch.
+enum : int { EMANAGER_STATEBYTES = 704 };
+extern uint8_t EMANAGER_state[EMANAGER_STATEBYTES];
+void EMANAGER_TurnOn();
 void EMANAGER_TurnOff();
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length);
 int EMANAGER_ManagesOffense();

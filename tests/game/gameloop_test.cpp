@@ -13,6 +13,8 @@
 #include "platclock.h"
 #include "random.h"
 #include "replay.h"
+#include "save.h"
+#include "snapshot.h"
 #include "strategy.h"
 #include "userrec.h"
 
@@ -315,10 +317,78 @@ TEST_F(GameLoop, AQuitAsksForASnapshotOnlyForAnOrdinaryUnfinishedGame) {
         GAME_SetUpGame(c.derby);
         GAME_linkGame = uint8_t(c.link);
         GAME_state[GAME_RUNSTATE] = uint8_t(c.runState);
-        const int before = REPLAY_journal.snapshots;
+        SAVE_FreeSuspendedGame();
         GAME_TearDownGame();
-        EXPECT_EQ(REPLAY_journal.snapshots - before, c.snapshot ? 1 : 0) << c.what;
+        EXPECT_EQ(SAVE_GetSuspendedGame() != nullptr, c.snapshot) << c.what;
+        SAVE_FreeSuspendedGame();
     }
+}
+
+TEST_F(GameLoop, AQuitGameResumesFromItsSnapshotAndARefusedOneStartsFresh) {
+    endafter = 1000;
+    startgame(2, 5, 8);
+    GAME_SetUpGame(0);
+    for (int f = 0; f < 3; f++) GAME_RunFrame();
+    GAME_state[GAME_INNING] = 5;
+    GAME_state[GAME_OUTS] = 2;
+    GAME_block.score[1] = 3;
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    SAVE_FreeSuspendedGame();
+    GAME_TearDownGame();
+    ASSERT_NE(SAVE_GetSuspendedGame(), nullptr);
+
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(GAME_state[GAME_INNING], 5);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+    EXPECT_EQ(GAME_block.score[1], 3);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr) << "the snapshot is used up";
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+
+    // A snapshot written with another layout of the block is dropped.
+    uint8_t *other = REPLAY_SnapshotGame("etk");
+    ASSERT_NE(other, nullptr);
+    other[REPLAY_SNAPLAYOUT] ^= 1;
+    SAVE_SetSuspendedGame(other);
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(GAME_state[GAME_INNING], 1);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+}
+
+TEST_F(GameLoop, ALoadedReplayImagePlaysAtOnceAndStaysWithItsOwner) {
+    endafter = 1000;
+    startgame(2, 5, 8);
+    GAME_SetUpGame(0);
+    ASSERT_NE(REPLAY_current, nullptr);
+    for (int t = 0; t < 40; t++) {
+        GAME_actors[1].position[2] += 3;
+        REPLAY_RecordTick(1);
+    }
+    int32_t size = 0;
+    uint8_t *image = REPLAY_BuildReplayImage("clip", &size);
+    ASSERT_NE(image, nullptr);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+
+    SAVE_SetLoadedReplay(image);
+    startgame(2, 5, 9);
+    GAME_SetUpGame(0);
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(REPLAY_current), image + REPLAY_IMAGEHEADER);
+    EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 2);
+    EXPECT_EQ(REPLAY_FrameCount(), 20);
+    GAME_RunFrame();
+    EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 1);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    EXPECT_EQ(REPLAY_current, nullptr);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr) << "a replay leaves no suspended game";
+    EXPECT_EQ(memblocksize(image), size) << "the image stays with the saves";
+    SAVE_FreeLoadedReplay();
 }
 
 TEST_F(GameLoop, TheReplayViewerFreezesTheGameAndIsReportedOnceClosed) {
@@ -352,10 +422,11 @@ TEST_F(GameLoop, ReplayRecordsThePlayAndNinetyTicksAfterIt) {
     };
     GAME_stateHandlers[26] = [] { ++ticksrun; };
     GAME_SetUpGame(0);
-    const int before = REPLAY_journal.recorded;
+    ASSERT_NE(REPLAY_current, nullptr);
+    const int before = REPLAY_current->tickCounter;
     for (int f = 0; f < 40; f++) GAME_RunFrame();
     // Ticks 1..8 end in states 11..25 and are recorded; from tick 9 the 90-tick tail.
-    EXPECT_EQ(REPLAY_journal.recorded - before, 8 + 90);
+    EXPECT_EQ(REPLAY_current->tickCounter - before, 8 + 90);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
 }
@@ -427,14 +498,14 @@ TEST_F(GameLoop, ALostLinkAbandonsTheGameWithoutKeepingIt) {
     FE_linkOption = 1;
     FE_linkErrorRaised = 0;
     CONTROLLER_linkRole = 1;
-    const int snapshots = REPLAY_journal.snapshots;
+    SAVE_FreeSuspendedGame();
     GAME_RunGame(0);
     EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
     EXPECT_EQ(ticksrun, 8); // the frame in which the link broke ran to its end
     EXPECT_EQ(FE_linkErrorRaised, 1);
     EXPECT_EQ(GAME_linkGame, 0);
     EXPECT_EQ(FE_linkOption, 0);
-    EXPECT_EQ(REPLAY_journal.snapshots, snapshots);
+    EXPECT_EQ(SAVE_GetSuspendedGame(), nullptr);
     EXPECT_EQ(LINK_SendData("x", 1), -1); // the session is closed
     CONTROLLER_linkRole = -1;
 }
