@@ -912,20 +912,7 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    if (!INSTALL_ReadPaths("install.dat")) {
-        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
-        return 1;
-    }
-    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
-    initthreads();
-    if (!ramheapexists()) initram();
-    timermanual(1);
-    inittimer(100);
-    if (!PLAYERDB_Load()) {
-        std::fprintf(stderr, "qvgame: the player file could not be loaded\n");
-        return 1;
-    }
-    LEAGUE_Init();
+    if (loadinstall()) return 1;
     if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
 
     for (int g = 1; g <= games; g++) {
