@@ -12,6 +12,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 100000
 # The audio streamer's target waits for the stream reader's thread on every input.
 FUZZ_STREAM_RUNS ?= 5000
+# A saved game is a 595,448-byte input and a replay unpacks to 231,108 bytes on every run.
+FUZZ_SAVE_RUNS ?= 3000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
@@ -63,7 +65,7 @@ fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus $(wildcard $(TEST_BUILD)/install)
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
-	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; esac; \
+	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \

@@ -4,6 +4,7 @@
 // sorted to the targets that parse them (fonts, shape banks, archives, install.dat, files
 // with a CRC trailer).
 //   fuzzseed DIR [DATASET]
+#include "btree.h"
 #include "crc.h"
 #include "fuzzreplay.h"
 #include "font.h"
@@ -12,6 +13,7 @@
 #include "mem.h"
 #include "objfile.h"
 #include "pack.h"
+#include "save.h"
 #include "season.h"
 #include "packbank.h"
 #include "packstream.h"
@@ -342,6 +344,68 @@ Bytes driverseed() {
     return b;
 }
 
+// A saved game's file as the saves write it: a league with every roster filled, lineup
+// cards (the data set's own card file when given), a created player, a season with its
+// bracket running, and either a suspended game's snapshot or the live game region.
+Bytes savedgame(int kind, bool suspended, const Bytes &cardfile) {
+    auto file = std::make_unique<SAVE_GameFile>();
+    std::memset(file.get(), 0, sizeof *file);
+    std::memcpy(file->signature, "QVRNPC GAME", 11);
+    file->version = SAVE_GAMEVERSION;
+    file->kind = kind;
+    LEAGUE_Database &db = file->database;
+    for (int team = 0; team < LEAGUE_TEAMS; team++)
+        for (int slot = 0; slot < LEAGUE_SLOTS; slot++)
+            db.roster(team).ids[slot] = int16_t(team < 30 ? (team * 25 + slot) % 825 : -1);
+    for (int k = 0; k < LEAGUE_CREATED; k++)
+        db.set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k), k == 0 ? PLAYERDB_FIRSTCREATED : -1);
+    std::snprintf(db.createdName(0), LEAGUE_NAMESIZE, "Made Up");
+    db.roster(LEAGUE_CREATEDTEAM).ids[0] = PLAYERDB_FIRSTCREATED;
+    for (int team = 0; team < LEAGUE_CARDTEAMS; team++) {
+        LEAGUE_LineupCard c{};
+        if (cardfile.size() == size_t(LEAGUE_CARDFILESIZE)) {
+            std::memcpy(&c, cardfile.data() + size_t(team) * sizeof c, sizeof c);
+        } else {
+            for (int i = 0; i < 10; i++) c.fielders[i] = int16_t(i == 1 ? -1 : (team * 25 + i) % 825);
+            const int16_t order[9] = {0, 2, 3, 4, 5, 6, 7, 8, 1};
+            std::copy(order, order + 9, c.order);
+            for (int i = 0; i < 4; i++) c.rotation[i] = int16_t((team * 25 + 15 + i) % 825);
+            c.rotationSize = 4;
+            c.nextStarter = -1;
+        }
+        db.card(team) = c;
+        db.defaultCard(team) = c;
+    }
+    db.settings().byte(FE_LEAGUEMODE) = 1;
+    db.settings().byte(FE_GAMEMODE) = uint8_t(kind == SAVE_DERBY ? 5 : 1);
+    SEASON_Record r{};
+    for (int d = 0; d < 18; d++)
+        for (int slot = 0; slot < SEASON_SLOTS; slot++)
+            r.schedule[d][slot] = {uint32_t(2 * slot) | uint32_t(2 * slot + 1) << 7, 0};
+    std::memset(r.userTeams, 0xFF, sizeof r.userTeams);
+    r.userTeams[0] = 3;
+    r.bestRecord[0] = r.bestRecord[1] = 0xFF;
+    r.dayCount = 18;
+    r.gamesPerTeam = 15;
+    r.today = 5;
+    r.bracket.rounds[0][0].home = 2;
+    r.bracket.rounds[0][0].visitors = 9;
+    r.bracket.position = 2u << 10 | 1u << 5;
+    r.flags = SEASON_F_BRACKET;
+    std::memcpy(db.at(LEAGUE_Offset(LEAGUE_SEASON)), &r, sizeof r);
+    if (suspended) {
+        file->marker = SAVE_SNAPSHOTMARKER;
+        uint8_t *snapshot = REPLAY_SnapshotGame("etk");
+        std::memcpy(file->area, snapshot, SAVE_GAMEAREABYTES);
+        releasememadr(snapshot);
+    } else {
+        std::memcpy(file->area + REPLAY_SNAPBLOCK, &GAME_block, sizeof GAME_block);
+    }
+    file->sum = SAVE_ByteSum(file.get(), offsetof(SAVE_GameFile, sum));
+    const auto *p = reinterpret_cast<const uint8_t *>(file.get());
+    return Bytes(p, p + sizeof *file);
+}
+
 } // namespace
 
 // A 32 x 16 movie frame chunk: key frames code every block, predicted ones move, mask
@@ -668,6 +732,61 @@ int main(int argc, char **argv) {
             if (!write(dir / ("seed-" + std::to_string(k)), in)) {
                 std::fprintf(stderr, "fuzzseed: cannot write the seeds of season_fuzz in %s\n",
                              dir.c_str());
+                return 1;
+            }
+        }
+    }
+    // Saved games, lineup files, replay files and directories as the saves write them.
+    {
+        Bytes cardfile;
+        if (argc == 3) {
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(argv[2], ec), end; !ec && it != end;
+                 it.increment(ec))
+                if (it->path().filename() == "zlc_vrhp.dat") readall(it->path(), cardfile);
+        }
+        fuzzreplay::recordedimage(40, 3); // a game block with players on the field
+        GAME_block.battingTeam = 10;
+        std::vector<std::pair<std::string, Bytes>> saves = {
+            {"savegame_fuzz", savedgame(SAVE_SEASON, true, cardfile)},
+            {"savegame_fuzz", savedgame(SAVE_DERBY, false, cardfile)},
+            {"savegame_fuzz", savedgame(SAVE_EXHIBITION, false, cardfile)},
+        };
+        SAVE_LineupFile lineup{};
+        std::memcpy(lineup.signature, "QVRNPC LINEUP", 13);
+        lineup.version = SAVE_LINEUPVERSION;
+        {
+            const Bytes game = savedgame(SAVE_SEASON, false, cardfile);
+            std::memcpy(lineup.cards, game.data() + offsetof(SAVE_GameFile, database) +
+                                          size_t(LEAGUE_Offset(LEAGUE_CARDS)),
+                        sizeof lineup.cards);
+        }
+        lineup.sum = SAVE_ByteSum(&lineup, offsetof(SAVE_LineupFile, sum));
+        const auto *lp = reinterpret_cast<const uint8_t *>(&lineup);
+        saves.emplace_back("savelineup_fuzz", Bytes(lp, lp + sizeof lineup));
+        for (const auto &r : {std::pair{3, 1}, std::pair{150, 7}}) {
+            Bytes image = fuzzreplay::recordedimage(r.first, r.second);
+            const uint32_t version = SAVE_REPLAYVERSION;
+            std::memcpy(image.data(), &version, 4);
+            Bytes packed(size_t(BTREE_PackBound(int64_t(image.size()))));
+            const int32_t n = BTREE_Pack(image.data(), int32_t(image.size()), packed.data(),
+                                         int32_t(packed.size()), 0);
+            packed.resize(size_t(n > 0 ? n : 0));
+            saves.emplace_back("savereplay_fuzz", packed);
+        }
+        SAVE_Directory names{};
+        std::snprintf(names.names[0], SAVE_NAMEBYTES, "First season");
+        std::snprintf(names.names[39], SAVE_NAMEBYTES, "%.30s", "A name of thirty characters ..");
+        const auto *np = reinterpret_cast<const uint8_t *>(&names);
+        saves.emplace_back("savedir_fuzz", Bytes(np, np + sizeof names));
+        int n = 0;
+        for (const auto &[target, seed] : saves) {
+            const fs::path dir = fs::path(argv[1]) / target;
+            std::error_code ec;
+            fs::create_directories(dir, ec);
+            if (seed.empty() || !write(dir / ("seed-" + std::to_string(n++)), seed)) {
+                std::fprintf(stderr, "fuzzseed: cannot write the seeds of %s in %s\n",
+                             target.c_str(), dir.c_str());
                 return 1;
             }
         }

@@ -13,6 +13,7 @@
 
 std::atomic<LOADFILEHOOK> loadfilehook{nullptr};
 std::atomic<int> crcrequired{0};
+std::atomic<SAVEFILEFAULT> savefilefault{nullptr};
 
 namespace {
 
@@ -93,10 +94,13 @@ int32_t savefileadr(const char *name, const void *address, int32_t length) {
         REPORTERROR("savefileadr - OPEN FAILED FOR FILE '%s'\n", name);
         return 0;
     }
-    const int32_t written = writehandle(handle, address, length);
-    const int durable = fileflush(handle);
+    const SAVEFILEFAULT fault = savefilefault.load();
+    const bool opened = !fault || !fault(name, SAVEFILE_OPENED);
+    const int32_t written = opened ? writehandle(handle, address, length) : -1;
+    const bool whole = written == length && (!fault || !fault(name, SAVEFILE_WRITTEN));
+    const bool durable = whole && fileflush(handle) && (!fault || !fault(name, SAVEFILE_DURABLE));
     closehandle(handle);
-    if (written != length || !durable || !renamefile(temp, name)) {
+    if (!durable || !renamefile(temp, name)) {
         deletefile(temp);
         REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
         return 0;

@@ -646,6 +646,18 @@ int renamefile(const char *oldname, const char *newname) {
     return 1;
 }
 
+int createfolder(const char *name) {
+    char host[FILE_NAMESIZE];
+    if (!hostfilename(name, host, sizeof host, 1)) return 0;
+    struct stat st;
+    if (stat(host, &st) == 0) return S_ISDIR(st.st_mode) ? 1 : 0;
+    if (mkdir(host, 0777) != 0 && errno != EEXIST) {
+        FILELOG("[FILE] CreateDirectory failed (%d)\n", errno);
+        return 0;
+    }
+    return 1;
+}
+
 void setdirectory(const char *path) {
     char host[FILE_NAMESIZE];
     if (!hostfilename(path, host, sizeof host, 0) || chdir(host) != 0)

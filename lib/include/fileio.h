@@ -106,6 +106,8 @@ int deletefile(const char *name);
 // Renames a file, replacing a file of the new name (found without regard to case), and
 // makes the rename durable; 1 on success.
 int renamefile(const char *oldname, const char *newname);
+// Creates the folder name (its parent must exist); 1 when it was made or already is one.
+int createfolder(const char *name);
 // Makes path the current directory; a failure is always reported.
 void setdirectory(const char *path);
 // The current directory into a buffer of FILE_DIRSIZE bytes; a failure is always reported.

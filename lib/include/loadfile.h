@@ -32,6 +32,12 @@ void *loadfileadrquiet(const char *name, void *buffer, int32_t capacity);
 // then stays as it was.
 int32_t savefileadr(const char *name, const void *address, int32_t length);
 int32_t savefileadrquiet(const char *name, const void *address, int32_t length);
+// A test seam on savefileadr: called with the name after each step of a save (the
+// temporary file opened, the bytes written, the bytes made durable: the last step before
+// the rename). A non-zero answer fails the save at that step, as a failing disk would.
+enum { SAVEFILE_OPENED = 1, SAVEFILE_WRITTEN = 2, SAVEFILE_DURABLE = 3 };
+using SAVEFILEFAULT = int (*)(const char *name, int step);
+extern std::atomic<SAVEFILEFAULT> savefilefault;
 // 1 when the name opens (on disk or in the current archive); never reports.
 int fileexists(const char *name);
 // The length of the file (or archive entry); 0 when missing.

@@ -119,7 +119,7 @@ int FE_AskClearSuspendedGame() {
 
 int FE_ConfirmClearSuspendedGame() {
     if (GAME_linkGame || !SAVE_GetSuspendedGame()) return 1;
-    if (SAVE_SilentClearPending()) {
+    if (SAVE_IsSilentClear()) {
         SAVE_FreeSuspendedGame();
         return 1;
     }
