@@ -344,7 +344,7 @@ Bytes driverseed() {
     return b;
 }
 
-// A saved game's file as the saves write it: a league with every roster filled, lineup
+// A saved game's file as the saves write it, less its season statistics: a league with every roster filled, lineup
 // cards (the data set's own card file when given), a created player, a season with its
 // bracket running, and either a suspended game's snapshot or the live game region.
 Bytes savedgame(int kind, bool suspended, const Bytes &cardfile) {
@@ -402,8 +402,13 @@ Bytes savedgame(int kind, bool suspended, const Bytes &cardfile) {
         std::memcpy(file->area + REPLAY_SNAPBLOCK, &GAME_block, sizeof GAME_block);
     }
     file->sum = SAVE_ByteSum(file.get(), offsetof(SAVE_GameFile, sum));
+    // As the target takes it: without the season statistics.
     const auto *p = reinterpret_cast<const uint8_t *>(file.get());
-    return Bytes(p, p + sizeof *file);
+    const size_t from = offsetof(SAVE_GameFile, database) + size_t(LEAGUE_Offset(LEAGUE_BATTING));
+    const size_t to = offsetof(SAVE_GameFile, database) + size_t(LEAGUE_Offset(LEAGUE_CREATEDRATINGS));
+    Bytes out(p, p + from);
+    out.insert(out.end(), p + to, p + sizeof *file);
+    return out;
 }
 
 } // namespace
@@ -757,8 +762,10 @@ int main(int argc, char **argv) {
         lineup.version = SAVE_LINEUPVERSION;
         {
             const Bytes game = savedgame(SAVE_SEASON, false, cardfile);
+            const size_t cut = size_t(LEAGUE_Offset(LEAGUE_CREATEDRATINGS) -
+                                      LEAGUE_Offset(LEAGUE_BATTING));
             std::memcpy(lineup.cards, game.data() + offsetof(SAVE_GameFile, database) +
-                                          size_t(LEAGUE_Offset(LEAGUE_CARDS)),
+                                          size_t(LEAGUE_Offset(LEAGUE_CARDS)) - cut,
                         sizeof lineup.cards);
         }
         lineup.sum = SAVE_ByteSum(&lineup, offsetof(SAVE_LineupFile, sum));

@@ -1,7 +1,9 @@
 // A saved game read from a file: the bytes are laid into a whole file's image (zeros after
 // a short input), the byte sum is made right so that the checks behind it are reached, and
-// the image is checked for the kind it names. An image that passes is read the way a load
-// reads it: the suspended game restored, or a derby's live region taken whole, and the
+// the image is checked for the kind it names. The input leaves out the season statistics,
+// which no check reads and which are two thirds of the file: it is the file's bytes before
+// them and after them, and the statistics stay zero. An image that passes
+// is read the way a load reads it: the suspended game restored, or a derby's live region taken whole, and the
 // league's ids looked up in the tables they index.
 #include "fuzzreplay.h"
 #include "save.h"
@@ -20,8 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 24) return 0;
     static auto *image = static_cast<uint8_t *>(std::malloc(SAVE_GAMEFILEBYTES));
     static auto *db = new LEAGUE_Database;
+    constexpr size_t cutfrom = offsetof(SAVE_GameFile, database) + LEAGUE_Offset(LEAGUE_BATTING);
+    constexpr size_t cutto = offsetof(SAVE_GameFile, database) + LEAGUE_Offset(LEAGUE_CREATEDRATINGS);
     std::memset(image, 0, SAVE_GAMEFILEBYTES);
-    std::memcpy(image, data, std::min(size, size_t(SAVE_GAMEFILEBYTES)));
+    std::memcpy(image, data, std::min(size, cutfrom));
+    if (size > cutfrom)
+        std::memcpy(image + cutto, data + cutfrom,
+                    std::min(size - cutfrom, size_t(SAVE_GAMEFILEBYTES) - cutto));
     const uint32_t sum = SAVE_ByteSum(image, offsetof(SAVE_GameFile, sum));
     std::memcpy(image + offsetof(SAVE_GameFile, sum), &sum, 4);
     int32_t kind;

@@ -12,6 +12,7 @@
 #include "snapshot.h"
 #include "stadinfo.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -36,8 +37,21 @@ template <typename T> static T read(const uint8_t *at) {
 
 uint32_t SAVE_ByteSum(const void *bytes, size_t size) {
     const auto *b = static_cast<const uint8_t *>(bytes);
+    // Eight bytes at a time into four 16-bit lanes, which 128 words cannot overflow.
+    constexpr uint64_t even = 0x00FF00FF00FF00FFull;
     uint32_t sum = 0;
-    for (size_t i = 0; i < size; i++) sum += b[i];
+    size_t i = 0;
+    while (size - i >= 8) {
+        const size_t words = std::min<size_t>((size - i) / 8, 128);
+        uint64_t lanes = 0;
+        for (size_t k = 0; k < words; k++, i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            lanes += (w & even) + ((w >> 8) & even);
+        }
+        for (int k = 0; k < 4; k++) sum += uint32_t((lanes >> (16 * k)) & 0xFFFF);
+    }
+    for (; i < size; i++) sum += b[i];
     return sum;
 }
 
@@ -201,7 +215,7 @@ int SAVE_CheckGameBlock(const uint8_t *b, char *why, size_t n) {
         return refuse(SAVE_BADFILE, why, n, "game block play state %d / %d", handler, play);
     for (size_t at : {offsetof(GAME_Block, fieldingTeam), offsetof(GAME_Block, battingTeam)}) {
         const int32_t first = word(at);
-        if (first != 0 && first != GAME_ACTORS / 2)
+        if (first != GAME_NONE && first != 0 && first != GAME_ACTORS / 2)
             return refuse(SAVE_BADFILE, why, n, "game block team's first actor %d", first);
     }
     // Every actor reference of the play: the holder through the fielder slots and play

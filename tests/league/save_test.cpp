@@ -330,6 +330,20 @@ TEST_F(Saves, AFieldOutOfRangeIsRefusedAndNothingLiveChanges) {
     EXPECT_EQ(SAVE_ReadGame(SAVE_DERBY, 1), SAVE_OK) << SAVE_LastRefusal();
 }
 
+TEST_F(Saves, RunningOutOfMemoryKeepsTheSuspendedGame) {
+    livestate();
+    ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 0, "there"), SAVE_OK);
+    suspend();
+    const Live before = live();
+    std::vector<void *> held; // the heap filled until an image no longer fits
+    while (void *p = reservememadr("fill", 500000, defaultheapflags)) held.push_back(p);
+    EXPECT_EQ(SAVE_WriteGame(SAVE_SEASON, 1, "no room"), SAVE_NOMEMORY);
+    EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 0), SAVE_NOMEMORY);
+    EXPECT_TRUE(live() == before) << "the suspended game is kept";
+    for (void *p : held) releasememadr(p);
+    EXPECT_FALSE(std::filesystem::exists(save("SEAS02.SAV")));
+}
+
 // ---------------------------------------------------------------------------------------
 // Atomic writes
 
