@@ -311,7 +311,7 @@ int SAVE_ReadGame(int kind, int slot) {
     // Everything passed: from here the live state changes.
     std::memcpy(LEAGUE_db, &file->database, sizeof *LEAGUE_db);
     std::memcpy(&FE_settings, &LEAGUE_db->settings(), sizeof FE_settings);
-    if (!marked && kind == SAVE_DERBY) {
+    if (kind == SAVE_DERBY) {
         std::memcpy(&GAME_block, file->area + REPLAY_SNAPBLOCK, sizeof GAME_block);
     } else {
         const uint8_t *teams =
