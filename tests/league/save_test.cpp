@@ -134,16 +134,15 @@ TEST_F(Saves, EveryKindRoundTripsByteForByteWithAndWithoutASuspendedGame) {
             if (withgame) {
                 EXPECT_TRUE(live().suspended == before.suspended);
             }
-            // A derby saved without a game brings the live region back whole; the others
-            // only the two teams.
-            if (kind == SAVE_DERBY && !withgame) {
+            // A derby brings the live region back whole; the others only the two teams.
+            if (kind == SAVE_DERBY) {
                 EXPECT_TRUE(bytesof(GAME_block) == before.block);
             } else {
                 EXPECT_EQ(GAME_state[GAME_HOMETEAM], 5);
                 EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], 9);
                 EXPECT_EQ(GAME_score[0], 0);
             }
-            if (kind != SAVE_DERBY || withgame) std::memcpy(&GAME_block, before.block.data(), sizeof GAME_block);
+            if (kind != SAVE_DERBY) std::memcpy(&GAME_block, before.block.data(), sizeof GAME_block);
             // Saved again from what was loaded: the same bytes.
             ASSERT_EQ(SAVE_WriteGame(kind, 6, "Round trip"), SAVE_OK);
             EXPECT_TRUE(readbytes(path) == file);
