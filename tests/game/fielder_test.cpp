@@ -6,12 +6,16 @@
 #include "atbat.h"
 #include "ball.h"
 #include "fe.h"
+#include "platpng.h"
 #include "stats.h"
 
 #include "fixmath.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace runtest;
 
@@ -521,14 +525,65 @@ TEST_F(Field, LookKindsAndHeadSteps) {
 
 namespace {
 
-// The scripted states: 17 while the ball is loose, 24 once a fielder holds it.
-void playtick() {
+// With QV_TRACE set, a play draws a top-down picture of the ball's and the players' paths
+// into the folder it names (the ball white, the fielders by slot in colour, the batting
+// side grey), for a person to look at.
+class Trace {
+  public:
+    explicit Trace(const char *name) : name_(name) {}
+    ~Trace() {
+        const char *dir = std::getenv("QV_TRACE");
+        if (!dir || !*dir) return;
+        constexpr int W = 640;
+        std::vector<uint32_t> px(size_t(W) * W, 0x103010);
+        auto plot = [&](const int32_t *p, uint32_t colour) {
+            // First-base line to the right, third-base line up: z from -800 to 5600 across,
+            // x from +800 to -5600 up.
+            const int u = (p[2] + 800) * W / 6400, v = W - 1 - (800 - p[0]) * W / 6400;
+            if (u >= 0 && u < W && v >= 0 && v < W) px[size_t(v) * W + u] = colour;
+        };
+        static const uint32_t colours[9] = {0xff4040, 0xffa040, 0xffff40, 0x40ff40, 0x40ffff,
+                                            0x4080ff, 0xa040ff, 0xff40ff, 0xffffff};
+        for (int b = 0; b < 4; b++)
+            for (int d = -4; d <= 4; d++) {
+                const int32_t *bp = RUNNER_BasePoint(b);
+                const int32_t q[3] = {bp[0] + d * 8, 0, bp[2]}, r[3] = {bp[0], 0, bp[2] + d * 8};
+                plot(q, 0x808080);
+                plot(r, 0x808080);
+            }
+        for (const Tick &t : ticks_) {
+            for (int i = 0; i < 20; i++) plot(t.actor[i], i < 9 ? colours[i] : 0x909090);
+            plot(t.ball, 0xffffff);
+        }
+        const std::string file = std::string(dir) + "/" + name_ + ".png";
+        plat_writepng(file.c_str(), px.data(), W, W, W * 4);
+    }
+    void record() {
+        Tick t{};
+        for (int i = 0; i < 20; i++) std::memcpy(t.actor[i], GAME_actors[i].position, 12);
+        std::memcpy(t.ball, BALL_state.position, 12);
+        ticks_.push_back(t);
+    }
+
+  private:
+    struct Tick {
+        int32_t actor[20][3];
+        int32_t ball[3];
+    };
+    std::string name_;
+    std::vector<Tick> ticks_;
+};
+
+// The scripted states: 17 while the ball is loose, 24 once a fielder holds it or a throw
+// is on its way; a throw that has lost its receiver makes the ball loose again.
+void playtick(Trace &trace) {
     GAME_ticksPending = 1;
     GAME_BallTick();
     GAME_MoveActors();
     GAME_FieldingTick();
     if (GAME_playState == 17) {
         FIELDER_HumanFielding();
+        RUNNER_Control();
         FIELDER_GrabBallAll();
         FIELDER_CheckCollision();
         if (GAME_block.ballHolder != GAME_NONE) {
@@ -539,9 +594,28 @@ void playtick() {
         FIELDER_ChooseThrow();
         FIELDER_ReceiveThrow();
         FIELDER_HumanFielding();
+        RUNNER_Control();
         RUNNER_TagCheck();
         FIELDER_CheckCollision();
+        if ((BALL_state.inFlight && GAME_block.ballReceiver == GAME_NONE &&
+             GAME_block.ballHolder == GAME_NONE) ||
+            GAME_state[FIELDER_GS_ERRORKIND] == 4) {
+            GAME_state[FIELDER_GS_ERRORKIND] = 0;
+            FIELDER_RankChasers();
+            GAME_playState = 17;
+        }
     }
+    trace.record();
+}
+
+// A field ready for a batted ball: the batter at the plate, fair fielders.
+void readyplay() {
+    for (int s = 0; s < 9; s++) {
+        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], FIELDACC, 90);
+        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], ARM, 80);
+        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], REACTION, 80);
+    }
+    std::memcpy(BALL_surface, BALL_surfaceTable[4], sizeof BALL_surface);
 }
 
 } // namespace
@@ -549,13 +623,9 @@ void playtick() {
 TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
     setbases(0);
     setrating(10, SPEED, 5); // a slow runner
-    for (int s = 0; s < 9; s++) {
-        setrating(s, FIELDACC, 90);
-        setrating(s, ARM, 80);
-        setrating(s, REACTION, 80);
-    }
     GAME_state[GAME_HITKIND] = 3;
-    std::memcpy(BALL_surface, BALL_surfaceTable[4], sizeof BALL_surface);
+    readyplay();
+    Trace trace("grounder");
     // A hard grounder toward the shortstop.
     const GAME_Actor *ss = f(4);
     const int32_t spray = fixatan2(-ss->position[0], ss->position[2]);
@@ -567,7 +637,7 @@ TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
     GAME_playState = 17;
     int t = 0;
     for (; t < 1200; t++) {
-        playtick();
+        playtick(trace);
         if (batter()->playFlags & RUNNER_PF_OUT) break;
         if (batter()->base == 1 && RUNNER_SafeOnBase(batter())) break;
     }
@@ -577,4 +647,98 @@ TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
     EXPECT_EQ(putouts(2), 1); // the first baseman
     EXPECT_EQ(assists(4), 1); // the shortstop
     EXPECT_EQ(GAME_block.ballHolder, 2);
+}
+
+TEST_F(Field, FlyToCentreCaughtOnTheRunWithTheRunnerTaggingUp) {
+    setbases(1);
+    readyplay();
+    GAME_state[GAME_HITKIND] = 1;
+    Trace trace("flytocentre");
+    // A fly to shallow centre, short of the centre fielder.
+    const int32_t contact[3] = {0, 48, 0};
+    BALL_LaunchHit(contact, 30, 8192, 45 * 65536 / 360);
+    RUNNER_SetStartDelays();
+    FIELDER_RankChasers();
+    RUNNER_Advance(batter(), 0, 1, 2);
+    RUNNER_Advance(runner(1), 1, 2, 1); // running on the hit
+    GAME_playState = 17;
+    const int32_t start[3] = {f(7)->position[0], 0, f(7)->position[2]};
+    for (int t = 0; t < 600 && GAME_block.ballHolder == GAME_NONE; t++) playtick(trace);
+    ASSERT_EQ(GAME_block.ballHolder, 7);
+    // He ran in to make the catch.
+    EXPECT_GT(BALL_Planar(f(7)->position[0] - start[0], f(7)->position[2] - start[2]), 400);
+    EXPECT_TRUE(batter()->playFlags & RUNNER_PF_OUT);
+    EXPECT_EQ(putouts(7), 1);
+    EXPECT_EQ(GAME_state[FIELDER_GS_CAUGHTFLY], 1);
+    EXPECT_EQ(GAME_state[FIELDER_GS_CATCHABLE], 0);
+    EXPECT_TRUE(f(7)->teamBits & GAME_TB_CAUGHT);
+    // The runner off first tags up: he must go back.
+    EXPECT_TRUE(runner(1)->teamBits & RUNNER_TB_TAGUP);
+    EXPECT_TRUE(runner(1)->runningFlags & RUNNER_RF_RETURNING);
+}
+
+TEST_F(Field, BallInTheGapChasedAndTrailedWithTheBasesCovered) {
+    setbases(1);
+    readyplay();
+    GAME_state[GAME_HITKIND] = 2;
+    Trace trace("gap");
+    // A line drive into the left-centre gap, over the infield.
+    const int32_t contact[3] = {0, 48, 0};
+    BALL_LaunchHit(contact, 45, 11100, 15 * 65536 / 360);
+    RUNNER_SetStartDelays();
+    FIELDER_RankChasers();
+    RUNNER_Advance(batter(), 0, 1, 2);
+    RUNNER_Advance(runner(1), 1, 2, 2);
+    GAME_playState = 17;
+    for (int t = 0; t < 90; t++) playtick(trace);
+    // The nearest outfielder chases, his neighbour trails him.
+    const int chaser = FIELDER_chaser, trailer = FIELDER_backupChaser;
+    EXPECT_TRUE(chaser == 6 || chaser == 7) << chaser;
+    EXPECT_TRUE(trailer == 6 || trailer == 7) << trailer;
+    EXPECT_NE(chaser, trailer);
+    // Runner on first, batter running: first and second are covered (80), the first
+    // baseman at first and a middle infielder at second; the right fielder backs up first.
+    EXPECT_EQ(FIELDER_baseCover[1], 2);
+    EXPECT_TRUE(FIELDER_baseCover[2] == 3 || FIELDER_baseCover[2] == 4) << FIELDER_baseCover[2];
+    EXPECT_EQ(f(8)->runTarget[0], FIELDER_fieldPoints[FIELDER_PT_BACKUP + 1][0]);
+    EXPECT_EQ(f(8)->runTarget[2], FIELDER_fieldPoints[FIELDER_PT_BACKUP + 1][2]);
+    EXPECT_EQ(f(2)->runTarget[2], RUNNER_BasePoint(1)[2]);
+}
+
+TEST_F(Field, WildThrowMarksTheErrorAndTheBallPlaysOn) {
+    // A hard throw from short to first with errors on and a runner on base goes astray one
+    // time in a hundred: find a seed where it does.
+    bool astray = false;
+    for (uint32_t seed = 1; seed < 2000 && !astray; seed++) {
+        SetUp();
+        readyplay();
+        FE_settings.bytes[FE_ERRORSOPTION] = 1;
+        setbases(1);
+        GAME_state[GAME_HITKIND] = 3;
+        RUNNER_Advance(batter(), 0, 1, 2);
+        RUNNER_Advance(runner(1), 1, 2, 2);
+        ticks(100);
+        const uint32_t words[6] = {seed, 2 * seed, 3, 4, 5, 6};
+        GAME_SeedRandom(words);
+        GAME_playState = 24;
+        const int32_t deep[3] = {-2400, 0, 1200};
+        place(*f(4), deep);
+        f(4)->anim.facing = FIELDER_AngleTo(deep, RUNNER_BasePoint(1));
+        give(4);
+        FIELDER_ChooseThrow();
+        astray = GAME_state[FIELDER_GS_THROWOUTCOME] == 1 && GAME_state[FIELDER_GS_ERRORMARK] == 2;
+    }
+    ASSERT_TRUE(astray);
+    EXPECT_EQ(GAME_state[FIELDER_GS_ERRORSLOT], 4);
+    EXPECT_EQ(GAME_thrower, 4);
+    Trace trace("wildthrow");
+    bool released = false;
+    for (int t = 0; t < 900; t++) {
+        playtick(trace);
+        if (BALL_state.inFlight && GAME_block.ballHolder == GAME_NONE) released = true;
+        if (released && GAME_block.ballHolder != GAME_NONE) break;
+    }
+    EXPECT_TRUE(released);
+    EXPECT_NE(GAME_block.ballHolder, GAME_NONE); // somebody picked the loose ball up
+    EXPECT_EQ(GAME_state[FIELDER_GS_ERRORMARK], 2);
 }
