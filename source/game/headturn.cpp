@@ -81,8 +81,8 @@ void ATBAT_AimHead(ANIM_Part *part, const int32_t *point) {
     int32_t bearing = fixatan2(-dx, dz) / 8; // 8192 a turn
     if (part->flags & ANIM_MIRRORED) bearing = 4096 - bearing;
     int32_t body = part->facing * 8;
-    if (angles && part->poseJoints > ANIM_J_CHEST)
-        body += angles[4 * ANIM_J_PELVIS + 2] + angles[4 * ANIM_J_CHEST + 2];
+    // The body points where he faces, turned by the chest's yaw in the pose.
+    if (angles && part->poseJoints > ANIM_J_CHEST) body += angles[4 * ANIM_J_CHEST + 2];
     const int32_t want = ATBAT_AngleDiff(body, bearing);
     int32_t yaw = part->headYaw;
     const int32_t step = std::clamp(ATBAT_WrapAngle(want - yaw), -455, 455);

@@ -742,3 +742,82 @@ TEST_F(Field, WildThrowMarksTheErrorAndTheBallPlaysOn) {
     EXPECT_NE(GAME_block.ballHolder, GAME_NONE); // somebody picked the loose ball up
     EXPECT_EQ(GAME_state[FIELDER_GS_ERRORMARK], 2);
 }
+
+TEST_F(Field, DerbyPitcherRatesEveryPitch99AtOneSpeed) {
+    ATBAT_SetDerbyPitcher(255);
+    const PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
+    ASSERT_NE(r, nullptr);
+    const int speeds[ATBAT_RATEDTYPES] = {95, 92, 82, 85, 68, 90, 78, 75, 90};
+    for (int type = 0; type < ATBAT_RATEDTYPES; type++) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(ATBAT_RatingField(r, type), 99);
+        int a = 0, b = 0;
+        ATBAT_SpeedFields(r, type, &a, &b);
+        EXPECT_EQ(a, speeds[type]);
+        EXPECT_EQ(b, speeds[type]);
+    }
+}
+
+TEST_F(Field, DivesJumpsAndWallLeaps) {
+    GAME_Actor *cf = f(7);
+    // The jump: its catch window, the jumping flag, the dive bits; not twice.
+    FIELDER_Jump(cf);
+    EXPECT_EQ(cf->anim.sequence, FIELDER_SEQ_JUMP);
+    EXPECT_EQ(cf->spare[FIELDER_SP_DIVE], 2);
+    EXPECT_EQ(cf->spare[FIELDER_SP_WINDOWFIRST], 12);
+    EXPECT_EQ(cf->spare[FIELDER_SP_WINDOWLAST], 20);
+    EXPECT_EQ(cf->actionFlags, FIELDER_AF_JUMPING);
+    FIELDER_Dive(cf, cf->position);
+    EXPECT_EQ(cf->anim.sequence, FIELDER_SEQ_JUMP);
+    // Standing again he dives, faster the faster he runs; the dive limits come from the
+    // dive's travel in the loaded bank, the far one beyond the near one.
+    FIELDER_Stand(cf, 0);
+    EXPECT_EQ(cf->spare[FIELDER_SP_DIVE], 0);
+    cf->runSpeed = RUNNER_SpeedFromRating(255);
+    FIELDER_Dive(cf, cf->position);
+    EXPECT_EQ(cf->anim.sequence, FIELDER_SEQ_DIVE);
+    EXPECT_EQ(cf->spare[FIELDER_SP_DIVE], 1);
+    EXPECT_EQ(cf->anim.speed, 0xE666 + 0xB333);
+    FIELDER_UpdateDiveLimits();
+    EXPECT_EQ(FIELDER_diveFar, 140);
+    EXPECT_EQ(FIELDER_diveNear, 100);
+}
+
+TEST_F(Field, TakingAndLeavingTheFieldAndCelebrating) {
+    GAME_state[GAME_BATTINGSIDE] = 1; // side 0 fields from its own dugout
+    FIELDER_baseCover[2] = 3;
+    FIELDER_TakeField();
+    for (int s = 0; s < 9; s++) {
+        SCOPED_TRACE(s);
+        const GAME_Actor *a = f(s);
+        EXPECT_EQ(a->runTarget[0], FIELDER_fieldPoints[s][0]);
+        EXPECT_EQ(a->runTarget[2], FIELDER_fieldPoints[s][2]);
+        EXPECT_EQ(a->base, RUNNER_DUGOUT);
+        EXPECT_EQ((a->playFlags >> 3) & 7, 4u);
+    }
+    EXPECT_EQ(FIELDER_baseCover[2], GAME_NONE);
+    EXPECT_EQ(FIELDER_AllSettled(), 0);
+    ticks(2000);
+    EXPECT_EQ(FIELDER_AllSettled(), 1);
+    // Leaving: every fielder heads for the dugout of his side.
+    EXPECT_EQ(FIELDER_LeaveField(0), 1);
+    for (int s = 0; s < 9; s++) {
+        EXPECT_EQ(f(s)->targetBase, RUNNER_DUGOUT);
+        EXPECT_EQ(f(s)->base, RUNNER_OFFFIELD);
+    }
+    ticks(3000);
+    for (int s = 0; s < 9; s++) EXPECT_FALSE(f(s)->teamBits & GAME_TB_ONFIELD) << s;
+    // Gathering round the celebration point, then the celebration itself.
+    const int32_t centre[3] = {-1440, 0, 1440};
+    std::memcpy(FIELDER_celebrationPoint, centre, sizeof centre);
+    EXPECT_EQ(FIELDER_GatherToCelebrate(1), 1);
+    for (int i = 10; i < 20; i++) {
+        const GAME_Actor &a = GAME_actors[i];
+        const int32_t r = BALL_Planar(a.runTarget[0] - centre[0], a.runTarget[2] - centre[2]);
+        EXPECT_GE(r, 62) << i;
+        EXPECT_LE(r, 112) << i;
+    }
+    ticks(3000);
+    FIELDER_Celebrate(1);
+    for (int i = 10; i < 20; i++) EXPECT_EQ(GAME_actors[i].anim.sequence, RUNNER_SEQ_CELEBRATE);
+}
