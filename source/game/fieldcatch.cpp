@@ -605,7 +605,7 @@ int FIELDER_ComputeCatch(GAME_Actor *actor, int kind) {
         B = mul64(B, 0xF852);
     }
     if ((diving || run) && v > fast && batted) {
-        const int travel = FIELDER_AngleTo(b.previous, b.position);
+        const int travel = fixatan2coarse(-b.velocity[0], b.velocity[2]) & 1023;
         int angle = ((travel - actor->anim.facing) % 1024 + 1024) % 1024;
         if (angle > 512) angle = 1024 - angle;
         if (angle) {

@@ -399,8 +399,8 @@ void FIELDER_StickMove(GAME_Actor *actor) {
             const int32_t dist = planar(actor->position, bp);
             if (dist < bestd) {
                 bestd = dist;
-                target[0] = actor->position[0] - (fixsin(A >> 6) * 1024 >> 16);
-                target[2] = actor->position[2] + (fixcos(A >> 6) * 1024 >> 16);
+                target[0] = actor->position[0] - (fixsin(A) * 1024 >> 16);
+                target[2] = actor->position[2] + (fixcos(A) * 1024 >> 16);
                 found = true;
             }
         }

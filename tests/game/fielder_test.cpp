@@ -5,6 +5,7 @@
 
 #include "atbat.h"
 #include "ball.h"
+#include "control.h"
 #include "fe.h"
 #include "platpng.h"
 #include "stats.h"
@@ -820,4 +821,59 @@ TEST_F(Field, TakingAndLeavingTheFieldAndCelebrating) {
     ticks(3000);
     FIELDER_Celebrate(1);
     for (int i = 10; i < 20; i++) EXPECT_EQ(GAME_actors[i].anim.sequence, RUNNER_SEQ_CELEBRATE);
+}
+
+TEST_F(Field, HumanPadMovesTheFielder) {
+    GAME_linkGame = 1; // the pad as it is, not turned by the camera
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    CONTROLLER_slots[0].mode = 0;
+    CONTROLLER_slots[0].actor = 3;
+    GAME_Actor *second = f(3);
+    second->controller = 0;
+    // The pad value of each compass direction.
+    int padfor[8];
+    for (int &p : padfor) p = -1;
+    for (int pad = 0; pad < 16; pad++) {
+        CONTROLLER_slots[0].heldButtons = uint16_t(pad);
+        const int d = CONTROL_ViewCompass(&CONTROLLER_slots[0]);
+        if (d < 8 && padfor[d] < 0) padfor[d] = pad;
+    }
+    // Without the ball: 1024 units along the pad's direction, run mode 11.
+    static const int steps[8][2] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
+                                    {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
+    for (int d = 0; d < 8; d++) {
+        if (padfor[d] < 0) continue;
+        SCOPED_TRACE(d);
+        place(*second, FIELDER_fieldPoints[3]);
+        FIELDER_Stand(second, 0);
+        CONTROLLER_slots[0].heldButtons = uint16_t(padfor[d]);
+        FIELDER_StickMove(second);
+        EXPECT_EQ(second->runTarget[0], FIELDER_fieldPoints[3][0] + 1024 * steps[d][0]);
+        EXPECT_EQ(second->runTarget[2], FIELDER_fieldPoints[3][2] + 1024 * steps[d][1]);
+        EXPECT_EQ(second->targetBase, 11);
+    }
+    // Holding the ball with fielding help on, the pad toward a base runs him at that base.
+    FE_settings.setword(FE_OPTIONSWORD, (2u << 12) | 1u);
+    place(*second, FIELDER_fieldPoints[3]);
+    FIELDER_Stand(second, 0);
+    give(3);
+    const int32_t *first = RUNNER_BasePoint(1);
+    const int32_t A = fixatan2(-(first[0] - second->position[0]), first[2] - second->position[2]);
+    const int d = (((8192 - A) >> 13) % 8 + 8) % 8;
+    ASSERT_GE(padfor[d], 0);
+    CONTROLLER_slots[0].heldButtons = uint16_t(padfor[d]);
+    FIELDER_StickMove(second);
+    const int32_t before =
+        BALL_Planar(first[0] - second->position[0], first[2] - second->position[2]);
+    const int32_t after =
+        BALL_Planar(first[0] - second->runTarget[0], first[2] - second->runTarget[2]);
+    EXPECT_NEAR(before - after, 1024, 4);
+    // A pad pointing nowhere moves nobody.
+    const int32_t target[3] = {second->runTarget[0], 0, second->runTarget[2]};
+    FIELDER_Stand(second, 0);
+    CONTROLLER_slots[0].heldButtons = 0;
+    second->runTarget[0] = target[0] + 7;
+    FIELDER_StickMove(second);
+    EXPECT_EQ(second->runTarget[0], target[0] + 7);
+    GAME_linkGame = 0;
 }
