@@ -31,6 +31,7 @@ enum : int {
     FE_DHINFORCE = 41,       // the designated-hitter rule is in force
     FE_DHUNIVERSAL = 42,     // every game uses the designated hitter
     FE_DHRULE = 43,          // designated-hitter rule, 1 on: this game uses it
+    FE_ERRORSOPTION = 45,    // errors: 1 a failed catch or a wild throw is an error
     FE_GAMEMODE = 49,        // 0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star, 5 derby
     FE_SKY = 56,             // 0 clear night, 1 overcast night, 2 clear day, 3 overcast day
     FE_OVERCAST = 57,        // overcast option: 0 clear, 1 overcast, 2 random
@@ -59,7 +60,7 @@ struct FE_SettingsField {
 inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_LEAGUEMODE, 1},    {FE_INNINGS, 1},       {FE_INJURIES, 1},      {FE_VIEWSIDE1, 1},
     {FE_VIEWSIDE0, 1},     {FE_OPTIONSWORD, 4},   {FE_DHINFORCE, 1},     {FE_DHUNIVERSAL, 1},
-    {FE_DHRULE, 1},        {FE_GAMEMODE, 1},      {FE_SKY, 1},           {FE_OVERCAST, 1},
+    {FE_DHRULE, 1},        {FE_ERRORSOPTION, 1},  {FE_GAMEMODE, 1},      {FE_SKY, 1},           {FE_OVERCAST, 1},
     {FE_TIMEOPTION, 1},    {FE_GAMECOUNTER, 1},   {FE_SEEDWORDS, 24},    {FE_DERBYDONE, 1},
     {FE_INNINGSKEPT, 1},   {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
     {FE_INGAME, 1},        {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},

@@ -48,6 +48,7 @@ const ACTION_Callback order[] = {
     ATBAT_ResetPitcherEvent,
     UMPIRE_OutEvent,
     UMPIRE_SafeEvent,
+    FIELDER_FaceThrowBase,
 };
 
 // The flags a callback clears: the end hold and the lock of a committed sequence.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct GAME_Actor;
+struct ANIM_Part;
 #include "playerdb.h"
 
 // Pitch types, the value of the game-state pitch byte.
@@ -128,15 +129,20 @@ int32_t ATBAT_ExpectedSpeed(int side);
 void ATBAT_ResetPitchers(); // the per-game reset of the pitchers
 void ATBAT_ResetPitcher(GAME_Actor *actor);
 
-// Filled by the fielding work (the look targets); until it lands,
-// source/game/standin_fielding2.cpp answers. Kinds: 0 catcher, 1 pitcher, 2..8 the
-// fielding side's roles, 9 batter, 11 straight ahead, 12 the ball, 13..16 base points 1..4,
-// 17 a fixed point.
+// Look targets (headturn.cpp). Kinds: 0 catcher, 1 pitcher, 2..8 the fielding side's
+// roles, 9 batter, 11 straight ahead (10 and anything above 17 become 11), 12 the ball,
+// 13..16 base points 1..4, 17 a fixed point.
 void ATBAT_SetLookTarget(GAME_Actor *actor, int kind);
+void ATBAT_SetPartLookTarget(ANIM_Part *part, int kind); // the same for an umpire's part
+// Turns the head of a part toward a point: at most 455 units (8192 a turn) a frame, the
+// tilt held to the neck's range; the pose's neck entries take the yaw and the tilt.
+void ATBAT_AimHead(ANIM_Part *part, const int32_t *point);
+// Installs the head-aim hook of the animation step (the kind applied again, then the aim).
+void ATBAT_InstallHeadHook();
+int32_t ATBAT_WrapAngle(int32_t a);            // into -4095..4096, 8192 a turn
+int32_t ATBAT_AngleDiff(int32_t a, int32_t b); // the signed shortest turn from a to b
 
-// Filled by the fielding work (the derby pitcher and the derby's controller port); until it
-// lands, source/game/standin_fielding2.cpp answers. The derby pitcher rates every pitch
-// value x 256 / 659 and throws each type at one speed.
+// The derby pitcher rates every pitch value x 256 / 659 and throws each type at one speed.
 void ATBAT_SetDerbyPitcher(int value);
 // The port (low 4 bits of the port word) of the controller of the derby's batter, else 0.
 int ATBAT_BatterController();

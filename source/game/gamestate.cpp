@@ -1,6 +1,7 @@
 // The game block, and what the animation and the statistics read of it.
 #include "gameblock.h"
 #include "action.h"
+#include "atbat.h"
 
 #include "fielddraw.h"
 #include "gameloop.h"
@@ -85,6 +86,7 @@ void GAME_InstallLinks() {
     ANIM_link.eventField = eventfield;
     ANIM_link.pitcherBankLoading = pitcherbankloading;
     ANIM_link.pitchRelease = ACTION_PitchReleaseEvent;
+    ATBAT_InstallHeadHook();
     ACTION_RegisterCallbacks();
     STATS_live.pitcher = statspitcher;
     STATS_live.batter = statsbatter;

@@ -44,6 +44,7 @@ class RunField : public ::testing::Test {
         animtest::MainBank bank;
         for (int id = 0; id < ANIM_MAINSEQUENCES; id++)
             bank.seq(id).keys = {animtest::Key::make(20, 5), animtest::Key::make(20, 5)};
+        bank.seq(123).travelz = 4 * 200; // the dive carries a fielder 200 units
         ASSERT_TRUE(animtest::loadmain(dir, bank));
     }
 

@@ -327,6 +327,16 @@ void checkmain() {
     for (const auto &s : starts)
         requirelength(s.seq, s.before + 1, "a start frame before the release or catch");
     requirelength(123, 79, "the dive's throw frame 35 and its last tag at 78");
+    // The fielders' dive reach is 0.5 and 0.7 of the dive's root travel: a dive that does not
+    // carry the fielder leaves him no reach to dive for.
+    {
+        int32_t tx = 0, tz = 0;
+        ANIM_GetRootTravel(123, &tx, &tz);
+        const double travel = std::hypot(double(tx), double(tz));
+        if (ANIM_GetSequenceHeader(123) && travel < 32)
+            broken("the dive 123 carries the fielder %.0f units; its reach needs at least 32",
+                   travel);
+    }
     requirelength(118, 90, "its tag at 89");
 
     // Catches: the receiver's catch frames lie inside, and the glove is where the kind says.
