@@ -250,7 +250,7 @@ int QVSEASON_Setup(const QVSEASON_Options &o) {
     return SEASON_BuildSchedule();
 }
 
-int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally) {
+int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally, bool simulate) {
     SEASON_Record *r = SEASON_GetRecord();
     if (!r) return 3;
     const int day = r->today;
@@ -264,7 +264,12 @@ int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally) {
         SEASON_PlayScheduledGame(day, slot, 1);
         GAME_state[GAME_HEADLESS] = 1;
         for (int k = 0; k < GAME_CONTROLLERS; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
-        SIM_PlayGame();
+        if (simulate) {
+            SIM_PlayGame();
+        } else {
+            GAME_score[0] = 4;
+            GAME_score[4] = 3;
+        }
         const int home = GAME_score[0], visitors = GAME_score[4];
         if (g.word0 & SEASON_G_ALLSTAR) {
             tally.allStarGames++;

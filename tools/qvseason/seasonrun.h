@@ -47,7 +47,9 @@ std::string QVSEASON_CheckOptions(const QVSEASON_Options &options);
 int QVSEASON_Setup(const QVSEASON_Options &options);
 // Plays every unplayed game of the current day (simulated, after reseeding both generators
 // from the seed and the day) and moves to the next day; returns SEASON_AdvanceDay's answer.
-int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally);
+// Without simulate the games are only set up and recorded with a fixed score (4-3 to the
+// home side), the measure the benchmark sets the simulation against.
+int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally, bool simulate = true);
 // Plays days until the regular season is over (or the options' last day); a line per month
 // to progress (null: none). Returns 1 when the regular season is over.
 int QVSEASON_Run(const QVSEASON_Options &options, QVSEASON_Tally &tally, FILE *progress);
