@@ -74,10 +74,11 @@ class Sim : public leaguetest::League {
         League::TearDown();
     }
     // A game set up as the simulation screens set it up, from the seed.
-    void setup(int home, int visitors, uint32_t seed, int dh = 0, int innings = 9) {
+    void setup(int home, int visitors, uint32_t seed, int dh = 0, int innings = 9,
+               int injuries = 0) {
         for (int i = 0; i < 6; i++)
             FE_settings.setword(FE_SEEDWORDS + 4 * i, seed * 7919u + uint32_t(i) * 104729u + 1u);
-        FE_StartGame(home, visitors, -1, dh, innings, 0, -1);
+        FE_StartGame(home, visitors, -1, dh, innings, injuries, -1);
         GAME_state[GAME_HEADLESS] = 1;
         for (int k = 0; k < GAME_CONTROLLERS; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
     }
@@ -342,6 +343,35 @@ TEST_F(Sim, TiedGameEndsAtItsLastInning) {
                   0)
             << "no decision in a tie";
         EXPECT_EQ(GAME_state[ROSTER_GS_RECORD], ROSTER_NOSLOT);
+    }
+}
+
+// After every plate appearance each fielder may be hurt in a collision: with injuries on,
+// some fielders of a few hundred games leave hurt (and no batter who never fielded); with
+// injuries off nobody does.
+TEST_F(Sim, InjuryRollsHurtFieldersWhenInjuriesAreOn) {
+    for (int option : {4, 0}) {
+        int hurt = 0;
+        for (uint32_t seed = 1; seed <= 200; seed++) {
+            setup(int(seed % 14), 14 + int(seed % 16), seed, 0, 9, option);
+            int before[2][25];
+            for (int side = 0; side < 2; side++)
+                for (int slot = 0; slot < 25; slot++)
+                    before[side][slot] = PLAYERDB_GetAttribute(ROSTER_SlotRatings(side, slot), 25);
+            SIM_PlayGame();
+            for (int side = 0; side < 2; side++)
+                for (int slot = 0; slot < 25; slot++) {
+                    if (PLAYERDB_GetAttribute(ROSTER_SlotRatings(side, slot), 25) ==
+                        before[side][slot])
+                        continue;
+                    hurt++;
+                    EXPECT_TRUE(STATS_HasAppeared(side, slot)) << "only players in the field";
+                }
+        }
+        if (option)
+            EXPECT_GT(hurt, 0);
+        else
+            EXPECT_EQ(hurt, 0);
     }
 }
 
