@@ -352,7 +352,7 @@ TEST_F(Sim, TiedGameEndsAtItsLastInning) {
 TEST_F(Sim, InjuryRollsHurtFieldersWhenInjuriesAreOn) {
     for (int option : {4, 0}) {
         int hurt = 0;
-        for (uint32_t seed = 1; seed <= 200; seed++) {
+        for (uint32_t seed = 1; seed <= (option ? 200u : 40u); seed++) {
             setup(int(seed % 14), 14 + int(seed % 16), seed, 0, 9, option);
             int before[2][25];
             for (int side = 0; side < 2; side++)

@@ -21,7 +21,6 @@
 #include "sim.h"
 #include "timer.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -211,7 +210,6 @@ bool QVDATA_BuildRealLife(const QVDATA_Context &ctx) {
     const std::string dir = datadir.string();
     if (dir.size() >= INSTALL_PATHSIZE)
         return QVDATA_Fail(datadir, "the folder's path is too long to load from");
-    const auto started = std::chrono::steady_clock::now();
     std::string bytes;
     if (!QVDATA_ReadFile(file, bytes)) return QVDATA_Fail(file, "cannot be read back");
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
@@ -250,11 +248,9 @@ bool QVDATA_BuildRealLife(const QVDATA_Context &ctx) {
     PLAYERDB_Free();
     FE_settings = settings;
     if (!ok) return false;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("qvdata: %s: real-life figures of two simulated seasons (%d games, %.1f s): "
-                "%.2f runs a game, .%03d average\n",
-                PLAYERDB_FILENAME, games, seconds,
+    std::printf("qvdata: %s: real-life figures of two simulated seasons (%d games): %.2f runs a "
+                "game, .%03d average\n",
+                PLAYERDB_FILENAME, games,
                 rates.teamGames ? double(rates.runs) / double(rates.teamGames) : 0.0,
                 int(rates.average() * 1000 + 0.5));
     return true;

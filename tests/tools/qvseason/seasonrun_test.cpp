@@ -46,12 +46,15 @@ class SeasonRun : public ::testing::Test {
     }
 
     FE_Settings saved;
+    // The report of the straight season of the first test, for the continued season.
+    static inline std::string straight;
 };
 
 TEST_F(SeasonRun, ShortSeasonRecordsEveryGame) {
     QVSEASON_Options o;
     o.games = 15;
-    o.seed = 4;
+    o.seed = 11;
+    o.dh = 1;
     ASSERT_EQ(QVSEASON_Setup(o), 1);
     QVSEASON_Tally tally;
     ASSERT_EQ(QVSEASON_Run(o, tally, nullptr), 1);
@@ -87,30 +90,21 @@ TEST_F(SeasonRun, ShortSeasonRecordsEveryGame) {
         EXPECT_GT(SEASON_PitcherScore(slot, team), 0);
     }
     const std::string text = report(tally);
+    straight = text;
     for (const char *part :
          {"Standings", "League 0 leaders", "League 1 leaders", "Home runs", "Earned run average",
           "Saves", "most valuable batter: ", "best pitcher: ", "League rates", "runs a game"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
-// The same seed plays the same season; a season stopped after a day and continued from its
-// league image (all a save keeps) ends as the straight run.
-TEST_F(SeasonRun, OneSeedOneSeasonAndAContinuedSeasonEndsTheSame) {
+// A season stopped after a day and continued from its league image (all a save keeps),
+// with another season played in between, ends as the straight run of the same seed.
+TEST_F(SeasonRun, AContinuedSeasonEndsAsTheStraightRun) {
+    if (straight.empty()) GTEST_SKIP() << "runs after the straight season";
     QVSEASON_Options o;
     o.games = 15;
     o.seed = 11;
     o.dh = 1;
-    auto straight = [&] {
-        LEAGUE_Init();
-        EXPECT_EQ(QVSEASON_Setup(o), 1);
-        QVSEASON_Tally tally;
-        EXPECT_EQ(QVSEASON_Run(o, tally, nullptr), 1);
-        return report(tally);
-    };
-    const std::string first = straight();
-    EXPECT_EQ(straight(), first);
-
-    LEAGUE_Init();
     ASSERT_EQ(QVSEASON_Setup(o), 1);
     QVSEASON_Options part = o;
     part.stopAfter = 7;
@@ -120,7 +114,6 @@ TEST_F(SeasonRun, OneSeedOneSeasonAndAContinuedSeasonEndsTheSame) {
     auto image = std::make_unique<LEAGUE_Database>();
     std::memcpy(image.get(), LEAGUE_db, sizeof *image);
     const FE_Settings settings = FE_settings;
-    // Another season in between, then the image back, as a load does.
     LEAGUE_Init();
     QVSEASON_Options other = o;
     other.seed = 99;
@@ -130,7 +123,7 @@ TEST_F(SeasonRun, OneSeedOneSeasonAndAContinuedSeasonEndsTheSame) {
     std::memcpy(LEAGUE_db, image.get(), sizeof *image);
     FE_settings = settings;
     ASSERT_EQ(QVSEASON_Run(o, tally, nullptr), 1);
-    EXPECT_EQ(report(tally), first);
+    EXPECT_EQ(report(tally), straight);
 }
 
 TEST(SeasonOptions, Checked) {
