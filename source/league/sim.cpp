@@ -606,8 +606,9 @@ void SIM_PlayHalfInning() {
         if (now != before && now >= 0) {
             pit(pitcher, STATS_GAMES);
             SIM_state.relief[field] = int8_t(SIM_ReliefState(field));
-            if (runs(field) - runs(side) <= 1 &&
-                (innings - GAME_state[GAME_INNING] > 1 || oneinfour()))
+            // A side that leads by at most one run: tied or one run up, never behind.
+            const int lead = runs(field) - runs(side);
+            if (lead >= 0 && lead <= 1 && (innings - GAME_state[GAME_INNING] > 1 || oneinfour()))
                 SIM_state.pitcherOfRecord[field] = int8_t(now);
         }
         SIM_NextBatter();
