@@ -2,6 +2,7 @@
 # make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
 # make bench - build and run the benchmarks
+# make season - play a whole simulated season of the built league and print it (SEASON_ARGS)
 # make sheet - draw the motion contact sheet (PNG pages in build/motionsheet)
 # make format - clang-format every source file
 
@@ -17,7 +18,7 @@ FUZZ_SAVE_RUNS ?= 3000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run sheet test test-asan test-tsan fuzz-smoke bench format clean
+.PHONY: all setup build data run season sheet test test-asan test-tsan fuzz-smoke bench format clean
 
 all: build
 
@@ -35,6 +36,9 @@ data: build
 
 run: data
 	cd $(BUILD)/install && ../bin/quorvane
+
+season: data
+	cd $(BUILD)/install && ../bin/qvseason $(SEASON_ARGS)
 
 sheet: data
 	$(BUILD)/bin/motionsheet $(BUILD)/install/data $(BUILD)/motionsheet

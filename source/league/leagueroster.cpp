@@ -220,7 +220,12 @@ void LEAGUE_GetPitcherRatings(int team, int slot, PLAYERDB_PitcherRatings *out) 
 }
 
 int LEAGUE_GetSlotPosition(int team, int slot) {
-    if (LEAGUE_GetSlotPlayerId(team, slot) < 0) return -1;
+    const int id = LEAGUE_GetSlotPlayerId(team, slot);
+    if (id < 0) return -1;
+    // A file player off the all-star squads plays his file position, which packing copies
+    // as it is: no need to pack his whole record.
+    if (id < PLAYERDB_FILEPLAYERS && team != PLAYERDB_ALLSTARS0 && team != PLAYERDB_ALLSTARS1)
+        return PLAYERDB_GetFileAttribute(PLAYERDB_GetRecord(id), 2, 0);
     PLAYERDB_PlayerRatings r{};
     LEAGUE_GetPlayerRatings(team, slot, &r);
     return PLAYERDB_GetAttribute(&r, 9);

@@ -220,7 +220,7 @@ int ROSTER_ScoreForPosition(int side, int slot, int position) {
     const PLAYERDB_PlayerRatings *r = &ROSTER_gamePlayers[size_t(side)][size_t(slot)];
     STATS_BatterBlock reallife{};
     const bool dh = position == 9;
-    if (dh) LEAGUE_GetBatterStats(teamofside(side), slot, &reallife, 1);
+    if (dh) LEAGUE_GetBatterStatsNoSplits(teamofside(side), slot, &reallife, 1); // split 0 is read
     const int own = PLAYERDB_GetAttribute(r, 9);
     const bool leads =
         slot == 0 ||

@@ -71,3 +71,40 @@ void PLAYERDB_BuildPitcherStatsById(int id, STATS_PitcherBlock *block, int allSp
     if (!PLAYERDB_file.block || id < 0 || id >= PLAYERDB_file.pitcherCount) return;
     PLAYERDB_BuildPitcherStats(block, PLAYERDB_GetRecord(id), allSplits);
 }
+
+uint32_t PLAYERDB_FileFieldValue(int id, int32_t value) {
+    if (id < 0 || id >= PLAYERDB_FILEATTRIBUTES || value <= 0) return 0;
+    return std::min(uint32_t(value), PLAYERDB_FieldMask(PLAYERDB_fileFields[size_t(id)].width));
+}
+
+namespace {
+
+void put(PLAYERDB_FileRecord *record, int id, uint32_t split, int32_t value) {
+    PLAYERDB_SetFileAttribute(record, id, int(split), PLAYERDB_FileFieldValue(id, value));
+}
+
+} // namespace
+
+void PLAYERDB_StoreBatterStats(PLAYERDB_FileRecord *record, const STATS_BatterBlock &block) {
+    if (!record) return;
+    for (uint32_t s = 0; s < STATS_BATTERSPLITS; s++)
+        for (const Source &f : battingline)
+            put(record, f.file, s, STATS_GetBatterStat(block, f.stat, s));
+    for (const Source &f : totals) put(record, f.file, 0, STATS_GetBatterStat(block, f.stat, 0));
+}
+
+void PLAYERDB_StorePitcherStats(PLAYERDB_FileRecord *record, const STATS_PitcherBlock &block) {
+    if (!record) return;
+    for (uint32_t s = STATS_FIRSTPITCHING; s < STATS_FIRSTOPPONENTS; s++) {
+        auto stat = [&](int id) { return STATS_GetPitcherStat(block, id, s); };
+        for (const Source &f : pitchingline) {
+            // Games started is one figure of the record: the overall line's.
+            if (f.stat == STATS_STARTS && s != STATS_FIRSTPITCHING) continue;
+            put(record, f.file, s, stat(f.stat));
+        }
+        put(record, 158, s, stat(STATS_SAVES) + stat(STATS_BLOWNSAVES));
+    }
+    for (uint32_t s = STATS_FIRSTOPPONENTS; s < STATS_SPLITS; s++)
+        for (const Source &f : battingline)
+            put(record, f.file, s, STATS_GetPitcherStat(block, f.stat, s));
+}

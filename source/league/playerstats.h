@@ -17,3 +17,14 @@ void PLAYERDB_BuildPitcherStats(STATS_PitcherBlock *block, const PLAYERDB_FileRe
                                 int allSplits);
 // The same by pitcher id; ids from the file's pitcher count up do nothing.
 void PLAYERDB_BuildPitcherStatsById(int id, STATS_PitcherBlock *block, int allSplits);
+
+// The other way: a season's blocks written into a file record in the file's own fields, so
+// that the builders above read them back. Batting: the lines of splits 0..13 and the
+// fielding and hit-chart totals. Pitching (long records only): the pitching lines of splits
+// 14..19 with their save chances, the games started, and the opponents' lines of splits
+// 20..33. A figure wider than its field stores the field's maximum.
+void PLAYERDB_StoreBatterStats(PLAYERDB_FileRecord *record, const STATS_BatterBlock &block);
+void PLAYERDB_StorePitcherStats(PLAYERDB_FileRecord *record, const STATS_PitcherBlock &block);
+// The value a figure reads back as once stored in file attribute id: at most its field's
+// maximum, never below 0.
+uint32_t PLAYERDB_FileFieldValue(int id, int32_t value);

@@ -204,6 +204,17 @@ int SEASON_PickBestRecord(SEASON_Record *record, int league);
 int SEASON_BestRecordClinched(int league, const SEASON_Record *record);
 int SEASON_DaysOfRest(int team);
 
+// ---- Season awards ----
+
+// The batter's and the pitcher's award score of a slot's season figures; -1 when the player
+// does not qualify (the pitcher score also for a player who is no pitcher).
+int SEASON_BatterScore(int slot, int team);
+int SEASON_PitcherScore(int slot, int team);
+// The team and slot of league 0's or 1's best score, the first of equal scores in team and
+// slot order; -1, -1 when the league has no filled slot.
+void SEASON_PickBatterAward(int league, int *team, int *slot);
+void SEASON_PickPitcherAward(int league, int *team, int *slot);
+
 // ---- Brackets ----
 
 void SEASON_PlayBracketGame(SEASON_Bracket *bracket);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -346,25 +347,48 @@ TEST_F(GeneratedLeague, ClubsDifferInQuality) {
     EXPECT_LT(std::sqrt(var), 8.0);
 }
 
-TEST_F(GeneratedLeague, RealLifeStatisticsStayZero) {
-    for (int id = 0; id < 825; id++) {
-        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(id);
-        for (int split = 0; split <= 13; split++)
-            for (int stat = 136; stat <= 153; stat++)
-                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
-        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-                         38, 39, 40, 41, 42, 70, 71, 72, 73, 74, 75, 76, 77})
-            EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id << " " << stat;
-        if (id >= 344) continue;
-        for (int split = 14; split <= 19; split++)
-            for (int stat = 154; stat <= 169; stat++)
-                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
-        for (int split = 20; split <= 33; split++)
-            for (int stat = 136; stat <= 153; stat++)
-                EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, split), 0);
-        for (int stat = 78; stat <= 87; stat++)
-            EXPECT_EQ(PLAYERDB_GetFileAttribute(r, stat, 0), 0) << id;
+// The real-life figures come from simulated seasons: every club and each of the three
+// teams outside the schedule played a season (a start a game, four starters in turn, the
+// regulars batting every day), the clubs' at-bats are the clubs' pitchers' at-bats against,
+// and the match-up lists stay empty.
+TEST_F(GeneratedLeague, RealLifeFiguresComeFromSimulatedSeasons) {
+    int64_t batting = 0, against = 0;
+    std::map<int, int> starts, rotation;
+    std::vector<int> regulars;
+    for (const Player &pl : players) {
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(pl.id);
+        auto f = [r](int id, int split) { return PLAYERDB_GetFileAttribute(r, id, split); };
+        SCOPED_TRACE(pl.id);
+        if (pl.team < 30) {
+            batting += f(137, 0);
+            if (pl.pitcher()) against += f(137, 20);
+        }
+        if (!pl.pitcher() && pl.shape.depth == 0) regulars.push_back(f(137, 0));
+        if (pl.pitcher()) {
+            starts[pl.team] += f(164, 0);
+            rotation[pl.team] += f(164, 0) >= 30;
+            EXPECT_LE(f(156, 14), f(158, 14)) << "saves are save chances";
+        }
+        if (pl.pitcher() && pl.shape.role == PLAYERDB_CLOSER && pl.team < 30) {
+            EXPECT_GT(f(158, 14), 0) << "a closer's save chances";
+        }
+        // Splits are parts of the overall line.
+        for (int split = 1; split <= 13; split++) EXPECT_LE(f(137, split), f(137, 0));
+        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 78, 79, 80, 81, 82, 83, 84, 85,
+                         86, 87})
+            EXPECT_EQ(f(stat, 0), 0) << "match-up list " << stat;
     }
+    EXPECT_EQ(batting, against) << "every club at-bat is one against a club pitcher";
+    for (const auto &[team, n] : starts) {
+        EXPECT_GE(n, 162) << "team " << team;
+        EXPECT_LE(n, 166) << "team " << team;
+        EXPECT_GE(rotation[team], 4) << "team " << team;
+    }
+    EXPECT_EQ(starts.size(), 33u);
+    std::sort(regulars.begin(), regulars.end());
+    ASSERT_FALSE(regulars.empty());
+    EXPECT_GE(regulars[regulars.size() / 2], 450) << "a regular's at-bats";
+    EXPECT_LE(regulars.back(), 750);
 }
 
 TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {

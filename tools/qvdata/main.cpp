@@ -13,6 +13,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "players.h"
+#include "reallife.h"
 #include "schedule.h"
 #include "speech.h"
 
@@ -43,6 +44,7 @@ constexpr QVDATA_Step steps[] = {
     {"crowd definition", QVDATA_BuildCrowdDefinition},
     {"music", QVDATA_BuildMusic},
     {"season schedules", QVDATA_BuildSchedules},
+    {"real-life figures", QVDATA_BuildRealLife},
     {"speech bank", QVDATA_BuildSpeech},
 };
 
