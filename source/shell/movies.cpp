@@ -1,5 +1,7 @@
 // The shell's movies: the two start-up movies and the attract clips, all in the install
 // file's intro folder.
+#include "audio.h"
+#include "cdstream.h"
 #include "install.h"
 #include "movie.h"
 
@@ -23,6 +25,8 @@ void MOVIE_PlayIntro() {
 int MOVIE_PlayClip(int index) {
     if (index < 0 || index >= 4) return 1;
     if (!INSTALL_paths.path[INSTALL_INTRO][0]) return 0;
+    // The movie streams through the CD streamer: the music's stream makes way.
+    if (primarycdstream.load()) AUDIO_StopStream();
     return MOVIE_Play(intropath(CLIPS[index]).c_str(), 0);
 }
 

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -459,3 +462,30 @@ TEST_F(ShellMovies, ClipsPlayByNumberAndFourIsNone) {
 }
 
 } // namespace
+
+// ---- the built movies
+
+TEST_F(MoviePlayer, EveryBuiltMoviePlaysThroughThePlayer) {
+    const char *install = std::getenv("QV_INSTALL");
+    if (!install || !std::filesystem::is_directory(std::filesystem::path(install) / "movies"))
+        GTEST_SKIP() << "no install tree";
+    for (const char *name :
+         {"ZZVXS.MAD", "ZZIV.MAD", "ZZLGB.MAD", "ZZMTN.MAD", "ZZSND.MAD", "ZZSTD.MAD"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = std::filesystem::path(install) / "movies" / name;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        MOVIEENC_Check found;
+        std::string error;
+        ASSERT_TRUE(MOVIEENC_CheckFile(bytes, nullptr, 0, found, error)) << error;
+        EXPECT_EQ(found.sound, found.frames);
+        shown.clear();
+        EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 0);
+        const MOVIESTATS st = MOVIE_Stats();
+        EXPECT_EQ(st.shown, found.frames);
+        EXPECT_EQ(st.dropped + st.skipped + st.bad, 0);
+        EXPECT_EQ(st.synced, 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(shown.back().tick - shown.front().tick, (found.frames - 1) * 100 / 15, 8);
+    }
+}

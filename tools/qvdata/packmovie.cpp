@@ -151,6 +151,36 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
     w.buf = buf.data();
     w.cap = buf.size();
     const bool predicted = kind != 'k';
+    // The luma difference of the macroblock at (mx, my) moved by (dx, dy); -1 outside the
+    // picture; stops early once past limit (when limit >= 0).
+    auto sadof = [&](const std::vector<uint32_t> &src, int mx, int my, int dx, int dy,
+                     long limit) -> long {
+        if (mx + dx < 0 || mx + dx + 16 > W || my + dy < 0 || my + dy + 16 > H) return -1;
+        long sad = 0;
+        for (int r = 0; r < 16 && (limit < 0 || sad < limit); ++r)
+            for (int c = 0; c < 16; ++c)
+                sad += std::abs(lumaof(src, W, mx + c, my + r) -
+                                lumaof(reference, W, mx + dx + c, my + dy + r));
+        return sad;
+    };
+    // The frame's main motion, from every third macroblock.
+    MotionChoice global;
+    if (predicted) {
+        long best = -1;
+        for (int dy = -16; dy <= 16; ++dy)
+            for (int dx = -8; dx <= 8; dx += 2) {
+                long total = 0;
+                for (int my = 16; my + 32 <= H; my += 48)
+                    for (int mx = 16; mx + 32 <= W; mx += 48) {
+                        const long sad = sadof(yuv, mx, my, dx, dy, -1);
+                        total += sad < 0 ? 0 : sad;
+                    }
+                if (best < 0 || total < best) {
+                    best = total;
+                    global = {dx, dy};
+                }
+            }
+    }
     // Predicted blocks within this error a sample (squared) are kept.
     const double keep = 2.0 + 0.35 * q * q;
     for (int my = 0; my < H; my += 16)
@@ -170,22 +200,19 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
             MotionChoice mv;
             if (predicted) {
                 // The motion search on luma: whole pixel pairs across, rows down, inside
-                // the picture.
+                // the picture, about no motion and about the frame's main motion.
                 long best = -1;
-                for (int dy = -opt.search; dy <= opt.search; ++dy)
-                    for (int dx = -(opt.search & ~1); dx <= opt.search; dx += 2) {
-                        if (mx + dx < 0 || mx + dx + 16 > W || my + dy < 0 || my + dy + 16 > H)
-                            continue;
-                        long sad = 0;
-                        for (int r = 0; r < 16 && (best < 0 || sad < best); ++r)
-                            for (int c = 0; c < 16; ++c)
-                                sad += std::abs(lumaof(yuv, W, mx + c, my + r) -
-                                                lumaof(reference, W, mx + dx + c, my + dy + r));
-                        if (best < 0 || sad < best || (sad == best && dx == 0 && dy == 0)) {
-                            best = sad;
-                            mv = {dx, dy};
+                for (const MotionChoice centre : {MotionChoice{}, global})
+                    for (int dy = centre.dy - opt.search; dy <= centre.dy + opt.search; ++dy)
+                        for (int dx = centre.dx - (opt.search & ~1); dx <= centre.dx + opt.search;
+                             dx += 2) {
+                            if (std::abs(dx) > 16 || std::abs(dy) > 16) continue; // small values
+                            const long sad = sadof(yuv, mx, my, dx, dy, best);
+                            if (sad >= 0 && (best < 0 || sad < best)) {
+                                best = sad;
+                                mv = {dx, dy};
+                            }
                         }
-                    }
                 for (int b = 0; b < 6; ++b) {
                     int pred[64];
                     for (int r = 0; r < 8; ++r)

@@ -19,8 +19,8 @@ struct MOVIEENC_Options {
     int width = 320, height = 240; // multiples of 16
     int fps = 15;
     int keyevery = 15;          // frames from key frame to key frame
-    int keybudget = 14000;      // bytes of a key frame's chunk
-    int predictedbudget = 5000; // bytes of a predicted frame's chunk
+    int keybudget = 20000;      // bytes of a key frame's chunk
+    int predictedbudget = 8000; // bytes of a predicted frame's chunk
     int search = 3;             // motion search range in pixels
 };
 
