@@ -58,6 +58,7 @@ struct CLOCK {
     int32_t error = 0;
 };
 CLOCK C;
+int32_t (*soundclock)() = moviesoundclock;
 
 int64_t systemms() { return static_cast<int64_t>(plat_clock()->now() / PLAT_MS); }
 
@@ -135,6 +136,8 @@ bool firstframevalid(const char *path, MadFrameHead &head) {
 
 MOVIESTATS MOVIE_Stats() { return P.stats; }
 
+void MOVIE_SetSoundClock(int32_t (*source)()) { soundclock = source ? source : moviesoundclock; }
+
 void MOVIE_SetFrameHook(MOVIEFRAMEHOOK hook) { P.hook = hook; }
 
 // ---- the clock
@@ -150,7 +153,7 @@ void MOVIE_StartClock(int sync, uint32_t frameduration) {
 int32_t MOVIE_Clock() {
     int32_t t = static_cast<int32_t>(systemms() - C.start);
     if (!C.sync) return t;
-    const int32_t a = moviesoundclock();
+    const int32_t a = soundclock();
     if (a > C.lastaudio) {
         C.lastaudio = a;
         const int32_t audio =

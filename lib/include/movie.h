@@ -86,6 +86,9 @@ MOVIESTATS MOVIE_Stats();
 using MOVIEFRAMEHOOK = void (*)(const uint32_t *frame, int width, int height, int32_t time);
 void MOVIE_SetFrameHook(MOVIEFRAMEHOOK hook);
 
+// Where the clock reads the sound's fetch count (null: moviesoundclock), for tests.
+void MOVIE_SetSoundClock(int32_t (*source)());
+
 // The shell's part (source/shell): the two start-up movies, the attract clips by number
 // (4 or more: 1 and nothing played; else 1 when cut short) and the audio front's query.
 void MOVIE_PlayIntro();

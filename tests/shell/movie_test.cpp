@@ -417,6 +417,42 @@ TEST_F(MoviePlayer, ANewDisplayObjectMakesTheOverlayAgain) {
     (void)path;
 }
 
+int32_t scriptedcount = 0;
+int32_t scripted() { return scriptedcount; }
+
+TEST_F(MoviePlayer, TheClockFollowsTheSoundsFetchCount) {
+    MOVIE_SetSoundClock(scripted);
+    const uint32_t d = static_cast<uint32_t>(std::lround(65536000.0 / 15)); // 66.67 ms
+    // Small errors are only smoothed: the clock stays the system's.
+    scriptedcount = 0;
+    MOVIE_StartClock(1, d);
+    plat_clockadvance(6);
+    scriptedcount = 1; // audio 67 ms at 60: error 7
+    EXPECT_EQ(MOVIE_Clock(), 60);
+    plat_clockadvance(1);
+    scriptedcount = 2; // audio 133 at 70: error 7 - 0 + 63 = 70
+    EXPECT_EQ(MOVIE_Clock(), 70);
+    plat_clockadvance(1);
+    scriptedcount = 3; // audio 200 at 80: error 70 - 8 + 120 = 182
+    EXPECT_EQ(MOVIE_Clock(), 80);
+    plat_clockadvance(1);
+    scriptedcount = 4; // audio 267 at 90: error 182 - 22 + 177 = 337: start moves 42 back
+    EXPECT_EQ(MOVIE_Clock(), 132);
+    // The count not growing changes nothing; falling behind the sound's pulls back.
+    plat_clockadvance(1);
+    EXPECT_EQ(MOVIE_Clock(), 142);
+    MOVIE_StartClock(1, d);
+    plat_clockadvance(60); // 600 ms with the sound at 2 chunks (133): error -467
+    scriptedcount = 2;
+    EXPECT_EQ(MOVIE_Clock(), 600 + (-467 / 8));
+    // Without sync the count is not read.
+    MOVIE_StartClock(0, d);
+    scriptedcount = 100;
+    plat_clockadvance(3);
+    EXPECT_EQ(MOVIE_Clock(), 30);
+    MOVIE_SetSoundClock(nullptr);
+}
+
 // ---- the shell
 
 class ShellMovies : public MoviePlayer {};

@@ -284,7 +284,7 @@ struct Drawer {
             const double colw = (W - 20.0) / cols, rowh = std::min(26.0, (H - 44.0) / perc);
             settext(cr, sans, cols == 3 ? 8.5 : 10);
             for (int i = 0; i < n; i++) {
-                const double show = std::clamp((u - 0.5 * i / n) / 0.08, 0.0, 1.0) * a;
+                const double show = std::clamp((u - 0.8 * i / n) / 0.02, 0.0, 1.0) * a;
                 if (show <= 0) continue;
                 const double x = 10 + (i / perc) * colw, y = 40 + (i % perc) * rowh;
                 const Club *c = rows[static_cast<size_t>(i)].second;
