@@ -8,7 +8,7 @@
 //   background T0 T1 TOP BOTTOM  a vertical gradient
 //   text T0 T1 X Y SIZE COLOUR FACE WORDS...   centred at (X, Y), faded in and out
 //   clubs T0 T1 LEAGUE           the league's clubs in their colours, one after another
-//   parks T0 T1                  the parks named in their clubs' colours, one after another
+//   parks T0 T1 FIRST COUNT      parks named in their clubs' colours, one after another
 //   field T0 T1                  a field in perspective and a ball's flight over it
 //   meter T0 T1                  a level meter of the music
 //   figure T0 T1                 a pitcher's delivery drawn as a figure
@@ -56,7 +56,7 @@ struct Item {
     double x = 0, y = 0, size = 0;
     Colour a, b;
     std::string face, text;
-    int league = 0;
+    int league = 0; // clubs: the league; parks: the first park (size: how many)
 };
 
 struct Script {
@@ -163,7 +163,10 @@ bool readscript(const fs::path &file, Script &s) {
             it.text = a == std::string::npos ? "" : it.text.substr(a);
         } else if (kind == "clubs") {
             if (!(ss >> it.league)) return QVDATA_FailLine(file, line, "clubs T0 T1 LEAGUE");
-        } else if (kind != "parks" && kind != "field" && kind != "meter" && kind != "figure") {
+        } else if (kind == "parks") {
+            if (!(ss >> it.league >> it.size) || it.league < 0 || it.size < 1 || it.size > 16)
+                return QVDATA_FailLine(file, line, "parks T0 T1 FIRST COUNT (1..16)");
+        } else if (kind != "field" && kind != "meter" && kind != "figure") {
             return QVDATA_FailLine(file, line, "unknown item '%s'", kind.c_str());
         }
         s.items.push_back(it);
@@ -274,8 +277,11 @@ struct Drawer {
                 for (const Club &c : clubs)
                     if (c.league == it.league) rows.push_back({c.city + " " + c.nickname, &c});
             } else {
-                for (const Park &p : parks)
-                    rows.push_back({p.name, p.club >= 0 ? &clubs[static_cast<size_t>(p.club)] : nullptr});
+                for (size_t i = static_cast<size_t>(it.league);
+                     i < parks.size() && i < static_cast<size_t>(it.league + it.size); i++)
+                    rows.push_back({parks[i].name, parks[i].club >= 0
+                                                       ? &clubs[static_cast<size_t>(parks[i].club)]
+                                                       : nullptr});
             }
             // A grid below the heading, its entries appearing one after another.
             const int n = static_cast<int>(rows.size());
