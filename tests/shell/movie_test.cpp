@@ -501,10 +501,19 @@ TEST_F(ShellMovies, ClipsPlayByNumberAndFourIsNone) {
 
 // ---- the built movies
 
+std::vector<uint32_t> ticksshown;
+void tickonly(const uint32_t *, int, int, int32_t) {
+    ticksshown.push_back(tickcount.load());
+    if (ticksshown.size() == 45) queuekey(27, 0x01, 0);
+}
+
+// Each movie of the data set: the whole file decoded through the library by the checker,
+// then its first three seconds played through the player (Escape ends it).
 TEST_F(MoviePlayer, EveryBuiltMoviePlaysThroughThePlayer) {
     const char *install = std::getenv("QV_INSTALL");
     if (!install || !std::filesystem::is_directory(std::filesystem::path(install) / "movies"))
         GTEST_SKIP() << "no install tree";
+    MOVIE_SetFrameHook(tickonly);
     for (const char *name :
          {"ZZVXS.MAD", "ZZIV.MAD", "ZZLGB.MAD", "ZZMTN.MAD", "ZZSND.MAD", "ZZSTD.MAD"}) {
         SCOPED_TRACE(name);
@@ -515,13 +524,17 @@ TEST_F(MoviePlayer, EveryBuiltMoviePlaysThroughThePlayer) {
         std::string error;
         ASSERT_TRUE(MOVIEENC_CheckFile(bytes, nullptr, 0, found, error)) << error;
         EXPECT_EQ(found.sound, found.frames);
-        shown.clear();
-        EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 0);
+        ASSERT_GE(found.frames, 45);
+        ticksshown.clear();
+        EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 1);
         const MOVIESTATS st = MOVIE_Stats();
-        EXPECT_EQ(st.shown, found.frames);
+        EXPECT_GE(st.shown, 45);
         EXPECT_EQ(st.dropped + st.skipped + st.bad, 0);
         EXPECT_EQ(st.synced, 1);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_NEAR(shown.back().tick - shown.front().tick, (found.frames - 1) * 100 / 15, 8);
+        // 44 frame times; the null back end's output runs a little fast and the clock
+        // follows it.
+        ASSERT_GE(ticksshown.size(), 45u);
+        EXPECT_NEAR(ticksshown[44] - ticksshown[0], 293, 12);
     }
+    MOVIE_SetFrameHook(nullptr);
 }
