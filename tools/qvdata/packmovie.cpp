@@ -45,7 +45,21 @@ struct Basis {
             }
             norm[k] = n;
         }
+        // The transform is separable: each picture is a horizontal wave times a vertical one.
+        const double k0 = image[0][0];
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x) across[u][x] = image[8 * u][x] / k0;
+        for (int v = 0; v < 8; ++v)
+            for (int y = 0; y < 8; ++y) down[v][y] = image[v][y * 8];
+        for (int k = 0; k < 64 && separable; ++k)
+            for (int i = 0; i < 64; ++i)
+                if (std::fabs(across[k / 8][i % 8] * down[k % 8][i / 8] - image[k][i]) > 1e-6) {
+                    separable = false;
+                    break;
+                }
     }
+    std::array<std::array<double, 8>, 8> across{}, down{};
+    bool separable = true;
 };
 const Basis &basis() {
     static const Basis b;
@@ -62,10 +76,26 @@ struct Block {
         // The decoder keeps the integer part, so the target sits half a unit up.
         double t[64];
         for (int i = 0; i < 64; ++i) t[i] = sample[i] - 64 + 0.5;
-        for (int k = 0; k < 64; ++k) {
-            double s = 0;
-            for (int i = 0; i < 64; ++i) s += t[i] * b.image[k][i];
-            coef[k] = s / b.norm[k];
+        if (b.separable) {
+            double rows[8][8]; // rows[y][u]
+            for (int y = 0; y < 8; ++y)
+                for (int u = 0; u < 8; ++u) {
+                    double s = 0;
+                    for (int x = 0; x < 8; ++x) s += t[y * 8 + x] * b.across[u][x];
+                    rows[y][u] = s;
+                }
+            for (int u = 0; u < 8; ++u)
+                for (int v = 0; v < 8; ++v) {
+                    double s = 0;
+                    for (int y = 0; y < 8; ++y) s += rows[y][u] * b.down[v][y];
+                    coef[8 * u + v] = s / b.norm[8 * u + v];
+                }
+        } else {
+            for (int k = 0; k < 64; ++k) {
+                double s = 0;
+                for (int i = 0; i < 64; ++i) s += t[i] * b.image[k][i];
+                coef[k] = s / b.norm[k];
+            }
         }
         dc = std::clamp(static_cast<int>(std::lround(coef[0] / 0.5)), -128, 127);
     }
@@ -163,9 +193,13 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
                                 lumaof(reference, W, mx + dx + c, my + dy + r));
         return sad;
     };
-    // The frame's main motion, from every third macroblock.
+    // The frame's main motion, from every third macroblock; searched on the frame's first
+    // try only.
+    const size_t mbcount = static_cast<size_t>(W / 16) * static_cast<size_t>(H / 16);
+    const bool searched = motion.size() == mbcount;
+    if (!searched) motion.clear();
     MotionChoice global;
-    if (predicted) {
+    if (predicted && !searched) {
         long best = -1;
         for (int dy = -16; dy <= 16; ++dy)
             for (int dx = -8; dx <= 8; dx += 2) {
@@ -198,7 +232,10 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
                             chromaof(yuv, W, mx / 2 + c, my + 2 * r, b);
             int mask = 0, delta[6] = {};
             MotionChoice mv;
-            if (predicted) {
+            const size_t mbindex = static_cast<size_t>(my / 16) * (W / 16) + mx / 16;
+            if (predicted && searched) {
+                mv = {motion[mbindex].first, motion[mbindex].second};
+            } else if (predicted) {
                 // The motion search on luma: whole pixel pairs across, rows down, inside
                 // the picture, about no motion and about the frame's main motion.
                 long best = -1;
@@ -213,6 +250,9 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
                                 mv = {dx, dy};
                             }
                         }
+                motion.push_back({mv.dx, mv.dy});
+            }
+            if (predicted) {
                 for (int b = 0; b < 6; ++b) {
                     int pred[64];
                     for (int r = 0; r < 8; ++r)
@@ -275,6 +315,7 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
 }
 
 STREAMWRITE_Chunk MOVIEENC_Encoder::Encode(const std::vector<uint32_t> &yuv) {
+    motion.clear();
     const int place = frame % std::max(opt.keyevery, 1);
     const char kind = place == 0 ? 'k' : (place & 1) ? 'e' : 'm';
     frame++;

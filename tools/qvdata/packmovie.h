@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MOVIEENC_Options {
@@ -48,6 +49,7 @@ class MOVIEENC_Encoder {
     int frame = 0;
     int qkey = 4, qpred = 4, lastquant = 0;
     std::vector<uint32_t> reference, shown;
+    std::vector<std::pair<int, int>> motion; // this frame's vectors, kept across its retries
 };
 
 // A whole movie file's chunks: the sound's header and count chunks, then the frames, each
