@@ -2,7 +2,7 @@
 // several kinds packed by the data builder's packers, hand-made archives, trailers, stream
 // files and install files, and, given a data set the data builder made, its own files
 // sorted to the targets that parse them (fonts, shape banks, archives, install.dat, files
-// with a CRC trailer).
+// with a CRC trailer, the movies cut into their frame chunks).
 //   fuzzseed DIR [DATASET]
 #include "btree.h"
 #include "crc.h"
@@ -543,6 +543,23 @@ int main(int argc, char **argv) {
             if (!it->is_regular_file()) continue;
             Bytes b;
             if (!readall(it->path(), b)) continue;
+            if (it->path().extension() == ".MAD") {
+                // A built movie: its first frame chunk of each kind.
+                std::string kinds;
+                for (size_t at = 0; at + 8 <= b.size();) {
+                    const uint32_t len = uint32_t(b[at + 4]) | uint32_t(b[at + 5]) << 8 |
+                                         uint32_t(b[at + 6]) << 16 | uint32_t(b[at + 7]) << 24;
+                    if (len < 8 || len > b.size() - at) break;
+                    if (std::memcmp(b.data() + at, "MAD", 3) == 0 &&
+                        kinds.find(char(b[at + 3])) == std::string::npos) {
+                        kinds += char(b[at + 3]);
+                        seeds.emplace_back("maddec_fuzz", Bytes(b.begin() + static_cast<long>(at),
+                                                                b.begin() + static_cast<long>(at + len)));
+                    }
+                    at += len;
+                }
+                continue;
+            }
             if (const char *target = targetfor(it->path(), b)) seeds.emplace_back(target, b);
         }
         if (ec) {

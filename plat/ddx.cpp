@@ -34,6 +34,14 @@ struct DDXSURFACE {
     uint32_t colourkey;
     DDXPALETTE *palette;
     DDXCLIPPER *clipper;
+    uint32_t fourcc; // 0 for RGB and indexed surfaces
+    // An overlay: where it is shown, and on which primary.
+    DDXSURFACE *target;
+    DDXRECT overlaysource, overlaydest;
+    bool keydest;
+    // A primary: the destination colour key overlays are keyed to.
+    bool hasdestkey;
+    uint32_t destkey;
 };
 
 struct DDXOBJECT {
@@ -64,9 +72,10 @@ constexpr DDXMODESPEC DEFAULTMODES[] = {
     {640, 400, 16, 0, 0, 0, 0, 0},  {640, 480, 16, 0, 0, 0, 0, 0}, {800, 600, 16, 0, 0, 0, 0, 0},
     {1024, 768, 16, 0, 0, 0, 0, 0},
 };
-constexpr uint32_t DEFAULTHARDWARE = DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH |
-                                     DDXCAPS_COLORKEY | DDXCAPS_BLTFROMSYSTEM | DDXCAPS_FLIP |
-                                     DDXCAPS_VBLANK;
+constexpr uint32_t DEFAULTHARDWARE =
+    DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY | DDXCAPS_BLTFROMSYSTEM |
+    DDXCAPS_FLIP | DDXCAPS_VBLANK | DDXCAPS_OVERLAY | DDXCAPS_OVERLAYFOURCC |
+    DDXCAPS_OVERLAYSTRETCH | DDXCAPS_BLTFOURCC;
 constexpr uint32_t DEFAULTEMULATION =
     DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY | DDXCAPS_FLIP;
 
@@ -93,6 +102,15 @@ struct REFUSED {
 std::vector<REFUSED> refused;
 bool failhardware = false;
 std::atomic<uint32_t> creations{0};
+int32_t fourccerror = DDX_OK; // ddx_failfourcc
+int fourccfailures = 0;
+
+// The seam's answer for a call involving a FourCC surface, DDX_OK when none is due.
+int32_t fourccfault() {
+    if (fourccfailures <= 0) return DDX_OK;
+    fourccfailures--;
+    return fourccerror;
+}
 
 const DDXPRESENTER *presenter = nullptr;
 DDXSURFACE *visible = nullptr; // the primary whose picture is shown
@@ -178,6 +196,10 @@ void freesurface(DDXSURFACE *s) {
     DDXOBJECT *o = s->owner;
     if (s->videomemory) o->videoused -= static_cast<uint32_t>(s->memory.size());
     if (s == visible) visible = nullptr;
+    for (DDXOBJECT *other : objects)
+        for (DDXSURFACE *c : other->surfaces)
+            if (c->target == s) c->target = nullptr;
+    if (s->target == visible && visible) changed = true;
     delete s;
 }
 
@@ -217,6 +239,53 @@ uint32_t readpixel(const uint8_t *p, int bytes) {
 
 void writepixel(uint8_t *p, int bytes, uint32_t v) {
     for (int i = 0; i < bytes; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t packrgb(uint32_t rgb, const DDXPIXELFORMAT &f) {
+    auto channel = [](uint32_t c8, uint32_t mask) -> uint32_t {
+        if (!mask) return 0;
+        const int shift = __builtin_ctz(mask), width = __builtin_popcount(mask);
+        const uint32_t v = width >= 8 ? c8 << (width - 8) : c8 >> (8 - width);
+        return (v << shift) & mask;
+    };
+    return channel((rgb >> 16) & 0xFF, f.rmask) | channel((rgb >> 8) & 0xFF, f.gmask) |
+           channel(rgb & 0xFF, f.bmask);
+}
+
+// The colour of pixel (x, y) of a YUY2 surface.
+uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
+    const uint8_t *pair = s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) +
+                          static_cast<size_t>(x & ~1) * 2;
+    return ddx_yuvtorgb(pair[(x & 1) ? 2 : 0], pair[1], pair[3]);
+}
+
+// Puts every shown overlay keyed onto primary s over the frame just made of its part r.
+void compositeoverlays(const DDXSURFACE *s, const DDXRECT &r, uint32_t *out) {
+    const int w = r.right - r.left;
+    const int bytes = bytesof(s->format);
+    for (DDXOBJECT *o : objects)
+        for (DDXSURFACE *ov : o->surfaces) {
+            if (ov->target != s || ov->lost || ov->locked) continue;
+            const DDXRECT &dr = ov->overlaydest, &sr = ov->overlaysource;
+            const int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+            const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+            const int x0 = std::max(dr.left, r.left), x1 = std::min(dr.right, r.right);
+            const int y0 = std::max(dr.top, r.top), y1 = std::min(dr.bottom, r.bottom);
+            for (int y = y0; y < y1; y++) {
+                const int sy = sr.top + static_cast<int>(static_cast<int64_t>(y - dr.top) * sh / dh);
+                const uint8_t *prow =
+                    s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+                uint32_t *orow = out + static_cast<size_t>(y - r.top) * static_cast<size_t>(w);
+                for (int x = x0; x < x1; x++) {
+                    if (ov->keydest &&
+                        (!s->hasdestkey || readpixel(prow + x * bytes, bytes) != s->destkey))
+                        continue;
+                    const int sx =
+                        sr.left + static_cast<int>(static_cast<int64_t>(x - dr.left) * sw / dw);
+                    orow[x - r.left] = yuy2pixel(ov, sx, sy);
+                }
+            }
+        }
 }
 
 // The window a visible primary is shown in, and the part of it that is shown.
@@ -259,6 +328,7 @@ void show(bool force) {
         for (int x = 0; x < w; x++)
             out[x] = rgbof(readpixel(row + x * bytes, bytes), s->format, s->palette);
     }
+    compositeoverlays(s, r, frame.data());
     framew = w;
     frameh = h;
     changed = false;
@@ -267,7 +337,7 @@ void show(bool force) {
 }
 
 void touched(const DDXSURFACE *s) {
-    if (s == visible) changed = true;
+    if (s == visible || (s->target && s->target == visible)) changed = true;
 }
 
 } // namespace
@@ -564,6 +634,8 @@ int32_t ddx_getsurfacedesc(DDXSURFACE *s, DDXSURFACEDESC *desc) {
 int32_t ddx_lock(DDXSURFACE *s, const DDXRECT *rect, void **address, int *pitch) {
     if (!s || !address || !pitch) return DDXERR_INVALIDPARAMS;
     std::lock_guard<std::recursive_mutex> hold(lock);
+    if (s->fourcc)
+        if (const int32_t fault = fourccfault(); fault != DDX_OK) return fault;
     if (s->lost) return DDXERR_SURFACELOST;
     if (s->locked) return DDXERR_SURFACEBUSY;
     DDXRECT r{0, 0, s->width, s->height};
@@ -628,6 +700,43 @@ int32_t ddx_setcolourkey(DDXSURFACE *s, uint32_t key) {
     return DDX_OK;
 }
 
+namespace {
+
+// A blit from a YUY2 surface onto an RGB one, converting and stretching.
+int32_t yuvblt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDXRECT *sourcerect) {
+    const uint32_t caps = s->owner->emulation ? configemulation : s->owner->caps;
+    if (!(caps & DDXCAPS_BLTFOURCC) || d->format.bits < 16 || !d->format.rmask)
+        return DDXERR_UNSUPPORTED;
+    const DDXRECT dr = destrect ? *destrect : DDXRECT{0, 0, d->width, d->height};
+    const DDXRECT sr = sourcerect ? *sourcerect : DDXRECT{0, 0, s->width, s->height};
+    if (!validrect(sr, s->width, s->height)) return DDXERR_INVALIDRECT;
+    if (dr.left >= dr.right || dr.top >= dr.bottom) return DDXERR_INVALIDRECT;
+    const int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+    if ((dw != sw || dh != sh) && !(caps & DDXCAPS_BLTSTRETCH)) return DDXERR_UNSUPPORTED;
+    DDXRECT clip{0, 0, d->width, d->height};
+    if (d->clipper && d->clipper->window) {
+        if (ddx_windowrect(d, d->clipper->window, &clip) != DDX_OK) return DDX_OK;
+    } else if (!validrect(dr, d->width, d->height)) {
+        return DDXERR_INVALIDRECT;
+    }
+    const int x0 = std::max(dr.left, clip.left), x1 = std::min(dr.right, clip.right);
+    const int y0 = std::max(dr.top, clip.top), y1 = std::min(dr.bottom, clip.bottom);
+    const int bytes = bytesof(d->format);
+    for (int y = y0; y < y1; y++) {
+        const int sy = sr.top + static_cast<int>(static_cast<int64_t>(y - dr.top) * sh / dh);
+        uint8_t *drow = d->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(d->pitch);
+        for (int x = x0; x < x1; x++) {
+            const int sx = sr.left + static_cast<int>(static_cast<int64_t>(x - dr.left) * sw / dw);
+            writepixel(drow + x * bytes, bytes, packrgb(yuy2pixel(s, sx, sy), d->format));
+        }
+    }
+    touched(d);
+    return DDX_OK;
+}
+
+} // namespace
+
 int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDXRECT *sourcerect,
                 uint32_t flags, const DDXBLTFX *fx) {
     if (!d) return DDXERR_INVALIDPARAMS;
@@ -635,8 +744,12 @@ int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDX
     const bool fill = (flags & DDXBLT_COLORFILL) != 0;
     if (fill ? !fx : !s) return DDXERR_INVALIDPARAMS;
     if (flags & (DDXBLT_ROTATE90 | DDXBLT_ROTATE270)) return DDXERR_UNSUPPORTED;
+    if (d->fourcc || (!fill && s->fourcc))
+        if (const int32_t fault = fourccfault(); fault != DDX_OK) return fault;
     if (d->lost || (!fill && s->lost)) return DDXERR_SURFACELOST;
     if (d->locked || (!fill && s->locked)) return DDXERR_SURFACEBUSY;
+    if (d->fourcc) return DDXERR_UNSUPPORTED; // nothing draws into a FourCC surface but a lock
+    if (!fill && s->fourcc) return yuvblt(d, destrect, s, sourcerect);
 
     DDXRECT dr = destrect ? *destrect : DDXRECT{0, 0, d->width, d->height};
     DDXRECT sr{};
@@ -707,6 +820,107 @@ int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDX
     }
     touched(d);
     return DDX_OK;
+}
+
+// ---- FourCC surfaces and overlays
+
+int32_t ddx_createfourccsurface(DDXOBJECT *o, uint32_t caps, int width, int height,
+                                uint32_t fourcc, DDXSURFACE **out) {
+    if (!o || !out) return DDXERR_INVALIDPARAMS;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    *out = nullptr;
+    const bool overlay = (caps & DDXSURF_OVERLAY) != 0;
+    if (overlay == ((caps & DDXSURF_OFFSCREEN) != 0) || (caps & DDXSURF_PRIMARY) ||
+        (caps & DDXSURF_FLIP))
+        return DDXERR_INVALIDPARAMS;
+    if (width < 2 || height < 1 || width > MAXSIZE || height > MAXSIZE || (width & 1))
+        return DDXERR_INVALIDPARAMS;
+    if (fourcc != DDXFOURCC_YUY2) return DDXERR_UNSUPPORTED;
+    const uint32_t have = o->emulation ? configemulation : o->caps;
+    if (!(have & (overlay ? DDXCAPS_OVERLAYFOURCC : DDXCAPS_BLTFOURCC))) return DDXERR_UNSUPPORTED;
+    if (caps & DDXSURF_SYSTEMMEMORY) return DDXERR_INVALIDPARAMS; // the hardware reads it
+    const DDXPIXELFORMAT format{16, 0, 0, 0};
+    const uint64_t bytes = static_cast<uint64_t>(pitchof(width, format)) * height;
+    if (o->emulation || o->videoused + bytes > o->videomemory) return DDXERR_OUTOFVIDEOMEMORY;
+    DDXSURFACE *s = newsurface(o, caps & ~uint32_t{DDXSURF_VIDEOMEMORY}, width, height, format,
+                               false, true);
+    s->fourcc = fourcc;
+    // Black: Y 16, U and V 128.
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x += 2) {
+            uint8_t *p = s->memory.data() + static_cast<size_t>(y) * s->pitch + x * 2;
+            p[0] = p[2] = 16;
+            p[1] = p[3] = 128;
+        }
+    o->videoused += static_cast<uint32_t>(bytes);
+    o->surfaces.push_back(s);
+    *out = s;
+    return DDX_OK;
+}
+
+uint32_t ddx_surfacefourcc(DDXSURFACE *s) {
+    if (!s) return 0;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    return s->fourcc;
+}
+
+int32_t ddx_setdestkey(DDXSURFACE *s, uint32_t key) {
+    if (!s) return DDXERR_INVALIDPARAMS;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (!(s->caps & DDXSURF_PRIMARY)) return DDXERR_INVALIDPARAMS;
+    s->hasdestkey = true;
+    s->destkey = key;
+    touched(s);
+    return DDX_OK;
+}
+
+int32_t ddx_updateoverlay(DDXSURFACE *ov, const DDXRECT *sourcerect, DDXSURFACE *primary,
+                          const DDXRECT *destrect, uint32_t flags) {
+    if (!ov || !(ov->caps & DDXSURF_OVERLAY)) return DDXERR_INVALIDPARAMS;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (const int32_t fault = fourccfault(); fault != DDX_OK) return fault;
+    if (flags & DDXOVER_HIDE) {
+        if (ov->target == visible && visible) changed = true;
+        ov->target = nullptr;
+        return DDX_OK;
+    }
+    if (!(flags & DDXOVER_SHOW) || !primary || !(primary->caps & DDXSURF_PRIMARY))
+        return DDXERR_INVALIDPARAMS;
+    if (ov->lost || primary->lost) return DDXERR_SURFACELOST;
+    if (ov->locked) return DDXERR_SURFACEBUSY;
+    const DDXRECT sr = sourcerect ? *sourcerect : DDXRECT{0, 0, ov->width, ov->height};
+    const DDXRECT dr = destrect ? *destrect : DDXRECT{0, 0, primary->width, primary->height};
+    if (!validrect(sr, ov->width, ov->height) || !validrect(dr, primary->width, primary->height))
+        return DDXERR_INVALIDRECT;
+    const uint32_t caps = ov->owner->caps;
+    if ((sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top) &&
+        !(caps & DDXCAPS_OVERLAYSTRETCH))
+        return DDXERR_UNSUPPORTED;
+    if (ov->target && ov->target == visible) changed = true;
+    ov->target = primary;
+    ov->overlaysource = sr;
+    ov->overlaydest = dr;
+    ov->keydest = (flags & DDXOVER_KEYDEST) != 0;
+    touched(ov);
+    return DDX_OK;
+}
+
+int ddx_overlayshown(DDXSURFACE *ov) {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    return ov && ov->target ? 1 : 0;
+}
+
+uint32_t ddx_yuvtorgb(int y, int u, int v) {
+    // BT.601 studio range in 16.16: 255/219 for luma, the chroma weights on 255/224.
+    const int64_t c = static_cast<int64_t>(y - 16) * 76309;
+    const int d = u - 128, e = v - 128;
+    auto clamp8 = [](int64_t x) {
+        return static_cast<uint32_t>(std::clamp<int64_t>((x + 32768) >> 16, 0, 255));
+    };
+    const uint32_t r = clamp8(c + int64_t{104597} * e);
+    const uint32_t g = clamp8(c - int64_t{25675} * d - int64_t{53279} * e);
+    const uint32_t b = clamp8(c + int64_t{132201} * d);
+    return r << 16 | g << 8 | b;
 }
 
 int32_t ddx_flip(DDXSURFACE *front, int) {
@@ -911,9 +1125,16 @@ void ddx_failhardware(int fail) {
     failhardware = fail != 0;
 }
 
+void ddx_failfourcc(int32_t error, int count) {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    fourccerror = error;
+    fourccfailures = std::max(count, 0);
+}
+
 void ddx_reset() {
     std::lock_guard<std::recursive_mutex> hold(lock);
     ddx_configure(nullptr);
+    fourccfailures = 0;
     refused.clear();
     failhardware = false;
     presenter = nullptr;

@@ -72,6 +72,10 @@ enum : uint32_t {
     DDXCAPS_3D = 0x0080,            // 3D hardware
     DDXCAPS_VBLANK = 0x0100,        // a vertical-blank interrupt
     DDXCAPS_ALIGNDEST = 0x0200,     // 3D hardware that needs aligned destinations
+    DDXCAPS_OVERLAY = 0x0400,       // overlay surfaces
+    DDXCAPS_OVERLAYFOURCC = 0x0800, // overlays in FourCC formats
+    DDXCAPS_OVERLAYSTRETCH = 0x1000, // overlays shown stretched
+    DDXCAPS_BLTFOURCC = 0x2000,     // blits from FourCC surfaces, converting to RGB
 };
 struct DDXCAPS {
     uint32_t caps;
@@ -119,7 +123,16 @@ enum : uint32_t {
     DDXSURF_BACKBUFFER = 0x0080, // the attached back buffer of a chain
     DDXSURF_FRONTBUFFER = 0x0100,
     DDXSURF_MODEX = 0x0200,
+    DDXSURF_OVERLAY = 0x0400, // shown over the primary by ddx_updateoverlay
 };
+
+// FourCC codes: the four characters, the first in the low byte.
+constexpr uint32_t ddx_fourcc(char a, char b, char c, char d) {
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
+           uint32_t(uint8_t(d)) << 24;
+}
+// Packed 4:2:2: each pixel pair is Y0, U, Y1, V (studio range, 16..235 and 16..240).
+constexpr uint32_t DDXFOURCC_YUY2 = ddx_fourcc('Y', 'U', 'Y', '2');
 struct DDXSURFACEDESC {
     uint32_t caps;     // DDXSURF_*
     int width, height; // not for a primary surface (the mode gives them)
@@ -191,6 +204,37 @@ int32_t ddx_restore(DDXSURFACE *surface);
 int32_t ddx_blt(DDXSURFACE *destination, const DDXRECT *destrect, DDXSURFACE *source,
                 const DDXRECT *sourcerect, uint32_t flags, const DDXBLTFX *fx);
 int32_t ddx_setcolourkey(DDXSURFACE *surface, uint32_t key);
+
+// ---- FourCC surfaces and overlays
+//
+// A YUY2 surface holds two bytes a pixel (width even). It is made in video memory, as an
+// overlay (DDXSURF_OVERLAY: the object needs DDXCAPS_OVERLAYFOURCC) or as an off-screen
+// surface (DDXSURF_OFFSCREEN: DDXCAPS_BLTFOURCC); it is lost and restored like any other.
+// Blitting it onto an RGB surface converts every pixel with the BT.601 studio-range
+// matrix, stretching to the destination rectangle (DDXCAPS_BLTSTRETCH when the sizes
+// differ). A shown overlay replaces, when the primary it is shown on is presented, every
+// pixel of its destination rectangle where the primary holds its destination colour key;
+// it is stretched from its source rectangle (DDXCAPS_OVERLAYSTRETCH when the sizes
+// differ). An overlay that changes marks the primary changed.
+int32_t ddx_createfourccsurface(DDXOBJECT *object, uint32_t caps, int width, int height,
+                                uint32_t fourcc, DDXSURFACE **surface);
+uint32_t ddx_surfacefourcc(DDXSURFACE *surface); // 0 for an RGB or indexed surface
+// The destination colour key of a primary surface (a pixel value of its format).
+int32_t ddx_setdestkey(DDXSURFACE *primary, uint32_t key);
+enum : uint32_t {
+    DDXOVER_SHOW = 0x01,
+    DDXOVER_HIDE = 0x02,
+    DDXOVER_KEYDEST = 0x04, // shown only where the primary holds its destination key
+};
+// Shows (rectangles as for ddx_blt; null: the whole surface) or hides the overlay on the
+// primary. A lost overlay or primary answers DDXERR_SURFACELOST, a locked overlay
+// DDXERR_SURFACEBUSY.
+int32_t ddx_updateoverlay(DDXSURFACE *overlay, const DDXRECT *sourcerect, DDXSURFACE *primary,
+                          const DDXRECT *destrect, uint32_t flags);
+// 1 while the overlay is shown.
+int ddx_overlayshown(DDXSURFACE *overlay);
+// One YUY2 sample triple as 0x00RRGGBB (BT.601, studio range).
+uint32_t ddx_yuvtorgb(int y, int u, int v);
 // Shows the chain's back buffer: the front and back swap their memory.
 int32_t ddx_flip(DDXSURFACE *front, int wait);
 int ddx_isflipdone(DDXSURFACE *surface);
@@ -253,8 +297,8 @@ struct DDXCONFIG {
     int pitchpad;         // bytes added to every row (rows are rounded up to 8 bytes first)
 };
 // Null: the defaults (320x200 up to 1024x768 at 8 bits and at 16 bits 5:6:5, 8 MB of
-// video memory, blits, fills, stretching, colour keys and flipping in hardware, a 32-bit
-// desktop). Takes effect for objects made afterwards.
+// video memory, blits, fills, stretching, colour keys, flipping, YUY2 overlays and YUY2
+// blits in hardware, a 32-bit desktop). Takes effect for objects made afterwards.
 void ddx_configure(const DDXCONFIG *config);
 // Every surface of every object is lost.
 void ddx_loseall();
@@ -262,5 +306,8 @@ void ddx_loseall();
 void ddx_refusemode(int width, int height, int bits, int refuse);
 // The hardware object cannot be made (the emulation-only one still can).
 void ddx_failhardware(int fail);
+// The next count locks, blits and overlay updates that involve a FourCC surface answer
+// error instead (0 count: none).
+void ddx_failfourcc(int32_t error, int count);
 // Back to the defaults: configuration, faults, presenter; the frame and counts stay.
 void ddx_reset();

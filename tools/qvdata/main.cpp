@@ -43,6 +43,7 @@ constexpr QVDATA_Step steps[] = {
     {"sound banks", QVDATA_BuildSoundBanks},
     {"crowd definition", QVDATA_BuildCrowdDefinition},
     {"music", QVDATA_BuildMusic},
+    {"movies", QVDATA_BuildMovies},
     {"season schedules", QVDATA_BuildSchedules},
     {"real-life figures", QVDATA_BuildRealLife},
     {"speech bank", QVDATA_BuildSpeech},

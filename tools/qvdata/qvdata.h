@@ -71,3 +71,7 @@ bool QVDATA_BuildCrowdDefinition(const QVDATA_Context &ctx);
 // The music (sound/music/): the menu music, the menu beds and a fanfare per club, rendered
 // from their scores into audio streams and played back through the audio streamer.
 bool QVDATA_BuildMusic(const QVDATA_Context &ctx);
+
+// The movies (movies/): the start-up movies and the attract clips, drawn from their scripts,
+// encoded with their music beds and decoded back through the library against the pictures.
+bool QVDATA_BuildMovies(const QVDATA_Context &ctx);

@@ -8,13 +8,20 @@
 //   qvsound crowd [--mix L | --sweep] [--cue N --every S] [--fade-out T] [--seconds S]
 //                 [--wav OUT]
 //   qvsound say CLIP... [--install DIR] [--wav OUT]
+//   qvsound movie FILE [--software | --blit | --overlay] [--frames DIR] [--wav OUT]
 // codec encodes the input as the data builder would, plays it as one mixer voice through
 // iSNDmixbuf at 22050 Hz 16-bit stereo, and writes what a person hears. stream plays
 // audio stream files one after another through the audio streamer in queue mode, as the
 // game plays music and speech; crowd plays the built crowd ambience (sfx/zsndcrwd.gen and
 // sfx/zcrowd.orc of the install tree: $QV_INSTALL, else ../install beside this program).
+// movie plays a movie through the movie player: in a window, or with --frames or --wav
+// headless, writing every frame shown as a PNG of the screen and the sound as a WAV file.
 // With --wav every command runs on the manual clock and writes the same bytes every run.
 #include "audio.h"
+#include "ddx.h"
+#include "display.h"
+#include "movie.h"
+#include "windisplay.h"
 #include "cdstream.h"
 #include "gamestate.h"
 #include "install.h"
@@ -63,7 +70,9 @@ int usage() {
         "       qvsound stream FILE... [--offset N] [--seconds S] [--wav OUT]\n"
         "       qvsound crowd [--mix L | --sweep] [--cue N --every S] [--fade-out T]\n"
         "                     [--seconds S] [--wav OUT]\n"
-        "       qvsound say CLIP... [--install DIR] [--wav OUT]\n");
+        "       qvsound say CLIP... [--install DIR] [--wav OUT]\n"
+        "       qvsound movie FILE [--software | --blit | --overlay] [--frames DIR]\n"
+        "                     [--wav OUT]\n");
 
     return 2;
 }
@@ -601,9 +610,106 @@ int say(int argc, char **argv) {
     return 0;
 }
 
+std::string framesfolder;
+int framesshown = 0;
+void writeframe(const uint32_t *, int, int, int32_t) {
+    framesshown++;
+    if (framesfolder.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%04d.png", framesshown - 1);
+    if (!ddx_capturepng((fs::path(framesfolder) / name).c_str()))
+        std::fprintf(stderr, "qvsound: cannot write %s\n", name);
+}
+
+int movie(int argc, char **argv) {
+    std::string file, wav;
+    int method = MOVIE_OVERLAY;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) != 0) {
+            if (!file.empty()) return usage();
+            file = a;
+        } else if (a == "--software") {
+            method = MOVIE_SOFTWARE;
+        } else if (a == "--blit") {
+            method = MOVIE_BLIT;
+        } else if (a == "--overlay") {
+            method = MOVIE_OVERLAY;
+        } else if (i + 1 < argc && a == "--frames") {
+            framesfolder = argv[++i];
+        } else if (i + 1 < argc && a == "--wav") {
+            wav = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    if (file.empty()) return usage();
+    if (!fs::is_regular_file(file)) {
+        std::fprintf(stderr, "qvsound: no movie %s\n", file.c_str());
+        return 1;
+    }
+    if (!framesfolder.empty()) {
+        std::error_code ec;
+        fs::create_directories(framesfolder, ec);
+        if (ec) {
+            std::fprintf(stderr, "qvsound: cannot make %s\n", framesfolder.c_str());
+            return 1;
+        }
+    }
+    const bool headless = !wav.empty() || !framesfolder.empty();
+    if (!ramheapexists()) initram();
+    if (headless) {
+        plat_windowchoose(PLATBACK_NULL);
+        timermanual(1);
+        ddx_setpresenter(&ddxnullpresenter);
+        if (!wav.empty()) setenv("QV_SOUND_WAV", wav.c_str(), 1);
+    }
+    // The blit leaves the overlay out of the display's offer; software asks for neither.
+    if (method == MOVIE_BLIT) {
+        DDXCONFIG config{nullptr, 0,
+                         DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY |
+                             DDXCAPS_BLTFROMSYSTEM | DDXCAPS_FLIP | DDXCAPS_VBLANK |
+                             DDXCAPS_BLTFOURCC,
+                         DDXCAPS_BLT | DDXCAPS_BLTFILL | DDXCAPS_BLTSTRETCH | DDXCAPS_COLORKEY |
+                             DDXCAPS_FLIP,
+                         8u << 20, 32, 0};
+        static const DDXMODESPEC modes[] = {{640, 480, 16, 0, 0, 0, 0, 0}};
+        config.modes = modes;
+        config.modecount = 1;
+        ddx_configure(&config);
+    }
+    initthreads();
+    inittimer(100);
+    displaysetup.store(headless ? DISPLAYSETUP_FULLSCREEN : 0);
+    if (!initgraphics(640, 480, 16)) {
+        std::fprintf(stderr, "qvsound: the display did not open\n");
+        return 1;
+    }
+    const int32_t r = SNDinit(-1, headless ? SND_DRIVER_WAVEOUT : -1);
+    if (r != 0) std::fprintf(stderr, "qvsound: no sound (%d); the movie plays silent\n", r);
+    MOVIE_SetFrameHook(writeframe);
+    int software = 0, cut = 0;
+    if (method == MOVIE_SOFTWARE)
+        cut = MOVIE_Run(file.c_str(), &software, 3, 1);
+    else
+        cut = MOVIE_Play(file.c_str(), 0);
+    const MOVIESTATS st = MOVIE_Stats();
+    const int used = getmoviedisplaymode();
+    MOVIE_SetFrameHook(nullptr);
+    SNDrestore();
+    restoregraphics();
+    killtimer();
+    static const char *const methods[] = {"blit", "overlay", "software"};
+    std::printf("qvsound: %d frames shown, %d dropped, %d skipped, %d refused, through the %s%s%s\n",
+                st.shown, st.dropped, st.skipped, st.bad, methods[used],
+                cut ? ", cut short" : "", st.synced ? ", clock on the sound" : "");
+    return st.decoded > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "movie") == 0) return movie(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "codec") == 0) return codec(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return list(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return play(argc, argv);
