@@ -28,8 +28,12 @@ namespace {
 const fs::path sourcedir = fs::path(QV_SOURCE_DIR) / "data";
 
 qvtest::RunResult runqvdata(const fs::path &source, const fs::path &out) {
+    // Only the steps the player file stands on: its real-life figures are played on the
+    // lineup cards and the schedule.
     return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source", source.string(),
-                               "--out", out.string()},
+                               "--out", out.string(), "--step", "install paths", "--step",
+                               "player file", "--step", "lineup cards", "--step",
+                               "season schedules", "--step", "real-life figures"},
                               out.parent_path());
 }
 

@@ -19,8 +19,11 @@ class MotionData : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         out = new qvtest::TempDir();
+        // Only the steps the motion banks stand on.
         built = runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                            std::string(QV_SOURCE_DIR) + "/data", "--out", out->path().string()},
+                            std::string(QV_SOURCE_DIR) + "/data", "--out", out->path().string(),
+                            "--step", "install paths", "--step", "player file", "--step",
+                            "motion banks"},
                            out->path());
     }
     static void TearDownTestSuite() {

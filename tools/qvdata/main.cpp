@@ -17,9 +17,11 @@
 #include "schedule.h"
 #include "speech.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -50,20 +52,37 @@ constexpr QVDATA_Step steps[] = {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: qvdata --source DIR --out DIR\n");
+    std::fprintf(stderr, "usage: qvdata --source DIR --out DIR [--step NAME]...\n"
+                         "  --step NAME runs only the named steps, in the build's order; the steps:\n");
+    for (const QVDATA_Step &step : steps) std::fprintf(stderr, "    %s\n", step.name);
     return 2;
+}
+
+const QVDATA_Step *findstep(const char *name) {
+    for (const QVDATA_Step &step : steps)
+        if (std::strcmp(step.name, name) == 0) return &step;
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const char *source = nullptr, *out = nullptr;
+    // Steps asked for by name (a test that needs only the player file); none means all.
+    std::vector<const QVDATA_Step *> chosen;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
             source = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
-        else
+        else if (std::strcmp(argv[i], "--step") == 0 && i + 1 < argc) {
+            const QVDATA_Step *step = findstep(argv[++i]);
+            if (!step) {
+                std::fprintf(stderr, "qvdata: no step '%s'\n", argv[i]);
+                return usage();
+            }
+            chosen.push_back(step);
+        } else
             return usage();
     }
     if (!source || !out) return usage();
@@ -88,6 +107,8 @@ int main(int argc, char **argv) {
     ctx.out = fs::weakly_canonical(fs::absolute(out));
     if (!QVDATA_MakeFolders(ctx)) return 1;
     for (const QVDATA_Step &step : steps) {
+        if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), &step) == chosen.end())
+            continue;
         if (!step.build(ctx)) {
             std::fprintf(stderr, "qvdata: the %s step failed\n", step.name);
             return 1;
