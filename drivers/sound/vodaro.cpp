@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,10 @@ struct DIRECT {
     SDL_AudioDeviceID device = 0;
     int32_t framebytes = 0, rate = 0;
     std::vector<uint8_t> block;
-} direct;
+};
+// Built in place: see unload() below.
+alignas(DIRECT) unsigned char directspace[sizeof(DIRECT)];
+DIRECT &direct = *new (directspace) DIRECT;
 
 SDL_AudioDeviceID opendevice(int32_t format) {
     if (!direct.sdl) {
@@ -122,7 +126,21 @@ struct NULLOUT {
         std::fclose(wav);
         wav = nullptr;
     }
-} nullout;
+};
+
+// The back ends' state (direct above, nullout here) lives from the library's load to its unload. It is built in place
+// and taken down by the library's own finaliser (at dlclose, or at process end after every
+// exit function), never by the run-time's exit list: a process that leaves with sound on
+// runs that list while the sound system's hook thread still serves into these buffers, and
+// the hook thread is stopped only by the sound system's own exit function, which may run
+// after this library's entries in that list.
+alignas(NULLOUT) unsigned char nullspace[sizeof(NULLOUT)];
+NULLOUT &nullout = *new (nullspace) NULLOUT;
+
+__attribute__((destructor)) void unload() {
+    nullout.~NULLOUT();
+    direct.~DIRECT();
+}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // clock, the main thread playing, stopping, ramping and bending at random, the window
 // thread starting and stopping the driver and toggling activation, and SNDrestore while
 // sounds play. Banks are made in memory.
+#include "exitlist.h"
 #include "platclock.h"
 #include "platwindow.h"
 #include "snd.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -125,6 +127,60 @@ TEST(SoundThreads, PlayingFromTheMainThreadWhileTheHookServesAndTheWindowToggles
     }
     closemainwindow();
     killtimer();
+}
+
+// Run at exit after the driver library's own exit work and before the library's exit list:
+// holds the process there until the hook thread has served a few more ticks, as a slow
+// exit function would under load. Leaves with status 3 when the hook stopped serving
+// while the timer still counted 500 ticks.
+void servewhileleaving() {
+    const uint64_t served = iSNDtickcount();
+    const uint32_t start = readticks();
+    while (iSNDtickcount() < served + 3) {
+        if (ticksince(start) > 500) _exit(3);
+        tickpause();
+    }
+}
+
+// A child's run: the sound system started and stopped on the null back end with sounds
+// playing, started again, and the process left through the standard exit with the hook
+// serving.
+[[noreturn]] void startstopandleave(int cycles) {
+    plat_windowchoose(PLATBACK_NULL);
+    initthreads();
+    timermanual(0);
+    inittimer(100); // hooks the exit list before the driver library is loaded
+    if (openmainwindow(640, 480, 0) == 0 || !wintest::settled()) _exit(4);
+    unsetenv("QV_SOUND_WAV");
+    std::atexit(servewhileleaving);
+    std::vector<int16_t> samples(512, 1000);
+    std::vector<uint8_t> looped = makepatch(true), bank(64);
+    for (int i = 0; i <= cycles; i++) {
+        if (SNDinit(-1, SND_DRIVER_WAVEOUT) != 0) _exit(5);
+        const int32_t slot = SNDbankcreate(bank.data(), 2);
+        int32_t entry = -1;
+        looped = makepatch(true);
+        if (slot < 0 || SNDbankpatchadd(slot, looped.data(), static_cast<int32_t>(looped.size()),
+                                        samples.data(), 1024, &entry) != 0)
+            _exit(6);
+        SNDPLAY p;
+        SNDplaysetdef(&p);
+        p.bank = static_cast<int8_t>(slot);
+        p.patch = 0;
+        if (SNDplay(&p) < 0) _exit(7);
+        const uint64_t t = iSNDtickcount();
+        while (iSNDtickcount() < t + 2) tickpause();
+        if (i < cycles && SNDrestore() != 0) _exit(8);
+    }
+    exitprogram();
+}
+
+// The process leaving while the hook thread mixes into the null back end's buffer: the
+// sound system's exit stops and joins the hook thread, and nothing the hook writes into
+// goes away before that, whatever exit work runs first and however long it takes.
+TEST(SoundThreads, LeavingTheProgramWhileTheHookServesTouchesNothingFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startstopandleave(2), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

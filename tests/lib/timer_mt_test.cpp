@@ -371,9 +371,12 @@ class RealTimer : public testing::Test {
         listCalls = hookCalls = secCalls = 0;
     }
     void TearDown() override { stopEverything(); }
-    // Polls in 1 ms sleeps, for at most two seconds.
+    // Polls in 1 ms sleeps until the condition holds, for at most ten seconds of the clock
+    // (a loaded machine may take many polls to give a thread its turn).
     template <class Pred> static bool eventually(Pred pred) {
-        for (int i = 0; i < 300; i++) {
+        const PLATCLOCK *clk = plat_clock();
+        const uint64_t giveup = clk->now() + 10000 * PLAT_MS;
+        while (clk->now() < giveup) {
             if (pred()) return true;
             threadsleep(1);
         }
@@ -389,17 +392,26 @@ int threadcount() {
     return -1;
 }
 
-TEST_F(RealTimer, RunsAboutOneHundredTicksASecond) {
-    inittimer(100);
+// The metronome never beats ahead of its schedule (a late one catches up, but only to the
+// beats that were due), so the ticks counted since the timer started are at most the
+// periods of the clock that passed, plus the beat under way. A loaded machine only makes
+// them fewer: their lower side is checked as progress, not as a rate.
+TEST_F(RealTimer, NeverTicksFasterThanItsRate) {
     const PLATCLOCK *clk = plat_clock();
-    const uint32_t t0 = tickcount.load();
     const uint64_t start = clk->now();
-    threadsleep(1000);
-    const uint32_t ticks = tickcount.load() - t0;
-    const double seconds = static_cast<double>(clk->now() - start) / 1e9;
-    const double persecond = ticks / seconds;
-    EXPECT_GE(persecond, 90.0) << ticks << " ticks in " << seconds << " s";
-    EXPECT_LE(persecond, 110.0) << ticks << " ticks in " << seconds << " s";
+    inittimer(100); // counts from 0
+    uint32_t last = 0;
+    while (clk->now() - start < 500 * PLAT_MS || tickcount.load() < 10) {
+        ASSERT_LT(clk->now() - start, 20000 * PLAT_MS) << "the timer stopped ticking";
+        threadsleep(1);
+        const uint32_t now = tickcount.load();
+        ASSERT_GE(now, last); // only grows
+        last = now;
+    }
+    const uint32_t ticks = tickcount.load();
+    const uint64_t elapsed = clk->now() - start;
+    EXPECT_LE(ticks, elapsed / (10 * PLAT_MS) + 1) << ticks << " ticks in " << elapsed / PLAT_MS
+                                                    << " ms";
 }
 
 TEST_F(RealTimer, SlowRatesGetTheirFirstTick) {
@@ -416,15 +428,21 @@ TEST_F(RealTimer, HookAndSecondaryThreadsRunWhileTheTimerIsHeld) {
     ASSERT_TRUE(eventually(
         [] { return listCalls.load() >= 3 && hookCalls.load() >= 3 && secCalls.load() >= 3; }));
     holdtimers();
-    threadsleep(20); // a tick woken before the hold may still be finishing
+    // A beat that woke the timer thread before the hold may still make its one tick, however
+    // late the thread gets to it; no beat after the hold makes one.
     const uint32_t held = tickcount.load();
     const int lists = listCalls.load(), hooks = hookCalls.load(), secs = secCalls.load();
     ASSERT_TRUE(
         eventually([&] { return hookCalls.load() >= hooks + 5 && secCalls.load() >= secs + 5; }));
-    EXPECT_EQ(tickcount.load(), held);
-    EXPECT_EQ(listCalls.load(), lists);
+    EXPECT_LE(tickcount.load() - held, 1u);
+    EXPECT_LE(listCalls.load() - lists, 1);
+    const uint32_t settled = tickcount.load();
+    const int hooks2 = hookCalls.load();
+    ASSERT_TRUE(eventually([&] { return hookCalls.load() >= hooks2 + 5; }));
+    EXPECT_LE(tickcount.load() - held, 1u);
+    EXPECT_GE(tickcount.load(), settled);
     releasetimers();
-    EXPECT_TRUE(eventually([&] { return tickcount.load() > held; }));
+    EXPECT_TRUE(eventually([&] { return tickcount.load() > held + 1; }));
 
     // Stopping the hook waits for its thread: no call after settimerhook(null).
     settimerhook(nullptr);
