@@ -15,7 +15,7 @@ struct SCENE_Options {
     int32_t clockBlend = 0; // how worn the chalk is (16.16, 0..65536)
 };
 // Centre field, above the wall, looking in at home plate.
-constexpr CAMERA_View SCENE_CENTREFIELD{-24576, -800, 700, -4200, 4200, 5461, 4187};
+constexpr CAMERA_View SCENE_CENTREFIELD{40960, -900, -4200, 720, 4200, 5461, 4187};
 
 // Sets up the display on the null presenter and opens the driver of the current install
 // tree (its VORTIK folder); false with the reason.
