@@ -2,6 +2,7 @@
 #include "r3dstadart.h"
 
 #include "big.h"
+#include "draw.h"
 #include "drawwindow.h"
 #include "drv3d.h"
 #include "fatal.h"
@@ -113,7 +114,11 @@ WINDOW *copyshape(const SHAPEHEADER *shape) {
     FATALREPORTS quiet(0);
     WINDOW *w = createwindow(shape->width, shape->height, depth == 8 ? 8 : 16, defaultheapflags);
     if (!w) return nullptr;
-    if (setwindow(w)) putshape(shape, 0, 0);
+    // A clear window first: the shape's transparent pixels stay transparent (0).
+    if (setwindow(w)) {
+        fillwindow(0);
+        putshape(shape, 0, 0);
+    }
     // The scene window, when there is one, is the current window again.
     if (R3D_sceneWindow)
         setwindow(R3D_sceneWindow);
@@ -153,22 +158,35 @@ int R3D_LoadStadiumArt(int stadium) {
         arterror("stadium %d: the archive %s cannot be read", number, path);
         return 0;
     }
-    const int32_t size = memblocksize(archive);
+    const int result = R3D_LoadStadiumArchive(archive, memblocksize(archive), number, path);
+    releasememadr(archive);
+    return result;
+}
+
+int R3D_LoadStadiumArchive(const uint8_t *archive, int32_t size, int stadium, const char *path) {
+    freeparkart();
+    const int number = R3D_StadiumNumber(stadium);
+    const char *code = R3D_StadiumCodes[R3D_StadiumInfo[size_t(number)].code];
     auto fail = [&](const char *what) {
         arterror("stadium %d: %s %s", number, path, what);
-        releasememadr(archive);
         freeparkart();
         return 0;
     };
-    if (!directoryheld(archive, size)) return fail("is not an archive or its directory is cut short");
+    if (!archive || !directoryheld(archive, size))
+        return fail("is not an archive or its directory is cut short");
 
     // The art bank, unpacked into its own block.
     char entryName[32];
     int32_t n = 0;
     std::snprintf(entryName, sizeof entryName, "%s1.qfs", code);
     const uint8_t *packed = entry(archive, size, entryName, &n);
-    const int32_t unpacked = packed ? unpacksize(packed, n) : 0;
+    int32_t unpacked = 0;
+    {
+        FATALREPORTS quiet(0);
+        unpacked = packed ? unpacksize(packed, n) : 0;
+    }
     if (!packed || unpacked <= 0) return fail("holds no art bank");
+    if (unpacked > (64 << 20)) return fail("has an art bank of more than 64 MB");
     R3D_stadiumArt = reservememadr("stadArt", unpacked, defaultheapflags);
     if (!R3D_stadiumArt) return fail("leaves no memory for its art bank");
     {
@@ -210,7 +228,6 @@ int R3D_LoadStadiumArt(int stadium) {
         if (!object(entryName, false, R3D_stadiumPieces[k]) || !R3D_stadiumPieces[k]) break;
     }
     R3D_stadiumPieces[32] = nullptr;
-    releasememadr(archive);
     R3D_artStadium = number;
     return 1;
 }
@@ -358,7 +375,7 @@ void R3D_LoadTeamArt() {
             if (out[1]) horizflip(reinterpret_cast<SHAPEHEADER *>(out[1]->bitmap));
         };
         for (int d = 0; d < 10; d++) {
-            char glyph[8];
+            char glyph[16];
             std::snprintf(glyph, sizeof glyph, "N%02i ", d);
             copypair(glyph, R3D_jerseyDigits[side][d]);
         }

@@ -42,6 +42,8 @@ void R3D_FreeStadium();
 // message naming the archive, when it cannot be read or lacks its mound, field, dirt or
 // texture list (nothing is left loaded then).
 int R3D_LoadStadiumArt(int stadium);
+// The same over an archive image held in memory (path names it in messages).
+int R3D_LoadStadiumArchive(const uint8_t *archive, int32_t size, int stadium, const char *path);
 void R3D_SetStadiumColours();
 void R3D_LoadTeamArt();
 void R3D_FreeTeamArt();

@@ -472,7 +472,7 @@ std::vector<TEXWRITE_Entry> STADART_TextureEntries(const STADART_Park &look) {
         {1, "roof"}, {1, "eye "}, {1, "conc"},
     };
     for (int d : look.distances) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "D%03d", d);
         out.push_back({1, name});
     }
@@ -577,7 +577,7 @@ std::vector<QVDATA_Picture> STADART_DrawArt(const STADIUM_Source &park, const ST
         c.text(6, 36, 80, 18, "VISITORS", 11, 0xfff0d040, true, -1);
         c.text(6, 60, 80, 18, nick, 11, 0xfff0d040, true, -1);
         for (int k = 0; k < 9; k++) {
-            char digit[4];
+            char digit[16];
             std::snprintf(digit, sizeof digit, "%d", k + 1);
             c.text(90 + k * 15, 28, 15, 10, digit, 8, 0xffc0c0c0);
             for (int r = 0; r < 2; r++) c.rect(92 + k * 15, 38 + r * 24, 11, 16, 0xff303a33);
@@ -642,7 +642,7 @@ std::vector<QVDATA_Picture> STADART_DrawArt(const STADIUM_Source &park, const ST
     for (int d : look.distances) {
         CANVAS c(128, 64);
         padding(c);
-        char text[8], name[8];
+        char text[16], name[16];
         std::snprintf(text, sizeof text, "%d", d);
         std::snprintf(name, sizeof name, "D%03d", d);
         c.text(0, 10, 128, 50, text, 40, 0xfff8f8f8);

@@ -184,7 +184,7 @@ std::vector<QVDATA_Picture> uniformset(const STADART_Club &club, char set) {
     }
     for (int d = 0; d < 10; d++) {
         CANVAS c(20, 28);
-        char text[4], name[8];
+        char text[16], name[16];
         std::snprintf(text, sizeof text, "%d", d);
         std::snprintf(name, sizeof name, "N%02d ", d);
         c.text(0, 0, 20, 28, text, 26, k.letters);
@@ -235,7 +235,7 @@ std::vector<QVDATA_Picture> heads() {
             if (k == 1 || k == 3) c.polygon({8, 40, 56, 40, 52, 58, 32, 64, 12, 58}, colour, 0, 0);
             if (k == 2) c.polygon({24, 50, 40, 50, 38, 62, 26, 62}, colour);
             if (k == 3) c.rect(25, 48, 14, 3, CANVAS_Shade(skins[0], 0.65));
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "%s%d", kinds[k], h + 1);
             out.push_back(c.picture(name));
         }
