@@ -476,6 +476,13 @@ int main(int argc, char **argv) {
             if (!readall(it->path(), b)) continue;
             if (const char *target = targetfor(it->path(), b)) seeds.emplace_back(target, b);
         }
+        // The first park's 3D-card archive, after its park number, for the stadium art
+        // loader (larger than the other seeds, but the smallest whole park there is).
+        Bytes park;
+        if (readall(fs::path(argv[2]) / "stadiums3d" / "xcald.viv", park) && !park.empty()) {
+            park.insert(park.begin(), 0);
+            seeds.emplace_back("stadart_fuzz", park);
+        }
         if (ec) {
             std::fprintf(stderr, "fuzzseed: cannot read the data set %s: %s\n", argv[2],
                          ec.message().c_str());

@@ -72,9 +72,8 @@ CANVAS::~CANVAS() {
     cairo_surface_destroy(static_cast<cairo_surface_t *>(surface_));
 }
 
-void CANVAS::flush() const { cairo_surface_flush(static_cast<cairo_surface_t *>(surface_)); }
-
 void CANVAS::source(uint32_t c) {
+    sync();
     cairo_set_source_rgba(cr_, double((c >> 16) & 255) / 255, double((c >> 8) & 255) / 255,
                           double(c & 255) / 255, double(c >> 24) / 255);
 }
@@ -82,6 +81,10 @@ void CANVAS::source(uint32_t c) {
 uint32_t CANVAS::get(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
     flush();
+    return straight(x, y);
+}
+
+uint32_t CANVAS::straight(int x, int y) const {
     const uint32_t v = px_[size_t(y) * size_t(w_) + size_t(x)];
     const uint32_t a = v >> 24;
     auto un = [&](uint32_t c) { return a ? std::min(255u, (c * 255 + a / 2) / a) : 0u; };
@@ -90,11 +93,23 @@ uint32_t CANVAS::get(int x, int y) const {
 
 void CANVAS::set(int x, int y, uint32_t c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    flush();
+    if (!setting_) {
+        flush();
+        setting_ = true;
+    }
     const uint32_t a = c >> 24;
     auto pre = [&](int s) { return ((((c >> s) & 255) * a + 127) / 255) << s; };
     px_[size_t(y) * size_t(w_) + size_t(x)] = a << 24 | pre(16) | pre(8) | pre(0);
-    cairo_surface_mark_dirty(static_cast<cairo_surface_t *>(surface_));
+}
+
+void CANVAS::flush() const {
+    cairo_surface_flush(static_cast<cairo_surface_t *>(surface_));
+}
+
+void CANVAS::sync() {
+    // Pixels set directly are handed back to cairo before it draws again.
+    if (setting_) cairo_surface_mark_dirty(static_cast<cairo_surface_t *>(surface_));
+    setting_ = false;
 }
 
 void CANVAS::rect(double x, double y, double w, double h, uint32_t c) {
@@ -106,6 +121,7 @@ void CANVAS::rect(double x, double y, double w, double h, uint32_t c) {
 }
 
 void CANVAS::vgradient(double x, double y, double w, double h, uint32_t top, uint32_t bottom) {
+    sync();
     cairo_pattern_t *p = cairo_pattern_create_linear(0, y, 0, y + h);
     auto stop = [&](double at, uint32_t c) {
         cairo_pattern_add_color_stop_rgba(p, at, double((c >> 16) & 255) / 255,
@@ -201,6 +217,7 @@ void CANVAS::text(double x, double y, double w, double h, const std::string &wor
 }
 
 void CANVAS::noise(int x, int y, int w, int h, uint32_t seed, int amount) {
+    sync();
     flush();
     for (int j = std::max(0, y); j < std::min(h_, y + h); j++)
         for (int i = std::max(0, x); i < std::min(w_, x + w); i++) {
@@ -224,9 +241,11 @@ QVDATA_Picture CANVAS::picture(const std::string &name, int x, int y, int w, int
     p.width = w;
     p.height = h;
     p.argb.resize(size_t(w) * size_t(h));
+    flush();
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
-            uint32_t c = get(x + i, y + j);
+            const bool inside = x + i >= 0 && y + j >= 0 && x + i < w_ && y + j < h_;
+            uint32_t c = inside ? straight(x + i, y + j) : 0;
             // An opaque black texel would read as transparent on the card.
             if ((c >> 24) == 255 && (c & 0xf8fcf8) == 0) c = 0xff080808u;
             if ((c >> 24) < 128) c = 0;

@@ -44,6 +44,9 @@ class CANVAS {
 
   private:
     void flush() const;
+    void sync();
+    uint32_t straight(int x, int y) const;
+    bool setting_ = false;
     void source(uint32_t argb);
     int w_, h_;
     std::vector<uint32_t> px_; // premultiplied, as cairo keeps them

@@ -62,15 +62,19 @@ QVDATA_Picture skysheet(int sky) {
     const uint32_t base[4] = {0xff000628, 0xff14161c, 0xff7baed6, 0xff9aa0a8};
     const uint32_t cloud[4] = {0xff1a2440, 0xff3a3c44, 0xfff4f6f8, 0xffd8dade};
     const double cover[4] = {0.0, 0.35, 0.62, 0.3};
+    // One seamless field of clouds on every tile, so that tiles meet without seams.
+    const int tile = R3D_pictureLayout[0].w;
+    std::vector<uint32_t> clouds(size_t(tile) * size_t(tile));
+    for (int y = 0; y < tile; y++)
+        for (int x = 0; x < tile; x++) {
+            const double n = tilenoise(x, y, tile, uint32_t(sky * 31 + 1));
+            const double k = std::clamp((n - cover[sky]) / 0.3, 0.0, 1.0);
+            clouds[size_t(y * tile + x)] = CANVAS_Mix(base[sky], cloud[sky], sky == 0 ? 0 : k * 0.9);
+        }
     for (int t = 0; t < 4; t++) {
         const R3D_PictureSlot &s = R3D_pictureLayout[size_t(t)];
         for (int y = 0; y < s.h; y++)
-            for (int x = 0; x < s.w; x++) {
-                // One seamless field of clouds on every tile, so that tiles meet without seams.
-                const double n = tilenoise(x, y, s.w, uint32_t(sky * 31 + 1));
-                const double k = std::clamp((n - cover[sky]) / 0.3, 0.0, 1.0);
-                c.set(s.x + x, s.y + y, CANVAS_Mix(base[sky], cloud[sky], sky == 0 ? 0 : k * 0.9));
-            }
+            for (int x = 0; x < s.w; x++) c.set(s.x + x, s.y + y, clouds[size_t(y * tile + x)]);
         if (sky == 0 || sky == 1)
             for (int k = 0; k < (sky == 0 ? 90 : 25); k++) {
                 const uint32_t r = CANVAS_Hash(uint32_t(t + 40), uint32_t(k));
