@@ -10,6 +10,14 @@
 
 #include <vector>
 
+// The target has no driver, no motion bank and no frame renderer: it holds the scenery.
+uint32_t DRV3D_TexAlloc(int, int, int, int, int) { return 0; }
+uint8_t *ANIM_MotionBank = nullptr;
+R3D_Object *R3D_fieldObject = nullptr;
+R3D_Object *R3D_dirtObject = nullptr;
+R3D_Object *R3D_moundObject = nullptr;
+R3D_Object *R3D_stadiumPieces[33] = {};
+
 // Input: a park number byte, then the archive image.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FATALREPORTS quiet(0);
@@ -28,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (R3D_moundObject || R3D_stadiumPieces[0] || R3D_stadiumTextures) {
         __builtin_trap(); // a refused archive keeps nothing
     }
-    R3D_FreeStadium();
+    R3D_FreeParkArt();
     return 0;
 }

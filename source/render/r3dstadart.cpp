@@ -30,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 
-R3D_TextureList *R3D_stadiumTextures = nullptr;
-void *R3D_stadiumArt = nullptr;
 void *R3D_pictureBanks[5] = {};
 int32_t R3D_uniformTeams[2] = {0, 0};
 uint8_t R3D_uniformAlternate[2] = {0, 0};
@@ -41,44 +39,13 @@ uint32_t R3D_shadowTexture = 0;
 uint32_t R3D_chalkFadeColour = R3D_DIRTCOLOUR & 0xffffff;
 uint32_t R3D_lineColour = 0xf0f0f0;
 float (*R3D_infieldArc)[12] = nullptr;
-int32_t R3D_artStadium = -1;
-char R3D_artError[256] = "";
 R3D_Picture R3D_cardPictureTable[R3D_PICTURES];
 
 namespace {
 
-int32_t stadiumArtSize = 0;
 int32_t bankSizes[5] = {};
 
-void arterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-void arterror(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(R3D_artError, sizeof R3D_artError, fmt, ap);
-    va_end(ap);
-    std::fprintf(stderr, "[R3D] %s\n", R3D_artError);
-}
-
 bool card() { return R3D_renderer != 0; }
-
-// The archive's directory lies within its bytes.
-bool directoryheld(const uint8_t *archive, int32_t size) {
-    if (size < 16) return false;
-    const bool unit = archive[0] == 0xC0 && archive[1] == 0xFB;
-    if (!unit && std::memcmp(archive, "BIGF", 4) != 0) return false;
-    const int32_t header = bigheadersize(archive);
-    return header > 0 && header <= size;
-}
-
-// An entry of the archive, null when missing or running past the archive's end.
-const uint8_t *entry(const uint8_t *archive, int32_t archiveSize, const char *name,
-                     int32_t *size) {
-    int32_t offset = 0;
-    FATALREPORTS quiet(0);
-    if (!searchbigentry(archive, name, 0, &offset, size) || offset <= 0) return nullptr;
-    if (offset > archiveSize || *size < 0 || *size > archiveSize - offset) return nullptr;
-    return archive + offset;
-}
 
 // A bank from the renderer's folder: loaded whole (fsh) or unpacked (qfs). Null when
 // missing or not a bank.
@@ -94,11 +61,6 @@ void *loadbank(const char *path, bool packed, int32_t *size) {
         return nullptr;
     }
     return bank;
-}
-
-void freeobject(R3D_Object *&o) {
-    R3D_FreeObject(o);
-    o = nullptr;
 }
 
 void freewindow(WINDOW *&w) {
@@ -127,19 +89,6 @@ WINDOW *copyshape(const SHAPEHEADER *shape) {
     return w;
 }
 
-void freeparkart() {
-    for (R3D_Object *&p : R3D_stadiumPieces) freeobject(p);
-    freeobject(R3D_moundObject);
-    freeobject(R3D_fieldObject);
-    freeobject(R3D_dirtObject);
-    R3D_FreeTextureList(R3D_stadiumTextures);
-    R3D_stadiumTextures = nullptr;
-    if (R3D_stadiumArt) releasememadr(R3D_stadiumArt);
-    R3D_stadiumArt = nullptr;
-    stadiumArtSize = 0;
-    R3D_artStadium = -1;
-}
-
 } // namespace
 
 void R3D_UniformFileName(char *out, int size, int team, char letter) {
@@ -147,7 +96,7 @@ void R3D_UniformFileName(char *out, int size, int team, char letter) {
 }
 
 int R3D_LoadStadiumArt(int stadium) {
-    freeparkart();
+    R3D_FreeParkArt();
     const int number = R3D_StadiumNumber(stadium);
     const char *code = R3D_StadiumCodes[R3D_StadiumInfo[size_t(number)].code];
     char name[32];
@@ -155,81 +104,12 @@ int R3D_LoadStadiumArt(int stadium) {
     const char *path = card() ? INSTALL_HardwareStadPath(name) : INSTALL_SoftwareStadPath(name);
     auto *archive = static_cast<uint8_t *>(loadfilequiet(path, defaultheapflags));
     if (!archive) {
-        arterror("stadium %d: the archive %s cannot be read", number, path);
+        R3D_ArtError("stadium %d: the archive %s cannot be read", number, path);
         return 0;
     }
     const int result = R3D_LoadStadiumArchive(archive, memblocksize(archive), number, path);
     releasememadr(archive);
     return result;
-}
-
-int R3D_LoadStadiumArchive(const uint8_t *archive, int32_t size, int stadium, const char *path) {
-    freeparkart();
-    const int number = R3D_StadiumNumber(stadium);
-    const char *code = R3D_StadiumCodes[R3D_StadiumInfo[size_t(number)].code];
-    auto fail = [&](const char *what) {
-        arterror("stadium %d: %s %s", number, path, what);
-        freeparkart();
-        return 0;
-    };
-    if (!archive || !directoryheld(archive, size))
-        return fail("is not an archive or its directory is cut short");
-
-    // The art bank, unpacked into its own block.
-    char entryName[32];
-    int32_t n = 0;
-    std::snprintf(entryName, sizeof entryName, "%s1.qfs", code);
-    const uint8_t *packed = entry(archive, size, entryName, &n);
-    int32_t unpacked = 0;
-    {
-        FATALREPORTS quiet(0);
-        unpacked = packed ? unpacksize(packed, n) : 0;
-    }
-    if (!packed || unpacked <= 0) return fail("holds no art bank");
-    if (unpacked > (64 << 20)) return fail("has an art bank of more than 64 MB");
-    R3D_stadiumArt = reservememadr("stadArt", unpacked, defaultheapflags);
-    if (!R3D_stadiumArt) return fail("leaves no memory for its art bank");
-    {
-        FATALREPORTS quiet(0);
-        if (unpackstrict(packed, n, R3D_stadiumArt) != unpacked ||
-            getshapecountin(R3D_stadiumArt, unpacked) < 1)
-            return fail("has a damaged art bank");
-    }
-    stadiumArtSize = unpacked;
-
-    std::snprintf(entryName, sizeof entryName, "%s.3tx", code);
-    const uint8_t *list = entry(archive, size, entryName, &n);
-    if (!list) return fail("holds no texture list");
-    R3D_stadiumTextures = R3D_LoadTextureList(list, n, R3D_stadiumArt, stadiumArtSize, entryName);
-    if (!R3D_stadiumTextures) return fail("has a texture list that cannot be used");
-    if (R3D_stadiumTextures->missing)
-        arterror("stadium %d: %s: %d texture names of %s are not in its art; they take its first "
-                 "texture",
-                 number, path, R3D_stadiumTextures->missing, entryName);
-
-    auto object = [&](const char *objectName, bool needed, R3D_Object *&out) {
-        int32_t bytes = 0;
-        const uint8_t *image = entry(archive, size, objectName, &bytes);
-        if (!image) return !needed;
-        out = R3D_LoadObject(image, bytes, R3D_stadiumTextures, objectName);
-        if (!out && !needed)
-            arterror("stadium %d: %s: the piece %s cannot be used (%s)", number, path, objectName,
-                     R3D_objectError);
-        return out != nullptr;
-    };
-    if (!object("mound.3ob", true, R3D_moundObject)) return fail("holds no usable mound.3ob");
-    if (card()) {
-        if (!object("field.3ob", true, R3D_fieldObject)) return fail("holds no usable field.3ob");
-        if (!object("dirt.3ob", true, R3D_dirtObject)) return fail("holds no usable dirt.3ob");
-    }
-    // The pieces in order up to the first missing one; the rest of the list stays clear.
-    for (int k = 0; k < 32; k++) {
-        std::snprintf(entryName, sizeof entryName, "%s%02d.3ob", code, k);
-        if (!object(entryName, false, R3D_stadiumPieces[k]) || !R3D_stadiumPieces[k]) break;
-    }
-    R3D_stadiumPieces[32] = nullptr;
-    R3D_artStadium = number;
-    return 1;
 }
 
 void R3D_SetStadiumColours() {
@@ -280,7 +160,7 @@ void R3D_LoadTeamArt() {
     std::snprintf(name, sizeof name, "%c%s.fsh", letter, skies[FE_settings.byte(FE_SKY) & 3]);
     const char *path = card() ? INSTALL_HardwareStadPath(name) : INSTALL_SoftwareStadPath(name);
     R3D_pictureBanks[0] = loadbank(path, false, &bankSizes[0]);
-    if (!R3D_pictureBanks[0]) arterror("the sky file %s cannot be read", path);
+    if (!R3D_pictureBanks[0]) R3D_ArtError("the sky file %s cannot be read", path);
 
     // The uniform sets: the alternate when it is worn and exists, else the regular set.
     for (int side = 0; side < 2; side++) {
@@ -300,7 +180,7 @@ void R3D_LoadTeamArt() {
             R3D_UniformFileName(name, sizeof name, team, regular);
             path = card() ? INSTALL_HardwareTeamPath(name) : INSTALL_SoftwareTeamPath(name);
             bank = loadbank(path, true, &bytes);
-            if (!bank) arterror("the uniform set %s cannot be read", path);
+            if (!bank) R3D_ArtError("the uniform set %s cannot be read", path);
         }
         R3D_uniformTeams[side] = team;
         R3D_pictureBanks[2 + side] = bank;
@@ -309,7 +189,7 @@ void R3D_LoadTeamArt() {
     std::snprintf(name, sizeof name, "%cingame.qfs", letter);
     path = card() ? INSTALL_HardwareStadPath(name) : INSTALL_SoftwareStadPath(name);
     R3D_pictureBanks[4] = loadbank(path, true, &bankSizes[4]);
-    if (!R3D_pictureBanks[4]) arterror("the in-game pictures %s cannot be read", path);
+    if (!R3D_pictureBanks[4]) R3D_ArtError("the in-game pictures %s cannot be read", path);
 
     // The picture table. Consecutive entries of one bank and shape share the first one's
     // window, texture and bitmap.
@@ -345,7 +225,7 @@ void R3D_LoadTeamArt() {
         if (!shape) {
             // Reported once per game and never drawn.
             if (bank && missing++ == 0)
-                arterror("picture %d (%.4s) is missing from picture bank %d; it is not drawn", e,
+                R3D_ArtError("picture %d (%.4s) is missing from picture bank %d; it is not drawn", e,
                          p.name, s.bank);
             continue;
         }
@@ -366,7 +246,7 @@ void R3D_LoadTeamArt() {
             FATALREPORTS quiet(0);
             const SHAPEHEADER *shape = getshapenamein(bank, bankSizes[2 + side], glyph);
             if (!shape) {
-                arterror("the uniform set of team %d has no jersey shape \"%s\"",
+                R3D_ArtError("the uniform set of team %d has no jersey shape \"%s\"",
                          R3D_uniformTeams[side], glyph);
                 return;
             }
@@ -426,12 +306,18 @@ void R3D_FreeTeamArt() {
 void R3D_LoadStadium() {
     R3D_artError[0] = 0;
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
+    if (!card()) {
+        // The software renderer's art (palette ranges, field file, its own pictures) is
+        // loaded with its drawing; its wall outline is the game set-up's.
+        R3D_SetStadiumColours();
+        return;
+    }
     if (!R3D_LoadStadiumArt(stadium)) {
         char first[256];
         std::snprintf(first, sizeof first, "%s", R3D_artError);
         if (stadium == 0 || !R3D_LoadStadiumArt(0))
             FATALERROR("No park can be drawn: %s", first);
-        arterror("stadium %d cannot be drawn (%s); park 0 is drawn instead", stadium, first);
+        R3D_ArtError("stadium %d cannot be drawn (%s); park 0 is drawn instead", stadium, first);
     }
     R3D_LoadTeamArt();
     R3D_SetStadiumColours();
@@ -443,7 +329,7 @@ void R3D_LoadStadium() {
 }
 
 void R3D_FreeStadium() {
-    freeparkart();
+    R3D_FreeParkArt();
     R3D_FreeInfieldArc();
     R3D_FreeTeamArt();
 }

@@ -37,6 +37,10 @@ extern char R3D_artError[256];
 
 // The whole load of a game's park and teams (called by the scene set-up).
 void R3D_LoadStadium();
+// Frees the park's objects, texture list and art bank.
+void R3D_FreeParkArt();
+// Sets R3D_artError and reports it.
+void R3D_ArtError(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void R3D_FreeStadium();
 // One park's archive: texture list, objects, art bank. 1 when it could be used; 0, with a
 // message naming the archive, when it cannot be read or lacks its mound, field, dirt or

@@ -59,6 +59,11 @@ void SCENE_Close() {
 
 bool SCENE_LoadPark(int stadium, std::string &error, int sky) {
     SCENE_FreePark();
+    // A game starts with the driver's textures cleared (the display is set up afresh for
+    // each): so does each park here, or a run of parks would fill the driver's memory.
+    if (vortikdriver.treset) vortikdriver.treset();
+    DRV3D_FreeFont();
+    DRV3D_BuildFont();
     const int number = R3D_StadiumNumber(stadium);
     GAME_block.stadium = uint8_t(number);
     R3D_stadiumRecord = &R3D_StadiumInfo[size_t(number)];
