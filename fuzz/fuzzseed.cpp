@@ -174,6 +174,44 @@ Bytes archive(int form, const std::vector<std::pair<std::string, std::string>> &
     return b;
 }
 
+// The stadium art target's input: park 0, then a small 3D-card park archive: an art bank of
+// two 4x2 shapes packed whole, a texture list of them, the mound, field and dirt, and three
+// pieces, all the wall model above.
+Bytes stadartseed() {
+    Bytes bank(16 + 2 * 8 + 2 * (16 + 16), 0);
+    std::memcpy(bank.data(), "SHPI", 4);
+    const uint32_t length = uint32_t(bank.size()), count = 2;
+    std::memcpy(&bank[4], &length, 4);
+    std::memcpy(&bank[8], &count, 4);
+    std::memcpy(&bank[12], "QVSB", 4);
+    const char *names[2] = {"wall", "fnce"};
+    for (uint32_t i = 0; i < 2; i++) {
+        const uint32_t offset = 32 + 32 * i;
+        std::memcpy(&bank[16 + 8 * i], names[i], 4);
+        std::memcpy(&bank[20 + 8 * i], &offset, 4);
+        bank[offset] = 0x78; // 16-bit shape
+        bank[offset + 4] = 4;
+        bank[offset + 6] = 2;
+        for (uint32_t k = 16; k < 32; k++) bank[offset + k] = uint8_t(0x11 * (k + i));
+    }
+    std::vector<uint8_t> packed;
+    packref(bank.data(), int32_t(bank.size()), packed);
+    const Bytes model = wallmodel();
+    const std::string m(model.begin() + 3, model.end());
+    const std::string list = {2, 0, 1, 0, 2, 0, 'w', 'a', 'l', 'l', 'f', 'n', 'c', 'e'};
+    Bytes input = {0};
+    const Bytes a = archive(2, {{"cald.3tx", list},
+                                {"cald00.3ob", m},
+                                {"cald01.3ob", m},
+                                {"cald02.3ob", m},
+                                {"cald1.qfs", std::string(packed.begin(), packed.end())},
+                                {"dirt.3ob", m},
+                                {"field.3ob", m},
+                                {"mound.3ob", m}});
+    input.insert(input.end(), a.begin(), a.end());
+    return input;
+}
+
 // The bytes with a CRC trailer.
 Bytes withcrc(const std::string &data) {
     Bytes b = text(data);
@@ -519,6 +557,7 @@ int main(int argc, char **argv) {
         {"shapebank_fuzz", bank},
         {"wallmodel_fuzz", wallmodel()},
         {"object_fuzz", objectseed()},
+        {"stadart_fuzz", stadartseed()},
         {"felayout_fuzz", layout},
         {"vortik_fuzz", driverseed()},
         {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},

@@ -9,6 +9,7 @@
 struct VIEW_Transform;
 struct R3D_Object;
 
+void LOOKS_InitGame();
 void LOOKS_UpdatePlayerTextures();
 void R3D_BuildPlayerModels(const VIEW_Transform *view);
 void R3D_DrawSky(const VIEW_Transform *view);
@@ -36,6 +37,6 @@ int R3D_GameOverFlag();
 void R3D_LoadStadium();
 void R3D_FreeStadium();
 
-// The layer calls received while the layers are stand-ins, one name and a ';' each, for
-// tests and the frame tools.
+// The layer calls received, one name and a ';' each, for tests and the frame tools.
 extern std::string R3D_layerJournal;
+void R3D_NoteLayer(const char *name);

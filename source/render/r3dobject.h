@@ -62,6 +62,10 @@ extern char R3D_objectError[256];
 R3D_TextureList *R3D_LoadTextureList(const void *image, int32_t size, const void *bank,
                                      int32_t bankSize, const char *name);
 void R3D_FreeTextureList(R3D_TextureList *list);
+// A driver texture of the shape's size loaded with its pixels (8- or 16-bit shapes, as 5:6:5
+// texels); 0 when the driver has no room or the shape is empty.
+struct SHAPEHEADER;
+uint32_t R3D_ShapeTexture(const SHAPEHEADER *shape);
 
 // An object from a model image of the renderer's variant. Null, with a message naming the
 // file, when its counts, indices, face sizes or texture slots do not fit (a slot must be

@@ -139,14 +139,18 @@ TEST_F(CardFrame, StatesAroundTheLayersInTheirOrder) {
         "setstate 4 1", "setstate 24 1700", "setstate 24 1600", "setstate 24 0",
         // four stadium pieces: 50 x (n - k)
         "setstate 24 200", "setstate 24 0", "setstate 24 150", "setstate 24 0", "setstate 24 100",
-        "setstate 24 0", "setstate 24 50", "setstate 24 0",
+        "setstate 24 0",
+        // the chalk after the third piece: no depth written, then the bases
+        "setstate 24 1500", "setstate 9 1", "setstate 24 1400", "setstate 9 0", "setstate 24 0",
+        "setstate 24 50", "setstate 24 0",
         // shadows without depth, then the overlays without depth
         "setstate 4 0", "setstate 4 1", "setstate 4 0", "pageflip"};
     EXPECT_EQ(got, want);
-    // Each of the seven models drew its triangle.
+    // Each of the seven models drew its triangle (the chalk's quads, cut by the screen's
+    // edges, may leave triangles of their own).
     size_t tris = 0;
     for (const std::string &l : lines(mock.log())) tris += l.rfind("drawtri", 0) == 0;
-    EXPECT_EQ(tris, 7u);
+    EXPECT_GE(tris, 7u);
     EXPECT_EQ(R3D_layerJournal, "looks;models;sky;markings;shadows;players;markers;fxupdate;"
                                 "fxdraw;arrows;");
     EXPECT_EQ(HUD_drawCount, hud + 1);

@@ -38,6 +38,7 @@ constexpr QVDATA_Step steps[] = {
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
     {"stadiums", QVDATA_BuildStadiums},
+    {"team art", QVDATA_BuildTeamArt},
     {"front-end fonts", QVDATA_BuildFrontEndFonts},
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},

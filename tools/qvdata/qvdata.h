@@ -53,6 +53,11 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
 // builder, written, and loaded back through the game's stadium loader.
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
 
+// The 3D card's team and in-game art: the sky backdrops, the uniform sets of every team
+// (with the alternates), the heads file and the in-game pictures, laid out as the game's
+// picture layout says and checked against it.
+bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx);
+
 // The computer manager's decision tables (ai/manager.txt): the twelve .AIT files, checked
 // and read back through the game's loader.
 bool QVDATA_BuildAiTables(const QVDATA_Context &ctx);

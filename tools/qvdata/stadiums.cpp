@@ -9,6 +9,9 @@
 #include "qvdata.h"
 #include "stadinfo.h"
 #include "stadium.h"
+#include "r3dframe.h"
+#include "r3dobject.h"
+#include "r3dstadart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +181,34 @@ bool fenceline(const fs::path &file, int line, const std::string &points, STADIU
     return true;
 }
 
+// look | code | tiers | light towers | roof | bleachers
+bool lookline(const fs::path &file, int line, const std::vector<std::string> &w,
+              std::vector<STADIUM_Source> &parks) {
+    if (w.size() != 6)
+        return QVDATA_FailLine(file, line,
+                               "a look line is: look | code | tiers | light towers | roof | bleachers");
+    auto it = std::find_if(parks.begin(), parks.end(),
+                           [&](const STADIUM_Source &p) { return p.code == w[1]; });
+    if (it == parks.end())
+        return QVDATA_FailLine(file, line, "no park line before has the code '%s'", w[1].c_str());
+    STADIUM_Source &p = *it;
+    if (!number(w[2], p.tiers) || p.tiers < 1 || p.tiers > 3)
+        return QVDATA_FailLine(file, line, "a park has 1 to 3 decks");
+    if (!number(w[3], p.lights) || p.lights < 0 || p.lights > 8)
+        return QVDATA_FailLine(file, line, "a park has 0 to 8 light towers");
+    static const char *const roofs[] = {"none", "canopy", "dome"};
+    p.roofStyle = -1;
+    for (int k = 0; k < 3; k++)
+        if (w[4] == roofs[k]) p.roofStyle = k;
+    if (p.roofStyle < 0) return QVDATA_FailLine(file, line, "the roof is none, canopy or dome");
+    if ((p.roofStyle == 2) != p.roof)
+        return QVDATA_FailLine(file, line, "park '%s' has a dome exactly when it has a roof",
+                               w[1].c_str());
+    if (!number(w[5], p.bleachers) || p.bleachers < 0 || p.bleachers > 60)
+        return QVDATA_FailLine(file, line, "bleachers run 0 to 60 ft deep");
+    return true;
+}
+
 // A plan point of the fence: the angle from the left-field line (degrees), feet out.
 std::array<int32_t, 2> polar(double angle, double feet) {
     const double a = angle * std::numbers::pi / 180.0;
@@ -319,6 +350,8 @@ bool STADIUM_ReadSources(const fs::path &folder, std::vector<STADIUM_Source> &pa
             if (parks[p.number].number >= 0)
                 return QVDATA_FailLine(file, line, "park %d is described twice", p.number);
             parks[p.number] = p;
+        } else if (w[0] == "look") {
+            if (!lookline(file, line, w, parks)) return false;
         } else if (w[0] == "fence") {
             if (w.size() != 3)
                 return QVDATA_FailLine(file, line, "a fence line is: fence | code | points");
@@ -381,6 +414,8 @@ STADIUM_Models STADIUM_MakeModels(const STADIUM_Source &park) {
             m.faces.push_back(f);
         }
     out.pieces = {stands(park), fence(park), scoreboard(park)};
+    out.look = STADART_MakeLook(park, out.mound, out.pieces);
+    for (const OBJWRITE_Model &piece : out.look.extra) out.pieces.push_back(piece);
     return out;
 }
 
@@ -398,6 +433,13 @@ bool STADIUM_ArchiveEntries(const STADIUM_Source &park, const STADIUM_Models &mo
         return true;
     };
     if (!add("mound.3ob", models.mound)) return false;
+    if (hardware) {
+        if (!add("field.3ob", models.look.field) || !add("dirt.3ob", models.look.dirt)) return false;
+        if (!models.art.empty()) {
+            entries.push_back({park.code + "1.qfs", models.art});
+            entries.push_back({park.code + ".3tx", models.textures});
+        }
+    }
     for (size_t i = 0; i < models.pieces.size(); i++) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%02zu.3ob", park.code.c_str(), i);
@@ -412,8 +454,23 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
     const fs::path file = ctx.source / "stadiums.txt";
     const int renderer = R3D_renderer;
     bool ok = true;
+    std::vector<STADART_Club> clubs;
+    if (!STADART_ReadClubs(ctx.source / "teams.txt", clubs)) return false;
     for (const STADIUM_Source &park : parks) {
-        const STADIUM_Models models = STADIUM_MakeModels(park);
+        STADIUM_Models models = STADIUM_MakeModels(park);
+        {
+            // The park's art bank and its texture list, checked against each other.
+            const std::vector<QVDATA_Picture> art =
+                STADART_DrawArt(park, STADART_ParkClub(park.number, clubs), models.look);
+            const std::vector<TEXWRITE_Entry> list = STADART_TextureEntries(models.look);
+            std::string bank, error;
+            if (!QVDATA_MakeShapeBank(art, bank, error) ||
+                !TEXWRITE_Layout(list, models.textures, error) ||
+                !TEXWRITE_Check(models.textures, bank, list, error) ||
+                !STADART_PackBank(art, models.art, error))
+                return QVDATA_FailLine(file, park.line, "park %d (%s): its art: %s", park.number,
+                                       park.code.c_str(), error.c_str());
+        }
         std::vector<BIGWRITE_Entry> entries[2];
         std::string archive[2], error;
         for (int hw = 0; hw < 2 && ok; hw++)
@@ -435,6 +492,22 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
             if (!loaded) return QVDATA_Fail(out, "the game cannot load it: %s", R3D_stadiumError);
             if (std::memcmp(&FIELDDRAW_wallOutline, &checked, sizeof checked) != 0)
                 return QVDATA_Fail(out, "the game loads another outline than the one checked");
+            if (hw) {
+                // The game's own load of the art: every model within its texture list and
+                // 512 vertices, the mound, field and dirt, and at least three pieces.
+                R3D_renderer = 1;
+                const int art = R3D_LoadStadiumArt(park.number);
+                int pieces = 0;
+                while (pieces < 32 && R3D_stadiumPieces[pieces]) pieces++;
+                const bool named = R3D_stadiumTextures && R3D_stadiumTextures->missing == 0;
+                R3D_FreeStadium();
+                R3D_renderer = renderer;
+                if (!art) return QVDATA_Fail(out, "the game cannot draw it: %s", R3D_artError);
+                if (!named) return QVDATA_Fail(out, "a texture name is not in its art bank");
+                if (pieces != int(models.pieces.size()) || pieces < 3)
+                    return QVDATA_Fail(out, "the game loads %d of its %zu pieces (at least 3)",
+                                       pieces, models.pieces.size());
+            }
             QVDATA_Made(ctx, out);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "bigwrite.h"
 #include "objwrite.h"
+#include "stadart.h"
 
 #include <filesystem>
 #include <string>
@@ -38,6 +39,9 @@ struct STADIUM_Source {
     int foulRoom = 0;       // feet from each foul line to the stand wall beside it
     int standHeight = 0;    // feet
     std::vector<STADIUM_FencePoint> fence;
+    // The look: decks of seats (1..3), light towers (0..8), roof (0 none, 1 a canopy over
+    // the top deck, 2 a dome) and the depth of the outfield bleachers in feet (0 none).
+    int tiers = 1, lights = 0, roofStyle = 0, bleachers = 0;
     int line = 0;      // the park line of the source
     int fenceLine = 0; // the fence line of the source
     int leftLine() const { return fence.front().distance; }
@@ -52,11 +56,15 @@ bool STADIUM_ReadSources(const std::filesystem::path &folder, std::vector<STADIU
 struct STADIUM_Models {
     OBJWRITE_Model mound;
     std::vector<OBJWRITE_Model> pieces; // "%s%02d.3ob" in order
+    STADART_Park look;                  // the field, the dirt and the distances painted
+    std::string art, textures;          // "%s1.qfs" and "%s.3tx" of the 3D card, when drawn
 };
 // The park's mound and pieces: the stand walls and the backstop, the fence, and the
-// scoreboard (no wall faces).
+// scoreboard (no wall faces), then the seating bowl, the upper decks and the poles, towers
+// and roof, all with texture slots of the park's list.
 STADIUM_Models STADIUM_MakeModels(const STADIUM_Source &park);
-// The entries of the park's archive in one variant.
+// The entries of the park's archive in one variant (the 3D card's also hold the field, the
+// dirt, and the art and texture list when they were drawn).
 bool STADIUM_ArchiveEntries(const STADIUM_Source &park, const STADIUM_Models &models, bool hardware,
                             std::vector<BIGWRITE_Entry> &entries, std::string &error);
 

@@ -1,34 +1,68 @@
-// sceneshot: one frame of a scene drawn without a game, written as PNG.
+// sceneshot: a park drawn without a game, written as PNG.
 //
-//   sceneshot --install DIR --out PNG [--stadium N] [--camera YAW,PITCH,X,Y,Z]
+//   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
+//             [--camera YAW,PITCH,X,Y,Z | --centre-field]
+//   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
 //
-// The park's scenery models are loaded from the install tree's 3D-card archive and drawn
-// through the frame renderer and the install tree's 3D driver, from a camera behind home
-// plate unless one is given (16-bit angles, world units of 1/16 foot, y up).
+// The park's art is loaded from the install tree as a game loads it and drawn through the
+// frame renderer and the install tree's 3D driver, from a camera behind home plate unless
+// one is given (16-bit angles, world units of 1/16 foot, y up). --all-parks writes a
+// contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
 #include "install.h"
 #include "platpng.h"
 #include "scene.h"
+#include "stadinfo.h"
 #include "thread.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] "
-                         "[--camera YAW,PITCH,X,Y,Z]\n");
+    std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
+                         "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
+                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n");
     return 2;
+}
+
+// The 7x5 digits of a park's number on the contact sheet.
+void label(std::vector<uint32_t> &sheet, int width, int x, int y, int number) {
+    static const char *const digits[10] = {"111101101101111", "010110010010111", "111001111100111",
+                                           "111001111001111", "101101111001001", "111100111001111",
+                                           "111100111101111", "111001001001001", "111101111101111",
+                                           "111101111001111"};
+    const std::string text = std::to_string(number);
+    for (size_t c = 0; c < text.size(); c++)
+        for (int r = 0; r < 5; r++)
+            for (int k = 0; k < 3; k++) {
+                const bool on = digits[text[c] - '0'][r * 3 + k] == '1';
+                for (int dy = 0; dy < 2; dy++)
+                    for (int dx = 0; dx < 2; dx++)
+                        sheet[size_t((y + r * 2 + dy) * width + x + int(c) * 8 + k * 2 + dx)] =
+                            on ? 0xffffff : 0x000000;
+            }
 }
 } // namespace
 
 int main(int argc, char **argv) {
     std::string install, out;
     SCENE_Options options;
+    int sky = 2;
+    bool all = false;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
+        if (a == "--all-parks") {
+            all = true;
+            continue;
+        }
+        if (a == "--centre-field") {
+            options.camera = SCENE_CENTREFIELD;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         const char *v = argv[++i];
         if (a == "--install") {
@@ -37,6 +71,10 @@ int main(int argc, char **argv) {
             out = v;
         } else if (a == "--stadium") {
             options.stadium = std::atoi(v);
+        } else if (a == "--sky") {
+            sky = std::atoi(v) & 3;
+        } else if (a == "--wear") {
+            options.clockBlend = std::atoi(v);
         } else if (a == "--camera") {
             CAMERA_View &c = options.camera;
             if (std::sscanf(v, "%d,%d,%d,%d,%d", &c.yaw, &c.pitch, &c.x, &c.y, &c.z) != 5)
@@ -60,8 +98,39 @@ int main(int argc, char **argv) {
     }
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
-    const bool ok =
-        SCENE_LoadPark(options.stadium, error) && SCENE_Draw(options, pixels, w, h, error);
+    bool ok = true;
+    if (all) {
+        // Thumbnails a third of the frame's size, six to a row.
+        constexpr int columns = 6, tw = 640 / 3, th = 480 / 3;
+        const int rows = (R3D_STADIUMCOUNT + columns - 1) / columns;
+        std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
+        for (int n = 0; ok && n < R3D_STADIUMCOUNT; n++) {
+            options.stadium = n;
+            ok = SCENE_LoadPark(n, error, sky) && SCENE_Draw(options, pixels, w, h, error);
+            if (!ok) break;
+            const int ox = (n % columns) * tw, oy = (n / columns) * th;
+            for (int y = 0; y < th; y++)
+                for (int x = 0; x < tw; x++) {
+                    // The mean of each 3x3 block.
+                    uint32_t r = 0, g = 0, b = 0;
+                    for (int dy = 0; dy < 3; dy++)
+                        for (int dx = 0; dx < 3; dx++) {
+                            const uint32_t p = pixels[size_t((3 * y + dy) * w + 3 * x + dx)];
+                            r += (p >> 16) & 255;
+                            g += (p >> 8) & 255;
+                            b += p & 255;
+                        }
+                    sheet[size_t((oy + y) * columns * tw + ox + x)] =
+                        (r / 9) << 16 | (g / 9) << 8 | (b / 9);
+                }
+            label(sheet, columns * tw, ox + 3, oy + 3, n);
+        }
+        pixels = sheet;
+        w = columns * tw;
+        h = rows * th;
+    } else {
+        ok = SCENE_LoadPark(options.stadium, error, sky) && SCENE_Draw(options, pixels, w, h, error);
+    }
     SCENE_Close();
     if (!ok) {
         std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
@@ -71,6 +140,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
         return 1;
     }
-    std::printf("sceneshot: stadium %d drawn to %s\n", options.stadium, out.c_str());
+    if (all)
+        std::printf("sceneshot: the %d parks drawn to %s\n", R3D_STADIUMCOUNT, out.c_str());
+    else
+        std::printf("sceneshot: stadium %d drawn to %s\n", options.stadium, out.c_str());
     return 0;
 }

@@ -12,15 +12,18 @@ struct SCENE_Options {
     int stadium = 0;
     // Behind home plate, ten feet up, looking out over the mound.
     CAMERA_View camera{8192, -1200, 480, 160, -480, 5461, 4187};
+    int32_t clockBlend = 0; // how worn the chalk is (16.16, 0..65536)
 };
+// Centre field, above the wall, looking in at home plate.
+constexpr CAMERA_View SCENE_CENTREFIELD{40960, -900, -4200, 720, 4200, 5461, 4187};
 
 // Sets up the display on the null presenter and opens the driver of the current install
 // tree (its VORTIK folder); false with the reason.
 bool SCENE_Open(std::string &error);
 void SCENE_Close();
-// Loads the park's mound and stadium pieces from its 3D-card archive as objects, each with
-// a flat texture of its own shade; false with the reason.
-bool SCENE_LoadPark(int stadium, std::string &error);
+// Loads the park's art as a game does (its 3D-card archive, the sky of the sky condition,
+// the team and in-game pictures, the infield arc); false with the reason.
+bool SCENE_LoadPark(int stadium, std::string &error, int sky = 2);
 void SCENE_FreePark();
 // One frame from the camera through R3D_RenderFrame; the picture shown, 0x00RRGGBB.
 bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,

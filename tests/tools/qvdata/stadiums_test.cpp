@@ -565,7 +565,9 @@ TEST_F(StadiumLoad, AFailedLoadNamesTheArchiveAndLeavesNoWall) {
 
 TEST_F(StadiumLoad, PiecesStopAtTheFirstGapAndADamagedPieceBuildsNothing) {
     // A piece 04 after a gap at 03 would add a wall far out: it is never read.
-    std::vector<BIGWRITE_Entry> gap = soft;
+    std::vector<BIGWRITE_Entry> gap;
+    for (const BIGWRITE_Entry &e : soft)
+        if (e.name != "cald03.3ob" && e.name != "cald04.3ob") gap.push_back(e);
     OBJWRITE_Model far;
     far.vertices = {{-9000, 0, 9000}, {-9500, 0, 9500}, {-9500, 200, 9500}, {-9000, 200, 9000}};
     OBJWRITE_Face f;

@@ -1,0 +1,222 @@
+// Parks and team art as a game loads them from the install tree, drawn through the real 3D
+// driver: goldens of three parks from home plate and from centre field under the four
+// skies and of the chalk fresh and worn; the picture table; the uniform sets a game wears
+// (the Derby's, the alternates, a missing alternate); and a park that cannot be loaded.
+#include "../../lib/vortikfixture.h"
+
+#include "camera.h"
+#include "drv3d.h"
+#include "drawwindow.h"
+#include "fe.h"
+#include "gameblock.h"
+#include "gamestate.h"
+#include "golden.h"
+#include "install.h"
+#include "r3dframe.h"
+#include "r3dgame.h"
+#include "r3dobject.h"
+#include "r3dpictures.h"
+#include "r3dstadart.h"
+#include "scene.h"
+#include "shape.h"
+#include "stadinfo.h"
+#include "testutil.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Parks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *install = std::getenv("QV_INSTALL");
+        if (!install || !fs::exists(fs::path(install) / "install.dat"))
+            GTEST_SKIP() << "no install tree (run qvdata)";
+        here = fs::current_path();
+        fs::current_path(install);
+        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
+        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
+        timermanual(1);
+        inittimer(100);
+        std::string error;
+        ASSERT_TRUE(SCENE_Open(error)) << error;
+        opened = true;
+        savedSettings = FE_settings;
+        std::memcpy(savedState, &GAME_state, sizeof savedState);
+    }
+    void TearDown() override {
+        if (!opened) return;
+        SCENE_Close();
+        killtimer();
+        unsetenv("VORTIK_DRIVERNAME");
+        FE_settings = savedSettings;
+        std::memcpy(&GAME_state, savedState, sizeof savedState);
+        R3D_alternateUniforms = 0;
+        fs::current_path(here);
+    }
+
+    // The frame at a quarter of its size each way (the mean of each 4x4 block).
+    static std::vector<uint32_t> quarter(const std::vector<uint32_t> &p, int w, int h, int k = 4) {
+        std::vector<uint32_t> out(size_t(w / k) * size_t(h / k));
+        for (int y = 0; y < h / k; y++)
+            for (int x = 0; x < w / k; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int dy = 0; dy < k; dy++)
+                    for (int dx = 0; dx < k; dx++) {
+                        const uint32_t c = p[size_t((k * y + dy) * w + k * x + dx)];
+                        r += (c >> 16) & 255;
+                        g += (c >> 8) & 255;
+                        b += c & 255;
+                    }
+                const uint32_t n = uint32_t(k * k);
+                out[size_t(y * (w / k) + x)] = (r / n) << 16 | (g / n) << 8 | (b / n);
+            }
+        return out;
+    }
+
+    fs::path here;
+    bool opened = false;
+    FE_Settings savedSettings{};
+    uint8_t savedState[sizeof(GAME_state)];
+};
+
+TEST_F(Parks, ThreeParksFromHomePlateAndCentreFieldUnderTheFourSkies) {
+    // An open grass park, a dome on turf, and the hard-ground desert park.
+    for (int park : {0, 8, 31})
+        for (int sky = 0; sky < 4; sky++) {
+            std::string error;
+            ASSERT_TRUE(SCENE_LoadPark(park, error, sky)) << error;
+            for (int view = 0; view < 2; view++) {
+                SCENE_Options options;
+                options.stadium = park;
+                if (view) options.camera = SCENE_CENTREFIELD;
+                std::vector<uint32_t> pixels;
+                int w = 0, h = 0;
+                ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+                const std::vector<uint32_t> small = quarter(pixels, w, h);
+                const std::string name = "park" + std::to_string(park) +
+                                         (view ? "_centre" : "_home") + "_sky" + std::to_string(sky);
+                EXPECT_TRUE(qvtest::matchesgolden(name, small.data(), w / 4, h / 4, w));
+            }
+        }
+}
+
+TEST_F(Parks, ChalkFreshAndWornOut) {
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    for (int32_t wear : {0, 65536}) {
+        SCENE_Options options;
+        // Above and behind home plate, looking down at the plate and the boxes.
+        options.camera = CAMERA_View{8192, -7000, 260, 200, -260, 5461, 4187};
+        options.clockBlend = wear;
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+        EXPECT_EQ(R3D_clockBlend, wear);
+        const std::vector<uint32_t> small = quarter(pixels, w, h, 2);
+        EXPECT_TRUE(qvtest::matchesgolden(wear ? "chalk_worn" : "chalk_fresh", small.data(), w / 2,
+                                          h / 2, w * 2));
+    }
+}
+
+TEST_F(Parks, ThePictureTableAndTheUniformsAGameWears) {
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    R3D_FreeTeamArt();
+    GAME_state[GAME_DERBY] = 0;
+    GAME_state[GAME_HOMETEAM] = 0;
+    GAME_state[GAME_HOMETEAM + 1] = 1;
+    R3D_alternateUniforms = 3;
+    R3D_LoadTeamArt();
+    ASSERT_EQ(R3D_pictureTable, R3D_cardPictureTable);
+    EXPECT_EQ(R3D_uniformTeams[0], 0);
+    EXPECT_EQ(R3D_uniformTeams[1], 1);
+    EXPECT_EQ(R3D_uniformAlternate[0], 1); // 0 and 1 have alternates at home and away
+    EXPECT_EQ(R3D_uniformAlternate[1], 1);
+    for (int e = 0; e < R3D_PICTURES; e++) {
+        const R3D_Picture &p = R3D_pictureTable[e];
+        EXPECT_NE(p.bitmap, nullptr) << e;
+        EXPECT_EQ(p.bank, R3D_pictureLayout[size_t(e)].bank) << e;
+        const bool sheet = std::strncmp(p.name, "TIL", 3) == 0;
+        EXPECT_EQ(p.texture != 0, sheet) << e;
+    }
+    // Consecutive entries of one sheet share its window and texture; the next sheet owns its own.
+    const R3D_Picture &a = R3D_pictureTable[4], &b = R3D_pictureTable[5], &c = R3D_pictureTable[18];
+    EXPECT_EQ(a.window, b.window);
+    EXPECT_EQ(a.texture, b.texture);
+    EXPECT_TRUE(a.flags & R3D_PICTUREOWNS);
+    EXPECT_FALSE(b.flags & R3D_PICTUREOWNS);
+    EXPECT_NE(c.texture, a.texture);
+    EXPECT_TRUE(c.flags & R3D_PICTUREOWNS);
+    // A picture's coordinates are its rectangle on the sheet.
+    const R3D_PictureSlot &s = R3D_pictureLayout[93];
+    EXPECT_FLOAT_EQ(R3D_pictureTable[93].uv[0], float(s.x) / float(s.sheetSize));
+    EXPECT_FLOAT_EQ(R3D_pictureTable[93].uv[5], float(s.y + s.h) / float(s.sheetSize));
+    // Jersey digits and letters, each with a mirrored copy.
+    for (int side = 0; side < 2; side++) {
+        WINDOW *n = R3D_jerseyDigits[side][7][0], *m = R3D_jerseyDigits[side][7][1];
+        ASSERT_NE(n, nullptr);
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(R3D_jerseyLetters[side][25][1], nullptr);
+        const int w = n->width;
+        const auto *np = reinterpret_cast<const uint16_t *>(n->bitmap + WINDOW_SHAPEHEADER);
+        const auto *mp = reinterpret_cast<const uint16_t *>(m->bitmap + WINDOW_SHAPEHEADER);
+        int differ = 0;
+        for (int y = 0; y < n->height; y++)
+            for (int x = 0; x < w; x++)
+                differ += np[y * n->rowbytes / 2 + x] != mp[y * m->rowbytes / 2 + (w - 1 - x)];
+        EXPECT_EQ(differ, 0) << side;
+    }
+
+    // The Derby wears teams 30 and 31, never an alternate.
+    R3D_FreeTeamArt();
+    GAME_state[GAME_DERBY] = 1;
+    R3D_LoadTeamArt();
+    EXPECT_EQ(R3D_uniformTeams[0], 30);
+    EXPECT_EQ(R3D_uniformTeams[1], 31);
+    EXPECT_EQ(R3D_uniformAlternate[0], 0);
+    EXPECT_EQ(R3D_uniformAlternate[1], 0);
+
+    // Team 3 has no alternate set: the regular one is worn.
+    R3D_FreeTeamArt();
+    GAME_state[GAME_DERBY] = 0;
+    GAME_state[GAME_HOMETEAM] = 3;
+    R3D_LoadTeamArt();
+    EXPECT_EQ(R3D_uniformAlternate[0], 0);
+    EXPECT_NE(R3D_pictureBanks[2], nullptr);
+    R3D_FreeTeamArt();
+    EXPECT_EQ(R3D_pictureTable, nullptr);
+}
+
+TEST_F(Parks, AParkThatCannotBeLoadedGivesWayToParkZero) {
+    // The 3D card's stadium folder without park 5's archive.
+    qvtest::TempDir temp;
+    const fs::path folder = temp.path();
+    for (const auto &f : fs::directory_iterator(INSTALL_paths.path[INSTALL_VORTIKSTAD]))
+        if (f.path().filename() != "xbris.viv") fs::copy_file(f.path(), folder / f.path().filename());
+    char saved[INSTALL_PATHSIZE];
+    std::memcpy(saved, INSTALL_paths.path[INSTALL_VORTIKSTAD], sizeof saved);
+    std::snprintf(INSTALL_paths.path[INSTALL_VORTIKSTAD], INSTALL_PATHSIZE, "%s",
+                  folder.string().c_str());
+    GAME_block.stadium = 5;
+    R3D_stadiumRecord = &R3D_StadiumInfo[5];
+    R3D_LoadStadium();
+    EXPECT_EQ(R3D_artStadium, 0);
+    EXPECT_NE(R3D_stadiumPieces[0], nullptr);
+    EXPECT_NE(std::string(R3D_artError).find("park 0 is drawn instead"), std::string::npos)
+        << R3D_artError;
+    R3D_FreeStadium();
+    std::memcpy(INSTALL_paths.path[INSTALL_VORTIKSTAD], saved, sizeof saved);
+    R3D_stadiumRecord = nullptr;
+}
+
+} // namespace
