@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char *TCPFILE = "net\\tcpnet";
 
 std::atomic<int> started{0};       // services started on the socket interface
 std::atomic<int> packetsize{0};    // the answer of the last start
