@@ -109,6 +109,16 @@ int LINK_EscPressed();
 uint16_t LINK_Checksum16(const void *data, int n);
 int LINK_IsConnected(); // state 8
 
+// The modems the modem screen offers: a name and an init string (empty: none).
+struct LINK_Modem {
+    const char *name;
+    const char *init;
+};
+constexpr int LINK_MODEMS = 22;
+extern const LINK_Modem LINK_modemList[LINK_MODEMS];
+int LINK_GetModemCount();
+const LINK_Modem &LINK_GetModemEntry(int n); // entry 0 for n outside 0..21
+
 // Sending and receiving, in state 8 with the session healthy ("up"); see linkmsg.cpp.
 int LINK_SendPacket(const void *packet, int length);
 int LINK_SendData(const void *data, int length);        // length, 0 refused, -1 down

@@ -25,6 +25,36 @@ const char LINK_gameName[] = "Quorvane";
 const char LINK_productId[] = "QVRNPC";
 const char LINK_password[] = "bullpenkite";
 
+const LINK_Modem LINK_modemList[LINK_MODEMS] = {
+    {"Null modem", ""},
+    {"Generic 1", "AT&F"},
+    {"Generic 2", "ATZ"},
+    {"Boca SE1440", "AT&F\\G0\\N0\\Q3"},
+    {"Boca Online", "AT&F\\N0%C0"},
+    {"Boca 28.8 v.34", "AT&F&K3&Q6\\N0%C0"},
+    {"Cardinal 28.8", "AT&F&K3&Q6\\N0"},
+    {"Creative Labs", "AT&F&K3&Q6%C0"},
+    {"Diamond Supra", "AT&F\\N&K3&Q6%C"},
+    {"GVC 28.8 V.34", "AT&F&M0%C0\\N0"},
+    {"Hayes Optima", "AT&F&K3&Q6S46=136"},
+    {"Hayes Accura ", "AT&F&K3&Q6"},
+    {"Intel SatisFAX", "AT&F&M0\\G0\\C0\\N0\\Q3%C0\"H03"},
+    {"Logicode", "AT&F&K3&Q6&M0\\N0"},
+    {"Microcom Desk", "AT&F%C0\\C0-K3\\N0Q3"},
+    {"Motorola", "AT&F\\Q3%C0\\N0"},
+    {"Multitech 28.8", "AT&F&E0&E4&E10&E14"},
+    {"Supra 28.8 V.34", "AT&F%C0\\N&K3&Q6"},
+    {"Practical 28.8", "AT&F&K3&Q6"},
+    {"USR Sportster", "AT&F1&M0&I0&H1"},
+    {"Zoom 14.4", "AT&F&K3&Q6"},
+    {"Zoom 28.8", "AT&F&K3&Q6%C0"},
+};
+
+int LINK_GetModemCount() { return LINK_MODEMS; }
+const LINK_Modem &LINK_GetModemEntry(int n) {
+    return LINK_modemList[n >= 0 && n < LINK_MODEMS ? n : 0];
+}
+
 namespace linkint {
 
 const LINK_Peer *peer = nullptr;
@@ -211,6 +241,7 @@ int LINK_JoinTcp(const char *addressText, int port) {
 // The gathering kinds: host, browse, list, join
 
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
+    startsession();
     waitticks(50);
     if (kind == LINK_MASTERSERVER) LINK_session.internet = 1;
     packetlayer_timeout.store(3000);
@@ -252,6 +283,7 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
 }
 
 int LINK_StartBrowsing(int32_t kind, const void *filter) {
+    startsession();
     if (kind == LINK_MASTERSERVER) {
         if (!LINK_HasTcpIp()) return -2;
         if (!registration[kind] || !registration[kind]()) return -1;

@@ -10,6 +10,7 @@
 #include "fatal.h"
 #include "mem.h"
 #include "platsock.h"
+#include "systask.h"
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
@@ -199,6 +200,163 @@ TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
     EXPECT_EQ(x[0].theirs.game.team, 11);
     EXPECT_EQ(x[1].theirs.game.team, 10);
     LINK_LoopbackDestroy(pair);
+}
+
+
+// ---------------------------------------------------------------------------------------
+// The gathering paths over a test service listed as "IPX": a scripted listing, a joiner
+// that arrives through the system tasks, and a packet layer that keeps what it is given.
+
+struct FakeGame {
+    std::string name;
+    uint8_t address;
+};
+std::vector<FakeGame> fakegames;
+NETACCEPTFUNC fakeaccept = nullptr;
+NETSERVICE *fakeservice = nullptr;
+int fakejoinafter = -1; // system-task rounds until a joiner arrives; -1 never
+
+int fakelayeropen(PKTCONN *conn, const PKTTRANSPORT *, int, int) {
+    if (!conn) return 64;
+    conn->activity.store(1);
+    pktlistactive(conn);
+    return 1;
+}
+int fakelayersend(PKTCONN *, const void *, int) { return 1; }
+int fakelayerclose(PKTCONN *conn) {
+    const int listed = pktunlistactive(conn) | pktunlistclosed(conn);
+    conn->activity.store(0);
+    return listed;
+}
+const PKTLAYER fakelayer = {9, fakelayeropen, fakelayersend, nullptr, fakelayerclose};
+
+NETADDRESS fakeaddress(uint8_t b) {
+    NETADDRESS a{};
+    a.bytes[0] = b;
+    return a;
+}
+
+const NETTRANSPORT faketransport = {
+    "IPX", NETID_IPX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr,
+    [](NETENDPOINT, const NETADDRESS *a, const NETADDRESS *b) {
+        return std::memcmp(a, b, sizeof *a) == 0 ? 1 : 0;
+    },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int fakejointask(int, int32_t) {
+    if (fakeaccept && fakejoinafter > 0 && --fakejoinafter == 0) {
+        NETPLAYERINFO player{};
+        player.address = fakeaddress(77);
+        fakeaccept(fakeservice, &player, 1, 0);
+    }
+    return 0;
+}
+
+const NETSERVICEOPS fakeops = {
+    0,
+    nullptr,
+    [](NETSERVICE *s, const NETID *, const NETID *id, int, const char *, const char *) {
+        fakeservice = s;
+        return id && std::memcmp(id, &NETID_IPX, sizeof *id) == 0 ? 128 : 0;
+    },
+    [](NETSERVICE *) { return 1; },
+    [](NETSERVICE *s, NETLISTFUNC callback, int, const void *) {
+        for (const FakeGame &g : fakegames) {
+            NETGAMEDESC d{};
+            std::strncpy(d.name, g.name.c_str(), sizeof d.name - 1);
+            const NETADDRESS a = fakeaddress(g.address);
+            callback(s, &d, 1, &a);
+        }
+        return 1;
+    },
+    [](NETSERVICE *, const NETADDRESS *, const char *) { return 1; },
+    nullptr,
+    [](NETSERVICE *, const NETGAMEDESC *, const char *, NETACCEPTFUNC accept) {
+        fakeaccept = accept;
+        return 1;
+    },
+    nullptr, nullptr, nullptr,
+    [](NETSERVICE *) { return 1; },
+    nullptr, nullptr,
+    [](NETSERVICE *, PKTCONN *conn, int size, int window) {
+        return openconnection(conn, &fakelayer, nullptr, size, window);
+    },
+    nullptr};
+
+TEST_F(LinkSession, TheGatheringPathsHostListAndJoin) {
+    LINK_Close();
+    static bool registered = false;
+    if (!registered) {
+        ASSERT_EQ(registernetservice(&fakeops, &faketransport), 1);
+    }
+    registered = true;
+    addsystemtask(fakejointask, 1, 0);
+
+    // A host waits for its joiner, one round of the system tasks a tick.
+    NETGAMEDESC desc{};
+    std::strcpy(desc.name, "Quorvane game");
+    desc.maxplayers = 2;
+    fakejoinafter = 5;
+    fakeaccept = nullptr; // counted from the game's posting
+    ASSERT_EQ(LINK_HostGame(LINK_IPX, &desc, nullptr), 1);
+    EXPECT_EQ(LINK_session.state, 8);
+    EXPECT_EQ(LINK_session.peerAddress.bytes[0], 77);
+    EXPECT_EQ(LINK_SendData("hi", 2), 2);
+    LINK_Close();
+    // Esc while the host waits.
+    fakejoinafter = -1;
+    std::thread esc([] {
+        threadsleep(100);
+        queuekey(27, 1, 0);
+    });
+    EXPECT_EQ(LINK_HostGame(LINK_IPX, &desc, nullptr), 0);
+    esc.join();
+    EXPECT_EQ(LINK_WasCancelled(), 1);
+    LINK_Close();
+
+    // Browsing: rows stay put while their games stay listed.
+    ASSERT_EQ(LINK_StartBrowsing(LINK_IPX, nullptr), 1);
+    char names[40][32];
+    fakegames = {{"first", 1}, {std::string(40, 'L'), 2}, {"th\x01ird\x7f", 3}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_STREQ(names[0], "first");
+    EXPECT_EQ(std::string(names[1]), std::string(31, 'L'));
+    EXPECT_STREQ(names[2], "third");
+    fakegames = {{"third\x01", 3}, {"first", 1}, {"fourth", 4}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_STREQ(names[0], "first");
+    EXPECT_STREQ(names[1], "fourth"); // the row that was freed
+    EXPECT_STREQ(names[2], "third");
+    // 56 games are listed at most, 40 shown.
+    fakegames.clear();
+    for (int i = 0; i < 60; i++) fakegames.push_back({"g" + std::to_string(i), uint8_t(10 + i)});
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_EQ(LINK_session.listCount, 56);
+    int shown = 0;
+    for (auto &n : names) shown += n[0] ? 1 : 0;
+    EXPECT_EQ(shown, 40);
+    EXPECT_EQ(LINK_RefreshGameList(nullptr, 10), -1);
+    // A row that is empty cannot be joined; a listed one can.
+    fakegames = {{"first", 1}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_EQ(LINK_JoinListedGame(5), 0);
+    EXPECT_EQ(LINK_JoinListedGame(40), 0);
+    int row = -1;
+    for (int i = 0; i < 40; i++)
+        if (std::strcmp(names[i], "first") == 0) row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(LINK_JoinListedGame(row), 1);
+    EXPECT_EQ(LINK_session.state, 8);
+    EXPECT_EQ(LINK_JoinListedGame(row), -1); // no longer listing
+    LINK_Close();
+    removesystemtask(fakejointask);
+
+    // The modem list's ends.
+    EXPECT_EQ(LINK_GetModemCount(), 22);
+    EXPECT_STREQ(LINK_GetModemEntry(22).name, "Null modem");
+    EXPECT_STREQ(LINK_GetModemEntry(-1).name, "Null modem");
+    EXPECT_STREQ(LINK_GetModemEntry(11).name, "Hayes Accura ");
 }
 
 // ---------------------------------------------------------------------------------------
