@@ -76,8 +76,15 @@ std::mutex peerlock;
 
 int (*registration[5])() = {};
 
+// Zero-fills the record around its failure word, which the lockstep on the timer thread
+// may still read (LINK_IsBroken) while a close runs; that word is cleared atomically.
 void zerofill() {
-    std::memset(static_cast<void *>(&LINK_session), 0, sizeof LINK_session);
+    uint8_t *record = reinterpret_cast<uint8_t *>(&LINK_session);
+    uint8_t *failed = reinterpret_cast<uint8_t *>(&LINK_session.failed);
+    const size_t before = size_t(failed - record), after = before + sizeof LINK_session.failed;
+    std::memset(record, 0, before);
+    std::memset(record + after, 0, sizeof LINK_session - after);
+    LINK_session.failed.store(0);
     state.store(0);
 }
 
