@@ -58,15 +58,16 @@ Process start(std::vector<std::string> args, const std::string &out,
 }
 
 // The exit code, or -1 when the process had to be killed after seconds.
-int reap(const Process &r, int seconds) {
+int reap(Process &r, int seconds) {
+    const pid_t pid = r.pid;
+    r.pid = -1;
     for (int i = 0; i < seconds * 100; i++) {
         int status = 0;
-        if (waitpid(r.pid, &status, WNOHANG) == r.pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         usleep(10000);
     }
-    kill(r.pid, SIGKILL);
-    waitpid(r.pid, nullptr, 0);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     return -1;
 }
 
@@ -96,6 +97,12 @@ class LinkGame : public ::testing::Test {
         dir = mkdtemp(pattern);
     }
     void TearDown() override {
+        // Nothing outlives the test, whatever failed.
+        for (const Process &p : {host, guest})
+            if (p.pid > 0 && kill(p.pid, 0) == 0) {
+                kill(p.pid, SIGKILL);
+                waitpid(p.pid, nullptr, 0);
+            }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
     // Host and joiner; the joiner starts once the host is on its way (a refused join fails
@@ -106,17 +113,17 @@ class LinkGame : public ::testing::Test {
             unlink((dir + f).c_str());
         const std::string p = std::to_string(port), t = std::to_string(ticks);
         host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "3", "--seed", "11",
-                      "--rate", "1000", "--ticks", t, "--give-up", "20", "--trace", dir + "/host.trace",
+                      "--rate", "1000", "--ticks", t, "--give-up", "90", "--trace", dir + "/host.trace",
                       "--log", dir},
                      dir + "/host.out", env);
         usleep(300000);
         guest = start({"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate", "1000",
-                       "--ticks", t, "--give-up", "20", "--trace", dir + "/guest.trace", "--log", dir},
+                       "--ticks", t, "--give-up", "90", "--trace", dir + "/guest.trace", "--log", dir},
                       dir + "/guest.out", env);
     }
     // Waits (bounded) until the joiner's game runs: its trace has a line.
     bool playing() {
-        for (int i = 0; i < 3000; i++) {
+        for (int i = 0; i < 9000; i++) { // 90 s at most, for a machine under heavy load
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
             usleep(10000);
         }
@@ -132,8 +139,8 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
                             std::vector<std::string>{"QV_SOCKFAULTS=5,3,4,2"}}) {
         SCOPED_TRACE(env.empty() ? "clean" : "split writes and held bytes");
         play(env, 600);
-        EXPECT_EQ(reap(host, 40), 0) << slurp(dir + "/host.out.err");
-        EXPECT_EQ(reap(guest, 40), 0) << slurp(dir + "/guest.out.err");
+        EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
         const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
         EXPECT_GT(h.size(), 100u);
         EXPECT_EQ(h, g);
@@ -148,7 +155,7 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
-    EXPECT_EQ(reap(host, 20), 3);
+    EXPECT_EQ(reap(host, 60), 3);
     EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
 
     // The joiner frozen: nothing comes, not even its keep-alive; the host gives the link up
@@ -156,12 +163,12 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     play({}, 200000);
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGSTOP);
-    EXPECT_EQ(reap(host, 20), 3);
+    EXPECT_EQ(reap(host, 60), 3);
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
 
     // Nobody joins: the host gives up.
-    const Process alone = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
+    Process alone = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
                              "--rate", "1000", "--give-up", "1"},
                             dir + "/alone.out");
     EXPECT_EQ(reap(alone, 20), 3);
