@@ -638,6 +638,13 @@ int main(int argc, char **argv) {
          {lineinput(0, base, 3, reliable), lineinput(1, base, 3, reliable),
           lineinput(2, 1, 0, reliable)}},
         {"unrely_fuzz", {lineinput(0, 0, 2, unreliable), lineinput(1, 0, 0, unreliable)}},
+        // The link session's script: packets (op 0, length, bytes), reads, decodes and
+        // set-up steps.
+        {"linkmsg_fuzz",
+         {Bytes{0, 4, 1, 4, 'a', 'b', 1, 10, 2, 4, 2, 10, 1, 0, 0, 0, 5, 0, 6, 0, 3, 64},
+          Bytes{0, 42, 1, 42, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 7},
+          Bytes{5, 2, 34, 0, 0, 3, 1, 0, 4, 9, 2, 0, 0, 0}}},
     };
     for (const auto &l : lines) {
         const fs::path dir = fs::path(argv[1]) / l.target;

@@ -13,37 +13,18 @@ static void put16(uint8_t *p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
-static void put32(uint8_t *p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
 static uint32_t get16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-static uint32_t get32(const uint8_t *p) { return get16(p) | get16(p + 2) << 16; }
-
-enum : int { AT_SEEDS = 2, AT_SLOTS = 26, AT_FLAGS = 34, AT_ZERO = 66 };
 
 void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out) {
-    std::memset(out, 0, GAME_STARTMESSAGEBYTES);
-    put16(out, GAME_MSG_START);
-    for (int i = 0; i < 6; i++) put32(out + AT_SEEDS + 4 * i, m.seeds[i]);
-    for (int i = 0; i < 2; i++) put32(out + AT_SLOTS + 4 * i, uint32_t(m.sideSlots[i]));
-    for (int i = 0; i < 8; i++) put32(out + AT_FLAGS + 4 * i, m.slotFlags[i]);
+    GAME_StartMessage r = m;
+    r.kind = GAME_MSG_START;
+    r.zero = 0;
+    std::memset(r.zero2, 0, sizeof r.zero2);
+    std::memcpy(out, &r, GAME_STARTMESSAGEBYTES);
 }
 
 int GAME_UnpackStartMessage(const uint8_t *in, GAME_StartMessage *m) {
-    if (get16(in) != GAME_MSG_START) return 0;
-    GAME_StartMessage r{};
-    for (int i = 0; i < 6; i++) r.seeds[i] = get32(in + AT_SEEDS + 4 * i);
-    for (int i = 0; i < 2; i++) {
-        r.sideSlots[i] = int32_t(get32(in + AT_SLOTS + 4 * i));
-        if (r.sideSlots[i] < -1 || r.sideSlots[i] > 7) return 0;
-    }
-    for (int i = 0; i < 8; i++) {
-        r.slotFlags[i] = get32(in + AT_FLAGS + 4 * i);
-        if (r.slotFlags[i] > 1) return 0;
-    }
-    *m = r;
-    return 1;
+    return LINKMSG_DecodeStartSync(in, GAME_STARTMESSAGEBYTES, m);
 }
 
 // The start exchange. Any failure marks the link failed, so that the loop ends the game

@@ -2,6 +2,8 @@
 // random numbers and the link exchanges the loop makes.
 #pragma once
 
+#include "linkmsg.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -26,14 +28,8 @@ extern uint32_t GAME_randomState[6];
 enum : int { GAME_CHATBYTES = 102, GAME_STARTMESSAGEBYTES = 84 };
 extern uint8_t GAME_chatBuffer[GAME_CHATBYTES];
 
-// The start message of a link game, 84 bytes little-endian: the type (16-bit) at 0, the
-// six seed words at 2, the host's two link-side controller slots (32-bit, -1 none) at 26,
-// eight 32-bit flags at 34 (1 when the controller slot plays), zeros from 66.
-struct GAME_StartMessage {
-    uint32_t seeds[6];
-    int32_t sideSlots[2];
-    uint32_t slotFlags[8];
-};
+// The start message of a link game (the record of the link messages).
+using GAME_StartMessage = LINKMSG_StartSync;
 void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out);
 // 1 when the bytes are a start message whose slots are -1..7 and whose flags are 0 or 1.
 int GAME_UnpackStartMessage(const uint8_t *in, GAME_StartMessage *m);

@@ -1,25 +1,151 @@
-// The link session as the game uses it: game-data packets of at most 126 bytes, in order,
-// whole and once, and the session's failure flag.
+// The link session: the game's one record of the connection to the other machine of a
+// link game. It opens the connection for its kind of link, keeps the state of the set-up,
+// owns the packet connection that carries all traffic once connected, sorts the arriving
+// packets into two rings (game data, controller frames) and closes everything again.
+//
+// A link packet is a type byte (1 game data, 2 controller frames, 3 ping), a length byte
+// (the whole packet, 2..128) and at most 126 data bytes.
 #pragma once
 
+#include "connect.h"
+#include "net.h"
+
+#include <atomic>
 #include <cstdint>
 
-enum : int { LINK_MAXDATA = 126, LINK_RINGPACKETS = 64 };
+enum : int {
+    LINK_MAXDATA = 126,
+    LINK_PACKETBYTES = 128,
+    LINK_RINGPACKETS = 64,
+    LINK_INPUTPACKETS = 16,
+    LINK_LISTSIZE = 56,
+    LINK_BROWSESIZE = 40,
+};
 
-int LINK_SendData(const void *data, int length); // length sent, -1 not connected or failed
-int LINK_ReceiveData(void *buffer, int maximum); // bytes of the oldest packet, 0 none, -1
-int LINK_PeekData(void *buffer, int maximum);    // as ReceiveData, leaving it; 0 when down
-int LINK_DiscardData();                          // 1 dropped, 0 none, -1 down
-// Controller frames for the lockstep; safe on the timer thread while the main thread
-// makes the calls above. Send: length once taken (never retried), 0 refused or 127 bytes
-// or more, -1 down. Receive: bytes of the oldest waiting packet, 0 none, -1 down.
-int LINK_SendInputFrames(const void *data, int length);
-int LINK_ReceiveInputFrames(void *buffer, int maximum);
-void LINK_SendBlock(const void *data, int length); // in pieces; marks the link failed
-void LINK_ReceiveBlock(void *buffer, int length);  // waits 60 s, then 10 s a piece
+enum : int32_t {
+    LINK_CABLE = 0,
+    LINK_MODEM = 1,
+    LINK_IPX = 2,
+    LINK_TCP = 3,
+    LINK_MASTERSERVER = 4,
+    LINK_PEER = 5, // an in-process peer of a test or tool (LINK_Connect)
+};
+
+enum : uint8_t { LINK_PACKETDATA = 1, LINK_PACKETFRAMES = 2, LINK_PACKETPING = 3 };
+
+// A ring of whole packets. Only the receive callback writes slots and raises the write
+// count (release, after the slot is complete); only the reading thread raises the read
+// count. The counts only grow: the slot of count n is n mod slots.
+template <int SLOTS> struct LINK_Ring {
+    std::atomic<uint32_t> writeCount;
+    std::atomic<uint32_t> readCount;
+    uint8_t slot[SLOTS][LINK_PACKETBYTES];
+};
+
+struct LINK_Listed {
+    NETGAMEDESC desc;
+    NETADDRESS address;
+    int32_t valid;
+};
+struct LINK_Browsed {
+    char name[32];
+    NETADDRESS address;
+};
+
+struct LINK_Session {
+    int32_t type;
+    int32_t state;            // 0..8, 8 connected
+    std::atomic<int32_t> failed; // 0 healthy; 1 lost or refused; 2 timed out
+    int32_t connecting;
+    int32_t deadline;
+    int32_t listCount;
+    int32_t internet;
+    char dialString[32];
+    NETID serviceId;
+    PKTCONN cableConn;
+    PKTCONN modemConn;
+    PKTCONN netConn;
+    NETADDRESS peerAddress;
+    NETSERVICE service;
+    LINK_Listed listing[LINK_LISTSIZE];
+    LINK_Browsed browseList[LINK_BROWSESIZE];
+    LINK_Ring<LINK_RINGPACKETS> dataRing;
+    LINK_Ring<LINK_INPUTPACKETS> inputRing;
+};
+
+extern LINK_Session LINK_session;
+extern std::atomic<int32_t> LINK_cancelled;
+extern std::atomic<int32_t> LINK_errorNotice;
+
+// The fixed values of every session.
+extern const char LINK_gameName[];  // "Quorvane"
+extern const char LINK_productId[]; // "QVRNPC"
+extern const char LINK_password[];
+constexpr int LINK_PACKETSIZE = 128;
+constexpr int LINK_WINDOW = 7;
+
+// Opening. 1 connected, 0 failed (LINK_WasCancelled tells a cancel), -1 the service could
+// not be registered, -2 no TCP/IP.
+int LINK_HostTcp(int port);
+int LINK_JoinTcp(const char *addressText, int port);
+// The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
+// listing and joining a listed game.
+int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);
+int LINK_StartBrowsing(int32_t kind, const void *filter);
+int LINK_RefreshGameList(char (*names)[32], int listTicks);
+int LINK_JoinListedGame(int row);
+
+int LINK_Reset();
+void LINK_Close(); // any state, also twice; waits for a call in progress on another thread
 int LINK_IsBroken();
 void LINK_MarkFailed();
-void LINK_Close();
+int LINK_WasCancelled();
+int LINK_IsInternetLink();
+void LINK_SetErrorNotice();
+int LINK_GetErrorNotice();
+void LINK_ClearErrorNotice();
+int LINK_HasTcpIp();
+int LINK_EscPressed();
+uint16_t LINK_Checksum16(const void *data, int n);
+int LINK_IsConnected(); // state 8
+
+// The modems the modem screen offers: a name and an init string (empty: none).
+struct LINK_Modem {
+    const char *name;
+    const char *init;
+};
+constexpr int LINK_MODEMS = 22;
+extern const LINK_Modem LINK_modemList[LINK_MODEMS];
+int LINK_GetModemCount();
+const LINK_Modem &LINK_GetModemEntry(int n); // entry 0 for n outside 0..21
+
+// Sending and receiving, in state 8 with the session healthy ("up"); see linkmsg.cpp.
+int LINK_SendPacket(const void *packet, int length);
+int LINK_SendData(const void *data, int length);        // length, 0 refused, -1 down
+int LINK_SendInputFrames(const void *data, int length); // one try, no pumping
+int LINK_SendPing();
+int LINK_ReceiveData(void *buffer, int maximum);        // bytes, 0 none, -1 down
+int LINK_ReceiveInputFrames(void *buffer, int maximum); // no pumping
+int LINK_PeekData(void *buffer, int maximum);           // 0 when down
+int LINK_PeekDataSize();
+int LINK_DiscardData();
+int LINK_SendBlock(const void *data, int length);
+int LINK_ReceiveBlock(void *buffer, int length);
+
+// The callbacks the session gives the net layer.
+int LINK_PollAbort(PKTCONN *conn);
+int LINK_OnDisconnect(PKTCONN *conn, PKTCONN *same);
+int LINK_OnTimeout(PKTCONN *conn);
+int LINK_OnPacket(PKTCONN *conn, const void *data, int length);
+int LINK_OnServiceFound(const NETID *id, const char *name, int maxpacket, int zero);
+int LINK_OnGameListed(NETSERVICE *context, const NETGAMEDESC *desc, int players,
+                      const NETADDRESS *address);
+int LINK_OnPlayerJoined(NETSERVICE *context, const NETPLAYERINFO *player, int number, int zero);
+int LINK_OnDirectPeer(NETSERVICE *context, const NETADDRESS *address);
+
+// Test seams. The service names the gathering kinds look for ("IPX" for 2, "TCPMS" for
+// 4) and their registration, until the services of those kinds exist.
+void LINK_SetKindRegistration(int32_t kind, int (*registerservice)());
 
 // Makes every call above act on an endpoint of an in-process link (loopback.h); null
 // goes back to the session.
@@ -27,13 +153,15 @@ struct LINK_Endpoint;
 void LINK_Attach(LINK_Endpoint *end);
 LINK_Endpoint *LINK_Attached();
 
-// The other machine of an in-process session, for tests and tools: it sees every packet
-// this machine sends, and is polled whenever this machine looks for packets.
+// The other machine of an in-process session, for tests and tools: it sees the data of
+// every game-data packet this machine sends, and is polled whenever this machine looks
+// for packets.
 struct LINK_Peer {
     void (*sent)(const uint8_t *data, int length);
     void (*poll)();
 };
-// Opens a session with the peer (null: no session, every call answers "not connected").
+// Opens a session of kind LINK_PEER with the peer (null: no session, every call answers
+// "not connected").
 void LINK_Connect(const LINK_Peer *peer);
-// Queues a packet from the peer; 0 when the ring is full or the packet is too long.
+// Queues a game-data packet from the peer; 0 when the ring is full or it is too long.
 int LINK_Deliver(const void *data, int length);

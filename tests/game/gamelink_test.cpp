@@ -62,15 +62,17 @@ TEST_F(GameLink, TheStartMessageLayout) {
     ASSERT_EQ(b.size(), 84u);
     EXPECT_EQ(b[0], 33);
     EXPECT_EQ(b[1], 0);
-    EXPECT_EQ(b[2], 0x11);
-    EXPECT_EQ(b[25], 0x66);
-    EXPECT_EQ(b[26], 1);
-    EXPECT_EQ(b[30], 0xff); // -1
-    EXPECT_EQ(b[34], 1);
-    EXPECT_EQ(b[34 + 28], 1);
-    for (size_t i = 66; i < 84; i++) EXPECT_EQ(b[i], 0) << i;
+    EXPECT_EQ(b[2], 0);
+    EXPECT_EQ(b[4], 0x11);
+    EXPECT_EQ(b[27], 0x66);
+    for (size_t i = 28; i < 44; i++) EXPECT_EQ(b[i], 0) << i;
+    EXPECT_EQ(b[44], 1);
+    EXPECT_EQ(b[48], 0xff); // -1
+    EXPECT_EQ(b[52], 1);
+    EXPECT_EQ(b[52 + 28], 1);
     GAME_StartMessage back{};
     ASSERT_EQ(GAME_UnpackStartMessage(b.data(), &back), 1);
+    m.kind = 33;
     EXPECT_EQ(std::memcmp(&back, &m, sizeof(m)), 0);
 }
 

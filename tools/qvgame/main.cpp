@@ -80,6 +80,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "lineupscore.h"
+#include "linkgame.h"
 #include "install.h"
 #include "condition.h"
 #include "joystick.h"
@@ -796,7 +797,8 @@ int cavemain() {
 
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
-                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n");
+                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
+                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n");
     return 2;
 }
 
@@ -853,6 +855,17 @@ int pads(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--link") == 0) {
+        static std::vector<Team> linkteams;
+        linkteams = readteams(std::string(QV_DATA_SOURCE) + "/teams.txt");
+        const QVGAME_LinkHooks hooks = {
+            loadinstall, [](const std::string &name) { return findteam(linkteams, name); },
+            [](uint32_t seed) { seedwords(seed, 1); },
+            [](uint32_t seed, int innings, int ticks, int limit) {
+                printgame(linkteams, 1, seed, innings, ticks, limit);
+            }};
+        return QVGAME_LinkMain(argc, argv, hooks);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--derby") == 0) return derbymain(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--cave") == 0) return cavemain();

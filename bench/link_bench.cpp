@@ -1,0 +1,107 @@
+// Link-packet round trips on loopback: a game-data message sent through the session and
+// the direct TCP/IP service, echoed by a plain socket peer on another thread, and taken
+// from the session's ring; against the same bytes echoed over two plain sockets (the
+// baseline).
+#include "link.h"
+#include "tcpnet.h"
+
+#include "fatal.h"
+#include "mem.h"
+#include "platsock.h"
+#include "thread.h"
+#include "timer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const uint8_t LOOPBACK[4] = {127, 0, 0, 1};
+
+bool readall(int s, uint8_t *p, int n) {
+    for (int at = 0; at < n;) {
+        const int r = plat_sockrecv(s, p + at, n - at, 0);
+        if (r <= 0) return false;
+        at += r;
+    }
+    return true;
+}
+
+// The peer: every framed message (keep-alives too) goes back as it came.
+void echo(int s) {
+    uint8_t m[2 + 1024];
+    while (readall(s, m, 2)) {
+        const int n = m[0] << 8 | m[1];
+        if (n > 1024 || !readall(s, m + 2, n)) break;
+        if (plat_socksend(s, m, n + 2) != n + 2) break;
+    }
+    plat_sockclose(s);
+}
+
+int freeport() {
+    const int s = plat_sockstream();
+    uint16_t port = 0;
+    plat_sockbind(s, LOOPBACK, 0);
+    plat_sockname(s, nullptr, &port);
+    plat_sockclose(s);
+    return port;
+}
+
+void BM_SocketEchoBaseline(benchmark::State &state) {
+    const int listener = plat_sockstream();
+    plat_sockreuse(listener);
+    plat_sockbind(listener, LOOPBACK, 0);
+    plat_socklisten(listener, 1);
+    uint16_t port = 0;
+    plat_sockname(listener, nullptr, &port);
+    std::thread peer([&] { echo(plat_sockaccept(listener, nullptr, nullptr)); });
+    const int s = plat_sockstream();
+    plat_sockconnect(s, LOOPBACK, port);
+    uint8_t m[2 + 64] = {0, 64};
+    for (auto _ : state) {
+        plat_socksend(s, m, 66);
+        readall(s, m, 66);
+    }
+    plat_sockclose(s);
+    peer.join();
+    plat_sockclose(listener);
+}
+BENCHMARK(BM_SocketEchoBaseline)->UseRealTime();
+
+void BM_LinkRoundTrip(benchmark::State &state) {
+    static bool started = false;
+    if (!started) {
+        initthreads();
+        initram();
+        fatalreports.store(0);
+        inittimer(1000);
+        started = true;
+    }
+    const int port = freeport();
+    std::thread peer([port] {
+        for (int tries = 0; tries < 200; tries++) {
+            const int s = plat_sockstream();
+            if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) return echo(s);
+            plat_sockclose(s);
+            threadsleep(5);
+        }
+    });
+    if (LINK_HostTcp(port) != 1) {
+        state.SkipWithError("the link did not open");
+        peer.join();
+        return;
+    }
+    uint8_t data[64] = {'E'}, back[126];
+    for (auto _ : state) {
+        LINK_SendData(data, sizeof data);
+        while (LINK_ReceiveData(back, sizeof back) == 0) {
+        }
+    }
+    LINK_Close();
+    peer.join();
+}
+BENCHMARK(BM_LinkRoundTrip)->UseRealTime();
+
+} // namespace

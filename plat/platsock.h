@@ -1,0 +1,96 @@
+// Sockets: what the TCP/IP services need of a socket interface, over POSIX. Every socket
+// is IPv4. An address is four bytes in network order and a port in host order; errors are
+// our own codes (PLATSOCK_*), read with plat_sockerror on the thread that made the call.
+//
+// Test seams, off unless set (by a call or the QV_SOCKFAULTS variable): socket creation
+// refused, and seeded sending faults (writes split into pieces, bytes held back, stalls).
+#pragma once
+
+#include <cstdint>
+
+enum : int {
+    PLATSOCK_OK = 0,
+    PLATSOCK_WOULDBLOCK, // nothing can be done now; try again (also a connect in progress)
+    PLATSOCK_NOBUFS,
+    PLATSOCK_FAULT,
+    PLATSOCK_INVAL,
+    PLATSOCK_AFNOSUPPORT,
+    PLATSOCK_ADDRINUSE,
+    PLATSOCK_ADDRNOTAVAIL,
+    PLATSOCK_NETDOWN,
+    PLATSOCK_NETUNREACH,
+    PLATSOCK_ISCONN,
+    PLATSOCK_CONNREFUSED,
+    PLATSOCK_HOSTDOWN,
+    PLATSOCK_HOSTUNREACH,
+    PLATSOCK_CONNRESET, // the peer reset or closed the connection
+    PLATSOCK_TIMEDOUT,
+    PLATSOCK_NOTSOCK,
+    PLATSOCK_OTHER,
+};
+
+// The error of the calling thread's last failed socket call.
+int plat_sockerror();
+// The code for an errno value.
+int plat_sockmaperrno(int e);
+// The code's name, for log lines.
+const char *plat_sockerrorname(int code);
+
+// 1 when an IPv4 interface is up (loopback counts).
+int plat_socknetwork();
+
+// A new socket (stream or datagram), or -1.
+int plat_sockstream();
+int plat_sockdatagram();
+int plat_sockclose(int s); // 0 or -1
+// Non-blocking; on stream sockets also keep-alive and no send delay. 0 or -1.
+int plat_sockoptions(int s);
+// Address reuse for a listener. 0 or -1.
+int plat_sockreuse(int s);
+int plat_sockbind(int s, const uint8_t address[4], uint16_t port); // 0 or -1
+int plat_socklisten(int s, int backlog);                            // 0 or -1
+// A caller, or -1 (WOULDBLOCK when none waits); its address and port.
+int plat_sockaccept(int s, uint8_t address[4], uint16_t *port);
+// 0 connected, -1 with the error (WOULDBLOCK while the connect goes on).
+int plat_sockconnect(int s, const uint8_t address[4], uint16_t port);
+// The result of a finished non-blocking connect: PLATSOCK_OK or the error.
+int plat_sockconnectresult(int s);
+// Bytes sent or received (0 from receive: the peer closed), or -1 with the error.
+// peek 1 leaves the bytes in the socket.
+int plat_socksend(int s, const void *data, int length);
+int plat_sockrecv(int s, void *buffer, int length, int peek);
+int plat_sockshutdown(int s); // both directions
+// The socket's own address and port. 0 or -1.
+int plat_sockname(int s, uint8_t address[4], uint16_t *port);
+
+// Readiness: events are PLATSOCK_READ, _WRITE; revents adds PLATSOCK_EXCEPT for an error
+// or a hang-up. Waits at most ms milliseconds; the count of ready sockets, 0, or -1.
+enum : int { PLATSOCK_READ = 1, PLATSOCK_WRITE = 2, PLATSOCK_EXCEPT = 4 };
+struct PLATSOCKPOLL {
+    int socket;
+    int events;
+    int revents;
+};
+int plat_sockpoll(PLATSOCKPOLL *sockets, int count, int ms);
+
+// A dotted address ("127.0.0.1"): 1 and the bytes, 0 when the text is not one.
+int plat_sockparse(const char *text, uint8_t address[4]);
+// A host name's first IPv4 address: 1, or 0 when there is none.
+int plat_socklookup(const char *name, uint8_t address[4]);
+// The dotted text of an address (at least 16 bytes).
+void plat_sockformat(const uint8_t address[4], char *text);
+
+// Test seams.
+// 1: every socket creation fails (as when the system has no socket interface).
+void plat_sockrefuse(int on);
+// Sending faults from a seed: each send passes at most 1..split bytes (0 off); with
+// holdms > 0 a send may find the socket busy for 0..holdms ms; stallpercent of the sends
+// find it busy for a whole holdms. Null turns them off. QV_SOCKFAULTS="seed,split,holdms,
+// stallpercent" sets them at start.
+struct PLATSOCKFAULTS {
+    uint32_t seed;
+    int split;
+    int holdms;
+    int stallpercent;
+};
+void plat_sockfaults(const PLATSOCKFAULTS *faults);

@@ -1,0 +1,603 @@
+// The link session: opening for each kind, the callbacks the net layer calls, the rings
+// and closing. Sending and receiving are in linkmsg.cpp.
+#include "link.h"
+
+#include "linkint.h"
+#include "loopback.h"
+#include "tcpnet.h"
+
+#include "debugprint.h"
+#include "keyboard.h"
+#include "mem.h"
+#include "platsock.h"
+#include "systask.h"
+#include "thread.h"
+#include "timer.h"
+
+#include <cstring>
+#include <mutex>
+
+LINK_Session LINK_session;
+std::atomic<int32_t> LINK_cancelled{0};
+std::atomic<int32_t> LINK_errorNotice{0};
+
+const char LINK_gameName[] = "Quorvane";
+const char LINK_productId[] = "QVRNPC";
+const char LINK_password[] = "bullpenkite";
+
+const LINK_Modem LINK_modemList[LINK_MODEMS] = {
+    {"Null modem", ""},
+    {"Generic 1", "AT&F"},
+    {"Generic 2", "ATZ"},
+    {"Boca SE1440", "AT&F\\G0\\N0\\Q3"},
+    {"Boca Online", "AT&F\\N0%C0"},
+    {"Boca 28.8 v.34", "AT&F&K3&Q6\\N0%C0"},
+    {"Cardinal 28.8", "AT&F&K3&Q6\\N0"},
+    {"Creative Labs", "AT&F&K3&Q6%C0"},
+    {"Diamond Supra", "AT&F\\N&K3&Q6%C"},
+    {"GVC 28.8 V.34", "AT&F&M0%C0\\N0"},
+    {"Hayes Optima", "AT&F&K3&Q6S46=136"},
+    {"Hayes Accura ", "AT&F&K3&Q6"},
+    {"Intel SatisFAX", "AT&F&M0\\G0\\C0\\N0\\Q3%C0\"H03"},
+    {"Logicode", "AT&F&K3&Q6&M0\\N0"},
+    {"Microcom Desk", "AT&F%C0\\C0-K3\\N0Q3"},
+    {"Motorola", "AT&F\\Q3%C0\\N0"},
+    {"Multitech 28.8", "AT&F&E0&E4&E10&E14"},
+    {"Supra 28.8 V.34", "AT&F%C0\\N&K3&Q6"},
+    {"Practical 28.8", "AT&F&K3&Q6"},
+    {"USR Sportster", "AT&F1&M0&I0&H1"},
+    {"Zoom 14.4", "AT&F&K3&Q6"},
+    {"Zoom 28.8", "AT&F&K3&Q6%C0"},
+};
+
+int LINK_GetModemCount() { return LINK_MODEMS; }
+const LINK_Modem &LINK_GetModemEntry(int n) {
+    return LINK_modemList[n >= 0 && n < LINK_MODEMS ? n : 0];
+}
+
+namespace linkint {
+
+const LINK_Peer *peer = nullptr;
+std::atomic<LINK_Endpoint *> attached{nullptr};
+std::atomic<int> calls{0};
+std::atomic<int> closing{0};
+std::atomic<int32_t> state{0};
+
+} // namespace linkint
+
+using namespace linkint;
+
+namespace {
+
+constexpr int ESCCODE = 27;
+
+// The joiner's address reaches the session from the I/O thread of the TCP/IP service.
+std::mutex peerlock;
+
+int (*registration[5])() = {};
+
+// Zero-fills the record around its failure word, which the lockstep on the timer thread
+// may still read (LINK_IsBroken) while a close runs; that word is cleared atomically.
+void zerofill() {
+    uint8_t *record = reinterpret_cast<uint8_t *>(&LINK_session);
+    uint8_t *failed = reinterpret_cast<uint8_t *>(&LINK_session.failed);
+    const size_t before = size_t(failed - record), after = before + sizeof LINK_session.failed;
+    std::memset(record, 0, before);
+    std::memset(record + after, 0, sizeof LINK_session - after);
+    LINK_session.failed.store(0);
+    state.store(0);
+}
+
+int rate() { return timerrate() > 0 ? timerrate() : 100; }
+
+bool escnext() {
+    const int code = getkeycode();
+    return code && (code & 0xFF) == ESCCODE;
+}
+
+void setstate(int32_t s) {
+    LINK_session.state = s;
+    state.store(s, std::memory_order_release);
+}
+
+// The common start of every opening operation.
+void startsession() {
+    LINK_Close();
+    LINK_cancelled.store(0);
+    flushkeys();
+}
+
+// Frees the connection buffers the session allocated.
+void freebuffers() {
+    for (PKTCONN *c : {&LINK_session.cableConn, &LINK_session.modemConn, &LINK_session.netConn}) {
+        if (c->buffer) releasememadr(c->buffer);
+        c->buffer = nullptr;
+    }
+}
+
+// The two-call open of the net connection: the size, the "packetdata" buffer, the open.
+int opennet() {
+    PKTCONN &c = LINK_session.netConn;
+    const int size = opennetconnection(nullptr, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
+    if (size <= 0) return 0;
+    c.buffer = reservememadr("packetdata", size, 0);
+    if (!c.buffer) return 0;
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        c.net.peer = LINK_session.peerAddress;
+    }
+    return opennetconnection(&c, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
+}
+
+// The end of an opening: 1 in state 8, else the session is failed.
+int finish() {
+    LINK_session.deadline = 0;
+    LINK_session.connecting = 0;
+    if (state.load() == 8 && !LINK_session.failed.load()) return 1;
+    LINK_session.failed.store(1);
+    return 0;
+}
+
+int failclosed() {
+    LINK_Close();
+    LINK_session.failed.store(1);
+    return 0;
+}
+
+// A listed game name as the browse list shows it: printable characters only, at most 31.
+void browsename(char *out, const char *in) {
+    int n = 0;
+    for (int i = 0; i < 40 && in[i] && n < 31; i++)
+        if (uint8_t(in[i]) >= 0x20 && uint8_t(in[i]) < 0x7F) out[n++] = in[i];
+    std::memset(out + n, 0, size_t(32 - n));
+}
+
+bool browsematches(const LINK_Browsed &b, const LINK_Listed &l) {
+    char name[32];
+    browsename(name, l.desc.name);
+    return l.valid && b.name[0] && std::strcmp(b.name, name) == 0 &&
+           netcompareaddress(&LINK_session.service, &b.address, &l.address);
+}
+
+} // namespace
+
+void LINK_SetKindRegistration(int32_t kind, int (*registerservice)()) {
+    if (kind >= 0 && kind < 5) registration[kind] = registerservice;
+}
+
+// ---------------------------------------------------------------------------------------
+// Direct TCP/IP
+
+namespace {
+
+// The part of host and join up to the open service. 1 on, 0 failed, -1 or -2 at once.
+int starttcp(int port, bool join) {
+    startsession();
+    LINK_session.serviceId = NETID_TCPIP;
+    LINK_session.internet = 1;
+    if (!LINK_HasTcpIp()) return -2;
+    if (!NETDRV_RegisterTcp(nullptr)) return -1;
+    if (port < 1 || port > 65535) {
+        debugprintf(nullptr, 0, "link: port %d is outside 1..65535\n", port);
+        LINK_session.failed.store(1);
+        return 0;
+    }
+    packetlayer_timeout.store(6000);
+    initpacketlayer();
+    setstate(1);
+    LINK_session.type = LINK_TCP;
+    PKTCONN &c = LINK_session.netConn;
+    c.abortpoll = LINK_PollAbort;
+    c.disconnect = LINK_OnDisconnect;
+    c.receive = LINK_OnPacket;
+    if (join) {
+        c.timeout = LINK_OnTimeout;
+        LINK_session.deadline = int32_t(readticks() + uint32_t(30 * rate()));
+    }
+    LINK_session.connecting = 1;
+    // The joiner's endpoint takes a port of the system's choice: nobody calls it, and two
+    // copies on one machine must not fight for the host's port.
+    if (!initnetservice(&LINK_session.service, LINK_OnDirectPeer, &NETID_APPLICATION,
+                        &LINK_session.serviceId, join ? 0 : port, LINK_gameName, LINK_productId))
+        return 0;
+    setstate(3);
+    return 1;
+}
+
+} // namespace
+
+int LINK_HostTcp(int port) {
+    const int r = starttcp(port, false);
+    if (r < 0) return r;
+    if (r > 0) {
+        {
+            std::lock_guard<std::mutex> hold(peerlock);
+            std::memset(&LINK_session.peerAddress, 0, sizeof(NETADDRESS));
+        }
+        setstate(5);
+        if (opennet()) {
+            waitticks(50);
+            endnetgame(&LINK_session.service);
+            setstate(8);
+        }
+    }
+    return finish();
+}
+
+int LINK_JoinTcp(const char *addressText, int port) {
+    const int r = starttcp(port, true);
+    if (r < 0) return r;
+    if (r > 0) {
+        NETADDRESS address{};
+        if (netaddressfromtext(&LINK_session.service, addressText, port, &address)) {
+            {
+                std::lock_guard<std::mutex> hold(peerlock);
+                LINK_session.peerAddress = address;
+            }
+            setstate(5);
+            if (opennet()) {
+                waitticks(50);
+                setstate(8);
+            }
+        }
+    }
+    return finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// The gathering kinds: host, browse, list, join
+
+int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
+    startsession();
+    waitticks(50);
+    if (kind == LINK_MASTERSERVER) LINK_session.internet = 1;
+    packetlayer_timeout.store(3000);
+    initpacketlayer();
+    setstate(1);
+    LINK_session.connecting = 1;
+    LINK_session.type = kind;
+    if (!getnetservices(LINK_OnServiceFound, 0, 0, 0) || state.load() != 2) return failclosed();
+    NETSERVICE *s = &LINK_session.service;
+    if (!initnetservice(s, nullptr, &NETID_APPLICATION, &LINK_session.serviceId, 0, LINK_gameName,
+                        LINK_productId) &&
+        !initnetservice(s, nullptr, &NETID_APPLICATION, &LINK_session.serviceId, 0, LINK_gameName,
+                        LINK_productId))
+        return failclosed();
+    setstate(3);
+    if (filter) setnetfilter(s, filter);
+    setstate(4);
+    if (!newnetgame(s, desc, LINK_password, LINK_OnPlayerJoined)) return failclosed();
+    PKTCONN &c = LINK_session.netConn;
+    c.abortpoll = LINK_PollAbort;
+    c.disconnect = LINK_OnDisconnect;
+    c.receive = LINK_OnPacket;
+    setstate(5);
+    // The wait for a joiner: one round of the system tasks a tick.
+    while (state.load(std::memory_order_acquire) != 6) {
+        if (escnext()) {
+            LINK_cancelled.store(1);
+            return failclosed();
+        }
+        systemtasks(0);
+        if (state.load(std::memory_order_acquire) == 6) break;
+        sleepticks(1);
+    }
+    setstate(7);
+    if (!opennet()) return failclosed();
+    endnetgame(s);
+    setstate(8);
+    return finish();
+}
+
+int LINK_StartBrowsing(int32_t kind, const void *filter) {
+    startsession();
+    if (kind == LINK_MASTERSERVER) {
+        if (!LINK_HasTcpIp()) return -2;
+        if (!registration[kind] || !registration[kind]()) return -1;
+    } else if (registration[kind]) {
+        registration[kind](); // a missing service shows as a failed listing
+    }
+    waitticks(50);
+    if (kind == LINK_MASTERSERVER) LINK_session.internet = 1;
+    packetlayer_timeout.store(6000);
+    initpacketlayer();
+    LINK_session.type = kind;
+    setstate(1);
+    if (!getnetservices(LINK_OnServiceFound, 0, 0, 0) || state.load() != 2) return failclosed();
+    if (!initnetservice(&LINK_session.service, nullptr, &NETID_APPLICATION,
+                        &LINK_session.serviceId, 0, LINK_gameName, LINK_productId))
+        return failclosed();
+    if (filter) setnetfilter(&LINK_session.service, filter);
+    setstate(3);
+    return 1;
+}
+
+int LINK_RefreshGameList(char (*names)[32], int listTicks) {
+    const int32_t s = state.load();
+    if ((s != 3 && s != 7) || LINK_session.failed.load() || !names) return -1;
+    std::memset(names, 0, LINK_BROWSESIZE * 32);
+    for (LINK_Listed &l : LINK_session.listing) l.valid = 0;
+    LINK_session.listCount = 0;
+    if (getnetgames(&LINK_session.service, LINK_OnGameListed, listTicks, LINK_password)) {
+        // Rows of games no longer listed are emptied; the others keep their rows.
+        for (LINK_Browsed &b : LINK_session.browseList) {
+            if (!b.name[0]) continue;
+            bool found = false;
+            for (const LINK_Listed &l : LINK_session.listing) found = found || browsematches(b, l);
+            if (!found) b.name[0] = 0;
+        }
+        for (const LINK_Listed &l : LINK_session.listing) {
+            if (!l.valid) continue;
+            bool shown = false;
+            for (const LINK_Browsed &b : LINK_session.browseList) shown = shown || browsematches(b, l);
+            if (shown) continue;
+            for (LINK_Browsed &b : LINK_session.browseList) {
+                if (b.name[0]) continue;
+                browsename(b.name, l.desc.name);
+                if (!b.name[0]) b.name[0] = '?'; // a name of nothing printable still shows
+                b.address = l.address;
+                break;
+            }
+        }
+        setstate(7);
+    }
+    for (int i = 0; i < LINK_BROWSESIZE; i++) std::memcpy(names[i], LINK_session.browseList[i].name, 32);
+    if (state.load() == 7) return 1;
+    LINK_session.failed.store(1);
+    return 0;
+}
+
+int LINK_JoinListedGame(int row) {
+    if (state.load() != 7 || LINK_session.failed.load()) return -1;
+    if (row < 0 || row >= LINK_BROWSESIZE) return 0;
+    const LINK_Browsed &b = LINK_session.browseList[row];
+    bool listed = false;
+    for (const LINK_Listed &l : LINK_session.listing) listed = listed || browsematches(b, l);
+    if (!listed) return 0;
+    if (!setnetgame(&LINK_session.service, &b.address, LINK_password)) {
+        LINK_session.failed.store(1);
+        return 0;
+    }
+    setstate(7);
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        LINK_session.peerAddress = b.address;
+    }
+    PKTCONN &c = LINK_session.netConn;
+    c.abortpoll = LINK_PollAbort;
+    c.disconnect = LINK_OnDisconnect;
+    c.timeout = LINK_OnTimeout;
+    c.receive = LINK_OnPacket;
+    LINK_session.connecting = 1;
+    LINK_session.deadline = int32_t(readticks() + uint32_t(30 * rate()));
+    if (opennet()) {
+        setstate(8);
+        endnetgame(&LINK_session.service);
+    }
+    return finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// Ending and state
+
+int LINK_Reset() {
+    LINK_Close();
+    LINK_cancelled.store(0);
+    flushkeys();
+    return 1;
+}
+
+void LINK_Close() {
+    if (LINK_Endpoint *e = attached.exchange(nullptr)) {
+        LINK_EndClose(e);
+        return;
+    }
+    // Calls in progress on other threads (the lockstep on the timer) finish first; later
+    // ones answer "down" until the record is clear.
+    closing.store(1);
+    while (calls.load() > 0) threadsleep(0);
+    LINK_Session &s = LINK_session;
+    const int32_t st = state.load();
+    switch (s.type) {
+    case LINK_CABLE:
+    case LINK_TCP:
+        if (st == 8) closeconnection(s.type == LINK_CABLE ? &s.cableConn : &s.netConn);
+        break;
+    case LINK_MODEM:
+        if (st == 8) closeconnection(&s.modemConn);
+        break;
+    case LINK_IPX:
+    case LINK_MASTERSERVER:
+        if (st >= 5 && st <= 7) endnetgame(&s.service);
+        if (st == 8) closeconnection(&s.netConn);
+        break;
+    default: break;
+    }
+    if ((s.type == LINK_IPX || s.type == LINK_MASTERSERVER || s.type == LINK_TCP) && st >= 3)
+        killnetservice(&s.service);
+    if (st >= 1 && s.type != LINK_PEER) {
+        // Every connection still listed is closed before its buffer goes.
+        restorepacketlayer();
+        freebuffers();
+    }
+    zerofill();
+    peer = nullptr;
+    closing.store(0);
+}
+
+int LINK_IsBroken() {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndIsBroken(e);
+    return LINK_session.failed.load() ? 1 : 0;
+}
+
+void LINK_MarkFailed() {
+    if (LINK_Endpoint *e = attached.load()) return LINK_EndMarkFailed(e);
+    LINK_session.failed.store(2);
+}
+
+int LINK_WasCancelled() { return LINK_cancelled.load(); }
+int LINK_IsInternetLink() { return LINK_session.internet; }
+void LINK_SetErrorNotice() { LINK_errorNotice.store(1); }
+int LINK_GetErrorNotice() { return LINK_errorNotice.load(); }
+void LINK_ClearErrorNotice() { LINK_errorNotice.store(0); }
+int LINK_IsConnected() { return state.load() == 8 ? 1 : 0; }
+
+int LINK_HasTcpIp() {
+    const int s = plat_sockstream();
+    if (s < 0) return 0;
+    plat_sockclose(s);
+    return 1;
+}
+
+int LINK_EscPressed() {
+    const int code = peekkeycode();
+    if (!code || (code & 0xFF) != ESCCODE) return 0;
+    getkeycode();
+    return 1;
+}
+
+uint16_t LINK_Checksum16(const void *data, int n) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    uint8_t sum = 0, x = 0;
+    for (int i = 0; i < n; i++) {
+        sum = uint8_t(sum + p[i]);
+        x ^= p[i];
+    }
+    return uint16_t(sum << 8 | x);
+}
+
+// ---------------------------------------------------------------------------------------
+// Callbacks
+
+int LINK_PollAbort(PKTCONN *) {
+    if (!LINK_session.connecting) return 0;
+    if (LINK_session.deadline && int32_t(readticks() - uint32_t(LINK_session.deadline)) > 0) {
+        LINK_session.deadline = 0;
+        return 1;
+    }
+    if (escnext()) {
+        LINK_cancelled.store(1);
+        return 1;
+    }
+    LINK_cancelled.store(0);
+    return 0;
+}
+
+int LINK_OnDisconnect(PKTCONN *, PKTCONN *) {
+    // A time-out's 2 stays: it tells why the link went.
+    int32_t healthy = 0;
+    LINK_session.failed.compare_exchange_strong(healthy, 1);
+    debugprintf(nullptr, 0, "link: the connection to the other machine was lost\n");
+    return 0;
+}
+
+int LINK_OnTimeout(PKTCONN *) {
+    LINK_session.failed.store(2);
+    debugprintf(nullptr, 0, "link: nothing heard from the other machine; giving up\n");
+    return 0;
+}
+
+namespace {
+
+template <int N> int store(LINK_Ring<N> &ring, const uint8_t *packet, int length) {
+    const uint32_t w = ring.writeCount.load(std::memory_order_relaxed);
+    const uint32_t r = ring.readCount.load(std::memory_order_acquire);
+    if ((w + 1) % N == r % N) return 0; // full: offered again later
+    std::memcpy(ring.slot[w % N], packet, size_t(length));
+    ring.writeCount.store(w + 1, std::memory_order_release);
+    return length;
+}
+
+} // namespace
+
+int LINK_OnPacket(PKTCONN *, const void *data, int length) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    if (LINK_session.failed.load()) return length > 0 ? length : 1;
+    // Until this machine is connected too, packets wait in the layer: the other machine
+    // may finish its opening first and speak at once.
+    if (state.load(std::memory_order_acquire) != 8) return 0;
+    if (!p || length < 2 || p[1] < 2 || p[1] > LINK_PACKETBYTES || p[1] != length) {
+        debugprintf(nullptr, 0, "link: bad packet (%d bytes, length byte %d); link failed\n",
+                    length, p && length >= 2 ? p[1] : -1);
+        LINK_session.failed.store(1);
+        return length > 0 ? length : 1;
+    }
+    switch (p[0]) {
+    case LINK_PACKETDATA: return store(LINK_session.dataRing, p, length);
+    case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
+    case LINK_PACKETPING: return length;
+    default:
+        debugprintf(nullptr, 0, "link: packet of unknown type %d; link failed\n", p[0]);
+        LINK_session.failed.store(1);
+        return length;
+    }
+}
+
+int LINK_OnServiceFound(const NETID *id, const char *name, int, int) {
+    if (!id || !name) return 1;
+    if ((LINK_session.type == LINK_MASTERSERVER && std::strcmp(name, "TCPMS") == 0) ||
+        (LINK_session.type == LINK_IPX && std::strcmp(name, "IPX") == 0)) {
+        LINK_session.serviceId = *id;
+        setstate(2);
+    }
+    return 1;
+}
+
+int LINK_OnGameListed(NETSERVICE *context, const NETGAMEDESC *desc, int players,
+                      const NETADDRESS *address) {
+    LINK_Session &s = LINK_session;
+    if (!desc || !address || s.listCount >= LINK_LISTSIZE || players >= 2) return 1;
+    if (context && context->hostedgame) return 1;
+    for (int i = 0; i < s.listCount; i++)
+        if (s.listing[i].valid && netcompareaddress(&s.service, &s.listing[i].address, address))
+            return 1;
+    LINK_Listed &l = s.listing[s.listCount++];
+    l.desc = *desc;
+    l.desc.name[sizeof l.desc.name - 1] = 0;
+    l.address = *address;
+    l.valid = 1;
+    return 1;
+}
+
+int LINK_OnPlayerJoined(NETSERVICE *, const NETPLAYERINFO *player, int, int) {
+    const int32_t s = state.load();
+    if ((s != 4 && s != 5) || !player) return 0;
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        LINK_session.peerAddress = player->address;
+    }
+    LINK_session.state = 6;
+    state.store(6, std::memory_order_release);
+    return 1;
+}
+
+int LINK_OnDirectPeer(NETSERVICE *context, const NETADDRESS *address) {
+    if (context == &LINK_session.service && address) {
+        std::lock_guard<std::mutex> hold(peerlock);
+        LINK_session.peerAddress = *address;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The in-process double and peer
+
+void LINK_Attach(LINK_Endpoint *end) { attached.store(end); }
+LINK_Endpoint *LINK_Attached() { return attached.load(); }
+
+void LINK_Connect(const LINK_Peer *p) {
+    LINK_Close();
+    if (!p) return;
+    peer = p;
+    LINK_session.type = LINK_PEER;
+    setstate(8);
+}
+
+int LINK_Deliver(const void *data, int length) {
+    if (length < 0 || length > LINK_MAXDATA) return 0;
+    uint8_t packet[LINK_PACKETBYTES];
+    packet[0] = LINK_PACKETDATA;
+    packet[1] = uint8_t(length + 2);
+    if (length) std::memcpy(packet + 2, data, size_t(length));
+    return LINK_OnPacket(nullptr, packet, length + 2) > 0 ? 1 : 0;
+}

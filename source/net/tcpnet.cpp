@@ -1,0 +1,692 @@
+#include "tcpnet.h"
+
+#include "debugprint.h"
+#include "fatal.h"
+#include "mem.h"
+#include "mutex.h"
+#include "platclock.h"
+#include "platmodule.h"
+#include "platsock.h"
+#include "systask.h"
+#include "thread.h"
+#include "timer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+
+std::atomic<int> started{0};       // services started on the socket interface
+std::atomic<int> packetsize{0};    // the answer of the last start
+std::atomic<int> registered{0};
+std::atomic<TCPSOCKET *> current{nullptr};
+MUTEX *tcplock = nullptr;          // every receive, send and take of a caller
+
+const char *rasname = "rasapi32.dll";
+int rasanswer = -1; // -1 not asked yet
+
+void lock() { lockmutex(tcplock); }
+void unlock() { unlockmutex(tcplock); }
+void makelock() {
+    static std::atomic<int> made{0};
+    if (made.exchange(1) == 0) tcplock = allocmutex();
+}
+
+int rate() { return timerrate() > 0 ? timerrate() : 100; }
+
+TCPDATA *dataof(PKTCONN *conn) { return static_cast<TCPDATA *>(conn->buffer); }
+// The output runs on past the record, to the end of the buffer.
+uint8_t *out(TCPDATA *d) { return reinterpret_cast<uint8_t *>(d) + offsetof(TCPDATA, output); }
+
+void putaddress(NETADDRESS *out, const uint8_t ip[4], uint16_t port, uint16_t family) {
+    std::memset(out, 0, sizeof *out);
+    out->bytes[0] = uint8_t(family);
+    out->bytes[1] = uint8_t(family >> 8);
+    out->bytes[2] = uint8_t(port >> 8); // network order
+    out->bytes[3] = uint8_t(port);
+    std::memcpy(out->bytes + 4, ip, 4);
+}
+uint16_t familyof(const NETADDRESS &a) { return uint16_t(a.bytes[0] | a.bytes[1] << 8); }
+uint16_t portof(const NETADDRESS &a) { return uint16_t(a.bytes[2] << 8 | a.bytes[3]); }
+
+bool onlist(QUEUE *list, PKTCONN *conn) {
+    qlock(list);
+    bool found = false;
+    for (QNODE *n = list->head; n && !found; n = n->next) found = n == &conn->link;
+    qunlock(list);
+    return found;
+}
+
+void logline(const char *fmt, const char *what, int code) {
+    debugprintf(nullptr, 0, fmt, what, plat_sockerrorname(code));
+}
+
+// Drops a connection after an error: its socket goes, it leaves the active list and its
+// owner hears of it. Called under the lock.
+void dropconnection(PKTCONN *conn, const char *why) {
+    if (conn->net.socket >= 0) {
+        plat_sockclose(conn->net.socket);
+        conn->net.socket = -1;
+    }
+    debugprintf(nullptr, 1, "tcpnet: connection dropped: %s\n", why);
+    if (pktunlistactive(conn)) {
+        conn->activity.store(0);
+        conn->disconnect(conn, conn);
+        pktlistclosed(conn);
+    }
+}
+
+// The pending output: false when the connection failed.
+bool sendpending(PKTCONN *conn) {
+    TCPDATA *d = dataof(conn);
+    if (d->pending == 0) return true;
+    const int n = plat_socksend(conn->net.socket, out(d) + d->next, d->pending);
+    if (n < 0) {
+        const int e = plat_sockerror();
+        if (e == PLATSOCK_WOULDBLOCK || e == PLATSOCK_NOBUFS) return true;
+        d->pending = 0;
+        return false;
+    }
+    d->next += uint32_t(n);
+    d->pending = uint16_t(d->pending - n);
+    d->lastout = readticks();
+    return true;
+}
+
+// Every whole message waiting: false when the connection failed.
+bool receive(PKTCONN *conn) {
+    TCPDATA *d = dataof(conn);
+    for (int round = 0; round < 64; round++) {
+        uint8_t head[2];
+        int n = plat_sockrecv(conn->net.socket, head, 2, 1);
+        if (n == 0) return false; // the peer closed
+        if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
+        if (n < 2) return true;
+        const int length = head[0] << 8 | head[1];
+        if (length > d->maximum) {
+            debugprintf(nullptr, 0, "tcpnet: message of %d bytes exceeds %d; dropping the link\n",
+                        length, d->maximum);
+            return false;
+        }
+        uint8_t message[2 + TCP_MAXMESSAGE];
+        n = plat_sockrecv(conn->net.socket, message, length + 2, 1);
+        if (n == 0) return false;
+        if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
+        if (n < length + 2) return true; // the rest is on the way
+        d->lastin = readticks();
+        // A keep-alive is taken at once; a refused packet stays for a later pass.
+        if (length > 0 && !conn->receive(conn, message + 2, length)) return true;
+        n = plat_sockrecv(conn->net.socket, message, length + 2, 0);
+        if (n <= 0 && !(n < 0 && plat_sockerror() == PLATSOCK_WOULDBLOCK)) return false;
+    }
+    return true;
+}
+
+// An empty message after a second without output, so that a live peer is never taken
+// for a silent one; and the time-out of a connection that heard nothing.
+bool keepalive(PKTCONN *conn) {
+    TCPDATA *d = dataof(conn);
+    const uint32_t now = readticks();
+    const int32_t allowance = packetlayer_timeout.load();
+    if (allowance > 0 && int32_t(now - d->lastin) > allowance) {
+        if (!conn->timeout(conn)) return false;
+        d->lastin = now;
+    }
+    if (d->pending == 0 && int32_t(now - d->lastout) >= rate()) {
+        out(d)[0] = out(d)[1] = 0;
+        d->next = 0;
+        d->pending = 2;
+        return sendpending(conn);
+    }
+    return true;
+}
+
+void closepending(TCPSOCKET *e) {
+    const int32_t s = e->pendingsocket.exchange(-1);
+    if (s >= 0) plat_sockclose(s);
+}
+
+constexpr int MAXSOCKETS = 64;
+
+void acceptthread() {
+    TCPSOCKET *e = current.load();
+    if (!e) return;
+    e->running.store(1);
+    while (!e->stop.load()) {
+        // 1. A caller waiting to be taken.
+        if (e->pendingsocket.load() >= 0) {
+            bool keep = true;
+            if (e->service && e->service->eventcallback)
+                keep = e->service->eventcallback(e->service, &e->pendingaddress) != 0;
+            if (keep && int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0) keep = false;
+            if (!keep) {
+                lock();
+                closepending(e);
+                unlock();
+            }
+        }
+        // 2. The sockets to watch.
+        PLATSOCKPOLL set[MAXSOCKETS];
+        PKTCONN *owner[MAXSOCKETS];
+        int count = 0;
+        const bool listening = e->listensocket >= 0 && e->pendingsocket.load() < 0;
+        if (listening) {
+            set[count] = {e->listensocket, PLATSOCK_READ, 0};
+            owner[count++] = nullptr;
+        }
+        lock();
+        PKTCONN *connecting = e->connecting.load();
+        if (connecting && connecting->net.socket >= 0 && e->unanswered.load() == 0) {
+            set[count] = {connecting->net.socket, PLATSOCK_WRITE, 0};
+            owner[count++] = connecting;
+        }
+        qlock(&pktactivelist);
+        for (QNODE *n = pktactivelist.head; n && count < MAXSOCKETS; n = n->next) {
+            PKTCONN *conn = reinterpret_cast<PKTCONN *>(n);
+            if (conn->kind != PKTKIND_TCP || conn->net.socket < 0 || conn == connecting ||
+                conn->layer != &NETDRV_tcplayer || conn->net.service != e->service)
+                continue;
+            const int events = PLATSOCK_READ | (dataof(conn)->pending ? PLATSOCK_WRITE : 0);
+            set[count] = {conn->net.socket, events, 0};
+            owner[count++] = conn;
+        }
+        qunlock(&pktactivelist);
+        unlock();
+        if (!listening) threadsleep(1);
+
+        // 3, 4. Let a holder of the library lock finish, then wait for the sockets.
+        if (MUTEX *l = liblock.load()) {
+            lockmutex(l);
+            unlockmutex(l);
+        }
+        const int ready = plat_sockpoll(set, count, 5);
+        if (ready < 0) continue;
+
+        // 5. A caller.
+        for (int i = 0; i < count; i++) {
+            if (owner[i] || !(set[i].revents & PLATSOCK_READ)) continue;
+            uint8_t ip[4];
+            uint16_t port = 0;
+            const int s = plat_sockaccept(e->listensocket, ip, &port);
+            if (s < 0) {
+                // Only a failure of the listener itself ends the thread; a caller that
+                // went away before it was taken, or a shortage, is tried again.
+                const int err = plat_sockerror();
+                if (err == PLATSOCK_NOTSOCK || err == PLATSOCK_INVAL) {
+                    logline("tcpnet: accept failed (%s: %s); no further callers\n", "listener",
+                            err);
+                    e->stop.store(1);
+                }
+                continue;
+            }
+            plat_sockoptions(s);
+            lock();
+            putaddress(&e->pendingaddress, ip, port, 0);
+            e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
+            e->pendingsocket.store(s);
+            unlock();
+        }
+
+        lock();
+        for (int i = 0; i < count; i++) {
+            PKTCONN *conn = owner[i];
+            if (!conn) continue;
+            // 6. The connect in progress.
+            if (conn == connecting) {
+                if (e->connecting.load() != conn || conn->net.socket != set[i].socket) continue;
+                if (set[i].revents & PLATSOCK_EXCEPT) {
+                    conn->activity.store(0);
+                    e->connecting.store(nullptr);
+                } else if (set[i].revents & PLATSOCK_WRITE) {
+                    const int result = plat_sockconnectresult(conn->net.socket);
+                    conn->activity.store(result == PLATSOCK_OK ? 1 : 0);
+                    e->connecting.store(nullptr);
+                }
+                continue;
+            }
+            // 7. A connection still listed with the same socket.
+            if (conn->net.socket != set[i].socket || !onlist(&pktactivelist, conn)) continue;
+            bool ok = true;
+            const char *why = "";
+            if (set[i].revents & PLATSOCK_EXCEPT) ok = false, why = "socket error";
+            if (ok && (set[i].revents & PLATSOCK_READ) && !receive(conn))
+                ok = false, why = "peer closed or bad message";
+            if (ok && (set[i].revents & PLATSOCK_WRITE) && !sendpending(conn))
+                ok = false, why = "send failed";
+            if (ok && !keepalive(conn)) ok = false, why = "peer silent too long";
+            if (!ok) dropconnection(conn, why);
+        }
+        unlock();
+    }
+    e->running.store(0);
+}
+
+} // namespace
+
+const NETTRANSPORT NETDRV_tcptransport = {
+    "TCP/IP",
+    NETID_TCPIP,
+    NETDRV_TcpStartup,
+    NETDRV_TcpCleanup,
+    NETDRV_TcpListen,
+    NETDRV_TcpCloseEndpoint,
+    [](NETENDPOINT endpoint) -> uint32_t {
+        return endpoint ? static_cast<TCPSOCKET *>(endpoint)->port : 0;
+    },
+    [](NETENDPOINT, const char *) { return 0; },
+    [](NETENDPOINT) { return 0; },
+    [](NETENDPOINT, const char *) { return 0; },
+    [](NETENDPOINT) { return 0; },
+    NETDRV_TcpParseAddress,
+    NETDRV_TcpFormatAddress,
+    NETDRV_TcpSameAddress,
+    [](NETENDPOINT endpoint, NETADDRESS *out, int) -> int {
+        TCPSOCKET *e = static_cast<TCPSOCKET *>(endpoint);
+        uint8_t ip[4];
+        uint16_t port = 0;
+        if (!e || !out || e->listensocket < 0 || plat_sockname(e->listensocket, ip, &port) != 0)
+            return 0;
+        putaddress(out, ip, port, 2);
+        return 1;
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+namespace {
+int notsupported() { return 0; }
+} // namespace
+
+const NETSERVICEOPS NETDRV_tcpservice = {
+    1,
+    [](NETSERVICEFUNC, int, int, uint32_t) { return 1; },
+    NETDRV_TcpInitService,
+    NETDRV_TcpKillService,
+    [](NETSERVICE *, NETLISTFUNC, int, const void *) { return notsupported(); },
+    [](NETSERVICE *, const NETADDRESS *, const char *) { return notsupported(); },
+    [](NETSERVICE *, const NETADDRESS *, NETGAMEDESC *) { return notsupported(); },
+    [](NETSERVICE *, const NETGAMEDESC *, const char *, NETACCEPTFUNC) { return notsupported(); },
+    [](NETSERVICE *, const NETGAMEDESC *) { return notsupported(); },
+    [](NETSERVICE *, int) { return notsupported(); },
+    [](NETSERVICE *) { return notsupported(); },
+    [](NETSERVICE *) { return notsupported(); },
+    [](NETSERVICE *, const NETADDRESS *, NETPLAYERFUNC) { return notsupported(); },
+    [](NETSERVICE *, const NETADDRESS *) { return notsupported(); },
+    NETDRV_TcpOpenNetConnection,
+    [](NETSERVICE *, const void *) { return notsupported(); },
+};
+
+const PKTLAYER NETDRV_tcplayer = {PKTLAYER_TCP, NETDRV_TcpOpenConnection, NETDRV_TcpSendPacket,
+                                  nullptr, NETDRV_TcpCloseConnection};
+
+int NETDRV_LoadRas() {
+    if (rasanswer >= 0) return rasanswer;
+    void *module = plat_loadmodule(rasname);
+    rasanswer = module && plat_getsymbol(module, "RasEnumConnectionsA") &&
+                        plat_getsymbol(module, "RasGetProjectionInfoA")
+                    ? 1
+                    : 0;
+    if (!rasanswer)
+        debugprintf(nullptr, 0, "tcpnet: dial-up library %s missing (%s)\n", rasname,
+                    plat_moduleerror());
+    return rasanswer;
+}
+
+const NETID *NETDRV_RegisterTcp(const char *name) {
+    static char displayname[64];
+    static NETTRANSPORT named;
+    if (!registered.load()) {
+        if (plat_socknetwork() && NETDRV_TcpStartup()) {
+            const NETTRANSPORT *transport = &NETDRV_tcptransport;
+            if (name) {
+                named = NETDRV_tcptransport;
+                std::snprintf(displayname, sizeof displayname, "%s", name);
+                named.name = displayname;
+                transport = &named;
+            }
+            if (registernetservice(&NETDRV_tcpservice, transport)) registered.store(1);
+            NETDRV_TcpCleanup();
+        }
+    }
+    return registered.load() && NETDRV_LoadRas() ? &NETDRV_tcptransport.id : nullptr;
+}
+
+int NETDRV_TcpStartup() {
+    if (started.load() == 0) {
+        const int s = plat_sockstream();
+        if (s < 0) return 0;
+        plat_sockclose(s);
+    }
+    makelock();
+    started.fetch_add(1);
+    packetsize.store(TCP_MAXMESSAGE);
+    return TCP_MAXMESSAGE;
+}
+
+int NETDRV_TcpCleanup() {
+    int n = started.load();
+    if (n == 0) return 0;
+    while (!started.compare_exchange_weak(n, n - 1))
+        if (n == 0) return 0;
+    return 1;
+}
+
+NETENDPOINT NETDRV_TcpListen(int port, NETSERVICE *service) {
+    if (port < 0 || port > 65535) {
+        debugprintf(nullptr, 0, "tcpnet: port %d is outside 0..65535\n", port);
+        return nullptr;
+    }
+    if (current.load()) {
+        debugprintf(nullptr, 0, "tcpnet: an endpoint is listening already\n");
+        return nullptr;
+    }
+    void *block = reservememadr("socket", sizeof(TCPSOCKET), 1);
+    if (!block) return nullptr;
+    std::memset(block, 0, sizeof(TCPSOCKET));
+    TCPSOCKET *e = new (block) TCPSOCKET{};
+    e->pendingsocket.store(-1);
+    e->service = service;
+    e->listensocket = plat_sockstream();
+    const uint8_t any[4] = {0, 0, 0, 0};
+    if (e->listensocket >= 0) {
+        plat_sockreuse(e->listensocket);
+        if (plat_sockbind(e->listensocket, any, uint16_t(port)) != 0) {
+            logline("tcpnet: cannot bind %s: %s\n", "the listening socket", plat_sockerror());
+            plat_sockclose(e->listensocket);
+            e->listensocket = -1;
+        } else {
+            plat_sockoptions(e->listensocket);
+        }
+    }
+    uint16_t bound = uint16_t(port);
+    if (e->listensocket >= 0 && port == 0) plat_sockname(e->listensocket, nullptr, &bound);
+    e->port = bound;
+    if (e->listensocket < 0 || plat_socklisten(e->listensocket, 5) != 0) {
+        NETDRV_TcpCloseEndpoint(e);
+        return nullptr;
+    }
+    current.store(e);
+    if (!createthread(acceptthread, 0, 2, &e->thread)) {
+        NETDRV_TcpCloseEndpoint(e);
+        return nullptr;
+    }
+    while (!e->running.load() && !e->stop.load()) {
+        systemtasks(0);
+        threadsleep(1);
+    }
+    if (!e->running.load()) {
+        NETDRV_TcpCloseEndpoint(e);
+        return nullptr;
+    }
+    return e;
+}
+
+void NETDRV_TcpCloseEndpoint(NETENDPOINT endpoint) {
+    TCPSOCKET *e = static_cast<TCPSOCKET *>(endpoint);
+    if (!e) return;
+    if (e->thread.attached.load()) {
+        e->stop.store(1);
+        while (e->running.load()) {
+            systemtasks(0);
+            threadsleep(1);
+        }
+        jointhread(&e->thread);
+    }
+    if (tcplock) lock();
+    closepending(e);
+    if (tcplock) unlock();
+    if (e->listensocket >= 0) plat_sockclose(e->listensocket);
+    TCPSOCKET *expected = e;
+    current.compare_exchange_strong(expected, nullptr);
+    e->~TCPSOCKET();
+    releasememadr(e);
+}
+
+int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid,
+                          int port, const char *gamename, const char *productid) {
+    if (!serviceid || std::memcmp(serviceid->bytes, NETID_TCPIP.bytes, 16) != 0) return 0;
+    initpacketlayer();
+    const int size = NETDRV_TcpStartup();
+    if (!size) return 0;
+    NETENDPOINT e = NETDRV_TcpListen(port, service);
+    if (!e) {
+        NETDRV_TcpCleanup();
+        return 0;
+    }
+    service->endpoint = e;
+    service->transport->localaddress(e, &service->ownaddress, sizeof(NETADDRESS));
+    service->open = 1;
+    service->hostedgame = nullptr;
+    if (appid) service->applicationid = *appid;
+    std::snprintf(service->name, sizeof service->name, "%s", gamename ? gamename : "");
+    std::snprintf(service->productid, sizeof service->productid, "%s",
+                  productid ? productid : "");
+    return size;
+}
+
+int NETDRV_TcpKillService(NETSERVICE *service) {
+    if (!service || !service->endpoint) return 1;
+    if (service->gamemark) endnetgame(service);
+    NETDRV_TcpCloseEndpoint(service->endpoint);
+    service->open = 0;
+    service->endpoint = nullptr;
+    return NETDRV_TcpCleanup();
+}
+
+int NETDRV_TcpOpenNetConnection(NETSERVICE *, PKTCONN *conn, int size, int windowexp) {
+    if (conn) conn->kind = PKTKIND_TCP;
+    return openconnection(conn, &NETDRV_tcplayer, nullptr, size, windowexp);
+}
+
+int NETDRV_TcpParseAddress(NETENDPOINT endpoint, const char *text, int port, NETADDRESS *out) {
+    if (!text || !*text || text[std::strlen(text) - 1] == '.' || !out) return 0;
+    if (port < 0 || port > 65535) return 0;
+    uint8_t ip[4];
+    if (!plat_sockparse(text, ip) && !plat_socklookup(text, ip)) {
+        debugprintf(nullptr, 0, "tcpnet: no address for \"%s\"\n", text);
+        return 0;
+    }
+    const TCPSOCKET *e = static_cast<const TCPSOCKET *>(endpoint);
+    const uint16_t p = port ? uint16_t(port) : e ? uint16_t(e->port) : 0;
+    putaddress(out, ip, p, 2);
+    return 1;
+}
+
+int NETDRV_TcpFormatAddress(NETENDPOINT, const NETADDRESS *address, char *text, int *port) {
+    if (!address) return 0;
+    if (text) plat_sockformat(address->bytes + 4, text);
+    if (port) *port = portof(*address);
+    return 1;
+}
+
+int NETDRV_TcpSameAddress(NETENDPOINT, const NETADDRESS *a, const NETADDRESS *b) {
+    return a && b && std::memcmp(a->bytes, b->bytes, 16) == 0 ? 1 : 0;
+}
+
+TCPSOCKET *NETDRV_TcpEndpoint() { return current.load(); }
+
+int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int) {
+    if (size <= 0 || size > TCP_MAXMESSAGE) return 0;
+    const int need = int(sizeof(TCPDATA)) + size + 2;
+    if (!conn) return need;
+    makelock();
+    bool allocated = false;
+    if (!conn->buffer) {
+        conn->buffer = reservememadr("TCPDATA", need, defaultheapflags.load());
+        if (!conn->buffer) return 0;
+        allocated = true;
+    }
+    TCPDATA *d = dataof(conn);
+    std::memset(d, 0, sizeof(TCPDATA));
+    d->allocated = allocated ? 1 : 0;
+    d->maximum = uint16_t(size);
+    conn->activity.store(0);
+    conn->net.socket = -1;
+    TCPSOCKET *e = conn->net.service ? static_cast<TCPSOCKET *>(conn->net.service->endpoint)
+                                     : nullptr;
+    auto giveup = [&]() {
+        if (d->allocated) {
+            releasememadr(conn->buffer);
+            conn->buffer = nullptr;
+        }
+        conn->activity.store(0);
+        return 0;
+    };
+    if (!e) return giveup();
+    auto abandoned = [&]() { return systemtasks(0) < 0 || conn->abortpoll(conn) != 0; };
+
+    if (familyof(conn->net.peer) == 0) {
+        // Wait for a caller.
+        while (e->pendingsocket.load() < 0) {
+            if (abandoned() || e->stop.load()) return giveup();
+            sleepticks(1);
+        }
+        lock();
+        conn->net.socket = e->pendingsocket.exchange(-1);
+        conn->net.peer = e->pendingaddress;
+        conn->activity.store(1);
+        unlock();
+    } else {
+        e->connecting.store(conn);
+        const uint8_t *ip = conn->net.peer.bytes + 4;
+        const uint16_t port = portof(conn->net.peer);
+        bool done = false;
+        while (!done) {
+            if (abandoned()) break;
+            const int s = plat_sockstream();
+            if (s < 0) break;
+            plat_sockoptions(s);
+            const bool unanswered = e->unanswered.load() > 0;
+            const int r = unanswered ? -1 : plat_sockconnect(s, ip, port);
+            const int err = unanswered ? PLATSOCK_WOULDBLOCK : r == 0 ? PLATSOCK_OK : plat_sockerror();
+            if (err == PLATSOCK_OK) {
+                lock();
+                conn->net.socket = s;
+                conn->activity.store(1);
+                unlock();
+                done = true;
+                break;
+            }
+            if (err == PLATSOCK_WOULDBLOCK) {
+                lock();
+                conn->net.socket = s;
+                unlock();
+                const uint64_t start = plat_clock()->now();
+                bool quit = false;
+                while (e->connecting.load() == conn &&
+                       plat_clock()->now() - start < 1000 * PLAT_MS) {
+                    if (abandoned()) {
+                        quit = true;
+                        break;
+                    }
+                    sleepticks(1);
+                }
+                if (unanswered) e->unanswered.fetch_sub(1);
+                if (!quit && conn->activity.load() == 1) {
+                    done = true;
+                    break;
+                }
+                lock();
+                conn->net.socket = -1;
+                unlock();
+                plat_sockclose(s);
+                if (quit) break;
+                if (e->connecting.load() != conn) break; // the connect failed
+                debugprintf(nullptr, 1, "tcpnet: no answer to a connect; trying again\n");
+                continue;
+            }
+            plat_sockclose(s);
+            const bool final =
+                err == PLATSOCK_FAULT || err == PLATSOCK_INVAL || err == PLATSOCK_AFNOSUPPORT ||
+                err == PLATSOCK_ADDRINUSE || err == PLATSOCK_ADDRNOTAVAIL ||
+                err == PLATSOCK_NETDOWN || err == PLATSOCK_NETUNREACH || err == PLATSOCK_ISCONN ||
+                err == PLATSOCK_CONNREFUSED || err == PLATSOCK_HOSTDOWN ||
+                err == PLATSOCK_HOSTUNREACH;
+            if (final) {
+                logline("tcpnet: connect failed (%s: %s)\n", "peer", err);
+                break;
+            }
+        }
+        e->connecting.store(nullptr);
+        if (!done) {
+            lock();
+            if (conn->net.socket >= 0) plat_sockclose(conn->net.socket);
+            conn->net.socket = -1;
+            unlock();
+            return giveup();
+        }
+    }
+    if (conn->activity.load() != 1) return giveup();
+    const uint32_t now = readticks();
+    d->lastin = d->lastout = now;
+    pktlistactive(conn);
+    return 1;
+}
+
+int NETDRV_TcpSendPacket(PKTCONN *conn, const void *data, int length) {
+    if (!conn || !conn->buffer || length <= 0) return 0;
+    TCPDATA *d = dataof(conn);
+    if (length > d->maximum) return 0;
+    lock();
+    if (d->pending > 0 || conn->net.socket < 0) {
+        unlock();
+        return 0;
+    }
+    out(d)[0] = uint8_t(length >> 8);
+    out(d)[1] = uint8_t(length);
+    std::memcpy(out(d) + 2, data, size_t(length));
+    d->next = 0;
+    d->pending = uint16_t(length + 2);
+    const int n = plat_socksend(conn->net.socket, out(d), d->pending);
+    int result = 1;
+    if (n > 0) {
+        d->next = uint32_t(n);
+        d->pending = uint16_t(d->pending - n);
+        d->lastout = readticks();
+    } else {
+        const int e = plat_sockerror();
+        if (e == PLATSOCK_WOULDBLOCK || e == PLATSOCK_NOBUFS) {
+            d->pending = 0;
+            result = 0;
+        }
+        // Another error keeps the output pending: the I/O thread finds the error.
+    }
+    unlock();
+    return result;
+}
+
+int NETDRV_TcpCloseConnection(PKTCONN *conn) {
+    if (!conn) return 0;
+    if (tcplock) lock();
+    if (pktunlistactive(conn)) {
+        if (conn->net.socket >= 0) {
+            plat_sockshutdown(conn->net.socket);
+            threadsleep(1);
+            plat_sockclose(conn->net.socket);
+        }
+        conn->net.socket = -1;
+        conn->activity.store(0);
+        pktlistclosed(conn);
+    }
+    const int wasclosed = pktunlistclosed(conn);
+    if (tcplock) unlock();
+    if (!wasclosed) return 0;
+    if (conn->buffer && dataof(conn)->allocated) {
+        releasememadr(conn->buffer);
+        conn->buffer = nullptr;
+    }
+    return 1;
+}
+
+void NETDRV_TcpSetRasName(const char *name) {
+    rasname = name ? name : "rasapi32.dll";
+    rasanswer = -1;
+}
+
+void NETDRV_TcpForgetRegistration() { registered.store(0); }

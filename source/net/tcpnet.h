@@ -1,0 +1,84 @@
+// The direct TCP/IP net service: the host listens on a port, the joiner connects to the
+// address and port its user typed, and the one connection carries the link's packets as
+// messages on the stream: a 16-bit big-endian length N, then N bytes of packet. Length 0
+// is a keep-alive, taken by the layer and never delivered.
+//
+// One endpoint listens at a time; its I/O thread accepts callers, finishes connects and
+// moves every connection's bytes. The master-server service reuses the transport, the
+// endpoint and the packet layer.
+#pragma once
+
+#include "connect.h"
+#include "net.h"
+#include "thread.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// One listening endpoint.
+struct TCPSOCKET {
+    uint32_t port;                         // host order; the port the system chose for 0
+    THREAD thread;                         // the I/O thread
+    int32_t listensocket;                  // -1 when it could not be made
+    std::atomic<int32_t> pendingsocket;    // an accepted caller not yet taken; -1 none
+    NETADDRESS pendingaddress;             // that caller's address, family word 0
+    std::atomic<int32_t> pendingdeadline;  // tick after which an untaken caller is closed
+    std::atomic<PKTCONN *> connecting;     // the connection whose connect is in progress
+    NETSERVICE *service;                   // the context that opened the endpoint
+    std::atomic<uint8_t> stop;             // ends the I/O thread
+    std::atomic<uint8_t> running;          // 1 while the I/O thread runs
+    std::atomic<int32_t> unanswered;       // test seam: connects left without an answer
+};
+
+// The TCP layer's working memory in a connection's buffer: the size query answers
+// sizeof(TCPDATA) + packet size + 2.
+struct TCPDATA {
+    int32_t allocated;    // 1 when the layer allocated the block
+    uint16_t maximum;     // longest message accepted
+    uint16_t pending;     // output bytes not yet on the wire
+    uint32_t next;        // offset in output of the next byte to send
+    uint32_t lastin;      // tick of the last message received
+    uint32_t lastout;     // tick of the last output
+    uint8_t output[4];    // from here: the message as it goes on the wire (length, packet)
+};
+static_assert(sizeof(TCPDATA) == 24 && offsetof(TCPDATA, output) == 20);
+
+constexpr int TCP_MAXMESSAGE = 1024;
+
+extern const NETTRANSPORT NETDRV_tcptransport;
+extern const NETSERVICEOPS NETDRV_tcpservice;
+extern const PKTLAYER NETDRV_tcplayer;
+
+// Registration: the service's id, or null when it cannot be registered or the dial-up
+// library is missing. The name, when given, replaces the display name.
+const NETID *NETDRV_RegisterTcp(const char *name);
+// 1 when the dial-up library and both its functions are there; loaded once.
+int NETDRV_LoadRas();
+
+int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid,
+                          int port, const char *gamename, const char *productid);
+int NETDRV_TcpKillService(NETSERVICE *service);
+int NETDRV_TcpOpenNetConnection(NETSERVICE *service, PKTCONN *conn, int packetsize,
+                                int windowexp);
+
+int NETDRV_TcpStartup();
+int NETDRV_TcpCleanup();
+NETENDPOINT NETDRV_TcpListen(int port, NETSERVICE *service);
+void NETDRV_TcpCloseEndpoint(NETENDPOINT endpoint);
+int NETDRV_TcpParseAddress(NETENDPOINT endpoint, const char *text, int port, NETADDRESS *out);
+int NETDRV_TcpFormatAddress(NETENDPOINT endpoint, const NETADDRESS *address, char *text,
+                            int *port);
+int NETDRV_TcpSameAddress(NETENDPOINT endpoint, const NETADDRESS *a, const NETADDRESS *b);
+
+int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packetsize,
+                             int windowexp);
+int NETDRV_TcpSendPacket(PKTCONN *conn, const void *data, int length);
+int NETDRV_TcpCloseConnection(PKTCONN *conn);
+
+// The current endpoint (null when none listens).
+TCPSOCKET *NETDRV_TcpEndpoint();
+// Test seams: the dial-up library's name ("rasapi32.dll" when null), forgetting the
+// answer of NETDRV_LoadRas; and forgetting the registration so that it runs again.
+void NETDRV_TcpSetRasName(const char *name);
+void NETDRV_TcpForgetRegistration();

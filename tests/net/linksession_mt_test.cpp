@@ -1,0 +1,104 @@
+// The link session's threads together on a real TCP/IP link: the lockstep sends and takes
+// frames on the timer thread, the service's I/O thread fills the rings, the main thread
+// sends and takes game data, and a close comes while the timer still runs. The other
+// machine is a plain socket on a thread of the test that sends every message back, so
+// this machine's frames return as the peer's.
+#include "link.h"
+#include "lockstep.h"
+
+#include "fatal.h"
+#include "mem.h"
+#include "platsock.h"
+#include "thread.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const uint8_t LOOPBACK[4] = {127, 0, 0, 1};
+
+bool readall(int s, uint8_t *p, int n) {
+    for (int at = 0; at < n;) {
+        const int r = plat_sockrecv(s, p + at, n - at, 0);
+        if (r <= 0) return false;
+        at += r;
+    }
+    return true;
+}
+
+void echo(int s) {
+    uint8_t m[2 + 1024];
+    while (readall(s, m, 2)) {
+        const int n = m[0] << 8 | m[1];
+        if (n > 1024 || !readall(s, m + 2, n)) break;
+        if (plat_socksend(s, m, n + 2) != n + 2) break;
+    }
+    plat_sockclose(s);
+}
+
+CONTROLLER_Lockstep lockstep;
+std::atomic<uint32_t> words{1};
+int sendframes(void *, const void *data, int length) { return LINK_SendInputFrames(data, length); }
+int receiveframes(void *, void *buffer, int maximum) { return LINK_ReceiveInputFrames(buffer, maximum); }
+int broken(void *) { return LINK_IsBroken(); }
+int readpair(void *, int) { return int(words.fetch_add(1) & 0xFFFF); }
+void tick() { LOCKSTEP_TimerTick(lockstep); }
+
+TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRuns) {
+    initthreads();
+    initram();
+    fatalreports.store(0);
+    timermanual(0);
+    inittimer(1000);
+    const int listener = plat_sockstream();
+    plat_sockbind(listener, LOOPBACK, 0);
+    uint16_t port = 0;
+    plat_sockname(listener, nullptr, &port);
+    plat_sockclose(listener);
+
+    std::thread peer([port] {
+        for (int tries = 0; tries < 400; tries++) {
+            const int s = plat_sockstream();
+            if (plat_sockconnect(s, LOOPBACK, port) == 0) return echo(s);
+            plat_sockclose(s);
+            threadsleep(5);
+        }
+    });
+    ASSERT_EQ(LINK_HostTcp(port), 1);
+
+    lockstep.link = {nullptr, sendframes, receiveframes, broken};
+    lockstep.readPair = readpair;
+    LOCKSTEP_Reset(lockstep);
+    lockstep.running.store(1);
+    addtimer(tick);
+    // Frames go round while the main thread's data goes round.
+    int back = 0;
+    for (int i = 0; i < 300 && back < 100; i++) {
+        uint8_t m[40] = {uint8_t(i)};
+        if (i < 100) {
+            ASSERT_EQ(LINK_SendData(m, sizeof m), int(sizeof m));
+        }
+        uint8_t in[126];
+        while (LINK_ReceiveData(in, sizeof in) > 0) back++;
+        if (LOCKSTEP_FrameReady(lockstep)) {
+            LOCKSTEP_Advance(lockstep);
+            LOCKSTEP_Advance(lockstep);
+        }
+        threadsleep(1);
+    }
+    EXPECT_EQ(back, 100);
+    EXPECT_GT(lockstep.framesReceived.load(), 20u);
+    EXPECT_FALSE(LINK_IsBroken());
+    // The close waits for a lockstep call in progress; later calls answer "down".
+    LINK_Close();
+    EXPECT_EQ(LINK_SendInputFrames("12345678", 8), -1);
+    removetimer(tick);
+    peer.join();
+    killtimer();
+}
+
+} // namespace

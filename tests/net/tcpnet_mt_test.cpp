@@ -1,0 +1,321 @@
+// The direct TCP/IP service on loopback, against a plain socket peer on a thread of the
+// test: callers, connects, the message framing, refusals, time-outs and the address texts.
+#include "tcpnet.h"
+
+#include "connect.h"
+#include "fatal.h"
+#include "mem.h"
+#include "platsock.h"
+#include "thread.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const uint8_t LOOPBACK[4] = {127, 0, 0, 1};
+
+struct Got {
+    std::atomic<int> refuse{0};
+    std::atomic<int> disconnects{0};
+    std::atomic<int> timeouts{0};
+    std::vector<std::string> packets; // written on the I/O thread under the layer's lock
+    std::atomic<int> count{0};
+};
+Got got;
+
+int onreceive(PKTCONN *, const void *data, int length) {
+    if (got.refuse.load()) return 0;
+    got.packets.emplace_back(static_cast<const char *>(data), size_t(length));
+    got.count.fetch_add(1);
+    return 1;
+}
+int ondisconnect(PKTCONN *, PKTCONN *) { return got.disconnects.fetch_add(1), 0; }
+int ontimeout(PKTCONN *) { return got.timeouts.fetch_add(1), 0; }
+std::atomic<int> eventanswer{1};
+std::atomic<int> events{0};
+int onevent(NETSERVICE *, const NETADDRESS *) {
+    events.fetch_add(1);
+    return eventanswer.load();
+}
+
+// Waits on the real clock for a condition, at most ms milliseconds.
+template <typename F> bool waitfor(F f, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!f()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string frame(const std::string &packet) {
+    std::string s(2, '\0');
+    s[0] = char(packet.size() >> 8);
+    s[1] = char(packet.size());
+    return s + packet;
+}
+
+// Reads exactly n bytes from a blocking socket; fewer when it closes.
+std::string readn(int s, size_t n) {
+    std::string out;
+    char buffer[2048];
+    while (out.size() < n) {
+        const int r = plat_sockrecv(s, buffer, int(std::min(sizeof buffer, n - out.size())), 0);
+        if (r <= 0) break;
+        out.append(buffer, size_t(r));
+    }
+    return out;
+}
+
+class TcpNet : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        initthreads();
+        initram();
+        fatalreports.store(0);
+        timermanual(0);
+        inittimer(1000);
+        initpacketlayer();
+        ASSERT_NE(NETDRV_RegisterTcp(nullptr), nullptr);
+    }
+    static void TearDownTestSuite() { killtimer(); }
+
+    void SetUp() override {
+        got.refuse = 0;
+        got.disconnects = 0;
+        got.timeouts = 0;
+        got.packets.clear();
+        got.count = 0;
+        eventanswer = 1;
+        events = 0;
+        packetlayer_timeout.store(6000);
+        plat_sockfaults(nullptr);
+    }
+    void TearDown() override {
+        closeconnection(&conn);
+        killnetservice(&service);
+        plat_sockfaults(nullptr);
+    }
+
+    // A service listening on a system-chosen port.
+    uint16_t host(NETEVENTFUNC callback = nullptr) {
+        EXPECT_EQ(initnetservice(&service, callback, &NETID_APPLICATION, &NETID_TCPIP, 0, "Quorvane",
+                                 "QVRNPC"),
+                  TCP_MAXMESSAGE);
+        TCPSOCKET *e = NETDRV_TcpEndpoint();
+        EXPECT_NE(e, nullptr);
+        return e ? uint16_t(e->port) : 0;
+    }
+    void callbacks() {
+        std::memset(static_cast<void *>(&conn), 0, sizeof conn);
+        conn.receive = onreceive;
+        conn.disconnect = ondisconnect;
+        conn.timeout = ontimeout;
+    }
+    // The host's side: a raw caller connects while the service waits for it.
+    int acceptcaller(uint16_t port, int *caller) {
+        callbacks();
+        std::thread t([&] {
+            *caller = plat_sockstream();
+            plat_sockconnect(*caller, LOOPBACK, port);
+        });
+        const int r = opennetconnection(&conn, 128, 7, &service);
+        t.join();
+        return r;
+    }
+
+    NETSERVICE service{};
+    PKTCONN conn{};
+};
+
+TEST_F(TcpNet, HostTakesACallerAndCarriesFramedMessagesBothWays) {
+    const uint16_t port = host();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(opennetconnection(nullptr, 128, 7, &service), int(sizeof(TCPDATA)) + 130);
+    int caller = -1;
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    EXPECT_EQ(conn.activity.load(), 1);
+    EXPECT_EQ(conn.kind, PKTKIND_TCP);
+    // The peer address is the caller's, family word 0.
+    EXPECT_EQ(conn.net.peer.bytes[0], 0);
+    EXPECT_EQ(std::memcmp(conn.net.peer.bytes + 4, LOOPBACK, 4), 0);
+
+    ASSERT_EQ(connectionsend(&conn, "hello", 5), 1);
+    EXPECT_EQ(readn(caller, 7), frame("hello"));
+
+    // Messages arriving in pieces, several in one write, and a keep-alive in between.
+    const std::string stream = frame("one") + std::string(2, '\0') + frame(std::string(128, 'x')) +
+                               frame("three");
+    for (size_t at = 0; at < stream.size(); at += 7) {
+        plat_socksend(caller, stream.data() + at, int(std::min<size_t>(7, stream.size() - at)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 3; }));
+    EXPECT_EQ(got.packets[0], "one");
+    EXPECT_EQ(got.packets[1], std::string(128, 'x'));
+    EXPECT_EQ(got.packets[2], "three");
+
+    // After a second without output the host sends an empty message.
+    EXPECT_EQ(readn(caller, 2), std::string(2, '\0'));
+    EXPECT_EQ(got.disconnects.load(), 0);
+    plat_sockclose(caller);
+    ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
+    EXPECT_EQ(conn.activity.load(), 0);
+    EXPECT_EQ(closeconnection(&conn), 1);
+}
+
+TEST_F(TcpNet, BadLengthsRefusalsAndSilenceAreHandled) {
+    const uint16_t port = host();
+    int caller = -1;
+    // A length above the 1024 maximum drops the connection.
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    const uint8_t toolong[2] = {0x04, 0x01}; // 1025
+    plat_socksend(caller, toolong, 2);
+    ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
+    EXPECT_EQ(got.count.load(), 0);
+    plat_sockclose(caller);
+    EXPECT_EQ(closeconnection(&conn), 1);
+    EXPECT_EQ(closeconnection(&conn), 0); // on neither list now
+
+    // A refused packet is offered again until it is taken.
+    got.disconnects = 0;
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    got.refuse = 1;
+    const std::string m = frame("again");
+    plat_socksend(caller, m.data(), int(m.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.count.load(), 0);
+    got.refuse = 0;
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], "again");
+
+    // A peer that falls silent runs the time-out, whose answer 0 drops the link.
+    packetlayer_timeout.store(150);
+    ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
+    EXPECT_GE(got.timeouts.load(), 1);
+    plat_sockclose(caller);
+}
+
+TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
+    const uint16_t port = host();
+    int caller = -1;
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    const PLATSOCKFAULTS split = {7, 1, 0, 0};
+    plat_sockfaults(&split);
+    ASSERT_EQ(connectionsend(&conn, "abcdef", 6), 1); // one byte goes out
+    const PLATSOCKFAULTS stall = {7, 0, 60000, 100};
+    plat_sockfaults(&stall);
+    EXPECT_EQ(connectionsend(&conn, "second", 6), 0);
+    plat_sockfaults(nullptr);
+    EXPECT_EQ(readn(caller, 8), frame("abcdef"));
+    ASSERT_TRUE(waitfor([&] { return connectionsend(&conn, "second", 6) == 1; }));
+    EXPECT_EQ(readn(caller, 8), frame("second"));
+    plat_sockclose(caller);
+}
+
+TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
+    const uint16_t port = host(onevent);
+    eventanswer = 0;
+    int caller = plat_sockstream();
+    ASSERT_EQ(plat_sockconnect(caller, LOOPBACK, port), 0);
+    char byte;
+    EXPECT_EQ(plat_sockrecv(caller, &byte, 1, 0), 0); // closed at once
+    EXPECT_GE(events.load(), 1);
+    EXPECT_LT(NETDRV_TcpEndpoint()->pendingsocket.load(), 0);
+    plat_sockclose(caller);
+
+    eventanswer = 1;
+    caller = plat_sockstream();
+    const uint32_t before = readticks();
+    ASSERT_EQ(plat_sockconnect(caller, LOOPBACK, port), 0);
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    ASSERT_TRUE(waitfor([&] { return e->pendingsocket.load() >= 0; }));
+    // Kept for four seconds of ticks unless an open takes it.
+    const int32_t deadline = e->pendingdeadline.load() - int32_t(before);
+    EXPECT_GE(deadline, 4000);
+    EXPECT_LT(deadline, 4500);
+    plat_sockclose(caller);
+}
+
+TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
+    host();
+    // A listener of the test's own on a system-chosen port.
+    const int listener = plat_sockstream();
+    const uint8_t any[4] = {0, 0, 0, 0};
+    ASSERT_EQ(plat_sockbind(listener, any, 0), 0);
+    ASSERT_EQ(plat_socklisten(listener, 5), 0);
+    uint16_t port = 0;
+    plat_sockname(listener, nullptr, &port);
+
+    callbacks();
+    ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", port, &conn.net.peer), 1);
+    NETDRV_TcpEndpoint()->unanswered.store(1); // the first attempt hears nothing
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    const int peer = plat_sockaccept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(connectionsend(&conn, "joined", 6), 1);
+    EXPECT_EQ(readn(peer, 8), frame("joined"));
+    plat_sockclose(peer);
+    ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
+    EXPECT_EQ(closeconnection(&conn), 1);
+
+    // Nobody listening: refused, and the open fails at once.
+    plat_sockclose(listener);
+    callbacks();
+    ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", port, &conn.net.peer), 1);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500));
+    EXPECT_EQ(conn.buffer, nullptr);
+}
+
+TEST_F(TcpNet, AddressTextsPortsAndServiceIds) {
+    const uint16_t port = host();
+    NETADDRESS a{}, b{};
+    EXPECT_EQ(netaddressfromtext(&service, "", 5, &a), 0);
+    EXPECT_EQ(netaddressfromtext(&service, "127.0.0.", 5, &a), 0);
+    EXPECT_EQ(netaddressfromtext(&service, "no.such.host.invalid", 5, &a), 0);
+    ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", 10003, &a), 1);
+    char text[16];
+    int p = 0;
+    ASSERT_EQ(nettextfromaddress(&service, &a, text, &p), 1);
+    EXPECT_STREQ(text, "127.0.0.1");
+    EXPECT_EQ(p, 10003);
+    EXPECT_EQ(a.bytes[0], 2); // connect to it
+    ASSERT_EQ(netaddressfromtext(&service, "localhost", 0, &b), 1); // a name is looked up
+    ASSERT_EQ(nettextfromaddress(&service, &b, text, &p), 1);
+    EXPECT_EQ(p, port); // port 0: the endpoint's own
+    EXPECT_EQ(netcompareaddress(&service, &a, &a), 1);
+    EXPECT_EQ(netcompareaddress(&service, &a, &b), 0);
+    EXPECT_EQ(netaddressfromtext(&service, "127.0.0.1", 70000, &a), 0);
+
+    // Another id, and a port outside the range, open nothing.
+    NETSERVICE other{};
+    EXPECT_EQ(initnetservice(&other, nullptr, &NETID_APPLICATION, &NETID_IPX, 0, "Q", "Q"), 0);
+    killnetservice(&service);
+    EXPECT_EQ(initnetservice(&other, nullptr, &NETID_APPLICATION, &NETID_TCPIP, 70000, "Q", "Q"), 0);
+    EXPECT_EQ(NETDRV_TcpEndpoint(), nullptr);
+}
+
+TEST_F(TcpNet, RegistrationNeedsSocketsAndTheDialUpLibrary) {
+    NETDRV_TcpSetRasName("norasapi.dll");
+    EXPECT_EQ(NETDRV_RegisterTcp(nullptr), nullptr);
+    NETDRV_TcpSetRasName(nullptr);
+    EXPECT_NE(NETDRV_RegisterTcp(nullptr), nullptr);
+    plat_sockrefuse(1);
+    EXPECT_EQ(plat_sockstream(), -1);
+    EXPECT_EQ(NETDRV_TcpStartup(), 0);
+    plat_sockrefuse(0);
+}
+
+} // namespace

@@ -1,0 +1,552 @@
+// The link session: its receive callback and rings, the messages, and one contract run
+// against both the in-process double and a real TCP/IP link to the test peer program
+// (loopback only, every process and wait bounded).
+#include "link.h"
+#include "linkmsg.h"
+#include "linkpeer.h"
+#include "loopback.h"
+#include "tcpnet.h"
+
+#include "fatal.h"
+#include "mem.h"
+#include "platsock.h"
+#include "systask.h"
+#include "thread.h"
+#include "timer.h"
+#include "window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::vector<std::vector<uint8_t>> sent;
+void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + length); }
+const LINK_Peer recorder = {peersent, nullptr};
+
+int packet(std::initializer_list<int> bytes) {
+    std::vector<uint8_t> p;
+    for (int b : bytes) p.push_back(uint8_t(b));
+    return LINK_OnPacket(nullptr, p.data(), int(p.size()));
+}
+
+class LinkSession : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        initthreads();
+        initram();
+        fatalreports.store(0);
+        timermanual(0);
+        inittimer(1000);
+    }
+    static void TearDownTestSuite() { killtimer(); }
+    void SetUp() override {
+        sent.clear();
+        LINK_Connect(&recorder);
+    }
+    void TearDown() override { LINK_Close(); }
+};
+
+TEST_F(LinkSession, ThePacketCallbackSortsChecksAndRefuses) {
+    // Data and frames go to their rings; a ping is taken and ignored.
+    EXPECT_EQ(packet({1, 4, 'a', 'b'}), 4);
+    EXPECT_EQ(packet({2, 10, 1, 0, 0, 0, 5, 0, 6, 0}), 10);
+    EXPECT_EQ(packet({3, 2}), 2);
+    uint8_t b[128];
+    EXPECT_EQ(LINK_PeekDataSize(), 2);
+    EXPECT_EQ(LINK_ReceiveData(b, 1), 1); // cut: the rest of the packet is lost
+    EXPECT_EQ(b[0], 'a');
+    EXPECT_EQ(LINK_ReceiveData(b, sizeof b), 0);
+    EXPECT_EQ(LINK_ReceiveInputFrames(b, sizeof b), 8);
+    EXPECT_EQ(b[4], 5);
+
+    // A full data ring refuses the 64th packet, which is offered again later.
+    for (int i = 0; i < 63; i++) EXPECT_EQ(packet({1, 3, i}), 3) << i;
+    EXPECT_EQ(packet({1, 3, 99}), 0);
+    EXPECT_EQ(LINK_DiscardData(), 1);
+    EXPECT_EQ(packet({1, 3, 99}), 3);
+    for (int i = 1; i < 63; i++) {
+        ASSERT_EQ(LINK_ReceiveData(b, 1), 1);
+        EXPECT_EQ(b[0], i);
+    }
+    ASSERT_EQ(LINK_ReceiveData(b, 1), 1);
+    EXPECT_EQ(b[0], 99);
+    EXPECT_FALSE(LINK_IsBroken());
+
+    // Bad packets: taken, dropped, and the session fails with them.
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char *what;
+    };
+    const Case bad[] = {{{1}, "shorter than 2"},
+                        {{1, 1}, "length byte below 2"},
+                        {{1, 5, 0}, "shorter than its length byte"},
+                        {{1, 2, 0}, "longer than its length byte"},
+                        {{9, 2}, "unknown type"}};
+    for (const Case &c : bad) {
+        LINK_Connect(&recorder);
+        EXPECT_EQ(LINK_OnPacket(nullptr, c.bytes.data(), int(c.bytes.size())), int(c.bytes.size()))
+            << c.what;
+        EXPECT_TRUE(LINK_IsBroken()) << c.what;
+        // A failed session answers down: peeks 0, everything else -1.
+        EXPECT_EQ(LINK_PeekData(b, 4), 0);
+        EXPECT_EQ(LINK_ReceiveData(b, 4), -1);
+        EXPECT_EQ(LINK_DiscardData(), -1);
+        EXPECT_EQ(LINK_SendData("x", 1), -1);
+        EXPECT_EQ(LINK_SendInputFrames("x", 1), -1);
+    }
+    // Without a session every packet is dropped, and nothing is connected.
+    LINK_Close();
+    EXPECT_EQ(packet({1, 3, 1}), 0);
+    EXPECT_EQ(LINK_ReceiveData(b, 4), -1);
+    LINK_Close(); // twice is fine
+}
+
+TEST_F(LinkSession, SendsBlocksAndLimits) {
+    std::vector<uint8_t> m(127, 'm');
+    EXPECT_EQ(LINK_SendData(m.data(), 126), 126);
+    EXPECT_EQ(LINK_SendData(m.data(), 127), 0);
+    EXPECT_EQ(LINK_SendPing(), 1);
+    std::vector<uint8_t> block(3204);
+    for (size_t i = 0; i < block.size(); i++) block[i] = uint8_t(i * 7);
+    sent.clear();
+    EXPECT_EQ(LINK_SendBlock(block.data(), int(block.size())), 3204);
+    ASSERT_EQ(sent.size(), 26u);
+    for (size_t i = 0; i < 25; i++) EXPECT_EQ(sent[i].size(), 126u);
+    EXPECT_EQ(sent[25].size(), 54u);
+    // The same pieces arriving make the block again.
+    for (const auto &piece : sent) ASSERT_EQ(LINK_Deliver(piece.data(), int(piece.size())), 1);
+    std::vector<uint8_t> back(3204);
+    EXPECT_EQ(LINK_ReceiveBlock(back.data(), 3204), 3204);
+    EXPECT_EQ(back, block);
+    EXPECT_EQ(LINK_Checksum16("\x01\x02\xff", 3), uint16_t(0x02 << 8 | (1 ^ 2 ^ 0xff)));
+}
+
+TEST_F(LinkSession, MessagesDecodeOnlyWhenWholeAndInRange) {
+    LINKMSG_Chat chat{};
+    chat.kind = LINKMSG_CHAT;
+    std::memset(chat.line, 'c', sizeof chat.line);
+    LINKMSG_Chat out;
+    ASSERT_EQ(LINKMSG_DecodeChat(reinterpret_cast<uint8_t *>(&chat), 102, &out), 1);
+    EXPECT_EQ(std::string(out.line), std::string(99, 'c')); // the 100th becomes the end
+    EXPECT_EQ(LINKMSG_DecodeChat(reinterpret_cast<uint8_t *>(&chat), 101, &out), 0);
+
+    LINKMSG_GameSetup guest{};
+    guest.kind = LINKMSG_GAMESETUP;
+    guest.hostVersion = LINKMSG_VERSION; // at 52, but not at 54
+    LINKMSG_GameSetup g;
+    EXPECT_EQ(LINKMSG_DecodeGameSetup(reinterpret_cast<uint8_t *>(&guest), 56, 0, &g), -1);
+    guest.guestVersion = LINKMSG_VERSION;
+    EXPECT_EQ(LINKMSG_DecodeGameSetup(reinterpret_cast<uint8_t *>(&guest), 56, 0, &g), 1);
+    guest.team = -4;
+    EXPECT_EQ(LINKMSG_DecodeGameSetup(reinterpret_cast<uint8_t *>(&guest), 56, 0, &g), 0);
+
+    LINKMSG_ControllerSetup c{};
+    c.kind = LINKMSG_CONTROLLERSETUP;
+    c.side[0] = 2;
+    LINKMSG_ControllerSetup co;
+    EXPECT_EQ(LINKMSG_DecodeControllerSetup(reinterpret_cast<uint8_t *>(&c), 40, &co), 1);
+    c.mode[1] = 2;
+    EXPECT_EQ(LINKMSG_DecodeControllerSetup(reinterpret_cast<uint8_t *>(&c), 40, &co), 0);
+    const uint8_t ready[2] = {34, 0};
+    EXPECT_EQ(LINKMSG_DecodeReady(ready, 2), 1);
+    EXPECT_EQ(LINKMSG_DecodeReady(ready, 1), 0);
+    for (uint16_t k : {2, 3, 4, 5, 33, 34, 111}) EXPECT_GT(LINKMSG_Size(k), 0) << k;
+}
+
+// A set-up exchange between two machines over the in-process double: the host sends, the
+// guest answers, and both leave once both users confirmed.
+TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
+    LINK_Close();
+    LINK_Loopback *pair = LINK_LoopbackCreate(0);
+    LINK_SetupExchange x[2];
+    for (int side = 0; side < 2; side++) {
+        LINK_SetupStart(&x[side], LINKMSG_GAMESETUP, side == 0);
+        x[side].mine.game = {};
+        x[side].mine.game.team = 10 + side;
+        x[side].ownReady = 0;
+        x[side].chat = nullptr;
+        x[side].manager = nullptr;
+        x[side].applied = nullptr;
+    }
+    int left[2] = {0, 0};
+    for (int frame = 0; frame < 400 && !(left[0] && left[1]); frame++) {
+        if (frame == 20) x[1].ownReady = 1;
+        if (frame == 40) x[0].ownReady = 1;
+        for (int side = 0; side < 2; side++) {
+            if (left[side]) continue;
+            LINK_Attach(LINK_LoopbackEnd(pair, side));
+            const int r = LINK_SetupStep(&x[side]);
+            ASSERT_GE(r, 0);
+            if (r == 1) left[side] = frame + 1;
+        }
+        LINK_Attach(nullptr);
+        threadsleep(1);
+    }
+    LINK_Attach(nullptr);
+    EXPECT_TRUE(left[0] && left[1]);
+    EXPECT_GT(left[0], 40);
+    EXPECT_EQ(x[0].theirs.game.team, 11);
+    EXPECT_EQ(x[1].theirs.game.team, 10);
+    LINK_LoopbackDestroy(pair);
+}
+
+
+// ---------------------------------------------------------------------------------------
+// The gathering paths over a test service listed as "IPX": a scripted listing, a joiner
+// that arrives through the system tasks, and a packet layer that keeps what it is given.
+
+struct FakeGame {
+    std::string name;
+    uint8_t address;
+};
+std::vector<FakeGame> fakegames;
+NETACCEPTFUNC fakeaccept = nullptr;
+NETSERVICE *fakeservice = nullptr;
+int fakejoinafter = -1; // system-task rounds until a joiner arrives; -1 never
+
+int fakelayeropen(PKTCONN *conn, const PKTTRANSPORT *, int, int) {
+    if (!conn) return 64;
+    conn->activity.store(1);
+    pktlistactive(conn);
+    return 1;
+}
+int fakelayersend(PKTCONN *, const void *, int) { return 1; }
+int fakelayerclose(PKTCONN *conn) {
+    const int listed = pktunlistactive(conn) | pktunlistclosed(conn);
+    conn->activity.store(0);
+    return listed;
+}
+const PKTLAYER fakelayer = {9, fakelayeropen, fakelayersend, nullptr, fakelayerclose};
+
+NETADDRESS fakeaddress(uint8_t b) {
+    NETADDRESS a{};
+    a.bytes[0] = b;
+    return a;
+}
+
+const NETTRANSPORT faketransport = {
+    "IPX", NETID_IPX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr,
+    [](NETENDPOINT, const NETADDRESS *a, const NETADDRESS *b) {
+        return std::memcmp(a, b, sizeof *a) == 0 ? 1 : 0;
+    },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int fakejointask(int, int32_t) {
+    if (fakeaccept && fakejoinafter > 0 && --fakejoinafter == 0) {
+        NETPLAYERINFO player{};
+        player.address = fakeaddress(77);
+        fakeaccept(fakeservice, &player, 1, 0);
+    }
+    return 0;
+}
+
+const NETSERVICEOPS fakeops = {
+    0,
+    nullptr,
+    [](NETSERVICE *s, const NETID *, const NETID *id, int, const char *, const char *) {
+        fakeservice = s;
+        return id && std::memcmp(id, &NETID_IPX, sizeof *id) == 0 ? 128 : 0;
+    },
+    [](NETSERVICE *) { return 1; },
+    [](NETSERVICE *s, NETLISTFUNC callback, int, const void *) {
+        for (const FakeGame &g : fakegames) {
+            NETGAMEDESC d{};
+            std::strncpy(d.name, g.name.c_str(), sizeof d.name - 1);
+            const NETADDRESS a = fakeaddress(g.address);
+            callback(s, &d, 1, &a);
+        }
+        return 1;
+    },
+    [](NETSERVICE *, const NETADDRESS *, const char *) { return 1; },
+    nullptr,
+    [](NETSERVICE *, const NETGAMEDESC *, const char *, NETACCEPTFUNC accept) {
+        fakeaccept = accept;
+        return 1;
+    },
+    nullptr, nullptr, nullptr,
+    [](NETSERVICE *) { return 1; },
+    nullptr, nullptr,
+    [](NETSERVICE *, PKTCONN *conn, int size, int window) {
+        return openconnection(conn, &fakelayer, nullptr, size, window);
+    },
+    nullptr};
+
+TEST_F(LinkSession, TheGatheringPathsHostListAndJoin) {
+    LINK_Close();
+    static bool registered = false;
+    if (!registered) {
+        ASSERT_EQ(registernetservice(&fakeops, &faketransport), 1);
+    }
+    registered = true;
+    addsystemtask(fakejointask, 1, 0);
+
+    // A host waits for its joiner, one round of the system tasks a tick.
+    NETGAMEDESC desc{};
+    std::strcpy(desc.name, "Quorvane game");
+    desc.maxplayers = 2;
+    fakejoinafter = 5;
+    fakeaccept = nullptr; // counted from the game's posting
+    ASSERT_EQ(LINK_HostGame(LINK_IPX, &desc, nullptr), 1);
+    EXPECT_EQ(LINK_session.state, 8);
+    EXPECT_EQ(LINK_session.peerAddress.bytes[0], 77);
+    EXPECT_EQ(LINK_SendData("hi", 2), 2);
+    LINK_Close();
+    // Esc while the host waits.
+    fakejoinafter = -1;
+    std::thread esc([] {
+        threadsleep(100);
+        queuekey(27, 1, 0);
+    });
+    EXPECT_EQ(LINK_HostGame(LINK_IPX, &desc, nullptr), 0);
+    esc.join();
+    EXPECT_EQ(LINK_WasCancelled(), 1);
+    LINK_Close();
+
+    // Browsing: rows stay put while their games stay listed.
+    ASSERT_EQ(LINK_StartBrowsing(LINK_IPX, nullptr), 1);
+    char names[40][32];
+    fakegames = {{"first", 1}, {std::string(40, 'L'), 2}, {"th\x01ird\x7f", 3}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_STREQ(names[0], "first");
+    EXPECT_EQ(std::string(names[1]), std::string(31, 'L'));
+    EXPECT_STREQ(names[2], "third");
+    fakegames = {{"third\x01", 3}, {"first", 1}, {"fourth", 4}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_STREQ(names[0], "first");
+    EXPECT_STREQ(names[1], "fourth"); // the row that was freed
+    EXPECT_STREQ(names[2], "third");
+    // 56 games are listed at most, 40 shown.
+    fakegames.clear();
+    for (int i = 0; i < 60; i++) fakegames.push_back({"g" + std::to_string(i), uint8_t(10 + i)});
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_EQ(LINK_session.listCount, 56);
+    int shown = 0;
+    for (auto &n : names) shown += n[0] ? 1 : 0;
+    EXPECT_EQ(shown, 40);
+    EXPECT_EQ(LINK_RefreshGameList(nullptr, 10), -1);
+    // A row that is empty cannot be joined; a listed one can.
+    fakegames = {{"first", 1}};
+    ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
+    EXPECT_EQ(LINK_JoinListedGame(5), 0);
+    EXPECT_EQ(LINK_JoinListedGame(40), 0);
+    int row = -1;
+    for (int i = 0; i < 40; i++)
+        if (std::strcmp(names[i], "first") == 0) row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(LINK_JoinListedGame(row), 1);
+    EXPECT_EQ(LINK_session.state, 8);
+    EXPECT_EQ(LINK_JoinListedGame(row), -1); // no longer listing
+    LINK_Close();
+    removesystemtask(fakejointask);
+
+    // The modem list's ends.
+    EXPECT_EQ(LINK_GetModemCount(), 22);
+    EXPECT_STREQ(LINK_GetModemEntry(22).name, "Null modem");
+    EXPECT_STREQ(LINK_GetModemEntry(-1).name, "Null modem");
+    EXPECT_STREQ(LINK_GetModemEntry(11).name, "Hayes Accura ");
+}
+
+// ---------------------------------------------------------------------------------------
+// The contract both links keep, against an echoing peer.
+
+void contract(const char *what) {
+    SCOPED_TRACE(what);
+    uint8_t b[128];
+    // Messages come back whole, in order; the longest fits, a longer one is refused.
+    for (int i = 0; i < 20; i++) {
+        std::vector<uint8_t> m(size_t(1 + i * 6), uint8_t(i));
+        m[0] = 'E';
+        ASSERT_EQ(LINK_SendData(m.data(), int(m.size())), int(m.size()));
+    }
+    std::vector<uint8_t> longest(126, 'E');
+    ASSERT_EQ(LINK_SendData(longest.data(), 126), 126);
+    EXPECT_EQ(LINK_SendData(longest.data(), 127), 0);
+    for (int i = 0; i <= 20; i++) {
+        int n = 0;
+        for (int wait = 0; wait < 5000 && (n = LINK_ReceiveData(b, sizeof b)) == 0; wait++)
+            sleepticks(1);
+        const size_t want = i < 20 ? size_t(1 + i * 6) : 126;
+        ASSERT_EQ(n, int(want)) << i;
+        if (i < 20) {
+            EXPECT_EQ(b[n - 1], i ? uint8_t(i) : uint8_t('E'));
+        }
+    }
+    // A stadium's wall block goes there and back.
+    std::vector<uint8_t> block(3204), back(3204);
+    for (size_t i = 0; i < block.size(); i++) block[i] = uint8_t(i * 13 + 1);
+    const uint8_t head[3] = {'B', uint8_t(3204 & 0xFF), uint8_t(3204 >> 8)};
+    ASSERT_EQ(LINK_SendData(head, 3), 3);
+    ASSERT_EQ(LINK_SendBlock(block.data(), 3204), 3204);
+    ASSERT_EQ(LINK_ReceiveBlock(back.data(), 3204), 3204);
+    EXPECT_EQ(back, block);
+    EXPECT_FALSE(LINK_IsBroken());
+}
+
+// The in-process double's other machine: the peer's answers on a thread of its own.
+void serveloopback(LINK_Endpoint *e, std::atomic<int> *stop) {
+    while (!stop->load()) {
+        uint8_t m[LINK_MAXDATA];
+        const int n = LINK_EndReceiveData(e, m, sizeof m);
+        if (n <= 0) {
+            threadsleep(1);
+            continue;
+        }
+        if (m[0] == 'E') LINK_EndSendData(e, m, n);
+        if (m[0] == 'B') {
+            std::vector<uint8_t> block(size_t(m[1] | m[2] << 8));
+            LINK_EndReceiveBlock(e, block.data(), int(block.size()));
+            LINK_EndSendBlock(e, block.data(), int(block.size()));
+        }
+    }
+}
+
+TEST_F(LinkSession, ContractOfTheInProcessDouble) {
+    LINK_Close();
+    LINK_Loopback *pair = LINK_LoopbackCreate(0);
+    std::atomic<int> stop{0};
+    std::thread peer(serveloopback, LINK_LoopbackEnd(pair, 1), &stop);
+    LINK_Attach(LINK_LoopbackEnd(pair, 0));
+    contract("in-process double");
+    stop = 1;
+    peer.join();
+    LINK_Attach(nullptr);
+    LINK_LoopbackDestroy(pair);
+}
+
+// A free loopback port, found by binding port 0.
+int freeport() {
+    const int s = plat_sockstream();
+    const uint8_t any[4] = {127, 0, 0, 1};
+    uint16_t port = 0;
+    plat_sockbind(s, any, 0);
+    plat_sockname(s, nullptr, &port);
+    plat_sockclose(s);
+    return port;
+}
+
+pid_t spawnpeer(std::vector<std::string> args) {
+    const std::string bin = std::string(std::getenv("QV_BIN") ? std::getenv("QV_BIN") : ".") + "/linkpeer";
+    args.insert(args.begin(), bin);
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Waits for the process at most seconds; kills it after that. Its exit code, or -1.
+int reap(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 100; i++) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// Joins the peer host as soon as it listens: a refused join fails at once and is tried
+// again, a bounded number of times.
+int jointhepeer(int port) {
+    for (int tries = 0; tries < 100; tries++) {
+        const int r = LINK_JoinTcp("127.0.0.1", port);
+        if (r == 1) return 1;
+        LINK_Close();
+        threadsleep(50);
+    }
+    return 0;
+}
+
+TEST_F(LinkSession, ContractOfTheTcpLinkAndTheLockstepAcrossProcesses) {
+    LINK_Close();
+    const int port = freeport();
+    const pid_t pid = spawnpeer({"host", std::to_string(port), "--seconds", "20"});
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(jointhepeer(port), 1);
+    EXPECT_EQ(LINK_IsInternetLink(), 1);
+    contract("direct TCP/IP");
+
+    // The lockstep: both machines consume the same frames in the same order.
+    const uint32_t seed = 1234, frames = 300;
+    uint8_t m[10] = {'L'};
+    std::memcpy(m + 1, &seed, 4);
+    std::memcpy(m + 5, &frames, 4);
+    m[9] = 1; // the peer hosts
+    ASSERT_EQ(LINK_SendData(m, 10), 10);
+    uint64_t mine = 0;
+    ASSERT_EQ(LINKPEER_Lockstep(seed, frames, 0, 15000, &mine), 1);
+    uint8_t answer[10] = {};
+    int n = 0;
+    for (int wait = 0; wait < 5000 && (n = LINK_ReceiveData(answer, 10)) == 0; wait++) sleepticks(1);
+    ASSERT_EQ(n, 10);
+    EXPECT_EQ(answer[0], 'H');
+    EXPECT_EQ(answer[1], 1);
+    uint64_t theirs = 0;
+    std::memcpy(&theirs, answer + 2, 8);
+    EXPECT_EQ(theirs, mine);
+
+    ASSERT_EQ(LINK_SendData("Q", 1), 1);
+    EXPECT_EQ(reap(pid, 10), 0);
+    // The peer closed: the link is lost.
+    for (int wait = 0; wait < 3000 && !LINK_IsBroken(); wait++) sleepticks(1);
+    EXPECT_TRUE(LINK_IsBroken());
+    EXPECT_EQ(LINK_ReceiveData(answer, 10), -1);
+}
+
+TEST_F(LinkSession, AJoinerThatStopsAnsweringTimesOutAndEscCancelsAHost) {
+    LINK_Close();
+    const int port = freeport();
+    const pid_t pid = spawnpeer({"join", "127.0.0.1", std::to_string(port), "--seconds", "20"});
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(LINK_HostTcp(port), 1);
+    // The joiner is stopped: it sends nothing, not even its keep-alive.
+    kill(pid, SIGSTOP);
+    packetlayer_timeout.store(1500);
+    const uint32_t start = readticks();
+    for (int wait = 0; wait < 5000 && !LINK_IsBroken(); wait++) sleepticks(1);
+    EXPECT_TRUE(LINK_IsBroken());
+    // The host's connection has no time-out callback: the silent link is dropped and the
+    // drop reports the loss.
+    EXPECT_EQ(LINK_session.failed.load(), 1);
+    EXPECT_LT(ticksince(start), 4000u);
+    kill(pid, SIGKILL);
+    reap(pid, 5);
+    LINK_Close();
+
+    // Nobody joins; Esc gives up the wait (the opening discards keys queued before it).
+    std::thread esc([] {
+        threadsleep(200);
+        queuekey(27, 1, 0);
+    });
+    EXPECT_EQ(LINK_HostTcp(port), 0);
+    esc.join();
+    EXPECT_EQ(LINK_WasCancelled(), 1);
+    EXPECT_TRUE(LINK_IsBroken());
+    LINK_Close();
+    // A port outside 1..65535 fails at once; no sockets at all is -2; no dial-up library -1.
+    EXPECT_EQ(LINK_HostTcp(70000), 0);
+    plat_sockrefuse(1);
+    EXPECT_EQ(LINK_JoinTcp("127.0.0.1", port), -2);
+    plat_sockrefuse(0);
+    NETDRV_TcpSetRasName("norasapi.dll");
+    EXPECT_EQ(LINK_HostTcp(port), -1);
+    NETDRV_TcpSetRasName(nullptr);
+    LINK_Close();
+}
+
+} // namespace

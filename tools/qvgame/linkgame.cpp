@@ -1,0 +1,256 @@
+// qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T [--innings K --dh 0|1
+// --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
+// [--netlog LEVEL FILE]
+//
+// Opens the link as the lobby does, runs the game set-up exchange (the host's options and
+// team, the guest's team) and the controller set-up exchange (no link controllers: the
+// computer plays both sides), starts the game on both machines and plays it with the
+// lockstep on the timer: each frame runs only once the frames it reads are held from both
+// machines. Prints the box score.
+#include "linkgame.h"
+
+#include "capture.h"
+#include "controller.h"
+#include "eventlog.h"
+#include "fe.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "gamestate.h"
+#include "keyboard.h"
+#include "link.h"
+#include "linkmsg.h"
+#include "lockstep.h"
+#include "systask.h"
+#include "thread.h"
+#include "timer.h"
+#include "window.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
+                 "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
+                 "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n");
+    return 2;
+}
+
+// A hash of the simulation: the game block without the per-machine controller records,
+// and the game's generator.
+uint64_t simhash() {
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(&GAME_block);
+    const size_t skipfrom = offsetof(GAME_Block, controllers);
+    const size_t skipto = skipfrom + sizeof(GAME_block.controllers);
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < sizeof(GAME_Block); i++) {
+        if (i >= skipfrom && i < skipto) continue;
+        h = (h ^ b[i]) * 0x100000001b3ull;
+    }
+    for (uint32_t w : GAME_randomState) h = (h ^ w) * 0x100000001b3ull;
+    return h;
+}
+
+// One set-up exchange to its end: 1 done, 0 the link went or the wait passed.
+int exchange(LINK_SetupExchange &x, int rate) {
+    const uint32_t start = readticks();
+    while (ticksince(start) < uint32_t(60 * rate)) {
+        const int r = LINK_SetupStep(&x);
+        if (r == 1) {
+            // The last answer needs a moment on the wire before the screen goes.
+            return 1;
+        }
+        if (r < 0) {
+            std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
+                         r == -2 ? "another version" : "link lost");
+            return 0;
+        }
+        sleepticks(1);
+    }
+    std::fprintf(stderr, "qvgame: the other machine did not finish the set-up\n");
+    return 0;
+}
+
+} // namespace
+
+int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
+    if (argc < 4) return usage();
+    const std::string kind = argv[2];
+    std::string address, team, trace, logdir, netlogfile;
+    int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
+    int netlevel = 0;
+    uint32_t seed = 1;
+    if (kind == "tcp-host") {
+        port = std::atoi(argv[3]);
+        at = 4;
+    } else if (kind == "tcp-join" && argc >= 5) {
+        address = argv[3];
+        port = std::atoi(argv[4]);
+        at = 5;
+    } else {
+        return usage();
+    }
+    const bool host = kind == "tcp-host";
+    for (int i = at; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--team" && more)
+            team = argv[++i];
+        else if (a == "--innings" && more && host)
+            innings = std::atoi(argv[++i]);
+        else if (a == "--dh" && more && host)
+            dh = std::atoi(argv[++i]);
+        else if (a == "--seed" && more && host)
+            seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--rate" && more)
+            rate = std::atoi(argv[++i]);
+        else if (a == "--ticks" && more)
+            limit = std::atoi(argv[++i]);
+        else if (a == "--trace" && more)
+            trace = argv[++i];
+        else if (a == "--log" && more)
+            logdir = argv[++i];
+        else if (a == "--give-up" && more)
+            giveup = std::atoi(argv[++i]);
+        else if (a == "--netlog" && i + 2 < argc) {
+            netlevel = std::atoi(argv[++i]);
+            netlogfile = argv[++i];
+        } else
+            return usage();
+    }
+    if (team.empty() || port < 1 || port > 65535 || rate < 1 || rate > 1000 || limit < 1 ||
+        (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
+        (dh != 0 && dh != 1) || giveup < 0)
+        return usage();
+    const int ownteam = hooks.findteam(team);
+    if (ownteam < 0) {
+        std::fprintf(stderr, "qvgame: unknown team %s\n", team.c_str());
+        return 2;
+    }
+    if (hooks.loadinstall()) return 1;
+    killtimer();
+    timermanual(0);
+    inittimer(rate);
+    if (netlevel > 0) {
+        initcapture(4096, 0);
+        netcapturelevel.store(netlevel);
+    }
+
+    // Giving up is an Esc, as a user's; the thread ends by itself when it is not needed.
+    std::atomic<int> done{0};
+    std::thread giver([&] {
+        if (giveup <= 0) return;
+        for (int ms = 0; ms < giveup * 1000 && !done.load(); ms += 10) threadsleep(10);
+        if (!done.load()) queuekey(27, 1, 0);
+    });
+    auto finish = [&](int code) {
+        done.store(1);
+        giver.join();
+        if (netlevel > 0 && !netlogfile.empty()) dumpcapture(netlogfile.c_str());
+        LINK_Close();
+        killtimer();
+        std::fflush(stdout);
+        return code;
+    };
+
+    // A refused join fails at once; the joiner tries again, as a user would, until the
+    // host listens or the give-up time (10 s without one) has passed.
+    int opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
+    const uint32_t trying = readticks();
+    const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
+    while (!host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
+        LINK_Close();
+        sleepticks(rate / 10 + 1);
+        opened = LINK_JoinTcp(address.c_str(), port);
+    }
+    if (opened != 1) {
+        std::fprintf(stderr, "qvgame: the link could not be opened%s\n",
+                     LINK_WasCancelled() ? " (given up)" : "");
+        return finish(3);
+    }
+
+    // The game set-up: the host's options and team, the guest's team.
+    LINK_SetupExchange game;
+    std::memset(static_cast<void *>(&game), 0, sizeof game);
+    LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
+    game.mine.game.options[0] = (innings - 1) / 2;
+    game.mine.game.options[1] = dh;
+    game.mine.game.team = ownteam;
+    game.ownReady = 1;
+    if (!exchange(game, rate)) return finish(3);
+    const int home = host ? ownteam : game.theirs.game.team;
+    const int visitors = host ? game.theirs.game.team : ownteam;
+    if (!host) {
+        innings = 2 * game.theirs.game.options[0] + 1;
+        dh = game.theirs.game.options[1];
+    }
+    // The controller set-up: no link controllers on either machine.
+    LINK_SetupExchange controllers;
+    std::memset(static_cast<void *>(&controllers), 0, sizeof controllers);
+    LINK_SetupStart(&controllers, LINKMSG_CONTROLLERSETUP, host);
+    controllers.mine.controllers.side[0] = controllers.mine.controllers.side[1] = 2;
+    controllers.ownReady = 1;
+    if (!exchange(controllers, rate)) return finish(3);
+
+    // Both machines set the same game up; the host's generator words travel in the start
+    // message.
+    hooks.seedwords(seed);
+    FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+    for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+    GAME_state[GAME_HEADLESS] = 1;
+    FE_linkOption = 1;
+    CONTROLLER_SetLinkRole(host ? 1 : 0);
+    GAME_SetUpGame(0);
+    CONTROLLER_StartLockstep();
+    addtimer(CONTROLLER_LinkTimerTick);
+
+    FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
+    int ticks = 0, nexttrace = 0;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
+        // A frame runs only once the frames its ticks read are held from both machines.
+        const uint32_t need = CONTROLLER_CurrentFrame() + 2;
+        const uint32_t start = readticks();
+        while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
+               ticksince(start) < uint32_t(60 * rate)) {
+            systemtasks(0);
+            threadsleep(0);
+        }
+        if (CONTROLLER_lockstep.agreed.load() < need) {
+            if (!LINK_IsBroken()) LINK_MarkFailed();
+            break;
+        }
+        ticks += GAME_RunFrame();
+        if (tracefile && ticks >= nexttrace) {
+            std::fprintf(tracefile, "tick %d frame %u hash %016llx\n", ticks,
+                         CONTROLLER_CurrentFrame(), static_cast<unsigned long long>(simhash()));
+            std::fflush(tracefile); // a machine that dies keeps its trace so far
+            nexttrace = ticks + 100;
+        }
+    }
+    removetimer(CONTROLLER_LinkTimerTick);
+    if (tracefile) std::fclose(tracefile);
+    const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;
+    if (lost) {
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        LINK_SetErrorNotice();
+        std::printf("The link to the other machine was lost after %d game ticks (run state %d).\n",
+                    ticks, GAME_state[GAME_RUNSTATE]);
+    }
+    if (!lost) hooks.printgame(seed, innings, ticks, limit);
+    if (!logdir.empty()) {
+        const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
+        if (FILE *f = std::fopen(path.c_str(), "w")) {
+            std::fwrite(GAME_block.eventLog.bytes, 1, size_t(GAME_block.eventLog.length), f);
+            std::fclose(f);
+        }
+    }
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    return finish(lost ? 3 : 0);
+}
