@@ -46,3 +46,24 @@ int32_t FIELDER_PathIntercept(GAME_Actor *actor, int32_t *point, int lead, int s
 void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times);
 extern int32_t FIELDER_chaser;       // actor index, GAME_NONE none
 extern int32_t FIELDER_baseCover[4]; // actor index covering home, first, second, third
+
+// ---------------------------------------------------------------------------------------
+// Called by the play states; filled by the fielding work. Until it lands,
+// source/game/standin_fielding_states.cpp answers with a plain fielding of its own.
+
+void FIELDER_HoldRunnerPositions(int kind); // kinds 0..3
+void FIELDER_TakeField();
+int FIELDER_LeaveField(int side); // 1 while every actor sent is still under way
+int FIELDER_GatherToCelebrate(int side);
+void FIELDER_Celebrate(int side);
+void FIELDER_PrePitchCrouch();
+void FIELDER_PitchReady();
+void FIELDER_InitCovers();
+extern GAME_Actor *FIELDER_fastest[3]; // the three fielders who reach a ball in play first
+void FIELDER_RankChasers();
+void FIELDER_GrabBallAll();
+void FIELDER_ReceiveThrow();
+void FIELDER_ChooseThrow();
+void FIELDER_HumanFielding();
+void FIELDER_HomeRunReturn();
+void FIELDER_StealCover();
