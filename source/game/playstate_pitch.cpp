@@ -227,6 +227,7 @@ void GAME_CheckHitByPitch() {
     FIELDER_PitchReady();
     BALL_Deflect();
     RUNNER_SetForces();
+    RUNNER_ForceOnWalk();
     GAME_PitchResultReaction(nullptr);
 }
 
@@ -683,6 +684,7 @@ void GAME_StateWalk() {
     HUD_Hide(16);
     FIELDER_PitchReady();
     RUNNER_SetForces();
+    RUNNER_ForceOnWalk();
     if (GAME_Actor *bb = GAME_ActorAt(GAME_block.batter)) {
         bb->anim.flags &= ~(ANIM_ENDED | ANIM_LOCKED);
         RUNNER_Advance(bb, 0, 1, 2);
@@ -694,7 +696,6 @@ void GAME_StateWalk() {
 void GAME_StateTakeFirst() {
     HUD_Show(HUD_MESSAGE, "Walk");
     GAME_state[GAME_RUNPHASE] = 4;
-    RUNNER_ForceOnWalk();
     betweenpitches();
     for (int k = 1; k < 4; k++) {
         GAME_Actor *r = runnerat(k);
