@@ -92,6 +92,7 @@ void FE_StartGame(int home, int visitors, int dhLeague, int dh, int innings, int
 
     GAME_state[GAME_DEMO] = 0;
     GAME_state[GAME_RUNSTATE] = 0;
+    GAME_state[GAME_TIEDLIMIT] = 255; // a tied game goes on into extra innings
     FE_SetDHRule(dhLeague < 0 ? leagueofteam(home) : dhLeague, home, dh);
     if (innings >= 0) FE_settings.byte(FE_INNINGS) = uint8_t((innings - 1) / 2);
     if (injuries >= 0) FE_settings.byte(FE_INJURIES) = uint8_t(injuries);

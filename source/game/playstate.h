@@ -2,6 +2,8 @@
 // number of the current state; the loop calls its handler once a game tick.
 #pragma once
 
+#include "gameblock.h"
+
 #include <cstdint>
 
 using GAME_StateHandler = void (*)();
@@ -60,15 +62,53 @@ void GAME_StateManagerWait();
 
 // The computer's pitch-out and intentional walk for a side no human fields.
 void GAME_CpuDefenseCall();
-// The zone of a ball in play at (x, z); with cached non-zero the zone computed last (below
-// 0: foul or out of the park). The play states fill the zones; until then the stand-in
-// answers the cached value, which tests may set.
+
+// The reset before every pitch, the pickoff of each tick of state 10 and the computer's
+// choice of a pickoff base (game-state byte 204, 15 none).
+void GAME_PrePitchReset();
+void GAME_Pickoff();
+void GAME_CpuPickoffChoice();
+
+// The pitch: its release from the pitcher's hand, the reactions to a pitch not put in play
+// (the caption "Strike" or none), the hit-by-pitch follow-up, the pitch-speed overlay, the
+// foul call, the cell of the plate crossing (column x 16 + row) and the commentary of a
+// ball put in play.
+void GAME_ReleasePitch();
+void GAME_PitchResultReaction(const char *caption);
+void GAME_CheckHitByPitch();
+void GAME_ShowPitchSpeed();
+void GAME_CallFoul();
+int GAME_PitchLocationCell();
+void GAME_HitComment();
+// The speed figure of the last pitch, taken at its release: miles per hour plus 30.
+int GAME_PitchSpeedFigure();
+extern int32_t GAME_pitchSpeedFigure;
+
+// The zone of a ball in play at (x, z): 0..10 in the park (9 in front of the plate, 10 out
+// of it), below 0 foul; with cached non-zero the zone computed last.
 int GAME_BattedBallZone(int32_t x, int32_t z, int cached);
 extern int32_t GAME_battedBallZone;
 
-// The game's momentum: positive favours side 0. The play states move it after each pitch.
+// The game's momentum: positive favours side 0; the last term the computer manager gave.
 extern int16_t GAME_momentum;
+extern int8_t GAME_lastMomentumTerm;
+// Moves the momentum by the computer manager's term of the play.
+void GAME_MomentumStep();
 
-// Filled by the play-state work; until it lands, source/game/standin_playstates.cpp answers.
-int GAME_IsGameOver();    // 1 when the game has ended
-void GAME_ReleasePitch(); // the pitch leaves the pitcher's hand
+// 1 when the game has ended; the side with more runs (1 on a tie).
+int GAME_IsGameOver();
+int GAME_WinningSide();
+// The users of a side (2 every side) calling on the crowd.
+void GAME_UserCrowdCalls(int side);
+
+// A routine of the front end told of the game's progress: 4 batter up, 5 after a play,
+// 1 change of sides, 0 new inning, 2 game over. None by default.
+extern void (*GAME_progressHook)(int stage);
+void GAME_CallProgressHook(int stage);
+
+// Run after every pass through state 30 when set (the play checks of the tools and tests).
+extern void (*GAME_playCheckHook)();
+
+// Counters of the play states, kept in the game block.
+inline int32_t &GAME_stateTicks = GAME_block.gameStartTicks;
+inline uint8_t &GAME_skipCountdown = GAME_block.gameStartFlag;

@@ -245,8 +245,7 @@ void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int inni
                     GAME_score[4 * side + 2]);
     }
     if (ticks >= limit)
-        std::printf("Unfinished: stopped after %d game ticks in play state %d (the play states "
-                    "do not advance the game yet).\n",
+        std::printf("Unfinished: stopped after %d game ticks in play state %d.\n",
                     ticks, GAME_playState);
     else
         std::printf("Final after %d game ticks.\n", ticks);
