@@ -130,11 +130,13 @@ TEST(MovieThreads, AMoviePlaysOnTheRealClockWithItsSoundAndAKeyFromAnotherThread
     // Escape from another thread ends a movie that would run for a while.
     const std::string longer = (dir.path() / "long.mad").string();
     std::ofstream(longer, std::ios::binary) << movie(150);
+    // The count starts again before the key thread looks at it: a count left from the
+    // movies above would send the key before the player's flush at its start.
+    frameshown.store(0);
     std::thread key([] {
         while (frameshown.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         queuekey(27, 0x01, 0);
     });
-    frameshown.store(0);
     EXPECT_EQ(MOVIE_Play(longer.c_str(), 0), 1);
     key.join();
     EXPECT_LT(frameshown.load(), 150);
