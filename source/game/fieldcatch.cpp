@@ -97,26 +97,6 @@ void clearreceive() {
     GAME_state[FIELDER_GS_RECEIVEKIND] = 0;
 }
 
-// Shell sort of key/value pairs, highest key first; an entry moves only past strictly
-// smaller keys. Gaps 1, 4, 13 ... below the count.
-void sortpairs(int32_t *keys, int *values, int n) {
-    int h = 1;
-    while (3 * h + 1 <= n) h = 3 * h + 1;
-    for (; h > 0; h /= 3)
-        for (int i = h; i < n; i++) {
-            const int32_t k = keys[i];
-            const int v = values[i];
-            int j = i;
-            while (j >= h && keys[j - h] < k) {
-                keys[j] = keys[j - h];
-                values[j] = values[j - h];
-                j -= h;
-            }
-            keys[j] = k;
-            values[j] = v;
-        }
-}
-
 // One root of the interception along the axis a (the other axis b): the fielder's
 // velocity component on a and the time, or false.
 bool solveaxis(double da, double db, double va, double vb, double s, double *ua, double *ub,
@@ -289,7 +269,7 @@ void FIELDER_RankChasers() {
         }
         keys[i] = -std::min(t, 32767);
     }
-    sortpairs(keys, slots, 9);
+    FIELDER_SortPairs(keys, slots, 9);
     for (int i = 0; i < 3; i++) {
         FIELDER_fastest[i] = GAME_ActorIndex(fielder(slots[i]));
         FIELDER_fastestTicks[i] = int16_t(-keys[i]);
@@ -355,7 +335,7 @@ void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times) {
             FIELDER_PathIntercept(f, at[i], 0, 0);
             keys[i] = -std::clamp(T, -32767, 32767);
         }
-        sortpairs(keys, slots, 9);
+        FIELDER_SortPairs(keys, slots, 9);
         for (int i = 0; i < 9; i++) {
             cache.order[i] = slots[i];
             cache.times[i] = -keys[i];
@@ -789,4 +769,24 @@ void FIELDER_FaceThrowBase(ANIM_Part *part) {
     const int base = GAME_state[FIELDER_GS_THROWBASE];
     const int32_t *p = RUNNER_BasePoint(base == 10 ? 2 : base);
     FIELDER_Stand(a, p ? FIELDER_AngleTo(a->position, p) : a->anim.facing);
+}
+
+// Shell sort of key/value pairs, highest key first; an entry moves only past strictly
+// smaller keys. Gaps 1, 4, 13 ... below the count.
+void FIELDER_SortPairs(int32_t *keys, int *values, int n) {
+    int h = 1;
+    while (3 * h + 1 <= n) h = 3 * h + 1;
+    for (; h > 0; h /= 3)
+        for (int i = h; i < n; i++) {
+            const int32_t k = keys[i];
+            const int v = values[i];
+            int j = i;
+            while (j >= h && keys[j - h] < k) {
+                keys[j] = keys[j - h];
+                values[j] = values[j - h];
+                j -= h;
+            }
+            keys[j] = k;
+            values[j] = v;
+        }
 }

@@ -74,6 +74,9 @@ void FIELDER_RankChasers();
 int32_t FIELDER_PathIntercept(GAME_Actor *actor, int32_t *point, int lead, int slack);
 // The candidates by arrival: fielding slots, interception points and arrival ticks.
 void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times);
+// Sorts key/value pairs, highest key first; an entry moves only past strictly smaller keys,
+// so equal keys keep their order of entry.
+void FIELDER_SortPairs(int32_t *keys, int *values, int n);
 void FIELDER_RefreshChase();
 // The chase point (0) and the trail point (1) the jobs gave the chaser and his trailer.
 extern int32_t FIELDER_chasePoints[2][3];

@@ -61,25 +61,6 @@ bool natural(int base, int slot) {
     }
 }
 
-// Descending shell sort of key/value pairs; an entry moves only past strictly smaller keys.
-void sortpairs(int32_t *keys, int *values, int n) {
-    int h = 1;
-    while (3 * h + 1 <= n) h = 3 * h + 1;
-    for (; h > 0; h /= 3)
-        for (int i = h; i < n; i++) {
-            const int32_t k = keys[i];
-            const int v = values[i];
-            int j = i;
-            while (j >= h && keys[j - h] < k) {
-                keys[j] = keys[j - h];
-                values[j] = values[j - h];
-                j -= h;
-            }
-            keys[j] = k;
-            values[j] = v;
-        }
-}
-
 bool late = false;       // the chaser arrives after the ball comes down
 int32_t firstcover = -1; // the first cover man found by the covers-only refresh
 int lastresult = 0;      // the priorities' answer of the last job pass
@@ -193,7 +174,7 @@ int FIELDER_JobPriorities(int *priorities, int *order) {
         keys[j] = priorities[j];
         order[j] = j;
     }
-    sortpairs(keys, order, FIELDER_JOBS);
+    FIELDER_SortPairs(keys, order, FIELDER_JOBS);
     return result;
 }
 
@@ -219,7 +200,7 @@ void FIELDER_RankForBase(int base, int *order, int32_t *times) {
         }
         keys[i] = s;
     }
-    sortpairs(keys, order, 9);
+    FIELDER_SortPairs(keys, order, 9);
     for (int i = 0; i < 9; i++) times[i] = keys[i];
 }
 
