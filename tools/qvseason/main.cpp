@@ -2,11 +2,16 @@
 // with no user team, run in an install tree:
 //
 //   qvseason [--seed N] [--games 15|30|60|162] [--innings 1|3|5|7|9] [--dh 0|1|2]
-//            [--injuries 0|1] [--teams FILE]
+//            [--injuries 0|1] [--teams FILE] [--save-after DAY SLOT] [--load SLOT]
 //
 // It prints a line per month while it plays, then the standings by division, each league's
 // leaders, the award picks with their scores and the league's rates. Both random generators
 // are reseeded every day from the seed and the day, so one seed gives one season.
+//
+// --save-after DAY SLOT saves the season in the install's save folder, slot 1..40 (file
+// SEASnn.SAV), once day DAY (1 the first, as the progress lines count) has been played, and
+// plays on. --load SLOT continues a saved season from its next day with its own settings;
+// only --seed applies, and with the seed of the saving run it ends as the straight run.
 #include "seasonrun.h"
 
 #include "fe.h"
@@ -16,6 +21,8 @@
 #include "league.h"
 #include "mem.h"
 #include "playerdb.h"
+#include "save.h"
+#include "season.h"
 #include "thread.h"
 #include "timer.h"
 
@@ -64,7 +71,8 @@ std::vector<std::string> readteams(const std::string &path) {
 int usage(const char *why) {
     if (why && *why) std::fprintf(stderr, "qvseason: %s\n", why);
     std::fprintf(stderr, "usage: qvseason [--seed N] [--games 15|30|60|162] [--innings 1|3|5|7|9] "
-                         "[--dh 0|1|2] [--injuries 0|1] [--teams FILE]\n");
+                         "[--dh 0|1|2] [--injuries 0|1] [--teams FILE]\n"
+                         "                [--save-after DAY SLOT] [--load SLOT]   (slots 1..40)\n");
     return 2;
 }
 
@@ -93,11 +101,50 @@ int loadinstall() {
     return 0;
 }
 
+// Saves the season in slot (0-based) after day; false, with a message, when it is not saved.
+bool saveseason(int day, int slot, uint32_t seed) {
+    SAVE_CreateFolders();
+    if (SAVE_HasSuspendedGame()) SAVE_FreeSuspendedGame();
+    char name[SAVE_NAMEBYTES];
+    std::snprintf(name, sizeof name, "Season seed %u day %d", seed, day);
+    const int rc = SAVE_WriteGame(SAVE_SEASON, slot, name);
+    if (rc == SAVE_OK) {
+        std::printf("Saved after day %d in slot %d\n", day, slot + 1);
+        std::fflush(stdout);
+        return true;
+    }
+    std::fprintf(stderr, "qvseason: the season could not be saved in slot %d of %s: %s\n",
+                 slot + 1, INSTALL_paths.path[INSTALL_SAVE],
+                 rc == SAVE_DISKFULL    ? "less than 20 MB free there"
+                 : rc == SAVE_NOMEMORY ? "out of memory"
+                                       : "the file could not be written");
+    return false;
+}
+
+// Loads the season of slot (0-based); false, with a message, when it is refused.
+bool loadseason(int slot) {
+    const int rc = SAVE_ReadGame(SAVE_SEASON, slot);
+    if (rc == SAVE_OK) return true;
+    char path[INSTALL_PATHSIZE + 32] = "";
+    SAVE_SlotPath(SAVE_SEASON, slot, path, sizeof path);
+    if (rc == SAVE_MISSING)
+        std::fprintf(stderr, "qvseason: no saved season in slot %d (%s)\n", slot + 1, path);
+    else if (rc == SAVE_BADFILE || rc == SAVE_BADVERSION)
+        std::fprintf(stderr, "qvseason: the saved season in slot %d was refused: %s\n", slot + 1,
+                     SAVE_LastRefusal());
+    else
+        std::fprintf(stderr, "qvseason: the saved season in slot %d could not be read (%s)\n",
+                     slot + 1, path);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QVSEASON_Options options;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    long saveday = -1, saveslot = -1, loadslot = -1;
+    std::string settingoption; // a season setting given on the command line
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") return usage(nullptr);
@@ -109,24 +156,46 @@ int main(int argc, char **argv) {
             continue;
         }
         if (!number(value, v)) return usage((a + " takes a number").c_str());
-        if (a == "--seed")
+        if (a == "--seed") {
             options.seed = uint32_t(v);
-        else if (a == "--games")
-            options.games = int(v);
-        else if (a == "--innings")
-            options.innings = int(v);
-        else if (a == "--dh")
-            options.dh = int(v);
-        else if (a == "--injuries")
-            options.injuries = int(v);
-        else
+        } else if (a == "--games" || a == "--innings" || a == "--dh" || a == "--injuries") {
+            settingoption = a;
+            (a == "--games"     ? options.games
+             : a == "--innings" ? options.innings
+             : a == "--dh"      ? options.dh
+                                : options.injuries) = int(v);
+        } else if (a == "--save-after") {
+            if (i + 1 >= argc || !number(argv[i + 1], saveslot))
+                return usage("--save-after takes a day and a slot");
+            i++;
+            saveday = v;
+            if (saveday < 1 || saveday > SEASON_MAXDAYS)
+                return usage("--save-after takes a day from 1 on");
+            if (saveslot < 1 || saveslot > SAVE_SLOTS)
+                return usage("save slots are 1 to 40");
+        } else if (a == "--load") {
+            loadslot = v;
+            if (loadslot < 1 || loadslot > SAVE_SLOTS) return usage("save slots are 1 to 40");
+        } else {
             return usage(("unknown option " + a).c_str());
+        }
     }
+    const bool loading = loadslot > 0;
+    if (loading && !settingoption.empty())
+        return usage((settingoption + " does not apply with --load: a loaded season keeps its "
+                                      "own settings")
+                         .c_str());
     const std::string bad = QVSEASON_CheckOptions(options);
     if (!bad.empty()) return usage(bad.c_str());
     if (loadinstall()) return 1;
     const std::vector<std::string> names = readteams(teamfile);
-    if (!QVSEASON_Setup(options)) {
+    if (loading) {
+        if (!loadseason(int(loadslot - 1))) return 1;
+        if (!QVSEASON_ReadOptions(options)) {
+            std::fprintf(stderr, "qvseason: slot %ld holds no season\n", loadslot);
+            return 1;
+        }
+    } else if (!QVSEASON_Setup(options)) {
         std::fprintf(stderr, "qvseason: the season could not be set up from the schedule files\n");
         return 1;
     }
@@ -136,9 +205,27 @@ int main(int argc, char **argv) {
                 : options.dh == 1 ? "on"
                                   : "in league 0",
                 options.injuries ? "on" : "off", options.seed);
+    if (loading)
+        std::printf("Loaded from slot %ld: on from day %d\n", loadslot, SEASON_GetToday() + 1);
     std::fflush(stdout);
     QVSEASON_Tally tally;
-    if (!QVSEASON_Run(options, tally, stdout)) {
+    const SEASON_Record *r = SEASON_GetRecord();
+    bool over = r->flags & SEASON_F_PLAYOFFS;
+    if (saveday > 0) {
+        if (!over && SEASON_GetToday() < saveday) {
+            QVSEASON_Options part = options;
+            part.stopAfter = int(saveday - 1);
+            over = QVSEASON_Run(part, tally, stdout) == 1;
+        }
+        if (over || SEASON_GetToday() != saveday) {
+            std::fprintf(stderr, "qvseason: the season is not at the end of day %ld (%s); nothing "
+                                 "saved\n",
+                         saveday, over ? "its regular season is over" : "that day is past");
+            return 1;
+        }
+        if (!saveseason(int(saveday), int(saveslot - 1), options.seed)) return 1;
+    }
+    if (!over && !QVSEASON_Run(options, tally, stdout)) {
         std::fprintf(stderr, "qvseason: the season did not reach its end\n");
         return 1;
     }

@@ -250,6 +250,20 @@ int QVSEASON_Setup(const QVSEASON_Options &o) {
     return SEASON_BuildSchedule();
 }
 
+int QVSEASON_ReadOptions(QVSEASON_Options &o) {
+    const SEASON_Record *r = SEASON_GetRecord();
+    if (!r) return 0;
+    QVSEASON_Options read = o;
+    read.games = r->gamesPerTeam;
+    read.innings = int((r->date >> 13) & 15);
+    read.dh = int((r->date >> 17) & 3);
+    read.injuries = (r->date >> 9) & 4 ? 1 : 0;
+    read.stopAfter = -1;
+    if (!QVSEASON_CheckOptions(read).empty()) return 0;
+    o = read;
+    return 1;
+}
+
 int QVSEASON_PlayDay(uint32_t seed, QVSEASON_Tally &tally, bool simulate) {
     SEASON_Record *r = SEASON_GetRecord();
     if (!r) return 3;
@@ -297,7 +311,8 @@ int QVSEASON_Run(const QVSEASON_Options &o, QVSEASON_Tally &tally, FILE *progres
         const int result = QVSEASON_PlayDay(o.seed, tally);
         const bool over = result == 3 || (r->flags & SEASON_F_PLAYOFFS);
         const bool newmonth = monthof(calendarday(r, r->today)) != monthof(calendarday(r, day));
-        if (progress && (newmonth || over)) {
+        const bool stopping = o.stopAfter >= 0 && day >= o.stopAfter;
+        if (progress && (newmonth || over || stopping)) {
             const int64_t g = tally.games - monthgames, runs = tally.runs - monthruns;
             std::fprintf(progress,
                          "%-9s through day %3d: %4lld games, %5.2f runs a game, %lld "
@@ -309,7 +324,7 @@ int QVSEASON_Run(const QVSEASON_Options &o, QVSEASON_Tally &tally, FILE *progres
             monthruns = tally.runs;
         }
         if (over) return 1;
-        if (o.stopAfter >= 0 && day >= o.stopAfter) return 0;
+        if (stopping) return 0;
         if (r->today >= SEASON_MAXDAYS) return 0;
     }
 }

@@ -45,6 +45,9 @@ std::string QVSEASON_CheckOptions(const QVSEASON_Options &options);
 // Clears the season record of the loaded league and builds the season the options choose,
 // as the season team pick builds it with no user team. 1 when built.
 int QVSEASON_Setup(const QVSEASON_Options &options);
+// Reads the settings of the season in the record (a loaded one) into options, the seed
+// apart. 1 when the record holds a season of the command's lengths.
+int QVSEASON_ReadOptions(QVSEASON_Options &options);
 // Plays every unplayed game of the current day (simulated, after reseeding both generators
 // from the seed and the day) and moves to the next day; returns SEASON_AdvanceDay's answer.
 // Without simulate the games are only set up and recorded with a fixed score (4-3 to the

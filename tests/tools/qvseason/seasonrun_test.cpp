@@ -1,17 +1,21 @@
 // The season command on the test install tree: a short season played to its end with every
 // game recorded, one seed one season, a season stopped at a day and continued from its
-// league image ending as the straight run, and the command's options.
+// league image ending as the straight run, the command's options, and a season saved by the
+// command and continued from its slot by a fresh run ending as the straight run.
 #include "game/gamefixture.h"
 #include "seasonrun.h"
 
+#include "save.h"
 #include "season.h"
 #include "sim.h"
 #include "testutil.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,6 +170,103 @@ TEST(SeasonCommand, PrintsASeasonAndRefusesBadOptions) {
     const auto none = qvtest::runprogram({program, "--games", "15"}, empty.path());
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.output.find("install"), std::string::npos) << none.output;
+}
+
+// The report of a command's output: from the standings to the league rates (the count of
+// games simulated is of that run alone).
+std::string reportpart(const std::string &output) {
+    const size_t from = output.find("\nStandings\n"), to = output.find("Games simulated");
+    if (from == std::string::npos || to == std::string::npos || to < from) return {};
+    return output.substr(from, to - from);
+}
+
+// An install tree of its own save and replay folders, reading the test tree's data.
+void tempinstall(const std::filesystem::path &root, const qvtest::TempDir &dir) {
+    std::ifstream in(root / "install.dat");
+    std::string text, line;
+    while (std::getline(in, line)) {
+        for (const auto &[key, folder] : {std::pair{"USERPATH:", "user"},
+                                          std::pair{"REPLAYPATH:", "replay"},
+                                          std::pair{"SAVEPATH:", "save"}})
+            if (line.rfind(key, 0) == 0) line = std::string(key) + " " + (dir / folder).string();
+        text += line + "\n";
+    }
+    qvtest::writefile(dir / "install.dat", text);
+}
+
+TEST(SeasonCommand, ASavedSeasonLoadedInAFreshRunEndsAsTheStraightRun) {
+    const std::filesystem::path root = gametest::installtree();
+    if (root.empty()) GTEST_SKIP() << "no test install tree";
+    const std::string program = (qvtest::bindir() / "qvseason").string();
+    qvtest::TempDir dir;
+    tempinstall(root, dir);
+    const std::vector<std::string> season = {program, "--games", "15", "--seed", "7"};
+    auto with = [&season](std::vector<std::string> more) {
+        std::vector<std::string> argv = season;
+        argv.insert(argv.end(), more.begin(), more.end());
+        return argv;
+    };
+    const auto straight = qvtest::runprogram(season, dir.path());
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    const std::string expected = reportpart(straight.output);
+    ASSERT_FALSE(expected.empty()) << straight.output;
+
+    // Saved after day 6 in slot 4, the saving run plays on to the same end.
+    const auto saving = qvtest::runprogram(with({"--save-after", "6", "4"}), dir.path());
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    EXPECT_NE(saving.output.find("Saved after day 6 in slot 4"), std::string::npos);
+    EXPECT_EQ(reportpart(saving.output), expected);
+    const std::filesystem::path file = dir / "save" / "SEAS04.SAV";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A fresh run loads it and continues from day 7 with the season's own settings.
+    const auto loaded =
+        qvtest::runprogram({program, "--seed", "7", "--load", "4"}, dir.path());
+    ASSERT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("Season of 15 games"), std::string::npos) << loaded.output;
+    EXPECT_NE(loaded.output.find("on from day 7"), std::string::npos) << loaded.output;
+    EXPECT_EQ(reportpart(loaded.output), expected);
+    // Continued with another seed, the days after the save go otherwise.
+    const auto reseeded =
+        qvtest::runprogram({program, "--seed", "8", "--load", "4"}, dir.path());
+    ASSERT_EQ(reseeded.status, 0) << reseeded.output;
+    EXPECT_NE(reportpart(reseeded.output), expected);
+
+    // The settings are the saved season's: changing them with --load is refused.
+    const auto settings = qvtest::runprogram(with({"--load", "4"}), dir.path());
+    EXPECT_EQ(settings.status, 2) << settings.output;
+    EXPECT_NE(settings.output.find("keeps its own settings"), std::string::npos);
+
+    // A missing slot and a file with one byte changed are refused and nothing is played.
+    const auto missing =
+        qvtest::runprogram({program, "--seed", "7", "--load", "5"}, dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("no saved season in slot 5"), std::string::npos)
+        << missing.output;
+    std::string bytes = qvtest::readfile(file);
+    ASSERT_EQ(bytes.size(), size_t(SAVE_GAMEFILEBYTES));
+    bytes[100000] = char(bytes[100000] ^ 0x40);
+    qvtest::writefile(file, bytes);
+    const auto bad = qvtest::runprogram({program, "--seed", "7", "--load", "4"}, dir.path());
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("the saved season in slot 4 was refused: "), std::string::npos)
+        << bad.output;
+    EXPECT_NE(bad.output.find("SEAS04.SAV"), std::string::npos) << bad.output;
+    EXPECT_EQ(bad.output.find("Standings"), std::string::npos);
+
+    // A day the season never reaches saves nothing; a bad slot is a usage error.
+    const auto late = qvtest::runprogram(with({"--save-after", "200", "6"}), dir.path());
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("nothing saved"), std::string::npos) << late.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "save" / "SEAS06.SAV"));
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"--load", "0"},
+             {"--load", "41"},
+             {"--save-after", "3", "41"},
+             {"--save-after", "3"}}) {
+        const auto usage = qvtest::runprogram(with(args), dir.path());
+        EXPECT_EQ(usage.status, 2) << args[0] << ": " << usage.output;
+    }
 }
 
 } // namespace
