@@ -237,6 +237,13 @@ TEST(SeasonCommand, ASavedSeasonLoadedInAFreshRunEndsAsTheStraightRun) {
     EXPECT_EQ(settings.status, 2) << settings.output;
     EXPECT_NE(settings.output.find("keeps its own settings"), std::string::npos);
 
+    // A day already past saves nothing.
+    const auto late = qvtest::runprogram(
+        {program, "--seed", "7", "--load", "4", "--save-after", "3", "6"}, dir.path());
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("nothing saved"), std::string::npos) << late.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "save" / "SEAS06.SAV"));
+
     // A missing slot and a file with one byte changed are refused and nothing is played.
     const auto missing =
         qvtest::runprogram({program, "--seed", "7", "--load", "5"}, dir.path());
@@ -254,11 +261,7 @@ TEST(SeasonCommand, ASavedSeasonLoadedInAFreshRunEndsAsTheStraightRun) {
     EXPECT_NE(bad.output.find("SEAS04.SAV"), std::string::npos) << bad.output;
     EXPECT_EQ(bad.output.find("Standings"), std::string::npos);
 
-    // A day the season never reaches saves nothing; a bad slot is a usage error.
-    const auto late = qvtest::runprogram(with({"--save-after", "200", "6"}), dir.path());
-    EXPECT_EQ(late.status, 1) << late.output;
-    EXPECT_NE(late.output.find("nothing saved"), std::string::npos) << late.output;
-    EXPECT_FALSE(std::filesystem::exists(dir / "save" / "SEAS06.SAV"));
+    // Bad slots are usage errors.
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
              {"--load", "0"},
              {"--load", "41"},
