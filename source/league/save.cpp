@@ -382,6 +382,19 @@ static void createdids(int32_t out[LEAGUE_CREATED]) {
         out[k] = LEAGUE_db->get<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k));
 }
 
+// Reads a lineup file of the right size into file and checks every card: SAVE_OK, the
+// refusal (reported by file and field), or failed when the file cannot be read.
+static int loadlineup(const char *path, SAVE_LineupFile *file, int failed) {
+    if (!loadfileadrquiet(path, file, SAVE_LINEUPFILEBYTES)) return failed;
+    int32_t created[LEAGUE_CREATED];
+    createdids(created);
+    char why[256];
+    const int rc = SAVE_CheckLineupImage(reinterpret_cast<const uint8_t *>(file),
+                                         SAVE_LINEUPFILEBYTES, created, why, sizeof why);
+    if (rc != SAVE_OK) refused(path, why);
+    return rc;
+}
+
 int SAVE_WriteLineup(int slot, int team, const char *name) {
     if (!slotok(slot) || team < 0 || team >= LEAGUE_CARDTEAMS) return SAVE_BADSLOT;
     if (!diskroom(savefolder())) return SAVE_DISKFULL;
@@ -392,18 +405,9 @@ int SAVE_WriteLineup(int slot, int team, const char *name) {
     auto *file = block<SAVE_LineupFile>("felineup", SAVE_LINEUPFILEBYTES);
     if (!file) return SAVE_NOMEMORY;
     if (filesize(path) == SAVE_LINEUPFILEBYTES) {
-        if (!loadfileadrquiet(path, file, SAVE_LINEUPFILEBYTES)) {
-            releasememadr(file);
-            return SAVE_WRITEFAILED;
-        }
-        int32_t created[LEAGUE_CREATED];
-        createdids(created);
-        char why[256];
-        const int rc = SAVE_CheckLineupImage(reinterpret_cast<const uint8_t *>(file),
-                                             SAVE_LINEUPFILEBYTES, created, why, sizeof why);
+        const int rc = loadlineup(path, file, SAVE_WRITEFAILED);
         if (rc != SAVE_OK) {
             releasememadr(file);
-            refused(path, why);
             return rc;
         }
         file->cards[team] = LEAGUE_db->card(team);
@@ -433,18 +437,9 @@ int SAVE_ReadLineup(int slot, int team) {
     }
     auto *file = block<SAVE_LineupFile>("lineupcard", SAVE_LINEUPFILEBYTES);
     if (!file) return SAVE_NOMEMORY;
-    if (!loadfileadrquiet(path, file, SAVE_LINEUPFILEBYTES)) {
-        releasememadr(file);
-        return SAVE_READFAILED;
-    }
-    int32_t created[LEAGUE_CREATED];
-    createdids(created);
-    char why[256];
-    const int rc = SAVE_CheckLineupImage(reinterpret_cast<const uint8_t *>(file),
-                                         SAVE_LINEUPFILEBYTES, created, why, sizeof why);
+    const int rc = loadlineup(path, file, SAVE_READFAILED);
     if (rc != SAVE_OK) {
         releasememadr(file);
-        refused(path, why);
         return rc;
     }
     const LEAGUE_LineupCard previous = LEAGUE_db->card(team);
