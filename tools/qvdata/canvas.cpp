@@ -145,32 +145,14 @@ void CANVAS::roundrect(double x, double y, double w, double h, double r, uint32_
     cairo_arc(cr_, x + r, y + h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr_, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr_);
-    if (fill) {
-        source(fill);
-        cairo_fill_preserve(cr_);
-    }
-    if (lineColour) {
-        source(lineColour);
-        cairo_set_line_width(cr_, width);
-        cairo_stroke_preserve(cr_);
-    }
-    cairo_new_path(cr_);
+    paint(fill, lineColour, width);
 }
 
 void CANVAS::circle(double cx, double cy, double r, uint32_t fill, uint32_t lineColour,
                     double width) {
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, cx, cy, r, 0, 2 * M_PI);
-    if (fill) {
-        source(fill);
-        cairo_fill_preserve(cr_);
-    }
-    if (lineColour) {
-        source(lineColour);
-        cairo_set_line_width(cr_, width);
-        cairo_stroke_preserve(cr_);
-    }
-    cairo_new_path(cr_);
+    paint(fill, lineColour, width);
 }
 
 void CANVAS::polygon(const std::vector<double> &xy, uint32_t fill, uint32_t lineColour,
@@ -178,16 +160,7 @@ void CANVAS::polygon(const std::vector<double> &xy, uint32_t fill, uint32_t line
     for (size_t i = 0; i + 1 < xy.size(); i += 2)
         i == 0 ? cairo_move_to(cr_, xy[i], xy[i + 1]) : cairo_line_to(cr_, xy[i], xy[i + 1]);
     cairo_close_path(cr_);
-    if (fill) {
-        source(fill);
-        cairo_fill_preserve(cr_);
-    }
-    if (lineColour) {
-        source(lineColour);
-        cairo_set_line_width(cr_, width);
-        cairo_stroke_preserve(cr_);
-    }
-    cairo_new_path(cr_);
+    paint(fill, lineColour, width);
 }
 
 void CANVAS::line(double x0, double y0, double x1, double y1, uint32_t c, double width) {
@@ -253,4 +226,19 @@ QVDATA_Picture CANVAS::picture(const std::string &name, int x, int y, int w, int
             p.argb[size_t(j) * size_t(w) + size_t(i)] = c;
         }
     return p;
+}
+
+// Fills the current path, then strokes it, each only when its colour is given; the path
+// is cleared after.
+void CANVAS::paint(uint32_t fill, uint32_t lineColour, double width) {
+    if (fill) {
+        source(fill);
+        cairo_fill_preserve(cr_);
+    }
+    if (lineColour) {
+        source(lineColour);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke_preserve(cr_);
+    }
+    cairo_new_path(cr_);
 }

@@ -48,6 +48,7 @@ class CANVAS {
     uint32_t straight(int x, int y) const;
     bool setting_ = false;
     void source(uint32_t argb);
+    void paint(uint32_t fill, uint32_t lineColour, double width);
     int w_, h_;
     std::vector<uint32_t> px_; // premultiplied, as cairo keeps them
     void *surface_;
