@@ -398,6 +398,9 @@ void GAME_StateBallInPlay() {
     }
     GAME_state[GAME_BALLISPITCH] = 0;
     BATTER_LaunchHit(contact);
+    // Everyone's start delay counts from the contact (a bunt's kind shortens it): set before
+    // the pitch, it would have run out while the pitch was on its way.
+    RUNNER_SetStartDelays();
     RUNNER_PlayReaction();
     const int32_t *land = BALL_state.landingPoint;
     if (BALL_Planar(land[0], land[2]) > 6800) {
