@@ -355,9 +355,25 @@ void GAME_StateBall() {
     GAME_SetState(GAME_state[GAME_BALLS] >= 4 ? 22 : 15);
 }
 
+namespace {
+
+// Each runner on his way to a base is watched by that base's umpire (the plate umpire for
+// home).
+void umpireswatch() {
+    for (int k = 0; k < 4; k++) {
+        const GAME_Actor *r = runnerat(k);
+        if (!r || r->targetBase < 1 || r->targetBase > 4) continue;
+        GAME_Umpire &u = GAME_umpires[r->targetBase & 3];
+        ATBAT_SetPartLookTarget(&u.anim, 12 + r->targetBase);
+    }
+}
+
+} // namespace
+
 void GAME_StateAfterPitch() {
     FIELDER_PitchReady();
     BATTER_AfterPitch();
+    umpireswatch();
     const bool pitchout = GAME_state[GAME_PITCHKIND] == ATBAT_PITCHOUT;
     if ((!runnermoving() && !pitchout) || GAME_state[GAME_OUTS] >= 3) {
         for (int k = 1; k < 4; k++)
@@ -519,6 +535,7 @@ void GAME_StatePlay() {
         GAME_SetState(25);
         return;
     }
+    umpireswatch();
     const int kind = GAME_state[GAME_HITKIND];
     if (!GAME_state[191] && BALL_state.ticksFlown > 11 && BALL_state.firstFlight &&
         FIELDER_chaser != GAME_NONE && (kind == BATTER_FLY || kind == BATTER_LINER ||

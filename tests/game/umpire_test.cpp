@@ -2,6 +2,7 @@
 #include "runfixture.h"
 
 #include "ball.h"
+#include "playstate.h"
 
 #include <algorithm>
 #include <string>
@@ -169,4 +170,16 @@ TEST_F(RunField, ThrowReleaseWithoutAReceiverKeepsTheBall) {
     BALL_state.queuedSpeed = 25;
     ACTION_ThrowRelease(&ss.anim);
     EXPECT_TRUE(BALL_state.inFlight);
+}
+
+// After the pitch, each runner is watched by the umpire of the base he heads for.
+TEST_F(Umpires, TheUmpireOfTheBaseWatchesTheRunnerGoingThere) {
+    setbases(1 | 4); // runners on first and third
+    RUNNER_Advance(runner(1), 1, 2, 1); // a steal of second
+    GAME_StateAfterPitch();
+    EXPECT_EQ(GAME_umpires[2].anim.lookKind, 14);
+    EXPECT_TRUE(GAME_umpires[2].anim.lookFlags);
+    EXPECT_EQ(GAME_umpires[3].anim.lookKind, 15); // the man on third stays there
+    EXPECT_NE(GAME_umpires[1].anim.lookKind, 13); // nobody heads for first
+    EXPECT_NE(GAME_umpires[0].anim.lookKind, 16); // nor home
 }
