@@ -134,6 +134,9 @@ void GAME_ReleasePitch() {
     int32_t lateral, vertical = 0;
     if (GAME_state[GAME_PITCHKIND] == ATBAT_PITCHOUT) {
         lateral = GAME_state[BATTER_OTHERSIDE] == 1 ? -48 : 48;
+        // The catcher steps out for it and stands up once his motion ends.
+        if (GAME_Actor *c = GAME_ActorAt(GAME_block.catcher))
+            ACTION_SetCallback(c, ACTION_CatcherStand, 0);
         GAME_state[GAME_CATCHERSIGN] = 0;
     } else {
         lateral = ATBAT_aimOffset[0];

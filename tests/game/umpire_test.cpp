@@ -1,6 +1,8 @@
-// The umpires' signs and the action-end callbacks.
+// The umpires' signs, the action-end callbacks and the catcher on a pitch-out.
 #include "runfixture.h"
 
+#include "action.h"
+#include "atbat.h"
 #include "ball.h"
 #include "playstate.h"
 
@@ -182,4 +184,23 @@ TEST_F(Umpires, TheUmpireOfTheBaseWatchesTheRunnerGoingThere) {
     EXPECT_EQ(GAME_umpires[3].anim.lookKind, 15); // the man on third stays there
     EXPECT_NE(GAME_umpires[1].anim.lookKind, 13); // nobody heads for first
     EXPECT_NE(GAME_umpires[0].anim.lookKind, 16); // nor home
+}
+
+// A pitch-out takes the catcher out of his crouch: he stands once his motion ends.
+TEST_F(RunField, APitchOutStandsTheCatcherUpAfterHisMotion) {
+    setbases(1);
+    GAME_Actor &c = GAME_actors[0];
+    ANIM_StartSequence(&c.anim, 98, 1024, 0);
+    c.anim.flags &= ~ANIM_ENDED;
+    GAME_state[GAME_PITCHKIND] = ATBAT_PITCHOUT;
+    GAME_ReleasePitch();
+    EXPECT_EQ(ANIM_CallbackOf(c.anim.callback), ACTION_CatcherStand);
+    EXPECT_EQ(GAME_block.ballReceiver, 0);
+    // Any other pitch leaves him be.
+    SetUp();
+    setbases(1);
+    ANIM_StartSequence(&GAME_actors[0].anim, 98, 1024, 0);
+    GAME_state[GAME_PITCHKIND] = 0;
+    GAME_ReleasePitch();
+    EXPECT_EQ(GAME_actors[0].anim.callback, 0u);
 }
