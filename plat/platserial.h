@@ -65,7 +65,8 @@ struct PLATSERIALFAULTS {
     int burst;      // bytes that start a burst of burstlength bytes lost
     int burstlength;
     int delayms;      // every byte arrives this late
-    int bytesperslot; // at most this many bytes arrive per 10 ms (0 no limit)
+    int bytesperslot; // the line carries this many bytes per 10 ms (0 no limit); the
+                      // sender keeps what the wire cannot take yet
     int cut;          // 1: nothing passes and the receiving end sees no carrier
     int hold;         // 1: the line takes no bytes from the sender (flow control held)
 };

@@ -2,6 +2,7 @@
 
 #include "platclock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +42,7 @@ struct Line {
     PLATSERIALFAULTS faults{};
     uint32_t random = 1;
     int burstleft = 0;
-    uint64_t slot = 0; // the slot of the last delivery
-    int slotcount = 0; // bytes delivered in it
+    uint64_t wirefree = 0; // a rate-limited line: when the wire takes its next byte
 
     uint32_t roll(uint32_t n) {
         random ^= random << 13;
@@ -50,6 +50,9 @@ struct Line {
         random ^= random << 5;
         return n ? random % n : 0;
     }
+    // A rate-limited line holds at most one slot of bytes on the wire, like a UART: the
+    // sender keeps the rest.
+    bool full(uint64_t t) const { return faults.bytesperslot > 0 && wirefree >= t + SLOTNS; }
 };
 
 struct Pair {
@@ -241,13 +244,14 @@ int plat_serialwritepoll(const PLATSERIAL *s) { return s && s->kind != PLATSERIA
 int plat_serialdue(PLATSERIAL *s) {
     if (!s || s->kind != PLATSERIAL_VIRTUAL) return -1;
     std::lock_guard<std::mutex> hold(s->pair->lock);
-    const Line &l = s->pair->line[1 - s->end];
-    if (l.bytes.empty()) return -1;
     const uint64_t t = now();
-    uint64_t due = l.bytes.front().due;
-    // A full slot holds the rest back until the next one.
-    if (l.faults.bytesperslot > 0 && l.slotcount >= l.faults.bytesperslot && l.slot == t / SLOTNS)
-        due = std::max(due, (t / SLOTNS + 1) * SLOTNS);
+    uint64_t due = UINT64_MAX;
+    const Line &in = s->pair->line[1 - s->end];
+    if (!in.bytes.empty()) due = in.bytes.front().due;
+    // When the outgoing wire has room again.
+    const Line &out = s->pair->line[s->end];
+    if (out.full(t)) due = std::min(due, out.wirefree - SLOTNS + 1);
+    if (due == UINT64_MAX) return -1;
     return due <= t ? 0 : int((due - t + PLAT_MS - 1) / PLAT_MS);
 }
 
@@ -260,16 +264,10 @@ int plat_serialread(PLATSERIAL *s, void *buffer, int length) {
         drain(s->fd);
         Line &l = s->pair->line[1 - s->end];
         const uint64_t t = now();
-        if (l.slot != t / SLOTNS) {
-            l.slot = t / SLOTNS;
-            l.slotcount = 0;
-        }
         int n = 0;
         while (n < length && !l.bytes.empty() && l.bytes.front().due <= t) {
-            if (l.faults.bytesperslot > 0 && l.slotcount >= l.faults.bytesperslot) break;
             out[n++] = l.bytes.front().value;
             l.bytes.pop_front();
-            l.slotcount++;
         }
         return n;
     }
@@ -293,9 +291,16 @@ int plat_serialwrite(PLATSERIAL *s, const void *data, int length) {
             Pair *p = s->pair;
             Line &l = p->line[s->end];
             const PLATSERIALFAULTS &f = l.faults;
-            const uint64_t due = now() + uint64_t(f.delayms > 0 ? f.delayms : 0) * PLAT_MS;
-            for (; !f.hold && n < length && l.bytes.size() < LINEMAX; n++) {
+            const uint64_t t = now();
+            const uint64_t delay = uint64_t(f.delayms > 0 ? f.delayms : 0) * PLAT_MS;
+            if (l.wirefree < t) l.wirefree = t;
+            for (; !f.hold && n < length && l.bytes.size() < LINEMAX && !l.full(t); n++) {
                 uint8_t b = in[n];
+                uint64_t due = t + delay;
+                if (f.bytesperslot > 0) {
+                    due = l.wirefree + delay;
+                    l.wirefree += SLOTNS / uint64_t(f.bytesperslot);
+                }
                 // Nobody on the far end: the bytes go nowhere.
                 if (!p->open[1 - s->end] || f.cut) continue;
                 if (l.burstleft > 0) {

@@ -168,17 +168,27 @@ TEST_F(SerialTest, LineFaults) {
 TEST_F(SerialTest, DelayAndRateFollowTheClock) {
     PLATSERIALFAULTS f{};
     ASSERT_TRUE(plat_serialparsefaults("9,0,0,0,0,50,3", &f)); // 50 ms late, 3 bytes a slot
-    plat_serialfaults("slow", 1, &f);
+    plat_serialfaults("slow", 0, &f);
     PLATSERIAL *end = pairport(0, "slow");
-    plat_serialwrite(end, "abcdefghij", 10);
-    ticks(4);
-    EXPECT_EQ(serialincount(0), 0);
-    ticks(2);
-    const int early = serialincount(0);
-    EXPECT_GE(early, 3);
-    EXPECT_LE(early, 6);
-    ticks(4);
-    EXPECT_EQ(take(0), "abcdefghij");
+    ASSERT_EQ(serialwrite(0, 12, "abcdefghijkl"), 12);
+    ticks(1);
+    EXPECT_GE(serialoutcount(0), 3); // the wire takes about a slot's worth at a time
+    std::string got;
+    for (int t = 0; t < 4; t++) {
+        got += readall(end);
+        ticks(1);
+    }
+    EXPECT_EQ(got, "");
+    for (int t = 0; t < 3; t++) {
+        ticks(1);
+        got += readall(end);
+    }
+    EXPECT_GE(got.size(), 3u);
+    EXPECT_LT(got.size(), 12u);
+    ticks(6);
+    got += readall(end);
+    EXPECT_EQ(got, "abcdefghijkl");
+    EXPECT_EQ(serialoutcount(0), 0);
 }
 
 TEST_F(SerialTest, PortsWithoutADevice) {

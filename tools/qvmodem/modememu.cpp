@@ -48,6 +48,7 @@ struct EMUMODEM {
         x = 4;
         speaker = 1;
         std::memset(s, 0, sizeof s);
+        s[0] = cfg.s0;
         s[2] = '+';
         s[3] = 13;
         s[4] = 10;
@@ -207,14 +208,15 @@ void execute(EMUMODEM *m, const std::string &line) {
         case 'V': m->verbose = readnumber(t, i) ? 1 : 0; break;
         case 'X': m->x = std::min(readnumber(t, i), 4); break;
         case 'M': m->speaker = readnumber(t, i); break;
+        // A ringing line is not off the hook: H and Z leave the call ringing.
         case 'Z':
             readnumber(t, i);
-            hangup(m, true);
+            if (m->mode != RINGING) hangup(m, true);
             m->defaults();
             break;
         case 'H':
             readnumber(t, i);
-            hangup(m, true);
+            if (m->mode != RINGING) hangup(m, true);
             break;
         case 'A': answer(m); return;
         case 'O':

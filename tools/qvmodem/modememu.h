@@ -22,6 +22,7 @@ struct PLATSERIAL;
 struct EMUCONFIG {
     std::string number;        // this modem's number on the line ("" none)
     int rate = 9600;           // the rate of "CONNECT <rate>"
+    int s0 = 0;                // S0 after a reset: answer after that many rings (0 never)
     int noecho = 0;            // never echoes, whatever E says
     int noise = 0;             // answers every command line with noise, no line end
     int nodialtone = 0;        // dialling gives NO DIALTONE (2: the "NO DIAL TONE" text)
