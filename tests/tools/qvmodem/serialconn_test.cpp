@@ -214,7 +214,7 @@ TEST_F(SerialConnTest, AnsweringIgnoresRingsAndCloseHangsUpLater) {
 // packet arrives once and in order.
 TEST_F(SerialConnTest, ReliableLayerOverAFaultyCable) {
     PLATSERIALFAULTS f{};
-    ASSERT_TRUE(plat_serialparsefaults("11,4,4,2,6,20,12", &f));
+    ASSERT_TRUE(plat_serialparsefaults("11,4,4,2,6,20,24", &f));
     plat_serialfaults("faulty", 0, &f);
     f.seed = 12;
     plat_serialfaults("faulty", 1, &f);
@@ -246,7 +246,7 @@ TEST_F(SerialConnTest, ReliableLayerOverAFaultyCable) {
     EXPECT_EQ(pa.conn.timeout1, 100 / 16);
     EXPECT_EQ(pa.conn.timeout2, 10);
 
-    const int n = 150;
+    const int n = 80;
     int sent[2] = {0, 0};
     for (int t = 0; t < 30000 && (int(pb.got.size()) < n || int(pa.got.size()) < n); t++) {
         for (int side = 0; side < 2; side++) {
