@@ -217,7 +217,7 @@ bool CAMCHECK_Play(const CAMSRC_Set &set, int park, std::string &error) {
             CAMERA_state.forcedCut = 1;
             CAMERA_state.blendSpeed = 0x10000;
             CAMERA_SetTrackerSubjects(0, 0);
-            for (int t = 0; t < 150; t++) {
+            for (int t = 0; t < 60; t++) {
                 CAMERA_RunDefinition(n, 1);
                 if (CAMERA_IsBlending()) CAMERA_AdvanceBlend(std::max(1, CAMERA_state.blendSpeed >> 16) * 4);
             }
