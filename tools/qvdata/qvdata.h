@@ -53,6 +53,11 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
 // builder, written, and loaded back through the game's stadium loader.
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
 
+// The cameras (cameras/): the game's and the Home Run Derby's camera sets and the parks'
+// fly-ins, checked over a synthetic play in every park (the stadiums step comes first),
+// written and read back through the game's camera loader.
+bool QVDATA_BuildCameras(const QVDATA_Context &ctx);
+
 // The 3D card's team and in-game art: the sky backdrops, the uniform sets of every team
 // (with the alternates), the heads file and the in-game pictures, laid out as the game's
 // picture layout says and checked against it.
