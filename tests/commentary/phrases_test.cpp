@@ -100,14 +100,22 @@ TEST(PhraseTables, ListsPointInsideTheirKeys) {
             EXPECT_TRUE(std::string(k->key).rfind("call.", 0) == 0) << c;
             EXPECT_TRUE(calls.insert(c).second) << "call clip " << c << " twice";
             // the alternates at +37 and +28 are the same call in other words
-            if (c >= 371 && c <= 407) EXPECT_STREQ(keyof(c + PBP_CALLALT_A)->key, "call.a.alt");
-            if (c >= 445 && c <= 472) EXPECT_STREQ(keyof(c + PBP_CALLALT_B)->key, "call.b.alt");
+            if (c >= 371 && c <= 407) {
+                EXPECT_STREQ(keyof(c + PBP_CALLALT_A)->key, "call.a.alt");
+            }
+            if (c >= 445 && c <= 472) {
+                EXPECT_STREQ(keyof(c + PBP_CALLALT_B)->key, "call.b.alt");
+            }
         }
     EXPECT_EQ(calls.size(), 108u);
     for (const auto &row : PBP_contactTen)
-        for (int16_t e : row)
-            if (e >= 0) EXPECT_STREQ(keyof(e)->key, "contact.ten") << e;
-            else EXPECT_TRUE(e == PBP_ROW0 || e == PBP_SHORT || e == PBP_LONG || e == PBP_DEEP) << e;
+        for (int16_t e : row) {
+            if (e >= 0) {
+                EXPECT_STREQ(keyof(e)->key, "contact.ten") << e;
+            } else {
+                EXPECT_TRUE(e == PBP_ROW0 || e == PBP_SHORT || e == PBP_LONG || e == PBP_DEEP) << e;
+            }
+        }
     // Telling rows: row 1 ends with the short and long markers, rows 4, 5, 7, 8 hold the deep
     // marker in zone 8, row 2 falls back to row 0 in zones 3 to 6, 8 and 9.
     EXPECT_EQ(PBP_contactTen[1][8], PBP_SHORT);
@@ -118,8 +126,11 @@ TEST(PhraseTables, ListsPointInsideTheirKeys) {
         for (int r = 0; r < 9; r++)
             for (int c = 0; c < 7; c++) {
                 const int16_t e = table[size_t(r)][size_t(c)];
-                if (r == 4 && c >= 3 && c <= 5) EXPECT_EQ(e, -1);
-                else EXPECT_TRUE(e >= PBP_SEVENFIRST && e <= PBP_SEVENLAST) << e;
+                if (r == 4 && c >= 3 && c <= 5) {
+                    EXPECT_EQ(e, -1);
+                } else {
+                    EXPECT_TRUE(e >= PBP_SEVENFIRST && e <= PBP_SEVENLAST) << e;
+                }
             }
     for (const auto &row : PBP_contactFour)
         for (int16_t e : row) EXPECT_TRUE(e >= PBP_FOURFIRST && e <= PBP_SEVENLAST) << e;
@@ -164,7 +175,9 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
             const int32_t clip = PBP_PhraseClip(*p, v);
             const PBP_PhraseKey *owner = keyof(clip);
             ASSERT_NE(owner, nullptr) << k.key << " value " << v;
-            if (!p->list) EXPECT_EQ(owner, &k) << k.key << " value " << v;
+            if (!p->list) {
+                EXPECT_EQ(owner, &k) << k.key << " value " << v;
+            }
         }
     }
 }
@@ -346,8 +359,9 @@ TEST_F(Builders, PitchCalls) {
         }
         // with 3 balls the call remark of a ball is always the deep-count one
         for (int32_t clip : c)
-            if (keyof(clip) == &PBP_phraseKeys[PBP_K_CALLREMARK])
+            if (keyof(clip) == &PBP_phraseKeys[PBP_K_CALLREMARK]) {
                 EXPECT_EQ(clip, at(PBP_K_CALLREMARK, PBP_REMARK_BALLDEEP));
+            }
     }
     EXPECT_GT(countfirst, 50);
     // Nothing at all for an empty count without an outcome.

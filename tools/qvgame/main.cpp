@@ -2,7 +2,7 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
-//          [--shot TICK]... [--out DIR]
+//          [--shot TICK]... [--out DIR] [--transcript]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -88,6 +88,7 @@
 #include "league.h"
 #include "matchsetup.h"
 #include "mem.h"
+#include "pbp.h"
 #include "playerdb.h"
 #include "stadinfo.h"
 #include "stadium.h"
@@ -878,6 +879,7 @@ int main(int argc, char **argv) {
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
+    bool transcript = false; // the commentary's sentences, printed as they are spoken
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -902,6 +904,8 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--transcript") {
+            transcript = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {
@@ -926,6 +930,7 @@ int main(int argc, char **argv) {
 
     if (loadinstall()) return 1;
     if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
+    if (transcript) PBP_SetTranscript(stdout);
 
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
@@ -951,6 +956,7 @@ int main(int argc, char **argv) {
         GAME_TearDownGame();
     }
     if (!shots.empty()) QVGAME_CloseDrawn();
+    PBP_SetTranscript(nullptr);
     std::fflush(stdout);
     return 0;
 }
