@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -456,6 +457,47 @@ TEST_F(Builders, TheDecisionTakesOneDrawOfTheGame) {
         EXPECT_EQ(randnext(), next); // exactly one draw
     }
     AUDIO_streamsEnabled = 1;
+}
+
+TEST_F(Builders, TheStartersTableIsCheckedWhenLoaded) {
+    const auto file = [&](std::vector<int32_t> words) {
+        std::string bytes(words.size() * 4, '\0');
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        qvtest::writefile(dir.path() / "zpbypstr.dat", bytes);
+    };
+    // Two pitchers: the second's remarks follow the first's three.
+    file({70, 3, 71, 12, 0, 0});
+    ASSERT_EQ(PBP_LoadStarterRemarks(), 1);
+    std::set<int32_t> seen;
+    int generic = 0;
+    for (int i = 0; i < 400; i++) {
+        int32_t result = 0;
+        const Clips c = say([&] { result = PBP_StarterRemark(71, 0, 1); });
+        ASSERT_EQ(c.size(), 1u);
+        if (result < 0) {
+            generic++;
+            continue;
+        }
+        EXPECT_EQ(result, c[0]);
+        seen.insert(result);
+    }
+    // among his first ten, seven times in eight
+    EXPECT_EQ(*seen.begin(), PBP_CLIP_STARTERBASE + 3);
+    EXPECT_EQ(*seen.rbegin(), PBP_CLIP_STARTERBASE + 12);
+    EXPECT_NEAR(generic, 50, 25);
+    // Refused, leaving only the terminator: no terminator, a bad pair, too many remarks.
+    const std::vector<std::vector<int32_t>> bad = {
+        {70, 3}, {70, 0, 0, 0}, {-4, 2, 0, 0}, {70, 600, 71, 20, 0, 0}};
+    for (const auto &words : bad) {
+        file(words);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PBP_LoadStarterRemarks(), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("zpbypstr.dat"), std::string::npos);
+        EXPECT_EQ(PBP_starterRemarks[0].id, 0);
+        EXPECT_EQ(PBP_starterRemarks[0].count, 0);
+    }
+    std::filesystem::remove(dir.path() / "zpbypstr.dat");
+    EXPECT_EQ(PBP_LoadStarterRemarks(), 0);
 }
 
 // ---- Conditions ------------------------------------------------------------------------

@@ -845,14 +845,19 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
         lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
     const fs::path out = ctx.folder[INSTALL_PBYP];
     const fs::path big = out / "zpbypdat.big";
+    // The particular starters' remark table: {id, count} pairs ended by {0, 0}. No starter
+    // has remarks of his own yet, so it holds the terminator alone.
+    const std::string starters(8, '\0');
     if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||
-        !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt))
+        !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt) ||
+        !QVDATA_WriteFile(out / "zpbypstr.dat", starters))
         return false;
     std::string error;
     if (!SPEECH_CheckBank(big, bank, error)) return QVDATA_Fail(big, "%s", error.c_str());
     QVDATA_Made(ctx, big);
     QVDATA_Made(ctx, out / "zpbypdat.off");
     QVDATA_Made(ctx, out / "zpbypdat.txt");
+    QVDATA_Made(ctx, out / "zpbypstr.dat");
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("qvdata: speech: %d utterances (%.0f s of speech), %d cached, %.1f s\n",
