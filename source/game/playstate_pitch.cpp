@@ -206,7 +206,7 @@ void GAME_PitchResultReaction(const char *caption) {
     if (GAME_state[BATTER_BEGUN] && GAME_state[BATTER_KINDBYTE] == BATTER_BUNT && !foul && !hit) {
         CROWDEVENT_BuntShown();
         say(1, "AnnounceBunt");
-        AnnounceBunt(playerid(GAME_ActorAt(GAME_block.batter)));
+        AnnounceBunt(1, 0, playerid(GAME_ActorAt(GAME_block.batter)));
     }
     if (GAME_state[GAME_PITCHKIND] != ATBAT_NOPITCH) {
         say(2, "NonhitPlay");
@@ -214,9 +214,20 @@ void GAME_PitchResultReaction(const char *caption) {
         int low = location & 7;
         if (GAME_state[BATTER_OTHERSIDE] == 0) low = 4 - low;
         low = std::clamp(low, 0, 3);
+        // Outcome: 1 hit by pitch, 2 ball four, 3 to 5 struck out swinging, looking or
+        // bunting, 6 a foul; the third value is the pitcher's recent strike share.
+        const bool swung = GAME_state[BATTER_BEGUN] != 0;
+        const int outcome = hit ? 1
+                            : fourballs ? 2
+                            : GAME_state[GAME_STRIKETHREE]
+                                ? (GAME_state[BATTER_KINDBYTE] == BATTER_BUNT ? 5 : swung ? 3 : 4)
+                            : foul ? 6
+                                   : 0;
+        const int kind = GAME_state[GAME_PITCHKIND];
         NonhitPlay(playerid(GAME_ActorAt(GAME_block.batter)),
-                   playerid(GAME_ActorAt(GAME_block.pitcher)), low + 4 * (location >> 3),
-                   GAME_state[GAME_BALLS] * 16 + GAME_state[GAME_STRIKES]);
+                   playerid(GAME_ActorAt(GAME_block.pitcher)), kind < ATBAT_RATEDTYPES ? kind + 1 : 0,
+                   low + 4 * (location >> 3), GAME_state[GAME_BALLS], GAME_state[GAME_STRIKES],
+                   outcome, 0, 0, GAMELOG_StrikePercent(5));
     }
     if (more) {
         say(3, "RandomScoreComment");
@@ -282,7 +293,7 @@ void GAME_StatePitchFlight() {
     if (GAME_state[GAME_RUNNING] == 1 && runnermoving()) {
         GAME_state[GAME_RUNNING] = 2;
         say(16, "ActiveStealComment");
-        ActiveStealComment();
+        ActiveStealComment(-1);
         CROWDEVENT_Steal();
     }
     if (GAME_state[BATTER_WASHIT] && BALL_state.position[2] < 32) {
@@ -487,7 +498,12 @@ void GAME_HitComment() {
     if (PBP_SpeechTime() > 24) return;
     say(5, "HitSpecificPitch");
     const int32_t speed = BALL_Planar(BALL_state.velocity[0] >> 16, BALL_state.velocity[2] >> 16);
-    PBP_HitSpecificPitchLive(GAME_state[BATTER_OTHERSIDE], zone, speed > 36 ? 1 : 0);
+    // Contact class: 0 a ground ball, 1 a line drive, 2 a pop-up, 3 a fly, 4 a fly hit hard.
+    const int contact = kind == BATTER_GROUNDER ? 0
+                        : kind == BATTER_LINER  ? 1
+                        : kind == BATTER_POPUP  ? 2
+                                                : speed > 36 ? 4 : 3;
+    PBP_HitSpecificPitchLive(contact, zone, speed > 36 ? 1 : 0, GAME_state[BATTER_OTHERSIDE]);
     GAME_state[282] = 1;
 }
 
