@@ -1213,6 +1213,11 @@ void CROWD_FrameHook() {
 
 int CROWD_Running() { return inited.load(); }
 
+SNDHANDLE CROWD_CueVoice() {
+    const Hold hold;
+    return S.cueVoice;
+}
+
 // ---- Recording -------------------------------------------------------------------------
 
 void CROWD_RecordSounds(int on) {

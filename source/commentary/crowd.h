@@ -101,6 +101,8 @@ void CROWD_Shutdown();
 void CROWD_FrameHook();
 // 1 from CROWD_Init to CROWD_Shutdown.
 int CROWD_Running();
+// The voice of the last cue-bank sound the crowd started, -1 none (for tests and tools).
+SNDHANDLE CROWD_CueVoice();
 
 // ---- Reactions and event handlers ------------------------------------------------------
 
