@@ -51,6 +51,7 @@ constexpr QVDATA_Step steps[] = {
     {"season schedules", QVDATA_BuildSchedules},
     {"real-life figures", QVDATA_BuildRealLife},
     {"speech bank", QVDATA_BuildSpeech},
+    {"cue banks", QVDATA_BuildCueBanks},
 };
 
 int usage() {
