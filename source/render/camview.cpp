@@ -19,7 +19,6 @@
 CAMERA_View CAMERA_live{8192, -16384, 0, 2400, 0, CAMERA_HANGLE, CAMERA_VANGLE};
 CAMERA_View CAMERA_blendTarget = CAMERA_live;
 const uint8_t CAMERA_MASK_KEEP[1] = {0xff};
-int32_t CAMERA_heldButtons = 0;
 
 namespace {
 
@@ -196,8 +195,6 @@ void CAMERA_TrackSubjects(const int32_t *from, int32_t *yaw, int32_t *pitch, int
 // ---------------------------------------------------------------------------------------
 // The manual replay camera.
 
-int PAUSE_GetHeldButtons() { return CAMERA_heldButtons; }
-
 void CAMERA_ResetManualCamera() {
     CAMERA_State &s = CAMERA_state;
     s.manualX = -1440, s.manualY = 0, s.manualZ = 1440;
@@ -227,6 +224,8 @@ void CAMERA_RunManualCamera() {
         s.dirty = 1;
         acted = true;
     }
+    // The menu owner's pad: 1 up, 2 down, 4 right, 8 left, 0x200 slow, 0x400 turn, 0x2000
+    // distance and zoom.
     const int held = PAUSE_GetHeldButtons();
     const bool slow = held & 0x200;
     const int32_t S = slow ? 20 : 80;

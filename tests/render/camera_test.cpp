@@ -603,25 +603,25 @@ TEST_F(Cameras, MaskedChannelsStayPut) {
     CAMERA_SetBlendMasks(nullptr, nullptr);
 }
 
-// ---- The manual replay camera ----
+// ---- The manual replay camera: the pause menu owner's pad (controller slot 0) ----
 
 TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 1;
     CAMERA_state.mode = 12;
     CAMERA_state.replayCamera = 7;
     CAMERA_state.manualReset = 1;
-    CAMERA_heldButtons = 0;
+    CONTROLLER_slots[0].heldButtons = 0;
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualX, -1440);
     EXPECT_EQ(CAMERA_state.manualDistance, 800);
     const int32_t z = CAMERA_state.manualZ;
-    CAMERA_heldButtons = 1; // up: along the yaw
+    CONTROLLER_slots[0].heldButtons = 1; // up: along the yaw
     CAMERA_RunManualCamera();
     EXPECT_NE(CAMERA_state.manualZ, z);
-    CAMERA_heldButtons = 0x2000 | 1; // zoom in and out: the distance
+    CONTROLLER_slots[0].heldButtons = 0x2000 | 1; // zoom in and out: the distance
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualDistance, 320);
-    CAMERA_heldButtons = 0x2000 | 8;
+    CONTROLLER_slots[0].heldButtons = 0x2000 | 8;
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualZoom, 98304);
     EXPECT_EQ(CAMERA_live.horizontalAngle, fixmul(98304, CAMERA_HANGLE));
@@ -630,7 +630,7 @@ TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 0;
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.mode, 13);
-    CAMERA_heldButtons = 0;
+    CONTROLLER_slots[0].heldButtons = 0;
 }
 
 } // namespace
