@@ -43,7 +43,7 @@ CAMERA_Def fixedat(const char *name, int32_t x, int32_t y, int32_t z) {
 
 std::string file(const std::vector<CAMERA_Def> &defs) {
     std::string bytes(CAMERA_DEFSIZE * (defs.size() + 1), '\0');
-    std::memcpy(&bytes[CAMERA_DEFSIZE], defs.data(), defs.size() * CAMERA_DEFSIZE);
+    if (!defs.empty()) std::memcpy(&bytes[CAMERA_DEFSIZE], defs.data(), defs.size() * CAMERA_DEFSIZE);
     return bytes;
 }
 
@@ -526,6 +526,29 @@ TEST_F(Director, ThePitchThePlayAndTheCutsAfterIt) {
     GAME_state[260] = 0;
     CAMERA_AutoDirect();
     EXPECT_EQ(CAMERA_state.mode, 0);
+}
+
+TEST_F(Director, TheManagersRowCamerasChangeAfterTheirWait) {
+    CAMERA_managerCamera = 1;
+    for (int r = 0; r < 5; r++) CAMERA_phaseTable.word[CAMERA_PHASE_ROWS + r] = 6 + r;
+    CAMERA_phaseTable.word[CAMERA_PHASE_ROWCOUNT] = 5;
+    CAMERA_SetDirectorMode(0);
+    EXPECT_EQ(current(), "View6") << "row 0 at once for the first phase";
+    // The ball's landing point up the first-base line: row 2, after 30 ticks.
+    BALL_state.landingPoint[0] = -100, BALL_state.landingPoint[2] = 3000;
+    CAMERA_SetDirectorMode(1);
+    for (int t = 0; t < 29; t++) CAMERA_Director(1);
+    EXPECT_EQ(current(), "View6") << "the previous row keeps running while it waits";
+    CAMERA_Director(1);
+    EXPECT_EQ(current(), "View8");
+    // Rows beyond the table's row count become row 0.
+    CAMERA_phaseTable.word[CAMERA_PHASE_ROWCOUNT] = 2;
+    CAMERA_SetDirectorMode(0);
+    for (int t = 0; t < 30; t++) CAMERA_Director(1);
+    CAMERA_SetDirectorMode(1);
+    for (int t = 0; t < 30; t++) CAMERA_Director(1);
+    EXPECT_EQ(current(), "View6");
+    CAMERA_managerCamera = 0;
 }
 
 TEST_F(Director, ABallBehindHomeTakesViewFour) {
