@@ -4,6 +4,7 @@
 #include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "keyboard.h"
 #include "mem.h"
 
 #include <gtest/gtest.h>
@@ -654,6 +655,46 @@ TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.mode, 13);
     CONTROLLER_slots[0].heldButtons = 0;
+}
+
+// ---- The keyboard camera ----
+
+TEST_F(Cameras, TheKeyboardCameraMovesTurnsAndZoomsByScanCode) {
+    load({fixedat("A", 0, 400, 0)});
+    CAMERA_View start{0, 0, 100, 200, 300, CAMERA_HANGLE, CAMERA_VANGLE};
+    CAMERA_SetView(&start);
+    CAMERA_state.mode = 13;
+    CAMERA_freeCamera = 1;
+    clearkeystate();
+    CAMERA_Update(1); // the flag takes the director to mode 11, which copies the live view
+    EXPECT_EQ(CAMERA_state.mode, 11);
+    EXPECT_EQ(CAMERA_live.x, 100);
+    struct Case {
+        std::vector<int> keys;
+        int32_t dx, dy, dz, dyaw, dh;
+    } cases[] = {
+        {{0x4d}, 64, 0, 0, 0, 0},         // right: along (cos yaw, sin yaw)
+        {{0x4d, 2}, 16, 0, 0, 0, 0},      // slow
+        {{0x48}, 0, 0, 64, 0, 0},         // up: forward
+        {{3, 0x4d}, 0, 0, 0, 512, 0},     // with the 2 key the arrows turn
+        {{4}, 0, 64, 0, 0, 0},            // the 3 key rises
+        {{6}, 0, 0, 0, 0, 20},            // the 5 key widens
+    };
+    for (const Case &c : cases) {
+        const CAMERA_View before = CAMERA_live;
+        for (int k : c.keys) keystate[size_t(k)].store(1);
+        CAMERA_Update(1);
+        clearkeystate();
+        EXPECT_EQ(CAMERA_live.x - before.x, c.dx) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.y - before.y, c.dy) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.z - before.z, c.dz) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.yaw - before.yaw, c.dyaw) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.horizontalAngle - before.horizontalAngle, c.dh) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.verticalAngle, CAMERA_live.horizontalAngle * 4187 / 5461);
+    }
+    CAMERA_freeCamera = 0;
+    CAMERA_Update(1);
+    EXPECT_EQ(CAMERA_state.mode, 13) << "clearing the flag gives the camera back";
 }
 
 } // namespace
