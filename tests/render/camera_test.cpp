@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,34 @@ TEST_F(Cameras, ACutWithHeldChannelsBlendsAndWithoutCutsAtOnce) {
     CAMERA_RunDefinition(1, 1);
     EXPECT_FALSE(CAMERA_IsBlending());
     EXPECT_EQ(CAMERA_live.x, 1600);
+}
+
+// Definitions come from a file: any bytes in any field run without undefined behaviour
+// (the sanitizer build stops on any), with the subjects placed anywhere.
+TEST_F(Cameras, ArbitraryDefinitionsRunSafely) {
+    std::mt19937 rng(7);
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -65536, -1, 0, 1, 65536, INT32_MAX};
+    auto word = [&] {
+        return rng() % 4 == 0 ? extremes[rng() % 8] : int32_t(rng() % 2 ? rng() : rng() % 4096);
+    };
+    for (int n = 0; n < 3000; n++) {
+        CAMERA_Def d{};
+        auto *words = reinterpret_cast<int32_t *>(&d);
+        for (int i = 0; i < 64; i++) words[i] = word();
+        std::memcpy(d.name, "Fuzz", 5);
+        load({d});
+        for (int a = 0; a < 3; a++) BALL_state.position[a] = word();
+        GAME_block.batter = 2;
+        for (int a = 0; a < 3; a++) GAME_actors[2].position[a] = word();
+        GAME_actors[2].anim.facing = word();
+        CAMERA_state.lastDef = -1;
+        CAMERA_state.forcedCut = n & 1;
+        CAMERA_live.yaw = word(), CAMERA_live.pitch = word(), CAMERA_live.x = word();
+        for (int t = 0; t < 3; t++) {
+            CAMERA_RunDefinition(0, int(rng() % 40));
+            CAMERA_AdvanceBlend(int32_t(rng() % 300));
+        }
+    }
 }
 
 // ---- The director ----
