@@ -3,6 +3,7 @@
 // of one definition into the working view that the blend layer applies.
 #include "camera.h"
 
+#include "anim.h"
 #include "fixmath.h"
 #include "gameblock.h"
 #include "install.h"
@@ -433,13 +434,25 @@ void lookangles(CAMERA_Def &d, int32_t *yaw, int32_t *pitch, int ticks) {
             break;
         case 11:
         case 12: {
-            // The position subject's facing (1024 a turn); the joint angles of the head are
-            // not kept with the actor here, so mode 12 turns with the body.
+            // The position subject's facing (1024 a turn) or, for 12, where his head looks:
+            // joint 4's angles (8192 a turn), with the body's facing.
             const int32_t actor = d.subject >= 4 ? subjectactor(d.subject) : GAME_NONE;
-            const GAME_Actor *a = GAME_ActorAt(actor);
-            if (which == 0)
-                result = a ? sat(int64_t(a->anim.facing) * 64 + (mode == 12 ? param : 0)) : *yaw;
-            else result = mode == 12 ? param : 0;
+            GAME_Actor *a = GAME_ActorAt(actor);
+            const int16_t *joints =
+                a && mode == 12 && a->anim.poseJoints > 4 ? ANIM_JointAngles(&a->anim) : nullptr;
+            if (!a) {
+                result = which == 0 ? *yaw : *pitch;
+            } else if (mode == 11) {
+                result = which == 0 ? sat(int64_t(a->anim.facing) * 64) : 0;
+            } else if (!joints) {
+                result = which == 0 ? sat(int64_t(a->anim.facing) * 64 + param) : param;
+            } else if (which == 0) {
+                int64_t turn = int64_t(joints[4 * 4 + 2]) * 8 - 0x4000;
+                if (a->anim.flags & ANIM_MIRRORED) turn = -turn;
+                result = sat(turn - (1024 - int64_t(a->anim.facing)) * 64 + param);
+            } else {
+                result = sat(int64_t(joints[4 * 4 + 0]) * 8 - 0x4000 + param);
+            }
             break;
         }
         default: break; // unknown look modes keep the angle
