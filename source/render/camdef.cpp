@@ -3,6 +3,7 @@
 // of one definition into the working view that the blend layer applies.
 #include "camera.h"
 
+#include "anim.h"
 #include "fixmath.h"
 #include "gameblock.h"
 #include "install.h"
@@ -39,43 +40,43 @@ void loaderror(const char *fmt, ...) {
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int32_t sat(int64_t v) { return int32_t(clamp64(v, INT32_MIN, INT32_MAX)); }
+// a - b held to 32 bits: positions and fields come from files and snapshots.
+int32_t sub(int64_t a, int64_t b) { return sat(a - b); }
 // The 16.16 product rounded at bit 15, kept in 32 bits.
 int32_t mul(int64_t a, int64_t b) { return sat((a * b + 0x8000) >> 16); }
 
 // Signed 16-bit angle difference a - b, -0x8000..0x7FFF.
-int32_t angdiff(int32_t a, int32_t b) { return int32_t(int16_t(uint16_t(a - b))); }
+int32_t angdiff(int32_t a, int32_t b) { return int32_t(int16_t(uint16_t(uint32_t(a) - uint32_t(b)))); }
 
 void towardpoint(const int32_t *from, const int32_t *to, int32_t *yaw, int32_t *pitch) {
-    const int32_t dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
-    *yaw = fixatan2(-dx, dz) & 0xffff;
+    const int32_t dx = sub(to[0], from[0]), dy = sub(to[1], from[1]), dz = sub(to[2], from[2]);
+    *yaw = fixatan2(sub(0, dx), dz) & 0xffff;
     *pitch = fixatan2(dy, fixhypot(dx, dz));
 }
 
 // Pulls an angle toward its range's middle by the parameter times how far out it lies
 // (a fraction of the half range, held to +-1).
 int32_t squeeze(int32_t angle, int32_t start, int32_t end, int32_t amount) {
-    const int32_t width = (end - start) & 0xffff;
-    if (width == 0) return angle;
+    const int32_t width = int32_t((uint32_t(end) - uint32_t(start)) & 0xffff);
     const int32_t half = width / 2;
-    const int32_t middle = (start + half) & 0xffff;
-    const int32_t off = angdiff(angle, middle);
     if (half == 0) return angle;
-    int64_t fraction = (int64_t(off) << 16) / half;
+    const int32_t middle = int32_t((uint32_t(start) + uint32_t(half)) & 0xffff);
+    const int32_t off = angdiff(angle, middle);
     if (std::abs(off) <= half) return angle;
-    fraction = clamp64(fraction, -0x10000, 0x10000);
-    return angle - mul(amount, fraction);
+    const int64_t fraction = clamp64((int64_t(off) << 16) / half, -0x10000, 0x10000);
+    return sub(angle, mul(amount, fraction));
 }
 
 // Clamps an angle into [start, end] (wrapped), to the nearer end when outside.
 int32_t rangeclamp(int32_t angle, int32_t start, int32_t end) {
     if (start == end) return angle;
-    const int32_t width = (end - start) & 0xffff;
-    const int32_t at = (angle - start) & 0xffff;
+    const int32_t width = int32_t((uint32_t(end) - uint32_t(start)) & 0xffff);
+    const int32_t at = int32_t((uint32_t(angle) - uint32_t(start)) & 0xffff);
     if (at <= width) return angle;
     const int32_t pastEnd = at - width;        // beyond the end
     const int32_t beforeStart = 0x10000 - at;  // before the start
-    const int32_t base = angle - at;           // the start, in the angle's own turn
-    return pastEnd <= beforeStart ? base + width : base;
+    const int64_t base = int64_t(angle) - at;  // the start, in the angle's own turn
+    return sat(pastEnd <= beforeStart ? base + width : base);
 }
 
 } // namespace
@@ -267,7 +268,7 @@ void CAMERA_FollowChannel(int32_t *c, int32_t *v, int32_t target, int code, int 
                           int32_t minSpeed, int32_t maxSpeed, int32_t minAccel, int32_t maxAccel,
                           int angle) {
     if (code < 0 || code > 4) code = CAMERA_FOLLOW_JUMP; // an unknown code jumps
-    if (angle) target = *c + angdiff(target, *c);
+    if (angle) target = sat(int64_t(*c) + angdiff(target, *c));
     if (code == CAMERA_FOLLOW_JUMP || (cut && code >= 3)) {
         *c = target;
         *v = 0;
@@ -331,14 +332,14 @@ void positiontarget(const CAMERA_Def &d, int32_t *T) {
     int32_t B[3] = {}, S[3] = {};
     CAMERA_GetSubjectPosition(1, B);
     CAMERA_GetSubjectPosition(d.subject, S);
-    const int32_t dx = B[0] - S[0], dz = B[2] - S[2];
-    const int32_t theta = fixatan2(-dx, dz);
+    const int32_t dx = sub(B[0], S[0]), dz = sub(B[2], S[2]);
+    const int32_t theta = fixatan2(sub(0, dx), dz);
     const int32_t D = fixhypot(dx, dz);
-    const int32_t phi = fixatan2(B[1] - S[1], D);
+    const int32_t phi = fixatan2(sub(B[1], S[1]), D);
     const int32_t st = fixsin(theta), ct = fixcos(theta), sp = fixsin(phi);
     for (int axis = 0; axis < 3; axis++) {
         const int32_t p = d.param[axis], k = d.factor[axis];
-        const int32_t oneminusk = 0x10000 - k;
+        const int32_t oneminusk = sub(0x10000, k);
         int64_t t = 0;
         switch (d.positionMode[axis]) {
         case 1: t = int64_t(B[axis]) + p; break;
@@ -352,9 +353,9 @@ void positiontarget(const CAMERA_Def &d, int32_t *T) {
         case 8: {
             int64_t reach = mul(D, oneminusk);
             if (d.positionMode[axis] == 8) reach = std::min<int64_t>(reach, 2080);
-            const int32_t r = sat(reach - p);
+            const int32_t r = sub(reach, p);
             t = axis == 0 ? int64_t(S[0]) - mul(r, st)
-              : axis == 1 ? int64_t(S[1]) + mul(B[1] - S[1], oneminusk) + p
+              : axis == 1 ? int64_t(S[1]) + mul(sub(B[1], S[1]), oneminusk) + p
                           : int64_t(S[2]) + mul(r, ct);
             break;
         }
@@ -366,7 +367,7 @@ void positiontarget(const CAMERA_Def &d, int32_t *T) {
         case 6:
         case 9: t = int64_t(S[axis]) + p; break;
         case 7: {
-            const int32_t psi = fixatan2(-(S[0] - d.reference[0]), S[2] - d.reference[2]);
+            const int32_t psi = fixatan2(sub(d.reference[0], S[0]), sub(S[2], d.reference[2]));
             t = axis == 0 ? int64_t(S[0]) + mul(p, fixsin(psi))
               : axis == 1 ? int64_t(S[1]) + p
                           : int64_t(S[2]) + mul(p, fixcos(psi));
@@ -407,7 +408,7 @@ void lookangles(CAMERA_Def &d, int32_t *yaw, int32_t *pitch, int ticks) {
             break;
         case 4:
         case 9:
-            if (hasP) towardpoint(cam, P, &y, &p), result = (which ? p : y) + param;
+            if (hasP) towardpoint(cam, P, &y, &p), result = sat(int64_t(which ? p : y) + param);
             break;
         case 5:
         case 10:
@@ -433,12 +434,25 @@ void lookangles(CAMERA_Def &d, int32_t *yaw, int32_t *pitch, int ticks) {
             break;
         case 11:
         case 12: {
-            // The position subject's facing (1024 a turn); the joint angles of the head are
-            // not kept with the actor here, so mode 12 turns with the body.
+            // The position subject's facing (1024 a turn) or, for 12, where his head looks:
+            // joint 4's angles (8192 a turn), with the body's facing.
             const int32_t actor = d.subject >= 4 ? subjectactor(d.subject) : GAME_NONE;
-            const GAME_Actor *a = GAME_ActorAt(actor);
-            if (which == 0) result = a ? a->anim.facing * 64 + (mode == 12 ? param : 0) : *yaw;
-            else result = mode == 12 ? param : 0;
+            GAME_Actor *a = GAME_ActorAt(actor);
+            const int16_t *joints =
+                a && mode == 12 && a->anim.poseJoints > 4 ? ANIM_JointAngles(&a->anim) : nullptr;
+            if (!a) {
+                result = which == 0 ? *yaw : *pitch;
+            } else if (mode == 11) {
+                result = which == 0 ? sat(int64_t(a->anim.facing) * 64) : 0;
+            } else if (!joints) {
+                result = which == 0 ? sat(int64_t(a->anim.facing) * 64 + param) : param;
+            } else if (which == 0) {
+                int64_t turn = int64_t(joints[4 * 4 + 2]) * 8 - 0x4000;
+                if (a->anim.flags & ANIM_MIRRORED) turn = -turn;
+                result = sat(turn - (1024 - int64_t(a->anim.facing)) * 64 + param);
+            } else {
+                result = sat(int64_t(joints[4 * 4 + 0]) * 8 - 0x4000 + param);
+            }
             break;
         }
         default: break; // unknown look modes keep the angle
@@ -461,18 +475,20 @@ void viewangles(CAMERA_Def &d) {
     int32_t h;
     if (d.yawMode == 7 || d.yawMode == 9 || d.yawMode == 10) {
         const int32_t dist =
-            hasP ? fixlength({P[0] - cam[0], P[1] - cam[1], P[2] - cam[2]}) : d.lookPoint[1];
+            hasP ? fixlength({sub(P[0], cam[0]), sub(P[1], cam[1]), sub(P[2], cam[2])})
+                 : d.lookPoint[1];
         const int32_t dd = std::max(dist, d.lookPoint[1]);
         d.lookPoint[0] = std::max(d.lookPoint[0], 80);
         d.lookPoint[2] = std::max(d.lookPoint[2], 160);
         h = fixatan2(d.lookPoint[0], std::min(d.lookPoint[2], dd));
     } else if (d.yawMode == 8) {
         if (hasP && hasQ) {
-            const int32_t spread = fixlength({P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]});
+            const int32_t spread = fixlength({sub(P[0], Q[0]), sub(P[1], Q[1]), sub(P[2], Q[2])});
             const int32_t g = std::max(spread, std::max(d.lookPoint[0], 80));
             const int32_t L = std::max(d.lookPoint[2], 800);
-            const int32_t mid[3] = {(P[0] + Q[0]) / 2 - cam[0], (P[1] + Q[1]) / 2 - cam[1],
-                                    (P[2] + Q[2]) / 2 - cam[2]};
+            const int32_t mid[3] = {sub((int64_t(P[0]) + Q[0]) / 2, cam[0]),
+                                    sub((int64_t(P[1]) + Q[1]) / 2, cam[1]),
+                                    sub((int64_t(P[2]) + Q[2]) / 2, cam[2])};
             h = mul(fixatan2(std::min(L, g), fixlength({mid[0], mid[1], mid[2]})), d.zoom);
         } else {
             h = 3640;

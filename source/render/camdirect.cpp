@@ -46,6 +46,9 @@ int directorticks = 0;       // the elapsed ticks of the director's run
 int rowtarget = -1;          // the row cameras' phase waiting to take effect
 int rowmode = -1;            // the director mode the pending phase was chosen for
 bool prepitch() { return GAME_state[259] != 0; }
+// A sum or difference held to 32 bits: the ball and the players may stand anywhere in a
+// snapshot or a replay.
+int32_t held(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 bool playover() { return GAME_state[260] != 0; }
 bool replaying() { return GAME_state[GAME_REPLAYPLAYING] != 0; }
 bool derby() { return GAME_state[GAME_DERBY] != 0; }
@@ -421,7 +424,8 @@ void CAMERA_LeaveReplayCamera() {
 int CAMERA_GetDirectorDefinition(int mode, int view, int flag) {
     if (flag == 0) {
         const int32_t *b = BALL_state.position;
-        const int32_t a = (fixatan2(-(b[0] - 160), b[2] + 160) + 0x1C00) & 0xffff;
+        const int32_t a = (fixatan2(held(160 - int64_t(b[0])), held(int64_t(b[2]) + 160)) + 0x1C00) &
+                          0xffff;
         if (a > 0x7800) view = 4;
     }
     return phaseword(11 * mode + 6 * flag + view);
@@ -468,7 +472,7 @@ void CAMERA_PickThrowShot(int thrower, int receiver) {
         if (!(runner->base == base && busy)) return;
     }
     const int32_t x = t->position[0], z = t->position[2];
-    int32_t a = fixatan2(-x, z) & 0xffff;
+    int32_t a = fixatan2(held(-int64_t(x)), z) & 0xffff;
     if (a > 0xC000) a = 0;
     int shot = 0;
     switch (base) {
@@ -616,10 +620,11 @@ int CAMERA_ZoneOf(int32_t x, int32_t z, int current) {
     case 6: A += 32, F -= 32; break;
     default: break;
     }
-    const int32_t alpha = (fixatan2coarse(-(x - A), z + A) + 128) & 1023;
+    const int32_t alpha = (fixatan2coarse(held(int64_t(A) - x), held(int64_t(z) + A)) + 128) & 1023;
     if (x > F || z < E || alpha > 512) return alpha > 512 ? 5 : x <= F ? 4 : 6;
-    if (fixhypot(x + 848, z - 848) <= G || fixhypot(x, z) <= 960) return 0;
-    int32_t beta = fixatan2coarse(-(x + 368), z - 368);
+    if (fixhypot(held(int64_t(x) + 848), held(int64_t(z) - 848)) <= G || fixhypot(x, z) <= 960)
+        return 0;
+    int32_t beta = fixatan2coarse(held(-368 - int64_t(x)), held(int64_t(z) - 368));
     if (beta > 896) beta -= 1024;
     if (beta < H2) return 3;
     if (beta > 256 - H1) return 1;

@@ -53,10 +53,6 @@ void CAMERA_TrackSubjects(const int32_t *from, int32_t *yaw, int32_t *pitch, int
 void CAMERA_RunManualCamera();
 void CAMERA_RunKeyboardCamera();
 void CAMERA_ResetManualCamera();
-// The menu owner's held buttons (the pad's bits: 1 up, 2 down, 4 right, 8 left, 0x200 slow,
-// 0x400 turn, 0x2000 zoom); the pause menu answers it, a test sets CAMERA_heldButtons.
-int PAUSE_GetHeldButtons();
-extern int32_t CAMERA_heldButtons;
 
 // ---------------------------------------------------------------------------------------
 // Definitions and camera files.

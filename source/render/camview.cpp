@@ -19,7 +19,6 @@
 CAMERA_View CAMERA_live{8192, -16384, 0, 2400, 0, CAMERA_HANGLE, CAMERA_VANGLE};
 CAMERA_View CAMERA_blendTarget = CAMERA_live;
 const uint8_t CAMERA_MASK_KEEP[1] = {0xff};
-int32_t CAMERA_heldButtons = 0;
 
 namespace {
 
@@ -120,16 +119,18 @@ int32_t CAMERA_BlendTo(const CAMERA_View *view, int) {
         cubic[i][3] = s;
     }
     clock = 0;
-    lastDistance = fixlength({CAMERA_blendTarget.x - CAMERA_live.x,
-                              CAMERA_blendTarget.y - CAMERA_live.y,
-                              CAMERA_blendTarget.z - CAMERA_live.z});
+    auto sub = [](int64_t a, int64_t b) {
+        return int32_t(std::clamp<int64_t>(a - b, INT32_MIN, INT32_MAX));
+    };
+    lastDistance = fixlength({sub(CAMERA_blendTarget.x, CAMERA_live.x),
+                              sub(CAMERA_blendTarget.y, CAMERA_live.y),
+                              sub(CAMERA_blendTarget.z, CAMERA_live.z)});
     return lastDistance;
 }
 
 int32_t CAMERA_AdvanceBlend(int32_t step) {
     if (clock < 0) return 0x10000;
-    clock += step * 256;
-    if (clock < 0) clock = 0;
+    clock = int32_t(std::clamp<int64_t>(int64_t(clock) + int64_t(step) * 256, 0, 0x10000));
     if (clock >= 0x10000) {
         CAMERA_live = CAMERA_blendTarget;
         CAMERA_live.yaw &= 0xffff;
@@ -167,8 +168,11 @@ void CAMERA_TrackSubjects(const int32_t *from, int32_t *yaw, int32_t *pitch, int
     const int hasB = CAMERA_GetSubjectPosition(trackSecond, B);
     if (!hasA) return;
     auto aim = [&](const int32_t *p, int32_t *y, int32_t *pt) {
-        const int32_t dx = p[0] - from[0], dy = p[1] - from[1], dz = p[2] - from[2];
-        *y = fixatan2(-dx, dz) & 0xffff;
+        auto sub = [](int64_t a, int64_t b) {
+            return int32_t(std::clamp<int64_t>(a - b, INT32_MIN, INT32_MAX));
+        };
+        const int32_t dx = sub(p[0], from[0]), dy = sub(p[1], from[1]), dz = sub(p[2], from[2]);
+        *y = fixatan2(sub(0, dx), dz) & 0xffff;
         *pt = fixatan2(dy, std::max(fixhypot(dx, dz), 200));
     };
     int32_t y1, p1;
@@ -176,27 +180,26 @@ void CAMERA_TrackSubjects(const int32_t *from, int32_t *yaw, int32_t *pitch, int
     if (!hasB) {
         if (limited) {
             const int32_t step = 384 * std::max(ticks, 0);
-            *yaw += std::clamp(short16(y1 - *yaw), -step, step);
-            *pitch += std::clamp(short16(p1 - *pitch), -step, step);
+            *yaw = short16(*yaw + std::clamp(short16(y1 - short16(*yaw)), -step, step)) & 0xffff;
+            *pitch = short16(*pitch + std::clamp(short16(p1 - short16(*pitch)), -step, step));
         } else {
             *yaw = y1;
             *pitch = p1;
         }
         return;
     }
-    const int32_t M[3] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
+    const int32_t M[3] = {int32_t((int64_t(A[0]) + B[0]) / 2), int32_t((int64_t(A[1]) + B[1]) / 2),
+                          int32_t((int64_t(A[2]) + B[2]) / 2)};
     int32_t ym, pm;
     aim(M, &ym, &pm);
     const int32_t dy = std::clamp(short16(ym - y1), -7000, 7000);
-    const int32_t dp = std::clamp(pm - p1, -2000, 2000);
+    const int32_t dp = std::clamp(pm - p1, -2000, 2000); // both within a half turn
     *yaw = (y1 + dy) & 0xffff;
     *pitch = p1 + dp;
 }
 
 // ---------------------------------------------------------------------------------------
 // The manual replay camera.
-
-int PAUSE_GetHeldButtons() { return CAMERA_heldButtons; }
 
 void CAMERA_ResetManualCamera() {
     CAMERA_State &s = CAMERA_state;
@@ -227,6 +230,8 @@ void CAMERA_RunManualCamera() {
         s.dirty = 1;
         acted = true;
     }
+    // The menu owner's pad: 1 up, 2 down, 4 right, 8 left, 0x200 slow, 0x400 turn, 0x2000
+    // distance and zoom.
     const int held = PAUSE_GetHeldButtons();
     const bool slow = held & 0x200;
     const int32_t S = slow ? 20 : 80;

@@ -4,11 +4,13 @@
 #include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "keyboard.h"
 #include "mem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ CAMERA_Def fixedat(const char *name, int32_t x, int32_t y, int32_t z) {
 
 std::string file(const std::vector<CAMERA_Def> &defs) {
     std::string bytes(CAMERA_DEFSIZE * (defs.size() + 1), '\0');
-    std::memcpy(&bytes[CAMERA_DEFSIZE], defs.data(), defs.size() * CAMERA_DEFSIZE);
+    if (!defs.empty()) std::memcpy(&bytes[CAMERA_DEFSIZE], defs.data(), defs.size() * CAMERA_DEFSIZE);
     return bytes;
 }
 
@@ -343,6 +345,34 @@ TEST_F(Cameras, ACutWithHeldChannelsBlendsAndWithoutCutsAtOnce) {
     EXPECT_EQ(CAMERA_live.x, 1600);
 }
 
+// Definitions come from a file: any bytes in any field run without undefined behaviour
+// (the sanitizer build stops on any), with the subjects placed anywhere.
+TEST_F(Cameras, ArbitraryDefinitionsRunSafely) {
+    std::mt19937 rng(7);
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -65536, -1, 0, 1, 65536, INT32_MAX};
+    auto word = [&] {
+        return rng() % 4 == 0 ? extremes[rng() % 8] : int32_t(rng() % 2 ? rng() : rng() % 4096);
+    };
+    for (int n = 0; n < 3000; n++) {
+        CAMERA_Def d{};
+        auto *words = reinterpret_cast<int32_t *>(&d);
+        for (int i = 0; i < 64; i++) words[i] = word();
+        std::memcpy(d.name, "Fuzz", 5);
+        load({d});
+        for (int a = 0; a < 3; a++) BALL_state.position[a] = word();
+        GAME_block.batter = 2;
+        for (int a = 0; a < 3; a++) GAME_actors[2].position[a] = word();
+        GAME_actors[2].anim.facing = word();
+        CAMERA_state.lastDef = -1;
+        CAMERA_state.forcedCut = n & 1;
+        CAMERA_live.yaw = word(), CAMERA_live.pitch = word(), CAMERA_live.x = word();
+        for (int t = 0; t < 3; t++) {
+            CAMERA_RunDefinition(0, int(rng() % 40));
+            CAMERA_AdvanceBlend(int32_t(rng() % 300));
+        }
+    }
+}
+
 // ---- The director ----
 
 // A set with a definition per view of the director table, the cuts and the names the
@@ -528,6 +558,29 @@ TEST_F(Director, ThePitchThePlayAndTheCutsAfterIt) {
     EXPECT_EQ(CAMERA_state.mode, 0);
 }
 
+TEST_F(Director, TheManagersRowCamerasChangeAfterTheirWait) {
+    CAMERA_managerCamera = 1;
+    for (int r = 0; r < 5; r++) CAMERA_phaseTable.word[CAMERA_PHASE_ROWS + r] = 6 + r;
+    CAMERA_phaseTable.word[CAMERA_PHASE_ROWCOUNT] = 5;
+    CAMERA_SetDirectorMode(0);
+    EXPECT_EQ(current(), "View6") << "row 0 at once for the first phase";
+    // The ball's landing point up the first-base line: row 2, after 30 ticks.
+    BALL_state.landingPoint[0] = -100, BALL_state.landingPoint[2] = 3000;
+    CAMERA_SetDirectorMode(1);
+    for (int t = 0; t < 29; t++) CAMERA_Director(1);
+    EXPECT_EQ(current(), "View6") << "the previous row keeps running while it waits";
+    CAMERA_Director(1);
+    EXPECT_EQ(current(), "View8");
+    // Rows beyond the table's row count become row 0.
+    CAMERA_phaseTable.word[CAMERA_PHASE_ROWCOUNT] = 2;
+    CAMERA_SetDirectorMode(0);
+    for (int t = 0; t < 30; t++) CAMERA_Director(1);
+    CAMERA_SetDirectorMode(1);
+    for (int t = 0; t < 30; t++) CAMERA_Director(1);
+    EXPECT_EQ(current(), "View6");
+    CAMERA_managerCamera = 0;
+}
+
 TEST_F(Director, ABallBehindHomeTakesViewFour) {
     BALL_state.position[0] = 400, BALL_state.position[2] = -400;
     EXPECT_EQ(CAMERA_GetDirectorDefinition(1, 2, 0), CAMERA_phaseTable.word[11 + 4]);
@@ -603,25 +656,25 @@ TEST_F(Cameras, MaskedChannelsStayPut) {
     CAMERA_SetBlendMasks(nullptr, nullptr);
 }
 
-// ---- The manual replay camera ----
+// ---- The manual replay camera: the pause menu owner's pad (controller slot 0) ----
 
 TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 1;
     CAMERA_state.mode = 12;
     CAMERA_state.replayCamera = 7;
     CAMERA_state.manualReset = 1;
-    CAMERA_heldButtons = 0;
+    CONTROLLER_slots[0].heldButtons = 0;
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualX, -1440);
     EXPECT_EQ(CAMERA_state.manualDistance, 800);
     const int32_t z = CAMERA_state.manualZ;
-    CAMERA_heldButtons = 1; // up: along the yaw
+    CONTROLLER_slots[0].heldButtons = 1; // up: along the yaw
     CAMERA_RunManualCamera();
     EXPECT_NE(CAMERA_state.manualZ, z);
-    CAMERA_heldButtons = 0x2000 | 1; // zoom in and out: the distance
+    CONTROLLER_slots[0].heldButtons = 0x2000 | 1; // zoom in and out: the distance
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualDistance, 320);
-    CAMERA_heldButtons = 0x2000 | 8;
+    CONTROLLER_slots[0].heldButtons = 0x2000 | 8;
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualZoom, 98304);
     EXPECT_EQ(CAMERA_live.horizontalAngle, fixmul(98304, CAMERA_HANGLE));
@@ -630,7 +683,47 @@ TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 0;
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.mode, 13);
-    CAMERA_heldButtons = 0;
+    CONTROLLER_slots[0].heldButtons = 0;
+}
+
+// ---- The keyboard camera ----
+
+TEST_F(Cameras, TheKeyboardCameraMovesTurnsAndZoomsByScanCode) {
+    load({fixedat("A", 0, 400, 0)});
+    CAMERA_View start{0, 0, 100, 200, 300, CAMERA_HANGLE, CAMERA_VANGLE};
+    CAMERA_SetView(&start);
+    CAMERA_state.mode = 13;
+    CAMERA_freeCamera = 1;
+    clearkeystate();
+    CAMERA_Update(1); // the flag takes the director to mode 11, which copies the live view
+    EXPECT_EQ(CAMERA_state.mode, 11);
+    EXPECT_EQ(CAMERA_live.x, 100);
+    struct Case {
+        std::vector<int> keys;
+        int32_t dx, dy, dz, dyaw, dh;
+    } cases[] = {
+        {{0x4d}, 64, 0, 0, 0, 0},         // right: along (cos yaw, sin yaw)
+        {{0x4d, 2}, 16, 0, 0, 0, 0},      // slow
+        {{0x48}, 0, 0, 64, 0, 0},         // up: forward
+        {{3, 0x4d}, 0, 0, 0, 512, 0},     // with the 2 key the arrows turn
+        {{4}, 0, 64, 0, 0, 0},            // the 3 key rises
+        {{6}, 0, 0, 0, 0, 20},            // the 5 key widens
+    };
+    for (const Case &c : cases) {
+        const CAMERA_View before = CAMERA_live;
+        for (int k : c.keys) keystate[size_t(k)].store(1);
+        CAMERA_Update(1);
+        clearkeystate();
+        EXPECT_EQ(CAMERA_live.x - before.x, c.dx) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.y - before.y, c.dy) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.z - before.z, c.dz) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.yaw - before.yaw, c.dyaw) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.horizontalAngle - before.horizontalAngle, c.dh) << c.keys[0];
+        EXPECT_EQ(CAMERA_live.verticalAngle, CAMERA_live.horizontalAngle * 4187 / 5461);
+    }
+    CAMERA_freeCamera = 0;
+    CAMERA_Update(1);
+    EXPECT_EQ(CAMERA_state.mode, 13) << "clearing the flag gives the camera back";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -218,10 +219,19 @@ TEST_F(CameraSources, TheDataBuildWritesWhatTheGameAndCamdumpReadBack) {
     TempDir dir;
     const fs::path out = dir / "install";
     const std::string qvdata = (qvtest::bindir() / "qvdata").string();
-    const auto r = qvtest::runprogram(
-        {qvdata, "--source", (fs::path(QV_SOURCE_DIR) / "data").string(), "--out", out.string(),
-         "--step", "install paths", "--step", "stadiums", "--step", "cameras"},
-        dir.path());
+    // The cameras are checked in the built parks: the test build's own when it has them
+    // (copied, which is much quicker than building them again), else built here.
+    std::vector<std::string> args = {qvdata, "--source", (fs::path(QV_SOURCE_DIR) / "data").string(),
+                                     "--out", out.string(), "--step", "install paths"};
+    const char *tree = std::getenv("QV_INSTALL");
+    if (tree && fs::exists(fs::path(tree) / "stadiums3d" / "xcald.viv")) {
+        fs::create_directories(out);
+        fs::copy(fs::path(tree) / "stadiums3d", out / "stadiums3d", fs::copy_options::recursive);
+    } else {
+        args.insert(args.end(), {"--step", "stadiums"});
+    }
+    args.insert(args.end(), {"--step", "cameras"});
+    const auto r = qvtest::runprogram(args, dir.path());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(fs::file_size(out / "data" / "zflyins.bin"), 33u * 492);
 
