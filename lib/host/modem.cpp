@@ -6,6 +6,7 @@
 #include "systask.h"
 #include "timer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -107,45 +108,59 @@ int modemcommand(int port, const char *command, int purge) {
     return found ? 1 : 0;
 }
 
+void modemmatchstart(MODEMMATCH *m) {
+    m->held = 0;
+    m->firstdigit = -1;
+    m->line[0] = 0;
+}
+
+int modemmatchchar(MODEMMATCH *m, char c) {
+    if (m->held >= MODEM_LINECHARS) return -4;
+    const char stored = uint8_t(c) < 0x20 ? '_' : c;
+    m->line[m->held++] = stored;
+    m->line[m->held] = 0;
+    if (m->firstdigit < 0 && std::isdigit(uint8_t(stored))) m->firstdigit = m->held - 1;
+
+    const MODEMRESPONSE *hit = nullptr;
+    for (int i = MODEM_RESPONSES - 1; i >= 0 && !hit; i--)
+        if (std::strstr(m->line, modemresponses[i].text)) hit = &modemresponses[i];
+    for (int i = MODEM_RESPONSES - 1; i >= 0 && !hit; i--)
+        if (std::strstr(m->line, modemresponses[i].numeric)) {
+            hit = &modemresponses[i];
+            numeric.store(1);
+        }
+    if (hit) {
+        MODEMDEBUG("Modem response [%s] matched to [%s]\n", m->line, hit->text);
+        return hit->code;
+    }
+    if (numeric.load() && m->firstdigit >= 0 && !std::isdigit(uint8_t(stored))) {
+        // A bare digit run: a result code; 10 and more mean connected.
+        int code = 0;
+        for (int i = m->firstdigit; i < m->held && std::isdigit(uint8_t(m->line[i])); i++)
+            code = std::min(code * 10 + (m->line[i] - '0'), 1000);
+        if (code >= 10) code = 1;
+        MODEMDEBUG("Modem response [%.*s] matched to [%s]\n", m->held - 1 - m->firstdigit,
+                   m->line + m->firstdigit, textof(code));
+        return code;
+    }
+    return m->held >= MODEM_LINECHARS ? -4 : -1;
+}
+
 int modemmatchresponse(int port, int ticks) {
     const uint32_t deadline = tickcount.load() + uint32_t(ticks);
-    char line[MODEM_LINECHARS + 1];
-    int held = 0;
-    int firstdigit = -1;
+    MODEMMATCH m;
+    modemmatchstart(&m);
     while (int32_t(tickcount.load() - deadline) < 0 && !modemabort.load()) {
         char c;
         if (waitserialin(port, 1, &c, 1) != 1) {
             pump();
-            if (held >= MODEM_LINECHARS) break;
+            if (m.held >= MODEM_LINECHARS) break;
             continue;
         }
-        const char stored = uint8_t(c) < 0x20 ? '_' : c;
-        line[held++] = stored;
-        line[held] = 0;
-        if (firstdigit < 0 && std::isdigit(uint8_t(stored))) firstdigit = held - 1;
-
-        const MODEMRESPONSE *hit = nullptr;
-        for (int i = MODEM_RESPONSES - 1; i >= 0 && !hit; i--)
-            if (std::strstr(line, modemresponses[i].text)) hit = &modemresponses[i];
-        for (int i = MODEM_RESPONSES - 1; i >= 0 && !hit; i--)
-            if (std::strstr(line, modemresponses[i].numeric)) {
-                hit = &modemresponses[i];
-                numeric.store(1);
-            }
-        int code = -1;
-        if (hit) {
-            MODEMDEBUG("Modem response [%s] matched to [%s]\n", line, hit->text);
-            code = hit->code;
-        } else if (numeric.load() && firstdigit >= 0 && !std::isdigit(uint8_t(stored))) {
-            // A bare digit run: a result code; 10 and more mean connected.
-            code = std::atoi(line + firstdigit);
-            if (code >= 10) code = 1;
-            MODEMDEBUG("Modem response [%.*s] matched to [%s]\n", held - 1 - firstdigit,
-                       line + firstdigit, textof(code));
-        }
+        const int code = modemmatchchar(&m, c);
         if (code >= 0) return wait(responsepause()) ? code : -3;
         pump();
-        if (held >= MODEM_LINECHARS) break;
+        if (code == -4) break;
     }
     return modemabort.load() ? -3 : -1;
 }

@@ -45,6 +45,17 @@ int modemspeakeroff(int port);                     // "ATM0": response, or -2
 // One response within R/4: 0 keep waiting, the code when connected, 4 failed.
 int modemwaitresult(int port);
 
+// The response matcher one character at a time (modemmatchresponse feeds it): the code
+// of a response recognised once this character is in, -1 none yet, -4 the line is full
+// (41 characters without a response). Numeric codes seen set the module's flag.
+struct MODEMMATCH {
+    char line[MODEM_LINECHARS + 1];
+    int held;
+    int firstdigit;
+};
+void modemmatchstart(MODEMMATCH *m);
+int modemmatchchar(MODEMMATCH *m, char c);
+
 // For tests: whether numeric result codes have been seen (cleared with 0).
 int modemnumeric();
 void modemresetnumeric();

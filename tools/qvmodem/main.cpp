@@ -135,8 +135,9 @@ int runcable(Pty *ptys, const PLATSERIALFAULTS *faults) {
             const int n = ptys[i].read(buf, sizeof buf);
             if (n > 0) plat_serialwrite(end[i], buf, n);
         }
+        // What pty i sent went into end i and comes out of the other end.
         for (int i = 0; i < 2; i++) {
-            for (int n; (n = plat_serialread(end[1 - i], buf, sizeof buf)) > 0;) ptys[i].write(buf, n);
+            for (int n; (n = plat_serialread(end[i], buf, sizeof buf)) > 0;) ptys[i].write(buf, n);
             ptys[i].flush();
         }
     }
