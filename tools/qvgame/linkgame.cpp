@@ -1,4 +1,5 @@
-// qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T [--innings K --dh 0|1
+// qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
+//   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] --team T [--innings K --dh 0|1
 // --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
 // [--netlog LEVEL FILE]
 //
@@ -20,6 +21,7 @@
 #include "link.h"
 #include "linkmsg.h"
 #include "lockstep.h"
+#include "msnet.h"
 #include "systask.h"
 #include "thread.h"
 #include "timer.h"
@@ -37,6 +39,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
+                 "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
+                 "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
+                 "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
                  "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
                  "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n");
     return 2;
@@ -77,6 +82,45 @@ int exchange(LINK_SetupExchange &x, int rate) {
     return 0;
 }
 
+// The master server's search: the type asked for, or each of the three in turn.
+int searchtype = 0;
+int browsemaster() {
+    static int turn = 0;
+    MSFILTER f{};
+    f.search.value32[0] = searchtype ? searchtype : 3 + turn++ % 3;
+    f.search.maxplayers = 2;
+    f.count = 1;
+    f.counts[0] = 32;
+    for (int i = 0; i < 10; i++) f.list1[i] = 9 - i;
+    return LINK_BrowseMasterServer(&f);
+}
+
+// Joins the listed game of that name: lists until it shows, then joins it; a join that
+// fails lists again. 1 joined, 0 given up (Esc, or the patience in ticks passed).
+int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t patience) {
+    const uint32_t start = readticks();
+    char names[LINK_BROWSESIZE][32];
+    while (ticksince(start) < patience) {
+        if (browse() != 1) {
+            LINK_Close();
+            sleepticks(rate / 10 + 1);
+            continue;
+        }
+        while (ticksince(start) < patience && !LINK_EscPressed()) {
+            if (LINK_RefreshGameList(names, rate / 3 > 0 ? rate / 3 : 1) != 1) break;
+            int row = -1;
+            for (int i = 0; i < LINK_BROWSESIZE && row < 0; i++)
+                if (name.compare(0, 31, names[i]) == 0 && names[i][0]) row = i;
+            if (row < 0) continue;
+            if (LINK_JoinListedGame(row) == 1) return 1;
+            break;
+        }
+        if (LINK_WasCancelled()) break;
+        LINK_Close();
+    }
+    return 0;
+}
+
 } // namespace
 
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
@@ -93,10 +137,16 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         address = argv[3];
         port = std::atoi(argv[4]);
         at = 5;
+    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" ||
+               kind == "ms-join") {
+        address = argv[3]; // the game's name
+        at = 4;
     } else {
         return usage();
     }
-    const bool host = kind == "tcp-host";
+    const bool host = kind == "tcp-host" || kind == "ipx-host" || kind == "ms-host";
+    int gametype = 0;
+    const bool tcp = kind == "tcp-host" || kind == "tcp-join";
     for (int i = at; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -116,6 +166,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             trace = argv[++i];
         else if (a == "--log" && more)
             logdir = argv[++i];
+        else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
+            gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
         else if (a == "--netlog" && i + 2 < argc) {
@@ -124,9 +176,12 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         } else
             return usage();
     }
-    if (team.empty() || port < 1 || port > 65535 || rate < 1 || rate > 1000 || limit < 1 ||
+    if (team.empty() || (tcp && (port < 1 || port > 65535)) || (!tcp && address.empty()) ||
+        rate < 1 || rate > 1000 || limit < 1 ||
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
-        (dh != 0 && dh != 1) || giveup < 0)
+        (dh != 0 && dh != 1) || giveup < 0 ||
+        (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
+        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)))
         return usage();
     const int ownteam = hooks.findteam(team);
     if (ownteam < 0) {
@@ -140,6 +195,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (netlevel > 0) {
         initcapture(4096, 0);
         netcapturelevel.store(netlevel);
+        packetcapturelevel.store(netlevel);
     }
 
     // Giving up is an Esc, as a user's; the thread ends by itself when it is not needed.
@@ -161,10 +217,16 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
 
     // A refused join fails at once; the joiner tries again, as a user would, until the
     // host listens or the give-up time (10 s without one) has passed.
-    int opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
-    const uint32_t trying = readticks();
     const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
-    while (!host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
+    searchtype = gametype;
+    int opened = kind == "ipx-host"   ? LINK_HostIpx(address.c_str())
+                 : kind == "ipx-join" ? joinbyname(LINK_BrowseIpx, address, rate, patience)
+                 : kind == "ms-host"  ? LINK_HostMasterServer(address.c_str(), gametype, nullptr)
+                 : kind == "ms-join"  ? joinbyname(browsemaster, address, rate, patience)
+                 : host               ? LINK_HostTcp(port)
+                                      : LINK_JoinTcp(address.c_str(), port);
+    const uint32_t trying = readticks();
+    while (tcp && !host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
         LINK_Close();
         sleepticks(rate / 10 + 1);
         opened = LINK_JoinTcp(address.c_str(), port);
