@@ -96,8 +96,11 @@ int browsemaster() {
 }
 
 // Joins the listed game of that name: lists until it shows, then joins it; a join that
-// fails lists again. 1 joined, 0 given up (Esc, or the patience in ticks passed).
-int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t patience) {
+// fails lists again. With rebrowse, a listing without the game starts browsing again (the
+// master server's search takes the next type). 1 joined, 0 given up (Esc, or the patience
+// in ticks passed).
+int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t patience,
+               bool rebrowse = false) {
     const uint32_t start = readticks();
     char names[LINK_BROWSESIZE][32];
     while (ticksince(start) < patience) {
@@ -111,6 +114,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
             int row = -1;
             for (int i = 0; i < LINK_BROWSESIZE && row < 0; i++)
                 if (name.compare(0, 31, names[i]) == 0 && names[i][0]) row = i;
+            if (row < 0 && rebrowse) break;
             if (row < 0) continue;
             if (LINK_JoinListedGame(row) == 1) return 1;
             break;
@@ -222,7 +226,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     int opened = kind == "ipx-host"   ? LINK_HostIpx(address.c_str())
                  : kind == "ipx-join" ? joinbyname(LINK_BrowseIpx, address, rate, patience)
                  : kind == "ms-host"  ? LINK_HostMasterServer(address.c_str(), gametype, nullptr)
-                 : kind == "ms-join"  ? joinbyname(browsemaster, address, rate, patience)
+                 : kind == "ms-join"  ? joinbyname(browsemaster, address, rate, patience, gametype == 0)
                  : host               ? LINK_HostTcp(port)
                                       : LINK_JoinTcp(address.c_str(), port);
     const uint32_t trying = readticks();

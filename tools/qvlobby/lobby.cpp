@@ -185,7 +185,9 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         c.player = false;
         log(name(c) + " hosts \"" +
             std::string(reinterpret_cast<const char *>(c.record), strnlen(reinterpret_cast<const char *>(c.record), 40)) +
-            "\" of type " + std::to_string(int32_t(get32(c.record + 40) >> 0)));
+            "\" of type " +
+            std::to_string(int32_t(uint32_t(c.record[40]) | uint32_t(c.record[41]) << 8 |
+                                   uint32_t(c.record[42]) << 16 | uint32_t(c.record[43]) << 24)));
         reply(c, 1);
         return true;
     case MSPROTO_LOGINPLAYER:
