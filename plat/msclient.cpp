@@ -286,15 +286,32 @@ int updateMSgame(const uint8_t record[MSPROTO_RECORD]) {
     return call(MSPROTO_UPDATE, record, MSPROTO_RECORD);
 }
 
-int msclientpoll() {
-    if (sock >= 0) {
-        uint8_t m[MSPROTO_MAXMESSAGE];
-        bool ok = readsome(0);
-        for (int n = ok ? takemessage(m) : 0; ok && n != 0; n = takemessage(m)) {
-            if (n < 0 || m[0] != MSPROTO_JOINED || !keepjoined(m, n)) ok = false;
-        }
-        if (!ok) drop();
+namespace {
+
+// The unasked messages in the input: false when something else is there.
+bool takeunasked() {
+    uint8_t m[MSPROTO_MAXMESSAGE];
+    for (int n = takemessage(m); n != 0; n = takemessage(m))
+        if (n < 0 || m[0] != MSPROTO_JOINED || !keepjoined(m, n)) return false;
+    return true;
+}
+
+} // namespace
+
+int msclientfeed(const uint8_t *data, int length) {
+    if (!data || length < 0 || length > int(sizeof input) - filled) {
+        drop();
+        return 0;
     }
+    std::memcpy(input + filled, data, size_t(length));
+    filled += length;
+    if (takeunasked()) return 1;
+    drop();
+    return 0;
+}
+
+int msclientpoll() {
+    if (sock >= 0 && !(readsome(0) && takeunasked())) drop();
     int calls = 0;
     while (joinedcount > 0) {
         uint8_t one[MSPROTO_ADDRESS + MSPROTO_RECORD];

@@ -73,5 +73,8 @@ int updateMSgame(const uint8_t record[MSPROTO_RECORD]);
 int msclientpoll();
 // The lobby address connectMS would use: 1 and the parts, 0 when the setting is bad.
 int msclientaddress(uint8_t address[4], uint16_t *port);
-// Test seam: how long a call waits for its answer, in ms (0: the default, 3000).
+// Test seams: how long a call waits for its answer, in ms (0: the default, 3000); and bytes
+// taken as if the lobby had sent them unasked (1, or 0 when they are not its messages,
+// which ends a session).
 void msclientwait(int ms);
+int msclientfeed(const uint8_t *data, int length);
