@@ -670,6 +670,25 @@ int main(int argc, char **argv) {
         {"modememu_fuzz",
          {text("ATE1Q0X4\rAT&F&K3&Q6S46=136\rATS0=1\r"), text("ATV0\rATS7?\rATDT9,2\r"),
           calls()}},
+        // The gathering protocol's script: a tagged datagram read back, a service
+        // response, a "get" to the host, a short "add" and a "dec" to a listing client.
+        {"gather_fuzz",
+         {Bytes{0, 6, 0, 0xC3, 'd', 'a', 't', 1, 2},
+          Bytes{1, 68, 0, 0, 2, 0x08, 0xBE, 'V', 'X', 'G', 'A', 'M', 'E', '.', 'x', 0, 0, 0, 0,
+                0,  0,  0, 0, 0, 0, 0,    0,    0,   0,   0,   0,   0,   0,   0,   0,   0,
+                0,  0,  0, 0, 0, 0, 0,    0,    0,   0,   0,   0,   0,   0,   0,   0,   0,
+                0,  0,  0, 0, 0, 0, 127,  0,    0,   1,   0,   0,   0x30, 0x39, 0, 1},
+          Bytes{2, 32, 0, 0xC3, 'g', 'e', 't', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                0, 0,  0, 0,    0,   0,   0,   0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+          Bytes{2, 8, 0, 0xC3, 'a', 'd', 'd', 0, 0, 0, 1},
+          Bytes{3, 176, 0, 0xC3, 'd', 'e', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                0, 0,   0, 0,    0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                'n', 'a', 'm', 'e'}}},
+        // The lobby's protocol: even inputs go to the lobby in pieces, odd ones to the
+        // client as what the lobby sent unasked.
+        {"lobby_fuzz",
+         {Bytes{0, 0, 2, 1, 'k', 0, 1, 4, 0, 1, 6, 0, 1, 5},
+          Bytes{1, 0, 77, 0x81, 2, 0, 0x12, 0x34, 127, 0, 0, 1}}},
     };
     for (const auto &l : lines) {
         const fs::path dir = fs::path(argv[1]) / l.target;

@@ -312,7 +312,11 @@ int sendserverrequest(NETSERVICE *s, NETREQUEST *req, uint32_t tag, void *body, 
         ListLock hold;
         s->currentrequest = req;
     }
-    const NETADDRESS host = s->hostaddress;
+    NETADDRESS host;
+    {
+        ListLock hold;
+        host = s->hostaddress;
+    }
     const int resend = requestresend.load() > 0 ? requestresend.load() : 1;
     int waited = 0;
     while (req->answer.load() == 0 && waited < ticks) {
@@ -334,6 +338,16 @@ int sendserverrequest(NETSERVICE *s, NETREQUEST *req, uint32_t tag, void *body, 
 }
 
 int rate() { return timerrate() > 0 ? timerrate() : 100; }
+
+// The host a request goes to: the given one while not joined, the joined one for null.
+bool choosehost(NETSERVICE *s, const NETADDRESS *address) {
+    ListLock hold;
+    if (address && !s->joinedcountdown) {
+        s->hostaddress = *address;
+        return true;
+    }
+    return !address && s->joinedcountdown;
+}
 
 void freegame(NETSERVICE *s) {
     NETSRVR *g;
@@ -555,25 +569,31 @@ int gathrgetnetgames(NETSERVICE *s, NETLISTFUNC callback, int ticks, const void 
 
 int gathrsetnetgame(NETSERVICE *s, const NETADDRESS *address, const char *password) {
     if (!s || !address || !endpointof(s)) return 0;
-    if (s->joinedcountdown) {
-        if (ipxsameaddress(&s->hostaddress, address)) return 1;
+    bool joined, samehost;
+    {
+        ListLock hold;
+        joined = s->joinedcountdown != 0;
+        samehost = ipxsameaddress(&s->hostaddress, address);
+    }
+    if (joined) {
+        if (samehost) return 1;
         gathrendnetgame(s);
     }
     GATHERADD add{};
     add.host = *address;
     if (password) std::strncpy(add.password, password, sizeof add.password);
     ownrecord(s, &add.player);
-    s->hostaddress = *address;
+    {
+        ListLock hold;
+        s->hostaddress = *address;
+    }
     NETREQUEST req{};
     return sendserverrequest(s, &req, TAG_ADD, &add, int(sizeof add), 2 * rate());
 }
 
 int gathrreadnetgame(NETSERVICE *s, const NETADDRESS *address, NETGAMEDESC *out) {
     if (!s || !endpointof(s)) return 0;
-    if (address && !s->joinedcountdown)
-        s->hostaddress = *address;
-    else if (address || !s->joinedcountdown)
-        return 0;
+    if (!choosehost(s, address)) return 0;
     GATHERDEC body{};
     NETREQUEST req{};
     if (sendserverrequest(s, &req, TAG_REQ, &body, int(sizeof body), 2 * rate()) != 1) return 0;
@@ -605,11 +625,11 @@ int gathrnewnetgame(NETSERVICE *s, const NETGAMEDESC *desc, const char *password
     g->accept = accept;
     if (password) std::strncpy(g->password, password, sizeof g->password);
     makegameid(&s->applicationid, g->gameid);
-    s->joinedcountdown = GATHER_PLAYERTIMEOUT;
-    s->gamemark = GATHER_PULSEINTERVAL;
-    s->hostaddress = s->ownaddress;
     {
         ListLock hold;
+        s->joinedcountdown = GATHER_PLAYERTIMEOUT;
+        s->gamemark = GATHER_PULSEINTERVAL;
+        s->hostaddress = s->ownaddress;
         s->hostedgame = g;
     }
     if (!ipxsapstart(endpointof(s), &s->ownaddress, g->gameid)) {
@@ -664,11 +684,15 @@ int gathropennetgame(NETSERVICE *s) {
 
 int gathrendnetgame(NETSERVICE *s) {
     if (!s) return 0;
-    NETSRVR *g = gameof(s);
-    if (!g && !s->joinedcountdown) return 1;
+    NETSRVR *g;
     GATHERBYE bye{};
+    {
+        ListLock hold;
+        g = gameof(s);
+        if (!g && !s->joinedcountdown) return 1;
+        bye.host = s->hostaddress;
+    }
     put32(bye.number, uint32_t(requestcounter.fetch_add(1)));
-    bye.host = s->hostaddress;
     if (g) {
         if (!g->closed) {
             ipxsapstop();
@@ -683,9 +707,10 @@ int gathrendnetgame(NETSERVICE *s) {
         }
         freegame(s);
     } else {
-        sendto(s, &s->hostaddress, TAG_BYE, &bye, int(sizeof bye));
+        sendto(s, &bye.host, TAG_BYE, &bye, int(sizeof bye));
         note(3, "CliLeave->");
     }
+    ListLock hold;
     s->joinedcountdown = 0;
     s->gamemark = 0;
     return 1;
@@ -704,10 +729,7 @@ int gathrgetnetplayers(NETSERVICE *s, const NETADDRESS *address, NETPLAYERFUNC c
         }
         return 1;
     }
-    if (address && !s->joinedcountdown)
-        s->hostaddress = *address;
-    else if (address || !s->joinedcountdown)
-        return 0;
+    if (!choosehost(s, address)) return 0;
     GATHERDEC body{};
     NETREQUEST info{};
     if (sendserverrequest(s, &info, TAG_REQ, &body, int(sizeof body), 2 * rate()) != 1) return 0;

@@ -98,6 +98,16 @@ int LINK_OpenModem(int answer, int port, int baudIndex, const char *initString, 
 int LINK_Handshake(int role);
 // Ends a call in progress on a modem that never connected: open, reset, close.
 void LINK_ResetModemPort(int port);
+// IPX: hosting a game under a name (1 connected, 0 failed or the IPX service missing), and
+// starting to list the games of the network (1 ready, 0 failed).
+int LINK_HostIpx(const char *name);
+int LINK_BrowseIpx();
+// The master server: hosting a game of a type (the filter, when given, goes to the service
+// first), and starting to list the games a filter (an MSFILTER) finds. 1, 0, -1 when the
+// service could not be registered, -2 without TCP/IP.
+int LINK_HostMasterServer(const char *name, int32_t gameType, const void *filter);
+int LINK_BrowseMasterServer(const void *filter);
+extern const char LINK_registryKey[]; // "Velmora\Quorvane"
 // The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
 // listing and joining a listed game.
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);

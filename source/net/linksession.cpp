@@ -4,9 +4,11 @@
 
 #include "linkint.h"
 #include "loopback.h"
+#include "msnet.h"
 #include "tcpnet.h"
 
 #include "debugprint.h"
+#include "ipx.h"
 #include "keyboard.h"
 #include "mem.h"
 #include "platsock.h"
@@ -24,6 +26,7 @@ std::atomic<int32_t> LINK_errorNotice{0};
 const char LINK_gameName[] = "Quorvane";
 const char LINK_productId[] = "QVRNPC";
 const char LINK_password[] = "bullpenkite";
+const char LINK_registryKey[] = "Velmora\\Quorvane";
 
 const LINK_Modem LINK_modemList[LINK_MODEMS] = {
     {"Null modem", ""},
@@ -242,6 +245,66 @@ int LINK_JoinTcp(const char *addressText, int port) {
         }
     }
     return finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// IPX
+
+namespace {
+
+// The description a host publishes: the name (cut to 31 characters, since the gathering
+// messages carry 32 bytes of it as text), the caller's value and the value 2.
+NETGAMEDESC linkdesc(const char *name, int32_t value) {
+    NETGAMEDESC d{};
+    if (name) std::strncpy(d.name, name, sizeof d.name - 1);
+    d.value32[0] = value;
+    d.maxplayers = 2;
+    return d;
+}
+
+} // namespace
+
+int LINK_HostIpx(const char *name) {
+    if (!registeripxservice("IPX")) {
+        startsession();
+        LINK_session.failed.store(1);
+        return 0;
+    }
+    const NETGAMEDESC desc = linkdesc(name, 0);
+    return LINK_HostGame(LINK_IPX, &desc, nullptr);
+}
+
+int LINK_BrowseIpx() {
+    // A missing service shows as a failed listing of the services.
+    registeripxservice("IPX");
+    return LINK_StartBrowsing(LINK_IPX, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Master server
+
+namespace {
+
+int registermasterserver() {
+    return NETDRV_RegisterMasterServer("TCPMS", LINK_registryKey) ? 1 : 0;
+}
+
+} // namespace
+
+int LINK_HostMasterServer(const char *name, int32_t gameType, const void *filter) {
+    startsession();
+    if (!LINK_HasTcpIp()) return -2;
+    if (!(registration[LINK_MASTERSERVER] ? registration[LINK_MASTERSERVER]()
+                                          : registermasterserver()))
+        return -1;
+    const NETGAMEDESC desc = linkdesc(name, gameType);
+    return LINK_HostGame(LINK_MASTERSERVER, &desc, filter);
+}
+
+int LINK_BrowseMasterServer(const void *filter) {
+    if (!registration[LINK_MASTERSERVER])
+        LINK_SetKindRegistration(LINK_MASTERSERVER, registermasterserver);
+    return LINK_StartBrowsing(LINK_MASTERSERVER, filter);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T [--innings K --dh 0|1
+// qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
+//   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] --team T [--innings K --dh 0|1
 // --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
 // [--netlog LEVEL FILE]
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
@@ -23,6 +24,7 @@
 #include "link.h"
 #include "linkmsg.h"
 #include "lockstep.h"
+#include "msnet.h"
 #include "serialconn.h"
 #include "systask.h"
 #include "thread.h"
@@ -44,6 +46,9 @@ int usage() {
                  "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
                  "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
                  "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
+                 "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
+                 "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
+                 "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
                  "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
                  "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n");
     return 2;
@@ -92,6 +97,49 @@ int comport(const char *text) {
     return end != text && !*end && n >= 1 && n <= 16 ? int(n - 1) : -1;
 }
 
+// The master server's search: the type asked for, or each of the three in turn.
+int searchtype = 0;
+int browsemaster() {
+    static int turn = 0;
+    MSFILTER f{};
+    f.search.value32[0] = searchtype ? searchtype : 3 + turn++ % 3;
+    f.search.maxplayers = 2;
+    f.count = 1;
+    f.counts[0] = 32;
+    for (int i = 0; i < 10; i++) f.list1[i] = 9 - i;
+    return LINK_BrowseMasterServer(&f);
+}
+
+// Joins the listed game of that name: lists until it shows, then joins it; a join that
+// fails lists again. With rebrowse, a listing without the game starts browsing again (the
+// master server's search takes the next type). 1 joined, 0 given up (Esc, or the patience
+// in ticks passed).
+int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t patience,
+               bool rebrowse = false) {
+    const uint32_t start = readticks();
+    char names[LINK_BROWSESIZE][32];
+    while (ticksince(start) < patience) {
+        if (browse() != 1) {
+            LINK_Close();
+            sleepticks(rate / 10 + 1);
+            continue;
+        }
+        while (ticksince(start) < patience && !LINK_EscPressed()) {
+            if (LINK_RefreshGameList(names, rate / 3 > 0 ? rate / 3 : 1) != 1) break;
+            int row = -1;
+            for (int i = 0; i < LINK_BROWSESIZE && row < 0; i++)
+                if (name.compare(0, 31, names[i]) == 0 && names[i][0]) row = i;
+            if (row < 0 && rebrowse) break;
+            if (row < 0) continue;
+            if (LINK_JoinListedGame(row) == 1) return 1;
+            break;
+        }
+        if (LINK_WasCancelled()) break;
+        LINK_Close();
+    }
+    return 0;
+}
+
 } // namespace
 
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
@@ -113,6 +161,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     } else if (kind == "modem-dial" && argc >= 5 && comport(argv[3]) >= 0) {
         address = argv[4]; // the number
         at = 5;
+    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" ||
+               kind == "ms-join") {
+        address = argv[3]; // the game's name
+        at = 4;
     } else {
         return usage();
     }
@@ -123,7 +175,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     for (int i = at; i + 1 < argc; i++)
         if (std::strcmp(argv[i], "--role") == 0 && kind == "cable") role = std::atoi(argv[i + 1]);
     if (kind == "cable" && role != 0 && role != 1) return usage();
-    const bool host = kind == "tcp-host" || kind == "modem-answer" || (kind == "cable" && role == 1);
+    const bool host = kind == "tcp-host" || kind == "modem-answer" ||
+                      (kind == "cable" && role == 1) || kind == "ipx-host" || kind == "ms-host";
+    int gametype = 0;
+    const bool tcp = kind == "tcp-host" || kind == "tcp-join";
     for (int i = at; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -143,6 +198,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             trace = argv[++i];
         else if (a == "--log" && more)
             logdir = argv[++i];
+        else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
+            gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
         else if (a == "--role" && more && kind == "cable")
@@ -159,9 +216,12 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         } else
             return usage();
     }
-    if (team.empty() || (!serial && (port < 1 || port > 65535)) || rate < 1 || rate > 1000 || limit < 1 ||
+    if (team.empty() || (tcp && (port < 1 || port > 65535)) ||
+        (!tcp && !serial && address.empty()) || rate < 1 || rate > 1000 || limit < 1 ||
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
-        (dh != 0 && dh != 1) || giveup < 0)
+        (dh != 0 && dh != 1) || giveup < 0 ||
+        (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
+        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)))
         return usage();
     const int ownteam = hooks.findteam(team);
     if (ownteam < 0) {
@@ -175,7 +235,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (netlevel > 0) {
         initcapture(4096, 0);
         netcapturelevel.store(netlevel);
-        if (serial) packetcapturelevel.store(netlevel); // the reliable layer on the line
+        packetcapturelevel.store(netlevel);
     }
 
     // Giving up is an Esc, as a user's; the thread ends by itself when it is not needed.
@@ -199,6 +259,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
 
     // A refused join fails at once; the joiner tries again, as a user would, until the
     // host listens or the give-up time (10 s without one) has passed.
+    const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
+    searchtype = gametype;
     int opened = 0;
     if (kind == "cable")
         opened = LINK_OpenCable(role, com, 9);
@@ -206,11 +268,18 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         opened = LINK_OpenModem(1, com, 9, init.c_str(), "", "", 1);
     else if (kind == "modem-dial")
         opened = LINK_OpenModem(0, com, 9, init.c_str(), prefix.c_str(), address.c_str(), !pulse);
+    else if (kind == "ipx-host")
+        opened = LINK_HostIpx(address.c_str());
+    else if (kind == "ipx-join")
+        opened = joinbyname(LINK_BrowseIpx, address, rate, patience);
+    else if (kind == "ms-host")
+        opened = LINK_HostMasterServer(address.c_str(), gametype, nullptr);
+    else if (kind == "ms-join")
+        opened = joinbyname(browsemaster, address, rate, patience, gametype == 0);
     else
         opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
     const uint32_t trying = readticks();
-    const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
-    while (kind == "tcp-join" && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
+    while (tcp && !host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
         LINK_Close();
         sleepticks(rate / 10 + 1);
         opened = LINK_JoinTcp(address.c_str(), port);

@@ -1,0 +1,152 @@
+// Two qvgame processes playing one game found through our lobby server (qvlobby) on
+// loopback: the host posts its game of a type, the joiner finds it by name, the lobby tells
+// the host, which connects to the joiner; the lobby is killed once the link is up and the
+// game plays on; both machines' traces and event logs agree byte for byte.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
+std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
+
+struct Process {
+    pid_t pid = -1;
+};
+
+// Starts qvgame in the install tree, its output to out (and errors beside it), with extra
+// environment entries.
+Process start(std::vector<std::string> args, const std::string &out,
+          const std::vector<std::string> &env = {}) {
+    const std::string program = bin() + "/qvgame";
+    args.insert(args.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envstrings;
+    for (char **e = environ; *e; e++) envstrings.emplace_back(*e);
+    for (const std::string &e : env) envstrings.push_back(e);
+    std::vector<char *> envp;
+    for (std::string &e : envstrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Process r;
+    if (posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        r.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+}
+
+// The exit code, or -1 when the process had to be killed after seconds.
+int reap(Process &r, int seconds) {
+    const pid_t pid = r.pid;
+    r.pid = -1;
+    for (int i = 0; i < seconds * 100; i++) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+
+class MsGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        char pattern[] = "/tmp/qvmsgXXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        for (const Process &p : {host, guest, lobby})
+            if (p.pid > 0 && kill(p.pid, 0) == 0) {
+                kill(p.pid, SIGKILL);
+                waitpid(p.pid, nullptr, 0);
+            }
+        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+    // The lobby on a port of the system's choice, as the environment of both games.
+    std::vector<std::string> startlobby() {
+        std::vector<char *> argv;
+        std::string program = bin() + "/qvlobby", a1 = "--port", a2 = "0";
+        argv = {program.data(), a1.data(), a2.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = dir + "/lobby.out";
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn(&lobby.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int port = 0;
+        for (int i = 0; i < 500 && port == 0; i++) {
+            const std::string text = slurp(out);
+            const size_t at = text.find("port ");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                port = std::atoi(text.c_str() + at + 5);
+            else
+                usleep(10000);
+        }
+        return {"QV_LOBBY=127.0.0.1:" + std::to_string(port), "XDG_CONFIG_HOME=" + dir};
+    }
+    bool playing() {
+        for (int i = 0; i < 9000; i++) {
+            if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    std::string dir;
+    Process host, guest, lobby;
+};
+
+TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
+    const auto env = startlobby();
+    const std::string name = "Lobby" + std::to_string(getpid());
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--innings", "3",
+                  "--seed", "11", "--rate", "1000", "--ticks", "1500", "--give-up", "90",
+                  "--trace", dir + "/host.trace", "--log", dir},
+                 dir + "/host.out", env);
+    guest = start({"--link", "ms-join", name, "--team", "VMB", "--rate", "1000", "--ticks", "1500",
+                   "--give-up", "90", "--trace", dir + "/guest.trace", "--log", dir},
+                  dir + "/guest.out", env);
+    ASSERT_TRUE(playing());
+    kill(lobby.pid, SIGTERM);
+    EXPECT_EQ(reap(lobby, 10), 0);
+    EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
+    const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
+    EXPECT_GT(h.size(), 100u);
+    EXPECT_EQ(h, g);
+    EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_NE(log.find("selects the game of"), std::string::npos) << log;
+}
+
+} // namespace

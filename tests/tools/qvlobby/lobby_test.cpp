@@ -1,0 +1,174 @@
+// The lobby's sessions without sockets: listing by type, selection, unlisting, the checked
+// decoder that drops a client sending garbage, and idle clients.
+#include "lobby.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> message(uint8_t kind, const std::vector<uint8_t> &body = {}) {
+    std::vector<uint8_t> m = {uint8_t((body.size() + 1) >> 8), uint8_t(body.size() + 1), kind};
+    m.insert(m.end(), body.begin(), body.end());
+    return m;
+}
+
+// A game record of a type (bytes 40..43), word 2 at 48 and a port at 52.
+std::vector<uint8_t> record(const char *name, int type, int port) {
+    std::vector<uint8_t> r(56, 0);
+    std::strncpy(reinterpret_cast<char *>(r.data()), name, 31);
+    r[40] = uint8_t(type);
+    r[48] = 2;
+    r[52] = uint8_t(port >> 8);
+    r[53] = uint8_t(port);
+    return r;
+}
+
+std::vector<uint8_t> init(const std::vector<uint8_t> &rec, int count = 1, int recordsize = 56) {
+    std::vector<uint8_t> b(8 + 56 + 4 * 56, 0);
+    b[3] = uint8_t(recordsize);
+    b[5] = 0x03;
+    b[6] = 0xE8 >> 0 & 0xFF;
+    std::memcpy(b.data() + 8, rec.data(), 56);
+    uint8_t *p = b.data() + 64;
+    p[3] = 10;
+    p[4 * 31 + 3] = uint8_t(count);
+    return message(MSPROTO_INIT, b);
+}
+
+struct LobbySessions : testing::Test {
+    std::map<int, std::vector<std::vector<uint8_t>>> out; // messages each client got
+    std::vector<std::string> lines;
+    Lobby lobby{[this](int id, const std::vector<uint8_t> &m) { out[id].push_back(m); },
+                [this](const std::string &l) { lines.push_back(l); }};
+    bool feed(int id, const std::vector<uint8_t> &m) {
+        return lobby.received(id, m.data(), int(m.size()), 0);
+    }
+    void client(int id, uint8_t last) {
+        const uint8_t ip[4] = {10, 0, 0, last};
+        lobby.connected(id, ip, 0);
+        ASSERT_TRUE(feed(id, message(MSPROTO_HELLO, {'k'})));
+    }
+    int32_t result(int id) {
+        const auto &m = out[id].back();
+        return int32_t(uint32_t(m[3]) << 24 | uint32_t(m[4]) << 16 | uint32_t(m[5]) << 8 | m[6]);
+    }
+    void host(int id, const char *name, int type, int port) {
+        client(id, uint8_t(id));
+        ASSERT_TRUE(feed(id, init(record(name, type, port))));
+        ASSERT_TRUE(feed(id, message(MSPROTO_LOGINHOST)));
+        ASSERT_EQ(result(id), 1);
+    }
+};
+
+TEST_F(LobbySessions, PlayersListTheGamesOfTheirTypeUntil1006) {
+    host(1, "three", 3, 4001);
+    host(2, "four", 4, 4002);
+    host(3, "four again", 4, 4003);
+    client(9, 9);
+    ASSERT_TRUE(feed(9, init(record("", 4, 5000))));
+    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; i++) {
+        ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
+        const auto &m = out[9].back();
+        ASSERT_EQ(m.size(), 2u + 5 + 20 + 56);
+        if (result(9) == MSPROTO_NOMORE) break;
+        ASSERT_EQ(result(9), 1);
+        // The host's address as seen, with the port of its record.
+        EXPECT_EQ(m[7 + 2] << 8 | m[7 + 3], 4000 + (names.empty() ? 2 : 3));
+        EXPECT_EQ(m[7 + 7], names.empty() ? 2 : 3);
+        names.emplace_back(reinterpret_cast<const char *>(m.data() + 27));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"four", "four again"}));
+    EXPECT_EQ(result(9), MSPROTO_NOMORE);
+    // A reset lists from the start again.
+    ASSERT_TRUE(feed(9, message(MSPROTO_RESET)));
+    ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
+    EXPECT_EQ(result(9), 1);
+}
+
+TEST_F(LobbySessions, SelectionTellsTheHostAndUnlistsTheGame) {
+    host(1, "four", 4, 4001);
+    client(9, 9);
+    ASSERT_TRUE(feed(9, init(record("", 4, 5009))));
+    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
+    ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
+    std::vector<uint8_t> address(out[9].back().begin() + 7, out[9].back().begin() + 27);
+    ASSERT_TRUE(feed(9, message(MSPROTO_FETCH, address)));
+    EXPECT_EQ(result(9), 1);
+    ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
+    EXPECT_EQ(result(9), 1);
+    const auto &joined = out[1].back();
+    ASSERT_EQ(joined.size(), 2u + 1 + 20 + 56);
+    EXPECT_EQ(joined[2], MSPROTO_JOINED);
+    EXPECT_EQ(joined[3 + 2] << 8 | joined[3 + 3], 5009); // the joiner's port from its record
+    EXPECT_EQ(joined[3 + 7], 9);                        // and the address it was seen at
+    EXPECT_EQ(lobby.hosted(), 0);
+    ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
+    EXPECT_EQ(result(9), 0);
+    // While logged in as a player a client cannot update a game.
+    ASSERT_TRUE(feed(9, message(MSPROTO_UPDATE, record("x", 4, 1))));
+    EXPECT_EQ(result(9), 0);
+}
+
+TEST_F(LobbySessions, AClosedSessionUnlistsItsGame) {
+    host(1, "four", 4, 4001);
+    EXPECT_EQ(lobby.hosted(), 1);
+    lobby.closed(1, "test");
+    EXPECT_EQ(lobby.hosted(), 0);
+}
+
+TEST_F(LobbySessions, GarbageDropsTheClientAndBadSizesAreRefused) {
+    const std::vector<std::vector<uint8_t>> garbage = {
+        {0, 0},                                   // length 0
+        {0x02, 0x01, MSPROTO_HELLO},              // longer than a message may be
+        message(0x55),                            // no such kind
+        message(MSPROTO_REQUEST, {1}),            // a body where none belongs
+        message(MSPROTO_SELECT, std::vector<uint8_t>(19)),
+        message(MSPROTO_HELLO, std::vector<uint8_t>(32, 'k')),
+        message(MSPROTO_INIT, std::vector<uint8_t>(100)),
+    };
+    int id = 100;
+    for (const auto &g : garbage) {
+        SCOPED_TRACE(testing::PrintToString(g));
+        client(++id, 1);
+        EXPECT_FALSE(feed(id, g));
+    }
+    // Sizes of the right length but bad values are refused, and the client stays.
+    client(200, 1);
+    EXPECT_TRUE(feed(200, init(record("x", 4, 1), 9)));
+    EXPECT_EQ(result(200), 0);
+    EXPECT_TRUE(feed(200, init(record("x", 4, 1), 1, 57)));
+    EXPECT_EQ(result(200), 0);
+    EXPECT_TRUE(feed(200, message(MSPROTO_LOGINHOST)));
+    EXPECT_EQ(result(200), 0); // no record yet
+    // Nothing before the greeting.
+    const uint8_t ip[4] = {1, 1, 1, 1};
+    lobby.connected(300, ip, 0);
+    EXPECT_TRUE(feed(300, message(MSPROTO_LOGINPLAYER)));
+    EXPECT_EQ(result(300), 0);
+}
+
+TEST_F(LobbySessions, MessagesMayArriveInPiecesAndTogether) {
+    client(1, 1);
+    std::vector<uint8_t> both = init(record("piece", 4, 7));
+    const auto login = message(MSPROTO_LOGINHOST);
+    both.insert(both.end(), login.begin(), login.end());
+    for (uint8_t b : both) ASSERT_TRUE(lobby.received(1, &b, 1, 0));
+    EXPECT_EQ(lobby.hosted(), 1);
+}
+
+TEST_F(LobbySessions, SilentClientsAreIdle) {
+    const uint8_t ip[4] = {1, 2, 3, 4};
+    lobby.connected(1, ip, 0);
+    lobby.connected(2, ip, 0);
+    const auto hello = message(MSPROTO_HELLO);
+    lobby.received(2, hello.data(), int(hello.size()), 5000);
+    EXPECT_EQ(lobby.idle(6000, 3000), std::vector<int>{1});
+}
+
+} // namespace

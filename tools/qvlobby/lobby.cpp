@@ -1,0 +1,252 @@
+#include "lobby.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int INITBODY = 8 + MSPROTO_RECORD + 4 * (1 + 10 + 10 + 10 + 1 + 8 + 8 + 8);
+
+void put32(uint8_t *p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+uint32_t get32(const uint8_t *p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A client's address as the lobby lists it: the address it was seen at, and the port its
+// record gives at byte 52 (network order).
+void listedaddress(const LobbyClient &c, uint8_t out[MSPROTO_ADDRESS]) {
+    std::memset(out, 0, MSPROTO_ADDRESS);
+    out[0] = 2;
+    out[2] = c.record[52];
+    out[3] = c.record[53];
+    std::memcpy(out + 4, c.ip, 4);
+}
+
+// The answer body of each request kind: what follows the result word.
+int answerlength(uint8_t kind) {
+    if (kind == MSPROTO_REQUEST) return MSPROTO_ADDRESS + MSPROTO_RECORD;
+    if (kind == MSPROTO_FETCH) return MSPROTO_RECORD;
+    return 0;
+}
+
+} // namespace
+
+Lobby::Lobby(std::function<void(int, const std::vector<uint8_t> &)> s,
+             std::function<void(const std::string &)> l)
+    : send(std::move(s)), log(std::move(l)) {}
+
+std::string Lobby::name(const LobbyClient &c) const {
+    char text[48];
+    std::snprintf(text, sizeof text, "client %d (%u.%u.%u.%u)", c.id, c.ip[0], c.ip[1], c.ip[2],
+                  c.ip[3]);
+    return text;
+}
+
+void Lobby::connected(int id, const uint8_t ip[4], int64_t now) {
+    LobbyClient &c = clients[id];
+    c = LobbyClient{};
+    c.id = id;
+    std::memcpy(c.ip, ip, 4);
+    c.lastheard = now;
+    log(name(c) + " connected");
+}
+
+void Lobby::closed(int id, const char *why) {
+    auto it = clients.find(id);
+    if (it == clients.end()) return;
+    log(name(it->second) + " closed (" + why + ")" +
+        (it->second.hosting ? "; its game is no longer listed" : ""));
+    clients.erase(it);
+}
+
+std::vector<int> Lobby::idle(int64_t now, int64_t idlems) const {
+    std::vector<int> out;
+    for (const auto &[id, c] : clients)
+        if (now - c.lastheard > idlems) out.push_back(id);
+    return out;
+}
+
+int Lobby::hosted() const {
+    int n = 0;
+    for (const auto &[id, c] : clients) n += c.hosting;
+    return n;
+}
+
+bool Lobby::received(int id, const uint8_t *data, int length, int64_t now) {
+    auto it = clients.find(id);
+    if (it == clients.end()) return false;
+    LobbyClient &c = it->second;
+    c.lastheard = now;
+    if (int(c.input.size()) + length > 4 * (2 + MSPROTO_MAXMESSAGE)) return false;
+    c.input.insert(c.input.end(), data, data + length);
+    while (c.input.size() >= 2) {
+        const int n = c.input[0] << 8 | c.input[1];
+        if (n < 1 || n > MSPROTO_MAXMESSAGE) return false;
+        if (int(c.input.size()) < 2 + n) break;
+        std::vector<uint8_t> m(c.input.begin() + 2, c.input.begin() + 2 + n);
+        c.input.erase(c.input.begin(), c.input.begin() + 2 + n);
+        if (!message(c, m.data(), n)) return false;
+        // The client may have gone meanwhile (it cannot, but a selection touches others).
+        if (clients.find(id) == clients.end()) return true;
+    }
+    return true;
+}
+
+void Lobby::reply(LobbyClient &c, int32_t result, const uint8_t *body, int length) {
+    std::vector<uint8_t> m(size_t(2 + 5 + length));
+    m[0] = uint8_t((5 + length) >> 8);
+    m[1] = uint8_t(5 + length);
+    m[2] = MSPROTO_REPLY;
+    put32(m.data() + 3, uint32_t(result));
+    if (length) {
+        if (body)
+            std::memcpy(m.data() + 7, body, size_t(length));
+        else
+            std::memset(m.data() + 7, 0, size_t(length));
+    }
+    send(c.id, m);
+}
+
+LobbyClient *Lobby::hostat(const uint8_t address[MSPROTO_ADDRESS]) {
+    for (auto &[id, c] : clients) {
+        if (!c.hosting) continue;
+        uint8_t a[MSPROTO_ADDRESS];
+        listedaddress(c, a);
+        if (std::memcmp(a + 2, address + 2, 6) == 0) return &c;
+    }
+    return nullptr;
+}
+
+bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
+    const uint8_t kind = m[0];
+    const uint8_t *body = m + 1;
+    const int length = n - 1;
+    // Sizes are checked before anything is read; a wrong size is garbage.
+    switch (kind) {
+    case MSPROTO_HELLO:
+        if (length > 31) return false;
+        break;
+    case MSPROTO_INIT:
+        if (length != INITBODY) return false;
+        break;
+    case MSPROTO_SELECT:
+    case MSPROTO_FETCH:
+        if (length != MSPROTO_ADDRESS) return false;
+        break;
+    case MSPROTO_UPDATE:
+        if (length != MSPROTO_RECORD) return false;
+        break;
+    case MSPROTO_LOGINHOST:
+    case MSPROTO_LOGINPLAYER:
+    case MSPROTO_RESET:
+    case MSPROTO_REQUEST:
+        if (length != 0) return false;
+        break;
+    default: return false;
+    }
+    const int answer = answerlength(kind);
+    if (kind == MSPROTO_HELLO) {
+        c.greeted = true;
+        log(name(c) + " says hello as \"" +
+            std::string(reinterpret_cast<const char *>(body), size_t(length)).c_str() + "\"");
+        reply(c, 1);
+        return true;
+    }
+    if (!c.greeted) {
+        reply(c, 0, nullptr, answer);
+        return true;
+    }
+    switch (kind) {
+    case MSPROTO_INIT: {
+        const int32_t recordsize = int32_t(get32(body));
+        const uint8_t *params = body + 8 + MSPROTO_RECORD;
+        const int32_t size = int32_t(get32(params));
+        const int32_t count = int32_t(get32(params + 4 * 31));
+        // The counts, lists and weights are carried, not read; only their sizes must hold.
+        if (recordsize != MSPROTO_RECORD || size != 10 || count < 0 || count > 8) {
+            log(name(c) + " sent log-in parameters of bad sizes");
+            reply(c, 0);
+            return true;
+        }
+        std::memcpy(c.record, body + 8, MSPROTO_RECORD);
+        c.hasrecord = true;
+        c.hosting = c.player = false;
+        reply(c, 1);
+        return true;
+    }
+    case MSPROTO_LOGINHOST:
+        if (!c.hasrecord) return reply(c, 0), true;
+        c.hosting = true;
+        c.player = false;
+        log(name(c) + " hosts \"" +
+            std::string(reinterpret_cast<const char *>(c.record), strnlen(reinterpret_cast<const char *>(c.record), 40)) +
+            "\" of type " +
+            std::to_string(int32_t(uint32_t(c.record[40]) | uint32_t(c.record[41]) << 8 |
+                                   uint32_t(c.record[42]) << 16 | uint32_t(c.record[43]) << 24)));
+        reply(c, 1);
+        return true;
+    case MSPROTO_LOGINPLAYER:
+        if (!c.hasrecord) return reply(c, 0), true;
+        c.player = true;
+        c.hosting = false;
+        c.cursor = 0;
+        log(name(c) + " looks for games");
+        reply(c, 1);
+        return true;
+    case MSPROTO_RESET:
+        c.cursor = 0;
+        reply(c, c.player ? 1 : 0);
+        return true;
+    case MSPROTO_REQUEST: {
+        if (!c.player) return reply(c, 0, nullptr, answer), true;
+        for (auto &[id, h] : clients) {
+            if (id <= c.cursor || !h.hosting || id == c.id) continue;
+            // Bytes 40..43 (the game type) and 48..51 must match the search record.
+            if (std::memcmp(h.record + 40, c.record + 40, 4) != 0 ||
+                std::memcmp(h.record + 48, c.record + 48, 4) != 0)
+                continue;
+            c.cursor = id;
+            uint8_t out[MSPROTO_ADDRESS + MSPROTO_RECORD];
+            listedaddress(h, out);
+            std::memcpy(out + MSPROTO_ADDRESS, h.record, MSPROTO_RECORD);
+            reply(c, 1, out, int(sizeof out));
+            return true;
+        }
+        reply(c, MSPROTO_NOMORE, nullptr, answer);
+        return true;
+    }
+    case MSPROTO_SELECT: {
+        LobbyClient *h = c.player ? hostat(body) : nullptr;
+        if (!h) return reply(c, 0), true;
+        std::vector<uint8_t> j(size_t(2 + 1 + MSPROTO_ADDRESS + MSPROTO_RECORD));
+        j[0] = 0;
+        j[1] = uint8_t(1 + MSPROTO_ADDRESS + MSPROTO_RECORD);
+        j[2] = MSPROTO_JOINED;
+        listedaddress(c, j.data() + 3);
+        std::memcpy(j.data() + 3 + MSPROTO_ADDRESS, c.record, MSPROTO_RECORD);
+        send(h->id, j);
+        h->hosting = false;
+        log(name(c) + " selects the game of " + name(*h) + "; no longer listed");
+        reply(c, 1);
+        return true;
+    }
+    case MSPROTO_FETCH: {
+        LobbyClient *h = hostat(body);
+        if (!h) return reply(c, 0, nullptr, answer), true;
+        reply(c, 1, h->record, MSPROTO_RECORD);
+        return true;
+    }
+    case MSPROTO_UPDATE:
+        if (!c.hosting) return reply(c, 0), true;
+        std::memcpy(c.record, body, MSPROTO_RECORD);
+        log(name(c) + " updates its game");
+        reply(c, 1);
+        return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,49 @@
+// The lobby's sessions and its side of the protocol (platmsclient.h), apart from the
+// sockets: bytes from a client go in, whole messages are checked and answered, and what
+// goes out to any client leaves through the send function.
+#pragma once
+
+#include "platmsclient.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct LobbyClient {
+    int id = 0;
+    uint8_t ip[4] = {};
+    std::vector<uint8_t> input;
+    bool greeted = false;
+    bool hasrecord = false;
+    bool hosting = false; // logged in as a host and listed
+    bool player = false;  // logged in as a player
+    uint8_t record[MSPROTO_RECORD] = {};
+    int cursor = 0;        // the last host id this player was given
+    int64_t lastheard = 0; // ms
+};
+
+class Lobby {
+  public:
+    // send(client id, bytes): the bytes go to that client; log(line) writes one log line.
+    Lobby(std::function<void(int, const std::vector<uint8_t> &)> send,
+          std::function<void(const std::string &)> log);
+    void connected(int id, const uint8_t ip[4], int64_t now);
+    // Bytes from the client: false when the client sent garbage and must be dropped.
+    bool received(int id, const uint8_t *data, int length, int64_t now);
+    // The client is gone (closed, dropped or idle): its game is no longer listed.
+    void closed(int id, const char *why);
+    // Clients silent for longer than idlems.
+    std::vector<int> idle(int64_t now, int64_t idlems) const;
+    int hosted() const; // games listed now
+
+  private:
+    bool message(LobbyClient &c, const uint8_t *m, int length);
+    void reply(LobbyClient &c, int32_t result, const uint8_t *body = nullptr, int length = 0);
+    LobbyClient *hostat(const uint8_t address[MSPROTO_ADDRESS]);
+    std::string name(const LobbyClient &c) const;
+    std::map<int, LobbyClient> clients;
+    std::function<void(int, const std::vector<uint8_t> &)> send;
+    std::function<void(const std::string &)> log;
+};

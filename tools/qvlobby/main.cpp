@@ -1,0 +1,153 @@
+// qvlobby: our lobby server for games found through the master-server service.
+//   qvlobby [--port N] [--idle SECONDS]
+// Hosts log in with their game record and are listed; players list the hosted games of
+// their type and select one; the lobby tells the host and stops listing its game. One log
+// line per event on standard output; --port 0 takes a port of the system's choice and
+// prints it ("qvlobby: listening on port N"). SIGTERM or SIGINT end it (exit 0).
+#include "lobby.h"
+#include "platsock.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t stopping = 0;
+void onsignal(int) { stopping = 1; }
+
+int64_t nowms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: qvlobby [--port N] [--idle SECONDS]\n");
+    return 2;
+}
+
+constexpr int MAXCLIENTS = 60;
+constexpr size_t MAXOUTPUT = 64 * 1024; // a client that reads nothing is dropped past this
+
+struct Connection {
+    int socket;
+    std::vector<uint8_t> output;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int port = MSPROTO_PORT, idle = 600;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--port" && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (a == "--idle" && i + 1 < argc)
+            idle = std::atoi(argv[++i]);
+        else
+            return usage();
+    }
+    if (port < 0 || port > 65535 || idle < 1) return usage();
+    std::signal(SIGTERM, onsignal);
+    std::signal(SIGINT, onsignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const int listener = plat_sockstream();
+    const uint8_t any[4] = {0, 0, 0, 0};
+    uint16_t bound = 0;
+    if (listener < 0 || plat_sockreuse(listener) != 0 ||
+        plat_sockbind(listener, any, uint16_t(port)) != 0 || plat_socklisten(listener, 16) != 0 ||
+        plat_sockoptions(listener) != 0 || plat_sockname(listener, nullptr, &bound) != 0) {
+        std::fprintf(stderr, "qvlobby: cannot listen on port %d: %s\n", port,
+                     plat_sockerrorname(plat_sockerror()));
+        return 1;
+    }
+    std::printf("qvlobby: listening on port %u\n", bound);
+    std::fflush(stdout);
+
+    std::map<int, Connection> connections;
+    int nextid = 1;
+    Lobby lobby(
+        [&](int id, const std::vector<uint8_t> &bytes) {
+            auto it = connections.find(id);
+            if (it != connections.end()) it->second.output.insert(it->second.output.end(), bytes.begin(), bytes.end());
+        },
+        [](const std::string &line) {
+            std::printf("qvlobby: %s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    auto drop = [&](int id, const char *why) {
+        auto it = connections.find(id);
+        if (it == connections.end()) return;
+        plat_sockclose(it->second.socket);
+        connections.erase(it);
+        lobby.closed(id, why);
+    };
+
+    while (!stopping) {
+        std::vector<PLATSOCKPOLL> set;
+        std::vector<int> ids;
+        set.push_back({listener, PLATSOCK_READ, 0});
+        ids.push_back(0);
+        for (auto &[id, c] : connections) {
+            set.push_back({c.socket, PLATSOCK_READ | (c.output.empty() ? 0 : PLATSOCK_WRITE), 0});
+            ids.push_back(id);
+        }
+        if (plat_sockpoll(set.data(), int(set.size()), 200) < 0) continue;
+        const int64_t now = nowms();
+        if (set[0].revents & PLATSOCK_READ) {
+            uint8_t ip[4];
+            uint16_t from = 0;
+            const int s = plat_sockaccept(listener, ip, &from);
+            if (s >= 0) {
+                plat_sockoptions(s);
+                if (connections.size() >= size_t(MAXCLIENTS)) {
+                    std::printf("qvlobby: refused a caller: %d clients already\n", MAXCLIENTS);
+                    plat_sockclose(s);
+                } else {
+                    const int id = nextid++;
+                    connections[id] = {s, {}};
+                    lobby.connected(id, ip, now);
+                }
+            }
+        }
+        for (size_t i = 1; i < set.size(); i++) {
+            const int id = ids[i];
+            auto it = connections.find(id);
+            if (it == connections.end()) continue;
+            Connection &c = it->second;
+            if (set[i].revents & PLATSOCK_READ) {
+                uint8_t buffer[2048];
+                const int n = plat_sockrecv(c.socket, buffer, int(sizeof buffer), 0);
+                if (n == 0 || (n < 0 && plat_sockerror() != PLATSOCK_WOULDBLOCK)) {
+                    drop(id, "the client closed");
+                    continue;
+                }
+                if (n > 0 && !lobby.received(id, buffer, n, now)) {
+                    drop(id, "garbage");
+                    continue;
+                }
+            }
+            if (!c.output.empty()) {
+                const int n = plat_socksend(c.socket, c.output.data(), int(c.output.size()));
+                if (n > 0) c.output.erase(c.output.begin(), c.output.begin() + n);
+                else if (n < 0 && plat_sockerror() != PLATSOCK_WOULDBLOCK) {
+                    drop(id, "send failed");
+                    continue;
+                }
+                if (c.output.size() > MAXOUTPUT) drop(id, "reads nothing");
+            }
+        }
+        for (int id : lobby.idle(now, int64_t(idle) * 1000)) drop(id, "idle");
+    }
+    while (!connections.empty()) drop(connections.begin()->first, "the lobby ends");
+    plat_sockclose(listener);
+    std::printf("qvlobby: stopped\n");
+    return 0;
+}
