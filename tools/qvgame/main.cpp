@@ -796,7 +796,8 @@ int cavemain() {
 
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
-                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
+                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n"
+                         "              [--wav OUT [--frame-ticks N]]\n       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n");
     return 2;
 }
@@ -878,6 +879,8 @@ int main(int argc, char **argv) {
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
+    std::string wav; // a heard game: its sound written here
+    int frameticks = 4;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -902,6 +905,10 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--wav") {
+            wav = value("--wav");
+        } else if (a == "--frame-ticks") {
+            frameticks = std::atoi(value("--frame-ticks"));
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {
@@ -913,7 +920,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qvgame: innings must be 1, 3, 5, 7 or 9\n");
         return 2;
     }
-    if (games < 1 || limit < 1) return usage();
+    if (games < 1 || limit < 1 || frameticks < 1 || frameticks > 10) return usage();
 
     const std::vector<Team> teams = readteams(teamfile);
     const int home = findteam(teams, positional[0]);
@@ -925,7 +932,7 @@ int main(int argc, char **argv) {
     }
 
     if (loadinstall()) return 1;
-    if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
+    if ((!shots.empty() || !wav.empty()) && !QVGAME_OpenDrawn()) return 1;
 
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
@@ -934,7 +941,10 @@ int main(int argc, char **argv) {
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         int ticks = 0;
-        if (!shots.empty()) {
+        if (!wav.empty()) {
+            ticks = QVGAME_PlayHeard(limit, frameticks, wav);
+            if (ticks < 0) return 1;
+        } else if (!shots.empty()) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
@@ -950,7 +960,7 @@ int main(int argc, char **argv) {
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
     }
-    if (!shots.empty()) QVGAME_CloseDrawn();
+    if (!shots.empty() || !wav.empty()) QVGAME_CloseDrawn();
     std::fflush(stdout);
     return 0;
 }

@@ -1,6 +1,8 @@
 // qvgame's drawn games.
 #include "shots.h"
 
+#include "audio.h"
+#include "crowd.h"
 #include "ddx.h"
 #include "display.h"
 #include "drv3d.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 bool QVGAME_OpenDrawn() {
@@ -74,4 +77,27 @@ int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const s
     for (int t : pending)
         std::printf("qvgame: the game ended at tick %d, before tick %d\n", ticks, t);
     return ok ? ticks : -1;
+}
+
+int QVGAME_PlayHeard(int limit, int frameTicks, const std::string &wav) {
+    setenv("QV_SOUND_WAV", wav.c_str(), 1);
+    AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
+    AUDIO_streamsEnabled = 1;
+    // As the program's game mode starts a game: the sound system, the game's bank, the crowd.
+    AUDIO_Command(AUDIO_START, 200000);
+    if (iSNDchosendriver() != SND_DRIVER_WAVEOUT) {
+        std::fprintf(stderr, "qvgame: the sound system could not write %s\n", wav.c_str());
+        return -1;
+    }
+    AUDIO_Command(AUDIO_LOADSFX, 0);
+    CROWD_Init();
+    GAME_state[GAME_HEADLESS] = 0;
+    GAME_SetUpGame(0);
+    int ticks = 0;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) {
+        plat_clockadvance(frameTicks);
+        ticks += GAME_RunFrame();
+    }
+    std::printf("qvgame: heard into %s\n", wav.c_str());
+    return ticks;
 }

@@ -12,3 +12,8 @@ void QVGAME_CloseDrawn();
 // frame shown when the game clock first reaches each tick of shots is written to
 // out/game<G>-tick<T>.png. Answers the ticks run, or -1 when a picture cannot be written.
 int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const std::string &out);
+// Plays the game set up in the block, drawn and heard: the sound system on the driver's
+// null back end writing wav, the game's effects bank, the crowd and the commentary, the
+// manual clock advanced frameTicks beats a frame. Answers the ticks run, or -1 when the
+// sound system cannot start.
+int QVGAME_PlayHeard(int limit, int frameTicks, const std::string &wav);
