@@ -22,6 +22,7 @@
 #include "window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -421,38 +423,60 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
         SPEECH_Stats stats;
         if (!SPEECH_Synthesise(booth, lines, options, speech, stats))
             return QVDATA_Fail(source, "the cue lines could not be spoken");
-        std::printf("  cue lines: %d spoken (%d from the cache), %.0f seconds\n", stats.utterances,
-                    stats.cached, stats.seconds);
+        std::printf("  cue lines: %d spoken, %.0f seconds\n", static_cast<int>(lines.size()),
+                    stats.seconds);
     }
 
-    size_t line = 0;
-    int made = 0;
-    for (const PLAN &p : plans) {
-        CUE cue;
-        const std::string name = CROWD_cueNames[p.n];
-        if (!p.score.empty()) {
-            std::vector<int16_t> stereo;
-            if (!QVDATA_RenderScore(p.score, name, stereo)) return false;
-            cue.channels = 2;
-            cue.patches.push_back(std::move(stereo));
-        } else if (p.effect) {
-            double peak = 0;
-            cue.rate = p.effect->rate;
-            cue.patches.push_back(SYNTH_Render(*p.effect, peak));
-            if (peak >= 0.99) return QVDATA_Fail(source, "the effect %s clips", name.c_str());
-        } else {
-            const VOICE &v = src.voices[p.role];
-            cue.rate = booth.rate;
-            for (size_t i = 0; i < p.lines.size(); i++, line++)
-                cue.patches.push_back(
-                    placevoice(speech[line], v, booth.rate, static_cast<uint32_t>(7 + line)));
+    // Made on four threads (every piece is a function of its sources), written in order.
+    std::vector<size_t> firstline(plans.size(), 0);
+    for (size_t i = 1; i < plans.size(); i++)
+        firstline[i] = firstline[i - 1] + plans[i - 1].lines.size();
+    std::vector<std::vector<uint8_t>> banks(plans.size());
+    std::vector<std::string> errors(plans.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < plans.size();) {
+            const PLAN &p = plans[i];
+            CUE cue;
+            const std::string name = CROWD_cueNames[p.n];
+            if (!p.score.empty()) {
+                std::vector<int16_t> stereo;
+                if (!QVDATA_RenderScore(p.score, name, stereo)) {
+                    errors[i] = "its score cannot be rendered";
+                    continue;
+                }
+                cue.channels = 2;
+                cue.patches.push_back(std::move(stereo));
+            } else if (p.effect) {
+                double peak = 0;
+                cue.rate = p.effect->rate;
+                cue.patches.push_back(SYNTH_Render(*p.effect, peak));
+                if (peak >= 0.99) {
+                    errors[i] = "the effect clips";
+                    continue;
+                }
+            } else {
+                const VOICE &v = src.voices.at(p.role);
+                cue.rate = booth.rate;
+                for (size_t k = 0; k < p.lines.size(); k++) {
+                    const size_t line = firstline[i] + k;
+                    cue.patches.push_back(
+                        placevoice(speech[line], v, booth.rate, static_cast<uint32_t>(7 + line)));
+                }
+            }
+            banks[i] = writebank(cue, errors[i]);
+            if (banks[i].empty() && errors[i].empty()) errors[i] = "the bank cannot be written";
         }
-        std::string error;
-        const std::vector<uint8_t> bank = writebank(cue, error);
-        const fs::path out = cuefile(ctx, p.n);
-        if (bank.empty()) return QVDATA_Fail(out, "%s", error.c_str());
-        if (!QVDATA_WriteFile(
-                out, std::string_view(reinterpret_cast<const char *>(bank.data()), bank.size())))
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; t++) pool.emplace_back(work);
+    for (std::thread &t : pool) t.join();
+    int made = 0;
+    for (size_t i = 0; i < plans.size(); i++) {
+        const fs::path out = cuefile(ctx, plans[i].n);
+        if (banks[i].empty()) return QVDATA_Fail(out, "%s", errors[i].c_str());
+        if (!QVDATA_WriteFile(out, std::string_view(reinterpret_cast<const char *>(banks[i].data()),
+                                                    banks[i].size())))
             return QVDATA_Fail(out, "cannot write");
         made++;
     }
