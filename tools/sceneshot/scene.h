@@ -13,6 +13,7 @@ struct SCENE_Options {
     // Behind home plate, ten feet up, looking out over the mound.
     CAMERA_View camera{8192, -1200, 480, 160, -480, 5461, 4187};
     int32_t clockBlend = 0; // how worn the chalk is (16.16, 0..65536)
+    bool hud = false;       // the heads-up display is drawn over the scene
 };
 // Centre field, above the wall, looking in at home plate.
 constexpr CAMERA_View SCENE_CENTREFIELD{40960, -900, -4200, 720, 4200, 5461, 4187};
