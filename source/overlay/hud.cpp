@@ -372,7 +372,7 @@ void demobanner() {
     HUD_FillBox(screenwidth / 2 - w / 2 - 2, 58, w + 4, line + 4, 0xFF000000u);
     HUD_FillRect(screenwidth / 2 - w / 2, 60, w, line, 0xFFA6A6A6u);
     HUD_SetTextPalette(0);
-    R3D_DrawShadowTextCentred(text, screenwidth / 2, 60 + HUD_textPad);
+    R3D_DrawShadowText(text, screenwidth / 2 - HUD_TextWidth(text) / 2, 60 + HUD_textPad);
 }
 
 } // namespace

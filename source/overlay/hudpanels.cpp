@@ -109,13 +109,14 @@ void textleft(const char *t, int x, int y) {
     logtext(t);
     R3D_DrawText(t, x, y);
 }
+// Placed by the HUD font's own measure.
 void textcentred(const char *t, int x, int y) {
     logtext(t);
-    R3D_DrawTextCentred(t, x, y);
+    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
 }
 void textright(const char *t, int x, int y) {
     logtext(t);
-    R3D_DrawTextRight(t, x, y);
+    R3D_DrawText(t, x - HUD_TextWidth(t), y);
 }
 
 // Text y of a line box at y.
@@ -188,14 +189,17 @@ void HUD_DrawCountBox() {
 }
 
 void HUD_FieldMapPoint(const int32_t *world, int left, int top, int w, int h, int *x, int *y) {
-    // Turned by 45 degrees about the diamond: home plate at the bottom, second base at the
-    // top; the bases fall on the map's marks 57 of 129 units from its centre.
+    // Turned by 45 degrees: home plate at the bottom, second base at the top. Both maps
+    // (the driver's and picture 173) draw the bases 31 of 129 units across from the box's
+    // centre line, home plate 45 below its centre and second base 17 above it; a base
+    // (1440 world units from the next) lands on its mark.
     constexpr int32_t ROOT = 46341; // 0.7071 in 16.16
     const int64_t px = int64_t(world[0]) + 1018, pz = int64_t(world[2]) - 1018;
-    const int64_t across = ((px + pz) * ROOT) >> 16;
-    const int64_t down = (((px - pz) * ROOT) >> 16) - 421;
-    *x = left + w / 2 + int(across * 57 * w / (1018 * 129));
-    *y = top + h / 2 + int(down * 57 * h / (1018 * 129));
+    const int64_t across = ((px + pz) * ROOT) >> 16;             // first base at +1018
+    const int64_t down = (((px - pz) * ROOT) >> 16) - 421;        // first and third at 0
+    const int64_t mapx = across * 31, mapy = 14 * 1018 + down * 31; // map units x 1018
+    *x = left + w / 2 + int(mapx * w / (1018 * 129));
+    *y = top + h / 2 + int(mapy * h / (1018 * 129));
 }
 
 void HUD_DrawFieldMap() {
@@ -210,9 +214,11 @@ void HUD_DrawFieldMap() {
             DRV3D_BeginFieldMap();
         w = DRV3D_FieldMapWidth();
         h = DRV3D_FieldMapHeight();
-        left = screenwidth - X(5) - w;
-        if (side) left = 640 - (left + w / 2 + 1) - w / 2 - 1; // the driver's mirrored box
-        top = Y(5);
+        // The driver centres its map one pixel right of and below the box's middle, and
+        // draws the mirrored map about x = 640 - centre.
+        const int centre = screenwidth - X(5) - w + w / 2 + 1;
+        left = (side ? 640 - centre : centre) - w / 2;
+        top = Y(5) + 1;
     } else {
         w = HUD_PictureWidth(173);
         h = HUD_PictureHeight(173);

@@ -13,6 +13,7 @@
 #include "gzone.h"
 #include "hud.h"
 #include "hudpanels.h"
+#include "install.h"
 #include "loadfile.h"
 #include "mem.h"
 #include "mouse.h"
@@ -184,7 +185,8 @@ bool loadfont(int number) {
         const int n = numbers[(start + k) % 6];
         char name[32];
         std::snprintf(name, sizeof name, "font%d.ffn", n);
-        void *block = loadfilequiet(name, defaultheapflags);
+        void *block = loadfilequiet(INSTALL_DataPath(name), defaultheapflags);
+        if (!block) block = loadfilequiet(name, defaultheapflags);
         if (block && setfont(block)) {
             if (n != number) fonterror("font%d.ffn is missing or damaged; font%d.ffn is used", number, n);
             HUD_font = static_cast<uint8_t *>(block);
@@ -451,7 +453,9 @@ int HUD_CanDraw() {
 
 int HUD_TextWidth(const char *text) {
     if (!text) return 0;
-    if (!HUD_font || textstate.font != HUD_font) return R3D_TextWidth(text);
+    if (!HUD_font) return R3D_TextWidth(text);
+    // The HUD measures and draws with its own font.
+    if (textstate.font != HUD_font && !setfont(HUD_font)) return R3D_TextWidth(text);
     return textpixels(text);
 }
 
