@@ -274,6 +274,12 @@ void HUD_SetupForResolution(int width, int height) {
     const HUD_FontChoice f = HUD_ChooseFont(width, height, card());
     HUD_textHeight = f.height;
     HUD_textPad = f.pad;
+    // Text colours left from a deeper window than the current one (a display closed and
+    // opened again) are not indices of it: they are forgotten before a font is set.
+    if (currentwindow.bpp <= 8 && (textcolours.foreground > 255 || textcolours.background > 255)) {
+        textcolours.foreground = textcolours.background = 0;
+        textcolours.valid = 0;
+    }
     if (loadfont(f.number)) HUD_InitTextStyles();
     setuppictures(width, height);
 }
