@@ -189,6 +189,18 @@ void tickDueUp(HUD_Overlay &e) {
         e.state = static_cast<int16_t>(e.state + STEP);
 }
 
+bool listed(int type) {
+    for (int i = 0; i < HUD_overlayCount; ++i)
+        if (HUD_overlays[i].type == type) return true;
+    return false;
+}
+
+void reshow(int type, const uint8_t count[2], uint8_t &team) {
+    if ((count[0] == 0 && count[1] == 0) || listed(type)) return;
+    if (count[team] == 0) team = static_cast<uint8_t>(1 - team);
+    show(type, 0, nullptr);
+}
+
 void tick(HUD_Overlay &e) {
     switch (e.type) {
         case HUD_HOMERUNDISTANCE:
@@ -275,7 +287,12 @@ int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
          std::to_string(outgoing) + " " + std::to_string(position));
     HUD_SubstitutionQueue &q = HUD_substitutionQueue;
     if (headless()) return 0; // nothing is shown, so nothing waits to be shown
-    if (team < 0 || team > 1 || q.count[team] >= HUD_QUEUESIZE) return 1;
+    if (team < 0 || team > 1 || incoming < 0 || incoming > 31 || outgoing < 0 || outgoing > 31 ||
+        position < 0 || position > 9) {
+        note("QueueSubstitution refused: out of range");
+        return 1;
+    }
+    if (q.count[team] >= HUD_QUEUESIZE) return 1;
     if (q.count[0] == 0 && q.count[1] == 0) {
         HUD_substitutionTeam = static_cast<uint8_t>(team);
         HUD_Show(HUD_SUBSTITUTION, 0);
@@ -291,7 +308,10 @@ int HUD_QueueInjury(int team, int actor) {
     note("QueueInjury " + std::to_string(team) + " " + std::to_string(actor));
     HUD_InjuryQueue &q = HUD_injuryQueue;
     if (headless()) return 0;
-    if (team < 0 || team > 1 || actor < 0 || actor > 9) return 1;
+    if (team < 0 || team > 1 || actor < 0 || actor > 9) {
+        note("QueueInjury refused: out of range");
+        return 1;
+    }
     uint8_t slot = static_cast<uint8_t>(actorSlot(team * 10 + actor) & 31);
     for (int i = 0; i < q.count[team]; ++i)
         if (q.slot[team][i] == slot) return 0;
@@ -329,6 +349,10 @@ void HUD_UpdateOverlays() {
         note(describe("Removed", HUD_overlays[i].type));
         HUD_overlays[i] = HUD_overlays[--HUD_overlayCount];
     }
+    // A notice whose overlay a full list dropped is shown again once there is room, so that
+    // its queue never stands unshown (and full) for the rest of the game.
+    reshow(HUD_SUBSTITUTION, HUD_substitutionQueue.count, HUD_substitutionTeam);
+    reshow(HUD_INJURY, HUD_injuryQueue.count, HUD_injuryTeam);
 }
 
 namespace {
