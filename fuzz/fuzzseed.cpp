@@ -96,6 +96,23 @@ bool write(const fs::path &file, const Bytes &b) {
     return static_cast<bool>(f.flush());
 }
 
+// A seed of the bytes of a text (NUL bytes included).
+template <size_t N> Bytes text(const char (&t)[N]) { return Bytes(t, t + N - 1); }
+
+// Two modems: the first dials the second, which answers; data, an escape and a hang-up.
+Bytes calls() {
+    Bytes b;
+    auto add = [&b](int modem, const std::string &t) {
+        for (char c : t) b.push_back(uint8_t(c) | uint8_t(modem << 7));
+    };
+    add(1, "ATS0=1\r");
+    add(0, "ATDT2\r");
+    add(1, "ATA\r");
+    add(0, "hello+++");
+    add(0, "ATH0\r");
+    return b;
+}
+
 // The wall model target's input: one software model of four wall quads round home plate.
 Bytes wallmodel() {
     const int16_t corners[4][2] = {{4000, -4000}, {4000, 6000}, {-6000, 6000}, {-6000, -4000}};
@@ -645,6 +662,14 @@ int main(int argc, char **argv) {
           Bytes{0, 42, 1, 42, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 7},
           Bytes{5, 2, 34, 0, 0, 3, 1, 0, 4, 9, 2, 0, 0, 0}}},
+        // Modem answers (first byte: numeric codes seen before) and modem command lines
+        // (top bit: the second modem).
+        {"modemresponse_fuzz",
+         {text("\0\r\nOK\r\n"), text("\1\r0\r12\r7\r"), text("\0\r\nCONNECT 14400/ARQ\r\n"),
+          text("\0\r\nNO DIAL TONE\r\nBUSY\r\nRING\r\n")}},
+        {"modememu_fuzz",
+         {text("ATE1Q0X4\rAT&F&K3&Q6S46=136\rATS0=1\r"), text("ATV0\rATS7?\rATDT9,2\r"),
+          calls()}},
     };
     for (const auto &l : lines) {
         const fs::path dir = fs::path(argv[1]) / l.target;

@@ -3,6 +3,7 @@
 // collision of two chasers.
 #include "fielder.h"
 
+#include "action.h"
 #include "anim.h"
 #include "atbat.h"
 #include "audio.h"
@@ -581,6 +582,10 @@ void FIELDER_CheckCollision() {
         FIELDER_SpecialFall(b, 14);
     if (same) b->anim.facing = (b->anim.facing + 1) & 1023;
     for (GAME_Actor *f : {a, b}) {
+        // Down until his fall ends: sent running at once, he would collide again the next
+        // tick and never get up.
+        f->anim.flags |= ANIM_LOCKED;
+        ACTION_SetCallback(f, ACTION_ClearFlags, 0);
         f->actionFlags = FIELDER_AF_KNOCKED;
         ROSTER_RollCollisionInjury(GAME_ActorIndex(f), 2);
     }

@@ -354,8 +354,11 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
         if (r < 0) return -1;
         x->sent = r;
     }
-    // Every message waiting, a bounded number a frame.
+    // Every message waiting, a bounded number a frame. Once the exchange is done the rest
+    // waits for the next stage: the other machine may have sent its next message (the
+    // game's start) right behind its last answer.
     for (int round = 0; round < 16; round++) {
+        if (x->peerReady == 1 && (x->host || x->ownReady)) break;
         uint8_t head[2];
         const int n = LINK_PeekData(head, 2);
         if (LINK_IsBroken()) return -1;

@@ -1,6 +1,9 @@
 // qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T [--innings K --dh 0|1
 // --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
 // [--netlog LEVEL FILE]
+// qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
+// [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
+// of role 1 hosts; on a modem the answering machine does.
 //
 // Opens the link as the lobby does, runs the game set-up exchange (the host's options and
 // team, the guest's team) and the controller set-up exchange (no link controllers: the
@@ -20,6 +23,7 @@
 #include "link.h"
 #include "linkmsg.h"
 #include "lockstep.h"
+#include "serialconn.h"
 #include "systask.h"
 #include "thread.h"
 #include "timer.h"
@@ -30,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <thread>
 
 namespace {
@@ -37,6 +42,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
+                 "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
+                 "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
                  "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
                  "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n");
     return 2;
@@ -77,6 +84,14 @@ int exchange(LINK_SetupExchange &x, int rate) {
     return 0;
 }
 
+// "COM1".."COM16" (or 1..16) as a port 0..15; -1 for anything else.
+int comport(const char *text) {
+    if (strncasecmp(text, "COM", 3) == 0) text += 3;
+    char *end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return end != text && !*end && n >= 1 && n <= 16 ? int(n - 1) : -1;
+}
+
 } // namespace
 
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
@@ -93,10 +108,22 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         address = argv[3];
         port = std::atoi(argv[4]);
         at = 5;
+    } else if ((kind == "cable" || kind == "modem-answer") && comport(argv[3]) >= 0) {
+        at = 4;
+    } else if (kind == "modem-dial" && argc >= 5 && comport(argv[3]) >= 0) {
+        address = argv[4]; // the number
+        at = 5;
     } else {
         return usage();
     }
-    const bool host = kind == "tcp-host";
+    const bool serial = kind == "cable" || kind == "modem-answer" || kind == "modem-dial";
+    const int com = serial ? comport(argv[3]) : -1;
+    int role = -1, pulse = 0;
+    std::string init, prefix;
+    for (int i = at; i + 1 < argc; i++)
+        if (std::strcmp(argv[i], "--role") == 0 && kind == "cable") role = std::atoi(argv[i + 1]);
+    if (kind == "cable" && role != 0 && role != 1) return usage();
+    const bool host = kind == "tcp-host" || kind == "modem-answer" || (kind == "cable" && role == 1);
     for (int i = at; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -118,13 +145,21 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             logdir = argv[++i];
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
+        else if (a == "--role" && more && kind == "cable")
+            ++i;
+        else if (a == "--init" && more && kind.rfind("modem-", 0) == 0)
+            init = argv[++i];
+        else if (a == "--prefix" && more && kind == "modem-dial")
+            prefix = argv[++i];
+        else if (a == "--pulse" && kind == "modem-dial")
+            pulse = 1;
         else if (a == "--netlog" && i + 2 < argc) {
             netlevel = std::atoi(argv[++i]);
             netlogfile = argv[++i];
         } else
             return usage();
     }
-    if (team.empty() || port < 1 || port > 65535 || rate < 1 || rate > 1000 || limit < 1 ||
+    if (team.empty() || (!serial && (port < 1 || port > 65535)) || rate < 1 || rate > 1000 || limit < 1 ||
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
         (dh != 0 && dh != 1) || giveup < 0)
         return usage();
@@ -140,6 +175,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (netlevel > 0) {
         initcapture(4096, 0);
         netcapturelevel.store(netlevel);
+        if (serial) packetcapturelevel.store(netlevel); // the reliable layer on the line
     }
 
     // Giving up is an Esc, as a user's; the thread ends by itself when it is not needed.
@@ -154,6 +190,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         giver.join();
         if (netlevel > 0 && !netlogfile.empty()) dumpcapture(netlogfile.c_str());
         LINK_Close();
+        // A modem's hang-up runs among the system tasks: give it its time before leaving.
+        for (int t = 0; modemhangupmask.load() && t < 15 * rate; t++) waitticks(1);
         killtimer();
         std::fflush(stdout);
         return code;
@@ -161,10 +199,18 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
 
     // A refused join fails at once; the joiner tries again, as a user would, until the
     // host listens or the give-up time (10 s without one) has passed.
-    int opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
+    int opened = 0;
+    if (kind == "cable")
+        opened = LINK_OpenCable(role, com, 9);
+    else if (kind == "modem-answer")
+        opened = LINK_OpenModem(1, com, 9, init.c_str(), "", "", 1);
+    else if (kind == "modem-dial")
+        opened = LINK_OpenModem(0, com, 9, init.c_str(), prefix.c_str(), address.c_str(), !pulse);
+    else
+        opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
     const uint32_t trying = readticks();
     const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
-    while (!host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
+    while (kind == "tcp-join" && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
         LINK_Close();
         sleepticks(rate / 10 + 1);
         opened = LINK_JoinTcp(address.c_str(), port);

@@ -2,7 +2,7 @@
 // decoded event log. Run it in an install tree (the folder holding install.dat).
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
-//          [--shot TICK]... [--out DIR]
+//          [--shot TICK]... [--out DIR] [--transcript] [--wav FILE]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -28,6 +28,10 @@
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
 // clock reaches each TICK is written to DIR (default .) as game<G>-tick<TICK>.png.
+// --transcript prints what the booth says, sentence by sentence, as it is handed to the
+// speech stream. --wav FILE plays the games drawn (on the null presenter, four ticks a
+// frame on the manual clock) with the sound started as the program's game mode starts it,
+// and the sound driver's null output writes everything heard to FILE.
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -87,7 +91,11 @@
 #include "keyboard.h"
 #include "league.h"
 #include "matchsetup.h"
+#include "audio.h"
+#include "crowd.h"
 #include "mem.h"
+#include "pbp.h"
+#include "snd.h"
 #include "playerdb.h"
 #include "stadinfo.h"
 #include "stadium.h"
@@ -878,6 +886,8 @@ int main(int argc, char **argv) {
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
+    bool transcript = false; // the commentary's sentences, printed as they are spoken
+    std::string wav;         // a drawn game's sound, written to this WAV file
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -902,6 +912,10 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--transcript") {
+            transcript = true;
+        } else if (a == "--wav") {
+            wav = value("--wav");
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {
@@ -925,7 +939,20 @@ int main(int argc, char **argv) {
     }
 
     if (loadinstall()) return 1;
-    if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
+    const bool drawn = !shots.empty() || !wav.empty();
+    if (!wav.empty()) {
+        // The sound driver's null back end writes what it mixes to the file.
+        setenv("QV_SOUND_WAV", wav.c_str(), 1);
+        AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
+    }
+    if (drawn && !QVGAME_OpenDrawn()) return 1;
+    if (!wav.empty()) {
+        // Sound started as the program's game mode starts it.
+        AUDIO_Command(AUDIO_START, 200000);
+        AUDIO_Command(AUDIO_LOADSFX, 0);
+        CROWD_Init();
+    }
+    if (transcript) PBP_SetTranscript(stdout);
 
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
@@ -934,7 +961,7 @@ int main(int argc, char **argv) {
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         int ticks = 0;
-        if (!shots.empty()) {
+        if (drawn) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
@@ -950,7 +977,13 @@ int main(int argc, char **argv) {
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
     }
-    if (!shots.empty()) QVGAME_CloseDrawn();
+    if (!wav.empty()) {
+        AUDIO_Command(AUDIO_STOPALL, 0);
+        AUDIO_Command(AUDIO_STOP, 0); // closes the file with its lengths written
+        std::printf("qvgame: the game's sound is in %s\n", wav.c_str());
+    }
+    if (drawn) QVGAME_CloseDrawn();
+    PBP_SetTranscript(nullptr);
     std::fflush(stdout);
     return 0;
 }

@@ -4,6 +4,7 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
 //   sceneshot --install DIR --hud --out FOLDER
+//   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //
 // The park's art is loaded from the install tree as a game loads it and drawn through the
 // frame renderer and the install tree's 3D driver, from a camera behind home plate unless
@@ -11,7 +12,11 @@
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
+// --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
+// writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 #include "display.h"
+#include "gameblock.h"
+#include "gameloop.h"
 #include "hudstyle.h"
 #include "install.h"
 #include "platpng.h"
@@ -31,7 +36,8 @@ int usage() {
     std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
                          "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
-                         "       sceneshot --install DIR --hud --out FOLDER\n");
+                         "       sceneshot --install DIR --hud --out FOLDER\n"
+                         "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n");
     return 2;
 }
 
@@ -59,6 +65,7 @@ int main(int argc, char **argv) {
     SCENE_Options options;
     int sky = 2;
     bool all = false, hud = false;
+    int flyin = -1;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--all-parks") {
@@ -79,6 +86,9 @@ int main(int argc, char **argv) {
             install = v;
         } else if (a == "--out") {
             out = v;
+        } else if (a == "--flyin") {
+            flyin = std::atoi(v);
+            if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
         } else if (a == "--stadium") {
             options.stadium = std::atoi(v);
         } else if (a == "--sky") {
@@ -144,6 +154,40 @@ int main(int argc, char **argv) {
             return 1;
         }
         std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
+        return 0;
+    }
+    if (flyin >= 0) {
+        ok = SCENE_LoadPark(flyin, error, sky);
+        GAME_state[GAME_DERBY] = 0;
+        CAMERA_FreeDefinitions();
+        if (ok) CAMERA_StartForGame();
+        if (ok && CAMERA_state.mode != 10) {
+            error = "park " + std::to_string(flyin) + " has no fly-in";
+            ok = false;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
+        int frames = 0;
+        for (; ok && frames < 400 && CAMERA_state.mode == 10; frames++) {
+            GAME_ticksPending = 16;
+            options.camera = CAMERA_live;
+            ok = SCENE_Draw(options, pixels, w, h, error);
+            char name[64];
+            std::snprintf(name, sizeof name, "flyin-%d-%03d.png", flyin, frames);
+            const std::string file = (std::filesystem::path(out) / name).string();
+            if (ok && !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+            }
+        }
+        CAMERA_FreeDefinitions();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: the fly-in of park %d drawn to %s in %d frames\n", flyin,
+                    out.c_str(), frames);
         return 0;
     }
     if (all) {

@@ -1,0 +1,189 @@
+// Two qvgame processes playing one game over serial lines that qvmodem makes of ptys: a
+// null-modem cable (clean, and with lost and corrupted bytes), and two modems on one line
+// (one dials, one answers); a dialler killed mid-game: its modem hangs up and the other
+// machine ends at once with the link lost. Every process is bounded by its own give-up
+// time and by the test's kill.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
+std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+double seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Starts a program of the build in the install tree, its output to out (and errors beside
+// it), with extra environment entries.
+pid_t start(const std::string &name, std::vector<std::string> args, const std::string &out,
+            const std::vector<std::string> &env = {}) {
+    const std::string program = bin() + "/" + name;
+    args.insert(args.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envstrings;
+    for (char **e = environ; *e; e++) envstrings.emplace_back(*e);
+    for (const std::string &e : env) envstrings.push_back(e);
+    std::vector<char *> envp;
+    for (std::string &e : envstrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit code, or -1 when the process had to be killed after seconds.
+int reap(pid_t &pid, int limit) {
+    const pid_t p = pid;
+    pid = -1;
+    if (p <= 0) return -1;
+    for (int i = 0; i < limit * 100; i++) {
+        int status = 0;
+        if (waitpid(p, &status, WNOHANG) == p) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+    return -1;
+}
+
+class SerialGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        char pattern[] = "/tmp/qvserialXXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        for (pid_t p : {host, guest, line})
+            if (p > 0 && kill(p, 0) == 0) {
+                kill(p, SIGKILL);
+                waitpid(p, nullptr, 0);
+            }
+        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+    // qvmodem with its two ends in the test folder; true once it is ready.
+    bool lay(std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {dir + "/com1", dir + "/com2"});
+        line = start("qvmodem", args, dir + "/qvmodem.out");
+        for (int i = 0; i < 500; i++) {
+            if (slurp(dir + "/qvmodem.out").find("ready") != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void endline() {
+        if (line > 0) kill(line, SIGTERM);
+        reap(line, 10);
+    }
+    void play(const std::vector<std::string> &hostlink, const std::vector<std::string> &guestlink,
+              int ticks) {
+        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+            unlink((dir + f).c_str());
+        const std::string t = std::to_string(ticks);
+        std::vector<std::string> h = {"--link"};
+        h.insert(h.end(), hostlink.begin(), hostlink.end());
+        h.insert(h.end(), {"--team", "CPH", "--innings", "3", "--seed", "11", "--rate", "1000",
+                           "--ticks", t, "--give-up", "60", "--trace", dir + "/host.trace", "--log", dir});
+        std::vector<std::string> g = {"--link"};
+        g.insert(g.end(), guestlink.begin(), guestlink.end());
+        g.insert(g.end(), {"--team", "VMB", "--rate", "1000", "--ticks", t, "--give-up", "60",
+                           "--trace", dir + "/guest.trace", "--log", dir});
+        host = start("qvgame", h, dir + "/host.out", {"QV_COM1=" + dir + "/com1"});
+        usleep(500000); // the answering modem is waiting before the call comes
+        guest = start("qvgame", g, dir + "/guest.out", {"QV_COM1=" + dir + "/com2"});
+    }
+    void expectsamegame() {
+        EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
+        const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
+        EXPECT_GT(h.size(), 100u);
+        EXPECT_EQ(h, g);
+        EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
+        EXPECT_NE(slurp(dir + "/host.out").find("CPH"), std::string::npos);
+    }
+    std::string dir;
+    pid_t host = -1, guest = -1, line = -1;
+};
+
+TEST_F(SerialGame, OverACable) {
+    for (const char *faults : {"", "7,3,3,1,4"}) {
+        SCOPED_TRACE(*faults ? faults : "clean");
+        std::vector<std::string> args = {"cable"};
+        if (*faults) args.insert(args.end(), {"--faults", faults});
+        ASSERT_TRUE(lay(args));
+        play({"cable", "COM1", "--role", "1"}, {"cable", "COM1", "--role", "0"}, 400);
+        expectsamegame();
+        endline();
+    }
+}
+
+TEST_F(SerialGame, OverModemsAndAHangUp) {
+    ASSERT_TRUE(lay({"modems", "--journal", dir + "/journal.txt"}));
+    play({"modem-answer", "COM1", "--init", "AT&F"},
+         {"modem-dial", "COM1", "5551001", "--prefix", "9"}, 400);
+    expectsamegame();
+    endline();
+    const std::string journal = slurp(dir + "/journal.txt");
+    EXPECT_NE(journal.find("B ATDT9,5551001"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("A connect"), std::string::npos) << journal;
+
+    // The dialler killed mid-game: its modem sees the DTE go and hangs up; the other
+    // machine loses its carrier and ends with the link lost.
+    ASSERT_TRUE(lay({"modems", "--journal", dir + "/journal.txt"}));
+    play({"modem-answer", "COM1"}, {"modem-dial", "COM1", "5551001"}, 1000000);
+    bool playing = false;
+    for (int i = 0; i < 6000 && !playing; i++) {
+        playing = slurp(dir + "/guest.trace").find('\n') != std::string::npos;
+        usleep(10000);
+    }
+    ASSERT_TRUE(playing);
+    kill(guest, SIGKILL);
+    reap(guest, 5);
+    const double killed = seconds();
+    EXPECT_EQ(reap(host, 60), 3);
+    // The loss is seen at once; leaving takes the modem's own hang-up (a few seconds).
+    EXPECT_LT(seconds() - killed, 15.0);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    endline();
+    const std::string after = slurp(dir + "/journal.txt");
+    EXPECT_NE(after.find("B dtr-drop"), std::string::npos) << after;
+    EXPECT_NE(after.find("A carrier-lost"), std::string::npos) << after;
+}
+
+} // namespace
