@@ -1,7 +1,15 @@
-// The heads-up display's overlay list and notice queues, without drawing.
+// The heads-up display's overlay list, notice queues and frame.
 #include "hud.h"
 
+#include "control.h"
+#include "display.h"
+#include "gameblock.h"
+#include "gameloop.h"
 #include "gamestate.h"
+#include "hudpanels.h"
+#include "hudstyle.h"
+#include "r3dtext.h"
+#include "strategy.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,13 +21,14 @@ uint8_t HUD_substitutionTeam;
 HUD_InjuryQueue HUD_injuryQueue;
 uint8_t HUD_injuryTeam;
 int16_t HUD_scoreBugLatch;
-uint8_t HUD_infoBoxFlag;
+uint8_t &HUD_infoBoxFlag = GAME_block.state.bytes[HUD_GS_INFOBOX];
 uint8_t HUD_captionPanelShown;
 HUD_Live HUD_live;
 std::deque<std::string> HUD_journal;
 int32_t HUD_updateCount;
 int32_t HUD_drawCount;
 int32_t HUD_postGameTimer;
+int32_t HUD_drawnOverlays[HUD_OVERLAYTYPES];
 
 namespace {
 
@@ -45,9 +54,20 @@ std::string describe(const char *call, int a) {
     return std::string(call) + " " + std::to_string(a);
 }
 
-int playRecorded() { return HUD_live.playRecorded ? HUD_live.playRecorded() : 1; }
-int actorSlot(int actor) { return HUD_live.actorSlot ? HUD_live.actorSlot(actor) : actor % 10; }
-int batterActor() { return HUD_live.batterActor ? HUD_live.batterActor() : -1; }
+int playRecorded() {
+    return HUD_live.playRecorded ? HUD_live.playRecorded() : GAME_state[HUD_GS_PLAYRECORDED];
+}
+int actorSlot(int actor) {
+    if (HUD_live.actorSlot) return HUD_live.actorSlot(actor);
+    const GAME_Actor *a = GAME_ActorAt(actor);
+    return a ? int(a->teamBits & GAME_TB_SLOT) : -1;
+}
+int batterActor() { return HUD_live.batterActor ? HUD_live.batterActor() : GAME_block.batter; }
+uint8_t *postGameFlag() {
+    return HUD_live.postGameFlag ? HUD_live.postGameFlag() : &GAME_state[HUD_GS_POSTGAME];
+}
+int frameTicks() { return HUD_live.frameTicks ? HUD_live.frameTicks() : GAME_ticksPending; }
+bool headless() { return GAME_state[HEADLESS] != 0; }
 
 // Adds a new entry, or explains in the journal why none was added.
 void show(int type, int32_t argument, const char *text) {
@@ -169,6 +189,18 @@ void tickDueUp(HUD_Overlay &e) {
         e.state = static_cast<int16_t>(e.state + STEP);
 }
 
+bool listed(int type) {
+    for (int i = 0; i < HUD_overlayCount; ++i)
+        if (HUD_overlays[i].type == type) return true;
+    return false;
+}
+
+void reshow(int type, const uint8_t count[2], uint8_t &team) {
+    if ((count[0] == 0 && count[1] == 0) || listed(type)) return;
+    if (count[team] == 0) team = static_cast<uint8_t>(1 - team);
+    show(type, 0, nullptr);
+}
+
 void tick(HUD_Overlay &e) {
     switch (e.type) {
         case HUD_HOMERUNDISTANCE:
@@ -212,11 +244,15 @@ void HUD_Init() {
     HUD_captionPanelShown = 0;
     HUD_updateCount = HUD_drawCount = 0;
     HUD_postGameTimer = 0;
+    HUD_hitDistance = 0;
+    HUD_matchupPhase = 0;
+    for (int32_t &n : HUD_drawnOverlays) n = 0;
     note("Init");
 }
 
 void HUD_Shutdown() {
     HUD_overlayCount = 0;
+    HUD_FreeResources();
     note("Shutdown");
 }
 
@@ -250,7 +286,13 @@ int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
     note("QueueSubstitution " + std::to_string(team) + " " + std::to_string(incoming) + " " +
          std::to_string(outgoing) + " " + std::to_string(position));
     HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    if (team < 0 || team > 1 || q.count[team] >= HUD_QUEUESIZE) return 1;
+    if (headless()) return 0; // nothing is shown, so nothing waits to be shown
+    if (team < 0 || team > 1 || incoming < 0 || incoming > 31 || outgoing < 0 || outgoing > 31 ||
+        position < 0 || position > 9) {
+        note("QueueSubstitution refused: out of range");
+        return 1;
+    }
+    if (q.count[team] >= HUD_QUEUESIZE) return 1;
     if (q.count[0] == 0 && q.count[1] == 0) {
         HUD_substitutionTeam = static_cast<uint8_t>(team);
         HUD_Show(HUD_SUBSTITUTION, 0);
@@ -265,7 +307,11 @@ int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
 int HUD_QueueInjury(int team, int actor) {
     note("QueueInjury " + std::to_string(team) + " " + std::to_string(actor));
     HUD_InjuryQueue &q = HUD_injuryQueue;
-    if (team < 0 || team > 1 || actor < 0 || actor > 9) return 1;
+    if (headless()) return 0;
+    if (team < 0 || team > 1 || actor < 0 || actor > 9) {
+        note("QueueInjury refused: out of range");
+        return 1;
+    }
     uint8_t slot = static_cast<uint8_t>(actorSlot(team * 10 + actor) & 31);
     for (int i = 0; i < q.count[team]; ++i)
         if (q.slot[team][i] == slot) return 0;
@@ -278,7 +324,12 @@ int HUD_QueueInjury(int team, int actor) {
     return 0;
 }
 
-int HUD_DismissPressed() { return HUD_live.dismissPressed ? HUD_live.dismissPressed() : 0; }
+int HUD_DismissPressed() {
+    if (HUD_live.dismissPressed) return HUD_live.dismissPressed();
+    return CONTROL_AnySideTest(0, CONTROL_GENERAL, 50) || CONTROL_AnySideTest(1, CONTROL_GENERAL, 50)
+               ? 1
+               : 0;
+}
 
 void HUD_UpdateOverlays() {
     ++HUD_updateCount;
@@ -298,22 +349,86 @@ void HUD_UpdateOverlays() {
         note(describe("Removed", HUD_overlays[i].type));
         HUD_overlays[i] = HUD_overlays[--HUD_overlayCount];
     }
+    // A notice whose overlay a full list dropped is shown again once there is room, so that
+    // its queue never stands unshown (and full) for the rest of the game.
+    reshow(HUD_SUBSTITUTION, HUD_substitutionQueue.count, HUD_substitutionTeam);
+    reshow(HUD_INJURY, HUD_injuryQueue.count, HUD_injuryTeam);
 }
+
+namespace {
+
+// The final score: a dismiss press once it has stood 240 ticks, or 600 ticks, ends it.
+void postgamestep(uint8_t *flag) {
+    if (*flag == 1) HUD_postGameTimer = 0;
+    if (HUD_CanDraw()) HUD_DrawScoreBug();
+    HUD_postGameTimer += frameTicks();
+    if ((HUD_postGameTimer >= 240 && HUD_DismissPressed()) || HUD_postGameTimer >= 600) {
+        *flag = 0;
+        note("PostGameDone");
+    } else {
+        *flag = 2;
+    }
+}
+
+void drawoverlay(const HUD_Overlay &e) {
+    HUD_drawnOverlays[e.type]++;
+    switch (e.type) {
+        case HUD_HOMERUNDISTANCE: HUD_DrawHrDistance(e.state); break;
+        case HUD_HOMERUNSRBI: HUD_DrawHrRbi(e.state); break;
+        case HUD_PLAYERBOXES: HUD_DrawPlayerBoxes(0, 1, 0); break;
+        case HUD_HITDISTANCE: HUD_DrawHitDistance(); break;
+        case HUD_PITCHSPEED: HUD_DrawPitchSpeed(e.argument, e.state); break;
+        case HUD_MESSAGE: HUD_DrawMessage(e.text); break;
+        case HUD_DERBYBOX: HUD_DrawDerbyBox(); break;
+        case HUD_DERBYRESULTS: HUD_DrawDerbyResults(); break;
+        case HUD_GROUNDMARKER: HUD_DrawGroundMarker(); break;
+        // The notices, the DUE UP panel, the manager panel, the pitch selection and the
+        // strategy menus have drawers of their own modules; their lives run here.
+        default: break;
+    }
+}
+
+// "Demo Mode - Press Esc", blinking 32 ticks on and 32 off.
+void demobanner() {
+    static constexpr const char *text = "Demo Mode - Press Esc";
+    const int w = HUD_TextWidth(text) + 20;
+    const int line = HUD_LineBox();
+    HUD_FillBox(screenwidth / 2 - w / 2 - 2, 58, w + 4, line + 4, 0xFF000000u);
+    HUD_FillRect(screenwidth / 2 - w / 2, 60, w, line, 0xFFA6A6A6u);
+    HUD_SetTextPalette(0);
+    R3D_DrawShadowText(text, screenwidth / 2 - HUD_TextWidth(text) / 2, 60 + HUD_textPad);
+}
+
+} // namespace
 
 void HUD_DrawFrame() {
     ++HUD_drawCount;
-    if (GAME_state[REPLAYPLAYBACK]) return;
-    uint8_t *postGame = HUD_live.postGameFlag ? HUD_live.postGameFlag() : nullptr;
-    if (!postGame || *postGame == 0 || GAME_state[DERBY]) return;
-    // The final score: a dismiss press once it has stood 240 ticks, or 600 ticks, ends it.
-    if (*postGame == 1) HUD_postGameTimer = 0;
-    HUD_postGameTimer += HUD_live.frameTicks ? HUD_live.frameTicks() : 1;
-    if ((HUD_postGameTimer >= 240 && HUD_DismissPressed()) || HUD_postGameTimer >= 600) {
-        *postGame = 0;
-        note("PostGameDone");
-    } else {
-        *postGame = 2;
+    if (GAME_state[REPLAYPLAYBACK]) return; // the replay panel is the pause menu's
+    uint8_t *postGame = postGameFlag();
+    if (postGame && *postGame) {
+        if (!GAME_state[DERBY]) postgamestep(postGame);
+        return;
     }
+    if (!HUD_CanDraw()) return;
+    const bool derby = GAME_state[DERBY] != 0;
+    const uint8_t atbat = GAME_state[HUD_GS_ATBATVIEW];
+    if (!derby && !(GAME_state[HUD_GS_AFTERPLAYVIEW] == 1 && atbat != 1)) {
+        HUD_DrawFieldMap();
+        if (atbat == 1) {
+            if (HUD_IsShown(HUD_SCOREBUGGATE)) HUD_scoreBugLatch = 1;
+            if (HUD_scoreBugLatch) HUD_DrawScoreBug();
+        } else {
+            HUD_scoreBugLatch = 0;
+        }
+    }
+    for (int i = 0; i < HUD_overlayCount; ++i) {
+        const HUD_Overlay &e = HUD_overlays[i];
+        if (e.type < 0 || e.type >= HUD_OVERLAYTYPES) continue;
+        // In Help mode only the derby box is left out; the rest of the frame is drawn.
+        if (e.type == HUD_DERBYBOX && HUD_overlayModeHelp) continue;
+        drawoverlay(e);
+    }
+    if (GAME_state[DEMO] && (GAME_tickClock.load() & 32)) demobanner();
 }
 
 void HUD_ShowPlayerBoxes() {

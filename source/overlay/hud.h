@@ -1,10 +1,10 @@
 // The heads-up display's overlay list: the overlays the game asks for by number, their
 // per-tick timers, and the substitution and injury notice queues behind overlays 9 and 4.
 //
-// This is the list without its drawing: HUD_DrawFrame draws nothing yet, and nothing is
-// ever listed in a headless game. Every call that changes the list or the queues, and
-// every piece of commentary a notice fires, is written to HUD_journal so that tests can
-// see what the game asked of the display.
+// HUD_DrawFrame draws the permanent panels and each listed overlay through its drawer
+// (hudpanels.h); nothing is ever listed or queued in a headless game. Every call that
+// changes the list or the queues, and every piece of commentary a notice fires, is also
+// written to HUD_journal so that tests can see what the game asked of the display.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct HUD_Overlay {
     int16_t type;     // overlay number 0..19
     int16_t state;    // step counter from 0; -2 closing, -1 done
     int32_t argument; // the pitch speed of type 12, the menu choice of 6 and 7, ...
-    char text[32];    // the message banner's text (type 13)
+    char text[64];    // the message banner's text (type 13), a copy of up to 63 characters
 };
 
 constexpr int HUD_MAXOVERLAYS = 10;
@@ -63,12 +63,13 @@ extern uint8_t HUD_substitutionTeam; // the team whose notices overlay 9 present
 extern HUD_InjuryQueue HUD_injuryQueue;
 extern uint8_t HUD_injuryTeam; // the team overlay 4 presents
 extern int16_t HUD_scoreBugLatch;
-extern uint8_t HUD_infoBoxFlag;       // the batter's and pitcher's boxes are wanted
+extern uint8_t &HUD_infoBoxFlag;      // the batter's and pitcher's boxes are wanted (byte 268)
 extern uint8_t HUD_captionPanelShown; // the stat caption panel is up
 
-// What the list reads of the game that has no place of its own yet. Each hook may be left
-// empty: then no dismiss press comes, a play counts as recorded, an actor's lineup slot is
-// his index within his side, there is no batter, no post-game flag, and a frame is one tick.
+// What the list reads of the game; tests put their own answers here. A hook left empty
+// reads the game: the dismiss test of either side's controllers, the play-recorded byte,
+// the actor's roster slot bits, the game's batter, the post-game flag (byte 266) and the
+// frame's pending ticks.
 struct HUD_Live {
     int (*dismissPressed)() = nullptr;     // a side's controller passed the dismiss test
     int (*playRecorded)() = nullptr;       // the play under way has been recorded
@@ -109,9 +110,12 @@ int HUD_DismissPressed();
 
 // One game tick of every listed overlay; done entries leave the list.
 void HUD_UpdateOverlays();
-// One drawn frame. Nothing is drawn yet; the final score's timer still runs, and clears the
-// post-game flag once it has been shown long enough.
+// One drawn frame: the replay panel, or the final score (whose timer clears the post-game
+// flag once it has been shown long enough), or the controls help, field map, score bug,
+// every listed overlay, the caption panel and the demo banner.
 void HUD_DrawFrame();
+// Calls to each overlay's drawer since HUD_Init, by type (for tests).
+extern int32_t HUD_drawnOverlays[HUD_OVERLAYTYPES];
 // Frames of the final score so far, in game ticks.
 extern int32_t HUD_postGameTimer;
 

@@ -15,6 +15,7 @@
 #include "gamestate.h"
 #include "gzone.h"
 #include "hud.h"
+#include "hudstyle.h"
 #include "keyboard.h"
 #include "mem.h"
 #include "palette.h"
@@ -436,6 +437,7 @@ void R3D_LoadGameScene() {
     R3D_BeginFrame();
     R3D_LoadStadium();
     R3D_SetGraphicsMode(R3D_modeTable.current);
+    HUD_SetupForResolution(screenwidth, screenheight);
     if (card()) {
         DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff000000u);
     } else if (R3D_sceneWindow) {

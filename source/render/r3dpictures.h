@@ -74,7 +74,7 @@ constexpr Size uniformsize(int entry) {
     case 29: case 30: case 31:
         return {32, 32}; // sleeves and shoes
     case 32:
-        return {64, 64}; // the club's logo
+        return {26, 26}; // the club's logo, one HUD text line high
     case 34: case 35:
         return {64, 24}; // glove and cap tints
     case 39: case 40:
@@ -103,14 +103,24 @@ constexpr Size ingamesize(int entry) {
     case 226: return {32, 32};                                  // round shadow (own shape)
     default: break;
     }
-    if (entry >= 176 && entry <= 200) return {48, 48};          // controllers
-    if (entry >= 154 && entry <= 165) return {64, 24};          // buttons
-    if (entry >= 215 && entry <= 225) return {64, 24};          // highlighted buttons
-    if (entry == 173 || entry == 174) return {64, 24};
-    if ((entry >= 166 && entry <= 172) || (entry >= 207 && entry <= 214)) return {48, 32};
-    if (entry == 108 || entry == 136) return {48, 48};          // manager, wind
+    // The HUD's pictures, one texel a pixel at 640 x 480.
+    if (entry >= 176 && entry <= 200) return {48, 32};          // controllers
+    if (entry >= 154 && entry <= 165) return {24, 24};          // replay buttons
+    if (entry >= 215 && entry <= 225) return {24, 24};          // highlighted replay buttons
+    if (entry == 174) return {24, 24};
+    if (entry == 173) return {129, 129};                        // the field map
+    if (entry == 171 || entry == 210) return {4, 26};           // text-line dividers
+    if (entry == 168 || entry == 169 || entry == 170 || entry == 172)
+        return {16, 26};                                        // stretched text-line bodies
+    if ((entry >= 166 && entry <= 167) || (entry >= 207 && entry <= 214))
+        return {10, 26};                                        // text-line caps
+    if (entry >= 142 && entry <= 153) return {9, 9};            // runner markers
+    if (entry >= 115 && entry <= 124) return {10, 10};          // status lights
+    if (entry == 135) return {16, 16};                          // pointer
+    if (entry == 136) return {32, 32};                          // wind arrow
+    if (entry == 108) return {48, 48};                          // manager
     if (entry >= 137 && entry <= 141) return {32, 32};          // edge arrows
-    return {24, 24};                                            // icons and lights
+    return {24, 24};                                            // icons
 }
 
 constexpr int8_t bankof(int entry) {
@@ -157,7 +167,9 @@ constexpr std::array<R3D_PictureSlot, R3D_PICTURECOUNT> build() {
     };
     Cursor cursor[R3D_PICTUREBANKS][3] = {};
     // The ball and the base come first, at their sheets' corners.
-    constexpr int16_t heights[] = {0, 256, 128, 64, 48, 32, 24, 16};
+    // The in-game set's pictures lie a texel apart, so that filtering never reaches a
+    // neighbour.
+    constexpr int16_t heights[] = {0, 256, 129, 128, 64, 48, 32, 26, 24, 16, 10, 9};
     for (int16_t h : heights)
         for (int e = 0; e < R3D_PICTURECOUNT; e++) {
             R3D_PictureSlot &s = out[std::size_t(e)];
@@ -171,8 +183,9 @@ constexpr std::array<R3D_PictureSlot, R3D_PICTURECOUNT> build() {
             }
             s.x = int16_t(c.x);
             s.y = int16_t(c.y);
-            c.x += s.w;
-            if (s.h > c.shelf) c.shelf = s.h;
+            const int gutter = s.bank == R3D_BANKINGAME ? 1 : 0;
+            c.x += s.w + gutter;
+            if (s.h + gutter > c.shelf) c.shelf = s.h + gutter;
         }
     return out;
 }

@@ -347,6 +347,33 @@ TEST_F(Hud, FinalScoreClearsThePostGameFlag) {
     EXPECT_EQ(flag, 1);
 }
 
+// A notice whose overlay a full list dropped is shown once an entry leaves, so its queue
+// is presented and emptied instead of standing full for the rest of the game.
+TEST_F(Hud, NoticeDroppedByAFullListIsShownAgain) {
+    for (int type : {0, 1, 2, 5, 6, 7, 8, 10, 11, 15}) HUD_Show(type);
+    ASSERT_EQ(HUD_overlayCount, HUD_MAXOVERLAYS);
+    EXPECT_EQ(HUD_QueueSubstitution(1, 3, 4, 5), 0);
+    EXPECT_EQ(HUD_QueueInjury(0, 2), 0);
+    EXPECT_EQ(HUD_IsShown(HUD_SUBSTITUTION), 0);
+    EXPECT_EQ(HUD_IsShown(HUD_INJURY), 0);
+    HUD_Hide(1);
+    HUD_Hide(5);
+    HUD_UpdateOverlays();
+    EXPECT_EQ(HUD_IsShown(HUD_SUBSTITUTION), 1);
+    EXPECT_EQ(HUD_IsShown(HUD_INJURY), 1);
+    EXPECT_EQ(HUD_substitutionTeam, 1);
+    // Both notices run their course and their queues empty.
+    EXPECT_GT(ticksToRemoval(HUD_INJURY), 0);
+    EXPECT_GT(ticksToRemoval(HUD_SUBSTITUTION), 0);
+    EXPECT_EQ(HUD_substitutionQueue.count[1], 0);
+    EXPECT_EQ(HUD_injuryQueue.count[0], 0);
+    // Out-of-range requests are refused.
+    EXPECT_EQ(HUD_QueueSubstitution(0, 40, 1, 2), 1);
+    EXPECT_EQ(HUD_QueueSubstitution(0, 1, 1, 12), 1);
+    EXPECT_EQ(HUD_QueueInjury(0, 10), 1);
+    EXPECT_EQ(HUD_QueueInjury(-1, 0), 1);
+}
+
 TEST_F(Hud, InitEmptiesTheListAndQueues) {
     HUD_Show(HUD_MESSAGE, "Safe");
     HUD_QueueInjury(1, 2);

@@ -1,6 +1,8 @@
 // The font writer and the fonts step.
 #include "fontwrite.h"
 
+#include "buttonglyphs.h"
+
 #include "crcwrite.h"
 #include "font.h"
 #include "loadfile.h"
@@ -11,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -221,10 +224,18 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
 }
 
 bool QVDATA_WriteFont(const fs::path &file, const fs::path &face, int pixels,
-                      const std::vector<uint16_t> &codes) {
+                      const std::vector<uint16_t> &codes, bool hud) {
     QVDATA_Font font;
     std::string block;
     if (!QVDATA_RasteriseFont(face, pixels, font, codes)) return false;
+    // The HUD's fonts carry the button glyphs and must fit the HUD's line boxes.
+    const bool hudfont = hud && file.filename().string().rfind("font", 0) == 0 &&
+                         std::isdigit(static_cast<unsigned char>(file.filename().string()[4]));
+    if (hudfont) {
+        QVDATA_AddButtonGlyphs(font);
+        const std::string fault = QVDATA_CheckHudFont(file.filename().string(), font);
+        if (!fault.empty()) return QVDATA_Fail(file, "%s", fault.c_str());
+    }
     if (!QVDATA_MakeFontBlock(font, block))
         return QVDATA_Fail(file, "its glyphs do not fit one sheet");
     return CRCWRITE_Write(file, block) && QVDATA_CheckFontFile(file, font);
@@ -248,7 +259,9 @@ bool QVDATA_BuildFonts(const QVDATA_Context &ctx) {
         if (name.find('/') != std::string::npos || face.find('/') != std::string::npos)
             return QVDATA_FailLine(list, number, "names are plain file names");
         const fs::path out = ctx.folder[INSTALL_DATA] / name;
-        if (!QVDATA_WriteFont(out, fs::path(QVDATA_DEJAVUFOLDER) / face, pixels)) return false;
+        if (!QVDATA_WriteFont(out, fs::path(QVDATA_DEJAVUFOLDER) / face, pixels,
+                              QVDATA_AsciiCodes(), true))
+            return false;
         QVDATA_Made(ctx, out);
     }
     return true;

@@ -44,9 +44,12 @@ bool QVDATA_MakeFontBlock(const QVDATA_Font &font, std::string &block);
 // Loads a written font file back through loadfile and setfont and checks every glyph's
 // record and pixels, and a string's width, against the font as made.
 bool QVDATA_CheckFontFile(const std::filesystem::path &file, const QVDATA_Font &font);
-// Rasterises, writes (with the CRC trailer) and checks one font file.
+// Rasterises, writes (with the CRC trailer) and checks one font file; with hud, a file
+// named font<number>.ffn also gets the HUD's button glyphs and is checked against the HUD's
+// line boxes.
 bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face,
-                      int pixels, const std::vector<uint16_t> &codes = QVDATA_AsciiCodes());
+                      int pixels, const std::vector<uint16_t> &codes = QVDATA_AsciiCodes(),
+                      bool hud = false);
 
 // The fonts of data/fonts.txt into the data folder.
 bool QVDATA_BuildFonts(const QVDATA_Context &ctx);

@@ -246,8 +246,102 @@ std::vector<QVDATA_Picture> heads() {
     return out;
 }
 
+// The HUD's text-line art: a navy strip with light edges, 26 texels high. Every column of a
+// stretched body is the same, so that it stretches without seams.
+constexpr uint32_t lineTop = 0xff2a3a66, lineBottom = 0xff0c1430, lineEdge = 0xff98a8d0;
+
+void textline(CANVAS &c, int x, int y, int w, int h) {
+    c.vgradient(x, y, w, h, lineTop, lineBottom);
+    c.rect(x, y, w, 1, lineEdge);
+    c.rect(x, y + h - 1, w, 1, lineEdge);
+}
+
+// A cap of a text line: the strip ending in a rounded edge on the left (or, mirrored, on
+// the right).
+void textcap(CANVAS &c, int x, int y, int w, int h, bool right) {
+    for (int col = 0; col < w; col++) {
+        // Distance of this column from the outer edge, and the rows the round end leaves out.
+        const int d = right ? w - 1 - col : col;
+        const double r = 6.0, cut = d < r ? r - std::sqrt(r * r - (r - d - 0.5) * (r - d - 0.5)) : 0;
+        const int skip = int(std::lround(cut));
+        for (int row = 0; row < h; row++) {
+            uint32_t colour = 0xff000000;
+            if (row >= skip && row < h - skip) {
+                const double t = double(row) / (h - 1);
+                colour = CANVAS_Mix(lineTop, lineBottom, t);
+                if (row == skip || row == h - 1 - skip || d == 0) colour = lineEdge;
+            }
+            c.set(x + col, y + row, colour);
+        }
+    }
+}
+
+// The field map, drawn as the 3D driver draws its own (units of a 129-texel box about its
+// centre): the field inside a diamond 57 from the centre with a blue frame at 64, home plate
+// at (0, 45), first base at (31, 14), second at (0, -17) and third at (-31, 14).
+void fieldmap(CANVAS &c, int x, int y, int w, int h) {
+    c.rect(x, y, w, h, 0xff000000);
+    const double cx = x + w / 2.0, cy = y + h / 2.0, fx = w / 129.0, fy = h / 129.0;
+    auto diamond = [&](double r, double ox, double oy, uint32_t fill, uint32_t line = 0,
+                       double width = 1) {
+        c.polygon({cx + ox * fx, cy + (oy - r) * fy, cx + (ox + r) * fx, cy + oy * fy,
+                   cx + ox * fx, cy + (oy + r) * fy, cx + (ox - r) * fx, cy + oy * fy},
+                  fill, line, width);
+    };
+    diamond(63, 0, 0, 0xff0020aa, 0xff8080aa, 2);
+    diamond(57, 0, 0, 0xff2c8c2c);
+    // The infield dirt around the base paths, the grass inside them, the mound.
+    diamond(38, 0, 14, 0xffcc6010);
+    diamond(25, 0, 14, 0xff2c8c2c);
+    c.circle(cx, cy + 12 * fy, 4 * fx, 0xffcc6010);
+    const double bases[4][2] = {{0, 45}, {31, 14}, {0, -17}, {-31, 14}};
+    for (const auto &b : bases) c.rect(cx + b[0] * fx - 2, cy + b[1] * fy - 2, 4, 4, 0xfff8f8f4);
+}
+
+// The HUD's pictures by entry; false for an entry that is not one of them.
+bool hudpicture(CANVAS &c, int entry, int x, int y, int w, int h) {
+    const double cx = x + w / 2.0, cy = y + h / 2.0;
+    if (entry == 173) {
+        fieldmap(c, x, y, w, h);
+    } else if (entry == 168 || entry == 169 || entry == 170 || entry == 172) {
+        textline(c, x, y, w, h);
+    } else if (entry == 171 || entry == 210) {
+        textline(c, x, y, w, h);
+        c.rect(x + w / 2 - 1, y + 3, 2, h - 6, lineEdge);
+    } else if (entry == 166 || entry == 167 || (entry >= 207 && entry <= 214)) {
+        // Left caps 167, 207, 208; the right caps mirror them.
+        const bool right = !(entry == 167 || entry == 207 || entry == 208);
+        textcap(c, x, y, w, h, right);
+    } else if (entry >= 142 && entry <= 153) {
+        // Runner markers: a ring (142-147) or a disc (148-153); white, then the controllers'
+        // layout colours 1-5.
+        const int k = (entry - 142) % 6;
+        const uint32_t colour = k == 0 ? 0xfff0f0f0 : controllerColours[k - 1];
+        c.rect(x, y, w, h, 0xff000000);
+        if (entry < 148)
+            c.circle(cx, cy, w / 2.0 - 1, 0xff000000, colour, 2);
+        else
+            c.circle(cx, cy, w / 2.0 - 0.5, colour, 0xff000000, 1);
+    } else if (entry == 135) {
+        c.rect(x, y, w, h, 0xff000000);
+        c.polygon({double(x), double(y), double(x), double(y + h - 3), double(x + 4), double(y + h - 7),
+                   double(x + 8), double(y + h - 1), double(x + 10), double(y + h - 2),
+                   double(x + 6), double(y + h - 8), double(x + w - 4), double(y + h - 8)},
+                  0xfff8f8f8, 0xff101010, 1);
+    } else if (entry == 136) {
+        c.rect(x, y, w, h, 0xff000000);
+        c.polygon({cx, double(y + 1), double(x + w - 5), cy, cx + 4, cy, cx + 4, double(y + h - 2),
+                   cx - 4, double(y + h - 2), cx - 4, cy, double(x + 5), cy},
+                  0xfff0f0f0, 0xff202020, 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // One in-game picture (entries 86..226) into its rectangle.
 void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
+    if (hudpicture(c, entry, x, y, w, h)) return;
     const std::string name = r3dpictures::names[entry];
     const double cx = x + w / 2.0, cy = y + h / 2.0;
     auto digit = [&](size_t at) { return name.size() > at && std::isdigit(static_cast<unsigned char>(name[at])) ? name[at] - '0' : 0; };
@@ -395,6 +489,58 @@ bool checkpictures(const std::vector<QVDATA_Picture> *banks[5], std::string &err
     return true;
 }
 
+// What the HUD needs of the pictures, written out on its own so that a change of the shared
+// layout that breaks the HUD fails the build: the sheet of each HUD picture, its size (one
+// texel a pixel at 640 x 480), a free texel around it on its sheet, and identical columns
+// in the pictures the HUD stretches.
+struct HudNeed {
+    int first, last, w, h;
+};
+constexpr HudNeed hudNeeds[] = {
+    {32, 32, 26, 26},    {73, 73, 26, 26},    {166, 167, 10, 26},  {207, 209, 10, 26},
+    {211, 214, 10, 26},  {171, 171, 4, 26},   {210, 210, 4, 26},   {168, 170, 16, 26},
+    {172, 172, 16, 26},  {173, 173, 129, 129}, {142, 153, 9, 9},   {135, 135, 16, 16},
+    {136, 136, 32, 32},  {115, 124, 10, 10},  {154, 165, 24, 24},  {174, 174, 24, 24},
+    {215, 225, 24, 24},  {176, 200, 48, 32},
+};
+constexpr bool stretchedbody(int e) { return e == 168 || e == 169 || e == 170 || e == 172; }
+
+bool checkhud(const std::vector<QVDATA_Picture> &game, std::string &error) {
+    char what[160];
+    auto fail = [&](int e, const char *why) {
+        std::snprintf(what, sizeof what, "HUD picture %d %s", e, why);
+        error = what;
+        return false;
+    };
+    for (const HudNeed &n : hudNeeds)
+        for (int e = n.first; e <= n.last; e++) {
+            const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+            if (s.w != n.w || s.h != n.h) return fail(e, "is not of the size the HUD draws");
+            if (e < 86) continue; // the uniform sets' logos: their sheets are checked per set
+            const char *sheet = e <= 174 ? "TIL0" : "TIL1";
+            if (std::string(s.sheet, 4) != sheet) return fail(e, "is not on its sheet");
+            const QVDATA_Picture *p = nullptr;
+            for (const QVDATA_Picture &q : game)
+                if (q.name == sheet) p = &q;
+            if (!p) return fail(e, "has no sheet");
+            if (s.x + s.w > p->width || s.y + s.h > p->height) return fail(e, "lies outside its sheet");
+            for (int o = 86; o < R3D_PICTURECOUNT; o++) {
+                const R3D_PictureSlot &t = R3D_pictureLayout[size_t(o)];
+                if (o == e || std::string(t.sheet, 4) != sheet) continue;
+                if (t.x < s.x + s.w + 1 && s.x < t.x + t.w + 1 && t.y < s.y + s.h + 1 &&
+                    s.y < t.y + t.h + 1)
+                    return fail(e, "has no free texel between it and a neighbour");
+            }
+            if (stretchedbody(e) && !p->argb.empty())
+                for (int row = 0; row < s.h; row++)
+                    for (int col = 1; col < s.w; col++) {
+                        const size_t at = size_t(s.y + row) * size_t(p->width) + size_t(s.x);
+                        if (p->argb[at + size_t(col)] != p->argb[at]) return fail(e, "is not uniform across its columns");
+                    }
+        }
+    return true;
+}
+
 bool write(const QVDATA_Context &ctx, const fs::path &file, const std::vector<QVDATA_Picture> &pictures) {
     if (!QVDATA_WriteShapeBank(file, pictures)) return false;
     QVDATA_Made(ctx, file);
@@ -414,6 +560,8 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
         if (!write(ctx, stad / skies[s], sky[s])) return false;
     }
     const std::vector<QVDATA_Picture> game = ingame();
+    std::string hudError;
+    if (!checkhud(game, hudError)) return QVDATA_Fail(stad / "xingame.qfs", "%s", hudError.c_str());
     if (!write(ctx, stad / "xingame.qfs", game)) return false;
     if (!write(ctx, team / "xhead.fsh", heads())) return false;
     for (int t = 0; t < TEAMS; t++) {

@@ -3,16 +3,21 @@
 //   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
+//   sceneshot --install DIR --hud --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //
 // The park's art is loaded from the install tree as a game loads it and drawn through the
 // frame renderer and the install tree's 3D driver, from a camera behind home plate unless
 // one is given (16-bit angles, world units of 1/16 foot, y up). --all-parks writes a
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
+// --hud draws each panel and overlay of the heads-up display from a fixture game state into
+// FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
+#include "display.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "hudstyle.h"
 #include "install.h"
 #include "platpng.h"
 #include "scene.h"
@@ -31,6 +36,7 @@ int usage() {
     std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
                          "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
+                         "       sceneshot --install DIR --hud --out FOLDER\n"
                          "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n");
     return 2;
 }
@@ -58,12 +64,16 @@ int main(int argc, char **argv) {
     std::string install, out;
     SCENE_Options options;
     int sky = 2;
-    bool all = false;
+    bool all = false, hud = false;
     int flyin = -1;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--all-parks") {
             all = true;
+            continue;
+        }
+        if (a == "--hud") {
+            hud = true;
             continue;
         }
         if (a == "--centre-field") {
@@ -109,6 +119,43 @@ int main(int argc, char **argv) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     bool ok = true;
+    if (hud) {
+        // Each panel at its size, and the sheet of them at half size, four to a row.
+        std::filesystem::create_directories(out);
+        ok = SCENE_LoadPark(0, error, sky);
+        if (ok) HUD_SetupForResolution(screenwidth, screenheight);
+        constexpr int columns = 4, tw = 320, th = 240;
+        const int rows = (SCENE_HUDPANELS + columns - 1) / columns;
+        std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
+        for (int n = 0; ok && n < SCENE_HUDPANELS; n++) {
+            ok = SCENE_DrawHud(n, pixels, w, h, error);
+            if (!ok) break;
+            const std::string file = out + "/hud_" + SCENE_hudPanels[n] + ".png";
+            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+                break;
+            }
+            const int ox = (n % columns) * tw, oy = (n / columns) * th;
+            for (int y = 0; y < th && 2 * y < h; y++)
+                for (int x = 0; x < tw && 2 * x < w; x++)
+                    sheet[size_t((oy + y) * columns * tw + ox + x)] = pixels[size_t(2 * y * w + 2 * x)];
+            label(sheet, columns * tw, ox + 3, oy + 3, n);
+        }
+        HUD_FreeResources();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        const std::string file = out + "/hud_sheet.png";
+        if (!plat_writepng(file.c_str(), sheet.data(), columns * tw, rows * th, columns * tw * 4)) {
+            std::fprintf(stderr, "sceneshot: %s could not be written\n", file.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
+        return 0;
+    }
     if (flyin >= 0) {
         ok = SCENE_LoadPark(flyin, error, sky);
         GAME_state[GAME_DERBY] = 0;

@@ -89,6 +89,7 @@ bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int
     CAMERA_live = options.camera;
     // The chalk wears with the game clock: 98,304 ticks wear it out.
     GAME_tickClock.store(int32_t(int64_t(options.clockBlend) * 3 / 2));
+    R3D_hudHidden = options.hud ? 0 : 1;
     R3D_RenderFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {
         error = "no frame was shown";

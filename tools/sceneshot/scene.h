@@ -13,6 +13,7 @@ struct SCENE_Options {
     // Behind home plate, ten feet up, looking out over the mound.
     CAMERA_View camera{8192, -1200, 480, 160, -480, 5461, 4187};
     int32_t clockBlend = 0; // how worn the chalk is (16.16, 0..65536)
+    bool hud = false;       // the heads-up display is drawn over the scene
 };
 // Centre field, above the wall, looking in at home plate.
 constexpr CAMERA_View SCENE_CENTREFIELD{40960, -900, -4200, 720, 4200, 5461, 4187};
@@ -28,3 +29,12 @@ void SCENE_FreePark();
 // One frame from the camera through R3D_RenderFrame; the picture shown, 0x00RRGGBB.
 bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
                 int &height, std::string &error);
+
+// The heads-up display: its panels and overlays by number, drawn one a frame from a fixture
+// game state (the bottom of the 11th, 3-2 with two out, runners on first and third driven
+// by controllers of layouts 0 and 3, a 12 mph wind) on a plain backdrop.
+constexpr int SCENE_HUDPANELS = 14;
+extern const char *const SCENE_hudPanels[SCENE_HUDPANELS];
+void SCENE_HudFixture();
+bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
+                   std::string &error);

@@ -2,6 +2,7 @@
 // library's setfont and glyph lookup, and the read-back check catching damaged files.
 #include "fatal.h"
 #include "font.h"
+#include "buttonglyphs.h"
 #include "fontwrite.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -136,4 +137,51 @@ TEST_F(FontWriter, SpanishLettersReadBackAsOneByteCodes) {
     QVDATA_Font font;
     EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 12, font, {65, 66, 66}));
     EXPECT_FALSE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 12, font, {65, 300}));
+}
+
+// The HUD fonts' button glyphs: every code present, each as high as the ascent on the base
+// line, readable through setfont; the check refuses a missing glyph and one that leaves a
+// line box of a mode that uses the font.
+TEST_F(FontWriter, HudFontsCarryButtonGlyphsThatFitTheLineBox) {
+    QVDATA_Font font;
+    ASSERT_TRUE(QVDATA_RasteriseFont(face("DejaVuSans.ttf"), 12, font));
+    QVDATA_AddButtonGlyphs(font);
+    EXPECT_TRUE(std::is_sorted(font.glyphs.begin(), font.glyphs.end(),
+                               [](const QVDATA_Glyph &a, const QVDATA_Glyph &b) { return a.code < b.code; }));
+    for (uint16_t code : QVDATA_ButtonCodes()) {
+        auto g = std::find_if(font.glyphs.begin(), font.glyphs.end(),
+                              [&](const QVDATA_Glyph &x) { return x.code == code; });
+        ASSERT_NE(g, font.glyphs.end()) << code;
+        EXPECT_EQ(g->height, font.ascent) << code;
+        EXPECT_EQ(g->yoffset, -font.ascent) << code;
+        EXPECT_GT(*std::max_element(g->levels.begin(), g->levels.end()), 10) << code;
+    }
+    EXPECT_EQ(QVDATA_CheckHudFont("font640.ffn", font), "");
+    EXPECT_EQ(QVDATA_CheckHudFont("fontmorl.ffn", font), ""); // not a HUD font
+
+    std::string block;
+    ASSERT_TRUE(QVDATA_MakeFontBlock(font, block));
+    void *copy = reservememadr("font", int32_t(block.size()), 0);
+    std::memcpy(copy, block.data(), block.size());
+    ASSERT_EQ(setfont(copy), 1);
+    const FONTGLYPH *up = lookupglyph(0x89);
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->code, 0x89);
+    const char legend[] = {'\x98', '+', '\x89', '\x88', '\x86', ' ', '\x87', 0};
+    EXPECT_GT(textpixels(legend), 5 * font.ascent);
+    setfont(systemfont());
+    releasememadr(copy);
+
+    QVDATA_Font tall = font;
+    for (QVDATA_Glyph &g : tall.glyphs)
+        if (g.code == 0x99) {
+            g.height += 12; // reaches below the box
+            g.levels.resize(size_t(g.width) * size_t(g.height));
+        }
+    EXPECT_NE(QVDATA_CheckHudFont("font640.ffn", tall).find("0x99"), std::string::npos);
+    QVDATA_Font missing = font;
+    missing.glyphs.erase(std::remove_if(missing.glyphs.begin(), missing.glyphs.end(),
+                                        [](const QVDATA_Glyph &g) { return g.code == 0x93; }),
+                         missing.glyphs.end());
+    EXPECT_NE(QVDATA_CheckHudFont("font640.ffn", missing).find("0x93"), std::string::npos);
 }
