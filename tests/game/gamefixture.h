@@ -23,9 +23,10 @@
 
 namespace gametest {
 
-// Six seed words from one number, as the tools make them.
-inline void seedwords(uint32_t seed) {
-    uint32_t v = seed * 2654435761u + 0x9e3779b9u;
+// Six seed words from one number, as the tools make them (qvgame's game g of a run seeded
+// with the number takes game g).
+inline void seedwords(uint32_t seed, uint32_t game = 0) {
+    uint32_t v = seed * 2654435761u + game * 40503u + 0x9e3779b9u;
     for (int i = 0; i < 6; i++) {
         v ^= v << 13;
         v ^= v >> 17;

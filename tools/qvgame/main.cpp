@@ -93,8 +93,10 @@
 #include "stadium.h"
 #include "strategy.h"
 #include "thread.h"
+#include "wholegame.h"
 #include "timer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -113,7 +115,7 @@ namespace {
 
 struct Team {
     int id = -1;
-    std::string city, nickname, abbreviation;
+    std::string city, nickname, abbreviation, code;
 };
 
 std::string trim(const std::string &s) {
@@ -141,14 +143,24 @@ std::vector<Team> readteams(const std::string &path) {
         t.city = f[2];
         t.nickname = f[3];
         t.abbreviation = f[4];
+        if (f.size() > 5) t.code = f[5];
         teams.push_back(t);
     }
     return teams;
 }
 
+// A team by its number, abbreviation, code or nickname (letters in either case).
 int findteam(const std::vector<Team> &teams, const std::string &name) {
+    auto same = [](const std::string &a, const std::string &b) {
+        return !a.empty() && a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
     for (const Team &t : teams)
-        if (t.abbreviation == name) return t.id;
+        if (same(t.abbreviation, name) || same(t.code, name) || same(t.nickname, name))
+            return t.id;
     char *end = nullptr;
     const long n = std::strtol(name.c_str(), &end, 10);
     if (!name.empty() && end && *end == 0 && n >= 0 && n <= 35) return int(n);
@@ -244,17 +256,23 @@ void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int inni
         std::printf("%4d%3d%3d\n", GAME_score[4 * side], GAME_score[4 * side + 1],
                     GAME_score[4 * side + 2]);
     }
-    if (ticks >= limit)
+    if (ticks >= limit || GAME_state[GAME_RUNSTATE] != GAME_RUN_FINISHED)
         std::printf("Unfinished: stopped after %d game ticks in play state %d.\n",
                     ticks, GAME_playState);
     else
         std::printf("Final after %d game ticks.\n", ticks);
-    std::printf("Event log (%d bytes):\n", GAME_block.eventLog.length);
-    const std::string text = GAMELOG_DecodeText(GAME_block.eventLog, playername);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) std::printf("  %s\n", line.c_str());
+    WHOLEGAME_PrintSeeds();
+    const std::string sides[2] = {teamshort(teams, home), teamshort(teams, visitors)};
+    WHOLEGAME_PrintBox(playername, sides);
     std::printf("\n");
+}
+
+// What a team on the command line may be, with the league's teams.
+std::string teamchoices(const std::vector<Team> &teams) {
+    std::string s = "a team is its number, abbreviation, code or nickname:";
+    for (const Team &t : teams)
+        s += "\n  " + std::to_string(t.id) + " " + t.abbreviation + " " + t.code + " " + t.nickname;
+    return s;
 }
 
 // Loads the install tree in the current folder: 0 when it is there and loaded.
@@ -795,9 +813,11 @@ int cavemain() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
+    std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
+                         "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
-                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n");
+                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
+                         "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
     return 2;
 }
 
@@ -878,6 +898,9 @@ int main(int argc, char **argv) {
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
+    int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
+    bool checks = true;
+    std::string logdir; // where each game's event log is written, "" nowhere
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -902,7 +925,25 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--dh") {
+            const std::string v = value("--dh");
+            if (v != "0" && v != "1") {
+                std::fprintf(stderr, "qvgame: --dh is 0 (pitchers bat) or 1 (designated hitters)\n");
+                return 2;
+            }
+            dh = v == "1";
+        } else if (a == "--log") {
+            logdir = value("--log");
+        } else if (a == "--frame-ticks") {
+            frameticks = std::atoi(value("--frame-ticks"));
+            if (frameticks < 1 || frameticks > 10) {
+                std::fprintf(stderr, "qvgame: --frame-ticks is 1..10 game ticks a frame\n");
+                return 2;
+            }
+        } else if (a == "--no-checks") {
+            checks = false;
         } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
         } else {
             positional.push_back(a);
@@ -914,43 +955,63 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
+    if (!shots.empty() && frameticks) {
+        std::fprintf(stderr, "qvgame: --shot draws four timer beats a frame; leave out --frame-ticks\n");
+        return 2;
+    }
 
     const std::vector<Team> teams = readteams(teamfile);
     const int home = findteam(teams, positional[0]);
     const int visitors = findteam(teams, positional[1]);
     if (home < 0 || visitors < 0) {
-        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s)\n",
-                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str());
+        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s); %s\n",
+                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str(),
+                     teamchoices(teams).c_str());
         return 2;
     }
 
     if (loadinstall()) return 1;
-    if (!shots.empty() && !QVGAME_OpenDrawn()) return 1;
+    if ((!shots.empty() || frameticks) && !QVGAME_OpenDrawn()) return 1;
 
+    int failed = 0;
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
-        FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
+        FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         int ticks = 0;
+        std::string failure;
         if (!shots.empty()) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
-            GAME_SetUpGame(0);
-            while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
-                ticks += GAME_RunFrame();
+            const std::string name = teamshort(teams, visitors) + " at " + teamshort(teams, home) +
+                                     ", seed " + std::to_string(seed) + ", game " + std::to_string(g);
+            const WHOLEGAME_Result r = WHOLEGAME_Play(limit, frameticks, checks, name);
+            ticks = r.ticks;
+            failure = r.failure;
         }
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) ticks = std::max(ticks, limit);
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
+            ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        if (!failure.empty()) {
+            std::printf("Check failed: %s\n", failure.c_str());
+            std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());
+            failed++;
+        }
+        if (std::string error; !logdir.empty() && !WHOLEGAME_WriteLog(logdir, g, playername, &error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return 1;
+        }
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
     }
-    if (!shots.empty()) QVGAME_CloseDrawn();
+    if (!shots.empty() || frameticks) QVGAME_CloseDrawn();
+    if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
-    return 0;
+    return failed ? 1 : 0;
 }
