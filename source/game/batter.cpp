@@ -310,6 +310,8 @@ int BATTER_EvaluateContact() {
     return 1;
 }
 
+void BATTER_NewPitch() { BATTER_contact.decided = 0; }
+
 int BATTER_SwingDecision() {
     GAME_Actor *b = BATTER_Batter();
     if (!b || !(b->swingFlags & BATTER_READY) || (b->swingFlags & BATTER_INSWING)) return 0;
@@ -346,7 +348,7 @@ int BATTER_SwingDecision() {
     if (vw == 0) vw = 1;
     const int32_t t = int32_t(int64_t(std::abs(w)) * ONE / vw); // ticks, whole
     const int kind = STRATEGY_state.swingKind & 3;
-    if (kind == BATTER_BUNT ? t > 15 : GAME_state[BATTER_LEAD] + t > leadlimit[kind]) return 0;
+    if (kind == BATTER_BUNT ? t > 15 : int8_t(GAME_state[BATTER_LEAD]) + t > leadlimit[kind]) return 0;
 
     const Box box = targetbox();
     const int32_t cu = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
@@ -365,6 +367,11 @@ int BATTER_SwingDecision() {
         c = GAME_Rand15() < 9830 ? 0 : 32767;
         BATTER_contact.lateStrike = 1;
     }
+    // Otherwise the computer batter makes one decision a pitch, when the ball comes within
+    // his reach: swing or take. Drawn again every tick, nearly every pitch would be swung at.
+    else if (BATTER_contact.decided)
+        return 0;
+    BATTER_contact.decided = 1;
     if (GAME_state[GAME_STRIKES] >= 2 && ((options() >> 12) & 3) >= 2) c /= 2;
     if (GAME_state[BATTER_TAKEBIAS]) c += takebase[level] * 4;
     if (kind == BATTER_BUNT) c /= 2;

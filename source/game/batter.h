@@ -62,6 +62,7 @@ struct BATTER_Contact {
     int32_t heightFraction;
     int32_t arrivalFraction;
     uint8_t lateStrike; // the late decision on a passed pitch was taken
+    uint8_t decided;    // the computer batter has decided on this pitch (BATTER_NewPitch clears)
 };
 extern BATTER_Contact BATTER_contact;
 // The batter's movement within the box, whole units; the pitch's arrival reads them.
@@ -92,6 +93,8 @@ int32_t BATTER_SwingProgress(int tick);
 int32_t BATTER_ContactTiming();
 int32_t BATTER_AimLateral();
 int BATTER_EvaluateContact();
+// A pitch leaves the hand: the computer batter has still to decide on it.
+void BATTER_NewPitch();
 int BATTER_SwingDecision();
 void BATTER_MoveInBox();
 int BATTER_Update();

@@ -554,6 +554,12 @@ void FIELDER_CheckCollision() {
     GAME_Actor *a = GAME_ActorAt(FIELDER_fastest[0]);
     GAME_Actor *b = GAME_ActorAt(FIELDER_fastest[1]);
     if (!a || !b || a == b || busy(a) || busy(b)) return;
+    // Two fielders already on the ground do not knock each other down again: the fall
+    // plays to its end before either can collide anew (they would otherwise restart it
+    // every tick and never get up).
+    for (const GAME_Actor *f : {a, b})
+        if (f->anim.sequence >= 149 && f->anim.sequence <= 151 && !(f->anim.flags & ANIM_ENDED))
+            return;
     for (const GAME_Actor *f : {a, b})
         for (int base = 0; base < 4; base++) {
             const int32_t *bp = RUNNER_BasePoint(base);

@@ -113,6 +113,7 @@ void GAME_ReleasePitch() {
         HUD_HideCaptionPanel();
     }
     ATBAT_SetPitchSpeedAndSpot();
+    BATTER_NewPitch();
     GAME_Actor *p = GAME_ActorAt(GAME_block.pitcher);
     int32_t from[3] = {-640, 96, 640};
     if (p) {

@@ -29,7 +29,8 @@ bool isout(const GAME_Actor *r) { return (r->playFlags & RUNNER_PF_OUT) != 0; }
 bool forced(const GAME_Actor *r) { return (r->teamBits & GAME_TB_FORCED) != 0; }
 bool returning(const GAME_Actor *r) { return (r->runningFlags & RUNNER_RF_RETURNING) != 0; }
 bool busy(const GAME_Actor *r) { return (r->anim.flags & ANIM_LOCKED) != 0; }
-bool ballinplay() { return GAME_state[GAME_HITKIND] != 0 || GAME_state[GAME_RUNPHASE] == 3; }
+// A ball is in play once the batter has hit it; the fielding of a steal or a pickoff is not.
+bool ballinplay() { return GAME_state[GAME_HITKIND] != 0; }
 
 bool nearpoint(const GAME_Actor *a, int base) {
     return base >= 0 && base <= 4 && RUNNER_NearBase(a->position, base);

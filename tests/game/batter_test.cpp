@@ -69,6 +69,7 @@ class BatterTest : public ::testing::Test {
         CONTROLLER_slots[1].deviceClass = 0;
     }
     static void pitch(int32_t arrival, int ticks = 20) {
+        BATTER_NewPitch();
         BALL_state.inFlight = 1;
         BALL_state.flightKind = 2;
         BALL_state.ticksToGo = int16_t(ticks);
@@ -224,6 +225,61 @@ TEST_F(BatterTest, ComputerBatterCalls) {
     EXPECT_EQ(BATTER_EvaluateContact(), 0);
     STRATEGY_state.STRATEGY_offense = 0;
     EXPECT_EQ(BATTER_EvaluateContact(), 1);
+}
+
+// The computer batter decides once a pitch, when the ball comes within his reach; his
+// timing shift (a signed byte) opens that reach earlier or later.
+TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
+    STRATEGY_state.swingKind = BATTER_CONTACT;
+    STRATEGY_state.STRATEGY_offense = 0;
+    STRATEGY_state.aimTop = 69, STRATEGY_state.aimBottom = 32; // the whole strike zone
+    STRATEGY_state.aimLeft = -16, STRATEGY_state.aimRight = 16;
+    STRATEGY_state.aimScaleX = STRATEGY_state.aimScaleY = ONE;
+    const int32_t middle = (STRATEGY_state.aimTop + STRATEGY_state.aimBottom) / 2;
+    auto at = [&](int32_t depth, int32_t height) { // depth along the diagonal, 15 a tick
+        BALL_state.position[0] = -depth;
+        BALL_state.position[1] = height;
+        BALL_state.position[2] = depth;
+        BALL_state.velocity[0] = 15 * ONE;
+        BALL_state.velocity[1] = 0;
+        BALL_state.velocity[2] = -15 * ONE;
+    };
+    int taken = 0, swunglater = 0, fresh = 0;
+    for (int i = 0; i < 20; i++) {
+        batter().swingFlags = BATTER_STANCE;
+        GAME_state[BATTER_LEAD] = 0;
+        pitch(ONE * 4);
+        at(45, middle + 600); // far above the zone: taken whatever the draw
+        taken += BATTER_SwingDecision() == 0;
+        at(30, middle); // the next tick it is right in the box: the decision stands
+        swunglater += BATTER_SwingDecision();
+        pitch(ONE * 4); // a new pitch, right in the box
+        fresh += BATTER_SwingDecision();
+    }
+    EXPECT_EQ(taken, 20);
+    EXPECT_EQ(swunglater, 0);
+    EXPECT_GE(fresh, 15);
+
+    // Six ticks out is beyond the reach of a batter without a shift; a shift of -3 brings it
+    // within his.
+    struct Case {
+        int8_t shift;
+        bool decides;
+    } cases[] = {{0, false}, {-3, true}, {2, false}};
+    for (const Case &c : cases) {
+        int swings = 0;
+        for (int i = 0; i < 20; i++) {
+            batter().swingFlags = BATTER_STANCE;
+            GAME_state[BATTER_LEAD] = uint8_t(c.shift);
+            pitch(ONE * 4);
+            at(90, middle);
+            swings += BATTER_SwingDecision();
+        }
+        if (c.decides)
+            EXPECT_GE(swings, 15) << int(c.shift);
+        else
+            EXPECT_EQ(swings, 0) << int(c.shift);
+    }
 }
 
 // Sets up a contact for the hit.

@@ -445,6 +445,11 @@ TEST_F(Field, NoCollisionNearABase) {
     EXPECT_EQ(f(3)->anim.sequence, 151);
     EXPECT_GE(f(4)->anim.sequence, 149);
     EXPECT_LE(f(4)->anim.sequence, 151);
+    // Lying together, they do not knock each other down again: the falls play on.
+    f(3)->anim.frame = f(4)->anim.frame = 10;
+    FIELDER_CheckCollision();
+    EXPECT_EQ(f(3)->anim.frame, 10);
+    EXPECT_EQ(f(4)->anim.frame, 10);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -300,6 +300,27 @@ TEST_F(RunField, ForceAtSecondPutsTheRunnerOutAndCreditsTheFielders) {
     EXPECT_FALSE(runner(1)->playFlags & RUNNER_PF_OUT);
 }
 
+// A pickoff throw caught at first is no force play on the batter: a batter who steps back
+// to his place at home during the play is not forced to first, since no ball is in play.
+TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
+    setbases(1);
+    GAME_state[GAME_HITKIND] = 0;
+    GAME_state[GAME_RUNPHASE] = 3; // the pickoff's throw is being fielded
+    GAME_Actor *b = batter();
+    b->targetBase = 0;
+    RUNNER_ReachBase(b);
+    EXPECT_FALSE(b->teamBits & GAME_TB_FORCED);
+    place(GAME_actors[3], RUNNER_BasePoint(1));
+    give(3);
+    RUNNER_ForceAtBase();
+    EXPECT_FALSE(b->playFlags & RUNNER_PF_OUT);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 0);
+    // With the ball in play he is.
+    GAME_state[GAME_HITKIND] = 3;
+    RUNNER_ReachBase(b);
+    EXPECT_TRUE(b->teamBits & GAME_TB_FORCED);
+}
+
 TEST_F(RunField, TagOfARunnerOffTheBase) {
     setbases(2);
     GAME_Actor *r = runner(2);
