@@ -60,6 +60,23 @@ TEST(QvGame, TheLogIsWrittenDecodedAndRaw) {
     }
 }
 
+TEST(QvGame, TheDisplayedLoopKeepsTheLogWhateverTheFrameLength) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir dir;
+    std::string logs[2];
+    for (int k : {0, 1}) {
+        const std::string out = (dir.path() / ("frames" + std::to_string(k))).string();
+        const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--frame-ticks", k ? "7" : "3",
+                               "--ticks", "840", "--log", out});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Unfinished: stopped after 840 game ticks"), std::string::npos)
+            << r.output;
+        logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.bin");
+    }
+    ASSERT_EQ(logs[0].size(), 4096u);
+    EXPECT_TRUE(logs[0] == logs[1]) << "frames of 3 and of 7 game ticks";
+}
+
 TEST(QvGame, BadArgumentsAreRefused) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     const std::vector<std::vector<std::string>> bad = {

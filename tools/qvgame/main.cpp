@@ -1,8 +1,9 @@
-// Plays headless games between two league teams and prints each game's line score and its
-// decoded event log. Run it in an install tree (the folder holding install.dat).
+// Plays headless games between two league teams and prints each game's seed words, line
+// score and box score. Run it in an install tree (the folder holding install.dat).
 //
-//   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
-//          [--shot TICK]... [--out DIR]
+//   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
+//          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
+//          [--out DIR]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -22,8 +23,14 @@
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
-// A team is its abbreviation (from the league's team list) or its number 0..35. Game g of
-// a run takes its six seed words from N and g, so the same command prints the same games.
+// A team is its number 0..35, or its abbreviation, code or nickname from the league's team
+// list (letters in either case). Game g of a run takes its six seed words from N and g, so
+// the same command prints the same games. Every play is checked (wholegame.h, playcheck.h):
+// a game that fails a check is stopped, the failure printed, and the run ends with status
+// 1; --no-checks plays without them. --log writes each game's event log into DIR, decoded
+// one record a line (game<G>-log.txt) and as its 4,096 bytes (game<G>-log.bin).
+// --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
+// frame, instead of headless four a turn.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
@@ -976,6 +983,7 @@ int main(int argc, char **argv) {
     int failed = 0;
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
+        WHOLEGAME_SeedGenerators();
         FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;

@@ -63,6 +63,12 @@ std::vector<int> pitchers(int side) {
 
 } // namespace
 
+void WHOLEGAME_SeedGenerators() {
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    GAME_SeedRandom(words);
+}
+
 WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name) {
     WHOLEGAME_Result result;
     if (checks) PLAYCHECK_Begin(name);

@@ -15,6 +15,11 @@ struct WHOLEGAME_Result {
     std::string failure;   // the first play check or watchdog failure, "" none
 };
 
+// Starts the game's and the library's generators from the seed words in the settings, so
+// that what the set-up draws before the game seeds them (the sky) follows from the words
+// alone, whatever was played before in the run.
+void WHOLEGAME_SeedGenerators();
+
 // Plays the game set up in the block until it finishes, a check fails or `limit` ticks have
 // run. frameTicks 0 plays headless, four ticks a turn; 1..10 plays the displayed loop (the
 // display already open) with exactly that many game ticks a frame, the manual clock beaten
