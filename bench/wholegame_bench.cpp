@@ -42,7 +42,7 @@ bool loadleague() {
     return true;
 }
 
-// qvgame's game 1 of CPH against VMB seeded with 5 (a nine-inning game that ends).
+// qvgame's game 1 of CPH against VMB seeded with 5: nine innings, at most 216,000 ticks.
 void setup() {
     uint32_t v = 5u * 2654435761u + 40503u + 0x9e3779b9u, words[6];
     for (int i = 0; i < 6; i++) {

@@ -2,8 +2,9 @@
 // is IPv4. An address is four bytes in network order and a port in host order; errors are
 // our own codes (PLATSOCK_*), read with plat_sockerror on the thread that made the call.
 //
-// Test seams, off unless set (by a call or the QV_SOCKFAULTS variable): socket creation
-// refused, and seeded sending faults (writes split into pieces, bytes held back, stalls).
+// Test seams, off unless set (by a call or the QV_SOCKFAULTS and QV_DGRAMFAULTS variables):
+// socket creation refused, seeded sending faults on streams (writes split into pieces,
+// bytes held back, stalls) and on datagrams (loss, duplication, reordering, delay).
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,24 @@ int plat_sockshutdown(int s); // both directions
 // The socket's own address and port. 0 or -1.
 int plat_sockname(int s, uint8_t address[4], uint16_t *port);
 
+// Datagrams. Broadcast sending and address reuse on a datagram socket, so that several
+// endpoints of one machine may share a port and all of them hear its broadcasts. 0 or -1.
+int plat_sockbroadcast(int s);
+// One datagram to address and port: the bytes sent, or -1 with the error.
+int plat_socksendto(int s, const void *data, int length, const uint8_t address[4],
+                    uint16_t port);
+// The next datagram, cut to length, and its sender: the datagram's bytes (up to length),
+// or -1 (WOULDBLOCK when none waits).
+int plat_sockrecvfrom(int s, void *buffer, int length, uint8_t address[4], uint16_t *port);
+// The interface datagram games use: its IPv4 address and its broadcast address. The
+// QV_IPXNET variable ("ADDRESS" or "ADDRESS,BROADCAST") chooses it; otherwise the first
+// non-loopback IPv4 interface that is up, else loopback (127.0.0.1, 127.255.255.255).
+void plat_sockinterface(uint8_t address[4], uint8_t broadcast[4]);
+// A wake pair for a thread waiting in plat_sockpoll: fds[0] is polled for reading,
+// plat_sockwake(fds[1]) makes it readable. Both close with plat_sockclose. 0 or -1.
+int plat_sockwakepair(int fds[2]);
+void plat_sockwake(int fd);
+
 // Readiness: events are PLATSOCK_READ, _WRITE; revents adds PLATSOCK_EXCEPT for an error
 // or a hang-up. Waits at most ms milliseconds; the count of ready sockets, 0, or -1.
 enum : int { PLATSOCK_READ = 1, PLATSOCK_WRITE = 2, PLATSOCK_EXCEPT = 4 };
@@ -94,3 +113,23 @@ struct PLATSOCKFAULTS {
     int stallpercent;
 };
 void plat_sockfaults(const PLATSOCKFAULTS *faults);
+
+// Datagram faults from a seed: each datagram sent is lost with losspercent, sent twice with
+// duppercent, held back (so later ones overtake it) with reorderpercent, and delayed by
+// 0..delayms ms. Held datagrams go out on the next datagram call of any socket once due.
+// Null turns them off. QV_DGRAMFAULTS="seed,loss,dup,reorder,delayms" sets them at start.
+struct PLATDGRAMFAULTS {
+    uint32_t seed;
+    int losspercent;
+    int duppercent;
+    int reorderpercent;
+    int delayms;
+};
+void plat_sockdgramfaults(const PLATDGRAMFAULTS *faults);
+// Counts of what the datagram faults did since they were set: lost, duplicated, held.
+struct PLATDGRAMCOUNTS {
+    int lost;
+    int duplicated;
+    int held;
+};
+void plat_sockdgramcounts(PLATDGRAMCOUNTS *out);

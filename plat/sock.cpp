@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,72 @@ int allowed(int length) {
     return length;
 }
 
+// The datagram faults: their own generator and the datagrams held back.
+struct HELD {
+    int socket;
+    uint8_t address[4];
+    uint16_t port;
+    int64_t due; // monotonic ms
+    std::vector<uint8_t> data;
+};
+constexpr size_t MAXHELD = 512;
+PLATDGRAMFAULTS dgram{};
+bool dgramon = false;
+bool dgramenvread = false;
+uint32_t dgramrandom = 1;
+PLATDGRAMCOUNTS dgramcounts{};
+std::vector<HELD> held;
+
+uint32_t dgramroll(uint32_t n) {
+    dgramrandom ^= dgramrandom << 13;
+    dgramrandom ^= dgramrandom >> 17;
+    dgramrandom ^= dgramrandom << 5;
+    return n ? dgramrandom % n : 0;
+}
+
+void setdgram(const PLATDGRAMFAULTS *f) {
+    dgramon = f != nullptr;
+    dgram = f ? *f : PLATDGRAMFAULTS{};
+    dgramrandom = f && f->seed ? f->seed : 1;
+    dgramcounts = {};
+}
+
+void readdgramenv() {
+    if (dgramenvread) return;
+    dgramenvread = true;
+    const char *text = std::getenv("QV_DGRAMFAULTS");
+    if (!text || !*text) return;
+    PLATDGRAMFAULTS f{};
+    unsigned seed = 0;
+    if (std::sscanf(text, "%u,%d,%d,%d,%d", &seed, &f.losspercent, &f.duppercent,
+                    &f.reorderpercent, &f.delayms) >= 2) {
+        f.seed = seed;
+        setdgram(&f);
+    }
+}
+
+ssize_t rawsendto(int s, const void *data, size_t length, const uint8_t address[4],
+                  uint16_t port) {
+    const sockaddr_in sa = makeaddress(address, port);
+    return sendto(s, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&sa),
+                  sizeof sa);
+}
+
+// Sends the held datagrams that are due, oldest first. Called under seamlock.
+void sendheld() {
+    if (held.empty()) return;
+    const int64_t now = nowms();
+    for (size_t i = 0; i < held.size();) {
+        if (held[i].due <= now) {
+            rawsendto(held[i].socket, held[i].data.data(), held[i].data.size(), held[i].address,
+                      held[i].port);
+            held.erase(held.begin() + long(i));
+        } else {
+            i++;
+        }
+    }
+}
+
 bool refused() {
     std::lock_guard<std::mutex> hold(seamlock);
     return refusing;
@@ -175,7 +242,17 @@ int plat_sockdatagram() {
     return s < 0 ? failerrno() : s;
 }
 
-int plat_sockclose(int s) { return s >= 0 && close(s) == 0 ? 0 : failerrno(); }
+int plat_sockclose(int s) {
+    {
+        std::lock_guard<std::mutex> hold(seamlock);
+        for (size_t i = 0; i < held.size();)
+            if (held[i].socket == s)
+                held.erase(held.begin() + long(i));
+            else
+                i++;
+    }
+    return s >= 0 && close(s) == 0 ? 0 : failerrno();
+}
 
 int plat_sockoptions(int s) {
     const int flags = fcntl(s, F_GETFL);
@@ -236,6 +313,117 @@ int plat_sockrecv(int s, void *buffer, int length, int peek) {
     if (length <= 0) return 0;
     const ssize_t got = recv(s, buffer, size_t(length), peek ? MSG_PEEK : 0);
     return got < 0 ? failerrno() : int(got);
+}
+
+int plat_sockbroadcast(int s) {
+    const int one = 1;
+    if (setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
+        return failerrno();
+    return 0;
+}
+
+int plat_socksendto(int s, const void *data, int length, const uint8_t address[4],
+                    uint16_t port) {
+    if (length < 0) return fail(PLATSOCK_INVAL);
+    std::lock_guard<std::mutex> hold(seamlock);
+    readdgramenv();
+    sendheld();
+    if (dgramon) {
+        if (dgram.losspercent > 0 && int(dgramroll(100)) < dgram.losspercent) {
+            dgramcounts.lost++;
+            return length;
+        }
+        const int copies =
+            dgram.duppercent > 0 && int(dgramroll(100)) < dgram.duppercent ? 2 : 1;
+        if (copies == 2) dgramcounts.duplicated++;
+        const int64_t now = nowms();
+        for (int c = 0; c < copies; c++) {
+            int64_t due = now;
+            if (dgram.delayms > 0) due += dgramroll(uint32_t(dgram.delayms) + 1);
+            if (dgram.reorderpercent > 0 && int(dgramroll(100)) < dgram.reorderpercent)
+                due += 2 + dgram.delayms;
+            if (due > now && held.size() < MAXHELD) {
+                HELD h{s, {}, port, due, {}};
+                std::memcpy(h.address, address, 4);
+                h.data.assign(static_cast<const uint8_t *>(data),
+                              static_cast<const uint8_t *>(data) + length);
+                held.push_back(std::move(h));
+                dgramcounts.held++;
+                continue;
+            }
+            const ssize_t sent = rawsendto(s, data, size_t(length), address, port);
+            if (sent < 0 && c == 0) return failerrno();
+        }
+        return length;
+    }
+    const ssize_t sent = rawsendto(s, data, size_t(length), address, port);
+    return sent < 0 ? failerrno() : int(sent);
+}
+
+int plat_sockrecvfrom(int s, void *buffer, int length, uint8_t address[4], uint16_t *port) {
+    {
+        std::lock_guard<std::mutex> hold(seamlock);
+        readdgramenv();
+        sendheld();
+    }
+    sockaddr_in sa{};
+    socklen_t size = sizeof sa;
+    const ssize_t got = recvfrom(s, buffer, size_t(length > 0 ? length : 0), MSG_TRUNC,
+                                 reinterpret_cast<sockaddr *>(&sa), &size);
+    if (got < 0) return failerrno();
+    splitaddress(sa, address, port);
+    return int(got < length ? got : length);
+}
+
+void plat_sockinterface(uint8_t address[4], uint8_t broadcast[4]) {
+    const uint8_t loop[4] = {127, 0, 0, 1}, loopcast[4] = {127, 255, 255, 255};
+    std::memcpy(address, loop, 4);
+    std::memcpy(broadcast, loopcast, 4);
+    if (const char *text = std::getenv("QV_IPXNET"); text && *text) {
+        char first[64] = {};
+        std::snprintf(first, sizeof first, "%s", text);
+        char *comma = std::strchr(first, ',');
+        if (comma) *comma = 0;
+        uint8_t a[4], b[4];
+        if (plat_sockparse(first, a)) {
+            std::memcpy(address, a, 4);
+            // Without a broadcast address: the /8 broadcast on loopback, else the /24 one.
+            if (comma && plat_sockparse(comma + 1, b)) {
+                std::memcpy(broadcast, b, 4);
+            } else if (a[0] == 127) {
+                std::memcpy(broadcast, loopcast, 4);
+            } else {
+                std::memcpy(broadcast, a, 3);
+                broadcast[3] = 255;
+            }
+        }
+        return;
+    }
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0) return;
+    for (ifaddrs *i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
+            (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        splitaddress(*reinterpret_cast<const sockaddr_in *>(i->ifa_addr), address, nullptr);
+        if ((i->ifa_flags & IFF_BROADCAST) && i->ifa_broadaddr)
+            splitaddress(*reinterpret_cast<const sockaddr_in *>(i->ifa_broadaddr), broadcast,
+                         nullptr);
+        else
+            std::memset(broadcast, 255, 4);
+        break;
+    }
+    freeifaddrs(list);
+}
+
+int plat_sockwakepair(int fds[2]) {
+    return pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0 ? 0 : failerrno();
+}
+
+void plat_sockwake(int fd) {
+    const uint8_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd, &one, 1);
 }
 
 int plat_sockshutdown(int s) { return shutdown(s, SHUT_RDWR) == 0 ? 0 : failerrno(); }
@@ -311,4 +499,19 @@ void plat_sockfaults(const PLATSOCKFAULTS *f) {
     faults = f ? *f : PLATSOCKFAULTS{};
     faultrandom = f && f->seed ? f->seed : 1;
     busyuntil = 0;
+}
+
+void plat_sockdgramfaults(const PLATDGRAMFAULTS *f) {
+    std::lock_guard<std::mutex> hold(seamlock);
+    dgramenvread = true;
+    setdgram(f);
+    // Held datagrams go out at once when the faults end.
+    if (!f)
+        for (HELD &h : held) h.due = 0;
+    sendheld();
+}
+
+void plat_sockdgramcounts(PLATDGRAMCOUNTS *out) {
+    std::lock_guard<std::mutex> hold(seamlock);
+    if (out) *out = dgramcounts;
 }

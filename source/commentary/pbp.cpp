@@ -1,21 +1,17 @@
-// Stand-in for the commentary's events until they are built: the entry points only count
-// their calls (for tests), and no stadium has facts. The three answers the game reads are
+// Stand-ins for the commentary's events still to be built (the ball in play, after the
+// play, the game, inning, title, leader, derby and colour events): the entry points only
+// count their calls (for tests). The two answers of those events that the game reads are
 // decisions whose results the game keeps, so each takes exactly one draw of the game's
 // generator, as the commentary will.
 #include "pbp.h"
 
 PBP_Journal PBP_journal{};
 
-void PBP_ClearRecentAfterInning() {}
-int PBP_StadiumFactCount(int) { return 0; }
-int PBP_StadiumFactFirst(int) { return 0; }
-
 static int weighted(int first, int second) {
     const int r = int(PBP_DecisionDraw() % 100);
     return r < first ? 1 : r < first + second ? 2 : 3;
 }
 
-int PBP_CpuDecisionTalk() { return weighted(45, 35); }
 int PBP_NoHomerunFielded() { return weighted(60, 30); }
 
 int DerbyStats(int, int homers, int attempts, int lastHomers, int lastAttempts) {

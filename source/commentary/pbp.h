@@ -105,22 +105,116 @@ int PBP_StadiumFactCount(int stadium);
 int PBP_StadiumFactFirst(int stadium);
 
 // The three answers the game reads from the commentary: 1, 2 or 3 by weights 45, 35, 20;
-// 1, 2 or 3 by weights 60, 30, 10; 1 when the derby's figures were remarked on.
+// 1, 2 or 3 by weights 60, 30, 10; 1 when the derby's figures were remarked on. The first
+// takes exactly one draw of the game's generator, before anything else, in every mode.
 int PBP_CpuDecisionTalk();
 int PBP_NoHomerunFielded();
 int DerbyStats(int batter, int homers, int attempts, int lastHomers, int lastAttempts);
 
-// Commentary entry points: each speaks about its event. Arguments are the event's own
-// (actors by index, sides, counts); callers pass what their event names.
+// ---- Phrase builders' shared operations -----------------------------------------------------
+
+struct PBP_Phrase;
+// Draws the phrase's variant (its history remembers it) and answers the value.
+int32_t PBP_PickPhrase(const PBP_Phrase &phrase);
+// The clip of a variant of the phrase.
+int32_t PBP_PhraseClip(const PBP_Phrase &phrase, int32_t value);
+// Draws and queues the phrase: answers the clip queued.
+int32_t PBP_SayPhrase(const PBP_Phrase &phrase);
+// A uniform value 0..n - 1 and a coin, without a history.
+int32_t PBP_Uniform(int32_t n);
+int32_t PBP_Coin();
+void PBP_QueueName(int id);
+void PBP_QueueNameAlt(int id);
+void PBP_QueueNameOrRole(int id, int variant);
+void PBP_QueuePlayName(int id, int form, int variant);
+int32_t PBP_StarterRemark(int id, int attribute, int kind);
+// An entry point's close: the sentence end (counted in the journal), then its result.
+int32_t PBP_EndSentence(int32_t result);
+// Table places: hits for at-bats (1..14 at-bats), a score (high above low, 1..10), the
+// call list entry of a pitch kind (from 1) and zone (-1 none), a fair ball's contact clip.
+int32_t PBP_HitsForAtBatsIndex(int atBats, int hits);
+int32_t PBP_ScoreIndex(int high, int low);
+int32_t PBP_PitchCallClip(int kind, int zone);
+int32_t PBP_ContactClip(int contactClass, int zone, int fast, int gameValue);
+// The particular starters' remark table (speech/zpbypstr.dat): pairs {id, count} ended by
+// {0, 0}. Loaded at each game's start; a missing or bad file leaves only the terminator.
+struct PBP_StarterPair {
+    int32_t id, count;
+};
+constexpr int PBP_STARTERPAIRS = 88;
+extern PBP_StarterPair PBP_starterRemarks[PBP_STARTERPAIRS + 1];
+// 1 when the file was read and checked (0 and a message on standard error otherwise).
+int PBP_LoadStarterRemarks();
+
+// ---- Phrase conditions --------------------------------------------------------------------
+
+int PBP_BatterAtBats();
+int PBP_BatterHits();
+int PBP_BatterRuns();
+int PBP_BatterSteals();
+int PBP_BatterHomeRuns();
+int PBP_BatterRbi();
+int PBP_BatterWalks();
+int PBP_PitcherWalks();
+int PBP_PitcherStrikeouts();
+int PBP_SideOfTeam(int team);
+int PBP_TeamHomeRunsToday(int team);
+int PBP_TeamHits(int team);
+int PBP_TeamOrderA(int team);
+int PBP_TeamOrderB(int team);
+int PBP_PersonRole(int id);
+int PBP_PlayerTrend(int side, int slot);
+int PBP_TeamTrend(int side);
+int PBP_RandomMarkedPlayer(int side);
+int PBP_PitchCallClass();
+int PBP_PitcherForm();
+int PBP_IntentionalWalkOrdered();
+int PBP_InningHits();
+int PBP_InningHomeRuns();
+int PBP_InningCode56();
+int PBP_ThreeCodeInning(int current);
+int PBP_AfterInningRemark();
+// The earned-run average x 100 of counts 54 and 55 (27 x 55 / 54 as an average), 0 with
+// no outs recorded.
+int32_t PBP_EarnedRunAverage100(int32_t outs54, int32_t runs55);
+
+// ---- Batter, pitch and pre-pitch events -----------------------------------------------------
+// Each runs its builder and closes the sentence (the entry points below).
+
+int AnnounceBatter(int batter, int team, int first);
+int GenericOffenseGood(int flag);
+int GenericOffenseBad(int flag);
+int HitSpecificPitch(int pitchKind);
+int HitSpecificPitchImmediate(int zero, int pitchKind, int inning = 0, int stat = 0);
+int PrePitchBunt4Hit();
+int PrePitchSqueezeBunt();
+int PrePitchSacBunt();
+int PrePitchHitNRun();
+int PrePitchTakePitch();
+int PrePitchSacFly(int flag);
+int PrePitchIntentionalWalk(int flag);
+int PrePitchMoveRunner(int inning, int innings, int runs, int otherRuns);
+int AnnounceBunt(int flag, int kind, int person);
+int PickoffAttemptComment(int base, int attempt);
+int ActiveStealComment(int kind);
+// The call of a pitch not put in play, with the count after it. Pitch kinds count from 1
+// (the game's pitch byte + 1; 0 none); zone = height row x 4 + place across (0..11).
+// Outcome kinds: 0 none, 1 hit by pitch, 2 ball four, 3 struck out swinging, 4 struck out
+// looking, 5 struck out bunting, 6 a foul, 7 a foul tip; x1: -1 a wild swing, 1 a late
+// swing; x2: 1 when the bases were full; x3: the pitcher's strike share 0..100.
+int NonhitPlay(int batter, int pitcher, int pitchKind, int zone, int balls, int strikes,
+               int outcome, int x1 = 0, int x2 = 0, int x3 = 0);
+int RandomScoreComment(int runsX, int runsY);
+int PBP_HitSpecificPitchLive(int contactClass, int zone, int fast, int gameValue = 0);
+int Longball(int derby);
+int ByDev(int code);
+
+// Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
-    X(StartGame) X(StartGameQuick) X(AnnounceBatter) X(SpecialPlayerComment) X(NicknameGame) \
+    X(StartGame) X(StartGameQuick) X(SpecialPlayerComment) X(NicknameGame) \
     X(HistoricalFactComment) X(StadiumInfo) X(StadiumCrowdComment) X(WeatherComment) X(Sponsor) \
-    X(GenericOffenseGood) X(GenericOffenseBad) X(HitSpecificPitch) X(PrePitchTakePitch) \
-    X(PrePitchSacBunt) X(PrePitchSqueezeBunt) X(PrePitchBunt4Hit) X(PrePitchHitNRun) \
-    X(PrePitchMoveRunner) X(PrePitchSacFly) X(PrePitchIntentionalWalk) X(PickoffAttemptComment) \
-    X(AnnounceBunt) X(ActiveStealComment) X(NonhitPlay) X(PBP_HitSpecificPitchLive) X(FoulBall) \
-    X(Longball) X(Homerun) X(PlayHomerComment) X(NoHomeRun) X(DropPlayByPlay) \
+    X(FoulBall) X(Homerun) X(PlayHomerComment) X(NoHomeRun) X(DropPlayByPlay) \
     X(CatchPlayByPlay) X(PlayOutfieldFlyRoutine) X(PlayGroundOut) \
     X(PlayOutfieldLineDriveDiving) X(PlayLineDriveOut) X(ThrowPlayByPlay) X(TagPlayByPlay) \
     X(SafeAtBase) X(PickoffSuccessfulComment) X(InARundownComment) X(PlayCollisionComment) \
@@ -129,8 +223,8 @@ int DerbyStats(int batter, int homers, int attempts, int lastHomers, int lastAtt
     X(PBP_DoublePlayWithOuts) X(PBP_ThreeOutPlay) X(PlayOutsAndRunners) X(PlayLastOutComment) \
     X(GoodHittingComment) X(GoodPlayExecutionComment) X(StealColor) X(PostPlayHitNRun) \
     X(PostPlaySacBunt) X(PostPlayBunt4Hit) X(PostPlaySacFlyScore) X(PostPlaySacFlyNoScore) \
-    X(RandomScoreComment) X(SuggestRelief) X(PlayAfterInningComment) X(PostGame) \
-    X(HomeTeamWinTunes) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(ByDev) X(DerbyIntroPlay) \
+    X(SuggestRelief) X(PlayAfterInningComment) X(PostGame) \
+    X(HomeTeamWinTunes) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
     X(AnnounceDerbyBatter) X(HomeRunDerbyComment) X(DerbyHitNothingSpecial)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);

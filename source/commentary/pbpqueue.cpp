@@ -226,6 +226,7 @@ void PBP_Init() {
     q.readIndex = q.writeIndex = q.handedOver = q.silence = q.refusing = q.clock = q.ticks = 0;
     freetable();
     q.offsets = loadtable();
+    PBP_LoadStarterRemarks();
     if (transcript) loadtranscriptlines();
     if (!headless()) AUDIO_Command(AUDIO_PLAYSTREAM, AUDIO_SPEECHSTREAM);
     q.playingSituation = 0;

@@ -124,7 +124,8 @@ void act(int code) {
         case 26:
             if (const int facts = PBP_StadiumFactCount(stadium)) {
                 say(24, "StadiumInfo");
-                StadiumInfo(PBP_StadiumFactFirst(stadium) + int(randnext() % uint32_t(facts)));
+                // which fact is the commentary's choice, not the game's
+                StadiumInfo(PBP_StadiumFactFirst(stadium) + int(PBP_Random() % uint32_t(facts)));
             }
             break;
         case 27: CROWD_ReactLayers(); break;

@@ -485,8 +485,10 @@ std::string GAMELOG_DecodeText(const GAME_EventLog &log, std::string (*name)(int
         } else if (code == GAMELOG_FOUL) {
             line += "foul";
         } else if (code >= GAMELOG_PITCH && code < GAMELOG_PITCH + 16) {
+            // The speed figure is the flight speed in miles an hour plus 30, and the pitch
+            // flies at its rated speed less 30: the figure reads as the rated speed.
             line += "pitch kind " + std::to_string(code - GAMELOG_PITCH) + ", " +
-                    std::to_string(x[0] - 30) + " mph, column " + std::to_string(x[1] >> 4) +
+                    std::to_string(x[0]) + " mph, column " + std::to_string(x[1] >> 4) +
                     " row " + std::to_string(x[1] & 15);
         } else if (code == GAMELOG_GAMESTART) {
             line += "game start";

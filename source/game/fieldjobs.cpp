@@ -3,6 +3,7 @@
 // collision of two chasers.
 #include "fielder.h"
 
+#include "action.h"
 #include "anim.h"
 #include "atbat.h"
 #include "audio.h"
@@ -554,12 +555,6 @@ void FIELDER_CheckCollision() {
     GAME_Actor *a = GAME_ActorAt(FIELDER_fastest[0]);
     GAME_Actor *b = GAME_ActorAt(FIELDER_fastest[1]);
     if (!a || !b || a == b || busy(a) || busy(b)) return;
-    // Two fielders already on the ground do not knock each other down again: the fall
-    // plays to its end before either can collide anew (they would otherwise restart it
-    // every tick and never get up).
-    for (const GAME_Actor *f : {a, b})
-        if (f->anim.sequence >= 149 && f->anim.sequence <= 151 && !(f->anim.flags & ANIM_ENDED))
-            return;
     for (const GAME_Actor *f : {a, b})
         for (int base = 0; base < 4; base++) {
             const int32_t *bp = RUNNER_BasePoint(base);
@@ -587,6 +582,10 @@ void FIELDER_CheckCollision() {
         FIELDER_SpecialFall(b, 14);
     if (same) b->anim.facing = (b->anim.facing + 1) & 1023;
     for (GAME_Actor *f : {a, b}) {
+        // Down until his fall ends: sent running at once, he would collide again the next
+        // tick and never get up.
+        f->anim.flags |= ANIM_LOCKED;
+        ACTION_SetCallback(f, ACTION_ClearFlags, 0);
         f->actionFlags = FIELDER_AF_KNOCKED;
         ROSTER_RollCollisionInjury(GAME_ActorIndex(f), 2);
     }

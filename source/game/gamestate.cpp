@@ -2,6 +2,7 @@
 #include "gameblock.h"
 #include "action.h"
 #include "atbat.h"
+#include "crowd.h"
 
 #include "fielddraw.h"
 #include "gameloop.h"
@@ -86,6 +87,7 @@ void GAME_InstallLinks() {
     ANIM_link.eventField = eventfield;
     ANIM_link.pitcherBankLoading = pitcherbankloading;
     ANIM_link.pitchRelease = ACTION_PitchReleaseEvent;
+    ANIM_link.crowdCue = CROWD_AnimCue;
     ATBAT_InstallHeadHook();
     ACTION_RegisterCallbacks();
     STATS_live.pitcher = statspitcher;

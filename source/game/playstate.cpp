@@ -268,11 +268,13 @@ void batterupcommentary(const GAME_Actor *b) {
     const int lead = GAME_score[4 * side] - GAME_score[4 * (side ^ 1)];
     const bool hit = result >= 1 && result <= 3;
     const bool late = inning >= GAME_state[GAME_REGULATION] / 2 && first >= 1;
+    // Which fact is said is the commentary's choice, drawn from its own generator, so the
+    // game's numbers never depend on a park's facts.
     if (!demo && (inning == 2 || inning == 8) && side == 1 && first == GAME_state[194] + 1) {
         const int count = PBP_StadiumFactCount(GAME_block.stadium);
         if (count > 0) {
             say(24, "StadiumInfo");
-            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) + int(GAME_Random() % unsigned(count)));
+            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) + int(PBP_Random() % unsigned(count)));
         }
         return;
     }

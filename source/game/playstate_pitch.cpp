@@ -134,6 +134,9 @@ void GAME_ReleasePitch() {
     int32_t lateral, vertical = 0;
     if (GAME_state[GAME_PITCHKIND] == ATBAT_PITCHOUT) {
         lateral = GAME_state[BATTER_OTHERSIDE] == 1 ? -48 : 48;
+        // The catcher steps out for it and stands up once his motion ends.
+        if (GAME_Actor *c = GAME_ActorAt(GAME_block.catcher))
+            ACTION_SetCallback(c, ACTION_CatcherStand, 0);
         GAME_state[GAME_CATCHERSIGN] = 0;
     } else {
         lateral = ATBAT_aimOffset[0];
@@ -203,7 +206,7 @@ void GAME_PitchResultReaction(const char *caption) {
     if (GAME_state[BATTER_BEGUN] && GAME_state[BATTER_KINDBYTE] == BATTER_BUNT && !foul && !hit) {
         CROWDEVENT_BuntShown();
         say(1, "AnnounceBunt");
-        AnnounceBunt(playerid(GAME_ActorAt(GAME_block.batter)));
+        AnnounceBunt(1, 0, playerid(GAME_ActorAt(GAME_block.batter)));
     }
     if (GAME_state[GAME_PITCHKIND] != ATBAT_NOPITCH) {
         say(2, "NonhitPlay");
@@ -211,9 +214,20 @@ void GAME_PitchResultReaction(const char *caption) {
         int low = location & 7;
         if (GAME_state[BATTER_OTHERSIDE] == 0) low = 4 - low;
         low = std::clamp(low, 0, 3);
+        // Outcome: 1 hit by pitch, 2 ball four, 3 to 5 struck out swinging, looking or
+        // bunting, 6 a foul; the third value is the pitcher's recent strike share.
+        const bool swung = GAME_state[BATTER_BEGUN] != 0;
+        const int outcome = hit ? 1
+                            : fourballs ? 2
+                            : GAME_state[GAME_STRIKETHREE]
+                                ? (GAME_state[BATTER_KINDBYTE] == BATTER_BUNT ? 5 : swung ? 3 : 4)
+                            : foul ? 6
+                                   : 0;
+        const int kind = GAME_state[GAME_PITCHKIND];
         NonhitPlay(playerid(GAME_ActorAt(GAME_block.batter)),
-                   playerid(GAME_ActorAt(GAME_block.pitcher)), low + 4 * (location >> 3),
-                   GAME_state[GAME_BALLS] * 16 + GAME_state[GAME_STRIKES]);
+                   playerid(GAME_ActorAt(GAME_block.pitcher)), kind < ATBAT_RATEDTYPES ? kind + 1 : 0,
+                   low + 4 * (location >> 3), GAME_state[GAME_BALLS], GAME_state[GAME_STRIKES],
+                   outcome, 0, 0, GAMELOG_StrikePercent(5));
     }
     if (more) {
         say(3, "RandomScoreComment");
@@ -279,7 +293,7 @@ void GAME_StatePitchFlight() {
     if (GAME_state[GAME_RUNNING] == 1 && runnermoving()) {
         GAME_state[GAME_RUNNING] = 2;
         say(16, "ActiveStealComment");
-        ActiveStealComment();
+        ActiveStealComment(-1);
         CROWDEVENT_Steal();
     }
     if (GAME_state[BATTER_WASHIT] && BALL_state.position[2] < 32) {
@@ -355,9 +369,25 @@ void GAME_StateBall() {
     GAME_SetState(GAME_state[GAME_BALLS] >= 4 ? 22 : 15);
 }
 
+namespace {
+
+// Each runner on his way to a base is watched by that base's umpire (the plate umpire for
+// home).
+void umpireswatch() {
+    for (int k = 0; k < 4; k++) {
+        const GAME_Actor *r = runnerat(k);
+        if (!r || r->targetBase < 1 || r->targetBase > 4) continue;
+        GAME_Umpire &u = GAME_umpires[r->targetBase & 3];
+        ATBAT_SetPartLookTarget(&u.anim, 12 + r->targetBase);
+    }
+}
+
+} // namespace
+
 void GAME_StateAfterPitch() {
     FIELDER_PitchReady();
     BATTER_AfterPitch();
+    umpireswatch();
     const bool pitchout = GAME_state[GAME_PITCHKIND] == ATBAT_PITCHOUT;
     if ((!runnermoving() && !pitchout) || GAME_state[GAME_OUTS] >= 3) {
         for (int k = 1; k < 4; k++)
@@ -398,6 +428,9 @@ void GAME_StateBallInPlay() {
     }
     GAME_state[GAME_BALLISPITCH] = 0;
     BATTER_LaunchHit(contact);
+    // Everyone's start delay counts from the contact (a bunt's kind shortens it): set before
+    // the pitch, it would have run out while the pitch was on its way.
+    RUNNER_SetStartDelays();
     RUNNER_PlayReaction();
     const int32_t *land = BALL_state.landingPoint;
     if (BALL_Planar(land[0], land[2]) > 6800) {
@@ -465,7 +498,12 @@ void GAME_HitComment() {
     if (PBP_SpeechTime() > 24) return;
     say(5, "HitSpecificPitch");
     const int32_t speed = BALL_Planar(BALL_state.velocity[0] >> 16, BALL_state.velocity[2] >> 16);
-    PBP_HitSpecificPitchLive(GAME_state[BATTER_OTHERSIDE], zone, speed > 36 ? 1 : 0);
+    // Contact class: 0 a ground ball, 1 a line drive, 2 a pop-up, 3 a fly, 4 a fly hit hard.
+    const int contact = kind == BATTER_GROUNDER ? 0
+                        : kind == BATTER_LINER  ? 1
+                        : kind == BATTER_POPUP  ? 2
+                                                : speed > 36 ? 4 : 3;
+    PBP_HitSpecificPitchLive(contact, zone, speed > 36 ? 1 : 0, GAME_state[BATTER_OTHERSIDE]);
     GAME_state[282] = 1;
 }
 
@@ -516,6 +554,7 @@ void GAME_StatePlay() {
         GAME_SetState(25);
         return;
     }
+    umpireswatch();
     const int kind = GAME_state[GAME_HITKIND];
     if (!GAME_state[191] && BALL_state.ticksFlown > 11 && BALL_state.firstFlight &&
         FIELDER_chaser != GAME_NONE && (kind == BATTER_FLY || kind == BATTER_LINER ||

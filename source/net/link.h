@@ -88,6 +88,16 @@ constexpr int LINK_WINDOW = 7;
 // not be registered, -2 no TCP/IP.
 int LINK_HostTcp(int port);
 int LINK_JoinTcp(const char *addressText, int port);
+// Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)
+// on port 0..15, and a modem that dials number (answer 0) or waits for a call. The cable
+// always runs at 9600; the modem's baudIndex is this machine's own choice.
+int LINK_OpenCable(int role, int port, int baudIndex);
+int LINK_OpenModem(int answer, int port, int baudIndex, const char *initString, const char *prefix,
+                   const char *number, int tone);
+// The cable's role exchange once connected: 1 when the roles differ.
+int LINK_Handshake(int role);
+// Ends a call in progress on a modem that never connected: open, reset, close.
+void LINK_ResetModemPort(int port);
 // The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
 // listing and joining a listed game.
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);

@@ -405,6 +405,7 @@ void LINK_Close() {
         break;
     case LINK_MODEM:
         if (st == 8) closeconnection(&s.modemConn);
+        else if (st >= 1) LINK_ResetModemPort(s.modemConn.serial.port);
         break;
     case LINK_IPX:
     case LINK_MASTERSERVER:

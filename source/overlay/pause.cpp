@@ -2,6 +2,8 @@
 // opens and no caption is shown; the calls are counted for tests.
 #include "pause.h"
 
+#include "controller.h"
+
 #include <cstring>
 
 char PAUSE_helpText[64] = "";
@@ -18,6 +20,8 @@ void PAUSE_DrawMenu() { PAUSE_journal.draws++; }
 int PAUSE_IsTextEntryActive() { return 0; }
 const void *PAUSE_GetCurrentPage() { return nullptr; }
 int PAUSE_GetOwnerController() { return 0; }
+// The held buttons of the menu owner's controller, keyboard keys included.
+int PAUSE_GetHeldButtons() { return CONTROLLER_GetHeldButtons(PAUSE_GetOwnerController()); }
 int PAUSE_IsOwnerLocal() { return 1; }
 int PAUSE_PageInputMode() { return 0; }
 void PAUSE_SetRepeatMask(int mask) { PAUSE_journal.repeatMask = mask; }

@@ -11,6 +11,7 @@ void PAUSE_DrawMenu();         // every frame, whether or not a menu is open
 int PAUSE_IsTextEntryActive(); // a text entry of the menu takes the keys
 const void *PAUSE_GetCurrentPage();
 int PAUSE_GetOwnerController();
+int PAUSE_GetHeldButtons(); // the menu owner's held buttons (the pad's bits)
 int PAUSE_IsOwnerLocal();
 int PAUSE_PageInputMode();
 void PAUSE_SetRepeatMask(int mask);

@@ -79,10 +79,12 @@ TEST_F(ButtonCodesTest, EveryCodeFiresItsOwnEffect) {
         EXPECT_EQ(AUDIO_journal.codes[audio % 16], 103) << code;
         // Codes 2 and 3 wait for the play; the others act and are cleared.
         EXPECT_EQ(GAME_lastButtonCode, code <= 3 ? code : 0) << code;
-        const bool speaks = (code >= 21 && code <= 25) || (code >= 32 && code <= 69);
+        // Code 26 tells a fact of the park, when it has facts.
+        const bool fact = code == 26 && PBP_StadiumFactCount(GAME_block.stadium) > 0;
+        const bool speaks = (code >= 21 && code <= 25) || (code >= 32 && code <= 69) || fact;
         EXPECT_EQ(PBP_journal.spoken - pbp.spoken, speaks ? 1 : 0) << code;
         if (speaks) {
-            EXPECT_EQ(PBP_journal.lastSituation, 23) << code;
+            EXPECT_EQ(PBP_journal.lastSituation, fact ? 24 : 23) << code;
         }
         EXPECT_EQ(CROWD_journal.events - crowd, code >= 27 && code <= 30 ? 1 : 0) << code;
         EXPECT_EQ(PAUSE_journal.captions - captions, code == 31 ? 1 : 0) << code;

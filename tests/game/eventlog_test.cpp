@@ -40,7 +40,7 @@ class EventLog : public ::testing::Test {
         for (int b : bytes) GAMELOG_Append(b);
         return pos;
     }
-    static int pitch(int kind, int cell) { return put({GAMELOG_PITCH + kind, 120, cell}); }
+    static int pitch(int kind, int cell) { return put({GAMELOG_PITCH + kind, 90, cell}); }
     // A half end with the half number of inning n (0 top, 1 bottom); answers its position.
     static int halfEnd(int inning, int bottom) {
         return put({161, 2 * (inning - 1) + bottom, 0, 0});

@@ -5,9 +5,11 @@
 
 #include "atbat.h"
 #include "ball.h"
+#include "batter.h"
 #include "control.h"
 #include "fe.h"
 #include "platpng.h"
+#include "playstate.h"
 #include "stats.h"
 
 #include "fixmath.h"
@@ -625,6 +627,22 @@ void readyplay() {
 }
 
 } // namespace
+
+// The fielders' start delays count from the contact, so that they are still running
+// while the ball is in the air: a delay set before the pitch has run out by then.
+TEST_F(Field, FieldersStartLateFromTheContact) {
+    setbases(0);
+    readyplay();
+    for (GAME_Actor &a : GAME_actors) a.reactionDelay = 0;
+    BATTER_contact.timing = 0;
+    BATTER_contact.batFraction = ONE / 2;
+    GAME_state[BATTER_KINDBYTE] = BATTER_CONTACT;
+    BALL_state.position[1] = 40;
+    GAME_StateBallInPlay();
+    ASSERT_NE(GAME_state[GAME_HITKIND], 0);
+    const int expected = GAME_state[GAME_HITKIND] == 5 ? 25 / 16 : 25; // reaction 80: (12 - 6) x 4.2
+    for (int s = 0; s < 9; s++) EXPECT_EQ(f(s)->reactionDelay, expected) << s;
+}
 
 TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
     setbases(0);

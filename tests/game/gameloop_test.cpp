@@ -442,7 +442,6 @@ TEST_F(GameLoop, AHeadlessGameStartsAndEndsItsNeighboursInOrder) {
     const PBP_Journal pbp = PBP_journal;
     const CROWD_Journal crowd = CROWD_journal;
     const STRATEGY_Journal strategy = STRATEGY_journal;
-    const int cameras = CAMERA_journal.freed;
     AUDIO_journal = {};
     GAME_RunGame(0);
     EXPECT_EQ(PBP_journal.inits - pbp.inits, 1);
@@ -454,7 +453,7 @@ TEST_F(GameLoop, AHeadlessGameStartsAndEndsItsNeighboursInOrder) {
     EXPECT_EQ(STRATEGY_journal.tablesLoaded - strategy.tablesLoaded, 1);
     EXPECT_EQ(STRATEGY_journal.spotsBuilt - strategy.spotsBuilt, 1);
     EXPECT_EQ(STRATEGY_journal.turnedOff - strategy.turnedOff, 1);
-    EXPECT_EQ(CAMERA_journal.freed, cameras); // headless: no camera definitions to free
+    EXPECT_EQ(CAMERA_defCount, 0); // headless: no camera definitions were loaded
     // The reset's announcer volume, then the end's stop-all and stop.
     ASSERT_EQ(AUDIO_journal.count, 3);
     EXPECT_EQ(AUDIO_journal.codes[0], AUDIO_GAMEVOLUMES);

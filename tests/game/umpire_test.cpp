@@ -1,7 +1,10 @@
-// The umpires' signs and the action-end callbacks.
+// The umpires' signs, the action-end callbacks and the catcher on a pitch-out.
 #include "runfixture.h"
 
+#include "action.h"
+#include "atbat.h"
 #include "ball.h"
+#include "playstate.h"
 
 #include <algorithm>
 #include <string>
@@ -169,4 +172,35 @@ TEST_F(RunField, ThrowReleaseWithoutAReceiverKeepsTheBall) {
     BALL_state.queuedSpeed = 25;
     ACTION_ThrowRelease(&ss.anim);
     EXPECT_TRUE(BALL_state.inFlight);
+}
+
+// After the pitch, each runner is watched by the umpire of the base he heads for.
+TEST_F(Umpires, TheUmpireOfTheBaseWatchesTheRunnerGoingThere) {
+    setbases(1 | 4); // runners on first and third
+    RUNNER_Advance(runner(1), 1, 2, 1); // a steal of second
+    GAME_StateAfterPitch();
+    EXPECT_EQ(GAME_umpires[2].anim.lookKind, 14);
+    EXPECT_TRUE(GAME_umpires[2].anim.lookFlags);
+    EXPECT_EQ(GAME_umpires[3].anim.lookKind, 15); // the man on third stays there
+    EXPECT_NE(GAME_umpires[1].anim.lookKind, 13); // nobody heads for first
+    EXPECT_NE(GAME_umpires[0].anim.lookKind, 16); // nor home
+}
+
+// A pitch-out takes the catcher out of his crouch: he stands once his motion ends.
+TEST_F(RunField, APitchOutStandsTheCatcherUpAfterHisMotion) {
+    setbases(1);
+    GAME_Actor &c = GAME_actors[0];
+    ANIM_StartSequence(&c.anim, 98, 1024, 0);
+    c.anim.flags &= ~ANIM_ENDED;
+    GAME_state[GAME_PITCHKIND] = ATBAT_PITCHOUT;
+    GAME_ReleasePitch();
+    EXPECT_EQ(ANIM_CallbackOf(c.anim.callback), ACTION_CatcherStand);
+    EXPECT_EQ(GAME_block.ballReceiver, 0);
+    // Any other pitch leaves him be.
+    SetUp();
+    setbases(1);
+    ANIM_StartSequence(&GAME_actors[0].anim, 98, 1024, 0);
+    GAME_state[GAME_PITCHKIND] = 0;
+    GAME_ReleasePitch();
+    EXPECT_EQ(GAME_actors[0].anim.callback, 0u);
 }

@@ -159,12 +159,18 @@ TEST_F(CardFrame, StatesAroundTheLayersInTheirOrder) {
     EXPECT_EQ(R3D_stillFrames, 0);
     EXPECT_EQ(R3D_fullFlip, 1);
 
-    // From the second frame on the camera director runs first, with the frame's ticks.
-    const CAMERA_Journal before = CAMERA_journal;
+    // From the second frame on the camera director runs first, with the frame's ticks: a
+    // running blend advances by them.
+    CAMERA_SetView(&CAMERA_live);
+    CAMERA_View target = CAMERA_live;
+    target.x += 1000;
+    CAMERA_BlendTo(&target);
+    CAMERA_state.blendSpeed = 0x10000;
+    CAMERA_state.mode = 13;
     GAME_ticksPending = 3;
     R3D_RenderFrame();
-    EXPECT_EQ(CAMERA_journal.directs, before.directs + 1);
-    EXPECT_EQ(CAMERA_journal.updateTicks, before.updateTicks + 3);
+    EXPECT_EQ(CAMERA_GetBlendClock(), 3 * 256);
+    CAMERA_ResetView();
 }
 
 TEST_F(CardFrame, MarkingsFollowTheThirdPiece) {
@@ -339,6 +345,7 @@ class SoftwareFrame : public ::testing::Test {
         DRV3D_InitDisplay();
         std::memset(&GAME_block, 0, sizeof GAME_block);
         R3D_ResetLayerFlags();
+        CAMERA_ResetView();
         CAMERA_live = {0, 0, 0, 0, 0, 5461, 4187};
         R3D_LoadGameScene();
         ASSERT_NE(R3D_sceneWindow, nullptr);

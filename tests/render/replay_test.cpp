@@ -274,16 +274,20 @@ TEST_F(Replay, StartingTwiceDoesNothingAndStoppingRestoresTheLiveScene) {
     REPLAY_CaptureScene(&live);
     const int32_t ball[3] = {BALL_state.position[0], BALL_state.position[1],
                              BALL_state.position[2]};
-    const int cycles = CAMERA_replayJournal.cycles;
+    CAMERA_state.mode = 13;
+    CAMERA_state.sideView[1] = 3;
+    CAMERA_state.replayCamera = 0;
 
     REPLAY_StartPlayback();
     EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 2);
-    EXPECT_EQ(CAMERA_replayJournal.cycles, cycles + 1);
+    EXPECT_EQ(CAMERA_state.mode, 12) << "the replay camera takes over";
+    EXPECT_EQ(CAMERA_GetReplayCamera(), 3) << "with side 1's view";
+    CAMERA_state.replayCamera = 1;
     EXPECT_EQ(REPLAY_FrameCount(), 11);
     EXPECT_EQ(REPLAY_FramesFromEnd(), 11 - 10);
     const Image oldest = bytesof(REPLAY_current->current);
     REPLAY_StartPlayback();
-    EXPECT_EQ(CAMERA_replayJournal.cycles, cycles + 1) << "the second start does nothing";
+    EXPECT_EQ(CAMERA_GetReplayCamera(), 1) << "the second start does nothing";
     EXPECT_EQ(bytesof(REPLAY_current->current), oldest);
 
     REPLAY_PlaybackFrame(); // shows the oldest image
@@ -404,10 +408,9 @@ TEST_F(Replay, PlaybackFollowsTheButtonsAndThePanel) {
     frame(0, 0);
     EXPECT_EQ(PAUSE_replayPanel.highlight, -1);
     // The camera button pauses and reports 9.
-    const int cycles = CAMERA_replayJournal.cycles;
+    const int camera = CAMERA_GetReplayCamera();
     frame(0x100, 0);
-    EXPECT_EQ(CAMERA_replayJournal.cycles, cycles + 1);
-    EXPECT_EQ(CAMERA_replayJournal.lastStep, 1);
+    EXPECT_EQ(CAMERA_GetReplayCamera(), camera == 7 ? 0 : camera + 1) << "the next camera";
     EXPECT_EQ(PAUSE_replayPanel.highlight, 9);
     // Play forward: one image each time the clock reaches the image's tick, then a pause at
     // the newest.

@@ -39,6 +39,7 @@ constexpr QVDATA_Step steps[] = {
     {"fonts", QVDATA_BuildFonts},
     {"stadiums", QVDATA_BuildStadiums},
     {"team art", QVDATA_BuildTeamArt},
+    {"cameras", QVDATA_BuildCameras},
     {"front-end fonts", QVDATA_BuildFrontEndFonts},
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
@@ -50,6 +51,7 @@ constexpr QVDATA_Step steps[] = {
     {"season schedules", QVDATA_BuildSchedules},
     {"real-life figures", QVDATA_BuildRealLife},
     {"speech bank", QVDATA_BuildSpeech},
+    {"cue banks", QVDATA_BuildCueBanks},
 };
 
 int usage() {

@@ -425,3 +425,13 @@ bool QVDATA_BuildMusic(const QVDATA_Context &ctx) {
     }
     return true;
 }
+
+bool QVDATA_RenderScore(const fs::path &file, const std::string &seed,
+                        std::vector<int16_t> &stereo) {
+    SCORE score;
+    if (!parsescore(file, score)) return false;
+    std::vector<TRACK> tracks = score.tracks;
+    for (const MOTIF &m : score.motifs) tracks.push_back(motiftrack(m, seed));
+    stereo = render(score, tracks);
+    return true;
+}

@@ -53,6 +53,11 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);
 // builder, written, and loaded back through the game's stadium loader.
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx);
 
+// The cameras (cameras/): the game's and the Home Run Derby's camera sets and the parks'
+// fly-ins, checked over a synthetic play in every park (the stadiums step comes first),
+// written and read back through the game's camera loader.
+bool QVDATA_BuildCameras(const QVDATA_Context &ctx);
+
 // The 3D card's team and in-game art: the sky backdrops, the uniform sets of every team
 // (with the alternates), the heads file and the in-game pictures, laid out as the game's
 // picture layout says and checked against it.
@@ -76,6 +81,17 @@ bool QVDATA_BuildCrowdDefinition(const QVDATA_Context &ctx);
 // The music (sound/music/): the menu music, the menu beds and a fanfare per club, rendered
 // from their scores into audio streams and played back through the audio streamer.
 bool QVDATA_BuildMusic(const QVDATA_Context &ctx);
+// One score of the music's format, its motifs drawn from the seed text: 16-bit stereo at
+// 22,050 Hz.
+bool QVDATA_RenderScore(const std::filesystem::path &file, const std::string &seed,
+                        std::vector<int16_t> &stereo);
+
+// The crowd's cue banks (sound/cues.txt): walk-up, home-run and rally music and the loop
+// bed from the scores of sound/cues/, the public address's effects, and the vendors',
+// hecklers' and announcer's lines through the speech synthesiser; every cue the crowd's
+// selectors name checked where they look for it, added through the sound library and its
+// patches played.
+bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx);
 
 // The movies (movies/): the start-up movies and the attract clips, drawn from their scripts,
 // encoded with their music beds and decoded back through the library against the pictures.

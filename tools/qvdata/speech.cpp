@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -384,8 +385,92 @@ bool SPEECH_ReadPlayers(const fs::path &file, std::vector<SPEECH_Name> &players)
 
 bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
                         const std::vector<SPEECH_Name> &players, std::vector<SPEECH_Line> &lines) {
+    return SPEECH_ReadScripts(folder, booth, players, {}, lines);
+}
+
+bool SPEECH_ReadTeams(const fs::path &file, std::vector<std::string> &teams) {
+    std::ifstream f(file);
+    if (!f) return QVDATA_Fail(file, "cannot be read");
+    teams.assign(PBP_TEAMPLACES, "");
+    std::string leagues[2];
+    std::string line;
+    for (int n = 1; std::getline(f, line); n++) {
+        line = line.substr(0, line.find('#'));
+        std::vector<std::string> fields;
+        std::stringstream in(line);
+        for (std::string field; std::getline(in, field, '|');) fields.push_back(trimmed(field));
+        if (fields.size() < 3) continue;
+        const int id = std::atoi(fields[1].c_str());
+        if (fields[0] == "league" && fields.size() >= 3 && id >= 0 && id < 2) leagues[id] = fields[2];
+        if (fields[0] == "club" && fields.size() >= 4 && id >= 0 && id < 30)
+            teams[size_t(id)] = fields[2] + " " + fields[3];
+        if (fields[0] == "squad" && id >= 30 && id < PBP_TEAMPLACES) {
+            // the two all-star squads by their league, the others by their name in words
+            if (id < 32 && !leagues[id - 30].empty()) {
+                teams[size_t(id)] = leagues[id - 30] + " All-Stars";
+            } else {
+                std::string words;
+                bool start = true;
+                for (char c : fields[2]) {
+                    const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+                    words += letter ? static_cast<char>(start ? std::toupper(c) : std::tolower(c)) : c;
+                    start = !letter;
+                }
+                teams[size_t(id)] = words;
+            }
+        }
+    }
+    for (size_t t = 0; t < teams.size(); t++)
+        if (teams[t].empty()) return QVDATA_Fail(file, "names no team %zu", t);
+    return true;
+}
+
+bool SPEECH_CheckCatalogue(const std::vector<SPEECH_Line> &lines, size_t players) {
+    std::map<const PBP_PhraseKey *, std::vector<const SPEECH_Line *>> byKey;
+    for (const SPEECH_Line &l : lines) {
+        if (l.clip == 0) continue;
+        const PBP_PhraseKey *owner = nullptr;
+        for (const PBP_PhraseKey &k : PBP_phraseKeys)
+            if (l.clip >= k.first && l.clip < k.first + k.count &&
+                (k.family != PBP_PLAYERS || l.clip - k.first <= PBP_REGULARPLAYERS))
+                owner = &k;
+        if (!owner) return QVDATA_FailLine(l.file, l.line, "clip %d belongs to no phrase", l.clip);
+        byKey[owner].push_back(&l);
+    }
+    for (const PBP_PhraseKey &k : PBP_phraseKeys) {
+        if (k.first == 0) continue; // the pause is the booth's
+        const auto &got = byKey[&k];
+        const char *voice = k.voice == PBP_VOICE_COLOUR ? "colour" : "pbp";
+        for (const SPEECH_Line *l : got) {
+            if (l->text.empty())
+                return QVDATA_FailLine(l->file, l->line, "phrase %s: an empty line", k.key);
+            if (l->text.size() >= 120)
+                return QVDATA_FailLine(l->file, l->line, "phrase %s: a line of %zu characters "
+                                       "(at most 119)", k.key, l->text.size());
+            if (l->role != voice)
+                return QVDATA_FailLine(l->file, l->line, "phrase %s is spoken by %s, not %s",
+                                       k.key, voice, l->role.c_str());
+        }
+        size_t want = static_cast<size_t>(k.count);
+        if (k.family == PBP_PLAYERS) want = std::min(players, static_cast<size_t>(PBP_REGULARPLAYERS));
+        if (k.family == PBP_TEAMS_A || k.family == PBP_TEAMS_B) want = PBP_TEAMPLACES;
+        if (got.size() != want) {
+            if (got.empty())
+                return QVDATA_Fail("data/commentary", "phrase %s has no lines (it needs %zu)",
+                                   k.key, want);
+            return QVDATA_FailLine(got.back()->file, got.back()->line,
+                                   "phrase %s has %zu lines; it needs %zu", k.key, got.size(),
+                                   want);
+        }
+    }
+    return true;
+}
+
+bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
+                        const std::vector<SPEECH_Name> &players,
+                        const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines) {
     lines.clear();
-    lines.push_back({0, "", ""}); // the pause
+    lines.push_back({0, "", "", "", 0}); // the pause
     std::vector<fs::path> files;
     for (const auto &e : fs::directory_iterator(folder))
         if (e.path().extension() == ".txt" && e.path().filename() != "booth.txt")
@@ -399,7 +484,7 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
             return QVDATA_FailLine(file, n, "clip %d is already made (%s)", clip,
                                    clip == 0 ? "the pause" : taken[clip].c_str());
         taken[clip] = where;
-        lines.push_back({clip, role, text});
+        lines.push_back({clip, role, text, file.string(), n});
         return true;
     };
     for (const fs::path &file : files) {
@@ -425,8 +510,9 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
             }
             if (!key) return QVDATA_FailLine(file, n, "a line before the first phrase");
             const bool templ = word == "template";
+            const bool teamtempl = word == "teams";
             std::string role = word;
-            if (templ) {
+            if (templ || teamtempl) {
                 std::istringstream r(rest);
                 r >> role;
                 std::getline(r, rest);
@@ -435,6 +521,20 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
                 return QVDATA_FailLine(file, n, "no voice for the role \"%s\"", role.c_str());
             std::string text;
             if (!quoted(rest, text)) return QVDATA_FailLine(file, n, "the text goes in quotes");
+            if (teamtempl) {
+                if (key->family != PBP_TEAMS_A && key->family != PBP_TEAMS_B)
+                    return QVDATA_FailLine(file, n, "phrase %s is not a team list", key->key);
+                if (teams.size() < static_cast<size_t>(PBP_TEAMPLACES))
+                    return QVDATA_FailLine(file, n, "no teams to fill the list with");
+                const uint8_t *order = key->family == PBP_TEAMS_A ? PBP_teamOrderA : PBP_teamOrderB;
+                for (int t = 0; t < PBP_TEAMPLACES; t++) {
+                    std::string filled = text;
+                    const size_t at = filled.find("{team}");
+                    if (at != std::string::npos) filled.replace(at, 6, teams[static_cast<size_t>(t)]);
+                    if (!add(file, n, key->first + order[t], role, filled)) return false;
+                }
+                continue;
+            }
             if (templ) {
                 for (size_t id = 0; id < players.size(); id++) {
                     const int32_t index = PBP_NameClipIndex(static_cast<int32_t>(id));
@@ -727,9 +827,12 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
     SPEECH_Booth booth;
     std::vector<SPEECH_Name> players;
     std::vector<SPEECH_Line> lines;
+    std::vector<std::string> teams;
     if (!SPEECH_ReadBooth(folder / "booth.txt", booth) ||
         !SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) ||
-        !SPEECH_ReadScripts(folder, booth, players, lines))
+        !SPEECH_ReadTeams(ctx.source / "teams.txt", teams) ||
+        !SPEECH_ReadScripts(folder, booth, players, teams, lines) ||
+        !SPEECH_CheckCatalogue(lines, players.size()))
         return false;
     SPEECH_Options options;
     if (const char *w = std::getenv("QV_SPEECH_WORKERS")) options.workers = std::atoi(w);
@@ -742,14 +845,19 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
         lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
     const fs::path out = ctx.folder[INSTALL_PBYP];
     const fs::path big = out / "zpbypdat.big";
+    // The particular starters' remark table: {id, count} pairs ended by {0, 0}. No starter
+    // has remarks of his own yet, so it holds the terminator alone.
+    const std::string starters(8, '\0');
     if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||
-        !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt))
+        !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt) ||
+        !QVDATA_WriteFile(out / "zpbypstr.dat", starters))
         return false;
     std::string error;
     if (!SPEECH_CheckBank(big, bank, error)) return QVDATA_Fail(big, "%s", error.c_str());
     QVDATA_Made(ctx, big);
     QVDATA_Made(ctx, out / "zpbypdat.off");
     QVDATA_Made(ctx, out / "zpbypdat.txt");
+    QVDATA_Made(ctx, out / "zpbypstr.dat");
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("qvdata: speech: %d utterances (%.0f s of speech), %d cached, %.1f s\n",

@@ -30,17 +30,31 @@ struct SPEECH_Booth {
 struct SPEECH_Line {
     int32_t clip = 0;
     std::string role, text;
+    std::string file; // where the line was written (empty for the pause)
+    int line = 0;
 };
 
 struct SPEECH_Name {
     std::string first, last;
 };
 
+// The spoken name of each league team 0..32 (30 clubs and three squads), from teams.txt.
+bool SPEECH_ReadTeams(const std::filesystem::path &file, std::vector<std::string> &teams);
+
 bool SPEECH_ReadBooth(const std::filesystem::path &file, SPEECH_Booth &booth);
 // Every script file of the folder (booth.txt aside), in name order, with its templates
 // filled from the regular players' names (index = player id). Clip 0 is the booth's pause.
 bool SPEECH_ReadScripts(const std::filesystem::path &folder, const SPEECH_Booth &booth,
                         const std::vector<SPEECH_Name> &players, std::vector<SPEECH_Line> &lines);
+// The same with the teams for the team templates ("teams ROLE "TEXT"", {team} filled for
+// each team at its place in the key's team order).
+bool SPEECH_ReadScripts(const std::filesystem::path &folder, const SPEECH_Booth &booth,
+                        const std::vector<SPEECH_Name> &players,
+                        const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines);
+// The commentary checker: every phrase of the catalogue has exactly its count of lines (one
+// per regular player or team place for a family), each non-empty, under 120 characters and
+// in the phrase's voice. A fault names the file, the line and the phrase.
+bool SPEECH_CheckCatalogue(const std::vector<SPEECH_Line> &lines, size_t players);
 // The names of the regular players of a player file.
 bool SPEECH_ReadPlayers(const std::filesystem::path &file, std::vector<SPEECH_Name> &players);
 

@@ -3,7 +3,7 @@
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
-//          [--out DIR]
+//          [--out DIR] [--transcript] [--wav FILE]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -35,6 +35,10 @@
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
 // clock reaches each TICK is written to DIR (default .) as game<G>-tick<TICK>.png.
+// --transcript prints what the booth says, sentence by sentence, as it is handed to the
+// speech stream. --wav FILE plays the games drawn (on the null presenter, four ticks a
+// frame on the manual clock) with the sound started as the program's game mode starts it,
+// and the sound driver's null output writes everything heard to FILE.
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -94,7 +98,11 @@
 #include "keyboard.h"
 #include "league.h"
 #include "matchsetup.h"
+#include "audio.h"
+#include "crowd.h"
 #include "mem.h"
+#include "pbp.h"
+#include "snd.h"
 #include "playerdb.h"
 #include "stadinfo.h"
 #include "stadium.h"
@@ -908,6 +916,8 @@ int main(int argc, char **argv) {
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
+    bool transcript = false; // the commentary's sentences, printed as they are spoken
+    std::string wav;         // a drawn game's sound, written to this WAV file
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -949,6 +959,10 @@ int main(int argc, char **argv) {
             }
         } else if (a == "--no-checks") {
             checks = false;
+        } else if (a == "--transcript") {
+            transcript = true;
+        } else if (a == "--wav") {
+            wav = value("--wav");
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
@@ -962,8 +976,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
-    if (!shots.empty() && frameticks) {
-        std::fprintf(stderr, "qvgame: --shot draws four timer beats a frame; leave out --frame-ticks\n");
+    if ((!shots.empty() || !wav.empty()) && frameticks) {
+        std::fprintf(stderr, "qvgame: --shot and --wav draw four timer beats a frame; leave out --frame-ticks\n");
         return 2;
     }
 
@@ -978,7 +992,20 @@ int main(int argc, char **argv) {
     }
 
     if (loadinstall()) return 1;
-    if ((!shots.empty() || frameticks) && !QVGAME_OpenDrawn()) return 1;
+    const bool drawn = !shots.empty() || !wav.empty();
+    if (!wav.empty()) {
+        // The sound driver's null back end writes what it mixes to the file.
+        setenv("QV_SOUND_WAV", wav.c_str(), 1);
+        AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
+    }
+    if ((drawn || frameticks) && !QVGAME_OpenDrawn()) return 1;
+    if (!wav.empty()) {
+        // Sound started as the program's game mode starts it.
+        AUDIO_Command(AUDIO_START, 200000);
+        AUDIO_Command(AUDIO_LOADSFX, 0);
+        CROWD_Init();
+    }
+    if (transcript) PBP_SetTranscript(stdout);
 
     int failed = 0;
     for (int g = 1; g <= games; g++) {
@@ -990,7 +1017,7 @@ int main(int argc, char **argv) {
         const STRATEGY_Journal manager = STRATEGY_journal;
         int ticks = 0;
         std::string failure;
-        if (!shots.empty()) {
+        if (drawn) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
@@ -1018,7 +1045,13 @@ int main(int argc, char **argv) {
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
     }
-    if (!shots.empty() || frameticks) QVGAME_CloseDrawn();
+    if (!wav.empty()) {
+        AUDIO_Command(AUDIO_STOPALL, 0);
+        AUDIO_Command(AUDIO_STOP, 0); // closes the file with its lengths written
+        std::printf("qvgame: the game's sound is in %s\n", wav.c_str());
+    }
+    if (drawn || frameticks) QVGAME_CloseDrawn();
+    PBP_SetTranscript(nullptr);
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
     return failed ? 1 : 0;

@@ -3,11 +3,16 @@
 //   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
+//   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //
 // The park's art is loaded from the install tree as a game loads it and drawn through the
 // frame renderer and the install tree's 3D driver, from a camera behind home plate unless
 // one is given (16-bit angles, world units of 1/16 foot, y up). --all-parks writes a
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
+// --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
+// writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
+#include "gameblock.h"
+#include "gameloop.h"
 #include "install.h"
 #include "platpng.h"
 #include "scene.h"
@@ -25,7 +30,8 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
                          "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
-                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n");
+                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
+                         "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n");
     return 2;
 }
 
@@ -53,6 +59,7 @@ int main(int argc, char **argv) {
     SCENE_Options options;
     int sky = 2;
     bool all = false;
+    int flyin = -1;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--all-parks") {
@@ -69,6 +76,9 @@ int main(int argc, char **argv) {
             install = v;
         } else if (a == "--out") {
             out = v;
+        } else if (a == "--flyin") {
+            flyin = std::atoi(v);
+            if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
         } else if (a == "--stadium") {
             options.stadium = std::atoi(v);
         } else if (a == "--sky") {
@@ -99,6 +109,40 @@ int main(int argc, char **argv) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     bool ok = true;
+    if (flyin >= 0) {
+        ok = SCENE_LoadPark(flyin, error, sky);
+        GAME_state[GAME_DERBY] = 0;
+        CAMERA_FreeDefinitions();
+        if (ok) CAMERA_StartForGame();
+        if (ok && CAMERA_state.mode != 10) {
+            error = "park " + std::to_string(flyin) + " has no fly-in";
+            ok = false;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
+        int frames = 0;
+        for (; ok && frames < 400 && CAMERA_state.mode == 10; frames++) {
+            GAME_ticksPending = 16;
+            options.camera = CAMERA_live;
+            ok = SCENE_Draw(options, pixels, w, h, error);
+            char name[64];
+            std::snprintf(name, sizeof name, "flyin-%d-%03d.png", flyin, frames);
+            const std::string file = (std::filesystem::path(out) / name).string();
+            if (ok && !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+            }
+        }
+        CAMERA_FreeDefinitions();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: the fly-in of park %d drawn to %s in %d frames\n", flyin,
+                    out.c_str(), frames);
+        return 0;
+    }
     if (all) {
         // Thumbnails a third of the frame's size, six to a row.
         constexpr int columns = 6, tw = 640 / 3, th = 480 / 3;

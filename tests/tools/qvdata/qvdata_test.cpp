@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -61,7 +62,16 @@ TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
         return kept;
     };
     EXPECT_EQ(steady(first.output), steady(again.output));
-    EXPECT_NE(again.output.find("qvdata: speech: 3301 utterances"), std::string::npos);
+    // The second build finds every synthesised line in the cache (clip 0 is silence).
+    const size_t at = again.output.find("qvdata: speech: ");
+    ASSERT_NE(at, std::string::npos);
+    int utterances = 0, cached = 0;
+    ASSERT_EQ(std::sscanf(again.output.c_str() + at,
+                          "qvdata: speech: %d utterances (%*d s of speech), %d cached",
+                          &utterances, &cached),
+              2);
+    EXPECT_GT(utterances, 3000);
+    EXPECT_EQ(cached, utterances - 1);
     EXPECT_NE(first.output.find("qvdata: install.dat"), std::string::npos);
 
     // install.dat names every key, each a folder of the tree; the user's files have a

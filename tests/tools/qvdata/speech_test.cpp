@@ -153,4 +153,58 @@ TEST_F(SpeechStep, ClipsReadBackThroughTheStreamerAndDecodeCloseToTheirSpeech) {
     EXPECT_FALSE(SPEECH_CheckBank(big, bank, error));
 }
 
+// The commentary checker on the real scripts, and on copies with one fault each: the
+// fault is named by its file, its line and its phrase.
+TEST(SpeechCatalogue, TheScriptsFillEveryPhraseAndTheCheckerNamesAFault) {
+    const fs::path source = fs::path(QV_SOURCE_DIR) / "data";
+    SPEECH_Booth booth;
+    ASSERT_TRUE(SPEECH_ReadBooth(source / "commentary" / "booth.txt", booth));
+    std::vector<std::string> teams;
+    ASSERT_TRUE(SPEECH_ReadTeams(source / "teams.txt", teams));
+    EXPECT_EQ(teams[0], "Calder Point Herons");
+    EXPECT_EQ(teams[30], "Aurora League All-Stars");
+    const std::vector<SPEECH_Name> league(PBP_REGULARPLAYERS, SPEECH_Name{"Ann", "Lee"});
+    std::vector<SPEECH_Line> lines;
+    ASSERT_TRUE(SPEECH_ReadScripts(source / "commentary", booth, league, teams, lines));
+    ASSERT_TRUE(SPEECH_CheckCatalogue(lines, league.size()));
+    // A team list: each team at its place of order B.
+    const PBP_PhraseKey *team = PBP_FindPhraseKey("intro.team.0");
+    const auto said = [&](int32_t clip) {
+        for (const SPEECH_Line &l : lines)
+            if (l.clip == clip) return l.text;
+        return std::string();
+    };
+    EXPECT_NE(said(team->first + PBP_teamOrderB[0]).find("Calder Point Herons"), std::string::npos);
+
+    struct Case {
+        const char *from, *to, *message;
+    };
+    const Case faults[] = {
+        {"  pbp \"Oh and one.\"\n", "", "phrase count has 23 lines; it needs 24"},
+        {"  pbp \"Oh and one.\"\n", "  colour \"Oh and one.\"\n", "phrase count is spoken by pbp"},
+        {"  pbp \"Oh and one.\"\n",
+         "  pbp \"Oh and one, and on and on and on and on and on and on and on and on and on and on "
+         "and on and on and on and on and on and on.\"\n",
+         "phrase count: a line of 124 characters"},
+    };
+    for (const Case &c : faults) {
+        qvtest::TempDir copy;
+        for (const auto &e : fs::directory_iterator(source / "commentary"))
+            fs::copy_file(e.path(), copy.path() / e.path().filename());
+        std::string text;
+        ASSERT_TRUE(QVDATA_ReadFile(copy.path() / "pitch.txt", text));
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        qvtest::writefile(copy.path() / "pitch.txt", text);
+        testing::internal::CaptureStderr();
+        const bool ok = SPEECH_ReadScripts(copy.path(), booth, league, teams, lines) &&
+                        SPEECH_CheckCatalogue(lines, league.size());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok) << c.message;
+        EXPECT_NE(err.find("pitch.txt:"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
 } // namespace

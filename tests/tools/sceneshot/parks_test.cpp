@@ -9,6 +9,7 @@
 #include "drawwindow.h"
 #include "fe.h"
 #include "gameblock.h"
+#include "gameloop.h"
 #include "gamestate.h"
 #include "golden.h"
 #include "install.h"
@@ -88,6 +89,39 @@ class Parks : public ::testing::Test {
     FE_Settings savedSettings{};
     uint8_t savedState[sizeof(GAME_state)];
 };
+
+// A park's fly-in through the renderer: the cameras cut to its first view and blend through
+// the others at the record's speed, and then give way to the director.
+TEST_F(Parks, AParksFlyInRunsThroughTheRenderer) {
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(12, error)) << error;
+    GAME_state[GAME_DERBY] = 0;
+    CAMERA_FreeDefinitions();
+    CAMERA_StartForGame();
+    ASSERT_EQ(CAMERA_state.mode, 10);
+    const CAMERA_FlyIn flyin = CAMERA_flyIn;
+    ASSERT_GE(flyin.count, 2);
+    EXPECT_EQ(CAMERA_live.x, flyin.view[0].x);
+    EXPECT_EQ(CAMERA_live.y, flyin.view[0].y);
+    SCENE_Options options;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0, frames = 0;
+    int32_t lowest = INT32_MAX;
+    for (; frames < 200 && CAMERA_state.mode == 10; frames++) {
+        GAME_ticksPending = 16;
+        options.camera = CAMERA_live;
+        ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+        lowest = std::min(lowest, CAMERA_live.y);
+    }
+    // The clock runs 0..65536 by ticks x speed x 256 (16.16): a leg at speed 2.0 lasts 128.
+    const int ticks = (flyin.count - 1) * (0x1000000 / flyin.speed);
+    EXPECT_NEAR(frames * 16, ticks + 16, 32) << frames;
+    EXPECT_EQ(CAMERA_live.x, flyin.view[flyin.count - 1].x);
+    EXPECT_EQ(CAMERA_live.z, flyin.view[flyin.count - 1].z);
+    EXPECT_GT(lowest, 0);
+    EXPECT_EQ(CAMERA_state.mode, 13);
+    CAMERA_FreeDefinitions();
+}
 
 TEST_F(Parks, ThreeParksFromHomePlateAndCentreFieldUnderTheFourSkies) {
     // An open grass park, a dome on turf, and the hard-ground desert park.

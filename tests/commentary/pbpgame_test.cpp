@@ -1,0 +1,103 @@
+// The commentary never moves the game: a seeded headless game on the test install tree is
+// the same, log, state and generator, whether the booth speaks to a transcript, is silenced by
+// the announcer slider, or has no speech bank at all; and the transcript it writes names
+// only clips that the bank's list holds.
+#include "../game/gamefixture.h"
+
+#include "audio.h"
+#include "pbp.h"
+#include "random.h"
+#include "testutil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using gametest::GameFixture;
+
+namespace {
+
+constexpr int TICKS = 9000; // a few innings' worth
+
+// What the game is: its event log, its state bytes (the computer's decision in byte 283
+// among them), the score, and the game's generator.
+struct Outcome {
+    std::vector<uint8_t> block;
+    uint32_t nextdraw = 0;
+    bool operator==(const Outcome &) const = default;
+};
+
+class CommentaryInGame : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!useinstall()) GTEST_SKIP() << "no test install tree";
+        streams = AUDIO_streamsEnabled;
+        volume = AUDIO_announcerVolume;
+    }
+    void TearDown() override {
+        PBP_SetTranscript(nullptr);
+        AUDIO_streamsEnabled = streams;
+        AUDIO_announcerVolume = volume;
+        GameFixture::TearDown();
+    }
+    Outcome play(int enabled, int32_t announcer, FILE *transcript) {
+        AUDIO_streamsEnabled = enabled;
+        AUDIO_announcerVolume = announcer;
+        PBP_SetTranscript(transcript);
+        startgame(3, 11, 42, 3);
+        GAME_SetUpGame(0);
+        int ticks = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < TICKS) ticks += GAME_RunFrame();
+        Outcome o;
+        const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
+        o.block.assign(log, log + sizeof GAME_block.eventLog);
+        const auto *state = reinterpret_cast<const uint8_t *>(&GAME_block.state);
+        o.block.insert(o.block.end(), state, state + sizeof GAME_block.state);
+        o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
+        o.nextdraw = randnext();
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        return o;
+    }
+    int streams = 0;
+    int32_t volume = 0;
+};
+
+TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "transcript.txt").string();
+    FILE *sink = std::fopen(path.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    const Outcome spoken = play(1, 0x10000, sink);
+    std::fclose(sink);
+    EXPECT_TRUE(play(1, 0x10000, nullptr) == spoken);
+    EXPECT_TRUE(play(1, 0, nullptr) == spoken);
+    EXPECT_TRUE(play(0, 0x10000, nullptr) == spoken);
+
+    // The transcript: sentences were spoken, and every clip is one of the bank's list.
+    std::ifstream in(path);
+    std::string line;
+    int sentences = 0, clips = 0;
+    std::set<std::string> captions;
+    while (std::getline(in, line)) {
+        if (line.rfind("tick ", 0) == 0) {
+            sentences++;
+            captions.insert(line.substr(line.find("caption")));
+            continue;
+        }
+        clips++;
+        EXPECT_EQ(line.find(" ? ?"), std::string::npos) << "a clip without a line: " << line;
+    }
+    EXPECT_GT(sentences, 10);
+    EXPECT_GT(clips, sentences);
+    EXPECT_TRUE(captions.count("caption \"AnnounceBatter\""));
+    EXPECT_TRUE(captions.count("caption \"NonhitPlay\""));
+}
+
+} // namespace

@@ -1,0 +1,615 @@
+// The phrase tables and what the batter, pitch and pre-pitch builders say: the catalogue's
+// clip numbers, the lists inside their keys, the builders' edge cases on a small game with
+// a batter and a pitcher, the conditions, and every entry point over tables of arguments.
+#include "audio.h"
+#include "eventlog.h"
+#include "gameblock.h"
+#include "gamestate.h"
+#include "install.h"
+#include "mem.h"
+#include "pbp.h"
+#include "phrases.h"
+#include "random.h"
+#include "stats.h"
+#include "statslive.h"
+#include "strategy.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Clips = std::vector<int32_t>;
+namespace ph = pbp_phrase;
+
+// The key a clip belongs to (the name banks only for a regular player's index).
+const PBP_PhraseKey *keyof(int32_t clip) {
+    const PBP_PhraseKey *found = nullptr;
+    for (const PBP_PhraseKey &k : PBP_phraseKeys) {
+        if (clip < k.first || clip >= k.first + k.count) continue;
+        if (k.family == PBP_PLAYERS && clip - k.first > PBP_REGULARPLAYERS) continue;
+        found = &k;
+    }
+    return found;
+}
+
+int32_t at(PBP_KeyId id, int32_t v) { return PBP_KeyFirst(id) + v; }
+
+TEST(PhraseTables, EveryKeyLiesInTheBankAndOwnsItsClips) {
+    std::map<int32_t, const char *> owner;
+    for (const PBP_PhraseKey &k : PBP_phraseKeys) {
+        EXPECT_GE(k.first, 0) << k.key;
+        EXPECT_LE(k.first + k.count - 1, PBP_LASTCLIP) << k.key;
+        EXPECT_GT(k.count, 0) << k.key;
+        EXPECT_EQ(PBP_FindPhraseKey(k.key), &k) << "two keys named " << k.key;
+        // a name bank owns only the regular players' clips: the booth's lead-in sits past them
+        const int32_t owned = k.family == PBP_PLAYERS ? PBP_REGULARPLAYERS + 1 : k.count;
+        for (int32_t c = k.first; c < k.first + owned; c++) {
+            const auto [it, fresh] = owner.emplace(c, k.key);
+            EXPECT_TRUE(fresh) << "clip " << c << " serves " << it->second << " and " << k.key;
+        }
+    }
+    // The numbers the builders compare with and the bases they add to.
+    const std::pair<int32_t, const char *> fixed[] = {
+        {0, "pause"},
+        {371, "call.a"},
+        {408, "call.a.alt"},
+        {445, "call.b"},
+        {473, "call.b.alt"},
+        {1117, "walk.count"},
+        {1127, "walk.count"},
+        {1174, "strikeout.first"},
+        {1175, "strikeout.first"},
+        {1236, "strikeout.count"},
+        {1251, "strikeout.count"},
+        {1524, "contact.seven"},
+        {PBP_CLIP_CONTACTPLAIN, "contact.plain"},
+        {PBP_CLIP_FOULBACK, "foul.back"},
+        {PBP_CLIP_SACFLYRUNNER, "prepitch.sacfly"},
+        {PBP_CLIP_MOVERUNNERRUN, "prepitch.moverunner.late"},
+        {PBP_CLIP_HBPPLAIN, "outcome.hbp"},
+        {PBP_CLIP_BYDEV, "booth.lead"},
+        {PBP_NAME + 1, "name"},
+        {PBP_PLAYNAME2 + 825, "name.playfull"},
+        {PBP_PLAYNAME1 + 1, "name.surname"},
+        {PBP_NAMEALT + 1, "name.colour"},
+    };
+    for (const auto &[clip, key] : fixed) {
+        const PBP_PhraseKey *k = keyof(clip);
+        ASSERT_NE(k, nullptr) << clip;
+        EXPECT_STREQ(k->key, key) << clip;
+    }
+    EXPECT_EQ(PBP_CLIP_HBPPLAIN, at(PBP_K_HBP, PBP_HBPPLAINVARIANT));
+    EXPECT_EQ(PBP_CLIP_BYDEV, PBP_NAME + PBP_NameClipIndex(1010)); // not a regular player
+}
+
+TEST(PhraseTables, ListsPointInsideTheirKeys) {
+    std::set<int32_t> calls;
+    for (const auto &list : PBP_callLists)
+        for (int16_t c : list) {
+            const PBP_PhraseKey *k = keyof(c);
+            ASSERT_NE(k, nullptr) << c;
+            EXPECT_TRUE(std::string(k->key).rfind("call.", 0) == 0) << c;
+            EXPECT_TRUE(calls.insert(c).second) << "call clip " << c << " twice";
+            // the alternates at +37 and +28 are the same call in other words
+            if (c >= 371 && c <= 407) {
+                EXPECT_STREQ(keyof(c + PBP_CALLALT_A)->key, "call.a.alt");
+            }
+            if (c >= 445 && c <= 472) {
+                EXPECT_STREQ(keyof(c + PBP_CALLALT_B)->key, "call.b.alt");
+            }
+        }
+    EXPECT_EQ(calls.size(), 108u);
+    for (const auto &row : PBP_contactTen)
+        for (int16_t e : row) {
+            if (e >= 0) {
+                EXPECT_STREQ(keyof(e)->key, "contact.ten") << e;
+            } else {
+                EXPECT_TRUE(e == PBP_ROW0 || e == PBP_SHORT || e == PBP_LONG || e == PBP_DEEP) << e;
+            }
+        }
+    // Telling rows: row 1 ends with the short and long markers, rows 4, 5, 7, 8 hold the deep
+    // marker in zone 8, row 2 falls back to row 0 in zones 3 to 6, 8 and 9.
+    EXPECT_EQ(PBP_contactTen[1][8], PBP_SHORT);
+    EXPECT_EQ(PBP_contactTen[1][9], PBP_LONG);
+    for (int r : {4, 5, 7, 8}) EXPECT_EQ(PBP_contactTen[size_t(r)][8], PBP_DEEP);
+    for (int z : {3, 4, 5, 6, 8, 9}) EXPECT_EQ(PBP_contactTen[2][size_t(z)], PBP_ROW0);
+    for (const auto &table : PBP_contactSeven)
+        for (int r = 0; r < 9; r++)
+            for (int c = 0; c < 7; c++) {
+                const int16_t e = table[size_t(r)][size_t(c)];
+                if (r == 4 && c >= 3 && c <= 5) {
+                    EXPECT_EQ(e, -1);
+                } else {
+                    EXPECT_TRUE(e >= PBP_SEVENFIRST && e <= PBP_SEVENLAST) << e;
+                }
+            }
+    for (const auto &row : PBP_contactFour)
+        for (int16_t e : row) EXPECT_TRUE(e >= PBP_FOURFIRST && e <= PBP_SEVENLAST) << e;
+    for (int16_t c : PBP_listStrikeoutCount) EXPECT_STREQ(keyof(c)->key, "strikeout.count");
+    for (int16_t c : PBP_listStrikeoutMany) EXPECT_TRUE(c == 1175 || keyof(c)->key == std::string("strikeout.count"));
+    for (const auto &row : PBP_listWalkCount)
+        for (int16_t c : row) EXPECT_STREQ(keyof(c)->key, "walk.count");
+}
+
+// Every phrase: its total is its set's weight, and every value it can draw says a clip of
+// its own key (through its list when it has one).
+TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
+    const PBP_Phrase *phrases[] = {
+        &ph::introTeam, &ph::introGeneric, &ph::goodBig, &ph::good, &ph::badBig, &ph::bad,
+        &ph::pitchKinds[0], &ph::pitchKinds[1], &ph::pitchKinds[2], &ph::pitchKinds[3],
+        &ph::pitchKinds[4], &ph::pitchKinds[5], &ph::pitchKinds[6], &ph::pitchKinds[7],
+        &ph::bunt4hit, &ph::squeeze, &ph::sacBunt, &ph::hitNRun, &ph::takePitch, &ph::sacFly,
+        &ph::walkFeared, &ph::walk, &ph::moveRunnerLate, &ph::moveRunner, &ph::pickoffOnce,
+        &ph::pickoffTwice, &ph::pickoffAgain, &ph::pickoffBase[0][0], &ph::pickoffBase[0][1],
+        &ph::pickoffBase[1][0], &ph::pickoffBase[1][1], &ph::pickoffBase[2][0],
+        &ph::pickoffBase[2][1], &ph::steal, &ph::swingWild, &ph::swingBig, &ph::swingMain,
+        &ph::swingShort, &ph::class4, &ph::otherClass, &ph::addedSwing, &ph::addedOther,
+        &ph::command[0], &ph::command[1], &ph::command[2], &ph::command[3], &ph::command[4],
+        &ph::command[5], &ph::command[6], &ph::command[7], &ph::hbpLead, &ph::hbp, &ph::walkOne,
+        &ph::walkEarly, &ph::walkLate, &ph::walkTailA, &ph::walkTailB, &ph::kMany, &ph::kTail,
+        &ph::k4, &ph::k4Alt, &ph::k4Tail, &ph::k5, &ph::k5Tail, &ph::strikeoutMany,
+        &ph::intentional, &ph::foulPhrases[0], &ph::foulPhrases[1], &ph::foulPhrases[2],
+        &ph::foulPhrases[3], &ph::foulPhrases[4], &ph::contactShort, &ph::contactLong,
+        &ph::contactDeep, &ph::longball, &ph::longballDerby};
+    for (const PBP_Phrase *p : phrases) {
+        const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
+        int32_t sum = 0;
+        std::set<int32_t> values;
+        for (const PBP_ChoiceRecord *r = p->set; sum < p->total; r++) {
+            sum += (r->last - r->first + 1) * r->weight;
+            for (int v = r->first; v <= r->last; v++) values.insert(v);
+        }
+        EXPECT_EQ(sum, p->total) << k.key;
+        EXPECT_GE(p->n, 1) << k.key;
+        EXPECT_LT(p->n, int32_t(values.size()) + 2) << k.key;
+        for (int32_t v : values) {
+            const int32_t clip = PBP_PhraseClip(*p, v);
+            const PBP_PhraseKey *owner = keyof(clip);
+            ASSERT_NE(owner, nullptr) << k.key << " value " << v;
+            if (!p->list) {
+                EXPECT_EQ(owner, &k) << k.key << " value " << v;
+            }
+        }
+    }
+}
+
+TEST(PhraseTables, TriangleAndCountPlaces) {
+    // hits for at-bats: every pair of 1..14 at-bats has its own place in 0..119
+    std::set<int32_t> places;
+    for (int ab = 1; ab <= 14; ab++)
+        for (int hits = 0; hits <= ab; hits++) {
+            const int32_t i = PBP_HitsForAtBatsIndex(ab, hits);
+            EXPECT_TRUE(i >= 0 && i < 120) << ab << " " << hits;
+            EXPECT_TRUE(places.insert(i).second) << ab << " " << hits;
+        }
+    EXPECT_EQ(PBP_HitsForAtBatsIndex(1, 0), 0);
+    EXPECT_EQ(PBP_HitsForAtBatsIndex(14, 14), 118);
+    places.clear();
+    for (int low = 1; low <= 10; low++)
+        for (int high = low + 1; high <= 10; high++) {
+            const int32_t i = PBP_ScoreIndex(high, low);
+            EXPECT_TRUE(i >= 0 && i < 46) << high << "-" << low;
+            EXPECT_TRUE(places.insert(i).second) << high << "-" << low;
+        }
+    EXPECT_EQ(places.size(), 45u);
+    // Pitch calls: kind 0 and kinds or zones past the lists say nothing.
+    const struct {
+        int kind, zone;
+        bool said;
+    } calls[] = {{0, 0, false}, {1, 0, true},   {9, 11, true}, {10, 0, false},
+                 {1, 12, false}, {1, -1, false}, {5, 6, true}};
+    for (const auto &c : calls) EXPECT_EQ(PBP_PitchCallClip(c.kind, c.zone) >= 0, c.said) << c.kind << " " << c.zone;
+}
+
+TEST(PhraseTables, SharesOverManyDraws) {
+    PBP_SeedRandom(std::array<uint32_t, 6>{9, 8, 7, 6, 5, 4}.data());
+    const int draws = 100000;
+    std::map<int32_t, int> seen;
+    for (int i = 0; i < draws; i++)
+        seen[PBP_PickVariant(PBP_setLookingRemark, nullptr, PBP_LOOKINGREMARKTOTAL, 0)]++;
+    const std::map<int32_t, int> weight = {{0, 8},  {2, 2},  {3, 2},  {4, 2}, {5, 4},
+                                           {54, 2}, {55, 2}, {56, 2}, {57, 2}};
+    EXPECT_EQ(seen.size(), weight.size());
+    for (const auto &[v, w] : weight)
+        EXPECT_NEAR(double(seen[v]) / draws, double(w) / PBP_LOOKINGREMARKTOTAL, 0.006) << v;
+}
+
+// ---- The builders on a small game --------------------------------------------------------
+
+constexpr int32_t BATTER = 11, PITCHER = 1; // actors: visitors' slot 3, home's slot 0
+constexpr int BATTERSIDE = 1, BATTERSLOT = 3, PITCHERSIDE = 0, PITCHERSLOT = 0;
+
+class Builders : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!ramheapexists()) initram();
+        std::memset(&GAME_block, 0, sizeof GAME_block);
+        GAME_eventLog = &GAME_block.eventLog;
+        GAMELOG_Clear();
+        for (int i = 0; i < 20; i++) {
+            GAME_Actor &a = GAME_block.actors[i];
+            const int side = i < 10 ? 0 : 1;
+            a.teamBits = uint32_t(i % 10) | (side ? GAME_TB_SIDE : 0u) | GAME_TB_ONFIELD;
+            a.fieldingSlot = uint8_t(i % 10 == 9 ? 9 : i % 10);
+        }
+        GAME_block.actors[BATTER].teamBits = BATTERSLOT | GAME_TB_SIDE | GAME_TB_ONFIELD;
+        GAME_block.actors[BATTERSLOT + 10].teamBits = 1 | GAME_TB_SIDE | GAME_TB_ONFIELD;
+        GAME_block.actors[BATTER].fieldingSlot = 5;
+        GAME_block.batter = BATTER;
+        GAME_block.pitcher = PITCHER;
+        GAME_block.actors[PITCHER].teamBits = PITCHERSLOT | GAME_TB_ONFIELD;
+        GAME_block.actors[0].teamBits = 1 | GAME_TB_ONFIELD;
+        GAME_block.rosterIds[BATTERSIDE][BATTERSLOT] = 40;
+        GAME_block.rosterIds[PITCHERSIDE][PITCHERSLOT] = 70;
+        for (int s = 0; s < 2; s++)
+            for (int slot = 0; slot < 25; slot++)
+                GAME_state[STATS_GS_PITCHERINDEX + 25 * s + slot] = slot == 0 ? 0 : 255;
+        std::memset(&STATS_gameBatting, 0, sizeof STATS_gameBatting);
+        std::memset(&STATS_gamePitching, 0, sizeof STATS_gamePitching);
+        STRATEGY_state.defense() = 0;
+        std::string off(size_t(PBP_OFFSETBYTES), '\0');
+        qvtest::writefile(dir.path() / "zpbypdat.off", off);
+        qvtest::writefile(dir.path() / "zpbypdat.big", std::string(256, '\0'));
+        std::snprintf(INSTALL_paths.path[INSTALL_PBYP], INSTALL_PATHSIZE, "%s", dir.path().c_str());
+        GAME_state[GAME_HEADLESS] = 0;
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_Init();
+        ASSERT_NE(PBP_queue.offsets, nullptr);
+        PBP_SeedRandom(std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6}.data());
+    }
+    void TearDown() override { PBP_Shutdown(); }
+
+    // What one event says: the clips of its sentence (empty when it said nothing).
+    static Clips say(const std::function<void()> &event) {
+        PBP_Reset();
+        event();
+        Clips clips;
+        const PBP_ClipQueue &q = PBP_queue;
+        for (int32_t i = q.readIndex; i != q.writeIndex; i = (i + 1) % PBP_QUEUESLOTS) {
+            if (q.value[i] == PBP_SENTENCEEND) break;
+            clips.push_back(q.clip[i]);
+        }
+        return clips;
+    }
+    static void battingstat(int id, int value) {
+        STATS_SetBatterField(STATS_gameBatting[BATTERSIDE][BATTERSLOT].period[STATS_THISGAME], id,
+                             value, 0);
+    }
+    static void pitchingstat(int id, int value) {
+        STATS_SetPitcherField(STATS_gamePitching[PITCHERSIDE][0].period[STATS_THISGAME], id, value,
+                              20);
+    }
+    qvtest::TempDir dir;
+};
+
+TEST_F(Builders, BatterIntroductions) {
+    // No figures: the generic introduction, then the name.
+    for (int i = 0; i < 50; i++) {
+        const Clips c = say([] { AnnounceBatter(40, 3, 0); });
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_EQ(c[0], 0);
+        EXPECT_STREQ(keyof(c[1])->key, "intro.generic");
+        EXPECT_EQ(c[2], PBP_NAME + PBP_NameClipIndex(40));
+    }
+    // A created player has no name: the role clip of his fielding slot (third base).
+    GAME_block.rosterIds[BATTERSIDE][BATTERSLOT] = 900;
+    EXPECT_EQ(say([] { AnnounceBatter(900, 3, 0); }).back(), at(PBP_K_ROLEPLAIN, 5));
+    // First of the half: the team's place in order B in one of four lists.
+    const Clips first = say([] { AnnounceBatter(40, 0, 1); });
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ((first[1] - PBP_KeyFirst(PBP_K_INTROTEAM0)) % PBP_TEAMPLACES, PBP_teamOrderB[0]);
+    // Hits for at-bats, the first figure that is tried: 0 for 1 and 14 for 14.
+    const struct {
+        int atBats, hits, place;
+    } figures[] = {{1, 0, 0}, {14, 14, 118}, {3, 2, PBP_HitsForAtBatsIndex(3, 2)}};
+    for (const auto &f : figures) {
+        battingstat(1, f.atBats);
+        battingstat(2, f.hits); // hits are the singles, doubles, triples and homers
+        ASSERT_EQ(PBP_BatterHits(), f.hits);
+        std::set<int32_t> seen;
+        for (int i = 0; i < 40; i++) seen.insert(say([] { AnnounceBatter(40, 3, 0); })[1]);
+        EXPECT_TRUE(seen.count(at(PBP_K_HITSAB, f.place))) << f.atBats << " " << f.hits;
+        for (int32_t c : seen)
+            EXPECT_TRUE(c == at(PBP_K_HITSAB, f.place) || keyof(c)->key == std::string("intro.generic"));
+    }
+}
+
+TEST_F(Builders, NamesAndRoles) {
+    EXPECT_TRUE(say([] { PBP_QueuePlayName(40, 3, 1); }).empty()); // form 3: nothing
+    EXPECT_EQ(say([] { PBP_QueuePlayName(40, 1, 1); }), Clips{PBP_PLAYNAME1 + 41});
+    EXPECT_EQ(say([] { PBP_QueuePlayName(40, 2, 1); }), Clips{PBP_PLAYNAME2 + 41});
+    EXPECT_EQ(say([] { PBP_QueuePlayName(900, 2, 1); }), Clips{at(PBP_K_ROLEFORM2, 5)});
+    EXPECT_EQ(say([] { PBP_QueueNameAlt(40); }), Clips{PBP_NAMEALT + 41});
+    EXPECT_TRUE(say([] { PBP_QueueName(900); }).empty());
+    // A person of neither roster is spoken of by the batter's slot; the pitcher by his own.
+    EXPECT_EQ(PBP_PersonRole(555), 5);
+    EXPECT_EQ(PBP_PersonRole(70), 1);
+    // A pitcher not among the particular starters: a generic remark and -1.
+    for (int kind = 0; kind <= 4; kind++) {
+        int32_t result = 0;
+        const Clips c = say([&] { result = PBP_StarterRemark(70, 1, kind); });
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_EQ(std::string(keyof(c[0])->key).rfind("starter.generic.", 0), 0u);
+    }
+}
+
+TEST_F(Builders, PitchCalls) {
+    // A 3-1 count with only the count asked for: the count first, with no pause before it.
+    GAME_state[209] = 0;
+    GAME_state[210] = 1; // a ball
+    int countfirst = 0;
+    for (int i = 0; i < 400; i++) {
+        const Clips c = say([] { NonhitPlay(40, 70, 1, 5, 3, 1, 0); });
+        ASSERT_FALSE(c.empty());
+        EXPECT_EQ(c.back(), 0);
+        if (keyof(c[0]) == &PBP_phraseKeys[PBP_K_COUNT]) {
+            countfirst++;
+            EXPECT_TRUE(c[0] == at(PBP_K_COUNT, 10) || c[0] == at(PBP_K_COUNT, 22)) << c[0];
+        }
+        // with 3 balls the call remark of a ball is always the deep-count one
+        for (int32_t clip : c)
+            if (keyof(clip) == &PBP_phraseKeys[PBP_K_CALLREMARK]) {
+                EXPECT_EQ(clip, at(PBP_K_CALLREMARK, PBP_REMARK_BALLDEEP));
+            }
+    }
+    EXPECT_GT(countfirst, 50);
+    // Nothing at all for an empty count without an outcome.
+    EXPECT_TRUE(say([] { NonhitPlay(40, 70, 1, 5, 0, 0, 0); }).empty());
+    // Pitch kind 0 and zones past the lists never say a call.
+    for (int i = 0; i < 100; i++)
+        for (const Clips &c : {say([] { NonhitPlay(40, 70, 0, 5, 1, 0, 0); }),
+                               say([] { NonhitPlay(40, 70, 3, 40, 1, 0, 0); })})
+            for (int32_t clip : c) EXPECT_STRNE(keyof(clip)->key, "call.a");
+}
+
+TEST_F(Builders, StrikeThreeAndBallFour) {
+    pitchingstat(17, 5); // the pitcher's fifth strikeout of the game
+    ASSERT_EQ(PBP_PitcherStrikeouts(), 5);
+    std::set<Clips> seen;
+    for (int i = 0; i < 60; i++) seen.insert(say([] { NonhitPlay(40, 70, 1, 5, 0, 3, 0); }));
+    const std::set<Clips> expected = {{0, 1244, PBP_PLAYNAME2 + 71, 0}, {0}};
+    EXPECT_EQ(seen, expected);
+    // Ball four under the ordered intentional walk: one of its six clips between pauses.
+    STRATEGY_state.defense() = 7;
+    seen.clear();
+    for (int i = 0; i < 80; i++) seen.insert(say([] { NonhitPlay(40, 70, 1, 5, 4, 0, 0); }));
+    for (const Clips &c : seen) {
+        if (c.size() == 1) {
+            EXPECT_EQ(c[0], 0);
+            continue;
+        }
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_EQ(keyof(c[1]), &PBP_phraseKeys[PBP_K_IWBALLFOUR]);
+        EXPECT_EQ(c[0] + c[2], 0);
+    }
+    EXPECT_GT(seen.size(), 3u);
+}
+
+TEST_F(Builders, PrePitchScoreAndContact) {
+    // The score on its one-in-eleven draw: tied 3-3 is the tie clip for 3 between pauses.
+    std::set<Clips> scores;
+    for (int i = 0; i < 300; i++) scores.insert(say([] { RandomScoreComment(3, 3); }));
+    EXPECT_EQ(scores, (std::set<Clips>{{}, {0, at(PBP_K_SCORETIE, 3), 0}}));
+    scores.clear();
+    for (int i = 0; i < 300; i++) scores.insert(say([] { RandomScoreComment(12, 2); }));
+    EXPECT_EQ(scores, (std::set<Clips>{{}, {0}})); // past the table: a pause only
+    // Nothing said: the first inning's move-the-runner, pitch kind 9, a code or zone past
+    // the lists.
+    const std::function<void()> silent[] = {
+        [] { PrePitchMoveRunner(1, 9, 0, 3); },
+        [] { HitSpecificPitch(9); },
+        [] { ByDev(38); },
+        [] { ByDev(-1); },
+        [] { PBP_HitSpecificPitchLive(0, 10, 0, 0); },
+        [] { PBP_HitSpecificPitchLive(0, -5, 0, 0); },
+        [] { PBP_HitSpecificPitchLive(5, 3, 0, 0); },
+    };
+    for (const auto &f : silent) EXPECT_TRUE(say(f).empty());
+    EXPECT_EQ(say([] { ByDev(0); }), (Clips{PBP_CLIP_BYDEV, at(PBP_K_BYDEV, 0)}));
+    EXPECT_EQ(say([] { ByDev(37); }), (Clips{PBP_CLIP_BYDEV, at(PBP_K_BYDEV, 37)}));
+    // The sacrifice-fly remark about a runner is drawn again when no runner can score;
+    // the late move-the-runner remark about runs is drawn again for a side without a run.
+    for (int i = 0; i < 200; i++) {
+        const Clips fly = say([] { PrePitchSacFly(0); });
+        const Clips move = say([] { PrePitchMoveRunner(7, 9, 0, 3); });
+        ASSERT_EQ(fly.size(), 1u);
+        ASSERT_EQ(move.size(), 1u);
+        EXPECT_EQ(keyof(move[0]), &PBP_phraseKeys[PBP_K_MOVERUNNERLATE]);
+    }
+    // Contact: a fair ball says one clip of the tables; a foul straight back from a liner
+    // first says the foul-back clip.
+    for (int i = 0; i < 300; i++) {
+        const int cls = i % 5, zone = i % 10;
+        const Clips c = say([&] { PBP_HitSpecificPitchLive(cls, zone, i & 1, i & 2); });
+        ASSERT_EQ(c.size(), 1u);
+        const std::string k = keyof(c[0])->key;
+        EXPECT_TRUE(k.rfind("contact.", 0) == 0) << k;
+    }
+    const Clips foul = say([] { PBP_HitSpecificPitchLive(1, -2, 0, 0); });
+    ASSERT_EQ(foul.size(), 2u);
+    EXPECT_EQ(foul[0], PBP_CLIP_FOULBACK);
+    EXPECT_STREQ(keyof(foul[1])->key, "foul");
+}
+
+TEST_F(Builders, TheDecisionTakesOneDrawOfTheGame) {
+    for (int enabled : {1, 0}) {
+        AUDIO_streamsEnabled = enabled;
+        randseed(99);
+        const int answer = PBP_CpuDecisionTalk();
+        randseed(99);
+        const int r = int(randnext() % 100);
+        EXPECT_EQ(answer, r < 45 ? 1 : r < 80 ? 2 : 3);
+        const uint32_t next = randnext();
+        randseed(99);
+        PBP_CpuDecisionTalk();
+        EXPECT_EQ(randnext(), next); // exactly one draw
+    }
+    AUDIO_streamsEnabled = 1;
+}
+
+TEST_F(Builders, TheStartersTableIsCheckedWhenLoaded) {
+    const auto file = [&](std::vector<int32_t> words) {
+        std::string bytes(words.size() * 4, '\0');
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        qvtest::writefile(dir.path() / "zpbypstr.dat", bytes);
+    };
+    // Two pitchers: the second's remarks follow the first's three.
+    file({70, 3, 71, 12, 0, 0});
+    ASSERT_EQ(PBP_LoadStarterRemarks(), 1);
+    std::set<int32_t> seen;
+    int generic = 0;
+    for (int i = 0; i < 400; i++) {
+        int32_t result = 0;
+        const Clips c = say([&] { result = PBP_StarterRemark(71, 0, 1); });
+        ASSERT_EQ(c.size(), 1u);
+        if (result < 0) {
+            generic++;
+            continue;
+        }
+        EXPECT_EQ(result, c[0]);
+        seen.insert(result);
+    }
+    // among his first ten, seven times in eight
+    EXPECT_EQ(*seen.begin(), PBP_CLIP_STARTERBASE + 3);
+    EXPECT_EQ(*seen.rbegin(), PBP_CLIP_STARTERBASE + 12);
+    EXPECT_NEAR(generic, 50, 25);
+    // Refused, leaving only the terminator: no terminator, a bad pair, too many remarks.
+    const std::vector<std::vector<int32_t>> bad = {
+        {70, 3}, {70, 0, 0, 0}, {-4, 2, 0, 0}, {70, 600, 71, 20, 0, 0}};
+    for (const auto &words : bad) {
+        file(words);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PBP_LoadStarterRemarks(), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("zpbypstr.dat"), std::string::npos);
+        EXPECT_EQ(PBP_starterRemarks[0].id, 0);
+        EXPECT_EQ(PBP_starterRemarks[0].count, 0);
+    }
+    std::filesystem::remove(dir.path() / "zpbypstr.dat");
+    EXPECT_EQ(PBP_LoadStarterRemarks(), 0);
+}
+
+// ---- Conditions ------------------------------------------------------------------------
+
+TEST_F(Builders, AfterInningRemarks) {
+    const auto log = [](std::initializer_list<int> codes) {
+        for (int c : codes) {
+            GAMELOG_Append(c);
+            for (int i = 0; i < GAMELOG_ExtraBytes(c); i++) GAMELOG_Append(0);
+        }
+    };
+    // Two earlier half-innings each left three runners on; this one too, without a run.
+    log({47, 48, 49, GAMELOG_HALFEND, 47, 48, 49, GAMELOG_HALFEND, 47, 48, 49});
+    GAME_eventLog->cursor = 0;
+    GAME_state[GAME_INNING] = 3;
+    EXPECT_EQ(PBP_ThreeCodeInning(1), 1);
+    EXPECT_EQ(PBP_ThreeCodeInning(0), 2);
+    PBP_ClearRecentAfterInning();
+    EXPECT_EQ(PBP_AfterInningRemark(), 2); // row 2: clip 12485
+    // Its only remark now recent, row 2 is passed over: no later row matches.
+    EXPECT_EQ(PBP_AfterInningRemark(), -1);
+    // Three runs and a lead of exactly -4: row 9 (remarks 13 to 15).
+    GAMELOG_Clear();
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    GAME_state[41 + 3] = 3; // the visitors' runs in the third
+    GAME_score[4] = 3;
+    GAME_score[0] = 7;
+    const int n = PBP_AfterInningRemark();
+    EXPECT_GE(n, 13);
+    EXPECT_LE(n, 15);
+}
+
+TEST(PhraseConditions, StadiumFactsAndEarnedRuns) {
+    EXPECT_EQ(PBP_StadiumFactFirst(25), 0);
+    EXPECT_EQ(PBP_StadiumFactCount(25), 25);
+    EXPECT_EQ(PBP_StadiumFactCount(12), 0);
+    EXPECT_EQ(PBP_StadiumFactCount(30), 0);
+    EXPECT_EQ(PBP_StadiumFactCount(-1), 0);
+    // The facts chain without gaps over 768.
+    std::vector<std::pair<int, int>> ranges;
+    for (int s = 0; s < 30; s++)
+        if (PBP_StadiumFactCount(s)) ranges.push_back({PBP_StadiumFactFirst(s), PBP_StadiumFactCount(s)});
+    std::sort(ranges.begin(), ranges.end());
+    int next = 0;
+    for (const auto &[first, count] : ranges) {
+        EXPECT_EQ(first, next);
+        next = first + count;
+    }
+    EXPECT_EQ(next, 768);
+    // Averages x 100: 27 innings (81 outs) and 9 earned runs is 3.00.
+    EXPECT_EQ(PBP_EarnedRunAverage100(81, 9), 300);
+    EXPECT_EQ(PBP_EarnedRunAverage100(0, 5), 0);
+}
+
+// ---- Every entry point over its arguments' edges ---------------------------------------------
+
+TEST_F(Builders, EveryEntryPointSaysOnlyCatalogueClips) {
+    const int edges[] = {-5, -1, 0, 1, 2, 3, 4, 8, 9, 10, 14, 15, 40};
+    std::map<std::string, int> said;
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        PBP_SeedRandom(std::array<uint32_t, 6>{seed, 0, 0, 0, 0, 0}.data());
+        battingstat(1, int(seed) * 2);
+        battingstat(2, int(seed) % 3);
+        battingstat(5, int(seed) % 5);
+        battingstat(12, int(seed) % 4);
+        battingstat(13, int(seed));
+        battingstat(11, int(seed) * 3);
+        pitchingstat(17, int(seed) * 3);
+        pitchingstat(6, int(seed) * 2);
+        GAME_state[209] = seed & 1;
+        GAME_state[210] = !(seed & 1);
+        GAME_state[188] = seed & 2;
+        GAME_state[212] = seed == 3;
+        for (int a : edges)
+            for (int b : edges) {
+                const std::function<void()> events[] = {
+                    [&] { AnnounceBatter(a < 0 ? 40 : a * 70, a, b); },
+                    [&] { GenericOffenseGood(a); },
+                    [&] { GenericOffenseBad(a); },
+                    [&] { HitSpecificPitch(a); },
+                    [&] { HitSpecificPitchImmediate(0, b); },
+                    [&] { PrePitchBunt4Hit(); },
+                    [&] { PrePitchSqueezeBunt(); },
+                    [&] { PrePitchSacBunt(); },
+                    [&] { PrePitchHitNRun(); },
+                    [&] { PrePitchTakePitch(); },
+                    [&] { PrePitchSacFly(a); },
+                    [&] { PrePitchIntentionalWalk(a); },
+                    [&] { PrePitchMoveRunner(a, 9, b, 3); },
+                    [&] { AnnounceBunt(a, b, 40); },
+                    [&] { PickoffAttemptComment(a, b); },
+                    [&] { ActiveStealComment(a); },
+                    [&] { NonhitPlay(40, 70, a, b, std::clamp(a, 0, 4), std::clamp(b, 0, 3), std::clamp(a + b, 0, 7), a > 3 ? 1 : a < 0 ? -1 : 0, 0, b); },
+                    [&] { RandomScoreComment(a, b); },
+                    [&] { PBP_HitSpecificPitchLive(a, b, a & 1, b & 1); },
+                    [&] { Longball(a); },
+                    [&] { ByDev(a * b); },
+                    [&] { PBP_StarterRemark(a, b & 1, a); },
+                };
+                int e = 0;
+                for (const auto &f : events) {
+                    for (int32_t clip : say(f)) {
+                        const PBP_PhraseKey *k = keyof(clip);
+                        ASSERT_NE(k, nullptr) << "event " << e << " said clip " << clip;
+                        said[k->key]++;
+                    }
+                    e++;
+                }
+            }
+    }
+    // Most of the catalogue is heard over these games.
+    EXPECT_GT(said.size(), 80u);
+}
+
+} // namespace
