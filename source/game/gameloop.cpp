@@ -66,6 +66,8 @@ enum : int {
     GAME_FIELDINGTURN = 6,
 };
 
+int32_t GAME_headlessFrameTicks = GAME_HEADLESSTICKS;
+
 static bool headless() { return GAME_state[GAME_HEADLESS] != 0; }
 static bool derbygame() { return GAME_state[GAME_DERBY] != 0; }
 static bool linkgame() { return GAME_linkGame != 0; }
@@ -125,7 +127,6 @@ void GAME_PaceTimerTick() {
         while (acc > rate) {
             acc -= rate;
             GAME_ticksProduced.fetch_add(1);
-            GAME_tickClock.fetch_add(1);
         }
         GAME_paceAccumulator.store(acc);
     }
@@ -135,9 +136,8 @@ void GAME_PaceTimerTick() {
 void GAME_FrameTiming() {
     int32_t n;
     if (headless()) {
-        n = GAME_HEADLESSTICKS;
+        n = GAME_headlessFrameTicks;
         GAME_ticksProduced.fetch_add(n);
-        GAME_tickClock.fetch_add(n);
     } else {
         const int32_t produced = GAME_ticksProduced.load();
         n = produced - GAME_ticksConsumed.load();
@@ -158,8 +158,10 @@ void GAME_FrameTiming() {
 }
 
 int GAME_TickGate() {
-    if (EMANAGER_IsOn()) return EMANAGER_TickGate();
-    if (linkgame()) GAME_tickClock.fetch_add(1);
+    if (EMANAGER_IsOn() && !EMANAGER_TickGate()) return 0;
+    // The game clock counts the ticks run, never the timer's beats: whatever reads it inside
+    // a tick (the pitch clock) sees the same value however the ticks fall into frames.
+    GAME_tickClock.fetch_add(1);
     return 1;
 }
 

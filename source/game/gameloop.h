@@ -7,16 +7,18 @@
 #include <atomic>
 #include <cstdint>
 
-// Pacing counters. The pacing callback runs on the timer thread and writes the first four;
+// Pacing counters. The pacing callback runs on the timer thread and writes the first three;
 // the loop reads them once a frame.
 extern std::atomic<int32_t> GAME_paceAccumulator;
 extern std::atomic<int32_t> GAME_ticksProduced; // game ticks produced since the reset
 extern std::atomic<int32_t> GAME_ticksConsumed; // produced count when the last frame began
-extern std::atomic<int32_t> GAME_tickClock;     // the game clock in ticks
+extern std::atomic<int32_t> GAME_tickClock;     // the game clock: ticks run since the reset
 // The ticks the current frame runs: 1 while they run, the frame's count after them.
 extern int32_t GAME_ticksPending;
 extern int32_t GAME_replayTickCount; // frame counts added up while replay playback runs
 extern int32_t GAME_demoTicks;       // ticks run in a demo game
+// Ticks a headless frame runs: 4, which tests change to step a game in other sizes.
+extern int32_t GAME_headlessFrameTicks;
 // What the pacing callback reads of the game: the play state and the game-speed option,
 // copied there by the loop.
 extern std::atomic<int32_t> GAME_pacePlayState;

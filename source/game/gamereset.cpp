@@ -57,6 +57,8 @@ void GAME_ResetForGame() {
     GAME_ticksConsumed.store(0);
     GAME_tickClock.store(0);
     GAME_ticksPending = 0;
+    // The situation of the statistics is worked out afresh from this game's first figure.
+    STATS_situationValid = 0;
     GAME_replayTickCount = 0;
     GAME_state.setu16(GAME_PITCHCOUNT, 0);
     GAME_state.setu16(GAME_PITCHCOUNT + 2, 0);

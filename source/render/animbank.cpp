@@ -631,6 +631,9 @@ void ANIM_InitActors() {
     const int total = 20 * j1 + 4 * j2;
     ANIM_animAngles =
         static_cast<uint8_t *>(reservememadr("AnimAngles", 64 * total, defaultheapflags));
+    // The heap hands back the last game's poses: a game starts from none, as the head turn
+    // reads the pose before the first one is worked out.
+    if (ANIM_animAngles) std::memset(ANIM_animAngles, 0, size_t(64) * size_t(total));
     int running = 0;
     for (int actor = 0; actor < 26; actor++) {
         ANIM_Part *part = actorpart(actor);

@@ -23,15 +23,26 @@
 
 namespace gametest {
 
-// Six seed words from one number, as the tools make them.
-inline void seedwords(uint32_t seed) {
-    uint32_t v = seed * 2654435761u + 0x9e3779b9u;
+// Six seed words from one number, as the tools make them (qvgame's game g of a run seeded
+// with the number takes game g).
+inline void seedwords(uint32_t seed, uint32_t game = 0) {
+    uint32_t v = seed * 2654435761u + game * 40503u + 0x9e3779b9u;
     for (int i = 0; i < 6; i++) {
         v ^= v << 13;
         v ^= v >> 17;
         v ^= v << 5;
         FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
     }
+}
+
+// The seed words of qvgame's game `game` of a run seeded with `seed`, with the game's and
+// the library's generators started from them: the set-up's draws of the library generator
+// (the sky) then depend on the seed alone, not on what ran before in the process.
+inline void seedgame(uint32_t seed, uint32_t game) {
+    seedwords(seed, game);
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    GAME_SeedRandom(words);
 }
 
 // The install tree of the test build; "" when there is none.
@@ -78,6 +89,17 @@ class GameFixture : public ::testing::Test {
         FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = uint8_t(headless);
+    }
+
+    // Runs a headless game set up in the block `perFrame` ticks a frame until `ticks` have
+    // run or it ends; answers the ticks run.
+    int step(int ticks, int perFrame) {
+        const int32_t before = GAME_headlessFrameTicks;
+        GAME_headlessFrameTicks = perFrame;
+        int run = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < ticks) run += GAME_RunFrame();
+        GAME_headlessFrameTicks = before;
+        return run;
     }
 
     GAME_StateHandler handlers[GAME_STATES] = {};

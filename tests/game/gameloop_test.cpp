@@ -89,7 +89,7 @@ int producedafter(int calls, int state, int option) {
     GAME_pacePlayState.store(state);
     GAME_paceSpeedOption.store(option);
     for (int i = 0; i < calls; i++) GAME_PaceTimerTick();
-    EXPECT_EQ(GAME_tickClock.load(), GAME_ticksProduced.load());
+    EXPECT_EQ(GAME_tickClock.load(), 0) << "the clock counts ticks run, not produced";
     return GAME_ticksProduced.load();
 }
 
@@ -262,9 +262,10 @@ TEST_F(GameLoop, AHoldingGateDropsTheRestOfTheFrame) {
     EXPECT_EQ(GAME_RunFrame(), 3); // 8 owed, the gate held after 3
     EXPECT_EQ(ticksrun, 3);
     EXPECT_EQ(GAME_ticksPending, 3);
-    // The next frame starts from the tick clock, not from the backlog.
-    EXPECT_EQ(GAME_ticksProduced.load(), 31);
-    EXPECT_EQ(GAME_ticksConsumed.load(), 31);
+    // The next frame starts from the tick clock (which counted the three ticks run), not
+    // from the backlog.
+    EXPECT_EQ(GAME_ticksProduced.load(), 34);
+    EXPECT_EQ(GAME_ticksConsumed.load(), 34);
     EMANAGER_standIn = {1, 100};
     EXPECT_EQ(GAME_RunFrame(), 0);
     EMANAGER_standIn = {};

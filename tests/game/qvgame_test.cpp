@@ -26,11 +26,55 @@ TEST(QvGame, TheSameSeedPrintsTheSameGames) {
     EXPECT_NE(first.output.find("Game 2: Vellmar Bay Kestrels (VMB) at Calder Point Herons (CPH)"),
               std::string::npos)
         << first.output;
-    EXPECT_NE(first.output.find("game start"), std::string::npos);
-    // Teams by number, and a shorter game.
-    const auto numbered = qvgame({"0", "1", "--seed", "3", "--innings", "3", "--ticks", "100"});
-    ASSERT_EQ(numbered.status, 0) << numbered.output;
-    EXPECT_NE(numbered.output.find("3 innings"), std::string::npos);
+    EXPECT_NE(first.output.find("Seed words: "), std::string::npos);
+    EXPECT_NE(first.output.find("VMB batting"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("CPH pitching"), std::string::npos) << first.output;
+    // Teams by number, code and nickname in either case, and a shorter game.
+    for (const std::vector<std::string> &teams : {std::vector<std::string>{"0", "1"},
+                                                 {"HERN", "kestrels"},
+                                                 {"herons", "KEST"}}) {
+        const auto named =
+            qvgame({teams[0], teams[1], "--seed", "3", "--innings", "3", "--ticks", "100"});
+        ASSERT_EQ(named.status, 0) << named.output;
+        EXPECT_NE(named.output.find("Vellmar Bay Kestrels (VMB) at Calder Point Herons (CPH), "
+                                    "seed 3, 3 innings"),
+                  std::string::npos)
+            << named.output;
+    }
+}
+
+TEST(QvGame, TheLogIsWrittenDecodedAndRaw) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir dir;
+    const std::string logs = (dir.path() / "logs").string();
+    const auto r = qvgame({"CPH", "VMB", "--games", "2", "--seed", "5", "--ticks", "3000",
+                           "--log", logs});
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char *game : {"game1", "game2"}) {
+        const std::string text = qvtest::readfile(dir.path() / "logs" / (std::string(game) + "-log.txt"));
+        const std::string raw = qvtest::readfile(dir.path() / "logs" / (std::string(game) + "-log.bin"));
+        EXPECT_EQ(text.find("0  game start\n"), 3u) << text;
+        EXPECT_NE(text.find("batter up: "), std::string::npos) << text;
+        ASSERT_EQ(raw.size(), 4096u);
+        EXPECT_EQ(uint8_t(raw[0]), 160) << "the game start record";
+    }
+}
+
+TEST(QvGame, TheDisplayedLoopKeepsTheLogWhateverTheFrameLength) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir dir;
+    std::string logs[2];
+    for (int k : {0, 1}) {
+        const std::string out = (dir.path() / ("frames" + std::to_string(k))).string();
+        const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--frame-ticks", k ? "7" : "3",
+                               "--ticks", "840", "--log", out});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Unfinished: stopped after 840 game ticks"), std::string::npos)
+            << r.output;
+        logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.bin");
+    }
+    ASSERT_EQ(logs[0].size(), 4096u);
+    EXPECT_TRUE(logs[0] == logs[1]) << "frames of 3 and of 7 game ticks";
 }
 
 TEST(QvGame, BadArgumentsAreRefused) {
@@ -42,12 +86,26 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--innings", "4"},
         {"CPH", "VMB", "--seed", "1", "--games", "0"},
         {"CPH", "VMB", "--seed"},
+        {"CPH", "VMB", "--seed", "1", "--dh", "2"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "0"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "11"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--shot", "10"},
+        {"CPH", "VMB", "--seed", "1", "--bogus"},
     };
     for (const auto &args : bad) {
         const auto r = qvgame(args);
         EXPECT_EQ(r.status, 2) << args.back() << ": " << r.output;
         EXPECT_FALSE(r.output.empty());
     }
+    // A team it does not know is answered with the teams it does.
+    const auto unknown = qvgame({"CPH", "Nowhere", "--seed", "1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("unknown team Nowhere"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("1 VMB KEST Kestrels"), std::string::npos) << unknown.output;
+    // An unknown option is named, with the usage listing the accepted ones.
+    const auto option = qvgame({"CPH", "VMB", "--seed", "1", "--bogus"});
+    EXPECT_NE(option.output.find("unknown option --bogus"), std::string::npos) << option.output;
+    EXPECT_NE(option.output.find("--frame-ticks"), std::string::npos) << option.output;
 }
 
 // The figure after a label in the output, -1 when the label is missing.

@@ -1,8 +1,9 @@
-// Plays headless games between two league teams and prints each game's line score and its
-// decoded event log. Run it in an install tree (the folder holding install.dat).
+// Plays headless games between two league teams and prints each game's seed words, line
+// score and box score. Run it in an install tree (the folder holding install.dat).
 //
-//   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--ticks T] [--teams FILE]
-//          [--shot TICK]... [--out DIR] [--transcript] [--wav FILE]
+//   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
+//          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
+//          [--out DIR] [--transcript] [--wav FILE]
 //   qvgame --menus [--script FILE] [--shot DIR]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -22,8 +23,14 @@
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
-// A team is its abbreviation (from the league's team list) or its number 0..35. Game g of
-// a run takes its six seed words from N and g, so the same command prints the same games.
+// A team is its number 0..35, or its abbreviation, code or nickname from the league's team
+// list (letters in either case). Game g of a run takes its six seed words from N and g, so
+// the same command prints the same games. Every play is checked (wholegame.h, playcheck.h):
+// a game that fails a check is stopped, the failure printed, and the run ends with status
+// 1; --no-checks plays without them. --log writes each game's event log into DIR, decoded
+// one record a line (game<G>-log.txt) and as its 4,096 bytes (game<G>-log.bin).
+// --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
+// frame, instead of headless four a turn.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
@@ -101,8 +108,10 @@
 #include "stadium.h"
 #include "strategy.h"
 #include "thread.h"
+#include "wholegame.h"
 #include "timer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -121,7 +130,7 @@ namespace {
 
 struct Team {
     int id = -1;
-    std::string city, nickname, abbreviation;
+    std::string city, nickname, abbreviation, code;
 };
 
 std::string trim(const std::string &s) {
@@ -149,14 +158,24 @@ std::vector<Team> readteams(const std::string &path) {
         t.city = f[2];
         t.nickname = f[3];
         t.abbreviation = f[4];
+        if (f.size() > 5) t.code = f[5];
         teams.push_back(t);
     }
     return teams;
 }
 
+// A team by its number, abbreviation, code or nickname (letters in either case).
 int findteam(const std::vector<Team> &teams, const std::string &name) {
+    auto same = [](const std::string &a, const std::string &b) {
+        return !a.empty() && a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
     for (const Team &t : teams)
-        if (t.abbreviation == name) return t.id;
+        if (same(t.abbreviation, name) || same(t.code, name) || same(t.nickname, name))
+            return t.id;
     char *end = nullptr;
     const long n = std::strtol(name.c_str(), &end, 10);
     if (!name.empty() && end && *end == 0 && n >= 0 && n <= 35) return int(n);
@@ -252,17 +271,23 @@ void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int inni
         std::printf("%4d%3d%3d\n", GAME_score[4 * side], GAME_score[4 * side + 1],
                     GAME_score[4 * side + 2]);
     }
-    if (ticks >= limit)
+    if (ticks >= limit || GAME_state[GAME_RUNSTATE] != GAME_RUN_FINISHED)
         std::printf("Unfinished: stopped after %d game ticks in play state %d.\n",
                     ticks, GAME_playState);
     else
         std::printf("Final after %d game ticks.\n", ticks);
-    std::printf("Event log (%d bytes):\n", GAME_block.eventLog.length);
-    const std::string text = GAMELOG_DecodeText(GAME_block.eventLog, playername);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) std::printf("  %s\n", line.c_str());
+    WHOLEGAME_PrintSeeds();
+    const std::string sides[2] = {teamshort(teams, home), teamshort(teams, visitors)};
+    WHOLEGAME_PrintBox(playername, sides);
     std::printf("\n");
+}
+
+// What a team on the command line may be, with the league's teams.
+std::string teamchoices(const std::vector<Team> &teams) {
+    std::string s = "a team is its number, abbreviation, code or nickname:";
+    for (const Team &t : teams)
+        s += "\n  " + std::to_string(t.id) + " " + t.abbreviation + " " + t.code + " " + t.nickname;
+    return s;
 }
 
 // Loads the install tree in the current folder: 0 when it is there and loaded.
@@ -803,9 +828,11 @@ int cavemain() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings K] [--games G] "
+    std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
+                         "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
-                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n");
+                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
+                         "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
     return 2;
 }
 
@@ -886,6 +913,9 @@ int main(int argc, char **argv) {
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
+    int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
+    bool checks = true;
+    std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
     std::string wav;         // a drawn game's sound, written to this WAV file
     for (int i = 1; i < argc; i++) {
@@ -912,11 +942,29 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--dh") {
+            const std::string v = value("--dh");
+            if (v != "0" && v != "1") {
+                std::fprintf(stderr, "qvgame: --dh is 0 (pitchers bat) or 1 (designated hitters)\n");
+                return 2;
+            }
+            dh = v == "1";
+        } else if (a == "--log") {
+            logdir = value("--log");
+        } else if (a == "--frame-ticks") {
+            frameticks = std::atoi(value("--frame-ticks"));
+            if (frameticks < 1 || frameticks > 10) {
+                std::fprintf(stderr, "qvgame: --frame-ticks is 1..10 game ticks a frame\n");
+                return 2;
+            }
+        } else if (a == "--no-checks") {
+            checks = false;
         } else if (a == "--transcript") {
             transcript = true;
         } else if (a == "--wav") {
             wav = value("--wav");
         } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
         } else {
             positional.push_back(a);
@@ -928,13 +976,18 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
+    if ((!shots.empty() || !wav.empty()) && frameticks) {
+        std::fprintf(stderr, "qvgame: --shot and --wav draw four timer beats a frame; leave out --frame-ticks\n");
+        return 2;
+    }
 
     const std::vector<Team> teams = readteams(teamfile);
     const int home = findteam(teams, positional[0]);
     const int visitors = findteam(teams, positional[1]);
     if (home < 0 || visitors < 0) {
-        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s)\n",
-                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str());
+        std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s); %s\n",
+                     (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str(),
+                     teamchoices(teams).c_str());
         return 2;
     }
 
@@ -945,7 +998,7 @@ int main(int argc, char **argv) {
         setenv("QV_SOUND_WAV", wav.c_str(), 1);
         AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
     }
-    if (drawn && !QVGAME_OpenDrawn()) return 1;
+    if ((drawn || frameticks) && !QVGAME_OpenDrawn()) return 1;
     if (!wav.empty()) {
         // Sound started as the program's game mode starts it.
         AUDIO_Command(AUDIO_START, 200000);
@@ -954,24 +1007,39 @@ int main(int argc, char **argv) {
     }
     if (transcript) PBP_SetTranscript(stdout);
 
+    int failed = 0;
     for (int g = 1; g <= games; g++) {
         seedwords(seed, uint32_t(g));
-        FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
+        WHOLEGAME_SeedGenerators();
+        FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         int ticks = 0;
+        std::string failure;
         if (drawn) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
-            GAME_SetUpGame(0);
-            while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
-                ticks += GAME_RunFrame();
+            const std::string name = teamshort(teams, visitors) + " at " + teamshort(teams, home) +
+                                     ", seed " + std::to_string(seed) + ", game " + std::to_string(g);
+            const WHOLEGAME_Result r = WHOLEGAME_Play(limit, frameticks, checks, name);
+            ticks = r.ticks;
+            failure = r.failure;
         }
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) ticks = std::max(ticks, limit);
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
+            ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        if (!failure.empty()) {
+            std::printf("Check failed: %s\n", failure.c_str());
+            std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());
+            failed++;
+        }
+        if (std::string error; !logdir.empty() && !WHOLEGAME_WriteLog(logdir, g, playername, &error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return 1;
+        }
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
@@ -982,8 +1050,9 @@ int main(int argc, char **argv) {
         AUDIO_Command(AUDIO_STOP, 0); // closes the file with its lengths written
         std::printf("qvgame: the game's sound is in %s\n", wav.c_str());
     }
-    if (drawn) QVGAME_CloseDrawn();
+    if (drawn || frameticks) QVGAME_CloseDrawn();
     PBP_SetTranscript(nullptr);
+    if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
-    return 0;
+    return failed ? 1 : 0;
 }

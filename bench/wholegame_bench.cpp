@@ -1,0 +1,91 @@
+// One seeded headless game from the set-up to the last out, through the real play states,
+// against the same game's set-up and tear-down alone (the baseline). It plays the league of
+// the build's install tree (QV_INSTALL, else the install folder beside the bin folder).
+#include "fe.h"
+#include "fileio.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "install.h"
+#include "league.h"
+#include "mem.h"
+#include "playerdb.h"
+#include "timer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+bool loadleague() {
+    static int loaded = -1;
+    if (loaded >= 0) return loaded == 1;
+    loaded = 0;
+    std::filesystem::path root;
+    if (const char *env = std::getenv("QV_INSTALL")) root = env;
+    if (root.empty()) {
+        char exe[PATH_MAX] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) root = std::filesystem::path(exe).parent_path().parent_path() / "install";
+    }
+    if (root.empty() || chdir(root.c_str()) || !INSTALL_ReadPaths("install.dat")) return false;
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    timermanual(1);
+    if (!timerrate()) inittimer(100);
+    if (!ramheapexists()) initram();
+    if (!PLAYERDB_Load()) return false;
+    LEAGUE_Init();
+    loaded = 1;
+    return true;
+}
+
+// qvgame's game 1 of CPH against VMB seeded with 5: nine innings, at most 216,000 ticks.
+void setup() {
+    uint32_t v = 5u * 2654435761u + 40503u + 0x9e3779b9u, words[6];
+    for (int i = 0; i < 6; i++) {
+        v ^= v << 13;
+        v ^= v >> 17;
+        v ^= v << 5;
+        FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
+        words[i] = v;
+    }
+    GAME_SeedRandom(words);
+    FE_StartGame(0, 1, -1, 0, 9, -1, -1);
+    for (int k = 0; k < GAME_CONTROLLERS; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
+    GAME_state[GAME_HEADLESS] = 1;
+    GAME_SetUpGame(0);
+}
+
+void teardown() {
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+}
+
+void BM_GameSetupBaseline(benchmark::State &state) {
+    if (!loadleague()) return state.SkipWithError("no install tree");
+    for (auto _ : state) {
+        setup();
+        teardown();
+    }
+}
+BENCHMARK(BM_GameSetupBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_WholeHeadlessGame(benchmark::State &state) {
+    if (!loadleague()) return state.SkipWithError("no install tree");
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        setup();
+        int run = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < 216000) run += GAME_RunFrame();
+        ticks += run;
+        teardown();
+    }
+    state.SetItemsProcessed(ticks); // game ticks
+    state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));
+}
+BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,115 @@
+// A game is a function of its seed words: the same seed gives byte-identical event logs,
+// in-game statistics and game blocks whatever the number of ticks a frame runs, headless or
+// through the displayed loop on the null back ends.
+#include "gamefixture.h"
+
+#include "platclock.h"
+
+#include <cstring>
+#include <vector>
+
+using gametest::GameFixture;
+
+namespace {
+
+struct Image {
+    std::vector<uint8_t> log, stats, block;
+    int ticks = 0;
+};
+
+Image image(int ticks) {
+    Image m;
+    m.ticks = ticks;
+    const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
+    m.log.assign(log, log + sizeof GAME_block.eventLog);
+    const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
+    const auto *p = reinterpret_cast<const uint8_t *>(&GAME_block.statsPitching);
+    m.stats.assign(b, b + sizeof GAME_block.statsBatting);
+    m.stats.insert(m.stats.end(), p, p + sizeof GAME_block.statsPitching);
+    const auto *block = reinterpret_cast<const uint8_t *>(&GAME_block);
+    m.block.assign(block, block + GAME_CLEARBYTES);
+    return m;
+}
+
+// The first byte at which two images differ, as "block byte N", or "" when they agree.
+std::string difference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) return "byte " + std::to_string(i);
+    return "";
+}
+
+class Determinism : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!useinstall()) GTEST_SKIP() << "no test install tree";
+    }
+    void start(uint32_t seed, int headless) {
+        gametest::seedgame(seed, 1);
+        FE_StartGame(0, 1, -1, 0, 9, -1, -1);
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        GAME_state[GAME_HEADLESS] = uint8_t(headless);
+        GAME_SetUpGame(0);
+    }
+    void finish() {
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+    }
+    // A headless game after `ticks` ticks run `perFrame` at a time.
+    Image headless(uint32_t seed, int ticks, int perFrame) {
+        start(seed, 1);
+        const int run = step(ticks, perFrame);
+        Image m = image(run);
+        finish();
+        return m;
+    }
+    // The same through the displayed loop, the manual clock beaten until the pacing has
+    // produced `perFrame` game ticks for each frame.
+    Image displayed(uint32_t seed, int ticks, int perFrame) {
+        start(seed, 0);
+        int run = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < ticks) {
+            for (int beats = 0; beats < 200 &&
+                                GAME_ticksProduced.load() - GAME_ticksConsumed.load() < perFrame;
+                 beats++)
+                plat_clockadvance(1);
+            run += GAME_RunFrame();
+        }
+        Image m = image(run);
+        finish();
+        return m;
+    }
+};
+
+void expectsame(const Image &a, const Image &b, const char *what) {
+    EXPECT_EQ(a.ticks, b.ticks) << what;
+    EXPECT_EQ(difference(a.log, b.log), "") << what << ": the event log";
+    EXPECT_EQ(difference(a.stats, b.stats), "") << what << ": the statistics";
+    EXPECT_EQ(difference(a.block, b.block), "") << what << ": the game block";
+}
+
+// 8,400 ticks (two innings or so) divide into frames of 1, 4 and 7.
+constexpr int TICKS = 8400;
+
+TEST_F(Determinism, HeadlessFramesOfOneFourOrSevenTicksPlayTheSameGame) {
+    for (uint32_t seed : {2u, 7u}) {
+        const Image four = headless(seed, TICKS, 4);
+        ASSERT_EQ(four.ticks, TICKS);
+        EXPECT_GT(four.log.size(), 0u);
+        expectsame(four, headless(seed, TICKS, 1), "frames of 1");
+        expectsame(four, headless(seed, TICKS, 7), "frames of 7");
+        expectsame(four, headless(seed, TICKS, 4), "played again");
+    }
+}
+
+TEST_F(Determinism, TheDisplayedLoopPlaysTheSameGameForAnyFrameLength) {
+    const Image three = displayed(7, TICKS, 3);
+    ASSERT_EQ(three.ticks, TICKS);
+    const Image seven = displayed(7, TICKS, 7);
+    EXPECT_EQ(difference(three.log, seven.log), "") << "the event log";
+    EXPECT_EQ(difference(three.stats, seven.stats), "") << "the statistics";
+}
+
+} // namespace
