@@ -337,18 +337,15 @@ void ATBAT_LeadChange(int charged) {
     }
     const int batting = battingside();
     if (runs(batting) - runs(batting ^ 1) != 1) return;
-    if (batting == 0) {
-        GAME_state[ATBAT_LOSER + 1] = uint8_t(charged);
-        GAME_state[ATBAT_WINNER] = uint8_t(slotof(&mound(0)));
-    } else {
-        GAME_state[ATBAT_LOSER] = uint8_t(charged);
-        GAME_state[ATBAT_WINNER + 1] = uint8_t(slotof(&mound(1)));
-    }
+    // The side at bat's pitcher is its last pitcher to enter: while his side bats, the
+    // actor he plays from in the field stands for whoever bats in that place.
+    GAME_state[batting == 0 ? ATBAT_LOSER + 1 : ATBAT_LOSER] = uint8_t(charged);
+    GAME_state[ATBAT_WINNER + batting] = GAME_state[ATBAT_LASTPITCHER + batting];
 }
 
 void ATBAT_CompleteGame(int side) {
     if (GAME_state[ATBAT_LASTPITCHER + side] != GAME_state[ATBAT_STARTER + side]) return;
-    const int slot = slotof(&mound(side));
+    const int slot = GAME_state[ATBAT_STARTER + side];
     credit(side, slot, ST_COMPLETE);
     if (runs(side ^ 1) == 0) credit(side, slot, ST_SHUTOUT);
 }

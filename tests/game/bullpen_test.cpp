@@ -109,6 +109,20 @@ TEST_F(Bullpen, TieClearsThePitchersOfRecord) {
     EXPECT_EQ(GAME_state[ATBAT_WINNER], ATBAT_NORECORD);
 }
 
+// A side that takes the lead at bat is credited through its pitcher of record, never
+// through whoever bats from the pitcher's place (a pinch hitter stands in his actor then).
+TEST_F(Bullpen, LeadTakenAtBatGoesToThePitcherNotHisPinchHitter) {
+    GAME_state[GAME_BATTINGSIDE] = 0;
+    GAME_actors[1].teamBits = (GAME_actors[1].teamBits & ~GAME_TB_SLOT) | 13u; // a batter
+    score(1, 0);
+    ATBAT_LeadChange(1);
+    EXPECT_EQ(GAME_state[ATBAT_WINNER], GAME_state[ATBAT_LASTPITCHER]);
+    EXPECT_EQ(GAME_state[ATBAT_LOSER + 1], 1);
+    ATBAT_GameDecisions(0);
+    EXPECT_EQ(stat(0, GAME_state[ATBAT_STARTER], 47), 1); // the win
+    EXPECT_EQ(stat(0, 13, 47), 0);
+}
+
 TEST_F(Bullpen, SaveSituationOnEntry) {
     const struct {
         const char *what;
