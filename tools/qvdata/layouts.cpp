@@ -2,6 +2,7 @@
 #include "layouts.h"
 
 #include "bigwrite.h"
+#include "crcwrite.h"
 #include "font.h"
 #include "fontwrite.h"
 #include "laycheck.h"
@@ -203,8 +204,15 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
             std::fprintf(stderr, "qvdata: %s\n", error.c_str());
             return false;
         }
+        // The program loads screen archives with the CRC check on: an archive carries a
+        // trailer of its own, or a font that ends it (fonts carry theirs) would be taken
+        // for the archive's and refused.
         const fs::path archive = out / c.layout.archive;
-        if (!BIGWRITE_Write(archive, BIG_BIGF, entries, false)) return false;
+        std::string image;
+        if (!BIGWRITE_Layout(BIG_BIGF, entries, false, image, error) ||
+            !BIGWRITE_Check(image, BIG_BIGF, entries, false, error))
+            return QVDATA_Fail(archive, "%s", error.c_str());
+        if (!CRCWRITE_Write(archive, image)) return false;
         std::printf("qvdata: %s: %d nodes, %d names checked, English and Spanish -> %s\n",
                     c.source.lexically_relative(ctx.source).c_str(), report.nodes, report.names,
                     archive.lexically_relative(ctx.out).c_str());
