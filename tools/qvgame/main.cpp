@@ -20,8 +20,9 @@
 // is given (feharness.h). With a script the clock is the manual one and each game the
 // menus start is played headless, the computer (or the script's pads) on both sides, and
 // stopped after T game ticks (default 216000) when it has not ended: a stopped game is
-// left as finished and the menus go on as after any game. --layout draws a built layout through the front end's passes,
-// without any screen's code, into a PNG file.
+// left as finished and the menus go on as after any game; a demo game ends as a key ends
+// it. --layout draws a built layout through the front end's passes, without any screen's
+// code, into a PNG file.
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
@@ -395,9 +396,13 @@ void headlessGame(int derby) {
         ticks += GAME_RunFrame();
     const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
     if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
-    std::printf("qvgame: the game %s after %d game ticks (team %d at team %d, %d innings)\n",
-                stopped ? "was stopped" : "ended", ticks, GAME_state[GAME_HOMETEAM + 1],
-                GAME_state[GAME_HOMETEAM], 2 * FE_settings.byte(FE_INNINGS) + 1);
+    // A demo game ends as a key ends it: the attract sequence gives way to the menus.
+    const bool demo = GAME_state[GAME_DEMO] != 0;
+    if (demo) GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    std::printf("qvgame: the %s %s after %d game ticks (team %d at team %d, %d innings)\n",
+                demo ? "demo game" : "game", stopped ? "was stopped" : "ended", ticks,
+                GAME_state[GAME_HOMETEAM + 1], GAME_state[GAME_HOMETEAM],
+                2 * FE_settings.byte(FE_INNINGS) + 1);
     std::fflush(stdout);
     GAME_TearDownGame();
     GAME_state[GAME_HEADLESS] = 0;

@@ -168,6 +168,23 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
     }
 }
 
+// Left alone, the main menu starts a demo game between two clubs; a key ends the demo and
+// the menus come back.
+TEST_F(Menus, AnIdleMenuStartsADemoGameAndAKeyBringsTheMenusBack) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "click HORZSB1/SB_RIGHT\n"
+                            "click SETUP\n"
+                            "wait screen 2\n"
+                            "idle 3000\n"
+                            "expect screen 2\n",
+                            {"--ticks", "2000"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the demo game "), 1u) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 3u) << r.output;
+}
+
 TEST_F(Menus, AScriptStuckOnAScreenNamesItsLine) {
     const MenuRun r = menus("wait screen 2\nwait screen 3 20\n", {});
     EXPECT_EQ(r.status, 1);
