@@ -30,7 +30,7 @@ bool inUse[FECONTROL_SLOTS];
 int (*const present)(int) = [](int device) { return FE_devicePresent ? FE_devicePresent(device) : 0; };
 
 FELAYOUTSTRUCT *slotNode(const char *pattern, int slot) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, pattern, slot + 1);
     return FE_FindNode(FE_root, name);
 }

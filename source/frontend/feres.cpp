@@ -196,7 +196,7 @@ void FERES_PictureFileName(char *name, int number) {
     if (number < 0)
         name[0] = 0;
     else if (number < 825)
-        std::snprintf(name, 16, "%03da.fsh", number);
+        std::snprintf(name, 16, "%03da.fsh", number % 1000);
     else
-        std::snprintf(name, 16, "%04d.fsh", number);
+        std::snprintf(name, 16, "%04d.fsh", number % 10000);
 }

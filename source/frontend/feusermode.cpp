@@ -55,7 +55,7 @@ void setText(const char *name, const char *text) {
 
 void showOptions(int preset) {
     const uint32_t word = FE_settings.word(FE_OPTIONSWORD);
-    char name[16];
+    char name[32];
     for (int i = 0; i < 8; i++) {
         std::snprintf(name, sizeof name, "OPTIONTEXT%d", i + 1);
         setText(name, FEEXHIB_OptionText(word, i));

@@ -80,7 +80,7 @@ const FE_FlowEntry flowTable[] = {{"STATS", 50}, {"MANAGER", 58}, {"SETUP", 2}, 
 } // namespace
 
 const char *FEEXHIB_PlaceText(int place) {
-    static char text[16];
+    static char text[32];
     if (place < 0 || place >= 40) return "N/A";
     const int n = place + 1;
     const char *suffix = "th";

@@ -220,3 +220,35 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
     }
     return true;
 }
+
+bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx) {
+    const fs::path work = QVDATA_FrontEndWork(ctx);
+    // The common archive of the menus and the full-screen pictures of start-up and loading.
+    const struct {
+        fs::path archive;
+        std::vector<std::string> banks;
+    } archives[] = {
+        {ctx.folder[INSTALL_FRONTEND] / "zmisc.big", {"mouse.fsh"}},
+        {ctx.folder[INSTALL_SUPPORT] / "zscreen.big", {"Legal.fsh", "title.fsh", "loading.fsh"}},
+    };
+    for (const auto &a : archives) {
+        std::vector<BIGWRITE_Entry> entries;
+        for (const std::string &bank : a.banks) {
+            std::string bytes;
+            if (!fs::exists(work / bank))
+                return QVDATA_Fail(work / bank, "is made by no picture recipe");
+            if (!QVDATA_ReadFile(work / bank, bytes)) return false;
+            LAYCHECK_Bank check;
+            if (!LAYCHECK_ReadBank(bytes, check))
+                return QVDATA_Fail(work / bank, "the bank readers refuse it");
+            entries.push_back({bank, bytes});
+        }
+        std::string image, error;
+        if (!BIGWRITE_Layout(BIG_BIGF, entries, false, image, error) ||
+            !BIGWRITE_Check(image, BIG_BIGF, entries, false, error))
+            return QVDATA_Fail(a.archive, "%s", error.c_str());
+        if (!CRCWRITE_Write(a.archive, image)) return false;
+        QVDATA_Made(ctx, a.archive);
+    }
+    return true;
+}

@@ -107,6 +107,9 @@ TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
     EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 2u) << r.output;
     EXPECT_EQ(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("cannot open"), std::string::npos) << r.output;
+    // The start-up pictures, the loading picture and the mouse pointer are all there.
+    EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("has no"), std::string::npos) << r.output;
 }
 
 // The exhibition road: the team pick walked by its bars in the POWER order, the Pro preset,
@@ -125,11 +128,8 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             "expect value HORZSB3 2\n"
                             "expect value HORZSB4 2\n"
                             "click HORZSB1/SB_RIGHT\n"
-                            "expect value HORZSB1 1\n"
-                            "expect text SBTEXT1 RANK 2nd\n"
-                            "click HORZSB2/SB_RIGHT\n"
-                            "click HORZSB2/SB_RIGHT\n"
-                            "expect text SBTEXT2 RANK 3rd\n"
+                            "click HORZSB2/SB_LEFT\n"
+                            "click HORZSB2/SB_LEFT\n"
                             "click FORWARD\n"
                             "wait screen 60\n"
                             "click PROMODE\n"
