@@ -51,6 +51,21 @@ enum : int {
     FE_BRACKETGAME = 52,     // set to 1 when a bracket game starts
     FE_ALLSTARFLAG = 105,    // 1 from the choice of the all-star squads to the next schedule
     FE_MANAGERMODE = 117,    // 1 while the game is played in manager mode
+    // User records, 32-bit words.
+    FE_USERRECMODE = 124,       // 0 off, 1 Pro, 2 All-Star
+    FE_USERRECSTARTMODE = 128,  // the preset the game started under: 1 Pro, 2 All-Star, 0 neither
+    FE_USERRECSETMODE = 132,    // the mode as last set
+    FE_USERRECSEASONTEAM = 136, // the user's team of the season
+    FE_USERRECSIDE = 140,       // the side of the user's controller, -1 none
+    FE_USERRECDERBYVOID = 144,  // 1: the Home Run Derby game does not count
+    FE_USERRECGAMEVOID = 148,   // 1: the game does not count
+    FE_USERRECSEASONVOID = 152, // 1: the season does not count
+    FE_MANAGERSIDE = 156,       // byte: 0 no manager mode, 1 the user manages home, 2 away
+    FE_FIELDAIDBYTE = 44,       // byte: the fielding aid marker (the renderer reads it)
+    FE_RADARBYTE = 46,          // byte: the radar gun (the pitch-speed display)
+    FE_WINDBYTE = 159,          // byte: wind
+    FE_RETURNFLOW = 160,        // byte: the flow a sub-screen returns to
+    FE_RETURNFLOWPOS = 161,     // byte: and its position
 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
@@ -65,9 +80,16 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_INNINGSKEPT, 1},   {FE_SETUPTEAM0, 1},    {FE_SETUPTEAM1, 1},    {FE_SEASONPHASE, 1},
     {FE_INGAME, 1},        {FE_CONTROLPRESET, 1}, {FE_CUSTOMOPTIONS, 4}, {FE_ROSTERSCHANGED, 1},
     {FE_SCHEDULEBUILT, 1}, {FE_BRACKETGAME, 1},   {FE_ALLSTARFLAG, 1},   {FE_MANAGERMODE, 1},
+    {FE_USERRECMODE, 4},   {FE_USERRECSTARTMODE, 4}, {FE_USERRECSETMODE, 4}, {FE_USERRECSEASONTEAM, 4},
+    {FE_USERRECSIDE, 4},   {FE_USERRECDERBYVOID, 4}, {FE_USERRECGAMEVOID, 4}, {FE_USERRECSEASONVOID, 4},
+    {FE_MANAGERSIDE, 1},   {FE_FIELDAIDBYTE, 1},  {FE_RADARBYTE, 1},     {FE_WINDBYTE, 1},
+    {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1},
 };
 
 extern FE_Settings FE_settings;
+// The selection words one screen leaves for the next: a team, a roster slot or day, the
+// calling screen, and one more.
+extern int32_t FE_selTeam, FE_selOther, FE_selFrom, FE_selExtra;
 // 1 while a game runs (the in-game flag of the settings).
 inline int FE_InGame() { return FE_settings.bytes[FE_INGAME] != 0; }
 extern uint8_t FE_gameInProgress;  // a game is under way

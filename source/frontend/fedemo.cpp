@@ -18,8 +18,21 @@ int FE_StartDemoGame() {
     FE_demoSave.injuries = FE_settings.byte(FE_INJURIES);
     FE_demoSave.setupTeams[0] = FE_settings.byte(FE_SETUPTEAM0);
     FE_demoSave.setupTeams[1] = FE_settings.byte(FE_SETUPTEAM1);
+    FE_demoSave.pending = 1;
     FE_StartGame(first, second, -1, -1, 9, 0, 0);
     for (int c = 0; c < GAME_CONTROLLERS; c++) GAME_state[GAME_CONTROLLERSIDES + c] = 2;
     GAME_state[GAME_DEMO] = 1;
     return 2;
+}
+
+void FE_RestoreDemoSettings() {
+    if (!FE_demoSave.pending) return;
+    FE_settings.byte(FE_DHINFORCE) = FE_demoSave.dhInForce;
+    FE_settings.byte(FE_DHUNIVERSAL) = FE_demoSave.dhUniversal;
+    FE_settings.byte(FE_INNINGS) = FE_demoSave.innings;
+    FE_settings.byte(FE_INNINGSKEPT) = FE_demoSave.innings;
+    FE_settings.byte(FE_INJURIES) = FE_demoSave.injuries;
+    FE_settings.byte(FE_SETUPTEAM0) = FE_demoSave.setupTeams[0];
+    FE_settings.byte(FE_SETUPTEAM1) = FE_demoSave.setupTeams[1];
+    FE_demoSave.pending = 0;
 }

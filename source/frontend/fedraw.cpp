@@ -373,6 +373,10 @@ int FE_SlideStep() {
     return any;
 }
 
+int32_t FE_slidingIn = 0;
+
 void FE_RunSlideIns() {
+    FE_slidingIn = 1;
     while (FE_SlideStep()) FE_FrameBody();
+    FE_slidingIn = 0;
 }

@@ -74,3 +74,5 @@ void FE_SetUpSlideIns();
 int FE_SlideStep();
 // Steps the slides, running a whole frame after each, until none is active.
 void FE_RunSlideIns();
+// 1 while the slide-ins run their frames: no input is read in them.
+extern int32_t FE_slidingIn;

@@ -3,6 +3,11 @@
 
 #include "debugprint.h"
 #include "fe.h"
+#include "femainmenu.h"
+#include "fecontrol.h"
+#include "fepreopt.h"
+#include "fexteam.h"
+#include "feusermode.h"
 #include "fewidget.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
@@ -15,7 +20,27 @@ namespace {
 int goBack(int);
 }
 
+// The screens built so far; an empty entry is never entered (FE_GotoScreen refuses it).
+namespace {
+struct ScreenEntry {
+    int index;
+    FE_ScreenHandler screen;
+};
+constexpr ScreenEntry builtScreens[] = {
+    {2, FEMENU_MainMenuScreen},
+    {3, FEEXHIB_TeamPickScreen},
+    {6, FECONTROL_ControllerScreen},
+    {53, FEMENU_PreGameOptionsScreen},
+    {60, FEEXHIB_UserModeScreen},
+};
+} // namespace
 FE_ScreenHandler FE_screenTable[FE_SCREENCOUNT + 1] = {nullptr, goBack};
+namespace {
+const bool screensFilled = [] {
+    for (const ScreenEntry &e : builtScreens) FE_screenTable[e.index] = e.screen;
+    return true;
+}();
+} // namespace
 FE_ScreenLoop FE_screenLoop{};
 
 namespace {

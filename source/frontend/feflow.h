@@ -53,8 +53,12 @@ int FE_StartDemoGame();
 struct FE_DemoSave {
     uint8_t dhInForce, dhUniversal, innings, injuries;
     uint8_t setupTeams[2];
+    uint8_t pending; // a demo game has run since they were kept
 };
 extern FE_DemoSave FE_demoSave;
+// Puts back the settings a demo game overwrote (the menus entered after the attract
+// sequence), so that a demo never changes the user's choices.
+void FE_RestoreDemoSettings();
 
 // Ends the program with a message and a non-zero status.
 [[noreturn]] void FE_EndProgram(const char *message);

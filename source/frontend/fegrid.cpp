@@ -61,7 +61,10 @@ void defaultFill(const FELAYOUTSTRUCT *n, const FE_DataGridBlock *g, FE_GridCell
 
 void defaultTextColour(const FELAYOUTSTRUCT *n, const FE_DataGridBlock *g, FE_GridCell &cell, int r,
                        int c) {
-    cell.textColour = isHeader(n, g, r, c) ? n->headerTextColour : n->bodyTextColour;
+    // Layouts give grids no text colours: a colour left at 0 (fully see-through black) would
+    // draw nothing on the dark grids, so it reads as white.
+    const uint32_t given = isHeader(n, g, r, c) ? n->headerTextColour : n->bodyTextColour;
+    cell.textColour = given ? given : 0xFFFFFFFFu;
     cell.textBackground = n->textColour2;
 }
 

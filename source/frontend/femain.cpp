@@ -9,6 +9,7 @@
 FE_Settings FE_settings{};
 uint8_t FE_gameInProgress = 0;
 int32_t FE_gameTypeWord = -1;
+int32_t FE_selTeam = 0, FE_selOther = 0, FE_selFrom = 0, FE_selExtra = 0;
 
 namespace {
 

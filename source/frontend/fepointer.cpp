@@ -440,6 +440,12 @@ void FE_BeginDrag(FELAYOUTSTRUCT *node, int left, int top, int right, int bottom
 
 FELAYOUTSTRUCT *FE_GetDragNode() { return dragNode; }
 
+int FE_FocusPressed(const char *name) {
+    if (!FE_focus || std::strcmp(FE_focus->name, name) != 0) return 0;
+    const FELAYOUTSTRUCT *face = secondChild(FE_focus);
+    return face && face->value >= 0;
+}
+
 int FE_IsNodePressed(const FELAYOUTSTRUCT *node) { return node ? node->pressed : 0; }
 int FE_IsNodePressedByName(const char *name) {
     return FE_IsNodePressed(FE_FindNode(FE_root, name));

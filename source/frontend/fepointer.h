@@ -68,6 +68,9 @@ void FE_BeginDrag(FELAYOUTSTRUCT *node, int left, int top, int right, int bottom
 FELAYOUTSTRUCT *FE_GetDragNode();
 
 int FE_IsNodePressed(const FELAYOUTSTRUCT *node);
+// 1 when the button of that name has the focus and shows its pressed face (its second
+// child shown): the way a screen tells that one of its own buttons fired this frame.
+int FE_FocusPressed(const char *name);
 int FE_IsNodePressedByName(const char *name);
 
 // The option group ("OPTIONGROUP"): on shows its buttons normal, off disabled.

@@ -10,6 +10,7 @@
 #include "drv3d.h"
 #include "fe.h"
 #include "fedraw.h"
+#include "feflow.h"
 #include "femenu.h"
 #include "fepointer.h"
 #include "fewidget.h"
@@ -76,12 +77,46 @@ void clearSlots() {
     std::memset(FE_fonts, 0, sizeof FE_fonts);
 }
 
+// Fonts that several layouts use live in the front-end folder, not in one screen's archive:
+// each is read once while a screen needs it.
+struct SharedFont {
+    char name[FE_TOKENSIZE];
+    void *data;
+    int32_t size;
+};
+SharedFont sharedFonts[FE_FONTSLOTS];
+
 void freeShared() {
     for (FE_SharedBank &b : FE_sharedBanks) {
         if (b.data) releasememadr(b.data);
         b.data = nullptr;
         b.size = 0;
     }
+    for (SharedFont &f : sharedFonts) {
+        if (f.data) releasememadr(f.data);
+        f = {};
+    }
+}
+
+const void *sharedFont(const char *file, int32_t *size) {
+    if (std::strlen(file) < 5 || strcasecmp(file + std::strlen(file) - 4, ".ffn") != 0)
+        return nullptr;
+    SharedFont *free = nullptr;
+    for (SharedFont &f : sharedFonts) {
+        if (f.data && strcasecmp(f.name, file) == 0) {
+            if (size) *size = f.size;
+            return f.data;
+        }
+        if (!f.data && !free) free = &f;
+    }
+    if (!free) return nullptr;
+    void *data = loadfilequiet(INSTALL_FrontEndPath(file), 0);
+    if (!data) return nullptr;
+    std::snprintf(free->name, sizeof free->name, "%s", file);
+    free->data = data;
+    free->size = memblocksize(data);
+    if (size) *size = free->size;
+    return data;
 }
 
 void serveLink() {
@@ -221,6 +256,7 @@ const void *FE_LookupPictureFile(const char *name, const char *extension, int32_
         if (size) *size = b.size;
         return b.data;
     }
+    if (const void *font = sharedFont(file, size)) return font;
     debugprintf(&screenchannel, 0, "[FE] the picture file %s is missing\n", file);
     return nullptr;
 }
@@ -327,6 +363,27 @@ void FE_BindNodeFonts(FELAYOUTSTRUCT *root, int firstSlot) {
                 if (n->bodyFont >= 0) n->bodyFont &= ~0x4000;
             }
     }
+}
+
+int FE_OpenScreen(const char *archive, const char *layout) {
+    if (FE_LoadLayout(archive, layout)) {
+        FE_BeginScreen();
+        return 1;
+    }
+    FE_UnloadLayout();
+    const int running = FE_GetRunningScreen();
+    char message[128];
+    if (running == 2 || !FE_ScreenAvailable(2)) {
+        std::snprintf(message, sizeof message,
+                      "the main menu's layout %s in %s cannot be loaded", layout, archive);
+        FE_EndProgram(message);
+    }
+    std::printf("Quorvane: the layout %s in %s cannot be loaded; back to the main menu\n",
+                layout, archive);
+    std::fflush(stdout);
+    FE_SetFlow(1, 0);
+    FE_GotoScreen(2);
+    return 0;
 }
 
 void FE_BeginScreen() {

@@ -51,6 +51,11 @@ int FE_LoadLayout(const char *archive, const char *layout);
 // the caller's.
 int FE_LoadLayoutFrom(const void *archive, int32_t size, const char *layout);
 void FE_BeginScreen();
+// A screen's opening: load the layout and begin the screen. When the archive or the layout
+// is missing (already reported by file name) the front end goes back to the main menu and
+// the screen returns at once (0); the main menu's own layout missing ends the program with a
+// message.
+int FE_OpenScreen(const char *archive, const char *layout);
 void FE_Frame();
 // Steps 4 on of the frame (everything but the first-frame work); the slide-ins run it.
 void FE_FrameBody();

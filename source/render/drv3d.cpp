@@ -224,6 +224,7 @@ void DRV3D_CloseDriver() {
     if (displaywindow()) {
         fillwindow(0);
         resetcliprect();
+        nullwindow(); // the surface is not left locked: file loads refuse to run under a lock
     }
     setfont(systemfont());
     textcolour(argbtocolour(0xffffffffu), argbtocolour(0xff000000u));

@@ -192,7 +192,10 @@ int MAIN_RunGameMode() {
     CROWD_Init();
 
     const bool derby = FE_settings.byte(FE_GAMEMODE) == 5;
+    // While the game runs, front-end drawing (the manager overlay) goes to the game's zones.
+    FE_settings.byte(FE_INGAME) = 1;
     MAIN_hooks.runGame(derby ? 1 : 0);
+    FE_settings.byte(FE_INGAME) = 0;
     if (derby) FE_settings.byte(FE_DERBYDONE) = 1;
 
     DRV3D_CloseDriver();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +40,14 @@ TEST(Program, StartsUpAndReachesTheFrontEnd) {
                                            QV_SOURCE_DIR "/data", "--out", dir.path().string()},
                                           dir.path());
     ASSERT_EQ(build.status, 0) << build.output;
-    const auto r = qvtest::runprogram({program()}, dir.path(), {instancetag("startup")});
+    // The program's own start-up (qvgame --menus runs it) reaches the main menu, whose quit
+    // question ends the program with status 0.
+    std::ofstream(dir / "quit.txt") << "wait screen 2\nclick BACK\nwait node SETUPOVERLAY\n"
+                                       "click YESBUTTON\nidle 5\n";
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--menus",
+                                       "--script", (dir / "quit.txt").string()},
+                                      dir.path(), {instancetag("startup")});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("menus are not built yet"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[FE] screen 2"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }

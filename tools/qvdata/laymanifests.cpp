@@ -1,4 +1,9 @@
 // Which manifests each shipped layout is checked against. A screen's issue adds its line.
+#include "femainmenu.h"
+#include "fecontrol.h"
+#include "fepreopt.h"
+#include "fexteam.h"
+#include "feusermode.h"
 #include "fekittest.h"
 #include "layouts.h"
 
@@ -9,6 +14,11 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"kittest",
          {&FE_manifestKitTest, &FE_manifestQuitMode, &FE_manifestClearGame, &FE_manifestPlayGame,
           &FE_manifestSaveGame, &FE_manifestLinkError}},
+        {"exhteam", {&FE_manifestExhTeam}},
+        {"losrmode", {&FE_manifestUserMode, &FE_manifestUserWarn}},
+        {"exhcontr", {&FE_manifestControl, &FE_manifestUserWarn, &FE_manifestClearGame}},
+        {"preopt", {&FE_manifestPreopt}},
+        {"gamsetup", {&FE_manifestMainMenu, &FE_manifestSaveGame, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -2,6 +2,7 @@
 #include "layouts.h"
 
 #include "bigwrite.h"
+#include "crcwrite.h"
 #include "font.h"
 #include "fontwrite.h"
 #include "laycheck.h"
@@ -203,12 +204,51 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
             std::fprintf(stderr, "qvdata: %s\n", error.c_str());
             return false;
         }
+        // The program loads screen archives with the CRC check on: an archive carries a
+        // trailer of its own, or a font that ends it (fonts carry theirs) would be taken
+        // for the archive's and refused.
         const fs::path archive = out / c.layout.archive;
-        if (!BIGWRITE_Write(archive, BIG_BIGF, entries, false)) return false;
+        std::string image;
+        if (!BIGWRITE_Layout(BIG_BIGF, entries, false, image, error) ||
+            !BIGWRITE_Check(image, BIG_BIGF, entries, false, error))
+            return QVDATA_Fail(archive, "%s", error.c_str());
+        if (!CRCWRITE_Write(archive, image)) return false;
         std::printf("qvdata: %s: %d nodes, %d names checked, English and Spanish -> %s\n",
                     c.source.lexically_relative(ctx.source).c_str(), report.nodes, report.names,
                     archive.lexically_relative(ctx.out).c_str());
         std::fflush(stdout);
+    }
+    return true;
+}
+
+bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx) {
+    const fs::path work = QVDATA_FrontEndWork(ctx);
+    // The common archive of the menus and the full-screen pictures of start-up and loading.
+    const struct {
+        fs::path archive;
+        std::vector<std::string> banks;
+    } archives[] = {
+        {ctx.folder[INSTALL_FRONTEND] / "zmisc.big", {"mouse.fsh"}},
+        {ctx.folder[INSTALL_SUPPORT] / "zscreen.big", {"Legal.fsh", "title.fsh", "loading.fsh"}},
+    };
+    for (const auto &a : archives) {
+        std::vector<BIGWRITE_Entry> entries;
+        for (const std::string &bank : a.banks) {
+            std::string bytes;
+            if (!fs::exists(work / bank))
+                return QVDATA_Fail(work / bank, "is made by no picture recipe");
+            if (!QVDATA_ReadFile(work / bank, bytes)) return false;
+            LAYCHECK_Bank check;
+            if (!LAYCHECK_ReadBank(bytes, check))
+                return QVDATA_Fail(work / bank, "the bank readers refuse it");
+            entries.push_back({bank, bytes});
+        }
+        std::string image, error;
+        if (!BIGWRITE_Layout(BIG_BIGF, entries, false, image, error) ||
+            !BIGWRITE_Check(image, BIG_BIGF, entries, false, error))
+            return QVDATA_Fail(a.archive, "%s", error.c_str());
+        if (!CRCWRITE_Write(a.archive, image)) return false;
+        QVDATA_Made(ctx, a.archive);
     }
     return true;
 }

@@ -24,3 +24,6 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
 bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx);
 // data/frontend/layouts/*.lay: compiled, checked and written into their archives.
 bool QVDATA_BuildLayouts(const QVDATA_Context &ctx);
+// zmisc.big (the mouse pointer) and zscreen.big (the legal notice, title and loading
+// pictures) from the pictures' recipes.
+bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx);

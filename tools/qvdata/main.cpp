@@ -43,6 +43,7 @@ constexpr QVDATA_Step steps[] = {
     {"front-end fonts", QVDATA_BuildFrontEndFonts},
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
+    {"front-end archives", QVDATA_BuildFrontEndArchives},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
     {"crowd definition", QVDATA_BuildCrowdDefinition},

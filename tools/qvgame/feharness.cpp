@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 FEHARNESS_State FEHARNESS_state;
@@ -66,6 +67,16 @@ int keyScan(const std::string &name) {
 // The node of that name when it is drawn (it and every node above it shown).
 FELAYOUTSTRUCT *shownNode(const std::string &name) {
     if (!FE_root) return nullptr;
+    // PARENT/CHILD: a part of a widget whose parts share their names with other widgets'
+    // (a scroll bar's arrows).
+    const size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+        FELAYOUTSTRUCT *parent = shownNode(name.substr(0, slash));
+        FELAYOUTSTRUCT *child =
+            parent && parent->child ? FE_FindNode(parent->child, name.substr(slash + 1).c_str())
+                                    : nullptr;
+        return child && child->value >= 0 ? child : nullptr;
+    }
     FE_BuildDrawList(FE_root);
     for (int i = 0; i < FE_drawCount; i++)
         if (name == FE_drawList[i]->name) return FE_drawList[i];
@@ -137,8 +148,10 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             } else if (s.what == "node") {
                 if (w1.empty()) return bad("wait node needs a node name");
                 s.arg = w1;
+            } else if (s.what == "games") {
+                if (!number(w1, s.a)) return bad("wait games needs a number of games");
             } else {
-                return bad("wait screen N or wait node NAME");
+                return bad("wait screen N, wait node NAME or wait games N");
             }
         } else if (s.verb == "click") {
             if (!(words >> s.arg)) return bad("click needs a node name");
@@ -209,20 +222,23 @@ void FEHARNESS_Stop() {
 
 void FEHARNESS_Frame() {
     FEHARNESS_State &s = FEHARNESS_state;
+    // The slide-ins' frames read no input: a step acted on there would never be seen.
+    if (FE_slidingIn) return;
     // Steps that take no frame run one after another within this frame.
     for (int guard = 0; guard < 64 && !s.done && !s.failed; guard++) {
         const FEHARNESS_Step &step = s.steps[s.at];
         const int phase = s.phase++;
         if (step.verb == "wait") {
-            const bool there = step.what == "screen" ? FE_GetRunningScreen() == step.a
-                                                     : shownNode(step.arg) != nullptr;
+            const bool there = step.what == "screen"  ? FE_GetRunningScreen() == step.a
+                               : step.what == "games" ? s.games >= step.a
+                                                      : shownNode(step.arg) != nullptr;
             if (there) {
                 next();
                 continue;
             }
             if (phase >= step.b)
                 fail("waited " + std::to_string(step.b) + " frames for " + step.what + " " +
-                     (step.what == "screen" ? std::to_string(step.a) : step.arg));
+                     (step.what == "node" ? step.arg : std::to_string(step.a)));
             return;
         }
         if (step.verb == "click" || step.verb == "drag") {
@@ -315,6 +331,8 @@ void FEHARNESS_Frame() {
             int w = 0, h = 0;
             const std::string file =
                 (s.shotFolder.empty() ? std::string(".") : s.shotFolder) + "/" + step.arg + ".png";
+            std::error_code ec;
+            if (!s.shotFolder.empty()) std::filesystem::create_directories(s.shotFolder, ec);
             if (!ddx_lastframe(pixels, &w, &h) || w <= 0 ||
                 !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
                 fail("no frame could be written to " + file);

@@ -4,7 +4,9 @@
 // Steps, one a line ('#' starts a comment):
 //   wait screen N [FRAMES]      until screen N runs
 //   wait node NAME [FRAMES]     until the node is shown
+//   wait games N [FRAMES]       until N games have been played since the script began
 //   click NODE                  pointer to the node's centre, press, release a frame later
+//                               (NODE may be PARENT/CHILD: a part of that widget)
 //   drag NODE X Y               press on the node, move to X, Y, release
 //   key NAME [HOLD]             a key (ENTER ESCAPE TAB UP DOWN LEFT RIGHT SPACE BACKSPACE
 //                               or one letter or digit) held HOLD frames (default 1)
@@ -45,6 +47,7 @@ struct FEHARNESS_State {
     std::string error;
     std::string shotFolder;
     int shots = 0;
+    int games = 0; // games played since the script began (the game hook counts them)
 };
 extern FEHARNESS_State FEHARNESS_state;
 

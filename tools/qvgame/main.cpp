@@ -4,7 +4,7 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE]
-//   qvgame --menus [--script FILE] [--shot DIR]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -18,8 +18,12 @@
 // With --plans, every park's plan with its line and centre distances is written as a PNG.
 //
 // --menus runs the program's own start-up and mode loop, fed by a harness script when one
-// is given (feharness.h); --layout draws a built layout through the front end's passes,
-// without any screen's code, into a PNG file.
+// is given (feharness.h). With a script the clock is the manual one and each game the
+// menus start is played headless, the computer (or the script's pads) on both sides, and
+// stopped after T game ticks (default 216000) when it has not ended: a stopped game is
+// left as finished and the menus go on as after any game; a demo game ends as a key ends
+// it. --layout draws a built layout through the front end's passes, without any screen's
+// code, into a PNG file.
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
@@ -103,6 +107,9 @@
 #include "mem.h"
 #include "pbp.h"
 #include "snd.h"
+#include "mouse.h"
+#include "ddlayer.h"
+#include "plathost.h"
 #include "playerdb.h"
 #include "stadinfo.h"
 #include "stadium.h"
@@ -411,6 +418,41 @@ void scriptFrame() {
     }
 }
 
+int menuGameTicks = 216000;
+
+// A game the menus started, played headless and bounded.
+void headlessGame(int derby) {
+    GAME_state[GAME_HEADLESS] = 1;
+    GAME_SetUpGame(derby);
+    int ticks = 0;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
+        ticks += GAME_RunFrame();
+    const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
+    if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    // A demo game ends as a key ends it: the attract sequence gives way to the menus.
+    const bool demo = GAME_state[GAME_DEMO] != 0;
+    if (demo) GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    std::printf("qvgame: the %s %s after %d game ticks (team %d at team %d, %d innings)\n",
+                demo ? "demo game" : "game", stopped ? "was stopped" : "ended", ticks,
+                GAME_state[GAME_HOMETEAM + 1], GAME_state[GAME_HOMETEAM],
+                2 * FE_settings.byte(FE_INNINGS) + 1);
+    std::fflush(stdout);
+    GAME_TearDownGame();
+    GAME_state[GAME_HEADLESS] = 0;
+    FEHARNESS_state.games++;
+}
+
+// Without a display the window thread would take the script's events in its own time while
+// the manual clock runs the frames: the input goes straight into the library's mouse and
+// keyboard state, so that each step lands on the frame it was meant for.
+void directMouse(int x, int y, int buttons) { updatemouse(x, y, buttons, 1); }
+void directKey(int scan, int down) {
+    keystate[size_t(scan)].store(uint8_t(down));
+    if (down) queuekey(scan == 0x1C ? 13 : scan == 0x01 ? 27 : 0, scan, 0);
+}
+void directCharacter(int c) { queuekey(c, 0, 0); }
+const FEHARNESS_Sink directSink = {directMouse, directKey, directCharacter};
+
 int runMenus(const std::string &script, const std::string &shots, char *program) {
     if (!script.empty()) {
         std::ifstream in(script, std::ios::binary);
@@ -426,8 +468,10 @@ int runMenus(const std::string &script, const std::string &shots, char *program)
             std::fprintf(stderr, "qvgame: %s: %s\n", script.c_str(), error.c_str());
             return 2;
         }
-        FEHARNESS_Start(steps, nullptr, shots);
+        FEHARNESS_Start(steps, plat_hasdisplay() ? nullptr : &directSink, shots);
         FE_frameHook = scriptFrame;
+        timermanual(1);
+        MAIN_hooks.runGame = headlessGame;
     }
     char *args[] = {program, nullptr};
     return MAIN_Main(1, args);
@@ -495,6 +539,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             out = v, i++;
         else if (a == "--lang")
             language = std::atoi(v), i++;
+        else if (a == "--ticks" && menus)
+            menuGameTicks = std::max(1, std::atoi(v)), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);

@@ -1,0 +1,26 @@
+# The front end's table of team nicknames, made from the league's team list at configure
+# time (a change to data/teams.txt configures again): one upper-case name per club line,
+# in club order, as a list of C string literals.
+set(QV_TEAMS_FILE ${PROJECT_SOURCE_DIR}/data/teams.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QV_TEAMS_FILE})
+file(STRINGS ${QV_TEAMS_FILE} qv_team_lines REGEX "^club[ \t]*\\|")
+set(qv_nicknames "")
+set(qv_club 0)
+foreach(line IN LISTS qv_team_lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 1 id)
+  list(GET fields 3 nick)
+  string(STRIP "${id}" id)
+  string(STRIP "${nick}" nick)
+  if(NOT id EQUAL qv_club)
+    message(FATAL_ERROR "${QV_TEAMS_FILE}: club ${id} is out of order (club ${qv_club} expected)")
+  endif()
+  string(TOUPPER "${nick}" nick)
+  string(APPEND qv_nicknames "    \"${nick}\",\n")
+  math(EXPR qv_club "${qv_club} + 1")
+endforeach()
+if(NOT qv_club EQUAL 30)
+  message(FATAL_ERROR "${QV_TEAMS_FILE}: ${qv_club} clubs, 30 expected")
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/teamnicknames.inc
+     CONTENT "// Made from data/teams.txt by cmake/teamnicknames.cmake; do not edit.\n${qv_nicknames}")

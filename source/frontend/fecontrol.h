@@ -1,0 +1,43 @@
+// The controller set-up (screen 6), outside link games: which device plays for which team,
+// whether its user plays the fielders himself or leaves them to the computer, and the ways
+// to the stadium pick, the roster and the pre-game options.
+#pragma once
+
+#include "femanifest.h"
+
+#include <cstdint>
+
+int FECONTROL_ControllerScreen(int index);
+// The control mode of each slot: 0 the user plays, 3 the computer plays for the controller.
+extern int32_t FECONTROL_controllerModes[8];
+// 1: the next visit starts fresh (the stadium becomes the home team's).
+extern int32_t FECONTROL_resetStadium;
+void FECONTROL_ApplyModes();
+// With user records on, the game counts only with exactly one controller on a team, played
+// by its user (and on the user's recorded side in the league modes); otherwise the warning
+// asks whether to drop the records. 1 to go on.
+int FECONTROL_CheckUserRecord();
+// Icon, position and mode buttons of one slot by its side.
+void FECONTROL_DrawSlot(int slot);
+
+constexpr int FECONTROL_SLOTS = 4;
+
+inline constexpr FE_ManifestEntry FE_controlEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"CONTROLLER%d", FE_SHAPELIST, 1, 4, 20, FE_PLAIN, {}, 20, nullptr},
+    {"JOY%dRPOS", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"JOY%dLPOS", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"JOY%dCPOS", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"JOY%dLMODE", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, "COMPUTER"},
+    {"JOY%dRMODE", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, "COMPUTER"},
+    {"TEAMNAME%d", FE_SHAPELIST, 1, 2, 32, FE_PLAIN, {}, 32, nullptr},
+    {"EMANAGER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"STANDARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SELECTSTADIUM", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"ROSTER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PREOPTIONS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestControl = FE_MakeManifest("exhcontr", FE_controlEntries);

@@ -1,0 +1,195 @@
+// The menus as a player walks them, on the null back ends under the manual clock: qvgame
+// --menus runs the program's own start-up and mode loop, a script clicks through the screens,
+// and each game the menus start is played headless (bounded: a stopped game is left as
+// finished) before the menus come back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
+std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
+
+struct MenuRun {
+    int status = -1; // -1 when it had to be killed
+    std::string output;
+};
+
+// qvgame --menus with the script, in the install tree, killed after `seconds`.
+MenuRun menus(const std::string &script, const std::vector<std::string> &extra, int seconds = 120) {
+    char folder[] = "/tmp/qvmenus.XXXXXX";
+    if (!mkdtemp(folder)) return {};
+    const std::string dir = folder, scriptFile = dir + "/script.txt", out = dir + "/out.txt";
+    std::ofstream(scriptFile) << script;
+    std::vector<std::string> args = {bin() + "/qvgame", "--menus", "--script", scriptFile};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    MenuRun r;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < seconds * 100 && !ended; i++) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                ended = true;
+            else
+                usleep(10000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else if (WIFEXITED(status)) {
+            r.status = WEXITSTATUS(status);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream f(out);
+    std::stringstream s;
+    s << f.rdbuf();
+    r.output = s.str();
+    std::remove(scriptFile.c_str());
+    std::remove(out.c_str());
+    rmdir(folder);
+    return r;
+}
+
+size_t count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+class Menus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+    }
+};
+
+TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
+    const MenuRun r = menus("wait screen 2\n"
+                        "click QUICKSTART\n"
+                        "wait games 1 10\n"
+                        "wait screen 2\n"
+                        "click BACK\n"
+                        "wait node SETUPOVERLAY\n"
+                        "click NOBUTTON\n"
+                        "idle 2\n"
+                        "expect screen 2\n"
+                        "click BACK\n"
+                        "wait node SETUPOVERLAY\n"
+                        "click YESBUTTON\n"
+                        "idle 5\n",
+                        {"--ticks", "3000"});
+    // Quitting from the question ends the program with status 0 before the script's end.
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the game "), 1u) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 2u) << r.output;
+    EXPECT_EQ(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cannot open"), std::string::npos) << r.output;
+    // The start-up pictures, the loading picture and the mouse pointer are all there.
+    EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("has no"), std::string::npos) << r.output;
+}
+
+// The exhibition road: the team pick walked by its bars in the POWER order, the Pro preset,
+// the keyboard on no team, three innings in the pre-game options, the computer on both
+// sides, and back to the main menu.
+TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "expect text SBTEXT3 ALPHABETICAL\n"
+                            "click HORZSB3/SB_LEFT\n"
+                            "click HORZSB3/SB_LEFT\n"
+                            "click HORZSB4/SB_LEFT\n"
+                            "click HORZSB4/SB_LEFT\n"
+                            "expect text SBTEXT3 POWER\n"
+                            "expect value HORZSB3 2\n"
+                            "expect value HORZSB4 2\n"
+                            "click HORZSB1/SB_RIGHT\n"
+                            "click HORZSB2/SB_LEFT\n"
+                            "click HORZSB2/SB_LEFT\n"
+                            "click FORWARD\n"
+                            "wait screen 60\n"
+                            "click PROMODE\n"
+                            "expect text TITLETEXT Pro Mode\n"
+                            "expect text OPTIONTEXT5 NORMAL\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click JOY1CPOS\n"
+                            "click PREOPTIONS\n"
+                            "wait screen 53\n"
+                            "expect text TEXTINNINGS 9 INNINGS\n"
+                            "click LINNINGS\n"
+                            "click LINNINGS\n"
+                            "click LINNINGS\n"
+                            "expect text TEXTINNINGS 3 INNINGS\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click FORWARD\n"
+                            "wait games 1 10\n"
+                            "wait screen 2\n",
+                            {"--ticks", "20000"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", 3 innings)"), std::string::npos) << r.output;
+    // Each screen of the road ran in its order, the controller set-up twice (around the
+    // pre-game options), then the game, then the menu again.
+    const std::vector<std::string> order = {"[FE] screen 2\n",  "[FE] screen 3\n",
+                                            "[FE] screen 60\n", "[FE] screen 6\n",
+                                            "[FE] screen 53\n", "[FE] screen 6\n",
+                                            "qvgame: the game ", "[FE] screen 2\n"};
+    size_t at = 0;
+    for (const std::string &line : order) {
+        at = r.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " missing in order in\n" << r.output;
+        at += line.size();
+    }
+}
+
+// Left alone, the main menu starts a demo game between two clubs; a key ends the demo and
+// the menus come back.
+TEST_F(Menus, AnIdleMenuStartsADemoGameAndAKeyBringsTheMenusBack) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "click HORZSB1/SB_RIGHT\n"
+                            "click SETUP\n"
+                            "wait screen 2\n"
+                            "idle 3000\n"
+                            "expect screen 2\n",
+                            {"--ticks", "2000"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the demo game "), 1u) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 3u) << r.output;
+}
+
+TEST_F(Menus, AScriptStuckOnAScreenNamesItsLine) {
+    const MenuRun r = menus("wait screen 2\nwait screen 3 20\n", {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("script line 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("screen 2 running"), std::string::npos) << r.output;
+}
+
+} // namespace
