@@ -121,7 +121,9 @@ void checkrunners() {
     for (int i = 0; i < 10; i++) {
         const GAME_Actor &a = GAME_actors[team + i];
         if (!(a.teamBits & GAME_TB_ONFIELD) || (a.playFlags & RUNNER_PF_OUT)) continue;
-        if (a.base < 1 || a.base > 3) continue;
+        // A runner still on his way keeps the base he left: when the third out ends the play
+        // he may be running home while the man behind him has reached that base.
+        if (a.base < 1 || a.base > 3 || a.targetBase != a.base) continue;
         if (on[a.base] >= 0) {
             fail("two runners on base " + std::to_string(a.base) + " (actors " +
                  std::to_string(on[a.base]) + " and " + std::to_string(team + i) + ")");

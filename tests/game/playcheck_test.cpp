@@ -140,7 +140,7 @@ TEST_F(PlayChecks, TwoRunnersOnABaseAndAnOrderThatSkipsAreCaught) {
                 GAME_Actor &a = GAME_actors[GAME_block.battingTeam + i];
                 a.teamBits |= GAME_TB_ONFIELD;
                 a.playFlags &= ~RUNNER_PF_OUT;
-                a.base = 2;
+                a.base = a.targetBase = 2; // both standing on it
             }
         check();
     };
