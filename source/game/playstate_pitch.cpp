@@ -371,6 +371,18 @@ void GAME_StateBall() {
 
 namespace {
 
+// A runner whose run stopped short of the base he is bound for, with nothing moving him,
+// would hold the play for ever: he goes on to that base.
+void strandedrunners() {
+    for (int k = 1; k < 4; k++) {
+        GAME_Actor *r = runnerat(k);
+        if (!r || r->actionWord || (r->anim.flags & ANIM_LOCKED)) continue;
+        const int b = r->targetBase;
+        if (b < 1 || b > 3 || b != r->base || RUNNER_NearBase(r->position, b)) continue;
+        RUNNER_SendOn(r, b, 1);
+    }
+}
+
 // Each runner on his way to a base is watched by that base's umpire (the plate umpire for
 // home).
 void umpireswatch() {
@@ -779,6 +791,7 @@ void GAME_StateFielding() {
     FIELDER_ReceiveThrow();
     FIELDER_HumanFielding();
     RUNNER_Control();
+    strandedrunners();
     RUNNER_TagCheck();
     RUNNER_ForceAtBase();
     FIELDER_CheckCollision();

@@ -1,4 +1,4 @@
-// The umpires' signs, the action-end callbacks and the catcher on a pitch-out.
+// The umpires' signs, the action-end callbacks, the catcher on a pitch-out and a stranded runner.
 #include "runfixture.h"
 
 #include "action.h"
@@ -203,4 +203,20 @@ TEST_F(RunField, APitchOutStandsTheCatcherUpAfterHisMotion) {
     GAME_state[GAME_PITCHKIND] = 0;
     GAME_ReleasePitch();
     EXPECT_EQ(GAME_actors[0].anim.callback, 0u);
+}
+
+// A runner left standing short of the base he is bound for, nothing moving him, is sent on
+// to it while the fielders play: otherwise the play never settles.
+TEST_F(RunField, ARunnerStrandedShortOfHisBaseGoesOnToIt) {
+    setbases(4); // a runner bound for third
+    GAME_Actor *r = runner(3);
+    const int32_t shortof[3] = {RUNNER_BasePoint(3)[0] + 300, 0, RUNNER_BasePoint(3)[2]};
+    place(*r, shortof);
+    r->actionWord = 0;
+    GAME_playState = 24;
+    GAME_StateFielding();
+    EXPECT_NE(r->actionWord, 0); // running again
+    EXPECT_EQ(r->targetBase, 3);
+    ticks(200);
+    EXPECT_TRUE(RUNNER_NearBase(r->position, 3));
 }
