@@ -3,6 +3,7 @@
 
 #include "cdstream.h"
 #include "packbank.h"
+#include "packstream.h"
 #include "pbp.h"
 #include "phrases.h"
 #include "qvdata.h"
@@ -44,7 +45,7 @@ constexpr int32_t CHUNKSPERSECOND = 15;
 constexpr int32_t CLIPALIGN = 256;
 // The coder's name in the cache: a change to the clip layout or to the IMA encoder changes
 // it, so clips coded by an older one are never taken.
-constexpr const char *CLIPCODER = "ima1";
+constexpr const char *CLIPCODER = "ima2";
 constexpr char CACHEMAGIC[8] = {'Q', 'V', 'S', 'P', 'E', 'E', 'C', 'H'};
 
 // ---- sources ---------------------------------------------------------------------------
@@ -223,27 +224,15 @@ void chunk(std::string &out, const char *tag, const std::string &data) {
 }
 
 // The stream header's patch: a tagged patch playing 16-bit mono IMA ADPCM from the stream
-// at the booth's rate, 15 data chunks a second.
+// at the booth's rate, 15 data chunks a second, written as every stream's header is (its
+// sample has no data of its own: offset and length 0, or the sound library refuses it).
 std::string headerpatch(int32_t rate) {
-    BANKSPEC spec;
-    BANKSAMPLE s;
-    s.bits = 16;
-    s.channels = 1;
-    s.compression = SNDCOMP_IMA;
-    s.rate = rate;
-    spec.samples.push_back(s);
-    BANKPATCH p;
-    p.tagged = true;
-    p.kept = {{0, SNDPLAY_STREAM}, {27, CHUNKSPERSECOND}};
-    BANKSECTION sec;
-    sec.sample = 0;
-    p.sections.push_back(sec);
-    spec.patches.push_back(p);
-    std::string error;
-    const std::vector<uint8_t> b = BANK_Write(spec, error);
-    const size_t entry = 12;
-    const size_t start = entry + le32(&b[entry]);
-    return std::string(b.begin() + static_cast<std::ptrdiff_t>(start), b.end());
+    ASTREAMFORMAT f;
+    f.rate = rate;
+    f.channels = 1;
+    f.compression = SNDCOMP_IMA;
+    f.cps = CHUNKSPERSECOND;
+    return ASTREAM_Header(f);
 }
 
 std::string clipbytes(const std::vector<int16_t> &pcm, const std::string &header) {
