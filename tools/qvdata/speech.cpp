@@ -390,7 +390,8 @@ bool SPEECH_ReadTeams(const fs::path &file, std::vector<std::string> &teams) {
         for (std::string field; std::getline(in, field, '|');) fields.push_back(trimmed(field));
         if (fields.size() < 3) continue;
         const int id = std::atoi(fields[1].c_str());
-        if (fields[0] == "league" && fields.size() >= 3 && id >= 0 && id < 2) leagues[id] = fields[2];
+        if (fields[0] == "league" && fields.size() >= 3 && id >= 0 && id < 2)
+            leagues[id] = fields[2];
         if (fields[0] == "club" && fields.size() >= 4 && id >= 0 && id < 30)
             teams[size_t(id)] = fields[2] + " " + fields[3];
         if (fields[0] == "squad" && id >= 30 && id < PBP_TEAMPLACES) {
@@ -402,7 +403,8 @@ bool SPEECH_ReadTeams(const fs::path &file, std::vector<std::string> &teams) {
                 bool start = true;
                 for (char c : fields[2]) {
                     const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-                    words += letter ? static_cast<char>(start ? std::toupper(c) : std::tolower(c)) : c;
+                    words +=
+                        letter ? static_cast<char>(start ? std::toupper(c) : std::tolower(c)) : c;
                     start = !letter;
                 }
                 teams[size_t(id)] = words;
@@ -434,14 +436,17 @@ bool SPEECH_CheckCatalogue(const std::vector<SPEECH_Line> &lines, size_t players
             if (l->text.empty())
                 return QVDATA_FailLine(l->file, l->line, "phrase %s: an empty line", k.key);
             if (l->text.size() >= 120)
-                return QVDATA_FailLine(l->file, l->line, "phrase %s: a line of %zu characters "
-                                       "(at most 119)", k.key, l->text.size());
+                return QVDATA_FailLine(l->file, l->line,
+                                       "phrase %s: a line of %zu characters "
+                                       "(at most 119)",
+                                       k.key, l->text.size());
             if (l->role != voice)
-                return QVDATA_FailLine(l->file, l->line, "phrase %s is spoken by %s, not %s",
-                                       k.key, voice, l->role.c_str());
+                return QVDATA_FailLine(l->file, l->line, "phrase %s is spoken by %s, not %s", k.key,
+                                       voice, l->role.c_str());
         }
         size_t want = static_cast<size_t>(k.count);
-        if (k.family == PBP_PLAYERS) want = std::min(players, static_cast<size_t>(PBP_REGULARPLAYERS));
+        if (k.family == PBP_PLAYERS)
+            want = std::min(players, static_cast<size_t>(PBP_REGULARPLAYERS));
         if (k.family == PBP_TEAMS_A || k.family == PBP_TEAMS_B) want = PBP_TEAMPLACES;
         if (got.size() != want) {
             if (got.empty())
@@ -519,7 +524,8 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
                 for (int t = 0; t < PBP_TEAMPLACES; t++) {
                     std::string filled = text;
                     const size_t at = filled.find("{team}");
-                    if (at != std::string::npos) filled.replace(at, 6, teams[static_cast<size_t>(t)]);
+                    if (at != std::string::npos)
+                        filled.replace(at, 6, teams[static_cast<size_t>(t)]);
                     if (!add(file, n, key->first + order[t], role, filled)) return false;
                 }
                 continue;

@@ -19,9 +19,8 @@ int32_t clipoffset(const SPEECH_Bank &b, int32_t clip) {
 
 TEST_F(StreamTest, SpeechClipsPlayAtTheirOffsets) {
     // Two clips of a tone, a quarter of a second each, and the pause.
-    const std::vector<SPEECH_Line> lines = {{0, "", "", "", 0},
-                                            {1, "pbp", "one", "a.txt", 1},
-                                            {2, "pbp", "two", "a.txt", 2}};
+    const std::vector<SPEECH_Line> lines = {
+        {0, "", "", "", 0}, {1, "pbp", "one", "a.txt", 1}, {2, "pbp", "two", "a.txt", 2}};
     std::vector<std::vector<int16_t>> pcm(3);
     pcm[0].assign(4800, 0);
     pcm[1] = tone(4000, 1, 3);
