@@ -37,7 +37,7 @@ void BM_Coding(benchmark::State &state) {
     std::vector<std::vector<int16_t>> pcm(1);
     std::string error;
     SPEECH_Render(b, "pbp", TEXT, pcm[0], error);
-    const std::vector<SPEECH_Line> lines = {{1, "pbp", TEXT}};
+    const std::vector<SPEECH_Line> lines = {{1, "pbp", TEXT, "", 0}};
     double seconds = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SPEECH_BuildBank(lines, pcm).big.data());
