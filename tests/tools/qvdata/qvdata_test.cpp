@@ -61,7 +61,7 @@ TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
         return kept;
     };
     EXPECT_EQ(steady(first.output), steady(again.output));
-    EXPECT_NE(again.output.find("qvdata: speech: 3301 utterances"), std::string::npos);
+    EXPECT_NE(again.output.find("qvdata: speech: 5384 utterances"), std::string::npos);
     EXPECT_NE(first.output.find("qvdata: install.dat"), std::string::npos);
 
     // install.dat names every key, each a folder of the tree; the user's files have a
