@@ -132,41 +132,40 @@ void callremark(int kind, int balls, int strikes, int outcome, int x1, bool call
     const PBP_Phrase *aPhrase = nullptr;
     if (cls == -1) return;
     switch (cls) {
-    case 0:
-        v = balls <= 1 ? PBP_PickVariant(PBP_setBallRemark, h::ballRemark.bytes,
-                                         PBP_BALLREMARKTOTAL, 2)
-                       : PBP_REMARK_BALLDEEP;
-        break;
-    case 1:
-        v = strikes == 2 ? PBP_REMARK_LOOKINGTWO
-                         : PBP_PickVariant(PBP_setLookingRemark, nullptr, PBP_LOOKINGREMARKTOTAL, 0);
-        break;
-    case 2:
-        if (outcome == 7) break;
-        if (x1 == -1)
-            v = PBP_PickPhrase(swingWild);
-        else if (x1 == 1)
-            v = PBP_PickPhrase(swingBig);
-        else if (decide(PBP_decision6of7))
-            v = PBP_PickPhrase(swingMain);
-        else {
-            v = PBP_PickPhrase(swingShort);
-            if (kind != 6 && decide(PBP_decision1of7)) {
-                a = PBP_PickPhrase(addedSwing);
-                aPhrase = &addedSwing;
+        case 0:
+            v = balls <= 1 ? PBP_PickVariant(PBP_setBallRemark, h::ballRemark.bytes,
+                                             PBP_BALLREMARKTOTAL, 2)
+                           : PBP_REMARK_BALLDEEP;
+            break;
+        case 1:
+            v = strikes == 2
+                    ? PBP_REMARK_LOOKINGTWO
+                    : PBP_PickVariant(PBP_setLookingRemark, nullptr, PBP_LOOKINGREMARKTOTAL, 0);
+            break;
+        case 2:
+            if (outcome == 7) break;
+            if (x1 == -1)
+                v = PBP_PickPhrase(swingWild);
+            else if (x1 == 1)
+                v = PBP_PickPhrase(swingBig);
+            else if (decide(PBP_decision6of7))
+                v = PBP_PickPhrase(swingMain);
+            else {
+                v = PBP_PickPhrase(swingShort);
+                if (kind != 6 && decide(PBP_decision1of7)) {
+                    a = PBP_PickPhrase(addedSwing);
+                    aPhrase = &addedSwing;
+                }
             }
-        }
-        break;
-    case 4:
-        v = PBP_PickPhrase(class4);
-        break;
-    default:
-        v = PBP_PickPhrase(otherClass);
-        if (kind != 1 && kind != 2 && kind != 4 && kind != 9 && decide(PBP_decision1of4)) {
-            a = PBP_PickPhrase(addedOther);
-            aPhrase = &addedOther;
-        }
-        break;
+            break;
+        case 4: v = PBP_PickPhrase(class4); break;
+        default:
+            v = PBP_PickPhrase(otherClass);
+            if (kind != 1 && kind != 2 && kind != 4 && kind != 9 && decide(PBP_decision1of4)) {
+                a = PBP_PickPhrase(addedOther);
+                aPhrase = &addedOther;
+            }
+            break;
     }
     const bool strike = cls == 1 || cls == 2 || cls == 5 || cls == 6;
     if (!aPhrase && strike && kind >= 1 && kind <= 8 && (kind != 2 || cls == 2 || cls == 6) &&
@@ -183,84 +182,83 @@ void batterremark(int batter) {
     if (!decide(PBP_decision100of103)) return;
     PBP_QueueClip(PBP_CLIP_PAUSE);
     switch (PBP_PickVariant(PBP_setBatterRemark, h::batterRemark.bytes, PBP_BATTERREMARKTOTAL, 3)) {
-    case 0: {
-        const int atBats = PBP_BatterAtBats(), hits = PBP_BatterHits();
-        if (atBats < 1 || hits < 0 || hits > atBats) break;
-        const int32_t index = PBP_HitsForAtBatsIndex(atBats, hits);
-        if (index >= 0 && index <= 118) PBP_QueueClip(key(PBP_K_HITSAB, index));
-        break;
-    }
-    case 2: {
-        const int homers = std::min(PBP_BatterHomeRuns(), 4);
-        if (homers < 1) break;
-        if (PBP_Coin()) {
-            PBP_QueueClip(key(PBP_K_BATTERHOMERS, homers - 1));
-            PBP_QueuePlayName(batter, 1, 1);
-        } else {
-            PBP_QueueClip(key(PBP_K_BATTERHOMERS, 4 + homers - 1));
+        case 0: {
+            const int atBats = PBP_BatterAtBats(), hits = PBP_BatterHits();
+            if (atBats < 1 || hits < 0 || hits > atBats) break;
+            const int32_t index = PBP_HitsForAtBatsIndex(atBats, hits);
+            if (index >= 0 && index <= 118) PBP_QueueClip(key(PBP_K_HITSAB, index));
+            break;
         }
-        break;
-    }
-    case 4: {
-        const int runs = PBP_BatterRuns();
-        if (runs < 2) break;
-        PBP_QueueClip(key(PBP_K_BATTERRUNS, std::min(runs, 4) - 2));
-        if (runs < 4) PBP_QueuePlayName(batter, 1, 1);
-        break;
-    }
-    case 6: {
-        const int steals = PBP_BatterSteals();
-        if (steals >= 1 && steals <= 3) PBP_QueueClip(key(PBP_K_BATTERSTEALS, steals - 1));
-        break;
-    }
-    default: // the conditions of the other kinds answer no value
-        break;
+        case 2: {
+            const int homers = std::min(PBP_BatterHomeRuns(), 4);
+            if (homers < 1) break;
+            if (PBP_Coin()) {
+                PBP_QueueClip(key(PBP_K_BATTERHOMERS, homers - 1));
+                PBP_QueuePlayName(batter, 1, 1);
+            } else {
+                PBP_QueueClip(key(PBP_K_BATTERHOMERS, 4 + homers - 1));
+            }
+            break;
+        }
+        case 4: {
+            const int runs = PBP_BatterRuns();
+            if (runs < 2) break;
+            PBP_QueueClip(key(PBP_K_BATTERRUNS, std::min(runs, 4) - 2));
+            if (runs < 4) PBP_QueuePlayName(batter, 1, 1);
+            break;
+        }
+        case 6: {
+            const int steals = PBP_BatterSteals();
+            if (steals >= 1 && steals <= 3) PBP_QueueClip(key(PBP_K_BATTERSTEALS, steals - 1));
+            break;
+        }
+        default: // the conditions of the other kinds answer no value
+            break;
     }
 }
 
 // The outcome remark (step 8).
 void outcomeremark(int outcome, int x2, int x3) {
     switch (outcome) {
-    case 1: {
-        const int32_t v = PBP_PickPhrase(hbp);
-        if (v != PBP_HBPPLAINVARIANT) PBP_SayPhrase(hbpLead);
-        PBP_QueueClip(PBP_PhraseClip(hbp, v));
-        break;
-    }
-    case 2: {
-        const int n = PBP_PitcherWalks() + 1;
-        PBP_SayPhrase(n <= 1 ? walkOne : n <= 6 ? walkEarly : walkLate);
-        if (decide(PBP_decision2of3) && x2 == 0 && x3 >= 1 && x3 <= 64)
-            PBP_SayPhrase(decide(PBP_decision3of8) ? walkTailA : walkTailB);
-        break;
-    }
-    case 3:
-        if (PBP_PitcherStrikeouts() >= 10) {
-            PBP_SayPhrase(kMany);
-        } else {
-            const int run = decide(PBP_decision2of3) ? 0 : 24;
-            PBP_QueueClip(key(PBP_K_K, run + PBP_PickVariant(U(22), h::k.bytes, 22, 23)));
+        case 1: {
+            const int32_t v = PBP_PickPhrase(hbp);
+            if (v != PBP_HBPPLAINVARIANT) PBP_SayPhrase(hbpLead);
+            PBP_QueueClip(PBP_PhraseClip(hbp, v));
+            break;
         }
-        if (decide(PBP_decision2of3)) PBP_SayPhrase(kTail);
-        break;
-    case 4:
-        if (PBP_PitcherStrikeouts() >= 10) {
-            PBP_SayPhrase(kMany);
-        } else {
-            const int32_t v = PBP_PickPhrase(k4);
-            if (v < 9 && decide(PBP_decision1of3))
-                PBP_SayPhrase(k4Alt);
-            else
-                PBP_QueueClip(PBP_PhraseClip(k4, PBP_PickPhrase(k4)));
+        case 2: {
+            const int n = PBP_PitcherWalks() + 1;
+            PBP_SayPhrase(n <= 1 ? walkOne : n <= 6 ? walkEarly : walkLate);
+            if (decide(PBP_decision2of3) && x2 == 0 && x3 >= 1 && x3 <= 64)
+                PBP_SayPhrase(decide(PBP_decision3of8) ? walkTailA : walkTailB);
+            break;
         }
-        if (decide(PBP_decision2of3)) PBP_SayPhrase(k4Tail);
-        break;
-    case 5:
-        PBP_SayPhrase(k5);
-        PBP_SayPhrase(k5Tail);
-        break;
-    default:
-        break;
+        case 3:
+            if (PBP_PitcherStrikeouts() >= 10) {
+                PBP_SayPhrase(kMany);
+            } else {
+                const int run = decide(PBP_decision2of3) ? 0 : 24;
+                PBP_QueueClip(key(PBP_K_K, run + PBP_PickVariant(U(22), h::k.bytes, 22, 23)));
+            }
+            if (decide(PBP_decision2of3)) PBP_SayPhrase(kTail);
+            break;
+        case 4:
+            if (PBP_PitcherStrikeouts() >= 10) {
+                PBP_SayPhrase(kMany);
+            } else {
+                const int32_t v = PBP_PickPhrase(k4);
+                if (v < 9 && decide(PBP_decision1of3))
+                    PBP_SayPhrase(k4Alt);
+                else
+                    PBP_QueueClip(PBP_PhraseClip(k4, PBP_PickPhrase(k4)));
+            }
+            if (decide(PBP_decision2of3)) PBP_SayPhrase(k4Tail);
+            break;
+        case 5:
+            PBP_SayPhrase(k5);
+            PBP_SayPhrase(k5Tail);
+            break;
+        default: break;
     }
 }
 
@@ -282,8 +280,10 @@ int NonhitPlay(int batter, int pitcher, int pitchKind, int zone, int balls, int 
         bool called = false;
         if ((mask & 1) && outcome != 6) {
             int32_t clip = PBP_PitchCallClip(kind, zone);
-            if (clip >= 371 && clip <= 407 && PBP_Coin()) clip += PBP_CALLALT_A;
-            else if (clip >= 445 && clip <= 472 && PBP_Coin()) clip += PBP_CALLALT_B;
+            if (clip >= 371 && clip <= 407 && PBP_Coin())
+                clip += PBP_CALLALT_A;
+            else if (clip >= 445 && clip <= 472 && PBP_Coin())
+                clip += PBP_CALLALT_B;
             if (clip >= 0) {
                 PBP_QueueClip(clip);
                 called = true;
@@ -383,11 +383,11 @@ int32_t PBP_ContactClip(int contactClass, int zone, int fast, int gameValue) {
         const int column = columns[zone];
         int row = 0;
         switch (cls) {
-        case 0: row = fast ? 1 : PBP_Coin() ? 2 : 0; break;
-        case 1: row = 3; break;
-        case 2: row = 4; break;
-        case 3: row = fast ? 6 : 5; break;
-        default: row = fast ? 8 : 7; break;
+            case 0: row = fast ? 1 : PBP_Coin() ? 2 : 0; break;
+            case 1: row = 3; break;
+            case 2: row = 4; break;
+            case 3: row = fast ? 6 : 5; break;
+            default: row = fast ? 8 : 7; break;
         }
         const int32_t e = PBP_contactSeven[size_t(PBP_Coin())][size_t(row)][size_t(column)];
         return e < PBP_SEVENFIRST || e > PBP_SEVENLAST ? PBP_CLIP_CONTACTPLAIN : e;

@@ -111,8 +111,10 @@ int PBP_LoadStarterRemarks() {
     }
     releasememadr(block);
     if (why) {
-        std::fprintf(stderr, "PBP_Init: the starters' remark table %s %s (pair %d); no "
-                     "particular remarks\n", path, why, n);
+        std::fprintf(stderr,
+                     "PBP_Init: the starters' remark table %s %s (pair %d); no "
+                     "particular remarks\n",
+                     path, why, n);
         return 0;
     }
     std::memcpy(PBP_starterRemarks, pairs, sizeof pairs);
@@ -164,7 +166,8 @@ int AnnounceBatter(int batter, int team, int first) {
     } else if (steals >= 3 && decide(PBP_decision11of15)) {
         if (steals <= 5) PBP_QueueClip(PBP_KeyFirst(PBP_K_INTROSTEALS) + steals - 3);
     } else if (homers >= 1 && decide(PBP_decision11of13)) {
-        PBP_QueueClip(PBP_KeyFirst(PBP_K_INTROHOMERS) + (homers <= 3 ? homers + 3 * PBP_Coin() : 7));
+        PBP_QueueClip(PBP_KeyFirst(PBP_K_INTROHOMERS) +
+                      (homers <= 3 ? homers + 3 * PBP_Coin() : 7));
     } else if (rbi >= 1 && decide(PBP_decision11of12)) {
         PBP_QueueClip(PBP_KeyFirst(PBP_K_INTRORBI) + (rbi <= 10 ? rbi - 1 : rbi <= 14 ? 10 : 11));
     } else {

@@ -111,8 +111,12 @@ int PBP_TeamHomeRunsToday(int team) {
 
 int PBP_TeamHits(int team) { return GAME_score[4 * PBP_SideOfTeam(team) + 1]; }
 
-int PBP_TeamOrderA(int team) { return team >= 0 && team < PBP_TEAMPLACES ? PBP_teamOrderA[team] : -1; }
-int PBP_TeamOrderB(int team) { return team >= 0 && team < PBP_TEAMPLACES ? PBP_teamOrderB[team] : -1; }
+int PBP_TeamOrderA(int team) {
+    return team >= 0 && team < PBP_TEAMPLACES ? PBP_teamOrderA[team] : -1;
+}
+int PBP_TeamOrderB(int team) {
+    return team >= 0 && team < PBP_TEAMPLACES ? PBP_teamOrderB[team] : -1;
+}
 
 int PBP_PersonRole(int id) {
     for (int side = 0; side < 2; side++)
@@ -188,7 +192,8 @@ int PBP_PitchCallClass() {
 
 int PBP_PitcherForm() {
     const int inning = GAME_state[GAME_INNING];
-    return GAMELOG_PitcherForm(inning <= 5 ? std::max(inning - 1, 0) : 5, GAME_state[GAME_PITCHKIND]);
+    return GAMELOG_PitcherForm(inning <= 5 ? std::max(inning - 1, 0) : 5,
+                               GAME_state[GAME_PITCHKIND]);
 }
 
 int PBP_IntentionalWalkOrdered() { return STRATEGY_state.defense() == 7 ? 1 : 0; }

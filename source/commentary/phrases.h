@@ -38,15 +38,15 @@ constexpr int32_t PBP_TEAMPLACES = 33;      // team clip lists: 30 clubs and thr
 
 // Fixed clips the builders compare with or queue by number.
 constexpr int32_t PBP_CLIP_PAUSE = 0;
-constexpr int32_t PBP_CLIP_CONTACTPLAIN = 7153; // a ball in play said plainly
-constexpr int32_t PBP_CLIP_FOULBACK = 7120;     // a foul straight back
-constexpr int32_t PBP_CLIP_SACFLYRUNNER = 7922; // a sacrifice-fly remark that needs a runner
+constexpr int32_t PBP_CLIP_CONTACTPLAIN = 7153;  // a ball in play said plainly
+constexpr int32_t PBP_CLIP_FOULBACK = 7120;      // a foul straight back
+constexpr int32_t PBP_CLIP_SACFLYRUNNER = 7922;  // a sacrifice-fly remark that needs a runner
 constexpr int32_t PBP_CLIP_MOVERUNNERRUN = 8000; // a move-the-runner remark about the side's runs
-constexpr int32_t PBP_CLIP_HBPPLAIN = 13068;    // the plain hit-by-pitch call
-constexpr int32_t PBP_CLIP_BYDEV = 4233;        // the booth's lead-in to its own remarks
-constexpr int32_t PBP_CLIP_STARTERBASE = 9707;  // particular starters' remarks
-constexpr int32_t PBP_CLIP_AFTERINNING = 12483; // after-inning remark n
-constexpr int32_t PBP_CLIP_STADIUMFACT = 10324; // stadium fact n
+constexpr int32_t PBP_CLIP_HBPPLAIN = 13068;     // the plain hit-by-pitch call
+constexpr int32_t PBP_CLIP_BYDEV = 4233;         // the booth's lead-in to its own remarks
+constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
+constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
+constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
 
 // ---- The catalogue -----------------------------------------------------------------------
@@ -444,8 +444,8 @@ inline constexpr PBP_Decision PBP_decision6of7 = PBP_MakeDecision(1, 6);
 inline constexpr PBP_Decision PBP_decision100of103 = PBP_MakeDecision(3, 100);
 
 // The non-hit call's part mask: 1, 2, 4, 5, 6 by weights 8, 12, 10, 3, 3.
-inline constexpr PBP_ChoiceRecord PBP_setCallMask[] = {{1, 1, 8}, {2, 2, 12}, {4, 4, 10},
-                                                       {5, 6, 3}};
+inline constexpr PBP_ChoiceRecord PBP_setCallMask[] = {
+    {1, 1, 8}, {2, 2, 12}, {4, 4, 10}, {5, 6, 3}};
 constexpr int32_t PBP_CALLMASKTOTAL = 36;
 // The call remark values (indexes into the 70 call remarks) by pitch-call class.
 inline constexpr PBP_ChoiceRecord PBP_setBallRemark[] = {{14, 14, 70}, {21, 22, 10}};
@@ -458,8 +458,8 @@ inline constexpr PBP_ChoiceRecord PBP_setSwingWild[] = {{1, 1, 1}, {7, 8, 1}};
 constexpr int32_t PBP_SWINGWILDTOTAL = 3;
 inline constexpr PBP_ChoiceRecord PBP_setSwingBig[] = {{9, 12, 1}};
 constexpr int32_t PBP_SWINGBIGTOTAL = 4;
-inline constexpr PBP_ChoiceRecord PBP_setSwingMain[] = {{13, 13, 1}, {15, 15, 1}, {17, 20, 1},
-                                                        {23, 33, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setSwingMain[] = {
+    {13, 13, 1}, {15, 15, 1}, {17, 20, 1}, {23, 33, 1}};
 constexpr int32_t PBP_SWINGMAINTOTAL = 17;
 inline constexpr PBP_ChoiceRecord PBP_setSwingShort[] = {{34, 37, 1}};
 constexpr int32_t PBP_SWINGSHORTTOTAL = 4;
@@ -468,8 +468,8 @@ constexpr int32_t PBP_CLASS4TOTAL = 9;
 inline constexpr PBP_ChoiceRecord PBP_setOtherClass[] = {{47, 53, 1}, {58, 62, 1}};
 constexpr int32_t PBP_OTHERCLASSTOTAL = 12;
 // The batter remark's eight kinds by weights 4, 3, 3, 5, 2, 3, 4, 4.
-inline constexpr PBP_ChoiceRecord PBP_setBatterRemark[] = {
-    {0, 0, 4}, {1, 2, 3}, {3, 3, 5}, {4, 4, 2}, {5, 5, 3}, {6, 7, 4}};
+inline constexpr PBP_ChoiceRecord PBP_setBatterRemark[] = {{0, 0, 4}, {1, 2, 3}, {3, 3, 5},
+                                                           {4, 4, 2}, {5, 5, 3}, {6, 7, 4}};
 constexpr int32_t PBP_BATTERREMARKTOTAL = 28;
 // The hit-by-pitch phrase favours the plain call (variant 5) 15 to 1.
 inline constexpr PBP_ChoiceRecord PBP_setHbp[] = {{0, 4, 1}, {5, 5, 15}, {6, 9, 1}};
@@ -494,8 +494,8 @@ constexpr int32_t PBP_CLIP_WALKSMANY = 1127;
 inline constexpr PBP_ChoiceRecord PBP_setFoulClass2[] = {{0, 4, 1}, {21, 30, 1}};
 inline constexpr PBP_ChoiceRecord PBP_setFoulZone1[] = {{5, 11, 1}, {21, 30, 1}};
 inline constexpr PBP_ChoiceRecord PBP_setFoulZone2[] = {{12, 18, 1}, {21, 30, 1}};
-inline constexpr PBP_ChoiceRecord PBP_setFoulZone3[] = {{19, 20, 1}, {0, 2, 1}, {5, 6, 1},
-                                                        {21, 30, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setFoulZone3[] = {
+    {19, 20, 1}, {0, 2, 1}, {5, 6, 1}, {21, 30, 1}};
 inline constexpr PBP_ChoiceRecord PBP_setFoulZone4[] = {{7, 9, 1}, {12, 14, 1}, {21, 30, 1}};
 
 // ---- The pitch-call lists ------------------------------------------------------------------
@@ -527,6 +527,7 @@ inline constexpr std::array<std::array<int16_t, PBP_CALLENTRIES>, 3> PBP_callLis
 // phrase, -8 the deep list.
 constexpr int16_t PBP_ROW0 = -1, PBP_SHORT = -2, PBP_LONG = -4, PBP_DEEP = -8;
 inline constexpr std::array<std::array<int16_t, 10>, 9> PBP_contactTen = [] {
+    // clang-format off
     constexpr int8_t shape[9][10] = {
         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
         {1, 1, 1, 1, 1, 1, 1, 1, -2, -4},
@@ -538,10 +539,12 @@ inline constexpr std::array<std::array<int16_t, 10>, 9> PBP_contactTen = [] {
         {1, 1, 1, 1, 1, 1, 1, 1, -8, 1},
         {1, 1, 1, 1, 1, 1, 1, 1, -8, 1},
     };
+    // clang-format on
     std::array<std::array<int16_t, 10>, 9> t{};
     int32_t clip = PBP_KeyFirst(PBP_K_CONTACTTEN);
     for (int r = 0; r < 9; r++)
-        for (int z = 0; z < 10; z++) t[size_t(r)][size_t(z)] = shape[r][z] == 1 ? int16_t(clip++) : shape[r][z];
+        for (int z = 0; z < 10; z++)
+            t[size_t(r)][size_t(z)] = shape[r][z] == 1 ? int16_t(clip++) : shape[r][z];
     return t;
 }();
 // The seven-column tables (two, a coin picks one): nine rows, columns by zone group.
@@ -552,7 +555,8 @@ inline constexpr std::array<std::array<std::array<int16_t, 7>, 9>, 2> PBP_contac
     for (auto &table : t)
         for (int r = 0; r < 9; r++)
             for (int c = 0; c < 7; c++)
-                table[size_t(r)][size_t(c)] = r == 4 && c >= 3 && c <= 5 ? int16_t(-1) : int16_t(clip++);
+                table[size_t(r)][size_t(c)] =
+                    r == 4 && c >= 3 && c <= 5 ? int16_t(-1) : int16_t(clip++);
     return t;
 }();
 // The four-column table: eight rows (class row, plus 4 on a coin), four columns.
@@ -568,15 +572,16 @@ constexpr int32_t PBP_SEVENFIRST = 1524, PBP_SEVENLAST = 1701, PBP_FOURFIRST = 1
 // ---- Team orders and the after-inning table ------------------------------------------------
 
 inline constexpr uint8_t PBP_teamOrderA[PBP_TEAMPLACES] = {
-    3, 19, 24, 26, 5, 7, 9, 12, 15, 1, 2, 18, 29, 27, 28, 8, 13,
-    22, 23, 4, 6, 11, 14, 21, 25, 0, 10, 16, 17, 20, 30, 31, 32};
+    3,  19, 24, 26, 5,  7,  9,  12, 15, 1,  2,  18, 29, 27, 28, 8, 13,
+    22, 23, 4,  6,  11, 14, 21, 25, 0,  10, 16, 17, 20, 30, 31, 32};
 inline constexpr uint8_t PBP_teamOrderB[PBP_TEAMPLACES] = {
     16, 24, 25, 26, 17, 18, 19, 20, 22, 14, 15, 23, 29, 27, 28, 3, 6,
-    12, 13, 1, 2, 5, 21, 10, 11, 0, 4, 7, 8, 9, 30, 31, 32};
+    12, 13, 1,  2,  5,  21, 10, 11, 0,  4,  7,  8,  9,  30, 31, 32};
 
 constexpr int8_t PBP_ANY = -128;
 // Fields: runs, hits, home runs, codes 5-6, three-left inning, earlier such innings, least
 // lead, greatest lead, remarks of the row.
+// clang-format off
 inline constexpr int8_t PBP_afterInningTable[37][9] = {
     {2, 0, -128, -128, -128, -128, -128, -128, 1},  {1, -128, -128, -128, 1, -128, -128, -128, 1},
     {0, -128, -128, -128, 1, 2, -128, -128, 1},     {0, -128, -128, -128, 1, 4, -128, -128, 1},
@@ -598,14 +603,17 @@ inline constexpr int8_t PBP_afterInningTable[37][9] = {
     {-128, 6, -128, -128, -128, -128, -128, -128, 1}, {-128, 7, -128, -128, -128, -128, -128, -128, 1},
     {-128, 8, -128, -128, -128, -128, -128, -128, 1},
 };
+// clang-format on
 constexpr int PBP_AFTERINNINGREMARKS = 70;
 
 // Stadium facts: first fact number and count per stadium 0..29.
+// clang-format off
 inline constexpr int16_t PBP_stadiumFacts[30][2] = {
     {435, 33}, {668, 28}, {696, 22}, {718, 23}, {468, 29}, {497, 31}, {528, 27}, {555, 26},
     {608, 26}, {365, 37}, {402, 33}, {634, 34}, {0, 0},    {741, 27}, {0, 0},    {90, 26},
     {165, 28}, {311, 26}, {337, 28}, {25, 34},  {59, 31},  {138, 27}, {581, 27}, {260, 26},
     {286, 25}, {0, 25},   {116, 22}, {193, 21}, {214, 21}, {235, 25}};
+// clang-format on
 
 // ---- The phrases ------------------------------------------------------------------------------
 
@@ -640,31 +648,36 @@ inline constexpr PBP_Phrase takePitch{PBP_K_TAKEPITCH, U(16), 16, h::takePitch.b
 inline constexpr PBP_Phrase sacFly{PBP_K_SACFLY, U(36), 36, h::sacFly.bytes, 18};
 inline constexpr PBP_Phrase walkFeared{PBP_K_IWFLAG, U(12), 12, h::walkFeared.bytes, 3};
 inline constexpr PBP_Phrase walk{PBP_K_IW, U(9), 9, h::walk.bytes, 4};
-inline constexpr PBP_Phrase moveRunnerLate{PBP_K_MOVERUNNERLATE, U(10), 10, h::moveRunnerLate.bytes, 5};
+inline constexpr PBP_Phrase moveRunnerLate{PBP_K_MOVERUNNERLATE, U(10), 10, h::moveRunnerLate.bytes,
+                                           5};
 inline constexpr PBP_Phrase moveRunner{PBP_K_MOVERUNNER, U(21), 21, h::moveRunner.bytes, 10};
 inline constexpr PBP_Phrase pickoffOnce{PBP_K_PICKOFFFIRST, U(2), 2, h::pickoffOnce.bytes, 1};
 inline constexpr PBP_Phrase pickoffTwice{PBP_K_PICKOFFSECOND, U(13), 13, h::pickoffTwice.bytes, 6};
 inline constexpr PBP_Phrase pickoffAgain{PBP_K_PICKOFFREPEAT, U(4), 4, h::pickoffAgain.bytes, 2};
 inline constexpr PBP_Phrase pickoffBase[3][2] = {
-    {{PBP_K_PICKOFF1A, U(8), 8, h::pickoff1a.bytes, 4}, {PBP_K_PICKOFF1B, U(8), 8, h::pickoff1b.bytes, 4}},
-    {{PBP_K_PICKOFF2A, U(3), 3, h::pickoff2a.bytes, 1}, {PBP_K_PICKOFF2B, U(8), 8, h::pickoff2b.bytes, 4}},
-    {{PBP_K_PICKOFF3A, U(4), 4, h::pickoff3a.bytes, 2}, {PBP_K_PICKOFF3B, U(8), 8, h::pickoff3b.bytes, 4}},
+    {{PBP_K_PICKOFF1A, U(8), 8, h::pickoff1a.bytes, 4},
+     {PBP_K_PICKOFF1B, U(8), 8, h::pickoff1b.bytes, 4}},
+    {{PBP_K_PICKOFF2A, U(3), 3, h::pickoff2a.bytes, 1},
+     {PBP_K_PICKOFF2B, U(8), 8, h::pickoff2b.bytes, 4}},
+    {{PBP_K_PICKOFF3A, U(4), 4, h::pickoff3a.bytes, 2},
+     {PBP_K_PICKOFF3B, U(8), 8, h::pickoff3b.bytes, 4}},
 };
 inline constexpr PBP_Phrase steal{PBP_K_STEAL, U(4), 4, h::steal.bytes, 2};
 
 // ---- The pitch call ----
 
 inline constexpr PBP_Phrase swingWild{PBP_K_CALLREMARK, PBP_setSwingWild, PBP_SWINGWILDTOTAL,
-                               h::swingWild.bytes, 1};
+                                      h::swingWild.bytes, 1};
 inline constexpr PBP_Phrase swingBig{PBP_K_CALLREMARK, PBP_setSwingBig, PBP_SWINGBIGTOTAL,
-                              h::swingBig.bytes, 1};
+                                     h::swingBig.bytes, 1};
 inline constexpr PBP_Phrase swingMain{PBP_K_CALLREMARK, PBP_setSwingMain, PBP_SWINGMAINTOTAL,
-                               h::swingMain.bytes, 5};
+                                      h::swingMain.bytes, 5};
 inline constexpr PBP_Phrase swingShort{PBP_K_CALLREMARK, PBP_setSwingShort, PBP_SWINGSHORTTOTAL,
-                                h::swingShort.bytes, 1};
-inline constexpr PBP_Phrase class4{PBP_K_CALLREMARK, PBP_setClass4, PBP_CLASS4TOTAL, h::looking4.bytes, 3};
+                                       h::swingShort.bytes, 1};
+inline constexpr PBP_Phrase class4{PBP_K_CALLREMARK, PBP_setClass4, PBP_CLASS4TOTAL,
+                                   h::looking4.bytes, 3};
 inline constexpr PBP_Phrase otherClass{PBP_K_CALLREMARK, PBP_setOtherClass, PBP_OTHERCLASSTOTAL,
-                                h::otherClass.bytes, 5};
+                                       h::otherClass.bytes, 5};
 inline constexpr PBP_Phrase addedSwing{PBP_K_ADDEDSWING, U(13), 13, h::addedSwing.bytes, 12};
 inline constexpr PBP_Phrase addedOther{PBP_K_ADDEDOTHER, U(8), 8, h::addedOther.bytes, 5};
 inline constexpr PBP_Phrase command[8] = {
@@ -691,8 +704,8 @@ inline constexpr PBP_Phrase k4Alt{PBP_K_K4ALT, U(8), 8, h::k4Alt.bytes, 4};
 inline constexpr PBP_Phrase k4Tail{PBP_K_K4TAIL, U(18), 18, h::k4Tail.bytes, 12};
 inline constexpr PBP_Phrase k5{PBP_K_K5, U(20), 20, h::k5.bytes, 10};
 inline constexpr PBP_Phrase k5Tail{PBP_K_K5TAIL, U(16), 16, h::k5Tail.bytes, 8};
-inline constexpr PBP_Phrase strikeoutMany{PBP_K_STRIKEOUTFIRST, U(3), 3, h::strikeoutMany.bytes, 1,
-                                   PBP_listStrikeoutMany};
+inline constexpr PBP_Phrase strikeoutMany{PBP_K_STRIKEOUTFIRST,   U(3), 3,
+                                          h::strikeoutMany.bytes, 1,    PBP_listStrikeoutMany};
 inline constexpr PBP_Phrase intentional{PBP_K_IWBALLFOUR, U(6), 6, h::intentional.bytes, 3};
 
 // ---- Contact ----
@@ -710,6 +723,7 @@ inline constexpr PBP_Phrase contactDeep{PBP_K_CONTACTDEEP, U(9), 9, h::contactDe
 inline constexpr PBP_Phrase longball{PBP_K_LONGBALL, U(17), 17, h::longball.bytes, 2};
 // In the derby the twelfth variant (about the game situation) is left out.
 inline constexpr PBP_ChoiceRecord longballDerbySet[] = {{0, 11, 1}, {13, 16, 1}};
-inline constexpr PBP_Phrase longballDerby{PBP_K_LONGBALL, longballDerbySet, 16, h::longballDerby.bytes, 4};
+inline constexpr PBP_Phrase longballDerby{PBP_K_LONGBALL, longballDerbySet, 16,
+                                          h::longballDerby.bytes, 4};
 
 } // namespace pbp_phrase

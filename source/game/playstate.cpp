@@ -274,7 +274,8 @@ void batterupcommentary(const GAME_Actor *b) {
         const int count = PBP_StadiumFactCount(GAME_block.stadium);
         if (count > 0) {
             say(24, "StadiumInfo");
-            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) + int(PBP_Random() % unsigned(count)));
+            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) +
+                        int(PBP_Random() % unsigned(count)));
         }
         return;
     }

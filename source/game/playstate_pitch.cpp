@@ -216,18 +216,23 @@ void GAME_PitchResultReaction(const char *caption) {
         low = std::clamp(low, 0, 3);
         // Outcome: 1 hit by pitch, 2 ball four, 3 to 5 struck out swinging, looking or
         // bunting, 6 a foul; the third value is the pitcher's recent strike share.
-        const bool swung = GAME_state[BATTER_BEGUN] != 0;
-        const int outcome = hit ? 1
-                            : fourballs ? 2
-                            : GAME_state[GAME_STRIKETHREE]
-                                ? (GAME_state[BATTER_KINDBYTE] == BATTER_BUNT ? 5 : swung ? 3 : 4)
-                            : foul ? 6
-                                   : 0;
+        int outcome = 0;
+        if (hit)
+            outcome = 1;
+        else if (fourballs)
+            outcome = 2;
+        else if (GAME_state[GAME_STRIKETHREE] && GAME_state[BATTER_KINDBYTE] == BATTER_BUNT)
+            outcome = 5;
+        else if (GAME_state[GAME_STRIKETHREE])
+            outcome = GAME_state[BATTER_BEGUN] ? 3 : 4;
+        else if (foul)
+            outcome = 6;
         const int kind = GAME_state[GAME_PITCHKIND];
         NonhitPlay(playerid(GAME_ActorAt(GAME_block.batter)),
-                   playerid(GAME_ActorAt(GAME_block.pitcher)), kind < ATBAT_RATEDTYPES ? kind + 1 : 0,
-                   low + 4 * (location >> 3), GAME_state[GAME_BALLS], GAME_state[GAME_STRIKES],
-                   outcome, 0, 0, GAMELOG_StrikePercent(5));
+                   playerid(GAME_ActorAt(GAME_block.pitcher)),
+                   kind < ATBAT_RATEDTYPES ? kind + 1 : 0, low + 4 * (location >> 3),
+                   GAME_state[GAME_BALLS], GAME_state[GAME_STRIKES], outcome, 0, 0,
+                   GAMELOG_StrikePercent(5));
     }
     if (more) {
         say(3, "RandomScoreComment");
@@ -514,7 +519,8 @@ void GAME_HitComment() {
     const int contact = kind == BATTER_GROUNDER ? 0
                         : kind == BATTER_LINER  ? 1
                         : kind == BATTER_POPUP  ? 2
-                                                : speed > 36 ? 4 : 3;
+                        : speed > 36            ? 4
+                                                : 3;
     PBP_HitSpecificPitchLive(contact, zone, speed > 36 ? 1 : 0, GAME_state[BATTER_OTHERSIDE]);
     GAME_state[282] = 1;
 }

@@ -9,6 +9,7 @@
 #include "random.h"
 #include "testutil.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -52,15 +53,16 @@ class CommentaryInGame : public GameFixture {
         startgame(3, 11, 42, 3);
         GAME_SetUpGame(0);
         int ticks = 0;
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < TICKS) ticks += GAME_RunFrame();
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < TICKS)
+            ticks += GAME_RunFrame();
         Outcome o;
-        const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
-        o.block.assign(log, log + sizeof GAME_block.eventLog);
-        const auto *state = reinterpret_cast<const uint8_t *>(&GAME_block.state);
-        o.block.insert(o.block.end(), state, state + sizeof GAME_block.state);
+        o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State));
+        std::memcpy(o.block.data(), &GAME_block.eventLog, sizeof(GAME_EventLog));
+        std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
         o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
         o.nextdraw = randnext();
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
         PBP_SetTranscript(nullptr);
         return o;

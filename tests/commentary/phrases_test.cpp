@@ -136,7 +136,8 @@ TEST(PhraseTables, ListsPointInsideTheirKeys) {
     for (const auto &row : PBP_contactFour)
         for (int16_t e : row) EXPECT_TRUE(e >= PBP_FOURFIRST && e <= PBP_SEVENLAST) << e;
     for (int16_t c : PBP_listStrikeoutCount) EXPECT_STREQ(keyof(c)->key, "strikeout.count");
-    for (int16_t c : PBP_listStrikeoutMany) EXPECT_TRUE(c == 1175 || keyof(c)->key == std::string("strikeout.count"));
+    for (int16_t c : PBP_listStrikeoutMany)
+        EXPECT_TRUE(c == 1175 || keyof(c)->key == std::string("strikeout.count"));
     for (const auto &row : PBP_listWalkCount)
         for (int16_t c : row) EXPECT_STREQ(keyof(c)->key, "walk.count");
 }
@@ -144,23 +145,82 @@ TEST(PhraseTables, ListsPointInsideTheirKeys) {
 // Every phrase: its total is its set's weight, and every value it can draw says a clip of
 // its own key (through its list when it has one).
 TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
-    const PBP_Phrase *phrases[] = {
-        &ph::introTeam, &ph::introGeneric, &ph::goodBig, &ph::good, &ph::badBig, &ph::bad,
-        &ph::pitchKinds[0], &ph::pitchKinds[1], &ph::pitchKinds[2], &ph::pitchKinds[3],
-        &ph::pitchKinds[4], &ph::pitchKinds[5], &ph::pitchKinds[6], &ph::pitchKinds[7],
-        &ph::bunt4hit, &ph::squeeze, &ph::sacBunt, &ph::hitNRun, &ph::takePitch, &ph::sacFly,
-        &ph::walkFeared, &ph::walk, &ph::moveRunnerLate, &ph::moveRunner, &ph::pickoffOnce,
-        &ph::pickoffTwice, &ph::pickoffAgain, &ph::pickoffBase[0][0], &ph::pickoffBase[0][1],
-        &ph::pickoffBase[1][0], &ph::pickoffBase[1][1], &ph::pickoffBase[2][0],
-        &ph::pickoffBase[2][1], &ph::steal, &ph::swingWild, &ph::swingBig, &ph::swingMain,
-        &ph::swingShort, &ph::class4, &ph::otherClass, &ph::addedSwing, &ph::addedOther,
-        &ph::command[0], &ph::command[1], &ph::command[2], &ph::command[3], &ph::command[4],
-        &ph::command[5], &ph::command[6], &ph::command[7], &ph::hbpLead, &ph::hbp, &ph::walkOne,
-        &ph::walkEarly, &ph::walkLate, &ph::walkTailA, &ph::walkTailB, &ph::kMany, &ph::kTail,
-        &ph::k4, &ph::k4Alt, &ph::k4Tail, &ph::k5, &ph::k5Tail, &ph::strikeoutMany,
-        &ph::intentional, &ph::foulPhrases[0], &ph::foulPhrases[1], &ph::foulPhrases[2],
-        &ph::foulPhrases[3], &ph::foulPhrases[4], &ph::contactShort, &ph::contactLong,
-        &ph::contactDeep, &ph::longball, &ph::longballDerby};
+    const PBP_Phrase *phrases[] = {&ph::introTeam,
+                                   &ph::introGeneric,
+                                   &ph::goodBig,
+                                   &ph::good,
+                                   &ph::badBig,
+                                   &ph::bad,
+                                   &ph::pitchKinds[0],
+                                   &ph::pitchKinds[1],
+                                   &ph::pitchKinds[2],
+                                   &ph::pitchKinds[3],
+                                   &ph::pitchKinds[4],
+                                   &ph::pitchKinds[5],
+                                   &ph::pitchKinds[6],
+                                   &ph::pitchKinds[7],
+                                   &ph::bunt4hit,
+                                   &ph::squeeze,
+                                   &ph::sacBunt,
+                                   &ph::hitNRun,
+                                   &ph::takePitch,
+                                   &ph::sacFly,
+                                   &ph::walkFeared,
+                                   &ph::walk,
+                                   &ph::moveRunnerLate,
+                                   &ph::moveRunner,
+                                   &ph::pickoffOnce,
+                                   &ph::pickoffTwice,
+                                   &ph::pickoffAgain,
+                                   &ph::pickoffBase[0][0],
+                                   &ph::pickoffBase[0][1],
+                                   &ph::pickoffBase[1][0],
+                                   &ph::pickoffBase[1][1],
+                                   &ph::pickoffBase[2][0],
+                                   &ph::pickoffBase[2][1],
+                                   &ph::steal,
+                                   &ph::swingWild,
+                                   &ph::swingBig,
+                                   &ph::swingMain,
+                                   &ph::swingShort,
+                                   &ph::class4,
+                                   &ph::otherClass,
+                                   &ph::addedSwing,
+                                   &ph::addedOther,
+                                   &ph::command[0],
+                                   &ph::command[1],
+                                   &ph::command[2],
+                                   &ph::command[3],
+                                   &ph::command[4],
+                                   &ph::command[5],
+                                   &ph::command[6],
+                                   &ph::command[7],
+                                   &ph::hbpLead,
+                                   &ph::hbp,
+                                   &ph::walkOne,
+                                   &ph::walkEarly,
+                                   &ph::walkLate,
+                                   &ph::walkTailA,
+                                   &ph::walkTailB,
+                                   &ph::kMany,
+                                   &ph::kTail,
+                                   &ph::k4,
+                                   &ph::k4Alt,
+                                   &ph::k4Tail,
+                                   &ph::k5,
+                                   &ph::k5Tail,
+                                   &ph::strikeoutMany,
+                                   &ph::intentional,
+                                   &ph::foulPhrases[0],
+                                   &ph::foulPhrases[1],
+                                   &ph::foulPhrases[2],
+                                   &ph::foulPhrases[3],
+                                   &ph::foulPhrases[4],
+                                   &ph::contactShort,
+                                   &ph::contactLong,
+                                   &ph::contactDeep,
+                                   &ph::longball,
+                                   &ph::longballDerby};
     for (const PBP_Phrase *p : phrases) {
         const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
         int32_t sum = 0;
@@ -206,9 +266,10 @@ TEST(PhraseTables, TriangleAndCountPlaces) {
     const struct {
         int kind, zone;
         bool said;
-    } calls[] = {{0, 0, false}, {1, 0, true},   {9, 11, true}, {10, 0, false},
+    } calls[] = {{0, 0, false},  {1, 0, true},   {9, 11, true}, {10, 0, false},
                  {1, 12, false}, {1, -1, false}, {5, 6, true}};
-    for (const auto &c : calls) EXPECT_EQ(PBP_PitchCallClip(c.kind, c.zone) >= 0, c.said) << c.kind << " " << c.zone;
+    for (const auto &c : calls)
+        EXPECT_EQ(PBP_PitchCallClip(c.kind, c.zone) >= 0, c.said) << c.kind << " " << c.zone;
 }
 
 TEST(PhraseTables, SharesOverManyDraws) {
@@ -321,7 +382,8 @@ TEST_F(Builders, BatterIntroductions) {
         for (int i = 0; i < 40; i++) seen.insert(say([] { AnnounceBatter(40, 3, 0); })[1]);
         EXPECT_TRUE(seen.count(at(PBP_K_HITSAB, f.place))) << f.atBats << " " << f.hits;
         for (int32_t c : seen)
-            EXPECT_TRUE(c == at(PBP_K_HITSAB, f.place) || keyof(c)->key == std::string("intro.generic"));
+            EXPECT_TRUE(c == at(PBP_K_HITSAB, f.place) ||
+                        keyof(c)->key == std::string("intro.generic"));
     }
 }
 
@@ -539,7 +601,8 @@ TEST(PhraseConditions, StadiumFactsAndEarnedRuns) {
     // The facts chain without gaps over 768.
     std::vector<std::pair<int, int>> ranges;
     for (int s = 0; s < 30; s++)
-        if (PBP_StadiumFactCount(s)) ranges.push_back({PBP_StadiumFactFirst(s), PBP_StadiumFactCount(s)});
+        if (PBP_StadiumFactCount(s))
+            ranges.push_back({PBP_StadiumFactFirst(s), PBP_StadiumFactCount(s)});
     std::sort(ranges.begin(), ranges.end());
     int next = 0;
     for (const auto &[first, count] : ranges) {
@@ -590,7 +653,14 @@ TEST_F(Builders, EveryEntryPointSaysOnlyCatalogueClips) {
                     [&] { AnnounceBunt(a, b, 40); },
                     [&] { PickoffAttemptComment(a, b); },
                     [&] { ActiveStealComment(a); },
-                    [&] { NonhitPlay(40, 70, a, b, std::clamp(a, 0, 4), std::clamp(b, 0, 3), std::clamp(a + b, 0, 7), a > 3 ? 1 : a < 0 ? -1 : 0, 0, b); },
+                    [&] {
+                        NonhitPlay(40, 70, a, b, std::clamp(a, 0, 4), std::clamp(b, 0, 3),
+                                   std::clamp(a + b, 0, 7),
+                                   a > 3   ? 1
+                                   : a < 0 ? -1
+                                           : 0,
+                                   0, b);
+                    },
                     [&] { RandomScoreComment(a, b); },
                     [&] { PBP_HitSpecificPitchLive(a, b, a & 1, b & 1); },
                     [&] { Longball(a); },

@@ -3,6 +3,7 @@
 
 #include "cdstream.h"
 #include "packbank.h"
+#include "packstream.h"
 #include "pbp.h"
 #include "phrases.h"
 #include "qvdata.h"
@@ -44,7 +45,7 @@ constexpr int32_t CHUNKSPERSECOND = 15;
 constexpr int32_t CLIPALIGN = 256;
 // The coder's name in the cache: a change to the clip layout or to the IMA encoder changes
 // it, so clips coded by an older one are never taken.
-constexpr const char *CLIPCODER = "ima1";
+constexpr const char *CLIPCODER = "ima2";
 constexpr char CACHEMAGIC[8] = {'Q', 'V', 'S', 'P', 'E', 'E', 'C', 'H'};
 
 // ---- sources ---------------------------------------------------------------------------
@@ -223,27 +224,15 @@ void chunk(std::string &out, const char *tag, const std::string &data) {
 }
 
 // The stream header's patch: a tagged patch playing 16-bit mono IMA ADPCM from the stream
-// at the booth's rate, 15 data chunks a second.
+// at the booth's rate, 15 data chunks a second, written as every stream's header is (its
+// sample has no data of its own: offset and length 0, or the sound library refuses it).
 std::string headerpatch(int32_t rate) {
-    BANKSPEC spec;
-    BANKSAMPLE s;
-    s.bits = 16;
-    s.channels = 1;
-    s.compression = SNDCOMP_IMA;
-    s.rate = rate;
-    spec.samples.push_back(s);
-    BANKPATCH p;
-    p.tagged = true;
-    p.kept = {{0, SNDPLAY_STREAM}, {27, CHUNKSPERSECOND}};
-    BANKSECTION sec;
-    sec.sample = 0;
-    p.sections.push_back(sec);
-    spec.patches.push_back(p);
-    std::string error;
-    const std::vector<uint8_t> b = BANK_Write(spec, error);
-    const size_t entry = 12;
-    const size_t start = entry + le32(&b[entry]);
-    return std::string(b.begin() + static_cast<std::ptrdiff_t>(start), b.end());
+    ASTREAMFORMAT f;
+    f.rate = rate;
+    f.channels = 1;
+    f.compression = SNDCOMP_IMA;
+    f.cps = CHUNKSPERSECOND;
+    return ASTREAM_Header(f);
 }
 
 std::string clipbytes(const std::vector<int16_t> &pcm, const std::string &header) {
@@ -401,7 +390,8 @@ bool SPEECH_ReadTeams(const fs::path &file, std::vector<std::string> &teams) {
         for (std::string field; std::getline(in, field, '|');) fields.push_back(trimmed(field));
         if (fields.size() < 3) continue;
         const int id = std::atoi(fields[1].c_str());
-        if (fields[0] == "league" && fields.size() >= 3 && id >= 0 && id < 2) leagues[id] = fields[2];
+        if (fields[0] == "league" && fields.size() >= 3 && id >= 0 && id < 2)
+            leagues[id] = fields[2];
         if (fields[0] == "club" && fields.size() >= 4 && id >= 0 && id < 30)
             teams[size_t(id)] = fields[2] + " " + fields[3];
         if (fields[0] == "squad" && id >= 30 && id < PBP_TEAMPLACES) {
@@ -413,7 +403,8 @@ bool SPEECH_ReadTeams(const fs::path &file, std::vector<std::string> &teams) {
                 bool start = true;
                 for (char c : fields[2]) {
                     const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-                    words += letter ? static_cast<char>(start ? std::toupper(c) : std::tolower(c)) : c;
+                    words +=
+                        letter ? static_cast<char>(start ? std::toupper(c) : std::tolower(c)) : c;
                     start = !letter;
                 }
                 teams[size_t(id)] = words;
@@ -445,14 +436,17 @@ bool SPEECH_CheckCatalogue(const std::vector<SPEECH_Line> &lines, size_t players
             if (l->text.empty())
                 return QVDATA_FailLine(l->file, l->line, "phrase %s: an empty line", k.key);
             if (l->text.size() >= 120)
-                return QVDATA_FailLine(l->file, l->line, "phrase %s: a line of %zu characters "
-                                       "(at most 119)", k.key, l->text.size());
+                return QVDATA_FailLine(l->file, l->line,
+                                       "phrase %s: a line of %zu characters "
+                                       "(at most 119)",
+                                       k.key, l->text.size());
             if (l->role != voice)
-                return QVDATA_FailLine(l->file, l->line, "phrase %s is spoken by %s, not %s",
-                                       k.key, voice, l->role.c_str());
+                return QVDATA_FailLine(l->file, l->line, "phrase %s is spoken by %s, not %s", k.key,
+                                       voice, l->role.c_str());
         }
         size_t want = static_cast<size_t>(k.count);
-        if (k.family == PBP_PLAYERS) want = std::min(players, static_cast<size_t>(PBP_REGULARPLAYERS));
+        if (k.family == PBP_PLAYERS)
+            want = std::min(players, static_cast<size_t>(PBP_REGULARPLAYERS));
         if (k.family == PBP_TEAMS_A || k.family == PBP_TEAMS_B) want = PBP_TEAMPLACES;
         if (got.size() != want) {
             if (got.empty())
@@ -530,7 +524,8 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
                 for (int t = 0; t < PBP_TEAMPLACES; t++) {
                     std::string filled = text;
                     const size_t at = filled.find("{team}");
-                    if (at != std::string::npos) filled.replace(at, 6, teams[static_cast<size_t>(t)]);
+                    if (at != std::string::npos)
+                        filled.replace(at, 6, teams[static_cast<size_t>(t)]);
                     if (!add(file, n, key->first + order[t], role, filled)) return false;
                 }
                 continue;
