@@ -5,6 +5,8 @@
 // Each run has an advertising port and a game name of its own.
 #include <gtest/gtest.h>
 
+#include "spawnfixture.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,65 +21,9 @@
 
 #include "platsock.h"
 
-extern char **environ;
-
 namespace {
 
-std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
-std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
-
-struct Process {
-    pid_t pid = -1;
-};
-
-// Starts qvgame in the install tree, its output to out (and errors beside it), with extra
-// environment entries.
-Process start(std::vector<std::string> args, const std::string &out,
-          const std::vector<std::string> &env = {}) {
-    const std::string program = bin() + "/qvgame";
-    args.insert(args.begin(), program);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envstrings;
-    for (char **e = environ; *e; e++) envstrings.emplace_back(*e);
-    for (const std::string &e : env) envstrings.push_back(e);
-    std::vector<char *> envp;
-    for (std::string &e : envstrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Process r;
-    if (posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        r.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
-}
-
-// The exit code, or -1 when the process had to be killed after seconds.
-int reap(Process &r, int seconds) {
-    const pid_t pid = r.pid;
-    r.pid = -1;
-    for (int i = 0; i < seconds * 100; i++) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using namespace spawntest;
 
 int freeport() {
     const int s = plat_sockdatagram();

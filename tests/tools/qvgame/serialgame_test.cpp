@@ -5,6 +5,8 @@
 // time and by the test's kill.
 #include <gtest/gtest.h>
 
+#include "spawnfixture.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,67 +20,14 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
-std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
-std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
-
-std::string slurp(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using namespace spawntest;
 
 double seconds() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Starts a program of the build in the install tree, its output to out (and errors beside
-// it), with extra environment entries.
-pid_t start(const std::string &name, std::vector<std::string> args, const std::string &out,
-            const std::vector<std::string> &env = {}) {
-    const std::string program = bin() + "/" + name;
-    args.insert(args.begin(), program);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envstrings;
-    for (char **e = environ; *e; e++) envstrings.emplace_back(*e);
-    for (const std::string &e : env) envstrings.push_back(e);
-    std::vector<char *> envp;
-    for (std::string &e : envstrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit code, or -1 when the process had to be killed after seconds.
-int reap(pid_t &pid, int limit) {
-    const pid_t p = pid;
-    pid = -1;
-    if (p <= 0) return -1;
-    for (int i = 0; i < limit * 100; i++) {
-        int status = 0;
-        if (waitpid(p, &status, WNOHANG) == p) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(p, SIGKILL);
-    waitpid(p, nullptr, 0);
-    return -1;
 }
 
 class SerialGame : public ::testing::Test {
@@ -100,7 +49,7 @@ class SerialGame : public ::testing::Test {
     // qvmodem with its two ends in the test folder; true once it is ready.
     bool lay(std::vector<std::string> args) {
         args.insert(args.begin() + 1, {dir + "/com1", dir + "/com2"});
-        line = start("qvmodem", args, dir + "/qvmodem.out");
+        line = spawn("qvmodem", args, dir + "/qvmodem.out");
         for (int i = 0; i < 500; i++) {
             if (slurp(dir + "/qvmodem.out").find("ready") != std::string::npos) return true;
             usleep(10000);
@@ -124,9 +73,9 @@ class SerialGame : public ::testing::Test {
         g.insert(g.end(), guestlink.begin(), guestlink.end());
         g.insert(g.end(), {"--team", "VMB", "--rate", "1000", "--ticks", t, "--give-up", "60",
                            "--trace", dir + "/guest.trace", "--log", dir});
-        host = start("qvgame", h, dir + "/host.out", {"QV_COM1=" + dir + "/com1"});
+        host = spawn("qvgame", h, dir + "/host.out", {"QV_COM1=" + dir + "/com1"});
         usleep(500000); // the answering modem is waiting before the call comes
-        guest = start("qvgame", g, dir + "/guest.out", {"QV_COM1=" + dir + "/com2"});
+        guest = spawn("qvgame", g, dir + "/guest.out", {"QV_COM1=" + dir + "/com2"});
     }
     void expectsamegame() {
         EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
