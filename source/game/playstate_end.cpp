@@ -452,8 +452,7 @@ void GAME_StateRecordPlay() {
     GAME_block.scoreHistory[1] =
         uint8_t(GAME_block.scoreHistory[1] << 1 | (runsof(0) >= runsof(1) ? 1 : 0));
     const int32_t pb = bitsof(GAME_ActorAt(GAME_block.pitcher));
-    for (int k = 0; k < 4; k++)
-        if (isout(RUNNER_Slot(k))) STATS_AddPitcherStat(pb, nullptr, 54);
+    for (int n = 0; n < GAME_state[263]; n++) STATS_AddPitcherStat(pb, nullptr, 54);
     const int outs = GAME_state[GAME_OUTS];
     if (!GAME_state[212] && (!over || GAME_state[GAME_STRIKETHREE])) {
         const int32_t cb = bitsof(GAME_ActorAt(GAME_block.catcher));

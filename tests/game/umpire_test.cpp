@@ -1,10 +1,12 @@
-// The umpires' signs, the action-end callbacks, the catcher on a pitch-out and a stranded runner.
+// The umpires' signs, the action-end callbacks, the catcher on a pitch-out, a stranded runner
+// and the pitcher's outs.
 #include "runfixture.h"
 
 #include "action.h"
 #include "atbat.h"
 #include "ball.h"
 #include "playstate.h"
+#include "stats.h"
 
 #include <algorithm>
 #include <string>
@@ -219,4 +221,21 @@ TEST_F(RunField, ARunnerStrandedShortOfHisBaseGoesOnToIt) {
     EXPECT_EQ(r->targetBase, 3);
     ticks(200);
     EXPECT_TRUE(RUNNER_NearBase(r->position, 3));
+}
+
+// The pitcher is credited with the outs made on the play, not with every runner who is out:
+// a runner caught stealing earlier in the at-bat keeps his place among the runners.
+TEST_F(RunField, ThePitcherGetsThePlaysOutsOnly) {
+    setbases(1);
+    runner(1)->playFlags |= RUNNER_PF_OUT; // out on an earlier pitch of this at-bat
+    GAME_state[263] = 0;                   // nobody out on this one (a ball)
+    auto outs = [] {
+        return STATS_GetPlayerStat(0, 1, STATS_THISGAME, 54, STATS_FIRSTPITCHING);
+    };
+    const int before = outs();
+    GAME_StateRecordPlay();
+    EXPECT_EQ(outs(), before);
+    GAME_state[263] = 2; // a double play
+    GAME_StateRecordPlay();
+    EXPECT_EQ(outs(), before + 2);
 }
