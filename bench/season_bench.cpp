@@ -2,6 +2,7 @@
 // whole 162-game season of the 30 clubs (2,430 games simulated and recorded) against the
 // same season's set-ups and recordings without simulation. They play the league of the
 // build's install tree (QV_INSTALL, else the install folder beside the bin folder).
+#include "benchleague.h"
 #include "fe.h"
 #include "fileio.h"
 #include "gameblock.h"
@@ -16,34 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
 
 bool loadleague() {
-    static int loaded = -1;
-    if (loaded >= 0) return loaded == 1;
-    loaded = 0;
-    std::filesystem::path root;
-    if (const char *env = std::getenv("QV_INSTALL")) root = env;
-    if (root.empty()) {
-        char exe[PATH_MAX] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) root = std::filesystem::path(exe).parent_path().parent_path() / "install";
-    }
-    if (root.empty() || chdir(root.c_str()) || !INSTALL_ReadPaths("install.dat")) return false;
-    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
-    timermanual(1);
-    if (!timerrate()) inittimer(100);
-    if (!ramheapexists()) initram();
-    if (!PLAYERDB_Load()) return false;
-    LEAGUE_Init();
-    GAME_InstallLinks();
-    loaded = 1;
-    return true;
+    static const bool loaded = [] {
+        if (!BENCH_LoadLeague()) return false;
+        GAME_InstallLinks();
+        return true;
+    }();
+    return loaded;
 }
 
 void startgame(uint32_t n) {

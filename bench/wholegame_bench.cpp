@@ -1,6 +1,7 @@
 // One seeded headless game from the set-up to the last out, through the real play states,
 // against the same game's set-up and tear-down alone (the baseline). It plays the league of
 // the build's install tree (QV_INSTALL, else the install folder beside the bin folder).
+#include "benchleague.h"
 #include "fe.h"
 #include "fileio.h"
 #include "gameblock.h"
@@ -13,34 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace {
-
-bool loadleague() {
-    static int loaded = -1;
-    if (loaded >= 0) return loaded == 1;
-    loaded = 0;
-    std::filesystem::path root;
-    if (const char *env = std::getenv("QV_INSTALL")) root = env;
-    if (root.empty()) {
-        char exe[PATH_MAX] = {};
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) root = std::filesystem::path(exe).parent_path().parent_path() / "install";
-    }
-    if (root.empty() || chdir(root.c_str()) || !INSTALL_ReadPaths("install.dat")) return false;
-    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
-    timermanual(1);
-    if (!timerrate()) inittimer(100);
-    if (!ramheapexists()) initram();
-    if (!PLAYERDB_Load()) return false;
-    LEAGUE_Init();
-    loaded = 1;
-    return true;
-}
 
 // qvgame's game 1 of CPH against VMB seeded with 5: nine innings, at most 216,000 ticks.
 void setup() {
@@ -65,7 +39,7 @@ void teardown() {
 }
 
 void BM_GameSetupBaseline(benchmark::State &state) {
-    if (!loadleague()) return state.SkipWithError("no install tree");
+    if (!BENCH_LoadLeague()) return state.SkipWithError("no install tree");
     for (auto _ : state) {
         setup();
         teardown();
@@ -74,7 +48,7 @@ void BM_GameSetupBaseline(benchmark::State &state) {
 BENCHMARK(BM_GameSetupBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_WholeHeadlessGame(benchmark::State &state) {
-    if (!loadleague()) return state.SkipWithError("no install tree");
+    if (!BENCH_LoadLeague()) return state.SkipWithError("no install tree");
     int64_t ticks = 0;
     for (auto _ : state) {
         setup();
