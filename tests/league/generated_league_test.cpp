@@ -433,10 +433,10 @@ TEST_F(GeneratedLeague, SimulatedSeasonsLookLikeTheLateNineties) {
     const double pa = ab + bb + hbp + sac;
     SCOPED_TRACE(::testing::Message()
                  << runs / teamgames << " runs a game, " << h / ab << " / " << (h + bb + hbp) / pa
-                 << " / " << tb / ab << ", K " << k / pa << ", BB " << bb / pa << ", HR "
-                 << hr / pa << ", steals " << sb / teamgames << "; leaders " << bestaverage
-                 << ", " << besthr << " HR, " << bestrbi << " RBI, " << bestwins << " wins, "
-                 << bestera << " ERA, " << bestk << " K");
+                 << " / " << tb / ab << ", K " << k / pa << ", BB " << bb / pa << ", HR " << hr / pa
+                 << ", steals " << sb / teamgames << "; leaders " << bestaverage << ", " << besthr
+                 << " HR, " << bestrbi << " RBI, " << bestwins << " wins, " << bestera << " ERA, "
+                 << bestk << " K");
     EXPECT_GE(teamgames, 30 * 162);
     EXPECT_TRUE(runs / teamgames > 4.2 && runs / teamgames < 5.4);
     EXPECT_TRUE(h / ab > 0.260 && h / ab < 0.295);
@@ -455,7 +455,8 @@ TEST_F(GeneratedLeague, SimulatedSeasonsLookLikeTheLateNineties) {
 }
 
 // The batting lift moves every position player's contact, hit control, power, eye and
-// speed by its points, and nothing else: the same draws give the same players.
+// speed by its points; the same draws give the same players, their fielding ratings and
+// every pitcher's ratings stay as they were.
 TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
     const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
     const size_t at = settings.find("\nbattinglift");
@@ -483,12 +484,14 @@ TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
         SCOPED_TRACE(id);
         PLAYERDB_FileRecord before{};
         const bool pitcher = id < 344;
-        const size_t offset = pitcher ? 4 + size_t(id) * 800 : 4 + 344 * 800 + size_t(id - 344) * 376;
+        const size_t offset =
+            pitcher ? 4 + size_t(id) * 800 : 4 + 344 * 800 + size_t(id - 344) * 376;
         std::memcpy(&before, bytes.data() + offset, pitcher ? 800 : 376);
         const PLAYERDB_FileRecord *now = PLAYERDB_GetRecord(id);
         ASSERT_STREQ(before.lastName, now->lastName) << "the same draws";
         for (int f : {68, 64, 65})
-            EXPECT_EQ(PLAYERDB_GetFileAttribute(&before, f, 0), PLAYERDB_GetFileAttribute(now, f, 0))
+            EXPECT_EQ(PLAYERDB_GetFileAttribute(&before, f, 0),
+                      PLAYERDB_GetFileAttribute(now, f, 0))
                 << f;
         for (int k = 0; k < 5; k++) {
             const int was = PLAYERDB_GetFileAttribute(&before, lifted[k], 0);
