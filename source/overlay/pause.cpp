@@ -5,6 +5,7 @@
 
 #include "controller.h"
 #include "pausepage.h"
+#include "r3dmodes.h"
 
 #include <cstring>
 
@@ -16,7 +17,11 @@ void PAUSE_InitMenu() {
     PAUSE_ClearPages();
     PAUSE_journal.inits++;
 }
-void PAUSE_OpenMenu(int) { PAUSE_journal.opens++; }
+// The render options' items are set for this game as the menu is prepared.
+void PAUSE_OpenMenu(int) {
+    R3D_SetupGraphicsMenu();
+    PAUSE_journal.opens++;
+}
 void PAUSE_MenuFrame() { PAUSE_journal.frames++; }
 int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen || PAUSE_CurrentPage() ? 1 : 0; }
 void PAUSE_DrawMenu() { PAUSE_journal.draws++; }

@@ -40,12 +40,11 @@ const char *const TRAILNAMES[2] = {"Off", "On"};
 
 bool card() { return R3D_renderer != 0; }
 
+// The live settings into the menu's copies; the choice lists then show (and step from)
+// what the copies hold, also when the settings were changed elsewhere since the page was
+// opened.
 void livetotemps() {
     for (int i = 0; i < 5; i++) R3D_qualityTemp[i] = int32_t(FE_settings.word(SETTINGS[i]));
-}
-
-// The choice lists show what their temporaries hold.
-void syncchoices() {
     PAUSE_Choice *choices[4] = {&R3D_playerChoice, &R3D_shadowChoice, &R3D_fieldChoice,
                                 &R3D_trailChoice};
     for (PAUSE_Choice *c : choices)
@@ -57,7 +56,6 @@ void preset(int player, int shadows, int field, int trail) {
     const int values[5] = {player, shadows, 1, field, trail};
     for (int i = 0; i < 5; i++) FE_settings.setword(SETTINGS[i], uint32_t(values[i]));
     livetotemps();
-    syncchoices();
     R3D_MarkJerseysDirty();
 }
 
