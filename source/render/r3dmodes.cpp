@@ -216,10 +216,10 @@ void R3D_ProbeDisplayModes() {
         for (int i = 0; i < t.count; i++)
             listed |= t.entries[i].width == m.width && t.entries[i].height == m.height;
         if (listed) continue;
-        initgraphics(m.width, m.height, 8);
+        const int up = initgraphics(m.width, m.height, 8);
         MAIN_SetKeyHook();
         waitticks(20);
-        if (isdisplaymodex() || screenwidth != m.width || screenheight != m.height) continue;
+        if (!up || isdisplaymodex() || screenwidth != m.width || screenheight != m.height) continue;
         R3D_ModeEntry &e = t.entries[t.count];
         e = {m.width, m.height, 8, {}};
         setlabel(e);
@@ -230,7 +230,8 @@ void R3D_ProbeDisplayModes() {
     releasememadr(tags);
     releasememadr(info);
 
-    initgraphics(wantw > 0 ? wantw : 640, wanth > 0 ? wanth : 480, 8);
+    if (!initgraphics(wantw > 0 ? wantw : 640, wanth > 0 ? wanth : 480, 8))
+        std::fprintf(stderr, "[R3D] the display could not be set back to %dx%d\n", wantw, wanth);
     MAIN_SetKeyHook();
     setpalette(0, 256, palette);
     if (t.count > 0) {
