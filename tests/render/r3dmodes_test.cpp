@@ -499,6 +499,40 @@ TEST_F(CardShots, ReadBackInSixteenBitsAndNoneInStereo) {
     EXPECT_EQ(R3D_shotNumber, 2);
 }
 
+TEST_F(CardShots, ThePictureIsThePageTheDriverShowed) {
+    // The install tree's driver draws three rectangles and shows them.
+    DRV3D_CloseDriver();
+    VORTIK_freedll();
+    setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
+    ASSERT_NE(DRV3D_OpenDriver(), 0);
+    DRV3D_InitDisplay();
+    R3D_BeginFrame();
+    DRV3D_FillRect(100, 50, 200, 100, 0xFFFF8000u);
+    DRV3D_FillRect(300, 300, 50, 60, 0xFF20C040u);
+    DRV3D_FillRect(0, 470, 640, 10, 0xFFFFFFFFu);
+    R3D_EndFrame();
+    keystate[0x19].store(1);
+    R3D_ScreenshotKey();
+    ASSERT_EQ(R3D_WriteScreenshot(), 1);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_EQ(plat_readtga((dir / "shots" / "Ascr000.tga").c_str(), pixels, &w, &h), 1);
+    const displaytest::Frame f = displaytest::lastframe();
+    ASSERT_EQ(w, f.width);
+    ASSERT_EQ(h, f.height);
+    // Written at 5 bits a channel: within a step of 8 of the 5:6:5 page shown.
+    int differ = 0;
+    for (size_t i = 0; i < pixels.size(); i++)
+        for (int shift : {0, 8, 16}) {
+            const int a = int(pixels[i] >> shift & 0xff), b = int(f.pixels[i] >> shift & 0xff);
+            differ += a - b > 8 || b - a > 8;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(pixels[size_t(60 * 640 + 150)] >> 16 & 0xff, 0xf0u); // the orange rectangle
+    EXPECT_LT(pixels[size_t(60 * 640 + 150)] & 0xff, 0x10u);
+    EXPECT_EQ(pixels[size_t(475 * 640 + 5)], 0xffffffu); // the bottom row is at the bottom
+}
+
 TEST_F(CardShots, TheCardStaysAt640x480) {
     R3D_modeTable = table({{640, 480}}, 0);
     EXPECT_EQ(R3D_SetGraphicsMode(0), 0);
