@@ -418,6 +418,7 @@ void R3D_LoadGameScene() {
     R3D_workWindow = makewindow(work, work);
     FX_CreateParticles();
     if (!card()) GZONE_Create(500);
+    R3D_PrepareResolutionPage();
     if (!card()) {
         R3D_backgroundWindow = makewindow(screenwidth, screenheight);
         R3D_sceneWindow = makewindow(screenwidth, screenheight);

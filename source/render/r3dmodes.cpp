@@ -156,12 +156,18 @@ int R3D_SaveModeTable() {
     return 1;
 }
 
+void R3D_PrepareResolutionPage() {
+    const R3D_ModeTable &t = R3D_modeTable;
+    const int count = t.count < 0 ? 0 : t.count > 15 ? 15 : t.count;
+    PAUSE_resolutionPage.itemCount = uint8_t(count + 1);
+    PAUSE_resolutionPage.currentItem = int8_t(t.current + 1);
+}
+
 void R3D_OpenResolutionPage() {
     const R3D_ModeTable &t = R3D_modeTable;
     PAUSE_MenuPage &page = PAUSE_resolutionPage;
-    const int count = t.count < 0 ? 0 : t.count > 15 ? 15 : t.count;
-    page.itemCount = uint8_t(count + 1);
-    page.currentItem = int8_t(t.current + 1);
+    R3D_PrepareResolutionPage();
+    const int count = page.itemCount - 1;
     FE_settings.setword(FE_DISPLAYMODE, uint32_t(t.current));
     PAUSE_DisableItem(&page, -1);
     PAUSE_EnableItem(&page, 0);

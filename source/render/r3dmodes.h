@@ -36,6 +36,8 @@ extern int32_t R3D_qualityTemp[5];
 void R3D_ProbeDisplayModes();
 // The resolution page with one item per usable mode, pushed over the current page.
 void R3D_OpenResolutionPage();
+// The resolution page's item count and current item from the mode table (each game).
+void R3D_PrepareResolutionPage();
 // Shows or hides the render options page's items for the renderer and link play.
 void R3D_SetupGraphicsMenu();
 int R3D_GraphicsPageInput(int pressed);

@@ -160,6 +160,14 @@ TEST_F(Software, TheModeCheckKeepsTheSmallestSizesThatComeUp) {
     std::memset(&R3D_modeTable, 0, sizeof R3D_modeTable);
     DRV3D_InitDisplay();
     EXPECT_EQ(std::memcmp(&R3D_modeTable, &before, sizeof before), 0);
+    // Each game's scene set-up gives the resolution page the table's modes.
+    PAUSE_ClearPages();
+    PAUSE_resolutionPage.itemCount = 1;
+    PAUSE_resolutionPage.currentItem = 0;
+    R3D_FreeGameScene();
+    R3D_LoadGameScene();
+    EXPECT_EQ(PAUSE_resolutionPage.itemCount, 16);
+    EXPECT_EQ(PAUSE_resolutionPage.currentItem, 6);
 }
 
 TEST_F(Software, AModeCheckWithNothingUsableKeepsTheTable) {
