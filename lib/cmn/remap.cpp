@@ -70,8 +70,7 @@ void setcolourmasks(const uint8_t *remappable, const uint8_t *usable) {
 }
 
 int32_t grabsize(int width, int height, int bpp) {
-    const int64_t size =
-        18 + int64_t{width} * height * pixelbytes(bpp) + (bpp <= 8 ? 768 : 0);
+    const int64_t size = 18 + int64_t{width} * height * pixelbytes(bpp) + (bpp <= 8 ? 768 : 0);
     return size > INT32_MAX ? 0 : int32_t(size);
 }
 

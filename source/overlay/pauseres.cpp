@@ -21,6 +21,7 @@ void checkframe(int first) {
 
 void pop() { PAUSE_PopPage(); }
 
+// clang-format off
 PAUSE_MenuItem resolutionitems[1 + PAUSE_RESOLUTIONMODES] = {
     {"In Gameplay, F9 will return to 640x480", PAUSE_ITEMTEXT, nullptr, nullptr},
 #define MODEITEM(n) {PAUSE_resolutionNames[n], PAUSE_ITEMACTION, nullptr, PAUSE_SetResolution}
@@ -29,6 +30,7 @@ PAUSE_MenuItem resolutionitems[1 + PAUSE_RESOLUTIONMODES] = {
     MODEITEM(10), MODEITEM(11), MODEITEM(12), MODEITEM(13), MODEITEM(14),
 #undef MODEITEM
 };
+// clang-format on
 
 PAUSE_MenuItem checkitems[4] = {
     {"This will take a few seconds and", PAUSE_ITEMTEXT, nullptr, nullptr},
@@ -41,8 +43,8 @@ PAUSE_MenuItem checkitems[4] = {
 
 PAUSE_MenuPage PAUSE_resolutionPage = {
     1, 0, 1, nullptr, nullptr, resolutionframe, nullptr, nullptr, resolutionitems};
-PAUSE_MenuPage PAUSE_checkResolutionsPage = {
-    4, 0, 1, nullptr, nullptr, checkframe, nullptr, nullptr, checkitems};
+PAUSE_MenuPage PAUSE_checkResolutionsPage = {4,          0,       1,       nullptr,   nullptr,
+                                             checkframe, nullptr, nullptr, checkitems};
 
 void PAUSE_SetResolution() {
     if (PAUSE_IsOwnerLocal()) R3D_SetGraphicsMode(PAUSE_resolutionPage.currentItem - 1);

@@ -60,8 +60,7 @@ void preset(int player, int shadows, int field, int trail) {
 }
 
 void setlabel(R3D_ModeEntry &e) {
-    std::snprintf(e.label, sizeof e.label, "%4ix%4i", int(e.width % 10000),
-                  int(e.height % 10000));
+    std::snprintf(e.label, sizeof e.label, "%4ix%4i", int(e.width % 10000), int(e.height % 10000));
 }
 
 void setdisplaysettings(const R3D_ModeEntry &e) {
@@ -97,15 +96,9 @@ PAUSE_Choice R3D_shadowChoice = {4, 0, &R3D_qualityTemp[R3D_QSHADOWS], nullptr, 
 PAUSE_Choice R3D_fieldChoice = {2, 0, &R3D_qualityTemp[R3D_QFIELD], nullptr, FIELDNAMES};
 PAUSE_Choice R3D_trailChoice = {2, 0, &R3D_qualityTemp[R3D_QTRAIL], nullptr, TRAILNAMES};
 
-PAUSE_MenuPage R3D_renderOptionsPage = {R3D_GRAPHICSITEMS,
-                                        0,
-                                        1,
-                                        nullptr,
-                                        R3D_GraphicsPageInput,
-                                        R3D_GraphicsPageFrame,
-                                        nullptr,
-                                        nullptr,
-                                        graphicsitems};
+PAUSE_MenuPage R3D_renderOptionsPage = {
+    R3D_GRAPHICSITEMS,     0,       1,       nullptr,      R3D_GraphicsPageInput,
+    R3D_GraphicsPageFrame, nullptr, nullptr, graphicsitems};
 
 // ---- the render options page
 
@@ -173,10 +166,8 @@ void R3D_OpenResolutionPage() {
     PAUSE_EnableItem(&page, 0);
     for (int i = 0; i < count; i++) {
         const R3D_ModeEntry &e = t.entries[i];
-        std::snprintf(PAUSE_resolutionNames[i], sizeof PAUSE_resolutionNames[i], "%.11s",
-                      e.label);
-        if (!EMANAGER_IsOn() || (e.width >= 640 && e.height >= 480))
-            PAUSE_EnableItem(&page, i + 1);
+        std::snprintf(PAUSE_resolutionNames[i], sizeof PAUSE_resolutionNames[i], "%.11s", e.label);
+        if (!EMANAGER_IsOn() || (e.width >= 640 && e.height >= 480)) PAUSE_EnableItem(&page, i + 1);
     }
     PAUSE_PushPage(&page);
 }
@@ -186,8 +177,8 @@ void R3D_ProbeDisplayModes() {
     auto *info = n > 0 ? static_cast<DISPLAYMODE *>(reservememadr(
                              "gmodeInfo", int32_t(n * sizeof(DISPLAYMODE)), defaultheapflags))
                        : nullptr;
-    auto *tags = info ? static_cast<int32_t *>(
-                            reservememadr("gmode tags", int32_t(n * sizeof(int32_t)), defaultheapflags))
+    auto *tags = info ? static_cast<int32_t *>(reservememadr(
+                            "gmode tags", int32_t(n * sizeof(int32_t)), defaultheapflags))
                       : nullptr;
     if (!tags) {
         if (info) releasememadr(info);

@@ -73,7 +73,8 @@ void R3D_ScreenshotKey() {
         if (R3D_shotKeyDown) {
             R3D_shotKeyDown = 0;
             // Letters run A to Z and then start again at A.
-            R3D_shotLetter = R3D_shotLetter >= 'A' && R3D_shotLetter < 'Z' ? R3D_shotLetter + 1 : 'A';
+            R3D_shotLetter =
+                R3D_shotLetter >= 'A' && R3D_shotLetter < 'Z' ? R3D_shotLetter + 1 : 'A';
         }
         return;
     }
@@ -88,8 +89,8 @@ void R3D_ScreenshotKey() {
     }
     // A picture already there (from an earlier run) is kept: the next free number is used.
     for (int skip = 0; skip <= MAXSKIP; skip++) {
-        std::snprintf(R3D_shotName, sizeof R3D_shotName, "..\\shots\\%cscr%03d.tga",
-                      R3D_shotLetter, int(R3D_shotNumber));
+        std::snprintf(R3D_shotName, sizeof R3D_shotName, "..\\shots\\%cscr%03d.tga", R3D_shotLetter,
+                      int(R3D_shotNumber));
         R3D_shotNumber++;
         if (!resolve(R3D_shotName, R3D_shotPath, sizeof R3D_shotPath)) break;
         if (!fileexists(R3D_shotPath)) return;

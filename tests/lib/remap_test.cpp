@@ -91,7 +91,7 @@ TEST_F(Remap, AnEntryFarFromEveryUsableColourStillGetsTheNearest) {
     // White against a palette whose only usable entries are black and dark grey: farther
     // than any search that starts at a fixed distance would reach.
     std::array<uint8_t, 768> pal{};
-    pal[3] = pal[4] = pal[5] = 2; // entry 1 dark grey
+    pal[3] = pal[4] = pal[5] = 2;  // entry 1 dark grey
     pal[6] = pal[7] = pal[8] = 63; // entry 2 white
     std::array<uint8_t, 256> usable{}, out{};
     usable[0] = usable[1] = 1;
@@ -130,12 +130,12 @@ TEST_F(Grab, AnEightBitGrabOfTheClipArea) {
     ASSERT_EQ(bytes.size(), size_t(size));
     auto u8at = [&](size_t at) { return uint8_t(bytes[at]); };
     auto u16at = [&](size_t at) { return u8at(at) | u8at(at + 1) << 8; };
-    EXPECT_EQ(u8at(1), 1);      // colour map
-    EXPECT_EQ(u8at(2), 1);      // colour-mapped
-    EXPECT_EQ(u16at(5), 256);   // map length
-    EXPECT_EQ(u8at(7), 24);     // map entry bits
-    EXPECT_EQ(u16at(8), 10);    // x origin
-    EXPECT_EQ(u16at(10), 410);  // y origin: 480 - 70
+    EXPECT_EQ(u8at(1), 1);     // colour map
+    EXPECT_EQ(u8at(2), 1);     // colour-mapped
+    EXPECT_EQ(u16at(5), 256);  // map length
+    EXPECT_EQ(u8at(7), 24);    // map entry bits
+    EXPECT_EQ(u16at(8), 10);   // x origin
+    EXPECT_EQ(u16at(10), 410); // y origin: 480 - 70
     EXPECT_EQ(u16at(12), 100);
     EXPECT_EQ(u16at(14), 50);
     EXPECT_EQ(u8at(16), 8);
@@ -154,24 +154,23 @@ TEST_F(Grab, AnEightBitGrabOfTheClipArea) {
     ASSERT_EQ(ph, 50);
     for (int y = 0; y < 50; y += 7)
         for (int x = 0; x < 100; x += 9)
-            EXPECT_EQ(pixels[size_t(y * 100 + x)], libpalette[(x + 10 + 3 * (y + 20)) & 0xff] & 0xffffff)
+            EXPECT_EQ(pixels[size_t(y * 100 + x)],
+                      libpalette[(x + 10 + 3 * (y + 20)) & 0xff] & 0xffffff)
                 << x << "," << y;
 }
 
 TEST_F(Grab, TrueColourDepths) {
     struct Case {
         int bpp;
-        uint32_t pixel;    // as written into the window
-        int bits;          // in the header
-        uint32_t stored;   // as written to the file
-        uint32_t rgb;      // as the reader gives it back
+        uint32_t pixel;  // as written into the window
+        int bits;        // in the header
+        uint32_t stored; // as written to the file
+        uint32_t rgb;    // as the reader gives it back
     };
     const Case cases[] = {
         {16, 0xF81F, 16, 0x7C1F, 0xFF00FF}, // 5:6:5 magenta written as 5:5:5
-        {16, 0x07E0, 16, 0x03E0, 0x00FF00},
-        {15, 0x7C00, 16, 0x7C00, 0xFF0000},
-        {24, 0x123456, 24, 0x123456, 0x123456},
-        {32, 0x00ABCDEF, 32, 0x00ABCDEF, 0xABCDEF},
+        {16, 0x07E0, 16, 0x03E0, 0x00FF00},     {15, 0x7C00, 16, 0x7C00, 0xFF0000},
+        {24, 0x123456, 24, 0x123456, 0x123456}, {32, 0x00ABCDEF, 32, 0x00ABCDEF, 0xABCDEF},
     };
     for (const Case &c : cases) {
         window(4, 3, c.bpp);
@@ -251,7 +250,7 @@ TEST(ArcCosine, EdgesAndOutOfRange) {
     const float pi = 3.14159265358979f;
     const struct {
         float x, want;
-    } cases[] = {{1.0f, 0.0f}, {-1.0f, pi},         {0.0f, pi / 2}, {0.5f, pi / 3},
+    } cases[] = {{1.0f, 0.0f},        {-1.0f, pi},  {0.0f, pi / 2}, {0.5f, pi / 3},
                  {-0.5f, 2 * pi / 3}, {2.0f, 0.0f}, {-3.0f, pi}};
     for (const auto &c : cases) EXPECT_NEAR(arccos(c.x), c.want, 1e-6f) << c.x;
     EXPECT_EQ(arccos(std::nanf("")), 0.0f);

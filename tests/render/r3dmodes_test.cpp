@@ -65,8 +65,13 @@ class Software : public ::testing::Test {
         modes = std::move(list);
         displaytest::prepare(DISPLAYSETUP_FULLSCREEN);
         if (!modes.empty()) {
-            DDXCONFIG config{modes.data(), int(modes.size()), DDXCAPS_BLT | DDXCAPS_FLIP,
-                             DDXCAPS_BLT | DDXCAPS_FLIP, 64u << 20, 32, 0};
+            DDXCONFIG config{modes.data(),
+                             int(modes.size()),
+                             DDXCAPS_BLT | DDXCAPS_FLIP,
+                             DDXCAPS_BLT | DDXCAPS_FLIP,
+                             64u << 20,
+                             32,
+                             0};
             ddx_configure(&config);
         }
         timermanual(1);
@@ -115,10 +120,11 @@ TEST_F(Software, TheModeCheckKeepsTheSmallestSizesThatComeUp) {
     // which the driver refuses. (The display takes the first listed mode at least as large
     // as asked with the least extra width, so of two modes of one width the lower comes
     // first here, or it would come up as the higher one and be left out.)
-    open({mode(1600, 1024), mode(1600, 1200), mode(320, 200), mode(640, 400), mode(640, 480),
-          mode(1024, 768), mode(800, 600, 16), mode(400, 300), mode(512, 384), mode(320, 240),
-          mode(640, 480), mode(1280, 960), mode(1280, 1024), mode(1152, 864), mode(800, 600),
-          mode(960, 720), mode(360, 480), mode(720, 480), mode(1920, 1080), mode(2048, 1536),
+    open({mode(1600, 1024),   mode(1600, 1200), mode(320, 200),     mode(640, 400),
+          mode(640, 480),     mode(1024, 768),  mode(800, 600, 16), mode(400, 300),
+          mode(512, 384),     mode(320, 240),   mode(640, 480),     mode(1280, 960),
+          mode(1280, 1024),   mode(1152, 864),  mode(800, 600),     mode(960, 720),
+          mode(360, 480),     mode(720, 480),   mode(1920, 1080),   mode(2048, 1536),
           mode(1024, 768, 16)});
     ddx_refusemode(400, 300, 8, 1);
     // The page stack as the menu has it when "Continue" is chosen.
@@ -128,8 +134,8 @@ TEST_F(Software, TheModeCheckKeepsTheSmallestSizesThatComeUp) {
     PAUSE_checkResolutionsPage.items[2].handler();
 
     const std::vector<std::pair<int, int>> want = {
-        {320, 200},  {320, 240},  {360, 480},   {512, 384},  {640, 400},
-        {640, 480},  {720, 480},  {800, 600},   {960, 720},  {1024, 768},
+        {320, 200},  {320, 240},  {360, 480},   {512, 384},   {640, 400},
+        {640, 480},  {720, 480},  {800, 600},   {960, 720},   {1024, 768},
         {1152, 864}, {1280, 960}, {1280, 1024}, {1600, 1024}, {1600, 1200}};
     const R3D_ModeTable &t = R3D_modeTable;
     ASSERT_EQ(t.count, 15);
@@ -315,8 +321,9 @@ TEST(RenderOptions, PresetsSetTheSettingsAndThePageShowsThem) {
         EXPECT_EQ(R3D_shadowChoice.current, int(c.shadows));
         EXPECT_EQ(R3D_fieldChoice.current, int(c.field));
         EXPECT_EQ(R3D_trailChoice.current, int(c.trail));
-        EXPECT_STREQ(R3D_shadowChoice.names[R3D_shadowChoice.current],
-                     c.shadows == 3 ? "Off" : c.shadows == 2 ? "Low" : "High");
+        EXPECT_STREQ(R3D_shadowChoice.names[R3D_shadowChoice.current], c.shadows == 3   ? "Off"
+                                                                       : c.shadows == 2 ? "Low"
+                                                                                        : "High");
         PAUSE_PopPage();
     }
 }
