@@ -176,6 +176,21 @@ TEST_F(Software, TheModeCheckKeepsTheSmallestSizesThatComeUp) {
     EXPECT_EQ(PAUSE_resolutionPage.currentItem, 6);
 }
 
+TEST_F(Software, TheDefaultModeListLessARefusedMode) {
+    // The display stand-in's own list: 320x200 to 1024x768 at 8 and 16 bits. 512x384 is
+    // refused: the display falls back to a larger mode and the size is left out.
+    ddx_refusemode(512, 384, 8, 1);
+    settingsize(800, 600);
+    R3D_ProbeDisplayModes();
+    const std::vector<std::string> want = {" 320x 200", " 320x 240", " 400x 300", " 640x 400",
+                                           " 640x 480", " 800x 600", "1024x 768"};
+    ASSERT_EQ(R3D_modeTable.count, int(want.size()));
+    for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(R3D_modeTable.entries[i].label, want[i]);
+    EXPECT_EQ(R3D_modeTable.current, 5);
+    EXPECT_EQ(R3D_modeTable.index640, 4);
+    EXPECT_EQ(screenwidth, 800); // back in the settings' mode
+}
+
 TEST_F(Software, AModeCheckWithNothingUsableKeepsTheTable) {
     close();
     open({mode(640, 480, 16), mode(800, 600, 16)});
