@@ -91,6 +91,12 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "11"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--shot", "10"},
         {"CPH", "VMB", "--seed", "1", "--bogus"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "0", "0", "1"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--games", "2"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--frame-ticks", "2"},
+        {"CPH", "VMB", "--load", "0", "1"},
+        {"--load", "0", "1", "--save-at", "5", "0", "1"},
     };
     for (const auto &args : bad) {
         const auto r = qvgame(args);
@@ -192,6 +198,75 @@ TEST(QvGame, CarryTablesAndParkPlans) {
     ASSERT_EQ(plat_readpng((dir.path() / "mesa.png").c_str(), px, &w, &h), 1);
     EXPECT_EQ(w, 512);
     EXPECT_NE(std::count(px.begin(), px.end(), 0xffffffu), 0) << "the wall is drawn";
+}
+
+// The text after a label up to the end of its line, "" when the label is missing.
+std::string lineafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
+}
+
+// A game quit in its fifth inning and saved, then loaded by a second run: it resumes in the
+// same half inning with the same count, score, runners, batter, lineups and statistics
+// (the "Quit:" and "Resumed:" lines), keeps the first four innings of its line score and
+// plays on to its end. A save that is missing, damaged or of another kind is refused.
+TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
+    const std::filesystem::path root = gametest::installtree();
+    if (root.empty()) GTEST_SKIP() << "no test install tree";
+    const std::string paths = qvtest::readfile(root / "install.dat");
+    std::string folder = lineafter(paths, "SAVEPATH: ");
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
+    const std::filesystem::path saves = folder;
+    ASSERT_FALSE(saves.empty()) << paths;
+    const std::filesystem::path file = saves / "EXHI38.SAV";
+    std::filesystem::remove(file);
+
+    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--save-at", "5", "0", "37"});
+    ASSERT_EQ(quit.status, 0) << quit.output;
+    const std::string left = lineafter(quit.output, "Quit: ");
+    EXPECT_EQ(left.rfind("top of inning 5, ", 0), 0u) << quit.output;
+    EXPECT_NE(quit.output.find("Unfinished: stopped after"), std::string::npos) << quit.output;
+    EXPECT_NE(quit.output.find("Saved as \"VMB at CPH, inning 5\" in slot 37 of kind 0."),
+              std::string::npos)
+        << quit.output;
+    ASSERT_EQ(std::filesystem::file_size(file), 595448u);
+
+    const auto resumed = qvgame({"--load", "0", "37"});
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_EQ(lineafter(resumed.output, "Resumed: "), left) << resumed.output;
+    EXPECT_NE(resumed.output.find("at Calder Point Herons (CPH), resumed from kind 0 slot 37"),
+              std::string::npos)
+        << resumed.output;
+    EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
+    EXPECT_EQ(resumed.output.find("Check failed"), std::string::npos) << resumed.output;
+    for (const char *team : {"\nVMB   ", "\nCPH   "}) {
+        const std::string before = lineafter(quit.output, team), after = lineafter(resumed.output, team);
+        ASSERT_GE(before.size(), 12u) << quit.output;
+        EXPECT_EQ(after.substr(0, 12), before.substr(0, 12)) << "innings 1-4 of " << team;
+    }
+    // Loading does not use the save up: the same slot resumes the same way again.
+    EXPECT_EQ(qvgame({"--load", "0", "37"}).output, resumed.output);
+
+    std::string bytes = qvtest::readfile(file);
+    bytes[300000] = char(bytes[300000] ^ 1);
+    qvtest::writefile(file, bytes);
+    for (const auto &[args, answer] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--load", "0", "37"}, "answered -8"},
+             {{"--load", "1", "37"}, "answered -7"},
+             {{"--load", "0", "40"}, "answered -4"}}) {
+        const auto r = qvgame(args);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(answer), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Final after"), std::string::npos) << r.output;
+    }
+    std::filesystem::remove(file);
+    // A game stopped before the inning asked for is not saved.
+    const auto early = qvgame({"CPH", "VMB", "--seed", "5", "--ticks", "3000", "--save-at", "5", "0", "37"});
+    EXPECT_EQ(early.status, 1) << early.output;
+    EXPECT_NE(early.output.find("did not reach inning 5"), std::string::npos) << early.output;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "gameloop.h"
 #include "platclock.h"
 #include "playcheck.h"
+#include "save.h"
 #include "stats.h"
 
 #include <algorithm>
@@ -69,11 +70,14 @@ void WHOLEGAME_SeedGenerators() {
     GAME_SeedRandom(words);
 }
 
-WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name) {
+WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
+                                int quitInning) {
     WHOLEGAME_Result result;
     if (checks) PLAYCHECK_Begin(name);
     GAME_state[GAME_HEADLESS] = frameTicks > 0 ? 0 : 1;
+    const bool resuming = SAVE_HasSuspendedGame();
     GAME_SetUpGame(0);
+    if (resuming) result.resumedAt = WHOLEGAME_Position();
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
         if (frameTicks > 0) {
             int beats = 0;
@@ -87,9 +91,15 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
         }
         const int n = GAME_RunFrame();
         result.ticks += n;
-        if (!checks) continue;
-        PLAYCHECK_Frame(n);
-        if (!PLAYCHECK_Failure().empty()) break;
+        if (checks) {
+            PLAYCHECK_Frame(n);
+            if (!PLAYCHECK_Failure().empty()) break;
+        }
+        if (quitInning > 0 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
+            GAME_state[GAME_INNING] >= quitInning) {
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+            result.quit = true;
+        }
     }
     result.finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     if (checks) {
@@ -98,6 +108,68 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
         PLAYCHECK_Stop();
     }
     return result;
+}
+
+std::string WHOLEGAME_Position() {
+    const int inning = GAME_state[GAME_INNING];
+    const bool top = GAME_state[GAME_BATTINGSIDE] == 1;
+    std::string runners;
+    for (int base = 1; base <= 3; base++) {
+        const int32_t r = GAME_block.runners[base];
+        runners += ' ';
+        runners += r < 0 ? "-" : std::to_string(r);
+    }
+    // FNV-1a over the lineups, the order indices and the in-game statistics.
+    uint32_t digest = 2166136261u;
+    auto mix = [&](const void *p, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            digest = (digest ^ static_cast<const uint8_t *>(p)[i]) * 16777619u;
+    };
+    mix(GAME_block.battingOrder, sizeof GAME_block.battingOrder);
+    mix(GAME_block.orderBySlot, sizeof GAME_block.orderBySlot);
+    mix(GAME_block.positionSlot, sizeof GAME_block.positionSlot);
+    mix(&GAME_state[GAME_ORDERINDEX], 2);
+    mix(&GAME_block.statsBatting, sizeof GAME_block.statsBatting);
+    mix(&GAME_block.statsPitching, sizeof GAME_block.statsPitching);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s of inning %d, %d-%d count, %d out, score %d-%d (visitors-home), runners on "
+                  "1st 2nd 3rd:%s, batter %d, play state %d, lineups and statistics %08x",
+                  top ? "top" : "bottom", inning, GAME_state[GAME_BALLS],
+                  GAME_state[GAME_STRIKES], GAME_state[GAME_OUTS], GAME_score[4],
+                  GAME_score[0], runners.c_str(), GAME_block.batter, GAME_playState, digest);
+    return line;
+}
+
+static std::string savefailure(int rc) {
+    return "the save code answered " + std::to_string(rc) +
+           (SAVE_LastRefusal()[0] ? std::string(" (") + SAVE_LastRefusal() + ")" : "");
+}
+
+int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::string *error) {
+    SAVE_FreeSuspendedGame();
+    GAME_TearDownGame();
+    if (!SAVE_HasSuspendedGame()) {
+        *error = "the game left no suspended game to save";
+        return SAVE_NOMEMORY;
+    }
+    const int rc = SAVE_WriteGame(kind, slot, name.c_str());
+    if (rc != SAVE_OK) *error = savefailure(rc);
+    return rc;
+}
+
+int WHOLEGAME_LoadGame(int kind, int slot, std::string *error) {
+    SAVE_FreeSuspendedGame();
+    const int rc = SAVE_ReadGame(kind, slot);
+    if (rc != SAVE_OK) {
+        *error = savefailure(rc);
+        return rc;
+    }
+    if (!SAVE_HasSuspendedGame()) {
+        *error = "the save holds no game in progress";
+        return SAVE_BADFILE;
+    }
+    return SAVE_OK;
 }
 
 void WHOLEGAME_PrintSeeds() {

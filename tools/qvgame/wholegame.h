@@ -12,6 +12,8 @@ using WHOLEGAME_Name = std::string (*)(int side, int slot);
 struct WHOLEGAME_Result {
     int ticks = 0;         // game ticks run
     bool finished = false; // the game reached its end
+    bool quit = false;     // the game was quit on reaching the inning asked for
+    std::string resumedAt; // a resumed suspended game: WHOLEGAME_Position() after set-up
     std::string failure;   // the first play check or watchdog failure, "" none
 };
 
@@ -24,8 +26,26 @@ void WHOLEGAME_SeedGenerators();
 // run. frameTicks 0 plays headless, four ticks a turn; 1..10 plays the displayed loop (the
 // display already open) with exactly that many game ticks a frame, the manual clock beaten
 // until the pacing has produced them. With checks the play checks and the watchdog run,
-// their messages opening with `name`.
-WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name);
+// their messages opening with `name`. With quitInning (1..) the game is quit, as the pause
+// menu quits it, at the end of the first frame that finds it in that inning or later: its
+// run state says abandoned, so that its tear-down keeps it as the suspended game. A
+// suspended game kept by the save code (a loaded save) is resumed by the set-up.
+WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
+                                int quitInning = 0);
+
+// Where the game in the block stands, one line: the half inning, the count and outs, the
+// score, the runners and the batter, and a digest of both lineups and the in-game
+// statistics. A game quit and resumed prints the same line at both ends.
+std::string WHOLEGAME_Position();
+
+// Tears the quit game down (which hands its snapshot to the save code) and writes it with
+// the league to the slot of the kind under `name`. SAVE_OK (1), or the save code's result
+// with the reason in error.
+int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::string *error);
+// Reads the slot of the kind: the league, the settings and the suspended game that the next
+// set-up resumes. SAVE_OK (1), or the save code's result with the reason in error (a save
+// that holds no game in progress is refused here).
+int WHOLEGAME_LoadGame(int kind, int slot, std::string *error);
 
 // The game's six seed words, as one line.
 void WHOLEGAME_PrintSeeds();
