@@ -89,7 +89,8 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--dh", "2"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "0"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "11"},
-        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--shot", "10"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--wav", "x.wav"},
+        {"CPH", "VMB", "--seed", "1", "--replay-at", "-5"},
         {"CPH", "VMB", "--seed", "1", "--bogus"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "0", "0", "1"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0"},
@@ -267,6 +268,33 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     EXPECT_EQ(early.status, 1) << early.output;
     EXPECT_NE(early.output.find("did not reach inning 5"), std::string::npos) << early.output;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// --replay-at: the recorded play is played back from its oldest image to its newest, one
+// image each two game ticks as recorded, and then the game goes on to its end with every
+// play checked; in the displayed loop too, with pictures drawn K game ticks a frame.
+TEST(QvGame, AnInstantReplayAtATickPlaysThePlayBackAndTheGameGoesOn) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--replay-at", "3000"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const int start = figure(r.output, "instant replay started at tick ");
+    const int images = figure(r.output, std::to_string(start) + ", ");
+    const int end = figure(r.output, "instant replay ended at tick ");
+    EXPECT_GE(start, 3000) << r.output;
+    EXPECT_GT(images, 10) << r.output;
+    EXPECT_GE(end - start, 2 * (images - 2)) << r.output;
+    EXPECT_LE(end - start, 2 * images + 8) << r.output;
+    EXPECT_NE(r.output.find("Final after"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Check failed"), std::string::npos) << r.output;
+
+    qvtest::TempDir dir;
+    const auto drawn = qvgame({"CPH", "VMB", "--seed", "5", "--frame-ticks", "10", "--replay-at",
+                               "1500", "--ticks", "2500", "--shot", "2400", "--out",
+                               dir.path().string()});
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_GE(figure(drawn.output, "instant replay started at tick "), 1500) << drawn.output;
+    EXPECT_NE(drawn.output.find("instant replay ended at tick "), std::string::npos) << drawn.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "game1-tick2400.png")) << drawn.output;
 }
 
 } // namespace

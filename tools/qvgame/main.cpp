@@ -4,6 +4,7 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
+//          [--replay-at TICK]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
@@ -43,7 +44,11 @@
 // --transcript prints what the booth says, sentence by sentence, as it is handed to the
 // speech stream. --wav FILE plays the games drawn (on the null presenter, four ticks a
 // frame on the manual clock) with the sound started as the program's game mode starts it,
-// and the sound driver's null output writes everything heard to FILE.
+// and the sound driver's null output writes everything heard to FILE. With --frame-ticks,
+// --shot draws K game ticks a frame.
+// --replay-at starts an instant replay of the recorded play when the game clock reaches
+// TICK (or at the first frame after it with a play recorded), as the pause menu's Instant
+// Replay starts it, and plays it forward to its newest image; then play goes on.
 // --save-at quits the (headless) game when it reaches the inning, as the pause menu quits
 // it, which leaves it as the suspended game, and saves it with the league to the slot
 // (0..39) of the kind (0 exhibition, 1 season, 2 series, 3 playoffs) in the install tree's
@@ -977,6 +982,7 @@ int main(int argc, char **argv) {
     std::string wav;         // a drawn game's sound, written to this WAV file
     int saveat = 0, savekind = -1, saveslot = -1; // --save-at: quit in this inning and save
     int loadkind = -1, loadslot = -1;              // --load: resume this save
+    int replayat = -1; // --replay-at: the game tick an instant replay starts
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1030,6 +1036,12 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "qvgame: --save-at INNING KIND SLOT: the inning is 1 or more\n");
                 return 2;
             }
+        } else if (a == "--replay-at") {
+            replayat = std::atoi(value("--replay-at"));
+            if (replayat < 0) {
+                std::fprintf(stderr, "qvgame: --replay-at is a game tick, 0 or more\n");
+                return 2;
+            }
         } else if (a == "--load") {
             loadkind = std::atoi(value("--load"));
             loadslot = std::atoi(value("--load"));
@@ -1053,8 +1065,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
-    if ((!shots.empty() || !wav.empty()) && frameticks) {
-        std::fprintf(stderr, "qvgame: --shot and --wav draw four timer beats a frame; leave out --frame-ticks\n");
+    if (!wav.empty() && frameticks) {
+        std::fprintf(stderr, "qvgame: --wav draws four timer beats a frame; leave out --frame-ticks\n");
         return 2;
     }
 
@@ -1105,15 +1117,18 @@ int main(int argc, char **argv) {
         }
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
+        WHOLEGAME_Replay replay;
+        replay.at = replayat;
         int ticks = 0;
         std::string failure;
         if (drawn) {
-            ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
+            ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir, frameticks, &replay);
             if (ticks < 0) return 1;
         } else {
             const std::string name = teamshort(teams, visitors) + " at " + teamshort(teams, home) +
                                      ", seed " + std::to_string(seed) + ", game " + std::to_string(g);
-            const WHOLEGAME_Result r = WHOLEGAME_Play(limit, frameticks, checks, name, saveat);
+            const WHOLEGAME_Result r =
+                WHOLEGAME_Play(limit, frameticks, checks, name, saveat, &replay);
             ticks = r.ticks;
             failure = r.failure;
             if (loading) innings = GAME_state[GAME_REGULATION];

@@ -6,7 +6,9 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "platclock.h"
+#include "pause.h"
 #include "playcheck.h"
+#include "replay.h"
 #include "save.h"
 #include "stats.h"
 
@@ -70,8 +72,39 @@ void WHOLEGAME_SeedGenerators() {
     GAME_SeedRandom(words);
 }
 
+bool WHOLEGAME_BeatFrame(int frameTicks) {
+    int beats = 0;
+    while (GAME_ticksProduced.load() - GAME_ticksConsumed.load() < frameTicks && beats++ < MAXBEATS)
+        plat_clockadvance(1);
+    return beats <= MAXBEATS;
+}
+
+void WHOLEGAME_ReplayFrame(WHOLEGAME_Replay &r, int ticks) {
+    if (r.at < 0 || r.ended >= 0) return;
+    if (r.started < 0) {
+        // The pause menu offers Instant Replay only while the ring holds images.
+        if (ticks < r.at || REPLAY_FrameCount() == 0 || !REPLAY_current) return;
+        PAUSE_SetRepeatMask(0x5f);
+        REPLAY_StartPlayback();
+        if (!GAME_state[GAME_REPLAYPLAYING]) return;
+        // The play button: forward from the oldest image, each at its own tick.
+        REPLAY_current->playState = 1;
+        GAME_replayTickCount = int16_t(REPLAY_current->current.tick);
+        r.started = ticks;
+        std::printf("qvgame: instant replay started at tick %d, %d images\n", ticks,
+                    REPLAY_FrameCount());
+        return;
+    }
+    // Played through, it pauses on its newest image.
+    if (GAME_state[GAME_REPLAYPLAYING] && REPLAY_current && REPLAY_current->playState == 0) {
+        REPLAY_StopPlayback();
+        r.ended = ticks;
+        std::printf("qvgame: instant replay ended at tick %d; play goes on\n", ticks);
+    }
+}
+
 WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
-                                int quitInning) {
+                                int quitInning, WHOLEGAME_Replay *replay) {
     WHOLEGAME_Result result;
     if (checks) PLAYCHECK_Begin(name);
     GAME_state[GAME_HEADLESS] = frameTicks > 0 ? 0 : 1;
@@ -79,18 +112,13 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
     GAME_SetUpGame(0);
     if (resuming) result.resumedAt = WHOLEGAME_Position();
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
-        if (frameTicks > 0) {
-            int beats = 0;
-            while (GAME_ticksProduced.load() - GAME_ticksConsumed.load() < frameTicks &&
-                   beats++ < MAXBEATS)
-                plat_clockadvance(1);
-            if (beats > MAXBEATS) {
-                result.failure = name + ": the displayed loop's pacing produced no game ticks";
-                break;
-            }
+        if (frameTicks > 0 && !WHOLEGAME_BeatFrame(frameTicks)) {
+            result.failure = name + ": the displayed loop's pacing produced no game ticks";
+            break;
         }
         const int n = GAME_RunFrame();
         result.ticks += n;
+        if (replay) WHOLEGAME_ReplayFrame(*replay, result.ticks);
         if (checks) {
             PLAYCHECK_Frame(n);
             if (!PLAYCHECK_Failure().empty()) break;

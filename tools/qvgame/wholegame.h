@@ -17,6 +17,23 @@ struct WHOLEGAME_Result {
     std::string failure;   // the first play check or watchdog failure, "" none
 };
 
+// An instant replay asked for at a game tick (qvgame --replay-at): at the first frame that
+// ends at or after the tick with images in the replay ring, it is started as the pause
+// menu's Instant Replay starts it and played forward as the play button plays it; once it
+// has shown its newest image it is stopped, as leaving the replay does, and the game goes
+// on from where it was. Progress lines go to standard output.
+struct WHOLEGAME_Replay {
+    int at = -1;      // the game tick asked for, -1 none
+    int started = -1; // the tick it started at, -1 not yet
+    int ended = -1;   // the tick it ended at, -1 not yet
+};
+// After each frame of a game loop, with the game ticks run so far.
+void WHOLEGAME_ReplayFrame(WHOLEGAME_Replay &replay, int ticks);
+
+// The displayed loop's pacing: beats the manual clock until the game owes frameTicks
+// ticks; false when nothing paces the game.
+bool WHOLEGAME_BeatFrame(int frameTicks);
+
 // Starts the game's and the library's generators from the seed words in the settings, so
 // that what the set-up draws before the game seeds them (the sky) follows from the words
 // alone, whatever was played before in the run.
@@ -31,7 +48,7 @@ void WHOLEGAME_SeedGenerators();
 // run state says abandoned, so that its tear-down keeps it as the suspended game. A
 // suspended game kept by the save code (a loaded save) is resumed by the set-up.
 WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
-                                int quitInning = 0);
+                                int quitInning = 0, WHOLEGAME_Replay *replay = nullptr);
 
 // Where the game in the block stands, one line: the half inning, the count and outs, the
 // score, the runners and the batter, and a digest of both lineups and the in-game
