@@ -221,7 +221,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
     const std::filesystem::path saves = folder;
     ASSERT_FALSE(saves.empty()) << paths;
-    const std::filesystem::path file = saves / "EXHI38.SAV";
+    const std::filesystem::path file = saves / "EXHI37.SAV";
     std::filesystem::remove(file);
 
     const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--save-at", "5", "0", "37"});
@@ -255,7 +255,8 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     for (const auto &[args, answer] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"--load", "0", "37"}, "answered -8"},
              {{"--load", "1", "37"}, "answered -7"},
-             {{"--load", "0", "40"}, "answered -4"}}) {
+             {{"--load", "0", "41"}, "answered -4"},
+             {{"--load", "0", "0"}, "answered -4"}}) {
         const auto r = qvgame(args);
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_NE(r.output.find(answer), std::string::npos) << r.output;

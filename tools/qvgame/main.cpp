@@ -51,8 +51,8 @@
 // Replay starts it, and plays it forward to its newest image; then play goes on.
 // --save-at quits the (headless) game when it reaches the inning, as the pause menu quits
 // it, which leaves it as the suspended game, and saves it with the league to the slot
-// (0..39) of the kind (0 exhibition, 1 season, 2 series, 3 playoffs) in the install tree's
-// save folder. --load reads such a slot and resumes its game, headless, to its end. Both
+// (1..40, as the file names count: EXHI01.SAV ...) of the kind (0 exhibition, 1 season,
+// 2 series, 3 playoffs) in the install tree's save folder. --load reads such a slot and resumes its game, headless, to its end. Both
 // print where the game stands ("Quit: ..." and "Resumed: ..."), the same line at both ends.
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
@@ -982,6 +982,7 @@ int main(int argc, char **argv) {
     std::string wav;         // a drawn game's sound, written to this WAV file
     int saveat = 0, savekind = -1, saveslot = -1; // --save-at: quit in this inning and save
     int loadkind = -1, loadslot = -1;              // --load: resume this save
+    bool loading = false;
     int replayat = -1; // --replay-at: the game tick an instant replay starts
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -1045,6 +1046,7 @@ int main(int argc, char **argv) {
         } else if (a == "--load") {
             loadkind = std::atoi(value("--load"));
             loadslot = std::atoi(value("--load"));
+            loading = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
@@ -1052,7 +1054,6 @@ int main(int argc, char **argv) {
             positional.push_back(a);
         }
     }
-    const bool loading = loadkind >= 0 || loadslot >= 0;
     if (loading ? !positional.empty() || saveat : positional.size() != 2 || !seeded)
         return usage();
     if ((saveat || loading) && (games != 1 || frameticks || !shots.empty() || !wav.empty())) {
@@ -1082,7 +1083,7 @@ int main(int argc, char **argv) {
 
     if (loadinstall()) return 1;
     if (loading) {
-        if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot, &error) != 1) {
+        if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot - 1, &error) != 1) {
             std::fprintf(stderr, "qvgame: slot %d of kind %d could not be loaded: %s\n", loadslot,
                          loadkind, error.c_str());
             return 1;
@@ -1157,7 +1158,7 @@ int main(int argc, char **argv) {
             const std::string name =
                 teamshort(teams, visitors) + " at " + teamshort(teams, home) + ", inning " +
                 std::to_string(GAME_state[GAME_INNING]);
-            if (std::string error; WHOLEGAME_SaveQuitGame(savekind, saveslot, name, &error) != 1) {
+            if (std::string error; WHOLEGAME_SaveQuitGame(savekind, saveslot - 1, name, &error) != 1) {
                 std::fprintf(stderr, "qvgame: the game could not be saved to slot %d of kind %d: %s\n",
                              saveslot, savekind, error.c_str());
                 return 1;
