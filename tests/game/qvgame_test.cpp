@@ -97,6 +97,8 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--games", "2"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--frame-ticks", "2"},
         {"CPH", "VMB", "--load", "0", "1"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "4", "1"},
+        {"--load", "6", "1"},
         {"--load", "0", "1", "--save-at", "5", "0", "1"},
     };
     for (const auto &args : bad) {

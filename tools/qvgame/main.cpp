@@ -1056,6 +1056,11 @@ int main(int argc, char **argv) {
     }
     if (loading ? !positional.empty() || saveat : positional.size() != 2 || !seeded)
         return usage();
+    if ((saveat && (savekind < 0 || savekind > 3)) || (loading && (loadkind < 0 || loadkind > 3))) {
+        std::fprintf(stderr, "qvgame: a saved game's kind is 0 exhibition, 1 season, 2 series or "
+                             "3 playoffs\n");
+        return 2;
+    }
     if ((saveat || loading) && (games != 1 || frameticks || !shots.empty() || !wav.empty())) {
         std::fprintf(stderr, "qvgame: --save-at and --load play one headless game; leave out "
                              "--games, --frame-ticks, --shot and --wav\n");
