@@ -23,6 +23,7 @@ FELAYOUTSTRUCT *FE_prevHover = nullptr;
 int32_t FE_focusChanged = 0;
 char FE_editBuffer[FE_TEXTSIZE];
 int32_t FE_quitCheck = 1;
+int32_t FE_frameClickX = -1, FE_frameClickY = -1;
 
 namespace {
 
@@ -241,6 +242,7 @@ FELAYOUTSTRUCT *FE_HitTest(FELAYOUTSTRUCT *root, int x, int y, int32_t *code, in
 }
 
 int32_t FE_PollInput() {
+    FE_frameClickX = FE_frameClickY = -1;
     // 1. Dragging.
     if (dragNode) {
         FE_PollMenuInput(&FE_menuInput);
@@ -276,7 +278,10 @@ int32_t FE_PollInput() {
     // 4. The click, or the pointer.
     int px, py;
     const bool clicked = FE_TakeClick(&FE_menuInput, &px, &py) != 0;
-    if (!clicked) {
+    if (clicked) {
+        FE_frameClickX = px;
+        FE_frameClickY = py;
+    } else {
         px = FE_menuInput.mouseX;
         py = FE_menuInput.mouseY;
     }

@@ -31,6 +31,8 @@ extern FELAYOUTSTRUCT *FE_prevHover;
 extern int32_t FE_focusChanged;
 extern char FE_editBuffer[FE_TEXTSIZE];
 extern int32_t FE_quitCheck; // 1 while a focused "SETUP" button may ask to leave the mode
+// Where the click FE_PollInput took this frame was made; -1, -1 when there was none.
+extern int32_t FE_frameClickX, FE_frameClickY;
 
 using FE_DragCallback = void (*)(FELAYOUTSTRUCT *node, int released);
 

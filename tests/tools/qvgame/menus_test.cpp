@@ -185,6 +185,150 @@ TEST_F(Menus, AnIdleMenuStartsADemoGameAndAKeyBringsTheMenusBack) {
     EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 3u) << r.output;
 }
 
+// The road to the stadium pick: the default exhibition (home team 0) to the controller
+// set-up, then SELECTSTADIUM.
+const std::string toStadiumPick = "wait screen 2\n"
+                                  "click EXHIBITION\n"
+                                  "wait screen 3\n"
+                                  "click FORWARD\n"
+                                  "wait screen 60\n"
+                                  "click FORWARD\n"
+                                  "wait screen 6\n"
+                                  "click SELECTSTADIUM\n"
+                                  "wait screen 4\n";
+
+// Paging to the end of the league's parks, a fact sheet, a pick the controller set-up keeps
+// while its screens are visited, and the home team's park again on a fresh entry. Each frame
+// with the pointer at an edge slides the list one column.
+TEST_F(Menus, TheStadiumPickPagesShowsFactsAndTheControllerScreenKeepsThePick) {
+    const MenuRun r = menus(toStadiumPick +
+                                "expect frame GROUP1/STADPHOTO 0\n"
+                                "expect value GROUP1/HIGHLIGHT 0\n"
+                                "click GROUP4\n"
+                                "click GROUP5\n"
+                                "expect cue 1007\n"
+                                "expect value GROUP5/HIGHLIGHT 0\n"
+                                "expect value GROUP1/HIGHLIGHT -1\n"
+                                // The selected park again: no cue.
+                                "click GROUP5\n"
+                                "expect cue none\n"
+                                // Paging stops with 21..29 in view while the extra parks
+                                // are closed, and goes back from the left edge.
+                                "point 639 200\n"
+                                "idle 80\n"
+                                "expect frame GROUP1/STADPHOTO 21\n"
+                                "expect frame GROUP9/STADPHOTO 29\n"
+                                "point 0 200\n"
+                                "point 320 200\n"
+                                "idle 2\n"
+                                "expect frame GROUP1/STADPHOTO 18\n"
+                                "click GROUP6\n"
+                                "click STADINFO\n"
+                                "wait node STADINFOGROUP\n"
+                                "expect frame STADINFOPHOTO 23\n"
+                                "expect text TEXTSTADIUM Tarpon Bay Stadium\n"
+                                "expect text TEXTCITY Port Adelin\n"
+                                "expect text TEXTCLUB Port Adelin Tarpons\n"
+                                "expect text TEXTFIELD Artificial\n"
+                                "expect text TEXTFIELD2 Turf\n"
+                                "expect text TEXTLEFT 331\n"
+                                "expect text TEXTCENTER 403\n"
+                                "click INFOBUTT\n"
+                                "wait node STADIUMGROUP\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click PREOPTIONS\n"
+                                "wait screen 53\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 18\n"
+                                "expect value GROUP6/HIGHLIGHT 0\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click BACK\n"
+                                "wait screen 60\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 0\n"
+                                "expect value GROUP1/HIGHLIGHT 0\n"
+                                "expect value GROUP6/HIGHLIGHT -1\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// Six picks in order open parks 30..32 with cue 1019; a click on the selected park between
+// them is no step. A park of the three then opens the list on them the next time.
+TEST_F(Menus, TheHiddenRunOfPicksOpensTheExtraParks) {
+    const MenuRun r = menus(toStadiumPick +
+                                "click GROUP5\n"
+                                "click GROUP3\n"
+                                "click GROUP7\n"
+                                "click GROUP2\n"
+                                "click GROUP9\n"
+                                "click GROUP1\n"
+                                "click GROUP1\n"
+                                "expect cue 1007\n"
+                                "click GROUP8\n"
+                                "expect cue 1019\n"
+                                "point 639 200\n"
+                                "idle 80\n"
+                                "point 320 200\n"
+                                "expect frame GROUP1/STADPHOTO 24\n"
+                                "expect frame GROUP9/STADPHOTO 32\n"
+                                "click GROUP8\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 24\n"
+                                "expect value GROUP8/HIGHLIGHT 0\n"
+                                "point 639 200\n"
+                                "idle 20\n"
+                                "expect frame GROUP1/STADPHOTO 24\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// With user records on, the same six picks open nothing: no cue 1019, and paging stops at
+// 21..29.
+TEST_F(Menus, UserRecordsKeepTheExtraParksClosed) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "click FORWARD\n"
+                            "wait screen 60\n"
+                            "click USEROPT\n"
+                            "wait node OVUSER\n"
+                            "click RUSER\n"
+                            "expect text USERTEXT ON\n"
+                            "click USEROK\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click SELECTSTADIUM\n"
+                            "wait screen 4\n"
+                            "click GROUP5\n"
+                            "click GROUP3\n"
+                            "click GROUP7\n"
+                            "click GROUP2\n"
+                            "click GROUP9\n"
+                            "click GROUP1\n"
+                            "expect cue 1007\n"
+                            "click GROUP8\n"
+                            "expect cue 1007\n"
+                            "point 639 200\n"
+                            "idle 80\n"
+                            "expect frame GROUP9/STADPHOTO 29\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
 TEST_F(Menus, AScriptStuckOnAScreenNamesItsLine) {
     const MenuRun r = menus("wait screen 2\nwait screen 3 20\n", {});
     EXPECT_EQ(r.status, 1);
