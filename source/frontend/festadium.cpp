@@ -3,6 +3,7 @@
 
 #include "audio.h"
 #include "fe.h"
+#include "fechat.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "fepointer.h"
@@ -109,14 +110,6 @@ int FESTADIUM_TopFor(int stadium) {
     if (stadium >= 30) return 24;
     if (stadium >= 24) return 21;
     return stadium / 3 * 3 - 3;
-}
-
-void FESTADIUM_CleanChatLine(const char *line, char *out, int size) {
-    if (!out || size <= 0) return;
-    int n = 0;
-    for (const char *c = line; c && *c && n < size - 1; c++)
-        if (*c >= 32 && *c < 127) out[n++] = *c;
-    out[n] = '\0';
 }
 
 namespace {
@@ -307,63 +300,8 @@ void showOverlay(FESTADIUM_ChatState &c, FELAYOUTSTRUCT *overlay) {
     }
 }
 
-void closeOverlay(FESTADIUM_ChatState &c) {
-    if (!c.overlay) return;
-    FE_HideNode(c.overlay);
-    c.overlay = nullptr;
-    FE_ResetInputRoot();
-    FE_MarkAllDirty();
-}
-
 FESTADIUM_ChatState &stateOf(FELAYOUTSTRUCT *n) {
     return n && n->userData ? *static_cast<FESTADIUM_ChatState *>(n->userData) : FESTADIUM_chat;
-}
-
-void startEntry(FESTADIUM_ChatState &c) {
-    setText(c.chat1Local, "");
-    setText(c.chat2Local, "");
-    FE_SetTextEditMaxLen(39);
-    FE_BeginTextEdit(c.chat1Local);
-}
-
-void onChatButton(FELAYOUTSTRUCT *n) {
-    FESTADIUM_ChatState &c = stateOf(n);
-    if (c.localGroup && c.localGroup->value < 0) {
-        FE_PlaySound(FE_SND_UNLOAD);
-        FE_ClearMenuCode(&FE_menuInput);
-        FE_ShowNode(c.localGroup);
-        startEntry(c);
-    } else {
-        FE_EndTextEdit(0);
-        FE_HideNode(c.localGroup);
-    }
-    FE_MarkAllDirty();
-}
-
-void onSendLocal(FELAYOUTSTRUCT *n) {
-    FESTADIUM_ChatState &c = stateOf(n);
-    FE_EndTextEdit(0);
-    const char *line =
-        c.chat1Local ? c.chat1Local->text ? c.chat1Local->text : c.chat1Local->textBuf : "";
-    if (!line[0]) {
-        FE_HideNode(c.localGroup);
-        FE_MarkAllDirty();
-        return;
-    }
-    FE_PlaySound(FE_SND_ACCEPT);
-    LINKMSG_Chat m{};
-    m.kind = LINKMSG_CHAT;
-    std::snprintf(m.line, sizeof m.line, "%.39s", line);
-    LINK_SendData(&m, sizeof m);
-    startEntry(c);
-}
-
-void onCancelLocal(FELAYOUTSTRUCT *n) {
-    FESTADIUM_ChatState &c = stateOf(n);
-    FE_EndTextEdit(1);
-    FE_HideNode(c.localGroup);
-    FE_MarkAllDirty();
-    FE_PlaySound(FE_SND_CANCEL);
 }
 
 void onLeave(FELAYOUTSTRUCT *n) {
@@ -374,7 +312,12 @@ void onLeave(FELAYOUTSTRUCT *n) {
 
 void onExitCancel(FELAYOUTSTRUCT *n) {
     FESTADIUM_ChatState &c = stateOf(n);
-    closeOverlay(c);
+    if (c.overlay) {
+        FE_HideNode(c.overlay);
+        c.overlay = nullptr;
+        FE_ResetInputRoot();
+        FE_MarkAllDirty();
+    }
     c.exitFlag = 0;
     c.linkState = 0;
     FE_PlaySound(FE_SND_CANCEL);
@@ -387,64 +330,33 @@ void hook(FESTADIUM_ChatState &c, const char *name, FE_NodeHook h) {
     }
 }
 
-// A peer's chat line arrives: the older line moves up, the new one shows for five seconds.
-void showRemote(FESTADIUM_ChatState &c, const char *line) {
-    char clean[FE_TEXTSIZE];
-    FESTADIUM_CleanChatLine(line, clean, 40);
-    if (c.chat1Remote && c.chat2Remote)
-        setText(c.chat1Remote, c.chat2Remote->text ? c.chat2Remote->text : c.chat2Remote->textBuf);
-    setText(c.chat2Remote, clean);
-    FE_ShowNode(c.remoteGroup);
-    FE_MarkAllDirty();
-    const int rate = timerrate() > 0 ? timerrate() : 100;
-    c.remoteHideAt = readticks() + uint32_t(5 * rate);
-    c.remoteShown = 1;
-}
-
+// The chat lines waiting; every other message is not for this screen.
 void pollChat(FESTADIUM_ChatState &c) {
     for (int round = 0; round < 16 && !LINK_IsBroken(); round++) {
-        uint8_t head[2];
-        if (LINK_PeekData(head, 2) < 2) {
-            // Nothing, or a packet too short to hold a kind.
-            if (LINK_PeekData(head, 2) == 1) LINK_DiscardData();
-            return;
-        }
-        const uint16_t kind = uint16_t(head[0] | head[1] << 8);
+        uint8_t bytes[LINK_MAXDATA];
+        const int n = LINK_PeekData(bytes, 2);
+        if (n <= 0) return;
+        const uint16_t kind = n >= 2 ? uint16_t(bytes[0] | bytes[1] << 8) : 0;
         if (kind != LINKMSG_CHAT) {
             LINK_DiscardData();
             continue;
         }
-        uint8_t bytes[LINK_MAXDATA];
         const int got = LINK_ReceiveData(bytes, sizeof bytes);
         LINKMSG_Chat m;
-        if (LINKMSG_DecodeChat(bytes, got, &m)) showRemote(c, m.line);
+        if (LINKMSG_DecodeChat(bytes, got, &m)) FECHAT_ShowRemote(&c.chat, m.line);
     }
 }
 
 void openLinkScreen(FESTADIUM_ChatState &c) {
     c = FESTADIUM_ChatState{};
-    c.chatButton = FE_FindNode(FE_root, "CHATBUTTON");
+    c.chat.openCue = FE_SND_UNLOAD;
+    c.chat.cancelCue = FE_SND_CANCEL;
+    FECHAT_Bind(&c.chat, S.link);
     c.exitPrompt = FE_FindNode(FE_root, "OVEXITPROMPT");
     c.linkError = FE_FindNode(FE_root, "OVLINKERROR");
-    c.localGroup = FE_FindNode(FE_root, "CHATGRPLOCAL");
-    c.remoteGroup = FE_FindNode(FE_root, "CHATGRPREMOTE");
-    c.chat1Local = FE_FindNode(FE_root, "CHAT1LOCAL");
-    c.chat2Local = FE_FindNode(FE_root, "CHAT2LOCAL");
-    c.chat1Remote = FE_FindNode(FE_root, "CHAT1REMOTE");
-    c.chat2Remote = FE_FindNode(FE_root, "CHAT2REMOTE");
-    for (FELAYOUTSTRUCT *n : {c.chatButton, c.exitPrompt, c.linkError, c.localGroup, c.remoteGroup,
-                              c.chat1Local, c.chat2Local, c.chat1Remote, c.chat2Remote})
-        if (n) n->userData = &c;
-    FE_HideNode(c.localGroup);
-    FE_HideNode(c.remoteGroup);
     hook(c, "EXITCLOSE", onLeave);
     hook(c, "EXITCANCEL", onExitCancel);
     hook(c, "LINKERROROK", onLeave);
-    if (S.link) {
-        hook(c, "CHATBUTTON", onChatButton);
-        hook(c, "SENDLOCAL", onSendLocal);
-        hook(c, "CANCELLOCAL", onCancelLocal);
-    }
 }
 
 // One frame of the link: 1 when the screen is done.
@@ -454,16 +366,11 @@ bool linkFrame(FESTADIUM_ChatState &c) {
         case 1:
             pollChat(c);
             if (LINK_IsBroken()) c.linkState = 2;
-            if (c.remoteShown && int32_t(readticks() - c.remoteHideAt) >= 0) {
-                FE_HideNode(c.remoteGroup);
-                FE_MarkAllDirty();
-                c.remoteShown = 0;
-            }
+            FECHAT_Tick(&c.chat);
             return false;
         case 2:
             if (c.overlay != c.linkError) {
-                FE_EndTextEdit(1);
-                FE_HideNode(c.localGroup);
+                FECHAT_Close(&c.chat);
                 showOverlay(c, c.linkError);
             }
             return false;
@@ -516,10 +423,10 @@ int FESTADIUM_StadiumPickScreen(int) {
     FE_SetTextEditMaxLen(39);
     if (S.link) {
         FE_HideNodeByName(FE_root, "STADINFO");
-        FE_ShowNode(chat.chatButton);
+        FE_ShowNode(chat.chat.chatButton);
     } else {
         FE_ShowNodeByName(FE_root, "STADINFO");
-        FE_HideNode(chat.chatButton);
+        FE_HideNode(chat.chat.chatButton);
     }
     FELAYOUTSTRUCT *forward = FE_FindNode(FE_root, "FORWARD");
     FELAYOUTSTRUCT *forward1 = FE_FindNode(FE_root, "FORWARD1");
@@ -559,7 +466,7 @@ int FESTADIUM_StadiumPickScreen(int) {
                 FE_PrevScreenInFlow();
                 S.done = true;
             } else if (code == FE_CODE_TEXTENTER) {
-                if (S.link) onSendLocal(chat.chatButton);
+                if (S.link) FECHAT_Send(&chat.chat);
             } else if (code == FE_NAV_FORWARD) {
                 if (S.derby) {
                     if (FE_GetReturnScreen() == 42)
@@ -573,7 +480,7 @@ int FESTADIUM_StadiumPickScreen(int) {
                 FERES_SetSetupStadium(S.selected);
                 S.done = true;
             }
-            const bool chatOpen = S.link && chat.localGroup && chat.localGroup->value >= 0;
+            const bool chatOpen = S.link && FECHAT_IsOpen(&chat.chat);
             if (!S.done && !S.info && !chat.overlay && !chatOpen) {
                 for (int i = 0; i < GROUPS && FE_frameClickX >= 0; i++) {
                     const FELAYOUTSTRUCT *g = S.groups[i].group;

@@ -4,6 +4,7 @@
 // two-line chat with the other player and the handling of a lost link.
 #pragma once
 
+#include "fechat.h"
 #include "femanifest.h"
 
 #include <cstdint>
@@ -35,13 +36,11 @@ extern const int8_t FESTADIUM_hiddenSequence[6];
 
 // The chat and link state of a link game's visit.
 struct FESTADIUM_ChatState {
+    FE_LinkChat chat;
     int32_t linkState; // 0 normal, 1 exit prompt open, 2 link lost, 3 leaving
-    uint32_t remoteHideAt;
-    int32_t remoteShown;
-    int32_t exitFlag; // the exit was asked by the SETUP button
+    int32_t exitFlag;  // the exit was asked by the SETUP button
     FELAYOUTSTRUCT *overlay;
-    FELAYOUTSTRUCT *chatButton, *exitPrompt, *linkError, *localGroup, *remoteGroup;
-    FELAYOUTSTRUCT *chat1Local, *chat2Local, *chat1Remote, *chat2Remote;
+    FELAYOUTSTRUCT *exitPrompt, *linkError;
 };
 extern FESTADIUM_ChatState FESTADIUM_chat;
 
@@ -54,8 +53,6 @@ void FESTADIUM_GetStadiumFullName(int stadium, char *buf, int size);
 int FESTADIUM_SequenceStep(int step, int stadium);
 // The first park of the window that shows the selected one (a multiple of 3).
 int FESTADIUM_TopFor(int stadium);
-// A chat line as it may be shown: printable characters only, at most `size` - 1.
-void FESTADIUM_CleanChatLine(const char *line, char *out, int size);
 
 inline constexpr FE_ManifestEntry FE_stadiumEntries[] = {
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
@@ -87,25 +84,5 @@ inline constexpr FE_ManifestEntry FE_stadiumEntries[] = {
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"HELP", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
-    {"CHATBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
-    {"CHATGRPLOCAL", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
-    {"CHATGRPREMOTE", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
-    {"CHAT1LOCAL", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
-    {"CHAT2LOCAL", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
-    {"CHAT1REMOTE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
-    {"CHAT2REMOTE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
-    {"SENDLOCAL", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
-    {"CANCELLOCAL", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
-    {"OVEXITPROMPT",
-     FE_OVERLAY,
-     0,
-     0,
-     -1,
-     FE_DIALOG,
-     {"EXITCLOSE", "EXITCANCEL", nullptr},
-     0,
-     nullptr},
-    {"EXITCLOSE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
-    {"EXITCANCEL", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestStadium = FE_MakeManifest("stadpick", FE_stadiumEntries);

@@ -205,7 +205,7 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             words >> s.what;
             if (s.what == "screen") {
                 if (!(words >> w1) || !number(w1, s.a)) return bad("expect screen N");
-            } else if (s.what == "value" || s.what == "frame") {
+            } else if (s.what == "value" || s.what == "frame" || s.what == "x") {
                 if (!(words >> s.arg >> w1) || !number(w1, s.a))
                     return bad("expect value|frame NODE N");
             } else if (s.what == "text") {
@@ -366,7 +366,11 @@ void FEHARNESS_Frame() {
                         fail("text of " + name + " is \"" + have + "\", not \"" + want + "\"");
                         return;
                     }
-                } else if (n->value != step.a) {
+                } else if (step.what == "x" && n->x != step.a) {
+                    fail("x of " + name + " is " + std::to_string(n->x) + ", not " +
+                         std::to_string(step.a));
+                    return;
+                } else if (step.what != "x" && n->value != step.a) {
                     fail(step.what + " of " + name + " is " + std::to_string(n->value) + ", not " +
                          std::to_string(step.a));
                     return;

@@ -14,7 +14,8 @@
 //   pad SLOT BUTTON [HOLD]      a pad's button word (decimal or 0x hex) held HOLD frames
 //   point X Y                   the pointer to X, Y with no button held
 //   idle FRAMES                 nothing for that many frames
-//   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N
+//   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
+//   expect x NODE N
 //                               (NODE may be PARENT/CHILD, shown or not)
 //   expect cue N | expect cue none
 //                               the sound cue N was heard (no cue at all was heard) since
