@@ -403,12 +403,12 @@ int FESTADIUM_StadiumPickScreen(int) {
     S.unlocked = S.selected >= FESTADIUM_LEAGUE;
 
     for (int i = 0; i < GROUPS; i++) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "GROUP%d", i + 1);
         findSlot(S.groups[i], name);
     }
     for (int p = 0; p < PLACEHOLDERS; p++) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "PLACEHOLDER%d", p + 1);
         findSlot(S.holders[p], name);
         FE_HideNode(S.holders[p].group);
