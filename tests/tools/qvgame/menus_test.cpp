@@ -408,7 +408,8 @@ TEST_F(Menus, LinkConfirmWithoutAnOwnControllerShowsNoControlAndSendsNothing) {
 }
 
 // Chat both ways: a typed line reaches the peer; the peer's lines show without their control
-// characters, the older one moving up; a 100-character line shows what the line holds.
+// characters, the older one moving up; a 100-character line shows what the line holds; they
+// hide again five seconds after the last one came.
 TEST_F(Menus, LinkChatBothWays) {
     const MenuRun r =
         menus(toLinkControllers +
@@ -421,7 +422,13 @@ TEST_F(Menus, LinkChatBothWays) {
                   "idle 40\n"
                   "expect text CHAT1REMOTE Hello there\n"
                   "expect text CHAT2REMOTE " +
-                  std::string(79, 'x') + "\n",
+                  std::string(79, 'x') +
+                  "\n"
+                  // The peer's lines hide five seconds after the last.
+                  "idle 200\n"
+                  "expect value CHATGRPREMOTE 0\n"
+                  "idle 400\n"
+                  "expect value CHATGRPREMOTE -1\n",
               linkArgs("role=guest"), 120,
               "wait chat Good luck\nchat Hel\\x01lo th\\x7f\\x1bere\nidle 10\nchatfill 100 120\n");
     EXPECT_EQ(r.status, 0) << r.output;
