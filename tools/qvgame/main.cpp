@@ -6,7 +6,7 @@
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
 //          [--replay-at TICK]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
-//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -97,6 +97,7 @@
 #include "lang.h"
 #include "main.h"
 #include "platpng.h"
+#include "linkmenus.h"
 #include "shots.h"
 #include "windisplay.h"
 #include "eventlog.h"
@@ -469,6 +470,9 @@ void directKey(int scan, int down) {
 void directCharacter(int c) { queuekey(c, 0, 0); }
 const FEHARNESS_Sink directSink = {directMouse, directKey, directCharacter};
 
+// --menus-link: the menus of a link game against a scripted peer (linkmenus.h).
+std::string menusLink;
+
 int runMenus(const std::string &script, const std::string &shots, char *program) {
     if (!script.empty()) {
         std::ifstream in(script, std::ios::binary);
@@ -489,6 +493,7 @@ int runMenus(const std::string &script, const std::string &shots, char *program)
         timermanual(1);
         MAIN_hooks.runGame = headlessGame;
     }
+    if (!menusLink.empty() && !LINKMENUS_Start(menusLink)) return 2;
     char *args[] = {program, nullptr};
     return MAIN_Main(1, args);
 }
@@ -555,6 +560,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             out = v, i++;
         else if (a == "--lang")
             language = std::atoi(v), i++;
+        else if (a == "--menus-link")
+            menusLink = v, i++;
         else if (a == "--ticks" && menus)
             menuGameTicks = std::max(1, std::atoi(v)), i++;
     }
