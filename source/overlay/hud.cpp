@@ -6,6 +6,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
+#include "hudhelp.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
 #include "r3dtext.h"
@@ -382,8 +383,11 @@ void drawoverlay(const HUD_Overlay &e) {
         case HUD_DERBYBOX: HUD_DrawDerbyBox(); break;
         case HUD_DERBYRESULTS: HUD_DrawDerbyResults(); break;
         case HUD_GROUNDMARKER: HUD_DrawGroundMarker(); break;
-        // The notices, the DUE UP panel, the manager panel, the pitch selection and the
-        // strategy menus have drawers of their own modules; their lives run here.
+        case HUD_PITCHSELECT: HUD_DrawPitchSelect(); break;
+        case HUD_DEFENCEMENU: HUD_DrawDefenceMenu(); break;
+        case HUD_OFFENCEMENU: HUD_DrawOffenceMenu(); break;
+        // The notices, the DUE UP panel and the manager panel have drawers of their own
+        // modules; their lives run here.
         default: break;
     }
 }
@@ -410,6 +414,7 @@ void HUD_DrawFrame() {
         return;
     }
     if (!HUD_CanDraw()) return;
+    HUD_DrawControls();
     const bool derby = GAME_state[DERBY] != 0;
     const uint8_t atbat = GAME_state[HUD_GS_ATBATVIEW];
     if (!derby && !(GAME_state[HUD_GS_AFTERPLAYVIEW] == 1 && atbat != 1)) {

@@ -11,6 +11,8 @@
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hud.h"
+#include "strategy.h"
+#include "hudhelp.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
 #include "linescore.h"
@@ -41,7 +43,8 @@ void runner(int slot, int actor, const int32_t *at, int controller, int layout) 
 
 const char *const SCENE_hudPanels[SCENE_HUDPANELS] = {
     "scorebug", "countbox", "fieldmap", "batterplate", "overlay00", "overlay02", "overlay10",
-    "overlay11", "overlay12", "overlay13", "overlay16", "overlay19", "matchup", "wind"};
+    "overlay11", "overlay12", "overlay13", "overlay16", "overlay19", "matchup", "wind",
+    "battingcontrols", "pitchlocation", "overlay05", "overlay07", "overlay06"};
 
 void SCENE_HudFixture() {
     GAME_block = {};
@@ -107,6 +110,21 @@ void SCENE_HudFixture() {
     BALL_state.live = 1;
     BALL_state.targetPoint[0] = 0;
     BALL_state.targetPoint[2] = 60 * 16 + 6;
+    // A person at the keyboard bats; a class-2 pad pitches and holds the infield group.
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    GAME_state[GAME_CONTROLLERSIDES + 1] = 1;
+    for (int c = 2; c < GAME_CONTROLLERS; c++) GAME_state[GAME_CONTROLLERSIDES + c] = 2;
+    CONTROLLER_slots[1].deviceClass = 2;
+    CONTROLLER_slots[1].heldButtons = 0x2000;
+    CONTROLLER_slots[0].heldButtons = 0x0600;
+    GAME_actors[3].controller = 0;
+    GAME_actors[11].controller = 1;
+    GAME_state[MANAGE_GS_OFFENSEMENU] = 0;
+    GAME_state[MANAGE_GS_DEFENSEMENU] = 1;
+    HUD_pitchList = [](int list[4]) {
+        list[0] = 0, list[1] = 5, list[2] = 6;
+        return 3;
+    };
 }
 
 bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
@@ -141,6 +159,14 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
             HUD_DrawMatchupPanel();
             break;
         case 13: HUD_DrawWindPanel(); break;
+        // The help panels and menus for a person: the batter on the keyboard (controller
+        // 0), the pitcher on a class-2 pad (controller 1), three pitches, the swing and the
+        // infield groups held.
+        case 14: HUD_DrawBattingControls(); break;
+        case 15: HUD_DrawPitchLocation(); break;
+        case 16: HUD_DrawPitchSelect(); break;
+        case 17: HUD_DrawOffenceMenu(); break;
+        case 18: HUD_DrawDefenceMenu(); break;
     }
     R3D_EndFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {
