@@ -1,6 +1,8 @@
 // The controls help, the pitch selection box and the strategy menus: the button labels by
 // device class, which menu group a held-button word opens, and the panels drawn in
-// software into an 8-bit memory window with the built fonts.
+// software into an 8-bit memory window with the built fonts. Also the announcements: the
+// notices, the DUE UP panel, the stat caption panel's layout and timing, and the injury
+// line of the roster menus.
 #include "../lib/drawfixture.h"
 #include "testutil.h"
 
@@ -10,20 +12,29 @@
 #include "draw.h"
 #include "drawwindow.h"
 #include "drv3d.h"
+#include "fe.h"
 #include "font.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
 #include "hud.h"
 #include "hudhelp.h"
+#include "hudnotice.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
+#include "matchsetup.h"
 #include "palette.h"
+#include "condition.h"
+#include "submenu.h"
 #include "r3dobject.h"
 #include "strategy.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,7 +143,7 @@ class HudHelpDraw : public qvtest::DrawFixture {
         HUD_overlayModeHelp = 0;
         STRATEGY_state.defense() = 0;
         HUD_FreeResources();
-        std::filesystem::current_path(old);
+        if (!old.empty()) std::filesystem::current_path(old);
         GAME_block = {};
         qvtest::DrawFixture::TearDown();
     }
@@ -336,6 +347,186 @@ TEST_F(HudHelpDraw, ControlsHelpOnlyInHelpModeForTheHumanSide) {
     }
     GAME_tickClock.store(0);
     ATBAT_clockShort = ATBAT_clockLong = 0;
+}
+
+TEST(RosterMenus, InjuryLinesAndStatusNames) {
+    PLAYERDB_PlayerRatings r{};
+    char line[64];
+    const int today = ROSTER_today;
+    ROSTER_today = 100;
+    const struct {
+        int code, endDay;
+        const char *text;
+    } cases[] = {
+        {0, 0, "-"},          {3, 120, "Hot Streak"}, {8, 120, "Cold Streak"},
+        {24, 103, "Sore Elbow (3 days)"}, {11, 101, "Charlie Horse (1 day)"},
+        {44, 100, "Achilles Tendonitis (0 days)"}, {39, 90, "Seperated Shoulder (0 days)"},
+        {42, 102, "Serious Laceration (2 days)"},  {43, 102, "Serious Laceration (2 days)"},
+    };
+    for (const auto &c : cases) {
+        PLAYERDB_SetAttribute(&r, 25, c.code);
+        PLAYERDB_SetAttribute(&r, 24, c.endDay);
+        SUBMENU_InjuryLine(line, sizeof line, &r);
+        EXPECT_STREQ(line, c.text) << c.code;
+    }
+    EXPECT_STREQ(SUBMENU_StatusName(45), "-");
+    EXPECT_STREQ(SUBMENU_StatusName(-1), "-");
+    // A short buffer is cut and terminated.
+    PLAYERDB_SetAttribute(&r, 25, 38);
+    char small[8];
+    SUBMENU_InjuryLine(small, sizeof small, &r);
+    EXPECT_STREQ(small, "Rotator");
+    ROSTER_today = today;
+}
+
+TEST_F(HudHelpDraw, CaptionBodyLinesTabsAndWrapping) {
+    // Tab columns line up over the lines: column 1 starts past the widest first cell.
+    HUD_SetCaptionText("Header one", "H2", "H3", "Header four", "AB\t.333\tx\nLONGER NAME\t.250");
+    EXPECT_EQ(HUD_caption.lines, 2);
+    EXPECT_STREQ(HUD_CaptionCell(0, 0), "AB");
+    EXPECT_STREQ(HUD_CaptionCell(0, 1), ".333");
+    EXPECT_STREQ(HUD_CaptionCell(0, 2), "x");
+    EXPECT_STREQ(HUD_CaptionCell(1, 0), "LONGER NAME");
+    EXPECT_STREQ(HUD_CaptionCell(1, 1), ".250");
+    EXPECT_STREQ(HUD_CaptionCell(1, 2), "");
+    const int pad = HUD_TextWidth("222");
+    EXPECT_EQ(HUD_caption.tabX[0], 0);
+    EXPECT_EQ(HUD_caption.tabX[1], std::max(pad, HUD_TextWidth("LONGER NAME")) + pad);
+    EXPECT_EQ(HUD_caption.tabX[2],
+              HUD_caption.tabX[1] + std::max(pad, HUD_TextWidth(".333")) + pad);
+    EXPECT_EQ(HUD_caption.lineY[1], HUD_textHeight + HUD_textPad);
+    EXPECT_EQ(HUD_caption.contentHeight,
+              std::max(2 * (HUD_textHeight + HUD_textPad), HUD_PictureHeight(32) + 30));
+    EXPECT_EQ(HUD_caption.panelHeight, HUD_caption.contentHeight + 5 * HUD_textHeight);
+
+    // Five lines at most (a sixth break is ignored), 8 columns a line at most, 10 and 12
+    // both end a line.
+    HUD_SetCaptionText("", "", "", "", "1\n2\f3\n4\n5\n6\n7");
+    EXPECT_EQ(HUD_caption.lines, 5);
+    EXPECT_STREQ(HUD_CaptionCell(4, 0), "5 6 7");
+    HUD_SetCaptionText("", "", "", "", "a\tb\tc\td\te\tf\tg\th\ti\tj");
+    EXPECT_EQ(HUD_caption.cells[0], 8);
+    EXPECT_STREQ(HUD_CaptionCell(0, 7), "h i j");
+
+    // Word wrap in lines without tabs: no line wider than the room, unless one word is.
+    const int room = 2 * 640 / 3 - HUD_ScaledX(HUD_PictureWidth(32)) - 80;
+    std::string words;
+    for (int i = 0; i < 40; i++) words += "word" + std::to_string(i) + " ";
+    HUD_SetCaptionText("", "", "", "", words.c_str());
+    EXPECT_EQ(HUD_caption.lines, 5) << "wrapping stops at the fifth line";
+    for (int l = 0; l < 4; l++) {
+        EXPECT_LE(HUD_TextWidth(HUD_CaptionCell(l, 0)), room) << l;
+        EXPECT_GT(HUD_TextWidth(HUD_CaptionCell(l, 0)), room / 2) << l;
+    }
+    HUD_SetCaptionText("", "", "", "", "short line\twith a tab that is never wrapped however long it may grow to be");
+    EXPECT_EQ(HUD_caption.lines, 1);
+
+    // Headers and body are cut to their sizes and terminated.
+    const std::string big(400, 'x');
+    HUD_SetCaptionText(big.c_str(), big.c_str(), big.c_str(), big.c_str(), big.c_str());
+    EXPECT_EQ(std::strlen(HUD_caption.headers[0]), 32u);
+    EXPECT_EQ(std::strlen(HUD_caption.headers[1]), 16u);
+    EXPECT_EQ(std::strlen(HUD_caption.headers[2]), 16u);
+    EXPECT_EQ(std::strlen(HUD_caption.headers[3]), 32u);
+    EXPECT_EQ(std::strlen(HUD_caption.body), 252u);
+    HUD_SetCaptionText(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(HUD_caption.lines, 1);
+    EXPECT_STREQ(HUD_CaptionCell(0, 0), "");
+}
+
+TEST_F(HudHelpDraw, ACaptionStaysUpFor113FramesDrawnOrNot) {
+    HUD_SetCaptionText("Hitting", "", "", "", "3 for 4 today");
+    GAME_state[HUD_GS_ATBATVIEW] = 1;
+    for (int mode : {0, 1}) { // Stats, then Help: in Help it is not drawn, but its time runs
+        HUD_overlayModeHelp = mode;
+        HUD_StartCaption(13);
+        int frames = 0;
+        while (HUD_IsCaptionPanelShown() && frames < 500) {
+            log.clear();
+            HUD_DrawFrame();
+            frames++;
+            if (frames == 1) {
+                EXPECT_EQ(!log.empty() && log.back() == "3 for 4 today", mode == 0);
+            }
+        }
+        EXPECT_EQ(frames, 113) << mode;
+    }
+    HUD_overlayModeHelp = 0;
+    // After the game the frame shows the final score; the caption's time runs on.
+    HUD_StartCaption(13);
+    GAME_state[HUD_GS_POSTGAME] = 2;
+    for (int f = 0; f < 113; f++) HUD_DrawFrame();
+    EXPECT_EQ(HUD_IsCaptionPanelShown(), 0);
+    GAME_state[HUD_GS_POSTGAME] = 0;
+    // Hidden early, it stays hidden; in manager mode it is never shown.
+    HUD_StartCaption(13);
+    HUD_HideCaptionPanel();
+    HUD_DrawFrame();
+    EXPECT_EQ(HUD_IsCaptionPanelShown(), 0);
+    EMANAGER_TurnOn();
+    HUD_StartCaption(13);
+    EXPECT_EQ(HUD_IsCaptionPanelShown(), 0);
+    EMANAGER_standIn = {};
+}
+
+TEST_F(HudHelpDraw, NoticesAndDueUp) {
+    GAME_state[ROSTER_GS_COUNT + 0] = GAME_state[ROSTER_GS_COUNT + 1] = 20;
+    for (int side = 0; side < 2; side++)
+        for (int slot = 0; slot < 20; slot++) {
+            std::snprintf(GAME_block.names[side][slot], GAME_NAMEBYTES, "Pat Slot%d", slot);
+            PLAYERDB_SetAttribute(&ROSTER_gamePlayers[size_t(side)][size_t(slot)], 6, 10 + slot);
+            PLAYERDB_SetAttribute(&ROSTER_gamePlayers[size_t(side)][size_t(slot)], 9, 6);
+        }
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][14], 9, 1); // slot 14 pitches
+    // Five changes of team 0: a page of three; a reliever who pitches keeps "P", anyone
+    // else coming in for the pitcher is "PH"; a change whose slot holds nobody is skipped.
+    HUD_substitutionTeam = 0;
+    HUD_substitutionQueue.count[0] = 5;
+    const int in[5] = {14, 15, 22, 16, 17}, out[5] = {1, 2, 3, 4, 5}, pos[5] = {1, 1, 2, 6, 9};
+    for (int i = 0; i < 5; i++) {
+        HUD_substitutionQueue.incoming[0][i] = uint8_t(in[i]);
+        HUD_substitutionQueue.outgoing[0][i] = uint8_t(out[i]);
+        HUD_substitutionQueue.position[0][i] = uint8_t(pos[i]);
+    }
+    HUD_DrawSubstitution(1);
+    EXPECT_TRUE(log.empty()) << "the waiting step draws nothing";
+    HUD_DrawSubstitution(5);
+    EXPECT_EQ(log, (Texts{"Substituted", "24  P  Pat Slot14", "For 11 Pat Slot1",
+                          "25  PH  Pat Slot15", "For 12 Pat Slot2", "26  LF  Pat Slot16",
+                          "For 14 Pat Slot4"}));
+    // The injury notice: the player and his injury line.
+    ROSTER_today = 10;
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[1][3], 25, 24);
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[1][3], 24, 12);
+    HUD_injuryTeam = 1;
+    HUD_injuryQueue.count[1] = 2;
+    HUD_injuryQueue.slot[1][0] = 3;
+    HUD_injuryQueue.slot[1][1] = 21; // nobody
+    log.clear();
+    HUD_DrawInjury(4);
+    EXPECT_EQ(log, (Texts{"Injured On The Play:", "13  C  Pat Slot3", "Sore Elbow (2 days)"}));
+    ROSTER_today = 0;
+    // DUE UP: order places 8, 0 and 1 of the batting side, the designated hitter's slot for
+    // the pitcher's place.
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    GAME_state[GAME_ORDERINDEX + 1] = 8;
+    FE_settings.byte(FE_DHRULE) = 1;
+    const uint8_t order[9] = {6, 1, 3, 0, 2, 4, 5, 7, 8};
+    for (int k = 0; k < 9; k++) GAME_block.battingOrder[1][k] = order[k];
+    for (int p = 0; p < 10; p++) GAME_block.positionSlot[1][p] = uint8_t(p + 2);
+    log.clear();
+    HUD_DrawDueUp(40);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "DUE UP");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "0 HR"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "0 RBI"), 3);
+    for (const char *name : {"Pat Slot10", "Pat Slot8", "Pat Slot11"})
+        EXPECT_EQ(std::count(log.begin(), log.end(), name), 1) << name;
+    FE_settings.byte(FE_DHRULE) = 0;
+    // The manager panel is manager mode's to draw.
+    const int before = EMANAGER_draws;
+    HUD_DrawManagerPanel();
+    EXPECT_EQ(EMANAGER_draws, before + 1);
 }
 
 } // namespace
