@@ -1,8 +1,10 @@
 // The heads-up display's overlay list, notice queues and frame.
 #include "hud.h"
 
+#include "caption.h"
 #include "control.h"
 #include "display.h"
+#include "fe.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -266,6 +268,10 @@ void HUD_Init() {
     HUD_hitDistance = 0;
     HUD_matchupPhase = 0;
     for (int32_t &n : HUD_drawnOverlays) n = 0;
+    // The captions' stream starts from the game's seed words.
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    CAPTION_Seed(words);
     note("Init");
 }
 

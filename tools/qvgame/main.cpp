@@ -4,7 +4,7 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--play TEAM [--keys FILE]]
-//          [--overlay help|stats]
+//          [--overlay help|stats] [--no-captions]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -77,6 +77,8 @@
 // --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
 // the window layer's events, so that a person's play is played again exactly.
 //
+// A drawn game prints how many stat captions it showed; --no-captions plays without them.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
@@ -89,6 +91,8 @@
 #include "ddx.h"
 #include "display.h"
 #include "feharness.h"
+#include "feleaders.h"
+#include "caption.h"
 #include "humanplay.h"
 #include "hudpanels.h"
 #include "fescreen.h"
@@ -1020,6 +1024,8 @@ int main(int argc, char **argv) {
             transcript = true;
         } else if (a == "--wav") {
             wav = value("--wav");
+        } else if (a == "--no-captions") {
+            CAPTION_disabled = 1;
         } else if (a == "--play") {
             play = value("--play");
         } else if (a == "--keys") {
@@ -1109,10 +1115,12 @@ int main(int argc, char **argv) {
         seedwords(seed, uint32_t(g));
         WHOLEGAME_SeedGenerators();
         FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+        FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         if (userside >= 0) QVGAME_UserSide(userside);
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
+        const int captions = CAPTION_shownCount;
         int ticks = 0;
         std::string failure;
         if (!keyevents.empty()) {
@@ -1140,6 +1148,8 @@ int main(int argc, char **argv) {
             ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        if (drawn || frameticks || window)
+            std::printf("Stat captions: %d shown\n", CAPTION_shownCount - captions);
         if (!failure.empty()) {
             std::printf("Check failed: %s\n", failure.c_str());
             std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());
