@@ -348,15 +348,16 @@ void HUD_DrawCaptionPanel() {
         HUD_DrawPictureStretched(172, x, y, w - HUD_PictureWidth(213), h);
         HUD_DrawPicture(213, x + w - HUD_PictureWidth(213), y);
     }
-    HUD_DrawPlayerLine(nullptr, c.player, x, y, w, 0);
+    // The header is the player's line: position, number, name and average.
+    HUD_DrawPlayerLine(nullptr, -1, x, y, w, 0);
     HUD_SetTextPalette(0);
-    const int hy = y + line + HUD_textPad;
-    textleft(c.headers[0], x + X(8), hy);
-    textcentred(c.headers[1], x + w / 2 - X(40), hy);
-    textcentred(c.headers[2], x + w / 2 + X(40), hy);
-    textright(c.headers[3], x + w - X(8), hy);
-    HUD_DrawPicture(32, x + X(4), y + 2 * line + 4);
-    const int bx = x + HUD_ScaledX(HUD_PictureWidth(32)) + X(12), by = y + 2 * line + 4;
+    const int hy = y + HUD_textPad;
+    textleft(c.headers[0], x + HUD_PictureWidth(167), hy);
+    textright(c.headers[1], x + X(60), hy);
+    textleft(c.headers[2], x + X(68), hy);
+    textright(c.headers[3], x + w - HUD_PictureWidth(166) - X(4), hy);
+    HUD_DrawPicture(32, x + X(4), y + line + 4);
+    const int bx = x + HUD_ScaledX(HUD_PictureWidth(32)) + X(12), by = y + line + 4;
     for (int l = 0; l < c.lines; l++)
         for (int k = 0; k < c.cells[l]; k++)
             textleft(c.body + c.cellStart[l][k], bx + c.tabX[k], by + c.lineY[l]);

@@ -4,6 +4,7 @@
 #include "gamefixture.h"
 #include "testutil.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -58,6 +59,32 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     const std::string log = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     EXPECT_EQ(count(log, "pitch kind"), 0) << log;
     EXPECT_NE(log.find("batter up"), std::string::npos) << log;
+}
+
+// Captions come and go between plays of a drawn computer game, and the game never feels
+// them: without them it plays the same.
+TEST(QvGamePlay, CaptionsLeaveTheGameAsItIs) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir dir;
+    std::string logs[2];
+    for (int k : {0, 1}) {
+        const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
+        std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--frame-ticks", "10",
+                                         "--ticks", "8000", "--log", out};
+        if (k) args.push_back("--no-captions");
+        const auto r = qvgame(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const size_t at = r.output.find("Stat captions: ");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        const int shown = std::atoi(r.output.c_str() + at + 15);
+        if (k)
+            EXPECT_EQ(shown, 0);
+        else
+            EXPECT_GT(shown, 0) << r.output;
+        logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.bin");
+    }
+    ASSERT_EQ(logs[0].size(), 4096u);
+    EXPECT_TRUE(logs[0] == logs[1]);
 }
 
 TEST(QvGamePlay, OptionsThatCannotGoTogetherAreRefused) {

@@ -13,6 +13,8 @@
 #include "hud.h"
 #include "strategy.h"
 #include "hudhelp.h"
+#include "hudnotice.h"
+#include "condition.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
 #include "linescore.h"
@@ -44,7 +46,8 @@ void runner(int slot, int actor, const int32_t *at, int controller, int layout) 
 const char *const SCENE_hudPanels[SCENE_HUDPANELS] = {
     "scorebug", "countbox", "fieldmap", "batterplate", "overlay00", "overlay02", "overlay10",
     "overlay11", "overlay12", "overlay13", "overlay16", "overlay19", "matchup", "wind",
-    "battingcontrols", "pitchlocation", "overlay05", "overlay07", "overlay06"};
+    "battingcontrols", "pitchlocation", "overlay05", "overlay07", "overlay06", "overlay09",
+    "overlay04", "overlay14", "caption"};
 
 void SCENE_HudFixture() {
     GAME_block = {};
@@ -127,6 +130,34 @@ void SCENE_HudFixture() {
     };
 }
 
+// The announcements' rosters: ten named players a side, the home side's two changes, its
+// batter hurt, everyone batting in position order.
+static void announcements() {
+    for (int side = 0; side < 2; side++) {
+        GAME_state[ROSTER_GS_COUNT + side] = 10;
+        for (int slot = 0; slot < 10; slot++) {
+            if (!GAME_block.names[side][slot][0]) name(side, slot, side ? "Sten Harwick" : "Odo Quillfar");
+            PLAYERDB_SetAttribute(&ROSTER_gamePlayers[size_t(side)][size_t(slot)], 6, 10 + slot);
+        }
+        for (int k = 0; k < 9; k++) {
+            GAME_block.battingOrder[side][k] = uint8_t(k);
+            GAME_block.positionSlot[side][k] = uint8_t(k);
+        }
+    }
+    HUD_substitutionTeam = 0;
+    HUD_substitutionQueue.count[0] = 2;
+    HUD_substitutionQueue.incoming[0][0] = 8, HUD_substitutionQueue.outgoing[0][0] = 3;
+    HUD_substitutionQueue.position[0][0] = 6;
+    HUD_substitutionQueue.incoming[0][1] = 9, HUD_substitutionQueue.outgoing[0][1] = 5;
+    HUD_substitutionQueue.position[0][1] = 1;
+    HUD_injuryTeam = 0;
+    HUD_injuryQueue.count[0] = 1;
+    HUD_injuryQueue.slot[0][0] = 3;
+    ROSTER_today = 40;
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][3], 25, 24);
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][3], 24, 43);
+}
+
 bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
                    std::string &error) {
     if (panel < 0 || panel >= SCENE_HUDPANELS) {
@@ -136,6 +167,7 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
     SCENE_HudFixture();
     CAMERA_live = SCENE_Options{}.camera;
     GAME_state[GAME_DERBY] = panel == 6 || panel == 11 ? 1 : 0;
+    if (panel >= 19) announcements();
     R3D_BeginFrame();
     DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff4a6a4a); // a plain backdrop
     switch (panel) {
@@ -167,6 +199,17 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
         case 16: HUD_DrawPitchSelect(); break;
         case 17: HUD_DrawOffenceMenu(); break;
         case 18: HUD_DrawDefenceMenu(); break;
+        // The announcements: two changes of the home side, the batter hurt, the visitors
+        // due up, and a caption with tab columns.
+        case 19: HUD_DrawSubstitution(4); break;
+        case 20: HUD_DrawInjury(4); break;
+        case 21: HUD_DrawDueUp(40); break;
+        case 22:
+            HUD_SetCaptionText("LF", "27", "Ivo Gaskdale", ".312",
+                               "\tAVG\tSLG\tHR\tRBI\n\t.312\t.540\t21\t64");
+            HUD_StartCaption(3);
+            HUD_DrawCaptionPanel();
+            break;
     }
     R3D_EndFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {
