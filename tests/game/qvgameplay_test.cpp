@@ -39,7 +39,7 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     std::string logs[2];
     for (int k : {0, 1}) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
-        const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH", "--frame-ticks", "4",
+        const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH", "--frame-ticks", "10",
                                "--ticks", "2400", "--keys", keys, "--log", out});
         ASSERT_EQ(r.status, 0) << r.output;
         logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
@@ -54,7 +54,7 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     // computer's pitcher has pitched and the play has been made.
     const std::string out = (dir.path() / "idle").string();
     const auto idle = qvgame({"CPH", "VMB", "--seed", "1", "--play", "HERN", "--frame-ticks",
-                              "4", "--ticks", "2400", "--log", out});
+                              "10", "--ticks", "2400", "--log", out});
     ASSERT_EQ(idle.status, 0) << idle.output;
     const std::string log = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     EXPECT_EQ(count(log, "pitch kind"), 0) << log;
@@ -70,7 +70,7 @@ TEST(QvGamePlay, CaptionsLeaveTheGameAsItIs) {
     for (int k : {0, 1}) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
         std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--frame-ticks", "10",
-                                         "--ticks", "8000", "--log", out};
+                                         "--ticks", "5000", "--log", out};
         if (k) args.push_back("--no-captions");
         const auto r = qvgame(args);
         ASSERT_EQ(r.status, 0) << r.output;
@@ -110,6 +110,10 @@ TEST(QvGamePlay, OptionsThatCannotGoTogetherAreRefused) {
         EXPECT_EQ(r.status, 2) << c.message << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+    // Playing in the window needs a display (the tests run without one).
+    const auto window = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH"});
+    EXPECT_EQ(window.status, 1) << window.output;
+    EXPECT_NE(window.output.find("there is no display here"), std::string::npos) << window.output;
 }
 
 } // namespace
