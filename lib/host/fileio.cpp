@@ -658,6 +658,34 @@ int createfolder(const char *name) {
     return 1;
 }
 
+// "NAME.<digits>.tmp", with a name before the number.
+static bool istemporary(const char *name) {
+    const size_t n = std::strlen(name);
+    if (n < 7 || std::strcmp(name + n - 4, ".tmp") != 0) return false;
+    size_t at = n - 4;
+    const size_t end = at;
+    while (at > 0 && name[at - 1] >= '0' && name[at - 1] <= '9') at--;
+    return at < end && at >= 2 && name[at - 1] == '.';
+}
+
+int deletetemporaries(const char *folder) {
+    char host[FILE_NAMESIZE];
+    if (!hostfilename(folder, host, sizeof host, 0)) return 0;
+    DIR *d = opendir(host);
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (const dirent *e = readdir(d))
+        if (istemporary(e->d_name)) stale.push_back(joinpath(host, e->d_name));
+    closedir(d);
+    int deleted = 0;
+    for (const std::string &path : stale) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+            deleted++;
+    }
+    return deleted;
+}
+
 void setdirectory(const char *path) {
     char host[FILE_NAMESIZE];
     if (!hostfilename(path, host, sizeof host, 0) || chdir(host) != 0)

@@ -108,6 +108,10 @@ int deletefile(const char *name);
 int renamefile(const char *oldname, const char *newname);
 // Creates the folder name (its parent must exist); 1 when it was made or already is one.
 int createfolder(const char *name);
+// Deletes the temporary files that savefileadr leaves in folder when its writer dies
+// before the rename ("NAME.<n>.tmp"); call it only while nothing writes there. Answers the
+// number deleted.
+int deletetemporaries(const char *folder);
 // Makes path the current directory; a failure is always reported.
 void setdirectory(const char *path);
 // The current directory into a buffer of FILE_DIRSIZE bytes; a failure is always reported.

@@ -3,6 +3,7 @@
 
 #include "atbat.h"
 #include "audio.h"
+#include "replay.h"
 #include "ball.h"
 #include "buttoncodes.h"
 #include "camera.h"
@@ -619,6 +620,7 @@ void BATTER_LaunchHit(const int32_t point[3]) {
     BATTER_HitOutcome(&speed, &spray, &elevation);
     BALL_LaunchHit(point, speed, spray, elevation);
     AUDIO_Command(122, speed);
+    REPLAY_NoteSound(122, speed, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -878,6 +880,7 @@ void BATTER_PitchReaction() {
     play(b, (GAME_Rand15() & 1) ? 29 : 28, BATTER_HIT, nullptr); // the walk to first follows
     CAMERA_SetCueFlag(9, 0);
     AUDIO_Command(121, BALL_state.launchSpeed);
+    REPLAY_NoteSound(121, BALL_state.launchSpeed, 0, 0);
 }
 
 void BATTER_PitchPassed() {

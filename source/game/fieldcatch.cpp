@@ -7,6 +7,7 @@
 #include "anim.h"
 #include "atbat.h"
 #include "audio.h"
+#include "replay.h"
 #include "ball.h"
 #include "condition.h"
 #include "control.h"
@@ -492,6 +493,7 @@ void FIELDER_GrabBall(GAME_Actor *actor) {
                 STATS_AddBatterStat(GAME_ActorBits(t), nullptr, 27);
             RUNNER_TagUpAll();
             AUDIO_Command(113, 0);
+            REPLAY_NoteSound(113, 0, 0, 0);
             actor->teamBits |= GAME_TB_CAUGHT;
             GAME_state[FIELDER_GS_ERRORMARK] = 0;
             catchremark(actor, dove, !wasrunning);

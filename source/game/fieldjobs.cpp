@@ -7,6 +7,7 @@
 #include "anim.h"
 #include "atbat.h"
 #include "audio.h"
+#include "replay.h"
 #include "ball.h"
 #include "camera.h"
 #include "condition.h"
@@ -536,6 +537,7 @@ void FIELDER_Dive(GAME_Actor *actor, const int32_t *) {
     ANIM_StartSequenceSpeed(&actor->anim, FIELDER_SEQ_DIVE, 1024, 0, factor);
     actor->spare[FIELDER_SP_DIVE] = 1;
     AUDIO_Command(109, 0);
+    REPLAY_NoteSound(109, 0, 0, 0);
     ROSTER_RollRunInjury(GAME_ActorIndex(actor));
 }
 

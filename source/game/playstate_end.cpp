@@ -680,6 +680,7 @@ void GAME_StateSeventhInning() { GAME_SetState(1); }
 // States 34 to 37: the end of the game.
 
 void GAME_StateGameOver() {
+    CAMERA_RequestNewCut();
     const int w = GAME_WinningSide();
     const int mode = FE_settings.byte(FE_GAMEMODE);
     GAME_state[258] = (mode == 0 || mode == 4 || mode == 6) ? 0 : 1;

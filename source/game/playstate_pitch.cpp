@@ -306,6 +306,7 @@ void GAME_StatePitchFlight() {
         if (GAME_state[BATTER_WASHIT]) {
             STATS_AddPitcherStat(pitcherbits(), nullptr, 61);
             logpitch();
+            CAMERA_RequestNewCut();
             GAME_SetState(23);
             return;
         }
@@ -669,6 +670,7 @@ void GAME_StateHomeRun() {
     playword(GAME_PW_TROT) = 0;
     FIELDER_HomeRunReturn();
     HUD_Show(0);
+    CAMERA_RequestHomeRunCut();
     STATS_NoteHitDirection();
     GAME_SetState(19);
 }

@@ -120,9 +120,13 @@ int storename(SAVE_Directory &dir, const char *path, int slot, const char *name)
     return SAVE_OK;
 }
 
+// Makes the folders when missing and clears what a writer killed mid-save left there: its
+// temporary file (the file it was replacing is whole, old or new).
 void makefolders() {
     createfolder(replayfolder());
     createfolder(savefolder());
+    deletetemporaries(replayfolder());
+    deletetemporaries(savefolder());
 }
 
 bool diskroom(const char *folder) {

@@ -94,7 +94,9 @@ static void captureactor(REPLAY_ActorImage &out, const ANIM_Part &part, const in
     out.frame = int16_t(part.frame);
     out.flags = uint16_t(part.flags);
     out.rootLock = part.rootLock;
-    out.lookFlags = part.lookFlags;
+    // The look kind goes with the bits: the head turn recomputes its target from it on
+    // every frame, so a replayed frame turns the head where the live one did.
+    out.look = uint8_t((part.lookFlags & 7) | (uint32_t(part.lookKind) & 31) << 3);
     out.xword = putbits(out.xword, 0x3ffff, uint32_t(position[0]));
     uint32_t z = putbits(out.zword, 0x3ffff, uint32_t(position[2]));
     z = putbits(z, 0x3ffu << 18, uint32_t(part.facing) << 18);
@@ -106,7 +108,8 @@ static int applyactor(const REPLAY_ActorImage &in, ANIM_Part &part, int32_t *pos
     part.frame = in.frame;
     part.flags = (part.flags & 0xffff0000u) | in.flags;
     part.rootLock = in.rootLock;
-    part.lookFlags = in.lookFlags;
+    part.lookFlags = uint8_t((part.lookFlags & ~7u) | (in.look & 7));
+    part.lookKind = in.look >> 3 <= 17 ? in.look >> 3 : 11; // 11 looks nowhere
     part.facing = int32_t((in.zword >> 18) & 0x3ff);
     position[0] = signed18(in.xword);
     position[2] = signed18(in.zword);

@@ -22,7 +22,7 @@ struct REPLAY_ActorImage {
     int16_t frame;
     uint16_t flags; // the low half of the part's flags
     uint8_t rootLock;
-    uint8_t lookFlags;
+    uint8_t look; // the part's look bits 0-2, and its look kind in bits 3-7
     uint32_t xword;
     uint32_t zword;
 };

@@ -89,7 +89,7 @@ static constexpr uint32_t layoutprint() {
 
 static constexpr uint32_t formatprint() {
     constexpr size_t fields[] = {
-        1, // the snapshot's own format
+        2, // the snapshot's own format (2: the scene image keeps the look kind)
         REPLAY_SNAPSHOTBYTES,
         sizeof(FE_Settings),
         EMANAGER_STATEBYTES,

@@ -22,7 +22,7 @@ using gametest::GameFixture;
 
 namespace {
 
-constexpr int TICKS = 9000; // a few innings' worth
+constexpr int TICKS = 12000; // a few innings' worth
 
 // What the game is: its event log, its state bytes (the computer's decision in byte 283
 // among them), the score, and the game's generator.

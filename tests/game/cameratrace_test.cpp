@@ -3,6 +3,7 @@
 // fielding view from 30 ticks after the pitch, and cuts once the play is over.
 #include "camera.h"
 #include "gamefixture.h"
+#include "playstate.h"
 
 #include <cstdio>
 #include <string>
@@ -82,6 +83,24 @@ TEST_F(CameraTrace, BattingViewBeforeThePitchFieldingViewAfterItCutsAfterThePlay
     EXPECT_GT(pitches, 0);
     EXPECT_GT(fielding, 0);
     EXPECT_GT(cuts, 0);
+}
+
+// The play states ask the director for its cuts: a home run for one of the home-run cameras,
+// the game's end for a general one.
+TEST_F(CameraTrace, HomeRunAndGameOverAskForTheirCuts) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    startgame(3, 7, 5, 1);
+    GAME_SetUpGame(0);
+    CAMERA_StartForGame();
+    CAMERA_state.cutRequest = 0;
+    GAME_StateHomeRun();
+    EXPECT_EQ(CAMERA_state.cutRequest, 2);
+    CAMERA_state.cutRequest = 0;
+    GAME_StateGameOver();
+    EXPECT_EQ(CAMERA_state.cutRequest, 1);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    CAMERA_FreeDefinitions();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // on the test install tree.
 #include "gamefixture.h"
 
+#include "playcheck.h"
 #include "save.h"
 #include "snapshot.h"
 #include "testutil.h"
@@ -32,21 +33,29 @@ class GameSave : public GameFixture {
 };
 
 struct Position {
-    uint8_t inning, half, strikes, balls, outs;
-    std::vector<uint8_t> score, stats;
+    uint8_t inning, half, strikes, balls, outs, battingSide;
+    int32_t batter, pitcher;
+    std::vector<uint8_t> score, stats, lineups;
     std::vector<int32_t> runners;
     bool operator==(const Position &) const = default;
 };
 Position position() {
     Position p{GAME_state[GAME_INNING], GAME_state[GAME_INNING + 1], GAME_state[GAME_STRIKES],
-               GAME_state[GAME_BALLS],  GAME_state[GAME_OUTS],       {},
-               {},                      {}};
+               GAME_state[GAME_BALLS],  GAME_state[GAME_OUTS],  GAME_state[GAME_BATTINGSIDE],
+               GAME_block.batter,       GAME_block.pitcher,     {},
+               {},                      {},                     {}};
     p.score.assign(GAME_score, GAME_score + 8);
     const auto *s = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
     p.stats.assign(s, s + sizeof GAME_block.statsBatting + sizeof GAME_block.statsPitching);
+    const auto *order = &GAME_block.battingOrder[0][0];
+    p.lineups.assign(order, order + sizeof GAME_block.battingOrder);
+    p.lineups.insert(p.lineups.end(), &GAME_block.positionSlot[0][0],
+                     &GAME_block.positionSlot[0][0] + sizeof GAME_block.positionSlot);
+    p.lineups.insert(p.lineups.end(), &GAME_state[GAME_ORDERINDEX], &GAME_state[GAME_ORDERINDEX] + 2);
     p.runners.assign(GAME_block.runners, GAME_block.runners + 4);
     return p;
 }
+bool running() { return GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; }
 
 TEST_F(GameSave, AGameQuitAndSavedResumesWhereItWasLeft) {
     startgame(2, 5, 8);
@@ -78,6 +87,46 @@ TEST_F(GameSave, AGameQuitAndSavedResumesWhereItWasLeft) {
     for (int f = 0; f < 20 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; f++) GAME_RunFrame();
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
+}
+
+// A computer-against-computer game quit in its fifth inning, with a count on the batter,
+// resumes in the same run from its snapshot at the same place, and plays on to its end
+// with every play checked; a finished game leaves no suspended game behind.
+TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
+    startgame(0, 1, 5);
+    GAME_SetUpGame(0);
+    int ticks = 0;
+    while (running() && GAME_state[GAME_INNING] < 5 && ticks < 216000) ticks += GAME_RunFrame();
+    while (running() && GAME_state[GAME_BALLS] + GAME_state[GAME_STRIKES] == 0 && ticks < 216000)
+        ticks += GAME_RunFrame();
+    ASSERT_TRUE(running());
+    ASSERT_EQ(GAME_state[GAME_INNING], 5);
+    const Position left = position();
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    GAME_TearDownGame();
+    ASSERT_TRUE(SAVE_HasSuspendedGame());
+
+    // The front end sets a game up again; the set-up resumes the suspended one.
+    startgame(4, 6, 9);
+    PLAYCHECK_Begin("resumed game");
+    GAME_SetUpGame(0);
+    EXPECT_FALSE(SAVE_HasSuspendedGame());
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM], 0);
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], 1);
+    EXPECT_TRUE(position() == left);
+    ticks = 0;
+    while (running() && ticks < 216000 && PLAYCHECK_Failure().empty()) {
+        const int n = GAME_RunFrame();
+        ticks += n;
+        PLAYCHECK_Frame(n);
+    }
+    ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED) << PLAYCHECK_Failure();
+    PLAYCHECK_End();
+    EXPECT_EQ(PLAYCHECK_Failure(), "");
+    PLAYCHECK_Stop();
+    EXPECT_GE(GAME_state[GAME_INNING], 9);
+    GAME_TearDownGame();
+    EXPECT_FALSE(SAVE_HasSuspendedGame());
 }
 
 } // namespace

@@ -107,11 +107,20 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--dh", "2"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "0"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "11"},
-        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--shot", "10"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--wav", "x.wav"},
+        {"CPH", "VMB", "--seed", "1", "--replay-at", "-5"},
         {"CPH", "VMB", "--seed", "1", "--bogus"},
         {"CPH", "VMB", "--seed", "1", "--preset", "4"},
         {"CPH", "VMB", "--seed", "1", "--preset", "1x"},
         {"--atbat", "CPH", "VMB", "--preset", "9"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "0", "0", "1"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--games", "2"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--frame-ticks", "2"},
+        {"CPH", "VMB", "--load", "0", "1"},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "4", "1"},
+        {"--load", "6", "1"},
+        {"--load", "0", "1", "--save-at", "5", "0", "1"},
     };
     for (const auto &args : bad) {
         const auto r = qvgame(args);
@@ -213,6 +222,103 @@ TEST(QvGame, CarryTablesAndParkPlans) {
     ASSERT_EQ(plat_readpng((dir.path() / "mesa.png").c_str(), px, &w, &h), 1);
     EXPECT_EQ(w, 512);
     EXPECT_NE(std::count(px.begin(), px.end(), 0xffffffu), 0) << "the wall is drawn";
+}
+
+// The text after a label up to the end of its line, "" when the label is missing.
+std::string lineafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
+}
+
+// A game quit in its fifth inning and saved, then loaded by a second run: it resumes in the
+// same half inning with the same count, score, runners, batter, lineups and statistics
+// (the "Quit:" and "Resumed:" lines), keeps the first four innings of its line score and
+// plays on to its end. A save that is missing, damaged or of another kind is refused.
+TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
+    const std::filesystem::path root = gametest::installtree();
+    if (root.empty()) GTEST_SKIP() << "no test install tree";
+    const std::string paths = qvtest::readfile(root / "install.dat");
+    std::string folder = lineafter(paths, "SAVEPATH: ");
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
+    const std::filesystem::path saves = folder;
+    ASSERT_FALSE(saves.empty()) << paths;
+    const std::filesystem::path file = saves / "EXHI37.SAV";
+    std::filesystem::remove(file);
+
+    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--save-at", "5", "0", "37"});
+    ASSERT_EQ(quit.status, 0) << quit.output;
+    const std::string left = lineafter(quit.output, "Quit: ");
+    EXPECT_EQ(left.rfind("top of inning 5, ", 0), 0u) << quit.output;
+    EXPECT_NE(quit.output.find("Unfinished: stopped after"), std::string::npos) << quit.output;
+    EXPECT_NE(quit.output.find("Saved as \"VMB at CPH, inning 5\" in slot 37 of kind 0."),
+              std::string::npos)
+        << quit.output;
+    ASSERT_EQ(std::filesystem::file_size(file), 595448u);
+
+    const auto resumed = qvgame({"--load", "0", "37"});
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_EQ(lineafter(resumed.output, "Resumed: "), left) << resumed.output;
+    EXPECT_NE(resumed.output.find("at Calder Point Herons (CPH), resumed from kind 0 slot 37"),
+              std::string::npos)
+        << resumed.output;
+    EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
+    EXPECT_EQ(resumed.output.find("Check failed"), std::string::npos) << resumed.output;
+    for (const char *team : {"\nVMB   ", "\nCPH   "}) {
+        const std::string before = lineafter(quit.output, team), after = lineafter(resumed.output, team);
+        ASSERT_GE(before.size(), 12u) << quit.output;
+        EXPECT_EQ(after.substr(0, 12), before.substr(0, 12)) << "innings 1-4 of " << team;
+    }
+    // Loading leaves the save as it was.
+    std::string bytes = qvtest::readfile(file);
+    EXPECT_EQ(bytes.size(), 595448u);
+    bytes[300000] = char(bytes[300000] ^ 1);
+    qvtest::writefile(file, bytes);
+    for (const auto &[args, answer] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--load", "0", "37"}, "answered -8"},
+             {{"--load", "1", "37"}, "answered -7"},
+             {{"--load", "0", "41"}, "answered -4"},
+             {{"--load", "0", "0"}, "answered -4"}}) {
+        const auto r = qvgame(args);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(answer), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Final after"), std::string::npos) << r.output;
+    }
+    std::filesystem::remove(file);
+    // A game stopped before the inning asked for is not saved.
+    const auto early = qvgame({"CPH", "VMB", "--seed", "5", "--ticks", "3000", "--save-at", "5", "0", "37"});
+    EXPECT_EQ(early.status, 1) << early.output;
+    EXPECT_NE(early.output.find("did not reach inning 5"), std::string::npos) << early.output;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// --replay-at: the recorded play is played back from its oldest image to its newest, one
+// image each two game ticks as recorded, and then the game goes on with every play
+// checked; in the displayed loop too, with pictures drawn K game ticks a frame.
+TEST(QvGame, AnInstantReplayAtATickPlaysThePlayBackAndTheGameGoesOn) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--replay-at", "3000", "--ticks", "9000"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const int start = figure(r.output, "instant replay started at tick ");
+    const int images = figure(r.output, std::to_string(start) + ", ");
+    const int end = figure(r.output, "instant replay ended at tick ");
+    EXPECT_GE(start, 3000) << r.output;
+    EXPECT_GT(images, 10) << r.output;
+    EXPECT_GE(end - start, 2 * (images - 2)) << r.output;
+    EXPECT_LE(end - start, 2 * images + 8) << r.output;
+    EXPECT_NE(r.output.find("Unfinished: stopped after 9000 game ticks"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Check failed"), std::string::npos) << r.output;
+
+    qvtest::TempDir dir;
+    const auto drawn = qvgame({"CPH", "VMB", "--seed", "5", "--frame-ticks", "10", "--replay-at",
+                               "1500", "--ticks", "2500", "--shot", "2400", "--out",
+                               dir.path().string()});
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_GE(figure(drawn.output, "instant replay started at tick "), 1500) << drawn.output;
+    EXPECT_NE(drawn.output.find("instant replay ended at tick "), std::string::npos) << drawn.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "game1-tick2400.png")) << drawn.output;
 }
 
 } // namespace

@@ -390,12 +390,19 @@ TEST_F(Saves, AWriteCutOffAtAnyStepLeavesTheOldFile) {
         EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 4), SAVE_OK) << SAVE_LastRefusal();
         LEAGUE_db->card(3).rotationSize = 2;
     }
-    // Without a fault the new file replaces the old one whole.
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto &e : std::filesystem::directory_iterator(dir / "user" / "save"))
+            if (e.path().extension() == ".tmp") found.push_back(e.path().filename().string());
+        return found;
+    };
+    ASSERT_FALSE(temporaries().empty()) << "the killed writers left their temporary files";
+    // Without a fault the new file replaces the old one whole, and the killed writers'
+    // temporary files are cleared; a file that only looks like one is left alone.
+    qvtest::writefile(save("NOTES.tmp"), "kept");
     ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 4, "new"), SAVE_OK);
     EXPECT_FALSE(readbytes(save("SEAS05.SAV")) == oldgame);
-    for (const auto &e : std::filesystem::directory_iterator(dir / "user" / "save"))
-        if (e.path().extension() == ".tmp" && e.path().string().find("SEAS05") == std::string::npos)
-            ADD_FAILURE() << "a temporary file stayed: " << e.path();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{"NOTES.tmp"});
 }
 
 // ---------------------------------------------------------------------------------------

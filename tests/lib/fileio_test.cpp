@@ -330,6 +330,23 @@ TEST_F(FileIo, DeleteAndRename) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Only the temporary files a save leaves ("NAME.<n>.tmp") are cleared, whatever the case
+// of the folder's name; other files, look-alikes and folders stay.
+TEST_F(FileIo, StaleTemporariesAreDeleted) {
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"SEAS05.SAV.0.tmp", true}, {"EXHIB.DIR.123.tmp", true}, {"a.7.tmp", true},
+        {"NOTES.tmp", false},       {"x.y.tmp", false},          {".5.tmp", false},
+        {"SEAS05.SAV", false},      {"a.7.tmp.bak", false},      {"a.7.TMP", false}};
+    fs::create_directories(dir / "Saves");
+    for (const auto &[name, stale] : names) writefile(dir / "Saves" / name, "x");
+    fs::create_directories(dir / "Saves" / "old.3.tmp");
+    EXPECT_EQ(deletetemporaries(p("saves").c_str()), 3);
+    for (const auto &[name, stale] : names)
+        EXPECT_EQ(fs::exists(dir / "Saves" / name), !stale) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "Saves" / "old.3.tmp"));
+    EXPECT_EQ(deletetemporaries(p("missing").c_str()), 0);
+}
+
 TEST_F(FileIo, MissingFileReportsOnlyWhileReportsAreOn) {
     int32_t h = 0;
     EXPECT_EQ(openhandlea(p("missing").c_str(), &h, nullptr, nullptr), 0);

@@ -3,7 +3,9 @@
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
-//          [--out DIR] [--transcript] [--wav FILE] [--preset 0..3]
+//          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
+//          [--replay-at TICK] [--preset 0..3]
+//   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -42,7 +44,16 @@
 // --transcript prints what the booth says, sentence by sentence, as it is handed to the
 // speech stream. --wav FILE plays the games drawn (on the null presenter, four ticks a
 // frame on the manual clock) with the sound started as the program's game mode starts it,
-// and the sound driver's null output writes everything heard to FILE.
+// and the sound driver's null output writes everything heard to FILE. With --frame-ticks,
+// --shot draws K game ticks a frame.
+// --replay-at starts an instant replay of the recorded play when the game clock reaches
+// TICK (or at the first frame after it with a play recorded), as the pause menu's Instant
+// Replay starts it, and plays it forward to its newest image; then play goes on.
+// --save-at quits the (headless) game when it reaches the inning, as the pause menu quits
+// it, which leaves it as the suspended game, and saves it with the league to the slot
+// (1..40, as the file names count: EXHI01.SAV ...) of the kind (0 exhibition, 1 season,
+// 2 series, 3 playoffs) in the install tree's save folder. --load reads such a slot and resumes its game, headless, to its end. Both
+// print where the game stands ("Quit: ..." and "Resumed: ..."), the same line at both ends.
 // --preset selects the play options as the front end's difficulty presets do (0 BEGINNER,
 // 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs; without it the options word
 // stays 0, as in the play tests.
@@ -258,12 +269,17 @@ void printmanager(const STRATEGY_Journal &before) {
                 j.pinchHitters - before.pinchHitters, j.substitutions - before.substitutions);
 }
 
+// The save a loaded game came from ("kind 0 slot 4"), "" for a game started here.
+std::string resumedfrom;
+
 void printgame(const std::vector<Team> &teams, int game, uint32_t seed, int innings, int ticks,
                int limit) {
     const int home = GAME_state[GAME_HOMETEAM], visitors = GAME_state[GAME_HOMETEAM + 1];
-    std::printf("Game %d: %s at %s, seed %u, %d innings, park %s\n", game,
-                teamname(teams, visitors).c_str(), teamname(teams, home).c_str(), seed, innings,
-                R3D_StadiumCodes[GAME_block.stadium % R3D_STADIUMCOUNT]);
+    const std::string origin =
+        resumedfrom.empty() ? "seed " + std::to_string(seed) : "resumed from " + resumedfrom;
+    std::printf("Game %d: %s at %s, %s, %d innings, park %s\n", game,
+                teamname(teams, visitors).c_str(), teamname(teams, home).c_str(), origin.c_str(),
+                innings, R3D_StadiumCodes[GAME_block.stadium % R3D_STADIUMCOUNT]);
     std::vector<int> runs[2];
     linescore(runs);
     const size_t columns =
@@ -979,6 +995,10 @@ int main(int argc, char **argv) {
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
     std::string wav;         // a drawn game's sound, written to this WAV file
+    int saveat = 0, savekind = -1, saveslot = -1; // --save-at: quit in this inning and save
+    int loadkind = -1, loadslot = -1;              // --load: resume this save
+    bool loading = false;
+    int replayat = -1; // --replay-at: the game tick an instant replay starts
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1029,6 +1049,24 @@ int main(int argc, char **argv) {
             transcript = true;
         } else if (a == "--wav") {
             wav = value("--wav");
+        } else if (a == "--save-at") {
+            saveat = std::atoi(value("--save-at"));
+            savekind = std::atoi(value("--save-at"));
+            saveslot = std::atoi(value("--save-at"));
+            if (saveat < 1) {
+                std::fprintf(stderr, "qvgame: --save-at INNING KIND SLOT: the inning is 1 or more\n");
+                return 2;
+            }
+        } else if (a == "--replay-at") {
+            replayat = std::atoi(value("--replay-at"));
+            if (replayat < 0) {
+                std::fprintf(stderr, "qvgame: --replay-at is a game tick, 0 or more\n");
+                return 2;
+            }
+        } else if (a == "--load") {
+            loadkind = std::atoi(value("--load"));
+            loadslot = std::atoi(value("--load"));
+            loading = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
@@ -1036,20 +1074,31 @@ int main(int argc, char **argv) {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2 || !seeded) return usage();
+    if (loading ? !positional.empty() || saveat : positional.size() != 2 || !seeded)
+        return usage();
+    if ((saveat && (savekind < 0 || savekind > 3)) || (loading && (loadkind < 0 || loadkind > 3))) {
+        std::fprintf(stderr, "qvgame: a saved game's kind is 0 exhibition, 1 season, 2 series or "
+                             "3 playoffs\n");
+        return 2;
+    }
+    if ((saveat || loading) && (games != 1 || frameticks || !shots.empty() || !wav.empty())) {
+        std::fprintf(stderr, "qvgame: --save-at and --load play one headless game; leave out "
+                             "--games, --frame-ticks, --shot and --wav\n");
+        return 2;
+    }
     if (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) {
         std::fprintf(stderr, "qvgame: innings must be 1, 3, 5, 7 or 9\n");
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
-    if ((!shots.empty() || !wav.empty()) && frameticks) {
-        std::fprintf(stderr, "qvgame: --shot and --wav draw four timer beats a frame; leave out --frame-ticks\n");
+    if (!wav.empty() && frameticks) {
+        std::fprintf(stderr, "qvgame: --wav draws four timer beats a frame; leave out --frame-ticks\n");
         return 2;
     }
 
     const std::vector<Team> teams = readteams(teamfile);
-    const int home = findteam(teams, positional[0]);
-    const int visitors = findteam(teams, positional[1]);
+    int home = loading ? 0 : findteam(teams, positional[0]);
+    int visitors = loading ? 0 : findteam(teams, positional[1]);
     if (home < 0 || visitors < 0) {
         std::fprintf(stderr, "qvgame: unknown team %s (the team list is %s); %s\n",
                      (home < 0 ? positional[0] : positional[1]).c_str(), teamfile.c_str(),
@@ -1058,6 +1107,16 @@ int main(int argc, char **argv) {
     }
 
     if (loadinstall()) return 1;
+    if (loading) {
+        if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot - 1, &error) != 1) {
+            std::fprintf(stderr, "qvgame: slot %d of kind %d could not be loaded: %s\n", loadslot,
+                         loadkind, error.c_str());
+            return 1;
+        }
+        home = GAME_state[GAME_HOMETEAM];
+        visitors = GAME_state[GAME_HOMETEAM + 1];
+        resumedfrom = "kind " + std::to_string(loadkind) + " slot " + std::to_string(loadslot);
+    }
     const bool drawn = !shots.empty() || !wav.empty();
     if (!wav.empty()) {
         // The sound driver's null back end writes what it mixes to the file.
@@ -1074,25 +1133,33 @@ int main(int argc, char **argv) {
     if (transcript) PBP_SetTranscript(stdout);
 
     int failed = 0;
+    bool unsaved = false; // --save-at: the game ended before the inning
     for (int g = 1; g <= games; g++) {
-        seedwords(seed, uint32_t(g));
-        WHOLEGAME_SeedGenerators();
-        if (preset >= 0) CONTROL_SelectConfig(preset);
-        FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
-        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        if (!loading) {
+            seedwords(seed, uint32_t(g));
+            WHOLEGAME_SeedGenerators();
+            if (preset >= 0) CONTROL_SelectConfig(preset);
+            FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+            for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        }
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
+        WHOLEGAME_Replay replay;
+        replay.at = replayat;
         int ticks = 0;
         std::string failure;
         if (drawn) {
-            ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
+            ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir, frameticks, &replay);
             if (ticks < 0) return 1;
         } else {
             const std::string name = teamshort(teams, visitors) + " at " + teamshort(teams, home) +
                                      ", seed " + std::to_string(seed) + ", game " + std::to_string(g);
-            const WHOLEGAME_Result r = WHOLEGAME_Play(limit, frameticks, checks, name);
+            const WHOLEGAME_Result r =
+                WHOLEGAME_Play(limit, frameticks, checks, name, saveat, &replay);
             ticks = r.ticks;
             failure = r.failure;
+            if (loading) innings = GAME_state[GAME_REGULATION];
+            if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
         }
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
             ticks = std::max(ticks, limit);
@@ -1106,6 +1173,25 @@ int main(int argc, char **argv) {
         if (std::string error; !logdir.empty() && !WHOLEGAME_WriteLog(logdir, g, playername, &error)) {
             std::fprintf(stderr, "qvgame: %s\n", error.c_str());
             return 1;
+        }
+        if (saveat && GAME_state[GAME_RUNSTATE] != GAME_RUN_ABANDONED) {
+            std::fprintf(stderr, "qvgame: the game did not reach inning %d; nothing was saved\n",
+                         saveat);
+            unsaved = true;
+        }
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED) {
+            std::printf("Quit: %s\n", WHOLEGAME_Position().c_str());
+            const std::string name =
+                teamshort(teams, visitors) + " at " + teamshort(teams, home) + ", inning " +
+                std::to_string(GAME_state[GAME_INNING]);
+            if (std::string error; WHOLEGAME_SaveQuitGame(savekind, saveslot - 1, name, &error) != 1) {
+                std::fprintf(stderr, "qvgame: the game could not be saved to slot %d of kind %d: %s\n",
+                             saveslot, savekind, error.c_str());
+                return 1;
+            }
+            std::printf("Saved as \"%s\" in slot %d of kind %d.\n", name.c_str(), saveslot,
+                        savekind);
+            continue;
         }
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
@@ -1121,5 +1207,5 @@ int main(int argc, char **argv) {
     PBP_SetTranscript(nullptr);
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
-    return failed ? 1 : 0;
+    return failed || unsaved ? 1 : 0;
 }

@@ -40,7 +40,8 @@ void QVGAME_CloseDrawn() {
     restoregraphics();
 }
 
-int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const std::string &out) {
+int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const std::string &out,
+                     int frameTicks, WHOLEGAME_Replay *replay) {
     std::vector<int> pending = shots;
     std::sort(pending.begin(), pending.end());
     std::error_code ec;
@@ -51,8 +52,12 @@ int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const s
     bool ok = true;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && ok) {
         // Four timer beats a frame on the manual clock: 25 frames a second of game time.
-        plat_clockadvance(4);
+        if (!frameTicks)
+            plat_clockadvance(4);
+        else if (!WHOLEGAME_BeatFrame(frameTicks))
+            break;
         ticks += GAME_RunFrame();
+        if (replay) WHOLEGAME_ReplayFrame(*replay, ticks);
         while (!pending.empty() && ticks >= pending.front()) {
             std::vector<uint32_t> pixels;
             int w = 0, h = 0;

@@ -6,7 +6,10 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "platclock.h"
+#include "pause.h"
 #include "playcheck.h"
+#include "replay.h"
+#include "save.h"
 #include "stats.h"
 
 #include <algorithm>
@@ -69,27 +72,62 @@ void WHOLEGAME_SeedGenerators() {
     GAME_SeedRandom(words);
 }
 
-WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name) {
+bool WHOLEGAME_BeatFrame(int frameTicks) {
+    int beats = 0;
+    while (GAME_ticksProduced.load() - GAME_ticksConsumed.load() < frameTicks && beats++ < MAXBEATS)
+        plat_clockadvance(1);
+    return beats <= MAXBEATS;
+}
+
+void WHOLEGAME_ReplayFrame(WHOLEGAME_Replay &r, int ticks) {
+    if (r.at < 0 || r.ended >= 0) return;
+    if (r.started < 0) {
+        // The pause menu offers Instant Replay only while the ring holds images.
+        if (ticks < r.at || REPLAY_FrameCount() == 0 || !REPLAY_current) return;
+        PAUSE_SetRepeatMask(0x5f);
+        REPLAY_StartPlayback();
+        if (!GAME_state[GAME_REPLAYPLAYING]) return;
+        // The play button: forward from the oldest image, each at its own tick.
+        REPLAY_current->playState = 1;
+        GAME_replayTickCount = int16_t(REPLAY_current->current.tick);
+        r.started = ticks;
+        std::printf("qvgame: instant replay started at tick %d, %d images\n", ticks,
+                    REPLAY_FrameCount());
+        return;
+    }
+    // Played through, it pauses on its newest image.
+    if (GAME_state[GAME_REPLAYPLAYING] && REPLAY_current && REPLAY_current->playState == 0) {
+        REPLAY_StopPlayback();
+        r.ended = ticks;
+        std::printf("qvgame: instant replay ended at tick %d; play goes on\n", ticks);
+    }
+}
+
+WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
+                                int quitInning, WHOLEGAME_Replay *replay) {
     WHOLEGAME_Result result;
     if (checks) PLAYCHECK_Begin(name);
     GAME_state[GAME_HEADLESS] = frameTicks > 0 ? 0 : 1;
+    const bool resuming = SAVE_HasSuspendedGame();
     GAME_SetUpGame(0);
+    if (resuming) result.resumedAt = WHOLEGAME_Position();
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
-        if (frameTicks > 0) {
-            int beats = 0;
-            while (GAME_ticksProduced.load() - GAME_ticksConsumed.load() < frameTicks &&
-                   beats++ < MAXBEATS)
-                plat_clockadvance(1);
-            if (beats > MAXBEATS) {
-                result.failure = name + ": the displayed loop's pacing produced no game ticks";
-                break;
-            }
+        if (frameTicks > 0 && !WHOLEGAME_BeatFrame(frameTicks)) {
+            result.failure = name + ": the displayed loop's pacing produced no game ticks";
+            break;
         }
         const int n = GAME_RunFrame();
         result.ticks += n;
-        if (!checks) continue;
-        PLAYCHECK_Frame(n);
-        if (!PLAYCHECK_Failure().empty()) break;
+        if (replay) WHOLEGAME_ReplayFrame(*replay, result.ticks);
+        if (checks) {
+            PLAYCHECK_Frame(n);
+            if (!PLAYCHECK_Failure().empty()) break;
+        }
+        if (quitInning > 0 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
+            GAME_state[GAME_INNING] >= quitInning) {
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+            result.quit = true;
+        }
     }
     result.finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     if (checks) {
@@ -98,6 +136,68 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
         PLAYCHECK_Stop();
     }
     return result;
+}
+
+std::string WHOLEGAME_Position() {
+    const int inning = GAME_state[GAME_INNING];
+    const bool top = GAME_state[GAME_BATTINGSIDE] == 1;
+    std::string runners;
+    for (int base = 1; base <= 3; base++) {
+        const int32_t r = GAME_block.runners[base];
+        runners += ' ';
+        runners += r < 0 ? "-" : std::to_string(r);
+    }
+    // FNV-1a over the lineups, the order indices and the in-game statistics.
+    uint32_t digest = 2166136261u;
+    auto mix = [&](const void *p, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            digest = (digest ^ static_cast<const uint8_t *>(p)[i]) * 16777619u;
+    };
+    mix(GAME_block.battingOrder, sizeof GAME_block.battingOrder);
+    mix(GAME_block.orderBySlot, sizeof GAME_block.orderBySlot);
+    mix(GAME_block.positionSlot, sizeof GAME_block.positionSlot);
+    mix(&GAME_state[GAME_ORDERINDEX], 2);
+    mix(&GAME_block.statsBatting, sizeof GAME_block.statsBatting);
+    mix(&GAME_block.statsPitching, sizeof GAME_block.statsPitching);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s of inning %d, %d-%d count, %d out, score %d-%d (visitors-home), runners on "
+                  "1st 2nd 3rd:%s, batter %d, play state %d, lineups and statistics %08x",
+                  top ? "top" : "bottom", inning, GAME_state[GAME_BALLS],
+                  GAME_state[GAME_STRIKES], GAME_state[GAME_OUTS], GAME_score[4],
+                  GAME_score[0], runners.c_str(), GAME_block.batter, GAME_playState, digest);
+    return line;
+}
+
+static std::string savefailure(int rc) {
+    return "the save code answered " + std::to_string(rc) +
+           (SAVE_LastRefusal()[0] ? std::string(" (") + SAVE_LastRefusal() + ")" : "");
+}
+
+int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::string *error) {
+    SAVE_FreeSuspendedGame();
+    GAME_TearDownGame();
+    if (!SAVE_HasSuspendedGame()) {
+        *error = "the game left no suspended game to save";
+        return SAVE_NOMEMORY;
+    }
+    const int rc = SAVE_WriteGame(kind, slot, name.c_str());
+    if (rc != SAVE_OK) *error = savefailure(rc);
+    return rc;
+}
+
+int WHOLEGAME_LoadGame(int kind, int slot, std::string *error) {
+    SAVE_FreeSuspendedGame();
+    const int rc = SAVE_ReadGame(kind, slot);
+    if (rc != SAVE_OK) {
+        *error = savefailure(rc);
+        return rc;
+    }
+    if (!SAVE_HasSuspendedGame()) {
+        *error = "the save holds no game in progress";
+        return SAVE_BADFILE;
+    }
+    return SAVE_OK;
 }
 
 void WHOLEGAME_PrintSeeds() {

@@ -12,8 +12,27 @@ using WHOLEGAME_Name = std::string (*)(int side, int slot);
 struct WHOLEGAME_Result {
     int ticks = 0;         // game ticks run
     bool finished = false; // the game reached its end
+    bool quit = false;     // the game was quit on reaching the inning asked for
+    std::string resumedAt; // a resumed suspended game: WHOLEGAME_Position() after set-up
     std::string failure;   // the first play check or watchdog failure, "" none
 };
+
+// An instant replay asked for at a game tick (qvgame --replay-at): at the first frame that
+// ends at or after the tick with images in the replay ring, it is started as the pause
+// menu's Instant Replay starts it and played forward as the play button plays it; once it
+// has shown its newest image it is stopped, as leaving the replay does, and the game goes
+// on from where it was. Progress lines go to standard output.
+struct WHOLEGAME_Replay {
+    int at = -1;      // the game tick asked for, -1 none
+    int started = -1; // the tick it started at, -1 not yet
+    int ended = -1;   // the tick it ended at, -1 not yet
+};
+// After each frame of a game loop, with the game ticks run so far.
+void WHOLEGAME_ReplayFrame(WHOLEGAME_Replay &replay, int ticks);
+
+// The displayed loop's pacing: beats the manual clock until the game owes frameTicks
+// ticks; false when nothing paces the game.
+bool WHOLEGAME_BeatFrame(int frameTicks);
 
 // Starts the game's and the library's generators from the seed words in the settings, so
 // that what the set-up draws before the game seeds them (the sky) follows from the words
@@ -24,8 +43,26 @@ void WHOLEGAME_SeedGenerators();
 // run. frameTicks 0 plays headless, four ticks a turn; 1..10 plays the displayed loop (the
 // display already open) with exactly that many game ticks a frame, the manual clock beaten
 // until the pacing has produced them. With checks the play checks and the watchdog run,
-// their messages opening with `name`.
-WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name);
+// their messages opening with `name`. With quitInning (1..) the game is quit, as the pause
+// menu quits it, at the end of the first frame that finds it in that inning or later: its
+// run state says abandoned, so that its tear-down keeps it as the suspended game. A
+// suspended game kept by the save code (a loaded save) is resumed by the set-up.
+WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
+                                int quitInning = 0, WHOLEGAME_Replay *replay = nullptr);
+
+// Where the game in the block stands, one line: the half inning, the count and outs, the
+// score, the runners and the batter, and a digest of both lineups and the in-game
+// statistics. A game quit and resumed prints the same line at both ends.
+std::string WHOLEGAME_Position();
+
+// Tears the quit game down (which hands its snapshot to the save code) and writes it with
+// the league to the slot of the kind under `name`. SAVE_OK (1), or the save code's result
+// with the reason in error.
+int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::string *error);
+// Reads the slot of the kind: the league, the settings and the suspended game that the next
+// set-up resumes. SAVE_OK (1), or the save code's result with the reason in error (a save
+// that holds no game in progress is refused here).
+int WHOLEGAME_LoadGame(int kind, int slot, std::string *error);
 
 // The game's six seed words, as one line.
 void WHOLEGAME_PrintSeeds();
