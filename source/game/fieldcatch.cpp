@@ -751,8 +751,11 @@ void FIELDER_ReceiveThrow() {
     if (outcome == 2) {
         GAME_state[FIELDER_GS_THROWOUTCOME] = 0;
     } else if (outcome) {
+        // A throw gone astray (or one whose receiver was run over) is a loose ball: he is no
+        // longer waiting for it, and the chase may send him after it like anyone else.
         GAME_state[FIELDER_GS_THROWOUTCOME] = 0;
         GAME_state[FIELDER_GS_ERRORKIND] = 4;
+        clearreceive();
         return;
     }
     if (!running(r) && !busy(r)) {

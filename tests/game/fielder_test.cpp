@@ -767,6 +767,40 @@ TEST_F(Field, WildThrowMarksTheErrorAndTheBallPlaysOn) {
     EXPECT_EQ(GAME_state[FIELDER_GS_ERRORMARK], 2);
 }
 
+// A runner who runs over the receiver of a throw home makes the throw astray: it goes by
+// him and the ball is loose again. He is then no longer waiting for a throw, so the chase may
+// send him after the ball like anyone else; while he stayed the receiver nobody went for a
+// ball rolling behind the plate and the play never ended.
+TEST_F(Field, AThrowPastItsRunOverReceiverIsChasedDown) {
+    readyplay();
+    GAME_Actor *catcher = GAME_ActorAt(GAME_block.catcher), *third = f(5);
+    ASSERT_NE(catcher, nullptr);
+    const int32_t home[3] = {-10, 0, 10}, bag[3] = {-1420, 0, 20};
+    place(*catcher, home);
+    place(*third, bag);
+    GAME_playState = 24;
+    GAME_block.ballHolder = GAME_NONE;
+    GAME_thrower = GAME_ActorIndex(third);
+    GAME_block.ballReceiver = GAME_block.catcher;
+    // Thrown high and hard toward the plate, as the third baseman's throw home.
+    const int32_t from[3] = {-1403, 85, 13}, to[3] = {-10, 80, 10};
+    BALL_ThrowTo(from, to, 27, 0);
+    GAME_thrower = GAME_ActorIndex(third);
+    GAME_state[FIELDER_GS_THROWOUTCOME] = 1; // the runner has run the catcher over
+    Trace trace("runoverreceiver");
+    bool loose = false;
+    for (int t = 0; t < 1200 && GAME_block.ballHolder == GAME_NONE; t++) {
+        playtick(trace);
+        if (GAME_playState == 17) {
+            loose = true;
+            EXPECT_EQ(GAME_block.ballReceiver, GAME_NONE);
+            EXPECT_EQ(GAME_thrower, GAME_NONE);
+        }
+    }
+    EXPECT_TRUE(loose);
+    EXPECT_NE(GAME_block.ballHolder, GAME_NONE) << "nobody went for the loose ball";
+}
+
 TEST_F(Field, DerbyPitcherRatesEveryPitch99AtOneSpeed) {
     ATBAT_SetDerbyPitcher(255);
     const PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();

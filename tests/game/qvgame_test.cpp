@@ -77,6 +77,24 @@ TEST(QvGame, TheDisplayedLoopKeepsTheLogWhateverTheFrameLength) {
     EXPECT_TRUE(logs[0] == logs[1]) << "frames of 3 and of 7 game ticks";
 }
 
+// A difficulty preset reaches the game: the computer's skill changes how the same seed plays,
+// and the same preset plays the same game again.
+TEST(QvGame, APresetChangesThePlay) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::vector<std::string> game = {"CPH", "VMB", "--seed", "5", "--ticks", "20000"};
+    auto with = [&](const char *preset) {
+        std::vector<std::string> args = game;
+        args.insert(args.end(), {"--preset", preset});
+        return qvgame(args);
+    };
+    const auto none = qvgame(game), easy = with("0"), legendary = with("3");
+    ASSERT_EQ(none.status, 0) << none.output;
+    ASSERT_EQ(legendary.status, 0) << legendary.output;
+    EXPECT_NE(none.output, legendary.output);
+    EXPECT_NE(easy.output, legendary.output);
+    EXPECT_EQ(legendary.output, with("3").output);
+}
+
 TEST(QvGame, BadArgumentsAreRefused) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     const std::vector<std::vector<std::string>> bad = {
@@ -92,6 +110,9 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--wav", "x.wav"},
         {"CPH", "VMB", "--seed", "1", "--replay-at", "-5"},
         {"CPH", "VMB", "--seed", "1", "--bogus"},
+        {"CPH", "VMB", "--seed", "1", "--preset", "4"},
+        {"CPH", "VMB", "--seed", "1", "--preset", "1x"},
+        {"--atbat", "CPH", "VMB", "--preset", "9"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "0", "0", "1"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0"},
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1", "--games", "2"},

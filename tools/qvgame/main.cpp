@@ -5,14 +5,14 @@
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
 //          [--replay-at TICK] [--play TEAM [--keys FILE]] [--overlay help|stats]
-//          [--no-captions]
+//          [--no-captions] [--preset 0..3]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
-//   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+//   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 //   qvgame --cave
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //
@@ -55,6 +55,9 @@
 // (1..40, as the file names count: EXHI01.SAV ...) of the kind (0 exhibition, 1 season,
 // 2 series, 3 playoffs) in the install tree's save folder. --load reads such a slot and resumes its game, headless, to its end. Both
 // print where the game stands ("Quit: ..." and "Resumed: ..."), the same line at both ends.
+// --preset selects the play options as the front end's difficulty presets do (0 BEGINNER,
+// 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs; without it the options word
+// stays 0, as in the play tests.
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -98,6 +101,7 @@
 #include "derby.h"
 #include "matchsetup.h"
 #include "ball.h"
+#include "control.h"
 #include "controller.h"
 #include "ddx.h"
 #include "display.h"
@@ -752,14 +756,21 @@ int carrymain(int argc, char **argv) {
     return failed ? 1 : 0;
 }
 
-// qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]
+// A --preset value: one of the four difficulty presets.
+bool presetvalue(const char *v, int *preset) {
+    if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') return false;
+    *preset = v[0] - '0';
+    return true;
+}
+
+// qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 int atbatmain(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
-    int pitches = 100;
+    int pitches = 100, preset = -1;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
-    const char *use =
-        "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE]\n";
+    const char *use = "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] "
+                      "[--preset 0..3]\n";
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
@@ -769,6 +780,8 @@ int atbatmain(int argc, char **argv) {
             seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--teams" && hasvalue)
             teamfile = argv[++i];
+        else if (a == "--preset" && hasvalue && presetvalue(argv[++i], &preset))
+            continue;
         else if (!a.empty() && a[0] != '-')
             positional.push_back(a);
         else
@@ -786,6 +799,7 @@ int atbatmain(int argc, char **argv) {
     }
     if (loadinstall()) return 1;
     seedwords(seed, 1);
+    if (preset >= 0) CONTROL_SelectConfig(preset);
     FE_StartGame(home, visitors, -1, 0, 9, -1, -1);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
@@ -913,7 +927,8 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM [--keys FILE]] [--overlay help|stats]\n       qvgame --pads [--seconds S]\n"
+                         "[--play TEAM [--keys FILE]] [--overlay help|stats] [--preset 0..3]\n"
+                         "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
     return 2;
@@ -997,6 +1012,7 @@ int main(int argc, char **argv) {
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
+    int preset = -1;            // the options preset, -1 none (the options word stays 0)
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
@@ -1030,6 +1046,11 @@ int main(int argc, char **argv) {
             shots.push_back(std::atoi(value("--shot")));
         } else if (a == "--out") {
             shotdir = value("--out");
+        } else if (a == "--preset") {
+            if (!presetvalue(value("--preset"), &preset)) {
+                std::fprintf(stderr, "qvgame: --preset is 0..3 (BEGINNER, ROOKIE, PRO, ALL-STAR)\n");
+                return 2;
+            }
         } else if (a == "--dh") {
             const std::string v = value("--dh");
             if (v != "0" && v != "1") {
@@ -1182,6 +1203,7 @@ int main(int argc, char **argv) {
         if (!loading) {
             seedwords(seed, uint32_t(g));
             WHOLEGAME_SeedGenerators();
+            if (preset >= 0) CONTROL_SelectConfig(preset);
             FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
             for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         }
