@@ -6,6 +6,7 @@
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
+#include "bullpen.h"
 #include "camera.h"
 #include "control.h"
 #include "controller.h"
@@ -155,6 +156,7 @@ void DERBY_Start() {
     DERBY_state.savedHand = DERBY_handOption;
     DERBY_state.savedPitch = DERBY_pitchOption;
     DERBY_state.savedSpare = DERBY_spareOption;
+    for (int32_t &r : GAME_block.runners) r = GAME_NONE;
     for (int n = 0; n < GAME_CONTROLLERS; n++) GAME_state[GAME_CONTROLLERSIDES + n] = 0;
 }
 
@@ -466,6 +468,7 @@ void DERBY_StateResult() {
 }
 
 void DERBY_StateTurnEnd() {
+    ATBAT_IdleTick();
     if (!DERBY_BatterLeaves()) return;
     CAMERA_RequestShot(0, 0);
     HUD_Show(RESULTS);

@@ -182,7 +182,9 @@ TEST_F(DerbyTest, StartBringsASavedSetUpIntoRange) {
         ROSTER_derbyRecord.limitKind = uint8_t(c.kind);
         ROSTER_derbyRecord.turnLength = uint8_t(c.length);
         ROSTER_derbyRecord.controller[0] = int8_t(c.controller);
+        GAME_block.runners[2] = 3; // a runner left over from a game
         DERBY_Start();
+        for (int32_t r : GAME_block.runners) EXPECT_EQ(r, GAME_NONE);
         EXPECT_EQ(ROSTER_derbyRecord.limitKind, c.wantKind);
         EXPECT_EQ(ROSTER_derbyRecord.turnLength, c.wantLength);
         EXPECT_EQ(ROSTER_derbyRecord.controller[0], c.wantController);
