@@ -1,9 +1,11 @@
-// The controller set-up outside link games. Manager mode is not offered yet: its buttons
-// stay hidden and the screen keeps standard play.
+// The controller set-up. Manager mode is not offered yet: its buttons stay hidden and the
+// screen keeps standard play. In a link game this machine's two devices are slots 0 and 1
+// and the other machine's appear as slots 2 and 3, kept up to date by the set-up exchange.
 #include "fecontrol.h"
 
 #include "controller.h"
 #include "fe.h"
+#include "fechat.h"
 #include "fedialog.h"
 #include "fedraw.h"
 #include "feflow.h"
@@ -11,6 +13,9 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "link.h"
+#include "linkmsg.h"
+#include "strategy.h"
 #include "save.h"
 #include "userrec.h"
 
@@ -65,26 +70,143 @@ void hideSlot(int slot) {
         showIf(slotNode(p, slot), false);
 }
 
+// A link game's visit.
+struct Link {
+    bool on = false;
+    int host = 0;
+    int state = 0; // 0 normal, 1 waiting, 2 no controller, 3 exit prompt, 4 link error, 5 leaving
+    bool exitToMenu = false, cancelPending = false;
+    int32_t peerDevices[2] = {}; // the peer has more than k devices: slot 2 + k shows
+    LINK_SetupExchange x{};
+    FE_LinkChat chat{};
+    FELAYOUTSTRUCT *overlay = nullptr;
+};
+Link L;
+
+bool slotPresent(int n) {
+    if (L.on) return n < 2 ? present(n) != 0 : n < 4 && L.peerDevices[n - 2] != 0;
+    return present(n) != 0;
+}
+
+// The icon colours: the host's devices 0 and 1, the guest's 2 and 3, on both machines.
+int colourOf(int slot) {
+    if (!L.on) return slot;
+    const bool own = slot < 2;
+    return own == (L.host != 0) ? (slot & 1) : 2 + (slot & 1);
+}
+
+void showOverlay(const char *name) {
+    if (L.overlay) {
+        FE_HideNode(L.overlay);
+        FE_ResetInputRoot();
+        FE_MarkAllDirty();
+    }
+    L.overlay = name ? FE_FindNode(FE_root, name) : nullptr;
+    if (L.overlay) {
+        FE_ShowNode(L.overlay);
+        FE_SetInputRoot(L.overlay);
+    }
+}
+
+void onPeerChat(void *, const char *line) { FECHAT_ShowRemote(&L.chat, line); }
+
+void onPeerSetup(void *, const LINK_SetupExchange &x) {
+    FECONTROL_ApplySetup(x.theirs.controllers);
+}
+
+// The guest: the host swapped the sides of the managers.
+int onManagerChoice(void *, const LINKMSG_ManagerChoice &m) {
+    if (m.swap) {
+        FERES_SetControllerSide(0, 1 - m.side);
+        FERES_SetControllerSide(2, m.side);
+        CONTROLLER_UpdateLinkSlot(0);
+        FECONTROL_DrawSlot(0);
+        FECONTROL_DrawSlot(2);
+    }
+    return 1;
+}
+
+// The message at the head of the link, checked before the exchange takes it: a known kind
+// of the wrong length is dropped; a set-up or manager message with a field out of range is
+// refused and fails the link. -1 refused.
+int checkHead() {
+    uint8_t bytes[LINK_MAXDATA];
+    const int n = LINK_PeekData(bytes, int(sizeof bytes));
+    if (n < 2) return 0;
+    const uint16_t kind = uint16_t(bytes[0] | bytes[1] << 8);
+    const int size = LINKMSG_Size(kind);
+    if (size > 0 && n != size) {
+        LINK_DiscardData();
+        return 0;
+    }
+    bool refused = false;
+    if (kind == LINKMSG_CONTROLLERSETUP) {
+        LINKMSG_ControllerSetup m;
+        refused = !LINKMSG_DecodeControllerSetup(bytes, n, &m);
+        for (int k = 0; k < 2 && !refused; k++) refused = m.device[k] < 0 || m.device[k] > 7;
+    } else if (kind == LINKMSG_MANAGERCHOICE && !L.host) {
+        LINKMSG_ManagerChoice m;
+        refused = !LINKMSG_DecodeManagerChoice(bytes, n, &m);
+    }
+    if (!refused) return 0;
+    std::printf("[FE] a set-up message from the other machine was refused; the link is failed\n");
+    std::fflush(stdout);
+    LINK_MarkFailed();
+    return -1;
+}
+
 // SETUP (the main menu) asks about a suspended game first; the screen handles it itself.
 const FE_FlowEntry flowTable[] = {
     {"SELECTSTADIUM", 4}, {"ROSTER", 30}, {"PREOPTIONS", 53}, {nullptr, 0}};
 
 } // namespace
 
+void FECONTROL_SendSetup(LINKMSG_ControllerSetup &m) {
+    for (int k = 0; k < 2; k++) {
+        const int slot = CONTROLLER_LinkSideSlot(k);
+        const bool placed = slot >= 0 && slot < 2 && FERES_GetControllerSide(slot) != 2;
+        m.side[k] = placed ? FERES_GetControllerSide(slot) : 2;
+        m.mode[k] = placed ? FECONTROL_controllerModes[slot] : 0;
+        m.device[k] = placed ? slot : 0;
+        m.devices[k] = present(k) ? 1 : 0;
+    }
+}
+
+void FECONTROL_ApplySetup(const LINKMSG_ControllerSetup &m) {
+    for (int k = 0; k < 2; k++) {
+        const int n = 2 + k;
+        L.peerDevices[k] = m.devices[k];
+        FERES_SetControllerSide(n, m.side[k]);
+        FECONTROL_controllerModes[n] = m.mode[k];
+        if (slotPresent(n)) {
+            inUse[n] = true;
+            FECONTROL_DrawSlot(n);
+        } else {
+            if (inUse[n]) hideSlot(n);
+            inUse[n] = false;
+        }
+    }
+}
+
 void FECONTROL_DrawSlot(int slot) {
     const int side = FERES_GetControllerSide(slot);
+    const bool peer = L.on && slot >= 2;
     FELAYOUTSTRUCT *icon = slotNode("CONTROLLER%d", slot);
     if (icon) {
-        FE_SetShapeListFrame(icon, slot + 4 * slot);
-        moveTo(icon, side == 0 ? homeX : side == 1 ? awayX : noneX,
+        FE_SetShapeListFrame(icon, colourOf(slot) + (peer ? 16 : 4 * slot));
+        moveTo(icon,
+               side == 0   ? homeX
+               : side == 1 ? awayX
+                           : noneX,
                side == 2 ? 102 + 80 * slot : sideY[slot]);
         showIf(icon, true);
     }
-    showIf(slotNode("JOY%dRPOS", slot), side != 0);
-    showIf(slotNode("JOY%dLPOS", slot), side != 1);
-    showIf(slotNode("JOY%dCPOS", slot), side != 2);
-    showIf(slotNode("JOY%dLMODE", slot), side == 1);
-    showIf(slotNode("JOY%dRMODE", slot), side == 0);
+    // The other machine's controllers show no buttons here.
+    showIf(slotNode("JOY%dRPOS", slot), !peer && side != 0);
+    showIf(slotNode("JOY%dLPOS", slot), !peer && side != 1);
+    showIf(slotNode("JOY%dCPOS", slot), !peer && side != 2);
+    showIf(slotNode("JOY%dLMODE", slot), !peer && side == 1);
+    showIf(slotNode("JOY%dRMODE", slot), !peer && side == 0);
     labelMode(slot);
 }
 
@@ -114,10 +236,13 @@ int FECONTROL_CheckUserRecord() {
 int FECONTROL_ControllerScreen(int) {
     const int cameFrom = FE_GetReturnScreen();
     const int home = FERES_GetSetupTeam(0), away = FERES_GetSetupTeam(1);
+    L = Link{};
+    L.on = FE_linkOption != 0;
+    L.host = CONTROLLER_GetLinkRole() == 1 ? 1 : 0;
     CONTROLLER_AssignDefaultDevices();
     if (!FE_OpenScreen("zcontrol", "exhcontr.fel")) return 0;
     FE_ShowModeTitle("TREETITLE");
-    if (FECONTROL_resetStadium || cameFrom == 60)
+    if ((FECONTROL_resetStadium || cameFrom == 60) && !L.on)
         FERES_SetSetupStadium(FERES_StadiumOfTeam(home));
     FECONTROL_resetStadium = 0;
     FE_SelectFrameByName("TEAMNAME1", away);
@@ -128,15 +253,38 @@ int FECONTROL_ControllerScreen(int) {
     FE_settings.byte(FE_MANAGERSIDE) = 0;
     for (const FE_FlowEntry *row = flowTable; row->name; row++)
         if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
-    if (SAVE_HasSuspendedGame()) {
+    if (SAVE_HasSuspendedGame() || L.on) {
         FE_HideNodeByName(FE_root, "SELECTSTADIUM");
         FE_HideNodeByName(FE_root, "ROSTER");
         FE_HideNodeByName(FE_root, "PREOPTIONS");
     }
+    L.chat.openCue = FE_SND_ACCEPT;
+    L.chat.cancelCue = FE_SND_ACCEPT;
+    FECHAT_Bind(&L.chat, L.on);
+    if (L.on) {
+        FE_ShowNode(L.chat.chatButton);
+        // The link controller list holds this machine's controllers on a team.
+        CONTROLLER_ResetLinkMap();
+        for (int n = 0; n < 2; n++) CONTROLLER_UpdateLinkSlot(n);
+        for (int n = 2; n < FECONTROL_SLOTS; n++) {
+            FERES_SetControllerSide(n, 2);
+            FECONTROL_controllerModes[n] = 0;
+        }
+        LINK_SetupStart(&L.x, LINKMSG_CONTROLLERSETUP, L.host);
+        L.x.ownReady = 0;
+        L.x.chat = onPeerChat;
+        L.x.applied = onPeerSetup;
+        L.x.manager = onManagerChoice;
+        L.x.context = nullptr;
+        if (!L.host || LINK_IsInternetLink()) FE_MoveNode(L.chat.chatButton, 106, 0);
+    } else {
+        FE_HideNode(L.chat.chatButton);
+    }
+    const bool freshModes = cameFrom == 60 || (cameFrom >= 22 && cameFrom <= 25);
     for (int n = 0; n < FECONTROL_SLOTS; n++) {
         inUse[n] = false;
-        if (cameFrom == 60 && present(n)) FECONTROL_controllerModes[n] = 0;
-        if (present(n))
+        if (freshModes && slotPresent(n)) FECONTROL_controllerModes[n] = 0;
+        if (slotPresent(n))
             FECONTROL_DrawSlot(n);
         else
             hideSlot(n);
@@ -144,7 +292,7 @@ int FECONTROL_ControllerScreen(int) {
 
     for (;;) {
         for (int n = 0; n < FECONTROL_SLOTS; n++) {
-            if (present(n)) {
+            if (slotPresent(n)) {
                 if (!inUse[n]) FECONTROL_DrawSlot(n);
                 inUse[n] = true;
             } else {
@@ -152,11 +300,35 @@ int FECONTROL_ControllerScreen(int) {
                 inUse[n] = false;
                 FERES_SetControllerSide(n, 2);
                 FECONTROL_controllerModes[n] = 0;
+                if (L.on && n < 2) CONTROLLER_UpdateLinkSlot(n);
             }
         }
-        const int32_t code = FE_PollInput();
-        FE_DispatchInput(code);
-        if (code == FE_NAV_FORWARD) {
+        const int32_t code = L.state == 5 ? 0 : FE_PollInput();
+        if (code != FE_CODE_TEXTENTER && L.state != 5) FE_DispatchInput(code);
+        if (L.state == 5) {
+            // The link game ends here.
+            FE_linkOption = 0;
+            LINK_Close();
+            EMANAGER_TurnOff();
+            FE_RestoreControllers();
+            FECONTROL_resetStadium = 1;
+            FE_GotoScreen(L.exitToMenu ? 2 : 15);
+            break;
+        }
+        if (L.on && code == FE_CODE_TEXTENTER) {
+            FECHAT_Send(&L.chat);
+        } else if (code == FE_NAV_FORWARD && L.on) {
+            FE_PlaySound(FE_SND_UNLOAD);
+            if (FERES_GetControllerSide(0) != 2 || FERES_GetControllerSide(1) != 2) {
+                L.state = 1;
+                L.cancelPending = false;
+                L.x.ownReady = 1;
+                showOverlay("OVWAITING");
+            } else {
+                L.state = 2;
+                showOverlay("OVNOCONTROL");
+            }
+        } else if (code == FE_NAV_FORWARD) {
             FECONTROL_ApplyModes();
             if (FECONTROL_CheckUserRecord()) {
                 FECONTROL_resetStadium = 1;
@@ -164,12 +336,40 @@ int FECONTROL_ControllerScreen(int) {
                 FE_SaveControllers();
                 break;
             }
+        } else if (code == FE_NAV_BACK && L.on) {
+            FE_PlaySound(FE_SND_UNLOAD);
+            L.state = 3;
+            L.exitToMenu = false;
+            showOverlay("OVEXITPROMPT");
         } else if (code == FE_NAV_BACK) {
             if (FE_screenLoop.flowList != 4 || FE_ConfirmClearSuspendedGame()) {
                 if (FE_screenLoop.flowList != 4 && SAVE_HasSuspendedGame()) FE_PrevScreenInFlow();
                 FECONTROL_resetStadium = 1;
                 FE_PrevScreenInFlow();
                 break;
+            }
+        } else if (L.overlay) {
+            // The link's questions and notices.
+            if (FE_FocusPressed("WAITINGCANCEL")) {
+                if (L.host && L.x.sent) {
+                    L.cancelPending = true;
+                } else {
+                    L.state = 0;
+                    L.x.ownReady = 0;
+                    showOverlay(nullptr);
+                }
+            } else if (FE_FocusPressed("NOCONTROLOK")) {
+                L.state = 0;
+                showOverlay(nullptr);
+                FE_PlaySound(FE_SND_ACCEPT);
+            } else if (FE_FocusPressed("EXITCLOSE") || FE_FocusPressed("LINKERROROK")) {
+                L.state = 5;
+                FE_PlaySound(FE_SND_ACCEPT);
+            } else if (FE_FocusPressed("EXITCANCEL")) {
+                L.state = 0;
+                L.exitToMenu = false;
+                showOverlay(nullptr);
+                FE_PlaySound(FE_SND_CANCEL);
             }
         } else {
             const FELAYOUTSTRUCT *hit = FE_focus && FE_focus->pressed ? FE_focus : nullptr;
@@ -182,7 +382,12 @@ int FECONTROL_ControllerScreen(int) {
                 FE_settings.byte(FE_RETURNFLOW) = uint8_t(FE_screenLoop.flowList);
                 FE_settings.byte(FE_RETURNFLOWPOS) = uint8_t(FE_screenLoop.flowPos + 1);
             }
-            if (std::strcmp(name, "SETUP") == 0) {
+            if (std::strcmp(name, "SETUP") == 0 && L.on) {
+                FE_PlaySound(FE_SND_UNLOAD);
+                L.state = 3;
+                L.exitToMenu = true;
+                showOverlay("OVEXITPROMPT");
+            } else if (std::strcmp(name, "SETUP") == 0) {
                 if (FE_ConfirmClearSuspendedGame()) {
                     FECONTROL_resetStadium = 1;
                     FE_GotoScreen(2);
@@ -191,7 +396,8 @@ int FECONTROL_ControllerScreen(int) {
             } else if (FE_CheckFlowTable(flowTable)) {
                 break;
             }
-            for (int n = 0; hit && n < FECONTROL_SLOTS; n++) {
+            const int slots = L.on ? 2 : FECONTROL_SLOTS;
+            for (int n = 0; hit && !FECHAT_IsOpen(&L.chat) && n < slots; n++) {
                 if (!inUse[n]) continue;
                 int want = -1;
                 if (hit == slotNode("JOY%dRPOS", n)) want = 0;
@@ -199,6 +405,7 @@ int FECONTROL_ControllerScreen(int) {
                 if (hit == slotNode("JOY%dCPOS", n)) want = 2;
                 if (want >= 0 && want != FERES_GetControllerSide(n)) {
                     FERES_SetControllerSide(n, want);
+                    if (L.on) CONTROLLER_UpdateLinkSlot(n);
                     FECONTROL_DrawSlot(n);
                     FE_PlaySound(FE_SND_STEP);
                 }
@@ -207,6 +414,35 @@ int FECONTROL_ControllerScreen(int) {
                     labelMode(n);
                     FE_PlaySound(FE_SND_STEP);
                 }
+            }
+        }
+        if (L.on) {
+            if (L.state == 4) {
+                if (!L.overlay || std::strcmp(L.overlay->name, "OVLINKERROR") != 0) {
+                    FECHAT_Close(&L.chat);
+                    showOverlay("OVLINKERROR");
+                }
+            } else if (L.state != 5) {
+                int r = checkHead();
+                if (r == 0) {
+                    FECONTROL_SendSetup(L.x.mine.controllers);
+                    r = LINK_SetupStep(&L.x);
+                }
+                if (r == 1) {
+                    FECONTROL_ApplyModes();
+                    FECONTROL_resetStadium = 1;
+                    FE_NextScreenInFlow();
+                    break;
+                }
+                if (r < 0 || LINK_IsBroken()) {
+                    L.state = 4;
+                } else if (L.state == 1 && L.cancelPending && !L.x.sent) {
+                    L.state = 0;
+                    L.cancelPending = false;
+                    L.x.ownReady = 0;
+                    showOverlay(nullptr);
+                }
+                FECHAT_Tick(&L.chat);
             }
         }
         FE_Frame();

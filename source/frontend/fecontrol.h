@@ -17,8 +17,14 @@ void FECONTROL_ApplyModes();
 // by its user (and on the user's recorded side in the league modes); otherwise the warning
 // asks whether to drop the records. 1 to go on.
 int FECONTROL_CheckUserRecord();
-// Icon, position and mode buttons of one slot by its side.
+// Icon, position and mode buttons of one slot by its side (the other machine's slots of a
+// link game show no buttons).
 void FECONTROL_DrawSlot(int slot);
+// A link game's set-up message: this machine's link controllers, as the other machine shows
+// them; and the other machine's, applied to slots 2 and 3.
+struct LINKMSG_ControllerSetup;
+void FECONTROL_SendSetup(LINKMSG_ControllerSetup &m);
+void FECONTROL_ApplySetup(const LINKMSG_ControllerSetup &m);
 
 constexpr int FECONTROL_SLOTS = 4;
 
@@ -41,3 +47,12 @@ inline constexpr FE_ManifestEntry FE_controlEntries[] = {
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestControl = FE_MakeManifest("exhcontr", FE_controlEntries);
+// The link game's questions of the set-up.
+inline constexpr FE_ManifestEntry FE_controlLinkEntries[] = {
+    {"OVWAITING", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"WAITINGCANCEL", nullptr, nullptr}, 0, nullptr},
+    {"WAITINGCANCEL", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVNOCONTROL", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"NOCONTROLOK", nullptr, nullptr}, 0, nullptr},
+    {"NOCONTROLOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestControlLink =
+    FE_MakeManifest("OVWAITING", FE_controlLinkEntries);

@@ -1,6 +1,8 @@
 // Modal dialogs and confirmations.
 #include "fedialog.h"
 
+#include "link.h"
+
 #include "fe.h"
 #include "feflow.h"
 #include "fepointer.h"
@@ -147,9 +149,11 @@ int FE_AskSaveSuspendedGame() {
 }
 
 void FE_ShowLinkError() {
-    if (!FE_linkErrorRaised) return;
+    // The notice the link session left (a link game that failed), or the front end's own.
+    if (!FE_linkErrorRaised && !LINK_GetErrorNotice()) return;
     FELAYOUTSTRUCT *overlay = FE_root ? FE_FindNode(FE_root, "OVLINKERROR") : nullptr;
     static const char *const names[] = {"LINKERROROK"};
     if (overlay) waitForPressedFace(overlay, names, 1);
     FE_linkErrorRaised = 0;
+    LINK_ClearErrorNotice();
 }

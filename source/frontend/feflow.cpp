@@ -6,6 +6,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fepreopt.h"
+#include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
 #include "fewidget.h"
@@ -29,6 +30,7 @@ struct ScreenEntry {
 constexpr ScreenEntry builtScreens[] = {
     {2, FEMENU_MainMenuScreen},
     {3, FEEXHIB_TeamPickScreen},
+    {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},

@@ -23,6 +23,8 @@ FELAYOUTSTRUCT *FE_prevHover = nullptr;
 int32_t FE_focusChanged = 0;
 char FE_editBuffer[FE_TEXTSIZE];
 int32_t FE_quitCheck = 1;
+int32_t FE_frameClickX = -1, FE_frameClickY = -1;
+const char *const *(*FE_managerChatNodes)(int *count) = nullptr;
 
 namespace {
 
@@ -241,6 +243,7 @@ FELAYOUTSTRUCT *FE_HitTest(FELAYOUTSTRUCT *root, int x, int y, int32_t *code, in
 }
 
 int32_t FE_PollInput() {
+    FE_frameClickX = FE_frameClickY = -1;
     // 1. Dragging.
     if (dragNode) {
         FE_PollMenuInput(&FE_menuInput);
@@ -276,7 +279,10 @@ int32_t FE_PollInput() {
     // 4. The click, or the pointer.
     int px, py;
     const bool clicked = FE_TakeClick(&FE_menuInput, &px, &py) != 0;
-    if (!clicked) {
+    if (clicked) {
+        FE_frameClickX = px;
+        FE_frameClickY = py;
+    } else {
         px = FE_menuInput.mouseX;
         py = FE_menuInput.mouseY;
     }
@@ -290,7 +296,19 @@ int32_t FE_PollInput() {
     // 6. The hit test; a new focus returns the other buttons to normal.
     FELAYOUTSTRUCT *before = FE_focus;
     int32_t code = 0;
-    FELAYOUTSTRUCT *hit = FE_HitTest(FE_inputRoot, px, py, &code, 1, FE_inputRoot == FE_root);
+    int chatCount = 0;
+    const char *const *chatNodes =
+        FE_linkOption && FE_managerChatNodes ? FE_managerChatNodes(&chatCount) : nullptr;
+    FELAYOUTSTRUCT *hit = nullptr;
+    if (chatNodes) {
+        hit = FE_root ? FE_HitTest(FE_FindNode(FE_root, "LOCALCHATGRP"), px, py, &code, 1, 0)
+                      : nullptr;
+        for (int i = 0; !hit && FE_root && i < chatCount; i++)
+            if (FELAYOUTSTRUCT *n = chatNodes[i] ? FE_FindNode(FE_root, chatNodes[i]) : nullptr)
+                hit = FE_HitTest(n, px, py, &code, 1, 0);
+    } else {
+        hit = FE_HitTest(FE_inputRoot, px, py, &code, 1, FE_inputRoot == FE_root);
+    }
     if (FE_focus != before && before)
         for (int i = 0; i < FE_drawCount; i++)
             if (FE_drawList[i] != FE_focus && FE_drawList[i] != FE_hover)

@@ -31,6 +31,13 @@ extern FELAYOUTSTRUCT *FE_prevHover;
 extern int32_t FE_focusChanged;
 extern char FE_editBuffer[FE_TEXTSIZE];
 extern int32_t FE_quitCheck; // 1 while a focused "SETUP" button may ask to leave the mode
+// The manager overlay's chat line in a link game: while the line is open the overlay
+// answers the names of its nodes that still take the pointer (its offence or defence list)
+// and their count; null when the line is closed. The pointer then reaches only the
+// LOCALCHATGRP group and those nodes, each without its following siblings.
+extern const char *const *(*FE_managerChatNodes)(int *count);
+// Where the click FE_PollInput took this frame was made; -1, -1 when there was none.
+extern int32_t FE_frameClickX, FE_frameClickY;
 
 using FE_DragCallback = void (*)(FELAYOUTSTRUCT *node, int released);
 

@@ -119,8 +119,9 @@ const void *sharedFont(const char *file, int32_t *size) {
     return data;
 }
 
+// A link game, in play or still being set up, keeps its link served while files load.
 void serveLink() {
-    if (GAME_linkGame) systemtasks(0);
+    if (GAME_linkGame || FE_linkOption) systemtasks(0);
 }
 
 bool isContainer(const FELAYOUTSTRUCT *n) { return n->kind == FE_SCREEN || n->kind == FE_OVERLAY; }

@@ -175,6 +175,42 @@ TEST_F(Pointer, ClicksOnButtons) {
     }
 }
 
+// While the manager overlay's chat line is open in a link game, the pointer reaches only
+// the chat group and the nodes the overlay names; otherwise every node as before.
+const char *const chatNodes[] = {"OFFCHATBUTTON"};
+bool chatLineOpen = false;
+const char *const *managerChat(int *count) {
+    *count = 1;
+    return chatLineOpen ? chatNodes : nullptr;
+}
+
+TEST_F(Input, AnOpenManagerChatLineLimitsThePointerToItsNodes) {
+    parse(std::vector<std::string>{"Screen:S,0,0,0,640,480,0", " Group:LOCALCHATGRP,0,0,0,640,100,0"} +
+          buttonLines("SENDLOCAL", 100, 40, 100, 30, "  ") + buttonLines("OFFCHATBUTTON", 100, 200, 100, 30) +
+          buttonLines("OTHER", 300, 200, 100, 30) + std::vector<std::string>{"END"});
+    FE_managerChatNodes = managerChat;
+    const struct {
+        bool link, open;
+        int x, y;
+        const char *hit; // null: nothing
+    } cases[] = {
+        {true, true, 350, 210, nullptr},          {true, true, 150, 210, "OFFCHATBUTTON"},
+        {true, true, 150, 50, "SENDLOCAL"},       {true, false, 350, 210, "OTHER"},
+        {false, true, 350, 210, "OTHER"},
+    };
+    for (const auto &c : cases) {
+        FE_linkOption = c.link ? 1 : 0;
+        chatLineOpen = c.open;
+        FE_SetFocus(nullptr);
+        const int32_t code = click(c.x, c.y);
+        EXPECT_EQ(code, c.hit ? 0x4000 : 0) << c.x << "," << c.y << " open " << c.open;
+        EXPECT_EQ(FE_focus, c.hit ? node(c.hit) : nullptr) << c.x << "," << c.y << " open " << c.open;
+        for (int i = 0; i < 15; i++) frame();
+    }
+    FE_managerChatNodes = nullptr;
+    FE_linkOption = 0;
+}
+
 TEST_F(Pointer, HoverLightsAndLeavesButtons) {
     move(150, 110);
     EXPECT_EQ(frame(), 0) << "hovering gives no code";

@@ -7,6 +7,7 @@
 #include "laycompile.h"
 #include "layouts.h"
 #include "playerdb.h"
+#include "stadiums.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -97,6 +99,8 @@ struct Drawer {
     const std::vector<std::pair<std::string, std::string>> &players;
     std::map<std::string, std::unique_ptr<FTFace>> faces;
     ART_Recipe &recipe;
+    const fs::path &source;
+    std::vector<STADIUM_Source> parks; // read when a recipe first loops over them
     cairo_t *cr = nullptr;
     int width = 0, height = 0;
     int loops = 0;
@@ -293,6 +297,12 @@ struct Drawer {
             }
             cairo_close_path(cr);
             paint(named, where);
+        } else if (op == "park") {
+            need(5);
+            const double n = num(1);
+            if (n < 0 || size_t(n) >= parks.size() || n != std::floor(n))
+                fail(where, "park takes a park number of a 'for parks' loop");
+            drawpark(parks[size_t(n)], num(2), num(3), num(4), num(5));
         } else if (op == "text") {
             need(5);
             const double x = num(1), y = num(2), w = num(3), h = num(4);
@@ -322,6 +332,159 @@ struct Drawer {
         }
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
             fail(where, std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
+    }
+
+    void setcolour(const Colour &c, double shade = 0) {
+        const auto mix = [&](double v) { return shade > 0 ? v + (1 - v) * shade : v * (1 + shade); };
+        cairo_set_source_rgba(cr, mix(c.r), mix(c.g), mix(c.b), c.a);
+    }
+
+    // A park seen from above, home plate at the bottom centre of the box and centre field
+    // up, to one scale: the stands round the foul ground in the home club's colour, the
+    // field in its surface, the infield dirt, the outfield fence drawn thicker where it
+    // stands taller, the bleachers behind it, the light towers, and a canopy or a dome.
+    void drawpark(const STADIUM_Source &park, double x, double y, double w, double h) {
+        int deepest = 0;
+        for (const STADIUM_FencePoint &f : park.fence) deepest = std::max(deepest, f.distance);
+        // One scale for every park, so that the photos compare.
+        const double reach = STADIUM_CENTREMAX + 40.0 + 24.0;
+        const double wide = (STADIUM_LINEMAX + 50.0 + 30.0) * std::numbers::sqrt2;
+        const double s = std::min(w / wide, (h - 4) / (reach + STADIUM_BACKSTOPMAX * 0.6));
+        const double hx = x + w / 2, hy = y + h - 2 - STADIUM_BACKSTOPMAX * 0.6 * s;
+        // A point at `feet` from home plate, `angle` degrees from the left-field line.
+        auto at = [&](double angle, double feet, double &px, double &py) {
+            const double t = (angle - 45) * M_PI / 180;
+            px = hx + feet * s * std::sin(t);
+            py = hy - feet * s * std::cos(t);
+        };
+        auto distance = [&](double angle) {
+            const auto &f = park.fence;
+            for (size_t i = 0; i + 1 < f.size(); i++)
+                if (angle <= f[i + 1].angle) {
+                    const double k = double(angle - f[i].angle) / std::max(1, f[i + 1].angle - f[i].angle);
+                    return f[i].distance + k * (f[i + 1].distance - f[i].distance);
+                }
+            return double(f.back().distance);
+        };
+        auto fencepath = [&](double extra) {
+            for (int a = 0; a <= 90; a += 2) {
+                double px, py;
+                at(a, distance(a) + extra, px, py);
+                cairo_line_to(cr, px, py);
+            }
+        };
+        Colour club{0.45, 0.45, 0.5, 1};
+        if (park.number >= 0 && size_t(park.number) < clubs.size())
+            club = colour(clubs[size_t(park.number)].primary, "the park's club");
+        const Colour grass{0.27, 0.56, 0.22, 1}, turf{0.18, 0.66, 0.28, 1};
+        const Colour dirt{0.66, 0.47, 0.29, 1}, clay{0.74, 0.56, 0.36, 1};
+        const Colour field = park.surface == STADIUM_TURF      ? turf
+                             : park.surface == STADIUM_HARDPAN ? clay
+                                                               : grass;
+        // The bowl of seats: beyond the bleachers and round the foul ground, one ring per
+        // deck.
+        for (int deck = park.tiers; deck >= 1; deck--) {
+            const double ring = park.foulRoom + 18.0 * deck;
+            cairo_new_path(cr);
+            cairo_arc(cr, hx, hy, (park.backstop + 18.0 * deck) * s, M_PI * 0.25, M_PI * 0.75);
+            double px, py;
+            at(-8.0 * deck - ring * 0.02, park.leftLine() + 10.0 * deck, px, py);
+            cairo_line_to(cr, px, py);
+            fencepath(park.bleachers + 8.0 * deck);
+            at(90 + 8.0 * deck, park.rightLine() + 10.0 * deck, px, py);
+            cairo_line_to(cr, px, py);
+            cairo_close_path(cr);
+            setcolour(club, deck == 1 ? 0 : -0.2 * (deck - 1));
+            cairo_fill(cr);
+        }
+        // Foul ground and the fair field.
+        cairo_new_path(cr);
+        cairo_arc(cr, hx, hy, park.backstop * s, M_PI * 0.25, M_PI * 0.75);
+        double px, py;
+        at(-6, park.leftLine(), px, py);
+        cairo_line_to(cr, px, py);
+        fencepath(0);
+        at(96, park.rightLine(), px, py);
+        cairo_line_to(cr, px, py);
+        cairo_close_path(cr);
+        setcolour(field, -0.15);
+        cairo_fill(cr);
+        cairo_move_to(cr, hx, hy);
+        fencepath(0);
+        cairo_close_path(cr);
+        setcolour(field);
+        cairo_fill(cr);
+        // The infield: the dirt arc round the mound and the diamond's grass.
+        if (park.surface != STADIUM_HARDPAN) {
+            cairo_move_to(cr, hx, hy);
+            const double mound = 60.5 * s;
+            cairo_arc(cr, hx, hy - mound, 95 * s, -M_PI * 0.75, -M_PI * 0.25);
+            cairo_close_path(cr);
+            setcolour(dirt);
+            cairo_fill(cr);
+            const double b = 90 * s / std::numbers::sqrt2;
+            cairo_move_to(cr, hx, hy - 6 * s);
+            cairo_line_to(cr, hx + b - 6 * s, hy - b);
+            cairo_line_to(cr, hx, hy - 2 * b + 6 * s);
+            cairo_line_to(cr, hx - b + 6 * s, hy - b);
+            cairo_close_path(cr);
+            setcolour(park.surface == STADIUM_TURF ? turf : grass);
+            cairo_fill(cr);
+            cairo_arc(cr, hx, hy - mound, 9 * s + 0.5, 0, 2 * M_PI);
+            setcolour(dirt);
+            cairo_fill(cr);
+        }
+        // The foul lines.
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        cairo_set_line_width(cr, 0.8);
+        for (double a : {0.0, 90.0}) {
+            cairo_move_to(cr, hx, hy);
+            at(a, distance(a), px, py);
+            cairo_line_to(cr, px, py);
+            cairo_stroke(cr);
+        }
+        // The fence, each stretch as thick as it is tall.
+        const auto &f = park.fence;
+        for (size_t i = 0; i + 1 < f.size(); i++) {
+            cairo_new_path(cr);
+            for (int a = f[i].angle; a <= f[i + 1].angle; a++) {
+                at(a, distance(a), px, py);
+                cairo_line_to(cr, px, py);
+            }
+            const bool tall = f[i].height > STADIUM_FENCEMAX;
+            cairo_set_source_rgba(cr, tall ? 0.12 : 0.05, tall ? 0.3 : 0.2, tall ? 0.16 : 0.1, 1);
+            cairo_set_line_width(cr, std::max(1.0, f[i].height * s * 0.5));
+            cairo_stroke(cr);
+        }
+        // The light towers behind the stands.
+        for (int k = 0; k < park.lights; k++) {
+            const double a = -10 + 110.0 * k / std::max(1, park.lights - 1);
+            at(a, distance(std::clamp(a, 0.0, 90.0)) + park.bleachers + 20.0 * park.tiers + 14, px, py);
+            cairo_arc(cr, px, py, 1.6, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 1, 0.95, 0.7, 1);
+            cairo_fill(cr);
+        }
+        // The roof: a canopy over the top deck, or the dome over everything.
+        if (park.roofStyle == 1) {
+            cairo_new_path(cr);
+            cairo_arc(cr, hx, hy, (park.backstop + 18.0 * park.tiers) * s, M_PI * 0.2, M_PI * 0.8);
+            cairo_set_source_rgba(cr, 0.85, 0.85, 0.88, 0.9);
+            cairo_set_line_width(cr, 5 * s + 1);
+            cairo_stroke(cr);
+        } else if (park.roofStyle == 2) {
+            const double cy = hy - deepest * s * 0.5;
+            cairo_save(cr);
+            cairo_translate(cr, hx, cy);
+            cairo_scale(cr, wide * s * 0.5, (deepest + park.backstop) * s * 0.55);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            cairo_set_source_rgba(cr, 0.9, 0.92, 0.95, 0.45);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 0.95, 0.95, 1, 0.9);
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
     }
 
     void picture(const std::string &args, const std::vector<LAY_SourceLine> &body, Values &env,
@@ -383,7 +546,15 @@ struct Drawer {
         std::string var, op;
         in >> var >> op;
         if (++loops > 100000) fail(l.where, "more than 100000 loop rounds");
-        if (var == "clubs" && op.empty()) {
+        if (var == "parks" && op.empty()) {
+            if (parks.empty() && !STADIUM_ReadSources(source, parks))
+                fail(l.where, "the parks' sources (stadiums.txt) cannot be read");
+            for (const STADIUM_Source &p : parks) {
+                env["PARK"] = std::to_string(p.number), env["PARKCODE"] = p.code;
+                env["PARKNAME"] = p.name;
+                run(l.children, env, drawing);
+            }
+        } else if (var == "clubs" && op.empty()) {
             for (const Club &c : clubs) {
                 env["ID"] = c.id, env["CITY"] = c.city, env["NICK"] = c.nick, env["ABBR"] = c.abbr;
                 env["CODE"] = c.code, env["PRIMARY"] = c.primary, env["SECONDARY"] = c.secondary;
@@ -423,7 +594,8 @@ struct Drawer {
             }
         } else {
             fail(l.where,
-                 "a for line is: for NAME = a .. b, for NAME in words, for clubs, for players N");
+                 "a for line is: for NAME = a .. b, for NAME in words, for clubs, for parks, for "
+                 "players N");
         }
     }
 
@@ -485,7 +657,7 @@ bool ART_Draw(const fs::path &source, const std::string &name, const std::string
                 palette[n] = std::to_string(uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
         }
         const std::vector<Club> clubs = readclubs(source / "teams.txt");
-        Drawer d{palette, clubs, players, {}, recipe};
+        Drawer d{palette, clubs, players, {}, recipe, source, {}};
         Values env;
         d.run(lines, env, false);
         if (recipe.bank.empty() || recipe.bank.size() < 5 ||

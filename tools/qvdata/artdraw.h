@@ -11,9 +11,11 @@
 //     circle cx cy r [fill=C] [line=C] [width=N]
 //     polygon x,y x,y x,y ... [fill=C] [line=C] [width=N]
 //     text x y w h "words" [face=DejaVuSans.ttf] [size=12] [colour=C] [align=left|centre|right]
+//     park N x y w h                            park N of data/stadiums.txt from above, to scale
 // and, anywhere: set NAME = value; for NAME = first .. last; for NAME in word word ... (a
 // word a:b:c also sets NAME1, NAME2 and NAME3 to its parts);
 // for clubs (the clubs of data/teams.txt: ID, CITY, NICK, ABBR, CODE, PRIMARY, SECONDARY);
+// for parks (the parks of data/stadiums.txt: PARK, PARKCODE, PARKNAME);
 // for players COUNT (the first COUNT players of the player file: FIRST, LAST, NUMBER).
 // $NAME and {expression} work as in the layouts. Colours: a name of palette.txt, RRGGBB in
 // hex, or r,g,b or r,g,b,a.

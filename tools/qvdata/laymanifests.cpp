@@ -2,6 +2,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fepreopt.h"
+#include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
 #include "fekittest.h"
@@ -16,8 +17,12 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
           &FE_manifestSaveGame, &FE_manifestLinkError}},
         {"exhteam", {&FE_manifestExhTeam}},
         {"losrmode", {&FE_manifestUserMode, &FE_manifestUserWarn}},
-        {"exhcontr", {&FE_manifestControl, &FE_manifestUserWarn, &FE_manifestClearGame}},
+        {"exhcontr",
+         {&FE_manifestControl, &FE_manifestUserWarn, &FE_manifestClearGame, &FE_manifestLinkChat,
+          &FE_manifestControlLink, &FE_manifestExitPrompt, &FE_manifestLinkError}},
         {"preopt", {&FE_manifestPreopt}},
+        {"stadpick",
+         {&FE_manifestStadium, &FE_manifestLinkChat, &FE_manifestExitPrompt, &FE_manifestLinkError}},
         {"gamsetup", {&FE_manifestMainMenu, &FE_manifestSaveGame, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);

@@ -324,6 +324,38 @@ OBJWRITE_Model scoreboard(const STADIUM_Source &p) {
     return m;
 }
 
+// facts | code | capacity | year opened [| city | home club]: the capacity with or without
+// thousands commas; city and club only (and always) for a park no club plays at.
+bool factsline(const fs::path &file, int line, const std::vector<std::string> &w,
+               const std::map<int, std::string> &clubs, std::vector<STADIUM_Source> &parks) {
+    if (w.size() != 4 && w.size() != 6)
+        return QVDATA_FailLine(file, line,
+                               "a facts line is: facts | code | capacity | year opened [| city | "
+                               "home club]");
+    auto it = std::find_if(parks.begin(), parks.end(),
+                           [&](const STADIUM_Source &p) { return p.code == w[1]; });
+    if (it == parks.end())
+        return QVDATA_FailLine(file, line, "no park line before has the code '%s'", w[1].c_str());
+    if (it->factsLine) return QVDATA_FailLine(file, line, "park '%s' has two facts lines", w[1].c_str());
+    std::string seats;
+    for (char c : w[2])
+        if (c != ',') seats += c;
+    if (!number(seats, it->capacity) || it->capacity < 1000 || it->capacity > 999999)
+        return QVDATA_FailLine(file, line, "the capacity is 1,000..999,999 seats");
+    if (!number(w[3], it->opened) || it->opened < 1850 || it->opened > 2100)
+        return QVDATA_FailLine(file, line, "the year opened is 1850..2100");
+    const bool clubpark = clubs.count(it->number) != 0;
+    if (clubpark && w.size() == 6)
+        return QVDATA_FailLine(file, line, "park '%s' takes its city and club from teams.txt",
+                               w[1].c_str());
+    if (!clubpark && (w.size() != 6 || w[4].empty() || w[5].empty()))
+        return QVDATA_FailLine(file, line, "park '%s' has no club in teams.txt: give its city and "
+                               "who plays there", w[1].c_str());
+    if (!clubpark) it->city = w[4], it->club = w[5];
+    it->factsLine = line;
+    return true;
+}
+
 } // namespace
 
 int STADIUM_Source::centre() const {
@@ -363,8 +395,10 @@ bool STADIUM_ReadSources(const fs::path &folder, std::vector<STADIUM_Source> &pa
             if (!it->fence.empty())
                 return QVDATA_FailLine(file, line, "park '%s' has two fences", w[1].c_str());
             if (!fenceline(file, line, w[2], *it)) return false;
+        } else if (w[0] == "facts") {
+            if (!factsline(file, line, w, clubs, parks)) return false;
         } else {
-            return QVDATA_FailLine(file, line, "a line is a park or a fence, not '%s'",
+            return QVDATA_FailLine(file, line, "a line is a park, a fence, a look or facts, not '%s'",
                                    w[0].c_str());
         }
     }
@@ -373,6 +407,8 @@ bool STADIUM_ReadSources(const fs::path &folder, std::vector<STADIUM_Source> &pa
         if (p.number < 0) return QVDATA_FailLine(file, 0, "park %d is missing", n);
         if (p.fence.empty())
             return QVDATA_FailLine(file, p.line, "park %d (%s) has no fence", n, p.code.c_str());
+        if (!p.factsLine)
+            return QVDATA_FailLine(file, p.line, "park %d (%s) has no facts line", n, p.code.c_str());
         if (auto c = clubs.find(n); c != clubs.end() && c->second != p.code)
             return QVDATA_FailLine(file, p.line, "club %d of teams.txt plays at '%s', not '%s'", n,
                                    c->second.c_str(), p.code.c_str());

@@ -44,6 +44,11 @@ struct STADIUM_Source {
     int tiers = 1, lights = 0, roofStyle = 0, bleachers = 0;
     int line = 0;      // the park line of the source
     int fenceLine = 0; // the fence line of the source
+    // The fact sheet: seats and year opened, and for a park no club plays at its city and
+    // who plays there (empty for a club's park).
+    int capacity = 0, opened = 0;
+    std::string city, club;
+    int factsLine = 0;
     int leftLine() const { return fence.front().distance; }
     int rightLine() const { return fence.back().distance; }
     int centre() const; // the distance of the point at 45 degrees

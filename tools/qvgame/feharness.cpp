@@ -1,6 +1,7 @@
 // The scripted-input harness.
 #include "feharness.h"
 
+#include "audio.h"
 #include "ddx.h"
 #include "fedraw.h"
 #include "feflow.h"
@@ -12,6 +13,7 @@
 #include "platwindow.h"
 #include "window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +83,26 @@ FELAYOUTSTRUCT *shownNode(const std::string &name) {
     for (int i = 0; i < FE_drawCount; i++)
         if (name == FE_drawList[i]->name) return FE_drawList[i];
     return nullptr;
+}
+
+// The node of that name, shown or not; PARENT/CHILD as above.
+FELAYOUTSTRUCT *anyNode(const std::string &name) {
+    if (!FE_root) return nullptr;
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return FE_FindNode(FE_root, name.c_str());
+    FELAYOUTSTRUCT *parent = anyNode(name.substr(0, slash));
+    return parent && parent->child ? FE_FindNode(parent->child, name.substr(slash + 1).c_str())
+                                   : nullptr;
+}
+
+// The sound cues heard since the last cue expectation.
+int cueMark = 0;
+std::vector<int> cuesSinceMark() {
+    std::vector<int> out;
+    const int end = AUDIO_journal.count;
+    for (int i = std::max(cueMark, end - 16); i < end; i++) out.push_back(AUDIO_journal.codes[i % 16]);
+    cueMark = end;
+    return out;
 }
 
 void fail(const std::string &why) {
@@ -174,13 +196,16 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             int hold = 1;
             if (words >> w3 && !number(w3, hold)) return bad("the hold must be a number of frames");
             s.what = std::to_string(hold);
+        } else if (s.verb == "point") {
+            if (!(words >> w1 >> w2) || !number(w1, s.a) || !number(w2, s.b))
+                return bad("point needs X and Y");
         } else if (s.verb == "idle") {
             if (!(words >> w1) || !number(w1, s.a)) return bad("idle needs a number of frames");
         } else if (s.verb == "expect") {
             words >> s.what;
             if (s.what == "screen") {
                 if (!(words >> w1) || !number(w1, s.a)) return bad("expect screen N");
-            } else if (s.what == "value" || s.what == "frame") {
+            } else if (s.what == "value" || s.what == "frame" || s.what == "x") {
                 if (!(words >> s.arg >> w1) || !number(w1, s.a))
                     return bad("expect value|frame NODE N");
             } else if (s.what == "text") {
@@ -188,8 +213,13 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
                 std::getline(words, w1);
                 s.what = "text";
                 s.arg += '\n' + (w1.size() > 1 ? w1.substr(1) : std::string());
+            } else if (s.what == "cue") {
+                // expect cue N: heard since the last cue expectation; expect cue none.
+                if (!(words >> w1) || (w1 != "none" && !number(w1, s.a)))
+                    return bad("expect cue N or expect cue none");
+                if (w1 == "none") s.a = -1;
             } else {
-                return bad("expect value, text, frame or screen");
+                return bad("expect value, text, frame, screen or cue");
             }
         } else if (s.verb == "shot") {
             if (!(words >> s.arg)) return bad("shot needs a name");
@@ -204,6 +234,7 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
 void FEHARNESS_Start(const std::vector<FEHARNESS_Step> &steps, const FEHARNESS_Sink *use,
                      const std::string &shotFolder) {
     FEHARNESS_state = FEHARNESS_State{};
+    cueMark = AUDIO_journal.count;
     FEHARNESS_state.steps = steps;
     FEHARNESS_state.shotFolder = shotFolder;
     FEHARNESS_state.done = steps.empty();
@@ -291,6 +322,14 @@ void FEHARNESS_Frame() {
             }
             return;
         }
+        if (step.verb == "point") {
+            if (phase == 0) {
+                mouse(step.a, step.b, 0);
+                return;
+            }
+            next();
+            continue;
+        }
         if (step.verb == "idle") {
             if (phase >= step.a) next();
             if (phase < step.a) return;
@@ -302,10 +341,20 @@ void FEHARNESS_Frame() {
                     fail("expected screen " + std::to_string(step.a));
                     return;
                 }
+            } else if (step.what == "cue") {
+                const std::vector<int> heard = cuesSinceMark();
+                std::string list;
+                for (int c : heard) list += " " + std::to_string(c);
+                const bool found = std::find(heard.begin(), heard.end(), step.a) != heard.end();
+                if (step.a < 0 ? !heard.empty() : !found) {
+                    fail((step.a < 0 ? std::string("expected no cue") : "expected cue " + std::to_string(step.a)) +
+                         ", heard:" + (list.empty() ? " none" : list));
+                    return;
+                }
             } else {
                 const size_t nl = step.arg.find('\n');
                 const std::string name = step.arg.substr(0, nl);
-                FELAYOUTSTRUCT *n = FE_root ? FE_FindNode(FE_root, name.c_str()) : nullptr;
+                FELAYOUTSTRUCT *n = anyNode(name);
                 if (!n) {
                     fail("no node " + name);
                     return;
@@ -317,7 +366,11 @@ void FEHARNESS_Frame() {
                         fail("text of " + name + " is \"" + have + "\", not \"" + want + "\"");
                         return;
                     }
-                } else if (n->value != step.a) {
+                } else if (step.what == "x" && n->x != step.a) {
+                    fail("x of " + name + " is " + std::to_string(n->x) + ", not " +
+                         std::to_string(step.a));
+                    return;
+                } else if (step.what != "x" && n->value != step.a) {
                     fail(step.what + " of " + name + " is " + std::to_string(n->value) + ", not " +
                          std::to_string(step.a));
                     return;

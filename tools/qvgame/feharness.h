@@ -12,8 +12,14 @@
 //                               or one letter or digit) held HOLD frames (default 1)
 //   type TEXT                   the characters of the rest of the line
 //   pad SLOT BUTTON [HOLD]      a pad's button word (decimal or 0x hex) held HOLD frames
+//   point X Y                   the pointer to X, Y with no button held
 //   idle FRAMES                 nothing for that many frames
-//   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N
+//   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
+//   expect x NODE N
+//                               (NODE may be PARENT/CHILD, shown or not)
+//   expect cue N | expect cue none
+//                               the sound cue N was heard (no cue at all was heard) since
+//                               the last cue expectation or the script's start
 //   shot NAME                   the last shown frame to NAME.png in the shot folder
 // A wait past its bound (default 600 frames) or a failed expectation stops the script with
 // a message naming the line and the screen running.

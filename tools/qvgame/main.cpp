@@ -4,9 +4,10 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
-//          [--replay-at TICK]
+//          [--replay-at TICK] [--play TEAM [--keys FILE]] [--overlay help|stats]
+//          [--no-captions]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
-//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -81,6 +82,14 @@
 // --cave opens the game's window and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
 //
+// --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
+// them, the overlays in Help mode unless --overlay stats: in the game's window on the real
+// clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
+// --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
+// the window layer's events, so that a person's play is played again exactly.
+//
+// A drawn game prints how many stat captions it showed; --no-captions plays without them.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
@@ -93,10 +102,15 @@
 #include "ddx.h"
 #include "display.h"
 #include "feharness.h"
+#include "feleaders.h"
+#include "caption.h"
+#include "humanplay.h"
+#include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
 #include "main.h"
 #include "platpng.h"
+#include "linkmenus.h"
 #include "shots.h"
 #include "windisplay.h"
 #include "eventlog.h"
@@ -469,6 +483,9 @@ void directKey(int scan, int down) {
 void directCharacter(int c) { queuekey(c, 0, 0); }
 const FEHARNESS_Sink directSink = {directMouse, directKey, directCharacter};
 
+// --menus-link: the menus of a link game against a scripted peer (linkmenus.h).
+std::string menusLink;
+
 int runMenus(const std::string &script, const std::string &shots, char *program) {
     if (!script.empty()) {
         std::ifstream in(script, std::ios::binary);
@@ -489,6 +506,7 @@ int runMenus(const std::string &script, const std::string &shots, char *program)
         timermanual(1);
         MAIN_hooks.runGame = headlessGame;
     }
+    if (!menusLink.empty() && !LINKMENUS_Start(menusLink)) return 2;
     char *args[] = {program, nullptr};
     return MAIN_Main(1, args);
 }
@@ -555,6 +573,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             out = v, i++;
         else if (a == "--lang")
             language = std::atoi(v), i++;
+        else if (a == "--menus-link")
+            menusLink = v, i++;
         else if (a == "--ticks" && menus)
             menuGameTicks = std::max(1, std::atoi(v)), i++;
     }
@@ -892,7 +912,8 @@ int cavemain() {
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
-                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
+                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
+                         "[--play TEAM [--keys FILE]] [--overlay help|stats]\n       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
     return 2;
@@ -984,6 +1005,7 @@ int main(int argc, char **argv) {
     int loadkind = -1, loadslot = -1;              // --load: resume this save
     bool loading = false;
     int replayat = -1; // --replay-at: the game tick an instant replay starts
+    std::string play, keys, overlay; // the person's team, key script and overlay mode
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1029,6 +1051,18 @@ int main(int argc, char **argv) {
             transcript = true;
         } else if (a == "--wav") {
             wav = value("--wav");
+        } else if (a == "--no-captions") {
+            CAPTION_disabled = 1;
+        } else if (a == "--play") {
+            play = value("--play");
+        } else if (a == "--keys") {
+            keys = value("--keys");
+        } else if (a == "--overlay") {
+            overlay = value("--overlay");
+            if (overlay != "help" && overlay != "stats") {
+                std::fprintf(stderr, "qvgame: --overlay is help or stats\n");
+                return 2;
+            }
         } else if (a == "--save-at") {
             saveat = std::atoi(value("--save-at"));
             savekind = std::atoi(value("--save-at"));
@@ -1086,6 +1120,35 @@ int main(int argc, char **argv) {
         return 2;
     }
 
+    int userside = -1; // the side a person plays, -1 none
+    if (!play.empty()) {
+        const int team = findteam(teams, play);
+        userside = team == home ? 0 : team == visitors ? 1 : -1;
+        if (userside < 0) {
+            std::fprintf(stderr, "qvgame: --play %s is neither team of the game\n", play.c_str());
+            return 2;
+        }
+        if (!shots.empty() || !wav.empty() || saveat || loading) {
+            std::fprintf(stderr, "qvgame: --play takes no --shot, --wav, --save-at or --load\n");
+            return 2;
+        }
+    }
+    std::vector<KEYSCRIPT_Event> keyevents;
+    if (!keys.empty()) {
+        if (userside < 0 || !frameticks) {
+            std::fprintf(stderr, "qvgame: --keys plays a --play game on the null presenter: "
+                                 "give --play TEAM and --frame-ticks K\n");
+            return 2;
+        }
+        if (std::string error; !KEYSCRIPT_Read(keys, keyevents, error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return 2;
+        }
+        QVGAME_ScriptedKeyboard();
+    }
+    const bool window = userside >= 0 && !frameticks;
+    if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
+
     if (loadinstall()) return 1;
     if (loading) {
         if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot - 1, &error) != 1) {
@@ -1098,6 +1161,7 @@ int main(int argc, char **argv) {
         resumedfrom = "kind " + std::to_string(loadkind) + " slot " + std::to_string(loadslot);
     }
     const bool drawn = !shots.empty() || !wav.empty();
+    if (window && !QVGAME_OpenWindow()) return 1;
     if (!wav.empty()) {
         // The sound driver's null back end writes what it mixes to the file.
         setenv("QV_SOUND_WAV", wav.c_str(), 1);
@@ -1121,13 +1185,22 @@ int main(int argc, char **argv) {
             FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
             for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         }
+        FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
+        if (userside >= 0) QVGAME_UserSide(userside);
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
+        const int captions = CAPTION_shownCount;
         WHOLEGAME_Replay replay;
         replay.at = replayat;
         int ticks = 0;
         std::string failure;
-        if (drawn) {
+        if (!keyevents.empty()) {
+            QVGAME_KeysStart(keyevents);
+            WHOLEGAME_beforeFrame = QVGAME_KeysFrame;
+        }
+        if (window) {
+            ticks = QVGAME_PlayWindow(limit);
+        } else if (drawn) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir, frameticks, &replay);
             if (ticks < 0) return 1;
         } else {
@@ -1140,10 +1213,17 @@ int main(int argc, char **argv) {
             if (loading) innings = GAME_state[GAME_REGULATION];
             if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
         }
+        if (WHOLEGAME_beforeFrame) {
+            WHOLEGAME_beforeFrame = nullptr;
+            if (const int left = QVGAME_KeysStop())
+                std::printf("qvgame: the game ended before %d events of the key script\n", left);
+        }
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
             ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        if (drawn || frameticks || window)
+            std::printf("Stat captions: %d shown\n", CAPTION_shownCount - captions);
         if (!failure.empty()) {
             std::printf("Check failed: %s\n", failure.c_str());
             std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());
@@ -1183,6 +1263,7 @@ int main(int argc, char **argv) {
         std::printf("qvgame: the game's sound is in %s\n", wav.c_str());
     }
     if (drawn || frameticks) QVGAME_CloseDrawn();
+    if (window) QVGAME_CloseWindow();
     PBP_SetTranscript(nullptr);
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);

@@ -66,6 +66,8 @@ std::vector<int> pitchers(int side) {
 
 } // namespace
 
+bool (*WHOLEGAME_beforeFrame)(int ticks, std::string *error) = nullptr;
+
 void WHOLEGAME_SeedGenerators() {
     uint32_t words[6];
     for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
@@ -112,6 +114,8 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
     GAME_SetUpGame(0);
     if (resuming) result.resumedAt = WHOLEGAME_Position();
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
+        if (WHOLEGAME_beforeFrame && !WHOLEGAME_beforeFrame(result.ticks, &result.failure))
+            break;
         if (frameTicks > 0 && !WHOLEGAME_BeatFrame(frameTicks)) {
             result.failure = name + ": the displayed loop's pacing produced no game ticks";
             break;

@@ -63,6 +63,9 @@ int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::str
 // set-up resumes. SAVE_OK (1), or the save code's result with the reason in error (a save
 // that holds no game in progress is refused here).
 int WHOLEGAME_LoadGame(int kind, int slot, std::string *error);
+// When set, runs before each frame of WHOLEGAME_Play with the game ticks run so far (the
+// keys of a key script); false stops the game with its message as the failure.
+extern bool (*WHOLEGAME_beforeFrame)(int ticks, std::string *error);
 
 // The game's six seed words, as one line.
 void WHOLEGAME_PrintSeeds();

@@ -141,6 +141,8 @@ TEST_F(Recipe, FaultsNameTheirLine) {
          "the player file holds 4 players"},
         {"bank t.fsh\npicture A 1 1\n  fill $NONE\n", "no variable or parameter $NONE"},
         {"bank t.fsh\nfor I = 0 .. 20000\n  set X = 1\n", "more than 10000 rounds"},
+        {"bank t.fsh\npicture A 9 9\n  park 3 0 0 9 9\n", "t.art:3: park takes a park number"},
+        {"bank t.fsh\nfor parks\n  picture P$PARK 9 9\n    park 33 0 0 9 9\n", "park takes a park number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -149,6 +151,33 @@ TEST_F(Recipe, FaultsNameTheirLine) {
         EXPECT_FALSE(draw(c.text, r, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// The parks' photos share one scale: a deeper centre field reaches higher up the picture.
+// A hardpan park has no grass on its infield.
+TEST_F(Recipe, ParkPhotosAreDrawnToOneScaleFromTheirSources) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\nfor parks\n  picture P$PARK 160 90\n    fill black\n"
+                     "    park $PARK 0 0 160 90\n",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.pictures.size(), 33u);
+    EXPECT_EQ(r.pictures[31].name, "P31");
+    // The first row of fair grass down the middle of the picture.
+    const auto grassTop = [](const QVDATA_Picture &p) {
+        for (int y = 0; y < p.height; y++) {
+            const uint32_t c = at(p, p.width / 2, y);
+            const int red = int(c >> 16 & 255), green = int(c >> 8 & 255), blue = int(c & 255);
+            if (green > 110 && green > red + 40 && green > blue + 40) return y;
+        }
+        return -1;
+    };
+    const int deep = grassTop(r.pictures[15]), shallow = grassTop(r.pictures[16]); // 420 ft, 399 ft
+    ASSERT_GT(deep, 0);
+    EXPECT_LT(deep + 2, shallow);
+    const uint32_t infield = at(r.pictures[31], 80, 70);
+    EXPECT_GT(int(infield >> 16 & 255), int(infield >> 8 & 255)) << std::hex << infield;
 }
 
 TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {

@@ -405,6 +405,12 @@ TEST_F(Stadiums, SourceFaultsAreNamedByLine) {
         {"a park twice", "park  | 1  | vell",
          "park | 0 | cald | Again | grass | open | 60 | 12 | 48 | 5\npark  | 1  | vell",
          "described twice"},
+        {"no facts", "facts | cald | 42,800 | 1961\n", "", "has no facts line"},
+        {"a capacity in words", "facts | cald | 42,800", "facts | cald | many", "1,000..999,999"},
+        {"a club's park naming its city", "facts | cald | 42,800 | 1961",
+         "facts | cald | 42,800 | 1961 | Elsewhere | Someone", "from teams.txt"},
+        {"an exhibition park without its city", "| 1934 | Mesa Verdant | Barnstorming tours",
+         "| 1934", "give its city"},
     };
     for (const Case &c : cases) {
         std::string text = real;

@@ -27,14 +27,21 @@ struct MenuRun {
     std::string output;
 };
 
-// qvgame --menus with the script, in the install tree, killed after `seconds`.
-MenuRun menus(const std::string &script, const std::vector<std::string> &extra, int seconds = 120) {
+// qvgame --menus with the script, in the install tree, killed after `seconds`. A peer
+// script, when given, is written beside it and named by %PEER% in the extra arguments.
+MenuRun menus(const std::string &script, const std::vector<std::string> &extra, int seconds = 120,
+              const std::string &peer = "") {
     char folder[] = "/tmp/qvmenus.XXXXXX";
     if (!mkdtemp(folder)) return {};
     const std::string dir = folder, scriptFile = dir + "/script.txt", out = dir + "/out.txt";
+    const std::string peerFile = dir + "/peer.txt";
     std::ofstream(scriptFile) << script;
+    if (!peer.empty()) std::ofstream(peerFile) << peer;
     std::vector<std::string> args = {bin() + "/qvgame", "--menus", "--script", scriptFile};
-    args.insert(args.end(), extra.begin(), extra.end());
+    for (std::string a : extra) {
+        if (const size_t at = a.find("%PEER%"); at != std::string::npos) a.replace(at, 6, peerFile);
+        args.push_back(a);
+    }
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -67,6 +74,7 @@ MenuRun menus(const std::string &script, const std::vector<std::string> &extra, 
     s << f.rdbuf();
     r.output = s.str();
     std::remove(scriptFile.c_str());
+    std::remove(peerFile.c_str());
     std::remove(out.c_str());
     rmdir(folder);
     return r;
@@ -183,6 +191,396 @@ TEST_F(Menus, AnIdleMenuStartsADemoGameAndAKeyBringsTheMenusBack) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(count(r.output, "qvgame: the demo game "), 1u) << r.output;
     EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 3u) << r.output;
+}
+
+// The road to the stadium pick: the default exhibition (home team 0) to the controller
+// set-up, then SELECTSTADIUM.
+const std::string toStadiumPick = "wait screen 2\n"
+                                  "click EXHIBITION\n"
+                                  "wait screen 3\n"
+                                  "click FORWARD\n"
+                                  "wait screen 60\n"
+                                  "click FORWARD\n"
+                                  "wait screen 6\n"
+                                  "click SELECTSTADIUM\n"
+                                  "wait screen 4\n";
+
+// Paging to the end of the league's parks, a fact sheet, a pick the controller set-up keeps
+// while its screens are visited, and the home team's park again on a fresh entry. Each frame
+// with the pointer at an edge slides the list one column.
+TEST_F(Menus, TheStadiumPickPagesShowsFactsAndTheControllerScreenKeepsThePick) {
+    const MenuRun r = menus(toStadiumPick +
+                                "expect frame GROUP1/STADPHOTO 0\n"
+                                "expect value GROUP1/HIGHLIGHT 0\n"
+                                "click GROUP4\n"
+                                "click GROUP5\n"
+                                "expect cue 1007\n"
+                                "expect value GROUP5/HIGHLIGHT 0\n"
+                                "expect value GROUP1/HIGHLIGHT -1\n"
+                                // The selected park again: no cue.
+                                "click GROUP5\n"
+                                "expect cue none\n"
+                                // Paging stops with 21..29 in view while the extra parks
+                                // are closed, and goes back from the left edge.
+                                "point 639 200\n"
+                                "idle 80\n"
+                                "expect frame GROUP1/STADPHOTO 21\n"
+                                "expect frame GROUP9/STADPHOTO 29\n"
+                                "point 0 200\n"
+                                "point 320 200\n"
+                                "idle 2\n"
+                                "expect frame GROUP1/STADPHOTO 18\n"
+                                "click GROUP6\n"
+                                "click STADINFO\n"
+                                "wait node STADINFOGROUP\n"
+                                "expect frame STADINFOPHOTO 23\n"
+                                "expect text TEXTSTADIUM Tarpon Bay Stadium\n"
+                                "expect text TEXTCITY Port Adelin\n"
+                                "expect text TEXTCLUB Port Adelin Tarpons\n"
+                                "expect text TEXTFIELD Artificial\n"
+                                "expect text TEXTFIELD2 Turf\n"
+                                "expect text TEXTLEFT 331\n"
+                                "expect text TEXTCENTER 403\n"
+                                "click INFOBUTT\n"
+                                "wait node STADIUMGROUP\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click PREOPTIONS\n"
+                                "wait screen 53\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 18\n"
+                                "expect value GROUP6/HIGHLIGHT 0\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click BACK\n"
+                                "wait screen 60\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 0\n"
+                                "expect value GROUP1/HIGHLIGHT 0\n"
+                                "expect value GROUP6/HIGHLIGHT -1\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// Six picks in order open parks 30..32 with cue 1019; a click on the selected park between
+// them is no step. A park of the three then opens the list on them the next time.
+TEST_F(Menus, TheHiddenRunOfPicksOpensTheExtraParks) {
+    const MenuRun r = menus(toStadiumPick +
+                                "click GROUP5\n"
+                                "click GROUP3\n"
+                                "click GROUP7\n"
+                                "click GROUP2\n"
+                                "click GROUP9\n"
+                                "click GROUP1\n"
+                                "click GROUP1\n"
+                                "expect cue 1007\n"
+                                "click GROUP8\n"
+                                "expect cue 1019\n"
+                                "point 639 200\n"
+                                "idle 80\n"
+                                "point 320 200\n"
+                                "expect frame GROUP1/STADPHOTO 24\n"
+                                "expect frame GROUP9/STADPHOTO 32\n"
+                                "click GROUP8\n"
+                                "click FORWARD\n"
+                                "wait screen 6\n"
+                                "click SELECTSTADIUM\n"
+                                "wait screen 4\n"
+                                "expect frame GROUP1/STADPHOTO 24\n"
+                                "expect value GROUP8/HIGHLIGHT 0\n"
+                                "point 639 200\n"
+                                "idle 20\n"
+                                "expect frame GROUP1/STADPHOTO 24\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// With user records on, the same six picks open nothing: no cue 1019, and paging stops at
+// 21..29.
+TEST_F(Menus, UserRecordsKeepTheExtraParksClosed) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "click FORWARD\n"
+                            "wait screen 60\n"
+                            "click USEROPT\n"
+                            "wait node OVUSER\n"
+                            "click RUSER\n"
+                            "expect text USERTEXT ON\n"
+                            "click USEROK\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click SELECTSTADIUM\n"
+                            "wait screen 4\n"
+                            "click GROUP5\n"
+                            "click GROUP3\n"
+                            "click GROUP7\n"
+                            "click GROUP2\n"
+                            "click GROUP9\n"
+                            "click GROUP1\n"
+                            "expect cue 1007\n"
+                            "click GROUP8\n"
+                            "expect cue 1007\n"
+                            "point 639 200\n"
+                            "idle 80\n"
+                            "expect frame GROUP9/STADPHOTO 29\n",
+                            {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// ---- Link games: this machine's screens against the scripted peer over the in-process
+// link. Icons stand at x 390 for the home team, 150 for the away team, 278 for none; the
+// peer's first controller is slot 3's icon (CONTROLLER3).
+
+const std::string toLinkControllers = "wait screen 2\n"
+                                      "click VXNET\n"
+                                      "wait screen 6\n";
+
+std::vector<std::string> linkArgs(const std::string &spec) {
+    return {"--menus-link", spec + ",peer=%PEER%"};
+}
+
+// The screens run, in order.
+std::vector<int> screensRun(const std::string &output) {
+    std::vector<int> out;
+    for (size_t at = output.find("[FE] screen "); at != std::string::npos;
+         at = output.find("[FE] screen ", at + 1))
+        out.push_back(std::atoi(output.c_str() + at + 12));
+    return out;
+}
+
+// Both users confirm, in both roles and with the link's packets jittered: the peer hears
+// this machine's controller and ready word, and the game starts on this machine.
+TEST_F(Menus, LinkControllerSetUpEndsReadyOnBothSidesInEitherRole) {
+    const char *const specs[] = {"role=host,jitter=4", "role=guest,jitter=4"};
+    for (const char *spec : specs) {
+        const MenuRun r = menus(toLinkControllers + "click JOY1RPOS\n"
+                                                    "wait node CONTROLLER3\n"
+                                                    "expect x CONTROLLER3 150\n"
+                                                    "expect x CONTROLLER1 390\n"
+                                                    "click FORWARD\n"
+                                                    "wait node OVWAITING\n"
+                                                    "wait games 1 1200\n"
+                                                    "wait screen 2\n",
+                                linkArgs(spec), 120, "side 0 1\nwait setup\nidle 30\nready 1\n");
+        EXPECT_EQ(r.status, 0) << spec << "\n" << r.output;
+        EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << spec << "\n"
+                                                                                 << r.output;
+        const bool host = std::string(spec).find("host") != std::string::npos;
+        EXPECT_NE(r.output.find(host ? "the link game starts (this machine the host)"
+                                     : "the link game starts (this machine the guest)"),
+                  std::string::npos)
+            << spec << "\n"
+            << r.output;
+        // The guest leaves with its answer; the host hears it before it does.
+        EXPECT_NE(r.output.find(host ? "[peer] the other machine: ready 1, sides 0 2"
+                                     : "[peer] the other machine: ready 0, sides 0 2"),
+                  std::string::npos)
+            << spec << "\n"
+            << r.output;
+    }
+}
+
+// Confirming with neither own controller on a team asks for one and sends no ready word.
+TEST_F(Menus, LinkConfirmWithoutAnOwnControllerShowsNoControlAndSendsNothing) {
+    const MenuRun r = menus(toLinkControllers + "wait node CONTROLLER3\n"
+                                                "click FORWARD\n"
+                                                "wait node OVNOCONTROL\n"
+                                                "idle 30\n"
+                                                "click NOCONTROLOK\n"
+                                                "idle 30\n"
+                                                "expect screen 6\n",
+                            linkArgs("role=host"), 120, "side 0 1\nready 1\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[peer] the other machine: ready 0"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[peer] the other machine: ready 1"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("the link game starts"), std::string::npos) << r.output;
+}
+
+// Chat both ways: a typed line reaches the peer; the peer's lines show without their control
+// characters, the older one moving up; a 100-character line shows what the line holds; they
+// hide again five seconds after the last one came.
+TEST_F(Menus, LinkChatBothWays) {
+    const MenuRun r =
+        menus(toLinkControllers +
+                  "click CHATBUTTON\n"
+                  "wait node CHATGRPLOCAL\n"
+                  "type Good luck\n"
+                  "key ENTER\n"
+                  "wait node CHATGRPREMOTE 600\n"
+                  "expect text CHAT2REMOTE Hello there\n"
+                  "idle 40\n"
+                  "expect text CHAT1REMOTE Hello there\n"
+                  "expect text CHAT2REMOTE " +
+                  std::string(79, 'x') +
+                  "\n"
+                  // The peer's lines hide five seconds after the last.
+                  "idle 200\n"
+                  "expect value CHATGRPREMOTE 0\n"
+                  "idle 400\n"
+                  "expect value CHATGRPREMOTE -1\n",
+              linkArgs("role=guest"), 120,
+              "wait chat Good luck\nchat Hel\\x01lo th\\x7f\\x1bere\nidle 10\nchatfill 100 120\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[peer] chat: Good luck\n"), std::string::npos) << r.output;
+}
+
+// The guest: the host's manager choice with a swap puts this machine's manager on the other
+// side and the host's controller on the host's side.
+TEST_F(Menus, LinkManagerSwapMovesBothManagersOnTheGuest) {
+    const MenuRun r = menus(toLinkControllers + "click JOY1RPOS\n"
+                                                "wait node CONTROLLER3\n"
+                                                "idle 20\n"
+                                                "expect x CONTROLLER1 150\n"
+                                                "expect x CONTROLLER3 390\n",
+                            linkArgs("role=guest"), 120,
+                            "side 0 1\nwait setup\nidle 5\nmanager 1 0 1\nside 0 0\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
+// A peer that falls silent fails the link: OVLINKERROR, whose OK ends the link game and
+// goes to the link screens (screen 15), or to the main menu when the exit was asked by
+// SETUP. SETUP's question can also be cancelled, and answered by leaving; so can BACK's.
+// Each case opens a new link from the main menu.
+TEST_F(Menus, LinkLostOrLeftEndsTheLinkGame) {
+    const MenuRun r = menus(
+        // The peer falls silent.
+        toLinkControllers + "wait node CONTROLLER3\n"
+                            "wait node OVLINKERROR 3000\n"
+                            "click LINKERROROK\n"
+                            "wait screen 2\n"
+                            // The peer falls silent while SETUP's question is open.
+                            "click VXNET\n"
+                            "wait screen 6\n"
+                            "wait node CONTROLLER3\n"
+                            "click SETUP\n"
+                            "wait node OVEXITPROMPT\n"
+                            "wait node OVLINKERROR 3000\n"
+                            "click LINKERROROK\n"
+                            "wait screen 2\n"
+                            // SETUP's question cancelled, then answered.
+                            "click VXNET\n"
+                            "wait screen 6\n"
+                            "click SETUP\n"
+                            "wait node OVEXITPROMPT\n"
+                            "click EXITCANCEL\n"
+                            "idle 10\n"
+                            "expect screen 6\n"
+                            "click SETUP\n"
+                            "wait node OVEXITPROMPT\n"
+                            "click EXITCLOSE\n"
+                            "wait screen 2\n"
+                            // BACK's question answered.
+                            "click VXNET\n"
+                            "wait screen 6\n"
+                            "click BACK\n"
+                            "wait node OVEXITPROMPT\n"
+                            "click EXITCLOSE\n"
+                            "wait screen 2\n",
+        linkArgs("role=host,timeout=200"), 120,
+        "side 0 1\nwait setup\nidle 5\nsilent\nsession\n"
+        "side 0 1\nwait setup\nidle 5\nsilent\nsession\n"
+        "side 0 1\nsession\n"
+        "side 0 1\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    const std::vector<int> want = {2, 15, 6, 15, 2, 15, 6, 2, 15, 6, 2, 15, 6, 15, 2};
+    EXPECT_EQ(screensRun(r.output), want) << r.output;
+    EXPECT_EQ(r.output.find("the link game starts"), std::string::npos) << r.output;
+}
+
+// Messages a hostile peer might send the guest: each is refused whole, the link is failed
+// and nothing of it is applied (the peer's controller stays on the away side).
+TEST_F(Menus, LinkHostileSetUpMessagesAreRefusedAndFailTheLink) {
+    const char *const hostile[] = {
+        "setup 3 2 0 0 1 0 0 0 0", // a side outside 0..2
+        "setup 0 2 1 0 1 0 0 0 0", // a mode other than 0 or 3
+        "setup 0 2 0 0 1 0 8 0 0", // a device outside 0..7
+        "setup 0 2 0 0 1 0 0 0 2", // a ready word other than 0 or 1
+        "manager 2 0 1",           // a swap other than 0 or 1
+        "manager 1 2 1",           // a side other than 0 or 1
+        "manager 1 0 5",           // a mode other than 0 or 1
+    };
+    // Each on a link of its own, opened from the main menu.
+    std::string script = "wait screen 2\n", peer;
+    for (const char *h : hostile) {
+        script += "click VXNET\n"
+                  "wait screen 6\n"
+                  "wait node CONTROLLER3\n"
+                  "expect x CONTROLLER3 150\n"
+                  "wait node OVLINKERROR 600\n"
+                  "expect x CONTROLLER3 150\n"
+                  "click LINKERROROK\n"
+                  "wait screen 2\n";
+        peer += std::string("side 0 1\nwait setup\nidle 10\n") + h + "\nsession\n";
+    }
+    // A known kind of the wrong length is dropped, and the link goes on.
+    script += "click VXNET\n"
+              "wait screen 6\n"
+              "wait node CONTROLLER3\n"
+              "idle 60\n"
+              "expect screen 6\n";
+    peer += "side 0 1\nwait setup\nshort 3 30\nidle 5\nshort 2 40\n";
+    const MenuRun r = menus(script, linkArgs("role=guest"), 120, peer);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "was refused; the link is failed"), std::size(hostile)) << r.output;
+}
+
+// The stadium pick in a link game: the chat in place of the fact sheet, SETUP asking first,
+// and a lost link moving the flow on to the link screens.
+TEST_F(Menus, LinkStadiumPickChatsAsksAndHandlesALostLink) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click VXNET\n"
+                            "wait screen 4\n"
+                            "expect value STADINFO -1\n"
+                            "click CHATBUTTON\n"
+                            "wait node CHATGRPLOCAL\n"
+                            "type Park 31?\n"
+                            "key ENTER\n"
+                            "wait node CHATGRPREMOTE 600\n"
+                            "expect text CHAT2REMOTE Fine by me\n"
+                            "click CANCELLOCAL\n"
+                            "click SETUP\n"
+                            "wait node OVEXITPROMPT\n"
+                            "click EXITCANCEL\n"
+                            "idle 5\n"
+                            "expect screen 4\n"
+                            "wait node OVLINKERROR 3000\n"
+                            "click LINKERROROK\n"
+                            "wait screen 2\n",
+                            linkArgs("role=host,start=stadium,timeout=300"), 120,
+                            "wait chat Park 31?\nchat Fine by me\nsilent\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[peer] chat: Park 31?\n"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 15\n"), 2u) << r.output;
+}
+
+// A link game that lost its link leaves a notice the main menu shows.
+TEST_F(Menus, ALinkErrorLeftByAGameIsShownOnTheMainMenu) {
+    const MenuRun r = menus(toLinkControllers + "click JOY1RPOS\n"
+                                                "click FORWARD\n"
+                                                "wait games 1 1200\n"
+                                                "wait node OVLINKERROR 600\n"
+                                                "click LINKERROROK\n"
+                                                "idle 5\n"
+                                                "expect screen 2\n",
+                            linkArgs("role=host,gamefails=1"), 120, "side 0 1\nready 1\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
 
 TEST_F(Menus, AScriptStuckOnAScreenNamesItsLine) {

@@ -1,0 +1,36 @@
+// A person at the keyboard plays the whole first inning in qvgame: batting for the visitors
+// (Normal swings with S) and then pitching to the home side (S picks the first pitch and
+// throws it for a strike), the overlays in Help mode, fielding and baserunning Automatic,
+// until both halves end with their third out. About twenty seconds of drawn frames.
+#include "gamefixture.h"
+#include "testutil.h"
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(QvGamePlaySoak, BothHalvesOfTheFirstInningFromTheKeyboard) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir dir;
+    const std::string keys = (dir.path() / "keys.txt").string();
+    {
+        std::ofstream out(keys);
+        for (int t = 900; t < 22000; t += 60) out << t << " S down\n" << t + 12 << " S up\n";
+    }
+    const std::string logs = (dir.path() / "logs").string();
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB",
+                                       "--seed", "1", "--play", "VMB", "--frame-ticks", "10",
+                                       "--ticks", "22000", "--keys", keys, "--log", logs},
+                                      gametest::installtree());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = qvtest::readfile(std::filesystem::path(logs) / "game1-log.txt");
+    const size_t top = log.find("end of the top of the 1st");
+    const size_t bottom = log.find("end of the bottom of the 1st");
+    ASSERT_NE(top, std::string::npos) << log;
+    ASSERT_NE(bottom, std::string::npos) << log;
+    // The person's pitches reached the home batters between the two.
+    EXPECT_NE(log.find("pitch kind 0", top), std::string::npos);
+}
+
+} // namespace
