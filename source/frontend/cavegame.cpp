@@ -1,10 +1,12 @@
-// The hidden cave game: its console (lines of text in its own font over a black screen,
+// The hidden cave game: its console (lines of text over a black screen, in its own font
+// through the library's text, or on the 3D card in the driver's font through the driver;
 // keys read one at a time) and the hunt for the Morlug.
 #include "cavegame.h"
 
 #include "display.h"
 #include "draw.h"
 #include "drawwindow.h"
+#include "drv3d.h"
 #include "font.h"
 #include "keyboard.h"
 #include "loadfile.h"
@@ -13,6 +15,7 @@
 #include "r3dgame.h"
 #include "random.h"
 #include "text.h"
+#include "vortik.h"
 #include "zone.h"
 
 #include <cctype>
@@ -82,6 +85,17 @@ const char *const instructions[36] = {
     "again.\n",
     "\n",
 };
+
+// On the 3D card the console writes with the driver's font (the game's own) and keeps a gap
+// of this many pixels above and below each line.
+constexpr int CARDLINEGAP = 1;
+
+bool card() { return R3D_renderer != 0; }
+
+int lineheight() {
+    const int h = getfontheight() > 0 ? getfontheight() : 16;
+    return card() ? h + 2 * CARDLINEGAP : h;
+}
 
 int random20() { return int(randnext() % CAVEGAME_ROOMS); }
 
@@ -254,12 +268,17 @@ void CAVEGAME_OpenConsole() {
     savedfontsize = textstate.fontsize;
     savedforeground = textcolours.foreground;
     savedbackground = textcolours.background;
-    consolefont = loadfilequiet("fontmorl.ffn", defaultheapflags);
-    if (consolefont) setfont(consolefont);
-    textcolour(argbtocolour(0xFFFFFFFFu), argbtocolour(0xFF000000u));
-    const int line = getfontheight() > 0 ? getfontheight() : 16;
+    consolefont = nullptr;
+    if (card()) {
+        // The card writes with the driver's font texture, made from the game's font.
+        if (!DRV3D_FontTexture()) DRV3D_BuildFont();
+    } else {
+        consolefont = loadfilequiet("fontmorl.ffn", defaultheapflags);
+        if (consolefont) setfont(consolefont);
+        textcolour(argbtocolour(0xFFFFFFFFu), argbtocolour(0xFF000000u));
+    }
     con.row = con.column = 0;
-    con.count = screenheight > 0 ? screenheight / line : 1;
+    con.count = screenheight > 0 ? screenheight / lineheight() : 1;
     if (con.count > CAVEGAME_LINES) con.count = CAVEGAME_LINES;
     if (con.count < 1) con.count = 1;
     con.cursor = 0;
@@ -268,6 +287,7 @@ void CAVEGAME_OpenConsole() {
 
 void CAVEGAME_CloseConsole() {
     R3D_refreshScene = 1;
+    if (card()) return; // the game's font and colours were never changed
     // The console's font is freed below: another one must be current first.
     if (!savedfont || !setfontin(savedfont, savedfontsize)) setfont(systemfont());
     textcolour(savedforeground, savedbackground);
@@ -296,10 +316,37 @@ void CAVEGAME_Print(const char *text) {
     CAVEGAME_DrawConsole();
 }
 
+namespace {
+
+// The console through the 3D driver: black page, the lines in the driver's text, the cursor
+// as two filled boxes, then the driver's page flip.
+void drawoncard() {
+    const int line = lineheight();
+    if (vortikdriver.window) vortikdriver.window(VORTIK_BACK);
+    DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xFF000000u);
+    DRV3D_SetTextColour(0xFFFFFFFFu);
+    for (int r = 0; r < con.count; r++)
+        if (con.lines[r][0]) DRV3D_DrawText(0, r * line + CARDLINEGAP, con.lines[r]);
+    if (con.cursor) {
+        const int x = textnpixels(con.lines[con.row], CAVEGAME_COLUMNS);
+        const int w = textnpixels("M", 1) > 0 ? textnpixels("M", 1) : 8;
+        const int y = con.row * line;
+        DRV3D_FillRect(x, y, w, line, 0xFF4E4E4Eu);
+        DRV3D_FillRect(x + 1, y + 1, w - 2, line - 2, 0xFFA6A6A6u);
+    }
+    if (vortikdriver.pageflip) vortikdriver.pageflip();
+}
+
+} // namespace
+
 void CAVEGAME_DrawConsole() {
+    if (card()) {
+        drawoncard();
+        return;
+    }
     if (!backwindow()) return;
     fillwindow(argbtocolour(0xFF000000u));
-    const int line = getfontheight() > 0 ? getfontheight() : 16;
+    const int line = lineheight();
     textcolour(argbtocolour(0xFFFFFFFFu), argbtocolour(0xFF000000u));
     for (int r = 0; r < con.count; r++)
         if (con.lines[r][0]) fortextat(con.lines[r], 0, r * line);

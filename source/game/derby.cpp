@@ -6,6 +6,7 @@
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
+#include "bullpen.h"
 #include "camera.h"
 #include "control.h"
 #include "controller.h"
@@ -47,6 +48,10 @@ enum : int {
 };
 // Overlays of the derby.
 enum : int { HOMERUN = 2, BATTERUP = 10, DISTANCE = 11, PITCHBOX = 16, RESULTS = 19 };
+// The batter camera's cue: 1 frames the hitter in his stance, 2 is the derby's own camera
+// that watches him (while he is announced and while his ball flies).
+constexpr int BATTERCUE = 9;
+enum : int { CUE_STANCE = 1, CUE_WATCH = 2 };
 
 debugchannel channel{1};
 
@@ -151,6 +156,7 @@ void DERBY_Start() {
     DERBY_state.savedHand = DERBY_handOption;
     DERBY_state.savedPitch = DERBY_pitchOption;
     DERBY_state.savedSpare = DERBY_spareOption;
+    for (int32_t &r : GAME_block.runners) r = GAME_NONE;
     for (int n = 0; n < GAME_CONTROLLERS; n++) GAME_state[GAME_CONTROLLERSIDES + n] = 0;
 }
 
@@ -252,6 +258,8 @@ void DERBY_StateHitterUp() {
     ROSTER_BindActor(h, 0, h);
     GAME_Actor *b = batter();
     if (b) b->teamBits |= GAME_TB_ONFIELD;
+    // The camera watches him while he is announced (set after his stance, which frames it).
+    CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     if (controllerof(h) < 0 || !b) {
         GAME_SetState(40);
         return;
@@ -263,6 +271,7 @@ void DERBY_StateHitterUp() {
     std::memcpy(b->position, BATTER_BoxPoint(), sizeof b->position);
     b->swingFlags = 0;
     BATTER_SetAction(0, 0);
+    CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     HUD_Show(BATTERUP);
     say(15, "AnnounceDerbyBatter");
     AnnounceDerbyBatter(h);
@@ -306,6 +315,7 @@ void DERBY_StateTurnStart() {
     ATBAT_clockLong = now + 240;
     d.homeRunMark = d.remarkMarks[0] = d.remarkMarks[1] = 0;
     GAME_state[LONGBALL] = 0;
+    CAMERA_SetCueFlag(BATTERCUE, CUE_STANCE);
     ATBAT_ResetPitchChoice();
     if (GAME_Actor *p = pitcher()) p->swingFlags = ATBAT_PHASE_CHOOSE;
     GAME_block.ballHolder = GAME_block.pitcher;
@@ -390,6 +400,7 @@ void DERBY_StateContact() {
     d.landingTimer = 0;
     d.distance = 0;
     HUD_Show(DISTANCE);
+    CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     GAME_SetState(48);
 }
 
@@ -404,7 +415,9 @@ void DERBY_StateBallFlight() {
         say(7, "HomeRunDerbyComment");
         HomeRunDerbyComment(hitter());
     }
+    // Settling puts him back in his stance; the camera keeps watching him while the ball flies.
     BATTER_AfterPitch();
+    CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     if (b.overWall && b.offWall) BALL_Stop();
     if (!b.bounces) {
         d.distance = int16_t(b.distance / 16); // the predicted carry, in feet
@@ -455,6 +468,7 @@ void DERBY_StateResult() {
 }
 
 void DERBY_StateTurnEnd() {
+    ATBAT_IdleTick();
     if (!DERBY_BatterLeaves()) return;
     CAMERA_RequestShot(0, 0);
     HUD_Show(RESULTS);

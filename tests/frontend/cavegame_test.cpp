@@ -4,8 +4,12 @@
 #include "cavegame.h"
 #include "golden.h"
 #include "lib/displaytest.h"
+#include "lib/vortikfixture.h"
 
 #include "display.h"
+#include "drv3d.h"
+#include "fe.h"
+#include "r3dgame.h"
 #include "fileio.h"
 #include "font.h"
 #include "install.h"
@@ -18,6 +22,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -314,5 +320,80 @@ TEST_P(CaveGame, NumbersTakeTwoDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CaveGame, ::testing::Values(8, 16));
+
+// On the 3D card the console draws through the recording driver: its own page, the driver's
+// font (the game's, left current), the cursor boxes and the driver's page flip.
+class CaveGameOnTheCard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN);
+        timermanual(1);
+        inittimer(100);
+        initkey();
+        setkeyfunc(keyhotfunc);
+        ASSERT_TRUE(mock.loaded());
+        setenv("VORTIK_DRIVERNAME", vortiktest::mockpath().c_str(), 1);
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], sizeof INSTALL_paths.path[0], "%s",
+                      dir.path().c_str());
+        FE_settings.byte(FE_USE3DCARD) = 1;
+        FE_settings.byte(FE_STEREOREQUEST) = 0;
+        ASSERT_EQ(DRV3D_OpenDriver(), 1);
+        DRV3D_InitDisplay();
+        initfontdraw();
+        ASSERT_EQ(setfont(systemfont()), 1);
+        while (getkey()) {
+        }
+    }
+    void TearDown() override {
+        if (R3D_renderer) DRV3D_CloseDriver();
+        VORTIK_freedll();
+        unsetenv("VORTIK_DRIVERNAME");
+        INSTALL_paths.path[INSTALL_DATA][0] = 0;
+        killtimer();
+        displaytest::finish();
+    }
+    static int count(const std::string &log, const std::string &what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+        return n;
+    }
+    vortiktest::Mock mock;
+    qvtest::TempDir dir;
+};
+
+TEST_F(CaveGameOnTheCard, TheConsoleDrawsThroughTheDriver) {
+    const void *font = textstate.font;
+    CAVEGAME_OpenConsole();
+    EXPECT_EQ(textstate.font, font) << "the driver's font is the game's own";
+    ASSERT_NE(DRV3D_FontTexture(), 0u);
+    ASSERT_GT(screenheight, 0);
+    EXPECT_EQ(CAVEGAME_console.count, std::min(CAVEGAME_LINES, screenheight / (getfontheight() + 2)));
+
+    // Two letters: the black page, the two glyphs from the font texture, the flip.
+    mock.clearlog();
+    CAVEGAME_Print("AB");
+    std::string log = mock.log();
+    EXPECT_EQ(log.rfind("window 2\n", 0), 0u) << log;
+    EXPECT_EQ(count(log, "drawquad"), 3) << log;
+    EXPECT_NE(log.find("#ff000000"), std::string::npos) << "the page is filled with black";
+    EXPECT_NE(log.find("settexture " + std::to_string(DRV3D_FontTexture())), std::string::npos);
+    EXPECT_EQ(count(log, "pageflip"), 1);
+    EXPECT_EQ(log.substr(log.size() - 9), "pageflip\n");
+
+    // Waiting for a key shows the cursor's two boxes, then draws the page again without it.
+    queuekey('x', 0, 0);
+    mock.clearlog();
+    EXPECT_EQ(CAVEGAME_WaitKey() & 0xFF, 'x');
+    log = mock.log();
+    EXPECT_EQ(count(log, "pageflip"), 2);
+    EXPECT_EQ(count(log, "drawquad"), 5 + 3) << log;
+    EXPECT_NE(log.find("#ff4e4e4e"), std::string::npos);
+    EXPECT_NE(log.find("#ffa6a6a6"), std::string::npos);
+
+    R3D_refreshScene = 0;
+    CAVEGAME_CloseConsole();
+    EXPECT_EQ(R3D_refreshScene, 1);
+    EXPECT_EQ(textstate.font, font);
+}
 
 } // namespace

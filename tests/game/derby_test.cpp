@@ -4,12 +4,15 @@
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
+#include "camera.h"
 #include "control.h"
 #include "derby.h"
 #include "gamefixture.h"
 #include "matchsetup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -179,7 +182,9 @@ TEST_F(DerbyTest, StartBringsASavedSetUpIntoRange) {
         ROSTER_derbyRecord.limitKind = uint8_t(c.kind);
         ROSTER_derbyRecord.turnLength = uint8_t(c.length);
         ROSTER_derbyRecord.controller[0] = int8_t(c.controller);
+        GAME_block.runners[2] = 3; // a runner left over from a game
         DERBY_Start();
+        for (int32_t r : GAME_block.runners) EXPECT_EQ(r, GAME_NONE);
         EXPECT_EQ(ROSTER_derbyRecord.limitKind, c.wantKind);
         EXPECT_EQ(ROSTER_derbyRecord.turnLength, c.wantLength);
         EXPECT_EQ(ROSTER_derbyRecord.controller[0], c.wantController);
@@ -305,6 +310,8 @@ TEST_F(DerbyGameTest, AHitterAtTheControlsSwingsAndHisBallIsMeasured) {
     if (!saved) ANIM_link.pitchRelease = testrelease;
     CONTROLLER_slots[0].deviceClass = 0;
     bool seen[53] = {};
+    int cue[53]; // the batter camera's cue as each state last left it
+    std::fill(std::begin(cue), std::end(cue), -1);
     int swings = 0;
     for (int t = 0; t < 20000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; t++) {
         // He swings when the pitch is about three ticks from the plate.
@@ -318,7 +325,9 @@ TEST_F(DerbyGameTest, AHitterAtTheControlsSwingsAndHisBallIsMeasured) {
         GAME_BallTick();
         GAME_MoveActors();
         if (GAME_playState < 53) seen[GAME_playState] = true;
+        const int state = GAME_playState;
         GAME_CallStateHandler();
+        if (state < 53) cue[state] = CAMERA_GetCueFlag(9);
         if (GAME_playState < 53) seen[GAME_playState] = true;
     }
     ANIM_link.pitchRelease = saved;
@@ -327,6 +336,13 @@ TEST_F(DerbyGameTest, AHitterAtTheControlsSwingsAndHisBallIsMeasured) {
     for (int s : {38, 39, 41, 42, 43, 44, 47, 48, 49, 52, 50, 51}) EXPECT_TRUE(seen[s]) << s;
     EXPECT_FALSE(seen[40]) << "he is not worked out by the computer";
     EXPECT_GT(DERBY_state.longest[0], 0) << "his longest ball in play is kept";
+    // The batter camera watches him come up and follow his ball, frames his stance before
+    // each pitch, and lets him go when he leaves.
+    EXPECT_EQ(cue[39], 2);
+    EXPECT_EQ(cue[42], 1);
+    EXPECT_EQ(cue[47], 2);
+    EXPECT_EQ(cue[48], 2);
+    EXPECT_EQ(cue[52], 0);
 }
 
 } // namespace
