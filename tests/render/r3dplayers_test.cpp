@@ -1,0 +1,280 @@
+// The players' layer on the 3D card: body choice by role and distance with its fallbacks,
+// render records running out, the ball's place in the draw list, the model materials, the
+// ball trail, shadow discs and sizes, and the presentation's generator.
+#include "anim.h"
+#include "gameblock.h"
+#include "looks.h"
+#include "mem.h"
+#include "presrand.h"
+#include "r3dball.h"
+#include "r3dobject.h"
+#include "r3dplayers.h"
+#include "r3dquality.h"
+#include "r3dshadow.h"
+#include "r3dview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A bank image holding only body-model records: every body has `vertices` vertices.
+class Players : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!ramheapexists()) initram();
+        saved = ANIM_MotionBank;
+        bank.assign(size_t(ANIM_BODYRECORDS + 40 * ANIM_BODYMODELS), 0);
+        for (int m = 0; m < ANIM_BODYMODELS; m++) setvertices(m, 10);
+        ANIM_MotionBank = bank.data();
+        ASSERT_EQ(R3D_AllocModelRends(), 1);
+        newframe();
+        for (GAME_Actor &a : GAME_actors) a = GAME_Actor{};
+    }
+    void TearDown() override {
+        R3D_FreeModelRends();
+        ANIM_MotionBank = saved;
+        for (GAME_Actor &a : GAME_actors) a = GAME_Actor{};
+    }
+    void setvertices(int model, int n) {
+        const int32_t w = int32_t(uint32_t(n) << 16);
+        std::memcpy(&bank[size_t(ANIM_BODYRECORDS + 40 * model)], &w, 4);
+    }
+    void newframe() { std::memset(R3D_modelRendInUse, 0, R3D_MODELRENDS); }
+    int claimed(const R3D_ModelRend *r) {
+        if (!r) return -1;
+        for (int m = 0; m < ANIM_BODYMODELS; m++)
+            if (r->model == ANIM_GetBodyModel(m)) return m;
+        return -2;
+    }
+    std::vector<uint8_t> bank;
+    uint8_t *saved = nullptr;
+};
+
+TEST_F(Players, BodiesByRoleAndDistance) {
+    // L0, L1, L2 = 20, 40, 110 (High): a distance exactly at a threshold takes the next step.
+    struct Case {
+        uint32_t flags;
+        int32_t lod;
+        int body;
+    };
+    const uint32_t catcher = ANIM_FIELDING | ANIM_CATCHER, fielder = ANIM_FIELDING, batter = 0;
+    const Case cases[] = {
+        {catcher, 0, 17},        {catcher, 1279, 17},     {catcher, 1280, 10},
+        {catcher, 2560, 9},      {catcher, 7040, 21},     {fielder, 100, 11},
+        {fielder, 1280, 8},      {fielder, 2559, 8},      {fielder, 7039, 12},
+        {fielder, 9000, 13},     {batter, 0, 14},         {batter, 1280, 16},
+        {batter, 2560, 15},      {batter, 100000, 22},    {ANIM_CATCHER, 0, 14}, // bit 9 clear: at bat
+    };
+    for (const Case &c : cases) {
+        newframe();
+        GAME_actors[3].anim.flags = c.flags;
+        EXPECT_EQ(claimed(R3D_ChoosePlayerBody(3, c.lod)), c.body)
+            << "flags " << c.flags << " lod " << c.lod;
+    }
+    const struct {
+        int plate;
+        int32_t lod;
+        int body;
+    } umpires[] = {{1, 0, 19}, {1, 1280, 3}, {1, 2560, 4}, {1, 7040, 23},
+                   {0, 0, 7},  {0, 1280, 5}, {0, 2560, 6}, {0, 7040, 18}};
+    for (const auto &u : umpires) {
+        newframe();
+        EXPECT_EQ(claimed(R3D_ChooseUmpireBody(20 + !u.plate, u.lod, u.plate)), u.body);
+    }
+}
+
+TEST_F(Players, ABodyTooBigOrRecordsRunningOutFallBackThenLeaveTheActorOut) {
+    GAME_actors[0].anim.flags = ANIM_FIELDING;
+    // No record holds 800 vertices: the near fielder takes step 1's body.
+    setvertices(11, 800);
+    EXPECT_EQ(claimed(R3D_ChoosePlayerBody(0, 0)), 8);
+    // Every record taken: no body at all this frame, and one again in the next.
+    setvertices(11, 10);
+    newframe();
+    int taken = 0;
+    while (R3D_ClaimModelRend(13, 0, 0, 0)) taken++;
+    EXPECT_EQ(taken, R3D_MODELRENDS);
+    EXPECT_EQ(R3D_ChoosePlayerBody(0, 0), nullptr);
+    newframe();
+    EXPECT_EQ(claimed(R3D_ChoosePlayerBody(0, 0)), 11);
+    // Records are taken smallest first: a 500-vertex body goes to the 702-vertex class.
+    newframe();
+    setvertices(13, 500);
+    const R3D_ModelRend *r = R3D_ClaimModelRend(13, 0, 0, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->capacity, 702);
+}
+
+TEST_F(Players, TheBallTakesItsPlaceByDepthAlongTheField) {
+    BALL_State savedball = BALL_state;
+    BALL_state.live = 1;
+    BALL_state.position[2] = 100;
+    // All 24 entries nearer home (smaller z) than the ball: each moves up a slot and the ball
+    // goes first; all farther: the ball is last, in slot 24.
+    for (int farther = 0; farther < 2; farther++) {
+        std::memset(R3D_renderList, R3D_LISTEMPTY, sizeof R3D_renderList);
+        for (int e = 0; e < 24; e++) {
+            R3D_renderList[0][e] = int8_t(e);
+            R3D_EntryPosition(e)[2] = farther ? 200 : 50;
+        }
+        R3D_InsertBallInList(0);
+        if (farther) {
+            EXPECT_EQ(R3D_renderList[0][24], R3D_LISTBALL);
+            EXPECT_EQ(R3D_renderList[0][23], 23);
+        } else {
+            EXPECT_EQ(R3D_renderList[0][0], R3D_LISTBALL);
+            for (int e = 0; e < 24; e++) EXPECT_EQ(R3D_renderList[0][e + 1], e);
+        }
+    }
+    // Across an empty slot the moved actor stays in both; only list 0 takes the ball, and
+    // a dead ball none.
+    std::memset(R3D_renderList, R3D_LISTEMPTY, sizeof R3D_renderList);
+    R3D_renderList[0][0] = 5;
+    R3D_renderList[0][2] = 6;
+    R3D_EntryPosition(5)[2] = 300;
+    R3D_EntryPosition(6)[2] = 10;
+    R3D_InsertBallInList(0);
+    const int8_t want[4] = {5, R3D_LISTBALL, 6, 6};
+    for (int s = 0; s < 4; s++) EXPECT_EQ(R3D_renderList[0][s], want[s]) << s;
+    R3D_InsertBallInList(1);
+    for (int8_t e : R3D_renderList[1]) EXPECT_EQ(e, R3D_LISTEMPTY);
+    BALL_state.live = 0;
+    R3D_InsertBallInList(0);
+    EXPECT_EQ(R3D_renderList[0][4], R3D_LISTEMPTY);
+    for (int e = 0; e < 24; e++) R3D_EntryPosition(e)[2] = 0;
+    BALL_state = savedball;
+}
+
+TEST_F(Players, MaterialWordsOfPlayersAndUmpires) {
+    int32_t m[R3D_MATERIALSLOTS];
+    // A near right-handed fielder of side 1 in the uniform set, lineup slot 4, skin tone 1.
+    GAME_Actor &a = GAME_actors[14];
+    a.anim.flags = ANIM_FIELDING;
+    a.teamBits = GAME_TB_SIDE | GAME_TB_ONFIELD;
+    a.flagWord = LOOKS_UNIFORM;
+    a.lineupSlot = 4;
+    a.ratings = GAME_ROSTERSLOTS + 2;
+    PLAYERDB_PlayerRatings &r = GAME_block.gamePlayers[1][2];
+    const PLAYERDB_PlayerRatings keep = r;
+    PLAYERDB_SetAttribute(&r, LOOKS_ATTRSKIN, 1);
+    PLAYERDB_SetAttribute(&r, LOOKS_ATTRCAP, 1);
+    LOOKS_AssignMaterials(m, 14, 100, 0);
+    const int32_t fielder[R3D_MATERIALSLOTS] = {0,  0,  0,  68, 82, 46, 46, 44, 45,
+                                                48, 41, 58, 78, 75, 78, 37, 37};
+    for (int s = 0; s < R3D_MATERIALSLOTS; s++) EXPECT_EQ(m[s], fielder[s]) << "slot " << s;
+    EXPECT_EQ(LOOKS_materials[78].colour, LOOKS_materialColours.skin[1]);
+    EXPECT_EQ(LOOKS_materials[82].colour, 0xFFD65110u);
+    // Far away and at bat, left-handed: the far legs, a helmet of kind 2 (white).
+    a.anim.flags = ANIM_MIRRORED | ANIM_BAT;
+    PLAYERDB_SetAttribute(&r, LOOKS_ATTRHELMET, 2);
+    LOOKS_AssignMaterials(m, 14, 6400, 0);
+    EXPECT_EQ(m[4], 84);
+    EXPECT_EQ(m[13], 84);
+    EXPECT_EQ(m[5], 47);
+    EXPECT_EQ(m[10], 43);
+    EXPECT_EQ(m[15], 38);
+    // The catcher: his mask for a head, tint 0 on his hands.
+    a.anim.flags = ANIM_FIELDING | ANIM_CATCHER;
+    LOOKS_AssignMaterials(m, 14, 100, 0);
+    EXPECT_EQ(m[3], 49);
+    EXPECT_EQ(m[10], 50);
+    EXPECT_EQ(LOOKS_materials[m[12]].colour, LOOKS_materialColours.skin[0]);
+    // The plate umpire and a base umpire.
+    LOOKS_AssignMaterials(m, 20, 0, 2);
+    const int32_t plate[R3D_MATERIALSLOTS] = {88, 88, 88, 85, 75, 92, 92, 90, 91,
+                                              93, 89, 87, 78, 75, 78, 88, 88};
+    for (int s = 0; s < R3D_MATERIALSLOTS; s++) EXPECT_EQ(m[s], plate[s]) << "slot " << s;
+    LOOKS_AssignMaterials(m, 21, 0, 1);
+    EXPECT_EQ(m[3], 86);
+    EXPECT_EQ(LOOKS_materials[75].colour, LOOKS_materialColours.umpire);
+    r = keep;
+}
+
+TEST(PlayerLooks, TintsWidenEveryChannel) {
+    // A 5:6:5 texel's channels fill 8 bits: full red is 0xFF, not 0x1F.
+    EXPECT_EQ(LOOKS_Widen565(0xF800), 0xFFFF0000u);
+    EXPECT_EQ(LOOKS_Widen565(0x07E0), 0xFF00FF00u);
+    EXPECT_EQ(LOOKS_Widen565(0xFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(LOOKS_Widen565(0x8410), 0xFF848284u);
+}
+
+TEST(BallTrail, TheFirstUpdateFillsTheTrailThenFourStepsAFrame) {
+    const BALL_State saved = BALL_state;
+    R3D_ResetBallTrail();
+    BALL_state = BALL_State{};
+    BALL_state.live = 1;
+    BALL_state.position[0] = 10;
+    BALL_state.position[1] = 20;
+    R3D_UpdateBallTrail();
+    EXPECT_EQ(R3D_ballTrail.head, 0);
+    for (const R3D_TrailEntry &e : R3D_ballTrail.entries) {
+        EXPECT_EQ(e.x, 40.0f);
+        EXPECT_EQ(e.y, 80.0f);
+    }
+    BALL_state.position[0] = 30;
+    R3D_UpdateBallTrail();
+    EXPECT_EQ(R3D_ballTrail.head, 4);
+    for (int i = 1; i <= 4; i++) EXPECT_FLOAT_EQ(R3D_ballTrail.entries[i].x, 40.0f + 20.0f * i);
+    EXPECT_EQ(R3D_ballTrail.entries[5].x, 40.0f);
+    BALL_state.live = 0;
+    R3D_UpdateBallTrail();
+    EXPECT_EQ(R3D_ballTrail.head, -1);
+    BALL_state = saved;
+}
+
+TEST(Shadows, DiscRimPointsFollowTheSizeOnScreen) {
+    VIEW_Transform view;
+    VIEW_SetCamera(&view, 0, 0, 0, 0, 0, 0, 640, 480, 0, 0, 0.78539816339f, 0.78539816339f);
+    // Behind the camera: the finest disc; far away: the coarsest; in between by size.
+    EXPECT_EQ(R3D_DrawShadowDisc(&view, 0, 0, -500, 100, 0xB4000000u, 0), 36);
+    EXPECT_EQ(R3D_DrawShadowDisc(&view, 0, 0, 60000, 100, 0xB4000000u, 0), 6);
+    // 600 x 500 / 240 = 1250 on screen: 100 x 240 / 1250 = 19.2 points.
+    EXPECT_EQ(R3D_DrawShadowDisc(&view, 0, 0, 500, 100, 0xB4000000u, 0), 19);
+}
+
+TEST(Shadows, SizesOfTheShadowPictureAndTheFieldingAid) {
+    const int32_t actor[3] = {0, 0, 0};
+    const int32_t above[3] = {0, 500, 0}, far[3] = {20000, 500, 0}, near[3] = {1000, 300, 0};
+    EXPECT_EQ(R3D_ShadowPictureSize(actor, actor, 2880, 128), 0); // no direction: skipped
+    EXPECT_EQ(R3D_ShadowPictureSize(actor, far, 2880, 128), 10);  // never below 10
+    EXPECT_EQ(R3D_ShadowPictureSize(actor, above, 2880, 128), 128);
+    EXPECT_EQ(R3D_ShadowPictureSize(actor, near, 960, 128), 128 * 960 * 300 / (300 * 300 + 1000 * 1000));
+    const struct {
+        int32_t height;
+        int size;
+    } aid[] = {{-40, 96}, {0, 96}, {1000, 196}, {2880, 384}, {9000, 384}};
+    for (const auto &c : aid) EXPECT_EQ(R3D_FieldingAidSize(c.height), c.size) << c.height;
+}
+
+TEST(Facing, FrontFacingAndItsMirror) {
+    const VIEW_ScreenPoint a{0, 0}, b{10, 0}, c{0, 10};
+    EXPECT_EQ(R3D_FrontFacing(&a, &b, &c, 0), 0);
+    EXPECT_EQ(R3D_FrontFacing(&a, &c, &b, 0), 1);
+    EXPECT_EQ(R3D_FrontFacing(&a, &b, &c, 1), 1);
+    EXPECT_EQ(R3D_FrontFacing(&a, &a, &a, 1), 1); // no area: drawn for the mirrored only
+    EXPECT_EQ(R3D_FrontFacing(&a, &a, &a, 0), 0);
+}
+
+TEST(PresentationRandom, SeededPerGameAndApartFromTheGame) {
+    const uint32_t words[6] = {1, 2, 3, 4, 5, 6};
+    uint32_t other[6] = {1, 2, 3, 4, 5, 7};
+    PRES_Seed(words);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; i++) first.push_back(PRES_Random());
+    PRES_Seed(words);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(PRES_Random(), first[size_t(i)]);
+    PRES_Seed(other);
+    int same = 0;
+    for (int i = 0; i < 8; i++) same += PRES_Random() == first[size_t(i)];
+    EXPECT_LT(same, 2);
+    for (int i = 0; i < 1000; i++) {
+        const float u = PRES_Uniform(-1.0f, 1.0f);
+        EXPECT_GE(u, -1.0f);
+        EXPECT_LT(u, 1.0f);
+    }
+}
+
+} // namespace
