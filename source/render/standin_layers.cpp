@@ -17,7 +17,6 @@ namespace {
 void note(const char *name) { R3D_NoteLayer(name); }
 } // namespace
 
-void R3D_DrawPlayerMarkers() { note("markers"); }
 void R3D_DrawOffscreenArrows() { note("arrows"); }
 void R3D_InitMarkerColours() { note("markercolours"); }
 void FX_CreateParticles() { note("fxcreate"); }

@@ -7,6 +7,7 @@
 #include "mem.h"
 #include "presrand.h"
 #include "r3dball.h"
+#include "r3dmarker.h"
 #include "r3dobject.h"
 #include "r3dplayers.h"
 #include "r3dquality.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -275,6 +278,43 @@ TEST(PresentationRandom, SeededPerGameAndApartFromTheGame) {
         EXPECT_GE(u, -1.0f);
         EXPECT_LT(u, 1.0f);
     }
+}
+
+TEST(Marker, AClosedArrowWithinItsExtentsAndUnitNormals) {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (const VIEW_Point &p : R3D_markerPoints) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; k++) {
+            lo[k] = std::min(lo[k], c[k]);
+            hi[k] = std::max(hi[k], c[k]);
+        }
+    }
+    EXPECT_EQ(lo[2], 0.0f); // the tip
+    EXPECT_EQ(hi[2], 81.0f);
+    EXPECT_EQ(lo[0], -38.0f);
+    EXPECT_EQ(hi[0], 38.0f);
+    EXPECT_NEAR(hi[1], 9.33f, 1e-4);
+    // Every edge between exactly two faces, in opposite directions: closed and consistently
+    // wound; every vertex used.
+    std::map<std::pair<int, int>, int> edges;
+    std::vector<int> used(R3D_MARKERVERTICES, 0);
+    for (const auto &t : R3D_markerTriangles)
+        for (int k = 0; k < 3; k++) {
+            edges[{t[k], t[(k + 1) % 3]}]++;
+            used[t[k]]++;
+        }
+    for (const auto &[e, n] : edges) {
+        EXPECT_EQ(n, 1) << e.first << "-" << e.second;
+        EXPECT_EQ(edges.count({e.second, e.first}), 1u) << e.first << "-" << e.second;
+    }
+    for (int v = 0; v < R3D_MARKERVERTICES; v++) EXPECT_GT(used[size_t(v)], 0) << v;
+    for (int v = 0; v < R3D_MARKERVERTICES; v++) {
+        const VIEW_Point &n = R3D_MarkerNormals()[v];
+        EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-5) << v;
+    }
+    // The tip's normal points down, the point's up.
+    EXPECT_LT(R3D_MarkerNormals()[0].z, -0.9f);
+    EXPECT_GT(R3D_MarkerNormals()[21].z, 0.9f);
 }
 
 } // namespace
