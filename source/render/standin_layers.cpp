@@ -19,12 +19,6 @@ void note(const char *name) { R3D_NoteLayer(name); }
 
 void R3D_DrawOffscreenArrows() { note("arrows"); }
 void R3D_InitMarkerColours() { note("markercolours"); }
-void FX_CreateParticles() { note("fxcreate"); }
-void FX_FreeParticleSystem() { note("fxfree"); }
-void FX_UpdateParticles(const VIEW_Transform *) { note("fxupdate"); }
-void FX_DrawParticles(const VIEW_Transform *) { note("fxdraw"); }
-void FX_DrawFireworks(const VIEW_Transform *) { note("fireworks"); }
-void FX_ResetFireworks() {}
 void FIELDDRAW_DrawField(const VIEW_Transform *, int detail) {
     note(detail == 0 ? "field0" : "field");
 }

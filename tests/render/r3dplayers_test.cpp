@@ -7,6 +7,7 @@
 #include "mem.h"
 #include "presrand.h"
 #include "r3dball.h"
+#include "r3dfx.h"
 #include "r3dmarker.h"
 #include "r3dobject.h"
 #include "r3dplayers.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -315,6 +317,63 @@ TEST(Marker, AClosedArrowWithinItsExtentsAndUnitNormals) {
     // The tip's normal points down, the point's up.
     EXPECT_LT(R3D_MarkerNormals()[0].z, -0.9f);
     EXPECT_GT(R3D_MarkerNormals()[21].z, 0.9f);
+}
+
+TEST(Effects, ParticlesBounceByTheirKindsFactor) {
+    if (!ramheapexists()) initram();
+    PRES_Seed(std::array<uint32_t, 6>{7, 7, 7, 7, 7, 7}.data());
+    for (int bounce : {2, 0}) {
+        FX_CreateParticles();
+        ASSERT_EQ(FX_particles.poolSize, 1000);
+        FX_particles.kinds[0].bounce = bounce;
+        FX_particles.kinds[0].lifeMin = FX_particles.kinds[0].lifeMax = 100;
+        const int32_t at[3] = {0, 0, 0};
+        FX_EmitAt(at);
+        // 8 at the grid's centre, fewer toward its edges: 8+6x4+4x4+2x4... as the formula gives.
+        int expected = 0;
+        for (int i = 0; i < 6; i++)
+            for (int j = 0; j < 6; j++)
+                expected += std::max(0, 8 - 2 * std::abs(3 - j) - 2 * std::abs(3 - i));
+        EXPECT_EQ(FX_LiveParticles(), expected);
+        FX_Particle &p = FX_particles.pool[FX_particles.live];
+        p.p[0] = 0;
+        p.p[1] = 0.5f;
+        p.v[0] = 3;
+        p.v[1] = -10;
+        p.a[1] = 0;
+        FX_StepParticles(0.1f);
+        EXPECT_EQ(p.p[1], 0.0f);
+        EXPECT_FLOAT_EQ(p.v[1], 10.0f * float(bounce)); // 2: twice the speed; 0: stays down
+        EXPECT_FLOAT_EQ(p.p[0], 0.3f); // still sliding along the ground
+        FX_FreeParticleSystem();
+        EXPECT_EQ(FX_particles.poolSize, -1);
+    }
+}
+
+TEST(Effects, FireworksFlashSixTicksAfterTheirTimerAndMixedBurstsCycleColours) {
+    PRES_Seed(std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6}.data());
+    FX_ResetFireworks();
+    FX_FireworksFrame(nullptr, 1); // the first frame launches all five; slot 0 at once
+    EXPECT_EQ(FX_burstTimers[0], -1);
+    EXPECT_EQ(FX_flashes, 0);
+    for (int t = 0; t < 4; t++) FX_FireworksFrame(nullptr, 1);
+    EXPECT_EQ(FX_flashes, 0);
+    FX_FireworksFrame(nullptr, 1); // timer -6: the flash
+    EXPECT_EQ(FX_flashes, 1);
+    EXPECT_EQ(FX_burstTimers[0], -100);
+    // The colours: shade 0 red is (240, 20, 20); blue's shades 255, 229, 204, 178, 153.
+    EXPECT_EQ(FX_burstColours[0][0], 0xFFF01414u);
+    for (int s = 0; s < 5; s++)
+        EXPECT_EQ(FX_burstColours[s][2] & 0xff, uint32_t((2550 - 255 * s) / 10)) << s;
+    for (int i = 0; i < 8; i++) EXPECT_EQ(FX_SparkColour(4, i, 0), FX_burstColours[0][i % 4]);
+    EXPECT_EQ(FX_SparkColour(1, 3, 2), FX_burstColours[2][1]);
+    // The same seed gives the same show.
+    const FX_Burst first = FX_bursts[2];
+    PRES_Seed(std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6}.data());
+    FX_ResetFireworks();
+    FX_FireworksFrame(nullptr, 1);
+    EXPECT_EQ(FX_bursts[2].n, first.n);
+    EXPECT_EQ(FX_bursts[2].vel[0][0], first.vel[0][0]);
 }
 
 } // namespace
