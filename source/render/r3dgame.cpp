@@ -15,6 +15,7 @@
 #include "hud.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "presrand.h"
 #include "r3dtext.h"
 #include "stadinfo.h"
 #include "stadium.h"
@@ -95,6 +96,7 @@ int R3D_InitGame() {
     if (drawn) CAMERA_ResetView();
     HUD_Init();
     if (drawn) CAMERA_StartForGame();
+    PRES_SeedForGame();
     // The game's random draws, in their order: the light, then the uniforms.
     R3D_DrawLight(*R3D_stadiumRecord, FE_settings.byte(FE_SKY));
     const int walls = R3D_LoadStadiumWalls(stadium);
@@ -190,6 +192,5 @@ int R3D_TextWidth(const char *text) {
     return width;
 }
 
-void R3D_UpdateBallTrail() {}
 
 uint8_t R3D_refreshScene = 0;

@@ -10,6 +10,7 @@
 // as 0..255 from the picture's corner), so the in-game set draws those at twice the texels.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -249,3 +250,37 @@ constexpr bool R3D_MaterialGroupsHold() {
     return true;
 }
 static_assert(R3D_MaterialGroupsHold());
+
+// The picture whose rectangle size a skinned body's material slot (0..16) takes: the first
+// of the slot's group above.
+constexpr int R3D_SlotPicture(int slot) {
+    switch (slot) {
+    case 3: return R3D_materialPictureGroups[1][0];
+    case 4: case 13: return R3D_materialPictureGroups[3][0];
+    case 5: case 6: return R3D_materialPictureGroups[4][0];
+    case 7: return R3D_materialPictureGroups[5][0];
+    case 8: return R3D_materialPictureGroups[6][0];
+    case 9: return R3D_materialPictureGroups[7][0];
+    case 10: return R3D_materialPictureGroups[8][0];
+    case 11: return R3D_materialPictureGroups[9][0];
+    case 12: case 14: return R3D_materialPictureGroups[10][0];
+    default: return R3D_materialPictureGroups[0][0];
+    }
+}
+// The picture of the in-game set that the one-joint models (the ball 0, the base 1 and the
+// bat 2) address absolutely on the 3D card.
+constexpr int R3D_RigidPicture(int model) { return model == 0 ? 86 : model == 1 ? 175 : 91; }
+
+// A model texture byte (0..255 across the picture) as the 3D card's bank holds it: for a
+// skinned body's slot, in sheet units from the picture's corner; for a one-joint model,
+// absolute on the picture's sheet. Kept inside the rectangle: an edge that falls between
+// two byte steps takes the step inside.
+constexpr uint8_t R3D_CardTextureByte(int byte, int picture, bool vertical, bool absolute) {
+    const R3D_PictureSlot &s = R3D_pictureLayout[std::size_t(picture)];
+    const int size = vertical ? s.h : s.w;
+    const int origin = absolute ? (vertical ? s.y : s.x) : 0;
+    const int lo = (256 * origin + s.sheetSize - 1) / s.sheetSize;
+    const int hi = (256 * (origin + size)) / s.sheetSize;
+    const int b = (256 * origin + byte * size) / s.sheetSize;
+    return uint8_t(std::min(255, b < lo ? lo : b > hi ? hi : b));
+}

@@ -17,24 +17,8 @@ namespace {
 void note(const char *name) { R3D_NoteLayer(name); }
 } // namespace
 
-// Nothing to rebuild: every player's textures are up to date.
-void LOOKS_UpdatePlayerTextures() {
-    note("looks");
-    for (GAME_Actor &a : GAME_actors) a.flagWord &= ~(1u << 24);
-}
-void R3D_BuildPlayerModels(const VIEW_Transform *) { note("models"); }
-void R3D_DrawShadows(const VIEW_Transform *, int) { note("shadows"); }
-void R3D_DrawPlayersAndBall(const VIEW_Transform *, int) { note("players"); }
-void R3D_DrawPlayerMarkers() { note("markers"); }
 void R3D_DrawOffscreenArrows() { note("arrows"); }
 void R3D_InitMarkerColours() { note("markercolours"); }
-void R3D_ResetBallTrail() {}
-void FX_CreateParticles() { note("fxcreate"); }
-void FX_FreeParticleSystem() { note("fxfree"); }
-void FX_UpdateParticles(const VIEW_Transform *) { note("fxupdate"); }
-void FX_DrawParticles(const VIEW_Transform *) { note("fxdraw"); }
-void FX_DrawFireworks(const VIEW_Transform *) { note("fireworks"); }
-void FX_ResetFireworks() {}
 void FIELDDRAW_DrawField(const VIEW_Transform *, int detail) {
     note(detail == 0 ? "field0" : "field");
 }

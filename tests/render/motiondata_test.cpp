@@ -3,10 +3,12 @@
 // builder's refusal of broken sources.
 #include "anim.h"
 #include "mem.h"
+#include "r3dpictures.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -69,7 +71,29 @@ int tags(int id) {
 TEST_F(MotionData, TheBuilderWritesBanksTheGameLoads) {
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_NE(built.output.find("keep their contracts"), std::string::npos) << built.output;
-    EXPECT_EQ(qvtest::readfile(data() / "bb99mot.mot"), qvtest::readfile(data() / "bb99motx.mot"));
+    // The 3D card's bank: the same sequences, skeletons and vertices; its texture bytes
+    // address the card's sheets (a skinned body's from its picture's corner in sheet units,
+    // the ball's absolutely on its sheet).
+    const std::string soft = qvtest::readfile(data() / "bb99mot.mot");
+    const std::string card = qvtest::readfile(data() / "bb99motx.mot");
+    ASSERT_EQ(soft.size(), card.size());
+    EXPECT_EQ(soft.substr(0, ANIM_BODYAREA5), card.substr(0, ANIM_BODYAREA5));
+    auto word = [&](int m, int w) {
+        int32_t v;
+        std::memcpy(&v, soft.data() + ANIM_BODYRECORDS + 40 * m + 4 * w, 4);
+        return v;
+    };
+    for (int m : {0, 11, 19}) {
+        ASSERT_GT(word(m, 8), 0) << m;
+        const size_t at = size_t(ANIM_BODYAREA6 + word(m, 9));
+        const int slot = uint8_t(soft[at + 16]) | (uint8_t(soft[at + 17]) << 8);
+        const bool rigid = m == 0;
+        const int picture = rigid ? 86 : R3D_SlotPicture(slot);
+        for (int k = 0; k < 8; k++)
+            EXPECT_EQ(uint8_t(card[at + 8 + size_t(k)]),
+                      R3D_CardTextureByte(uint8_t(soft[at + 8 + size_t(k)]), picture, k & 1, rigid))
+                << "model " << m << " byte " << k;
+    }
     ASSERT_EQ(ANIM_LoadMotionBankFile((data() / "bb99mot.mot").c_str()), 1) << ANIM_bankError;
     for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
         EXPECT_GT(ANIM_GetSequenceLength(id), 1) << id;
@@ -108,7 +132,9 @@ TEST_F(MotionData, TheCheckerPassesTheBanksAndCatchesABrokenOne) {
     EXPECT_EQ(bad.status, 1);
     for (const char *message :
          {"sequence 108 must carry flags 0x1", "step-out 84 and 52 are byte copies",
-          "the windup of motion number 2 is a byte copy of number 1's"})
+          "the windup of motion number 2 is a byte copy of number 1's",
+          // the software bank's texture bytes span whole pictures, not the card's rectangles
+          "texture byte at"})
         EXPECT_NE(bad.output.find(message), std::string::npos) << message << "\n" << bad.output;
 }
 

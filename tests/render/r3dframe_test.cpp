@@ -143,8 +143,9 @@ TEST_F(CardFrame, StatesAroundTheLayersInTheirOrder) {
         // the chalk after the third piece: no depth written, then the bases
         "setstate 24 1500", "setstate 9 1", "setstate 24 1400", "setstate 9 0", "setstate 24 0",
         "setstate 24 50", "setstate 24 0",
-        // shadows without depth, then the overlays without depth
-        "setstate 4 0", "setstate 4 1", "setstate 4 0", "pageflip"};
+        // shadows without depth, the players (their bias back to 0), then the overlays
+        // without depth
+        "setstate 4 0", "setstate 4 1", "setstate 24 0", "setstate 4 0", "pageflip"};
     EXPECT_EQ(got, want);
     // Each of the seven models drew its triangle (the chalk's quads, cut by the screen's
     // edges, may leave triangles of their own).

@@ -12,6 +12,7 @@
 #include "fatal.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "r3dpictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -443,11 +444,61 @@ void checkpitcherbank(const fs::path &file) {
     requireown(stretches, b, signature(ANIM_PITCHERBIT + 1), base, "stretch");
 }
 
-bool sameFile(const fs::path &a, const fs::path &b) {
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    const std::string sa((std::istreambuf_iterator<char>(fa)), std::istreambuf_iterator<char>());
-    const std::string sb((std::istreambuf_iterator<char>(fb)), std::istreambuf_iterator<char>());
-    return !sa.empty() && sa == sb;
+std::string readall(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The 3D card's bank against the software one: the same bytes (sequences, skeletons and
+// geometry) except the body models' texture bytes, each of which must lie inside the
+// rectangle of its picture on the card's sheets.
+void checkcardbank(const fs::path &softPath, const fs::path &cardPath) {
+    const std::string soft = readall(softPath), card = readall(cardPath);
+    if (soft.empty() || soft.size() != card.size()) {
+        broken("bb99motx.mot holds %zu bytes, bb99mot.mot %zu", card.size(), soft.size());
+        return;
+    }
+    auto word = [&](int m, int w) {
+        int32_t v;
+        std::memcpy(&v, soft.data() + ANIM_BODYRECORDS + 40 * m + 4 * w, 4);
+        return v;
+    };
+    std::vector<uint8_t> texbyte(soft.size(), 0);
+    int outside = 0;
+    auto mark = [&](int m, size_t at, int slot, int corners) {
+        const bool rigid = (word(m, 0) & 0xffff) == 0;
+        const int picture = rigid ? R3D_RigidPicture(m) : R3D_SlotPicture(slot);
+        const R3D_PictureSlot &r = R3D_pictureLayout[size_t(picture)];
+        for (int k = 0; k < 2 * corners; k++) {
+            if (at + size_t(k) >= card.size()) return;
+            texbyte[at + size_t(k)] = 1;
+            const int b = uint8_t(card[at + size_t(k)]);
+            const bool v = k & 1;
+            const int lo = rigid ? 256 * (v ? r.y : r.x) : 0;
+            const int hi = lo + 256 * (v ? r.h : r.w);
+            if ((b * r.sheetSize < lo || b * r.sheetSize > hi) && outside++ < 5)
+                broken("bb99motx.mot: body model %d's texture byte at %zu (%d) leaves picture %d", m,
+                       at + size_t(k), b, picture);
+        }
+    };
+    for (int m = 0; m < ANIM_BODYMODELS; m++) {
+        for (int t = 0; t < word(m, 6); t++) {
+            const size_t at = size_t(ANIM_BODYAREA5 + word(m, 7) + ANIM_TRIANGLEBYTES * t);
+            if (at + ANIM_TRIANGLEBYTES > soft.size()) break;
+            mark(m, at + 8, int16_t(uint8_t(soft[at + 6]) | (uint8_t(soft[at + 7]) << 8)), 3);
+        }
+        for (int q = 0; q < word(m, 8); q++) {
+            const size_t at = size_t(ANIM_BODYAREA6 + word(m, 9) + ANIM_QUADBYTES * q);
+            if (at + ANIM_QUADBYTES > soft.size()) break;
+            mark(m, at + 8, int16_t(uint8_t(soft[at + 16]) | (uint8_t(soft[at + 17]) << 8)), 4);
+        }
+    }
+    for (size_t i = 0; i < soft.size(); i++)
+        if (!texbyte[i] && soft[i] != card[i]) {
+            broken("bb99motx.mot differs from bb99mot.mot at byte %zu, outside the texture bytes",
+                   i);
+            return;
+        }
 }
 
 } // namespace
@@ -466,8 +517,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "motioncheck: the main bank does not load: %s\n", ANIM_bankError);
         return 1;
     }
-    if (!sameFile(data / "bb99mot.mot", data / "bb99motx.mot"))
-        broken("bb99motx.mot differs from bb99mot.mot");
+    checkcardbank(data / "bb99mot.mot", data / "bb99motx.mot");
     ANIM_InitActors();
     checkmain();
     std::vector<fs::path> banks;

@@ -1,10 +1,12 @@
-// Writing the motion banks: the main bank (both renderers read the same bytes) and one
+// Writing the motion banks: the main bank (the 3D card's copy differs only in its body
+// models' texture bytes, which address the card's texture sheets) and one
 // delivery bank per pitcher pair of data/pitcherbanks.txt; then each bank is read back
 // through the game's loader and stepper, and the contract checker runs over them.
 #include "motionbuild.h"
 
 #include "anim.h"
 #include "qvdata.h"
+#include "r3dpictures.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,43 @@ void put32(std::vector<uint8_t> &a, size_t at, int32_t v) {
 }
 
 const QVDATA_Context *context = nullptr;
+
+// The 3D card's copy of a main bank: every body model's texture bytes converted from the
+// picture (0..255 across it) to the card's sheets (R3D_CardTextureByte); all else the same.
+std::vector<uint8_t> cardbank(const std::vector<uint8_t> &bank) {
+    std::vector<uint8_t> card = bank;
+    auto word = [&](int m, int w) {
+        int32_t v;
+        std::memcpy(&v, bank.data() + ANIM_BODYRECORDS + 40 * m + 4 * w, 4);
+        return v;
+    };
+    std::set<size_t> done; // faces already converted (models share geometry)
+    for (int m = 0; m < ANIM_BODYMODELS; m++) {
+        const bool rigid = (word(m, 0) & 0xffff) == 0;
+        auto convert = [&](size_t at, int slot, int corners) {
+            const int picture = rigid ? R3D_RigidPicture(m) : R3D_SlotPicture(slot);
+            for (int k = 0; k < corners; k++)
+                for (int axis = 0; axis < 2; axis++) {
+                    uint8_t &b = card[at + size_t(2 * k + axis)];
+                    b = R3D_CardTextureByte(bank[at + size_t(2 * k + axis)], picture, axis == 1,
+                                            rigid);
+                }
+        };
+        for (int t = 0; t < word(m, 6); t++) {
+            const size_t at = size_t(ANIM_BODYAREA5 + word(m, 7) + ANIM_TRIANGLEBYTES * t);
+            if (at + ANIM_TRIANGLEBYTES > bank.size()) break;
+            if (done.insert(at).second)
+                convert(at + 8, int16_t(bank[at + 6] | (bank[at + 7] << 8)), 3);
+        }
+        for (int q = 0; q < word(m, 8); q++) {
+            const size_t at = size_t(ANIM_BODYAREA6 + word(m, 9) + ANIM_QUADBYTES * q);
+            if (at + ANIM_QUADBYTES > bank.size()) break;
+            if (done.insert(at).second)
+                convert(at + 8, int16_t(bank[at + 16] | (bank[at + 17] << 8)), 4);
+        }
+    }
+    return card;
+}
 
 bool writefile(const fs::path &file, const std::vector<uint8_t> &bytes) {
     if (!QVDATA_WriteFile(
@@ -193,7 +233,7 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built,
     std::printf(
         "qvdata: motion bank: %d keyframes (%d of %d pointer bytes), %d of %d keyframe bytes, %zu bytes\n",
         krel / 4, krel, ANIM_AREAD - ANIM_AREAK, drel, ANIM_BODYRECORDS - ANIM_AREAD, bank.size());
-    return writefile(dir / "bb99mot.mot", bank) && writefile(dir / "bb99motx.mot", bank);
+    return writefile(dir / "bb99mot.mot", bank) && writefile(dir / "bb99motx.mot", cardbank(bank));
 }
 
 bool writepitcherbank(const Built &windup, const Built &stretch, const fs::path &file) {

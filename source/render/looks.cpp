@@ -1,0 +1,237 @@
+// The players' looks: materials and their words, team tints, texture freshness.
+#include "looks.h"
+
+#include "anim.h"
+#include "drv3d.h"
+#include "gameblock.h"
+#include "gamestate.h"
+#include "playerdb.h"
+#include "r3dlayers.h"
+#include "r3dobject.h"
+#include "r3dpictures.h"
+#include "shape.h"
+#include "shapedepth.h"
+
+#include <algorithm>
+#include <cstring>
+
+R3D_Picture *R3D_pictureTable = nullptr;
+LOOKS_Material LOOKS_materials[LOOKS_MATERIALS];
+LOOKS_Look LOOKS_lookCache[2][10];
+
+LOOKS_Colours LOOKS_materialColours = {
+    {0xFFE0AA70u, 0xFFAA8050u, 0xFF8B6030u},
+    0xFFAA8050u,
+    {0xFF081624u, 0xFFD65110u, 0xFFB5610Au},
+    {0xFFFFFFFFu, 0xFFFFFFFFu},
+    {0xFF081624u, 0xFFFFFFFFu},
+    {0xFFFFFFFFu, 0xFFFFFFFFu},
+    1,
+    16,
+};
+
+const int16_t LOOKS_initialPictures[94] = {
+    39,  40,  35,  34,  10,  23,  12,  30,  29,  11,  9,   31,  41,  36,  38,  37,
+    33,  13,  14,  15,  16,  17,  24,  25,  26,  27,  28,  4,   5,   6,   7,   8,
+    18,  19,  20,  21,  22,
+    // 37..73: the second team's pictures
+    80,  81,  76,  75,  51,  64,  53,  71,  70,  52,  50,  72,  82,  77,  79,  78,
+    74,  54,  55,  56,  57,  58,  65,  66,  67,  68,  69,  45,  46,  47,  48,  49,
+    59,  60,  61,  62,  63,
+    // 74..93: shared
+    206, 205, 204, 203, 202, 201, 96,  97,  98,  93,  94,  100, 99,  106, 101, 105,
+    102, 103, 104, 107,
+};
+
+namespace {
+
+constexpr uint32_t NOCOLOUR = 0xFFFFFFFFu;
+
+bool derby() { return GAME_state[GAME_DERBY] != 0; }
+
+int attribute(int actor, int id) {
+    const PLAYERDB_PlayerRatings *r = LOOKS_Ratings(actor);
+    return r ? PLAYERDB_GetAttribute(r, id) : 0;
+}
+
+LOOKS_Look lookof(int actor) {
+    const GAME_Actor &a = GAME_actors[actor];
+    LOOKS_Look l{};
+    l.skin = int8_t(attribute(actor, LOOKS_ATTRSKIN));
+    l.facial = int8_t(attribute(actor, LOOKS_ATTRFACIAL));
+    l.hair = int8_t(attribute(actor, LOOKS_ATTRHAIR));
+    l.number = int8_t(attribute(actor, LOOKS_ATTRNUMBER));
+    l.helmet = int8_t(attribute(actor, LOOKS_ATTRHELMET));
+    l.cap = int8_t(attribute(actor, LOOKS_ATTRCAP));
+    l.mirrored = (a.anim.flags & ANIM_MIRRORED) ? 1 : 0;
+    l.bat = (a.anim.flags & ANIM_BAT) ? 1 : 0;
+    return l;
+}
+
+// The material and its colour of a batter's helmet.
+void helmet(int actor, int u, int &material, uint32_t &colour) {
+    const LOOKS_Colours &c = LOOKS_materialColours;
+    switch (attribute(actor, LOOKS_ATTRHELMET) % 3) {
+    case 0: material = 83; colour = c.helmets[0]; break;
+    case 1: material = u + 3; colour = c.teamHelmet[u ? 1 : 0]; break;
+    default: material = 84; colour = c.helmets[1]; break;
+    }
+}
+
+} // namespace
+
+const PLAYERDB_PlayerRatings *LOOKS_Ratings(int actor) {
+    if (actor < 0 || actor >= GAME_ACTORS) return nullptr;
+    const int32_t r = GAME_actors[actor].ratings;
+    if (r < 0 || r >= 2 * GAME_ROSTERSLOTS) return nullptr;
+    return &GAME_block.gamePlayers[size_t(r / GAME_ROSTERSLOTS)][size_t(r % GAME_ROSTERSLOTS)];
+}
+
+int LOOKS_BatKind(int actor) { return attribute(actor, LOOKS_ATTRBAT) & 3; }
+
+uint32_t LOOKS_Widen565(uint16_t a) {
+    const uint32_t r = a >> 11, g = (a >> 5) & 63, b = a & 31;
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+void LOOKS_TeamTint(int team) {
+    if (team < 0 || team > 1 || !R3D_renderer || !R3D_pictureTable) return;
+    const int picture = team == 0 ? 34 : 75;
+    const R3D_Picture &p = R3D_pictureTable[picture];
+    const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+    if (!shape || shapetypedepth(shape->type) != 16) return;
+    const R3D_PictureSlot &s = R3D_pictureLayout[size_t(picture)];
+    // The picture's own rectangle of its sheet, at most 24 rows and 132 columns.
+    const int x0 = (p.flags & R3D_PICTUREORIGIN) ? s.x : 0;
+    const int y0 = (p.flags & R3D_PICTUREORIGIN) ? s.y : 0;
+    const int rows = std::min<int>(24, std::min<int>(s.h, shape->height - y0));
+    const int cols = std::min<int>(132, std::min<int>(s.w, shape->width - x0));
+    const int32_t row = shaperowbytes(shape);
+    const uint8_t *pixels = shapepixels(shape);
+    uint16_t best = 0;
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < cols; x++) {
+            const uint8_t *q = pixels + size_t(y0 + y) * size_t(row) + 2 * size_t(x0 + x);
+            best = std::max<uint16_t>(best, uint16_t(q[0] | (q[1] << 8)));
+        }
+    const uint32_t tint = LOOKS_Widen565(best);
+    LOOKS_materialColours.teamCap[team] = tint;
+    LOOKS_materialColours.teamHelmet[team] = tint;
+}
+
+int LOOKS_CheckLookChange(int actor) {
+    GAME_Actor &a = GAME_actors[actor];
+    const int side = (a.teamBits & GAME_TB_SIDE) ? 1 : 0;
+    const int slot = a.lineupSlot % 10;
+    const LOOKS_Look now = lookof(actor);
+    LOOKS_Look &cached = LOOKS_lookCache[side][slot];
+    const bool changed = std::memcmp(&now, &cached, sizeof now) != 0;
+    cached = now;
+    if (changed || derby()) a.flagWord |= LOOKS_OUTOFDATE;
+    return changed ? 1 : 0;
+}
+
+void LOOKS_InitGame() {
+    for (int m = 0; m < LOOKS_MATERIALS; m++) {
+        LOOKS_materials[m] = LOOKS_Material{};
+        LOOKS_materials[m].picture = LOOKS_initialPictures[m];
+    }
+    std::memset(LOOKS_lookCache, -1, sizeof LOOKS_lookCache);
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        GAME_Actor &a = GAME_actors[i];
+        const int side = i / 10;
+        bool uniform = side != 0;
+        if (derby()) {
+            const int team = attribute(i, 26);
+            uniform = team < 0 || team > 13;
+        }
+        a.flagWord = uniform ? a.flagWord | LOOKS_UNIFORM : a.flagWord & ~LOOKS_UNIFORM;
+        LOOKS_CheckLookChange(i);
+        a.flagWord |= LOOKS_OUTOFDATE;
+    }
+    LOOKS_TeamTint(0);
+    LOOKS_TeamTint(1);
+}
+
+void LOOKS_FreeHeads() {}
+
+void LOOKS_UpdatePlayerTextures() {
+    R3D_NoteLayer("looks");
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        GAME_Actor &a = GAME_actors[i];
+        if (!(a.teamBits & GAME_TB_ONFIELD)) continue;
+        LOOKS_CheckLookChange(i);
+        if (a.flagWord & LOOKS_OUTOFDATE) a.flagWord &= ~LOOKS_OUTOFDATE;
+    }
+    // A player off the field is checked against the cache when he comes on: nothing of
+    // his is left marked, so drawn and undrawn games keep the same records.
+    for (GAME_Actor &a : GAME_actors) a.flagWord &= ~LOOKS_OUTOFDATE;
+}
+
+void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire) {
+    int material[R3D_MATERIALSLOTS];
+    uint32_t colour[R3D_MATERIALSLOTS];
+    for (uint32_t &c : colour) c = NOCOLOUR;
+    const LOOKS_Colours &c = LOOKS_materialColours;
+    if (umpire || actor < 0 || actor >= GAME_ACTORS) {
+        static constexpr int table[R3D_MATERIALSLOTS] = {88, 88, 88, 86, 75, 92, 92, 90, 91,
+                                                         93, 89, 87, 78, 75, 78, 88, 88};
+        for (int s = 0; s < R3D_MATERIALSLOTS; s++) material[s] = table[s];
+        if (umpire == 2) material[3] = 85;
+        colour[4] = colour[13] = colour[12] = colour[14] = c.umpire;
+    } else {
+        const GAME_Actor &a = GAME_actors[actor];
+        const uint32_t flags = a.anim.flags;
+        const bool fielder = (flags & ANIM_FIELDING) != 0;
+        const bool catcher = fielder && (flags & ANIM_CATCHER);
+        const int far = lod >= 6400 ? 1 : 0;
+        const int u = (a.flagWord & LOOKS_UNIFORM) ? 37 : 0;
+        const int s = (a.teamBits & GAME_TB_SIDE) ? 37 : 0;
+        const int lineup = a.lineupSlot % 10;
+        const int skin = attribute(actor, LOOKS_ATTRSKIN) % 3;
+        for (int k = 0; k < 3; k++) material[k] = 0;
+        material[3] = catcher ? u + 12 : s + lineup + 27;
+        if (fielder) {
+            switch (attribute(actor, LOOKS_ATTRCAP) & 3) {
+            case 0: material[4] = 80; colour[4] = c.caps[0]; break;
+            case 1: material[4] = 82; colour[4] = c.caps[1]; break;
+            case 2: material[4] = 81; colour[4] = c.caps[2]; break;
+            default: material[4] = u + 2; colour[4] = c.teamCap[u ? 1 : 0]; break;
+            }
+        } else {
+            helmet(actor, u, material[4], colour[4]);
+        }
+        material[5] = material[6] = catcher ? u + far + 15 : u + far + 9;
+        material[7] = u + 7;
+        material[8] = u + 8;
+        material[9] = u + 11;
+        if (far)
+            material[10] = catcher ? u + 14 : u + 6;
+        else
+            material[10] = catcher ? u + 13 : (flags & ANIM_MIRRORED) ? u + 5 : u + 4;
+        material[11] = s + lineup + 17;
+        static constexpr int hands[3] = {79, 78, 77}, arms[3] = {76, 75, 74};
+        const uint32_t tint = catcher ? c.skin[0] : c.skin[skin];
+        material[12] = material[14] = hands[skin];
+        colour[12] = colour[14] = tint;
+        if (fielder) {
+            material[13] = arms[skin];
+            colour[13] = tint;
+        } else {
+            helmet(actor, u, material[13], colour[13]);
+        }
+        material[15] = material[16] = fielder ? u : u + 1;
+    }
+    for (int s = 0; s < R3D_MATERIALSLOTS; s++) {
+        out[s] = material[s];
+        LOOKS_Material &m = LOOKS_materials[material[s]];
+        m.colour = colour[s];
+        if (!R3D_pictureTable || m.picture < 0 || m.picture >= R3D_PICTURES) continue;
+        const R3D_Picture &p = R3D_pictureTable[m.picture];
+        const R3D_PictureSlot &slot = R3D_pictureLayout[size_t(m.picture)];
+        m.shape = p.bitmap;
+        m.texture = p.texture;
+        m.width = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[2] - p.uv[0])));
+        m.height = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[5] - p.uv[1])));
+    }
+}

@@ -1,0 +1,54 @@
+// The players' looks: the 94 model materials, the material words a claimed body gets, the
+// team tints, and the per-player head and jersey-back textures kept up to date.
+#pragma once
+
+#include <cstdint>
+
+struct PLAYERDB_PlayerRatings;
+
+// Attributes of the player records the looks read.
+enum : int {
+    LOOKS_ATTRHAIR = 5,
+    LOOKS_ATTRNUMBER = 6,
+    LOOKS_ATTRSKIN = 10,
+    LOOKS_ATTRFACIAL = 28,
+    LOOKS_ATTRCAP = 34,
+    LOOKS_ATTRBAT = 37,
+    LOOKS_ATTRHELMET = 43,
+};
+constexpr uint32_t LOOKS_OUTOFDATE = 1u << 24; // flag word bits of a player
+constexpr uint32_t LOOKS_UNIFORM = 1u << 25;
+
+struct LOOKS_Colours {
+    uint32_t skin[3];
+    uint32_t umpire;
+    uint32_t caps[3];
+    uint32_t teamCap[2];
+    uint32_t helmets[2]; // kinds 0 and 2
+    uint32_t teamHelmet[2];
+    int32_t nameTop, numberTop;
+};
+extern LOOKS_Colours LOOKS_materialColours;
+extern const int16_t LOOKS_initialPictures[94];
+
+struct LOOKS_Look {
+    int8_t skin, facial, hair, number, helmet, cap, mirrored, bat;
+};
+extern LOOKS_Look LOOKS_lookCache[2][10];
+
+void LOOKS_InitGame();
+void LOOKS_FreeHeads();
+// 17 material words for an entry (0..19 a player, 20..23 an umpire) at a distance; umpire 0
+// for a player, 1 an umpire, 2 the plate umpire.
+void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire);
+void LOOKS_UpdatePlayerTextures();
+// 1 when the player's looks differ from the cache (the cache then takes them); sets the
+// out-of-date bit.
+int LOOKS_CheckLookChange(int actor);
+// The team's cap and helmet tint from the brightest texel of its cap picture.
+void LOOKS_TeamTint(int team);
+// The player's ratings (null for none) and his bat kind 0..3.
+const PLAYERDB_PlayerRatings *LOOKS_Ratings(int actor);
+int LOOKS_BatKind(int actor);
+// A 5:6:5 texel as opaque ARGB, each channel widened to 8 bits.
+uint32_t LOOKS_Widen565(uint16_t texel);

@@ -1,0 +1,162 @@
+// Player markers on the 3D card.
+#include "r3dmarker.h"
+
+#include "drv3d.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "r3dframe.h"
+#include "r3dlayers.h"
+#include "r3dmodel.h"
+#include "r3dview.h"
+#include "vortik.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float S = 9.33f, B = 38.0f;
+} // namespace
+
+// 0 the tip; 1..8 the outline at height 29 and 9..16 at 43 (right barb, shaft side, left
+// barb, shaft side); 17..20 the shaft's top; 21 its point; 22 the middle of the right
+// barb's top.
+const VIEW_Point R3D_markerPoints[R3D_MARKERVERTICES] = {
+    {0, 0, 0},
+    {B, S, 29},        {S, S, 29},  {-S, S, 29},  {-B, S, 29},
+    {-B, -S, 29},      {-S, -S, 29}, {S, -S, 29}, {B, -S, 29},
+    {B, S, 43},        {S, S, 43},  {-S, S, 43},  {-B, S, 43},
+    {-B, -S, 43},      {-S, -S, 43}, {S, -S, 43}, {B, -S, 43},
+    {S, S, 78},        {-S, S, 78}, {-S, -S, 78}, {S, -S, 78},
+    {0, 0, 81},
+    {(B + S) / 2, 0, 43},
+};
+
+const uint8_t R3D_markerTriangles[R3D_MARKERTRIANGLES][3] = {
+    // the head's underside, a fan from the tip
+    {0, 2, 1}, {0, 3, 2}, {0, 4, 3}, {0, 5, 4}, {0, 6, 5}, {0, 7, 6}, {0, 8, 7}, {0, 1, 8},
+    // the walls between 29 and 43
+    {1, 2, 10}, {1, 10, 9}, {2, 3, 11}, {2, 11, 10}, {3, 4, 12}, {3, 12, 11},
+    {4, 5, 13}, {4, 13, 12}, {5, 6, 14}, {5, 14, 13}, {6, 7, 15}, {6, 15, 14},
+    {7, 8, 16}, {7, 16, 15}, {8, 1, 9}, {8, 9, 16},
+    // the barbs' tops: the right one around its middle, the left one as two halves
+    {9, 10, 22}, {10, 15, 22}, {15, 16, 22}, {16, 9, 22}, {11, 12, 13}, {11, 13, 14},
+    // the shaft
+    {10, 11, 18}, {10, 18, 17}, {11, 14, 19}, {11, 19, 18}, {14, 15, 20}, {14, 20, 19},
+    {15, 10, 17}, {15, 17, 20},
+    // its point
+    {17, 18, 21}, {18, 19, 21}, {19, 20, 21}, {20, 17, 21},
+};
+
+int32_t R3D_markerSpin[16];
+uint8_t R3D_offscreenFlags[20];
+
+namespace {
+
+VIEW_Point sub(VIEW_Point a, VIEW_Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// Outward normals: each face turned to face away from the arrow's axis centre.
+struct Normals {
+    VIEW_Point n[R3D_MARKERVERTICES]{};
+    Normals() {
+        for (const auto &t : R3D_markerTriangles) {
+            const VIEW_Point &a = R3D_markerPoints[t[0]], &b = R3D_markerPoints[t[1]],
+                             &c = R3D_markerPoints[t[2]];
+            const VIEW_Point u = sub(b, a), v = sub(c, a);
+            VIEW_Point f{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            const float len = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+            if (len == 0) continue;
+            f = {f.x / len, f.y / len, f.z / len};
+            // The middle of the face against the axis point at its height.
+            const VIEW_Point mid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3,
+                                 (a.z + b.z + c.z) / 3};
+            const VIEW_Point out = sub(mid, VIEW_Point{0, 0, 40});
+            if (f.x * out.x + f.y * out.y + f.z * out.z < 0) f = {-f.x, -f.y, -f.z};
+            for (int k = 0; k < 3; k++) {
+                n[t[k]].x += f.x;
+                n[t[k]].y += f.y;
+                n[t[k]].z += f.z;
+            }
+        }
+        for (VIEW_Point &p : n) {
+            const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (len > 0) p = {p.x / len, p.y / len, p.z / len};
+        }
+    }
+};
+
+void setstate(int32_t code, intptr_t value) {
+    if (vortikdriver.setstate) vortikdriver.setstate(code, value);
+}
+
+} // namespace
+
+const VIEW_Point *R3D_MarkerNormals() {
+    static const Normals normals;
+    return normals.n;
+}
+
+uint32_t R3D_MarkerColour(int index) {
+    static constexpr uint32_t colours[6] = {0xE6E300, 0xDE0000, 0xFF6500,
+                                            0x2924E6, 0x00DB00, 0xFFFFFF};
+    return colours[index < 0 || index > 5 ? 5 : index];
+}
+
+void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
+    const GAME_Actor &a = GAME_actors[player];
+    const int slot = a.controller;
+    if (slot < 0 || slot >= GAME_CONTROLLERS) return;
+    const int number = slot & 15;
+    const int colourIndex = CONTROLLER_slots[slot].indexLayout & 15;
+    R3D_markerSpin[number] += GAME_ticksPending > 0 ? GAME_ticksPending : 0;
+    const float ang = float(R3D_markerSpin[number]) * 3.14159265f * 0.025f;
+    const float c = std::cos(ang), s = std::sin(ang);
+    const VIEW_Point *normals = R3D_MarkerNormals();
+    const uint32_t rgb = R3D_MarkerColour(colourIndex);
+    VIEW_Point placed[R3D_MARKERVERTICES];
+    DRV3D_Vertex v[R3D_MARKERVERTICES];
+    uint32_t codes[R3D_MARKERVERTICES];
+    const float x0 = float(a.position[0]) * 4, z0 = float(a.position[2]) * 4;
+    for (int i = 0; i < R3D_MARKERVERTICES; i++) {
+        const VIEW_Point &p = R3D_markerPoints[i];
+        placed[i] = {(c * p.x - s * p.y) * 1.8f + x0, p.z * 1.8f + 584.0f,
+                     (s * p.x + c * p.y) * 1.8f + z0};
+    }
+    VIEW_ProjectVertexOutcodes(R3D_MARKERVERTICES, placed, v, codes, view);
+    for (int i = 0; i < R3D_MARKERVERTICES; i++) {
+        const VIEW_Point &n = normals[i];
+        const float ny = n.z, nz = s * n.x + c * n.y;
+        const float b = std::max(0.0f, 0.7071f * (ny - nz));
+        const float k = 0.6f * b + 0.3f;
+        const uint32_t r = uint32_t(float((rgb >> 16) & 0xff) * k),
+                       g = uint32_t(float((rgb >> 8) & 0xff) * k), bl = uint32_t(float(rgb & 0xff) * k);
+        v[i].colour = 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) |
+                      std::min(bl, 255u);
+        v[i].reserved = 0;
+        v[i].u = v[i].v = 0;
+    }
+    for (const auto &t : R3D_markerTriangles) {
+        const uint16_t ix[3] = {t[0], t[1], t[2]};
+        R3D_DrawFaceChecked(3, codes, ix, v, view);
+    }
+}
+
+void R3D_DrawPlayerMarkers() {
+    R3D_NoteLayer("markers");
+    if (!R3D_renderer) return;
+    VIEW_Transform view = R3D_view;
+    VIEW_ScaleWorld(&view, 4.0f);
+    bool started = false;
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        const GAME_Actor &a = GAME_actors[i];
+        if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 || a.controller >= GAME_CONTROLLERS)
+            continue;
+        R3D_offscreenFlags[i] = 0;
+        if (!started) {
+            if (vortikdriver.settexture) vortikdriver.settexture(0);
+            setstate(VORTIK_STATE_BLEND, 2);
+            started = true;
+        }
+        R3D_DrawMarker3D(&view, i);
+    }
+    if (started) setstate(VORTIK_STATE_BLEND, 0);
+}

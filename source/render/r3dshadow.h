@@ -1,0 +1,27 @@
+// Shadows on the 3D card: a soft disc or a projected silhouette of the posed model under
+// each drawn player and umpire, the ball's shadow and the fielding-aid ring where a batted
+// ball will come down.
+#pragma once
+
+#include <cstdint>
+
+struct VIEW_Transform;
+struct R3D_ModelRend;
+struct VIEW_ScreenPoint;
+
+void R3D_DrawShadows(const VIEW_Transform *view, int list);
+// A triangle fan on the ground: the centre colour at the centre, the rim colour on the rim.
+// Answers the rim points used (6..36 by its size on screen, 36 behind the camera).
+int R3D_DrawShadowDisc(const VIEW_Transform *view, float x, float y, float z, float radius,
+                       uint32_t centre, uint32_t rim);
+// The side in pixels of a model shadow's picture for an actor at (x, y, z) seen from the
+// camera at (cx, cy, cz): 10..limit, 0 when the camera stands at the actor's spot.
+int R3D_ShadowPictureSize(const int32_t *actor, const int32_t *camera, int scale, int limit);
+// One projected shadow of a posed record; lowest is its lowest joint above the actor's
+// feet (model units), bat the bat holder (-1 none).
+void R3D_DrawModelShadow(const R3D_ModelRend *record, const VIEW_Transform *view, int entry,
+                         int lowest, int bat, int32_t bodyScale);
+// The fielding aid's ring size for a ball height: 96..384.
+int R3D_FieldingAidSize(int32_t ballHeight);
+// The work picture of the last model shadow (side x side bytes, 240 shadow) and its side.
+const uint8_t *R3D_ShadowPicture(int *side);
