@@ -34,6 +34,8 @@ std::string frames32(int32_t frames) {
 std::string ASTREAM_Header(const ASTREAMFORMAT &f) {
     std::string s = {'P', 'T', 0, 0};
     tag(s, 0, 2);      // play type: stream
+    tag(s, 6, 127);    // priority: 102 and above is never stolen, since the streamer plays
+                       // its whole stream through one voice and has no way to win it back
     tag(s, 27, f.cps); // data chunks a second
     s += static_cast<char>(253);
     tag(s, 129, 16);
