@@ -50,6 +50,8 @@ std::string ASTREAM_Header(const ASTREAMFORMAT &f) {
     s += static_cast<char>(4);
     s.append(4, '\0');
     s += static_cast<char>(255);
+    // Whole words, so the data chunks after the header stay aligned in the reader's ring.
+    s.resize((s.size() + 3) / 4 * 4, '\0');
     return s;
 }
 
