@@ -43,9 +43,7 @@ std::string ASTREAM_Header(const ASTREAMFORMAT &f) {
     tag(s, 131, f.compression);
     tag(s, 132, f.rate);
     tag(s, 133, 0);
-    s += static_cast<char>(136);
-    s += static_cast<char>(4);
-    s.append(4, '\0');
+    tag(s, 136, 0); // no sample data of its own: it comes chunk by chunk
     s += static_cast<char>(138);
     s += static_cast<char>(4);
     s.append(4, '\0');
