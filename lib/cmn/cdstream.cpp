@@ -5,11 +5,13 @@
 #include "fatal.h"
 #include "mem.h"
 #include "mono.h"
+#include "platclock.h"
 #include "winmem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
 std::atomic<CDSTREAM *> primarycdstream{nullptr};
 
@@ -61,6 +63,17 @@ bool rewinding(int32_t code) {
 bool opening(int32_t code) {
     return code == STREAM_OPEN || code == STREAM_RESTART || code == STREAM_APPEND ||
            code == STREAM_PREP || code == STREAM_QUEUE || code == STREAM_LOAD;
+}
+
+// Waits for the reader's answer on its done event. On the manual clock the wait moves no
+// time on: the reader's work takes no game time, so a stream opened or rewound starts at
+// the same beat in every run, whatever the threads' timing.
+void waitreader(CDSTREAM *p) {
+    if (!plat_clock()->manual) {
+        waitevent(p->done);
+        return;
+    }
+    while (!testevent(p->done)) std::this_thread::yield();
 }
 
 class Locked {
@@ -633,7 +646,7 @@ int initcdstream(CDSTREAM *record, int32_t size, int32_t readsize, int report) {
     primarycdstream.store(p);
     if (!p->done || !p->wake || !p->lock || !createthread(streamreaderthread, 0, 1, &p->thread))
         FATALERROR("initcdstream - FAILED TO CREATE CDSTREAM STREAMREADER THREAD.\n");
-    waitevent(p->done);
+    waitreader(p);
     return 1;
 }
 
@@ -664,7 +677,7 @@ void delstream(CDSTREAM *stream) {
     if (stream == p) {
         p->pending.store(STREAM_STOP);
         setevent(p->wake);
-        waitevent(p->done);
+        waitreader(p);
         jointhread(&p->thread);
         closeevent(p->done);
         closeevent(p->wake);
@@ -745,7 +758,7 @@ int purgestartstream(CDSTREAM *, const char *name, int32_t code, int32_t argumen
         if (p->fileopen.load() || p->state.load() != STREAM_IDLE) interrupt(p);
     }
     setevent(p->wake);
-    if (rewinding(code)) waitevent(p->done);
+    if (rewinding(code)) waitreader(p);
     return 1;
 }
 
@@ -871,6 +884,11 @@ int streamidle() {
 }
 
 int streamwaiting(CDSTREAM *stream) { return stream ? stream->primary->waiting.load() : 0; }
+
+void streamsettle(CDSTREAM *stream) {
+    if (!stream || !plat_clock()->manual) return;
+    while (!streamidle() && !streamwaiting(stream)) std::this_thread::yield();
+}
 
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last) {
     if (last == STREAM_END) return 1;

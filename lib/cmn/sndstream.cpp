@@ -357,6 +357,14 @@ int iSNDstreamservice(int, int32_t) {
         savewindowstate(saved);
         nullwindow();
     }
+    // On the manual clock the reader first does what it can, so the chunks the service
+    // finds, and so the sound the mixer plays, are the same in every run.
+    CDSTREAM *cd;
+    {
+        SOUNDLOCK hold;
+        cd = S.cd;
+    }
+    streamsettle(cd);
     {
         SOUNDLOCK hold;
         if (S.cd) service();

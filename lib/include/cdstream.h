@@ -209,6 +209,10 @@ int streamidle();
 // 1 while the reader waits for the consumer to free space: set when it finds no room, cleared
 // by a release that frees some (until the reader has looked again).
 int streamwaiting(CDSTREAM *stream);
+// On the manual clock: returns once the reader has done all it can (idle, or waiting for
+// room), so that what the consumer finds at a beat does not depend on the threads' timing.
+// On the real clock it returns at once.
+void streamsettle(CDSTREAM *stream);
 // 1 when last (getstreamchunk's answer) was STREAM_END, or null while the streamer is
 // idle with nothing buffered in the stream.
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last);

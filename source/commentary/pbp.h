@@ -32,6 +32,7 @@ struct PBP_ClipQueue {
     int32_t refusing;       // 1 while the ring refused a clip of the sentence being built
     int32_t clock;          // game ticks of speech handed over and not yet played
     int32_t ticks;          // game ticks the feeder has run since the game's reset
+    int32_t partial;        // 1 when the stream refused a clip inside the sentence handed over
 };
 extern PBP_ClipQueue PBP_queue;
 // Game ticks of each clip, from its span in the speech bank (loaded with the table).

@@ -173,7 +173,9 @@ void feedtick() {
     q.ticks++;
     const bool idle = q.clock == 0;
     bool handed = false;
-    if (!empty() && idle) {
+    // The rest of a sentence whose clip the stream refused goes on the next tick, behind
+    // the clips already handed over, whatever the clock.
+    if (!empty() && (idle || q.partial)) {
         int32_t end = q.readIndex;
         while (end != q.writeIndex && q.value[end] != PBP_SENTENCEEND) end = nextslot(end);
         const int32_t from = q.readIndex;
@@ -190,6 +192,7 @@ void feedtick() {
         }
         if (transcript && i != from) printsentence(from, i);
         q.readIndex = i;
+        q.partial = i != end ? 1 : 0;
         if (i == end && end != q.writeIndex) q.readIndex = nextslot(end);
     }
     if (q.clock > 0) q.clock--;
@@ -224,6 +227,7 @@ void PBP_Init() {
     if (!AUDIO_streamsEnabled || !presentationgate()) return;
     PBP_ClipQueue &q = PBP_queue;
     q.readIndex = q.writeIndex = q.handedOver = q.silence = q.refusing = q.clock = q.ticks = 0;
+    q.partial = 0;
     freetable();
     q.offsets = loadtable();
     PBP_LoadStarterRemarks();
@@ -238,7 +242,7 @@ void PBP_Init() {
 void PBP_Reset() {
     if (!AUDIO_streamsEnabled) return;
     PBP_ClipQueue &q = PBP_queue;
-    q.readIndex = q.writeIndex = q.handedOver = q.silence = q.refusing = q.clock = 0;
+    q.readIndex = q.writeIndex = q.handedOver = q.silence = q.refusing = q.clock = q.partial = 0;
     if (!headless()) AUDIO_FlushStream();
     q.playingSituation = 0;
     q.playingCaption[0] = 0;

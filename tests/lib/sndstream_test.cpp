@@ -78,6 +78,28 @@ TEST_F(StreamTest, AFileOfAnotherRateDrainsAndStartsANewVoice) {
     EXPECT_EQ(head(heardnow, a.size()), a);
 }
 
+TEST_F(StreamTest, TheStreamVoiceIsNeverStolen) {
+    // Effects at the highest priority that steals, as many as there are voices (the last
+    // one steals the first): the stream voice keeps playing (a stolen one would leave the streamer playing nothing,
+    // its list filling and every further file refused).
+    BANKSPEC spec;
+    spec.samples.push_back(dc(1000));
+    spec.patches.push_back(tagged({section({{6, 101}})}));
+    const int32_t slot = add(spec);
+    ASSERT_GE(slot, 0);
+    setup();
+    ASSERT_EQ(play(stream("a.asf", PCM, tone(40 * CHUNK, 2, 1))), 0);
+    tick(20);
+    const SNDHANDLE voice = iSNDstreamhandle();
+    ASSERT_EQ(iSNDstreamstate(), SNDSTREAM_PLAYING);
+    const int32_t fetched = iSNDstreaminfo().fetched;
+    for (int i = 0; i < SND_VOICES; i++) EXPECT_GE(SoundTest::play(slot, 0), 0) << i;
+    tick(30);
+    EXPECT_EQ(iSNDstreamhandle(), voice);
+    EXPECT_EQ(SNDfinished(voice), 0);
+    EXPECT_GE(iSNDstreaminfo().fetched - fetched, 2);
+}
+
 TEST_F(StreamTest, AnUnderrunPlaysTheLastChunkOnceThenSilence) {
     setup();
     const auto a = tone(12 * CHUNK, 2, 4);

@@ -34,6 +34,8 @@ std::string frames32(int32_t frames) {
 std::string ASTREAM_Header(const ASTREAMFORMAT &f) {
     std::string s = {'P', 'T', 0, 0};
     tag(s, 0, 2);      // play type: stream
+    tag(s, 6, 127);    // priority: 102 and above is never stolen, since the streamer plays
+                       // its whole stream through one voice and has no way to win it back
     tag(s, 27, f.cps); // data chunks a second
     s += static_cast<char>(253);
     tag(s, 129, 16);
@@ -41,13 +43,13 @@ std::string ASTREAM_Header(const ASTREAMFORMAT &f) {
     tag(s, 131, f.compression);
     tag(s, 132, f.rate);
     tag(s, 133, 0);
-    s += static_cast<char>(136);
-    s += static_cast<char>(4);
-    s.append(4, '\0');
+    tag(s, 136, 0); // no sample data of its own: it comes chunk by chunk
     s += static_cast<char>(138);
     s += static_cast<char>(4);
     s.append(4, '\0');
     s += static_cast<char>(255);
+    // Whole words, so the data chunks after the header stay aligned in the reader's ring.
+    s.resize((s.size() + 3) / 4 * 4, '\0');
     return s;
 }
 

@@ -16,8 +16,9 @@ struct ASTREAMFORMAT {
     int32_t cps = 10;        // data chunks a second (the header's tag 27)
 };
 
-// The "SCHl" payload: a tagged patch of play type 2 with the stream's sample description
-// (length 0: the data comes chunk by chunk) and its chunks a second; at most 92 bytes.
+// The "SCHl" payload: a tagged patch of play type 2, at a priority no sound steals, with the
+// stream's sample description (length 0: the data comes chunk by chunk) and its chunks a
+// second; at most 92 bytes.
 std::string ASTREAM_Header(const ASTREAMFORMAT &format);
 // The bytes a data chunk's payload needs for frames in the format (frame count
 // included); -1 for the speech codec, whose size varies.

@@ -147,6 +147,11 @@ TEST(QvSound, SayPrintsTheSentencesClips) {
     WAVSOUND w;
     std::string error;
     EXPECT_TRUE(WAV_Load(dir / "s.wav", w, error)) << error;
+    // The manual clock waits for the stream's reader: the same sound every run.
+    const auto again =
+        qvsound({"say", "3398", "0", "5118", "--install", install, "--wav", "t.wav"}, dir);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(qvtest::readfile(dir / "s.wav") == qvtest::readfile(dir / "t.wav"));
 
     const auto bad = qvsound({"say", "13467", "--install", install}, dir);
     EXPECT_EQ(bad.status, 2);
