@@ -132,7 +132,7 @@ void act(int code) {
         case 28: CROWD_ReactEchoLayers(); break;
         case 29: CROWD_AltReactLayers(); break;
         case 30: CROWD_CallLayers(); break;
-        case 31: CAPTION_BatterCaption(); break;
+        case 31: CAPTION_BatterCaption(GAME_block.batter); break;
         case 70: CAMERA_freeCamera ^= 1; break;
         case 71:
             if (screenwidth >= 640 && screenheight >= 480) CAVEGAME_Play();

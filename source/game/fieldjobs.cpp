@@ -347,7 +347,9 @@ void FIELDER_ComputerFielding() {
         }
         if (job == 0 || job == 1) {
             if (human && !(ballbounced() || help == 2)) continue;
-            if (human && !allbarred(f)) continue;
+            // With Automatic fielding the computer chases for the human side; otherwise only
+            // a fielder every controller of the side is barred from is the computer's.
+            if (human && help != 2 && !allbarred(f)) continue;
             RUNNER_SetAdvance(f, 10);
             FIELDER_Pursue(f, job);
         } else if (job >= 2 && job <= 5) {

@@ -275,9 +275,9 @@ void GAME_StatePlayComment() {
     if (remarks) bunthitremarks();
     if (b && !isout(b) && b->base == 0 && GAME_state[GAME_OUTS] < 3 && !GAME_IsGameOver()) {
         if ((GAME_Random() & 7) == 0)
-            CAPTION_PitcherCaption();
+            CAPTION_PitcherCaption(GAME_block.pitcher);
         else
-            CAPTION_BatterCaption();
+            CAPTION_BatterCaption(GAME_block.batter);
     }
     GAME_CallProgressHook(5);
     UMPIRE_Rise();
@@ -554,7 +554,7 @@ void GAME_StateRecordPlay() {
         const bool alt = GAME_Rand15() & 0x100;
         CAMERA_RequestShot(side == 0 ? (alt ? 25 : 24) : (alt ? 27 : 26), 0);
         if (!gameover) {
-            CAPTION_PlayerCaption();
+            CAPTION_PlayerCaption(GAME_block.batter);
             CAMERA_RequestShot(0, 150);
         }
     }

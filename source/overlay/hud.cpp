@@ -1,11 +1,16 @@
 // The heads-up display's overlay list, notice queues and frame.
 #include "hud.h"
 
+#include "caption.h"
 #include "control.h"
 #include "display.h"
+#include "fe.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
+#include "pbp.h"
+#include "hudhelp.h"
+#include "hudnotice.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
 #include "r3dtext.h"
@@ -117,14 +122,30 @@ void injuryCommentary() {
          std::to_string(code));
 }
 
+// The booth announces the presented team's changes: the preamble before the first, then
+// each change, notices whose slot holds no roster player left out.
 void substitutionCommentary() {
     int team = HUD_substitutionTeam;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    if (q.count[team] == 0) return;
-    note("SubstitutionPreamble " + std::to_string(team));
-    for (int i = 0; i < q.count[team]; ++i)
-        note("Substitution " + std::to_string(team) + " " + std::to_string(q.incoming[team][i]) +
-             " " + std::to_string(q.outgoing[team][i]) + " " + std::to_string(q.position[team][i]));
+    const int batting = team == (GAME_state[SIDEATBAT] & 1) ? 1 : 0;
+    bool first = true;
+    for (int i = 0; i < q.count[team]; ++i) {
+        const int role = HUD_SubstitutionRole(team, i);
+        if (role < 0) continue;
+        const int slot = q.incoming[team][i];
+        const int id = GAME_block.rosterIds[team][slot] >= 0 ? GAME_block.rosterIds[team][slot] : -1;
+        if (first) {
+            PBP_SetSituation(19);
+            PBP_SetCaption("SubstitutionPreamble");
+            note("SubstitutionPreamble " + std::to_string(role) + " " + std::to_string(id) + " " +
+                 std::to_string(GAME_state[team]) + " " + std::to_string(batting));
+            first = false;
+        }
+        PBP_SetSituation(20);
+        PBP_SetCaption("Substitution");
+        note("Substitution " + std::to_string(role) + " " + std::to_string(id) + " " +
+             std::to_string(batting));
+    }
 }
 
 void tickInjury(HUD_Overlay &e) {
@@ -247,6 +268,10 @@ void HUD_Init() {
     HUD_hitDistance = 0;
     HUD_matchupPhase = 0;
     for (int32_t &n : HUD_drawnOverlays) n = 0;
+    // The captions' stream starts from the game's seed words.
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    CAPTION_Seed(words);
     note("Init");
 }
 
@@ -382,8 +407,13 @@ void drawoverlay(const HUD_Overlay &e) {
         case HUD_DERBYBOX: HUD_DrawDerbyBox(); break;
         case HUD_DERBYRESULTS: HUD_DrawDerbyResults(); break;
         case HUD_GROUNDMARKER: HUD_DrawGroundMarker(); break;
-        // The notices, the DUE UP panel, the manager panel, the pitch selection and the
-        // strategy menus have drawers of their own modules; their lives run here.
+        case HUD_INJURY: HUD_DrawInjury(e.state); break;
+        case HUD_PITCHSELECT: HUD_DrawPitchSelect(); break;
+        case HUD_DEFENCEMENU: HUD_DrawDefenceMenu(); break;
+        case HUD_OFFENCEMENU: HUD_DrawOffenceMenu(); break;
+        case HUD_SUBSTITUTION: HUD_DrawSubstitution(e.state); break;
+        case HUD_DUEUP: HUD_DrawDueUp(e.state); break;
+        case HUD_MANAGERPANEL: HUD_DrawManagerPanel(); break;
         default: break;
     }
 }
@@ -401,8 +431,9 @@ void demobanner() {
 
 } // namespace
 
-void HUD_DrawFrame() {
-    ++HUD_drawCount;
+namespace {
+
+void drawframe() {
     if (GAME_state[REPLAYPLAYBACK]) return; // the replay panel is the pause menu's
     uint8_t *postGame = postGameFlag();
     if (postGame && *postGame) {
@@ -410,6 +441,7 @@ void HUD_DrawFrame() {
         return;
     }
     if (!HUD_CanDraw()) return;
+    HUD_DrawControls();
     const bool derby = GAME_state[DERBY] != 0;
     const uint8_t atbat = GAME_state[HUD_GS_ATBATVIEW];
     if (!derby && !(GAME_state[HUD_GS_AFTERPLAYVIEW] == 1 && atbat != 1)) {
@@ -428,7 +460,18 @@ void HUD_DrawFrame() {
         if (e.type == HUD_DERBYBOX && HUD_overlayModeHelp) continue;
         drawoverlay(e);
     }
+    HUD_DrawCaptionPanel();
     if (GAME_state[DEMO] && (GAME_tickClock.load() & 32)) demobanner();
+}
+
+} // namespace
+
+void HUD_DrawFrame() {
+    ++HUD_drawCount;
+    drawframe();
+    // The caption's time runs on every frame, drawn or not: a caption left standing unseen
+    // (in Help mode, after the game) would hold back what waits for it.
+    HUD_CaptionCounters();
 }
 
 void HUD_ShowPlayerBoxes() {
@@ -443,7 +486,7 @@ void HUD_HidePlayerBoxes() {
 
 void HUD_ShowCaptionPanel() {
     note("ShowCaptionPanel");
-    HUD_captionPanelShown = 1;
+    HUD_captionPanelShown = EMANAGER_IsOn() ? 0 : 1;
 }
 
 void HUD_HideCaptionPanel() {

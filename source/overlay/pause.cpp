@@ -35,10 +35,6 @@ int PAUSE_PageInputMode() { return 0; }
 void PAUSE_SetRepeatMask(int mask) { PAUSE_journal.repeatMask = mask; }
 void PAUSE_OpenRosterMenu(int) { PAUSE_journal.opens++; }
 
-void CAPTION_PlayerCaption() { PAUSE_journal.captions++; }
-void CAPTION_BatterCaption() { PAUSE_journal.captions++; }
-void CAPTION_PitcherCaption() { PAUSE_journal.captions++; }
-void CAPTION_FrameHook() {}
 
 PAUSE_ReplayPanel PAUSE_replayPanel{0, 0, -1};
 int PAUSE_ReplayPanelInput(int *bits) {

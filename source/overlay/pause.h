@@ -1,6 +1,8 @@
 // The pause menu and the stat captions as the game drives them.
 #pragma once
 
+#include "caption.h"
+
 #include <cstdint>
 
 void PAUSE_InitMenu();
@@ -18,10 +20,6 @@ void PAUSE_SetRepeatMask(int mask);
 void PAUSE_OpenRosterMenu(int team);
 extern char PAUSE_helpText[64];
 
-void CAPTION_PlayerCaption();
-void CAPTION_BatterCaption();
-void CAPTION_PitcherCaption();
-void CAPTION_FrameHook();
 
 // What the stand-ins were asked, for tests.
 struct PAUSE_Journal {

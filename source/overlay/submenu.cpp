@@ -3,7 +3,11 @@
 
 #include "gameblock.h"
 #include "gamestate.h"
+#include "condition.h"
 #include "playerdb.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cstring>
 
@@ -41,4 +45,34 @@ void SUBMENU_FormatPosition(char *out, int team, int slot) {
         return;
     }
     std::strcpy(out, "-");
+}
+
+const char *const SUBMENU_statusNames[SUBMENU_STATUSCODES] = {
+    "-",
+    "Hot Streak", "Hot Streak", "Hot Streak", "Hot Streak", "Hot Streak",
+    "Cold Streak", "Cold Streak", "Cold Streak", "Cold Streak", "Cold Streak",
+    "Charlie Horse", "Bruised Arm", "Cuts on Leg", "Head Injury", "Concussion",
+    "Hand Laceration", "Leg Laceration", "Arm Laceration", "Minor Bicep Tendonitis",
+    "Minor Shoulder Strain", "Minor Hamstring Pull", "Minor Groin Pull", "Sore Back",
+    "Sore Elbow", "Sore Knee", "Sore Leg", "Sore Arm", "Sore Hand", "Infection",
+    "Hamstring Pull", "Shoulder Sprain", "Finger Sprain", "Minor Ankle Sprain",
+    "Moderate Groin Pull", "Toe Sprain", "Knee Sprain", "Minor Wrist Sprain",
+    "Rotator Cuff Tendonitis", "Seperated Shoulder", "Ankle Sprain", "Minor Back Strain",
+    "Serious Laceration", "Serious Laceration", "Achilles Tendonitis"};
+
+const char *SUBMENU_StatusName(int code) {
+    return code >= 0 && code < SUBMENU_STATUSCODES ? SUBMENU_statusNames[code] : "-";
+}
+
+void SUBMENU_InjuryLine(char *out, int size, const PLAYERDB_PlayerRatings *ratings) {
+    if (!out || size <= 0) return;
+    constexpr int CONDITION = 25, ENDDAY = 24, FIRSTINJURY = 11;
+    const int code = ratings ? PLAYERDB_GetAttribute(ratings, CONDITION) : 0;
+    const char *name = SUBMENU_StatusName(code);
+    if (code < FIRSTINJURY || code >= SUBMENU_STATUSCODES) {
+        std::snprintf(out, size_t(size), "%s", name);
+        return;
+    }
+    const int days = std::max(0, PLAYERDB_GetAttribute(ratings, ENDDAY) - ROSTER_today);
+    std::snprintf(out, size_t(size), "%s (%d day%s)", name, days, days == 1 ? "" : "s");
 }

@@ -15,6 +15,8 @@ uint8_t EMANAGER_textEntry = 0;
 int EMANAGER_ManagesOffense() { return 0; }
 int EMANAGER_ManagesDefense() { return 0; }
 void EMANAGER_Update() { STRATEGY_journal.updates++; }
+int32_t EMANAGER_draws = 0;
+void EMANAGER_Draw() { EMANAGER_draws++; }
 void EMANAGER_TimerTick() {}
 int EMANAGER_TickGate() {
     if (EMANAGER_standIn.gateTicks <= 0) return 0;

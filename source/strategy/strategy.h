@@ -248,6 +248,9 @@ int EMANAGER_IsMenuBusy(); // opening, open or closing
 int EMANAGER_CopyPalette(uint32_t *buffer);
 extern uint8_t EMANAGER_textEntry; // set while a name is typed into a manager panel
 void EMANAGER_Update();
+// Manager mode's panels over the game (the HUD's overlay 18); the stand-in counts calls.
+void EMANAGER_Draw();
+extern int32_t EMANAGER_draws;
 void EMANAGER_TimerTick();
 int EMANAGER_TickGate();
 void EMANAGER_RestoreState(const uint8_t *snapshot);

@@ -5,6 +5,7 @@
 
 #include "controller.h"
 #include "fe.h"
+#include "feleaders.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -87,6 +88,8 @@ class GameFixture : public ::testing::Test {
     void startgame(int home, int visitors, uint32_t seed, int innings = 9, int headless = 1) {
         seedwords(seed);
         FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
+        // The leader marks the captions read, as the front end's loader fills them.
+        if (!FE_leaderMarks.filled) FELEADERS_FillLeaderMarks(1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = uint8_t(headless);
     }

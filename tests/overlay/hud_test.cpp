@@ -1,12 +1,16 @@
 // The overlay list: showing, hiding and the per-tick life of each overlay type, and the
 // substitution and injury notices with the commentary they fire.
 #include "hud.h"
+#include "hudnotice.h"
 
+#include "gameblock.h"
 #include "gamestate.h"
+#include "matchsetup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,17 @@ class Hud : public ::testing::Test {
         GAME_state[227] = 1; // a game under way
         GAME_state[5] = 3;   // third inning
         GAME_state[224] = 1; // visitors at bat
+        // Full rosters of named players, database ids 100 + slot; nobody on base or at bat.
+        for (int side = 0; side < 2; ++side) {
+            GAME_state[ROSTER_GS_COUNT + side] = GAME_ROSTERSLOTS;
+            for (int slot = 0; slot < GAME_ROSTERSLOTS; ++slot) {
+                std::snprintf(GAME_block.names[side][slot], GAME_NAMEBYTES, "Player %d", slot);
+                GAME_block.rosterIds[side][slot] = int16_t(100 + slot);
+                GAME_block.gamePlayers[size_t(side)][size_t(slot)] = {};
+            }
+        }
+        for (int32_t &r : GAME_block.runners) r = GAME_NONE;
+        GAME_block.batter = GAME_NONE;
         dismiss = 0;
         recorded = 1;
         batter = -1;
@@ -205,8 +220,16 @@ TEST_F(Hud, SubstitutionNoticesPageThroughTheQueue) {
     }
     EXPECT_EQ(counts, (std::vector<int>{7, 4, 1, 0}));
     EXPECT_EQ(pageStarts, (std::vector<int>{4, 4}));
-    EXPECT_EQ(journalCount("SubstitutionPreamble 0"), 1);
-    EXPECT_EQ(journalCount("Substitution 0 "), 7);
+    // Team 0 fields: each change is spoken by its fielding slot (a pitcher in the 3rd, 0),
+    // with the incoming player's id, the preamble with the team's id.
+    EXPECT_EQ(journalCount("SubstitutionPreamble 1 110 0 0"), 1);
+    std::vector<std::string> spoken;
+    for (const std::string &line : HUD_journal)
+        if (line.rfind("Substitution ", 0) == 0) spoken.push_back(line);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Substitution 1 110 0", "Substitution 0 111 0",
+                                                "Substitution 3 112 0", "Substitution 4 113 0",
+                                                "Substitution 2 114 0", "Substitution 5 115 0",
+                                                "Substitution 9 116 0"}));
     EXPECT_EQ(HUD_IsShown(HUD_SUBSTITUTION), 0);
 }
 
@@ -229,7 +252,7 @@ TEST_F(Hud, SubstitutionNoticesOfBothTeams) {
     // A dismiss press past step 180 ends team 1's only page; team 0's starts from 0 and
     // fires its own commentary.
     while (find(HUD_SUBSTITUTION)->state <= 181) HUD_UpdateOverlays();
-    EXPECT_EQ(journalCount("SubstitutionPreamble 1"), 1);
+    EXPECT_EQ(journalCount("SubstitutionPreamble 0 112 0 1"), 1);
     dismiss = 1;
     HUD_UpdateOverlays();
     dismiss = 0;
@@ -238,8 +261,49 @@ TEST_F(Hud, SubstitutionNoticesOfBothTeams) {
     EXPECT_EQ(HUD_substitutionQueue.count[1], 0);
     HUD_UpdateOverlays();
     HUD_UpdateOverlays();
-    EXPECT_EQ(journalCount("SubstitutionPreamble 0"), 1);
-    EXPECT_EQ(journalCount("Substitution 0 14 5 2"), 10);
+    EXPECT_EQ(journalCount("SubstitutionPreamble 3 114 0 0"), 1);
+    EXPECT_EQ(journalCount("Substitution 3 114 0"), 10);
+}
+
+TEST_F(Hud, SubstitutionRoleCodes) {
+    // Relief pitchers by inning and rating flag; the fielding slots' own codes; the batting
+    // side's runner and pinch hitters; a notice whose slot holds no player is not spoken.
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    GAME_block.gamePlayers[0][7].w[0] = 0x10u << 16; // the rating flag
+    GAME_actors[12].teamBits = GAME_TB_SIDE | 20;    // side 1, slot 20 on second
+    GAME_actors[12].flagWord = 0;
+    GAME_block.runners[2] = 12;
+    GAME_actors[15].teamBits = GAME_TB_SIDE | 21; // slot 21 bats
+    GAME_actors[15].flagWord = 0;
+    GAME_block.batter = 15;
+    GAME_actors[16].teamBits = GAME_TB_SIDE | 22; // slot 22 on first, bit 0 set
+    GAME_actors[16].flagWord = 1;
+    GAME_block.runners[1] = 16;
+    const struct {
+        int team, incoming, position, inning, role;
+    } cases[] = {
+        {0, 6, 1, 6, 6},   {0, 7, 1, 6, 56}, {0, 6, 1, 5, 0},  {0, 7, 1, 5, 50},
+        {0, 3, 0, 1, 1},   {0, 3, 4, 1, 2},  {0, 3, 6, 1, 9},  {0, 3, 8, 1, 7},
+        {0, 3, 9, 1, 12},  {1, 20, 3, 1, 10}, {1, 21, 1, 1, 13}, {1, 21, 5, 1, 11},
+        {1, 22, 5, 1, 5},  {1, 23, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        HUD_substitutionQueue.count[c.team] = 1;
+        HUD_substitutionQueue.incoming[c.team][0] = uint8_t(c.incoming);
+        HUD_substitutionQueue.position[c.team][0] = uint8_t(c.position);
+        GAME_state[GAME_INNING] = uint8_t(c.inning);
+        EXPECT_EQ(HUD_SubstitutionRole(c.team, 0), c.role)
+            << c.team << " " << c.incoming << " " << c.position << " " << c.inning;
+    }
+    GAME_state[ROSTER_GS_COUNT + 0] = 5; // slots 5 and up hold nobody
+    HUD_substitutionQueue.count[0] = 1;
+    HUD_substitutionQueue.incoming[0][0] = 6;
+    EXPECT_EQ(HUD_SubstitutionRole(0, 0), -1);
+    GAME_block.names[0][2][0] = 0;
+    EXPECT_EQ(HUD_RosterPlayer(0, 2), 0);
+    EXPECT_EQ(HUD_RosterPlayer(0, 3), 1);
+    EXPECT_EQ(HUD_RosterPlayer(0, 25), 0);
+    HUD_substitutionQueue.count[0] = 0;
 }
 
 TEST_F(Hud, InjuryNotices) {

@@ -3,7 +3,8 @@
 //
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
-//          [--out DIR] [--transcript] [--wav FILE]
+//          [--out DIR] [--transcript] [--wav FILE] [--play TEAM [--keys FILE]]
+//          [--overlay help|stats] [--no-captions]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -70,6 +71,14 @@
 // --cave opens the game's window and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
 //
+// --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
+// them, the overlays in Help mode unless --overlay stats: in the game's window on the real
+// clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
+// --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
+// the window layer's events, so that a person's play is played again exactly.
+//
+// A drawn game prints how many stat captions it showed; --no-captions plays without them.
+//
 // --pads opens the game's window and shows the eight controllers' held words live, from
 // the keyboard and the joysticks, so that a person can check a pad's mapping; it runs for
 // S seconds, or until Ctrl+C.
@@ -82,6 +91,10 @@
 #include "ddx.h"
 #include "display.h"
 #include "feharness.h"
+#include "feleaders.h"
+#include "caption.h"
+#include "humanplay.h"
+#include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
 #include "main.h"
@@ -876,7 +889,8 @@ int cavemain() {
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
-                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR]\n       qvgame --pads [--seconds S]\n"
+                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
+                         "[--play TEAM [--keys FILE]] [--overlay help|stats]\n       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
     return 2;
@@ -964,6 +978,7 @@ int main(int argc, char **argv) {
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
     std::string wav;         // a drawn game's sound, written to this WAV file
+    std::string play, keys, overlay; // the person's team, key script and overlay mode
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1009,6 +1024,18 @@ int main(int argc, char **argv) {
             transcript = true;
         } else if (a == "--wav") {
             wav = value("--wav");
+        } else if (a == "--no-captions") {
+            CAPTION_disabled = 1;
+        } else if (a == "--play") {
+            play = value("--play");
+        } else if (a == "--keys") {
+            keys = value("--keys");
+        } else if (a == "--overlay") {
+            overlay = value("--overlay");
+            if (overlay != "help" && overlay != "stats") {
+                std::fprintf(stderr, "qvgame: --overlay is help or stats\n");
+                return 2;
+            }
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
             return usage();
@@ -1037,8 +1064,38 @@ int main(int argc, char **argv) {
         return 2;
     }
 
+    int userside = -1; // the side a person plays, -1 none
+    if (!play.empty()) {
+        const int team = findteam(teams, play);
+        userside = team == home ? 0 : team == visitors ? 1 : -1;
+        if (userside < 0) {
+            std::fprintf(stderr, "qvgame: --play %s is neither team of the game\n", play.c_str());
+            return 2;
+        }
+        if (!shots.empty() || !wav.empty()) {
+            std::fprintf(stderr, "qvgame: --play takes no --shot or --wav\n");
+            return 2;
+        }
+    }
+    std::vector<KEYSCRIPT_Event> keyevents;
+    if (!keys.empty()) {
+        if (userside < 0 || !frameticks) {
+            std::fprintf(stderr, "qvgame: --keys plays a --play game on the null presenter: "
+                                 "give --play TEAM and --frame-ticks K\n");
+            return 2;
+        }
+        if (std::string error; !KEYSCRIPT_Read(keys, keyevents, error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return 2;
+        }
+        QVGAME_ScriptedKeyboard();
+    }
+    const bool window = userside >= 0 && !frameticks;
+    if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
+
     if (loadinstall()) return 1;
     const bool drawn = !shots.empty() || !wav.empty();
+    if (window && !QVGAME_OpenWindow()) return 1;
     if (!wav.empty()) {
         // The sound driver's null back end writes what it mixes to the file.
         setenv("QV_SOUND_WAV", wav.c_str(), 1);
@@ -1058,12 +1115,21 @@ int main(int argc, char **argv) {
         seedwords(seed, uint32_t(g));
         WHOLEGAME_SeedGenerators();
         FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+        FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        if (userside >= 0) QVGAME_UserSide(userside);
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
+        const int captions = CAPTION_shownCount;
         int ticks = 0;
         std::string failure;
-        if (drawn) {
+        if (!keyevents.empty()) {
+            QVGAME_KeysStart(keyevents);
+            WHOLEGAME_beforeFrame = QVGAME_KeysFrame;
+        }
+        if (window) {
+            ticks = QVGAME_PlayWindow(limit);
+        } else if (drawn) {
             ticks = QVGAME_PlayDrawn(g, limit, shots, shotdir);
             if (ticks < 0) return 1;
         } else {
@@ -1073,10 +1139,17 @@ int main(int argc, char **argv) {
             ticks = r.ticks;
             failure = r.failure;
         }
+        if (WHOLEGAME_beforeFrame) {
+            WHOLEGAME_beforeFrame = nullptr;
+            if (const int left = QVGAME_KeysStop())
+                std::printf("qvgame: the game ended before %d events of the key script\n", left);
+        }
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
             ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        if (drawn || frameticks || window)
+            std::printf("Stat captions: %d shown\n", CAPTION_shownCount - captions);
         if (!failure.empty()) {
             std::printf("Check failed: %s\n", failure.c_str());
             std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());
@@ -1097,6 +1170,7 @@ int main(int argc, char **argv) {
         std::printf("qvgame: the game's sound is in %s\n", wav.c_str());
     }
     if (drawn || frameticks) QVGAME_CloseDrawn();
+    if (window) QVGAME_CloseWindow();
     PBP_SetTranscript(nullptr);
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);

@@ -63,6 +63,8 @@ std::vector<int> pitchers(int side) {
 
 } // namespace
 
+bool (*WHOLEGAME_beforeFrame)(int ticks, std::string *error) = nullptr;
+
 void WHOLEGAME_SeedGenerators() {
     uint32_t words[6];
     for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
@@ -75,6 +77,8 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
     GAME_state[GAME_HEADLESS] = frameTicks > 0 ? 0 : 1;
     GAME_SetUpGame(0);
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
+        if (WHOLEGAME_beforeFrame && !WHOLEGAME_beforeFrame(result.ticks, &result.failure))
+            break;
         if (frameTicks > 0) {
             int beats = 0;
             while (GAME_ticksProduced.load() - GAME_ticksConsumed.load() < frameTicks &&

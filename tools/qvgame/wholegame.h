@@ -26,6 +26,9 @@ void WHOLEGAME_SeedGenerators();
 // until the pacing has produced them. With checks the play checks and the watchdog run,
 // their messages opening with `name`.
 WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name);
+// When set, runs before each frame of WHOLEGAME_Play with the game ticks run so far (the
+// keys of a key script); false stops the game with its message as the failure.
+extern bool (*WHOLEGAME_beforeFrame)(int ticks, std::string *error);
 
 // The game's six seed words, as one line.
 void WHOLEGAME_PrintSeeds();

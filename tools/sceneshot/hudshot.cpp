@@ -11,6 +11,10 @@
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hud.h"
+#include "strategy.h"
+#include "hudhelp.h"
+#include "hudnotice.h"
+#include "condition.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
 #include "linescore.h"
@@ -41,7 +45,9 @@ void runner(int slot, int actor, const int32_t *at, int controller, int layout) 
 
 const char *const SCENE_hudPanels[SCENE_HUDPANELS] = {
     "scorebug", "countbox", "fieldmap", "batterplate", "overlay00", "overlay02", "overlay10",
-    "overlay11", "overlay12", "overlay13", "overlay16", "overlay19", "matchup", "wind"};
+    "overlay11", "overlay12", "overlay13", "overlay16", "overlay19", "matchup", "wind",
+    "battingcontrols", "pitchlocation", "overlay05", "overlay07", "overlay06", "overlay09",
+    "overlay04", "overlay14", "caption"};
 
 void SCENE_HudFixture() {
     GAME_block = {};
@@ -107,6 +113,49 @@ void SCENE_HudFixture() {
     BALL_state.live = 1;
     BALL_state.targetPoint[0] = 0;
     BALL_state.targetPoint[2] = 60 * 16 + 6;
+    // A person at the keyboard bats; a class-2 pad pitches and holds the infield group.
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    GAME_state[GAME_CONTROLLERSIDES + 1] = 1;
+    for (int c = 2; c < GAME_CONTROLLERS; c++) GAME_state[GAME_CONTROLLERSIDES + c] = 2;
+    CONTROLLER_slots[1].deviceClass = 2;
+    CONTROLLER_slots[1].heldButtons = 0x2000;
+    CONTROLLER_slots[0].heldButtons = 0x0600;
+    GAME_actors[3].controller = 0;
+    GAME_actors[11].controller = 1;
+    GAME_state[MANAGE_GS_OFFENSEMENU] = 0;
+    GAME_state[MANAGE_GS_DEFENSEMENU] = 1;
+    HUD_pitchList = [](int list[4]) {
+        list[0] = 0, list[1] = 5, list[2] = 6;
+        return 3;
+    };
+}
+
+// The announcements' rosters: ten named players a side, the home side's two changes, its
+// batter hurt, everyone batting in position order.
+static void announcements() {
+    for (int side = 0; side < 2; side++) {
+        GAME_state[ROSTER_GS_COUNT + side] = 10;
+        for (int slot = 0; slot < 10; slot++) {
+            if (!GAME_block.names[side][slot][0]) name(side, slot, side ? "Sten Harwick" : "Odo Quillfar");
+            PLAYERDB_SetAttribute(&ROSTER_gamePlayers[size_t(side)][size_t(slot)], 6, 10 + slot);
+        }
+        for (int k = 0; k < 9; k++) {
+            GAME_block.battingOrder[side][k] = uint8_t(k);
+            GAME_block.positionSlot[side][k] = uint8_t(k);
+        }
+    }
+    HUD_substitutionTeam = 0;
+    HUD_substitutionQueue.count[0] = 2;
+    HUD_substitutionQueue.incoming[0][0] = 8, HUD_substitutionQueue.outgoing[0][0] = 3;
+    HUD_substitutionQueue.position[0][0] = 6;
+    HUD_substitutionQueue.incoming[0][1] = 9, HUD_substitutionQueue.outgoing[0][1] = 5;
+    HUD_substitutionQueue.position[0][1] = 1;
+    HUD_injuryTeam = 0;
+    HUD_injuryQueue.count[0] = 1;
+    HUD_injuryQueue.slot[0][0] = 3;
+    ROSTER_today = 40;
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][3], 25, 24);
+    PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][3], 24, 43);
 }
 
 bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
@@ -118,6 +167,7 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
     SCENE_HudFixture();
     CAMERA_live = SCENE_Options{}.camera;
     GAME_state[GAME_DERBY] = panel == 6 || panel == 11 ? 1 : 0;
+    if (panel >= 19) announcements();
     R3D_BeginFrame();
     DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff4a6a4a); // a plain backdrop
     switch (panel) {
@@ -141,6 +191,25 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
             HUD_DrawMatchupPanel();
             break;
         case 13: HUD_DrawWindPanel(); break;
+        // The help panels and menus for a person: the batter on the keyboard (controller
+        // 0), the pitcher on a class-2 pad (controller 1), three pitches, the swing and the
+        // infield groups held.
+        case 14: HUD_DrawBattingControls(); break;
+        case 15: HUD_DrawPitchLocation(); break;
+        case 16: HUD_DrawPitchSelect(); break;
+        case 17: HUD_DrawOffenceMenu(); break;
+        case 18: HUD_DrawDefenceMenu(); break;
+        // The announcements: two changes of the home side, the batter hurt, the visitors
+        // due up, and a caption with tab columns.
+        case 19: HUD_DrawSubstitution(4); break;
+        case 20: HUD_DrawInjury(4); break;
+        case 21: HUD_DrawDueUp(40); break;
+        case 22:
+            HUD_SetCaptionText("LF", "27", "Ivo Gaskdale", ".312",
+                               "\tAVG\tSLG\tHR\tRBI\n\t.312\t.540\t21\t64");
+            HUD_StartCaption(3);
+            HUD_DrawCaptionPanel();
+            break;
     }
     R3D_EndFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {

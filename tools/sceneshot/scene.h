@@ -33,7 +33,7 @@ bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int
 // The heads-up display: its panels and overlays by number, drawn one a frame from a fixture
 // game state (the bottom of the 11th, 3-2 with two out, runners on first and third driven
 // by controllers of layouts 0 and 3, a 12 mph wind) on a plain backdrop.
-constexpr int SCENE_HUDPANELS = 14;
+constexpr int SCENE_HUDPANELS = 23;
 extern const char *const SCENE_hudPanels[SCENE_HUDPANELS];
 void SCENE_HudFixture();
 bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
