@@ -34,7 +34,6 @@ enum : int { CUEOPEN = 100, CUERESUME = 101, CUECONFIRM = 102, CUEMOVE = 103 };
 
 bool linkgame() { return GAME_linkGame != 0; }
 bool replayplaying() { return GAME_state[GAME_REPLAYPLAYING] != 0; }
-bool validslot(int n) { return n >= 0 && n < SLOTS; }
 void cue(int n) { AUDIO_Command(n, 0); }
 
 // T(v x s) for a 640 x 480 length v and a 16.16 scale.
@@ -554,6 +553,7 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
 
 void PAUSE_DrawMenu() {
     PAUSE_journal.draws++;
+    if (!HUD_CanDraw()) return;
     PAUSE_MenuPage *page = PAUSE_menu.currentPage;
     const bool pointer = !linkgame() || EMANAGER_IsOn();
     if (!page) {

@@ -25,7 +25,6 @@ const char *const rows[][4] = {{"\x84", "", "Start", "Resume Game"},
                                {"\x80", "", "Triangle", "Help"}};
 const PAUSE_ButtonLegend legend = {4, rows};
 
-int sideof(int s) { return CONTROLLER_IsActive(s) ? CONTROLLER_Side(s) : CONTROLLER_SIDENONE; }
 int modeof(int s) { return CONTROLLER_GetMode(CONTROLLER_Record(s)); }
 
 void leave(int s, int side) {

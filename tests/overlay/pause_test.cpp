@@ -3,6 +3,7 @@
 // the items' actions, the options written back, and the game clock held while it is open.
 #include "audio.h"
 #include "camera.h"
+#include "control.h"
 #include "controller.h"
 #include "fe.h"
 #include "gameblock.h"
@@ -481,6 +482,105 @@ TEST_F(PauseTest, HeldGameKeepsItsClock) {
     GAME_state[GAME_REPLAYVIEWER] = 0;
     GAME_TickGate();
     EXPECT_EQ(GAME_tickClock.load(), 501);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PauseTest, CameraHotKeysSelectViewsForThePhase) {
+    CAMERA_ResetView();
+    GAME_state[GAME_BATTINGSIDE] = 1; // slot 0 bats
+    const struct {
+        int mode, before, key, after, side;
+    } cases[] = {
+        {0, 0, 0x3B, 0, 1},  // F1: view 0 for the batting side
+        {0, 0, 0x3D, 2, 1},  // F3: view 2
+        {0, 0, 0x40, 5, 1},  // F6: the head cam while batting
+        {1, 3, 0x40, 3, 0},  // but not for the fielding side
+        {1, 3, 0x3C, 1, 0},  // F2 while fielding
+    };
+    for (const auto &c : cases) {
+        CAMERA_state.mode = c.mode;
+        CAMERA_SetSideView(c.side, c.before);
+        keystate[c.key] = 1;
+        tick(0);
+        keystate[c.key] = 0;
+        EXPECT_EQ(CAMERA_GetSideViewRaw(c.side), c.after) << c.mode << " " << c.key;
+    }
+    // Ctrl held: the function keys are someone else's.
+    CAMERA_state.mode = 0;
+    CAMERA_SetSideView(1, 0);
+    keystate[0x1D] = keystate[0x3C] = 1;
+    tick(0);
+    keystate[0x1D] = keystate[0x3C] = 0;
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 0);
+    // The camera key cycles 0..5 while batting; nothing while a blend runs.
+    CONTROLLER_Slot &keyboard = CONTROLLER_slots[0];
+    const int key = CONTROL_RecordConfig(&keyboard)[3];
+    CAMERA_SetSideView(1, 5);
+    keyboard.newButtons = uint16_t(key);
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 0) << "wraps after the head cam";
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 1);
+    CAMERA_View v{};
+    v.x = 1000;
+    CAMERA_BlendTo(&v);
+    ASSERT_NE(CAMERA_GetBlendClock(), -1);
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 1);
+    keyboard.newButtons = 0;
+    CAMERA_ResetView();
+}
+
+TEST_F(PauseTest, ControllerMovedBackToItsOwnSideReleasesNobody) {
+    GAME_actors[3].controller = 0;
+    CONTROLLER_slots[0].actor = 3;
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&PAUSE_controllersPage);
+    PAUSE_menu.firstFrame = 1;
+    tick(0);
+    tick(PAUSE_RIGHT); // side 1 to none
+    tick(PAUSE_LEFT);  // and back to side 1
+    EXPECT_EQ(CONTROLLER_slots[0].actor, 3);
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(CONTROLLER_Side(0), 1);
+    EXPECT_EQ(CONTROLLER_slots[0].actor, 3) << "no team was touched";
+    CONTROLLER_slots[0].actor = GAME_NONE;
+}
+
+TEST_F(PauseTest, OtherMachinesOwnerLeavesTheLocalVolumesAndOptionsAlone) {
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&PAUSE_optionsPage);
+    PAUSE_menu.firstFrame = 1;
+    tick(0);
+    const int32_t sfx = AUDIO_sfxVolume;
+    PAUSE_optionsPage.currentItem = PAUSE_OPTSFXVOLUME;
+    FE_linkOption = 1;
+    GAME_linkGame = 1;
+    CONTROLLER_linkRole = 1;
+    PAUSE_menu.ownerController = 2; // the guest's controller
+    ASSERT_EQ(PAUSE_IsOwnerLocal(), 0);
+    for (int p : {PAUSE_LEFT, PAUSE_RIGHT, PAUSE_SELECT, PAUSE_ALTERNATE}) PAUSE_Navigate(p, 0);
+    EXPECT_EQ(AUDIO_sfxVolume, sfx);
+    PAUSE_optionsPage.currentItem = PAUSE_OPTRADARGUN;
+    FE_settings.byte(FE_RADARBYTE) = 0;
+    PAUSE_OptionsLoad(0);
+    PAUSE_Navigate(PAUSE_RIGHT, 0);
+    EXPECT_EQ(PAUSE_options.radarGun, 1);
+    PAUSE_OptionsFrame(0);
+    EXPECT_EQ(FE_settings.byte(FE_RADARBYTE), 0) << "the radar gun is each machine's own";
+    FE_linkOption = 0;
+    GAME_linkGame = 0;
+    CONTROLLER_linkRole = -1;
+    PAUSE_menu.ownerController = 0;
+    PAUSE_Navigate(PAUSE_LEFT, 0);
+    PAUSE_optionsPage.currentItem = PAUSE_OPTSFXVOLUME;
+    PAUSE_Navigate(PAUSE_LEFT, 0);
+    EXPECT_EQ(AUDIO_sfxVolume, std::max(0, sfx - 0x800));
+    AUDIO_sfxVolume = sfx;
 }
 
 } // namespace
