@@ -66,6 +66,10 @@ enum : int {
     FE_WINDBYTE = 159,          // byte: wind
     FE_RETURNFLOW = 160,        // byte: the flow a sub-screen returns to
     FE_RETURNFLOWPOS = 161,     // byte: and its position
+    FE_BALLCURSOR = 162,        // byte: the ball cursor option
+    FE_TVCAMERA = 163,          // byte: the TV camera option
+    FE_ACTIONCAMERAS = 164,     // byte: the action cameras option
+    FE_MENUEXTRA = 165,         // byte: kept with the pause menu's local options
 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
@@ -83,7 +87,8 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_USERRECMODE, 4},   {FE_USERRECSTARTMODE, 4}, {FE_USERRECSETMODE, 4}, {FE_USERRECSEASONTEAM, 4},
     {FE_USERRECSIDE, 4},   {FE_USERRECDERBYVOID, 4}, {FE_USERRECGAMEVOID, 4}, {FE_USERRECSEASONVOID, 4},
     {FE_MANAGERSIDE, 1},   {FE_FIELDAIDBYTE, 1},  {FE_RADARBYTE, 1},     {FE_WINDBYTE, 1},
-    {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1},
+    {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1}, {FE_BALLCURSOR, 1},     {FE_TVCAMERA, 1},
+    {FE_ACTIONCAMERAS, 1}, {FE_MENUEXTRA, 1},
 };
 
 extern FE_Settings FE_settings;

@@ -160,8 +160,10 @@ void GAME_FrameTiming() {
 int GAME_TickGate() {
     if (EMANAGER_IsOn() && !EMANAGER_TickGate()) return 0;
     // The game clock counts the ticks run, never the timer's beats: whatever reads it inside
-    // a tick (the pitch clock) sees the same value however the ticks fall into frames.
-    GAME_tickClock.fetch_add(1);
+    // a tick (the pitch clock) sees the same value however the ticks fall into frames. A
+    // tick in which the pause menu holds the game is no game time: a long pause must not run
+    // a pitcher's clock out.
+    if (!GAME_state[GAME_REPLAYVIEWER]) GAME_tickClock.fetch_add(1);
     return 1;
 }
 

@@ -1,40 +1,577 @@
-// Stand-in for the pause menu and the stat captions until they are built: the menu never
-// opens by itself and no caption is shown; the calls are counted for tests. Pages pushed
-// onto the page stack (pausepage.h) count as an open menu.
+// The pause menu's engine: opening and closing, the owner, each slot's buttons with the
+// repeat, the pointer, the generic navigation of a page, the box and the drawing.
 #include "pause.h"
-
-#include "controller.h"
+#include "pausemenu.h"
 #include "pausepage.h"
+
+#include "audio.h"
+#include "camera.h"
+#include "controller.h"
+#include "crowd.h"
+#include "display.h"
+#include "gameblock.h"
+#include "gamestate.h"
+#include "hudpanels.h"
+#include "hudscale.h"
+#include "hudstyle.h"
+#include "mouse.h"
+#include "pbp.h"
 #include "r3dmodes.h"
+#include "r3dtext.h"
+#include "replay.h"
+#include "save.h"
+#include "sndstream.h"
+#include "strategy.h"
 
 #include <cstring>
 
 char PAUSE_helpText[64] = "";
 PAUSE_Journal PAUSE_journal{};
 
+namespace {
+constexpr int SLOTS = 8;
+enum : int { CUEOPEN = 100, CUERESUME = 101, CUECONFIRM = 102, CUEMOVE = 103 };
+
+bool linkgame() { return GAME_linkGame != 0; }
+bool replayplaying() { return GAME_state[GAME_REPLAYPLAYING] != 0; }
+void cue(int n) { AUDIO_Command(n, 0); }
+
+// T(v x s) for a 640 x 480 length v and a 16.16 scale.
+int scaled(int v, int32_t scale) { return int((int64_t(v) * scale) / 65536); }
+int screenW() { return screenwidth > 0 ? screenwidth : 640; }
+int screenH() { return screenheight > 0 ? screenheight : 480; }
+
+int shownCount(const PAUSE_MenuPage *page) {
+    int n = 0;
+    for (int i = 0; page && page->items && i < page->itemCount; i++)
+        if (!(page->items[i].kind & PAUSE_ITEMHIDDEN)) n++;
+    return n;
+}
+
+bool selectable(const PAUSE_MenuPage *page, int i) {
+    return i >= 0 && i < page->itemCount &&
+           !(page->items[i].kind & (PAUSE_ITEMTEXT | PAUSE_ITEMHIDDEN));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Where the game stands
+
+int PAUSE_BallInMotion() {
+    // The running phase: 1 the delivery, 2 a pickoff throw, 3 the ball in play.
+    const int phase = GAME_state[GAME_RUNPHASE];
+    return phase >= 1 && phase <= 3 ? 1 : 0;
+}
+int PAUSE_BetweenPlays() { return PAUSE_BallInMotion() ? 0 : 1; }
+int PAUSE_ReplayFileShown() { return SAVE_GetLoadedReplay() != nullptr ? 1 : 0; }
+
+// ---------------------------------------------------------------------------------------
+// State
+
+int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen || PAUSE_menu.currentPage ? 1 : 0; }
+int PAUSE_IsTextEntryActive() { return PAUSE_menu.textEntry; }
+const void *PAUSE_GetCurrentPage() { return PAUSE_menu.currentPage; }
+int PAUSE_GetOwnerController() { return PAUSE_menu.ownerController; }
+int PAUSE_IsOwnerLocal() { return CONTROLLER_IsOnThisMachine(PAUSE_menu.ownerController); }
+int PAUSE_PageInputMode() { return PAUSE_menu.currentPage ? PAUSE_menu.currentPage->ownerOnly : 0; }
+int PAUSE_IsHelpShown() { return PAUSE_menu.helpShown; }
+void PAUSE_ToggleHelp() { PAUSE_menu.helpShown = !PAUSE_menu.helpShown; }
+void PAUSE_SetRepeatMask(int mask) {
+    PAUSE_menu.repeatMask = mask;
+    PAUSE_journal.repeatMask = mask;
+}
+
+// ---------------------------------------------------------------------------------------
+// Life cycle
+
 void PAUSE_InitMenu() {
     std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
     PAUSE_ClearPages();
+    PAUSE_menu = PAUSE_MenuState{};
+    PAUSE_PagesInit();
     PAUSE_journal.inits++;
 }
-// The render options' items are set for this game as the menu is prepared.
-void PAUSE_OpenMenu(int) {
-    R3D_SetupGraphicsMenu();
+
+void PAUSE_OpenMenu(int controller) {
     PAUSE_journal.opens++;
+    // Headless no menu tick would ever close it; a slot outside the eight is no request.
+    if (GAME_state[GAME_HEADLESS] || controller < -1 || controller >= SLOTS) return;
+    PAUSE_MenuState &m = PAUSE_menu;
+    if (controller >= 0) {
+        if (linkgame() && replayplaying() && controller != m.ownerController) return;
+        if (m.currentPage) return;
+        m.ownerController = uint8_t(controller);
+    }
+    if (GAME_state[GAME_DEMO]) return;
+    if (PAUSE_BallInMotion()) {
+        m.reopenPending = 1;
+        return;
+    }
+    if (!m.instantReplay) {
+        cue(CUEOPEN);
+        HUD_PrepareLineScore();
+    }
+    CROWDEVENT_PauseMenu();
+    if (PBP_GetSituation() == 21 && SNDstreamtime() > 100) PBP_Reset();
+    PBP_Hold();
+    m.reopenPending = 0;
+    GAME_state[GAME_REPLAYVIEWER] = 1;
+    if (m.instantReplay) {
+        m.instantReplay = 0;
+        cue(CUECONFIRM);
+        m.helpShown = 0;
+        CAMERA_SetDirectorMode(m.savedDirectorMode);
+        REPLAY_StopPlayback();
+    }
+    PAUSE_SetRepeatMask(0x0F);
+    if (m.currentPage) {
+        m.firstFrame = 1;
+        return;
+    }
+    PAUSE_ShowPageItems();
+    R3D_SetupGraphicsMenu();
+    m.textEntry = 0;
+    CONTROLLER_UseFullGameKeys();
+    PAUSE_HideItemsForGame();
+    PAUSE_PushPage(&PAUSE_mainPage);
+    for (int s = 0; s < SLOTS; s++) m.last[s] = CONTROLLER_GetHeldButtons(s);
+    m.firstFrame = 1;
 }
-void PAUSE_MenuFrame() { PAUSE_journal.frames++; }
-int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen || PAUSE_CurrentPage() ? 1 : 0; }
-void PAUSE_DrawMenu() { PAUSE_journal.draws++; }
-int PAUSE_IsTextEntryActive() { return 0; }
-const void *PAUSE_GetCurrentPage() { return PAUSE_CurrentPage(); }
-int PAUSE_GetOwnerController() { return 0; }
-// The held buttons of the menu owner's controller, keyboard keys included.
-int PAUSE_GetHeldButtons() { return CONTROLLER_GetHeldButtons(PAUSE_GetOwnerController()); }
-int PAUSE_IsOwnerLocal() { return 1; }
-int PAUSE_PageInputMode() { return 0; }
-void PAUSE_SetRepeatMask(int mask) { PAUSE_journal.repeatMask = mask; }
+
+void PAUSE_CloseMenu() {
+    PAUSE_MenuState &m = PAUSE_menu;
+    PAUSE_ClearPages();
+    m.helpShown = 0;
+    if (GAME_state[GAME_RUNSTATE] != GAME_RUN_ABANDONED && !m.instantReplay) {
+        CROWD_Resume();
+        cue(CUERESUME);
+        PBP_Hold();
+    }
+    for (int s = 0; s < SLOTS; s++) m.held[s] = m.pressed[s] = m.last[s] = m.armed[s] = m.counter[s] = 0;
+    m.textEntry = 0;
+    m.firstFrame = 0;
+    GAME_state[GAME_REPLAYVIEWER] = 0;
+    if (!replayplaying()) GAME_block.savedScene = 0;
+}
+
 void PAUSE_OpenRosterMenu(int) { PAUSE_journal.opens++; }
 
+// ---------------------------------------------------------------------------------------
+// Buttons
+
+void PAUSE_ReadButtons() {
+    PAUSE_MenuState &m = PAUSE_menu;
+    for (int s = 0; s < SLOTS; s++) {
+        const int held = CONTROLLER_GetHeldButtons(s);
+        int pressed = (held ^ m.last[s]) & held;
+        if ((m.last[s] & m.repeatMask) != (held & m.repeatMask)) {
+            m.counter[s] = 0;
+            m.armed[s] = 0;
+        } else {
+            m.counter[s]++;
+        }
+        if ((m.counter[s] > 15 && !m.armed[s]) || (m.counter[s] > 8 && m.armed[s])) {
+            m.counter[s] = 0;
+            m.armed[s] = 1;
+            pressed |= held & m.repeatMask;
+        }
+        m.held[s] = held;
+        m.pressed[s] = pressed;
+        m.last[s] = held;
+    }
+}
+
+static bool localreplay() { return replayplaying() && !linkgame(); }
+
+int PAUSE_GetHeldButtons() {
+    if (localreplay()) {
+        int w = 0;
+        for (int s = 0; s < SLOTS; s++) w |= PAUSE_menu.held[s];
+        return w;
+    }
+    return PAUSE_menu.held[PAUSE_menu.ownerController % SLOTS];
+}
+
+int PAUSE_GetPressedButtons() {
+    if (localreplay()) {
+        int w = 0;
+        for (int s = 0; s < SLOTS; s++) w |= PAUSE_menu.pressed[s];
+        return w;
+    }
+    return PAUSE_menu.pressed[PAUSE_menu.ownerController % SLOTS];
+}
+
+void PAUSE_ReadAnyController(int *held, int *pressed) {
+    PAUSE_MenuState &m = PAUSE_menu;
+    int h = 0, p = 0;
+    if (linkgame()) {
+        h = m.held[m.ownerController % SLOTS];
+        p = m.pressed[m.ownerController % SLOTS];
+    } else {
+        int winner = -1;
+        for (int s = 0; s < SLOTS; s++)
+            if (CONTROLLER_IsActive(s) && m.held[s] && CONTROLLER_Side(s) == CONTROLLER_SIDENONE)
+                winner = s;
+        for (int s = 0; s < 4; s++)
+            if (CONTROLLER_IsActive(s) && m.held[s] && CONTROLLER_Side(s) != CONTROLLER_SIDENONE)
+                winner = s;
+        if (winner >= 0) {
+            h = m.held[winner];
+            p = m.pressed[winner];
+            m.ownerController = uint8_t(winner);
+        }
+    }
+    if (held) *held = h;
+    if (pressed) *pressed = p;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pointer
+
+void PAUSE_ReadPointer() {
+    PAUSE_MenuState &m = PAUSE_menu;
+    m.leftClick = m.rightClick = 0;
+    if (linkgame() && !EMANAGER_IsOn()) return;
+    callmousefunc();
+    m.lastX = m.pointerX;
+    m.lastY = m.pointerY;
+    m.pointerX = mousex.load();
+    m.pointerY = mousey.load();
+    const int b = mousebuttons.load();
+    const uint8_t left = b & 1 ? 1 : 0, right = b & 2 ? 1 : 0, middle = b & 4 ? 1 : 0;
+    m.leftClick = m.leftDown && !left ? 1 : 0;
+    m.rightClick = m.rightDown && !right ? 1 : 0;
+    m.leftDown = left;
+    m.rightDown = right;
+    m.middleDown = middle;
+    m.anyDown = left | right | middle;
+}
+
+int PAUSE_PointerButtons() {
+    PAUSE_MenuState &m = PAUSE_menu;
+    PAUSE_MenuPage *page = m.currentPage;
+    if (!page || page == PAUSE_RosterPage() || m.textEntry) return 0;
+    if (linkgame() && !EMANAGER_IsOn()) return 0;
+    const PAUSE_Box box = PAUSE_GetMenuBox();
+    const bool inside = m.pointerX >= box.x && m.pointerX < box.x + box.width &&
+                        m.pointerY >= box.y && m.pointerY < box.y + box.height;
+    if (!inside) return (m.leftClick ? PAUSE_BACK : 0) | (m.rightClick ? PAUSE_START : 0);
+    const int r = PAUSE_RowHeight();
+    if ((m.pointerX != m.lastX || m.pointerY != m.lastY) && r > 0) {
+        int row = (m.pointerY - box.y) / r;
+        for (int i = 0; i < page->itemCount; i++) {
+            if (page->items[i].kind & PAUSE_ITEMHIDDEN) continue;
+            if (row-- == 0) {
+                if (selectable(page, i) && page->currentItem != i) {
+                    page->currentItem = int8_t(i);
+                    cue(CUEMOVE);
+                }
+                break;
+            }
+        }
+    }
+    if (!selectable(page, page->currentItem)) return 0;
+    const uint32_t kind = page->items[page->currentItem].kind;
+    if (kind == PAUSE_ITEMLINK || kind == PAUSE_ITEMACTION)
+        return m.leftClick || m.rightClick ? PAUSE_SELECT : 0;
+    if (kind == PAUSE_ITEMSLIDER || kind == PAUSE_ITEMCHOICE)
+        return (m.leftClick ? PAUSE_LEFT : 0) | (m.rightClick ? PAUSE_RIGHT : 0);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The tick
+
+void PAUSE_MenuFrame() {
+    PAUSE_journal.frames++;
+    PAUSE_MenuState &m = PAUSE_menu;
+    if (m.reopenPending && !m.currentPage) PAUSE_OpenMenu(-1);
+    PAUSE_ReadButtons();
+    PAUSE_ReadPointer();
+    if (replayplaying()) PAUSE_ReplayPanelPointer();
+    PAUSE_MenuPage *page = m.currentPage;
+    if (!page) {
+        m.textEntry = 0;
+        CONTROLLER_UseFullGameKeys();
+        CONTROLLER_SetKeyboardArrows(1);
+        PAUSE_CameraHotKeys();
+        return;
+    }
+    int held = 0, pressed = 0;
+    if (page->ownerOnly) {
+        held = m.held[m.ownerController % SLOTS];
+        pressed = m.pressed[m.ownerController % SLOTS];
+    } else {
+        PAUSE_ReadAnyController(&held, &pressed);
+    }
+    if (page != PAUSE_RosterPage()) pressed |= PAUSE_PointerButtons();
+
+    if (m.helpShown) {
+        if (pressed & (PAUSE_HELP | PAUSE_BACK | PAUSE_START)) {
+            cue(CUECONFIRM);
+            m.helpShown = 0;
+        }
+        return;
+    }
+    int result = 1;
+    if (page->legend && (pressed & PAUSE_HELP) && !m.textEntry) {
+        cue(CUECONFIRM);
+        m.helpShown = 1;
+        result = -1;
+    } else if (page->input) {
+        result = page->input(pressed);
+        if (!m.currentPage) return;
+        if (result == 0) {
+            PAUSE_PopPage();
+            if (!m.currentPage) return;
+        }
+    }
+    page = m.currentPage;
+    if (page->itemCount && result == 1) {
+        PAUSE_Navigate(pressed, held);
+        if (!m.currentPage) return;
+    }
+    page = m.currentPage;
+    if (page->frame) page->frame(m.firstFrame);
+    m.firstFrame = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Generic navigation
+
+namespace {
+// The next selectable item in a direction, wrapping; -1 when a whole turn finds none.
+int step(const PAUSE_MenuPage *page, int from, int dir) {
+    const int n = page->itemCount;
+    int i = from < 0 || from >= n ? (dir > 0 ? -1 : n) : from;
+    for (int k = 0; k < n; k++) {
+        i = (i + dir + n) % n;
+        if (selectable(page, i)) return i;
+    }
+    return -1;
+}
+} // namespace
+
+void PAUSE_Navigate(int pressed, int held) {
+    PAUSE_MenuState &m = PAUSE_menu;
+    PAUSE_MenuPage *page = m.currentPage;
+    if (!page || !page->itemCount || !page->items) return;
+    switch (pressed) {
+        case PAUSE_UP:
+        case PAUSE_DOWN: {
+            const int next = step(page, page->currentItem, pressed == PAUSE_UP ? -1 : 1);
+            if (next < 0) return;
+            page->currentItem = int8_t(next);
+            cue(CUEMOVE);
+            return;
+        }
+        case PAUSE_START:
+            cue(CUECONFIRM);
+            PAUSE_CloseMenu();
+            return;
+        case PAUSE_RIGHT:
+        case PAUSE_LEFT:
+        case PAUSE_SELECT:
+        case PAUSE_HELP:
+        case PAUSE_ALTERNATE:
+        case PAUSE_BACK:
+        case PAUSE_ALTSELECT: break;
+        default: return;
+    }
+    if (m.textEntry) return;
+    if (pressed == PAUSE_BACK) {
+        cue(CUECONFIRM);
+        PAUSE_PopPage();
+        return;
+    }
+    const int index = page->currentItem;
+    if (!selectable(page, index)) return;
+    PAUSE_MenuItem &item = page->items[index];
+    const uint32_t kind = item.kind;
+    // Volumes are each machine's own: the other machine's owner leaves them alone.
+    if (kind == PAUSE_ITEMSLIDER && PAUSE_IsVolumeSlider(static_cast<PAUSE_Slider *>(item.data)) &&
+        linkgame() && !PAUSE_IsOwnerLocal() &&
+        (pressed == PAUSE_LEFT || pressed == PAUSE_RIGHT || pressed == PAUSE_SELECT ||
+         pressed == PAUSE_ALTERNATE))
+        return;
+    const bool opens = pressed == PAUSE_SELECT || pressed == PAUSE_HELP ||
+                       pressed == PAUSE_ALTERNATE || pressed == PAUSE_ALTSELECT;
+    if (kind == PAUSE_ITEMLINK) {
+        if (!opens || !item.data) return;
+        cue(CUECONFIRM);
+        PAUSE_PushPage(static_cast<PAUSE_MenuPage *>(item.data));
+        m.firstFrame = 1;
+    } else if (kind == PAUSE_ITEMACTION) {
+        if (!opens) return;
+        cue(CUECONFIRM);
+        if (item.handler) item.handler();
+    } else if (kind == PAUSE_ITEMSLIDER) {
+        auto *s = static_cast<PAUSE_Slider *>(item.data);
+        const int normal = held & (PAUSE_FAST1 | PAUSE_FAST2) ? 0 : 1;
+        switch (pressed) {
+            case PAUSE_RIGHT: PAUSE_SliderUp(s, normal); break;
+            case PAUSE_LEFT: PAUSE_SliderDown(s, normal); break;
+            case PAUSE_SELECT: PAUSE_SliderToMin(s); break;
+            case PAUSE_HELP: PAUSE_SliderToMiddle(s); break;
+            case PAUSE_ALTERNATE: PAUSE_SliderToMax(s); break;
+            default: return;
+        }
+        cue(CUEMOVE);
+        if ((pressed == PAUSE_LEFT || pressed == PAUSE_RIGHT) && PAUSE_IsVolumeSlider(s))
+            AUDIO_PlaySfxAtVolume(26, (PAUSE_SliderValue(s) * 127 + 0x8000) >> 16);
+    } else if (kind == PAUSE_ITEMCHOICE) {
+        auto *c = static_cast<PAUSE_Choice *>(item.data);
+        switch (pressed) {
+            case PAUSE_LEFT: PAUSE_ChoicePrevious(c); break;
+            case PAUSE_RIGHT:
+            case PAUSE_SELECT:
+            case PAUSE_HELP:
+            case PAUSE_ALTERNATE: PAUSE_ChoiceNext(c); break;
+            default: return;
+        }
+        cue(CUEMOVE);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry and drawing
+
+int PAUSE_RowHeight() { return HUD_LineBox(); }
+
+PAUSE_Box PAUSE_GetMenuBox() {
+    const int W = screenW(), H = screenH(), r = PAUSE_RowHeight();
+    const int n = shownCount(PAUSE_menu.currentPage);
+    const int w320 = scaled(320, HUD_scaleX), t2 = scaled(2, HUD_scaleX);
+    PAUSE_Box box{};
+    box.x = (W - w320) / 2 - t2;
+    box.y = (H - n * r) / 2 - t2;
+    if (PAUSE_menu.currentPage == &PAUSE_mainPage) {
+        const int floor = scaled(31, HUD_scaleY) + scaled(54, HUD_scaleX) + 3 * r;
+        if (box.y < floor) box.y = floor;
+    }
+    box.width = w320 + 2 * t2;
+    box.height = n * r;
+    return box;
+}
+
+void PAUSE_DrawPage() {
+    PAUSE_MenuPage *page = PAUSE_menu.currentPage;
+    if (!page || shownCount(page) == 0) return;
+    if (page == &PAUSE_mainPage) {
+        HUD_DrawMatchupPanel();
+        HUD_DrawWindPanel();
+    }
+    const PAUSE_Box box = PAUSE_GetMenuBox();
+    const int r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX), w320 = scaled(320, HUD_scaleX);
+    HUD_MarkZone(box.x, box.y - t2, box.width, box.height + 2 * t2);
+    HUD_FillRect(box.x, box.y - t2, box.width, t2, 0xFF000000u);
+    HUD_FillRect(box.x, box.y + box.height, box.width, t2, 0xFF000000u);
+    HUD_FillRect(box.x, box.y, t2, box.height, 0xFF000000u);
+    HUD_FillRect(box.x + box.width - t2, box.y, t2, box.height, 0xFF000000u);
+    HUD_SetTextPalette(0);
+    const int pad = (r - HUD_textHeight) / 2;
+    int row = 0;
+    for (int i = 0; i < page->itemCount; i++) {
+        PAUSE_MenuItem &item = page->items[i];
+        if (item.kind & PAUSE_ITEMHIDDEN) continue;
+        const int top = box.y + row++ * r;
+        const int inner = box.x + t2;
+        HUD_FillRect(inner, top, w320, r, 0xFF0C1E7Eu);
+        if (i == page->currentItem && !PAUSE_menu.firstFrame) {
+            const int lw = HUD_PictureWidth(167), rw = HUD_PictureWidth(209);
+            HUD_DrawPicture(167, inner, top);
+            if (w320 > lw + rw) HUD_DrawPictureStretched(168, inner + lw, top, w320 - lw - rw, r);
+            HUD_DrawPicture(209, inner + w320 - rw, top);
+        }
+        const int ty = top + pad;
+        const char *text = item.text ? item.text : "";
+        if (item.kind == PAUSE_ITEMCHOICE) {
+            auto *c = static_cast<PAUSE_Choice *>(item.data);
+            R3D_DrawShadowText(text, inner + 12, ty);
+            if (c && !c->values && c->variable) c->current = *c->variable;
+            if (c && c->names && c->current >= 0 && c->current < c->count)
+                R3D_DrawShadowText(c->names[c->current], inner + w320 * 6 / 10, ty);
+        } else if (item.kind == PAUSE_ITEMSLIDER) {
+            auto *s = static_cast<PAUSE_Slider *>(item.data);
+            R3D_DrawShadowText(text, inner + 12, ty);
+            if (s && (s->flags & PAUSE_SLIDERBAR)) {
+                const int bx = inner + w320 * 6 / 10, bw = scaled(100, HUD_scaleX), by = top + (r - 6) / 2;
+                const int64_t range = int64_t(s->maximum) - s->minimum;
+                const int fill = range > 0 ? int((int64_t(PAUSE_SliderValue(s)) - s->minimum) * (bw - 2) / range) : 0;
+                static const uint32_t warm[4] = {0xFFB52001u, 0xFFDA4F18u, 0xFFBD9018u, 0xFFE5BC4Eu};
+                HUD_FrameBox(bx, by, bw, 6, 1, i == page->currentItem ? 0xFFFFFFFFu : 0xFF000000u);
+                for (int k = 0; k < 4 && fill > 0; k++)
+                    HUD_FillRect(bx + 1, by + 1 + k, fill, 1, warm[k]);
+            } else if (s) {
+                char value[32];
+                PAUSE_FormatSlider(s, value, sizeof value);
+                R3D_DrawShadowText(value, inner + w320 * 3 / 4, ty);
+            }
+        } else {
+            R3D_DrawShadowTextCentred(text, box.x + box.width / 2, ty);
+        }
+    }
+}
+
+void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
+    if (!legend) return;
+    const int W = screenW(), H = screenH(), r = PAUSE_RowHeight();
+    const int pad = (r - HUD_textHeight) / 2;
+    HUD_SetTextPalette(0);
+    if (!PAUSE_menu.helpShown) {
+        static const char *const all[6] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection",
+                                           "TAB", " - Help"};
+        const int first = replayplaying() ? 4 : 0, gap = scaled(5, HUD_scaleX) + 10;
+        int width = 0;
+        for (int k = first; k < 6; k += 2)
+            width += HUD_TextWidth(all[k]) + HUD_TextWidth(all[k + 1]) + (k + 2 < 6 ? gap : 0);
+        const int top = H - 5 - r, x0 = (W - width) / 2;
+        HUD_MarkZone(x0 - 6, top, width + 12, r);
+        HUD_FillRect(x0 - 6, top, width + 12, r, 0xFF0C1E7Eu);
+        HUD_FrameBox(x0 - 6, top, width + 12, r, 1, 0xFF000000u);
+        int x = x0;
+        for (int k = first; k < 6; k += 2) {
+            R3D_DrawShadowText(all[k], x, top + pad);
+            x += HUD_TextWidth(all[k]);
+            R3D_DrawShadowText(all[k + 1], x, top + pad);
+            x += HUD_TextWidth(all[k + 1]) + gap;
+        }
+        return;
+    }
+    const int w = scaled(280, HUD_scaleX) + 12, h = legend->rows * r + 12;
+    const int x = (W - w) / 2, y = (H - h) / 2;
+    HUD_MarkZone(x, y, w, h);
+    HUD_FillRect(x, y, w, h, 0xFF869DFFu);
+    R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+    for (int k = 0; k < legend->rows; k++) {
+        const int ty = y + 6 + k * r + pad;
+        R3D_DrawText(legend->text[k][0], x + 12, ty);
+        R3D_DrawTextRight(legend->text[k][3], x + w - 12, ty);
+    }
+    HUD_SetTextPalette(0);
+}
+
+void PAUSE_DrawMenu() {
+    PAUSE_journal.draws++;
+    if (!HUD_CanDraw()) return;
+    PAUSE_MenuPage *page = PAUSE_menu.currentPage;
+    const bool pointer = !linkgame() || EMANAGER_IsOn();
+    if (!page) {
+        if (pointer && (PAUSE_menu.instantReplay || PAUSE_ReplayFileShown()))
+            HUD_DrawPicture(135, PAUSE_menu.pointerX, PAUSE_menu.pointerY);
+        return;
+    }
+    PAUSE_DrawPage();
+    if (page->draw) page->draw();
+    if (page->legend) PAUSE_DrawHelp(page->legend);
+    if (pointer) {
+        HUD_DrawPicture(135, PAUSE_menu.pointerX, PAUSE_menu.pointerY);
+        HUD_MarkZone(PAUSE_menu.pointerX, PAUSE_menu.pointerY, HUD_PictureWidth(135), HUD_PictureHeight(135));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The replay panel as the replay player reads it (stand-in until the panel's pages land).
 
 PAUSE_ReplayPanel PAUSE_replayPanel{0, 0, -1};
 int PAUSE_ReplayPanelInput(int *bits) {
@@ -45,3 +582,4 @@ int PAUSE_ReplayPanelInput(int *bits) {
 }
 void PAUSE_ReplayPanelHighlight(int code) { PAUSE_replayPanel.highlight = code; }
 void PAUSE_ReplayPanelToggleHelp() { PAUSE_replayPanel.help = !PAUSE_replayPanel.help; }
+void PAUSE_ReplayPanelPointer() {}

@@ -1,37 +1,79 @@
-// The pause menu and the stat captions as the game drives them.
+// The pause menu: a stack of pages (pausepage.h) drawn over the game while it is held. The
+// engine owns the stack and its owner, turns the eight controllers and the mouse into menu
+// presses with auto-repeat, moves the highlight, edits values, shows the help view and
+// draws the open page; the pages themselves are in pausemenu.cpp.
 #pragma once
 
 #include "caption.h"
 
 #include <cstdint>
 
+struct PAUSE_MenuPage;
+struct PAUSE_ButtonLegend;
+
+// Life cycle: once per game before its first tick, the menu's tick (also while closed),
+// the frame's drawing, opening for a controller slot (-1 reopens for the owner) and closing.
 void PAUSE_InitMenu();
 void PAUSE_OpenMenu(int controller);
+void PAUSE_CloseMenu();
 void PAUSE_MenuFrame();
+void PAUSE_DrawMenu(); // every frame, whether or not a menu is open
+
 int PAUSE_IsMenuOpen();
-void PAUSE_DrawMenu();         // every frame, whether or not a menu is open
 int PAUSE_IsTextEntryActive(); // a text entry of the menu takes the keys
 const void *PAUSE_GetCurrentPage();
 int PAUSE_GetOwnerController();
-int PAUSE_GetHeldButtons(); // the menu owner's held buttons (the pad's bits)
 int PAUSE_IsOwnerLocal();
-int PAUSE_PageInputMode();
+int PAUSE_PageInputMode(); // the current page's owner-only byte, 0 with no menu
+int PAUSE_IsHelpShown();
+void PAUSE_ToggleHelp();
 void PAUSE_SetRepeatMask(int mask);
 void PAUSE_OpenRosterMenu(int team);
+
+// Whose buttons drive the menu: during a local replay every slot's, else the owner's.
+int PAUSE_GetHeldButtons();
+int PAUSE_GetPressedButtons();
+// The buttons of the controller that drives a page open to any controller; it becomes the
+// owner. Both words 0 when nothing is held.
+void PAUSE_ReadAnyController(int *held, int *pressed);
+// Each slot's held and pressed words with the repeat (first thing of the menu's tick).
+void PAUSE_ReadButtons();
+// The mouse: position, clicks on release, and the buttons it adds to the menu word.
+void PAUSE_ReadPointer();
+int PAUSE_PointerButtons();
+// The generic navigation of the current page for one tick's pressed and held words.
+void PAUSE_Navigate(int pressed, int held);
+
+// The open page's box on the screen (zero height when no item is shown) and the row height.
+struct PAUSE_Box {
+    int x, y, width, height;
+};
+PAUSE_Box PAUSE_GetMenuBox();
+int PAUSE_RowHeight();
+void PAUSE_DrawPage();
+void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend);
+
+// Where the game stands for the menu.
+int PAUSE_BallInMotion();   // a pitch or a ball in play is moving: the menu waits
+int PAUSE_BetweenPlays();   // no pitch is on its way and no play runs
+int PAUSE_ReplayFileShown(); // a replay file is being played instead of a game
+
 extern char PAUSE_helpText[64];
 
-
-// What the stand-ins were asked, for tests.
+// Calls counted for tests.
 struct PAUSE_Journal {
     int32_t inits;
     int32_t frames;
-    int32_t opens;
+    int32_t opens; // menus opened, and roster menus asked for
     int32_t repeatMask;
     int32_t captions;
     int32_t draws;
-    int32_t menuOpen; // a test opens the menu by setting it
+    int32_t menuOpen; // a test counts the menu as open by setting it
+    int32_t exits;    // Exit to Desktop taken through the test seam
 };
 extern PAUSE_Journal PAUSE_journal;
+// Exit to Desktop ends the process through exitprogram; a test puts its own here.
+extern void (*PAUSE_exitProgram)();
 
 // The replay panel as the replay player reads it: the command clicked this tick (0 none) and
 // its bits (PAUSE_PANELHELP while the help view is shown); the player's result code lights

@@ -60,11 +60,45 @@ struct PAUSE_MenuPage {
     PAUSE_MenuItem *items;
 };
 
+// The buttons of the menu word (a controller's button word, with the pad's names).
+enum : int {
+    PAUSE_UP = 0x01,
+    PAUSE_DOWN = 0x02,
+    PAUSE_RIGHT = 0x04,
+    PAUSE_LEFT = 0x08,
+    PAUSE_SELECT = 0x10,     // Red; Enter
+    PAUSE_HELP = 0x20,       // Blue; Tab
+    PAUSE_ALTERNATE = 0x40,  // Green
+    PAUSE_START = 0x80,      // Start; Esc
+    PAUSE_BACK = 0x100,      // Select; Delete
+    PAUSE_FAST1 = 0x200,     // L1, and R1 below: the sliders' fast step while held
+    PAUSE_FAST2 = 0x400,
+    PAUSE_ALTSELECT = 0x800, // Yellow
+};
+
+// The engine's one state block, cleared as a whole when a game starts.
+struct PAUSE_MenuState {
+    PAUSE_MenuPage *currentPage; // top of the stack, null while the menu is closed
+    uint8_t ownerController;     // the slot that owns the menu
+    int32_t helpShown;           // the help view replaces the page's help line
+    uint8_t textEntry;           // a page takes typed keys: no navigation, no pointer
+    uint8_t firstFrame;          // a page was opened this tick
+    int32_t repeatMask;          // the buttons that repeat while held
+    int32_t reopenPending;       // the menu was asked for while it could not open
+    int32_t instantReplay;       // an instant replay started from the menu is playing
+    int32_t savedDirectorMode;   // the camera director's mode when it started
+    int32_t held[8], pressed[8], last[8], armed[8], counter[8];
+    int32_t pointerX, pointerY, lastX, lastY;
+    uint8_t leftDown, middleDown, rightDown, anyDown;
+    uint8_t leftClick, rightClick;
+};
+extern PAUSE_MenuState PAUSE_menu;
+
 // Links the page over the current one, makes it current, puts its highlight on the first
 // item that is neither a text line nor hidden, and synchronises its choice lists with
-// their variables.
+// their variables. A page whose items are all hidden keeps -1: nothing on it is current.
 void PAUSE_PushPage(PAUSE_MenuPage *page);
-// The page below becomes current; with none the menu closes.
+// The page below becomes current; with none the menu closes (PAUSE_CloseMenu).
 void PAUSE_PopPage();
 PAUSE_MenuPage *PAUSE_CurrentPage();
 // Set or clear the hidden flag of one item, or of every item with index -1.
@@ -76,7 +110,27 @@ int PAUSE_IsItemSelectable(int index);
 // Index + 1 (wrapping to 0) or - 1 (wrapping to the last), then the value is stored.
 void PAUSE_ChoiceNext(PAUSE_Choice *choice);
 void PAUSE_ChoicePrevious(PAUSE_Choice *choice);
-// Closes the menu's page stack (the pages stay as they are).
+// Slider flags and display formats.
+enum : int {
+    PAUSE_SLIDERBAR = 0x10,   // drawn as a bar
+    PAUSE_SLIDERHIGH = 0x20,  // the value is the variable's upper 16 bits
+    PAUSE_SLIDERLOW = 0x40,   // the value is the variable's signed lower 16 bits
+    PAUSE_FORMAT1616 = 1,     // 16.16 shown with five decimals
+    PAUSE_FORMAT284 = 2,      // 28.4 shown with two decimals
+    PAUSE_FORMATPERCENT = 3,  // 16.16 times 100 with a percent sign
+};
+// The slider's value as its flags read it, and the store that keeps the other half.
+int32_t PAUSE_SliderValue(const PAUSE_Slider *slider);
+void PAUSE_SliderStore(PAUSE_Slider *slider, int32_t value);
+// Up and down by the step (normal 1) or the fast step (0), clamped to the range.
+void PAUSE_SliderUp(PAUSE_Slider *slider, int normal);
+void PAUSE_SliderDown(PAUSE_Slider *slider, int normal);
+void PAUSE_SliderToMin(PAUSE_Slider *slider);
+void PAUSE_SliderToMiddle(PAUSE_Slider *slider);
+void PAUSE_SliderToMax(PAUSE_Slider *slider);
+// The slider's value as text (at least 24 bytes).
+void PAUSE_FormatSlider(const PAUSE_Slider *slider, char *out, int size);
+// Empties the page stack without closing the menu's other state.
 void PAUSE_ClearPages();
 
 // The render options' sub-pages. The resolution page: a text line, then one action per

@@ -1,0 +1,586 @@
+// The pause menu's engine: repeat, navigation, the help view, owners, the pointer, opening
+// while a ball moves, sliders and their formats; the pages: which main items a game shows,
+// the items' actions, the options written back, and the game clock held while it is open.
+#include "audio.h"
+#include "camera.h"
+#include "control.h"
+#include "controller.h"
+#include "fe.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "gamestate.h"
+#include "hudpanels.h"
+#include "hudstyle.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "pause.h"
+#include "pausemenu.h"
+#include "pausepage.h"
+#include "replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int chosen = 0;
+void choose() { chosen++; }
+
+struct PauseTest : ::testing::Test {
+    void SetUp() override {
+        GAME_block = {};
+        std::memset(&GAME_state, 0, sizeof GAME_state);
+        GAME_state[GAME_RUNPHASE] = 4;
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+        GAME_state[GAME_PITCHKIND] = 13;
+        for (int s = 0; s < 8; s++) {
+            CONTROLLER_slots[s].heldButtons = 0;
+            GAME_state[GAME_CONTROLLERSIDES + s] = CONTROLLER_SIDENONE;
+        }
+        GAME_state[GAME_CONTROLLERSIDES] = 1;
+        FE_settings.bytes.fill(0);
+        REPLAY_current = nullptr;
+        HUD_textHeight = 16;
+        HUD_textPad = 5;
+        initkey(); // the window lock the mouse state is kept under
+        initmouse();
+        setmouselimits(0, 0, 639, 479);
+        updatemouse(639, 479, 0, 0);
+        PAUSE_InitMenu();
+        chosen = 0;
+        PAUSE_exitProgram = [] {};
+    }
+    void TearDown() override {
+        PAUSE_ClearPages();
+        PAUSE_menu = PAUSE_MenuState{};
+        REPLAY_current = nullptr;
+        GAME_state[GAME_REPLAYVIEWER] = 0;
+    }
+    // One menu tick with the owner's (slot 0's) held word.
+    static void tick(int held, int slot = 0) {
+        CONTROLLER_slots[slot].heldButtons = uint16_t(held);
+        PAUSE_MenuFrame();
+    }
+    // Whether the cue was among the audio commands since the journal count `since`.
+    static bool cuedSince(int code, int since) {
+        const AUDIO_Journal &j = AUDIO_journal;
+        for (int k = std::max(since, j.count - 16); k < j.count; k++)
+            if (j.codes[k % 16] == code) return true;
+        return false;
+    }
+};
+
+// A page of n actions that count choices, owner only, no legend.
+struct TestPage {
+    std::vector<std::string> names;
+    std::vector<PAUSE_MenuItem> items;
+    PAUSE_MenuPage page{};
+    explicit TestPage(std::vector<uint32_t> kinds) {
+        names.resize(kinds.size());
+        for (size_t i = 0; i < kinds.size(); i++) {
+            names[i] = "item " + std::to_string(i);
+            items.push_back({names[i].c_str(), kinds[i], nullptr, choose});
+        }
+        page = {uint8_t(items.size()), 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, items.data()};
+    }
+};
+
+TEST_F(PauseTest, HeldDirectionRepeatsOnPressAfterSixteenTicksThenEveryNine) {
+    struct Segment {
+        int ticks, held;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Segment> script;
+        std::vector<int> moves; // ticks on which the highlight moved
+    };
+    const Case cases[] = {
+        {"down held", {{45, PAUSE_DOWN}}, {0, 16, 25, 34, 43}},
+        {"released and pressed again", {{10, PAUSE_DOWN}, {1, 0}, {20, PAUSE_DOWN}}, {0, 11, 27}},
+        // Right joins on tick 10 (two held buttons: the repeat of both does nothing) and
+        // leaves on tick 12: the delay starts again from there.
+        {"another masked button restarts the delay",
+         {{10, PAUSE_DOWN}, {2, PAUSE_DOWN | PAUSE_RIGHT}, {30, PAUSE_DOWN}},
+         {0, 28, 37}},
+        // A button outside the mask neither repeats nor restarts the delay.
+        {"an unmasked button", {{10, PAUSE_DOWN}, {20, PAUSE_DOWN | PAUSE_FAST1}}, {0, 16, 25}},
+    };
+    for (const Case &c : cases) {
+        TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
+        PAUSE_menu = PAUSE_MenuState{};
+        PAUSE_SetRepeatMask(0x0F);
+        PAUSE_PushPage(&t.page);
+        std::vector<int> moves;
+        int n = 0;
+        for (const Segment &s : c.script)
+            for (int k = 0; k < s.ticks; k++, n++) {
+                const int before = t.page.currentItem;
+                tick(s.held);
+                if (t.page.currentItem != before) moves.push_back(n);
+            }
+        EXPECT_EQ(moves, c.moves) << c.what;
+        EXPECT_EQ(chosen, 0) << c.what;
+        PAUSE_ClearPages();
+    }
+}
+
+TEST_F(PauseTest, NavigationSkipsTextAndHiddenWrapsAndIgnoresTwoButtons) {
+    TestPage t({PAUSE_ITEMTEXT, PAUSE_ITEMACTION, PAUSE_ITEMACTION | PAUSE_ITEMHIDDEN,
+                PAUSE_ITEMACTION, PAUSE_ITEMTEXT});
+    PAUSE_PushPage(&t.page);
+    EXPECT_EQ(t.page.currentItem, 1);
+    const struct {
+        int pressed, current;
+    } steps[] = {
+        {PAUSE_UP, 3},   // wraps from the first selectable past the text line at the end
+        {PAUSE_DOWN, 1}, // and back past the text line at the start
+        {PAUSE_DOWN, 3}, // skips the hidden item
+        {PAUSE_UP | PAUSE_DOWN, 3},
+        {PAUSE_SELECT | PAUSE_BACK, 3},
+        {PAUSE_RIGHT, 3}, // nothing to change on an action
+    };
+    for (const auto &s : steps) {
+        PAUSE_Navigate(s.pressed, s.pressed);
+        EXPECT_EQ(t.page.currentItem, s.current) << s.pressed;
+    }
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(PAUSE_CurrentPage(), &t.page);
+    const int cues = AUDIO_journal.count;
+    PAUSE_Navigate(PAUSE_ALTSELECT, 0);
+    PAUSE_Navigate(PAUSE_SELECT, 0);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_TRUE(cuedSince(102, cues));
+}
+
+TEST_F(PauseTest, PageWithEveryItemHiddenHasNoBoxAndNothingMovesOrIsChosen) {
+    TestPage t({PAUSE_ITEMACTION | PAUSE_ITEMHIDDEN, PAUSE_ITEMTEXT | PAUSE_ITEMHIDDEN,
+                PAUSE_ITEMACTION | PAUSE_ITEMHIDDEN});
+    PAUSE_PushPage(&t.page);
+    EXPECT_EQ(t.page.currentItem, -1);
+    EXPECT_EQ(PAUSE_GetMenuBox().height, 0);
+    const int cues = AUDIO_journal.count;
+    for (int p : {PAUSE_UP, PAUSE_DOWN, PAUSE_SELECT, PAUSE_ALTERNATE, PAUSE_RIGHT}) PAUSE_Navigate(p, 0);
+    EXPECT_EQ(t.page.currentItem, -1);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(AUDIO_journal.count, cues);
+    PAUSE_EnableItem(&t.page, 2);
+    PAUSE_Navigate(PAUSE_UP, 0);
+    EXPECT_EQ(t.page.currentItem, 2);
+    EXPECT_EQ(PAUSE_GetMenuBox().height, PAUSE_RowHeight());
+}
+
+TEST_F(PauseTest, HelpViewTakesTheFirstStartAndTheMenuTheSecond) {
+    PAUSE_OpenMenu(0);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 1);
+    tick(0);
+    tick(PAUSE_HELP);
+    EXPECT_EQ(PAUSE_IsHelpShown(), 1);
+    tick(0);
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsHelpShown(), 0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+    tick(0);
+    const int cues = AUDIO_journal.count;
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 0);
+    EXPECT_TRUE(cuedSince(101, cues));
+}
+
+TEST_F(PauseTest, WhoseButtonsDriveTheMenu) {
+    PAUSE_menu.ownerController = 1;
+    CONTROLLER_slots[3].heldButtons = PAUSE_DOWN;
+    CONTROLLER_slots[1].heldButtons = PAUSE_UP;
+    PAUSE_ReadButtons();
+    const struct {
+        int replay, link, held;
+    } cases[] = {{1, 0, PAUSE_UP | PAUSE_DOWN}, {1, 1, PAUSE_UP}, {0, 0, PAUSE_UP}};
+    for (const auto &c : cases) {
+        GAME_state[GAME_REPLAYPLAYING] = uint8_t(c.replay);
+        GAME_linkGame = uint8_t(c.link);
+        EXPECT_EQ(PAUSE_GetHeldButtons(), c.held) << c.replay << c.link;
+        EXPECT_EQ(PAUSE_GetPressedButtons(), c.held) << c.replay << c.link;
+    }
+    GAME_linkGame = 0;
+    GAME_state[GAME_REPLAYPLAYING] = 0;
+    // A page open to any controller: the keyboard on a side wins over slots with none.
+    CONTROLLER_slots[1].heldButtons = 0;
+    CONTROLLER_slots[3].heldButtons = 0;
+    CONTROLLER_slots[0].heldButtons = PAUSE_DOWN;
+    PAUSE_ReadButtons();
+    int held = 0, pressed = 0;
+    PAUSE_ReadAnyController(&held, &pressed);
+    EXPECT_EQ(held, PAUSE_DOWN);
+    EXPECT_EQ(pressed, PAUSE_DOWN);
+    EXPECT_EQ(PAUSE_GetOwnerController(), 0);
+    CONTROLLER_slots[0].heldButtons = 0;
+    PAUSE_ReadButtons();
+    PAUSE_ReadAnyController(&held, &pressed);
+    EXPECT_EQ(held | pressed, 0);
+}
+
+TEST_F(PauseTest, OpeningWaitsForTheBallAndIgnoresBadSlotsHeadlessAndDemo) {
+    GAME_state[GAME_RUNPHASE] = 3;
+    PAUSE_OpenMenu(0);
+    for (int i = 0; i < 5; i++) tick(0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 0);
+    GAME_state[GAME_RUNPHASE] = 4;
+    tick(0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 1);
+    PAUSE_CloseMenu();
+
+    for (int slot : {8, -2, 255}) {
+        PAUSE_OpenMenu(slot);
+        EXPECT_EQ(PAUSE_IsMenuOpen(), 0) << slot;
+        EXPECT_EQ(PAUSE_menu.reopenPending, 0) << slot;
+    }
+    for (int flag : {GAME_HEADLESS, GAME_DEMO}) {
+        GAME_state[flag] = 1;
+        PAUSE_OpenMenu(0);
+        EXPECT_EQ(PAUSE_IsMenuOpen(), 0) << flag;
+        GAME_state[flag] = 0;
+    }
+}
+
+TEST_F(PauseTest, SlidersClampAndKeepTheOtherHalfOfTheWord) {
+    struct Case {
+        uint8_t flags;
+        int32_t start;
+        int pressed, held;
+        int32_t word;
+    };
+    const Case cases[] = {
+        {0, 100, PAUSE_RIGHT, 0, 100},                         // at the maximum
+        {0, 95, PAUSE_RIGHT, 0, 100},                          // clamped to it
+        {0, 95, PAUSE_LEFT, 0, 90},                            // the step
+        {0, 95, PAUSE_LEFT, PAUSE_FAST2, 75},                  // the fast step while R1 is held
+        {0, -35, PAUSE_LEFT, PAUSE_FAST1, -40},                // clamped to the minimum
+        {0, 7, PAUSE_SELECT, 0, -40},                          // to the minimum
+        {0, 7, PAUSE_ALTERNATE, 0, 100},                       // to the maximum
+        {0, 7, PAUSE_HELP, 0, 30},                             // to the middle
+        {PAUSE_SLIDERHIGH, 0x00641234, PAUSE_RIGHT, 0, 0x00641234},
+        {PAUSE_SLIDERHIGH, 0x00501234, PAUSE_RIGHT, 0, 0x00551234},
+        {PAUSE_SLIDERHIGH, 0x00501234, PAUSE_SELECT, 0, int32_t(0xFFD81234u)},
+        {PAUSE_SLIDERLOW, 0x1234FFF6, PAUSE_RIGHT, 0, 0x1234FFFB},   // -10 up to -5
+        {PAUSE_SLIDERLOW, 0x12340000, PAUSE_ALTERNATE, 0, 0x12340064},
+    };
+    for (const Case &c : cases) {
+        int32_t value = c.start;
+        PAUSE_Slider slider = {-40, 100, 5, 20, 0, c.flags, &value};
+        PAUSE_MenuItem item = {"slider", PAUSE_ITEMSLIDER, &slider, nullptr};
+        PAUSE_MenuPage page = {1, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &item};
+        PAUSE_PushPage(&page);
+        const int cues = AUDIO_journal.count;
+        PAUSE_Navigate(c.pressed, c.held | c.pressed);
+        EXPECT_EQ(value, c.word) << std::hex << c.start << " " << c.pressed;
+        EXPECT_TRUE(cuedSince(103, cues));
+        PAUSE_ClearPages();
+    }
+    int32_t odd = 0;
+    PAUSE_Slider negative = {-7, 0, 1, 1, 0, 0, &odd};
+    PAUSE_SliderToMiddle(&negative);
+    EXPECT_EQ(odd, -3); // rounded toward zero
+}
+
+TEST_F(PauseTest, SliderFormats) {
+    const struct {
+        uint16_t format;
+        int32_t value;
+        const char *text;
+    } cases[] = {
+        {1, 0x10000, " 1.00000"},   {1, 0x8000, " 0.50000"},   {1, 0x2000, " 0.12500"},
+        {1, -0x18000, "-1.50000"},  {1, 0xFFFF, " 0.99998"},   {1, 1, " 0.00002"},
+        {2, 0x28, " 2.50"},         {2, 0x0F, " 0.94"},        {2, -0x11, "-1.06"},
+        {3, 0x8000, " 50.00000%"},  {3, 0x10000, " 100.00000%"}, {0, -42, "   -42"},
+        {7, 123456, "123456"},
+    };
+    for (const auto &c : cases) {
+        int32_t v = c.value;
+        PAUSE_Slider s = {-0x7FFFFFFF, 0x7FFFFFFF, 1, 1, c.format, 0, &v};
+        char out[32];
+        PAUSE_FormatSlider(&s, out, sizeof out);
+        EXPECT_STREQ(out, c.text) << c.format << " " << c.value;
+    }
+}
+
+TEST_F(PauseTest, PointerHighlightsRowsAndClicksOutsideGoBackOrStart) {
+    TestPage t({PAUSE_ITEMACTION, PAUSE_ITEMTEXT, PAUSE_ITEMACTION, PAUSE_ITEMACTION});
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&t.page);
+    tick(0);
+    const PAUSE_Box box = PAUSE_GetMenuBox();
+    const int r = PAUSE_RowHeight();
+    ASSERT_GT(box.height, 0);
+    // Over the text line nothing changes; over the third row the item becomes current.
+    updatemouse(box.x + 10, box.y + r + r / 2, 0, 0);
+    tick(0);
+    EXPECT_EQ(t.page.currentItem, 0);
+    const int cues = AUDIO_journal.count;
+    updatemouse(box.x + 10, box.y + 2 * r + r / 2, 0, 0);
+    tick(0);
+    EXPECT_EQ(t.page.currentItem, 2);
+    EXPECT_TRUE(cuedSince(103, cues));
+    // A left click (on release) chooses it.
+    updatemouse(box.x + 10, box.y + 2 * r + r / 2, 1, 1);
+    tick(0);
+    updatemouse(box.x + 10, box.y + 2 * r + r / 2, 0, 1);
+    tick(0);
+    EXPECT_EQ(chosen, 1);
+    // Outside: a left click goes back a page, a right click resumes the game.
+    updatemouse(box.x - 5, box.y, 1, 1);
+    tick(0);
+    updatemouse(box.x - 5, box.y, 0, 1);
+    tick(0);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    updatemouse(box.x - 5, box.y, 2, 1);
+    tick(0);
+    updatemouse(box.x - 5, box.y, 0, 1);
+    tick(0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The pages
+
+std::string shownMainItems() {
+    std::string s;
+    for (int i = 0; i < PAUSE_MAINITEMS; i++)
+        if (!(PAUSE_mainPage.items[i].kind & PAUSE_ITEMHIDDEN)) s += std::to_string(i) + " ";
+    return s;
+}
+
+TEST_F(PauseTest, MainItemsShownForEachKindOfGame) {
+    static REPLAY_Buffer ring{};
+    struct Case {
+        const char *what;
+        int frames, runphase, pitchkind, derby, tv;
+        const char *shown;
+    };
+    // 0 Instant Replay, 3 Select Controllers, 4 Fielding View, 5 Batting View, 6 Options,
+    // 7 Render Options, 9 Quit, 10 Exit to Desktop (Save Replay, Chat and Roster come later).
+    const Case cases[] = {
+        {"between plays", 5, 4, 13, 0, 0, "0 3 4 5 6 7 9 10 "},
+        {"between plays, nothing recorded", 0, 0, 13, 0, 0, "3 4 5 6 7 9 10 "},
+        {"TV camera on", 5, 4, 13, 0, 1, "0 3 6 7 9 10 "},
+        {"derby", 5, 4, 13, 1, 0, "0 5 6 7 9 10 "},
+    };
+    for (const Case &c : cases) {
+        ring.frameCount = uint16_t(c.frames);
+        REPLAY_current = &ring;
+        GAME_state[GAME_RUNPHASE] = uint8_t(c.runphase);
+        GAME_state[GAME_PITCHKIND] = uint8_t(c.pitchkind);
+        GAME_state[GAME_DERBY] = uint8_t(c.derby);
+        FE_settings.byte(FE_TVCAMERA) = uint8_t(c.tv);
+        PAUSE_OpenMenu(0);
+        EXPECT_EQ(shownMainItems(), c.shown) << c.what;
+        PAUSE_CloseMenu();
+    }
+    // During a play (as the rules read if the menu opened then): no Quit.
+    GAME_state[GAME_DERBY] = 0;
+    FE_settings.byte(FE_TVCAMERA) = 0;
+    PAUSE_ShowPageItems();
+    GAME_state[GAME_RUNPHASE] = 1;
+    PAUSE_HideItemsForGame();
+    EXPECT_EQ(shownMainItems(), "0 3 4 5 6 7 10 ") << "during a play";
+}
+
+TEST_F(PauseTest, MainPageActions) {
+    // Quit, Yes: the game ends as quit and the menu closes without resuming the crowd.
+    PAUSE_OpenMenu(0);
+    PAUSE_mainPage.currentItem = PAUSE_MAINQUIT;
+    tick(0);
+    tick(PAUSE_SELECT);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_quitPage);
+    tick(0);
+    EXPECT_EQ(PAUSE_quitPage.currentItem, 1) << "No first";
+    tick(PAUSE_DOWN);
+    const int cues = AUDIO_journal.count;
+    tick(PAUSE_SELECT);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_FALSE(cuedSince(101, cues)) << "a quit game does not resume";
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+
+    // Exit to Desktop, No goes back; Yes leaves through the exit seam.
+    PAUSE_OpenMenu(0);
+    PAUSE_mainPage.currentItem = PAUSE_MAINEXIT;
+    tick(0);
+    tick(PAUSE_SELECT);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_exitPage);
+    tick(0);
+    EXPECT_EQ(PAUSE_exitPage.currentItem, 2);
+    tick(PAUSE_SELECT);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    const int exits = PAUSE_journal.exits;
+    tick(0);
+    tick(PAUSE_SELECT);
+    tick(PAUSE_DOWN);
+    tick(PAUSE_SELECT);
+    EXPECT_EQ(PAUSE_journal.exits, exits + 1);
+    PAUSE_CloseMenu();
+
+    // Fielding View: the camera follows the highlight at once; back keeps it.
+    CAMERA_SetSideView(1, 4);
+    PAUSE_OpenMenu(0);
+    PAUSE_mainPage.currentItem = PAUSE_MAINFIELDINGVIEW;
+    tick(0);
+    tick(PAUSE_SELECT);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_fieldingViewPage);
+    EXPECT_EQ(PAUSE_fieldingViewPage.currentItem, 0) << "Aerial Cam is view 4";
+    tick(0);
+    tick(PAUSE_DOWN);
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 3);
+    EXPECT_EQ(FE_settings.byte(FE_VIEWSIDE1), 3);
+    tick(PAUSE_BACK);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 3);
+
+    // Resume.
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+}
+
+TEST_F(PauseTest, DifficultyChangesReachTheControlWord) {
+    FE_settings.byte(FE_CONTROLPRESET) = 4;
+    FE_settings.setword(FE_OPTIONSWORD, 0x2u << 6);
+    HUD_overlayModeHelp = 0;
+    PAUSE_OpenMenu(0);
+    PAUSE_mainPage.currentItem = PAUSE_MAINOPTIONS;
+    tick(0);
+    tick(PAUSE_SELECT);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_optionsPage);
+    tick(0);
+    tick(PAUSE_SELECT); // Difficulty Settings
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_difficultyPage);
+    for (int i = 0; i < PAUSE_DIFFOVERLAY; i++) {
+        tick(0);
+        tick(PAUSE_DOWN);
+    }
+    tick(0);
+    tick(PAUSE_RIGHT);
+    tick(0);
+    EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
+    EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7, 2u) << "the speed kept";
+    EXPECT_EQ(HUD_overlayModeHelp, 1);
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
+}
+
+TEST_F(PauseTest, HeldGameKeepsItsClock) {
+    GAME_tickClock.store(500);
+    GAME_state[GAME_REPLAYVIEWER] = 1;
+    for (int i = 0; i < 600; i++) GAME_TickGate();
+    EXPECT_EQ(GAME_tickClock.load(), 500);
+    GAME_state[GAME_REPLAYVIEWER] = 0;
+    GAME_TickGate();
+    EXPECT_EQ(GAME_tickClock.load(), 501);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PauseTest, CameraHotKeysSelectViewsForThePhase) {
+    CAMERA_ResetView();
+    GAME_state[GAME_BATTINGSIDE] = 1; // slot 0 bats
+    const struct {
+        int mode, before, key, after, side;
+    } cases[] = {
+        {0, 0, 0x3B, 0, 1},  // F1: view 0 for the batting side
+        {0, 0, 0x3D, 2, 1},  // F3: view 2
+        {0, 0, 0x40, 5, 1},  // F6: the head cam while batting
+        {1, 3, 0x40, 3, 0},  // but not for the fielding side
+        {1, 3, 0x3C, 1, 0},  // F2 while fielding
+    };
+    for (const auto &c : cases) {
+        CAMERA_state.mode = c.mode;
+        CAMERA_SetSideView(c.side, c.before);
+        keystate[c.key] = 1;
+        tick(0);
+        keystate[c.key] = 0;
+        EXPECT_EQ(CAMERA_GetSideViewRaw(c.side), c.after) << c.mode << " " << c.key;
+    }
+    // Ctrl held: the function keys are someone else's.
+    CAMERA_state.mode = 0;
+    CAMERA_SetSideView(1, 0);
+    keystate[0x1D] = keystate[0x3C] = 1;
+    tick(0);
+    keystate[0x1D] = keystate[0x3C] = 0;
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 0);
+    // The camera key cycles 0..5 while batting; nothing while a blend runs.
+    CONTROLLER_Slot &keyboard = CONTROLLER_slots[0];
+    const int key = CONTROL_RecordConfig(&keyboard)[3];
+    CAMERA_SetSideView(1, 5);
+    keyboard.newButtons = uint16_t(key);
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 0) << "wraps after the head cam";
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 1);
+    CAMERA_View v{};
+    v.x = 1000;
+    CAMERA_BlendTo(&v);
+    ASSERT_NE(CAMERA_GetBlendClock(), -1);
+    PAUSE_CameraHotKeys();
+    EXPECT_EQ(CAMERA_GetSideViewRaw(1), 1);
+    keyboard.newButtons = 0;
+    CAMERA_ResetView();
+}
+
+TEST_F(PauseTest, ControllerMovedBackToItsOwnSideReleasesNobody) {
+    GAME_actors[3].controller = 0;
+    CONTROLLER_slots[0].actor = 3;
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&PAUSE_controllersPage);
+    PAUSE_menu.firstFrame = 1;
+    tick(0);
+    tick(PAUSE_RIGHT); // side 1 to none
+    tick(PAUSE_LEFT);  // and back to side 1
+    EXPECT_EQ(CONTROLLER_slots[0].actor, 3);
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(CONTROLLER_Side(0), 1);
+    EXPECT_EQ(CONTROLLER_slots[0].actor, 3) << "no team was touched";
+    CONTROLLER_slots[0].actor = GAME_NONE;
+}
+
+TEST_F(PauseTest, OtherMachinesOwnerLeavesTheLocalVolumesAndOptionsAlone) {
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&PAUSE_optionsPage);
+    PAUSE_menu.firstFrame = 1;
+    tick(0);
+    const int32_t sfx = AUDIO_sfxVolume;
+    PAUSE_optionsPage.currentItem = PAUSE_OPTSFXVOLUME;
+    FE_linkOption = 1;
+    GAME_linkGame = 1;
+    CONTROLLER_linkRole = 1;
+    PAUSE_menu.ownerController = 2; // the guest's controller
+    ASSERT_EQ(PAUSE_IsOwnerLocal(), 0);
+    for (int p : {PAUSE_LEFT, PAUSE_RIGHT, PAUSE_SELECT, PAUSE_ALTERNATE}) PAUSE_Navigate(p, 0);
+    EXPECT_EQ(AUDIO_sfxVolume, sfx);
+    PAUSE_optionsPage.currentItem = PAUSE_OPTRADARGUN;
+    FE_settings.byte(FE_RADARBYTE) = 0;
+    PAUSE_OptionsLoad(0);
+    PAUSE_Navigate(PAUSE_RIGHT, 0);
+    EXPECT_EQ(PAUSE_options.radarGun, 1);
+    PAUSE_OptionsFrame(0);
+    EXPECT_EQ(FE_settings.byte(FE_RADARBYTE), 0) << "the radar gun is each machine's own";
+    FE_linkOption = 0;
+    GAME_linkGame = 0;
+    CONTROLLER_linkRole = -1;
+    PAUSE_menu.ownerController = 0;
+    PAUSE_Navigate(PAUSE_LEFT, 0);
+    PAUSE_optionsPage.currentItem = PAUSE_OPTSFXVOLUME;
+    PAUSE_Navigate(PAUSE_LEFT, 0);
+    EXPECT_EQ(AUDIO_sfxVolume, std::max(0, sfx - 0x800));
+    AUDIO_sfxVolume = sfx;
+}
+
+} // namespace
