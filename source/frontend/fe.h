@@ -66,7 +66,10 @@ enum : int {
     FE_WINDBYTE = 159,          // byte: wind
     FE_RETURNFLOW = 160,        // byte: the flow a sub-screen returns to
     FE_RETURNFLOWPOS = 161,     // byte: and its position
+    FE_TVCAMERA = 168,          // byte: TV camera mode, 0 off
 };
+// The camera views of FE_VIEWSIDE0 (fielding) and FE_VIEWSIDE1 (batting).
+enum : int { FE_VIEWGROUND = 0, FE_VIEWFIELD = 1, FE_VIEWBOX = 2, FE_VIEWPRESS = 3, FE_VIEWAERIAL = 4 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
 struct FE_SettingsField {
@@ -83,7 +86,7 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_USERRECMODE, 4},   {FE_USERRECSTARTMODE, 4}, {FE_USERRECSETMODE, 4}, {FE_USERRECSEASONTEAM, 4},
     {FE_USERRECSIDE, 4},   {FE_USERRECDERBYVOID, 4}, {FE_USERRECGAMEVOID, 4}, {FE_USERRECSEASONVOID, 4},
     {FE_MANAGERSIDE, 1},   {FE_FIELDAIDBYTE, 1},  {FE_RADARBYTE, 1},     {FE_WINDBYTE, 1},
-    {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1},
+    {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1}, {FE_TVCAMERA, 1},
 };
 
 extern FE_Settings FE_settings;

@@ -316,6 +316,14 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // Both machines set the same game up; the host's generator words travel in the start
     // message.
     hooks.seedwords(seed);
+    // What the network set-up screen fixes for every link game as it leaves: a clear
+    // afternoon (so that neither machine draws its sky from a generator of its own), the
+    // batting and fielding cameras, no TV camera.
+    FE_settings.byte(FE_OVERCAST) = 0;
+    FE_settings.byte(FE_TIMEOPTION) = 0;
+    FE_settings.byte(FE_VIEWSIDE1) = FE_VIEWBOX;
+    FE_settings.byte(FE_VIEWSIDE0) = FE_VIEWPRESS;
+    FE_settings.byte(FE_TVCAMERA) = 0;
     FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
