@@ -57,19 +57,24 @@ class LinkGame : public ::testing::Test {
     }
     // Host and joiner; the joiner starts once the host is on its way (a refused join fails
     // at once, so it is given a moment).
-    void play(const std::vector<std::string> &env, int ticks, const std::string &guestinstall = "") {
+    void play(const std::vector<std::string> &env, int ticks, const std::string &guestinstall = "",
+              const std::vector<std::string> &hostextra = {},
+              const std::vector<std::string> &guestextra = {}) {
         port = freeport();
         for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string p = std::to_string(port), t = std::to_string(ticks);
-        host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "3", "--seed", "11",
-                      "--rate", "1000", "--ticks", t, "--give-up", "240", "--trace",
-                      dir + "/host.trace", "--log", dir},
-                     dir + "/host.out", env);
+        std::vector<std::string> h = {"--link", "tcp-host", p, "--team", "CPH", "--innings", "3",
+                                      "--seed", "11", "--rate", "1000", "--ticks", t, "--give-up",
+                                      "240", "--trace", dir + "/host.trace", "--log", dir};
+        h.insert(h.end(), hostextra.begin(), hostextra.end());
+        host = start(h, dir + "/host.out", env);
         usleep(300000);
-        guest = start({"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate", "1000",
-                       "--ticks", t, "--give-up", "240", "--trace", dir + "/guest.trace", "--log", dir},
-                      dir + "/guest.out", env, guestinstall);
+        std::vector<std::string> g = {"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate",
+                                      "1000", "--ticks", t, "--give-up", "240", "--trace",
+                                      dir + "/guest.trace", "--log", dir};
+        g.insert(g.end(), guestextra.begin(), guestextra.end());
+        guest = start(g, dir + "/guest.out", env, guestinstall);
     }
     // Waits (bounded) until the joiner's game runs: its trace has a line.
     bool playing() {
@@ -85,10 +90,25 @@ class LinkGame : public ::testing::Test {
 };
 
 TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
-    for (const auto &env : {std::vector<std::string>{},
-                            std::vector<std::string>{"QV_SOCKFAULTS=5,3,4,2"}}) {
-        SCOPED_TRACE(env.empty() ? "clean" : "split writes and held bytes");
-        play(env, 600);
+    // Recorded words for the host's side; the joiner's side from a seed.
+    std::ofstream(dir + "/host.script") << "# frame word0 word1\n0 0 0\n40 0x200 0\n44 0x204 0\n"
+                                           "48 0 0\n90 0x20 0\n93 0 0\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> env;
+        bool scripted;
+    };
+    const Case cases[] = {
+        {"clean", {}, false},
+        {"split writes and held bytes", {"QV_SOCKFAULTS=5,3,4,2"}, false},
+        {"scripted sides, split writes and held bytes", {"QV_SOCKFAULTS=5,3,4,2"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> &env = c.env;
+        play(env, 600, "", c.scripted ? std::vector<std::string>{"--script", dir + "/host.script"}
+                                      : std::vector<std::string>{},
+             c.scripted ? std::vector<std::string>{"--script", "7"} : std::vector<std::string>{});
         EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
         EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
         const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
@@ -199,6 +219,32 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
                              "--rate", "1000", "--give-up", "1"},
                             dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
+}
+
+// A script that cannot be played is a usage error, found before any link is opened.
+TEST_F(LinkGame, ABadScriptIsRefusedBeforeTheLink) {
+    struct Case {
+        const char *what, *text, *message;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "cannot be read"},
+        {"a word too wide", "0 0x10000 0\n", "FRAME WORD0 WORD1"},
+        {"frames out of order", "5 1 0\n4 2 0\n", "ascending"},
+        {"a field missing", "5 1\n", "FRAME WORD0 WORD1"},
+        {"nothing but comments", "# nothing\n\n", "no frames"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir + "/bad.script";
+        unlink(file.c_str());
+        if (c.text) std::ofstream(file) << c.text;
+        Process p = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
+                           "--script", file, "--give-up", "30"},
+                          dir + "/bad.out");
+        EXPECT_EQ(reap(p, 60), 2);
+        EXPECT_NE(slurp(dir + "/bad.out.err").find(c.message), std::string::npos)
+            << slurp(dir + "/bad.out.err");
+    }
 }
 
 } // namespace
