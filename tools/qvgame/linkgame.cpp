@@ -1,7 +1,8 @@
 // qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
 //   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] --team T [--innings K --dh 0|1
 // --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
-// [--netlog LEVEL FILE] [--script FILE|SEED]
+// [--netlog LEVEL FILE] [--script FILE|SEED]; a trace line every 100 game ticks: tick,
+// frame, inning and a hash of the simulation
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
 // [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
 // of role 1 hosts; on a modem the answering machine does.
@@ -476,8 +477,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         }
         ticks += GAME_RunFrame();
         if (tracefile && ticks >= nexttrace) {
-            std::fprintf(tracefile, "tick %d frame %u hash %016llx\n", ticks,
-                         CONTROLLER_CurrentFrame(), static_cast<unsigned long long>(simhash()));
+            std::fprintf(tracefile, "tick %d frame %u inning %d hash %016llx\n", ticks,
+                         CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
+                         static_cast<unsigned long long>(simhash()));
             std::fflush(tracefile); // a machine that dies keeps its trace so far
             nexttrace = ticks + 100;
         }

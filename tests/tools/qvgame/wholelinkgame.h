@@ -107,6 +107,15 @@ class WholeLinkGame : public ::testing::Test {
         if (helper > 0) kill(helper, SIGTERM);
         reap(helper, 10);
     }
+    // Waits (bounded) until the joiner's trace reaches the inning.
+    bool ininning(int inning) {
+        const std::string mark = " inning " + std::to_string(inning) + " ";
+        for (int i = 0; i < 60000; i++) {
+            if (slurp(dir + "/guest.trace").find(mark) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
     bool playing() {
         for (int i = 0; i < 30000; i++) {
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
