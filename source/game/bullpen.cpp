@@ -494,7 +494,9 @@ int ATBAT_ReturnBall() {
         return 1;
     }
     CAMERA_RequestShot(0, 180);
-    if (GAME_thrower == GAME_NONE || BALL_state.flightTicks == 0) {
+    // The flight is counted down by the ticks still to go: a throw-back that falls short
+    // (the catcher lobs it) is handed to the pitcher once it is down, not waited on for ever.
+    if (GAME_thrower == GAME_NONE || BALL_state.ticksToGo <= 0) {
         if (GAME_thrower == GAME_NONE) {
             BALL_Stop();
         } else {
@@ -506,7 +508,7 @@ int ATBAT_ReturnBall() {
         CONTROLLER_GiveFielderController(p);
         return 1;
     }
-    if (BALL_state.flightTicks < 42 && p->anim.sequence != RUNNER_SEQ_WALKOFF) {
+    if (BALL_state.ticksToGo < 42 && p->anim.sequence != RUNNER_SEQ_WALKOFF) {
         int32_t tx = 0, tz = 0;
         ANIM_GetRootTravel(RUNNER_SEQ_WALKOFF, &tx, &tz);
         const int32_t travel = fixhypot(tx, tz) / 4;

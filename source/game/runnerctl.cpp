@@ -531,14 +531,40 @@ void RUNNER_PlayReaction() {
     }
 }
 
+// How far from the plate a batter must have run on a foul to be sent back to it (10 feet).
+constexpr int64_t FOULRETURNRADIUS = 160;
+
 int RUNNER_ReturnAfterPlay() {
     int back = 1;
     GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
     if (b && !isout(b) && b->base == 0 && RUNNER_NearBase(b->position, 0) && b->actionWord)
         back = 0;
+    // A foul takes back whatever the runners did on the pitch: each goes back to the base he
+    // held when it was thrown, which is his slot (the slots are rebuilt only after a play that
+    // stands). A runner who reached the next base meanwhile would otherwise stay there, and
+    // the man behind him return to the base he had left.
+    const bool foul = GAME_state[212] != 0;
+    // The batter who set off for first on the foul walks back to the plate likewise (one
+    // still by the box after his swing is left to the at bat's own motions).
+    if (foul && b && !isout(b)) {
+        const int32_t *home = RUNNER_BasePoint(0);
+        const int64_t dx = b->position[0] - home[0], dz = b->position[2] - home[2];
+        if (b->base != 0 || dx * dx + dz * dz > FOULRETURNRADIUS * FOULRETURNRADIUS) {
+            b->base = 0;
+            back = 0;
+            if (!b->actionWord || b->targetBase != 0 || b->runTarget[0] != home[0] ||
+                b->runTarget[2] != home[2])
+                RUNNER_SendToPoint(b, b->position, home, 0);
+        }
+    }
     for (int k = 1; k < 4; k++) {
         GAME_Actor *r = RUNNER_Slot(k);
-        if (!r || isout(r) || r->base < 1 || r->base > 3) continue;
+        if (!r || isout(r)) continue;
+        if (foul && r->base != k) {
+            r->base = uint8_t(k);
+            if (r->actionWord) RUNNER_SendOn(r, k, 0);
+        }
+        if (r->base < 1 || r->base > 3) continue;
         if (!RUNNER_NearBase(r->position, r->base)) {
             back = 0;
             if (!r->actionWord) RUNNER_SendOn(r, r->base, 0);
@@ -931,6 +957,8 @@ void RUNNER_Control() {
         if (r->base < 1 || r->base > 3 || r->reactionDelay) {
             if (k == 0 && phase() == 3 && r->base == 0 && r->targetBase == 1)
                 RUNNER_Decide(k, 4, 1, 4);
+            else if (k == 0 && r->base == 0)
+                RUNNER_Decide(k, 0, 0, 0); // the last play's run to first does not outlive it
             continue;
         }
         if (!humanrunner(r) && w.tickCounter > 600) RUNNER_Decide(k, 3, 1, 3);

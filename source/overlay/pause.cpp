@@ -1,8 +1,11 @@
 // Stand-in for the pause menu and the stat captions until they are built: the menu never
-// opens and no caption is shown; the calls are counted for tests.
+// opens by itself and no caption is shown; the calls are counted for tests. Pages pushed
+// onto the page stack (pausepage.h) count as an open menu.
 #include "pause.h"
 
 #include "controller.h"
+#include "pausepage.h"
+#include "r3dmodes.h"
 
 #include <cstring>
 
@@ -11,14 +14,19 @@ PAUSE_Journal PAUSE_journal{};
 
 void PAUSE_InitMenu() {
     std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
+    PAUSE_ClearPages();
     PAUSE_journal.inits++;
 }
-void PAUSE_OpenMenu(int) { PAUSE_journal.opens++; }
+// The render options' items are set for this game as the menu is prepared.
+void PAUSE_OpenMenu(int) {
+    R3D_SetupGraphicsMenu();
+    PAUSE_journal.opens++;
+}
 void PAUSE_MenuFrame() { PAUSE_journal.frames++; }
-int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen ? 1 : 0; }
+int PAUSE_IsMenuOpen() { return PAUSE_journal.menuOpen || PAUSE_CurrentPage() ? 1 : 0; }
 void PAUSE_DrawMenu() { PAUSE_journal.draws++; }
 int PAUSE_IsTextEntryActive() { return 0; }
-const void *PAUSE_GetCurrentPage() { return nullptr; }
+const void *PAUSE_GetCurrentPage() { return PAUSE_CurrentPage(); }
 int PAUSE_GetOwnerController() { return 0; }
 // The held buttons of the menu owner's controller, keyboard keys included.
 int PAUSE_GetHeldButtons() { return CONTROLLER_GetHeldButtons(PAUSE_GetOwnerController()); }

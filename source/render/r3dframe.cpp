@@ -23,6 +23,7 @@
 #include "playerdb.h"
 #include "r3dgame.h"
 #include "r3dlayers.h"
+#include "r3dmodes.h"
 #include "r3dobject.h"
 #include "r3dquality.h"
 #include "r3dtext.h"
@@ -329,6 +330,7 @@ void R3D_RenderFrame() {
         CAMERA_Update(GAME_ticksPending);
     }
     R3D_TrackCameraStill();
+    R3D_ScreenshotKey();
     // HUD key (O): flips on every frame it is held.
     if (!gameover() && !GAME_state[GAME_REPLAYVIEWER] && !EMANAGER_IsOn() && R3D_KeyHeld(0x18))
         R3D_hudHidden = R3D_hudHidden ? 0 : 1;
@@ -361,6 +363,7 @@ void R3D_RenderFrame() {
         CAMERA_live.y = saved[1];
         CAMERA_live.z = saved[2];
     }
+    R3D_WriteScreenshot(); // none in stereo
     // Showing a page waits for the display, as a retrace would, so that a drawn game does
     // not spin between timer ticks.
     tickpause();
@@ -391,19 +394,6 @@ void R3D_MarkJerseysDirty() {
     for (GAME_Actor &a : GAME_actors) a.flagWord |= 1u << 24;
 }
 
-int R3D_SetGraphicsMode(int index) {
-    R3D_MarkJerseysDirty();
-    if (card()) {
-        if (EMANAGER_IsOn() && EMANAGER_CopyPalette(R3D_managerPalette))
-            for (uint32_t &c : R3D_managerPalette)
-                if ((c & 0xffffff) == 0) c = 0xff000000u;
-        return 0;
-    }
-    // The software renderer's switch belongs with its own drawing; the mode in use stays.
-    (void)index;
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------
 // The displayed part of the per-game set-up.
 
@@ -428,6 +418,7 @@ void R3D_LoadGameScene() {
     R3D_workWindow = makewindow(work, work);
     FX_CreateParticles();
     if (!card()) GZONE_Create(500);
+    R3D_PrepareResolutionPage();
     if (!card()) {
         R3D_backgroundWindow = makewindow(screenwidth, screenheight);
         R3D_sceneWindow = makewindow(screenwidth, screenheight);

@@ -2,6 +2,7 @@
 #include "runfixture.h"
 
 #include "atbat.h"
+#include "ball.h"
 #include "stats.h"
 
 using namespace runtest;
@@ -181,4 +182,24 @@ TEST_F(Bullpen, StarterWithTooFewOutsLosesTheWinToTheBestReliever) {
     score(4, 2);
     ATBAT_GameDecisions(0);
     EXPECT_EQ(GAME_state[273], 1);
+}
+
+// A throw back to the mound that nobody catches (it comes down beside the pitcher) is handed
+// to him once it is down, instead of the next pitch waiting on it for ever.
+TEST_F(Bullpen, AThrowBackNobodyCatchesReachesThePitcher) {
+    place(GAME_actors[1], FIELDER_fieldPoints[FIELDER_PT_STANDARD + 1]);
+    const int32_t from[3] = {144, 60, -144}, to[3] = {-672, 72, 672};
+    BALL_ThrowTo(from, to, 30, 0);
+    ASSERT_GT(BALL_state.flightTicks, 0);
+    GAME_thrower = GAME_block.catcher;
+    GAME_block.ballReceiver = GAME_block.pitcher;
+    int done = 0;
+    for (int tick = 0; tick < 600 && !done; tick++) {
+        done = ATBAT_ReturnBall();
+        GAME_ticksPending = 1;
+        BALL_BattedTick();
+        ticks(1);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(GAME_block.ballHolder, GAME_block.pitcher);
 }

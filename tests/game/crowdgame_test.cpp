@@ -20,6 +20,7 @@ class CrowdGame : public gametest::GameFixture {
   protected:
     // The block's checksum after every frame, and the game generator's next number.
     std::vector<uint32_t> play(bool crowd, uint32_t *after) {
+        gametest::seedgame(5, 0); // the set-up's library draws too, whatever ran before
         startgame(0, 1, 5, 1);
         if (crowd) {
             CROWD_Init();

@@ -138,3 +138,51 @@ TEST_F(RunField, HumanAdvanceAndReturnCommands) {
     ticks(10);
     EXPECT_EQ(runner(1)->targetBase, 1);
 }
+
+// A foul takes back whatever was run on the pitch: the man from second who reached third
+// goes back to second, the man from first to first, and the batter who ran for first to the
+// plate. Without the foul the runner who reached third keeps it.
+TEST_F(RunField, AFoulSendsEveryoneBackToTheBasesHeldAtThePitch) {
+    for (bool foul : {true, false}) {
+        SCOPED_TRACE(foul);
+        SetUp();
+        setbases(3); // first and second
+        GAME_Actor *fromsecond = runner(2), *fromfirst = runner(1), *b = batter();
+        place(*fromsecond, RUNNER_BasePoint(3));
+        fromsecond->base = fromsecond->targetBase = 3;
+        place(*fromfirst, RUNNER_BasePoint(2));
+        fromfirst->base = fromfirst->targetBase = 2;
+        place(*b, RUNNER_BasePoint(1));
+        b->base = b->targetBase = 1;
+        GAME_state[212] = foul ? 1 : 0;
+        int back = 0;
+        for (int tick = 0; tick < 1500 && !back; tick++) {
+            back = RUNNER_ReturnAfterPlay();
+            ticks(1);
+        }
+        ASSERT_TRUE(back);
+        if (!foul) {
+            EXPECT_EQ(fromsecond->base, 3);
+            continue;
+        }
+        EXPECT_EQ(fromsecond->base, 2);
+        EXPECT_TRUE(RUNNER_NearBase(fromsecond->position, 2));
+        EXPECT_EQ(fromfirst->base, 1);
+        EXPECT_TRUE(RUNNER_NearBase(fromfirst->position, 1));
+        EXPECT_EQ(b->base, 0);
+        EXPECT_TRUE(RUNNER_NearBase(b->position, 0));
+    }
+}
+
+// The batter's decision of the last play (his run to first) is not applied once the next
+// pitch is being readied: he stays at the plate.
+TEST_F(RunField, TheBattersRunToFirstDoesNotOutliveItsPlay) {
+    setbases(1);
+    RUNNER_Decide(0, 4, 1, 0);
+    GAME_state[GAME_RUNPHASE] = 0;
+    GAME_playState = 10;
+    give(1);
+    for (int tick = 0; tick < 5; tick++) RUNNER_Control();
+    EXPECT_EQ(batter()->targetBase, 0);
+    EXPECT_EQ(batter()->actionWord, 0);
+}

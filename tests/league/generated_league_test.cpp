@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -72,8 +73,6 @@ struct PitchType {
 constexpr PitchType pitchtypes[9] = {{54, 80, 79}, {62, 96, 95}, {56, 86, 85},
                                      {58, 88, 87}, {61, 94, 93}, {57, 84, 83},
                                      {55, 82, 81}, {60, 90, 89}, {59, 92, 91}};
-
-int eighth(int r) { return (r * 255 / 99) >> 5; }
 
 class GeneratedLeague : public ::testing::Test {
   protected:
@@ -259,13 +258,14 @@ TEST_F(GeneratedLeague, RolesStaminaAndDelivery) {
 
 TEST_F(GeneratedLeague, PitchersHaveControlAndCannotHit) {
     double pitcherbat = 0, hitterbat = 0;
-    int pitchers = 0, hitters = 0;
+    int pitchers = 0, hitters = 0, wild = 0;
     for (const Player &pl : players) {
         const int bat = pl.a(15) + pl.a(16) + pl.a(17);
         if (pl.pitcher()) {
-            // Control in the lowest eighths makes every close pitch a walk or a hit batter.
-            EXPECT_GE(eighth(pl.a(20)), 4) << pl.id;
-            EXPECT_GE(pl.a(20) * 255 / 3168, 4) << pl.id;
+            // Against control under 13 every deep count ends in a hit batter, under 50 in a
+            // walk: the wild arms are a minority, and nobody hits every batter.
+            EXPECT_GE(pl.a(20) * 255 / 3168, 1) << pl.id;
+            wild += pl.a(20) * 255 / 3168 < 4;
             EXPECT_LE(pl.a(15), 30) << pl.id;
             EXPECT_LE(pl.a(17), 30) << pl.id;
             pitcherbat += bat;
@@ -276,6 +276,7 @@ TEST_F(GeneratedLeague, PitchersHaveControlAndCannotHit) {
         }
     }
     EXPECT_GT(hitterbat / hitters, 2.5 * pitcherbat / pitchers);
+    EXPECT_LT(wild, pitchers / 2);
 }
 
 TEST_F(GeneratedLeague, HandednessShares) {
@@ -395,6 +396,117 @@ TEST_F(GeneratedLeague, RealLifeFiguresComeFromSimulatedSeasons) {
     EXPECT_LE(regulars.back(), 750);
 }
 
+// Played out by the quick simulation, the generated league looks like a major league of the
+// late nineties: the clubs' lines of the second simulated season, the leaders among the
+// players with a regular's playing time.
+TEST_F(GeneratedLeague, SimulatedSeasonsLookLikeTheLateNineties) {
+    double ab = 0, h = 0, tb = 0, hr = 0, k = 0, bb = 0, hbp = 0, sac = 0, runs = 0, sb = 0,
+           teamgames = 0;
+    double bestaverage = 0, besthr = 0, bestrbi = 0, bestera = 99, bestwins = 0, bestk = 0;
+    for (const Player &pl : players) {
+        if (pl.team >= 30) continue;
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(pl.id);
+        auto f = [r](int id, int split) { return double(PLAYERDB_GetFileAttribute(r, id, split)); };
+        const double hits = f(138, 0) + f(139, 0) + f(140, 0) + f(141, 0);
+        ab += f(137, 0);
+        h += hits;
+        tb += f(138, 0) + 2 * f(139, 0) + 3 * f(140, 0) + 4 * f(141, 0);
+        hr += f(141, 0);
+        k += f(142, 0);
+        bb += f(143, 0);
+        hbp += f(145, 0);
+        sac += f(146, 0) + f(147, 0);
+        runs += f(149, 0);
+        sb += f(150, 0);
+        if (f(137, 0) + f(143, 0) + f(145, 0) + f(146, 0) + f(147, 0) >= 502) {
+            bestaverage = std::max(bestaverage, hits / f(137, 0));
+            besthr = std::max(besthr, f(141, 0));
+            bestrbi = std::max(bestrbi, f(148, 0));
+        }
+        if (!pl.pitcher()) continue;
+        teamgames += f(164, 0);
+        bestwins = std::max(bestwins, f(154, 14));
+        bestk = std::max(bestk, f(142, 20));
+        if (f(161, 14) >= 162 * 3) bestera = std::min(bestera, 27 * f(162, 14) / f(161, 14));
+    }
+    ASSERT_GT(ab, 0);
+    const double pa = ab + bb + hbp + sac;
+    SCOPED_TRACE(::testing::Message()
+                 << runs / teamgames << " runs a game, " << h / ab << " / " << (h + bb + hbp) / pa
+                 << " / " << tb / ab << ", K " << k / pa << ", BB " << bb / pa << ", HR " << hr / pa
+                 << ", steals " << sb / teamgames << "; leaders " << bestaverage << ", " << besthr
+                 << " HR, " << bestrbi << " RBI, " << bestwins << " wins, " << bestera << " ERA, "
+                 << bestk << " K");
+    EXPECT_GE(teamgames, 30 * 162);
+    EXPECT_TRUE(runs / teamgames > 4.2 && runs / teamgames < 5.4);
+    EXPECT_TRUE(h / ab > 0.260 && h / ab < 0.295);
+    EXPECT_TRUE((h + bb + hbp) / pa > 0.325 && (h + bb + hbp) / pa < 0.370);
+    EXPECT_TRUE(tb / ab > 0.400 && tb / ab < 0.480);
+    EXPECT_TRUE(k / pa > 0.15 && k / pa < 0.22);
+    EXPECT_TRUE(bb / pa > 0.075 && bb / pa < 0.105);
+    EXPECT_TRUE(hr / pa > 0.022 && hr / pa < 0.034);
+    EXPECT_TRUE(sb / teamgames > 0.45 && sb / teamgames < 1.0);
+    EXPECT_TRUE(bestaverage > 0.320 && bestaverage < 0.380);
+    EXPECT_TRUE(besthr >= 40 && besthr <= 70);
+    EXPECT_TRUE(bestrbi >= 115 && bestrbi <= 175);
+    EXPECT_TRUE(bestwins >= 18 && bestwins <= 27);
+    EXPECT_TRUE(bestera > 1.8 && bestera < 3.2);
+    EXPECT_TRUE(bestk >= 200 && bestk <= 330);
+}
+
+// The batting lift moves every position player's contact, hit control, power, eye and
+// speed by its points; the same draws give the same players, their fielding ratings and
+// every pitcher's ratings stay as they were.
+TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
+    const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
+    const size_t at = settings.find("\nbattinglift");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream line(settings.substr(at + 12, settings.find('\n', at + 1) - at - 12));
+    int lift[5];
+    for (int &l : lift) ASSERT_TRUE(line >> l);
+
+    TempDir flat;
+    copysources(flat / "src", "playergen.txt",
+                replaceline(settings, "battinglift", "battinglift 0 0 0 0 0"));
+    const qvtest::RunResult run = qvtest::runprogram(
+        {(qvtest::bindir() / "qvdata").string(), "--source", (flat / "src").string(), "--out",
+         (flat / "install").string(), "--step", "install paths", "--step", "player file"},
+        flat.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string bytes = qvtest::readfile(flat / "install/data/zplayers.att");
+    ASSERT_EQ(bytes.size(), size_t(4 + 344 * 800 + 481 * 376));
+
+    // File ids: contact, hit control, power, reaction (eye), speed; and arm, arm accuracy,
+    // fielding, which the lift leaves alone.
+    const int lifted[5] = {59, 60, 61, 69, 66};
+    int compared = 0;
+    for (int id = 0; id < 825; id++) {
+        SCOPED_TRACE(id);
+        PLAYERDB_FileRecord before{};
+        const bool pitcher = id < 344;
+        const size_t offset =
+            pitcher ? 4 + size_t(id) * 800 : 4 + 344 * 800 + size_t(id - 344) * 376;
+        std::memcpy(&before, bytes.data() + offset, pitcher ? 800 : 376);
+        const PLAYERDB_FileRecord *now = PLAYERDB_GetRecord(id);
+        ASSERT_STREQ(before.lastName, now->lastName) << "the same draws";
+        for (int f : {68, 64, 65})
+            EXPECT_EQ(PLAYERDB_GetFileAttribute(&before, f, 0),
+                      PLAYERDB_GetFileAttribute(now, f, 0))
+                << f;
+        for (int k = 0; k < 5; k++) {
+            const int was = PLAYERDB_GetFileAttribute(&before, lifted[k], 0);
+            const int is = PLAYERDB_GetFileAttribute(now, lifted[k], 0);
+            if (pitcher || was == 5 || was == 99) {
+                EXPECT_TRUE(pitcher ? is == was : is >= 5 && is <= 99) << lifted[k];
+                continue;
+            }
+            EXPECT_EQ(is, std::clamp(was + lift[k], 5, 99)) << lifted[k];
+            compared++;
+        }
+    }
+    EXPECT_GT(compared, 2000);
+}
+
 TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {
     const std::string first = qvtest::readfile(out->path() / "install/data/zplayers.att");
     TempDir again;
@@ -429,8 +541,12 @@ TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
          replaceline(teams, "division   | 1 | 1", "division   | 1 | 1 | Central | 19 | 23"),
          "holds clubs 19 to 24"},
         {"teams.txt", replaceline(teams, "club | 29 ", ""), "clubs 0..29"},
-        {"playergen.txt", replaceline(settings, "pitchercontrol", "pitchercontrol   40 96"),
-         "from 50 to 99"},
+        {"playergen.txt", replaceline(settings, "pitchercontrol", "pitchercontrol   12 96"),
+         "from 13 to 99"},
+        {"playergen.txt", replaceline(settings, "battinglift", "battinglift 8 9 13 11"),
+         "battinglift takes 5 values"},
+        {"playergen.txt", replaceline(settings, "battinglift", "battinglift 8 9 41 11 0"),
+         "from -30 to 40"},
         {"playergen.txt", replaceline(settings, "bats", "bats 70 25 6"), "add up to 100"},
         {"playergen.txt", replaceline(settings, "seed", ""), "'seed' is missing"},
         {"playergen.txt", replaceline(settings, "slugger", "slugger 3 25 Dusty Quarrington"),

@@ -207,6 +207,9 @@ struct Settings {
     int starterstamina[2] = {};
     int relieverstamina[2] = {};
     int pitchercontrol[2] = {};
+    // Rating points every position player gains in contact, hit control, power, eye
+    // (reaction) and speed.
+    int battinglift[5] = {};
     // The slugger: the club and roster slot of a batter who gets the name given here.
     int sluggerteam = -1, sluggerslot = -1;
     std::string sluggerfirst, sluggerlast;
@@ -226,7 +229,7 @@ bool readsettings(const fs::path &file, Settings &s) {
         {"seed", 1, 0, 0xFFFFFFFFll},  {"season", 1, 60, 99},        {"teamspread", 1, 0, 150},
         {"talentperwin", 1, 0, 40},    {"squadtalent", 2, -30, 34},  {"bats", 3, 0, 100},
         {"pitchersthrow", 1, 0, 100},  {"starterstamina", 2, 1, 99}, {"relieverstamina", 2, 1, 99},
-        {"pitchercontrol", 2, 50, 99},
+        {"pitchercontrol", 2, 13, 99}, {"battinglift", 5, -30, 40},
     };
     for (const Line &line : lines) {
         const std::vector<std::string> w = words(line.text);
@@ -252,7 +255,7 @@ bool readsettings(const fs::path &file, Settings &s) {
         if (!key) return QVDATA_FailLine(file, line.number, "unknown setting '%s'", w[0].c_str());
         if (w.size() != key->count + 1)
             return QVDATA_FailLine(file, line.number, "%s takes %zu values", key->name, key->count);
-        long long v[3] = {};
+        long long v[5] = {};
         for (size_t i = 0; i < key->count; i++) {
             const bool teamfield = w[0] == "squadtalent" && i == 0;
             if (!toint(w[i + 1], v[i]) || (!teamfield && (v[i] < key->lo || v[i] > key->hi)))
@@ -279,6 +282,8 @@ bool readsettings(const fs::path &file, Settings &s) {
             s.talentperwin = int(v[0]);
         else if (name == "pitchersthrow")
             s.pitchersthrow = int(v[0]);
+        else if (name == "battinglift")
+            for (int i = 0; i < 5; i++) s.battinglift[i] = int(v[i]);
         else if (name == "bats") {
             for (int i = 0; i < 3; i++) s.bats[i] = int(v[i]);
             if (v[0] + v[1] + v[2] != 100)
@@ -563,17 +568,18 @@ struct Generator {
     void batter(int position, int talent, int age) {
         const int *shape = positionshape[position];
         const int profile = rng.bell(8); // power hitter or contact hitter
-        const int contact = rating(talent + shape[CONTACT] - profile / 2);
-        const int power = rating(talent + shape[POWER] + profile);
+        const int *lift = settings.battinglift;
+        const int contact = rating(talent + lift[0] + shape[CONTACT] - profile / 2);
+        const int power = rating(talent + lift[2] + shape[POWER] + profile);
         put(59, contact);
-        put(60, rating(talent + shape[HITCONTROL] - profile / 4));
+        put(60, rating(talent + lift[1] + shape[HITCONTROL] - profile / 4));
         put(61, power);
         put(62, clamp((2 * power + contact) / 3 + rng.bell(4), 5, 99));
         put(68, rating(talent + shape[ARM]));
         put(64, rating(talent + shape[ARMACC]));
         put(65, rating(talent + shape[FIELDING]));
-        put(66, rating(talent + shape[SPEED] - std::max(0, age - 28) * 3 / 2));
-        put(69, rating(talent + shape[REACTION]));
+        put(66, rating(talent + lift[4] + shape[SPEED] - std::max(0, age - 28) * 3 / 2));
+        put(69, rating(talent + lift[3] + shape[REACTION]));
         put(67, 20 + rng.below(60));
         looks(position, power);
     }

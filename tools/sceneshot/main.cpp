@@ -5,6 +5,7 @@
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
 //   sceneshot --install DIR --hud --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
+//   sceneshot --tga PICTURE --out PNG
 //
 // The park's art is loaded from the install tree as a game loads it and drawn through the
 // frame renderer and the install tree's 3D driver, from a camera behind home plate unless
@@ -14,12 +15,14 @@
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
+// --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
 #include "display.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hudstyle.h"
 #include "install.h"
 #include "platpng.h"
+#include "plattga.h"
 #include "scene.h"
 #include "stadinfo.h"
 #include "thread.h"
@@ -37,7 +40,8 @@ int usage() {
                          "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
                          "       sceneshot --install DIR --hud --out FOLDER\n"
-                         "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n");
+                         "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
+                         "       sceneshot --tga PICTURE --out PNG\n");
     return 2;
 }
 
@@ -61,7 +65,7 @@ void label(std::vector<uint32_t> &sheet, int width, int x, int y, int number) {
 } // namespace
 
 int main(int argc, char **argv) {
-    std::string install, out;
+    std::string install, out, tga;
     SCENE_Options options;
     int sky = 2;
     bool all = false, hud = false;
@@ -84,6 +88,8 @@ int main(int argc, char **argv) {
         const char *v = argv[++i];
         if (a == "--install") {
             install = v;
+        } else if (a == "--tga") {
+            tga = v;
         } else if (a == "--out") {
             out = v;
         } else if (a == "--flyin") {
@@ -102,6 +108,20 @@ int main(int argc, char **argv) {
         } else {
             return usage();
         }
+    }
+    if (!tga.empty() && !out.empty()) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        std::string error;
+        if (!plat_readtga(tga.c_str(), pixels, &w, &h, &error)) {
+            std::fprintf(stderr, "sceneshot: %s: %s\n", tga.c_str(), error.c_str());
+            return 1;
+        }
+        if (!plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
+            std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (install.empty() || out.empty()) return usage();
     out = std::filesystem::absolute(out).string(); // named from where the tool was started
