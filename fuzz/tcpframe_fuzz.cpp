@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         if (at + 2 + length > stream.size()) break;
-        if (length) expected.emplace_back(stream.begin() + long(at) + 2, stream.begin() + long(at + 2 + length));
+        if (length)
+            expected.emplace_back(stream.begin() + long(at) + 2,
+                                  stream.begin() + long(at + 2 + length));
         at += 2 + length;
     }
     if (delivered.size() > expected.size()) abort();

@@ -48,17 +48,18 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
-                 "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
-                 "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
-                 "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
-                 "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
-                 "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
-                 "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
-                 "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
-                 "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
-                 "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
+    std::fprintf(
+        stderr,
+        "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
+        "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
+        "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
+        "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
+        "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
+        "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
+        "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
+        "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
+        "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
+        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
     return 2;
 }
 
@@ -93,7 +94,8 @@ int scriptpair(void *, int k) {
     if (k < 0 || k > 1) return 0;
     if (!script.steps.empty()) {
         if (k == 0) {
-            while (script.next < script.steps.size() && script.steps[script.next][0] <= script.frame) {
+            while (script.next < script.steps.size() &&
+                   script.steps[script.next][0] <= script.frame) {
                 script.words[0] = uint16_t(script.steps[script.next][1]);
                 script.words[1] = uint16_t(script.steps[script.next][2]);
                 script.next++;
@@ -262,8 +264,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     } else if (kind == "modem-dial" && argc >= 5 && comport(argv[3]) >= 0) {
         address = argv[4]; // the number
         at = 5;
-    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" ||
-               kind == "ms-join") {
+    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" || kind == "ms-join") {
         address = argv[3]; // the game's name
         at = 4;
     } else {
@@ -502,7 +503,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             std::fclose(f);
         }
     }
-    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     return finish(lost ? 3 : 0);
 }

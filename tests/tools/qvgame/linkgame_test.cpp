@@ -61,18 +61,40 @@ class LinkGame : public ::testing::Test {
               const std::vector<std::string> &hostextra = {},
               const std::vector<std::string> &guestextra = {}) {
         port = freeport();
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string p = std::to_string(port), t = std::to_string(ticks);
-        std::vector<std::string> h = {"--link", "tcp-host", p, "--team", "CPH", "--innings", "3",
-                                      "--seed", "11", "--rate", "1000", "--ticks", t, "--give-up",
-                                      "240", "--trace", dir + "/host.trace", "--log", dir};
+        std::vector<std::string> h = {"--link",
+                                      "tcp-host",
+                                      p,
+                                      "--team",
+                                      "CPH",
+                                      "--innings",
+                                      "3",
+                                      "--seed",
+                                      "11",
+                                      "--rate",
+                                      "1000",
+                                      "--ticks",
+                                      t,
+                                      "--give-up",
+                                      "240",
+                                      "--trace",
+                                      dir + "/host.trace",
+                                      "--log",
+                                      dir};
         h.insert(h.end(), hostextra.begin(), hostextra.end());
         host = start(h, dir + "/host.out", env);
         usleep(300000);
-        std::vector<std::string> g = {"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate",
-                                      "1000", "--ticks", t, "--give-up", "240", "--trace",
-                                      dir + "/guest.trace", "--log", dir};
+        std::vector<std::string> g = {"--link",    "tcp-join",
+                                      "127.0.0.1", p,
+                                      "--team",    "VMB",
+                                      "--rate",    "1000",
+                                      "--ticks",   t,
+                                      "--give-up", "240",
+                                      "--trace",   dir + "/guest.trace",
+                                      "--log",     dir};
         g.insert(g.end(), guestextra.begin(), guestextra.end());
         guest = start(g, dir + "/guest.out", env, guestinstall);
     }
@@ -106,8 +128,9 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<std::string> &env = c.env;
-        play(env, 600, "", c.scripted ? std::vector<std::string>{"--script", dir + "/host.script"}
-                                      : std::vector<std::string>{},
+        play(env, 600, "",
+             c.scripted ? std::vector<std::string>{"--script", dir + "/host.script"}
+                        : std::vector<std::string>{},
              c.scripted ? std::vector<std::string>{"--script", "7"} : std::vector<std::string>{});
         EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
         EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
@@ -139,10 +162,11 @@ std::string homestarter(const std::string &box) {
 // install.dat points the data folder at the copy's. False when he is not in the file.
 bool installwithrating(const std::string &copy, const std::string &pitcher) {
     const std::string from = install();
-    if (std::system(("mkdir -p " + copy + "/data && for f in " + from + "/*; do case $(basename $f) in " +
-                     "data|install.dat) ;; *) ln -s $f " + copy + "/ ;; esac; done && for f in " + from +
-                     "/data/*; do [ $(basename $f) = zplayers.att ] || ln -s $f " + copy + "/data/; done")
-                        .c_str()) != 0)
+    if (std::system(
+            ("mkdir -p " + copy + "/data && for f in " + from + "/*; do case $(basename $f) in " +
+             "data|install.dat) ;; *) ln -s $f " + copy + "/ ;; esac; done && for f in " + from +
+             "/data/*; do [ $(basename $f) = zplayers.att ] || ln -s $f " + copy + "/data/; done")
+                .c_str()) != 0)
         return false;
     std::string paths = slurp(from + "/install.dat");
     const std::string datapath = "DATAPATH: " + from + "/data";
@@ -187,7 +211,8 @@ TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
     EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
     EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
     std::string a, b;
-    const int line = firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
+    const int line =
+        firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
     std::printf("the joiner's first differing trace line is line %d:\n  host:   %s\n  joiner: %s\n",
                 line, a.c_str(), b.c_str());
     // The rating is part of the game from its first tick.
@@ -203,7 +228,8 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
     EXPECT_EQ(reap(host, 120), 3);
-    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
+              std::string::npos);
 
     // The joiner frozen: nothing comes, not even its keep-alive; the host gives the link up
     // after its allowance (6000 ticks).
@@ -216,8 +242,8 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
 
     // Nobody joins: the host gives up.
     Process alone = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
-                             "--rate", "1000", "--give-up", "1"},
-                            dir + "/alone.out");
+                           "--rate", "1000", "--give-up", "1"},
+                          dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
 }
 

@@ -56,12 +56,13 @@ class IpxGame : public ::testing::Test {
     void play(const std::vector<std::string> &extra, int ticks) {
         std::vector<std::string> env = base;
         env.insert(env.end(), extra.begin(), extra.end());
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string t = std::to_string(ticks);
         host = start({"--link", "ipx-host", name, "--team", "CPH", "--innings", "3", "--seed", "11",
-                      "--rate", "1000", "--ticks", t, "--give-up", "240", "--trace", dir + "/host.trace",
-                      "--log", dir},
+                      "--rate", "1000", "--ticks", t, "--give-up", "240", "--trace",
+                      dir + "/host.trace", "--log", dir},
                      dir + "/host.out", env);
         guest = start({"--link", "ipx-join", name, "--team", "VMB", "--rate", "1000", "--ticks", t,
                        "--give-up", "240", "--trace", dir + "/guest.trace", "--log", dir},
@@ -80,8 +81,8 @@ class IpxGame : public ::testing::Test {
 };
 
 TEST_F(IpxGame, BothMachinesPlayTheSameGame) {
-    for (const auto &env : {std::vector<std::string>{},
-                            std::vector<std::string>{"QV_DGRAMFAULTS=5,5,5,5,3"}}) {
+    for (const auto &env :
+         {std::vector<std::string>{}, std::vector<std::string>{"QV_DGRAMFAULTS=5,5,5,5,3"}}) {
         SCOPED_TRACE(env.empty() ? "clean" : "datagram faults");
         play(env, 600);
         EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
@@ -103,15 +104,16 @@ TEST_F(IpxGame, AHostLosesItsJoinerOrNeverGetsOne) {
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
     EXPECT_EQ(reap(host, 120), 3);
-    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
+              std::string::npos);
 
     // Nobody joins: the host gives up; a joiner finding no such game gives up too.
-    Process alone = start({"--link", "ipx-host", name + "x", "--team", "CPH", "--rate", "1000",
-                           "--give-up", "1"},
-                          dir + "/alone.out", base);
-    Process seeker = start({"--link", "ipx-join", name + "y", "--team", "CPH", "--rate", "1000",
-                            "--give-up", "1"},
-                           dir + "/seeker.out", base);
+    Process alone = start(
+        {"--link", "ipx-host", name + "x", "--team", "CPH", "--rate", "1000", "--give-up", "1"},
+        dir + "/alone.out", base);
+    Process seeker = start(
+        {"--link", "ipx-join", name + "y", "--team", "CPH", "--rate", "1000", "--give-up", "1"},
+        dir + "/seeker.out", base);
     EXPECT_EQ(reap(alone, 60), 3);
     EXPECT_EQ(reap(seeker, 60), 3);
 }

@@ -46,7 +46,8 @@ class MsGame : public ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = dir + "/lobby.out";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn(&lobby.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         int port = 0;
@@ -74,9 +75,27 @@ class MsGame : public ::testing::Test {
 TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
     const auto env = startlobby();
     const std::string name = "Lobby" + std::to_string(getpid());
-    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--innings", "3",
-                  "--seed", "11", "--rate", "1000", "--ticks", "1500", "--give-up", "240",
-                  "--trace", dir + "/host.trace", "--log", dir},
+    host = start({"--link",
+                  "ms-host",
+                  name,
+                  "--type",
+                  "4",
+                  "--team",
+                  "CPH",
+                  "--innings",
+                  "3",
+                  "--seed",
+                  "11",
+                  "--rate",
+                  "1000",
+                  "--ticks",
+                  "1500",
+                  "--give-up",
+                  "240",
+                  "--trace",
+                  dir + "/host.trace",
+                  "--log",
+                  dir},
                  dir + "/host.out", env);
     guest = start({"--link", "ms-join", name, "--team", "VMB", "--rate", "1000", "--ticks", "1500",
                    "--give-up", "240", "--trace", dir + "/guest.trace", "--log", dir},

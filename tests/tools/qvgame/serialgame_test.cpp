@@ -62,13 +62,15 @@ class SerialGame : public ::testing::Test {
     }
     void play(const std::vector<std::string> &hostlink, const std::vector<std::string> &guestlink,
               int ticks) {
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string t = std::to_string(ticks);
         std::vector<std::string> h = {"--link"};
         h.insert(h.end(), hostlink.begin(), hostlink.end());
-        h.insert(h.end(), {"--team", "CPH", "--innings", "3", "--seed", "11", "--rate", "1000",
-                           "--ticks", t, "--give-up", "240", "--trace", dir + "/host.trace", "--log", dir});
+        h.insert(h.end(),
+                 {"--team", "CPH", "--innings", "3", "--seed", "11", "--rate", "1000", "--ticks", t,
+                  "--give-up", "240", "--trace", dir + "/host.trace", "--log", dir});
         std::vector<std::string> g = {"--link"};
         g.insert(g.end(), guestlink.begin(), guestlink.end());
         g.insert(g.end(), {"--team", "VMB", "--rate", "1000", "--ticks", t, "--give-up", "240",
@@ -131,7 +133,8 @@ TEST_F(SerialGame, OverModemsAndAHangUp) {
     // The loss is seen at once; leaving takes the modem's own hang-up (a few seconds, more
     // on a loaded machine), within the 15 s the program allows it.
     EXPECT_LT(seconds() - killed, 30.0);
-    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
+              std::string::npos);
     endline();
     const std::string after = slurp(dir + "/journal.txt");
     EXPECT_NE(after.find("B dtr-drop"), std::string::npos) << after;

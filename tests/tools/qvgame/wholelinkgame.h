@@ -58,13 +58,14 @@ class WholeLinkGame : public ::testing::Test {
     static std::string giveup(int innings) { return std::to_string(innings <= 3 ? 1200 : 2700); }
     // Starts both machines (the host first; the joiner of a direct link a moment later).
     void start(const Side &h, const Side &g, int innings) {
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         std::vector<std::string> a = {"--link"};
         a.insert(a.end(), h.link.begin(), h.link.end());
         a.insert(a.end(), {"--team", "CPH", "--innings", std::to_string(innings), "--seed", "11",
-                           "--rate", "1000", "--ticks", "1000000", "--give-up", giveup(innings), "--trace",
-                           dir + "/host.trace", "--log", dir});
+                           "--rate", "1000", "--ticks", "1000000", "--give-up", giveup(innings),
+                           "--trace", dir + "/host.trace", "--log", dir});
         a.insert(a.end(), h.extra.begin(), h.extra.end());
         std::vector<std::string> b = {"--link"};
         b.insert(b.end(), g.link.begin(), g.link.end());
@@ -83,7 +84,8 @@ class WholeLinkGame : public ::testing::Test {
         EXPECT_NE(box.find("\nFinal after "), std::string::npos) << box;
         EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
         std::string a, b;
-        const int line = firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
+        const int line =
+            firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
         EXPECT_EQ(line, 0) << "first differing trace line " << line << ":\n  host:   " << a
                            << "\n  joiner: " << b;
         const std::string events = slurp(dir + "/host-events.txt");
