@@ -20,7 +20,9 @@ TEST_F(WholeLinkGame, ThreeInningsOverTcp) {
             h.env = g.env = {"QV_SOCKFAULTS=5,3,4,2"};
         }
         start(h, g, 3);
-        expectsamegame(1500);
+        // The scripts make another game, which may run into long extra innings: it must be
+        // the same game on both machines, finished or not.
+        expectsamegame(1500, !scripted);
     }
 }
 

@@ -54,6 +54,13 @@ class WholeLinkGame : public ::testing::Test {
             }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
+    // The seed of the games (the host's): with it the computer's 3-inning game ends in the
+    // regulation innings.
+    static constexpr const char *SEED = "1";
+    // A game that has not ended after this many ticks (long extra innings) stops, unfinished,
+    // within about 5 minutes of play (3 innings) or 10 (9 innings); the usual game takes
+    // 30,000 to 90,000 ticks for 3 innings.
+    static std::string ticks(int innings) { return innings <= 3 ? "200000" : "400000"; }
     // Giving up is an Esc at any time, so it waits longer than the longest game.
     static std::string giveup(int innings) { return std::to_string(innings <= 3 ? 1200 : 2700); }
     // Starts both machines (the host first; the joiner of a direct link a moment later).
@@ -63,25 +70,29 @@ class WholeLinkGame : public ::testing::Test {
             unlink((dir + f).c_str());
         std::vector<std::string> a = {"--link"};
         a.insert(a.end(), h.link.begin(), h.link.end());
-        a.insert(a.end(), {"--team", "CPH", "--innings", std::to_string(innings), "--seed", "11",
-                           "--rate", "1000", "--ticks", "1000000", "--give-up", giveup(innings),
-                           "--trace", dir + "/host.trace", "--log", dir});
+        a.insert(a.end(), {"--team", "CPH", "--innings", std::to_string(innings), "--seed", SEED,
+                           "--rate", "1000", "--ticks", ticks(innings), "--give-up",
+                           giveup(innings), "--trace", dir + "/host.trace", "--log", dir});
         a.insert(a.end(), h.extra.begin(), h.extra.end());
         std::vector<std::string> b = {"--link"};
         b.insert(b.end(), g.link.begin(), g.link.end());
-        b.insert(b.end(), {"--team", "VMB", "--rate", "1000", "--ticks", "1000000", "--give-up",
-                           giveup(innings), "--trace", dir + "/guest.trace", "--log", dir});
+        b.insert(b.end(),
+                 {"--team", "VMB", "--rate", "1000", "--ticks", ticks(innings), "--give-up",
+                  giveup(innings), "--trace", dir + "/guest.trace", "--log", dir});
         b.insert(b.end(), g.extra.begin(), g.extra.end());
         host = spawntest::start(a, dir + "/host.out", h.env);
         usleep(500000);
         guest = spawntest::start(b, dir + "/guest.out", g.env);
     }
-    // Both machines finished the game, and it was the same game.
-    void expectsamegame(int seconds) {
+    // Both machines finished the game (or, when it need not finish, stopped it at the same
+    // tick), and it was the same game.
+    void expectsamegame(int seconds, bool finish = true) {
         EXPECT_EQ(reap(host, seconds), 0) << slurp(dir + "/host.out.err");
         EXPECT_EQ(reap(guest, seconds), 0) << slurp(dir + "/guest.out.err");
         const std::string box = slurp(dir + "/host.out");
-        EXPECT_NE(box.find("\nFinal after "), std::string::npos) << box;
+        if (finish) {
+            EXPECT_NE(box.find("\nFinal after "), std::string::npos) << box;
+        }
         EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
         std::string a, b;
         const int line =
