@@ -662,6 +662,12 @@ int main(int argc, char **argv) {
           Bytes{0, 42, 1, 42, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 7},
           Bytes{5, 2, 34, 0, 0, 3, 1, 0, 4, 9, 2, 0, 0, 0}}},
+        // The TCP layer's framing: the maximum and refusals, then pieces of the stream (a
+        // message split across pieces, a keep-alive, one too long).
+        {"tcpframe_fuzz",
+         {Bytes{0x31, 3, 0, 3, 'a', 4, 'b', 'c', 0, 0, 2, 0, 1, 1, 'x'},
+          Bytes{0x02, 1, 0, 1, 5, 2, 'h', 'e', 'l', 'l', 2, 'o', 0},
+          Bytes{0x00, 4, 0, 1, 'y', 0x7F, 2, 0xFF}}},
         // Modem answers (first byte: numeric codes seen before) and modem command lines
         // (top bit: the second modem).
         {"modemresponse_fuzz",

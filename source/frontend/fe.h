@@ -71,6 +71,8 @@ enum : int {
     FE_ACTIONCAMERAS = 164,     // byte: the action cameras option
     FE_MENUEXTRA = 165,         // byte: kept with the pause menu's local options
 };
+// The camera views of FE_VIEWSIDE0 (fielding) and FE_VIEWSIDE1 (batting).
+enum : int { FE_VIEWGROUND = 0, FE_VIEWFIELD = 1, FE_VIEWBOX = 2, FE_VIEWPRESS = 3, FE_VIEWAERIAL = 4 };
 
 // Every named field with its width in bytes, for the check that none overlaps another.
 struct FE_SettingsField {

@@ -1,6 +1,7 @@
 // The link exchanges of the in-game loop: the start message, chat lines and the per-frame
 // receive step.
 #include "controller.h"
+#include "fe.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "link.h"
@@ -68,8 +69,12 @@ int GAME_LinkStartSync() {
                 return startfailed();
             if (!host) {
                 // The library's generator takes the host's words too: the commentary's
-                // answers that the play reads come from it.
+                // answers that the play reads come from it. The settings keep them as
+                // well, so that everything seeded from them later (the presentation's
+                // generators, a box score's seed line) is the host's.
                 GAME_SeedRandom(theirs.seeds);
+                for (int i = 0; i < 6; i++)
+                    FE_settings.setword(FE_SEEDWORDS + 4 * i, theirs.seeds[i]);
                 CONTROLLER_RemapForGuest(theirs.sideSlots);
                 CONTROLLER_SetLinkActive(theirs.slotFlags);
             }

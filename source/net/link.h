@@ -84,6 +84,10 @@ extern const char LINK_password[];
 constexpr int LINK_PACKETSIZE = 128;
 constexpr int LINK_WINDOW = 7;
 
+// The link game's camera defaults in the front-end settings: the press box for fielding,
+// the field view for batting, no TV camera. Every opening operation sets them.
+void LINK_SetLinkOptions();
+
 // Opening. 1 connected, 0 failed (LINK_WasCancelled tells a cancel), -1 the service could
 // not be registered, -2 no TCP/IP.
 int LINK_HostTcp(int port);

@@ -37,6 +37,7 @@ void startsession() {
     LINK_Close();
     LINK_cancelled.store(0);
     flushkeys();
+    LINK_SetLinkOptions();
 }
 
 // The serial part both kinds share: 8 data bits, no parity, one stop bit, and the four

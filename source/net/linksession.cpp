@@ -108,6 +108,7 @@ void startsession() {
     LINK_Close();
     LINK_cancelled.store(0);
     flushkeys();
+    LINK_SetLinkOptions();
 }
 
 // Frees the connection buffers the session allocated.

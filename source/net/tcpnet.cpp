@@ -690,3 +690,5 @@ void NETDRV_TcpSetRasName(const char *name) {
 }
 
 void NETDRV_TcpForgetRegistration() { registered.store(0); }
+
+int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 1 : 0; }

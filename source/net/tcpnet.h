@@ -75,6 +75,10 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *transport, int p
                              int windowexp);
 int NETDRV_TcpSendPacket(PKTCONN *conn, const void *data, int length);
 int NETDRV_TcpCloseConnection(PKTCONN *conn);
+// The I/O thread's reading step: every whole message waiting on the connection's socket
+// goes to its receive callback (a refused one stays for the next step); 0 when the
+// connection failed (closed, a socket error or a message longer than its maximum).
+int NETDRV_TcpReceive(PKTCONN *conn);
 
 // The current endpoint (null when none listens).
 TCPSOCKET *NETDRV_TcpEndpoint();

@@ -1,6 +1,7 @@
 // The link exchanges of the in-game loop against a scripted peer: the start message, chat
 // lines, the per-frame receive step and the wall block.
 #include "gamefixture.h"
+#include "fe.h"
 
 #include "fielddraw.h"
 #include "gamereset.h"
@@ -103,7 +104,11 @@ TEST_F(GameLink, TheGuestTakesTheHostsSeeds) {
     // Another message and a one-byte packet first: both discarded.
     replies = {{2, 0, 'h', 'i'}, {33}, startmessage(host)};
     ASSERT_EQ(GAME_LinkStartSync(), 1);
-    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 7000 + i);
+    for (uint32_t i = 0; i < 6; i++) {
+        EXPECT_EQ(GAME_randomState[i], 7000 + i);
+        // The settings keep them for what is seeded later (presentation, the box score).
+        EXPECT_EQ(FE_settings.word(FE_SEEDWORDS + 4 * int(i)), 7000 + i);
+    }
     EXPECT_EQ(randnext(), GAME_Random()); // the library's generator took them too
     // The host's pair was mapped onto the guest's controllers.
     EXPECT_EQ(CONTROLLER_pairIndex[0], 0);
@@ -121,8 +126,13 @@ TEST_F(GameLink, TheHostSendsItsSeedsSlotsAndFlagsAndKeepsItsSeeds) {
     for (uint32_t i = 0; i < 6; i++) guest.seeds[i] = 1;
     guest.sideSlots[0] = guest.sideSlots[1] = -1;
     replies = {startmessage(guest)};
+    uint32_t kept[6];
+    for (int i = 0; i < 6; i++) kept[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
     ASSERT_EQ(GAME_LinkStartSync(), 1);
-    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(GAME_randomState[i], 100 + i);
+    for (uint32_t i = 0; i < 6; i++) {
+        EXPECT_EQ(GAME_randomState[i], 100 + i);
+        EXPECT_EQ(FE_settings.word(FE_SEEDWORDS + 4 * int(i)), kept[i]); // the host keeps its own
+    }
     ASSERT_EQ(sent.size(), 1u);
     GAME_StartMessage out{};
     ASSERT_EQ(GAME_UnpackStartMessage(sent[0].data(), &out), 1);

@@ -1,16 +1,18 @@
 // qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
 //   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] --team T [--innings K --dh 0|1
 // --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
-// [--netlog LEVEL FILE]
+// [--netlog LEVEL FILE] [--script FILE|SEED]; a trace line every 100 game ticks: tick,
+// frame, inning and a hash of the simulation
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
 // [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
 // of role 1 hosts; on a modem the answering machine does.
 //
 // Opens the link as the lobby does, runs the game set-up exchange (the host's options and
 // team, the guest's team) and the controller set-up exchange (no link controllers: the
-// computer plays both sides), starts the game on both machines and plays it with the
-// lockstep on the timer: each frame runs only once the frames it reads are held from both
-// machines. Prints the box score.
+// computer plays both sides; with --script this machine's first link controller plays its
+// side, host home and guest visitors, from recorded button words or seeded presses),
+// starts the game on both machines and plays it with the lockstep on the timer: each frame
+// runs only once the frames it reads are held from both machines. Prints the box score.
 #include "linkgame.h"
 
 #include "capture.h"
@@ -31,27 +33,128 @@
 #include "timer.h"
 #include "window.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
-                 "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
-                 "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
-                 "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
-                 "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
-                 "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
-                 "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
-                 "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: qvgame --link tcp-host PORT | --link tcp-join ADDRESS PORT --team T\n"
+        "       | --link cable COMn --role 0|1 | --link modem-answer COMn [--init S]\n"
+        "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
+        "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
+        "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
+        "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
+        "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
+        "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
+        "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
+        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
     return 2;
+}
+
+// This machine's own link controller played from a script instead of a device: recorded
+// words (a text file of lines "FRAME WORD0 WORD1", each pair of button words held from
+// that frame on; '#' starts a comment) or presses drawn from a seed. The lockstep reads it
+// on the timer thread, pair entry 0 then 1 for each new frame, in frame order.
+struct Script {
+    std::vector<std::array<uint32_t, 3>> steps; // frame, word 0, word 1; frames ascending
+    size_t next = 0;
+    uint32_t seed = 0; // drawn presses when there are no steps
+    uint32_t frame = 0;
+    uint16_t words[2] = {0, 0};
+    int left[2] = {0, 0};
+};
+Script script;
+
+// The buttons a seeded script presses: the directions and the buttons that neither pause
+// (0x80) nor, in a game without a display, end the game (0x10).
+constexpr uint16_t SCRIPTBUTTONS[] = {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x100, 0x200, 0x400, 0x800};
+
+uint32_t scriptdraw() {
+    uint32_t x = script.seed;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    script.seed = x;
+    return x;
+}
+
+int scriptpair(void *, int k) {
+    if (k < 0 || k > 1) return 0;
+    if (!script.steps.empty()) {
+        if (k == 0) {
+            while (script.next < script.steps.size() &&
+                   script.steps[script.next][0] <= script.frame) {
+                script.words[0] = uint16_t(script.steps[script.next][1]);
+                script.words[1] = uint16_t(script.steps[script.next][2]);
+                script.next++;
+            }
+        }
+    } else if (k == 0) {
+        // Entry 0 alone plays: a press of one button for a few frames, then a pause.
+        if (script.left[0] <= 0) {
+            const uint32_t r = scriptdraw();
+            if (script.words[0] == 0 && r % 3 == 0) {
+                script.words[0] = SCRIPTBUTTONS[(r >> 8) % std::size(SCRIPTBUTTONS)];
+                script.left[0] = 2 + int((r >> 16) % 8);
+            } else {
+                script.words[0] = 0;
+                script.left[0] = 4 + int((r >> 16) % 24);
+            }
+        }
+        script.left[0]--;
+    }
+    const int word = script.words[k];
+    if (k == 1) script.frame++;
+    return word;
+}
+
+// Reads a script: a seed (digits alone) or a file of recorded words. "" when it is sound,
+// else what is wrong.
+std::string readscript(const std::string &text) {
+    script = Script{};
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        script.seed = uint32_t(std::strtoul(text.c_str(), nullptr, 10)) * 2654435761u + 0x9e3779b9u;
+        if (script.seed == 0) script.seed = 1;
+        return "";
+    }
+    std::ifstream in(text);
+    if (!in) return "the script " + text + " cannot be read";
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream fields(line);
+        std::string f, w0, w1, extra;
+        if (!(fields >> f)) continue;
+        char *end = nullptr;
+        std::array<uint32_t, 3> step{};
+        bool good = bool(fields >> w0 >> w1) && !(fields >> extra);
+        const std::string *parts[3] = {&f, &w0, &w1};
+        for (int i = 0; i < 3 && good; i++) {
+            const unsigned long v = std::strtoul(parts[i]->c_str(), &end, 0);
+            good = end != parts[i]->c_str() && !*end && v <= (i == 0 ? 0xFFFFFFFFul : 0xFFFFul);
+            step[size_t(i)] = uint32_t(v);
+        }
+        if (good && !script.steps.empty() && step[0] < script.steps.back()[0]) good = false;
+        if (!good)
+            return text + ":" + std::to_string(number) +
+                   ": a line is FRAME WORD0 WORD1 (words 0..0xFFFF, frames ascending)";
+        script.steps.push_back(step);
+    }
+    if (script.steps.empty()) return text + ": no frames";
+    return "";
 }
 
 // A hash of the simulation: the game block without the per-machine controller records,
@@ -145,7 +248,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 4) return usage();
     const std::string kind = argv[2];
-    std::string address, team, trace, logdir, netlogfile;
+    std::string address, team, trace, logdir, netlogfile, scripttext;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     int netlevel = 0;
     uint32_t seed = 1;
@@ -161,8 +264,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     } else if (kind == "modem-dial" && argc >= 5 && comport(argv[3]) >= 0) {
         address = argv[4]; // the number
         at = 5;
-    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" ||
-               kind == "ms-join") {
+    } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" || kind == "ms-join") {
         address = argv[3]; // the game's name
         at = 4;
     } else {
@@ -198,6 +300,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             trace = argv[++i];
         else if (a == "--log" && more)
             logdir = argv[++i];
+        else if (a == "--script" && more)
+            scripttext = argv[++i];
         else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
@@ -223,6 +327,12 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
         (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)))
         return usage();
+    if (!scripttext.empty()) {
+        if (const std::string why = readscript(scripttext); !why.empty()) {
+            std::fprintf(stderr, "qvgame: %s\n", why.c_str());
+            return 2;
+        }
+    }
     const int ownteam = hooks.findteam(team);
     if (ownteam < 0) {
         std::fprintf(stderr, "qvgame: unknown team %s\n", team.c_str());
@@ -305,22 +415,48 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         innings = 2 * game.theirs.game.options[0] + 1;
         dh = game.theirs.game.options[1];
     }
-    // The controller set-up: no link controllers on either machine.
+    // The controller set-up: with a script this machine's first link controller plays its
+    // own side (the host home, the guest the visitors), else none: the computer plays it.
+    const int ownside = scripttext.empty() ? CONTROLLER_SIDENONE : host ? 0 : 1;
     LINK_SetupExchange controllers;
     std::memset(static_cast<void *>(&controllers), 0, sizeof controllers);
     LINK_SetupStart(&controllers, LINKMSG_CONTROLLERSETUP, host);
-    controllers.mine.controllers.side[0] = controllers.mine.controllers.side[1] = 2;
+    controllers.mine.controllers.side[0] = ownside;
+    controllers.mine.controllers.mode[0] = ownside == CONTROLLER_SIDENONE ? 0 : CONTROLLER_COMPUTER;
+    controllers.mine.controllers.side[1] = 2;
     controllers.ownReady = 1;
     if (!exchange(controllers, rate)) return finish(3);
 
     // Both machines set the same game up; the host's generator words travel in the start
     // message.
     hooks.seedwords(seed);
+    // What the network set-up screen fixes for every link game as it leaves: a clear
+    // afternoon (so that neither machine draws its sky from a generator of its own), the
+    // batting and fielding cameras, no TV camera.
+    FE_settings.byte(FE_OVERCAST) = 0;
+    FE_settings.byte(FE_TIMEOPTION) = 0;
+    FE_settings.byte(FE_VIEWSIDE1) = FE_VIEWBOX;
+    FE_settings.byte(FE_VIEWSIDE0) = FE_VIEWPRESS;
+    FE_settings.byte(FE_TVCAMERA) = 0;
     FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
     FE_linkOption = 1;
     CONTROLLER_SetLinkRole(host ? 1 : 0);
+    // Own controllers are slots 0 and 1, the other machine's 2 and 3, as the controller
+    // screen leaves them; the start of the game maps the joiner's onto the host's numbers.
+    CONTROLLER_ResetLinkMap();
+    GAME_state[GAME_CONTROLLERSIDES + 0] = uint8_t(ownside);
+    GAME_state[GAME_CONTROLLERSIDES + 2] = uint8_t(controllers.theirs.controllers.side[0]);
+    // A scripted controller plays in control mode 3: the computer fields, pitches and bats
+    // for its side while the script's words drive the pad's commands of that mode (a press
+    // of the main button would end a game without a display).
+    for (int slot : {0, 2})
+        if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
+            CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+    CONTROLLER_UpdateLinkSlot(0);
+    const auto devicepair = CONTROLLER_lockstep.readPair;
+    if (!scripttext.empty()) CONTROLLER_lockstep.readPair = scriptpair;
     GAME_SetUpGame(0);
     CONTROLLER_StartLockstep();
     addtimer(CONTROLLER_LinkTimerTick);
@@ -342,13 +478,15 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         }
         ticks += GAME_RunFrame();
         if (tracefile && ticks >= nexttrace) {
-            std::fprintf(tracefile, "tick %d frame %u hash %016llx\n", ticks,
-                         CONTROLLER_CurrentFrame(), static_cast<unsigned long long>(simhash()));
+            std::fprintf(tracefile, "tick %d frame %u inning %d hash %016llx\n", ticks,
+                         CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
+                         static_cast<unsigned long long>(simhash()));
             std::fflush(tracefile); // a machine that dies keeps its trace so far
             nexttrace = ticks + 100;
         }
     }
     removetimer(CONTROLLER_LinkTimerTick);
+    CONTROLLER_lockstep.readPair = devicepair;
     if (tracefile) std::fclose(tracefile);
     const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;
     if (lost) {
@@ -365,7 +503,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             std::fclose(f);
         }
     }
-    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     return finish(lost ? 3 : 0);
 }

@@ -8,6 +8,7 @@
 #include "tcpnet.h"
 
 #include "fatal.h"
+#include "fe.h"
 #include "mem.h"
 #include "platsock.h"
 #include "systask.h"
@@ -547,6 +548,39 @@ TEST_F(LinkSession, AJoinerThatStopsAnsweringTimesOutAndEscCancelsAHost) {
     EXPECT_EQ(LINK_HostTcp(port), -1);
     NETDRV_TcpSetRasName(nullptr);
     LINK_Close();
+}
+
+// Every opening sets the link game's camera defaults, whatever it then does: the press box
+// for fielding, the field view for batting, the TV camera off; other settings stay.
+TEST_F(LinkSession, EveryOpeningSetsTheLinkCameras) {
+    auto scramble = [] {
+        FE_settings.byte(FE_VIEWSIDE0) = 6;
+        FE_settings.byte(FE_VIEWSIDE1) = 5;
+        FE_settings.byte(FE_TVCAMERA) = 1;
+        FE_settings.byte(FE_OVERCAST) = 2;
+    };
+    auto cameras = [] {
+        return FE_settings.byte(FE_VIEWSIDE0) == 3 && FE_settings.byte(FE_VIEWSIDE1) == 1 &&
+               FE_settings.byte(FE_TVCAMERA) == 0 && FE_settings.byte(FE_OVERCAST) == 2;
+    };
+    struct Case {
+        const char *name;
+        int (*open)();
+    };
+    const Case cases[] = {
+        {"TCP host on a bad port", [] { return LINK_HostTcp(70000); }},
+        {"TCP join refused", [] { return LINK_JoinTcp("127.0.0.1", freeport()); }},
+        {"cable on a port without a device", [] { return LINK_OpenCable(1, 15, 9); }},
+        {"modem on a port without a device",
+         [] { return LINK_OpenModem(0, 15, 9, "AT&F", "", "5551001", 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scramble();
+        EXPECT_NE(c.open(), 1);
+        EXPECT_TRUE(cameras());
+        LINK_Close();
+    }
 }
 
 } // namespace

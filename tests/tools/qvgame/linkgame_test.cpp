@@ -1,12 +1,15 @@
 // Two qvgame processes playing one game over a direct TCP/IP link on loopback: the same
-// game on both (traces and event logs byte for byte), with split writes and held bytes on
-// both sides, a joiner killed or frozen mid-game, and a host nobody joins. Every process
-// is bounded by its own give-up time and by the test's kill.
+// game on both (traces, event logs and box scores byte for byte), with split writes and
+// held bytes on both sides; a joiner whose install differs in one rating of the home
+// starter parts from the host at once, and its first differing trace line is reported; a
+// joiner killed or frozen mid-game, and a host nobody joins. Every process is bounded by
+// its own give-up time and by the test's kill, with room for a machine under heavy load.
 #include <gtest/gtest.h>
 
 #include "spawnfixture.h"
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platsock.h"
+#include "playerdb.h"
 
 namespace {
 
@@ -53,23 +57,50 @@ class LinkGame : public ::testing::Test {
     }
     // Host and joiner; the joiner starts once the host is on its way (a refused join fails
     // at once, so it is given a moment).
-    void play(const std::vector<std::string> &env, int ticks) {
+    void play(const std::vector<std::string> &env, int ticks, const std::string &guestinstall = "",
+              const std::vector<std::string> &hostextra = {},
+              const std::vector<std::string> &guestextra = {}) {
         port = freeport();
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string p = std::to_string(port), t = std::to_string(ticks);
-        host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "3", "--seed", "11",
-                      "--rate", "1000", "--ticks", t, "--give-up", "90", "--trace", dir + "/host.trace",
-                      "--log", dir},
-                     dir + "/host.out", env);
+        std::vector<std::string> h = {"--link",
+                                      "tcp-host",
+                                      p,
+                                      "--team",
+                                      "CPH",
+                                      "--innings",
+                                      "3",
+                                      "--seed",
+                                      "11",
+                                      "--rate",
+                                      "1000",
+                                      "--ticks",
+                                      t,
+                                      "--give-up",
+                                      "240",
+                                      "--trace",
+                                      dir + "/host.trace",
+                                      "--log",
+                                      dir};
+        h.insert(h.end(), hostextra.begin(), hostextra.end());
+        host = start(h, dir + "/host.out", env);
         usleep(300000);
-        guest = start({"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate", "1000",
-                       "--ticks", t, "--give-up", "90", "--trace", dir + "/guest.trace", "--log", dir},
-                      dir + "/guest.out", env);
+        std::vector<std::string> g = {"--link",    "tcp-join",
+                                      "127.0.0.1", p,
+                                      "--team",    "VMB",
+                                      "--rate",    "1000",
+                                      "--ticks",   t,
+                                      "--give-up", "240",
+                                      "--trace",   dir + "/guest.trace",
+                                      "--log",     dir};
+        g.insert(g.end(), guestextra.begin(), guestextra.end());
+        guest = start(g, dir + "/guest.out", env, guestinstall);
     }
     // Waits (bounded) until the joiner's game runs: its trace has a line.
     bool playing() {
-        for (int i = 0; i < 9000; i++) { // 90 s at most, for a machine under heavy load
+        for (int i = 0; i < 24000; i++) { // 240 s at most, for a machine under heavy load
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
             usleep(10000);
         }
@@ -81,18 +112,113 @@ class LinkGame : public ::testing::Test {
 };
 
 TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
-    for (const auto &env : {std::vector<std::string>{},
-                            std::vector<std::string>{"QV_SOCKFAULTS=5,3,4,2"}}) {
-        SCOPED_TRACE(env.empty() ? "clean" : "split writes and held bytes");
-        play(env, 600);
-        EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
-        EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
+    // Recorded words for the host's side; the joiner's side from a seed.
+    std::ofstream(dir + "/host.script") << "# frame word0 word1\n0 0 0\n40 0x200 0\n44 0x204 0\n"
+                                           "48 0 0\n90 0x20 0\n93 0 0\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> env;
+        bool scripted;
+    };
+    const Case cases[] = {
+        {"clean", {}, false},
+        {"split writes and held bytes", {"QV_SOCKFAULTS=5,3,4,2"}, false},
+        {"scripted sides, split writes and held bytes", {"QV_SOCKFAULTS=5,3,4,2"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> &env = c.env;
+        play(env, 600, "",
+             c.scripted ? std::vector<std::string>{"--script", dir + "/host.script"}
+                        : std::vector<std::string>{},
+             c.scripted ? std::vector<std::string>{"--script", "7"} : std::vector<std::string>{});
+        EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
         const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
         EXPECT_GT(h.size(), 100u);
         EXPECT_EQ(h, g);
         EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
-        EXPECT_NE(slurp(dir + "/host.out").find("CPH"), std::string::npos);
+        const std::string box = slurp(dir + "/host.out");
+        EXPECT_NE(box.find("CPH"), std::string::npos);
+        // The joiner plays from the host's seed words and prints them.
+        EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
     }
+}
+
+// The home starter's name from a box score: the first line under "CPH pitching".
+std::string homestarter(const std::string &box) {
+    const size_t at = box.find("CPH pitching");
+    if (at == std::string::npos) return "";
+    const size_t from = box.find('\n', at) + 1, to = box.find('\n', from);
+    std::string line = box.substr(from, to - from);
+    const size_t digit = line.find_first_of("0123456789");
+    line = line.substr(0, digit == std::string::npos ? line.size() : digit);
+    const size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+    return first == std::string::npos ? "" : line.substr(first, last - first + 1);
+}
+
+// A copy of the install tree whose player file gives the named pitcher another value of
+// one rating (a 7-bit one of the pitcher record): the rest of the tree is linked, and
+// install.dat points the data folder at the copy's. False when he is not in the file.
+bool installwithrating(const std::string &copy, const std::string &pitcher) {
+    const std::string from = install();
+    if (std::system(
+            ("mkdir -p " + copy + "/data && for f in " + from + "/*; do case $(basename $f) in " +
+             "data|install.dat) ;; *) ln -s $f " + copy + "/ ;; esac; done && for f in " + from +
+             "/data/*; do [ $(basename $f) = zplayers.att ] || ln -s $f " + copy + "/data/; done")
+                .c_str()) != 0)
+        return false;
+    std::string paths = slurp(from + "/install.dat");
+    const std::string datapath = "DATAPATH: " + from + "/data";
+    const size_t at = paths.find(datapath);
+    if (at == std::string::npos) return false;
+    paths.replace(at, datapath.size(), "DATAPATH: " + copy + "/data");
+    std::ofstream(copy + "/install.dat", std::ios::binary) << paths;
+
+    std::string players = slurp(from + "/data/zplayers.att");
+    if (players.size() < 4 + PLAYERDB_LONGRECORD) return false;
+    int32_t pitchers = 0;
+    std::memcpy(&pitchers, players.data(), 4);
+    bool changed = false;
+    for (int id = 0; id < pitchers && !changed; id++) {
+        const size_t offset = 4 + size_t(id) * PLAYERDB_LONGRECORD;
+        if (offset + PLAYERDB_LONGRECORD > players.size()) break;
+        PLAYERDB_FileRecord r;
+        std::memcpy(&r, players.data() + offset, sizeof r);
+        const std::string name = std::string(r.firstName, strnlen(r.firstName, 16)) + " " +
+                                 std::string(r.lastName, strnlen(r.lastName, 16));
+        if (name != pitcher) continue;
+        constexpr int RATING = 111; // a 7-bit rating of the packed pitcher record
+        const int value = PLAYERDB_GetFileAttribute(&r, RATING, 0);
+        PLAYERDB_SetFileAttribute(&r, RATING, 0, uint32_t(value ^ 1));
+        std::memcpy(players.data() + offset, &r, sizeof r);
+        changed = true;
+    }
+    std::ofstream(copy + "/data/zplayers.att", std::ios::binary) << players;
+    return changed;
+}
+
+TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
+    // The home starter, from a short game of the same seed.
+    play({}, 200);
+    ASSERT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    ASSERT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
+    const std::string starter = homestarter(slurp(dir + "/host.out"));
+    ASSERT_FALSE(starter.empty()) << slurp(dir + "/host.out");
+    ASSERT_TRUE(installwithrating(dir + "/other", starter)) << starter;
+
+    play({}, 600, dir + "/other");
+    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
+    std::string a, b;
+    const int line =
+        firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
+    std::printf("the joiner's first differing trace line is line %d:\n  host:   %s\n  joiner: %s\n",
+                line, a.c_str(), b.c_str());
+    // The rating is part of the game from its first tick.
+    EXPECT_EQ(line, 1);
+    EXPECT_NE(a.find("hash"), std::string::npos);
+    EXPECT_NE(b.find("hash"), std::string::npos);
 }
 
 TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
@@ -101,23 +227,50 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
-    EXPECT_EQ(reap(host, 60), 3);
-    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    EXPECT_EQ(reap(host, 120), 3);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
+              std::string::npos);
 
     // The joiner frozen: nothing comes, not even its keep-alive; the host gives the link up
     // after its allowance (6000 ticks).
     play({}, 200000);
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGSTOP);
-    EXPECT_EQ(reap(host, 60), 3);
+    EXPECT_EQ(reap(host, 120), 3);
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
 
     // Nobody joins: the host gives up.
     Process alone = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
-                             "--rate", "1000", "--give-up", "1"},
-                            dir + "/alone.out");
-    EXPECT_EQ(reap(alone, 20), 3);
+                           "--rate", "1000", "--give-up", "1"},
+                          dir + "/alone.out");
+    EXPECT_EQ(reap(alone, 60), 3);
+}
+
+// A script that cannot be played is a usage error, found before any link is opened.
+TEST_F(LinkGame, ABadScriptIsRefusedBeforeTheLink) {
+    struct Case {
+        const char *what, *text, *message;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "cannot be read"},
+        {"a word too wide", "0 0x10000 0\n", "FRAME WORD0 WORD1"},
+        {"frames out of order", "5 1 0\n4 2 0\n", "ascending"},
+        {"a field missing", "5 1\n", "FRAME WORD0 WORD1"},
+        {"nothing but comments", "# nothing\n\n", "no frames"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir + "/bad.script";
+        unlink(file.c_str());
+        if (c.text) std::ofstream(file) << c.text;
+        Process p = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
+                           "--script", file, "--give-up", "30"},
+                          dir + "/bad.out");
+        EXPECT_EQ(reap(p, 60), 2);
+        EXPECT_NE(slurp(dir + "/bad.out.err").find(c.message), std::string::npos)
+            << slurp(dir + "/bad.out.err");
+    }
 }
 
 } // namespace

@@ -56,19 +56,20 @@ class IpxGame : public ::testing::Test {
     void play(const std::vector<std::string> &extra, int ticks) {
         std::vector<std::string> env = base;
         env.insert(env.end(), extra.begin(), extra.end());
-        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
         const std::string t = std::to_string(ticks);
         host = start({"--link", "ipx-host", name, "--team", "CPH", "--innings", "3", "--seed", "11",
-                      "--rate", "1000", "--ticks", t, "--give-up", "90", "--trace", dir + "/host.trace",
-                      "--log", dir},
+                      "--rate", "1000", "--ticks", t, "--give-up", "240", "--trace",
+                      dir + "/host.trace", "--log", dir},
                      dir + "/host.out", env);
         guest = start({"--link", "ipx-join", name, "--team", "VMB", "--rate", "1000", "--ticks", t,
-                       "--give-up", "90", "--trace", dir + "/guest.trace", "--log", dir},
+                       "--give-up", "240", "--trace", dir + "/guest.trace", "--log", dir},
                       dir + "/guest.out", env);
     }
     bool playing() {
-        for (int i = 0; i < 9000; i++) {
+        for (int i = 0; i < 24000; i++) { // 240 s at most, for a loaded machine
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
             usleep(10000);
         }
@@ -80,17 +81,19 @@ class IpxGame : public ::testing::Test {
 };
 
 TEST_F(IpxGame, BothMachinesPlayTheSameGame) {
-    for (const auto &env : {std::vector<std::string>{},
-                            std::vector<std::string>{"QV_DGRAMFAULTS=5,5,5,5,3"}}) {
+    for (const auto &env :
+         {std::vector<std::string>{}, std::vector<std::string>{"QV_DGRAMFAULTS=5,5,5,5,3"}}) {
         SCOPED_TRACE(env.empty() ? "clean" : "datagram faults");
         play(env, 600);
-        EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
-        EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
+        EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
         const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
         EXPECT_GT(h.size(), 100u);
         EXPECT_EQ(h, g);
         EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
-        EXPECT_NE(slurp(dir + "/host.out").find("CPH"), std::string::npos);
+        const std::string box = slurp(dir + "/host.out");
+        EXPECT_NE(box.find("CPH"), std::string::npos);
+        EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
     }
 }
 
@@ -100,18 +103,19 @@ TEST_F(IpxGame, AHostLosesItsJoinerOrNeverGetsOne) {
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
-    EXPECT_EQ(reap(host, 60), 3);
-    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"), std::string::npos);
+    EXPECT_EQ(reap(host, 120), 3);
+    EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
+              std::string::npos);
 
     // Nobody joins: the host gives up; a joiner finding no such game gives up too.
-    Process alone = start({"--link", "ipx-host", name + "x", "--team", "CPH", "--rate", "1000",
-                           "--give-up", "1"},
-                          dir + "/alone.out", base);
-    Process seeker = start({"--link", "ipx-join", name + "y", "--team", "CPH", "--rate", "1000",
-                            "--give-up", "1"},
-                           dir + "/seeker.out", base);
-    EXPECT_EQ(reap(alone, 20), 3);
-    EXPECT_EQ(reap(seeker, 20), 3);
+    Process alone = start(
+        {"--link", "ipx-host", name + "x", "--team", "CPH", "--rate", "1000", "--give-up", "1"},
+        dir + "/alone.out", base);
+    Process seeker = start(
+        {"--link", "ipx-join", name + "y", "--team", "CPH", "--rate", "1000", "--give-up", "1"},
+        dir + "/seeker.out", base);
+    EXPECT_EQ(reap(alone, 60), 3);
+    EXPECT_EQ(reap(seeker, 60), 3);
 }
 
 } // namespace

@@ -46,11 +46,12 @@ class MsGame : public ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = dir + "/lobby.out";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn(&lobby.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         int port = 0;
-        for (int i = 0; i < 500 && port == 0; i++) {
+        for (int i = 0; i < 3000 && port == 0; i++) {
             const std::string text = slurp(out);
             const size_t at = text.find("port ");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
@@ -61,7 +62,7 @@ class MsGame : public ::testing::Test {
         return {"QV_LOBBY=127.0.0.1:" + std::to_string(port), "XDG_CONFIG_HOME=" + dir};
     }
     bool playing() {
-        for (int i = 0; i < 9000; i++) {
+        for (int i = 0; i < 24000; i++) { // 240 s at most, for a loaded machine
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
             usleep(10000);
         }
@@ -74,22 +75,41 @@ class MsGame : public ::testing::Test {
 TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
     const auto env = startlobby();
     const std::string name = "Lobby" + std::to_string(getpid());
-    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--innings", "3",
-                  "--seed", "11", "--rate", "1000", "--ticks", "1500", "--give-up", "90",
-                  "--trace", dir + "/host.trace", "--log", dir},
+    host = start({"--link",
+                  "ms-host",
+                  name,
+                  "--type",
+                  "4",
+                  "--team",
+                  "CPH",
+                  "--innings",
+                  "3",
+                  "--seed",
+                  "11",
+                  "--rate",
+                  "1000",
+                  "--ticks",
+                  "1500",
+                  "--give-up",
+                  "240",
+                  "--trace",
+                  dir + "/host.trace",
+                  "--log",
+                  dir},
                  dir + "/host.out", env);
     guest = start({"--link", "ms-join", name, "--team", "VMB", "--rate", "1000", "--ticks", "1500",
-                   "--give-up", "90", "--trace", dir + "/guest.trace", "--log", dir},
+                   "--give-up", "240", "--trace", dir + "/guest.trace", "--log", dir},
                   dir + "/guest.out", env);
     ASSERT_TRUE(playing());
     kill(lobby.pid, SIGTERM);
     EXPECT_EQ(reap(lobby, 10), 0);
-    EXPECT_EQ(reap(host, 120), 0) << slurp(dir + "/host.out.err");
-    EXPECT_EQ(reap(guest, 120), 0) << slurp(dir + "/guest.out.err");
+    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
     const std::string h = slurp(dir + "/host.trace"), g = slurp(dir + "/guest.trace");
     EXPECT_GT(h.size(), 100u);
     EXPECT_EQ(h, g);
     EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
+    EXPECT_EQ(boxscore(slurp(dir + "/host.out")), boxscore(slurp(dir + "/guest.out")));
     const std::string log = slurp(dir + "/lobby.out");
     EXPECT_NE(log.find("selects the game of"), std::string::npos) << log;
 }

@@ -28,10 +28,10 @@ inline std::string slurp(const std::string &path) {
     return s.str();
 }
 
-// Starts a program of the build in the install tree, its output to out (and errors beside
-// it), with extra environment entries; -1 when it could not start.
+// Starts a program of the build in the install tree (or in the folder cwd), its output to
+// out (and errors beside it), with extra environment entries; -1 when it could not start.
 inline pid_t spawn(const std::string &name, std::vector<std::string> args, const std::string &out,
-                   const std::vector<std::string> &env = {}) {
+                   const std::vector<std::string> &env = {}, const std::string &cwd = "") {
     const std::string program = bin() + "/" + name;
     args.insert(args.begin(), program);
     std::vector<char *> argv;
@@ -45,7 +45,7 @@ inline pid_t spawn(const std::string &name, std::vector<std::string> args, const
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, (cwd.empty() ? install() : cwd).c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -76,9 +76,40 @@ struct Process {
     pid_t pid = -1;
 };
 inline Process start(std::vector<std::string> args, const std::string &out,
-                     const std::vector<std::string> &env = {}) {
-    return Process{spawn("qvgame", std::move(args), out, env)};
+                     const std::vector<std::string> &env = {}, const std::string &cwd = "") {
+    return Process{spawn("qvgame", std::move(args), out, env, cwd)};
 }
 inline int reap(Process &r, int seconds) { return reap(r.pid, seconds); }
+
+} // namespace spawntest
+
+namespace spawntest {
+
+// The first line (from 1) where two texts differ, 0 when they are the same; the two lines
+// go to a and b.
+inline int firstdifference(const std::string &x, const std::string &y, std::string *a,
+                           std::string *b) {
+    std::istringstream xs(x), ys(y);
+    std::string lx, ly;
+    for (int line = 1;; line++) {
+        const bool gx = bool(std::getline(xs, lx)), gy = bool(std::getline(ys, ly));
+        if (!gx && !gy) return 0;
+        if (gx != gy || lx != ly) {
+            *a = gx ? lx : "(end)";
+            *b = gy ? ly : "(end)";
+            return line;
+        }
+    }
+}
+
+// A program's box score, from the line after its first (which names the seed the machine
+// was started with: a joiner takes the host's seed words, not its number) to the blank line
+// that ends it; the net layer's lines after it are left out.
+inline std::string boxscore(const std::string &out) {
+    const size_t at = out.find('\n');
+    if (at == std::string::npos) return "";
+    const size_t end = out.find("\n\n", at);
+    return out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
 
 } // namespace spawntest

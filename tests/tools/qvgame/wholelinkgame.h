@@ -1,0 +1,144 @@
+// Whole link games between two qvgame processes for the soaks: both machines started on
+// a link of any kind, and the check that each finished the same game (trace, event log and
+// box score). Games run at the fastest timer, and every process is bounded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "spawnfixture.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platsock.h"
+
+namespace wholelink {
+
+using namespace spawntest;
+
+inline int freeport(bool datagram) {
+    const int s = datagram ? plat_sockdatagram() : plat_sockstream();
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    uint16_t port = 0;
+    plat_sockbind(s, lo, 0);
+    plat_sockname(s, nullptr, &port);
+    plat_sockclose(s);
+    return port;
+}
+
+// One side of a game: its --link words and what its machine adds.
+struct Side {
+    std::vector<std::string> link;
+    std::vector<std::string> extra;
+    std::vector<std::string> env;
+};
+
+class WholeLinkGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        char pattern[] = "/tmp/qvlinksoakXXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        for (pid_t p : {host.pid, guest.pid, helper})
+            if (p > 0 && kill(p, 0) == 0) {
+                kill(p, SIGKILL);
+                waitpid(p, nullptr, 0);
+            }
+        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+    // The seed of the games (the host's): with it the computer's 3-inning game ends in the
+    // regulation innings.
+    static constexpr const char *SEED = "1";
+    // A game that has not ended after this many ticks (long extra innings) stops, unfinished,
+    // within about 5 minutes of play (3 innings) or 10 (9 innings); the usual game takes
+    // 30,000 to 90,000 ticks for 3 innings.
+    static std::string ticks(int innings) { return innings <= 3 ? "200000" : "400000"; }
+    // Giving up is an Esc at any time, so it waits longer than the longest game.
+    static std::string giveup(int innings) { return std::to_string(innings <= 3 ? 1200 : 2700); }
+    // Starts both machines (the host first; the joiner of a direct link a moment later).
+    void start(const Side &h, const Side &g, int innings) {
+        for (const char *f :
+             {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
+            unlink((dir + f).c_str());
+        std::vector<std::string> a = {"--link"};
+        a.insert(a.end(), h.link.begin(), h.link.end());
+        a.insert(a.end(), {"--team", "CPH", "--innings", std::to_string(innings), "--seed", SEED,
+                           "--rate", "1000", "--ticks", ticks(innings), "--give-up",
+                           giveup(innings), "--trace", dir + "/host.trace", "--log", dir});
+        a.insert(a.end(), h.extra.begin(), h.extra.end());
+        std::vector<std::string> b = {"--link"};
+        b.insert(b.end(), g.link.begin(), g.link.end());
+        b.insert(b.end(),
+                 {"--team", "VMB", "--rate", "1000", "--ticks", ticks(innings), "--give-up",
+                  giveup(innings), "--trace", dir + "/guest.trace", "--log", dir});
+        b.insert(b.end(), g.extra.begin(), g.extra.end());
+        host = spawntest::start(a, dir + "/host.out", h.env);
+        usleep(500000);
+        guest = spawntest::start(b, dir + "/guest.out", g.env);
+    }
+    // Both machines finished the game (or, when it need not finish, stopped it at the same
+    // tick), and it was the same game.
+    void expectsamegame(int seconds, bool finish = true) {
+        EXPECT_EQ(reap(host, seconds), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, seconds), 0) << slurp(dir + "/guest.out.err");
+        const std::string box = slurp(dir + "/host.out");
+        if (finish) {
+            EXPECT_NE(box.find("\nFinal after "), std::string::npos) << box;
+        }
+        EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
+        std::string a, b;
+        const int line =
+            firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
+        EXPECT_EQ(line, 0) << "first differing trace line " << line << ":\n  host:   " << a
+                           << "\n  joiner: " << b;
+        const std::string events = slurp(dir + "/host-events.txt");
+        EXPECT_GT(events.size(), 100u);
+        EXPECT_EQ(events, slurp(dir + "/guest-events.txt"));
+    }
+    // A helper program (qvmodem, qvlobby) with its output in the test folder; true once
+    // it printed the word (and the end of its line).
+    bool starthelper(const std::string &name, const std::vector<std::string> &args,
+                     const std::string &word) {
+        helper = spawn(name, args, dir + "/" + name + ".out");
+        for (int i = 0; i < 3000; i++) {
+            const std::string text = slurp(dir + "/" + name + ".out");
+            const size_t at = text.find(word);
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void endhelper() {
+        if (helper > 0) kill(helper, SIGTERM);
+        reap(helper, 10);
+    }
+    // Waits (bounded) until the joiner's trace reaches the inning.
+    bool ininning(int inning) {
+        const std::string mark = " inning " + std::to_string(inning) + " ";
+        for (int i = 0; i < 60000; i++) {
+            if (slurp(dir + "/guest.trace").find(mark) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    bool playing() {
+        for (int i = 0; i < 30000; i++) {
+            if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    std::string dir;
+    Process host, guest;
+    pid_t helper = -1;
+};
+
+} // namespace wholelink
