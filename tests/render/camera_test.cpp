@@ -6,6 +6,7 @@
 #include "gameloop.h"
 #include "keyboard.h"
 #include "mem.h"
+#include "pause.h"
 
 #include <gtest/gtest.h>
 
@@ -658,23 +659,29 @@ TEST_F(Cameras, MaskedChannelsStayPut) {
 
 // ---- The manual replay camera: the pause menu owner's pad (controller slot 0) ----
 
+// The pad held, as the pause menu reads it each tick.
+static void hold(int buttons) {
+    CONTROLLER_slots[0].heldButtons = uint16_t(buttons);
+    PAUSE_ReadButtons();
+}
+
 TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 1;
     CAMERA_state.mode = 12;
     CAMERA_state.replayCamera = 7;
     CAMERA_state.manualReset = 1;
-    CONTROLLER_slots[0].heldButtons = 0;
+    hold(0);
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualX, -1440);
     EXPECT_EQ(CAMERA_state.manualDistance, 800);
     const int32_t z = CAMERA_state.manualZ;
-    CONTROLLER_slots[0].heldButtons = 1; // up: along the yaw
+    hold(1); // up: along the yaw
     CAMERA_RunManualCamera();
     EXPECT_NE(CAMERA_state.manualZ, z);
-    CONTROLLER_slots[0].heldButtons = 0x2000 | 1; // zoom in and out: the distance
+    hold(0x2000 | 1); // zoom in and out: the distance
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualDistance, 320);
-    CONTROLLER_slots[0].heldButtons = 0x2000 | 8;
+    hold(0x2000 | 8);
     for (int i = 0; i < 50; i++) CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.manualZoom, 98304);
     EXPECT_EQ(CAMERA_live.horizontalAngle, fixmul(98304, CAMERA_HANGLE));
@@ -683,7 +690,7 @@ TEST_F(Cameras, TheManualCameraMovesZoomsAndStaysInItsLimits) {
     GAME_state[GAME_REPLAYPLAYING] = 0;
     CAMERA_RunManualCamera();
     EXPECT_EQ(CAMERA_state.mode, 13);
-    CONTROLLER_slots[0].heldButtons = 0;
+    hold(0);
 }
 
 // ---- The keyboard camera ----

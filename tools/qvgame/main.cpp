@@ -1260,7 +1260,7 @@ int main(int argc, char **argv) {
                          saveat);
             unsaved = true;
         }
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED) {
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED && saveat) {
             std::printf("Quit: %s\n", WHOLEGAME_Position().c_str());
             const std::string name =
                 teamshort(teams, visitors) + " at " + teamshort(teams, home) + ", inning " +
@@ -1274,6 +1274,9 @@ int main(int argc, char **argv) {
                         savekind);
             continue;
         }
+        // A game quit from the pause menu ends there (its suspended game is not written).
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED)
+            std::printf("Quit: %s\n", WHOLEGAME_Position().c_str());
         // An unfinished game is left, not quit: nothing is kept for later.
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
             GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
