@@ -20,7 +20,6 @@
 #include "r3dtext.h"
 #include "replay.h"
 #include "save.h"
-#include "sndstream.h"
 #include "strategy.h"
 
 #include <cstring>
@@ -112,7 +111,7 @@ void PAUSE_OpenMenu(int controller) {
         HUD_PrepareLineScore();
     }
     CROWDEVENT_PauseMenu();
-    if (PBP_GetSituation() == 21 && SNDstreamtime() > 100) PBP_Reset();
+    if (PBP_GetSituation() == 21 && PBP_SpeechTime() > 100) PBP_Reset();
     PBP_Hold();
     m.reopenPending = 0;
     GAME_state[GAME_REPLAYVIEWER] = 1;

@@ -17,7 +17,6 @@
 #include "pbp.h"
 #include "r3dmodes.h"
 #include "replay.h"
-#include "sndstream.h"
 #include "strategy.h"
 #include "userrec.h"
 
@@ -330,7 +329,7 @@ void PAUSE_InstantReplay() {
     PAUSE_SetRepeatMask(0x5F);
     m.savedDirectorMode = CAMERA_state.mode;
     REPLAY_StartPlayback();
-    if (SNDstreamtime() < 5) {
+    if (PBP_SpeechTime() < 5) {
         PBP_Hold();
         PBP_SetSituation(24);
         PBP_SetCaption("ReplayComment");
