@@ -80,17 +80,9 @@ int X(int v) { return HUD_ScaledX(v); }
 int Y(int v) { return HUD_ScaledY(v); }
 int width(const char *s) { return HUD_TextWidth(s); }
 
-void logtext(const char *t) {
-    if (HUD_textLog && t && t[0]) HUD_textLog->emplace_back(t);
-}
-void textleft(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x, y);
-}
-void textcentred(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
-}
+constexpr auto &logtext = HUD_LogText;
+constexpr auto &textleft = HUD_TextLeft;
+constexpr auto &textcentred = HUD_TextCentred;
 void shadowcentred(const char *t, int x, int y) {
     logtext(t);
     R3D_DrawShadowText(t, x - HUD_TextWidth(t) / 2, y);

@@ -32,21 +32,10 @@ int X(int v) { return HUD_ScaledX(v); }
 int Y(int v) { return HUD_ScaledY(v); }
 int width(const char *s) { return HUD_TextWidth(s); }
 
-void logtext(const char *t) {
-    if (HUD_textLog && t && t[0]) HUD_textLog->emplace_back(t);
-}
-void textleft(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x, y);
-}
-void textcentred(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
-}
-void textright(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t), y);
-}
+constexpr auto &logtext = HUD_LogText;
+constexpr auto &textleft = HUD_TextLeft;
+constexpr auto &textcentred = HUD_TextCentred;
+constexpr auto &textright = HUD_TextRight;
 
 const PLAYERDB_PlayerRatings *ratings(int team, int slot) {
     return &ROSTER_gamePlayers[size_t(team)][size_t(slot)];

@@ -42,6 +42,24 @@ int32_t HUD_matchupPhase = 0;
 HUD_LineScore HUD_lineScore{};
 std::vector<std::string> *HUD_textLog = nullptr;
 
+// Text through the text layer, each string also kept in HUD_textLog while a test holds one.
+void HUD_LogText(const char *t) {
+    if (HUD_textLog && t && t[0]) HUD_textLog->emplace_back(t);
+}
+void HUD_TextLeft(const char *t, int x, int y) {
+    HUD_LogText(t);
+    R3D_DrawText(t, x, y);
+}
+// Placed by the HUD font's own measure.
+void HUD_TextCentred(const char *t, int x, int y) {
+    HUD_LogText(t);
+    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
+}
+void HUD_TextRight(const char *t, int x, int y) {
+    HUD_LogText(t);
+    R3D_DrawText(t, x - HUD_TextWidth(t), y);
+}
+
 namespace {
 
 struct TeamName {
@@ -101,23 +119,10 @@ void bannerstrip(int x, int y, int w, int h, int left, int middle, int right) {
     HUD_DrawPicture(right, x + w - cr, y);
 }
 
-// Text through the text layer, each string also kept in HUD_textLog while a test holds one.
-void logtext(const char *t) {
-    if (HUD_textLog && t && t[0]) HUD_textLog->emplace_back(t);
-}
-void textleft(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x, y);
-}
-// Placed by the HUD font's own measure.
-void textcentred(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
-}
-void textright(const char *t, int x, int y) {
-    logtext(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t), y);
-}
+constexpr auto &logtext = HUD_LogText;
+constexpr auto &textleft = HUD_TextLeft;
+constexpr auto &textcentred = HUD_TextCentred;
+constexpr auto &textright = HUD_TextRight;
 
 // Text y of a line box at y.
 int texty(int y) { return y + pad(); }

@@ -31,6 +31,12 @@ const char *HUD_TeamAbbreviation(int team);
 
 // While set, every string the panels draw is added to it (for tests).
 extern std::vector<std::string> *HUD_textLog;
+// Text through the text layer, left-aligned, centred or right-aligned on x by the HUD
+// font's measure, each string also kept in HUD_textLog.
+void HUD_LogText(const char *text);
+void HUD_TextLeft(const char *text, int x, int y);
+void HUD_TextCentred(const char *text, int x, int y);
+void HUD_TextRight(const char *text, int x, int y);
 
 extern int32_t HUD_hitDistance;
 extern int32_t HUD_matchupPhase;
