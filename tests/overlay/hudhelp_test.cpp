@@ -3,7 +3,7 @@
 // software into an 8-bit memory window with the built fonts. Also the announcements: the
 // notices, the DUE UP panel, the stat caption panel's layout and timing, and the injury
 // line of the roster menus.
-#include "../lib/drawfixture.h"
+#include "hudfixture.h"
 #include "testutil.h"
 
 #include "atbat.h"
@@ -87,32 +87,9 @@ int testpitches(int list[4]) {
     return pitches;
 }
 
-class HudHelpDraw : public qvtest::DrawFixture {
+class HudHelpDraw : public hudtest::HudDrawFixture {
   protected:
-    static void SetUpTestSuite() {
-        out = new qvtest::TempDir();
-        built = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                    std::string(QV_SOURCE_DIR) + "/data", "--out",
-                                    out->path().string(), "--step", "install paths", "--step",
-                                    "fonts"},
-                                   out->path());
-    }
-    static void TearDownTestSuite() {
-        delete out;
-        out = nullptr;
-    }
-    void SetUp() override {
-        qvtest::DrawFixture::SetUp();
-        ASSERT_EQ(built.status, 0) << built.output;
-        closerow();
-        rows.assign(200000, 0);
-        ASSERT_EQ(initrowadr(rows.data(), int(rows.size())), 1);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(out->path() / "data");
-        initfontdraw();
-        R3D_renderer = 0;
-        R3D_pictureTable = nullptr;
-        GAME_block = {};
+    void prepareblock() override {
         for (int i = 0; i < GAME_ACTORS; i++) {
             GAME_actors[i].controller = GAME_NONE;
             GAME_actors[i].teamBits = (i >= 10 ? uint32_t(GAME_TB_SIDE) : 0u) | uint32_t(i % 10);
@@ -123,29 +100,20 @@ class HudHelpDraw : public qvtest::DrawFixture {
         }
         GAME_block.pitcher = 1; // home fields
         GAME_block.batter = 13; // visitors bat
-        GAME_state[GAME_RUNSTATE] = 1;
         GAME_state[MANAGE_GS_OFFENSEMENU] = 8;
         GAME_state[MANAGE_GS_DEFENSEMENU] = 8;
-        screenwidth = 640;
-        screenheight = 480;
-        window(640, 480, 8, 7);
-        HUD_SetupForResolution(640, 480);
-        ASSERT_EQ(HUD_fontNumber, 640);
-        HUD_Init();
+    }
+    void SetUp() override {
+        HudDrawFixture::SetUp();
+        if (HasFatalFailure()) return;
         HUD_pitchList = testpitches;
         HUD_overlayModeHelp = 0;
-        log.clear();
-        HUD_textLog = &log;
     }
     void TearDown() override {
-        HUD_textLog = nullptr;
         HUD_pitchList = ATBAT_ListPitchTypes;
         HUD_overlayModeHelp = 0;
         STRATEGY_state.defense() = 0;
-        HUD_FreeResources();
-        if (!old.empty()) std::filesystem::current_path(old);
-        GAME_block = {};
-        qvtest::DrawFixture::TearDown();
+        HudDrawFixture::TearDown();
     }
     // Controller c plays for side, the user driving it, with a device class; it drives actor.
     static void user(int c, int side, int deviceClass, int actor = -1) {
@@ -154,14 +122,7 @@ class HudHelpDraw : public qvtest::DrawFixture {
         CONTROLLER_slots[c].deviceClass = uint16_t(deviceClass);
         if (actor >= 0) GAME_actors[actor].controller = c;
     }
-    static qvtest::TempDir *out;
-    static qvtest::RunResult built;
-    std::vector<int32_t> rows;
-    std::filesystem::path old;
-    Texts log;
 };
-qvtest::TempDir *HudHelpDraw::out = nullptr;
-qvtest::RunResult HudHelpDraw::built;
 
 TEST_F(HudHelpDraw, PitchSelectShowsEachPitchInItsColumnWithItsButton) {
     const int L = HUD_LineBox(), b = HUD_ScaledX(2);

@@ -2,7 +2,7 @@
 // borrowed or scaled, ordinals, team abbreviations and position labels, the line score,
 // and the score bug, count box, pitch speed and derby overlays drawn in software into an
 // 8-bit memory window with the built fonts.
-#include "../lib/drawfixture.h"
+#include "hudfixture.h"
 #include "testutil.h"
 
 #include "derby.h"
@@ -146,63 +146,7 @@ TEST(HudStyle, LineScoreColumns) {
 
 // ---- drawn in software -------------------------------------------------------------------
 
-// Builds the fonts once into a temporary install tree.
-class HudDraw : public qvtest::DrawFixture {
-  protected:
-    static void SetUpTestSuite() {
-        out = new qvtest::TempDir();
-        built = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                    std::string(QV_SOURCE_DIR) + "/data", "--out",
-                                    out->path().string(), "--step", "install paths", "--step",
-                                    "fonts"},
-                                   out->path());
-    }
-    static void TearDownTestSuite() {
-        delete out;
-        out = nullptr;
-    }
-    void SetUp() override {
-        qvtest::DrawFixture::SetUp();
-        ASSERT_EQ(built.status, 0) << built.output;
-        // The pool of the fixture is too small for a screen: rows of our own.
-        closerow();
-        rows.assign(200000, 0);
-        ASSERT_EQ(initrowadr(rows.data(), int(rows.size())), 1);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(out->path() / "data");
-        initfontdraw();
-        R3D_renderer = 0;
-        R3D_pictureTable = nullptr;
-        GAME_block = {};
-        GAME_state[GAME_RUNSTATE] = 1;
-        screenwidth = 640;
-        screenheight = 480;
-        window(640, 480, 8, 7);
-        HUD_SetupForResolution(640, 480);
-        ASSERT_EQ(HUD_fontNumber, 640);
-        HUD_Init();
-        log.clear();
-        HUD_textLog = &log;
-    }
-    void TearDown() override {
-        HUD_textLog = nullptr;
-        HUD_FreeResources();
-        R3D_pictureTable = nullptr;
-        std::filesystem::current_path(old);
-        GAME_block = {};
-        qvtest::DrawFixture::TearDown();
-    }
-    bool logged(const std::string &text) const {
-        return std::find(log.begin(), log.end(), text) != log.end();
-    }
-    static qvtest::TempDir *out;
-    static qvtest::RunResult built;
-    std::vector<int32_t> rows;
-    std::filesystem::path old;
-    std::vector<std::string> log;
-};
-qvtest::TempDir *HudDraw::out = nullptr;
-qvtest::RunResult HudDraw::built;
+class HudDraw : public hudtest::HudDrawFixture {};
 
 TEST_F(HudDraw, ScoreBugAndCountBoxBySide) {
     // Bottom of the 11th, 3-2, two out.
