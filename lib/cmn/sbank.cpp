@@ -602,6 +602,11 @@ int32_t playtagged(const PATCHREF &r, const SNDPLAY *play) {
             if (tp.velocity < s.value[1] || tp.velocity > s.value[2] || tp.key < s.value[3] ||
                 tp.key > s.value[4])
                 return 0;
+            if (tp.count == SND_VOICES) { // every voice already holds a section of this patch
+                tp.result = SND_EFULL;
+                tp.failed = 1;
+                return -1;
+            }
             const int32_t h = startsection(tp, s, sample);
             tp.result = h;
             if (h < 0) {

@@ -155,6 +155,17 @@ TEST_F(SoundTest, SectionsSplitByKeyAndVelocityAndTwoMatchesMakeAGroup) {
     }
 }
 
+TEST_F(SoundTest, APatchWithMoreMatchingSectionsThanVoicesIsRefusedWhole) {
+    BANKSPEC spec;
+    spec.samples.push_back(dc(1000));
+    std::vector<BANKSECTION> sections(SND_VOICES + 1, section({}));
+    spec.patches.push_back(tagged(sections));
+    const int32_t slot = add(spec);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(play(slot, 0), SND_EFULL);
+    for (const SNDVOICE &v : SND_voices) EXPECT_EQ(v.state, 0);
+}
+
 TEST_F(SoundTest, RampsRunOnTheServiceTick) {
     const int32_t slot = add(loopbank());
     ASSERT_GE(slot, 0);
