@@ -21,6 +21,7 @@
 #include "replay.h"
 #include "save.h"
 #include "strategy.h"
+#include "submenu.h"
 
 #include <cstring>
 
@@ -88,6 +89,7 @@ void PAUSE_InitMenu() {
     PAUSE_ClearPages();
     PAUSE_menu = PAUSE_MenuState{};
     PAUSE_PagesInit();
+    SUBMENU_ResetState();
     PAUSE_journal.inits++;
 }
 
@@ -149,11 +151,29 @@ void PAUSE_CloseMenu() {
     for (int s = 0; s < SLOTS; s++) m.held[s] = m.pressed[s] = m.last[s] = m.armed[s] = m.counter[s] = 0;
     m.textEntry = 0;
     m.firstFrame = 0;
+    // A forced pitching change left unanswered is asked for again by the game.
+    SUBMENU_state.openedByGame = 0;
     GAME_state[GAME_REPLAYVIEWER] = 0;
     if (!replayplaying()) GAME_block.savedScene = 0;
 }
 
-void PAUSE_OpenRosterMenu(int) { PAUSE_journal.opens++; }
+int PAUSE_OpenRosterMenu(int team) {
+    PAUSE_journal.opens++;
+    // Nobody could answer the page headless or in a demo game.
+    if (GAME_state[GAME_HEADLESS] || GAME_state[GAME_DEMO] || team < 0 || team > 1) return 0;
+    PAUSE_MenuState &m = PAUSE_menu;
+    const uint8_t owner = m.ownerController;
+    m.ownerController = 0;
+    for (int s = SLOTS - 1; s >= 0; s--)
+        if (CONTROLLER_Side(s) == team) m.ownerController = uint8_t(s);
+    if (!SUBMENU_StartForcedChange(team)) {
+        m.ownerController = owner;
+        return 0;
+    }
+    PAUSE_PushPage(&SUBMENU_rosterPage);
+    for (int s = 0; s < SLOTS; s++) m.last[s] = CONTROLLER_GetHeldButtons(s);
+    return 1;
+}
 
 // ---------------------------------------------------------------------------------------
 // Buttons

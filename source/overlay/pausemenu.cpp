@@ -18,6 +18,7 @@
 #include "r3dmodes.h"
 #include "replay.h"
 #include "strategy.h"
+#include "submenu.h"
 #include "userrec.h"
 
 PAUSE_OptionVariables PAUSE_options{};
@@ -108,7 +109,7 @@ PAUSE_MenuItem mainItems[PAUSE_MAINITEMS] = {
     {"Batting View", PAUSE_ITEMLINK, &PAUSE_battingViewPage, nullptr},
     {"Options", PAUSE_ITEMLINK, &PAUSE_optionsPage, nullptr},
     {"Render Options", PAUSE_ITEMLINK, &R3D_renderOptionsPage, nullptr},
-    {"Roster", PAUSE_ITEMLINK, nullptr, nullptr},
+    {"Roster", PAUSE_ITEMLINK, &SUBMENU_rosterPage, nullptr},
     {"Quit", PAUSE_ITEMLINK, &PAUSE_quitPage, nullptr},
     {"Exit to Desktop", PAUSE_ITEMLINK, &PAUSE_exitPage, nullptr},
 };
@@ -248,7 +249,7 @@ void PAUSE_ShowPageItems() {
     PAUSE_EnableItem(&PAUSE_difficultyPage, -1);
 }
 
-PAUSE_MenuPage *PAUSE_RosterPage() { return nullptr; }
+PAUSE_MenuPage *PAUSE_RosterPage() { return &SUBMENU_rosterPage; }
 
 int PAUSE_IsVolumeSlider(const PAUSE_Slider *s) {
     return s && (s == &sfxSlider || s == &announcerSlider || s == &crowdSlider) ? 1 : 0;
@@ -313,10 +314,9 @@ void PAUSE_HideItemsForGame() {
     }
     if (file)
         for (int i = 0; i <= PAUSE_MAINROSTER; i++) PAUSE_DisableItem(main, i);
-    // The replay saving, chat and roster pages are not in this game yet.
+    // The replay saving and chat pages are not in this game yet.
     PAUSE_DisableItem(main, PAUSE_MAINSAVEREPLAY);
     PAUSE_DisableItem(main, PAUSE_MAINCHAT);
-    PAUSE_DisableItem(main, PAUSE_MAINROSTER);
 }
 
 // ---------------------------------------------------------------------------------------
