@@ -9,6 +9,7 @@
 #include "controller.h"
 #include "crowd.h"
 #include "display.h"
+#include "drv3d.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hudpanels.h"
@@ -561,7 +562,9 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     const int x = (W - w) / 2, y = (H - h) / 2;
     HUD_MarkZone(x, y, w, h);
     HUD_FillRect(x, y, w, h, 0xFF869DFFu);
-    R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+    // Grey text on the card; the software text keeps the style's ramp (its colours are
+    // palette entries, not colour words).
+    if (R3D_renderer) R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
         R3D_DrawText(legend->text[k][0], x + 12, ty);
