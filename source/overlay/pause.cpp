@@ -22,6 +22,7 @@
 #include "replay.h"
 #include "save.h"
 #include "strategy.h"
+#include "pausereplay.h"
 #include "submenu.h"
 
 #include <cstring>
@@ -132,6 +133,7 @@ void PAUSE_OpenMenu(int controller) {
     }
     PAUSE_ShowPageItems();
     R3D_SetupGraphicsMenu();
+    PAUSE_replayOffset = 0;
     m.textEntry = 0;
     CONTROLLER_UseFullGameKeys();
     PAUSE_HideItemsForGame();
