@@ -18,6 +18,7 @@
 #include "r3dmodes.h"
 #include "replay.h"
 #include "strategy.h"
+#include "pausechat.h"
 #include "pausereplay.h"
 #include "submenu.h"
 #include "userrec.h"
@@ -104,7 +105,7 @@ void popaction() { PAUSE_PopPage(); }
 PAUSE_MenuItem mainItems[PAUSE_MAINITEMS] = {
     {"Instant Replay", PAUSE_ITEMACTION, nullptr, PAUSE_InstantReplay},
     {"Save Replay", PAUSE_ITEMLINK, &PAUSE_replaySavePage, nullptr},
-    {"Chat", PAUSE_ITEMLINK, nullptr, nullptr},
+    {"Chat", PAUSE_ITEMLINK, &PAUSE_chatPage, nullptr},
     {"Select Controllers", PAUSE_ITEMLINK, &PAUSE_controllersPage, nullptr},
     {"Fielding View", PAUSE_ITEMLINK, &PAUSE_fieldingViewPage, nullptr},
     {"Batting View", PAUSE_ITEMLINK, &PAUSE_battingViewPage, nullptr},
@@ -315,8 +316,6 @@ void PAUSE_HideItemsForGame() {
     }
     if (file)
         for (int i = 0; i <= PAUSE_MAINROSTER; i++) PAUSE_DisableItem(main, i);
-    // The chat page is not in this game yet.
-    PAUSE_DisableItem(main, PAUSE_MAINCHAT);
 }
 
 // ---------------------------------------------------------------------------------------
