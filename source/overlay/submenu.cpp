@@ -98,11 +98,11 @@ namespace {
 
 SUBMENU_State &S = SUBMENU_state;
 enum : int { CUECONFIRM = 102, CUEMOVE = 103 };
-enum : int { CATCHER = 0, DH = 9 };
-enum : int { BATS = 7, THROWS = 11, FIRSTINJURY = 11, COLDFIRST = 6, COLDLAST = 10 };
+enum : int { DH = 9 };
+enum : int { THROWS = 11, FIRSTINJURY = 11 };
 enum : int { ENERGY = 46, STAMINA = 53, ROLE = 63 };
 enum : int {
-    RED = 0x10, BLUE = 0x20, GREEN = 0x40, START = 0x80, SELECT = 0x100, L1 = 0x200, R1 = 0x400,
+    RED = 0x10, GREEN = 0x40, START = 0x80, SELECT = 0x100, L1 = 0x200, R1 = 0x400,
     YELLOW = 0x800, L2 = 0x1000, R2 = 0x2000, UP = 0x01, DOWN = 0x02, RIGHT = 0x04, LEFT = 0x08,
 };
 
@@ -333,7 +333,7 @@ void SUBMENU_PitcherStatus(char *out, int size, int team, int slot) {
     if (!ispitcher(team, slot)) return text(out, size, "-");
     char line[96] = "";
     const int code = attribute(team, slot, 25);
-    if (code >= FIRSTINJURY) std::strcat(line, "Injured/");
+    if (code >= FIRSTINJURY && code < SUBMENU_STATUSCODES) std::strcat(line, "Injured/");
     if (onfield(team, slot))
         std::strcat(line, "Playing");
     else if (STATS_HasAppeared(team, slot))

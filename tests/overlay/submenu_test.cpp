@@ -486,4 +486,59 @@ TEST_F(RosterMenuTest, CellTexts) {
     EXPECT_STREQ(out, "") << "a blank column";
 }
 
+// A computer-vs-computer game held between plays while both rosters are browsed plays on
+// exactly as the same game left alone.
+class RosterBrowse : public gametest::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!useinstall()) GTEST_SKIP() << "no test install tree";
+    }
+    // The event log and statistics after `ticks`; with browse set the menu is opened on the
+    // first tick past `at` that is between pitches, and both rosters paged through.
+    std::vector<uint8_t> play(int ticks, int at, bool browse) {
+        gametest::seedgame(7, 1);
+        FE_StartGame(0, 1, -1, 0, 9, -1, -1);
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        GAME_state[GAME_HEADLESS] = 1;
+        GAME_SetUpGame(0);
+        int run = step(at, 1);
+        while (browse && run < ticks && !(PAUSE_BetweenPlays() && GAME_state[GAME_PITCHKIND] == 13))
+            run += step(1, 1);
+        if (browse) {
+            GAME_state[GAME_HEADLESS] = 0;
+            PAUSE_OpenMenu(0);
+            RosterMenuTest::tick(0);
+            EXPECT_EQ(PAUSE_IsItemShown(PAUSE_MAINROSTER), 1);
+            PAUSE_mainPage.currentItem = PAUSE_MAINROSTER;
+            RosterMenuTest::press(PAUSE_SELECT);
+            EXPECT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage);
+            browsed = SUBMENU_state.team;
+            for (int button : std::initializer_list<int>{PAUSE_DOWN, PAUSE_ALTSELECT, PAUSE_ALTERNATE, PAUSE_RIGHT, 0x2000, 0x400,
+                               0x200, PAUSE_SELECT, PAUSE_DOWN, PAUSE_ALTERNATE, 0x1000, PAUSE_ALTERNATE,
+                               PAUSE_SELECT, PAUSE_ALTSELECT, PAUSE_LEFT})
+                RosterMenuTest::press(button);
+            EXPECT_NE(SUBMENU_state.team, browsed) << "the other team was shown";
+            RosterMenuTest::press(PAUSE_START);
+            EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+            GAME_state[GAME_HEADLESS] = 1;
+        }
+        step(ticks - run, 4);
+        const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
+        std::vector<uint8_t> out(log, log + sizeof GAME_block.eventLog);
+        const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
+        out.insert(out.end(), b, b + sizeof GAME_block.statsBatting);
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+        return out;
+    }
+    int browsed = -1;
+};
+
+TEST_F(RosterBrowse, BrowsingBothRostersBetweenPlaysChangesNothing) {
+    const std::vector<uint8_t> alone = play(6000, 2500, false);
+    const std::vector<uint8_t> browsed = play(6000, 2500, true);
+    EXPECT_TRUE(alone == browsed) << "the event log and statistics";
+}
+
 } // namespace
