@@ -493,7 +493,7 @@ int pointerrow(int *row) {
     const PAUSE_MenuState &m = PAUSE_menu;
     if (m.pointerX < x || m.pointerX >= x + w || m.pointerY < y || m.pointerY >= y + h) return -1;
     const int line = SUBMENU_LineHeight(), top = SUBMENU_RowsTop();
-    if (m.pointerY < top) return 0;
+    if (m.pointerY < top || line <= 0) return 0;
     *row = (m.pointerY - top) / line;
     return *row < SUBMENU_VISIBLEROWS ? 1 : 0;
 }

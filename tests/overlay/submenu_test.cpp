@@ -8,6 +8,8 @@
 #include "bullpen.h"
 #include "condition.h"
 #include "hud.h"
+#include "hudscale.h"
+#include "hudstyle.h"
 #include "keyboard.h"
 #include "matchsetup.h"
 #include "mouse.h"
@@ -363,6 +365,38 @@ TEST_F(RosterMenuTest, ForcedChangeThatCannotOpenGoesOnAsTheComputerWould) {
     GAME_state[GAME_HEADLESS] = 0;
     GAME_state[GAME_DEMO] = 1;
     EXPECT_EQ(PAUSE_OpenRosterMenu(HOME), 0) << "demo";
+}
+
+TEST_F(RosterMenuTest, ThePointerChoosesRowsAndItsClicksActAsButtons) {
+    const int height = HUD_textHeight, pad = HUD_textPad;
+    const int32_t sx = HUD_scaleX, sy = HUD_scaleY;
+    HUD_textHeight = 16;
+    HUD_textPad = 5;
+    HUD_scaleX = HUD_scaleY = 65536;
+    openroster();
+    const int top = SUBMENU_RowsTop(), line = SUBMENU_LineHeight();
+    const auto pointer = [](int x, int y, int buttons) {
+        updatemouse(x, y, buttons, 0);
+        tick(0);
+    };
+    pointer(300, top + SHORTSTOP * line + line / 2, 0);
+    EXPECT_EQ(SUBMENU_state.cursor, SHORTSTOP) << "moving over a row chooses it";
+    pointer(300, top + SHORTSTOP * line + line / 2, 1);
+    pointer(300, top + SHORTSTOP * line + line / 2, 0); // a left click inside: Yellow
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_SUBSTITUTE);
+    EXPECT_EQ(SUBMENU_state.selected, SHORTSTOP);
+    pointer(2, 2, 0);
+    pointer(2, 2, 1);
+    pointer(2, 2, 0); // a left click outside: Select, back to the lineup
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
+    EXPECT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage);
+    pointer(2, 2, 2);
+    pointer(2, 2, 0); // a right click outside: Start
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    HUD_textHeight = height;
+    HUD_textPad = pad;
+    HUD_scaleX = sx;
+    HUD_scaleY = sy;
 }
 
 TEST_F(RosterMenuTest, EachListHasItsLegend) {
