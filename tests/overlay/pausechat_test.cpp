@@ -5,6 +5,7 @@
 
 #include "controller.h"
 #include "font.h"
+#include "golden.h"
 #include "gameloop.h"
 #include "keyboard.h"
 #include "link.h"
@@ -178,6 +179,19 @@ TEST_F(Chat, BothMachinesTalkAndALinePendingBeforeOpeningShowsAtOnce) {
     tick(PAUSE_START);
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
     EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
+}
+
+TEST_F(Chat, PageMatchesItsGoldenAt800x600) {
+    resize(800, 600);
+    openchat();
+    type("hello there\r");
+    says.push_back(chatmessage("hi, ready when you are"));
+    tick();
+    tick();
+    type("one more");
+    clear();
+    PAUSE_DrawMenu();
+    EXPECT_TRUE(qvtest::matchesgolden("chat_page", rgb().data(), 800, 600, 800 * 4));
 }
 
 } // namespace

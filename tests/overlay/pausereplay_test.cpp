@@ -7,6 +7,7 @@
 #include "audio.h"
 #include "controller.h"
 #include "font.h"
+#include "golden.h"
 #include "install.h"
 #include "keyboard.h"
 #include "loadfile.h"
@@ -252,6 +253,21 @@ TEST_F(ReplaySave, AFailedWriteKeepsTheNameAndTheDirectoryAndSaysSo) {
     press(PAUSE_SELECT);
     EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage);
     EXPECT_EQ(row(0), "Kept!?");
+}
+
+TEST_F(ReplaySave, PagesMatchTheirGoldensAt800x600) {
+    ASSERT_EQ(SAVE_NameSlot(SAVE_REPLAY, 1, "Old Clip"), SAVE_OK);
+    resize(800, 600);
+    openlist();
+    press(PAUSE_DOWN);
+    clear();
+    PAUSE_DrawMenu();
+    EXPECT_TRUE(qvtest::matchesgolden("replay_list", rgb().data(), 800, 600, 800 * 4));
+    press(PAUSE_SELECT);
+    type("New");
+    clear();
+    PAUSE_DrawMenu();
+    EXPECT_TRUE(qvtest::matchesgolden("replay_edit", rgb().data(), 800, 600, 800 * 4));
 }
 
 } // namespace

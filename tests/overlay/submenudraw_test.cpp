@@ -144,12 +144,7 @@ TEST_F(RosterDraw, EachListShowsItsTitlesHeaderAndRows) {
 }
 
 TEST_F(RosterDraw, PicturesMatchTheirGoldensAt800x600) {
-    window(800, 600, 8, 7);
-    HUD_FreeResources();
-    screenwidth = 800;
-    screenheight = 600;
-    HUD_SetupForResolution(800, 600);
-    HUD_Init();
+    resize(800, 600);
     struct Case {
         const char *name;
         void (*set)();
@@ -180,14 +175,9 @@ TEST_F(RosterDraw, PicturesMatchTheirGoldensAt800x600) {
         SUBMENU_Open(1);
         SUBMENU_state.notice = SUBMENU_NONOTICE;
         c.set();
-        std::memset(currentwindow.bitmap + WINDOW_SHAPEHEADER, 7, size_t(currentwindow.rowbytes) * 600);
+        clear();
         SUBMENU_Draw();
-        std::vector<uint32_t> rgb(800 * 600);
-        uint32_t palette[256];
-        getpalette(0, 256, palette);
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++) rgb[size_t(y * 800 + x)] = palette[pixel(x, y)] & 0xFFFFFF;
-        EXPECT_TRUE(qvtest::matchesgolden(c.name, rgb.data(), 800, 600, 800 * 4)) << c.name;
+        EXPECT_TRUE(qvtest::matchesgolden(c.name, rgb().data(), 800, 600, 800 * 4)) << c.name;
     }
 }
 
