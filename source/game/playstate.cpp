@@ -194,10 +194,13 @@ void GAME_StateStart() {
 void GAME_StateHalfInning() {
     GAME_state[261] = 1;
     const int fielding = (GAME_state[GAME_BATTINGSIDE] & 1) ^ 1;
+    bool reliever = false;
     if (CONTROLLER_SideHasController(fielding) && !MANAGE_PitcherIsPitcher(fielding)) {
         if (!EMANAGER_IsOn()) {
-            if (!PAUSE_IsMenuOpen()) PAUSE_OpenRosterMenu(fielding);
-            return;
+            // The player picks the reliever on the roster page; when it cannot open (no
+            // display, a demo, no pitcher left) the side goes on as the computer's would.
+            if (PAUSE_IsMenuOpen() || PAUSE_OpenRosterMenu(fielding)) return;
+            reliever = true;
         }
     }
     GAME_state[206] = GAME_state[207] = GAME_state[208] = 0;
@@ -210,6 +213,10 @@ void GAME_StateHalfInning() {
     if (!first) FIELDER_TakeField();
     UMPIRE_Reset();
     if (!MANAGE_PitcherIsPitcher(fielding)) MANAGE_CpuReliefChoice();
+    if (reliever && !MANAGE_PitcherIsPitcher(fielding)) {
+        const int pick = MANAGE_FindReliever(fielding, -1, nullptr);
+        if (pick >= 0) MANAGE_MovePlayerWithNotice(fielding, 1, pick);
+    }
     RUNNER_RebuildSlots();
     MANAGE_SetInfieldAlignment(-1);
     MANAGE_SetOutfieldAlignment(-1, 1, 1);

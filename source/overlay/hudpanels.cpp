@@ -302,7 +302,8 @@ void HUD_DrawHrRbi(int state) {
         HUD_DrawPictureStretched(172, x, y, right - x - c, h);
         HUD_DrawPicture(213, right - c, y);
         HUD_DrawPicture(team, x, y);
-        R3D_SetTextColours(WHITE, GREY, GREY);
+        // Colour words go to the card's text; the software text takes the style's ramp.
+        if (card()) R3D_SetTextColours(WHITE, GREY, GREY);
         HUD_SetTextPalette(0);
         char text[64];
         std::snprintf(text, sizeof text, "HR %d   RBI %d", STATS_GetPlayerStat(side, slot, 0, 5, 0),

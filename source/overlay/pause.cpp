@@ -9,6 +9,7 @@
 #include "controller.h"
 #include "crowd.h"
 #include "display.h"
+#include "drv3d.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hudpanels.h"
@@ -21,6 +22,8 @@
 #include "replay.h"
 #include "save.h"
 #include "strategy.h"
+#include "pausereplay.h"
+#include "submenu.h"
 
 #include <cstring>
 
@@ -88,6 +91,7 @@ void PAUSE_InitMenu() {
     PAUSE_ClearPages();
     PAUSE_menu = PAUSE_MenuState{};
     PAUSE_PagesInit();
+    SUBMENU_ResetState();
     PAUSE_journal.inits++;
 }
 
@@ -129,6 +133,7 @@ void PAUSE_OpenMenu(int controller) {
     }
     PAUSE_ShowPageItems();
     R3D_SetupGraphicsMenu();
+    PAUSE_replayOffset = 0;
     m.textEntry = 0;
     CONTROLLER_UseFullGameKeys();
     PAUSE_HideItemsForGame();
@@ -149,11 +154,29 @@ void PAUSE_CloseMenu() {
     for (int s = 0; s < SLOTS; s++) m.held[s] = m.pressed[s] = m.last[s] = m.armed[s] = m.counter[s] = 0;
     m.textEntry = 0;
     m.firstFrame = 0;
+    // A forced pitching change left unanswered is asked for again by the game.
+    SUBMENU_state.openedByGame = 0;
     GAME_state[GAME_REPLAYVIEWER] = 0;
     if (!replayplaying()) GAME_block.savedScene = 0;
 }
 
-void PAUSE_OpenRosterMenu(int) { PAUSE_journal.opens++; }
+int PAUSE_OpenRosterMenu(int team) {
+    PAUSE_journal.opens++;
+    // Nobody could answer the page headless or in a demo game.
+    if (GAME_state[GAME_HEADLESS] || GAME_state[GAME_DEMO] || team < 0 || team > 1) return 0;
+    PAUSE_MenuState &m = PAUSE_menu;
+    const uint8_t owner = m.ownerController;
+    m.ownerController = 0;
+    for (int s = SLOTS - 1; s >= 0; s--)
+        if (CONTROLLER_Side(s) == team) m.ownerController = uint8_t(s);
+    if (!SUBMENU_StartForcedChange(team)) {
+        m.ownerController = owner;
+        return 0;
+    }
+    PAUSE_PushPage(&SUBMENU_rosterPage);
+    for (int s = 0; s < SLOTS; s++) m.last[s] = CONTROLLER_GetHeldButtons(s);
+    return 1;
+}
 
 // ---------------------------------------------------------------------------------------
 // Buttons
@@ -541,7 +564,9 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     const int x = (W - w) / 2, y = (H - h) / 2;
     HUD_MarkZone(x, y, w, h);
     HUD_FillRect(x, y, w, h, 0xFF869DFFu);
-    R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+    // Grey text on the card; the software text keeps the style's ramp (its colours are
+    // palette entries, not colour words).
+    if (R3D_renderer) R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
         R3D_DrawText(legend->text[k][0], x + 12, ty);

@@ -28,7 +28,9 @@ int PAUSE_PageInputMode(); // the current page's owner-only byte, 0 with no menu
 int PAUSE_IsHelpShown();
 void PAUSE_ToggleHelp();
 void PAUSE_SetRepeatMask(int mask);
-void PAUSE_OpenRosterMenu(int team);
+// The roster page for a forced pitching change of a team: 1 when it opened, 0 when it
+// cannot (headless, a demo game, no pitcher left to bring in).
+int PAUSE_OpenRosterMenu(int team);
 
 // Whose buttons drive the menu: during a local replay every slot's, else the owner's.
 int PAUSE_GetHeldButtons();

@@ -18,6 +18,9 @@
 #include "r3dmodes.h"
 #include "replay.h"
 #include "strategy.h"
+#include "pausechat.h"
+#include "pausereplay.h"
+#include "submenu.h"
 #include "userrec.h"
 
 PAUSE_OptionVariables PAUSE_options{};
@@ -101,14 +104,14 @@ void popaction() { PAUSE_PopPage(); }
 
 PAUSE_MenuItem mainItems[PAUSE_MAINITEMS] = {
     {"Instant Replay", PAUSE_ITEMACTION, nullptr, PAUSE_InstantReplay},
-    {"Save Replay", PAUSE_ITEMLINK, nullptr, nullptr},
-    {"Chat", PAUSE_ITEMLINK, nullptr, nullptr},
+    {"Save Replay", PAUSE_ITEMLINK, &PAUSE_replaySavePage, nullptr},
+    {"Chat", PAUSE_ITEMLINK, &PAUSE_chatPage, nullptr},
     {"Select Controllers", PAUSE_ITEMLINK, &PAUSE_controllersPage, nullptr},
     {"Fielding View", PAUSE_ITEMLINK, &PAUSE_fieldingViewPage, nullptr},
     {"Batting View", PAUSE_ITEMLINK, &PAUSE_battingViewPage, nullptr},
     {"Options", PAUSE_ITEMLINK, &PAUSE_optionsPage, nullptr},
     {"Render Options", PAUSE_ITEMLINK, &R3D_renderOptionsPage, nullptr},
-    {"Roster", PAUSE_ITEMLINK, nullptr, nullptr},
+    {"Roster", PAUSE_ITEMLINK, &SUBMENU_rosterPage, nullptr},
     {"Quit", PAUSE_ITEMLINK, &PAUSE_quitPage, nullptr},
     {"Exit to Desktop", PAUSE_ITEMLINK, &PAUSE_exitPage, nullptr},
 };
@@ -248,7 +251,7 @@ void PAUSE_ShowPageItems() {
     PAUSE_EnableItem(&PAUSE_difficultyPage, -1);
 }
 
-PAUSE_MenuPage *PAUSE_RosterPage() { return nullptr; }
+PAUSE_MenuPage *PAUSE_RosterPage() { return &SUBMENU_rosterPage; }
 
 int PAUSE_IsVolumeSlider(const PAUSE_Slider *s) {
     return s && (s == &sfxSlider || s == &announcerSlider || s == &crowdSlider) ? 1 : 0;
@@ -313,10 +316,6 @@ void PAUSE_HideItemsForGame() {
     }
     if (file)
         for (int i = 0; i <= PAUSE_MAINROSTER; i++) PAUSE_DisableItem(main, i);
-    // The replay saving, chat and roster pages are not in this game yet.
-    PAUSE_DisableItem(main, PAUSE_MAINSAVEREPLAY);
-    PAUSE_DisableItem(main, PAUSE_MAINCHAT);
-    PAUSE_DisableItem(main, PAUSE_MAINROSTER);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ void PAUSE_PagesInit();
 void PAUSE_ShowPageItems();
 // The items this game cannot use hidden (as the menu opens).
 void PAUSE_HideItemsForGame();
-// The roster page of the in-game roster menu; null until it is built.
+// The roster page of the in-game roster menu.
 PAUSE_MenuPage *PAUSE_RosterPage();
 // One of the three volume sliders of the options page.
 int PAUSE_IsVolumeSlider(const PAUSE_Slider *slider);

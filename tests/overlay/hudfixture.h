@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,30 @@ class HudDrawFixture : public qvtest::DrawFixture {
     }
     // The game block's own set-up of a suite, before the HUD is set up over it.
     virtual void prepareblock() {}
+    // The screen at another size: a window of it, cleared to entry 7, with the HUD set up
+    // for it (for the goldens).
+    void resize(int w, int h) {
+        window(w, h, 8, 7);
+        HUD_FreeResources();
+        screenwidth = w;
+        screenheight = h;
+        HUD_SetupForResolution(w, h);
+        HUD_Init();
+    }
+    void clear() {
+        std::memset(currentwindow.bitmap + WINDOW_SHAPEHEADER, 7,
+                    size_t(currentwindow.rowbytes) * size_t(currentwindow.height));
+    }
+    // The current window's pixels as 0x00RRGGBB through the palette.
+    std::vector<uint32_t> rgb() const {
+        const int w = currentwindow.width, h = currentwindow.height;
+        std::vector<uint32_t> out(size_t(w) * size_t(h));
+        uint32_t palette[256];
+        getpalette(0, 256, palette);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) out[size_t(y * w + x)] = palette[pixel(x, y)] & 0xFFFFFFu;
+        return out;
+    }
     bool logged(const std::string &text) const {
         return std::find(log.begin(), log.end(), text) != log.end();
     }

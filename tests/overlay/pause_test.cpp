@@ -363,13 +363,15 @@ TEST_F(PauseTest, MainItemsShownForEachKindOfGame) {
         int frames, runphase, pitchkind, derby, tv;
         const char *shown;
     };
-    // 0 Instant Replay, 3 Select Controllers, 4 Fielding View, 5 Batting View, 6 Options,
-    // 7 Render Options, 9 Quit, 10 Exit to Desktop (Save Replay, Chat and Roster come later).
+    // 0 Instant Replay, 1 Save Replay, 3 Select Controllers, 4 Fielding View, 5 Batting
+    // View, 6 Options, 7 Render Options, 8 Roster, 9 Quit, 10 Exit to Desktop (Chat shows
+    // only in link games).
     const Case cases[] = {
-        {"between plays", 5, 4, 13, 0, 0, "0 3 4 5 6 7 9 10 "},
-        {"between plays, nothing recorded", 0, 0, 13, 0, 0, "3 4 5 6 7 9 10 "},
-        {"TV camera on", 5, 4, 13, 0, 1, "0 3 6 7 9 10 "},
-        {"derby", 5, 4, 13, 1, 0, "0 5 6 7 9 10 "},
+        {"between plays", 5, 4, 13, 0, 0, "0 1 3 4 5 6 7 8 9 10 "},
+        {"between plays, nothing recorded", 0, 0, 13, 0, 0, "3 4 5 6 7 8 9 10 "},
+        {"between plays, a pitch chosen", 5, 4, 2, 0, 0, "0 1 3 4 5 6 7 9 10 "},
+        {"TV camera on", 5, 4, 13, 0, 1, "0 1 3 6 7 8 9 10 "},
+        {"derby", 5, 4, 13, 1, 0, "0 1 5 6 7 9 10 "},
     };
     for (const Case &c : cases) {
         ring.frameCount = uint16_t(c.frames);

@@ -1,11 +1,14 @@
 // The pause menu in a played game on the null presenter, driven by key scripts: Esc holds
-// the game and Esc lets it go on; Esc, the arrows and Enter quit it.
+// the game and Esc lets it go on; Esc, the arrows and Enter quit it; a substitution made on
+// the roster page reaches the box score.
 #include "../game/gamefixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,11 +19,11 @@ int ticksRun(const std::string &out) {
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + mark.size());
 }
 
-qvtest::RunResult play(const std::string &keys) {
+qvtest::RunResult play(const std::string &keys, int ticks = 1600) {
     qvtest::TempDir dir;
     qvtest::writefile(dir / "keys.txt", keys);
     return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", "CPH",
-                               "--frame-ticks", "4", "--seed", "7", "--ticks", "1600", "--keys",
+                               "--frame-ticks", "4", "--seed", "7", "--ticks", std::to_string(ticks), "--keys",
                                (dir / "keys.txt").string()},
                               gametest::installtree());
 }
@@ -37,6 +40,42 @@ TEST(PauseGame, EscHoldsAndResumesAndTheQuitPageEndsTheGame) {
     const int ticks = ticksRun(quit.output);
     EXPECT_GE(ticks, 800) << quit.output;
     EXPECT_LE(ticks, 812) << quit.output;
+}
+
+// The names in the home team's batting box, in order.
+std::vector<std::string> homeBatters(const std::string &out) {
+    std::vector<std::string> names;
+    size_t at = out.find("CPH batting");
+    if (at == std::string::npos) return names;
+    at = out.find('\n', at);
+    while (at != std::string::npos && out.compare(at + 1, 2, "  ") == 0) {
+        const size_t end = out.find('\n', at + 1);
+        std::string line = out.substr(at + 3, 26);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line != "Totals") names.push_back(line);
+        at = end;
+    }
+    return names;
+}
+
+TEST(PauseGame, SubstituteMadeOnTheRosterPageAppearsInTheBoxScore) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    // The home team waits to pitch: Esc, Up three times wraps to Roster, Enter; down to the
+    // shortstop's row, S (Yellow) for the bench, S on its first player, Esc.
+    std::string keys;
+    int tick = 3000;
+    for (const char *key : {"ESCAPE", "UP", "UP", "UP", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "S",
+                            "S", "ESCAPE"}) {
+        keys += std::to_string(tick) + " " + key + " down\n" + std::to_string(tick + 8) + " " + key + " up\n";
+        tick += 40;
+    }
+    const auto before = play("", 4000);
+    const auto after = play(keys, 4000);
+    const std::vector<std::string> was = homeBatters(before.output), now = homeBatters(after.output);
+    ASSERT_EQ(was.size(), 9u) << before.output;
+    ASSERT_EQ(now.size(), 10u) << after.output;
+    EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 9), was);
+    EXPECT_EQ(std::find(was.begin(), was.end(), now[9]), was.end()) << "a player from the bench";
 }
 
 } // namespace

@@ -1,0 +1,273 @@
+// The replay save pages with the built fonts: scrolling the forty slots, empty and used
+// slots, typing a name (its limits, backspace, keys that do nothing), start throwing the
+// typed name away, saving with select or Green, a failed write keeping the name and the
+// directory, and the saved replay read back by the saved-game module.
+#include "hudfixture.h"
+
+#include "audio.h"
+#include "controller.h"
+#include "font.h"
+#include "golden.h"
+#include "install.h"
+#include "keyboard.h"
+#include "loadfile.h"
+#include "mouse.h"
+#include "pause.h"
+#include "pausemenu.h"
+#include "pausepage.h"
+#include "pausereplay.h"
+#include "replay.h"
+#include "save.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace {
+
+std::deque<int> typed;
+int typedkey() {
+    if (typed.empty()) return 0;
+    const int k = typed.front();
+    typed.pop_front();
+    return k;
+}
+int failwrite(const char *, int step) { return step == SAVEFILE_WRITTEN; }
+
+class ReplaySave : public hudtest::HudDrawFixture {
+  protected:
+    void prepareblock() override {
+        for (int i = 0; i < GAME_ACTORS; i++) {
+            GAME_actors[i].teamBits = uint32_t(i % 10) | (i >= 10 ? uint32_t(GAME_TB_SIDE) : 0u);
+            GAME_actors[i].fieldingSlot = uint8_t(i % 10);
+            GAME_actors[i].controller = GAME_NONE;
+        }
+    }
+    void SetUp() override {
+        HudDrawFixture::SetUp();
+        if (HasFatalFailure()) return;
+        saved = INSTALL_paths;
+        std::snprintf(INSTALL_paths.path[INSTALL_SAVE], INSTALL_PATHSIZE, "%s", (dir.path() / "save").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_REPLAY], INSTALL_PATHSIZE, "%s",
+                      (dir.path() / "replay").c_str());
+        SAVE_freeSpace = [](const char *) { return uint64_t(1) << 40; };
+        SAVE_CreateFolders();
+        for (CONTROLLER_Slot &c : CONTROLLER_slots) {
+            c.actor = GAME_NONE;
+            c.heldButtons = 0;
+        }
+        for (int s = 0; s < 8; s++) GAME_state[GAME_CONTROLLERSIDES + s] = CONTROLLER_SIDENONE;
+        GAME_state[GAME_CONTROLLERSIDES] = 0;
+        GAME_state[GAME_RUNPHASE] = 4;
+        GAME_state[GAME_PITCHKIND] = 13;
+        REPLAY_Create();
+        for (int t = 0; t < 60; t++) {
+            for (int i = 0; i < GAME_ACTORS; i++) GAME_actors[i].position[0] = 100 * i + t;
+            REPLAY_RecordTick(1);
+        }
+        initkey();
+        initmouse();
+        setmouselimits(0, 0, 639, 479);
+        updatemouse(639, 479, 0, 0);
+        setkeyfunc(typedkey);
+        typed.clear();
+        PAUSE_InitMenu();
+    }
+    void TearDown() override {
+        PAUSE_ClearPages();
+        PAUSE_menu = PAUSE_MenuState{};
+        GAME_state[GAME_REPLAYVIEWER] = 0;
+        savefilefault.store(nullptr);
+        setkeyfunc(keyhotfunc);
+        SAVE_FreeLoadedReplay();
+        REPLAY_Destroy();
+        INSTALL_paths = saved;
+        HudDrawFixture::TearDown();
+    }
+    static void tick(int held) {
+        CONTROLLER_slots[0].heldButtons = uint16_t(held);
+        PAUSE_MenuFrame();
+    }
+    static void press(int button) {
+        tick(button);
+        tick(0);
+    }
+    // The menu opened, Save Replay chosen: the list shows.
+    static void openlist() {
+        PAUSE_OpenMenu(0);
+        tick(0);
+        PAUSE_mainPage.currentItem = PAUSE_MAINSAVEREPLAY;
+        press(PAUSE_SELECT);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage);
+    }
+    // Down to slot n (counted from 1) of the first ten, then select: the editing page.
+    static void edit(int n) {
+        for (int k = 1; k < n; k++) press(PAUSE_DOWN);
+        press(PAUSE_SELECT);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_replayEditPage);
+    }
+    static void type(const std::string &keys) {
+        for (char c : keys) {
+            typed.push_back(uint8_t(c));
+            tick(0);
+        }
+    }
+    static std::string row(int slot) { return PAUSE_replayRows[slot - PAUSE_replayOffset]; }
+    std::string directoryfile() { return qvtest::readfile(dir.path() / "replay" / "REPLAY.DIR"); }
+    qvtest::TempDir dir;
+    INSTALL_Paths saved{};
+};
+
+TEST_F(ReplaySave, ScrollingShowsSlotsElevenToFortyOneAtATime) {
+    openlist();
+    EXPECT_STREQ(PAUSE_replayTitle, "REPLAY SAVE ( 1 )");
+    press(PAUSE_UP);
+    EXPECT_EQ(PAUSE_replaySavePage.currentItem, 1) << "up on the first row neither scrolls nor wraps";
+    EXPECT_EQ(PAUSE_replayOffset, 0);
+    for (int k = 0; k < 9; k++) press(PAUSE_DOWN);
+    EXPECT_EQ(PAUSE_replaySavePage.currentItem, 10);
+    for (int n = 11; n <= 40; n++) {
+        press(PAUSE_DOWN);
+        EXPECT_EQ(PAUSE_replayOffset, n - 10);
+        EXPECT_EQ(PAUSE_replayTitle, "REPLAY SAVE ( " + std::to_string(n) + " )");
+    }
+    const int cues = AUDIO_journal.count;
+    press(PAUSE_DOWN);
+    EXPECT_EQ(PAUSE_replayOffset, 30);
+    EXPECT_EQ(PAUSE_replaySavePage.currentItem, 10);
+    EXPECT_STREQ(PAUSE_replayTitle, "REPLAY SAVE ( 40 )");
+    EXPECT_EQ(AUDIO_journal.count, cues) << "no sound when the list cannot move";
+    EXPECT_EQ(PAUSE_replaySlot, 39);
+    // Reopening the menu starts from the top again.
+    PAUSE_CloseMenu();
+    openlist();
+    EXPECT_EQ(PAUSE_replayOffset, 0);
+}
+
+TEST_F(ReplaySave, EditingStartsEmptyOrWithTheStoredNameAndStartDiscardsTheTyping) {
+    ASSERT_EQ(SAVE_NameSlot(SAVE_REPLAY, 1, "Old Clip"), SAVE_OK);
+    openlist();
+    EXPECT_EQ(row(0), "\tEmpty Slot\t");
+    EXPECT_EQ(row(1), "Old Clip");
+    edit(1);
+    EXPECT_EQ(row(0), "_");
+    EXPECT_EQ(PAUSE_IsTextEntryActive(), 1);
+    press(PAUSE_START);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage);
+    EXPECT_EQ(row(0), "\tEmpty Slot\t");
+    press(PAUSE_DOWN);
+    press(PAUSE_SELECT);
+    EXPECT_EQ(row(1), "Old Clip_");
+    type("xyz");
+    EXPECT_EQ(row(1), "Old Clipxyz_");
+    press(PAUSE_START);
+    EXPECT_EQ(row(1), "Old Clip") << "start throws the typed name away";
+    EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
+}
+
+TEST_F(ReplaySave, TypedNamesKeepToTheirLimits) {
+    struct Case {
+        const char *what;
+        std::vector<int> keys;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"letters and backspace", {'A', 'b', 'c', 8, 'd'}, "Abd"},
+        {"backspace on an empty name", {8, 8, 'x'}, "x"},
+        {"keys outside 0x20..0x7F, tab and enter", {0x1B, 0x80, 0xE9, 9, 13, 0x1F, ' ', '~'}, " ~"},
+        {"one key a tick", {'a', 'b'}, "a"},
+    };
+    for (const Case &c : cases) {
+        PAUSE_ClearPages();
+        openlist();
+        edit(1);
+        if (std::string(c.what) == "one key a tick") {
+            typed.assign(c.keys.begin(), c.keys.end());
+            tick(0);
+        } else {
+            for (int k : c.keys) {
+                typed.push_back(k);
+                tick(0);
+            }
+        }
+        EXPECT_EQ(row(0), c.name + "_") << c.what;
+        typed.clear();
+    }
+    // The width and length limits: keys past them are dropped, backspace still works.
+    PAUSE_ClearPages();
+    openlist();
+    edit(1);
+    type(std::string(60, 'W'));
+    std::string name = row(0);
+    name.pop_back();
+    EXPECT_LT(name.size(), 29u);
+    EXPECT_GE(textpixels(name.c_str()), 90);
+    EXPECT_LT(textpixels(name.substr(1).c_str()), 90);
+    type("\b");
+    EXPECT_EQ(row(0), name.substr(1) + "_");
+    PAUSE_ClearPages();
+    openlist();
+    edit(1);
+    type(std::string(40, '.'));
+    name = row(0);
+    name.pop_back();
+    EXPECT_LE(name.size(), 29u);
+    EXPECT_TRUE(name.size() == 29 || textpixels(name.c_str()) >= 90) << name;
+}
+
+TEST_F(ReplaySave, SelectOrGreenWritesTheSlotThatReadsBack) {
+    for (int button : {PAUSE_SELECT, PAUSE_ALTERNATE}) {
+        PAUSE_ClearPages();
+        openlist();
+        edit(3);
+        // The second time the slot's stored name is there to type on.
+        type(button == PAUSE_SELECT ? "Big Play" : "!");
+        press(button);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage) << button;
+        EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
+        EXPECT_EQ(row(2), button == PAUSE_SELECT ? "Big Play" : "Big Play!");
+        char names[SAVE_DIRECTORYBYTES];
+        ASSERT_EQ(SAVE_LoadDirectory(SAVE_REPLAY, names), SAVE_OK);
+        EXPECT_STREQ(names + 2 * SAVE_NAMEBYTES, row(2).c_str());
+    }
+    ASSERT_EQ(SAVE_ReadReplay(2), SAVE_OK) << SAVE_LastRefusal();
+    EXPECT_NE(SAVE_GetLoadedReplay(), nullptr);
+}
+
+TEST_F(ReplaySave, AFailedWriteKeepsTheNameAndTheDirectoryAndSaysSo) {
+    ASSERT_EQ(SAVE_NameSlot(SAVE_REPLAY, 0, "Kept"), SAVE_OK);
+    const std::string before = directoryfile();
+    openlist();
+    edit(1);
+    type("!");
+    savefilefault.store(failwrite);
+    press(PAUSE_SELECT);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_replayEditPage);
+    EXPECT_EQ(row(0), "Kept!_");
+    EXPECT_STREQ(PAUSE_replayEditTitle, "SAVE FAILED");
+    EXPECT_EQ(directoryfile(), before);
+    savefilefault.store(nullptr);
+    type("?");
+    EXPECT_STREQ(PAUSE_replayEditTitle, "SAVE REPLAY (EDITING)") << "until the next key";
+    press(PAUSE_SELECT);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage);
+    EXPECT_EQ(row(0), "Kept!?");
+}
+
+TEST_F(ReplaySave, PagesMatchTheirGoldensAt800x600) {
+    ASSERT_EQ(SAVE_NameSlot(SAVE_REPLAY, 1, "Old Clip"), SAVE_OK);
+    resize(800, 600);
+    openlist();
+    press(PAUSE_DOWN);
+    clear();
+    PAUSE_DrawMenu();
+    EXPECT_TRUE(qvtest::matchesgolden("replay_list", rgb().data(), 800, 600, 800 * 4));
+    press(PAUSE_SELECT);
+    type("New");
+    clear();
+    PAUSE_DrawMenu();
+    EXPECT_TRUE(qvtest::matchesgolden("replay_edit", rgb().data(), 800, 600, 800 * 4));
+}
+
+} // namespace

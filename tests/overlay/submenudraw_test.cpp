@@ -1,0 +1,184 @@
+// The roster page drawn in software with the built fonts over a made-up pair of rosters:
+// what each of the four lists and the notice put on the screen, the title boxes, the
+// header, and the rows the substitute list skips; and the pictures at 800 x 600 against
+// their goldens.
+#include "hudfixture.h"
+
+#include "controller.h"
+#include "fe.h"
+#include "golden.h"
+#include "matchsetup.h"
+#include "pause.h"
+#include "pausepage.h"
+#include "playerdb.h"
+#include "stats.h"
+#include "statslive.h"
+#include "submenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SLOTS = 16, PITCHERS = 6;
+
+class RosterDraw : public hudtest::HudDrawFixture {
+  protected:
+    // Each team: slots 0..5 pitchers, 6..15 position players; the lineup fields slot
+    // 6 + position for every position but the pitcher's (slot 0), batting in position
+    // order with the pitcher last. The bench: pitchers 1..5, position players 7 and 15.
+    void prepareblock() override {
+        for (int team = 0; team < 2; team++) {
+            GAME_state[ROSTER_GS_COUNT + team] = SLOTS;
+            for (int slot = 0; slot < SLOTS; slot++) {
+                std::snprintf(GAME_block.names[team][slot], GAME_NAMEBYTES, "%s Player%d",
+                              team ? "Away" : "Home", slot);
+                PLAYERDB_PlayerRatings &r = ROSTER_gamePlayers[size_t(team)][size_t(slot)];
+                const bool pitcher = slot < PITCHERS;
+                PLAYERDB_SetAttribute(&r, 9, pitcher ? 1 : (slot - PITCHERS) % 9 == 1 ? 2 : (slot - PITCHERS) % 9);
+                PLAYERDB_SetAttribute(&r, 6, 10 + slot);
+                PLAYERDB_SetAttribute(&r, 7, slot % 3);
+                GAME_state[STATS_GS_PITCHERINDEX + 25 * team + slot] = uint8_t(pitcher ? slot : 255);
+            }
+            for (int slot = SLOTS; slot < 25; slot++) GAME_state[STATS_GS_PITCHERINDEX + 25 * team + slot] = 255;
+            for (int p = 0; p < 10; p++) {
+                GAME_Actor &a = GAME_actors[team * 10 + p];
+                const int slot = p == 1 ? 0 : 6 + p;
+                a.teamBits = uint32_t(slot) | (team ? uint32_t(GAME_TB_SIDE) : 0u);
+                a.ratings = team * GAME_ROSTERSLOTS + slot;
+                a.fieldingSlot = uint8_t(p);
+                a.controller = GAME_NONE;
+                if (p != 9) STATS_MarkAppeared(GAME_ActorBits(&a));
+            }
+            const uint8_t order[10] = {0, 2, 3, 4, 5, 6, 7, 8, 1, 9};
+            std::copy(order, order + 10, GAME_block.battingOrder[team]);
+        }
+        for (int c = 0; c < 8; c++) GAME_state[GAME_CONTROLLERSIDES + c] = CONTROLLER_SIDENONE;
+        GAME_state[GAME_CONTROLLERSIDES] = 0; // the home team's; it fields
+        GAME_state[GAME_BATTINGSIDE] = 1;
+    }
+    void SetUp() override {
+        HudDrawFixture::SetUp();
+        if (HasFatalFailure()) return;
+        FE_settings.byte(FE_DHRULE) = 0;
+        PAUSE_InitMenu();
+        SUBMENU_Open(1);
+    }
+    void TearDown() override {
+        PAUSE_ClearPages();
+        PAUSE_menu = PAUSE_MenuState{};
+        HudDrawFixture::TearDown();
+    }
+    std::vector<std::string> draw() {
+        log.clear();
+        SUBMENU_Draw();
+        return log;
+    }
+    bool has(const std::vector<std::string> &texts, const std::string &t) const {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    }
+};
+
+TEST_F(RosterDraw, EachListShowsItsTitlesHeaderAndRows) {
+    struct Case {
+        const char *what;
+        void (*set)();
+        std::vector<std::string> shown, absent;
+    };
+    const Case cases[] = {
+        {"lineup by position",
+         [] {},
+         {"Current Lineup", "Fielding", "By Position", "This Season", "Batting", "Pos", "No.", "AVG", "HR",
+          "RBI", "AB", "C", "SS", "Home Player6", "Home Player0", "Home Player14"},
+         {"Home Player15", "DH"}},
+        {"swap",
+         [] {
+             SUBMENU_state.list = SUBMENU_SWAP;
+             SUBMENU_state.selected = 0;
+             SUBMENU_state.cursor = 2;
+         },
+         {"Swap with", "Home Player6"},
+         {}},
+        {"substitute for a fielder: the bench's position players only",
+         [] {
+             SUBMENU_state.list = SUBMENU_SUBSTITUTE;
+             SUBMENU_state.selected = 4;
+             SUBMENU_state.cursor = 15;
+         },
+         {"Substitute with", "Home Player7", "Home Player15", "Home Player10"},
+         {"Home Player1", "Home Player8"}},
+        {"substitute for the pitcher: the bullpen",
+         [] {
+             SUBMENU_state.list = SUBMENU_SUBSTITUTE;
+             SUBMENU_state.selected = 1;
+             SUBMENU_state.cursor = 1;
+             SUBMENU_state.firstColumn = 43;
+         },
+         {"Substitute with", "Home Player1", "Home Player5", "Pitcher Ratings", "Status", "Energy", "SP"},
+         {"Home Player15"}},
+        {"full roster of the other team",
+         [] {
+             SUBMENU_state.list = SUBMENU_ROSTER;
+             SUBMENU_state.team = 1;
+             SUBMENU_state.cursor = 3;
+             SUBMENU_state.period = 1;
+         },
+         {"Full Opponent Roster", "Batting", "Today", "Away Player0", "Away Player9"},
+         {"Home Player0", "Away Player10"}},
+        {"notice",
+         [] { SUBMENU_state.notice = SUBMENU_NOFIELDERS; },
+         {"No fielders available"},
+         {"Current Lineup", "Home Player7"}},
+    };
+    for (const Case &c : cases) {
+        SUBMENU_Open(1);
+        SUBMENU_state.notice = SUBMENU_NONOTICE;
+        c.set();
+        const std::vector<std::string> texts = draw();
+        for (const std::string &t : c.shown) EXPECT_TRUE(has(texts, t)) << c.what << ": " << t;
+        for (const std::string &t : c.absent) EXPECT_FALSE(has(texts, t)) << c.what << ": " << t;
+    }
+}
+
+TEST_F(RosterDraw, PicturesMatchTheirGoldensAt800x600) {
+    resize(800, 600);
+    struct Case {
+        const char *name;
+        void (*set)();
+    };
+    const Case cases[] = {
+        {"roster_lineup", [] {}},
+        {"roster_swap",
+         [] {
+             SUBMENU_state.list = SUBMENU_SWAP;
+             SUBMENU_state.selected = 0;
+             SUBMENU_state.cursor = 2;
+         }},
+        {"roster_substitute",
+         [] {
+             SUBMENU_state.list = SUBMENU_SUBSTITUTE;
+             SUBMENU_state.selected = 1;
+             SUBMENU_state.cursor = 2;
+             SUBMENU_state.firstColumn = 43;
+         }},
+        {"roster_full",
+         [] {
+             SUBMENU_state.list = SUBMENU_ROSTER;
+             SUBMENU_state.cursor = 7;
+         }},
+        {"roster_notice", [] { SUBMENU_state.notice = SUBMENU_NOPITCHERS; }},
+    };
+    for (const Case &c : cases) {
+        SUBMENU_Open(1);
+        SUBMENU_state.notice = SUBMENU_NONOTICE;
+        c.set();
+        clear();
+        SUBMENU_Draw();
+        EXPECT_TRUE(qvtest::matchesgolden(c.name, rgb().data(), 800, 600, 800 * 4)) << c.name;
+    }
+}
+
+} // namespace
