@@ -43,7 +43,8 @@ std::vector<uint8_t> texture(int type) {
     h->width = SIDE;
     h->height = SIDE;
     uint32_t seed = 11;
-    for (size_t i = 16; i < b.size(); i++) b[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (size_t i = 16; i < b.size(); i++)
+        b[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
     return b;
 }
 

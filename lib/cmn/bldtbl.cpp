@@ -39,8 +39,7 @@ int32_t buildtable(int32_t *table, int y, int count, int32_t a0, int32_t a1, boo
     return int32_t(step);
 }
 
-void buildfixed(int32_t *table, int y, int count, int32_t a0, int32_t a1, int32_t xstep,
-                bool min) {
+void buildfixed(int32_t *table, int y, int count, int32_t a0, int32_t a1, int32_t xstep, bool min) {
     int skip = 0, rows = 0;
     if (!table || !cliprows("buildtablemin", y, count, skip, rows)) return;
     const int64_t step = (int64_t(a1) - a0) / count;
@@ -61,7 +60,8 @@ FILTERSOURCE source;
 // texels past the edge taken from the edge.
 uint32_t sample(int32_t u, int32_t v) {
     const FILTERSOURCE &s = source;
-    const int32_t tu = std::clamp(u >> 16, 0, s.width - 1), tv = std::clamp(v >> 16, 0, s.height - 1);
+    const int32_t tu = std::clamp(u >> 16, 0, s.width - 1),
+                  tv = std::clamp(v >> 16, 0, s.height - 1);
     const size_t index = size_t(blendopindex(uint32_t(u), uint32_t(v)));
     const uint8_t *at = s.pixels + shaperowtable[tv];
     const bool inner = tu < s.width - 1 && tv < s.height - 1;
@@ -83,7 +83,8 @@ uint32_t sample(int32_t u, int32_t v) {
 }
 
 uint8_t colourindex(uint32_t rgb) {
-    if (inversetable) return inversetable[(rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31)];
+    if (inversetable)
+        return inversetable[(rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31)];
     return uint8_t(nearestcolour(0xFF000000u | rgb));
 }
 
@@ -136,7 +137,9 @@ bool setsource(const SHAPEHEADER *&shape, SHAPEHEADER *&converted, uint32_t *pal
     return true;
 }
 
-int32_t divide(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a / b, INT32_MIN, INT32_MAX)); }
+int32_t divide(int64_t a, int64_t b) {
+    return int32_t(std::clamp<int64_t>(a / b, INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 
@@ -222,11 +225,14 @@ void stretchshape(const SHAPEHEADER *shape, const POLYVERTEX *screen, const POLY
 
 void scaleshapefiltered(const SHAPEHEADER *shape, int x, int y, int width, int height) {
     if (!shape || width < 2 || height < 2 || shape->width == 0 || shape->height == 0) return;
-    if (int64_t(width) * 65536 / shape->width < 656 || int64_t(height) * 65536 / shape->height < 656)
+    if (int64_t(width) * 65536 / shape->width < 656 ||
+        int64_t(height) * 65536 / shape->height < 656)
         return;
     const WINDOW &w = currentwindow;
-    const int64_t x0 = std::max<int64_t>(x, w.minx), x1 = std::min<int64_t>(int64_t(x) + width, w.maxx) - 1;
-    const int64_t y0 = std::max<int64_t>(y, w.miny), y1 = std::min<int64_t>(int64_t(y) + height, w.maxy) - 1;
+    const int64_t x0 = std::max<int64_t>(x, w.minx),
+                  x1 = std::min<int64_t>(int64_t(x) + width, w.maxx) - 1;
+    const int64_t y0 = std::max<int64_t>(y, w.miny),
+                  y1 = std::min<int64_t>(int64_t(y) + height, w.maxy) - 1;
     if (x0 > x1 || y0 > y1) return;
     SHAPEHEADER *converted = nullptr;
     if (shapetypedepth(shape->type) != 32) {
@@ -239,8 +245,8 @@ void scaleshapefiltered(const SHAPEHEADER *shape, int x, int y, int width, int h
         const int32_t du = divide((int64_t(shape->width) - 1) * 65536, width - 1);
         const int32_t dv = divide((int64_t(shape->height) - 1) * 65536, height - 1);
         for (int64_t row = y0; row <= y1; row++)
-            filteredspan(int(row), int(x0), int(x1), int32_t((x0 - x) * du), int32_t((row - y) * dv),
-                         du, 0);
+            filteredspan(int(row), int(x0), int(x1), int32_t((x0 - x) * du),
+                         int32_t((row - y) * dv), du, 0);
     }
     if (converted) releasememadr(converted);
 }

@@ -28,15 +28,24 @@ constexpr uint32_t eighth(uint32_t c) { return c >> 3 & 0x1F1F1F1Fu; }
 
 // The term of one texel of weight W eighths, every channel at once.
 template <int W> constexpr uint32_t term(uint32_t c) {
-    if constexpr (W == 0) return 0;
-    else if constexpr (W == 1) return eighth(c);
-    else if constexpr (W == 2) return quarter(c);
-    else if constexpr (W == 3) return quarter(c) + eighth(c);
-    else if constexpr (W == 4) return half(c);
-    else if constexpr (W == 5) return half(c) + eighth(c);
-    else if constexpr (W == 6) return half(c) + quarter(c);
-    else if constexpr (W == 7) return c - eighth(c);
-    else return c;
+    if constexpr (W == 0)
+        return 0;
+    else if constexpr (W == 1)
+        return eighth(c);
+    else if constexpr (W == 2)
+        return quarter(c);
+    else if constexpr (W == 3)
+        return quarter(c) + eighth(c);
+    else if constexpr (W == 4)
+        return half(c);
+    else if constexpr (W == 5)
+        return half(c) + eighth(c);
+    else if constexpr (W == 6)
+        return half(c) + quarter(c);
+    else if constexpr (W == 7)
+        return c - eighth(c);
+    else
+        return c;
 }
 
 template <int I> uint32_t op(uint32_t t00, const uint8_t *at, int32_t pitch) {
@@ -61,8 +70,7 @@ uint32_t opindexed(uint32_t t00, const uint8_t *at, int32_t pitch, const uint32_
 template <size_t... I> constexpr std::array<BLENDOP, 64> direct(std::index_sequence<I...>) {
     return {op<int(I)>...};
 }
-template <size_t... I>
-constexpr std::array<BLENDOPINDEXED, 64> indexed(std::index_sequence<I...>) {
+template <size_t... I> constexpr std::array<BLENDOPINDEXED, 64> indexed(std::index_sequence<I...>) {
     return {opindexed<int(I)>...};
 }
 

@@ -259,8 +259,10 @@ TEXSPAN texspan(int kind, int bpp) {
             return kind == 0 || kind == 4 ? spantex16
                    : kind == 3            ? (bpp == 16 ? spantex16alpha : spantex15alpha)
                                           : spantex16trans;
-        case 24: return kind == 0 || kind == 4 ? spantex24 : kind == 3 ? spantex24alpha : spantex24trans;
-        case 32: return kind == 0 || kind == 4 ? spantex32 : kind == 3 ? spantex32alpha : spantex32trans;
+        case 24:
+            return kind == 0 || kind == 4 ? spantex24 : kind == 3 ? spantex24alpha : spantex24trans;
+        case 32:
+            return kind == 0 || kind == 4 ? spantex32 : kind == 3 ? spantex32alpha : spantex32trans;
         default: return nullptr;
     }
 }
@@ -280,16 +282,22 @@ void filldarken8(uint8_t *d, int n, uint32_t) {
 }
 template <int B, uint32_t MASK> void filldarken(uint8_t *d, int n, uint32_t) {
     for (int i = 0; i < n; i++) {
-        if constexpr (B == 2) store16(d + 2 * i, uint16_t((load16(d + 2 * i) >> 1) & MASK));
-        else store32(d + 4 * i, (load32(d + 4 * i) >> 1) & MASK);
+        if constexpr (B == 2)
+            store16(d + 2 * i, uint16_t((load16(d + 2 * i) >> 1) & MASK));
+        else
+            store32(d + 4 * i, (load32(d + 4 * i) >> 1) & MASK);
     }
 }
 template <int B> void fillsolid(uint8_t *d, int n, uint32_t c) {
     for (int i = 0; i < n; i++) {
-        if constexpr (B == 1) d[i] = uint8_t(c);
-        else if constexpr (B == 2) store16(d + 2 * i, uint16_t(c));
-        else if constexpr (B == 3) store24(d + 3 * i, c);
-        else store32(d + 4 * i, c);
+        if constexpr (B == 1)
+            d[i] = uint8_t(c);
+        else if constexpr (B == 2)
+            store16(d + 2 * i, uint16_t(c));
+        else if constexpr (B == 3)
+            store24(d + 3 * i, c);
+        else
+            store32(d + 4 * i, c);
     }
 }
 
@@ -374,7 +382,8 @@ int polyshape(const SHAPEHEADER *shape, int n, const POLYVERTEX *texture, const 
     }
     int result = 0;
     const int32_t pitch = shaperowbytes(shape);
-    const int32_t start = shape->width && shape->height ? texturerowtable(pitch, shape->height) : -1;
+    const int32_t start =
+        shape->width && shape->height ? texturerowtable(pitch, shape->height) : -1;
     if (start >= 0) {
         SPANSTATE &s = spanstate;
         s.texture = shapepixels(shape);
@@ -420,7 +429,8 @@ int fillpoly(uint32_t colour, int n, const POLYVERTEX *screen, int32_t area, int
     return rasterise(polygon, n, area,
                      [span, colour](int32_t y, int32_t x, int32_t width, int32_t u, int32_t v,
                                     int32_t du, int32_t dv) {
-                         if (cliprun(x, width, u, v, du, dv)) span(pixeladdress(x, y), width, colour);
+                         if (cliprun(x, width, u, v, du, dv))
+                             span(pixeladdress(x, y), width, colour);
                      });
 }
 

@@ -38,7 +38,7 @@ void scale(const SHAPEHEADER *shape, int x, int y, int width, int height, bool t
     const int32_t sw = shape->width, sh = shape->height;
     if (sw == 0 || sh == 0 || sw > MAXSHAPESIDE || sh > MAXSHAPESIDE) return;
 
-    MAPSPAN span = trans ? spantrans
+    MAPSPAN span = trans          ? spantrans
                    : cpup6.load() ? (cpummx.load() ? spanwide : spanwidedword)
                                   : spanopaque;
     SHAPEHEADER *converted = nullptr;
@@ -161,7 +161,8 @@ void triangle(const SHAPEHEADER *shape, const POLYVERTEX *texture, const POLYVER
     };
     auto walk = [](const TRIPOINT &a, const TRIPOINT &z) {
         const int32_t h = z.y - a.y;
-        return WALK{a.x, a.u, a.v, fixdiv(z.x - a.x, h), fixdiv(z.u - a.u, h), fixdiv(z.v - a.v, h)};
+        return WALK{
+            a.x, a.u, a.v, fixdiv(z.x - a.x, h), fixdiv(z.u - a.u, h), fixdiv(z.v - a.v, h)};
     };
     WALK longedge = walk(t, b);
     auto rows = [&](int32_t from, int32_t to, WALK shortedge) {

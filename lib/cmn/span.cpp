@@ -148,15 +148,22 @@ template <class R> void tex8(uint32_t u, uint32_t v, u8 *d, int n) {
 // ---- Wider pixels ----
 
 template <int B> inline uint32_t loadpixel(const u8 *p) {
-    if constexpr (B == 2) return load16(p);
-    else if constexpr (B == 3) return load24(p);
-    else return load32(p);
+    if constexpr (B == 2)
+        return load16(p);
+    else if constexpr (B == 3)
+        return load24(p);
+    else
+        return load32(p);
 }
 template <int B> inline void storepixel(u8 *p, uint32_t v) {
-    if constexpr (B == 1) *p = u8(v);
-    else if constexpr (B == 2) store16(p, uint16_t(v));
-    else if constexpr (B == 3) store24(p, v);
-    else store32(p, v);
+    if constexpr (B == 1)
+        *p = u8(v);
+    else if constexpr (B == 2)
+        store16(p, uint16_t(v));
+    else if constexpr (B == 3)
+        store24(p, v);
+    else
+        store32(p, v);
 }
 // Transparent texels of the wide depths: 0, and for 32 bits any texel of alpha 0.
 template <int B> inline bool transparent(uint32_t t) { return B == 4 ? t >> 24 == 0 : t == 0; }
@@ -222,8 +229,8 @@ template <int B, bool SIX> void texalpha(uint32_t u, uint32_t v, u8 *d, int n) {
                             texargb<B, SIX>(loadpixel<B>(r0 + tu1 * B)),
                             texargb<B, SIX>(loadpixel<B>(r1 + tu * B)),
                             texargb<B, SIX>(loadpixel<B>(r1 + tu1 * B))};
-        const uint32_t sample = blendops[size_t(blendopindex(u, v))](
-            cell[0], reinterpret_cast<const u8 *>(cell), 8);
+        const uint32_t sample =
+            blendops[size_t(blendopindex(u, v))](cell[0], reinterpret_cast<const u8 *>(cell), 8);
         if constexpr (B == 2)
             blend16pixel<SIX>(d + 2 * i, sample);
         else
@@ -261,7 +268,8 @@ template <int B, int GROUP> void mapgroups(int32_t destination, int32_t source, 
         std::memcpy(d + i * B, mapsource<B>(source, i), B);
     for (; i + GROUP / B <= n; i += GROUP / B) {
         u8 group[GROUP];
-        for (int k = 0; k < GROUP / B; k++) std::memcpy(group + k * B, mapsource<B>(source, i + k), B);
+        for (int k = 0; k < GROUP / B; k++)
+            std::memcpy(group + k * B, mapsource<B>(source, i + k), B);
         std::memcpy(d + i * B, group, GROUP);
     }
     for (; i < n; i++) std::memcpy(d + i * B, mapsource<B>(source, i), B);
@@ -286,14 +294,18 @@ template <int B> struct Trans {
 };
 template <int B> struct Wide {
     static void run(int32_t d, int32_t s, int n) {
-        if constexpr (B == 3) mapspan<3, false>(d, s, n);
-        else mapgroups<B, 8>(d, s, n);
+        if constexpr (B == 3)
+            mapspan<3, false>(d, s, n);
+        else
+            mapgroups<B, 8>(d, s, n);
     }
 };
 template <int B> struct Dword {
     static void run(int32_t d, int32_t s, int n) {
-        if constexpr (B == 3) mapspan<3, false>(d, s, n);
-        else mapgroups<B, 4>(d, s, n);
+        if constexpr (B == 3)
+            mapspan<3, false>(d, s, n);
+        else
+            mapgroups<B, 4>(d, s, n);
     }
 };
 
@@ -358,9 +370,8 @@ void buildcolumnmap(int32_t *map, int32_t u, int32_t v, int32_t du, int32_t dv, 
     uint32_t uu = uint32_t(u), vv = uint32_t(v);
     auto entry = [&]() {
         const int32_t row = s32(vv) >> 16, column = s32(uu) >> 16;
-        const int32_t value =
-            int32_t((power ? uint32_t(row) << shift : uint32_t(row) * uint32_t(stride)) +
-                    uint32_t(column));
+        const int32_t value = int32_t(
+            (power ? uint32_t(row) << shift : uint32_t(row) * uint32_t(stride)) + uint32_t(column));
         uu += uint32_t(du);
         vv += uint32_t(dv);
         return value;

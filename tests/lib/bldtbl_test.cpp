@@ -27,6 +27,7 @@ Bytes solid32(int width, int height, uint32_t argb) {
 } // namespace
 
 TEST_F(Stretch, LinearMapTables) {
+    // clang-format off
     struct Case {
         const char *what;
         bool fixed, max;
@@ -53,16 +54,18 @@ TEST_F(Stretch, LinearMapTables) {
         {"fixed max, x rising", true, true, 2, 8, 0, 4, 0x10000, 0x50000, 1, 0,
          {-1, -1, 0x40000, 0x50000, -1, -1, -1, -1}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         window(4, 8, 8);
         setcliprect(0, c.miny, 4, c.maxy);
         std::vector<int32_t> table(8, -1);
         if (c.fixed) {
-            (c.max ? buildfixedtablemax : buildfixedtablemin)(table.data(), c.y, c.count, c.a0, c.a1,
-                                                              c.xstep);
+            (c.max ? buildfixedtablemax : buildfixedtablemin)(table.data(), c.y, c.count, c.a0,
+                                                              c.a1, c.xstep);
         } else {
-            EXPECT_EQ((c.max ? buildtablemax : buildtablemin)(table.data(), c.y, c.count, c.a0, c.a1),
-                      c.step)
+            EXPECT_EQ(
+                (c.max ? buildtablemax : buildtablemin)(table.data(), c.y, c.count, c.a0, c.a1),
+                c.step)
                 << c.what;
         }
         EXPECT_EQ(table, c.want) << c.what;
@@ -139,12 +142,15 @@ TEST_F(Stretch, FilteringByDepth) {
     } cases[] = {
         {"transparent 32-bit texels over 16 bits", 16, solid32(4, 3, 0), 0x1234, 0x1234},
         {"transparent 32-bit texels over 8 bits", 8, solid32(4, 3, 0), 77, 77},
-        {"transparent 32-bit texels over 32 bits", 32, solid32(4, 3, 0x00FFFFFF), 0xFF123456, 0xFF123456},
+        {"transparent 32-bit texels over 32 bits", 32, solid32(4, 3, 0x00FFFFFF), 0xFF123456,
+         0xFF123456},
         {"opaque red over 15 bits", 15, solid32(4, 3, 0xFFFF0000), 0, 0x7C00},
-        {"8-bit texels through their colours", 16, makeshape(SHAPE_8BIT, 4, 3, Bytes(12, 1)), 0, 0xF800},
-        {"16-bit texels converted", 16, makeshape(SHAPE_16BIT, 4, 3, le16({0x07E0, 0x07E0, 0x07E0, 0x07E0,
-                                                                          0x07E0, 0x07E0, 0x07E0, 0x07E0,
-                                                                          0x07E0, 0x07E0, 0x07E0, 0x07E0})),
+        {"8-bit texels through their colours", 16, makeshape(SHAPE_8BIT, 4, 3, Bytes(12, 1)), 0,
+         0xF800},
+        {"16-bit texels converted", 16,
+         makeshape(SHAPE_16BIT, 4, 3,
+                   le16({0x07E0, 0x07E0, 0x07E0, 0x07E0, 0x07E0, 0x07E0, 0x07E0, 0x07E0, 0x07E0,
+                         0x07E0, 0x07E0, 0x07E0})),
          0, 0x07E0},
         {"opaque grey over 8 bits", 8, solid32(4, 3, 0xFF808080), 0, 0x80},
     };

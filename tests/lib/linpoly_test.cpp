@@ -130,7 +130,8 @@ TEST_F(Polygons, TexturesMapAffinely) {
     window(8, 8, 8);
     EXPECT_EQ(polyshape(sh(shape), 4, tex, screen, 0, 0), 1);
     for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) EXPECT_EQ(pixel(x, y), 1u + (y / 2) * 4 + x / 2) << x << "," << y;
+        for (int x = 0; x < 8; x++)
+            EXPECT_EQ(pixel(x, y), 1u + (y / 2) * 4 + x / 2) << x << "," << y;
     // quadshape puts the top-left texel at the first corner: turned a quarter, the first
     // corner at the top right.
     window(8, 8, 8);
@@ -169,23 +170,53 @@ TEST_F(Polygons, KindsAtEveryDepth) {
         uint32_t fill;
         std::vector<std::vector<uint32_t>> want; // by kind 0..7
     } cases[] = {
-        {8, bytes({10, 255, 254, 7}), 50,
-         {{10, 255, 254, 7}, {10, 50, 254, 7}, {10, 50, 99, 7}, {10, 50, 254, 7},
-          {20, 255, 254, 7}, {20, 50, 254, 7}, {20, 50, 99, 7}, {10 ^ 50, 255 ^ 50, 254 ^ 50, 7 ^ 50}}},
-        {16, le16({0x1234, 0, 0xFFFF, 1}), 0x5555,
-         {{0x1234, 0, 0xFFFF, 1}, {0x1234, 0x5555, 0xFFFF, 1}, {0x1234, 0x5555, 0xFFFF, 1},
-          {0x1234, 0x5555, 0xFFFF, 1}, {0x1234, 0, 0xFFFF, 1}, {0x1234, 0x5555, 0xFFFF, 1},
-          {0x1234, 0x5555, 0xFFFF, 1}, {0x1234, 0x5555, 0xFFFF, 1}}},
-        {15, le16({0x1234, 0, 0x7FFF, 1}), 0x5555,
-         {{0x1234, 0, 0x7FFF, 1}, {0x1234, 0x5555, 0x7FFF, 1}, {0x1234, 0x5555, 0x7FFF, 1},
-          {0x1234, 0x5555, 0x7FFF, 1}, {0x1234, 0, 0x7FFF, 1}, {0x1234, 0x5555, 0x7FFF, 1},
-          {0x1234, 0x5555, 0x7FFF, 1}, {0x1234, 0x5555, 0x7FFF, 1}}},
-        {24, bytes({0x56, 0x34, 0x12, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 0, 0}), 0x555555,
-         {{0x123456, 0, 0xFFFFFF, 1}, {0x123456, 0x555555, 0xFFFFFF, 1},
-          {0x123456, 0x555555, 0xFFFFFF, 1}, {0x123456, 0x555555, 0xFFFFFF, 1},
-          {0x123456, 0, 0xFFFFFF, 1}, {0x123456, 0x555555, 0xFFFFFF, 1},
-          {0x123456, 0x555555, 0xFFFFFF, 1}, {0x123456, 0x555555, 0xFFFFFF, 1}}},
-        {32, le32({0xFF123456, 0x00ABCDEF, 0xFFFFFFFF, 0xFF000001}), 0x55555555,
+        {8,
+         bytes({10, 255, 254, 7}),
+         50,
+         {{10, 255, 254, 7},
+          {10, 50, 254, 7},
+          {10, 50, 99, 7},
+          {10, 50, 254, 7},
+          {20, 255, 254, 7},
+          {20, 50, 254, 7},
+          {20, 50, 99, 7},
+          {10 ^ 50, 255 ^ 50, 254 ^ 50, 7 ^ 50}}},
+        {16,
+         le16({0x1234, 0, 0xFFFF, 1}),
+         0x5555,
+         {{0x1234, 0, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1},
+          {0x1234, 0, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1},
+          {0x1234, 0x5555, 0xFFFF, 1}}},
+        {15,
+         le16({0x1234, 0, 0x7FFF, 1}),
+         0x5555,
+         {{0x1234, 0, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1},
+          {0x1234, 0, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1},
+          {0x1234, 0x5555, 0x7FFF, 1}}},
+        {24,
+         bytes({0x56, 0x34, 0x12, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 0, 0}),
+         0x555555,
+         {{0x123456, 0, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1},
+          {0x123456, 0, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1},
+          {0x123456, 0x555555, 0xFFFFFF, 1}}},
+        {32,
+         le32({0xFF123456, 0x00ABCDEF, 0xFFFFFFFF, 0xFF000001}),
+         0x55555555,
          {{0xFF123456, 0x00ABCDEF, 0xFFFFFFFF, 0xFF000001},
           {0xFF123456, 0x55555555, 0xFFFFFFFF, 0xFF000001},
           {0xFF123456, 0x55555555, 0xFFFFFFFF, 0xFF000001},
@@ -213,7 +244,7 @@ TEST_F(Polygons, RowOffsetTables) {
     struct Case {
         int32_t pitch, height;
         int prebuilt; // the exponent of the prebuilt table used, -1 for one made on demand
-    } cases[] = {{64, 256, 6}, {64, 257, -1}, {64, 300, -1}, {1, 4, 0},  {128, 512, 7},
+    } cases[] = {{64, 256, 6}, {64, 257, -1}, {64, 300, -1}, {1, 4, 0}, {128, 512, 7},
                  {48, 10, -1}, {256, 10, -1}, {512, 3, -1},  {2, 9, -1}};
     for (const Case &c : cases) {
         const int32_t start = texturerowtable(c.pitch, c.height);
@@ -240,7 +271,8 @@ TEST_F(Polygons, RowOffsetTables) {
     const Bytes shape = makeshape(SHAPE_8BIT, 64, 300, texels);
     window(4, 20, 8);
     const POLYVERTEX screen[4] = {{0, 0}, {4, 0}, {4, 20}, {0, 20}};
-    const POLYVERTEX tex[4] = {{0, 280 << 16}, {4 << 16, 280 << 16}, {4 << 16, 300 << 16}, {0, 300 << 16}};
+    const POLYVERTEX tex[4] = {
+        {0, 280 << 16}, {4 << 16, 280 << 16}, {4 << 16, 300 << 16}, {0, 300 << 16}};
     EXPECT_EQ(polyshape(sh(shape), 4, tex, screen, 0, 0), 1);
     for (int y = 0; y < 20; y++) EXPECT_EQ(pixel(3, y), uint32_t((280 + y) % 250)) << y;
 }

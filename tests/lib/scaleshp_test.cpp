@@ -48,7 +48,8 @@ TEST_F(Scaled, ScaleAndMirror) {
         {"mirrored left to right", 0, 0, -4, 4, 4, [](int x, int y) { return texel(3 - x, y); }},
         {"mirrored top to bottom", 0, 0, 4, -4, 4, [](int x, int y) { return texel(x, 3 - y); }},
         {"doubled", 0, 0, 8, 8, 8, [](int x, int y) { return texel(x / 2, y / 2); }},
-        {"halved: columns 1 and 3", 0, 0, 2, 2, 2, [](int x, int y) { return texel(2 * x + 1, 2 * y + 1); }},
+        {"halved: columns 1 and 3", 0, 0, 2, 2, 2,
+         [](int x, int y) { return texel(2 * x + 1, 2 * y + 1); }},
         {"doubled and clipped", -2, -1, 8, 8, 4,
          [](int x, int y) { return texel((x + 2) / 2, (y + 1) / 2); }},
         {"mirrored and clipped", -4, 0, -8, 4, 4, [](int x, int y) { return texel(1 - x / 2, y); }},
@@ -96,7 +97,9 @@ TEST_F(Scaled, ReferencePointPlacement) {
     reinterpret_cast<SHAPEHEADER *>(shape.data())->ycentre = 2;
     struct Case {
         int width, height, left, top;
-    } cases[] = {{8, 8, 10 - 2, 10 - 4}, {-8, 8, 10 - 6, 10 - 4}, {6, 6, 10 - 2, 10 - 3},
+    } cases[] = {{8, 8, 10 - 2, 10 - 4},
+                 {-8, 8, 10 - 6, 10 - 4},
+                 {6, 6, 10 - 2, 10 - 3},
                  {5, -6, 10 - 1, 10 - 3}};
     for (const Case &c : cases) {
         window(24, 24, 8);

@@ -64,13 +64,15 @@ TEST_F(Spans, LongSpansMatchPixelByPixelSpans) {
         for (int d = 0; d < 256; d++) rows[s][d] = uint8_t(s ^ d);
     }
     setblendtable(blend);
-    const TEXSPAN spans[] = {spantex8,      spantex8trans,      spantex8shadow,     spantex8remap,
+    const TEXSPAN spans[] = {spantex8,           spantex8trans,       spantex8shadow, spantex8remap,
                              spantex8remaptrans, spantex8remapshadow, spantex8blend};
     struct Step {
         uint32_t u, v;
         int32_t du, dv;
-    } steps[] = {{0x8000, 0x4000, 0x10000, 0}, {0x1F0000, 0x1C000, -0x14000, 0x9000},
-                 {0x3000, 0x1F8000, 0x2A00, -0x1A000}, {0x10000, 0x10000, 0x18000, 0x18000}};
+    } steps[] = {{0x8000, 0x4000, 0x10000, 0},
+                 {0x1F0000, 0x1C000, -0x14000, 0x9000},
+                 {0x3000, 0x1F8000, 0x2A00, -0x1A000},
+                 {0x10000, 0x10000, 0x18000, 0x18000}};
     for (const Step &s : steps)
         for (int n : {11, 12, 13, 19})
             for (int align = 0; align < 4; align++)
@@ -80,8 +82,8 @@ TEST_F(Spans, LongSpansMatchPixelByPixelSpans) {
                     spanstate.dv = s.dv;
                     spans[k](s.u, s.v, once.data() + align, n);
                     for (int i = 0; i < n; i++)
-                        spans[k](s.u + uint32_t(s.du) * uint32_t(i), s.v + uint32_t(s.dv) * uint32_t(i),
-                                 single.data() + align + i, 1);
+                        spans[k](s.u + uint32_t(s.du) * uint32_t(i),
+                                 s.v + uint32_t(s.dv) * uint32_t(i), single.data() + align + i, 1);
                     ASSERT_EQ(once, single) << "kind " << k << " n " << n << " align " << align;
                 }
     // Spans of 11 and 12 pixels with the same steps agree on their common pixels.
@@ -163,9 +165,9 @@ TEST_F(Spans, FilteredAlpha) {
     for (const Case &c : cases) {
         spanstate.du = c.du;
         spanstate.dv = c.dv;
-        texture(le16({c.texel, c.texel, c.texel, c.texel, c.texel, c.texel, c.texel, c.texel,
-                      c.texel}),
-                3, 3, 2);
+        texture(
+            le16({c.texel, c.texel, c.texel, c.texel, c.texel, c.texel, c.texel, c.texel, c.texel}),
+            3, 3, 2);
         std::vector<uint8_t> d = le16({c.destination, c.destination, c.destination, c.destination});
         spantex16alpha(0, 0x4000, d.data(), 4);
         EXPECT_EQ(d, le16({c.want, c.want, c.want, c.want})) << c.what;
@@ -214,8 +216,8 @@ TEST_F(Spans, ColumnMapSpansByDepth) {
             for (int k = 0; k < bytes; k++) source.push_back(uint8_t(p >> (8 * k)));
         setspansource(source.data(), map, int64_t(source.size()));
         const uint32_t fill = c.bpp == 8 ? 0x77 : 0x7777;
-        const std::vector<uint32_t> opaque = {c.source[3], c.source[0], c.source[2], c.source[2],
-                                              c.source[1], c.source[3]};
+        const std::vector<uint32_t> opaque = {c.source[3], c.source[0], c.source[2],
+                                              c.source[2], c.source[1], c.source[3]};
         std::vector<uint32_t> trans = opaque;
         for (uint32_t &p : trans)
             if (p == c.transparent) p = fill;
