@@ -62,12 +62,14 @@ bool outside(const VERT *p, int n) {
     return top >= w.maxy || bottom < w.miny || left >= w.maxx || right < w.minx;
 }
 
-// (y2 - y1)(x0 - x1) - (x2 - x1)(y0 - y1) over consecutive threes until one is not 0.
+// The sign of (y2 - y1)(x0 - x1) - (x2 - x1)(y0 - y1) over consecutive threes until one is
+// not 0 (the products of two 33-bit differences need more than 64 bits).
 int64_t polyarea(const VERT *p, int n) {
     for (int i = 0; i + 2 < n; i++) {
-        const int64_t a = (int64_t(p[i + 2].y) - p[i + 1].y) * (int64_t(p[i].x) - p[i + 1].x) -
-                          (int64_t(p[i + 2].x) - p[i + 1].x) * (int64_t(p[i].y) - p[i + 1].y);
-        if (a) return a;
+        using wide = __int128;
+        const wide a = wide(int64_t(p[i + 2].y) - p[i + 1].y) * (int64_t(p[i].x) - p[i + 1].x) -
+                       wide(int64_t(p[i + 2].x) - p[i + 1].x) * (int64_t(p[i].y) - p[i + 1].y);
+        if (a) return a > 0 ? 1 : -1;
     }
     return 0;
 }

@@ -53,9 +53,9 @@ void add(GZONE_Rect r, int from, MERGE &m) {
     z.merged[z.mergedCount++] = r;
 }
 
-// Copies the window's picture onto the current window inside each rectangle.
+// Copies the picture of a memory window onto the current window inside each rectangle.
 void copyzones(const WINDOW &from, const GZONE_Rect *list, int count) {
-    if (!from.bitmap) return;
+    if (!from.bitmap || from.video) return;
     for (int i = 0; i < count; i++) {
         const GZONE_Rect &r = list[i];
         if (isempty(r)) continue;
