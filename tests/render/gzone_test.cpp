@@ -4,7 +4,6 @@
 #include "../lib/displaytest.h"
 #include "draw.h"
 #include "drv3d.h"
-#include "gamezones.h"
 #include "gzone.h"
 #include "r3dframe.h"
 
