@@ -150,7 +150,7 @@ void drawthrough(ROWOPS &ops, const SHAPEHEADER *shape, int x, int y, ROWOP eigh
 } // namespace
 
 ROWOPS puttransparentops = {{put4, put8, put16, put16, put24, put32}, nullptr, 0, 0};
-ROWOPS blendops = {
+ROWOPS blendrowops = {
     {blend4, blend8, blend16<false>, blend16<true>, blend24, blend32}, nullptr, 3, SHAPE_32BIT};
 
 void putshape(const SHAPEHEADER *shape, int x, int y) {
@@ -173,7 +173,7 @@ void putshapecentre(const SHAPEHEADER *shape, int x, int y) {
 }
 
 void putshapeblend(const SHAPEHEADER *shape, int x, int y) {
-    if (shape) drawthrough(blendops, shape, x, y, blend8to16, SHAPE_32BIT);
+    if (shape) drawthrough(blendrowops, shape, x, y, blend8to16, SHAPE_32BIT);
 }
 
 void putshapeblendpos(const SHAPEHEADER *shape) {

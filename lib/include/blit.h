@@ -25,7 +25,7 @@ int rowopsindex(int depth);
 void putshapeblend(const SHAPEHEADER *shape, int x, int y);
 void putshapeblendpos(const SHAPEHEADER *shape);
 void putshapeblendcentre(const SHAPEHEADER *shape, int x, int y);
-extern ROWOPS blendops;
+extern ROWOPS blendrowops;
 
 // The transparent 8-bit-to-16-bit row operation over clut16rowtable (256 entries whose low
 // 16 bits are the colours): source 255 leaves the pixel alone.
