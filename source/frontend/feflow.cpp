@@ -5,6 +5,8 @@
 #include "fe.h"
 #include "femainmenu.h"
 #include "fecontrol.h"
+#include "fecredits.h"
+#include "fesound.h"
 #include "fepreopt.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -34,6 +36,8 @@ constexpr ScreenEntry builtScreens[] = {
     {6, FECONTROL_ControllerScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},
+    {61, FECREDITS_CreditsScreen},
+    {65, FESOUND_SoundScreen},
 };
 } // namespace
 FE_ScreenHandler FE_screenTable[FE_SCREENCOUNT + 1] = {nullptr, goBack};
