@@ -22,31 +22,6 @@ const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
 } // namespace
 
-int FECREDITS_ReadLine(const char *data, int32_t size, int32_t *pos, FECREDITS_Line *line) {
-    *line = {};
-    int32_t at = *pos;
-    if (!data || at < 0 || at >= size) return FECREDITS_END;
-    int32_t end = at;
-    while (end < size && data[end] != '\n') end++;
-    *pos = end < size ? end + 1 : size;
-    int32_t length = end - at;
-    if (length > 0 && data[at + length - 1] == '\r') length--;
-    const char *p = data + at;
-    if (length >= 3 && std::memcmp(p, "END", 3) == 0) {
-        *pos = at; // the credits stay at their end
-        return FECREDITS_END;
-    }
-    if (length == 0 || p[0] == '#' || p[0] < '0' || p[0] > '9') return FECREDITS_EMPTY;
-    line->group = p[0] - '0';
-    line->style = length > 2 && p[2] != '0' ? 1 : 0;
-    if (length > 4) {
-        const int32_t n = length - 4 < FE_TEXTSIZE - 1 ? length - 4 : FE_TEXTSIZE - 1;
-        std::memcpy(line->text, p + 4, size_t(n));
-        line->text[n] = 0;
-    }
-    return FECREDITS_CREDIT;
-}
-
 int FECREDITS_CreditsScreen(int) {
     char path[INSTALL_RESULTSIZE];
     std::snprintf(path, sizeof path, "%s", INSTALL_DataPath("zcredits.dat"));

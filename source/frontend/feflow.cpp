@@ -7,6 +7,7 @@
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "fesound.h"
+#include "userrec.h"
 #include "fepreopt.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -34,6 +35,7 @@ constexpr ScreenEntry builtScreens[] = {
     {3, FEEXHIB_TeamPickScreen},
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
+    {26, USERREC_UserRecordsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},

@@ -39,10 +39,6 @@ const Slider sliders[] = {
     {"ANNOUNCER", &AUDIO_announcerVolume},
 };
 
-int32_t le32(const uint8_t *p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 // A slider moved: its volume follows, and is heard at once.
 void sliderChanged(FELAYOUTSTRUCT *bar) {
     auto *volume = static_cast<int32_t *>(bar->userData);
@@ -65,16 +61,6 @@ void sliderChanged(FELAYOUTSTRUCT *bar) {
 int FESOUND_Position(int32_t volume) {
     const int p = volume / FESOUND_STEP;
     return p < 0 ? 0 : p >= FESOUND_POSITIONS ? FESOUND_POSITIONS - 1 : p;
-}
-
-int FESOUND_ParseOptions(const uint8_t *bytes, int32_t size, FESOUND_Options *out) {
-    if (!bytes || size != FESOUND_FILESIZE) return 0;
-    FESOUND_Options o{le32(bytes), le32(bytes + 4), le32(bytes + 8), le32(bytes + 12), le32(bytes + 16)};
-    for (int32_t v : {o.music, o.sfx, o.crowd, o.announcer})
-        if (v < 0 || v > FESOUND_FULL) return 0;
-    if (o.accel != 0 && o.accel != 1) return 0;
-    *out = o;
-    return 1;
 }
 
 int FESOUND_LoadOptions() {

@@ -35,22 +35,6 @@ uint32_t word(const uint8_t *p) {
 
 } // namespace
 
-int LANG_CheckTable(const uint8_t *table, int32_t size) {
-    if (!table || size < 4) return -1;
-    const uint32_t first = word(table);
-    if (first < 4 || first % 4 != 0 || first > uint32_t(size)) return -1;
-    const int count = int(first / 4);
-    uint32_t previous = first;
-    for (int i = 0; i < count; i++) {
-        const uint32_t at = word(table + 4 * i);
-        if (at < previous || at >= uint32_t(size)) return -1;
-        previous = at;
-    }
-    // The last string must end inside the table; every earlier one then ends too.
-    if (!std::memchr(table + previous, 0, size_t(uint32_t(size) - previous))) return -1;
-    return count;
-}
-
 int LANG_ReadSetting() {
     current = LANG_ENGLISH;
     char path[INSTALL_RESULTSIZE];

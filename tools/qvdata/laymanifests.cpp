@@ -3,6 +3,7 @@
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "fesound.h"
+#include "userrec.h"
 #include "fepreopt.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -28,6 +29,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"gamsetup", {&FE_manifestMainMenu, &FE_manifestSaveGame, &FE_manifestLinkError}},
         {"sound", {&FE_manifestSound}},
         {"credits", {&FE_manifestCredits}},
+        {"user", {&FE_manifestUserRec}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -46,7 +46,10 @@ class OptionMenus : public ::testing::Test {
     int run(const std::string &script, int seconds = 120) {
         qvtest::writefile(dir / "script.txt", script);
         spawntest::Process p = spawntest::start({"--menus", "--script", (dir / "script.txt").string()},
-                                                (dir / "out.txt").string(), {}, dir.path().string());
+                                                (dir / "out.txt").string(),
+                                                // Side by side with the other menu tests.
+                                                {"QV_INSTANCE_TAG=" + dir.path().string()},
+                                                dir.path().string());
         const int status = spawntest::reap(p, seconds);
         output = spawntest::slurp((dir / "out.txt").string()) + spawntest::slurp((dir / "out.txt.err").string());
         return status;
