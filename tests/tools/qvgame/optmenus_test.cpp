@@ -43,9 +43,11 @@ class OptionMenus : public ::testing::Test {
         qvtest::writefile(dir / "install.dat", out);
     }
     // The menus with the script in this tree; the exit status, the output in output.
-    int run(const std::string &script, int seconds = 120) {
+    int run(const std::string &script, int seconds = 120, const std::string &shots = "") {
         qvtest::writefile(dir / "script.txt", script);
-        spawntest::Process p = spawntest::start({"--menus", "--script", (dir / "script.txt").string()},
+        std::vector<std::string> args = {"--menus", "--script", (dir / "script.txt").string()};
+        if (!shots.empty()) args.insert(args.end(), {"--shot", shots});
+        spawntest::Process p = spawntest::start(args,
                                                 (dir / "out.txt").string(),
                                                 // Side by side with the other menu tests.
                                                 {"QV_INSTANCE_TAG=" + dir.path().string()},
@@ -101,14 +103,40 @@ TEST_F(OptionMenus, TheSoundScreenShowsTheFileHearsTheSlidersAndWritesOnLeaving)
 }
 
 TEST_F(OptionMenus, TheLanguageSwitchReloadsTheMenuAndIsKept) {
+    // The exhibition road in Spanish: every screen loads its Spanish layout.
+    const std::filesystem::path shots = dir / "shots";
+    fs::create_directories(shots);
     EXPECT_EQ(run("wait screen 2\n"
                   "expect text SUBTITLE Main menu\n"
                   "click ENGLISHSPANISH\n"
                   "wait screen 2\n"
                   "expect text ENGLISHSPANISH/LABEL English\n"
-                  "expect text SOUND/LABEL Sonido\n"),
+                  "expect text SOUND/LABEL Sonido\n"
+                  "idle 20\n"
+                  "shot menu_spa\n"
+                  "click EXHIBITION\n"
+                  "wait screen 3\n"
+                  "expect text HEADLEFT Visitantes\n"
+                  "idle 20\n"
+                  "shot teampick_spa\n"
+                  "click FORWARD\n"
+                  "wait screen 60\n"
+                  "click FORWARD\n"
+                  "wait screen 6\n"
+                  "click SELECTSTADIUM\n"
+                  "wait screen 4\n"
+                  "click FORWARD\n"
+                  "wait screen 6\n"
+                  "click PREOPTIONS\n"
+                  "wait screen 53\n"
+                  "click SETUP\n"
+                  "wait screen 2\n",
+                  120, shots.string()),
               0)
         << output;
+    EXPECT_EQ(output.find("is missing"), std::string::npos) << output;
+    for (const char *shot : {"menu_spa.png", "teampick_spa.png"})
+        EXPECT_GT(fs::exists(shots / shot) ? fs::file_size(shots / shot) : 0u, 1000u) << shot;
     EXPECT_TRUE(ranToEnd()) << output;
     EXPECT_EQ(qvtest::readfile(dir / "data/zlang.dat"), le32s({1}));
     // The next start is in Spanish; switching again returns to English.
