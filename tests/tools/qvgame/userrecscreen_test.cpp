@@ -12,6 +12,7 @@
 #include "gamestate.h"
 #include "install.h"
 #include "keyboard.h"
+#include "loadfile.h"
 #include "lib/displaytest.h"
 #include "matchsetup.h"
 #include "mouse.h"
@@ -70,6 +71,7 @@ class RecordsScreen : public ::testing::Test {
         USERREC_file = {};
     }
     void TearDown() override {
+        savefilefault.store(nullptr);
         FEHARNESS_Stop();
         FE_frameHook = nullptr;
         USERREC_ClearMode();
@@ -146,6 +148,25 @@ TEST_F(RecordsScreen, SetupLeavesForTheMainMenu) {
     ASSERT_EQ(USERREC_Load(), USERREC_OK);
     EXPECT_EQ(USERREC_file.derby[2].value, 4) << "the records are kept, with no name";
     EXPECT_STREQ(USERREC_file.derby[2].holder, "");
+}
+
+TEST_F(RecordsScreen, AFailingSaveIsToldOnTheScreenAndLogged) {
+    derby();
+    DERBY_state.homeRuns[2] = 0;
+    ASSERT_EQ(USERREC_Load(), USERREC_OK);
+    const std::string before = qvtest::readfile(dir / "user" / "userrec.bin");
+    savefilefault.store([](const char *, int step) { return step == SAVEFILE_WRITTEN ? 1 : 0; });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run("wait node USERNAME\n"
+                  "type Ann\n"
+                  "click FORWARD\n"
+                  "wait node SAVEFAILED\n"
+                  "click SAVEFAILEDOK\n"),
+              1);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("userrec.bin"), std::string::npos) << log;
+    EXPECT_EQ(USERREC_lastSaveResult, USERREC_WRITEFAILED);
+    EXPECT_EQ(qvtest::readfile(dir / "user" / "userrec.bin"), before) << "the old file stays";
 }
 
 } // namespace
