@@ -20,6 +20,7 @@
 #include "sndcrowd.h"
 #include "shape.h"
 #include "sndcodec.h"
+#include "userrec.h"
 #include "vortik.h"
 
 #include <cmath>
@@ -236,6 +237,28 @@ Bytes withcrc(const std::string &data) {
     b.insert(b.end(), CRCTRAILER_TAG, CRCTRAILER_TAG + 4);
     b.insert(b.end(), {0, 0, 0, 0, uint8_t(crc), uint8_t(crc >> 8), 0, 0});
     return b;
+}
+
+// A user-records file as the records screen saves it: the CRC word, then the byte-pair
+// stream of the scrambled record, one record set.
+Bytes userrecfile() {
+    USERREC_File r{};
+    r.version = USERREC_VERSION;
+    std::snprintf(r.game[2].holder, sizeof r.game[2].holder, "Casey");
+    r.game[2].value = 3;
+    r.game[2].set = 1;
+    auto *p = reinterpret_cast<uint8_t *>(&r);
+    for (size_t i = 0; i < sizeof r; i++) {
+        const uint8_t x = p[i] ^ 0x6D;
+        p[i] = uint8_t(x << 4 | x >> 4);
+    }
+    Bytes out(4 + BTREE_PackBound(sizeof r));
+    const int32_t n = BTREE_Pack(&r, int32_t(sizeof r), out.data() + 4, int32_t(out.size() - 4), 0);
+    out.resize(4 + size_t(n > 0 ? n : 0));
+    const uint16_t crc = crc16(out.data() + 4, out.size() - 4);
+    out[0] = uint8_t(crc);
+    out[1] = uint8_t(crc >> 8);
+    return out;
 }
 
 // A stream file of chunks (tag, data).
@@ -580,6 +603,10 @@ int main(int argc, char **argv) {
         {"archive_fuzz", archive(1, {{"title.fsh", "TITLE"}, {"Menu.fel", "layout\n"}})},
         {"archive_fuzz", archive(2, {{"a", "xy"}, {"bc", "z"}, {"empty", ""}})},
         {"crctrailer_fuzz", withcrc("the pitcher's file")},
+        {"langtable_fuzz", Bytes{12, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 0, 'O', 'K', 0}},
+        {"options_fuzz", Bytes{0, 0x80, 0, 0, 0, 0, 1, 0, 0x11, 0x11, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"credits_fuzz", text("6 0 Quorvane\r\n#\r\n\r\n7 1 free software\r\n4\r\nEND\r\n")},
+        {"userrec_fuzz", userrecfile()},
         {"crctrailer_fuzz", text("no trailer here")},
         {"install_fuzz", text("TARGETPATH: c:\\qv\r\nDATAPATH:\r\n  c:\\qv\\data\r\n"
                               "FRONTENDPATH: fe\nSFXPATH: sfx\nVORTIKTEAMPATH: vt\n")},

@@ -5,6 +5,9 @@
 #include "fe.h"
 #include "femainmenu.h"
 #include "fecontrol.h"
+#include "fecredits.h"
+#include "fesound.h"
+#include "userrec.h"
 #include "fepreopt.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -32,8 +35,11 @@ constexpr ScreenEntry builtScreens[] = {
     {3, FEEXHIB_TeamPickScreen},
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
+    {26, USERREC_UserRecordsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},
+    {61, FECREDITS_CreditsScreen},
+    {65, FESOUND_SoundScreen},
 };
 } // namespace
 FE_ScreenHandler FE_screenTable[FE_SCREENCOUNT + 1] = {nullptr, goBack};

@@ -13,7 +13,9 @@
 #include "fewidget.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "lang.h"
 #include "league.h"
+#include "fesound.h"
 #include "random.h"
 #include "userrec.h"
 
@@ -110,6 +112,7 @@ int FEMENU_MainMenuScreen(int) {
     FE_SetFlow(1, 0);
     // A demo game leaves the user's own settings as they were.
     if (FE_demoSave.pending) FE_RestoreDemoSettings();
+    FESOUND_LoadOptions();
 
     if (!FE_OpenScreen("zgsetup", "gamsetup.fel")) return 0;
     FE_HideNodeByName(FE_root, "HELP");
@@ -151,6 +154,15 @@ int FEMENU_MainMenuScreen(int) {
                 showQuestion(0);
             }
         } else {
+            if (FE_FocusPressed("ENGLISHSPANISH")) {
+                // The menu comes back in the other language; a setting that cannot be
+                // written only lasts for this run.
+                LANG_Free();
+                LANG_Load(LANG_GetLanguage() == LANG_ENGLISH ? LANG_SPANISH : LANG_ENGLISH);
+                LANG_SaveSetting(LANG_GetLanguage());
+                FE_GotoScreen(2);
+                break;
+            }
             if (FE_FocusPressed("ALLSTAR")) {
                 FE_settings.byte(FE_LEAGUEMODE) = 0;
                 FE_settings.byte(FE_GAMEMODE) = 4;

@@ -51,5 +51,6 @@ inline constexpr FE_ManifestEntry FE_mainMenuEntries[] = {
     {"CREDITS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SOUND", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"QUICKSTART", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"ENGLISHSPANISH", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestMainMenu = FE_MakeManifest("gamsetup", FE_mainMenuEntries);

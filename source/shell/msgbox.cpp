@@ -14,7 +14,7 @@ static void showbox(const char *text) { plat_messagebox(MAIN_TITLE, text); }
 
 static void showstrings(const char *fmt, int first, int second) {
     char text[1024];
-    std::snprintf(text, sizeof text, fmt, LANG_GetString(first), LANG_GetString(second));
+    std::snprintf(text, sizeof text, fmt, LANG_GetStartupString(first), LANG_GetStartupString(second));
     showbox(text);
 }
 

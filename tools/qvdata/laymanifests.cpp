@@ -1,6 +1,9 @@
 // Which manifests each shipped layout is checked against. A screen's issue adds its line.
 #include "femainmenu.h"
 #include "fecontrol.h"
+#include "fecredits.h"
+#include "fesound.h"
+#include "userrec.h"
 #include "fepreopt.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -24,6 +27,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"stadpick",
          {&FE_manifestStadium, &FE_manifestLinkChat, &FE_manifestExitPrompt, &FE_manifestLinkError}},
         {"gamsetup", {&FE_manifestMainMenu, &FE_manifestSaveGame, &FE_manifestLinkError}},
+        {"sound", {&FE_manifestSound}},
+        {"credits", {&FE_manifestCredits}},
+        {"user", {&FE_manifestUserRec}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -44,6 +44,8 @@ constexpr QVDATA_Step steps[] = {
     {"front-end pictures", QVDATA_BuildArt},
     {"layouts", QVDATA_BuildLayouts},
     {"front-end archives", QVDATA_BuildFrontEndArchives},
+    {"string tables", QVDATA_BuildStringTables},
+    {"credits", QVDATA_BuildCredits},
     {"computer manager tables", QVDATA_BuildAiTables},
     {"sound banks", QVDATA_BuildSoundBanks},
     {"crowd definition", QVDATA_BuildCrowdDefinition},

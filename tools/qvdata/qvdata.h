@@ -96,3 +96,10 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx);
 // The movies (movies/): the start-up movies and the attract clips, drawn from their scripts,
 // encoded with their music beds and decoded back through the library against the pictures.
 bool QVDATA_BuildMovies(const QVDATA_Context &ctx);
+
+// The string tables zfetext.eng and zfetext.spa (frontend/text/messages.eng and .spa),
+// packed, and read back through the game's table check.
+bool QVDATA_BuildStringTables(const QVDATA_Context &ctx);
+// The credits zcredits.dat (frontend/credits.txt), each line read back through the credits
+// screen's reader.
+bool QVDATA_BuildCredits(const QVDATA_Context &ctx);
