@@ -6,6 +6,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fepreopt.h"
+#include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -32,6 +33,12 @@ constexpr ScreenEntry builtScreens[] = {
     {3, FEEXHIB_TeamPickScreen},
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
+    {34, FESEASON_SetupScreen},
+    {35, FESEASON_TeamPickScreen},
+    {36, FESEASON_CalendarScreen},
+    {37, FESEASON_DayScreen},
+    {38, FESEASON_ViewDayScreen},
+    {39, FESEASON_StandingsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},
 };

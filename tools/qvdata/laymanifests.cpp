@@ -2,6 +2,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fepreopt.h"
+#include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -24,6 +25,14 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"stadpick",
          {&FE_manifestStadium, &FE_manifestLinkChat, &FE_manifestExitPrompt, &FE_manifestLinkError}},
         {"gamsetup", {&FE_manifestMainMenu, &FE_manifestSaveGame, &FE_manifestLinkError}},
+        {"seasetup", {&FE_manifestSeaSetup, &FE_manifestQuitMode}},
+        {"seateam", {&FE_manifestSeaTeam, &FE_manifestUserWarn, &FE_manifestQuitMode}},
+        {"seadays",
+         {&FE_manifestSeaDays, &FE_manifestUserWarn, &FE_manifestQuitMode, &FE_manifestClearGame,
+          &FE_manifestPlayGame}},
+        {"simgame", {&FE_manifestSimGame}},
+        {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
+        {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
