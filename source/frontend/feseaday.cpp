@@ -706,6 +706,7 @@ int FESEASON_SimGamesScreen(int targetDay) {
     while (r && !(r->flags & SEASON_F_PLAYOFFS) && r->today <= targetDay &&
            FESEASON_InSchedule(r, r->today)) {
         const int day = r->today;
+        int played = 0;
         for (int slot = 0; slot < SEASON_SLOTS; slot++) {
             const SEASON_Game g = r->schedule[day][slot];
             if (SEASON_GameEmpty(g) || (g.word0 & SEASON_G_PLAYED)) continue;
@@ -719,8 +720,11 @@ int FESEASON_SimGamesScreen(int targetDay) {
                 closeSim();
                 return 1;
             }
+            played++;
         }
-        SEASON_AdvanceDay();
+        std::printf("[FE] season day %d: %d games simulated\n", day + 1, played);
+        if (SEASON_AdvanceDay() == 3) std::printf("[FE] the regular season is over\n");
+        std::fflush(stdout);
     }
     closeSim();
     return 1;

@@ -591,3 +591,77 @@ TEST_F(Menus, AScriptStuckOnAScreenNamesItsLine) {
 }
 
 } // namespace
+
+// A season of 15 games from the title: SEASON, no user team, a look at the calendar and a
+// day on it, then the days played one after another through the daily standings; the
+// all-star game is handed to the computer with its icon box. Once the regular season is over
+// the hub leads to the standings, and the standings stay there while the awards are not
+// built.
+TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
+    setenv("QV_INSTANCE_TAG", "season-road", 1);
+    const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
+    std::string script = "wait screen 2\n"
+                         "click SEASON\n"
+                         "wait screen 34\n"
+                         "expect text TEXTNUMGAMES 162\n"
+                         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                         "expect text TEXTNUMGAMES 15\n"
+                         "expect text TEXTINNINGS 9 INNINGS\n"
+                         "expect text TEXTDRAFT OFF\n"
+                         "click FORWARD\n"
+                         "wait screen 35\n"
+                         "click FORWARD\n"
+                         "wait node NONAME\n"
+                         "click NONAMENO\n"
+                         "wait screen 37\n"
+                         "expect text SEAMONTH April\n"
+                         "expect text SEADATE 1st\n"
+                         "click SEASONCALENDAR\n"
+                         "wait screen 36\n"
+                         "expect text TEXT1 APRIL 1998\n"
+                         "click VIEWDAY\n"
+                         "wait screen 38\n"
+                         "click BACK\n"
+                         "wait screen 36\n"
+                         "click BACK\n"
+                         "wait screen 37\n";
+    for (int i = 0; i < 10; i++) script += day;
+    script += "click DAYGROUP1/ICONBOXBLACK\nidle 2\n";
+    // To the end: once the season is over FORWARD keeps the standings.
+    for (int i = 0; i < 10; i++)
+        script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
+    script += "expect screen 39\n";
+    const MenuRun r = menus(script, {"--ticks", "200000"}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    // Every day was played, the all-star day with its one game, and the season ended.
+    EXPECT_GE(count(r.output, " games simulated\n"), 18u) << r.output;
+    EXPECT_NE(r.output.find("season day 1: 15 games simulated"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("games simulated\n[FE] the regular season is over"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(count(r.output, "[FE] the regular season is over"), 1u) << r.output;
+    EXPECT_EQ(r.output.find("[FE] screen 60"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the game "), 0u) << r.output;
+}
+
+// With a team of the user's the first day stops at its game, which goes on to the pre-game
+// screens.
+TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
+    setenv("QV_INSTANCE_TAG", "season-user", 1);
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click NAMEBUTTON\n"
+                            "wait node USERSTAMP\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 60 5000\n",
+                            {"--ticks", "200000"}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[FE] season day 1:"), std::string::npos) << r.output;
+}
