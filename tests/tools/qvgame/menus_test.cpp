@@ -665,3 +665,55 @@ TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[FE] season day 1:"), std::string::npos) << r.output;
 }
+
+// PLAYBALL on the calendar plays every game up to the chosen day (9 April, the ninth day),
+// VIEWDAY opens that day; the same script run twice leaves the same league database.
+TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
+    const std::string script = "wait screen 2\n"
+                               "click SEASON\n"
+                               "wait screen 34\n"
+                               "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                               "click FORWARD\n"
+                               "wait screen 35\n"
+                               "click FORWARD\n"
+                               "wait node NONAME\n"
+                               "click NONAMENO\n"
+                               "wait screen 37\n"
+                               "click SEASONCALENDAR\n"
+                               "wait screen 36\n"
+                               "expect text DAY4/NUM1 1\n"
+                               "expect text DAY3/NUM1 \n"
+                               "expect text DAY12/NUM1 9\n"
+                               "click DAY12\n"
+                               "click PLAYBALL\n"
+                               "wait screen 37 5000\n"
+                               "expect text SEADATE 10th\n"
+                               "click SEASONCALENDAR\n"
+                               "wait screen 36\n"
+                               "click DAY12\n"
+                               "click VIEWDAY\n"
+                               "wait screen 38\n"
+                               "expect text SEAMONTH April\n"
+                               "expect text SEADATE 9th\n"
+                               "click FORWARD\n"
+                               "wait screen 36\n";
+    std::string databases[2];
+    for (std::string &db : databases) {
+        setenv("QV_INSTANCE_TAG", "season-playball", 1);
+        char path[] = "/tmp/qvleague.XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", path}, 300);
+        EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("season day 9: 15 games simulated"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("season day 10:"), std::string::npos) << r.output;
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        db = s.str();
+        std::remove(path);
+    }
+    EXPECT_GT(databases[0].size(), 400000u);
+    EXPECT_TRUE(databases[0] == databases[1]) << "two runs of one script left different leagues";
+}
