@@ -717,3 +717,51 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     EXPECT_GT(databases[0].size(), 400000u);
     EXPECT_TRUE(databases[0] == databases[1]) << "two runs of one script left different leagues";
 }
+
+// The hub's edges: a later day asks before playing up to it and NO stays; STOP leaves the
+// day unplayed; a played game's icon box does nothing.
+TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
+    setenv("QV_INSTANCE_TAG", "season-hub", 1);
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click FORWARD\n"
+                            "wait node NONAME\n"
+                            "click NONAMENO\n"
+                            "wait screen 37\n"
+                            "expect text SEADATE 1st\n"
+                            "click DATEBUTTONRIGT\n"
+                            "expect cue 1006\n"
+                            "expect text SEADATE 2nd\n"
+                            "click FORWARD\n"
+                            "wait node OVERLAY2\n"
+                            "click NOBUTTON\n"
+                            "idle 2\n"
+                            "expect text SEADATE 2nd\n"
+                            "click DATEBUTTONLEFT\n"
+                            "expect text SEADATE 1st\n"
+                            "click FORWARD\n"
+                            "wait node STOP\n"
+                            "click STOP\n"
+                            "wait node SEADATE 3000\n"
+                            "expect text SEADATE 1st\n"
+                            "click FORWARD\n"
+                            "wait screen 39 5000\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "expect text SEADATE 2nd\n"
+                            "click DATEBUTTONLEFT\n"
+                            "expect text SEADATE 1st\n"
+                            "expect cue 1006\n"
+                            "click DAYGROUP1/ICONBOXBLACK\n"
+                            "idle 2\n"
+                            "expect cue none\n",
+                            {"--ticks", "200000"}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    // The stopped day recorded nothing; played again, all its games count once.
+    EXPECT_EQ(count(r.output, "season day 1: 15 games simulated"), 1u) << r.output;
+    EXPECT_EQ(count(r.output, "season day "), 1u) << r.output;
+}
