@@ -4,6 +4,8 @@
 #include "league/leaguefixture.h"
 
 #include "feseason.h"
+#include "gameblock.h"
+#include "gamestate.h"
 #include "userrec.h"
 
 #include <cstring>
@@ -206,6 +208,55 @@ TEST_F(SeasonScreens, DayViewBoxesRecordsAndPitchers) {
     EXPECT_EQ(FESEASON_SkipEmptyDays(3, +1), 4);
     EXPECT_EQ(FESEASON_SkipEmptyDays(3, -1), 2);
     EXPECT_EQ(FESEASON_SkipEmptyDays(5, +1), 5); // the last day stops the walk
+}
+
+// Playing days: the days before the target are played whole, a user's game among them
+// included; on the target day the computer's games before the user's game are played and
+// the user's game is set up. Nothing is played once the regular season is over.
+TEST_F(SeasonScreens, SimulatedDaysStopAtTheUsersGameOfTheTargetDay) {
+    GAME_InstallLinks();
+    r->userTeams[0] = 4;
+    r->schedule[0][0] = {slot(4, 5, false, 0, 0, false), 0}; // a user's game before the target
+    r->schedule[0][1] = {slot(6, 7), 0};
+    r->schedule[1][0] = {slot(8, 9), 0};
+    r->schedule[1][1] = {slot(5, 4, false, 0, 0, false), 0};
+    r->schedule[1][2] = {slot(10, 11), 0};
+    r->schedule[2][0] = {slot(4, 12, false, 0, 0, false), 0};
+    r->schedule[2][1] = {slot(13, 0), 0};
+    USERREC_SetMode(1);
+    FESEASON_simJournal = {};
+    EXPECT_EQ(FESEASON_SimGamesScreen(1), 0);
+    EXPECT_EQ(FESEASON_simJournal.simulated, 3);
+    EXPECT_EQ(r->today, 1);
+    for (int s : {0, 1}) {
+        EXPECT_TRUE(r->schedule[0][s].word0 & SEASON_G_PLAYED) << s;
+        EXPECT_TRUE(r->schedule[0][s].word0 & SEASON_G_COMPUTER) << s; // now the computer's
+    }
+    EXPECT_TRUE(r->schedule[1][0].word0 & SEASON_G_PLAYED);
+    EXPECT_FALSE(r->schedule[1][1].word0 & SEASON_G_PLAYED);
+    EXPECT_FALSE(r->schedule[1][2].word0 & SEASON_G_PLAYED);
+    // The user's game is the one set up, and the user's season no longer counts.
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM], 5);
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], 4);
+    EXPECT_EQ(USERREC_Field(FE_USERRECSEASONVOID), 1);
+    int decided = 0;
+    for (int t = 0; t < 30; t++) decided += r->standings[t].wins + r->standings[t].losses;
+    EXPECT_GE(decided, 4); // three games, each with a winner unless tied
+
+    // A user's game first on the target day: set up at once, nothing simulated.
+    FESEASON_simJournal = {};
+    r->today = 2;
+    EXPECT_EQ(FESEASON_SimGamesScreen(2), 0);
+    EXPECT_EQ(FESEASON_simJournal.simulated, 0);
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM], 4);
+
+    // A target in the past plays nothing; neither does a season whose regular part is over.
+    EXPECT_EQ(FESEASON_SimGamesScreen(1), 1);
+    r->flags |= SEASON_F_PLAYOFFS;
+    EXPECT_EQ(FESEASON_SimGamesScreen(5), 1);
+    EXPECT_EQ(FESEASON_simJournal.simulated, 0);
+    EXPECT_EQ(r->today, 2);
+    USERREC_ClearMode();
 }
 
 TEST(SeasonScoreBox, ExtraInningsMoveTheWindow) {
