@@ -176,6 +176,20 @@ void setText(FELAYOUTSTRUCT *root, const char *name, const char *text) {
     }
 }
 
+// A name cut to the node's width in the node's font.
+void setFitted(FELAYOUTSTRUCT *root, const char *name, const char *text) {
+    FELAYOUTSTRUCT *n = FE_FindNode(root, name);
+    if (!n) return;
+    char fitted[FE_TEXTSIZE];
+    std::snprintf(fitted, sizeof fitted, "%s", text);
+    const int font = FE_CurrentFont();
+    FE_SelectFont(n->font);
+    for (size_t len = std::strlen(fitted); len > 0 && FE_TextWidth(fitted, int(len)) > n->w; len--)
+        fitted[len - 1] = 0;
+    FE_SelectFont(font);
+    setText(root, name, fitted);
+}
+
 void showIf(FELAYOUTSTRUCT *root, const char *name, bool on) {
     if (FELAYOUTSTRUCT *n = FE_FindNode(root, name)) on ? FE_ShowNode(n) : FE_HideNode(n);
 }
@@ -246,6 +260,8 @@ void fillBox(int which) {
     char text[64];
     const bool records = !b.allStar;
     showIf(in, "PLAYEDGROUP", b.played);
+    for (const char *n : {"WINLOSETITLEAWY", "WINLOSEPITCHAWY", "WINLOSETITLEHOM", "WINLOSEPITCHHOM"})
+        showIf(in, n, b.played);
     showIf(in, "UPCOMINGGROUP", !b.played);
     showIf(in, "PLAYOFFSGROUP", false);
     showIf(in, "TOURNAMENTGROUP", false);
@@ -268,7 +284,7 @@ void fillBox(int which) {
             setText(in, name, (i == 0) == homeWon ? "Winning Pitcher" : "Losing Pitcher");
             std::snprintf(name, sizeof name, "WINLOSEPITCH%s", side[i]);
             pitcherName(teams[i], b.pitchers[i], text, sizeof text);
-            setText(in, name, text);
+            setFitted(in, name, text);
         }
     } else {
         for (int i = 0; i < 2; i++) {
@@ -278,7 +294,7 @@ void fillBox(int which) {
             showIf(in, name, records);
             std::snprintf(name, sizeof name, "SPTEXT%s", sideLong[i]);
             pitcherName(teams[i], b.pitchers[i], text, sizeof text);
-            setText(in, name, text);
+            setFitted(in, name, text);
         }
         setShape(in, "USERCPUICON", b.computer ? "cpu " : "user");
     }
@@ -439,6 +455,7 @@ int FESEASON_DayScreen(int) {
     bindHub();
     showDay(shown);
     for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
+    FE_HideNodeByName(FE_root, "HELP");
     for (const FE_FlowEntry *row = seasonRow; row->name; row++)
         if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
     FE_SelectFrameByName("MODE", 7);
@@ -516,7 +533,7 @@ int FESEASON_ViewDayScreen(int) {
                              "PLAYOFFROSTER", "PLAYOFFLOADSAVE", "TOURNEYSTANDING",
                              "TOURNEYROSTER", "TOURNEYLOADSAVE", "PLAYOFFSCHEDULE",
                              "DATEBUTTONLEFT", "DATEBUTTONRIGT", "MNTHBUTTONLEFT",
-                             "MNTHBUTTONRIGT"})
+                             "MNTHBUTTONRIGT", "HELP"})
         FE_HideNodeByName(FE_root, name);
     for (;;) {
         const int32_t code = FE_PollInput();

@@ -2,6 +2,8 @@
 // --menus runs the program's own start-up and mode loop, a script clicks through the screens,
 // and each game the menus start is played headless (bounded: a stopped game is left as
 // finished) before the menus come back.
+#include "golden.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -764,4 +766,63 @@ TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     // The stopped day recorded nothing; played again, all its games count once.
     EXPECT_EQ(count(r.output, "season day 1: 15 games simulated"), 1u) << r.output;
     EXPECT_EQ(count(r.output, "season day "), 1u) << r.output;
+}
+
+// Every season screen as a player first sees it, on the null presenter, against its golden
+// image: the set-up, the team pick with a user's team, the day hub, the simulated games
+// midway through the first game, the calendar, a day on the calendar and the standings.
+TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
+    setenv("QV_INSTANCE_TAG", "season-goldens", 1);
+    char folder[] = "/tmp/qvseashots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "idle 40\n"
+                            "shot fe_season_setup\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click NAMEBUTTON\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "idle 40\n"
+                            "shot fe_season_teampick\n"
+                            "click RELEASEBUTTON\n"
+                            "click FORWARD\n"
+                            "wait node NONAME\n"
+                            "click NONAMENO\n"
+                            "wait screen 37\n"
+                            "idle 40\n"
+                            "shot fe_season_hub\n"
+                            "click FORWARD\n"
+                            "wait node STOP\n"
+                            "idle 12\n"
+                            "shot fe_season_simgames\n"
+                            "wait screen 39 5000\n"
+                            "idle 40\n"
+                            "shot fe_season_standings\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click SEASONCALENDAR\n"
+                            "wait screen 36\n"
+                            "idle 40\n"
+                            "shot fe_season_calendar\n"
+                            "click VIEWDAY\n"
+                            "wait screen 38\n"
+                            "idle 40\n"
+                            "shot fe_season_viewday\n",
+                            {"--ticks", "200000", "--shot", shots}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    for (const char *name : {"fe_season_setup", "fe_season_teampick", "fe_season_hub",
+                             "fe_season_simgames", "fe_season_standings", "fe_season_calendar",
+                             "fe_season_viewday"}) {
+        qvtest::Picture p;
+        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
+        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
+            << name;
+        std::remove((shots + "/" + name + ".png").c_str());
+    }
+    rmdir(folder);
 }
