@@ -3,10 +3,13 @@
 // and each game the menus start is played headless (bounded: a stopped game is left as
 // finished) before the menus come back.
 #include "golden.h"
+#include "leaguedb.h"
+#include "season.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -633,8 +636,43 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
     for (int i = 0; i < 10; i++)
         script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
     script += "expect screen 39\n";
-    const MenuRun r = menus(script, {"--ticks", "200000"}, 300);
+    char path[] = "/tmp/qvleague.XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", path}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << f.rdbuf();
+    std::remove(path);
+    const std::string db = bytes.str();
+    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
+    ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
+    SEASON_Record season;
+    std::memcpy(&season, db.data() + at, sizeof season);
+    // Every scheduled game was played, the standings are the schedule's results, both
+    // leagues' divisions were decided and the regular season is over.
+    EXPECT_TRUE(season.flags & SEASON_F_PLAYOFFS);
+    EXPECT_EQ(season.leagueFlags[0] & 0x40, 0x40);
+    EXPECT_EQ(season.leagueFlags[1] & 0x40, 0x40);
+    int wins[30] = {}, losses[30] = {}, played = 0;
+    for (int d = 0; d < season.dayCount; d++)
+        for (const SEASON_Game &g : season.schedule[d]) {
+            if (SEASON_GameEmpty(g)) continue;
+            EXPECT_TRUE(g.word0 & SEASON_G_PLAYED) << "day " << d;
+            const int h = SEASON_GameHome(g), v = SEASON_GameVisitors(g);
+            if (h >= 30 || v >= 30) continue;
+            played++;
+            const int hr = SEASON_GameHomeRuns(g), vr = SEASON_GameVisitorRuns(g);
+            if (hr > vr) wins[h]++, losses[v]++;
+            if (vr > hr) wins[v]++, losses[h]++;
+        }
+    EXPECT_GE(played, 15 * 15);
+    for (int t = 0; t < 30; t++) {
+        EXPECT_EQ(season.standings[t].wins, wins[t]) << "team " << t;
+        EXPECT_EQ(season.standings[t].losses, losses[t]) << "team " << t;
+    }
     // Every day was played, the all-star day with its one game, and the season ended.
     EXPECT_GE(count(r.output, " games simulated\n"), 18u) << r.output;
     EXPECT_NE(r.output.find("season day 1: 15 games simulated"), std::string::npos) << r.output;
