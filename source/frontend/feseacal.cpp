@@ -146,6 +146,7 @@ void fillCells() {
         if (cal.blank[c]) {
             for (FELAYOUTSTRUCT *n : {num, icon, box})
                 if (n) FE_HideNode(n);
+            setText(num, "");
             setText(in(c, "TEXT2"), "");
             continue;
         }

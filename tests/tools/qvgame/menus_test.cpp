@@ -864,3 +864,49 @@ TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
     }
     rmdir(folder);
 }
+
+// A 162-game season's calendar runs from April to September and stops at both ends, and
+// opens on the month of the first game the computer does not play; the
+// hub's SETUP asks before leaving the season, NO stays, and YES goes to the main menu.
+TEST_F(Menus, TheCalendarsMonthsStopAtTheSeasonsEndsAndTheHubLeavesOnlyWhenAsked) {
+    setenv("QV_INSTANCE_TAG", "season-calendar", 1);
+    std::string script = "wait screen 2\n"
+                         "click SEASON\n"
+                         "wait screen 34\n"
+                         "click FORWARD\n"
+                         "wait screen 35\n"
+                         "click FORWARD\n"
+                         "wait node NONAME\n"
+                         "click NONAMENO\n"
+                         "wait screen 37\n"
+                         "click SEASONCALENDAR\n"
+                         "wait screen 36\n"
+                         // The all-star game is the first game no one handed to the
+                         // computer: the calendar opens on its month.
+                         "expect text TEXT1 JULY 1998\n";
+    for (int i = 0; i < 4; i++) script += "click DATEBUTLEFT\n";
+    script += "expect text TEXT1 APRIL 1998\n";
+    for (int i = 0; i < 6; i++) script += "click DATEBUTRIGHT\n";
+    script += "expect text TEXT1 SEPTEMBER 1998\n"
+              // 27 September is the last day: the cells after it are blank.
+              "expect text DAY29/NUM1 27\n"
+              "expect text DAY30/NUM1 \n"
+              "click DATEBUTRIGHT\n"
+              "expect text TEXT1 SEPTEMBER 1998\n"
+              "click GOTOTODAY\n"
+              "expect text TEXT1 JULY 1998\n"
+              "click BACK\n"
+              "wait screen 37\n"
+              "click SETUP\n"
+              "wait node QUITMODE\n"
+              "click QUITMODENO\n"
+              "idle 5\n"
+              "expect screen 37\n"
+              "click BACK\n"
+              "wait node QUITMODE\n"
+              "click QUITMODEYES\n"
+              "wait screen 2\n";
+    const MenuRun r = menus(script, {"--ticks", "200000"}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("games simulated"), std::string::npos) << r.output;
+}
