@@ -910,3 +910,42 @@ TEST_F(Menus, TheCalendarsMonthsStopAtTheSeasonsEndsAndTheHubLeavesOnlyWhenAsked
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("games simulated"), std::string::npos) << r.output;
 }
+
+// User records in the set-up hold the innings at nine; two user teams under Pro records are
+// warned about, and going on drops the records.
+TEST_F(Menus, UserRecordsHoldNineInningsAndTwoUserTeamsAreWarnedAbout) {
+    setenv("QV_INSTANCE_TAG", "season-records", 1);
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTINNINGS\n"
+                            "expect text TEXTINNINGS 7 INNINGS\n"
+                            "click RGHTBUTUSER\n"
+                            "idle 2\n"
+                            "expect text TEXTUSER PRO\n"
+                            "expect text TEXTINNINGS 9 INNINGS\n"
+                            "click LEFTBUTINNINGS\n"
+                            "idle 2\n"
+                            "expect text TEXTINNINGS 9 INNINGS\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click NAMEBUTTON\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "click HORZSB1/SB_RIGHT\n"
+                            "click NAMEBUTTON\n"
+                            "type Bo\n"
+                            "key ENTER\n"
+                            "click FORWARD\n"
+                            "wait node OVUSERWARN\n"
+                            "click USERWARNNO\n"
+                            "idle 2\n"
+                            "expect screen 35\n"
+                            "click FORWARD\n"
+                            "wait node OVUSERWARN\n"
+                            "click USERWARNYES\n"
+                            "wait screen 37\n",
+                            {"--ticks", "200000"}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
