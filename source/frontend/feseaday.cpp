@@ -2,6 +2,7 @@
 // simulated-games screen that plays a day's computer games with a line score.
 #include "feseason.h"
 
+#include "controller.h"
 #include "fe.h"
 #include "fedialog.h"
 #include "fedraw.h"
@@ -692,6 +693,7 @@ int simulateGame(int day, int slot) {
     if (simLoaded) setUpScoreBox();
     FESEASON_SimProgress(3);
     for (int c = 0; c < GAME_CONTROLLERS; c++) GAME_state[GAME_CONTROLLERSIDES + c] = 2;
+    CONTROLLER_ClearAssignments();
     SIM_PlayGame();
     SIM_progress = nullptr;
     if (GAME_state[GAME_RUNSTATE] == 4) {
