@@ -758,8 +758,9 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     EXPECT_TRUE(databases[0] == databases[1]) << "two runs of one script left different leagues";
 }
 
-// The hub's edges: a later day asks before playing up to it and NO stays; STOP leaves the
-// day unplayed; a played game's icon box does nothing.
+// The hub's edges: a later day asks before playing up to it and NO stays; the date buttons
+// stop at the first and the last day; STOP leaves the day unplayed; a played game's icon
+// box does nothing.
 TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     setenv("QV_INSTANCE_TAG", "season-hub", 1);
     const MenuRun r = menus("wait screen 2\n"
@@ -782,6 +783,21 @@ TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
                             "idle 2\n"
                             "expect text SEADATE 2nd\n"
                             "click DATEBUTTONLEFT\n"
+                            "expect text SEADATE 1st\n"
+                            "expect cue 1006\n"
+                            // The first day: neither back button moves.
+                            "click MNTHBUTTONLEFT\n"
+                            "click DATEBUTTONLEFT\n"
+                            "idle 2\n"
+                            "expect cue none\n"
+                            "expect text SEADATE 1st\n"
+                            // A month on is past the 18 days: the last day.
+                            "click MNTHBUTTONRIGT\n"
+                            "expect text SEADATE 18th\n"
+                            "click MNTHBUTTONRIGT\n"
+                            "click DATEBUTTONRIGT\n"
+                            "expect text SEADATE 18th\n"
+                            "click MNTHBUTTONLEFT\n"
                             "expect text SEADATE 1st\n"
                             "click FORWARD\n"
                             "wait node STOP\n"
