@@ -284,6 +284,8 @@ TEST_F(SeasonScreens, CalendarPagesCarryThePreviousMonthOnlyWhereNoPageShowsIt) 
         {90, 4, 0, 4, 29, 1},
         {90, 4, 0, 5, 30, 0},
         {90, 5, 0, 0, 60, 0},
+        {90, 6, 0, 0, 88, 1},  // July's page leaves June's last days to June
+        {90, 8, 0, 0, 151, 0}, // September's carries 30 August
         // Past the last day.
         {90, 8, 4, 6, 185, 1},
     };
