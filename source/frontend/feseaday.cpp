@@ -455,6 +455,10 @@ int FESEASON_DayScreen(int) {
     }
     bindHub();
     showDay(shown);
+    // The day the hub opens on is today's, days without games stepped over.
+    showIf(FE_root, "HEAD1", true);
+    showIf(FE_root, "HEAD2", false);
+    showIf(FE_root, "HEAD3", false);
     for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
     FE_HideNodeByName(FE_root, "HELP");
     for (const FE_FlowEntry *row = seasonRow; row->name; row++)
@@ -506,8 +510,7 @@ int FESEASON_DayScreen(int) {
             else
                 FE_NextScreenInFlow();
             return 0;
-        } else if (const int flow = FE_CheckFlowTable(seasonRow)) {
-            (void)flow;
+        } else if (FE_CheckFlowTable(seasonRow)) {
             const int target = FE_screenLoop.chosen;
             if ((target == 39 || target == 28 || target == 32) && !FE_AskClearSuspendedGame()) {
                 FE_screenLoop.chosen = 0;
