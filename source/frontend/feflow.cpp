@@ -9,6 +9,7 @@
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -36,6 +37,12 @@ constexpr ScreenEntry builtScreens[] = {
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
     {26, USERREC_UserRecordsScreen},
+    {34, FESEASON_SetupScreen},
+    {35, FESEASON_TeamPickScreen},
+    {36, FESEASON_CalendarScreen},
+    {37, FESEASON_DayScreen},
+    {38, FESEASON_ViewDayScreen},
+    {39, FESEASON_StandingsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},

@@ -5,6 +5,7 @@
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -30,6 +31,14 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"sound", {&FE_manifestSound}},
         {"credits", {&FE_manifestCredits}},
         {"user", {&FE_manifestUserRec}},
+        {"seasetup", {&FE_manifestSeaSetup, &FE_manifestQuitMode}},
+        {"seateam", {&FE_manifestSeaTeam, &FE_manifestUserWarn, &FE_manifestQuitMode}},
+        {"seadays",
+         {&FE_manifestSeaDays, &FE_manifestUserWarn, &FE_manifestQuitMode, &FE_manifestClearGame,
+          &FE_manifestPlayGame}},
+        {"simgame", {&FE_manifestSimGame}},
+        {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
+        {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -26,7 +26,8 @@
 // stopped after T game ticks (default 216000) when it has not ended: a stopped game is
 // left as finished and the menus go on as after any game; a demo game ends as a key ends
 // it. --layout draws a built layout through the front end's passes, without any screen's
-// code, into a PNG file.
+// code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
+// the script has run to its end.
 // --setup sets the match up as the front end does and prints both fielded sides, the
 // batting orders, the starters' energy and every condition in force.
 //
@@ -438,6 +439,8 @@ int runsetup(int argc, char **argv) {
     return 0;
 }
 
+std::string leagueOut; // --league-out: the league database written at the script's end
+
 // The harness's frame, ending the program when the script fails or is through.
 void scriptFrame() {
     FEHARNESS_Frame();
@@ -446,6 +449,11 @@ void scriptFrame() {
         std::exit(1);
     }
     if (FEHARNESS_state.done) {
+        if (!leagueOut.empty() && LEAGUE_db) {
+            std::ofstream out(leagueOut, std::ios::binary);
+            out.write(reinterpret_cast<const char *>(LEAGUE_db), sizeof *LEAGUE_db);
+            if (!out) std::fprintf(stderr, "qvgame: %s could not be written\n", leagueOut.c_str());
+        }
         std::printf("qvgame: the script ran to its end\n");
         std::fflush(stdout);
         std::exit(0);
@@ -579,6 +587,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             language = std::atoi(v), i++;
         else if (a == "--menus-link")
             menusLink = v, i++;
+        else if (a == "--league-out")
+            leagueOut = v, i++;
         else if (a == "--ticks" && menus)
             menuGameTicks = std::max(1, std::atoi(v)), i++;
     }

@@ -1,0 +1,50 @@
+# The season team pick's history panel, made from data/teamhistory.txt and the club names of
+# data/teams.txt at configure time (a change to either configures again): one row of texts
+# per club in club order (full name, founded, best season, last season, titles, division
+# titles, last title) as C string literals. The front end lays them into its fixed-width
+# table at compile time, where a text too long for its field stops the build.
+set(QV_HISTORY_FILE ${PROJECT_SOURCE_DIR}/data/teamhistory.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QV_HISTORY_FILE} ${PROJECT_SOURCE_DIR}/data/teams.txt)
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/data/teams.txt qv_history_clubs REGEX "^club[ \t]*\\|")
+foreach(line IN LISTS qv_history_clubs)
+  qv_fields("${line}" f)
+  list(GET f 1 id)
+  list(GET f 2 city)
+  list(GET f 3 nick)
+  set(qv_history_name_${id} "${city} ${nick}")
+endforeach()
+
+file(STRINGS ${QV_HISTORY_FILE} qv_history_lines REGEX "^history[ \t]*\\|")
+foreach(line IN LISTS qv_history_lines)
+  qv_fields("${line}" f)
+  list(LENGTH f n)
+  list(GET f 1 id)
+  if(NOT n EQUAL 8)
+    message(FATAL_ERROR "${QV_HISTORY_FILE}: the line of club ${id} has ${n} fields, 8 expected")
+  endif()
+  if(DEFINED qv_history_row_${id})
+    message(FATAL_ERROR "${QV_HISTORY_FILE}: club ${id} has two lines")
+  endif()
+  set(row "")
+  foreach(k RANGE 2 7)
+    list(GET f ${k} t)
+    qv_cstring("${t}" c)
+    string(APPEND row ", ${c}")
+  endforeach()
+  set(qv_history_row_${id} "${row}")
+endforeach()
+
+set(qv_history_rows "")
+foreach(id RANGE 0 29)
+  if(NOT DEFINED qv_history_row_${id})
+    message(FATAL_ERROR "${QV_HISTORY_FILE}: club ${id} has no history line")
+  endif()
+  if(NOT DEFINED qv_history_name_${id})
+    message(FATAL_ERROR "${PROJECT_SOURCE_DIR}/data/teams.txt: club ${id} is missing")
+  endif()
+  qv_cstring("${qv_history_name_${id}}" c_name)
+  string(APPEND qv_history_rows "    {${c_name}${qv_history_row_${id}}},\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/teamhistory.inc
+     CONTENT "// Made from data/teamhistory.txt and data/teams.txt by cmake/teamhistory.cmake; do not edit.\n${qv_history_rows}")

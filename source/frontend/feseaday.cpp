@@ -1,0 +1,753 @@
+// The season's day hub (screen 37), the day view of a calendar day (screen 38) and the
+// simulated-games screen that plays a day's computer games with a line score.
+#include "feseason.h"
+
+#include "controller.h"
+#include "fe.h"
+#include "fedialog.h"
+#include "fedraw.h"
+#include "feflow.h"
+#include "fepointer.h"
+#include "feres.h"
+#include "fescreen.h"
+#include "fewidget.h"
+#include "gameblock.h"
+#include "gamestate.h"
+#include "league.h"
+#include "linescore.h"
+#include "main.h"
+#include "save.h"
+#include "sim.h"
+#include "userrec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+// ---- Dates ----
+const char *const FESEASON_monthNames[11] = {"January", "February", "March",     "April",
+                                             "May",     "June",     "July",      "August",
+                                             "September", "October", "November"};
+
+namespace {
+constexpr int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int firstDay() {
+    const SEASON_Record *r = SEASON_GetRecord();
+    return r ? int(r->date & 0x1FF) : 0;
+}
+} // namespace
+
+const char *FESEASON_Ordinal(int d) {
+    if (d == 1 || d == 21 || d == 31) return "st";
+    if (d == 2 || d == 22) return "nd";
+    if (d == 3 || d == 23) return "rd";
+    return "th";
+}
+
+void FESEASON_DateOf(int seasonDay, int *month, int *dayOfMonth) {
+    int rest = ((firstDay() + seasonDay) % 365 + 365) % 365;
+    int m = 0;
+    while (m < 11 && rest >= monthLengths[m]) rest -= monthLengths[m++];
+    *month = m;
+    *dayOfMonth = rest + 1;
+}
+
+int FESEASON_DayOfDate(int month, int dayOfMonth) {
+    month = std::clamp(month, 0, 11);
+    dayOfMonth = std::clamp(dayOfMonth, 1, monthLengths[month]);
+    int yearDay = dayOfMonth - 1;
+    for (int m = 0; m < month; m++) yearDay += monthLengths[m];
+    return std::max(0, yearDay - firstDay());
+}
+
+// ---- The day view ----
+namespace {
+
+bool dayHasGames(const SEASON_Record *r, int day) {
+    if (!r || !FESEASON_InSchedule(r, day)) return false;
+    for (const SEASON_Game &g : r->schedule[day])
+        if (!SEASON_GameEmpty(g)) return true;
+    return false;
+}
+
+int lastDay() { return std::max(0, std::min(SEASON_GetDayCount(), SEASON_MAXDAYS) - 1); }
+
+bool isAllStar(const SEASON_Game &g) {
+    const int h = SEASON_GameHome(g), v = SEASON_GameVisitors(g);
+    return (g.word0 & SEASON_G_ALLSTAR) || h == 30 || h == 31 || v == 30 || v == 31;
+}
+
+// A team's wins and losses up to and including a past day, counted from the schedule.
+void countRecord(const SEASON_Record *r, int team, int day, int32_t *wins, int32_t *losses) {
+    *wins = *losses = 0;
+    for (int d = 0; d <= day && d < SEASON_MAXDAYS; d++)
+        for (const SEASON_Game &g : r->schedule[d]) {
+            if (SEASON_GameEmpty(g) || !(g.word0 & SEASON_G_PLAYED)) continue;
+            const int h = SEASON_GameHome(g), v = SEASON_GameVisitors(g);
+            if (h != team && v != team) continue;
+            const bool homeWon = SEASON_GameHomeRuns(g) > SEASON_GameVisitorRuns(g);
+            ((h == team) == homeWon ? *wins : *losses) += 1;
+        }
+}
+
+// The probable starter: the rotation entry as many turns on as the team has unplayed games
+// from the current day to the day before; none for an empty rotation.
+int probableStarter(const SEASON_Record *r, int team, int day) {
+    if (team < 0 || team > 31) return -1;
+    LEAGUE_ValidateRotation(team);
+    int32_t ids[4] = {-1, -1, -1, -1}, size = 0;
+    LEAGUE_GetRotation(team, ids, &size);
+    if (size <= 0 || size > 4) return -1;
+    int turns = 0;
+    for (int d = r->today; d < day && d < SEASON_MAXDAYS; d++)
+        for (const SEASON_Game &g : r->schedule[d]) {
+            if (SEASON_GameEmpty(g) || (g.word0 & SEASON_G_PLAYED)) continue;
+            if (SEASON_GameHome(g) == team || SEASON_GameVisitors(g) == team) turns++;
+        }
+    return ids[day > r->today ? turns % size : 0];
+}
+
+} // namespace
+
+void FESEASON_BuildDayView(int day, FESEASON_DayView *view) {
+    *view = {};
+    view->day = day;
+    int month, dom;
+    FESEASON_DateOf(day, &month, &dom);
+    view->month = month;
+    view->dayOfMonth = dom - 1;
+    const SEASON_Record *r = SEASON_GetRecord();
+    if (!r || !FESEASON_InSchedule(r, day)) return;
+    for (int s = 0; s < SEASON_SLOTS; s++) {
+        const SEASON_Game &g = r->schedule[day][s];
+        if (SEASON_GameEmpty(g)) continue;
+        FESEASON_Box &b = view->boxes[view->gameCount++];
+        b.first = SEASON_GameHome(g);
+        b.second = SEASON_GameVisitors(g);
+        b.firstRuns = SEASON_GameHomeRuns(g);
+        b.secondRuns = SEASON_GameVisitorRuns(g);
+        b.computer = (g.word0 & SEASON_G_COMPUTER) ? 1 : 0;
+        b.played = (g.word0 & SEASON_G_PLAYED) ? 1 : 0;
+        b.slot = s;
+        b.allStar = isAllStar(g) ? 1 : 0;
+        const int teams[2] = {b.first, b.second};
+        int32_t *records[2][2] = {{&b.firstWins, &b.firstLosses}, {&b.secondWins, &b.secondLosses}};
+        for (int i = 0; i < 2; i++) {
+            if (day >= r->today) {
+                SEASON_Standing st{};
+                SEASON_GetStanding(teams[i], &st);
+                *records[i][0] = st.wins;
+                *records[i][1] = st.losses;
+            } else {
+                countRecord(r, teams[i], day, records[i][0], records[i][1]);
+            }
+        }
+        if (b.played) {
+            const int winner = int(g.word1 & 0x3FF), loser = int((g.word1 >> 10) & 0x3FF);
+            const bool homeWon = b.firstRuns > b.secondRuns;
+            b.pitchers[0] = homeWon ? winner : loser;
+            b.pitchers[1] = homeWon ? loser : winner;
+            for (int32_t &p : b.pitchers)
+                if (p == 0x3FF) p = -1;
+        } else {
+            for (int i = 0; i < 2; i++) b.pitchers[i] = probableStarter(r, teams[i], day);
+        }
+        // The all-star game is the day's one game.
+        if (s == 0 && b.allStar) break;
+    }
+}
+
+int FESEASON_SkipEmptyDays(int day, int step) {
+    const SEASON_Record *r = SEASON_GetRecord();
+    const int last = lastDay();
+    day = std::clamp(day, 0, last);
+    while (!dayHasGames(r, day) && (step > 0 ? day < last : day > 0)) day += step;
+    return day;
+}
+
+// ---- Drawing the hub ----
+namespace {
+
+void setText(FELAYOUTSTRUCT *root, const char *name, const char *text) {
+    if (FELAYOUTSTRUCT *n = FE_FindNode(root, name)) {
+        std::snprintf(n->textBuf, sizeof n->textBuf, "%s", text);
+        n->text = n->textBuf;
+        n->redrawMark = 1;
+    }
+}
+
+// A name cut to the node's width in the node's font.
+void setFitted(FELAYOUTSTRUCT *root, const char *name, const char *text) {
+    FELAYOUTSTRUCT *n = FE_FindNode(root, name);
+    if (!n) return;
+    char fitted[FE_TEXTSIZE];
+    std::snprintf(fitted, sizeof fitted, "%s", text);
+    const int font = FE_CurrentFont();
+    FE_SelectFont(n->font);
+    for (size_t len = std::strlen(fitted); len > 0 && FE_TextWidth(fitted, int(len)) > n->w; len--)
+        fitted[len - 1] = 0;
+    FE_SelectFont(font);
+    setText(root, name, fitted);
+}
+
+void showIf(FELAYOUTSTRUCT *root, const char *name, bool on) {
+    if (FELAYOUTSTRUCT *n = FE_FindNode(root, name)) on ? FE_ShowNode(n) : FE_HideNode(n);
+}
+
+void setShape(FELAYOUTSTRUCT *root, const char *node, const char *picture) {
+    FELAYOUTSTRUCT *n = FE_FindNode(root, node);
+    if (!n) return;
+    if (const void *pic = FE_BankPictureNamed(n->bank, picture)) {
+        n->shape = pic;
+        std::memcpy(n->shapeName, picture, 5);
+        n->redrawMark = 1;
+    }
+}
+
+void pitcherName(int team, int id, char *text, int size) {
+    text[0] = 0;
+    if (id < 0) return;
+    int t = -1, slot = -1;
+    if (team == 30 || team == 31)
+        LEAGUE_FindAllStarPlayer(id, &t, &slot);
+    else
+        LEAGUE_FindPlayer(id, &t, &slot);
+    char name[64] = {};
+    if (t >= 0 && slot >= 0)
+        LEAGUE_GetSlotPlayerName(t, slot, name);
+    else
+        LEAGUE_GetPlayerName(id, name);
+    std::snprintf(text, size_t(size), "%s", name);
+}
+
+struct Hub {
+    FESEASON_DayView view;
+    int skipped = 0; // days stepped over on entry
+    bool readOnly = false;
+};
+Hub hub;
+
+void fillDate() {
+    char text[16];
+    setText(FE_root, "SEAMONTH", FESEASON_monthNames[std::min(hub.view.month, 10)]);
+    const int d = hub.view.dayOfMonth + 1;
+    std::snprintf(text, sizeof text, "%d%s", d, FESEASON_Ordinal(d));
+    setText(FE_root, "SEADATE", text);
+    setText(FE_root, "SEAYEAR", "1998");
+    showIf(FE_root, "SEASONDATEGROUP", true);
+    showIf(FE_root, "PLAYDATE", false);
+    showIf(FE_root, "DATEBAR", false);
+}
+
+void fillBox(int which) {
+    char name[24];
+    std::snprintf(name, sizeof name, "DAYGROUP%d", which + 1);
+    FELAYOUTSTRUCT *group = FE_FindNode(FE_root, name);
+    if (!group) return;
+    const int index = hub.view.firstShown + which;
+    if (index >= hub.view.gameCount) {
+        FE_HideNode(group);
+        FE_MarkAllDirty();
+        return;
+    }
+    FE_ShowNode(group);
+    FELAYOUTSTRUCT *in = group->child;
+    const FESEASON_Box &b = hub.view.boxes[index];
+    if (FELAYOUTSTRUCT *n = FE_FindNode(in, "HOMETEAMLOGO")) FE_SetShapeListFrame(n, b.first);
+    if (FELAYOUTSTRUCT *n = FE_FindNode(in, "HOMETEAMNAME")) FE_SetShapeListFrame(n, b.first);
+    if (FELAYOUTSTRUCT *n = FE_FindNode(in, "AWAYTEAMLOGO")) FE_SetShapeListFrame(n, b.second);
+    if (FELAYOUTSTRUCT *n = FE_FindNode(in, "AWAYTEAMNAME")) FE_SetShapeListFrame(n, b.second);
+    char text[64];
+    const bool records = !b.allStar;
+    showIf(in, "PLAYEDGROUP", b.played);
+    for (const char *n : {"WINLOSETITLEAWY", "WINLOSEPITCHAWY", "WINLOSETITLEHOM", "WINLOSEPITCHHOM"})
+        showIf(in, n, b.played);
+    showIf(in, "UPCOMINGGROUP", !b.played);
+    showIf(in, "PLAYOFFSGROUP", false);
+    showIf(in, "TOURNAMENTGROUP", false);
+    const int32_t wins[2] = {b.firstWins, b.secondWins}, losses[2] = {b.firstLosses, b.secondLosses};
+    const char *side[2] = {"HOM", "AWY"};
+    const char *sideLong[2] = {"HOME", "AWAY"};
+    const int teams[2] = {b.first, b.second};
+    if (b.played) {
+        const int runs[2] = {b.firstRuns, b.secondRuns};
+        const bool homeWon = b.firstRuns > b.secondRuns;
+        for (int i = 0; i < 2; i++) {
+            std::snprintf(name, sizeof name, "SCORE%s", sideLong[i]);
+            std::snprintf(text, sizeof text, "%d", runs[i]);
+            setText(in, name, text);
+            std::snprintf(name, sizeof name, "PLAYORTEXT%s", sideLong[i]);
+            std::snprintf(text, sizeof text, "%d - %d", wins[i], losses[i]);
+            setText(in, name, text);
+            showIf(in, name, records);
+            std::snprintf(name, sizeof name, "WINLOSETITLE%s", side[i]);
+            setText(in, name, (i == 0) == homeWon ? "Winning Pitcher" : "Losing Pitcher");
+            std::snprintf(name, sizeof name, "WINLOSEPITCH%s", side[i]);
+            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            setFitted(in, name, text);
+        }
+    } else {
+        for (int i = 0; i < 2; i++) {
+            std::snprintf(name, sizeof name, "ORTEXT%s", sideLong[i]);
+            std::snprintf(text, sizeof text, "%d - %d", wins[i], losses[i]);
+            setText(in, name, text);
+            showIf(in, name, records);
+            std::snprintf(name, sizeof name, "SPTEXT%s", sideLong[i]);
+            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            setFitted(in, name, text);
+        }
+        setShape(in, "USERCPUICON", b.computer ? "cpu " : "user");
+    }
+    FE_MarkAllDirty();
+}
+
+void fillBoxes() {
+    if (hub.view.gameCount < 3) {
+        showIf(FE_root, "VERTSB1", false);
+    } else {
+        showIf(FE_root, "VERTSB1", true);
+        FE_SetScrollBar("VERTSB1", hub.view.gameCount - 1, hub.view.firstShown);
+    }
+    fillBox(0);
+    fillBox(1);
+}
+
+void headings() {
+    const int today = SEASON_GetToday();
+    showIf(FE_root, "HEAD1", hub.view.day == today);
+    showIf(FE_root, "HEAD2", hub.view.day > today);
+    showIf(FE_root, "HEAD3", hub.view.day < today);
+}
+
+void showDay(int day) {
+    FESEASON_BuildDayView(day, &hub.view);
+    FE_selTeam = day;
+    fillDate();
+    fillBoxes();
+    headings();
+}
+
+void onScroll(FELAYOUTSTRUCT *bar) {
+    FE_PlaySound(1005);
+    const int v = std::clamp<int>(bar->value, 0, std::max(0, hub.view.gameCount - 1));
+    hub.view.firstShown = v;
+    hub.view.lastScroll = v;
+    fillBox(0);
+    fillBox(1);
+}
+
+// A date button: cue 1006 and the new day.
+void dateChange(int day) {
+    FE_PlaySound(FE_SND_SPIN);
+    showDay(day);
+}
+
+void onDateLeft(FELAYOUTSTRUCT *) {
+    if (hub.readOnly || hub.view.day <= 0) return;
+    dateChange(FESEASON_SkipEmptyDays(hub.view.day - 1, -1));
+}
+void onDateRight(FELAYOUTSTRUCT *) {
+    if (hub.readOnly || hub.view.day >= lastDay()) return;
+    dateChange(FESEASON_SkipEmptyDays(hub.view.day + 1, +1));
+}
+void onMonthLeft(FELAYOUTSTRUCT *) {
+    if (hub.readOnly || hub.view.month <= 0 || hub.view.day <= 0) return;
+    const int day = FESEASON_DayOfDate(hub.view.month - 1, hub.view.dayOfMonth + 1);
+    dateChange(FESEASON_SkipEmptyDays(std::min(day, lastDay()), -1));
+}
+void onMonthRight(FELAYOUTSTRUCT *) {
+    if (hub.readOnly || hub.view.month >= 11 || hub.view.day >= lastDay()) return;
+    const int day = FESEASON_DayOfDate(hub.view.month + 1, hub.view.dayOfMonth + 1);
+    dateChange(FESEASON_SkipEmptyDays(std::min(day, lastDay()), +1));
+}
+
+// The icon box of a box: the game goes between the user and the computer.
+void toggleBox(int which) {
+    if (hub.readOnly) return;
+    const int index = hub.view.firstShown + which;
+    if (index >= hub.view.gameCount) return;
+    const FESEASON_Box &b = hub.view.boxes[index];
+    if (b.played) return;
+    FE_PlaySound(FE_SND_ACCEPT);
+    if (FE_userRecordMode != 0) {
+        if (FE_ModalDialog("OVUSERCPU", "USERCPUYES", "USERCPUNO", nullptr) != 1) return;
+    }
+    USERREC_ClearMode();
+    if (hub.view.day == SEASON_GetToday() && !b.computer && SAVE_GetSuspendedGame() &&
+        FERES_GetSetupTeam(0) == b.first && FERES_GetSetupTeam(1) == b.second &&
+        !FE_AskClearSuspendedGame())
+        return;
+    SEASON_SetComputerGame(hub.view.day, b.slot, b.computer ? 0 : 1);
+    const int first = hub.view.firstShown;
+    FESEASON_BuildDayView(hub.view.day, &hub.view);
+    hub.view.firstShown = first;
+    fillBox(which);
+}
+void onIcon1(FELAYOUTSTRUCT *) { toggleBox(0); }
+void onIcon2(FELAYOUTSTRUCT *) { toggleBox(1); }
+
+void bindHub() {
+    const struct {
+        const char *name;
+        FE_NodeHook hook;
+    } presses[] = {{"DATEBUTTONLEFT", onDateLeft},
+                   {"DATEBUTTONRIGT", onDateRight},
+                   {"MNTHBUTTONLEFT", onMonthLeft},
+                   {"MNTHBUTTONRIGT", onMonthRight}};
+    for (const auto &p : presses)
+        if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, p.name)) n->onPress = p.hook;
+    if (FELAYOUTSTRUCT *bar = FE_FindNode(FE_root, "VERTSB1")) bar->onChange = onScroll;
+    const FE_NodeHook icons[2] = {onIcon1, onIcon2};
+    for (int i = 0; i < 2; i++) {
+        char name[24];
+        std::snprintf(name, sizeof name, "DAYGROUP%d", i + 1);
+        if (FELAYOUTSTRUCT *g = FE_FindNode(FE_root, name))
+            if (FELAYOUTSTRUCT *icon = FE_FindNode(g->child, "ICONBOXBLACK")) icon->onPress = icons[i];
+    }
+}
+
+const FE_FlowEntry seasonRow[] = {{"SEASONSTANDING", 39},
+                                  {"SEASONLOADSAVE", 10},
+                                  {"SEASONCALENDAR", 36},
+                                  {"SEASONROSTER", 30},
+                                  {nullptr, 0}};
+const char *const otherRows[] = {"PLAYOFFSCHEDULE", "PLAYOFFLOADSAVE", "PLAYOFFROSTER",
+                                 "TOURNEYSTANDING", "TOURNEYLOADSAVE", "TOURNEYROSTER"};
+
+void closeHub() {
+    FE_EndScreen();
+    FE_UnloadLayout();
+}
+
+// BACK and SETUP: leave the mode for the main menu once the player agrees.
+bool leaveMode() {
+    FE_PlaySound(FE_SND_ACCEPT);
+    if (!FE_ConfirmQuitMode() || !FE_ConfirmClearSuspendedGame()) return false;
+    FE_settings.byte(FE_LEAGUEMODE) = 0;
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_SetFlow(1, 0);
+    FE_GotoScreen(2);
+    return true;
+}
+
+} // namespace
+
+int FESEASON_DayScreen(int) {
+    const int from = FE_GetReturnScreen();
+    const int today = SEASON_GetToday();
+    const SEASON_Record *r = SEASON_GetRecord();
+    // A new day opens on the standings; so does the hub once the regular season is over.
+    if (SEASON_IsPlayoffTree() ||
+        (r && today > 0 && from != 39 && from != 36 && from != 60 && from != 10 &&
+         FESEASON_InSchedule(r, today) && !(r->schedule[today][0].word0 & SEASON_G_PLAYED))) {
+        FE_GotoScreen(39);
+        return 0;
+    }
+    if (!FE_OpenScreen("zseadays", "seadays.fel")) return 0;
+    FE_quitCheck = 0;
+    hub = Hub{};
+    int shown = today;
+    FESEASON_BuildDayView(shown, &hub.view);
+    while (hub.view.gameCount == 0 && shown < lastDay()) {
+        FESEASON_BuildDayView(++shown, &hub.view);
+        hub.skipped++;
+    }
+    bindHub();
+    showDay(shown);
+    // The day the hub opens on is today's, days without games stepped over.
+    showIf(FE_root, "HEAD1", true);
+    showIf(FE_root, "HEAD2", false);
+    showIf(FE_root, "HEAD3", false);
+    for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
+    FE_HideNodeByName(FE_root, "HELP");
+    for (const FE_FlowEntry *row = seasonRow; row->name; row++)
+        if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
+    FE_SelectFrameByName("MODE", 7);
+    FE_SelectFrameByName("BACKGROUND", 1);
+
+    for (;;) {
+        const int32_t code = FE_PollInput();
+        FE_DispatchInput(code);
+        if (code == FE_NAV_BACK || FE_FocusPressed("SETUP")) {
+            if (leaveMode()) break;
+        } else if (code == FE_CODE_LEFTMODE) {
+            break;
+        } else if (code == FE_NAV_FORWARD) {
+            const int now = SEASON_GetToday();
+            if (hub.view.day > now && hub.view.day - now != hub.skipped) {
+                FE_PlaySound(FE_SND_ACCEPT);
+                if (FE_ModalDialog("OVERLAY2", "YESBUTTON", "NOBUTTON", nullptr) != 1) {
+                    FE_Frame();
+                    continue;
+                }
+                if (FE_userRecordMode != 0) {
+                    if (FE_ModalDialog("OVUSERWARN", "USERWARNYES", "USERWARNNO", nullptr) != 1) {
+                        FE_Frame();
+                        continue;
+                    }
+                    USERREC_ClearMode();
+                }
+            }
+            FE_SetButtonStateByName("FORWARD", FE_FACE_PRESSED);
+            if (SAVE_HasSuspendedGame()) {
+                FE_PlaySound(FE_SND_ACCEPT);
+                const int answer = FE_ConfirmPlaySuspendedGame();
+                if (answer == 3 || answer == 0) {
+                    FE_Frame();
+                    continue;
+                }
+                if (answer == 1) {
+                    FE_screenLoop.flowPos += 2;
+                    FE_NextScreenInFlow();
+                    break;
+                }
+            }
+            const int target = std::max(hub.view.day, now);
+            closeHub();
+            if (FESEASON_SimGamesScreen(target) != 0)
+                FE_GotoScreen(37);
+            else
+                FE_NextScreenInFlow();
+            return 0;
+        } else if (FE_CheckFlowTable(seasonRow)) {
+            const int target = FE_screenLoop.chosen;
+            if ((target == 39 || target == 28 || target == 32) && !FE_AskClearSuspendedGame()) {
+                FE_screenLoop.chosen = 0;
+                FE_screenLoop.next = nullptr;
+            } else {
+                break;
+            }
+        }
+        FE_Frame();
+    }
+    closeHub();
+    return 0;
+}
+
+int FESEASON_ViewDayScreen(int) {
+    if (!FE_OpenScreen("zseadays", "seadays.fel")) return 0;
+    hub = Hub{};
+    hub.readOnly = true;
+    bindHub();
+    showDay(FE_selTeam);
+    FE_SelectFrameByName("MODE", 7);
+    FE_SelectFrameByName("BACKGROUND", 1);
+    for (const char *name : {"SEASONCALENDAR", "SEASONSTANDING", "SEASONROSTER", "SEASONLOADSAVE",
+                             "PLAYOFFROSTER", "PLAYOFFLOADSAVE", "TOURNEYSTANDING",
+                             "TOURNEYROSTER", "TOURNEYLOADSAVE", "PLAYOFFSCHEDULE",
+                             "DATEBUTTONLEFT", "DATEBUTTONRIGT", "MNTHBUTTONLEFT",
+                             "MNTHBUTTONRIGT", "HELP"})
+        FE_HideNodeByName(FE_root, name);
+    for (;;) {
+        const int32_t code = FE_PollInput();
+        FE_DispatchInput(code);
+        if (code == FE_NAV_FORWARD || code == FE_NAV_BACK) {
+            FE_GotoScreen(36);
+            break;
+        }
+        if (code == FE_CODE_LEFTMODE) break;
+        FE_Frame();
+    }
+    FE_selTeam = SEASON_GetToday();
+    closeHub();
+    return 0;
+}
+
+// ---- The simulated-games screen ----
+FESEASON_SimJournal FESEASON_simJournal{};
+
+int FESEASON_InningWindow(int inning) {
+    const int f = 3 * ((inning - 7) / 3);
+    return f < 0 ? 0 : f;
+}
+
+namespace {
+
+bool simLoaded = false;
+bool paused = false;
+
+void cell(int n, const char *text) {
+    char name[24];
+    std::snprintf(name, sizeof name, "TEXT%d", n);
+    setText(FE_root, name, text);
+}
+
+void cellNumber(int n, int v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", v);
+    cell(n, text);
+}
+
+const char *const decorations[] = {"SCOREAWAY", "AWAYCIRCLE", "RECT2",
+                                   "SCOREAWAY1", "HOMECIRCLE", "RECT4"};
+
+void setColour(const char *name, uint32_t colour) {
+    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name)) {
+        n->outlineColour = colour;
+        n->colour = colour;
+        n->redrawMark = 1;
+    }
+}
+
+void setUpScoreBox() {
+    char text[16];
+    int month, dom;
+    FESEASON_DateOf(SEASON_GetToday(), &month, &dom);
+    setText(FE_root, "MONTH", FESEASON_monthNames[std::min(month, 10)]);
+    std::snprintf(text, sizeof text, "%d%s", dom, FESEASON_Ordinal(dom));
+    setText(FE_root, "DATE", text);
+    setText(FE_root, "YEAR", "1998");
+    const int visitors = GAME_state[GAME_HOMETEAM + 1], home = GAME_state[GAME_HOMETEAM];
+    for (const char *n : {"LOGOSETLEFT1", "SHAPELIST3"}) FE_SelectFrameByName(n, visitors);
+    for (const char *n : {"LOGOSETLEFT2", "SHAPELIST2"}) FE_SelectFrameByName(n, home);
+    setText(FE_root, "BOXNAME1", visitors < FERES_NICKNAMES ? FERES_teamNicknames[visitors] : "");
+    setText(FE_root, "BOXNAME2", home < FERES_NICKNAMES ? FERES_teamNicknames[home] : "");
+    for (int n = 10; n <= 33; n++) cell(n, "");
+    setText(FE_root, "SCOREAWAY1", "");
+    setText(FE_root, "SCOREAWAY", "");
+    FE_HideNodeByName(FE_root, "FORWARD");
+    for (const char *d : decorations) FE_HideNodeByName(FE_root, d);
+    FE_HideNodeByName(FE_root, "HIGHLIGHTBOXL");
+    FE_HideNodeByName(FE_root, "HIGHLIGHTBOXR");
+    setColour("RECT1", 0xF0F0F0);
+    setColour("RECT10", 0xF0F0F0);
+    FE_AddDirtyRect(0, 40, 640, 400);
+}
+
+const FE_FlowEntry simFlow[] = {{"PAUSE", FE_FLOW_LEAVE}, {"STOP", FE_FLOW_LEAVE}, {nullptr, 0}};
+
+// One frame of the screen's input: STOP ends the simulation after the half-inning, PAUSE
+// holds it until PAUSE again.
+void simInput() {
+    do {
+        const int32_t code = FE_PollInput();
+        FE_DispatchInput(code);
+        if (FE_CheckFlowTable(simFlow)) {
+            if (FE_FocusPressed("STOP")) GAME_state[GAME_RUNSTATE] = 4;
+            if (FE_FocusPressed("PAUSE")) paused = !paused;
+        }
+        FE_Frame();
+    } while (paused);
+}
+
+} // namespace
+
+void FESEASON_SimProgress(int code) {
+    if (code == 0) return;
+    const int inning = GAME_state[GAME_INNING];
+    const int f = FESEASON_InningWindow(inning);
+    if (simLoaded) {
+        if (f >= 3)
+            for (int n = 10; n <= 33; n++) cell(n, "");
+        for (int i = 0; i < 9; i++) cellNumber(1 + i, f + 1 + i);
+        if (code == 2) {
+            for (const char *d : decorations) FE_ShowNodeByName(FE_root, d);
+            char text[8];
+            std::snprintf(text, sizeof text, "%d", GAME_score[4]);
+            setText(FE_root, "SCOREAWAY", text);
+            std::snprintf(text, sizeof text, "%d", GAME_score[0]);
+            setText(FE_root, "SCOREAWAY1", text);
+            const bool visitorsWon = GAME_score[4] > GAME_score[0];
+            FE_ShowNodeByName(FE_root, visitorsWon ? "HIGHLIGHTBOXL" : "HIGHLIGHTBOXR");
+            setColour(visitorsWon ? "RECT10" : "RECT1", 0xF0D200);
+            FE_MarkAllDirty();
+        }
+        for (int i = f; i < inning && i - f < 9; i++) {
+            const int n = i + 1; // the line score counts innings from 1
+            if (n > GAME_LINESCORE_INNINGS) break;
+            cellNumber(10 + (i - f), GAME_state[GAME_LINESCORE_VISITORS + n]);
+            const bool homeBatted = n < inning || GAME_state[GAME_BATTINGSIDE] == 0;
+            if (homeBatted) cellNumber(22 + (i - f), GAME_state[GAME_LINESCORE_HOME + n]);
+        }
+        cellNumber(19, GAME_score[4]);
+        cellNumber(20, GAME_score[5]);
+        cellNumber(21, GAME_score[6]);
+        cellNumber(31, GAME_score[0]);
+        cellNumber(32, GAME_score[1]);
+        cellNumber(33, GAME_score[2]);
+        if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "RECT3")) n->redrawMark = 1;
+    }
+    if (simLoaded) simInput();
+}
+
+namespace {
+
+void closeSim() {
+    if (!simLoaded) return;
+    FE_EndScreen();
+    FE_UnloadLayout();
+    simLoaded = false;
+}
+
+// One computer game of the day: 1 when it was played out, 0 when STOP ended it.
+int simulateGame(int day, int slot) {
+    if (!simLoaded) {
+        if (FE_LoadLayout("zsimgame", "simgame.fel")) {
+            FE_BeginScreen();
+            FE_ShowModeTitle("SHAPELIST1");
+            simLoaded = true;
+        }
+    }
+    MAIN_StirRandom();
+    SEASON_PlayScheduledGame(day, slot, 1);
+    GAME_state[GAME_HEADLESS] = 1;
+    SIM_progress = FESEASON_SimProgress;
+    if (simLoaded) setUpScoreBox();
+    FESEASON_SimProgress(3);
+    for (int c = 0; c < GAME_CONTROLLERS; c++) GAME_state[GAME_CONTROLLERSIDES + c] = 2;
+    CONTROLLER_ClearAssignments();
+    SIM_PlayGame();
+    SIM_progress = nullptr;
+    if (GAME_state[GAME_RUNSTATE] == 4) {
+        GAME_state[GAME_HEADLESS] = 0;
+        FESEASON_simJournal.stopped++;
+        LEAGUE_StoreSettings();
+        return 0;
+    }
+    GAME_state[GAME_HEADLESS] = 0;
+    SEASON_SetComputerGame(day, slot, 1);
+    SEASON_RecordGameResult();
+    const SEASON_Record *r = SEASON_GetRecord();
+    const SEASON_Game &g = r->schedule[day][slot];
+    if (SEASON_IsUserTeam(r, SEASON_GameHome(g)) || SEASON_IsUserTeam(r, SEASON_GameVisitors(g)))
+        USERREC_VoidSeason();
+    FESEASON_simJournal.simulated++;
+    SIM_progress = FESEASON_SimProgress;
+    FESEASON_SimProgress(2);
+    SIM_progress = nullptr;
+    return 1;
+}
+
+} // namespace
+
+int FESEASON_SimGamesScreen(int targetDay) {
+    SEASON_Record *r = SEASON_GetRecord();
+    paused = false;
+    // The regular season ends with its last day: nothing is played past it.
+    while (r && !(r->flags & SEASON_F_PLAYOFFS) && r->today <= targetDay &&
+           FESEASON_InSchedule(r, r->today)) {
+        const int day = r->today;
+        int played = 0;
+        for (int slot = 0; slot < SEASON_SLOTS; slot++) {
+            const SEASON_Game g = r->schedule[day][slot];
+            if (SEASON_GameEmpty(g) || (g.word0 & SEASON_G_PLAYED)) continue;
+            if (day == targetDay && !(g.word0 & SEASON_G_COMPUTER)) {
+                SEASON_PlayScheduledGame(day, slot, 0);
+                FESEASON_simJournal.userGames++;
+                closeSim();
+                return 0;
+            }
+            if (!simulateGame(day, slot)) {
+                closeSim();
+                return 1;
+            }
+            played++;
+        }
+        std::printf("[FE] season day %d: %d games simulated\n", day + 1, played);
+        if (SEASON_AdvanceDay() == 3) std::printf("[FE] the regular season is over\n");
+        std::fflush(stdout);
+    }
+    closeSim();
+    return 1;
+}
