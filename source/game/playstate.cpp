@@ -559,6 +559,11 @@ void GAME_PrePitchReset() {
     GAME_state[GAME_BATTERUPMARK] = 1;
     BATTER_ResetSwingBytes();
     RUNNER_RebuildSlots();
+    // Nobody is forced before the pitch: the force comes with a ball in play or ball four. A
+    // forced bit left over from an earlier play (a runner stranded at the end of a half
+    // keeps it until he bats again) made a pickoff caught at first put the batter out.
+    for (int k = 0; k < 4; k++)
+        if (GAME_Actor *r = RUNNER_Slot(k)) r->teamBits &= ~GAME_TB_FORCED;
     RUNNER_ClearPlayList();
     RUNNER_PitcherBaseTimes();
     RUNNER_SetStartDelays();

@@ -1,5 +1,6 @@
 // The mover and the runner bookkeeping: speeds, sending and arriving, forces, outs, runs,
 // tag plays, the home-plate collision and the play list.
+#include "playstate.h"
 #include "runfixture.h"
 
 #include "ball.h"
@@ -319,6 +320,32 @@ TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
     GAME_state[GAME_HITKIND] = 3;
     RUNNER_ReachBase(b);
     EXPECT_TRUE(b->teamBits & GAME_TB_FORCED);
+}
+
+// A forced bit that outlived its play (a runner stranded at the end of a half keeps it until
+// he bats again) is gone before the next pitch: a pickoff caught at first does not put the
+// batter out, nor one caught at second the runner who stands on first.
+TEST_F(RunField, PitchStartsWithNobodyForced) {
+    setbases(1);
+    GAME_state[GAME_HITKIND] = 3;
+    RUNNER_SetForces(); // the last play's force
+    GAME_state[GAME_HITKIND] = 0;
+    GAME_PrePitchReset();
+    struct {
+        int base, fielder, slot;
+    } pickoffs[] = {{1, 3, 0}, {2, 4, 1}};
+    for (const auto &p : pickoffs) {
+        GAME_Actor *r = runner(p.slot);
+        ASSERT_NE(r, nullptr);
+        EXPECT_FALSE(r->teamBits & GAME_TB_FORCED) << "slot " << p.slot;
+        place(GAME_actors[p.fielder], RUNNER_BasePoint(p.base));
+        give(p.fielder);
+        RUNNER_ForceAtBase();
+        EXPECT_FALSE(r->playFlags & RUNNER_PF_OUT) << "pickoff at " << p.base;
+        const int32_t away[3] = {-2000, 0, 2000};
+        place(GAME_actors[p.fielder], away);
+    }
+    EXPECT_EQ(GAME_state[GAME_OUTS], 0);
 }
 
 TEST_F(RunField, TagOfARunnerOffTheBase) {
