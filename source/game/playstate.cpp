@@ -349,6 +349,9 @@ void GAME_StateBatterUp() {
     GAME_state[GAME_STRIKETHREE] = 0;
     b->runningFlags &= uint16_t(~4u);
     b->playFlags &= ~RUNNER_PF_OUT;
+    // He comes up unforced: a forced bit left from his last time on the bases (stranded at the
+    // end of a half) let the first baseman, sent to his spot holding the ball, put him out.
+    b->teamBits &= ~GAME_TB_FORCED;
     // The batter takes his place in the box: on the field, at home, seated on his side of
     // the plate by the box entry.
     if (!(b->teamBits & GAME_TB_ONFIELD) || b->base != 0 || b->targetBase != 0) {

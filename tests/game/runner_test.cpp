@@ -323,13 +323,17 @@ TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
 }
 
 // A forced bit that outlived its play (a runner stranded at the end of a half keeps it until
-// he bats again) is gone before the next pitch: a pickoff caught at first does not put the
-// batter out, nor one caught at second the runner who stands on first.
+// he bats again) is gone when he comes up and before every pitch: a pickoff caught at first
+// does not put the batter out, nor one caught at second the runner who stands on first.
 TEST_F(RunField, PitchStartsWithNobodyForced) {
     setbases(1);
     GAME_state[GAME_HITKIND] = 3;
     RUNNER_SetForces(); // the last play's force
     GAME_state[GAME_HITKIND] = 0;
+    // The batter who comes up with the bit is cleared of it in the box.
+    GAME_StateBatterUp();
+    EXPECT_FALSE(batter()->teamBits & GAME_TB_FORCED);
+    batter()->teamBits |= GAME_TB_FORCED;
     GAME_PrePitchReset();
     struct {
         int base, fielder, slot;
