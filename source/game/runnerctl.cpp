@@ -945,10 +945,10 @@ void RUNNER_Control() {
             continue;
         }
         if (returning(r) && !r->actionWord && r->targetBase <= 4) {
-            // A returning runner who has come to a base beyond his own (home, running on
-            // from third when the catch was made) still owes the base behind it.
-            if (std::min<int>(r->base, 4) > k && RUNNER_NearBase(r->position, r->targetBase))
-                r->base = uint8_t(std::min<int>(r->base, 4) - 1);
+            // A returning runner who has come home (running on from third when the catch
+            // was made) still owes third.
+            if (r->base >= 4 && RUNNER_NearBase(r->position, r->targetBase))
+                r->base = 3;
             else if (!RUNNER_NearBase(r->position, r->targetBase))
                 RUNNER_SendOn(r, std::min<int>(r->targetBase, 4), 1);
         }
