@@ -301,6 +301,26 @@ TEST_F(RunField, ForceAtSecondPutsTheRunnerOutAndCreditsTheFielders) {
     EXPECT_FALSE(runner(1)->playFlags & RUNNER_PF_OUT);
 }
 
+// The third out ends the half: the force left standing at second when a fly caught there made
+// the third out, a tag or the passing rule put nobody out after it.
+TEST_F(RunField, NoOutAfterTheThird) {
+    setbases(1);
+    GAME_state[GAME_OUTS] = 2;
+    GAME_state[GAME_HITKIND] = 1;
+    RUNNER_SetForces();
+    RUNNER_Out(batter()); // the fly is caught
+    ASSERT_EQ(GAME_state[GAME_OUTS], 3);
+    GAME_Actor *r = runner(1);
+    place(GAME_actors[4], RUNNER_BasePoint(2));
+    give(4);
+    RUNNER_ForceAtBase();
+    RUNNER_TagResult(r, 1);
+    RUNNER_Out(r);
+    EXPECT_FALSE(r->playFlags & RUNNER_PF_OUT);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 3);
+    EXPECT_EQ(putouts(4), 0);
+}
+
 // A pickoff throw caught at first is no force play on the batter: a batter who steps back
 // to his place at home during the play is not forced to first, since no ball is in play.
 TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
