@@ -555,7 +555,7 @@ void RUNNER_TagResult(GAME_Actor *runner, int out) {
         CROWDEVENT_SafeAtBase();
         return;
     }
-    if (runner->playFlags & RUNNER_PF_OUT) return;
+    if ((runner->playFlags & RUNNER_PF_OUT) || GAME_state[GAME_OUTS] >= 3) return;
     RUNNER_Out(runner);
     creditout(runner, holder(), "tag");
 }
@@ -570,7 +570,7 @@ void RUNNER_TagOnArrival(GAME_Actor *runner) {
 
 void RUNNER_ForceAtBase() {
     GAME_Actor *h = liveholder();
-    if (!h) return;
+    if (!h || GAME_state[GAME_OUTS] >= 3) return;
     const int b = FIELDER_BaseOfActor(h);
     if (b < 1 || b > 4) return;
     GAME_Actor *r = RUNNER_ForcedTo(b);

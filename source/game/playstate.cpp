@@ -356,6 +356,9 @@ void GAME_StateBatterUp() {
     GAME_state[GAME_STRIKETHREE] = 0;
     b->runningFlags &= uint16_t(~4u);
     b->playFlags &= ~RUNNER_PF_OUT;
+    // He comes up unforced: a forced bit left from his last time on the bases (stranded at the
+    // end of a half) let the first baseman, sent to his spot holding the ball, put him out.
+    b->teamBits &= ~GAME_TB_FORCED;
     // The batter takes his place in the box: on the field, at home, seated on his side of
     // the plate by the box entry.
     if (!(b->teamBits & GAME_TB_ONFIELD) || b->base != 0 || b->targetBase != 0) {
@@ -566,6 +569,11 @@ void GAME_PrePitchReset() {
     GAME_state[GAME_BATTERUPMARK] = 1;
     BATTER_ResetSwingBytes();
     RUNNER_RebuildSlots();
+    // Nobody is forced before the pitch: the force comes with a ball in play or ball four. A
+    // forced bit left over from an earlier play (a runner stranded at the end of a half
+    // keeps it until he bats again) made a pickoff caught at first put the batter out.
+    for (int k = 0; k < 4; k++)
+        if (GAME_Actor *r = RUNNER_Slot(k)) r->teamBits &= ~GAME_TB_FORCED;
     RUNNER_ClearPlayList();
     RUNNER_PitcherBaseTimes();
     RUNNER_SetStartDelays();

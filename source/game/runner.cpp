@@ -240,7 +240,9 @@ void RUNNER_TagUpAll() {
 // Outs
 
 void RUNNER_Out(GAME_Actor *player) {
-    if (!player || isout(player)) return;
+    // The third out ends the half: nobody is put out after it (a force still standing at a
+    // base where the catch of a fly made the third out gave a fourth).
+    if (!player || isout(player) || GAME_state[GAME_OUTS] >= 3) return;
     RUNNER_outCalls++;
     RUNNER_lastOut = player;
     // The sign at the holder's base comes first: when it starts, its frame event shows the

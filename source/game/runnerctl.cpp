@@ -944,9 +944,14 @@ void RUNNER_Control() {
             RUNNER_Decide(k, 0, 0, 0);
             continue;
         }
-        if (returning(r) && !r->actionWord && r->targetBase <= 4 &&
-            !RUNNER_NearBase(r->position, r->targetBase))
-            RUNNER_SendOn(r, std::min<int>(r->targetBase, 4), 1);
+        if (returning(r) && !r->actionWord && r->targetBase <= 4) {
+            // A returning runner who has come home (running on from third when the catch
+            // was made) still owes third.
+            if (r->base >= 4 && RUNNER_NearBase(r->position, r->targetBase))
+                r->base = 3;
+            else if (!RUNNER_NearBase(r->position, r->targetBase))
+                RUNNER_SendOn(r, std::min<int>(r->targetBase, 4), 1);
+        }
         const bool human = humanrunner(r) && !autorun();
         if (human) {
             RUNNER_Decide(k, 0, 0, 0);
@@ -959,6 +964,8 @@ void RUNNER_Control() {
                 RUNNER_Decide(k, 4, 1, 4);
             else if (k == 0 && r->base == 0)
                 RUNNER_Decide(k, 0, 0, 0); // the last play's run to first does not outlive it
+            else if (r->base > 3)
+                RUNNER_Decide(k, 0, 0, 0); // home: no base ahead to send him to, none behind
             continue;
         }
         if (!humanrunner(r) && w.tickCounter > 600) RUNNER_Decide(k, 3, 1, 3);

@@ -115,6 +115,7 @@ TEST_F(BatterActionTest, StrikeoutWithARunnerInScoringPositionReactsBeforeTheOut
     for (int base : {3, 2, 1, 0}) {
         const int before = RUNNER_outCalls;
         batter().playFlags = 0; // a fresh at-bat: he is not out yet
+        GAME_state[GAME_OUTS] = 0; // nor the third out of the half
         runner.teamBits |= GAME_TB_ONFIELD;
         runner.base = uint8_t(base);
         const bool scoring = base >= 2;

@@ -1,5 +1,6 @@
 // The mover and the runner bookkeeping: speeds, sending and arriving, forces, outs, runs,
 // tag plays, the home-plate collision and the play list.
+#include "playstate.h"
 #include "runfixture.h"
 
 #include "ball.h"
@@ -300,6 +301,26 @@ TEST_F(RunField, ForceAtSecondPutsTheRunnerOutAndCreditsTheFielders) {
     EXPECT_FALSE(runner(1)->playFlags & RUNNER_PF_OUT);
 }
 
+// The third out ends the half: the force left standing at second when a fly caught there made
+// the third out, a tag or the passing rule put nobody out after it.
+TEST_F(RunField, NoOutAfterTheThird) {
+    setbases(1);
+    GAME_state[GAME_OUTS] = 2;
+    GAME_state[GAME_HITKIND] = 1;
+    RUNNER_SetForces();
+    RUNNER_Out(batter()); // the fly is caught
+    ASSERT_EQ(GAME_state[GAME_OUTS], 3);
+    GAME_Actor *r = runner(1);
+    place(GAME_actors[4], RUNNER_BasePoint(2));
+    give(4);
+    RUNNER_ForceAtBase();
+    RUNNER_TagResult(r, 1);
+    RUNNER_Out(r);
+    EXPECT_FALSE(r->playFlags & RUNNER_PF_OUT);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 3);
+    EXPECT_EQ(putouts(4), 0);
+}
+
 // A pickoff throw caught at first is no force play on the batter: a batter who steps back
 // to his place at home during the play is not forced to first, since no ball is in play.
 TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
@@ -319,6 +340,36 @@ TEST_F(RunField, BatterIsNotForcedWithoutABallInPlay) {
     GAME_state[GAME_HITKIND] = 3;
     RUNNER_ReachBase(b);
     EXPECT_TRUE(b->teamBits & GAME_TB_FORCED);
+}
+
+// A forced bit that outlived its play (a runner stranded at the end of a half keeps it until
+// he bats again) is gone when he comes up and before every pitch: a pickoff caught at first
+// does not put the batter out, nor one caught at second the runner who stands on first.
+TEST_F(RunField, PitchStartsWithNobodyForced) {
+    setbases(1);
+    GAME_state[GAME_HITKIND] = 3;
+    RUNNER_SetForces(); // the last play's force
+    GAME_state[GAME_HITKIND] = 0;
+    // The batter who comes up with the bit is cleared of it in the box.
+    GAME_StateBatterUp();
+    EXPECT_FALSE(batter()->teamBits & GAME_TB_FORCED);
+    batter()->teamBits |= GAME_TB_FORCED;
+    GAME_PrePitchReset();
+    struct {
+        int base, fielder, slot;
+    } pickoffs[] = {{1, 3, 0}, {2, 4, 1}};
+    for (const auto &p : pickoffs) {
+        GAME_Actor *r = runner(p.slot);
+        ASSERT_NE(r, nullptr);
+        EXPECT_FALSE(r->teamBits & GAME_TB_FORCED) << "slot " << p.slot;
+        place(GAME_actors[p.fielder], RUNNER_BasePoint(p.base));
+        give(p.fielder);
+        RUNNER_ForceAtBase();
+        EXPECT_FALSE(r->playFlags & RUNNER_PF_OUT) << "pickoff at " << p.base;
+        const int32_t away[3] = {-2000, 0, 2000};
+        place(GAME_actors[p.fielder], away);
+    }
+    EXPECT_EQ(GAME_state[GAME_OUTS], 0);
 }
 
 TEST_F(RunField, TagOfARunnerOffTheBase) {

@@ -186,3 +186,40 @@ TEST_F(RunField, TheBattersRunToFirstDoesNotOutliveItsPlay) {
     EXPECT_EQ(batter()->targetBase, 0);
     EXPECT_EQ(batter()->actionWord, 0);
 }
+
+// A runner who has come home is given nothing more to do: a decision left from his run sent
+// him to home again every tick, so he never stood still and the play never ended. One who
+// reached home while he was to go back and tag up still owes third: his base steps back,
+// and the ball held at third doubles him off.
+TEST_F(RunField, NothingMoreForARunnerAtHome) {
+    for (const bool tagup : {false, true}) {
+        SetUp();
+        setbases(4);
+        GAME_state[GAME_OUTS] = 1;
+        GAME_Actor *r = RUNNER_Slot(3);
+        ASSERT_NE(r, nullptr);
+        const int32_t halfway[3] = {-700, 0, 0};
+        place(*r, halfway);
+        if (tagup) RUNNER_TagUpAll(); // the catch, made while he ran home
+        place(*r, RUNNER_BasePoint(4));
+        r->base = r->targetBase = 4;
+        r->actionWord = 0;
+        GAME_playState = 24;
+        GAME_Actor &third = GAME_actors[5];
+        place(third, RUNNER_BasePoint(3));
+        give(5);
+        RUNNER_Decide(3, 4, 1, 0); // the run home, kept running
+        for (int tick = 0; tick < 5; tick++) {
+            RUNNER_Control();
+            RUNNER_ForceAtBase();
+            ticks(1);
+        }
+        EXPECT_EQ(bool(r->playFlags & RUNNER_PF_OUT), tagup) << "tag-up " << tagup;
+        EXPECT_EQ(GAME_state[GAME_OUTS], tagup ? 2 : 1);
+        if (!tagup) {
+            EXPECT_EQ(r->base, 4);
+            EXPECT_EQ(r->actionWord, 0);
+            EXPECT_EQ(RUNNER_work.slot[3].code, 0);
+        }
+    }
+}

@@ -179,7 +179,10 @@ int onepitch(Tally &t) {
         BATTER_Update();
         step(b);
     }
+    // The calls the pitch state makes at the delivery: the offence, then the batter's
+    // approach (his aim and the timing shift of his decision).
     CPUMGR_ChooseOffense();
+    CPUMGR_ChooseBatterApproach();
     const int type = std::min<int>(GAME_state[GAME_PITCHKIND], ATBAT_RATEDTYPES);
     ANIM_StartSequence(&p->anim,
                        GAME_state[GAME_FROMTHESET] ? ANIM_PITCHERBIT + 1 : ANIM_PITCHERBIT, 640, 0);
