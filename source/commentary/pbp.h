@@ -104,6 +104,9 @@ uint32_t PBP_DecisionDraw();
 void PBP_ClearRecentAfterInning();
 int PBP_StadiumFactCount(int stadium);
 int PBP_StadiumFactFirst(int stadium);
+// A fact of the stadium drawn from the commentary's own generator (the first fact plus a draw
+// modulo the count), -1 for a stadium without facts; the game's numbers never depend on it.
+int PBP_StadiumFactPick(int stadium);
 
 // The three answers the game reads from the commentary: 1, 2 or 3 by weights 45, 35, 20;
 // 1, 2 or 3 by weights 60, 30, 10; 1 when the derby's figures were remarked on. The first
@@ -210,21 +213,64 @@ int PBP_HitSpecificPitchLive(int contactClass, int zone, int fast, int gameValue
 int Longball(int derby);
 int ByDev(int code);
 
+// ---- The ball in play and after the play -----------------------------------------------------
+
+int FoulBall(int kind);
+int NoHomeRun(int kind);
+int DropPlayByPlay(int flag, int person, int value = 0);
+// flag: a catch at the wall (the fielder named for sure); kind: 1 a fly ball, 0 a line
+// drive, -1 a pop-up in the infield, -2 a running catch.
+int CatchPlayByPlay(int flag, int kind, int person);
+int PlayOutfieldFlyRoutine();
+int PlayOutfieldLineDriveDiving();
+int PlayLineDriveOut();
+int PlayGroundOut(int kind);
+int PBP_GroundOutKind(int kind);
+// base: 0 the cut-off man, 1 to 3 the bases, 4 the plate.
+int ThrowPlayByPlay(int base);
+// kind: 0 a force out, 1 a tag (code 1 on a runner going for the base, others on one caught
+// off it), 2 a tag at the plate, others any tag; person: the fielder.
+int TagPlayByPlay(int kind, int unused, int person, int code);
+int SafeAtBase(int base);
+int InARundownComment();
+int PickoffSuccessfulComment(int base);
+int PlayCollisionComment(int kind);
+int RunnerScores(int runs);
+int Homerun(int slam, int team, int flag);
+int PlayHomerComment(int kind, int flagA, int value, int flagB);
+int PlayBuntComment(int kind);
+int PlayErrorComment(int errors, int person, int flag);
+int PlayDoublePlay(int flag);
+int PBP_ThreeOutPlay();
+int PBP_DoublePlayWithOuts(int outs, int flag, int kind, int unused1, int unused2, int flag2,
+                           int flag3);
+int DoublePlay();
+int PlayHitComment(int flagA, int batter, int unused1, int team, int hitKind, int runsHome,
+                   int unused2);
+int PlaySingleOffensive(int value, int kind);
+int PlayDoubleComment(int flag1, int flag2, int flag3);
+int PlayTripleComment(int flag1, int flag2);
+int GoodHittingComment(int flag);
+int GoodPlayExecutionComment(int flag);
+int PostPlayHitNRun(int a, int b);
+int PostPlaySacFlyNoScore(int a);
+int PostPlaySacFlyScore(int flag);
+int PostPlayBunt4Hit();
+int PostPlaySacBunt(int a, int b, int kind, int c, int d);
+int StealColor(int kind, int runner, int countA, int countB, int v5, int v6, int v7, int v8);
+int PlayOutsAndRunners(int outs, int first, int second, int third);
+int PlayLastOutComment(int a, int b, int c, int d, int e, int f);
+int SuggestRelief();
+// who: 0..4, 2 the batter.
+int PBP_InjuryOnPlay(int who);
+int PBP_GameTilt();
+
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
     X(StartGame) X(StartGameQuick) X(SpecialPlayerComment) X(NicknameGame) \
     X(HistoricalFactComment) X(StadiumInfo) X(StadiumCrowdComment) X(WeatherComment) X(Sponsor) \
-    X(FoulBall) X(Homerun) X(PlayHomerComment) X(NoHomeRun) X(DropPlayByPlay) \
-    X(CatchPlayByPlay) X(PlayOutfieldFlyRoutine) X(PlayGroundOut) \
-    X(PlayOutfieldLineDriveDiving) X(PlayLineDriveOut) X(ThrowPlayByPlay) X(TagPlayByPlay) \
-    X(SafeAtBase) X(PickoffSuccessfulComment) X(InARundownComment) X(PlayCollisionComment) \
-    X(RunnerScores) X(PlayHitComment) X(PlaySingleOffensive) X(PlayDoubleComment) \
-    X(PlayTripleComment) X(PlayBuntComment) X(PlayErrorComment) X(PlayDoublePlay) X(DoublePlay) \
-    X(PBP_DoublePlayWithOuts) X(PBP_ThreeOutPlay) X(PlayOutsAndRunners) X(PlayLastOutComment) \
-    X(GoodHittingComment) X(GoodPlayExecutionComment) X(StealColor) X(PostPlayHitNRun) \
-    X(PostPlaySacBunt) X(PostPlayBunt4Hit) X(PostPlaySacFlyScore) X(PostPlaySacFlyNoScore) \
-    X(SuggestRelief) X(PlayAfterInningComment) X(PostGame) \
+    X(PlayAfterInningComment) X(PostGame) \
     X(HomeTeamWinTunes) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
     X(AnnounceDerbyBatter) X(HomeRunDerbyComment) X(DerbyHitNothingSpecial)
 // clang-format on

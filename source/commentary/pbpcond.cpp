@@ -109,6 +109,8 @@ int PBP_TeamHomeRunsToday(int team) {
     return n;
 }
 
+int PBP_GameTilt() { return GAME_block.tilt; }
+
 int PBP_TeamHits(int team) { return GAME_score[4 * PBP_SideOfTeam(team) + 1]; }
 
 int PBP_TeamOrderA(int team) {
@@ -256,6 +258,12 @@ int PBP_AfterInningRemark() {
 int PBP_StadiumFactFirst(int stadium) {
     return stadium >= 0 && stadium < 30 ? PBP_stadiumFacts[stadium][0] : 0;
 }
+int PBP_StadiumFactPick(int stadium) {
+    const int count = PBP_StadiumFactCount(stadium);
+    if (count <= 0) return -1;
+    return PBP_StadiumFactFirst(stadium) + int(PBP_Random() % uint32_t(count));
+}
+
 int PBP_StadiumFactCount(int stadium) {
     return stadium >= 0 && stadium < 30 ? PBP_stadiumFacts[stadium][1] : 0;
 }

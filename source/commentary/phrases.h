@@ -148,6 +148,115 @@ enum PBP_KeyId : int {
     PBP_K_CONTACTDEEP,
     PBP_K_LONGBALL,
     PBP_K_BYDEV,
+    // the ball in play and after the play
+    PBP_K_OUTSRUNNERS,
+    PBP_K_OUTSTHIRD,
+    PBP_K_DPFIXED,
+    PBP_K_LASTOUTCLEAN,
+    PBP_K_FOULPOLE,
+    PBP_K_NOHRWALL,
+    PBP_K_NOHRSHORT,
+    PBP_K_TAIL,
+    PBP_K_BUNTPLAIN,
+    PBP_K_DPKIND,
+    PBP_K_DPTHIRD,
+    PBP_K_DPGROUND,
+    PBP_K_SACBUNTKIND3,
+    PBP_K_RUNDOWNA,
+    PBP_K_RUNDOWNB,
+    PBP_K_DOUBLEPLAIN,
+    PBP_K_FOULGROUND,
+    PBP_K_FOULAIR,
+    PBP_K_NOHRCAUGHT,
+    PBP_K_NOHRFOUL,
+    PBP_K_PLAYLIST,
+    PBP_K_FLYROUTINE,
+    PBP_K_LINERDIVING,
+    PBP_K_LINEROUT,
+    PBP_K_GROUNDOUT,
+    PBP_K_GROUNDOUTKIND0,
+    PBP_K_GROUNDOUTKIND1,
+    PBP_K_GROUNDOUTKIND2,
+    PBP_K_GROUNDOUTKIND3,
+    PBP_K_THROW,
+    PBP_K_TAG,
+    PBP_K_SAFE,
+    PBP_K_PICKOFFOUT,
+    PBP_K_COLLISION,
+    PBP_K_COLLISIONAFTER,
+    PBP_K_SCORESMANY,
+    PBP_K_SCORESONE,
+    PBP_K_HOMERCALL,
+    PBP_K_HOMERTEAMA,
+    PBP_K_HOMERTEAMB,
+    PBP_K_HOMERHOME,
+    PBP_K_HOMERSHORT,
+    PBP_K_HOMERKIND0A,
+    PBP_K_HOMERKIND0B,
+    PBP_K_HOMERFAR,
+    PBP_K_HOMERLONG,
+    PBP_K_BUNTSQUEEZE,
+    PBP_K_ERROR,
+    PBP_K_THREEOUT,
+    PBP_K_THREEOUTTAIL,
+    PBP_K_DOUBLEPLAY,
+    PBP_K_DPRARE,
+    PBP_K_HITSINGLE,
+    PBP_K_HITTEAMCOUNT,
+    PBP_K_HITTEAM,
+    PBP_K_HITSINGLEOTHER,
+    PBP_K_HITRUNS,
+    PBP_K_HITDOUBLE,
+    PBP_K_HITTRIPLE,
+    PBP_K_HITHOMER,
+    PBP_K_SINGLEGENERAL,
+    PBP_K_SINGLEVALUE1,
+    PBP_K_SINGLEVALUE2,
+    PBP_K_SINGLEVALUE3,
+    PBP_K_SINGLEKIND1,
+    PBP_K_SINGLEKIND24,
+    PBP_K_SINGLEKIND3,
+    PBP_K_DOUBLEERROR,
+    PBP_K_DOUBLEERRORB,
+    PBP_K_DOUBLECLEAN,
+    PBP_K_DOUBLEOTHER,
+    PBP_K_TRIPLE,
+    PBP_K_TRIPLEBOTH,
+    PBP_K_GOODHITFLAG,
+    PBP_K_GOODHIT,
+    PBP_K_EXECFLAG,
+    PBP_K_EXEC,
+    PBP_K_HITNRUNAFTER,
+    PBP_K_SACFLYNOSCORE,
+    PBP_K_SACFLYSCOREOUT,
+    PBP_K_SACFLYSCORE,
+    PBP_K_BUNT4HITAFTER,
+    PBP_K_SACBUNTRUNNER,
+    PBP_K_SACBUNTTWO,
+    PBP_K_SACBUNTTWOB,
+    PBP_K_SACBUNTKIND1,
+    PBP_K_SACBUNTKIND2,
+    PBP_K_SACBUNTKIND4,
+    PBP_K_SACBUNTGENERAL,
+    PBP_K_STEALCOUNTA,
+    PBP_K_STEALCOUNTB,
+    PBP_K_STEALKIND0A,
+    PBP_K_STEALKIND0,
+    PBP_K_STEALKIND1,
+    PBP_K_STEALKIND3,
+    PBP_K_LASTOUTF,
+    PBP_K_LASTOUTLOADED,
+    PBP_K_LASTOUTBC,
+    PBP_K_LASTOUTTWO,
+    PBP_K_LASTOUTC,
+    PBP_K_LASTOUTB,
+    PBP_K_LASTOUTA,
+    PBP_K_LASTOUTE,
+    PBP_K_LASTOUTNONE,
+    PBP_K_RELIEF,
+    PBP_K_RELIEFSHORT,
+    PBP_K_INJURY,
+    PBP_K_INJURYGENERAL,
     PBP_KEYS
 };
 
@@ -279,6 +388,114 @@ constexpr Source sources[] = {
     {PBP_K_CONTACTDEEP, "contact.deep", AUTO, 9, P},
     {PBP_K_LONGBALL, "longball", AUTO, 17, P},
     {PBP_K_BYDEV, "booth.remark", AUTO, 38, C},
+    {PBP_K_OUTSRUNNERS, "after.outsrunners", 1875, 22, P},
+    {PBP_K_OUTSTHIRD, "after.outsrunners.third", 1900, 2, P},
+    {PBP_K_DPFIXED, "after.doubleplay.fixed", 1902, 6, P},
+    {PBP_K_LASTOUTCLEAN, "after.lastout.clean", 1939, 1, P},
+    {PBP_K_FOULPOLE, "foul.pole", 7257, 1, P},
+    {PBP_K_NOHRWALL, "nohomer.wall", 1292, 1, P},
+    {PBP_K_NOHRSHORT, "nohomer.short", 1295, 1, P},
+    {PBP_K_TAIL, "after.tail", 7548, 1, P},
+    {PBP_K_BUNTPLAIN, "after.bunt.plain", 1492, 1, P},
+    {PBP_K_DPKIND, "after.doubleplay.kind", 9121, 2, P},
+    {PBP_K_DPTHIRD, "after.doubleplay.third", 9124, 1, P},
+    {PBP_K_DPGROUND, "after.doubleplay.ground", 9126, 4, P},
+    {PBP_K_SACBUNTKIND3, "after.sacbunt.kind3", 7796, 1, P},
+    {PBP_K_RUNDOWNA, "rundown.a", 7162, 1, P},
+    {PBP_K_RUNDOWNB, "rundown.b", 7164, 2, P},
+    {PBP_K_DOUBLEPLAIN, "hit.double.plain", 1748, 1, P},
+    {PBP_K_FOULGROUND, "foul.ground", AUTO, 8, P},
+    {PBP_K_FOULAIR, "foul.air", AUTO, 6, P},
+    {PBP_K_NOHRCAUGHT, "nohomer.caught", AUTO, 2, P},
+    {PBP_K_NOHRFOUL, "nohomer.foul", AUTO, 5, P},
+    {PBP_K_PLAYLIST, "play", AUTO, 77, P},
+    {PBP_K_FLYROUTINE, "fly.routine", AUTO, 20, P},
+    {PBP_K_LINERDIVING, "liner.diving", AUTO, 26, P},
+    {PBP_K_LINEROUT, "liner.out", AUTO, 25, P},
+    {PBP_K_GROUNDOUT, "groundout", AUTO, 24, P},
+    {PBP_K_GROUNDOUTKIND0, "groundout.kind0", AUTO, 17, P},
+    {PBP_K_GROUNDOUTKIND1, "groundout.kind1", AUTO, 18, P},
+    {PBP_K_GROUNDOUTKIND2, "groundout.kind2", AUTO, 15, P},
+    {PBP_K_GROUNDOUTKIND3, "groundout.kind3", AUTO, 20, P},
+    {PBP_K_THROW, "throw", AUTO, 41, P},
+    {PBP_K_TAG, "tag", AUTO, 53, P},
+    {PBP_K_SAFE, "safe", AUTO, 12, P},
+    {PBP_K_PICKOFFOUT, "pickoff.out", AUTO, 7, P},
+    {PBP_K_COLLISION, "collision", AUTO, 4, P},
+    {PBP_K_COLLISIONAFTER, "collision.after", AUTO, 9, P},
+    {PBP_K_SCORESMANY, "scores.many", AUTO, 2, P},
+    {PBP_K_SCORESONE, "scores.one", AUTO, 2, P},
+    {PBP_K_HOMERCALL, "homer.call", AUTO, 20, P},
+    {PBP_K_HOMERTEAMA, "homer.team.a", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HOMERTEAMB, "homer.team.b", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HOMERHOME, "homer.home", AUTO, 4, P},
+    {PBP_K_HOMERSHORT, "homer.short", AUTO, 5, P},
+    {PBP_K_HOMERKIND0A, "homer.kind0.a", AUTO, 12, P},
+    {PBP_K_HOMERKIND0B, "homer.kind0.b", AUTO, 12, P},
+    {PBP_K_HOMERFAR, "homer.far", AUTO, 24, P},
+    {PBP_K_HOMERLONG, "homer.long", AUTO, 24, P},
+    {PBP_K_BUNTSQUEEZE, "after.bunt.squeeze", AUTO, 7, P},
+    {PBP_K_ERROR, "after.error", AUTO, 13, P},
+    {PBP_K_THREEOUT, "after.threeout", AUTO, 5, P},
+    {PBP_K_THREEOUTTAIL, "after.threeout.tail", AUTO, 8, P},
+    {PBP_K_DOUBLEPLAY, "after.doubleplay", AUTO, 37, P},
+    {PBP_K_DPRARE, "after.doubleplay.rare", AUTO, 20, P},
+    {PBP_K_HITSINGLE, "hit.single", AUTO, 13, P},
+    {PBP_K_HITTEAMCOUNT, "hit.teamcount", AUTO, 11, P},
+    {PBP_K_HITTEAM, "hit.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HITSINGLEOTHER, "hit.single.other", AUTO, 6, P},
+    {PBP_K_HITRUNS, "hit.runs", AUTO, 12, P},
+    {PBP_K_HITDOUBLE, "hit.double", AUTO, 10, P},
+    {PBP_K_HITTRIPLE, "hit.triple", AUTO, 9, P},
+    {PBP_K_HITHOMER, "hit.homer", AUTO, 46, P},
+    {PBP_K_SINGLEGENERAL, "after.single", AUTO, 16, P},
+    {PBP_K_SINGLEVALUE1, "after.single.1", AUTO, 10, P},
+    {PBP_K_SINGLEVALUE2, "after.single.2", AUTO, 18, P},
+    {PBP_K_SINGLEVALUE3, "after.single.3", AUTO, 13, P},
+    {PBP_K_SINGLEKIND1, "after.single.kind1", AUTO, 15, P},
+    {PBP_K_SINGLEKIND24, "after.single.kind24", AUTO, 12, P},
+    {PBP_K_SINGLEKIND3, "after.single.kind3", AUTO, 16, P},
+    {PBP_K_DOUBLEERROR, "after.double.error", AUTO, 6, P},
+    {PBP_K_DOUBLEERRORB, "after.double.error.b", AUTO, 6, P},
+    {PBP_K_DOUBLECLEAN, "after.double", AUTO, 13, P},
+    {PBP_K_DOUBLEOTHER, "after.double.other", AUTO, 2, P},
+    {PBP_K_TRIPLE, "after.triple", AUTO, 13, P},
+    {PBP_K_TRIPLEBOTH, "after.triple.both", AUTO, 5, P},
+    {PBP_K_GOODHITFLAG, "after.goodhitting.flag", AUTO, 4, P},
+    {PBP_K_GOODHIT, "after.goodhitting", AUTO, 12, P},
+    {PBP_K_EXECFLAG, "after.execution.flag", AUTO, 6, P},
+    {PBP_K_EXEC, "after.execution", AUTO, 8, P},
+    {PBP_K_HITNRUNAFTER, "after.hitnrun", AUTO, 21, P},
+    {PBP_K_SACFLYNOSCORE, "after.sacfly.noscore", AUTO, 13, P},
+    {PBP_K_SACFLYSCOREOUT, "after.sacfly.score.out", AUTO, 15, P},
+    {PBP_K_SACFLYSCORE, "after.sacfly.score", AUTO, 9, P},
+    {PBP_K_BUNT4HITAFTER, "after.bunt4hit", AUTO, 13, P},
+    {PBP_K_SACBUNTRUNNER, "after.sacbunt.runner", AUTO, 11, P},
+    {PBP_K_SACBUNTTWO, "after.sacbunt.two", AUTO, 3, P},
+    {PBP_K_SACBUNTTWOB, "after.sacbunt.two.b", AUTO, 5, P},
+    {PBP_K_SACBUNTKIND1, "after.sacbunt.kind1", AUTO, 5, P},
+    {PBP_K_SACBUNTKIND2, "after.sacbunt.kind2", AUTO, 2, P},
+    {PBP_K_SACBUNTKIND4, "after.sacbunt.kind4", AUTO, 4, P},
+    {PBP_K_SACBUNTGENERAL, "after.sacbunt", AUTO, 17, P},
+    {PBP_K_STEALCOUNTA, "after.steal.count.a", AUTO, 5, P},
+    {PBP_K_STEALCOUNTB, "after.steal.count.b", AUTO, 4, P},
+    {PBP_K_STEALKIND0A, "after.steal.kind0.a", AUTO, 17, P},
+    {PBP_K_STEALKIND0, "after.steal.kind0", AUTO, 21, P},
+    {PBP_K_STEALKIND1, "after.steal.kind1", AUTO, 26, P},
+    {PBP_K_STEALKIND3, "after.steal.kind3", AUTO, 8, P},
+    {PBP_K_LASTOUTF, "after.lastout.f", AUTO, 15, P},
+    {PBP_K_LASTOUTLOADED, "after.lastout.loaded", AUTO, 2, P},
+    {PBP_K_LASTOUTBC, "after.lastout.bc", AUTO, 1, P},
+    {PBP_K_LASTOUTTWO, "after.lastout.two", AUTO, 4, P},
+    {PBP_K_LASTOUTC, "after.lastout.c", AUTO, 2, P},
+    {PBP_K_LASTOUTB, "after.lastout.b", AUTO, 3, P},
+    {PBP_K_LASTOUTA, "after.lastout.a", AUTO, 1, P},
+    {PBP_K_LASTOUTE, "after.lastout.e", AUTO, 2, P},
+    {PBP_K_LASTOUTNONE, "after.lastout.none", AUTO, 3, P},
+    {PBP_K_RELIEF, "after.relief", AUTO, 32, P},
+    {PBP_K_RELIEFSHORT, "after.relief.short", AUTO, 5, P},
+    {PBP_K_INJURY, "after.injury", AUTO, 5, P},
+    {PBP_K_INJURYGENERAL, "after.injury.general", AUTO, 2, P},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -287,7 +504,18 @@ static_assert(std::size(sources) == PBP_KEYS);
 struct Run {
     int32_t first, last;
 };
-constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874}};
+constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874},
+                            {8010, 9120}, {9130, 9706}, {12553, 13062}};
+// Clips the game's remarks name by number that are not yet keys of the catalogue (the
+// opening's occasions, the inning's and the game's fixed remarks, the derby's distances and
+// counts): no free key is placed over them.
+constexpr Run reserved[] = {{11, 12},     {15, 15},     {356, 356},   {1076, 1093},
+                            {2139, 2142}, {2331, 2334}, {2370, 2370}, {6842, 6845},
+                            {7151, 7151}, {7201, 7202}, {7224, 7240}, {7519, 7529}};
+
+constexpr bool overlaps(int32_t first, int32_t count, int32_t a, int32_t b) {
+    return first <= b && first + count - 1 >= a;
+}
 
 constexpr std::array<PBP_PhraseKey, PBP_KEYS> build() {
     std::array<PBP_PhraseKey, PBP_KEYS> keys{};
@@ -296,7 +524,15 @@ constexpr std::array<PBP_PhraseKey, PBP_KEYS> build() {
     for (const Source &s : sources) {
         int32_t first = s.first;
         if (first == AUTO) {
-            while (next + s.count - 1 > freeRuns[run].last) next = freeRuns[++run].first;
+            for (bool moved = true; moved;) {
+                moved = false;
+                while (next + s.count - 1 > freeRuns[run].last) next = freeRuns[++run].first;
+                for (const Source &f : sources)
+                    if (f.first != AUTO && overlaps(next, s.count, f.first, f.first + f.count - 1))
+                        next = f.first + f.count, moved = true;
+                for (const Run &r : reserved)
+                    if (overlaps(next, s.count, r.first, r.last)) next = r.last + 1, moved = true;
+            }
             first = next;
             next += s.count;
         }
@@ -442,6 +678,8 @@ inline constexpr PBP_Decision PBP_decision3of4 = PBP_MakeDecision(1, 3);
 inline constexpr PBP_Decision PBP_decision3of8 = PBP_MakeDecision(5, 3);
 inline constexpr PBP_Decision PBP_decision6of7 = PBP_MakeDecision(1, 6);
 inline constexpr PBP_Decision PBP_decision100of103 = PBP_MakeDecision(3, 100);
+inline constexpr PBP_Decision PBP_decision5of8 = PBP_MakeDecision(3, 5);
+inline constexpr PBP_Decision PBP_decision3of5 = PBP_MakeDecision(2, 3);
 
 // The non-hit call's part mask: 1, 2, 4, 5, 6 by weights 8, 12, 10, 3, 3.
 inline constexpr PBP_ChoiceRecord PBP_setCallMask[] = {
@@ -726,4 +964,199 @@ inline constexpr PBP_ChoiceRecord longballDerbySet[] = {{0, 11, 1}, {13, 16, 1}}
 inline constexpr PBP_Phrase longballDerby{PBP_K_LONGBALL, longballDerbySet, 16,
                                           h::longballDerby.bytes, 4};
 
+} // namespace pbp_phrase
+
+// ---- The ball in play and after the play -------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<3> foulGround, catchKind0, catchKind2, throw0, throw1, throw2, throw3,
+    throw4, tagOther, collisionAfter, groundKind1, bunt7, exec6, exec8, dpSet18, dpSet19;
+inline PBP_HistoryArray<2> foulAir, drop, tagCode, pickoffOut, homerHome, homerShort, error5,
+    error6, threeOut, sacBuntTwo, sacBuntTwoB, sacBuntKind1, sacBuntKind4, lastOutTwo,
+    groundKind0, reliefShort;
+inline PBP_HistoryArray<1> catchKind1m, groundKind2, groundKind3, safe0, safe1, safe2, safe3,
+    rundown, pickoffOutThird, collision, scoresMany, scoresOne, grandSlam, doubleOther,
+    goodHitFlag, bunt4hitAfter, sacBuntKind2, lastOutF, lastOutLoaded, lastOutC, lastOutB,
+    lastOutE, lastOutNone, homerPair38, homerPair40, homerThree;
+inline PBP_HistoryArray<5> catchKind1, tagCode1, singleValue1, hitDouble, dpOther, tripleBoth;
+inline PBP_HistoryArray<10> flyRoutine, homerCall, hitNRunAfter, dpRare, stealKind0;
+inline PBP_HistoryArray<13> linerDiving, stealKind1;
+inline PBP_HistoryArray<12> linerOut, groundOut, homerFar, homerLong;
+inline PBP_HistoryArray<6> homerKind0A, homerKind0B, hitSingle, singleValue3, singleKind24,
+    triple, doubleClean, goodHit, sacFlyNoScore;
+inline PBP_HistoryArray<4> threeOutTail, hitTriple, sacFlyScore, stealKind3;
+inline PBP_HistoryArray<2> hitSingleOther;
+inline PBP_HistoryArray<8> singleGeneral, singleKind3, sacBuntGeneral, stealKind0A;
+inline PBP_HistoryArray<9> singleValue2;
+inline PBP_HistoryArray<7> singleKind1, sacFlyScoreOut;
+inline PBP_HistoryArray<3> doubleErrorA, doubleErrorB, sacBuntRunner;
+inline PBP_HistoryArray<16> relief;
+} // namespace pbp_history
+
+// The play list of catches and drops: entries 0..4 expect the fielder's name after them
+// (0..2 a catch, 3 and 4 a drop); 5 the drop said plainly.
+constexpr int32_t PBP_PLAYNAMED = 5, PBP_PLAYDROP = 5;
+inline constexpr PBP_ChoiceRecord PBP_setDrop[] = {{3, 4, 1}, {6, 9, 1}};           // 6
+inline constexpr PBP_ChoiceRecord PBP_setCatchFly[] = {{1, 1, 5}, {10, 29, 1}};     // 25
+inline constexpr PBP_ChoiceRecord PBP_setCatchLiner[] = {{2, 2, 1}, {30, 35, 1}};   // 7
+inline constexpr PBP_ChoiceRecord PBP_setCatchInfield[] = {{36, 41, 1}};            // 6
+inline constexpr PBP_ChoiceRecord PBP_setCatchRunning[] = {{42, 48, 1}};            // 7
+// The throw list: a run of variants per base 0..4.
+inline constexpr PBP_ChoiceRecord PBP_setThrow[5][1] = {
+    {{0, 4, 1}}, {{5, 12, 1}}, {{13, 21, 1}}, {{22, 30, 1}}, {{31, 40, 1}}};
+inline constexpr int8_t PBP_throwTotals[5] = {5, 8, 9, 9, 10};
+// The tag list: entries 0 and 1 expect the fielder's name after them.
+constexpr int32_t PBP_TAGNAMED = 2;
+inline constexpr PBP_ChoiceRecord PBP_setTagCode1[] = {{4, 5, 1}, {9, 12, 1}};      // 6
+inline constexpr PBP_ChoiceRecord PBP_setTagCode[] = {{35, 38, 1}};                 // 4
+inline constexpr PBP_ChoiceRecord PBP_setTagOther[] = {{0, 15, 1}, {35, 35, 1}};    // 17
+constexpr int32_t PBP_TAGFORCE = 32, PBP_TAGFORCEALT = 33, PBP_TAGKIND2 = 34;
+inline constexpr PBP_ChoiceRecord PBP_setSafe[4][1] = {
+    {{0, 2, 1}}, {{3, 5, 1}}, {{6, 8, 1}}, {{9, 11, 1}}};
+// The rundown remark: three variants, the third favoured.
+inline constexpr int16_t PBP_listRundown[] = {7162, 7164, 7165};
+inline constexpr PBP_ChoiceRecord PBP_setRundown[] = {{0, 0, 3}, {1, 1, 3}, {2, 2, 8}}; // 14
+inline constexpr PBP_ChoiceRecord PBP_setPickoffOut[] = {{0, 4, 1}, {5, 5, 2}};     // 7
+inline constexpr PBP_ChoiceRecord PBP_setPickoffOutThird[] = {{5, 6, 1}};           // 2
+// The homer remark list of the hit remark: 42 and 43 the grand slam's calls.
+inline constexpr PBP_ChoiceRecord PBP_setGrandSlam[] = {{43, 43, 3}, {42, 42, 1}};  // 4
+inline constexpr PBP_ChoiceRecord PBP_setHomerPair38[] = {{38, 39, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setHomerPair40[] = {{40, 41, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setHitSingleOther[] = {{0, 2, 2}, {3, 5, 1}}; // 9
+inline constexpr PBP_ChoiceRecord PBP_setGoodHit[] = {{1, 1, 1}, {3, 3, 1}, {7, 8, 1}, {11, 11, 1}};
+// The error list: 0..2 expect the fielder's name; 11 and 12 for a fielder's second error.
+constexpr int32_t PBP_ERRORNAMED = 3;
+inline constexpr PBP_ChoiceRecord PBP_setErrorFlag[] = {{0, 0, 1}, {3, 6, 1}};      // 5
+inline constexpr PBP_ChoiceRecord PBP_setErrorPlain[] = {{1, 2, 1}, {7, 10, 1}};    // 6
+// The double-play list: 0..17 for any out count, 18..24 when the play ends the inning.
+inline constexpr PBP_ChoiceRecord PBP_setDpFew[] = {{0, 17, 1}};                    // 18
+inline constexpr PBP_ChoiceRecord PBP_setDpThree[] = {{0, 11, 1}, {18, 24, 1}};     // 19
+inline constexpr PBP_ChoiceRecord PBP_setDpOther[] = {{0, 6, 1}, {25, 36, 1}};      // 19
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase foulGround{PBP_K_FOULGROUND, U(8), 8, h::foulGround.bytes, 3};
+inline constexpr PBP_Phrase foulAir{PBP_K_FOULAIR, U(6), 6, h::foulAir.bytes, 2};
+inline constexpr PBP_Phrase drop{PBP_K_PLAYLIST, PBP_setDrop, 6, h::drop.bytes, 2};
+inline constexpr PBP_Phrase catchFly{PBP_K_PLAYLIST, PBP_setCatchFly, 25, h::catchKind1.bytes, 5};
+inline constexpr PBP_Phrase catchLiner{PBP_K_PLAYLIST, PBP_setCatchLiner, 7, h::catchKind0.bytes,
+                                       3};
+inline constexpr PBP_Phrase catchInfield{PBP_K_PLAYLIST, PBP_setCatchInfield, 6,
+                                         h::catchKind1m.bytes, 1};
+inline constexpr PBP_Phrase catchRunning{PBP_K_PLAYLIST, PBP_setCatchRunning, 7,
+                                         h::catchKind2.bytes, 3};
+inline constexpr PBP_Phrase flyRoutine{PBP_K_FLYROUTINE, U(20), 20, h::flyRoutine.bytes, 10};
+inline constexpr PBP_Phrase linerDiving{PBP_K_LINERDIVING, U(26), 26, h::linerDiving.bytes, 13};
+inline constexpr PBP_Phrase linerOut{PBP_K_LINEROUT, U(25), 25, h::linerOut.bytes, 12};
+inline constexpr PBP_Phrase groundOut{PBP_K_GROUNDOUT, U(24), 24, h::groundOut.bytes, 12};
+inline constexpr PBP_Phrase groundKinds[4] = {
+    {PBP_K_GROUNDOUTKIND0, U(17), 17, h::groundKind0.bytes, 2},
+    {PBP_K_GROUNDOUTKIND1, U(18), 18, h::groundKind1.bytes, 3},
+    {PBP_K_GROUNDOUTKIND2, U(15), 15, h::groundKind2.bytes, 1},
+    {PBP_K_GROUNDOUTKIND3, U(20), 20, h::groundKind3.bytes, 1},
+};
+inline constexpr PBP_Phrase throws[5] = {
+    {PBP_K_THROW, PBP_setThrow[0], 5, h::throw0.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[1], 8, h::throw1.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[2], 9, h::throw2.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[3], 9, h::throw3.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[4], 10, h::throw4.bytes, 3},
+};
+inline constexpr PBP_Phrase tagCode1{PBP_K_TAG, PBP_setTagCode1, 6, h::tagCode1.bytes, 5};
+inline constexpr PBP_Phrase tagCode{PBP_K_TAG, PBP_setTagCode, 4, h::tagCode.bytes, 2};
+inline constexpr PBP_Phrase tagOther{PBP_K_TAG, PBP_setTagOther, 17, h::tagOther.bytes, 3};
+inline constexpr PBP_Phrase safe[4] = {
+    {PBP_K_SAFE, PBP_setSafe[0], 3, h::safe0.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[1], 3, h::safe1.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[2], 3, h::safe2.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[3], 3, h::safe3.bytes, 1},
+};
+inline constexpr PBP_Phrase rundown{PBP_K_RUNDOWNA, PBP_setRundown, 14, h::rundown.bytes, 1,
+                                    PBP_listRundown};
+inline constexpr PBP_Phrase pickoffOut{PBP_K_PICKOFFOUT, PBP_setPickoffOut, 7, h::pickoffOut.bytes,
+                                       2};
+inline constexpr PBP_Phrase pickoffOutThird{PBP_K_PICKOFFOUT, PBP_setPickoffOutThird, 2,
+                                            h::pickoffOutThird.bytes, 1};
+inline constexpr PBP_Phrase collision{PBP_K_COLLISION, U(4), 4, h::collision.bytes, 1};
+inline constexpr PBP_Phrase collisionAfter{PBP_K_COLLISIONAFTER, U(7), 7, h::collisionAfter.bytes,
+                                           3};
+inline constexpr PBP_Phrase scoresMany{PBP_K_SCORESMANY, U(2), 2, h::scoresMany.bytes, 1};
+inline constexpr PBP_Phrase scoresOne{PBP_K_SCORESONE, U(2), 2, h::scoresOne.bytes, 1};
+inline constexpr PBP_Phrase grandSlam{PBP_K_HITHOMER, PBP_setGrandSlam, 4, h::grandSlam.bytes, 1};
+inline constexpr PBP_Phrase homerCall{PBP_K_HOMERCALL, U(20), 20, h::homerCall.bytes, 10};
+inline constexpr PBP_Phrase homerHome{PBP_K_HOMERHOME, U(4), 4, h::homerHome.bytes, 2};
+inline constexpr PBP_Phrase homerShort{PBP_K_HOMERSHORT, U(5), 5, h::homerShort.bytes, 2};
+inline constexpr PBP_Phrase homerKind0A{PBP_K_HOMERKIND0A, U(12), 12, h::homerKind0A.bytes, 6};
+inline constexpr PBP_Phrase homerKind0B{PBP_K_HOMERKIND0B, U(12), 12, h::homerKind0B.bytes, 6};
+inline constexpr PBP_Phrase homerFar{PBP_K_HOMERFAR, U(24), 24, h::homerFar.bytes, 12};
+inline constexpr PBP_Phrase homerLong{PBP_K_HOMERLONG, U(24), 24, h::homerLong.bytes, 12};
+
+inline constexpr PBP_Phrase buntSqueeze{PBP_K_BUNTSQUEEZE, U(7), 7, h::bunt7.bytes, 3};
+inline constexpr PBP_Phrase errorFlag{PBP_K_ERROR, PBP_setErrorFlag, 5, h::error5.bytes, 2};
+inline constexpr PBP_Phrase errorPlain{PBP_K_ERROR, PBP_setErrorPlain, 6, h::error6.bytes, 2};
+inline constexpr PBP_Phrase threeOut{PBP_K_THREEOUT, U(5), 5, h::threeOut.bytes, 2};
+inline constexpr PBP_Phrase threeOutTail{PBP_K_THREEOUTTAIL, U(8), 8, h::threeOutTail.bytes, 4};
+inline constexpr PBP_Phrase dpFew{PBP_K_DOUBLEPLAY, PBP_setDpFew, 18, h::dpSet18.bytes, 3};
+inline constexpr PBP_Phrase dpThree{PBP_K_DOUBLEPLAY, PBP_setDpThree, 19, h::dpSet19.bytes, 3};
+inline constexpr PBP_Phrase dpOther{PBP_K_DOUBLEPLAY, PBP_setDpOther, 19, h::dpOther.bytes, 5};
+inline constexpr PBP_Phrase dpRare{PBP_K_DPRARE, U(20), 20, h::dpRare.bytes, 10};
+inline constexpr PBP_Phrase hitSingle{PBP_K_HITSINGLE, U(13), 13, h::hitSingle.bytes, 6};
+inline constexpr PBP_Phrase hitSingleOther{PBP_K_HITSINGLEOTHER, PBP_setHitSingleOther, 9,
+                                           h::hitSingleOther.bytes, 2};
+inline constexpr PBP_Phrase hitDouble{PBP_K_HITDOUBLE, U(10), 10, h::hitDouble.bytes, 5};
+inline constexpr PBP_Phrase hitTriple{PBP_K_HITTRIPLE, U(9), 9, h::hitTriple.bytes, 4};
+inline constexpr PBP_Phrase homerPair38{PBP_K_HITHOMER, PBP_setHomerPair38, 2,
+                                        h::homerPair38.bytes, 1};
+inline constexpr PBP_Phrase homerPair40{PBP_K_HITHOMER, PBP_setHomerPair40, 2,
+                                        h::homerPair40.bytes, 1};
+inline constexpr PBP_Phrase homerThree{PBP_K_HITHOMER, U(3), 3, h::homerThree.bytes, 1};
+inline constexpr PBP_Phrase singleGeneral{PBP_K_SINGLEGENERAL, U(16), 16, h::singleGeneral.bytes,
+                                          8};
+inline constexpr PBP_Phrase singleValue[3] = {
+    {PBP_K_SINGLEVALUE1, U(10), 10, h::singleValue1.bytes, 5},
+    {PBP_K_SINGLEVALUE2, U(18), 18, h::singleValue2.bytes, 9},
+    {PBP_K_SINGLEVALUE3, U(13), 13, h::singleValue3.bytes, 6},
+};
+inline constexpr PBP_Phrase singleKind1{PBP_K_SINGLEKIND1, U(15), 15, h::singleKind1.bytes, 7};
+inline constexpr PBP_Phrase singleKind24{PBP_K_SINGLEKIND24, U(12), 12, h::singleKind24.bytes, 6};
+inline constexpr PBP_Phrase singleKind3{PBP_K_SINGLEKIND3, U(16), 16, h::singleKind3.bytes, 8};
+inline constexpr PBP_Phrase doubleErrorA{PBP_K_DOUBLEERROR, U(6), 6, h::doubleErrorA.bytes, 3};
+inline constexpr PBP_Phrase doubleErrorB{PBP_K_DOUBLEERRORB, U(6), 6, h::doubleErrorB.bytes, 3};
+inline constexpr PBP_Phrase doubleClean{PBP_K_DOUBLECLEAN, U(13), 13, h::doubleClean.bytes, 6};
+inline constexpr PBP_Phrase doubleOther{PBP_K_DOUBLEOTHER, U(2), 2, h::doubleOther.bytes, 1};
+inline constexpr PBP_Phrase triple{PBP_K_TRIPLE, U(13), 13, h::triple.bytes, 6};
+inline constexpr PBP_Phrase tripleBoth{PBP_K_TRIPLEBOTH, U(5), 5, h::tripleBoth.bytes, 2};
+inline constexpr PBP_Phrase goodHitFlag{PBP_K_GOODHITFLAG, U(4), 4, h::goodHitFlag.bytes, 1};
+inline constexpr PBP_Phrase goodHit{PBP_K_GOODHIT, PBP_setGoodHit, 5, h::goodHit.bytes, 6};
+inline constexpr PBP_Phrase execFlag{PBP_K_EXECFLAG, U(6), 6, h::exec6.bytes, 3};
+inline constexpr PBP_Phrase exec{PBP_K_EXEC, U(8), 8, h::exec8.bytes, 3};
+inline constexpr PBP_Phrase hitNRunAfter{PBP_K_HITNRUNAFTER, U(21), 21, h::hitNRunAfter.bytes, 10};
+inline constexpr PBP_Phrase sacFlyNoScore{PBP_K_SACFLYNOSCORE, U(13), 13, h::sacFlyNoScore.bytes,
+                                          6};
+inline constexpr PBP_Phrase sacFlyScoreOut{PBP_K_SACFLYSCOREOUT, U(15), 15,
+                                           h::sacFlyScoreOut.bytes, 7};
+inline constexpr PBP_Phrase sacFlyScore{PBP_K_SACFLYSCORE, U(9), 9, h::sacFlyScore.bytes, 4};
+inline constexpr PBP_Phrase bunt4hitAfter{PBP_K_BUNT4HITAFTER, U(13), 13, h::bunt4hitAfter.bytes,
+                                          1};
+inline constexpr PBP_Phrase sacBuntRunner{PBP_K_SACBUNTRUNNER, U(11), 11, h::sacBuntRunner.bytes,
+                                          3};
+inline constexpr PBP_Phrase sacBuntTwo{PBP_K_SACBUNTTWO, U(3), 3, h::sacBuntTwo.bytes, 2};
+inline constexpr PBP_Phrase sacBuntTwoB{PBP_K_SACBUNTTWOB, U(5), 5, h::sacBuntTwoB.bytes, 2};
+inline constexpr PBP_Phrase sacBuntKind1{PBP_K_SACBUNTKIND1, U(5), 5, h::sacBuntKind1.bytes, 2};
+inline constexpr PBP_Phrase sacBuntKind2{PBP_K_SACBUNTKIND2, U(2), 2, h::sacBuntKind2.bytes, 1};
+inline constexpr PBP_Phrase sacBuntKind4{PBP_K_SACBUNTKIND4, U(4), 4, h::sacBuntKind4.bytes, 2};
+inline constexpr PBP_Phrase sacBuntGeneral{PBP_K_SACBUNTGENERAL, U(17), 17,
+                                           h::sacBuntGeneral.bytes, 8};
+inline constexpr PBP_Phrase stealKind0A{PBP_K_STEALKIND0A, U(17), 17, h::stealKind0A.bytes, 8};
+inline constexpr PBP_Phrase stealKind0{PBP_K_STEALKIND0, U(21), 21, h::stealKind0.bytes, 10};
+inline constexpr PBP_Phrase stealKind1{PBP_K_STEALKIND1, U(26), 26, h::stealKind1.bytes, 13};
+inline constexpr PBP_Phrase stealKind3{PBP_K_STEALKIND3, U(8), 8, h::stealKind3.bytes, 4};
+inline constexpr PBP_Phrase lastOutF{PBP_K_LASTOUTF, U(15), 15, h::lastOutF.bytes, 1};
+inline constexpr PBP_Phrase lastOutLoaded{PBP_K_LASTOUTLOADED, U(2), 2, h::lastOutLoaded.bytes, 1};
+inline constexpr PBP_Phrase lastOutTwo{PBP_K_LASTOUTTWO, U(4), 4, h::lastOutTwo.bytes, 2};
+inline constexpr PBP_Phrase lastOutC{PBP_K_LASTOUTC, U(2), 2, h::lastOutC.bytes, 1};
+inline constexpr PBP_Phrase lastOutB{PBP_K_LASTOUTB, U(3), 3, h::lastOutB.bytes, 1};
+inline constexpr PBP_Phrase lastOutE{PBP_K_LASTOUTE, U(2), 2, h::lastOutE.bytes, 1};
+inline constexpr PBP_Phrase lastOutNone{PBP_K_LASTOUTNONE, U(3), 3, h::lastOutNone.bytes, 1};
+inline constexpr PBP_Phrase relief{PBP_K_RELIEF, U(32), 32, h::relief.bytes, 16};
+inline constexpr PBP_Phrase reliefShort{PBP_K_RELIEFSHORT, U(5), 5, h::reliefShort.bytes, 2};
 } // namespace pbp_phrase

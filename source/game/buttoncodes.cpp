@@ -122,10 +122,10 @@ void act(int code) {
             HistoricalFactComment();
             break;
         case 26:
-            if (const int facts = PBP_StadiumFactCount(stadium)) {
+            if (PBP_StadiumFactCount(stadium) > 0) {
                 say(24, "StadiumInfo");
                 // which fact is the commentary's choice, not the game's
-                StadiumInfo(PBP_StadiumFactFirst(stadium) + int(PBP_Random() % uint32_t(facts)));
+                StadiumInfo(PBP_StadiumFactPick(stadium));
             }
             break;
         case 27: CROWD_ReactLayers(); break;

@@ -532,7 +532,15 @@ static void creditout(GAME_Actor *runner, GAME_Actor *fielder, const char *crowd
     } else {
         PBP_SetSituation(8);
         PBP_SetCaption("TagPlayByPlay");
-        TagPlayByPlay(GAME_ActorIndex(runner));
+        // a force out, a tag at the plate, or a tag on a runner going for the base (code 1)
+        // or caught off one (code 2); the fielder is named
+        const int kind = crowd[0] != 't' ? 0 : runner->targetBase == 4 ? 2 : 1;
+        const int code = runner->targetBase > runner->base ? 1 : 2;
+        const int person =
+            fielder ? GAME_block.rosterIds[(fielder->teamBits & GAME_TB_SIDE) ? 1 : 0]
+                                          [fielder->teamBits & GAME_TB_SLOT]
+                    : 0;
+        TagPlayByPlay(kind, 0, person, code);
         if (crowd[0] == 't')
             CROWDEVENT_TagPlay();
         else

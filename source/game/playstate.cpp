@@ -271,11 +271,9 @@ void batterupcommentary(const GAME_Actor *b) {
     // Which fact is said is the commentary's choice, drawn from its own generator, so the
     // game's numbers never depend on a park's facts.
     if (!demo && (inning == 2 || inning == 8) && side == 1 && first == GAME_state[194] + 1) {
-        const int count = PBP_StadiumFactCount(GAME_block.stadium);
-        if (count > 0) {
+        if (PBP_StadiumFactCount(GAME_block.stadium) > 0) {
             say(24, "StadiumInfo");
-            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) +
-                        int(PBP_Random() % unsigned(count)));
+            StadiumInfo(PBP_StadiumFactPick(GAME_block.stadium));
         }
         return;
     }

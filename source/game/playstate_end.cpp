@@ -49,6 +49,31 @@ void logrunner(int code, const GAME_Actor *a) {
     GAMELOG_Append(code);
     GAMELOG_Append(runnerbyte(a));
 }
+// Read for the commentary's remarks: a runner not out on base b, the runners home on the
+// play, a runner's figure of this game.
+bool onbase(int b) {
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base == b) return true;
+    return false;
+}
+int runshome() {
+    int n = 0;
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base >= 4) n++;
+    return n;
+}
+int gamestat(const GAME_Actor *a, int stat) {
+    return STATS_GetPlayerStat((a->teamBits & GAME_TB_SIDE) ? 1 : 0, int(a->teamBits & GAME_TB_SLOT),
+                               STATS_THISGAME, stat, 0);
+}
+// The steal remark: kind 0 a stolen base, 1 caught stealing; the runner's steals and times
+// caught this game; the inning, how close the game is (4 for a tie, less as the margin
+// grows), the base reached, and 1 when the out ended the inning.
+void stealremark(const GAME_Actor *r, int kind, int base, int ended) {
+    const int lead = std::abs(runsof(0) - runsof(1));
+    StealColor(kind, playerid(r), gamestat(r, 13), gamestat(r, 14), GAME_state[GAME_INNING],
+               std::max(0, 4 - lead), base, ended);
+}
 
 // The actor of the fielding side whose roster slot is given, or null.
 GAME_Actor *fielderofslot(int slot) {
@@ -151,7 +176,8 @@ void bunthitremarks() {
     if (GAME_state[283] & 1) {
         say(12, "PlayHitComment");
         PlayHitComment(GAME_state[199] || GAME_state[200] ? 0 : 1, playerid(b),
-                       GAME_state[GAME_PITCHKIND], b->base);
+                       GAME_state[GAME_PITCHKIND], GAME_state[GAME_HOMETEAM + side], b->base,
+                       runshome(), inning);
     }
     if (!(GAME_state[283] & 2)) return;
     const GAME_Actor *first = RUNNER_Slot(1);
@@ -262,9 +288,10 @@ void GAME_StatePlayComment() {
                         code = bit == 6 ? 0 : bit - 2;
                         break;
                     }
+                const GAME_Actor *third = RUNNER_Slot(3);
                 PBP_DoublePlayWithOuts(GAME_state[GAME_OUTS],
-                                       GAME_state[GAME_HITKIND] == BATTER_GROUNDER ? 1 : 0,
-                                       found[0] * 16 + found[1], code);
+                                       GAME_state[GAME_HITKIND] == BATTER_GROUNDER ? 1 : 0, code,
+                                       found[0], found[1], isout(third) ? 1 : 0, 0);
             }
         }
     } else if (outs >= 3) {
@@ -464,7 +491,7 @@ void GAME_StateRecordPlay() {
             if (isout(r)) {
                 if (!pickoff) {
                     say(18, "StealColor");
-                    StealColor(playerid(r));
+                    stealremark(r, 1, r->base, outs >= 3 ? 1 : 0);
                 }
                 logrunner(GAMELOG_CAUGHTSTEALING + k - 1, r);
                 STATS_AddBatterStat(bitsof(r), nullptr, 14);
@@ -475,7 +502,7 @@ void GAME_StateRecordPlay() {
             for (int base = k; base < std::min<int>(r->base, 4); base++) {
                 if (!pickoff) {
                     say(18, "StealColor");
-                    StealColor(playerid(r));
+                    stealremark(r, 0, base + 1, 0);
                 }
                 logrunner(stole[base], r);
                 STATS_AddBatterStat(bitsof(r), nullptr, 13);
@@ -497,7 +524,7 @@ void GAME_StateRecordPlay() {
                 for (int k = 0; k < 4; k++) outrunners += isout(RUNNER_Slot(k)) ? 1 : 0;
                 say(18, "PostPlaySacBunt");
                 PostPlaySacBunt(r1->base > 1 ? 1 : 0, isout(r1) ? 1 : 0, 0,
-                                outrunners == 2 ? 1 : 0);
+                                outrunners == 2 ? 1 : 0, GAME_state[203]);
             } else if (!isout(b) && b->base == 1) {
                 say(18, "PostPlayBunt4Hit");
                 PostPlayBunt4Hit();
@@ -526,7 +553,9 @@ void GAME_StateRecordPlay() {
                 logrunner(GAMELOG_LEFTONBASE + a.base - 1, &a);
             }
         say(13, "PlayLastOutComment");
-        PlayLastOutComment();
+        // the runners left on, a strikeout, a fly ball, the game over
+        PlayLastOutComment(onbase(1), onbase(2), onbase(3), GAME_state[GAME_STRIKETHREE] ? 1 : 0,
+                           GAME_state[GAME_HITKIND] == BATTER_FLY ? 1 : 0, GAME_IsGameOver() ? 1 : 0);
     }
     const bool inplay = GAME_state[GAME_HITKIND] != 0;
     const bool gameover = GAME_IsGameOver() != 0;
@@ -542,7 +571,7 @@ void GAME_StateRecordPlay() {
         } else {
             RUNNER_RebuildSlots();
             say(13, "PlayOutsAndRunners");
-            PlayOutsAndRunners(outs);
+            PlayOutsAndRunners(outs, onbase(1), onbase(2), onbase(3));
             if (GAME_state[GAME_BATTERUPMARK]) {
                 say(14, "RandomScoreComment");
                 RandomScoreComment(runsof(1), runsof(0));

@@ -15,6 +15,7 @@
 #include "strategy.h"
 #include "testutil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ TEST(PhraseTables, EveryKeyLiesInTheBankAndOwnsItsClips) {
         {PBP_PLAYNAME2 + 825, "name.playfull"},
         {PBP_PLAYNAME1 + 1, "name.surname"},
         {PBP_NAMEALT + 1, "name.colour"},
+        {1292, "nohomer.wall"},
+        {1295, "nohomer.short"},
+        {1492, "after.bunt.plain"},
+        {1748, "hit.double.plain"},
+        {1875, "after.outsrunners"},
+        {1896, "after.outsrunners"},
+        {1900, "after.outsrunners.third"},
+        {1902, "after.doubleplay.fixed"},
+        {1907, "after.doubleplay.fixed"},
+        {1939, "after.lastout.clean"},
+        {7162, "rundown.a"},
+        {7165, "rundown.b"},
+        {7257, "foul.pole"},
+        {7548, "after.tail"},
+        {7796, "after.sacbunt.kind3"},
+        {9121, "after.doubleplay.kind"},
+        {9124, "after.doubleplay.third"},
+        {9129, "after.doubleplay.ground"},
     };
     for (const auto &[clip, key] : fixed) {
         const PBP_PhraseKey *k = keyof(clip);
@@ -220,7 +239,107 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
                                    &ph::contactLong,
                                    &ph::contactDeep,
                                    &ph::longball,
-                                   &ph::longballDerby};
+                                   &ph::longballDerby,
+                                   &ph::foulGround,
+                                   &ph::foulAir,
+                                   &ph::drop,
+                                   &ph::catchFly,
+                                   &ph::catchLiner,
+                                   &ph::catchInfield,
+                                   &ph::catchRunning,
+                                   &ph::flyRoutine,
+                                   &ph::linerDiving,
+                                   &ph::linerOut,
+                                   &ph::groundOut,
+                                   &ph::groundKinds[0],
+                                   &ph::groundKinds[1],
+                                   &ph::groundKinds[2],
+                                   &ph::groundKinds[3],
+                                   &ph::throws[0],
+                                   &ph::throws[1],
+                                   &ph::throws[2],
+                                   &ph::throws[3],
+                                   &ph::throws[4],
+                                   &ph::tagCode1,
+                                   &ph::tagCode,
+                                   &ph::tagOther,
+                                   &ph::safe[0],
+                                   &ph::safe[1],
+                                   &ph::safe[2],
+                                   &ph::safe[3],
+                                   &ph::rundown,
+                                   &ph::pickoffOut,
+                                   &ph::pickoffOutThird,
+                                   &ph::collision,
+                                   &ph::collisionAfter,
+                                   &ph::scoresMany,
+                                   &ph::scoresOne,
+                                   &ph::grandSlam,
+                                   &ph::homerCall,
+                                   &ph::homerHome,
+                                   &ph::homerShort,
+                                   &ph::homerKind0A,
+                                   &ph::homerKind0B,
+                                   &ph::homerFar,
+                                   &ph::homerLong,
+                                   &ph::buntSqueeze,
+                                   &ph::errorFlag,
+                                   &ph::errorPlain,
+                                   &ph::threeOut,
+                                   &ph::threeOutTail,
+                                   &ph::dpFew,
+                                   &ph::dpThree,
+                                   &ph::dpOther,
+                                   &ph::dpRare,
+                                   &ph::hitSingle,
+                                   &ph::hitSingleOther,
+                                   &ph::hitDouble,
+                                   &ph::hitTriple,
+                                   &ph::homerPair38,
+                                   &ph::homerPair40,
+                                   &ph::homerThree,
+                                   &ph::singleGeneral,
+                                   &ph::singleValue[0],
+                                   &ph::singleValue[1],
+                                   &ph::singleValue[2],
+                                   &ph::singleKind1,
+                                   &ph::singleKind24,
+                                   &ph::singleKind3,
+                                   &ph::doubleErrorA,
+                                   &ph::doubleErrorB,
+                                   &ph::doubleClean,
+                                   &ph::doubleOther,
+                                   &ph::triple,
+                                   &ph::tripleBoth,
+                                   &ph::goodHitFlag,
+                                   &ph::goodHit,
+                                   &ph::execFlag,
+                                   &ph::exec,
+                                   &ph::hitNRunAfter,
+                                   &ph::sacFlyNoScore,
+                                   &ph::sacFlyScoreOut,
+                                   &ph::sacFlyScore,
+                                   &ph::bunt4hitAfter,
+                                   &ph::sacBuntRunner,
+                                   &ph::sacBuntTwo,
+                                   &ph::sacBuntTwoB,
+                                   &ph::sacBuntKind1,
+                                   &ph::sacBuntKind2,
+                                   &ph::sacBuntKind4,
+                                   &ph::sacBuntGeneral,
+                                   &ph::stealKind0A,
+                                   &ph::stealKind0,
+                                   &ph::stealKind1,
+                                   &ph::stealKind3,
+                                   &ph::lastOutF,
+                                   &ph::lastOutLoaded,
+                                   &ph::lastOutTwo,
+                                   &ph::lastOutC,
+                                   &ph::lastOutB,
+                                   &ph::lastOutE,
+                                   &ph::lastOutNone,
+                                   &ph::relief,
+                                   &ph::reliefShort};
     for (const PBP_Phrase *p : phrases) {
         const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
         int32_t sum = 0;
@@ -610,6 +729,24 @@ TEST(PhraseConditions, StadiumFactsAndEarnedRuns) {
         next = first + count;
     }
     EXPECT_EQ(next, 768);
+    // The fact pick draws the commentary's generator only: every fact of the park in turn,
+    // none of another park's, and the game's next number unmoved.
+    for (int stadium : {0, 9, 25, 29}) {
+        randseed(5);
+        const uint32_t gamenext = randnext();
+        randseed(5);
+        std::set<int> facts;
+        for (int i = 0; i < 2000; i++) {
+            const int f = PBP_StadiumFactPick(stadium);
+            ASSERT_GE(f, PBP_StadiumFactFirst(stadium));
+            ASSERT_LT(f, PBP_StadiumFactFirst(stadium) + PBP_StadiumFactCount(stadium));
+            facts.insert(f);
+        }
+        EXPECT_EQ(int(facts.size()), PBP_StadiumFactCount(stadium)) << stadium;
+        EXPECT_EQ(randnext(), gamenext);
+    }
+    EXPECT_EQ(PBP_StadiumFactPick(12), -1);
+    EXPECT_EQ(PBP_StadiumFactPick(30), -1);
     // Averages x 100: 27 innings (81 outs) and 9 earned runs is 3.00.
     EXPECT_EQ(PBP_EarnedRunAverage100(81, 9), 300);
     EXPECT_EQ(PBP_EarnedRunAverage100(0, 5), 0);
@@ -680,6 +817,170 @@ TEST_F(Builders, EveryEntryPointSaysOnlyCatalogueClips) {
     }
     // Most of the catalogue is heard over these games.
     EXPECT_GT(said.size(), 80u);
+}
+
+
+// ---- The ball in play and after the play -------------------------------------------------------
+
+TEST_F(Builders, BallInPlayAndAfterThePlay) {
+    const int32_t name2 = PBP_PLAYNAME2 + PBP_NameClipIndex(40);
+    const int32_t name1 = PBP_PLAYNAME1 + PBP_NameClipIndex(40);
+    const int place3 = PBP_teamOrderA[3];
+    for (int i = 0; i < 40; i++) {
+        // a catch at the wall: the first play entry and the fielder's name, whatever the kind
+        for (int kind : {-2, -1, 0, 1, 7})
+            EXPECT_EQ(say([&] { CatchPlayByPlay(1, kind, 40); }),
+                      (Clips{at(PBP_K_PLAYLIST, 0), name2}));
+        // the home side's home run: one of the two team lists at the team's place
+        const Clips home = say([] { Homerun(0, 3, 0); });
+        ASSERT_EQ(home.size(), 1u);
+        EXPECT_TRUE(home[0] == at(PBP_K_HOMERTEAMA, place3) ||
+                    home[0] == at(PBP_K_HOMERTEAMB, place3))
+            << home[0];
+        // a hit kind 2 with runs home: the double's run clips, the name only after the first
+        const Clips dbl = say([] { PlayHitComment(0, 40, 0, 3, 2, 1, 0); });
+        ASSERT_FALSE(dbl.empty());
+        const int32_t v = dbl[0] - at(PBP_K_HITRUNS, 4);
+        ASSERT_TRUE(v >= 0 && v <= 3) << dbl[0];
+        EXPECT_EQ(dbl, v == 0 ? (Clips{dbl[0], name2}) : (Clips{dbl[0]}));
+        // a hit kind 0 with runs home says the single's run clips, not before the list
+        const Clips zero = say([] { PlayHitComment(0, 40, 0, 3, 0, 2, 0); });
+        ASSERT_FALSE(zero.empty());
+        EXPECT_TRUE(zero[0] >= at(PBP_K_HITRUNS, 0) && zero[0] <= at(PBP_K_HITRUNS, 3));
+        // a double with no error: the phrase of 13, then now and then the tail
+        const Clips dc = say([] { PlayDoubleComment(1, 0, 1); });
+        ASSERT_FALSE(dc.empty());
+        EXPECT_EQ(keyof(dc[0])->key, std::string("after.double"));
+        EXPECT_TRUE(dc.size() == 1 || (dc.size() == 2 && dc[1] == 7548));
+        // the carry of a ball that did not clear the wall comes as 255
+        const Clips shortone = say([] { PlayHomerComment(255, 0, 0, 300); });
+        ASSERT_EQ(shortone.size(), 1u);
+        EXPECT_EQ(keyof(shortone[0])->key, std::string("homer.short"));
+    }
+    // what each event says for the telling arguments (clip -1: any clip of the key given)
+    struct Case {
+        const char *what;
+        std::function<void()> event;
+        Clips clips;
+    };
+    const Case cases[] = {
+        {"hit-and-run without a hit", [] { PostPlayHitNRun(0, 1); }, {}},
+        {"safe at a fifth base", [] { SafeAtBase(4); }, {}},
+        {"safe before first", [] { SafeAtBase(-1); }, {}},
+        {"a foul of no kind", [] { FoulBall(3); }, {}},
+        {"a foul near the pole", [] { FoulBall(2); }, {7257}},
+        {"a drive that lands short", [] { NoHomeRun(1); }, {1295}},
+        {"a drive off the wall", [] { NoHomeRun(2); }, {1292}},
+        {"a home run with the home crowd", [] { PlayHitComment(1, 40, 0, 3, 4, 0, 0); },
+         {at(PBP_K_HITHOMER, 3), at(PBP_K_HITTEAM, place3)}},
+        {"three outs", [] { PlayOutsAndRunners(3, 1, 1, 1); }, {1896}},
+        {"nobody on, nobody out", [] { PlayOutsAndRunners(0, 0, 0, 0); }, {1875}},
+        {"bases loaded, two out", [] { PlayOutsAndRunners(2, 1, 1, 1); }, {1875 + 14 + 3}},
+        {"a team outside the orders homers", [] { Homerun(0, 40, 0); }, {}},
+        {"a bunt of another kind", [] { PlayBuntComment(0); }, {1492}},
+        {"a bunt of kind 1", [] { PlayBuntComment(1); }, {0}},
+        {"a strong double play", [] { PlayDoublePlay(1); }, {1907}},
+        {"a line drive double play", [] { PBP_DoublePlayWithOuts(2, 0, 3, 0, 0, 0, 0); }, {9121}},
+        {"the runner from third out", [] { PBP_DoublePlayWithOuts(2, 0, 0, 0, 0, 1, 0); }, {9124}},
+        {"a runner left at first", [] { PlayLastOutComment(1, 0, 0, 0, 0, 0); },
+         {at(PBP_K_LASTOUTA, 0)}},
+        {"a tag at the plate", [] { TagPlayByPlay(2, 0, 40, 0); }, {at(PBP_K_TAG, 34)}},
+        {"a throw to nowhere", [] { ThrowPlayByPlay(9); }, {at(PBP_K_THROW, 0)}},
+        {"a drop said plainly", [] { DropPlayByPlay(0, 40, 0); }, {at(PBP_K_PLAYLIST, 5)}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(say(c.event), c.clips) << c.what;
+    // the grand slam's two calls alternate after the first
+    int32_t last = -1;
+    for (int i = 0; i < 12; i++) {
+        const Clips slam = say([] { Homerun(1, 3, 1); });
+        ASSERT_EQ(slam.size(), 1u);
+        EXPECT_TRUE(slam[0] == at(PBP_K_HITHOMER, 42) || slam[0] == at(PBP_K_HITHOMER, 43));
+        EXPECT_NE(slam[0], last);
+        last = slam[0];
+    }
+    // a fifth steal takes count A's last entry and the full name form (or the runner's
+    // role in that form); a third time caught, count B's third entry and the surname form
+    const int32_t role = PBP_PersonRole(40);
+    for (int i = 0; i < 20; i++) {
+        EXPECT_THAT(say([] { StealColor(2, 40, 9, 0, 0, 0, 0, 0); }),
+                    testing::AnyOf(Clips{at(PBP_K_STEALCOUNTA, 4), name2, 0},
+                                   Clips{at(PBP_K_STEALCOUNTA, 4), at(PBP_K_ROLEFORM2, role), 0}));
+        EXPECT_THAT(say([] { StealColor(1, 40, 0, 2, 0, 0, 0, 1); }),
+                    testing::AnyOf(Clips{at(PBP_K_STEALCOUNTB, 2), name1, 0},
+                                   Clips{at(PBP_K_STEALCOUNTB, 2), at(PBP_K_ROLEFORM1, role), 0}));
+    }
+    // the force out says entry 32 five times in 8, else 33
+    int forced = 0;
+    for (int i = 0; i < 8000; i++) forced += say([] { TagPlayByPlay(0, 0, 40, 0); })[0] == at(PBP_K_TAG, 32);
+    EXPECT_NEAR(forced / 8000.0, 5.0 / 8.0, 0.03);
+}
+
+TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
+    const int edges[] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 12, 15, 255, 500};
+    std::set<std::string> heard;
+    for (uint32_t seed = 1; seed <= 4; seed++) {
+        PBP_SeedRandom(std::array<uint32_t, 6>{seed, 7, 0, 0, 0, 0}.data());
+        GAME_block.tilt = int8_t(seed & 1);
+        GAME_score[5] = int16_t(seed * 3); // the visitors' hits
+        for (int a : edges)
+            for (int b : edges) {
+                const int f1 = a & 1, f2 = b & 1, f3 = (a >> 1) & 1;
+                const std::function<void()> events[] = {
+                    [&] { FoulBall(a); },
+                    [&] { NoHomeRun(a); },
+                    [&] { DropPlayByPlay(f1, 40, b); },
+                    [&] { CatchPlayByPlay(f2, a, 40); },
+                    [&] { PlayOutfieldFlyRoutine(); },
+                    [&] { PlayOutfieldLineDriveDiving(); },
+                    [&] { PlayLineDriveOut(); },
+                    [&] { PlayGroundOut(a); },
+                    [&] { PBP_GroundOutKind(b); },
+                    [&] { ThrowPlayByPlay(a); },
+                    [&] { TagPlayByPlay(a, 0, 40, b); },
+                    [&] { SafeAtBase(a); },
+                    [&] { InARundownComment(); },
+                    [&] { PickoffSuccessfulComment(a); },
+                    [&] { PlayCollisionComment(a); },
+                    [&] { RunnerScores(a); },
+                    [&] { Homerun(f1, b, f2); },
+                    [&] { PlayHomerComment(a, f1 & f2, b, b != 0); },
+                    [&] { PlayBuntComment(a); },
+                    [&] { PlayErrorComment(a, 40, f2); },
+                    [&] { PlayDoublePlay(f1); },
+                    [&] { PBP_ThreeOutPlay(); },
+                    [&] { PBP_DoublePlayWithOuts(a, f1, b, 0, 0, f2, f3 & f1); },
+                    [&] { DoublePlay(); },
+                    [&] { PlayHitComment(f1 | (b == -2), 40, 0, 3, a, b, 0); },
+                    [&] { PlaySingleOffensive(a, b); },
+                    [&] { PlayDoubleComment(f1, f2, f3); },
+                    [&] { PlayTripleComment(f1, f2); },
+                    [&] { GoodHittingComment(f1); },
+                    [&] { GoodPlayExecutionComment(f2); },
+                    [&] { PostPlayHitNRun(a, b); },
+                    [&] { PostPlaySacFlyNoScore(a); },
+                    [&] { PostPlaySacFlyScore(f1); },
+                    [&] { PostPlayBunt4Hit(); },
+                    [&] { PostPlaySacBunt(a == 500, a != 5, b, f3, f1); },
+                    [&] { StealColor(a, 40, b, a, b, 6, b, f2); },
+                    [&] { PlayOutsAndRunners(a, f1, f2, f3); },
+                    [&] { PlayLastOutComment(f1, f2, f3, (a >> 2) & 1, (b >> 1) & 1, a == 500); },
+                    [&] { SuggestRelief(); },
+                    [&] { PBP_InjuryOnPlay(a); },
+                };
+                int e = 0;
+                for (const auto &f : events) {
+                    for (int32_t clip : say(f)) {
+                        const PBP_PhraseKey *k = keyof(clip);
+                        ASSERT_NE(k, nullptr) << "event " << e << " said clip " << clip;
+                        heard.insert(k->key);
+                    }
+                    e++;
+                }
+            }
+    }
+    // every key of the ball in play and after the play is heard
+    for (int id = PBP_K_OUTSRUNNERS; id < PBP_KEYS; id++)
+        EXPECT_TRUE(heard.count(PBP_phraseKeys[size_t(id)].key)) << PBP_phraseKeys[size_t(id)].key;
 }
 
 } // namespace
