@@ -264,14 +264,30 @@ int SuggestRelief();
 // who: 0..4, 2 the batter.
 int PBP_InjuryOnPlay(int who);
 int PBP_GameTilt();
+// The person id of a side's roster slot (0 when there is none).
+int PBP_SlotPlayer(int side, int slot);
+
+// ---- The opening and the final --------------------------------------------------------------
+
+// mode: the front end's game mode (0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star);
+// round: the playoff round; flag: bit 0 a night game; team0 at home, team1 the visitors;
+// last: 1 to let the opening tell the matchup in place of the pitcher.
+int StartGame(int mode, int round, int flag, int season1, int season2, int team0, int team1,
+              int pitcherId, int attribute, int last);
+int StartGameQuick();
+// ending: 1..4 how it ended, 5 and 6 a title won; remark: 1..4 a remark on the game, said
+// when count (the regulation innings) is 5 or more.
+int PostGame(int team0, int team1, int runs0, int runs1, int ending, int remark, int count);
+int HomeTeamWinTunes();
+int PBP_PlayerTrendRemark(int side, int slot);
+int PBP_TeamFormRemark(int side);
 
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
-    X(StartGame) X(StartGameQuick) X(SpecialPlayerComment) X(NicknameGame) \
+    X(SpecialPlayerComment) X(NicknameGame) \
     X(HistoricalFactComment) X(StadiumInfo) X(StadiumCrowdComment) X(WeatherComment) X(Sponsor) \
-    X(PlayAfterInningComment) X(PostGame) \
-    X(HomeTeamWinTunes) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
+    X(PlayAfterInningComment) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
     X(AnnounceDerbyBatter) X(HomeRunDerbyComment) X(DerbyHitNothingSpecial)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);

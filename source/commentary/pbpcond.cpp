@@ -111,6 +111,11 @@ int PBP_TeamHomeRunsToday(int team) {
 
 int PBP_GameTilt() { return GAME_block.tilt; }
 
+int PBP_SlotPlayer(int side, int slot) {
+    if (side < 0 || side > 1 || slot < 0 || slot >= GAME_ROSTERSLOTS) return 0;
+    return GAME_block.rosterIds[size_t(side)][size_t(slot)];
+}
+
 int PBP_TeamHits(int team) { return GAME_score[4 * PBP_SideOfTeam(team) + 1]; }
 
 int PBP_TeamOrderA(int team) {

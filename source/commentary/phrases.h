@@ -257,6 +257,45 @@ enum PBP_KeyId : int {
     PBP_K_RELIEFSHORT,
     PBP_K_INJURY,
     PBP_K_INJURYGENERAL,
+    // the game's opening and its final
+    PBP_K_OCCASION,
+    PBP_K_ALLSTAR,
+    PBP_K_WINTUNE,
+    PBP_K_ENDING,
+    PBP_K_FINALLEAD,
+    PBP_K_WELCOMEBIG,
+    PBP_K_WELCOMENIGHT,
+    PBP_K_WELCOME,
+    PBP_K_WELCOMESERIES,
+    PBP_K_WELCOMEPLAYOFFA,
+    PBP_K_WELCOMEPLAYOFFB,
+    PBP_K_WELCOMEROUND2,
+    PBP_K_WELCOMELATER,
+    PBP_K_OCCASIONSEASON,
+    PBP_K_OCCASIONPLAYOFF,
+    PBP_K_OPENTEAMA,
+    PBP_K_OPENTEAMB,
+    PBP_K_OPENTEAMC,
+    PBP_K_PITCHERNIGHT,
+    PBP_K_PITCHER,
+    PBP_K_CLOSING,
+    PBP_K_MATCHUPNIGHT,
+    PBP_K_MATCHUP,
+    PBP_K_CLOSINGSHORT,
+    PBP_K_TREND1,
+    PBP_K_TREND4 = PBP_K_TREND1 + 3,
+    PBP_K_FORM1,
+    PBP_K_FORM5 = PBP_K_FORM1 + 4,
+    PBP_K_QUICK,
+    PBP_K_FINALWINNER,
+    PBP_K_FINALMARGIN,
+    PBP_K_FINALHOME0,
+    PBP_K_FINALHOME10 = PBP_K_FINALHOME0 + 10,
+    PBP_K_FINALAWAY0,
+    PBP_K_FINALAWAY10 = PBP_K_FINALAWAY0 + 10,
+    PBP_K_CHAMPIONS,
+    PBP_K_FINALREMARK1,
+    PBP_K_FINALREMARK4 = PBP_K_FINALREMARK1 + 3,
     PBP_KEYS
 };
 
@@ -496,6 +535,69 @@ constexpr Source sources[] = {
     {PBP_K_RELIEFSHORT, "after.relief.short", AUTO, 5, P},
     {PBP_K_INJURY, "after.injury", AUTO, 5, P},
     {PBP_K_INJURYGENERAL, "after.injury.general", AUTO, 2, P},
+    {PBP_K_OCCASION, "open.occasion", 11, 2, P},
+    {PBP_K_ALLSTAR, "open.allstar", 15, 1, P},
+    {PBP_K_WINTUNE, "final.wintune", 356, 1, P},
+    {PBP_K_ENDING, "final.ending", 2331, 4, P},
+    {PBP_K_FINALLEAD, "final.lead", 2370, 1, P},
+    {PBP_K_WELCOMEBIG, "open.welcome.big", AUTO, 24, P},
+    {PBP_K_WELCOMENIGHT, "open.welcome.night", AUTO, 7, P},
+    {PBP_K_WELCOME, "open.welcome", AUTO, 10, P},
+    {PBP_K_WELCOMESERIES, "open.welcome.series", AUTO, 8, P},
+    {PBP_K_WELCOMEPLAYOFFA, "open.welcome.playoff.a", AUTO, 9, P},
+    {PBP_K_WELCOMEPLAYOFFB, "open.welcome.playoff.b", AUTO, 6, P},
+    {PBP_K_WELCOMEROUND2, "open.welcome.round2", AUTO, 16, P},
+    {PBP_K_WELCOMELATER, "open.welcome.later", AUTO, 13, P},
+    {PBP_K_OCCASIONSEASON, "open.occasion.season", AUTO, 8, P},
+    {PBP_K_OCCASIONPLAYOFF, "open.occasion.playoff", AUTO, 7, P},
+    {PBP_K_OPENTEAMA, "open.team.a", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_OPENTEAMB, "open.team.b", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_OPENTEAMC, "open.team.c", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_PITCHERNIGHT, "open.pitcher.night", AUTO, 17, P},
+    {PBP_K_PITCHER, "open.pitcher", AUTO, 9, P},
+    {PBP_K_CLOSING, "open.closing", AUTO, 17, P},
+    {PBP_K_MATCHUPNIGHT, "open.matchup.night", AUTO, 9, P},
+    {PBP_K_MATCHUP, "open.matchup", AUTO, 11, P},
+    {PBP_K_CLOSINGSHORT, "open.closing.short", AUTO, 11, P},
+    {PBP_KeyId(PBP_K_TREND1 + 0), "open.trend.1", AUTO, 8, C},
+    {PBP_KeyId(PBP_K_TREND1 + 1), "open.trend.2", AUTO, 7, C},
+    {PBP_KeyId(PBP_K_TREND1 + 2), "open.trend.3", AUTO, 8, C},
+    {PBP_KeyId(PBP_K_TREND1 + 3), "open.trend.4", AUTO, 5, C},
+    {PBP_KeyId(PBP_K_FORM1 + 0), "open.form.1", AUTO, 6, C},
+    {PBP_KeyId(PBP_K_FORM1 + 1), "open.form.2", AUTO, 3, C},
+    {PBP_KeyId(PBP_K_FORM1 + 2), "open.form.3", AUTO, 6, C},
+    {PBP_KeyId(PBP_K_FORM1 + 3), "open.form.4", AUTO, 5, C},
+    {PBP_KeyId(PBP_K_FORM1 + 4), "open.form.5", AUTO, 5, C},
+    {PBP_K_QUICK, "open.quick", AUTO, 5, P},
+    {PBP_K_FINALWINNER, "final.winner", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_FINALMARGIN, "final.margin", AUTO, 32, P},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 0), "final.score.0.0", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 1), "final.score.0.1", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 2), "final.score.0.2", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 3), "final.score.0.3", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 4), "final.score.0.4", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 5), "final.score.0.5", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 6), "final.score.0.6", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 7), "final.score.0.7", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 8), "final.score.0.8", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 9), "final.score.0.9", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 10), "final.score.0.10", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 0), "final.score.1.0", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 1), "final.score.1.1", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 2), "final.score.1.2", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 3), "final.score.1.3", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 4), "final.score.1.4", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 5), "final.score.1.5", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 6), "final.score.1.6", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 7), "final.score.1.7", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 8), "final.score.1.8", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 9), "final.score.1.9", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 10), "final.score.1.10", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_CHAMPIONS, "final.champions", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 0), "final.remark.1", AUTO, 7, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 1), "final.remark.2", AUTO, 10, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 2), "final.remark.3", AUTO, 9, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 3), "final.remark.4", AUTO, 7, P},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -505,13 +607,14 @@ struct Run {
     int32_t first, last;
 };
 constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874},
-                            {8010, 9120}, {9130, 9706}, {12553, 13062}};
+                            {8010, 9120}, {9130, 9706}, {12553, 13062}, {13073, 13466},
+                            {6846, 7119}, {7260, 7518}, {7549, 7795}, {11092, 11313},
+                            {11400, 11738}, {11830, 12089}};
 // Clips the game's remarks name by number that are not yet keys of the catalogue (the
 // opening's occasions, the inning's and the game's fixed remarks, the derby's distances and
 // counts): no free key is placed over them.
-constexpr Run reserved[] = {{11, 12},     {15, 15},     {356, 356},   {1076, 1093},
-                            {2139, 2142}, {2331, 2334}, {2370, 2370}, {6842, 6845},
-                            {7151, 7151}, {7201, 7202}, {7224, 7240}, {7519, 7529}};
+constexpr Run reserved[] = {{1076, 1093}, {2139, 2142}, {6842, 6845}, {7151, 7151},
+                            {7201, 7202}, {7224, 7240}, {7519, 7529}};
 
 constexpr bool overlaps(int32_t first, int32_t count, int32_t a, int32_t b) {
     return first <= b && first + count - 1 >= a;
@@ -1159,4 +1262,66 @@ inline constexpr PBP_Phrase lastOutE{PBP_K_LASTOUTE, U(2), 2, h::lastOutE.bytes,
 inline constexpr PBP_Phrase lastOutNone{PBP_K_LASTOUTNONE, U(3), 3, h::lastOutNone.bytes, 1};
 inline constexpr PBP_Phrase relief{PBP_K_RELIEF, U(32), 32, h::relief.bytes, 16};
 inline constexpr PBP_Phrase reliefShort{PBP_K_RELIEFSHORT, U(5), 5, h::reliefShort.bytes, 2};
+} // namespace pbp_phrase
+
+// ---- The opening and the final ---------------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<12> welcomeBig;
+inline PBP_HistoryArray<3> welcomeNight, trend2, form1, form3;
+inline PBP_HistoryArray<5> welcome, matchup, closingShort, finalRemark2;
+inline PBP_HistoryArray<4> welcomeSeries, welcomePlayoffA, pitcher, matchupNight, trend1, trend3,
+    finalRemark3;
+inline PBP_HistoryArray<3> welcomePlayoffB, finalRemark1, finalRemark4;
+inline PBP_HistoryArray<8> welcomeRound2, pitcherNight, closing;
+inline PBP_HistoryArray<6> welcomeLater;
+inline PBP_HistoryArray<1> occasion0, occasion1, form2;
+inline PBP_HistoryArray<2> trend4, form4, form5, quick;
+} // namespace pbp_history
+
+// The season occasions: four clips for each value of the opening's flag.
+inline constexpr PBP_ChoiceRecord PBP_setOccasion[2][1] = {{{0, 3, 1}}, {{4, 7, 1}}};
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase welcomeBig{PBP_K_WELCOMEBIG, U(24), 24, h::welcomeBig.bytes, 12};
+inline constexpr PBP_Phrase welcomeNight{PBP_K_WELCOMENIGHT, U(7), 7, h::welcomeNight.bytes, 3};
+inline constexpr PBP_Phrase welcome{PBP_K_WELCOME, U(10), 10, h::welcome.bytes, 5};
+inline constexpr PBP_Phrase welcomeSeries{PBP_K_WELCOMESERIES, U(8), 8, h::welcomeSeries.bytes, 4};
+inline constexpr PBP_Phrase welcomePlayoffA{PBP_K_WELCOMEPLAYOFFA, U(9), 9,
+                                            h::welcomePlayoffA.bytes, 4};
+inline constexpr PBP_Phrase welcomePlayoffB{PBP_K_WELCOMEPLAYOFFB, U(6), 6,
+                                            h::welcomePlayoffB.bytes, 3};
+inline constexpr PBP_Phrase welcomeRound2{PBP_K_WELCOMEROUND2, U(16), 16, h::welcomeRound2.bytes,
+                                          8};
+inline constexpr PBP_Phrase welcomeLater{PBP_K_WELCOMELATER, U(13), 13, h::welcomeLater.bytes, 6};
+inline constexpr PBP_Phrase occasionSeason[2] = {
+    {PBP_K_OCCASIONSEASON, PBP_setOccasion[0], 4, h::occasion0.bytes, 1},
+    {PBP_K_OCCASIONSEASON, PBP_setOccasion[1], 4, h::occasion1.bytes, 1},
+};
+inline constexpr PBP_Phrase pitcherNight{PBP_K_PITCHERNIGHT, U(17), 17, h::pitcherNight.bytes, 8};
+inline constexpr PBP_Phrase pitcher{PBP_K_PITCHER, U(9), 9, h::pitcher.bytes, 4};
+inline constexpr PBP_Phrase closing{PBP_K_CLOSING, U(17), 17, h::closing.bytes, 8};
+inline constexpr PBP_Phrase matchupNight{PBP_K_MATCHUPNIGHT, U(9), 9, h::matchupNight.bytes, 4};
+inline constexpr PBP_Phrase matchup{PBP_K_MATCHUP, U(11), 11, h::matchup.bytes, 5};
+inline constexpr PBP_Phrase closingShort{PBP_K_CLOSINGSHORT, U(11), 11, h::closingShort.bytes, 5};
+inline constexpr PBP_Phrase trend[4] = {
+    {PBP_K_TREND1, U(8), 8, h::trend1.bytes, 4},
+    {PBP_KeyId(PBP_K_TREND1 + 1), U(7), 7, h::trend2.bytes, 3},
+    {PBP_KeyId(PBP_K_TREND1 + 2), U(8), 8, h::trend3.bytes, 4},
+    {PBP_KeyId(PBP_K_TREND1 + 3), U(5), 5, h::trend4.bytes, 2},
+};
+inline constexpr PBP_Phrase form[5] = {
+    {PBP_K_FORM1, U(6), 6, h::form1.bytes, 3},
+    {PBP_KeyId(PBP_K_FORM1 + 1), U(3), 3, h::form2.bytes, 1},
+    {PBP_KeyId(PBP_K_FORM1 + 2), U(6), 6, h::form3.bytes, 3},
+    {PBP_KeyId(PBP_K_FORM1 + 3), U(5), 5, h::form4.bytes, 2},
+    {PBP_KeyId(PBP_K_FORM1 + 4), U(5), 5, h::form5.bytes, 2},
+};
+inline constexpr PBP_Phrase quick{PBP_K_QUICK, U(5), 5, h::quick.bytes, 2};
+inline constexpr PBP_Phrase finalRemark[4] = {
+    {PBP_K_FINALREMARK1, U(7), 7, h::finalRemark1.bytes, 3},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 1), U(10), 10, h::finalRemark2.bytes, 5},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 2), U(9), 9, h::finalRemark3.bytes, 4},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 3), U(7), 7, h::finalRemark4.bytes, 3},
+};
 } // namespace pbp_phrase

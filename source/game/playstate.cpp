@@ -152,8 +152,8 @@ void GAME_StateStart() {
         CONTROLLER_ResetForGame();
         say(25, "StartGame");
         const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
-        StartGame(FE_settings.byte(FE_GAMEMODE), GAME_state[GAME_HOMETEAM],
-                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher));
+        StartGame(FE_settings.byte(FE_GAMEMODE), 0, 0, 0, 0, GAME_state[GAME_HOMETEAM],
+                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher), 0, 1);
     }
     if (!skip && ticks > 800) {
         const bool commentary = FE_settings.word(FE_COMMENTARYWORD) != 0;
@@ -180,8 +180,7 @@ void GAME_StateStart() {
             ticks = 0;
             GAME_SetState(1);
             say(25, "StartGameQuick");
-            StartGameQuick(FE_settings.byte(FE_GAMEMODE), GAME_state[GAME_HOMETEAM],
-                           GAME_state[GAME_HOMETEAM + 1]);
+            StartGameQuick();
         }
         return;
     }

@@ -656,8 +656,8 @@ void GAME_StateHalfEnd() {
             kind = 4;
         playword(GAME_PW_TITLE) = 0;
         say(26, "PostGame");
-        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0) * 256 + runsof(1),
-                 kind);
+        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1), 0,
+                 kind, GAME_state[GAME_REGULATION]);
         say(27, "HomeTeamWinTunes");
         HomeTeamWinTunes();
     }

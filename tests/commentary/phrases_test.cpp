@@ -966,6 +966,15 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { PlayLastOutComment(f1, f2, f3, (a >> 2) & 1, (b >> 1) & 1, a == 500); },
                     [&] { SuggestRelief(); },
                     [&] { PBP_InjuryOnPlay(a); },
+                    [&] { StartGame(a, b, f1, 0, 0, b, a, 40, f2, 1); },
+                    [&] { StartGameQuick(); },
+                    [&] { PostGame(a, b, a, b, a, b, 9); },
+                    [&] {
+                        PostGame(3, 5, (std::abs(a) + std::abs(b)) % 11,
+                                 (std::abs(a) + 2 * std::abs(b)) % 11, 0, 0, 9);
+                    },
+                    [&] { StartGame(2, 1, 0, 0, 0, 14 + (a & 15), 29 - (b & 15), 40, 0, 1); },
+                    [&] { HomeTeamWinTunes(); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -978,9 +987,60 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                 }
             }
     }
-    // every key of the ball in play and after the play is heard
-    for (int id = PBP_K_OUTSRUNNERS; id < PBP_KEYS; id++)
-        EXPECT_TRUE(heard.count(PBP_phraseKeys[size_t(id)].key)) << PBP_phraseKeys[size_t(id)].key;
+    // every key of the ball in play, after the play, the opening and the final is heard (the
+    // player's and the team's form follow the season's figures, tested on their own)
+    for (int id = PBP_K_OUTSRUNNERS; id < PBP_KEYS; id++) {
+        const std::string k = PBP_phraseKeys[size_t(id)].key;
+        if (k.rfind("open.trend", 0) == 0 || k.rfind("open.form", 0) == 0) continue;
+        EXPECT_TRUE(heard.count(k)) << k;
+    }
+}
+
+
+// ---- The opening and the final -----------------------------------------------------------------
+
+TEST_F(Builders, OpeningAndFinal) {
+    const auto place = [](int team) { return PBP_teamOrderA[team]; };
+    for (int i = 0; i < 30; i++) {
+        // an all-star opening names its occasion with clip 15, after the welcome
+        const Clips star = say([] { StartGame(4, 0, 0, 0, 0, 3, 31, 70, 0, 1); });
+        const auto at15 = std::find(star.begin(), star.end(), 15);
+        ASSERT_NE(at15, star.end());
+        EXPECT_EQ(at15 + 1 < star.end() ? *(at15 + 1) : -1, at(PBP_K_OPENTEAMA, place(3)));
+        EXPECT_EQ(star.back(), 0);
+        // an exhibition between two clubs: clip 11 or 12 by the flag
+        const Clips day = say([] { StartGame(0, 0, 0, 0, 0, 3, 5, 70, 0, 1); });
+        EXPECT_EQ(std::count(day.begin(), day.end(), 12), 1);
+    }
+    struct Case {
+        const char *what;
+        std::function<void()> event;
+        Clips clips;
+    };
+    const Case cases[] = {
+        {"12-3: the winner and the margin of nine",
+         [] { PostGame(3, 5, 12, 3, 0, 0, 9); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 9)}},
+        {"3-12: the visitors win", [] { PostGame(3, 5, 3, 12, 0, 0, 9); },
+         {at(PBP_K_FINALWINNER, place(5)), at(PBP_K_FINALMARGIN, 9)}},
+        {"5-4: the two scores", [] { PostGame(3, 5, 5, 4, 0, 0, 3); },
+         {2370, at(PBP_KeyId(PBP_K_FINALHOME0 + 5), place(3)),
+          at(PBP_KeyId(PBP_K_FINALAWAY0 + 4), place(5))}},
+        {"a margin past 31 is told as 31", [] { PostGame(3, 5, 40, 2, 0, 0, 0); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 31)}},
+        {"ending kind 2", [] { PostGame(3, 5, 12, 3, 2, 0, 0); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 9), 2332}},
+        {"a title", [] { PostGame(3, 5, 11, 0, 5, 3, 4); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 11),
+          at(PBP_K_CHAMPIONS, place(3))}},
+        {"the win tune", [] { HomeTeamWinTunes(); }, {356}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(say(c.event), c.clips) << c.what;
+    // with the regulation innings given, a remark of the kind follows a pause
+    const Clips remark = say([] { PostGame(3, 5, 12, 3, 0, 2, 9); });
+    ASSERT_EQ(remark.size(), 4u);
+    EXPECT_EQ(remark[2], 0);
+    EXPECT_STREQ(keyof(remark[3])->key, "final.remark.2");
 }
 
 } // namespace
