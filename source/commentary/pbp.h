@@ -280,15 +280,33 @@ int StartGameQuick();
 int PostGame(int team0, int team1, int runs0, int runs1, int ending, int remark, int count);
 int HomeTeamWinTunes();
 int PBP_PlayerTrendRemark(int side, int slot);
+
+// ---- The derby, the weather and the crowd ----------------------------------------------------
+
+// weather: bit 1 a day game, bit 0 an overcast sky.
+int WeatherComment(int windy, int weather);
+// index: a team (-1 none); kind 1, 3 or 7.
+int StadiumCrowdComment(int index, int kind);
+// kind: 1 the regular format, 2 a tournament.
+int DerbyIntroPlay(int kind);
+// flag: the first hitter; other: the hitter on deck (0 none).
+int AnnounceDerbyBatter(int batter, int flag, int other);
+// kind: 0 a ground ball, 1 a pop-up, 2 a foul, others any drive that stayed in.
+int DerbyHitNothingSpecial(int unused, int kind, int windy, int weather, int crowd, int flag);
+int HomeRunDerbyComment(int person, int distance, int best);
+
+// ---- Titles ------------------------------------------------------------------------------------
+
+int PBP_TitleWinnerPlayer(int person);
+int PBP_TitleWinners(int team);
 int PBP_TeamFormRemark(int side);
 
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
     X(SpecialPlayerComment) X(NicknameGame) \
-    X(HistoricalFactComment) X(StadiumInfo) X(StadiumCrowdComment) X(WeatherComment) X(Sponsor) \
-    X(PlayAfterInningComment) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
-    X(AnnounceDerbyBatter) X(HomeRunDerbyComment) X(DerbyHitNothingSpecial)
+    X(HistoricalFactComment) X(StadiumInfo) X(Sponsor) \
+    X(PlayAfterInningComment)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

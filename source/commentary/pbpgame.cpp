@@ -150,3 +150,16 @@ int HomeTeamWinTunes() {
     say(PBP_K_WINTUNE, 0);
     return end(0);
 }
+
+int PBP_TitleWinnerPlayer(int person) {
+    const int role = PBP_PersonRole(person);
+    if (role >= 0 && role <= 9) say(PBP_K_TITLEROLE, role);
+    PBP_QueueName(person);
+    return end(0);
+}
+
+int PBP_TitleWinners(int team) {
+    const int place = PBP_TeamOrderA(team);
+    if (place >= 0) say(PBP_K_TITLETEAM, place > 30 ? 30 : place);
+    return end(0);
+}

@@ -296,6 +296,36 @@ enum PBP_KeyId : int {
     PBP_K_CHAMPIONS,
     PBP_K_FINALREMARK1,
     PBP_K_FINALREMARK4 = PBP_K_FINALREMARK1 + 3,
+    // the derby, the weather and the crowd
+    PBP_K_DERBYWELCOME,
+    PBP_K_DERBYDISTANCE,
+    PBP_K_DERBYPLAIN,
+    PBP_K_DERBYSTATSONE,
+    PBP_K_DERBYSTATSTWO,
+    PBP_K_DERBYSTATSHOT,
+    PBP_K_DERBYINTRO1,
+    PBP_K_DERBYINTRO2,
+    PBP_K_DERBYINTRO,
+    PBP_K_DERBYINTROTAIL,
+    PBP_K_DERBYFIRST,
+    PBP_K_DERBYBATTER,
+    PBP_K_DERBYONDECK,
+    PBP_K_DERBYHRNAMED,
+    PBP_K_DERBYHR,
+    PBP_K_DERBYSIX,
+    PBP_K_WEATHERGREYWIND,
+    PBP_K_WEATHERGREY,
+    PBP_K_WEATHERSUNWIND,
+    PBP_K_WEATHERSUN,
+    PBP_K_WEATHERNIGHTWIND,
+    PBP_K_WEATHERNIGHT,
+    PBP_K_CROWDTEAM,
+    PBP_K_CROWDKIND1,
+    PBP_K_CROWDTEAMA,
+    PBP_K_CROWDTEAMB,
+    PBP_K_CROWDKIND3,
+    PBP_K_TITLEROLE,
+    PBP_K_TITLETEAM,
     PBP_KEYS
 };
 
@@ -598,6 +628,35 @@ constexpr Source sources[] = {
     {PBP_KeyId(PBP_K_FINALREMARK1 + 1), "final.remark.2", AUTO, 10, P},
     {PBP_KeyId(PBP_K_FINALREMARK1 + 2), "final.remark.3", AUTO, 9, P},
     {PBP_KeyId(PBP_K_FINALREMARK1 + 3), "final.remark.4", AUTO, 7, P},
+    {PBP_K_DERBYWELCOME, "derby.welcome", 7151, 1, P},
+    {PBP_K_DERBYDISTANCE, "derby.distance", 7224, 11, P},
+    {PBP_K_DERBYPLAIN, "derby.plain", 7238, 3, P},
+    {PBP_K_DERBYSTATSONE, "derby.stats.one", 1076, 2, P},
+    {PBP_K_DERBYSTATSTWO, "derby.stats.two", 1080, 1, P},
+    {PBP_K_DERBYSTATSHOT, "derby.stats.hot", 1093, 1, P},
+    {PBP_K_DERBYINTRO1, "derby.intro.regular", AUTO, 5, P},
+    {PBP_K_DERBYINTRO2, "derby.intro.tournament", AUTO, 2, P},
+    {PBP_K_DERBYINTRO, "derby.intro", AUTO, 17, P},
+    {PBP_K_DERBYINTROTAIL, "derby.intro.tail", AUTO, 3, P},
+    {PBP_K_DERBYFIRST, "derby.batter.first", AUTO, 3, P},
+    {PBP_K_DERBYBATTER, "derby.batter", AUTO, 6, P},
+    {PBP_K_DERBYONDECK, "derby.ondeck", AUTO, 3, P},
+    {PBP_K_DERBYHRNAMED, "derby.homer.named", AUTO, 3, P},
+    {PBP_K_DERBYHR, "derby.homer", AUTO, 9, P},
+    {PBP_K_DERBYSIX, "derby.colour", AUTO, 6, P},
+    {PBP_K_WEATHERGREYWIND, "weather.grey.wind", AUTO, 8, C},
+    {PBP_K_WEATHERGREY, "weather.grey", AUTO, 8, C},
+    {PBP_K_WEATHERSUNWIND, "weather.sun.wind", AUTO, 10, C},
+    {PBP_K_WEATHERSUN, "weather.sun", AUTO, 12, C},
+    {PBP_K_WEATHERNIGHTWIND, "weather.night.wind", AUTO, 8, C},
+    {PBP_K_WEATHERNIGHT, "weather.night", AUTO, 10, C},
+    {PBP_K_CROWDTEAM, "crowd.team", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDKIND1, "crowd.kind1", AUTO, 40, C},
+    {PBP_K_CROWDTEAMA, "crowd.team.a", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDTEAMB, "crowd.team.b", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDKIND3, "crowd.kind3", AUTO, 32, C},
+    {PBP_K_TITLEROLE, "title.role", AUTO, 10, P},
+    {PBP_K_TITLETEAM, "title.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -613,8 +672,8 @@ constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874},
 // Clips the game's remarks name by number that are not yet keys of the catalogue (the
 // opening's occasions, the inning's and the game's fixed remarks, the derby's distances and
 // counts): no free key is placed over them.
-constexpr Run reserved[] = {{1076, 1093}, {2139, 2142}, {6842, 6845}, {7151, 7151},
-                            {7201, 7202}, {7224, 7240}, {7519, 7529}};
+constexpr Run reserved[] = {{1076, 1093}, {2139, 2142}, {6842, 6845}, {7201, 7202},
+                            {7519, 7529}};
 
 constexpr bool overlaps(int32_t first, int32_t count, int32_t a, int32_t b) {
     return first <= b && first + count - 1 >= a;
@@ -1324,4 +1383,47 @@ inline constexpr PBP_Phrase finalRemark[4] = {
     {PBP_KeyId(PBP_K_FINALREMARK1 + 2), U(9), 9, h::finalRemark3.bytes, 4},
     {PBP_KeyId(PBP_K_FINALREMARK1 + 3), U(7), 7, h::finalRemark4.bytes, 3},
 };
+} // namespace pbp_phrase
+
+// ---- The derby, the weather and the crowd ------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<2> derbyIntro1, derbyBatter;
+inline PBP_HistoryArray<1> derbyIntro2, derbyIntroTail, derbyOnDeck, derbyHomerNamed;
+inline PBP_HistoryArray<4> derbyIntro, derbyHomer, weatherGreyWind, weatherGrey, weatherNightWind;
+inline PBP_HistoryArray<5> weatherSunWind, weatherNight;
+inline PBP_HistoryArray<6> weatherSun;
+inline PBP_HistoryArray<20> crowdKind1;
+inline PBP_HistoryArray<16> crowdKind3;
+} // namespace pbp_history
+
+// The derby's six colour clips, drawn by two sets of weights without a history.
+inline constexpr PBP_ChoiceRecord PBP_setDerbyColourA[] = {
+    {0, 0, 1}, {1, 3, 3}, {4, 4, 2}, {5, 5, 1}}; // 13
+inline constexpr PBP_ChoiceRecord PBP_setDerbyColourB[] = {{0, 0, 2}, {1, 4, 1}, {5, 5, 2}}; // 8
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase derbyIntro1{PBP_K_DERBYINTRO1, U(5), 5, h::derbyIntro1.bytes, 2};
+inline constexpr PBP_Phrase derbyIntro2{PBP_K_DERBYINTRO2, U(2), 2, h::derbyIntro2.bytes, 1};
+inline constexpr PBP_Phrase derbyIntro{PBP_K_DERBYINTRO, U(17), 17, h::derbyIntro.bytes, 4};
+inline constexpr PBP_Phrase derbyIntroTail{PBP_K_DERBYINTROTAIL, U(3), 3, h::derbyIntroTail.bytes,
+                                           1};
+inline constexpr PBP_Phrase derbyBatter{PBP_K_DERBYBATTER, U(6), 6, h::derbyBatter.bytes, 2};
+inline constexpr PBP_Phrase derbyOnDeck{PBP_K_DERBYONDECK, U(3), 3, h::derbyOnDeck.bytes, 1};
+inline constexpr PBP_Phrase derbyHomerNamed{PBP_K_DERBYHRNAMED, U(3), 3, h::derbyHomerNamed.bytes,
+                                            1};
+inline constexpr PBP_Phrase derbyHomer{PBP_K_DERBYHR, U(9), 9, h::derbyHomer.bytes, 4};
+inline constexpr PBP_Phrase derbyColourA{PBP_K_DERBYSIX, PBP_setDerbyColourA, 13, nullptr, 0};
+inline constexpr PBP_Phrase derbyColourB{PBP_K_DERBYSIX, PBP_setDerbyColourB, 8, nullptr, 0};
+inline constexpr PBP_Phrase weatherGreyWind{PBP_K_WEATHERGREYWIND, U(8), 8, h::weatherGreyWind.bytes,
+                                            4};
+inline constexpr PBP_Phrase weatherGrey{PBP_K_WEATHERGREY, U(8), 8, h::weatherGrey.bytes, 4};
+inline constexpr PBP_Phrase weatherSunWind{PBP_K_WEATHERSUNWIND, U(10), 10, h::weatherSunWind.bytes,
+                                           5};
+inline constexpr PBP_Phrase weatherSun{PBP_K_WEATHERSUN, U(12), 12, h::weatherSun.bytes, 6};
+inline constexpr PBP_Phrase weatherNightWind{PBP_K_WEATHERNIGHTWIND, U(8), 8,
+                                             h::weatherNightWind.bytes, 4};
+inline constexpr PBP_Phrase weatherNight{PBP_K_WEATHERNIGHT, U(10), 10, h::weatherNight.bytes, 5};
+inline constexpr PBP_Phrase crowdKind1{PBP_K_CROWDKIND1, U(40), 40, h::crowdKind1.bytes, 20};
+inline constexpr PBP_Phrase crowdKind3{PBP_K_CROWDKIND3, U(32), 32, h::crowdKind3.bytes, 16};
 } // namespace pbp_phrase

@@ -102,7 +102,7 @@ void act(int code) {
     switch (code) {
         case 21:
             say(23, "StadiumCrowdComment");
-            StadiumCrowdComment(stadium);
+            StadiumCrowdComment(GAME_state[GAME_HOMETEAM], 1); // the home crowd
             break;
         case 22:
             if (R3D_stadiumRecord && R3D_stadiumRecord->weather) break; // under a roof

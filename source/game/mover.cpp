@@ -775,7 +775,7 @@ int RUNNER_CelebrationStep() {
         case 2:
             PBP_SetSituation(26);
             PBP_SetCaption("TitleWinners");
-            PBP_TitleWinners(GAME_state[c.side], 60);
+            PBP_TitleWinners(GAME_state[c.side]);
             CROWDEVENT_TitleWon();
             c.delay = 60;
             c.index = 0;
@@ -796,7 +796,8 @@ int RUNNER_CelebrationStep() {
             CAMERA_RequestSeriesShot(1, a->position);
             PBP_SetSituation(26);
             PBP_SetCaption("TitleWinnerPlayer");
-            PBP_TitleWinnerPlayer(GAME_ActorIndex(a), 256);
+            PBP_TitleWinnerPlayer(GAME_block.rosterIds[(a->teamBits & GAME_TB_SIDE) ? 1 : 0]
+                                                       [a->teamBits & GAME_TB_SLOT]);
             CROWD_targetLevel += 8;
             ANIM_StartSequence(&a->anim, RUNNER_SEQ_CELEBRATE, 1024, 0);
             ANIM_ChainSequence(&a->anim, RUNNER_SEQ_STANCE, 1024, 1000 << 16);

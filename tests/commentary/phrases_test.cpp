@@ -975,6 +975,15 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     },
                     [&] { StartGame(2, 1, 0, 0, 0, 14 + (a & 15), 29 - (b & 15), 40, 0, 1); },
                     [&] { HomeTeamWinTunes(); },
+                    [&] { WeatherComment(f1, b & 3); },
+                    [&] { StadiumCrowdComment(b, a); },
+                    [&] { DerbyIntroPlay(a); },
+                    [&] { AnnounceDerbyBatter(40, f1, b == 3 ? 70 : 0); },
+                    [&] { DerbyStats(40, std::abs(a) % 16, std::abs(b) % 16, 0, 0); },
+                    [&] { DerbyHitNothingSpecial(0, a, f1, b & 3, b & 7, f2); },
+                    [&] { HomeRunDerbyComment(40, 380 + std::abs(a) * 17 % 300, 380 + std::abs(b) % 200); },
+                    [&] { PBP_TitleWinnerPlayer(a < 0 ? 40 : a * 70); },
+                    [&] { PBP_TitleWinners(b); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1041,6 +1050,73 @@ TEST_F(Builders, OpeningAndFinal) {
     ASSERT_EQ(remark.size(), 4u);
     EXPECT_EQ(remark[2], 0);
     EXPECT_STREQ(keyof(remark[3])->key, "final.remark.2");
+}
+
+
+// ---- The derby, the weather, the crowd and the titles -----------------------------------------
+
+TEST_F(Builders, DerbyRemarks) {
+    const auto iskey = [](int32_t clip, const char *key) {
+        const PBP_PhraseKey *k = keyof(clip);
+        return k && std::string(k->key) == key;
+    };
+    // 405 feet: on the one-in-four draw no distance is called, nothing follows for a drive
+    // short of the best and of 590 feet; otherwise a homer phrase
+    int silent = 0;
+    for (int i = 0; i < 4000; i++) {
+        const Clips c = say([] { HomeRunDerbyComment(40, 405, 500); });
+        if (c.empty()) {
+            silent++;
+            continue;
+        }
+        EXPECT_TRUE(iskey(c[0], "derby.homer") || iskey(c[0], "derby.homer.named")) << c[0];
+        EXPECT_LE(c.size(), 2u);
+    }
+    EXPECT_NEAR(silent / 4000.0, 0.25, 0.03);
+    // 700 feet, short of the best: the longest band's clip or a phrase, then the long drive
+    for (int i = 0; i < 200; i++) {
+        const Clips c = say([] { HomeRunDerbyComment(40, 700, 800); });
+        ASSERT_FALSE(c.empty());
+        EXPECT_TRUE(c[0] == 7232 || iskey(c[0], "derby.homer") || iskey(c[0], "derby.homer.named"));
+        EXPECT_TRUE(iskey(c.back(), "homer.far")) << c.back();
+        EXPECT_EQ(std::count(c.begin(), c.end(), 7233) + std::count(c.begin(), c.end(), 7234), 0);
+    }
+    // a new best by more than 30 feet, and by less
+    for (int i = 0; i < 50; i++) {
+        const Clips far = say([] { HomeRunDerbyComment(40, 450, 400); });
+        EXPECT_EQ(far.back(), 7234);
+        const Clips near = say([] { HomeRunDerbyComment(40, 420, 400); });
+        EXPECT_EQ(near.back(), 7233);
+    }
+    // the figures: nothing new says a pause alone and answers 0; a hot hitter's clip
+    int answer = -1;
+    EXPECT_EQ(say([&] { answer = DerbyStats(40, 0, 0, 0, 0); }), (Clips{0}));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(say([&] { answer = DerbyStats(40, 3, 5, 3, 5); }), (Clips{0}));
+    EXPECT_EQ(answer, 0);
+    for (int i = 0; i < 40; i++) {
+        const Clips hot = say([&] { answer = DerbyStats(40, 12, 13, 3, 5); });
+        EXPECT_TRUE(answer == 1 ? hot == (Clips{0, 1093}) : hot.empty());
+        const Clips past = say([&] { answer = DerbyStats(40, 8, 15, 3, 5); });
+        EXPECT_EQ(answer, 0);
+        EXPECT_TRUE(past.empty() || past == (Clips{0}));
+        const Clips tri = say([&] { answer = DerbyStats(40, 4, 9, 3, 5); });
+        EXPECT_TRUE(answer == 1 ? tri == (Clips{0, at(PBP_K_HITSAB, PBP_HitsForAtBatsIndex(9, 4))})
+                                : tri.empty());
+    }
+    // the titles: the champion's role and name, the team's title clip (places past 30 at 30)
+    EXPECT_EQ(say([] { PBP_TitleWinnerPlayer(40); }),
+              (Clips{at(PBP_K_TITLEROLE, PBP_PersonRole(40)), PBP_NAME + PBP_NameClipIndex(40)}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(3); }), (Clips{at(PBP_K_TITLETEAM, PBP_teamOrderA[3])}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(32); }),
+              (Clips{at(PBP_K_TITLETEAM, std::min<int>(30, PBP_teamOrderA[32]))}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(33); }), Clips{});
+    // a crowd remark for a team outside the lists names no team
+    for (int i = 0; i < 20; i++) {
+        const Clips c = say([] { StadiumCrowdComment(40, 1); });
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_TRUE(iskey(c[1], "crowd.kind1"));
+    }
 }
 
 } // namespace
