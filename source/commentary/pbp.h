@@ -285,6 +285,7 @@ int PBP_PlayerTrendRemark(int side, int slot);
 
 // weather: bit 1 a day game, bit 0 an overcast sky.
 int WeatherComment(int windy, int weather);
+void PBP_WeatherRemark(int windy, int weather);
 // index: a team (-1 none); kind 1, 3 or 7.
 int StadiumCrowdComment(int index, int kind);
 // kind: 1 the regular format, 2 a tournament.
@@ -299,14 +300,25 @@ int HomeRunDerbyComment(int person, int distance, int best);
 
 int PBP_TitleWinnerPlayer(int person);
 int PBP_TitleWinners(int team);
+
+// ---- The end of each half inning --------------------------------------------------------------
+
+// inning from 1, innings the regulation count; full: the home side (side 0) has just batted;
+// flag0, flag1: 1 for the side that scored in the half, -1 for the side scored on, else 0;
+// firstEnd: the first inning's end; late: the score remark's flag; stopWeather: 1 under a roof.
+int PlayAfterInningComment(int inning, int innings, int full, int team0, int team1, int flag0,
+                           int flag1, int runs0, int runs1, int firstEnd, int value, int late,
+                           int unused, int windy, int weather, int stopWeather);
+// team, value, flag, side flag: the remark on how the chosen side stands.
+int PBP_ScoreRemark(int team, int value, int flag, int sideFlag);
+int Sponsor();
 int PBP_TeamFormRemark(int side);
 
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
     X(SpecialPlayerComment) X(NicknameGame) \
-    X(HistoricalFactComment) X(StadiumInfo) X(Sponsor) \
-    X(PlayAfterInningComment)
+    X(HistoricalFactComment) X(StadiumInfo)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

@@ -13,8 +13,10 @@ void say(PBP_KeyId id, int32_t value) { PBP_QueueClip(PBP_KeyFirst(id) + value);
 void pause() { PBP_QueueClip(PBP_CLIP_PAUSE); }
 bool chance(int n) { return PBP_Uniform(n) == 0; }
 
+} // namespace
+
 // The weather remark: bit 1 of the weather bits a day game, bit 0 an overcast sky.
-void weatherremark(int windy, int weather) {
+void PBP_WeatherRemark(int windy, int weather) {
     if (weather & 2) {
         if (weather & 1)
             PBP_SayPhrase(windy ? weatherGreyWind : weatherGrey);
@@ -24,6 +26,8 @@ void weatherremark(int windy, int weather) {
         PBP_SayPhrase(windy ? weatherNightWind : weatherNight);
     }
 }
+
+namespace {
 
 // The crowd remark: kind 1 the index's team and a remark, kinds 3 and 7 one of the index's
 // two clips and another remark; an index outside the team lists says no team.
@@ -52,7 +56,7 @@ int32_t distanceclip(int feet) {
 
 int WeatherComment(int windy, int weather) {
     pause();
-    weatherremark(windy, weather);
+    PBP_WeatherRemark(windy, weather);
     pause();
     return end(0);
 }
@@ -126,7 +130,7 @@ int DerbyHitNothingSpecial(int, int kind, int windy, int weather, int crowd, int
         if (PBP_Coin())
             crowdremark(-1, crowd);
         else
-            weatherremark(windy, weather);
+            PBP_WeatherRemark(windy, weather);
     } else if (chance(10)) {
         PBP_SayPhrase(derbyColourA);
     } else if (flag && PBP_Coin()) {

@@ -46,6 +46,7 @@ constexpr int32_t PBP_CLIP_HBPPLAIN = 13068;     // the plain hit-by-pitch call
 constexpr int32_t PBP_CLIP_BYDEV = 4233;         // the booth's lead-in to its own remarks
 constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
+constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
 
@@ -326,6 +327,24 @@ enum PBP_KeyId : int {
     PBP_K_CROWDKIND3,
     PBP_K_TITLEROLE,
     PBP_K_TITLETEAM,
+    // the end of each half inning
+    PBP_K_INNINGFIRST,
+    PBP_K_INNINGMIDDLE,
+    PBP_K_STRETCHCLIPS,
+    PBP_K_AFTERINNING,
+    PBP_K_INNING,
+    PBP_K_INNINGTIE,
+    PBP_K_TIEEARLY,
+    PBP_K_TIELATE,
+    PBP_K_STANDTEAM,
+    PBP_K_MARGINLEAD,
+    PBP_K_MARGINTRAIL,
+    PBP_K_LEADING,
+    PBP_K_TRAILING,
+    PBP_K_SCOREUP,
+    PBP_K_SCOREDOWN,
+    PBP_K_STRETCH,
+    PBP_K_SPONSOR,
     PBP_KEYS
 };
 
@@ -657,6 +676,23 @@ constexpr Source sources[] = {
     {PBP_K_CROWDKIND3, "crowd.kind3", AUTO, 32, C},
     {PBP_K_TITLEROLE, "title.role", AUTO, 10, P},
     {PBP_K_TITLETEAM, "title.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_INNINGFIRST, "inning.first", 7201, 2, P},
+    {PBP_K_INNINGMIDDLE, "inning.middle", 2139, 4, P},
+    {PBP_K_STRETCHCLIPS, "inning.stretch.clips", 6842, 4, P},
+    {PBP_K_AFTERINNING, "inning.remark", PBP_CLIP_AFTERINNING, PBP_AFTERINNINGREMARKS, P},
+    {PBP_K_INNING, "inning", AUTO, 17, P},
+    {PBP_K_INNINGTIE, "inning.tie", AUTO, 31, P},
+    {PBP_K_TIEEARLY, "inning.tie.early", AUTO, 4, P},
+    {PBP_K_TIELATE, "inning.tie.late", AUTO, 16, P},
+    {PBP_K_STANDTEAM, "inning.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_MARGINLEAD, "inning.margin.lead", AUTO, 31, P},
+    {PBP_K_MARGINTRAIL, "inning.margin.trail", AUTO, 31, P},
+    {PBP_K_LEADING, "inning.leading", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_TRAILING, "inning.trailing", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_SCOREUP, "inning.score.up", AUTO, 8, P},
+    {PBP_K_SCOREDOWN, "inning.score.down", AUTO, 8, P},
+    {PBP_K_STRETCH, "inning.stretch", AUTO, 5, P},
+    {PBP_K_SPONSOR, "sponsor", AUTO, 91, P},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -1004,7 +1040,6 @@ inline constexpr int8_t PBP_afterInningTable[37][9] = {
     {-128, 8, -128, -128, -128, -128, -128, -128, 1},
 };
 // clang-format on
-constexpr int PBP_AFTERINNINGREMARKS = 70;
 
 // Stadium facts: first fact number and count per stadium 0..29.
 // clang-format off
@@ -1426,4 +1461,30 @@ inline constexpr PBP_Phrase weatherNightWind{PBP_K_WEATHERNIGHTWIND, U(8), 8,
 inline constexpr PBP_Phrase weatherNight{PBP_K_WEATHERNIGHT, U(10), 10, h::weatherNight.bytes, 5};
 inline constexpr PBP_Phrase crowdKind1{PBP_K_CROWDKIND1, U(40), 40, h::crowdKind1.bytes, 20};
 inline constexpr PBP_Phrase crowdKind3{PBP_K_CROWDKIND3, U(32), 32, h::crowdKind3.bytes, 16};
+} // namespace pbp_phrase
+
+// ---- The end of each half inning ----------------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<4> tieEarly, scoreUp, scoreDown;
+inline PBP_HistoryArray<8> tieLate;
+inline PBP_HistoryArray<3> stretch;
+inline PBP_HistoryArray<10> sponsor;
+} // namespace pbp_history
+
+// The score remark leaves out two variants of each list late in the game.
+inline constexpr PBP_ChoiceRecord PBP_setScoreUpLate[] = {{0, 2, 1}, {4, 4, 1}, {6, 7, 1}};   // 6
+inline constexpr PBP_ChoiceRecord PBP_setScoreDownLate[] = {{0, 0, 1}, {2, 3, 1}, {5, 7, 1}}; // 6
+inline constexpr PBP_ChoiceRecord PBP_setStretch[] = {{0, 4, 10}};                          // 50
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase tieEarly{PBP_K_TIEEARLY, U(4), 4, h::tieEarly.bytes, 4};
+inline constexpr PBP_Phrase tieLate{PBP_K_TIELATE, U(16), 16, h::tieLate.bytes, 8};
+inline constexpr PBP_Phrase scoreUp{PBP_K_SCOREUP, U(8), 8, h::scoreUp.bytes, 4};
+inline constexpr PBP_Phrase scoreUpLate{PBP_K_SCOREUP, PBP_setScoreUpLate, 6, h::scoreUp.bytes, 4};
+inline constexpr PBP_Phrase scoreDown{PBP_K_SCOREDOWN, U(8), 8, h::scoreDown.bytes, 4};
+inline constexpr PBP_Phrase scoreDownLate{PBP_K_SCOREDOWN, PBP_setScoreDownLate, 6,
+                                          h::scoreDown.bytes, 4};
+inline constexpr PBP_Phrase stretch{PBP_K_STRETCH, PBP_setStretch, 50, h::stretch.bytes, 3};
+inline constexpr PBP_Phrase sponsor{PBP_K_SPONSOR, U(91), 91, h::sponsor.bytes, 10};
 } // namespace pbp_phrase

@@ -111,7 +111,7 @@ void act(int code) {
             break;
         case 23:
             say(23, "Sponsor");
-            Sponsor(FE_settings.byte(FE_GAMEMODE));
+            Sponsor();
             break;
         case 24:
             say(23, "NicknameGame");

@@ -22,7 +22,9 @@
 #include "pause.h"
 #include "pbp.h"
 #include "r3dframe.h"
+#include "r3dgame.h"
 #include "runner.h"
+#include "stadinfo.h"
 #include "stats.h"
 #include "strategy.h"
 #include "umpire.h"
@@ -630,8 +632,16 @@ void GAME_StateHalfEnd() {
     if (!over) {
         CROWDEVENT_HalfInningEnd();
         say(21, "PlayAfterInningComment");
-        PlayAfterInningComment(inning, GAME_state[GAME_REGULATION], side == 0 ? 1 : 0,
-                               mode == 6 ? 1 : 0);
+        // each side's flag: 1 for the side that scored in this half, -1 for the side scored on
+        const int scored = GAME_state[GAME_HALFRUNS] > 0 ? 1 : 0;
+        const int flags[2] = {side == 0 ? scored : -scored, side == 1 ? scored : -scored};
+        const int regulation = GAME_state[GAME_REGULATION];
+        PlayAfterInningComment(inning, regulation, side == 0 ? 1 : 0, GAME_state[GAME_HOMETEAM],
+                               GAME_state[GAME_HOMETEAM + 1], flags[0], flags[1], runsof(0),
+                               runsof(1), side == 0 && inning == 1 ? 1 : 0, mode == 6 ? 6 : 0,
+                               3 * inning >= 2 * regulation ? 1 : 0, 0,
+                               WIND_speed > 1225627 ? 1 : 0, FE_settings.byte(FE_SKY),
+                               R3D_stadiumRecord && R3D_stadiumRecord->weather ? 1 : 0);
     }
     GAMELOG_Append(GAMELOG_HALFEND);
     GAMELOG_Append(2 * (inning - 1) + (side == 0 ? 1 : 0));

@@ -984,6 +984,17 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { HomeRunDerbyComment(40, 380 + std::abs(a) * 17 % 300, 380 + std::abs(b) % 200); },
                     [&] { PBP_TitleWinnerPlayer(a < 0 ? 40 : a * 70); },
                     [&] { PBP_TitleWinners(b); },
+                    [&] {
+                        PlayAfterInningComment(std::abs(a) % 12, 9, f1, 3, b, f2 - f1, f1 - f2,
+                                               std::abs(a) % 9, std::abs(b) % 13, f3, 0, f2, 0,
+                                               f1, b & 3, a == 3);
+                    },
+                    [&] {
+                        PlayAfterInningComment(7 + f1, 9, f1, 3, 5, 0, 0, a & 3, b & 3, 0, 0, 1, 0,
+                                               0, 2, 1);
+                    },
+                    [&] { PBP_ScoreRemark(3, a, f1, b); },
+                    [&] { Sponsor(); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -996,11 +1007,13 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                 }
             }
     }
-    // every key of the ball in play, after the play, the opening and the final is heard (the
-    // player's and the team's form follow the season's figures, tested on their own)
+    // every key of the ball in play, after the play, the opening, the final, the derby and the
+    // half inning's end is heard (the player's and the team's form follow the season's
+    // figures and the after-inning remarks the game's log, each tested on its own)
     for (int id = PBP_K_OUTSRUNNERS; id < PBP_KEYS; id++) {
         const std::string k = PBP_phraseKeys[size_t(id)].key;
-        if (k.rfind("open.trend", 0) == 0 || k.rfind("open.form", 0) == 0) continue;
+        if (k.rfind("open.trend", 0) == 0 || k.rfind("open.form", 0) == 0 || k == "inning.remark")
+            continue;
         EXPECT_TRUE(heard.count(k)) << k;
     }
 }
@@ -1116,6 +1129,82 @@ TEST_F(Builders, DerbyRemarks) {
         const Clips c = say([] { StadiumCrowdComment(40, 1); });
         ASSERT_EQ(c.size(), 3u);
         EXPECT_TRUE(iskey(c[1], "crowd.kind1"));
+    }
+}
+
+
+// ---- The end of each half inning -----------------------------------------------------------------
+
+TEST_F(Builders, EndOfTheHalfInning) {
+    const auto iskey = [](int32_t clip, const char *key) {
+        const PBP_PhraseKey *k = keyof(clip);
+        return k && std::string(k->key) == key;
+    };
+    // the middle of the seventh of nine: the stretch and a sponsor three times in 4, else the
+    // stretch's fixed clips
+    int stretches = 0;
+    for (int i = 0; i < 4000; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(7, 9, 0, 3, 5, 0, 0, 2, 5, 0, 0, 1, 0, 0, 2, 1);
+        });
+        ASSERT_GE(c.size(), 2u);
+        EXPECT_EQ(c[0], 0);
+        if (iskey(c[1], "inning.stretch")) {
+            stretches++;
+            ASSERT_EQ(c.size(), 6u);
+            EXPECT_TRUE(iskey(c[3], "sponsor"));
+        } else {
+            EXPECT_TRUE(c == (Clips{0, 6842, 6845}) || c == (Clips{0, 6843, 6845}) ||
+                        c == (Clips{0, 6844}));
+        }
+    }
+    EXPECT_NEAR(stretches / 4000.0, 0.75, 0.03);
+    // the first inning's end with the game tied at two: its clip, the tie, a pause
+    for (int i = 0; i < 20; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(1, 9, 1, 3, 5, 0, 0, 2, 2, 1, 0, 0, 0, 0, 2, 1);
+        });
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_TRUE(c[0] == 7201 || c[0] == 7202);
+        EXPECT_EQ(c[1], at(PBP_K_INNINGTIE, 2));
+        EXPECT_EQ(c[2], 0);
+    }
+    // late and tied in the eighth of nine: the late tie phrase
+    const Clips late = say([] {
+        PlayAfterInningComment(8, 9, 1, 3, 5, 0, 0, 4, 4, 0, 0, 1, 0, 0, 2, 1);
+    });
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_TRUE(iskey(late[0], "inning"));
+    EXPECT_TRUE(iskey(late[2], "inning.tie.late"));
+    // a side's standing: its team and the margin, or its leading or trailing clip
+    for (int i = 0; i < 50; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(3, 9, 1, 3, 5, 0, 0, 6, 2, 0, 0, 0, 0, 0, 2, 1);
+        });
+        ASSERT_GE(c.size(), 2u);
+        const bool home = c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[3]) ||
+                          c[1] == at(PBP_K_LEADING, PBP_teamOrderA[3]);
+        const bool away = c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[5]) ||
+                          c[1] == at(PBP_K_TRAILING, PBP_teamOrderA[5]);
+        EXPECT_TRUE(home || away) << c[1];
+        if (c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[3])) {
+            EXPECT_EQ(c[2], at(PBP_K_MARGINLEAD, 4));
+        }
+        if (c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[5])) {
+            EXPECT_EQ(c[2], at(PBP_K_MARGINTRAIL, 4));
+        }
+    }
+    // the score remark says nothing for the squads 30 and 31, nor for the value 6
+    EXPECT_EQ(say([] { PBP_ScoreRemark(30, 0, 0, 1); }), Clips{});
+    EXPECT_EQ(say([] { PBP_ScoreRemark(3, 6, 0, 1); }), Clips{});
+    EXPECT_EQ(say([] { PBP_ScoreRemark(3, 0, 0, 0); }), (Clips{0}));
+    // late in the game its two early variants of each list are left out
+    for (int i = 0; i < 200; i++) {
+        const int32_t up = say([] { PBP_ScoreRemark(3, 0, 1, 1); })[0] - at(PBP_K_SCOREUP, 0);
+        EXPECT_TRUE(up != 3 && up != 5) << up;
+        const int32_t down =
+            say([] { PBP_ScoreRemark(3, 0, 1, -1); })[0] - at(PBP_K_SCOREDOWN, 0);
+        EXPECT_TRUE(down != 1 && down != 4) << down;
     }
 }
 
