@@ -104,6 +104,9 @@ uint32_t PBP_DecisionDraw();
 void PBP_ClearRecentAfterInning();
 int PBP_StadiumFactCount(int stadium);
 int PBP_StadiumFactFirst(int stadium);
+// A fact of the stadium drawn from the commentary's own generator (the first fact plus a draw
+// modulo the count), -1 for a stadium without facts; the game's numbers never depend on it.
+int PBP_StadiumFactPick(int stadium);
 
 // The three answers the game reads from the commentary: 1, 2 or 3 by weights 45, 35, 20;
 // 1, 2 or 3 by weights 60, 30, 10; 1 when the derby's figures were remarked on. The first
@@ -210,23 +213,112 @@ int PBP_HitSpecificPitchLive(int contactClass, int zone, int fast, int gameValue
 int Longball(int derby);
 int ByDev(int code);
 
+// ---- The ball in play and after the play -----------------------------------------------------
+
+int FoulBall(int kind);
+int NoHomeRun(int kind);
+int DropPlayByPlay(int flag, int person, int value = 0);
+// flag: a catch at the wall (the fielder named for sure); kind: 1 a fly ball, 0 a line
+// drive, -1 a pop-up in the infield, -2 a running catch.
+int CatchPlayByPlay(int flag, int kind, int person);
+int PlayOutfieldFlyRoutine();
+int PlayOutfieldLineDriveDiving();
+int PlayLineDriveOut();
+int PlayGroundOut(int kind);
+int PBP_GroundOutKind(int kind);
+// base: 0 the cut-off man, 1 to 3 the bases, 4 the plate.
+int ThrowPlayByPlay(int base);
+// kind: 0 a force out, 1 a tag (code 1 on a runner going for the base, others on one caught
+// off it), 2 a tag at the plate, others any tag; person: the fielder.
+int TagPlayByPlay(int kind, int unused, int person, int code);
+int SafeAtBase(int base);
+int InARundownComment();
+int PickoffSuccessfulComment(int base);
+int PlayCollisionComment(int kind);
+int RunnerScores(int runs);
+int Homerun(int slam, int team, int flag);
+int PlayHomerComment(int kind, int flagA, int value, int flagB);
+int PlayBuntComment(int kind);
+int PlayErrorComment(int errors, int person, int flag);
+int PlayDoublePlay(int flag);
+int PBP_ThreeOutPlay();
+int PBP_DoublePlayWithOuts(int outs, int flag, int kind, int unused1, int unused2, int flag2,
+                           int flag3);
+int DoublePlay();
+int PlayHitComment(int flagA, int batter, int unused1, int team, int hitKind, int runsHome,
+                   int unused2);
+int PlaySingleOffensive(int value, int kind);
+int PlayDoubleComment(int flag1, int flag2, int flag3);
+int PlayTripleComment(int flag1, int flag2);
+int GoodHittingComment(int flag);
+int GoodPlayExecutionComment(int flag);
+int PostPlayHitNRun(int a, int b);
+int PostPlaySacFlyNoScore(int a);
+int PostPlaySacFlyScore(int flag);
+int PostPlayBunt4Hit();
+int PostPlaySacBunt(int a, int b, int kind, int c, int d);
+int StealColor(int kind, int runner, int countA, int countB, int v5, int v6, int v7, int v8);
+int PlayOutsAndRunners(int outs, int first, int second, int third);
+int PlayLastOutComment(int a, int b, int c, int d, int e, int f);
+int SuggestRelief();
+// who: 0..4, 2 the batter.
+int PBP_InjuryOnPlay(int who);
+int PBP_GameTilt();
+// The person id of a side's roster slot (0 when there is none).
+int PBP_SlotPlayer(int side, int slot);
+
+// ---- The opening and the final --------------------------------------------------------------
+
+// mode: the front end's game mode (0 exhibition, 1 season, 2 playoffs, 3 series, 4 all-star);
+// round: the playoff round; flag: bit 0 a night game; team0 at home, team1 the visitors;
+// last: 1 to let the opening tell the matchup in place of the pitcher.
+int StartGame(int mode, int round, int flag, int season1, int season2, int team0, int team1,
+              int pitcherId, int attribute, int last);
+int StartGameQuick();
+// ending: 1..4 how it ended, 5 and 6 a title won; remark: 1..4 a remark on the game, said
+// when count (the regulation innings) is 5 or more.
+int PostGame(int team0, int team1, int runs0, int runs1, int ending, int remark, int count);
+int HomeTeamWinTunes();
+int PBP_PlayerTrendRemark(int side, int slot);
+
+// ---- The derby, the weather and the crowd ----------------------------------------------------
+
+// weather: bit 1 a day game, bit 0 an overcast sky.
+int WeatherComment(int windy, int weather);
+void PBP_WeatherRemark(int windy, int weather);
+// index: a team (-1 none); kind 1, 3 or 7.
+int StadiumCrowdComment(int index, int kind);
+// kind: 1 the regular format, 2 a tournament.
+int DerbyIntroPlay(int kind);
+// flag: the first hitter; other: the hitter on deck (0 none).
+int AnnounceDerbyBatter(int batter, int flag, int other);
+// kind: 0 a ground ball, 1 a pop-up, 2 a foul, others any drive that stayed in.
+int DerbyHitNothingSpecial(int unused, int kind, int windy, int weather, int crowd, int flag);
+int HomeRunDerbyComment(int person, int distance, int best);
+
+// ---- Titles ------------------------------------------------------------------------------------
+
+int PBP_TitleWinnerPlayer(int person);
+int PBP_TitleWinners(int team);
+
+// ---- The end of each half inning --------------------------------------------------------------
+
+// inning from 1, innings the regulation count; full: the home side (side 0) has just batted;
+// flag0, flag1: 1 for the side that scored in the half, -1 for the side scored on, else 0;
+// firstEnd: the first inning's end; late: the score remark's flag; stopWeather: 1 under a roof.
+int PlayAfterInningComment(int inning, int innings, int full, int team0, int team1, int flag0,
+                           int flag1, int runs0, int runs1, int firstEnd, int value, int late,
+                           int unused, int windy, int weather, int stopWeather);
+// team, value, flag, side flag: the remark on how the chosen side stands.
+int PBP_ScoreRemark(int team, int value, int flag, int sideFlag);
+int Sponsor();
+int PBP_TeamFormRemark(int side);
+
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
-    X(StartGame) X(StartGameQuick) X(SpecialPlayerComment) X(NicknameGame) \
-    X(HistoricalFactComment) X(StadiumInfo) X(StadiumCrowdComment) X(WeatherComment) X(Sponsor) \
-    X(FoulBall) X(Homerun) X(PlayHomerComment) X(NoHomeRun) X(DropPlayByPlay) \
-    X(CatchPlayByPlay) X(PlayOutfieldFlyRoutine) X(PlayGroundOut) \
-    X(PlayOutfieldLineDriveDiving) X(PlayLineDriveOut) X(ThrowPlayByPlay) X(TagPlayByPlay) \
-    X(SafeAtBase) X(PickoffSuccessfulComment) X(InARundownComment) X(PlayCollisionComment) \
-    X(RunnerScores) X(PlayHitComment) X(PlaySingleOffensive) X(PlayDoubleComment) \
-    X(PlayTripleComment) X(PlayBuntComment) X(PlayErrorComment) X(PlayDoublePlay) X(DoublePlay) \
-    X(PBP_DoublePlayWithOuts) X(PBP_ThreeOutPlay) X(PlayOutsAndRunners) X(PlayLastOutComment) \
-    X(GoodHittingComment) X(GoodPlayExecutionComment) X(StealColor) X(PostPlayHitNRun) \
-    X(PostPlaySacBunt) X(PostPlayBunt4Hit) X(PostPlaySacFlyScore) X(PostPlaySacFlyNoScore) \
-    X(SuggestRelief) X(PlayAfterInningComment) X(PostGame) \
-    X(HomeTeamWinTunes) X(PBP_TitleWinners) X(PBP_TitleWinnerPlayer) X(DerbyIntroPlay) \
-    X(AnnounceDerbyBatter) X(HomeRunDerbyComment) X(DerbyHitNothingSpecial)
+    X(SpecialPlayerComment) X(NicknameGame) \
+    X(HistoricalFactComment) X(StadiumInfo)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

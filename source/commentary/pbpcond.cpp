@@ -109,6 +109,13 @@ int PBP_TeamHomeRunsToday(int team) {
     return n;
 }
 
+int PBP_GameTilt() { return GAME_block.tilt; }
+
+int PBP_SlotPlayer(int side, int slot) {
+    if (side < 0 || side > 1 || slot < 0 || slot >= GAME_ROSTERSLOTS) return 0;
+    return GAME_block.rosterIds[size_t(side)][size_t(slot)];
+}
+
 int PBP_TeamHits(int team) { return GAME_score[4 * PBP_SideOfTeam(team) + 1]; }
 
 int PBP_TeamOrderA(int team) {
@@ -256,6 +263,12 @@ int PBP_AfterInningRemark() {
 int PBP_StadiumFactFirst(int stadium) {
     return stadium >= 0 && stadium < 30 ? PBP_stadiumFacts[stadium][0] : 0;
 }
+int PBP_StadiumFactPick(int stadium) {
+    const int count = PBP_StadiumFactCount(stadium);
+    if (count <= 0) return -1;
+    return PBP_StadiumFactFirst(stadium) + int(PBP_Random() % uint32_t(count));
+}
+
 int PBP_StadiumFactCount(int stadium) {
     return stadium >= 0 && stadium < 30 ? PBP_stadiumFacts[stadium][1] : 0;
 }

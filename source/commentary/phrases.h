@@ -46,6 +46,7 @@ constexpr int32_t PBP_CLIP_HBPPLAIN = 13068;     // the plain hit-by-pitch call
 constexpr int32_t PBP_CLIP_BYDEV = 4233;         // the booth's lead-in to its own remarks
 constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
+constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
 
@@ -148,6 +149,202 @@ enum PBP_KeyId : int {
     PBP_K_CONTACTDEEP,
     PBP_K_LONGBALL,
     PBP_K_BYDEV,
+    // the ball in play and after the play
+    PBP_K_OUTSRUNNERS,
+    PBP_K_OUTSTHIRD,
+    PBP_K_DPFIXED,
+    PBP_K_LASTOUTCLEAN,
+    PBP_K_FOULPOLE,
+    PBP_K_NOHRWALL,
+    PBP_K_NOHRSHORT,
+    PBP_K_TAIL,
+    PBP_K_BUNTPLAIN,
+    PBP_K_DPKIND,
+    PBP_K_DPTHIRD,
+    PBP_K_DPGROUND,
+    PBP_K_SACBUNTKIND3,
+    PBP_K_RUNDOWNA,
+    PBP_K_RUNDOWNB,
+    PBP_K_DOUBLEPLAIN,
+    PBP_K_FOULGROUND,
+    PBP_K_FOULAIR,
+    PBP_K_NOHRCAUGHT,
+    PBP_K_NOHRFOUL,
+    PBP_K_PLAYLIST,
+    PBP_K_FLYROUTINE,
+    PBP_K_LINERDIVING,
+    PBP_K_LINEROUT,
+    PBP_K_GROUNDOUT,
+    PBP_K_GROUNDOUTKIND0,
+    PBP_K_GROUNDOUTKIND1,
+    PBP_K_GROUNDOUTKIND2,
+    PBP_K_GROUNDOUTKIND3,
+    PBP_K_THROW,
+    PBP_K_TAG,
+    PBP_K_SAFE,
+    PBP_K_PICKOFFOUT,
+    PBP_K_COLLISION,
+    PBP_K_COLLISIONAFTER,
+    PBP_K_SCORESMANY,
+    PBP_K_SCORESONE,
+    PBP_K_HOMERCALL,
+    PBP_K_HOMERTEAMA,
+    PBP_K_HOMERTEAMB,
+    PBP_K_HOMERHOME,
+    PBP_K_HOMERSHORT,
+    PBP_K_HOMERKIND0A,
+    PBP_K_HOMERKIND0B,
+    PBP_K_HOMERFAR,
+    PBP_K_HOMERLONG,
+    PBP_K_BUNTSQUEEZE,
+    PBP_K_ERROR,
+    PBP_K_THREEOUT,
+    PBP_K_THREEOUTTAIL,
+    PBP_K_DOUBLEPLAY,
+    PBP_K_DPRARE,
+    PBP_K_HITSINGLE,
+    PBP_K_HITTEAMCOUNT,
+    PBP_K_HITTEAM,
+    PBP_K_HITSINGLEOTHER,
+    PBP_K_HITRUNS,
+    PBP_K_HITDOUBLE,
+    PBP_K_HITTRIPLE,
+    PBP_K_HITHOMER,
+    PBP_K_SINGLEGENERAL,
+    PBP_K_SINGLEVALUE1,
+    PBP_K_SINGLEVALUE2,
+    PBP_K_SINGLEVALUE3,
+    PBP_K_SINGLEKIND1,
+    PBP_K_SINGLEKIND24,
+    PBP_K_SINGLEKIND3,
+    PBP_K_DOUBLEERROR,
+    PBP_K_DOUBLEERRORB,
+    PBP_K_DOUBLECLEAN,
+    PBP_K_DOUBLEOTHER,
+    PBP_K_TRIPLE,
+    PBP_K_TRIPLEBOTH,
+    PBP_K_GOODHITFLAG,
+    PBP_K_GOODHIT,
+    PBP_K_EXECFLAG,
+    PBP_K_EXEC,
+    PBP_K_HITNRUNAFTER,
+    PBP_K_SACFLYNOSCORE,
+    PBP_K_SACFLYSCOREOUT,
+    PBP_K_SACFLYSCORE,
+    PBP_K_BUNT4HITAFTER,
+    PBP_K_SACBUNTRUNNER,
+    PBP_K_SACBUNTTWO,
+    PBP_K_SACBUNTTWOB,
+    PBP_K_SACBUNTKIND1,
+    PBP_K_SACBUNTKIND2,
+    PBP_K_SACBUNTKIND4,
+    PBP_K_SACBUNTGENERAL,
+    PBP_K_STEALCOUNTA,
+    PBP_K_STEALCOUNTB,
+    PBP_K_STEALKIND0A,
+    PBP_K_STEALKIND0,
+    PBP_K_STEALKIND1,
+    PBP_K_STEALKIND3,
+    PBP_K_LASTOUTF,
+    PBP_K_LASTOUTLOADED,
+    PBP_K_LASTOUTBC,
+    PBP_K_LASTOUTTWO,
+    PBP_K_LASTOUTC,
+    PBP_K_LASTOUTB,
+    PBP_K_LASTOUTA,
+    PBP_K_LASTOUTE,
+    PBP_K_LASTOUTNONE,
+    PBP_K_RELIEF,
+    PBP_K_RELIEFSHORT,
+    PBP_K_INJURY,
+    PBP_K_INJURYGENERAL,
+    // the game's opening and its final
+    PBP_K_OCCASION,
+    PBP_K_ALLSTAR,
+    PBP_K_WINTUNE,
+    PBP_K_ENDING,
+    PBP_K_FINALLEAD,
+    PBP_K_WELCOMEBIG,
+    PBP_K_WELCOMENIGHT,
+    PBP_K_WELCOME,
+    PBP_K_WELCOMESERIES,
+    PBP_K_WELCOMEPLAYOFFA,
+    PBP_K_WELCOMEPLAYOFFB,
+    PBP_K_WELCOMEROUND2,
+    PBP_K_WELCOMELATER,
+    PBP_K_OCCASIONSEASON,
+    PBP_K_OCCASIONPLAYOFF,
+    PBP_K_OPENTEAMA,
+    PBP_K_OPENTEAMB,
+    PBP_K_OPENTEAMC,
+    PBP_K_PITCHERNIGHT,
+    PBP_K_PITCHER,
+    PBP_K_CLOSING,
+    PBP_K_MATCHUPNIGHT,
+    PBP_K_MATCHUP,
+    PBP_K_CLOSINGSHORT,
+    PBP_K_TREND1,
+    PBP_K_TREND4 = PBP_K_TREND1 + 3,
+    PBP_K_FORM1,
+    PBP_K_FORM5 = PBP_K_FORM1 + 4,
+    PBP_K_QUICK,
+    PBP_K_FINALWINNER,
+    PBP_K_FINALMARGIN,
+    PBP_K_FINALHOME0,
+    PBP_K_FINALHOME10 = PBP_K_FINALHOME0 + 10,
+    PBP_K_FINALAWAY0,
+    PBP_K_FINALAWAY10 = PBP_K_FINALAWAY0 + 10,
+    PBP_K_CHAMPIONS,
+    PBP_K_FINALREMARK1,
+    PBP_K_FINALREMARK4 = PBP_K_FINALREMARK1 + 3,
+    // the derby, the weather and the crowd
+    PBP_K_DERBYWELCOME,
+    PBP_K_DERBYDISTANCE,
+    PBP_K_DERBYPLAIN,
+    PBP_K_DERBYSTATSONE,
+    PBP_K_DERBYSTATSTWO,
+    PBP_K_DERBYSTATSHOT,
+    PBP_K_DERBYINTRO1,
+    PBP_K_DERBYINTRO2,
+    PBP_K_DERBYINTRO,
+    PBP_K_DERBYINTROTAIL,
+    PBP_K_DERBYFIRST,
+    PBP_K_DERBYBATTER,
+    PBP_K_DERBYONDECK,
+    PBP_K_DERBYHRNAMED,
+    PBP_K_DERBYHR,
+    PBP_K_DERBYSIX,
+    PBP_K_WEATHERGREYWIND,
+    PBP_K_WEATHERGREY,
+    PBP_K_WEATHERSUNWIND,
+    PBP_K_WEATHERSUN,
+    PBP_K_WEATHERNIGHTWIND,
+    PBP_K_WEATHERNIGHT,
+    PBP_K_CROWDTEAM,
+    PBP_K_CROWDKIND1,
+    PBP_K_CROWDTEAMA,
+    PBP_K_CROWDTEAMB,
+    PBP_K_CROWDKIND3,
+    PBP_K_TITLEROLE,
+    PBP_K_TITLETEAM,
+    // the end of each half inning
+    PBP_K_INNINGFIRST,
+    PBP_K_INNINGMIDDLE,
+    PBP_K_STRETCHCLIPS,
+    PBP_K_AFTERINNING,
+    PBP_K_INNING,
+    PBP_K_INNINGTIE,
+    PBP_K_TIEEARLY,
+    PBP_K_TIELATE,
+    PBP_K_STANDTEAM,
+    PBP_K_MARGINLEAD,
+    PBP_K_MARGINTRAIL,
+    PBP_K_LEADING,
+    PBP_K_TRAILING,
+    PBP_K_SCOREUP,
+    PBP_K_SCOREDOWN,
+    PBP_K_STRETCH,
+    PBP_K_SPONSOR,
     PBP_KEYS
 };
 
@@ -279,6 +476,223 @@ constexpr Source sources[] = {
     {PBP_K_CONTACTDEEP, "contact.deep", AUTO, 9, P},
     {PBP_K_LONGBALL, "longball", AUTO, 17, P},
     {PBP_K_BYDEV, "booth.remark", AUTO, 38, C},
+    {PBP_K_OUTSRUNNERS, "after.outsrunners", 1875, 22, P},
+    {PBP_K_OUTSTHIRD, "after.outsrunners.third", 1900, 2, P},
+    {PBP_K_DPFIXED, "after.doubleplay.fixed", 1902, 6, P},
+    {PBP_K_LASTOUTCLEAN, "after.lastout.clean", 1939, 1, P},
+    {PBP_K_FOULPOLE, "foul.pole", 7257, 1, P},
+    {PBP_K_NOHRWALL, "nohomer.wall", 1292, 1, P},
+    {PBP_K_NOHRSHORT, "nohomer.short", 1295, 1, P},
+    {PBP_K_TAIL, "after.tail", 7548, 1, P},
+    {PBP_K_BUNTPLAIN, "after.bunt.plain", 1492, 1, P},
+    {PBP_K_DPKIND, "after.doubleplay.kind", 9121, 2, P},
+    {PBP_K_DPTHIRD, "after.doubleplay.third", 9124, 1, P},
+    {PBP_K_DPGROUND, "after.doubleplay.ground", 9126, 4, P},
+    {PBP_K_SACBUNTKIND3, "after.sacbunt.kind3", 7796, 1, P},
+    {PBP_K_RUNDOWNA, "rundown.a", 7162, 1, P},
+    {PBP_K_RUNDOWNB, "rundown.b", 7164, 2, P},
+    {PBP_K_DOUBLEPLAIN, "hit.double.plain", 1748, 1, P},
+    {PBP_K_FOULGROUND, "foul.ground", AUTO, 8, P},
+    {PBP_K_FOULAIR, "foul.air", AUTO, 6, P},
+    {PBP_K_NOHRCAUGHT, "nohomer.caught", AUTO, 2, P},
+    {PBP_K_NOHRFOUL, "nohomer.foul", AUTO, 5, P},
+    {PBP_K_PLAYLIST, "play", AUTO, 77, P},
+    {PBP_K_FLYROUTINE, "fly.routine", AUTO, 20, P},
+    {PBP_K_LINERDIVING, "liner.diving", AUTO, 26, P},
+    {PBP_K_LINEROUT, "liner.out", AUTO, 25, P},
+    {PBP_K_GROUNDOUT, "groundout", AUTO, 24, P},
+    {PBP_K_GROUNDOUTKIND0, "groundout.kind0", AUTO, 17, P},
+    {PBP_K_GROUNDOUTKIND1, "groundout.kind1", AUTO, 18, P},
+    {PBP_K_GROUNDOUTKIND2, "groundout.kind2", AUTO, 15, P},
+    {PBP_K_GROUNDOUTKIND3, "groundout.kind3", AUTO, 20, P},
+    {PBP_K_THROW, "throw", AUTO, 41, P},
+    {PBP_K_TAG, "tag", AUTO, 53, P},
+    {PBP_K_SAFE, "safe", AUTO, 12, P},
+    {PBP_K_PICKOFFOUT, "pickoff.out", AUTO, 7, P},
+    {PBP_K_COLLISION, "collision", AUTO, 4, P},
+    {PBP_K_COLLISIONAFTER, "collision.after", AUTO, 9, P},
+    {PBP_K_SCORESMANY, "scores.many", AUTO, 2, P},
+    {PBP_K_SCORESONE, "scores.one", AUTO, 2, P},
+    {PBP_K_HOMERCALL, "homer.call", AUTO, 20, P},
+    {PBP_K_HOMERTEAMA, "homer.team.a", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HOMERTEAMB, "homer.team.b", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HOMERHOME, "homer.home", AUTO, 4, P},
+    {PBP_K_HOMERSHORT, "homer.short", AUTO, 5, P},
+    {PBP_K_HOMERKIND0A, "homer.kind0.a", AUTO, 12, P},
+    {PBP_K_HOMERKIND0B, "homer.kind0.b", AUTO, 12, P},
+    {PBP_K_HOMERFAR, "homer.far", AUTO, 24, P},
+    {PBP_K_HOMERLONG, "homer.long", AUTO, 24, P},
+    {PBP_K_BUNTSQUEEZE, "after.bunt.squeeze", AUTO, 7, P},
+    {PBP_K_ERROR, "after.error", AUTO, 13, P},
+    {PBP_K_THREEOUT, "after.threeout", AUTO, 5, P},
+    {PBP_K_THREEOUTTAIL, "after.threeout.tail", AUTO, 8, P},
+    {PBP_K_DOUBLEPLAY, "after.doubleplay", AUTO, 37, P},
+    {PBP_K_DPRARE, "after.doubleplay.rare", AUTO, 20, P},
+    {PBP_K_HITSINGLE, "hit.single", AUTO, 13, P},
+    {PBP_K_HITTEAMCOUNT, "hit.teamcount", AUTO, 11, P},
+    {PBP_K_HITTEAM, "hit.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_HITSINGLEOTHER, "hit.single.other", AUTO, 6, P},
+    {PBP_K_HITRUNS, "hit.runs", AUTO, 12, P},
+    {PBP_K_HITDOUBLE, "hit.double", AUTO, 10, P},
+    {PBP_K_HITTRIPLE, "hit.triple", AUTO, 9, P},
+    {PBP_K_HITHOMER, "hit.homer", AUTO, 46, P},
+    {PBP_K_SINGLEGENERAL, "after.single", AUTO, 16, P},
+    {PBP_K_SINGLEVALUE1, "after.single.1", AUTO, 10, P},
+    {PBP_K_SINGLEVALUE2, "after.single.2", AUTO, 18, P},
+    {PBP_K_SINGLEVALUE3, "after.single.3", AUTO, 13, P},
+    {PBP_K_SINGLEKIND1, "after.single.kind1", AUTO, 15, P},
+    {PBP_K_SINGLEKIND24, "after.single.kind24", AUTO, 12, P},
+    {PBP_K_SINGLEKIND3, "after.single.kind3", AUTO, 16, P},
+    {PBP_K_DOUBLEERROR, "after.double.error", AUTO, 6, P},
+    {PBP_K_DOUBLEERRORB, "after.double.error.b", AUTO, 6, P},
+    {PBP_K_DOUBLECLEAN, "after.double", AUTO, 13, P},
+    {PBP_K_DOUBLEOTHER, "after.double.other", AUTO, 2, P},
+    {PBP_K_TRIPLE, "after.triple", AUTO, 13, P},
+    {PBP_K_TRIPLEBOTH, "after.triple.both", AUTO, 5, P},
+    {PBP_K_GOODHITFLAG, "after.goodhitting.flag", AUTO, 4, P},
+    {PBP_K_GOODHIT, "after.goodhitting", AUTO, 12, P},
+    {PBP_K_EXECFLAG, "after.execution.flag", AUTO, 6, P},
+    {PBP_K_EXEC, "after.execution", AUTO, 8, P},
+    {PBP_K_HITNRUNAFTER, "after.hitnrun", AUTO, 21, P},
+    {PBP_K_SACFLYNOSCORE, "after.sacfly.noscore", AUTO, 13, P},
+    {PBP_K_SACFLYSCOREOUT, "after.sacfly.score.out", AUTO, 15, P},
+    {PBP_K_SACFLYSCORE, "after.sacfly.score", AUTO, 9, P},
+    {PBP_K_BUNT4HITAFTER, "after.bunt4hit", AUTO, 13, P},
+    {PBP_K_SACBUNTRUNNER, "after.sacbunt.runner", AUTO, 11, P},
+    {PBP_K_SACBUNTTWO, "after.sacbunt.two", AUTO, 3, P},
+    {PBP_K_SACBUNTTWOB, "after.sacbunt.two.b", AUTO, 5, P},
+    {PBP_K_SACBUNTKIND1, "after.sacbunt.kind1", AUTO, 5, P},
+    {PBP_K_SACBUNTKIND2, "after.sacbunt.kind2", AUTO, 2, P},
+    {PBP_K_SACBUNTKIND4, "after.sacbunt.kind4", AUTO, 4, P},
+    {PBP_K_SACBUNTGENERAL, "after.sacbunt", AUTO, 17, P},
+    {PBP_K_STEALCOUNTA, "after.steal.count.a", AUTO, 5, P},
+    {PBP_K_STEALCOUNTB, "after.steal.count.b", AUTO, 4, P},
+    {PBP_K_STEALKIND0A, "after.steal.kind0.a", AUTO, 17, P},
+    {PBP_K_STEALKIND0, "after.steal.kind0", AUTO, 21, P},
+    {PBP_K_STEALKIND1, "after.steal.kind1", AUTO, 26, P},
+    {PBP_K_STEALKIND3, "after.steal.kind3", AUTO, 8, P},
+    {PBP_K_LASTOUTF, "after.lastout.f", AUTO, 15, P},
+    {PBP_K_LASTOUTLOADED, "after.lastout.loaded", AUTO, 2, P},
+    {PBP_K_LASTOUTBC, "after.lastout.bc", AUTO, 1, P},
+    {PBP_K_LASTOUTTWO, "after.lastout.two", AUTO, 4, P},
+    {PBP_K_LASTOUTC, "after.lastout.c", AUTO, 2, P},
+    {PBP_K_LASTOUTB, "after.lastout.b", AUTO, 3, P},
+    {PBP_K_LASTOUTA, "after.lastout.a", AUTO, 1, P},
+    {PBP_K_LASTOUTE, "after.lastout.e", AUTO, 2, P},
+    {PBP_K_LASTOUTNONE, "after.lastout.none", AUTO, 3, P},
+    {PBP_K_RELIEF, "after.relief", AUTO, 32, P},
+    {PBP_K_RELIEFSHORT, "after.relief.short", AUTO, 5, P},
+    {PBP_K_INJURY, "after.injury", AUTO, 5, P},
+    {PBP_K_INJURYGENERAL, "after.injury.general", AUTO, 2, P},
+    {PBP_K_OCCASION, "open.occasion", 11, 2, P},
+    {PBP_K_ALLSTAR, "open.allstar", 15, 1, P},
+    {PBP_K_WINTUNE, "final.wintune", 356, 1, P},
+    {PBP_K_ENDING, "final.ending", 2331, 4, P},
+    {PBP_K_FINALLEAD, "final.lead", 2370, 1, P},
+    {PBP_K_WELCOMEBIG, "open.welcome.big", AUTO, 24, P},
+    {PBP_K_WELCOMENIGHT, "open.welcome.night", AUTO, 7, P},
+    {PBP_K_WELCOME, "open.welcome", AUTO, 10, P},
+    {PBP_K_WELCOMESERIES, "open.welcome.series", AUTO, 8, P},
+    {PBP_K_WELCOMEPLAYOFFA, "open.welcome.playoff.a", AUTO, 9, P},
+    {PBP_K_WELCOMEPLAYOFFB, "open.welcome.playoff.b", AUTO, 6, P},
+    {PBP_K_WELCOMEROUND2, "open.welcome.round2", AUTO, 16, P},
+    {PBP_K_WELCOMELATER, "open.welcome.later", AUTO, 13, P},
+    {PBP_K_OCCASIONSEASON, "open.occasion.season", AUTO, 8, P},
+    {PBP_K_OCCASIONPLAYOFF, "open.occasion.playoff", AUTO, 7, P},
+    {PBP_K_OPENTEAMA, "open.team.a", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_OPENTEAMB, "open.team.b", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_OPENTEAMC, "open.team.c", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_PITCHERNIGHT, "open.pitcher.night", AUTO, 17, P},
+    {PBP_K_PITCHER, "open.pitcher", AUTO, 9, P},
+    {PBP_K_CLOSING, "open.closing", AUTO, 17, P},
+    {PBP_K_MATCHUPNIGHT, "open.matchup.night", AUTO, 9, P},
+    {PBP_K_MATCHUP, "open.matchup", AUTO, 11, P},
+    {PBP_K_CLOSINGSHORT, "open.closing.short", AUTO, 11, P},
+    {PBP_KeyId(PBP_K_TREND1 + 0), "open.trend.1", AUTO, 8, C},
+    {PBP_KeyId(PBP_K_TREND1 + 1), "open.trend.2", AUTO, 7, C},
+    {PBP_KeyId(PBP_K_TREND1 + 2), "open.trend.3", AUTO, 8, C},
+    {PBP_KeyId(PBP_K_TREND1 + 3), "open.trend.4", AUTO, 5, C},
+    {PBP_KeyId(PBP_K_FORM1 + 0), "open.form.1", AUTO, 6, C},
+    {PBP_KeyId(PBP_K_FORM1 + 1), "open.form.2", AUTO, 3, C},
+    {PBP_KeyId(PBP_K_FORM1 + 2), "open.form.3", AUTO, 6, C},
+    {PBP_KeyId(PBP_K_FORM1 + 3), "open.form.4", AUTO, 5, C},
+    {PBP_KeyId(PBP_K_FORM1 + 4), "open.form.5", AUTO, 5, C},
+    {PBP_K_QUICK, "open.quick", AUTO, 5, P},
+    {PBP_K_FINALWINNER, "final.winner", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_FINALMARGIN, "final.margin", AUTO, 32, P},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 0), "final.score.0.0", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 1), "final.score.0.1", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 2), "final.score.0.2", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 3), "final.score.0.3", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 4), "final.score.0.4", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 5), "final.score.0.5", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 6), "final.score.0.6", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 7), "final.score.0.7", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 8), "final.score.0.8", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 9), "final.score.0.9", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALHOME0 + 10), "final.score.0.10", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 0), "final.score.1.0", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 1), "final.score.1.1", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 2), "final.score.1.2", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 3), "final.score.1.3", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 4), "final.score.1.4", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 5), "final.score.1.5", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 6), "final.score.1.6", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 7), "final.score.1.7", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 8), "final.score.1.8", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 9), "final.score.1.9", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALAWAY0 + 10), "final.score.1.10", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_CHAMPIONS, "final.champions", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 0), "final.remark.1", AUTO, 7, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 1), "final.remark.2", AUTO, 10, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 2), "final.remark.3", AUTO, 9, P},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 3), "final.remark.4", AUTO, 7, P},
+    {PBP_K_DERBYWELCOME, "derby.welcome", 7151, 1, P},
+    {PBP_K_DERBYDISTANCE, "derby.distance", 7224, 11, P},
+    {PBP_K_DERBYPLAIN, "derby.plain", 7238, 3, P},
+    {PBP_K_DERBYSTATSONE, "derby.stats.one", 1076, 2, P},
+    {PBP_K_DERBYSTATSTWO, "derby.stats.two", 1080, 1, P},
+    {PBP_K_DERBYSTATSHOT, "derby.stats.hot", 1093, 1, P},
+    {PBP_K_DERBYINTRO1, "derby.intro.regular", AUTO, 5, P},
+    {PBP_K_DERBYINTRO2, "derby.intro.tournament", AUTO, 2, P},
+    {PBP_K_DERBYINTRO, "derby.intro", AUTO, 17, P},
+    {PBP_K_DERBYINTROTAIL, "derby.intro.tail", AUTO, 3, P},
+    {PBP_K_DERBYFIRST, "derby.batter.first", AUTO, 3, P},
+    {PBP_K_DERBYBATTER, "derby.batter", AUTO, 6, P},
+    {PBP_K_DERBYONDECK, "derby.ondeck", AUTO, 3, P},
+    {PBP_K_DERBYHRNAMED, "derby.homer.named", AUTO, 3, P},
+    {PBP_K_DERBYHR, "derby.homer", AUTO, 9, P},
+    {PBP_K_DERBYSIX, "derby.colour", AUTO, 6, P},
+    {PBP_K_WEATHERGREYWIND, "weather.grey.wind", AUTO, 8, C},
+    {PBP_K_WEATHERGREY, "weather.grey", AUTO, 8, C},
+    {PBP_K_WEATHERSUNWIND, "weather.sun.wind", AUTO, 10, C},
+    {PBP_K_WEATHERSUN, "weather.sun", AUTO, 12, C},
+    {PBP_K_WEATHERNIGHTWIND, "weather.night.wind", AUTO, 8, C},
+    {PBP_K_WEATHERNIGHT, "weather.night", AUTO, 10, C},
+    {PBP_K_CROWDTEAM, "crowd.team", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDKIND1, "crowd.kind1", AUTO, 40, C},
+    {PBP_K_CROWDTEAMA, "crowd.team.a", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDTEAMB, "crowd.team.b", AUTO, PBP_TEAMPLACES, C, PBP_TEAMS_A},
+    {PBP_K_CROWDKIND3, "crowd.kind3", AUTO, 32, C},
+    {PBP_K_TITLEROLE, "title.role", AUTO, 10, P},
+    {PBP_K_TITLETEAM, "title.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_INNINGFIRST, "inning.first", 7201, 2, P},
+    {PBP_K_INNINGMIDDLE, "inning.middle", 2139, 4, P},
+    {PBP_K_STRETCHCLIPS, "inning.stretch.clips", 6842, 4, P},
+    {PBP_K_AFTERINNING, "inning.remark", PBP_CLIP_AFTERINNING, PBP_AFTERINNINGREMARKS, P},
+    {PBP_K_INNING, "inning", AUTO, 17, P},
+    {PBP_K_INNINGTIE, "inning.tie", AUTO, 31, P},
+    {PBP_K_TIEEARLY, "inning.tie.early", AUTO, 4, P},
+    {PBP_K_TIELATE, "inning.tie.late", AUTO, 16, P},
+    {PBP_K_STANDTEAM, "inning.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_MARGINLEAD, "inning.margin.lead", AUTO, 31, P},
+    {PBP_K_MARGINTRAIL, "inning.margin.trail", AUTO, 31, P},
+    {PBP_K_LEADING, "inning.leading", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_TRAILING, "inning.trailing", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_SCOREUP, "inning.score.up", AUTO, 8, P},
+    {PBP_K_SCOREDOWN, "inning.score.down", AUTO, 8, P},
+    {PBP_K_STRETCH, "inning.stretch", AUTO, 5, P},
+    {PBP_K_SPONSOR, "sponsor", AUTO, 91, P},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -287,7 +701,19 @@ static_assert(std::size(sources) == PBP_KEYS);
 struct Run {
     int32_t first, last;
 };
-constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874}};
+constexpr Run freeRuns[] = {{2000, 3396}, {1260, 1523}, {1702, 1874},
+                            {8010, 9120}, {9130, 9706}, {12553, 13062}, {13073, 13466},
+                            {6846, 7119}, {7260, 7518}, {7549, 7795}, {11092, 11313},
+                            {11400, 11738}, {11830, 12089}};
+// Clips the game's remarks name by number that are not yet keys of the catalogue (the
+// opening's occasions, the inning's and the game's fixed remarks, the derby's distances and
+// counts): no free key is placed over them.
+constexpr Run reserved[] = {{1076, 1093}, {2139, 2142}, {6842, 6845}, {7201, 7202},
+                            {7519, 7529}};
+
+constexpr bool overlaps(int32_t first, int32_t count, int32_t a, int32_t b) {
+    return first <= b && first + count - 1 >= a;
+}
 
 constexpr std::array<PBP_PhraseKey, PBP_KEYS> build() {
     std::array<PBP_PhraseKey, PBP_KEYS> keys{};
@@ -296,7 +722,15 @@ constexpr std::array<PBP_PhraseKey, PBP_KEYS> build() {
     for (const Source &s : sources) {
         int32_t first = s.first;
         if (first == AUTO) {
-            while (next + s.count - 1 > freeRuns[run].last) next = freeRuns[++run].first;
+            for (bool moved = true; moved;) {
+                moved = false;
+                while (next + s.count - 1 > freeRuns[run].last) next = freeRuns[++run].first;
+                for (const Source &f : sources)
+                    if (f.first != AUTO && overlaps(next, s.count, f.first, f.first + f.count - 1))
+                        next = f.first + f.count, moved = true;
+                for (const Run &r : reserved)
+                    if (overlaps(next, s.count, r.first, r.last)) next = r.last + 1, moved = true;
+            }
             first = next;
             next += s.count;
         }
@@ -442,6 +876,8 @@ inline constexpr PBP_Decision PBP_decision3of4 = PBP_MakeDecision(1, 3);
 inline constexpr PBP_Decision PBP_decision3of8 = PBP_MakeDecision(5, 3);
 inline constexpr PBP_Decision PBP_decision6of7 = PBP_MakeDecision(1, 6);
 inline constexpr PBP_Decision PBP_decision100of103 = PBP_MakeDecision(3, 100);
+inline constexpr PBP_Decision PBP_decision5of8 = PBP_MakeDecision(3, 5);
+inline constexpr PBP_Decision PBP_decision3of5 = PBP_MakeDecision(2, 3);
 
 // The non-hit call's part mask: 1, 2, 4, 5, 6 by weights 8, 12, 10, 3, 3.
 inline constexpr PBP_ChoiceRecord PBP_setCallMask[] = {
@@ -604,7 +1040,6 @@ inline constexpr int8_t PBP_afterInningTable[37][9] = {
     {-128, 8, -128, -128, -128, -128, -128, -128, 1},
 };
 // clang-format on
-constexpr int PBP_AFTERINNINGREMARKS = 70;
 
 // Stadium facts: first fact number and count per stadium 0..29.
 // clang-format off
@@ -726,4 +1161,330 @@ inline constexpr PBP_ChoiceRecord longballDerbySet[] = {{0, 11, 1}, {13, 16, 1}}
 inline constexpr PBP_Phrase longballDerby{PBP_K_LONGBALL, longballDerbySet, 16,
                                           h::longballDerby.bytes, 4};
 
+} // namespace pbp_phrase
+
+// ---- The ball in play and after the play -------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<3> foulGround, catchKind0, catchKind2, throw0, throw1, throw2, throw3,
+    throw4, tagOther, collisionAfter, groundKind1, bunt7, exec6, exec8, dpSet18, dpSet19;
+inline PBP_HistoryArray<2> foulAir, drop, tagCode, pickoffOut, homerHome, homerShort, error5,
+    error6, threeOut, sacBuntTwo, sacBuntTwoB, sacBuntKind1, sacBuntKind4, lastOutTwo,
+    groundKind0, reliefShort;
+inline PBP_HistoryArray<1> catchKind1m, groundKind2, groundKind3, safe0, safe1, safe2, safe3,
+    rundown, pickoffOutThird, collision, scoresMany, scoresOne, grandSlam, doubleOther,
+    goodHitFlag, bunt4hitAfter, sacBuntKind2, lastOutF, lastOutLoaded, lastOutC, lastOutB,
+    lastOutE, lastOutNone, homerPair38, homerPair40, homerThree;
+inline PBP_HistoryArray<5> catchKind1, tagCode1, singleValue1, hitDouble, dpOther, tripleBoth;
+inline PBP_HistoryArray<10> flyRoutine, homerCall, hitNRunAfter, dpRare, stealKind0;
+inline PBP_HistoryArray<13> linerDiving, stealKind1;
+inline PBP_HistoryArray<12> linerOut, groundOut, homerFar, homerLong;
+inline PBP_HistoryArray<6> homerKind0A, homerKind0B, hitSingle, singleValue3, singleKind24,
+    triple, doubleClean, goodHit, sacFlyNoScore;
+inline PBP_HistoryArray<4> threeOutTail, hitTriple, sacFlyScore, stealKind3;
+inline PBP_HistoryArray<2> hitSingleOther;
+inline PBP_HistoryArray<8> singleGeneral, singleKind3, sacBuntGeneral, stealKind0A;
+inline PBP_HistoryArray<9> singleValue2;
+inline PBP_HistoryArray<7> singleKind1, sacFlyScoreOut;
+inline PBP_HistoryArray<3> doubleErrorA, doubleErrorB, sacBuntRunner;
+inline PBP_HistoryArray<16> relief;
+} // namespace pbp_history
+
+// The play list of catches and drops: entries 0..4 expect the fielder's name after them
+// (0..2 a catch, 3 and 4 a drop); 5 the drop said plainly.
+constexpr int32_t PBP_PLAYNAMED = 5, PBP_PLAYDROP = 5;
+inline constexpr PBP_ChoiceRecord PBP_setDrop[] = {{3, 4, 1}, {6, 9, 1}};           // 6
+inline constexpr PBP_ChoiceRecord PBP_setCatchFly[] = {{1, 1, 5}, {10, 29, 1}};     // 25
+inline constexpr PBP_ChoiceRecord PBP_setCatchLiner[] = {{2, 2, 1}, {30, 35, 1}};   // 7
+inline constexpr PBP_ChoiceRecord PBP_setCatchInfield[] = {{36, 41, 1}};            // 6
+inline constexpr PBP_ChoiceRecord PBP_setCatchRunning[] = {{42, 48, 1}};            // 7
+// The throw list: a run of variants per base 0..4.
+inline constexpr PBP_ChoiceRecord PBP_setThrow[5][1] = {
+    {{0, 4, 1}}, {{5, 12, 1}}, {{13, 21, 1}}, {{22, 30, 1}}, {{31, 40, 1}}};
+inline constexpr int8_t PBP_throwTotals[5] = {5, 8, 9, 9, 10};
+// The tag list: entries 0 and 1 expect the fielder's name after them.
+constexpr int32_t PBP_TAGNAMED = 2;
+inline constexpr PBP_ChoiceRecord PBP_setTagCode1[] = {{4, 5, 1}, {9, 12, 1}};      // 6
+inline constexpr PBP_ChoiceRecord PBP_setTagCode[] = {{35, 38, 1}};                 // 4
+inline constexpr PBP_ChoiceRecord PBP_setTagOther[] = {{0, 15, 1}, {35, 35, 1}};    // 17
+constexpr int32_t PBP_TAGFORCE = 32, PBP_TAGFORCEALT = 33, PBP_TAGKIND2 = 34;
+inline constexpr PBP_ChoiceRecord PBP_setSafe[4][1] = {
+    {{0, 2, 1}}, {{3, 5, 1}}, {{6, 8, 1}}, {{9, 11, 1}}};
+// The rundown remark: three variants, the third favoured.
+inline constexpr int16_t PBP_listRundown[] = {7162, 7164, 7165};
+inline constexpr PBP_ChoiceRecord PBP_setRundown[] = {{0, 0, 3}, {1, 1, 3}, {2, 2, 8}}; // 14
+inline constexpr PBP_ChoiceRecord PBP_setPickoffOut[] = {{0, 4, 1}, {5, 5, 2}};     // 7
+inline constexpr PBP_ChoiceRecord PBP_setPickoffOutThird[] = {{5, 6, 1}};           // 2
+// The homer remark list of the hit remark: 42 and 43 the grand slam's calls.
+inline constexpr PBP_ChoiceRecord PBP_setGrandSlam[] = {{43, 43, 3}, {42, 42, 1}};  // 4
+inline constexpr PBP_ChoiceRecord PBP_setHomerPair38[] = {{38, 39, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setHomerPair40[] = {{40, 41, 1}};
+inline constexpr PBP_ChoiceRecord PBP_setHitSingleOther[] = {{0, 2, 2}, {3, 5, 1}}; // 9
+inline constexpr PBP_ChoiceRecord PBP_setGoodHit[] = {{1, 1, 1}, {3, 3, 1}, {7, 8, 1}, {11, 11, 1}};
+// The error list: 0..2 expect the fielder's name; 11 and 12 for a fielder's second error.
+constexpr int32_t PBP_ERRORNAMED = 3;
+inline constexpr PBP_ChoiceRecord PBP_setErrorFlag[] = {{0, 0, 1}, {3, 6, 1}};      // 5
+inline constexpr PBP_ChoiceRecord PBP_setErrorPlain[] = {{1, 2, 1}, {7, 10, 1}};    // 6
+// The double-play list: 0..17 for any out count, 18..24 when the play ends the inning.
+inline constexpr PBP_ChoiceRecord PBP_setDpFew[] = {{0, 17, 1}};                    // 18
+inline constexpr PBP_ChoiceRecord PBP_setDpThree[] = {{0, 11, 1}, {18, 24, 1}};     // 19
+inline constexpr PBP_ChoiceRecord PBP_setDpOther[] = {{0, 6, 1}, {25, 36, 1}};      // 19
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase foulGround{PBP_K_FOULGROUND, U(8), 8, h::foulGround.bytes, 3};
+inline constexpr PBP_Phrase foulAir{PBP_K_FOULAIR, U(6), 6, h::foulAir.bytes, 2};
+inline constexpr PBP_Phrase drop{PBP_K_PLAYLIST, PBP_setDrop, 6, h::drop.bytes, 2};
+inline constexpr PBP_Phrase catchFly{PBP_K_PLAYLIST, PBP_setCatchFly, 25, h::catchKind1.bytes, 5};
+inline constexpr PBP_Phrase catchLiner{PBP_K_PLAYLIST, PBP_setCatchLiner, 7, h::catchKind0.bytes,
+                                       3};
+inline constexpr PBP_Phrase catchInfield{PBP_K_PLAYLIST, PBP_setCatchInfield, 6,
+                                         h::catchKind1m.bytes, 1};
+inline constexpr PBP_Phrase catchRunning{PBP_K_PLAYLIST, PBP_setCatchRunning, 7,
+                                         h::catchKind2.bytes, 3};
+inline constexpr PBP_Phrase flyRoutine{PBP_K_FLYROUTINE, U(20), 20, h::flyRoutine.bytes, 10};
+inline constexpr PBP_Phrase linerDiving{PBP_K_LINERDIVING, U(26), 26, h::linerDiving.bytes, 13};
+inline constexpr PBP_Phrase linerOut{PBP_K_LINEROUT, U(25), 25, h::linerOut.bytes, 12};
+inline constexpr PBP_Phrase groundOut{PBP_K_GROUNDOUT, U(24), 24, h::groundOut.bytes, 12};
+inline constexpr PBP_Phrase groundKinds[4] = {
+    {PBP_K_GROUNDOUTKIND0, U(17), 17, h::groundKind0.bytes, 2},
+    {PBP_K_GROUNDOUTKIND1, U(18), 18, h::groundKind1.bytes, 3},
+    {PBP_K_GROUNDOUTKIND2, U(15), 15, h::groundKind2.bytes, 1},
+    {PBP_K_GROUNDOUTKIND3, U(20), 20, h::groundKind3.bytes, 1},
+};
+inline constexpr PBP_Phrase throws[5] = {
+    {PBP_K_THROW, PBP_setThrow[0], 5, h::throw0.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[1], 8, h::throw1.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[2], 9, h::throw2.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[3], 9, h::throw3.bytes, 3},
+    {PBP_K_THROW, PBP_setThrow[4], 10, h::throw4.bytes, 3},
+};
+inline constexpr PBP_Phrase tagCode1{PBP_K_TAG, PBP_setTagCode1, 6, h::tagCode1.bytes, 5};
+inline constexpr PBP_Phrase tagCode{PBP_K_TAG, PBP_setTagCode, 4, h::tagCode.bytes, 2};
+inline constexpr PBP_Phrase tagOther{PBP_K_TAG, PBP_setTagOther, 17, h::tagOther.bytes, 3};
+inline constexpr PBP_Phrase safe[4] = {
+    {PBP_K_SAFE, PBP_setSafe[0], 3, h::safe0.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[1], 3, h::safe1.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[2], 3, h::safe2.bytes, 1},
+    {PBP_K_SAFE, PBP_setSafe[3], 3, h::safe3.bytes, 1},
+};
+inline constexpr PBP_Phrase rundown{PBP_K_RUNDOWNA, PBP_setRundown, 14, h::rundown.bytes, 1,
+                                    PBP_listRundown};
+inline constexpr PBP_Phrase pickoffOut{PBP_K_PICKOFFOUT, PBP_setPickoffOut, 7, h::pickoffOut.bytes,
+                                       2};
+inline constexpr PBP_Phrase pickoffOutThird{PBP_K_PICKOFFOUT, PBP_setPickoffOutThird, 2,
+                                            h::pickoffOutThird.bytes, 1};
+inline constexpr PBP_Phrase collision{PBP_K_COLLISION, U(4), 4, h::collision.bytes, 1};
+inline constexpr PBP_Phrase collisionAfter{PBP_K_COLLISIONAFTER, U(7), 7, h::collisionAfter.bytes,
+                                           3};
+inline constexpr PBP_Phrase scoresMany{PBP_K_SCORESMANY, U(2), 2, h::scoresMany.bytes, 1};
+inline constexpr PBP_Phrase scoresOne{PBP_K_SCORESONE, U(2), 2, h::scoresOne.bytes, 1};
+inline constexpr PBP_Phrase grandSlam{PBP_K_HITHOMER, PBP_setGrandSlam, 4, h::grandSlam.bytes, 1};
+inline constexpr PBP_Phrase homerCall{PBP_K_HOMERCALL, U(20), 20, h::homerCall.bytes, 10};
+inline constexpr PBP_Phrase homerHome{PBP_K_HOMERHOME, U(4), 4, h::homerHome.bytes, 2};
+inline constexpr PBP_Phrase homerShort{PBP_K_HOMERSHORT, U(5), 5, h::homerShort.bytes, 2};
+inline constexpr PBP_Phrase homerKind0A{PBP_K_HOMERKIND0A, U(12), 12, h::homerKind0A.bytes, 6};
+inline constexpr PBP_Phrase homerKind0B{PBP_K_HOMERKIND0B, U(12), 12, h::homerKind0B.bytes, 6};
+inline constexpr PBP_Phrase homerFar{PBP_K_HOMERFAR, U(24), 24, h::homerFar.bytes, 12};
+inline constexpr PBP_Phrase homerLong{PBP_K_HOMERLONG, U(24), 24, h::homerLong.bytes, 12};
+
+inline constexpr PBP_Phrase buntSqueeze{PBP_K_BUNTSQUEEZE, U(7), 7, h::bunt7.bytes, 3};
+inline constexpr PBP_Phrase errorFlag{PBP_K_ERROR, PBP_setErrorFlag, 5, h::error5.bytes, 2};
+inline constexpr PBP_Phrase errorPlain{PBP_K_ERROR, PBP_setErrorPlain, 6, h::error6.bytes, 2};
+inline constexpr PBP_Phrase threeOut{PBP_K_THREEOUT, U(5), 5, h::threeOut.bytes, 2};
+inline constexpr PBP_Phrase threeOutTail{PBP_K_THREEOUTTAIL, U(8), 8, h::threeOutTail.bytes, 4};
+inline constexpr PBP_Phrase dpFew{PBP_K_DOUBLEPLAY, PBP_setDpFew, 18, h::dpSet18.bytes, 3};
+inline constexpr PBP_Phrase dpThree{PBP_K_DOUBLEPLAY, PBP_setDpThree, 19, h::dpSet19.bytes, 3};
+inline constexpr PBP_Phrase dpOther{PBP_K_DOUBLEPLAY, PBP_setDpOther, 19, h::dpOther.bytes, 5};
+inline constexpr PBP_Phrase dpRare{PBP_K_DPRARE, U(20), 20, h::dpRare.bytes, 10};
+inline constexpr PBP_Phrase hitSingle{PBP_K_HITSINGLE, U(13), 13, h::hitSingle.bytes, 6};
+inline constexpr PBP_Phrase hitSingleOther{PBP_K_HITSINGLEOTHER, PBP_setHitSingleOther, 9,
+                                           h::hitSingleOther.bytes, 2};
+inline constexpr PBP_Phrase hitDouble{PBP_K_HITDOUBLE, U(10), 10, h::hitDouble.bytes, 5};
+inline constexpr PBP_Phrase hitTriple{PBP_K_HITTRIPLE, U(9), 9, h::hitTriple.bytes, 4};
+inline constexpr PBP_Phrase homerPair38{PBP_K_HITHOMER, PBP_setHomerPair38, 2,
+                                        h::homerPair38.bytes, 1};
+inline constexpr PBP_Phrase homerPair40{PBP_K_HITHOMER, PBP_setHomerPair40, 2,
+                                        h::homerPair40.bytes, 1};
+inline constexpr PBP_Phrase homerThree{PBP_K_HITHOMER, U(3), 3, h::homerThree.bytes, 1};
+inline constexpr PBP_Phrase singleGeneral{PBP_K_SINGLEGENERAL, U(16), 16, h::singleGeneral.bytes,
+                                          8};
+inline constexpr PBP_Phrase singleValue[3] = {
+    {PBP_K_SINGLEVALUE1, U(10), 10, h::singleValue1.bytes, 5},
+    {PBP_K_SINGLEVALUE2, U(18), 18, h::singleValue2.bytes, 9},
+    {PBP_K_SINGLEVALUE3, U(13), 13, h::singleValue3.bytes, 6},
+};
+inline constexpr PBP_Phrase singleKind1{PBP_K_SINGLEKIND1, U(15), 15, h::singleKind1.bytes, 7};
+inline constexpr PBP_Phrase singleKind24{PBP_K_SINGLEKIND24, U(12), 12, h::singleKind24.bytes, 6};
+inline constexpr PBP_Phrase singleKind3{PBP_K_SINGLEKIND3, U(16), 16, h::singleKind3.bytes, 8};
+inline constexpr PBP_Phrase doubleErrorA{PBP_K_DOUBLEERROR, U(6), 6, h::doubleErrorA.bytes, 3};
+inline constexpr PBP_Phrase doubleErrorB{PBP_K_DOUBLEERRORB, U(6), 6, h::doubleErrorB.bytes, 3};
+inline constexpr PBP_Phrase doubleClean{PBP_K_DOUBLECLEAN, U(13), 13, h::doubleClean.bytes, 6};
+inline constexpr PBP_Phrase doubleOther{PBP_K_DOUBLEOTHER, U(2), 2, h::doubleOther.bytes, 1};
+inline constexpr PBP_Phrase triple{PBP_K_TRIPLE, U(13), 13, h::triple.bytes, 6};
+inline constexpr PBP_Phrase tripleBoth{PBP_K_TRIPLEBOTH, U(5), 5, h::tripleBoth.bytes, 2};
+inline constexpr PBP_Phrase goodHitFlag{PBP_K_GOODHITFLAG, U(4), 4, h::goodHitFlag.bytes, 1};
+inline constexpr PBP_Phrase goodHit{PBP_K_GOODHIT, PBP_setGoodHit, 5, h::goodHit.bytes, 6};
+inline constexpr PBP_Phrase execFlag{PBP_K_EXECFLAG, U(6), 6, h::exec6.bytes, 3};
+inline constexpr PBP_Phrase exec{PBP_K_EXEC, U(8), 8, h::exec8.bytes, 3};
+inline constexpr PBP_Phrase hitNRunAfter{PBP_K_HITNRUNAFTER, U(21), 21, h::hitNRunAfter.bytes, 10};
+inline constexpr PBP_Phrase sacFlyNoScore{PBP_K_SACFLYNOSCORE, U(13), 13, h::sacFlyNoScore.bytes,
+                                          6};
+inline constexpr PBP_Phrase sacFlyScoreOut{PBP_K_SACFLYSCOREOUT, U(15), 15,
+                                           h::sacFlyScoreOut.bytes, 7};
+inline constexpr PBP_Phrase sacFlyScore{PBP_K_SACFLYSCORE, U(9), 9, h::sacFlyScore.bytes, 4};
+inline constexpr PBP_Phrase bunt4hitAfter{PBP_K_BUNT4HITAFTER, U(13), 13, h::bunt4hitAfter.bytes,
+                                          1};
+inline constexpr PBP_Phrase sacBuntRunner{PBP_K_SACBUNTRUNNER, U(11), 11, h::sacBuntRunner.bytes,
+                                          3};
+inline constexpr PBP_Phrase sacBuntTwo{PBP_K_SACBUNTTWO, U(3), 3, h::sacBuntTwo.bytes, 2};
+inline constexpr PBP_Phrase sacBuntTwoB{PBP_K_SACBUNTTWOB, U(5), 5, h::sacBuntTwoB.bytes, 2};
+inline constexpr PBP_Phrase sacBuntKind1{PBP_K_SACBUNTKIND1, U(5), 5, h::sacBuntKind1.bytes, 2};
+inline constexpr PBP_Phrase sacBuntKind2{PBP_K_SACBUNTKIND2, U(2), 2, h::sacBuntKind2.bytes, 1};
+inline constexpr PBP_Phrase sacBuntKind4{PBP_K_SACBUNTKIND4, U(4), 4, h::sacBuntKind4.bytes, 2};
+inline constexpr PBP_Phrase sacBuntGeneral{PBP_K_SACBUNTGENERAL, U(17), 17,
+                                           h::sacBuntGeneral.bytes, 8};
+inline constexpr PBP_Phrase stealKind0A{PBP_K_STEALKIND0A, U(17), 17, h::stealKind0A.bytes, 8};
+inline constexpr PBP_Phrase stealKind0{PBP_K_STEALKIND0, U(21), 21, h::stealKind0.bytes, 10};
+inline constexpr PBP_Phrase stealKind1{PBP_K_STEALKIND1, U(26), 26, h::stealKind1.bytes, 13};
+inline constexpr PBP_Phrase stealKind3{PBP_K_STEALKIND3, U(8), 8, h::stealKind3.bytes, 4};
+inline constexpr PBP_Phrase lastOutF{PBP_K_LASTOUTF, U(15), 15, h::lastOutF.bytes, 1};
+inline constexpr PBP_Phrase lastOutLoaded{PBP_K_LASTOUTLOADED, U(2), 2, h::lastOutLoaded.bytes, 1};
+inline constexpr PBP_Phrase lastOutTwo{PBP_K_LASTOUTTWO, U(4), 4, h::lastOutTwo.bytes, 2};
+inline constexpr PBP_Phrase lastOutC{PBP_K_LASTOUTC, U(2), 2, h::lastOutC.bytes, 1};
+inline constexpr PBP_Phrase lastOutB{PBP_K_LASTOUTB, U(3), 3, h::lastOutB.bytes, 1};
+inline constexpr PBP_Phrase lastOutE{PBP_K_LASTOUTE, U(2), 2, h::lastOutE.bytes, 1};
+inline constexpr PBP_Phrase lastOutNone{PBP_K_LASTOUTNONE, U(3), 3, h::lastOutNone.bytes, 1};
+inline constexpr PBP_Phrase relief{PBP_K_RELIEF, U(32), 32, h::relief.bytes, 16};
+inline constexpr PBP_Phrase reliefShort{PBP_K_RELIEFSHORT, U(5), 5, h::reliefShort.bytes, 2};
+} // namespace pbp_phrase
+
+// ---- The opening and the final ---------------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<12> welcomeBig;
+inline PBP_HistoryArray<3> welcomeNight, trend2, form1, form3;
+inline PBP_HistoryArray<5> welcome, matchup, closingShort, finalRemark2;
+inline PBP_HistoryArray<4> welcomeSeries, welcomePlayoffA, pitcher, matchupNight, trend1, trend3,
+    finalRemark3;
+inline PBP_HistoryArray<3> welcomePlayoffB, finalRemark1, finalRemark4;
+inline PBP_HistoryArray<8> welcomeRound2, pitcherNight, closing;
+inline PBP_HistoryArray<6> welcomeLater;
+inline PBP_HistoryArray<1> occasion0, occasion1, form2;
+inline PBP_HistoryArray<2> trend4, form4, form5, quick;
+} // namespace pbp_history
+
+// The season occasions: four clips for each value of the opening's flag.
+inline constexpr PBP_ChoiceRecord PBP_setOccasion[2][1] = {{{0, 3, 1}}, {{4, 7, 1}}};
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase welcomeBig{PBP_K_WELCOMEBIG, U(24), 24, h::welcomeBig.bytes, 12};
+inline constexpr PBP_Phrase welcomeNight{PBP_K_WELCOMENIGHT, U(7), 7, h::welcomeNight.bytes, 3};
+inline constexpr PBP_Phrase welcome{PBP_K_WELCOME, U(10), 10, h::welcome.bytes, 5};
+inline constexpr PBP_Phrase welcomeSeries{PBP_K_WELCOMESERIES, U(8), 8, h::welcomeSeries.bytes, 4};
+inline constexpr PBP_Phrase welcomePlayoffA{PBP_K_WELCOMEPLAYOFFA, U(9), 9,
+                                            h::welcomePlayoffA.bytes, 4};
+inline constexpr PBP_Phrase welcomePlayoffB{PBP_K_WELCOMEPLAYOFFB, U(6), 6,
+                                            h::welcomePlayoffB.bytes, 3};
+inline constexpr PBP_Phrase welcomeRound2{PBP_K_WELCOMEROUND2, U(16), 16, h::welcomeRound2.bytes,
+                                          8};
+inline constexpr PBP_Phrase welcomeLater{PBP_K_WELCOMELATER, U(13), 13, h::welcomeLater.bytes, 6};
+inline constexpr PBP_Phrase occasionSeason[2] = {
+    {PBP_K_OCCASIONSEASON, PBP_setOccasion[0], 4, h::occasion0.bytes, 1},
+    {PBP_K_OCCASIONSEASON, PBP_setOccasion[1], 4, h::occasion1.bytes, 1},
+};
+inline constexpr PBP_Phrase pitcherNight{PBP_K_PITCHERNIGHT, U(17), 17, h::pitcherNight.bytes, 8};
+inline constexpr PBP_Phrase pitcher{PBP_K_PITCHER, U(9), 9, h::pitcher.bytes, 4};
+inline constexpr PBP_Phrase closing{PBP_K_CLOSING, U(17), 17, h::closing.bytes, 8};
+inline constexpr PBP_Phrase matchupNight{PBP_K_MATCHUPNIGHT, U(9), 9, h::matchupNight.bytes, 4};
+inline constexpr PBP_Phrase matchup{PBP_K_MATCHUP, U(11), 11, h::matchup.bytes, 5};
+inline constexpr PBP_Phrase closingShort{PBP_K_CLOSINGSHORT, U(11), 11, h::closingShort.bytes, 5};
+inline constexpr PBP_Phrase trend[4] = {
+    {PBP_K_TREND1, U(8), 8, h::trend1.bytes, 4},
+    {PBP_KeyId(PBP_K_TREND1 + 1), U(7), 7, h::trend2.bytes, 3},
+    {PBP_KeyId(PBP_K_TREND1 + 2), U(8), 8, h::trend3.bytes, 4},
+    {PBP_KeyId(PBP_K_TREND1 + 3), U(5), 5, h::trend4.bytes, 2},
+};
+inline constexpr PBP_Phrase form[5] = {
+    {PBP_K_FORM1, U(6), 6, h::form1.bytes, 3},
+    {PBP_KeyId(PBP_K_FORM1 + 1), U(3), 3, h::form2.bytes, 1},
+    {PBP_KeyId(PBP_K_FORM1 + 2), U(6), 6, h::form3.bytes, 3},
+    {PBP_KeyId(PBP_K_FORM1 + 3), U(5), 5, h::form4.bytes, 2},
+    {PBP_KeyId(PBP_K_FORM1 + 4), U(5), 5, h::form5.bytes, 2},
+};
+inline constexpr PBP_Phrase quick{PBP_K_QUICK, U(5), 5, h::quick.bytes, 2};
+inline constexpr PBP_Phrase finalRemark[4] = {
+    {PBP_K_FINALREMARK1, U(7), 7, h::finalRemark1.bytes, 3},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 1), U(10), 10, h::finalRemark2.bytes, 5},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 2), U(9), 9, h::finalRemark3.bytes, 4},
+    {PBP_KeyId(PBP_K_FINALREMARK1 + 3), U(7), 7, h::finalRemark4.bytes, 3},
+};
+} // namespace pbp_phrase
+
+// ---- The derby, the weather and the crowd ------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<2> derbyIntro1, derbyBatter;
+inline PBP_HistoryArray<1> derbyIntro2, derbyIntroTail, derbyOnDeck, derbyHomerNamed;
+inline PBP_HistoryArray<4> derbyIntro, derbyHomer, weatherGreyWind, weatherGrey, weatherNightWind;
+inline PBP_HistoryArray<5> weatherSunWind, weatherNight;
+inline PBP_HistoryArray<6> weatherSun;
+inline PBP_HistoryArray<20> crowdKind1;
+inline PBP_HistoryArray<16> crowdKind3;
+} // namespace pbp_history
+
+// The derby's six colour clips, drawn by two sets of weights without a history.
+inline constexpr PBP_ChoiceRecord PBP_setDerbyColourA[] = {
+    {0, 0, 1}, {1, 3, 3}, {4, 4, 2}, {5, 5, 1}}; // 13
+inline constexpr PBP_ChoiceRecord PBP_setDerbyColourB[] = {{0, 0, 2}, {1, 4, 1}, {5, 5, 2}}; // 8
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase derbyIntro1{PBP_K_DERBYINTRO1, U(5), 5, h::derbyIntro1.bytes, 2};
+inline constexpr PBP_Phrase derbyIntro2{PBP_K_DERBYINTRO2, U(2), 2, h::derbyIntro2.bytes, 1};
+inline constexpr PBP_Phrase derbyIntro{PBP_K_DERBYINTRO, U(17), 17, h::derbyIntro.bytes, 4};
+inline constexpr PBP_Phrase derbyIntroTail{PBP_K_DERBYINTROTAIL, U(3), 3, h::derbyIntroTail.bytes,
+                                           1};
+inline constexpr PBP_Phrase derbyBatter{PBP_K_DERBYBATTER, U(6), 6, h::derbyBatter.bytes, 2};
+inline constexpr PBP_Phrase derbyOnDeck{PBP_K_DERBYONDECK, U(3), 3, h::derbyOnDeck.bytes, 1};
+inline constexpr PBP_Phrase derbyHomerNamed{PBP_K_DERBYHRNAMED, U(3), 3, h::derbyHomerNamed.bytes,
+                                            1};
+inline constexpr PBP_Phrase derbyHomer{PBP_K_DERBYHR, U(9), 9, h::derbyHomer.bytes, 4};
+inline constexpr PBP_Phrase derbyColourA{PBP_K_DERBYSIX, PBP_setDerbyColourA, 13, nullptr, 0};
+inline constexpr PBP_Phrase derbyColourB{PBP_K_DERBYSIX, PBP_setDerbyColourB, 8, nullptr, 0};
+inline constexpr PBP_Phrase weatherGreyWind{PBP_K_WEATHERGREYWIND, U(8), 8, h::weatherGreyWind.bytes,
+                                            4};
+inline constexpr PBP_Phrase weatherGrey{PBP_K_WEATHERGREY, U(8), 8, h::weatherGrey.bytes, 4};
+inline constexpr PBP_Phrase weatherSunWind{PBP_K_WEATHERSUNWIND, U(10), 10, h::weatherSunWind.bytes,
+                                           5};
+inline constexpr PBP_Phrase weatherSun{PBP_K_WEATHERSUN, U(12), 12, h::weatherSun.bytes, 6};
+inline constexpr PBP_Phrase weatherNightWind{PBP_K_WEATHERNIGHTWIND, U(8), 8,
+                                             h::weatherNightWind.bytes, 4};
+inline constexpr PBP_Phrase weatherNight{PBP_K_WEATHERNIGHT, U(10), 10, h::weatherNight.bytes, 5};
+inline constexpr PBP_Phrase crowdKind1{PBP_K_CROWDKIND1, U(40), 40, h::crowdKind1.bytes, 20};
+inline constexpr PBP_Phrase crowdKind3{PBP_K_CROWDKIND3, U(32), 32, h::crowdKind3.bytes, 16};
+} // namespace pbp_phrase
+
+// ---- The end of each half inning ----------------------------------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<4> tieEarly, scoreUp, scoreDown;
+inline PBP_HistoryArray<8> tieLate;
+inline PBP_HistoryArray<3> stretch;
+inline PBP_HistoryArray<10> sponsor;
+} // namespace pbp_history
+
+// The score remark leaves out two variants of each list late in the game.
+inline constexpr PBP_ChoiceRecord PBP_setScoreUpLate[] = {{0, 2, 1}, {4, 4, 1}, {6, 7, 1}};   // 6
+inline constexpr PBP_ChoiceRecord PBP_setScoreDownLate[] = {{0, 0, 1}, {2, 3, 1}, {5, 7, 1}}; // 6
+inline constexpr PBP_ChoiceRecord PBP_setStretch[] = {{0, 4, 10}};                          // 50
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase tieEarly{PBP_K_TIEEARLY, U(4), 4, h::tieEarly.bytes, 4};
+inline constexpr PBP_Phrase tieLate{PBP_K_TIELATE, U(16), 16, h::tieLate.bytes, 8};
+inline constexpr PBP_Phrase scoreUp{PBP_K_SCOREUP, U(8), 8, h::scoreUp.bytes, 4};
+inline constexpr PBP_Phrase scoreUpLate{PBP_K_SCOREUP, PBP_setScoreUpLate, 6, h::scoreUp.bytes, 4};
+inline constexpr PBP_Phrase scoreDown{PBP_K_SCOREDOWN, U(8), 8, h::scoreDown.bytes, 4};
+inline constexpr PBP_Phrase scoreDownLate{PBP_K_SCOREDOWN, PBP_setScoreDownLate, 6,
+                                          h::scoreDown.bytes, 4};
+inline constexpr PBP_Phrase stretch{PBP_K_STRETCH, PBP_setStretch, 50, h::stretch.bytes, 3};
+inline constexpr PBP_Phrase sponsor{PBP_K_SPONSOR, U(91), 91, h::sponsor.bytes, 10};
 } // namespace pbp_phrase

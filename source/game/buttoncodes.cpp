@@ -102,7 +102,7 @@ void act(int code) {
     switch (code) {
         case 21:
             say(23, "StadiumCrowdComment");
-            StadiumCrowdComment(stadium);
+            StadiumCrowdComment(GAME_state[GAME_HOMETEAM], 1); // the home crowd
             break;
         case 22:
             if (R3D_stadiumRecord && R3D_stadiumRecord->weather) break; // under a roof
@@ -111,7 +111,7 @@ void act(int code) {
             break;
         case 23:
             say(23, "Sponsor");
-            Sponsor(FE_settings.byte(FE_GAMEMODE));
+            Sponsor();
             break;
         case 24:
             say(23, "NicknameGame");
@@ -122,10 +122,10 @@ void act(int code) {
             HistoricalFactComment();
             break;
         case 26:
-            if (const int facts = PBP_StadiumFactCount(stadium)) {
+            if (PBP_StadiumFactCount(stadium) > 0) {
                 say(24, "StadiumInfo");
                 // which fact is the commentary's choice, not the game's
-                StadiumInfo(PBP_StadiumFactFirst(stadium) + int(PBP_Random() % uint32_t(facts)));
+                StadiumInfo(PBP_StadiumFactPick(stadium));
             }
             break;
         case 27: CROWD_ReactLayers(); break;

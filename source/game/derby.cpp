@@ -12,6 +12,7 @@
 #include "controller.h"
 #include "crowd.h"
 #include "debugprint.h"
+#include "fe.h"
 #include "fielder.h"
 #include "fixmath.h"
 #include "gameblock.h"
@@ -61,6 +62,8 @@ int hitters() { return std::min<int>(setup().count, DERBY_HITTERS); }
 int limit() { return setup().turnLength; }
 bool bypitches() { return setup().limitKind == 1; }
 int hitter() { return std::clamp<int>(st().hitter, 0, DERBY_HITTERS - 1); }
+// The person id of a hitter: the derby's hitters stand in side 0's roster slots.
+int person(int h) { return GAME_block.rosterIds[0][std::clamp(h, 0, GAME_ROSTERSLOTS - 1)]; }
 int controllerof(int h) { return setup().controller[h]; }
 GAME_Actor *pitcher() { return GAME_ActorAt(GAME_block.pitcher); }
 GAME_Actor *batter() { return GAME_ActorAt(GAME_block.batter); }
@@ -146,7 +149,7 @@ void DERBY_Start() {
         }
 
     say(25, "DerbyIntroPlay");
-    DerbyIntroPlay();
+    DerbyIntroPlay(setup().format == 1 ? 1 : 2);
     GAME_SetState(38);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
     GAME_state[PITCHING] = 0;
@@ -274,7 +277,7 @@ void DERBY_StateHitterUp() {
     CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     HUD_Show(BATTERUP);
     say(15, "AnnounceDerbyBatter");
-    AnnounceDerbyBatter(h);
+    AnnounceDerbyBatter(person(h), h == 0 ? 1 : 0, h + 1 < hitters() ? person(h + 1) : 0);
     GAME_SetState(41);
 }
 
@@ -300,7 +303,7 @@ void DERBY_StateTurnStart() {
     if (!BATTER_IsSettled()) return;
     say(16, "DerbyStats");
     const int h = hitter();
-    if (DerbyStats(h, d.homeRuns[h], d.count, d.remarkHomeRuns, d.remarkCount)) {
+    if (DerbyStats(person(h), d.homeRuns[h], d.count, d.remarkHomeRuns, d.remarkCount)) {
         d.remarkHomeRuns = d.homeRuns[h];
         d.remarkCount = d.count;
     }
@@ -413,7 +416,10 @@ void DERBY_StateBallFlight() {
         HUD_Show(HOMERUN);
         CROWDEVENT_DerbyHit();
         say(7, "HomeRunDerbyComment");
-        HomeRunDerbyComment(hitter());
+        // the distance the ball will carry and the hitter's longest before this one
+        const int h = hitter();
+        const int feet = int(b.distance / 16);
+        HomeRunDerbyComment(person(h), feet, d.homeRuns[h] ? d.longest[h] : 0);
     }
     // Settling puts him back in his stance; the camera keeps watching him while the ball flies.
     BATTER_AfterPitch();
@@ -431,7 +437,13 @@ void DERBY_StateBallFlight() {
                 const int hr = d.homeRuns[hitter()];
                 const int flag = (hr == 0 && d.distance > 4) || (hr == 1 && d.distance > 8);
                 say(6, "DerbyHitNothingSpecial");
-                DerbyHitNothingSpecial(DERBY_spareOption, flag);
+                // a ground ball, a pop-up, a foul, or any other drive that stays in
+                const int kind = b.foulDecided                              ? 2
+                                 : GAME_state[GAME_HITKIND] == 3            ? 0
+                                 : d.distance < 250                         ? 1
+                                                                            : 3;
+                DerbyHitNothingSpecial(DERBY_spareOption, kind, WIND_speed > 1225627 ? 1 : 0,
+                                       FE_settings.byte(FE_SKY), 1, flag);
             }
         }
     } else if (++d.landingTimer > 60 || !b.live || !b.inFlight) {

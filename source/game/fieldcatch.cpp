@@ -180,15 +180,21 @@ void catchremark(GAME_Actor *f, bool dove, bool standing) {
     if (kind == 2) {
         PBP_SetCaption(dove ? "PlayOutfieldLineDriveDiving" : "PlayLineDriveOut");
         if (dove)
-            PlayOutfieldLineDriveDiving(GAME_ActorIndex(f));
+            PlayOutfieldLineDriveDiving();
         else
-            PlayLineDriveOut(GAME_ActorIndex(f));
+            PlayLineDriveOut();
     } else if (answer != 1 && kind == 1 && standing && RUNNER_FieldingSlotOf(f) >= 6) {
         PBP_SetCaption("PlayOutfieldFlyRoutine");
-        PlayOutfieldFlyRoutine(GAME_ActorIndex(f));
+        PlayOutfieldFlyRoutine();
     } else {
         PBP_SetCaption("CatchPlayByPlay");
-        CatchPlayByPlay(GAME_ActorIndex(f), answer);
+        // a catch the fielding answer marks is a catch at the wall; otherwise the kind of
+        // catch: a running one, a pop-up in the infield, a line drive or a fly ball
+        const int catchkind = dove || !standing           ? -2
+                              : RUNNER_FieldingSlotOf(f) < 6 ? -1
+                              : kind == 2                  ? 0
+                                                           : 1;
+        CatchPlayByPlay((answer & 2) ? 1 : 0, catchkind, rosterid(f));
     }
 }
 
@@ -474,7 +480,7 @@ void FIELDER_GrabBall(GAME_Actor *actor) {
             if (GAME_state[FIELDER_GS_LONGBALL]) {
                 PBP_SetSituation(7);
                 PBP_SetCaption("NoHomerun");
-                NoHomeRun(GAME_ActorIndex(actor));
+                NoHomeRun(0);
                 GAME_state[FIELDER_GS_LONGBALL] = 0;
             }
             b.firstFlight = 0;
@@ -501,7 +507,12 @@ void FIELDER_GrabBall(GAME_Actor *actor) {
                    int64_t(b.launchSpeed) * 25568 / 10000 > 49) {
             PBP_SetSituation(17);
             PBP_SetCaption("PlayGroundOut");
-            PlayGroundOut(GAME_ActorIndex(actor));
+            // where it was fielded: the left side, the right side, the mound, elsewhere
+            const int slot = RUNNER_FieldingSlotOf(actor);
+            PlayGroundOut(slot == 4 || slot == 5   ? 0
+                          : slot == 2 || slot == 3 ? 1
+                          : slot == 1              ? 2
+                                                   : 3);
         }
         GAME_state[FIELDER_GS_CATCHABLE] = 0;
         BALL_GiveTo(GAME_ActorIndex(actor));

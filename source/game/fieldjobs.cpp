@@ -595,7 +595,8 @@ void FIELDER_CheckCollision() {
     }
     PBP_SetSituation(10);
     PBP_SetCaption("PlayCollisionComment");
-    PlayCollisionComment(GAME_ActorIndex(a), GAME_ActorIndex(b));
+    const int32_t holder = GAME_block.ballHolder;
+    PlayCollisionComment(holder == GAME_ActorIndex(a) || holder == GAME_ActorIndex(b) ? 2 : 1);
     CROWDEVENT_PlayerCollide();
     GAME_Actor *h = GAME_ActorAt(GAME_block.ballHolder);
     if ((h == a || h == b) && GAME_Rand15() < 12287) {

@@ -80,11 +80,12 @@ bool runnerheading(int b) {
     return b == 0 && RUNNER_FindHeadingTo(4);
 }
 
-void remark(bool remarked, const GAME_Actor *holder) {
+// The commentary's base of a throw: 1 to 3 the bases, 4 the plate, 0 the cut-off man.
+void remark(bool remarked, int target) {
     if (!remarked || GAME_state[GAME_DERBY]) return;
     PBP_SetSituation(8);
     PBP_SetCaption("ThrowPlayByPlay");
-    ThrowPlayByPlay(GAME_ActorIndex(holder));
+    ThrowPlayByPlay(target == 0 || target == 4 ? 4 : target >= 1 && target <= 3 ? target : 0);
 }
 
 // The hand-over: the receiver takes the ball from the holder's hand.
@@ -573,7 +574,7 @@ void FIELDER_ChooseThrow() {
         const int32_t to[3] = {h->runTarget[0], h->runTarget[1], h->runTarget[2]};
         RUNNER_SendFielderTo(h, h->position, to, 11);
         h->actionWord = 4;
-        remark(remarked, h);
+        remark(remarked, target);
         return;
     } else if (pivot && hardthrow) {
         sequence = 130;
@@ -607,7 +608,7 @@ void FIELDER_ChooseThrow() {
     }
     if (sequence < 0) return;
 
-    remark(remarked, h);
+    remark(remarked, target);
     h->actionWord = 0;
     h->runTimeLeft = 0;
     h->anim.facing = facing & 1023;

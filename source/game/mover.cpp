@@ -532,7 +532,15 @@ static void creditout(GAME_Actor *runner, GAME_Actor *fielder, const char *crowd
     } else {
         PBP_SetSituation(8);
         PBP_SetCaption("TagPlayByPlay");
-        TagPlayByPlay(GAME_ActorIndex(runner));
+        // a force out, a tag at the plate, or a tag on a runner going for the base (code 1)
+        // or caught off one (code 2); the fielder is named
+        const int kind = crowd[0] != 't' ? 0 : runner->targetBase == 4 ? 2 : 1;
+        const int code = runner->targetBase > runner->base ? 1 : 2;
+        const int person =
+            fielder ? GAME_block.rosterIds[(fielder->teamBits & GAME_TB_SIDE) ? 1 : 0]
+                                          [fielder->teamBits & GAME_TB_SLOT]
+                    : 0;
+        TagPlayByPlay(kind, 0, person, code);
         if (crowd[0] == 't')
             CROWDEVENT_TagPlay();
         else
@@ -767,7 +775,7 @@ int RUNNER_CelebrationStep() {
         case 2:
             PBP_SetSituation(26);
             PBP_SetCaption("TitleWinners");
-            PBP_TitleWinners(GAME_state[c.side], 60);
+            PBP_TitleWinners(GAME_state[c.side]);
             CROWDEVENT_TitleWon();
             c.delay = 60;
             c.index = 0;
@@ -788,7 +796,8 @@ int RUNNER_CelebrationStep() {
             CAMERA_RequestSeriesShot(1, a->position);
             PBP_SetSituation(26);
             PBP_SetCaption("TitleWinnerPlayer");
-            PBP_TitleWinnerPlayer(GAME_ActorIndex(a), 256);
+            PBP_TitleWinnerPlayer(GAME_block.rosterIds[(a->teamBits & GAME_TB_SIDE) ? 1 : 0]
+                                                       [a->teamBits & GAME_TB_SLOT]);
             CROWD_targetLevel += 8;
             ANIM_StartSequence(&a->anim, RUNNER_SEQ_CELEBRATE, 1024, 0);
             ANIM_ChainSequence(&a->anim, RUNNER_SEQ_STANCE, 1024, 1000 << 16);

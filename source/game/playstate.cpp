@@ -152,8 +152,8 @@ void GAME_StateStart() {
         CONTROLLER_ResetForGame();
         say(25, "StartGame");
         const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
-        StartGame(FE_settings.byte(FE_GAMEMODE), GAME_state[GAME_HOMETEAM],
-                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher));
+        StartGame(FE_settings.byte(FE_GAMEMODE), 0, 0, 0, 0, GAME_state[GAME_HOMETEAM],
+                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher), 0, 1);
     }
     if (!skip && ticks > 800) {
         const bool commentary = FE_settings.word(FE_COMMENTARYWORD) != 0;
@@ -180,8 +180,7 @@ void GAME_StateStart() {
             ticks = 0;
             GAME_SetState(1);
             say(25, "StartGameQuick");
-            StartGameQuick(FE_settings.byte(FE_GAMEMODE), GAME_state[GAME_HOMETEAM],
-                           GAME_state[GAME_HOMETEAM + 1]);
+            StartGameQuick();
         }
         return;
     }
@@ -278,11 +277,9 @@ void batterupcommentary(const GAME_Actor *b) {
     // Which fact is said is the commentary's choice, drawn from its own generator, so the
     // game's numbers never depend on a park's facts.
     if (!demo && (inning == 2 || inning == 8) && side == 1 && first == GAME_state[194] + 1) {
-        const int count = PBP_StadiumFactCount(GAME_block.stadium);
-        if (count > 0) {
+        if (PBP_StadiumFactCount(GAME_block.stadium) > 0) {
             say(24, "StadiumInfo");
-            StadiumInfo(PBP_StadiumFactFirst(GAME_block.stadium) +
-                        int(PBP_Random() % unsigned(count)));
+            StadiumInfo(PBP_StadiumFactPick(GAME_block.stadium));
         }
         return;
     }

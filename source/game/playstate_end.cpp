@@ -22,7 +22,9 @@
 #include "pause.h"
 #include "pbp.h"
 #include "r3dframe.h"
+#include "r3dgame.h"
 #include "runner.h"
+#include "stadinfo.h"
 #include "stats.h"
 #include "strategy.h"
 #include "umpire.h"
@@ -48,6 +50,31 @@ int runnerbyte(const GAME_Actor *a) {
 void logrunner(int code, const GAME_Actor *a) {
     GAMELOG_Append(code);
     GAMELOG_Append(runnerbyte(a));
+}
+// Read for the commentary's remarks: a runner not out on base b, the runners home on the
+// play, a runner's figure of this game.
+bool onbase(int b) {
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base == b) return true;
+    return false;
+}
+int runshome() {
+    int n = 0;
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base >= 4) n++;
+    return n;
+}
+int gamestat(const GAME_Actor *a, int stat) {
+    return STATS_GetPlayerStat((a->teamBits & GAME_TB_SIDE) ? 1 : 0, int(a->teamBits & GAME_TB_SLOT),
+                               STATS_THISGAME, stat, 0);
+}
+// The steal remark: kind 0 a stolen base, 1 caught stealing; the runner's steals and times
+// caught this game; the inning, how close the game is (4 for a tie, less as the margin
+// grows), the base reached, and 1 when the out ended the inning.
+void stealremark(const GAME_Actor *r, int kind, int base, int ended) {
+    const int lead = std::abs(runsof(0) - runsof(1));
+    StealColor(kind, playerid(r), gamestat(r, 13), gamestat(r, 14), GAME_state[GAME_INNING],
+               std::max(0, 4 - lead), base, ended);
 }
 
 // The actor of the fielding side whose roster slot is given, or null.
@@ -151,7 +178,8 @@ void bunthitremarks() {
     if (GAME_state[283] & 1) {
         say(12, "PlayHitComment");
         PlayHitComment(GAME_state[199] || GAME_state[200] ? 0 : 1, playerid(b),
-                       GAME_state[GAME_PITCHKIND], b->base);
+                       GAME_state[GAME_PITCHKIND], GAME_state[GAME_HOMETEAM + side], b->base,
+                       runshome(), inning);
     }
     if (!(GAME_state[283] & 2)) return;
     const GAME_Actor *first = RUNNER_Slot(1);
@@ -262,9 +290,10 @@ void GAME_StatePlayComment() {
                         code = bit == 6 ? 0 : bit - 2;
                         break;
                     }
+                const GAME_Actor *third = RUNNER_Slot(3);
                 PBP_DoublePlayWithOuts(GAME_state[GAME_OUTS],
-                                       GAME_state[GAME_HITKIND] == BATTER_GROUNDER ? 1 : 0,
-                                       found[0] * 16 + found[1], code);
+                                       GAME_state[GAME_HITKIND] == BATTER_GROUNDER ? 1 : 0, code,
+                                       found[0], found[1], isout(third) ? 1 : 0, 0);
             }
         }
     } else if (outs >= 3) {
@@ -464,7 +493,7 @@ void GAME_StateRecordPlay() {
             if (isout(r)) {
                 if (!pickoff) {
                     say(18, "StealColor");
-                    StealColor(playerid(r));
+                    stealremark(r, 1, r->base, outs >= 3 ? 1 : 0);
                 }
                 logrunner(GAMELOG_CAUGHTSTEALING + k - 1, r);
                 STATS_AddBatterStat(bitsof(r), nullptr, 14);
@@ -475,7 +504,7 @@ void GAME_StateRecordPlay() {
             for (int base = k; base < std::min<int>(r->base, 4); base++) {
                 if (!pickoff) {
                     say(18, "StealColor");
-                    StealColor(playerid(r));
+                    stealremark(r, 0, base + 1, 0);
                 }
                 logrunner(stole[base], r);
                 STATS_AddBatterStat(bitsof(r), nullptr, 13);
@@ -497,7 +526,7 @@ void GAME_StateRecordPlay() {
                 for (int k = 0; k < 4; k++) outrunners += isout(RUNNER_Slot(k)) ? 1 : 0;
                 say(18, "PostPlaySacBunt");
                 PostPlaySacBunt(r1->base > 1 ? 1 : 0, isout(r1) ? 1 : 0, 0,
-                                outrunners == 2 ? 1 : 0);
+                                outrunners == 2 ? 1 : 0, GAME_state[203]);
             } else if (!isout(b) && b->base == 1) {
                 say(18, "PostPlayBunt4Hit");
                 PostPlayBunt4Hit();
@@ -526,7 +555,9 @@ void GAME_StateRecordPlay() {
                 logrunner(GAMELOG_LEFTONBASE + a.base - 1, &a);
             }
         say(13, "PlayLastOutComment");
-        PlayLastOutComment();
+        // the runners left on, a strikeout, a fly ball, the game over
+        PlayLastOutComment(onbase(1), onbase(2), onbase(3), GAME_state[GAME_STRIKETHREE] ? 1 : 0,
+                           GAME_state[GAME_HITKIND] == BATTER_FLY ? 1 : 0, GAME_IsGameOver() ? 1 : 0);
     }
     const bool inplay = GAME_state[GAME_HITKIND] != 0;
     const bool gameover = GAME_IsGameOver() != 0;
@@ -542,7 +573,7 @@ void GAME_StateRecordPlay() {
         } else {
             RUNNER_RebuildSlots();
             say(13, "PlayOutsAndRunners");
-            PlayOutsAndRunners(outs);
+            PlayOutsAndRunners(outs, onbase(1), onbase(2), onbase(3));
             if (GAME_state[GAME_BATTERUPMARK]) {
                 say(14, "RandomScoreComment");
                 RandomScoreComment(runsof(1), runsof(0));
@@ -601,8 +632,16 @@ void GAME_StateHalfEnd() {
     if (!over) {
         CROWDEVENT_HalfInningEnd();
         say(21, "PlayAfterInningComment");
-        PlayAfterInningComment(inning, GAME_state[GAME_REGULATION], side == 0 ? 1 : 0,
-                               mode == 6 ? 1 : 0);
+        // each side's flag: 1 for the side that scored in this half, -1 for the side scored on
+        const int scored = GAME_state[GAME_HALFRUNS] > 0 ? 1 : 0;
+        const int flags[2] = {side == 0 ? scored : -scored, side == 1 ? scored : -scored};
+        const int regulation = GAME_state[GAME_REGULATION];
+        PlayAfterInningComment(inning, regulation, side == 0 ? 1 : 0, GAME_state[GAME_HOMETEAM],
+                               GAME_state[GAME_HOMETEAM + 1], flags[0], flags[1], runsof(0),
+                               runsof(1), side == 0 && inning == 1 ? 1 : 0, mode == 6 ? 6 : 0,
+                               3 * inning >= 2 * regulation ? 1 : 0, 0,
+                               WIND_speed > 1225627 ? 1 : 0, FE_settings.byte(FE_SKY),
+                               R3D_stadiumRecord && R3D_stadiumRecord->weather ? 1 : 0);
     }
     GAMELOG_Append(GAMELOG_HALFEND);
     GAMELOG_Append(2 * (inning - 1) + (side == 0 ? 1 : 0));
@@ -627,8 +666,8 @@ void GAME_StateHalfEnd() {
             kind = 4;
         playword(GAME_PW_TITLE) = 0;
         say(26, "PostGame");
-        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0) * 256 + runsof(1),
-                 kind);
+        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1), 0,
+                 kind, GAME_state[GAME_REGULATION]);
         say(27, "HomeTeamWinTunes");
         HomeTeamWinTunes();
     }

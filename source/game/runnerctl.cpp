@@ -580,7 +580,7 @@ void RUNNER_RundownRemark(GAME_Actor *runner) {
     GAME_state.seti32(GAME_RUNNERWORD, GAME_ActorIndex(runner) + 1);
     PBP_SetSituation(8);
     PBP_SetCaption("InARundownComment");
-    InARundownComment(GAME_ActorIndex(runner));
+    InARundownComment();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "strategy.h"
 #include "testutil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ TEST(PhraseTables, EveryKeyLiesInTheBankAndOwnsItsClips) {
         {PBP_PLAYNAME2 + 825, "name.playfull"},
         {PBP_PLAYNAME1 + 1, "name.surname"},
         {PBP_NAMEALT + 1, "name.colour"},
+        {1292, "nohomer.wall"},
+        {1295, "nohomer.short"},
+        {1492, "after.bunt.plain"},
+        {1748, "hit.double.plain"},
+        {1875, "after.outsrunners"},
+        {1896, "after.outsrunners"},
+        {1900, "after.outsrunners.third"},
+        {1902, "after.doubleplay.fixed"},
+        {1907, "after.doubleplay.fixed"},
+        {1939, "after.lastout.clean"},
+        {7162, "rundown.a"},
+        {7165, "rundown.b"},
+        {7257, "foul.pole"},
+        {7548, "after.tail"},
+        {7796, "after.sacbunt.kind3"},
+        {9121, "after.doubleplay.kind"},
+        {9124, "after.doubleplay.third"},
+        {9129, "after.doubleplay.ground"},
     };
     for (const auto &[clip, key] : fixed) {
         const PBP_PhraseKey *k = keyof(clip);
@@ -220,7 +239,107 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
                                    &ph::contactLong,
                                    &ph::contactDeep,
                                    &ph::longball,
-                                   &ph::longballDerby};
+                                   &ph::longballDerby,
+                                   &ph::foulGround,
+                                   &ph::foulAir,
+                                   &ph::drop,
+                                   &ph::catchFly,
+                                   &ph::catchLiner,
+                                   &ph::catchInfield,
+                                   &ph::catchRunning,
+                                   &ph::flyRoutine,
+                                   &ph::linerDiving,
+                                   &ph::linerOut,
+                                   &ph::groundOut,
+                                   &ph::groundKinds[0],
+                                   &ph::groundKinds[1],
+                                   &ph::groundKinds[2],
+                                   &ph::groundKinds[3],
+                                   &ph::throws[0],
+                                   &ph::throws[1],
+                                   &ph::throws[2],
+                                   &ph::throws[3],
+                                   &ph::throws[4],
+                                   &ph::tagCode1,
+                                   &ph::tagCode,
+                                   &ph::tagOther,
+                                   &ph::safe[0],
+                                   &ph::safe[1],
+                                   &ph::safe[2],
+                                   &ph::safe[3],
+                                   &ph::rundown,
+                                   &ph::pickoffOut,
+                                   &ph::pickoffOutThird,
+                                   &ph::collision,
+                                   &ph::collisionAfter,
+                                   &ph::scoresMany,
+                                   &ph::scoresOne,
+                                   &ph::grandSlam,
+                                   &ph::homerCall,
+                                   &ph::homerHome,
+                                   &ph::homerShort,
+                                   &ph::homerKind0A,
+                                   &ph::homerKind0B,
+                                   &ph::homerFar,
+                                   &ph::homerLong,
+                                   &ph::buntSqueeze,
+                                   &ph::errorFlag,
+                                   &ph::errorPlain,
+                                   &ph::threeOut,
+                                   &ph::threeOutTail,
+                                   &ph::dpFew,
+                                   &ph::dpThree,
+                                   &ph::dpOther,
+                                   &ph::dpRare,
+                                   &ph::hitSingle,
+                                   &ph::hitSingleOther,
+                                   &ph::hitDouble,
+                                   &ph::hitTriple,
+                                   &ph::homerPair38,
+                                   &ph::homerPair40,
+                                   &ph::homerThree,
+                                   &ph::singleGeneral,
+                                   &ph::singleValue[0],
+                                   &ph::singleValue[1],
+                                   &ph::singleValue[2],
+                                   &ph::singleKind1,
+                                   &ph::singleKind24,
+                                   &ph::singleKind3,
+                                   &ph::doubleErrorA,
+                                   &ph::doubleErrorB,
+                                   &ph::doubleClean,
+                                   &ph::doubleOther,
+                                   &ph::triple,
+                                   &ph::tripleBoth,
+                                   &ph::goodHitFlag,
+                                   &ph::goodHit,
+                                   &ph::execFlag,
+                                   &ph::exec,
+                                   &ph::hitNRunAfter,
+                                   &ph::sacFlyNoScore,
+                                   &ph::sacFlyScoreOut,
+                                   &ph::sacFlyScore,
+                                   &ph::bunt4hitAfter,
+                                   &ph::sacBuntRunner,
+                                   &ph::sacBuntTwo,
+                                   &ph::sacBuntTwoB,
+                                   &ph::sacBuntKind1,
+                                   &ph::sacBuntKind2,
+                                   &ph::sacBuntKind4,
+                                   &ph::sacBuntGeneral,
+                                   &ph::stealKind0A,
+                                   &ph::stealKind0,
+                                   &ph::stealKind1,
+                                   &ph::stealKind3,
+                                   &ph::lastOutF,
+                                   &ph::lastOutLoaded,
+                                   &ph::lastOutTwo,
+                                   &ph::lastOutC,
+                                   &ph::lastOutB,
+                                   &ph::lastOutE,
+                                   &ph::lastOutNone,
+                                   &ph::relief,
+                                   &ph::reliefShort};
     for (const PBP_Phrase *p : phrases) {
         const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
         int32_t sum = 0;
@@ -610,6 +729,24 @@ TEST(PhraseConditions, StadiumFactsAndEarnedRuns) {
         next = first + count;
     }
     EXPECT_EQ(next, 768);
+    // The fact pick draws the commentary's generator only: every fact of the park in turn,
+    // none of another park's, and the game's next number unmoved.
+    for (int stadium : {0, 9, 25, 29}) {
+        randseed(5);
+        const uint32_t gamenext = randnext();
+        randseed(5);
+        std::set<int> facts;
+        for (int i = 0; i < 2000; i++) {
+            const int f = PBP_StadiumFactPick(stadium);
+            ASSERT_GE(f, PBP_StadiumFactFirst(stadium));
+            ASSERT_LT(f, PBP_StadiumFactFirst(stadium) + PBP_StadiumFactCount(stadium));
+            facts.insert(f);
+        }
+        EXPECT_EQ(int(facts.size()), PBP_StadiumFactCount(stadium)) << stadium;
+        EXPECT_EQ(randnext(), gamenext);
+    }
+    EXPECT_EQ(PBP_StadiumFactPick(12), -1);
+    EXPECT_EQ(PBP_StadiumFactPick(30), -1);
     // Averages x 100: 27 innings (81 outs) and 9 earned runs is 3.00.
     EXPECT_EQ(PBP_EarnedRunAverage100(81, 9), 300);
     EXPECT_EQ(PBP_EarnedRunAverage100(0, 5), 0);
@@ -680,6 +817,395 @@ TEST_F(Builders, EveryEntryPointSaysOnlyCatalogueClips) {
     }
     // Most of the catalogue is heard over these games.
     EXPECT_GT(said.size(), 80u);
+}
+
+
+// ---- The ball in play and after the play -------------------------------------------------------
+
+TEST_F(Builders, BallInPlayAndAfterThePlay) {
+    const int32_t name2 = PBP_PLAYNAME2 + PBP_NameClipIndex(40);
+    const int32_t name1 = PBP_PLAYNAME1 + PBP_NameClipIndex(40);
+    const int place3 = PBP_teamOrderA[3];
+    for (int i = 0; i < 40; i++) {
+        // a catch at the wall: the first play entry and the fielder's name, whatever the kind
+        for (int kind : {-2, -1, 0, 1, 7})
+            EXPECT_EQ(say([&] { CatchPlayByPlay(1, kind, 40); }),
+                      (Clips{at(PBP_K_PLAYLIST, 0), name2}));
+        // the home side's home run: one of the two team lists at the team's place
+        const Clips home = say([] { Homerun(0, 3, 0); });
+        ASSERT_EQ(home.size(), 1u);
+        EXPECT_TRUE(home[0] == at(PBP_K_HOMERTEAMA, place3) ||
+                    home[0] == at(PBP_K_HOMERTEAMB, place3))
+            << home[0];
+        // a hit kind 2 with runs home: the double's run clips, the name only after the first
+        const Clips dbl = say([] { PlayHitComment(0, 40, 0, 3, 2, 1, 0); });
+        ASSERT_FALSE(dbl.empty());
+        const int32_t v = dbl[0] - at(PBP_K_HITRUNS, 4);
+        ASSERT_TRUE(v >= 0 && v <= 3) << dbl[0];
+        EXPECT_EQ(dbl, v == 0 ? (Clips{dbl[0], name2}) : (Clips{dbl[0]}));
+        // a hit kind 0 with runs home says the single's run clips, not before the list
+        const Clips zero = say([] { PlayHitComment(0, 40, 0, 3, 0, 2, 0); });
+        ASSERT_FALSE(zero.empty());
+        EXPECT_TRUE(zero[0] >= at(PBP_K_HITRUNS, 0) && zero[0] <= at(PBP_K_HITRUNS, 3));
+        // a double with no error: the phrase of 13, then now and then the tail
+        const Clips dc = say([] { PlayDoubleComment(1, 0, 1); });
+        ASSERT_FALSE(dc.empty());
+        EXPECT_EQ(keyof(dc[0])->key, std::string("after.double"));
+        EXPECT_TRUE(dc.size() == 1 || (dc.size() == 2 && dc[1] == 7548));
+        // the carry of a ball that did not clear the wall comes as 255
+        const Clips shortone = say([] { PlayHomerComment(255, 0, 0, 300); });
+        ASSERT_EQ(shortone.size(), 1u);
+        EXPECT_EQ(keyof(shortone[0])->key, std::string("homer.short"));
+    }
+    // what each event says for the telling arguments (clip -1: any clip of the key given)
+    struct Case {
+        const char *what;
+        std::function<void()> event;
+        Clips clips;
+    };
+    const Case cases[] = {
+        {"hit-and-run without a hit", [] { PostPlayHitNRun(0, 1); }, {}},
+        {"safe at a fifth base", [] { SafeAtBase(4); }, {}},
+        {"safe before first", [] { SafeAtBase(-1); }, {}},
+        {"a foul of no kind", [] { FoulBall(3); }, {}},
+        {"a foul near the pole", [] { FoulBall(2); }, {7257}},
+        {"a drive that lands short", [] { NoHomeRun(1); }, {1295}},
+        {"a drive off the wall", [] { NoHomeRun(2); }, {1292}},
+        {"a home run with the home crowd", [] { PlayHitComment(1, 40, 0, 3, 4, 0, 0); },
+         {at(PBP_K_HITHOMER, 3), at(PBP_K_HITTEAM, place3)}},
+        {"three outs", [] { PlayOutsAndRunners(3, 1, 1, 1); }, {1896}},
+        {"nobody on, nobody out", [] { PlayOutsAndRunners(0, 0, 0, 0); }, {1875}},
+        {"bases loaded, two out", [] { PlayOutsAndRunners(2, 1, 1, 1); }, {1875 + 14 + 3}},
+        {"a team outside the orders homers", [] { Homerun(0, 40, 0); }, {}},
+        {"a bunt of another kind", [] { PlayBuntComment(0); }, {1492}},
+        {"a bunt of kind 1", [] { PlayBuntComment(1); }, {0}},
+        {"a strong double play", [] { PlayDoublePlay(1); }, {1907}},
+        {"a line drive double play", [] { PBP_DoublePlayWithOuts(2, 0, 3, 0, 0, 0, 0); }, {9121}},
+        {"the runner from third out", [] { PBP_DoublePlayWithOuts(2, 0, 0, 0, 0, 1, 0); }, {9124}},
+        {"a runner left at first", [] { PlayLastOutComment(1, 0, 0, 0, 0, 0); },
+         {at(PBP_K_LASTOUTA, 0)}},
+        {"a tag at the plate", [] { TagPlayByPlay(2, 0, 40, 0); }, {at(PBP_K_TAG, 34)}},
+        {"a throw to nowhere", [] { ThrowPlayByPlay(9); }, {at(PBP_K_THROW, 0)}},
+        {"a drop said plainly", [] { DropPlayByPlay(0, 40, 0); }, {at(PBP_K_PLAYLIST, 5)}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(say(c.event), c.clips) << c.what;
+    // the grand slam's two calls alternate after the first
+    int32_t last = -1;
+    for (int i = 0; i < 12; i++) {
+        const Clips slam = say([] { Homerun(1, 3, 1); });
+        ASSERT_EQ(slam.size(), 1u);
+        EXPECT_TRUE(slam[0] == at(PBP_K_HITHOMER, 42) || slam[0] == at(PBP_K_HITHOMER, 43));
+        EXPECT_NE(slam[0], last);
+        last = slam[0];
+    }
+    // a fifth steal takes count A's last entry and the full name form (or the runner's
+    // role in that form); a third time caught, count B's third entry and the surname form
+    const int32_t role = PBP_PersonRole(40);
+    for (int i = 0; i < 20; i++) {
+        EXPECT_THAT(say([] { StealColor(2, 40, 9, 0, 0, 0, 0, 0); }),
+                    testing::AnyOf(Clips{at(PBP_K_STEALCOUNTA, 4), name2, 0},
+                                   Clips{at(PBP_K_STEALCOUNTA, 4), at(PBP_K_ROLEFORM2, role), 0}));
+        EXPECT_THAT(say([] { StealColor(1, 40, 0, 2, 0, 0, 0, 1); }),
+                    testing::AnyOf(Clips{at(PBP_K_STEALCOUNTB, 2), name1, 0},
+                                   Clips{at(PBP_K_STEALCOUNTB, 2), at(PBP_K_ROLEFORM1, role), 0}));
+    }
+    // the force out says entry 32 five times in 8, else 33
+    int forced = 0;
+    for (int i = 0; i < 8000; i++) forced += say([] { TagPlayByPlay(0, 0, 40, 0); })[0] == at(PBP_K_TAG, 32);
+    EXPECT_NEAR(forced / 8000.0, 5.0 / 8.0, 0.03);
+}
+
+TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
+    const int edges[] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 12, 15, 255, 500};
+    std::set<std::string> heard;
+    for (uint32_t seed = 1; seed <= 4; seed++) {
+        PBP_SeedRandom(std::array<uint32_t, 6>{seed, 7, 0, 0, 0, 0}.data());
+        GAME_block.tilt = int8_t(seed & 1);
+        GAME_score[5] = int16_t(seed * 3); // the visitors' hits
+        for (int a : edges)
+            for (int b : edges) {
+                const int f1 = a & 1, f2 = b & 1, f3 = (a >> 1) & 1;
+                const std::function<void()> events[] = {
+                    [&] { FoulBall(a); },
+                    [&] { NoHomeRun(a); },
+                    [&] { DropPlayByPlay(f1, 40, b); },
+                    [&] { CatchPlayByPlay(f2, a, 40); },
+                    [&] { PlayOutfieldFlyRoutine(); },
+                    [&] { PlayOutfieldLineDriveDiving(); },
+                    [&] { PlayLineDriveOut(); },
+                    [&] { PlayGroundOut(a); },
+                    [&] { PBP_GroundOutKind(b); },
+                    [&] { ThrowPlayByPlay(a); },
+                    [&] { TagPlayByPlay(a, 0, 40, b); },
+                    [&] { SafeAtBase(a); },
+                    [&] { InARundownComment(); },
+                    [&] { PickoffSuccessfulComment(a); },
+                    [&] { PlayCollisionComment(a); },
+                    [&] { RunnerScores(a); },
+                    [&] { Homerun(f1, b, f2); },
+                    [&] { PlayHomerComment(a, f1 & f2, b, b != 0); },
+                    [&] { PlayBuntComment(a); },
+                    [&] { PlayErrorComment(a, 40, f2); },
+                    [&] { PlayDoublePlay(f1); },
+                    [&] { PBP_ThreeOutPlay(); },
+                    [&] { PBP_DoublePlayWithOuts(a, f1, b, 0, 0, f2, f3 & f1); },
+                    [&] { DoublePlay(); },
+                    [&] { PlayHitComment(f1 | (b == -2), 40, 0, 3, a, b, 0); },
+                    [&] { PlaySingleOffensive(a, b); },
+                    [&] { PlayDoubleComment(f1, f2, f3); },
+                    [&] { PlayTripleComment(f1, f2); },
+                    [&] { GoodHittingComment(f1); },
+                    [&] { GoodPlayExecutionComment(f2); },
+                    [&] { PostPlayHitNRun(a, b); },
+                    [&] { PostPlaySacFlyNoScore(a); },
+                    [&] { PostPlaySacFlyScore(f1); },
+                    [&] { PostPlayBunt4Hit(); },
+                    [&] { PostPlaySacBunt(a == 500, a != 5, b, f3, f1); },
+                    [&] { StealColor(a, 40, b, a, b, 6, b, f2); },
+                    [&] { PlayOutsAndRunners(a, f1, f2, f3); },
+                    [&] { PlayLastOutComment(f1, f2, f3, (a >> 2) & 1, (b >> 1) & 1, a == 500); },
+                    [&] { SuggestRelief(); },
+                    [&] { PBP_InjuryOnPlay(a); },
+                    [&] { StartGame(a, b, f1, 0, 0, b, a, 40, f2, 1); },
+                    [&] { StartGameQuick(); },
+                    [&] { PostGame(a, b, a, b, a, b, 9); },
+                    [&] {
+                        PostGame(3, 5, (std::abs(a) + std::abs(b)) % 11,
+                                 (std::abs(a) + 2 * std::abs(b)) % 11, 0, 0, 9);
+                    },
+                    [&] { StartGame(2, 1, 0, 0, 0, 14 + (a & 15), 29 - (b & 15), 40, 0, 1); },
+                    [&] { HomeTeamWinTunes(); },
+                    [&] { WeatherComment(f1, b & 3); },
+                    [&] { StadiumCrowdComment(b, a); },
+                    [&] { DerbyIntroPlay(a); },
+                    [&] { AnnounceDerbyBatter(40, f1, b == 3 ? 70 : 0); },
+                    [&] { DerbyStats(40, std::abs(a) % 16, std::abs(b) % 16, 0, 0); },
+                    [&] { DerbyHitNothingSpecial(0, a, f1, b & 3, b & 7, f2); },
+                    [&] { HomeRunDerbyComment(40, 380 + std::abs(a) * 17 % 300, 380 + std::abs(b) % 200); },
+                    [&] { PBP_TitleWinnerPlayer(a < 0 ? 40 : a * 70); },
+                    [&] { PBP_TitleWinners(b); },
+                    [&] {
+                        PlayAfterInningComment(std::abs(a) % 12, 9, f1, 3, b, f2 - f1, f1 - f2,
+                                               std::abs(a) % 9, std::abs(b) % 13, f3, 0, f2, 0,
+                                               f1, b & 3, a == 3);
+                    },
+                    [&] {
+                        PlayAfterInningComment(7 + f1, 9, f1, 3, 5, 0, 0, a & 3, b & 3, 0, 0, 1, 0,
+                                               0, 2, 1);
+                    },
+                    [&] { PBP_ScoreRemark(3, a, f1, b); },
+                    [&] { Sponsor(); },
+                };
+                int e = 0;
+                for (const auto &f : events) {
+                    for (int32_t clip : say(f)) {
+                        const PBP_PhraseKey *k = keyof(clip);
+                        ASSERT_NE(k, nullptr) << "event " << e << " said clip " << clip;
+                        heard.insert(k->key);
+                    }
+                    e++;
+                }
+            }
+    }
+    // every key of the ball in play, after the play, the opening, the final, the derby and the
+    // half inning's end is heard (the player's and the team's form follow the season's
+    // figures and the after-inning remarks the game's log, each tested on its own)
+    for (int id = PBP_K_OUTSRUNNERS; id < PBP_KEYS; id++) {
+        const std::string k = PBP_phraseKeys[size_t(id)].key;
+        if (k.rfind("open.trend", 0) == 0 || k.rfind("open.form", 0) == 0 || k == "inning.remark")
+            continue;
+        EXPECT_TRUE(heard.count(k)) << k;
+    }
+}
+
+
+// ---- The opening and the final -----------------------------------------------------------------
+
+TEST_F(Builders, OpeningAndFinal) {
+    const auto place = [](int team) { return PBP_teamOrderA[team]; };
+    for (int i = 0; i < 30; i++) {
+        // an all-star opening names its occasion with clip 15, after the welcome
+        const Clips star = say([] { StartGame(4, 0, 0, 0, 0, 3, 31, 70, 0, 1); });
+        const auto at15 = std::find(star.begin(), star.end(), 15);
+        ASSERT_NE(at15, star.end());
+        EXPECT_EQ(at15 + 1 < star.end() ? *(at15 + 1) : -1, at(PBP_K_OPENTEAMA, place(3)));
+        EXPECT_EQ(star.back(), 0);
+        // an exhibition between two clubs: clip 11 or 12 by the flag
+        const Clips day = say([] { StartGame(0, 0, 0, 0, 0, 3, 5, 70, 0, 1); });
+        EXPECT_EQ(std::count(day.begin(), day.end(), 12), 1);
+    }
+    struct Case {
+        const char *what;
+        std::function<void()> event;
+        Clips clips;
+    };
+    const Case cases[] = {
+        {"12-3: the winner and the margin of nine",
+         [] { PostGame(3, 5, 12, 3, 0, 0, 9); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 9)}},
+        {"3-12: the visitors win", [] { PostGame(3, 5, 3, 12, 0, 0, 9); },
+         {at(PBP_K_FINALWINNER, place(5)), at(PBP_K_FINALMARGIN, 9)}},
+        {"5-4: the two scores", [] { PostGame(3, 5, 5, 4, 0, 0, 3); },
+         {2370, at(PBP_KeyId(PBP_K_FINALHOME0 + 5), place(3)),
+          at(PBP_KeyId(PBP_K_FINALAWAY0 + 4), place(5))}},
+        {"a margin past 31 is told as 31", [] { PostGame(3, 5, 40, 2, 0, 0, 0); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 31)}},
+        {"ending kind 2", [] { PostGame(3, 5, 12, 3, 2, 0, 0); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 9), 2332}},
+        {"a title", [] { PostGame(3, 5, 11, 0, 5, 3, 4); },
+         {at(PBP_K_FINALWINNER, place(3)), at(PBP_K_FINALMARGIN, 11),
+          at(PBP_K_CHAMPIONS, place(3))}},
+        {"the win tune", [] { HomeTeamWinTunes(); }, {356}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(say(c.event), c.clips) << c.what;
+    // with the regulation innings given, a remark of the kind follows a pause
+    const Clips remark = say([] { PostGame(3, 5, 12, 3, 0, 2, 9); });
+    ASSERT_EQ(remark.size(), 4u);
+    EXPECT_EQ(remark[2], 0);
+    EXPECT_STREQ(keyof(remark[3])->key, "final.remark.2");
+}
+
+
+// ---- The derby, the weather, the crowd and the titles -----------------------------------------
+
+TEST_F(Builders, DerbyRemarks) {
+    const auto iskey = [](int32_t clip, const char *key) {
+        const PBP_PhraseKey *k = keyof(clip);
+        return k && std::string(k->key) == key;
+    };
+    // 405 feet: on the one-in-four draw no distance is called, nothing follows for a drive
+    // short of the best and of 590 feet; otherwise a homer phrase
+    int silent = 0;
+    for (int i = 0; i < 4000; i++) {
+        const Clips c = say([] { HomeRunDerbyComment(40, 405, 500); });
+        if (c.empty()) {
+            silent++;
+            continue;
+        }
+        EXPECT_TRUE(iskey(c[0], "derby.homer") || iskey(c[0], "derby.homer.named")) << c[0];
+        EXPECT_LE(c.size(), 2u);
+    }
+    EXPECT_NEAR(silent / 4000.0, 0.25, 0.03);
+    // 700 feet, short of the best: the longest band's clip or a phrase, then the long drive
+    for (int i = 0; i < 200; i++) {
+        const Clips c = say([] { HomeRunDerbyComment(40, 700, 800); });
+        ASSERT_FALSE(c.empty());
+        EXPECT_TRUE(c[0] == 7232 || iskey(c[0], "derby.homer") || iskey(c[0], "derby.homer.named"));
+        EXPECT_TRUE(iskey(c.back(), "homer.far")) << c.back();
+        EXPECT_EQ(std::count(c.begin(), c.end(), 7233) + std::count(c.begin(), c.end(), 7234), 0);
+    }
+    // a new best by more than 30 feet, and by less
+    for (int i = 0; i < 50; i++) {
+        const Clips far = say([] { HomeRunDerbyComment(40, 450, 400); });
+        EXPECT_EQ(far.back(), 7234);
+        const Clips near = say([] { HomeRunDerbyComment(40, 420, 400); });
+        EXPECT_EQ(near.back(), 7233);
+    }
+    // the figures: nothing new says a pause alone and answers 0; a hot hitter's clip
+    int answer = -1;
+    EXPECT_EQ(say([&] { answer = DerbyStats(40, 0, 0, 0, 0); }), (Clips{0}));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(say([&] { answer = DerbyStats(40, 3, 5, 3, 5); }), (Clips{0}));
+    EXPECT_EQ(answer, 0);
+    for (int i = 0; i < 40; i++) {
+        const Clips hot = say([&] { answer = DerbyStats(40, 12, 13, 3, 5); });
+        EXPECT_TRUE(answer == 1 ? hot == (Clips{0, 1093}) : hot.empty());
+        const Clips past = say([&] { answer = DerbyStats(40, 8, 15, 3, 5); });
+        EXPECT_EQ(answer, 0);
+        EXPECT_TRUE(past.empty() || past == (Clips{0}));
+        const Clips tri = say([&] { answer = DerbyStats(40, 4, 9, 3, 5); });
+        EXPECT_TRUE(answer == 1 ? tri == (Clips{0, at(PBP_K_HITSAB, PBP_HitsForAtBatsIndex(9, 4))})
+                                : tri.empty());
+    }
+    // the titles: the champion's role and name, the team's title clip (places past 30 at 30)
+    EXPECT_EQ(say([] { PBP_TitleWinnerPlayer(40); }),
+              (Clips{at(PBP_K_TITLEROLE, PBP_PersonRole(40)), PBP_NAME + PBP_NameClipIndex(40)}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(3); }), (Clips{at(PBP_K_TITLETEAM, PBP_teamOrderA[3])}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(32); }),
+              (Clips{at(PBP_K_TITLETEAM, std::min<int>(30, PBP_teamOrderA[32]))}));
+    EXPECT_EQ(say([] { PBP_TitleWinners(33); }), Clips{});
+    // a crowd remark for a team outside the lists names no team
+    for (int i = 0; i < 20; i++) {
+        const Clips c = say([] { StadiumCrowdComment(40, 1); });
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_TRUE(iskey(c[1], "crowd.kind1"));
+    }
+}
+
+
+// ---- The end of each half inning -----------------------------------------------------------------
+
+TEST_F(Builders, EndOfTheHalfInning) {
+    const auto iskey = [](int32_t clip, const char *key) {
+        const PBP_PhraseKey *k = keyof(clip);
+        return k && std::string(k->key) == key;
+    };
+    // the middle of the seventh of nine: the stretch and a sponsor three times in 4, else the
+    // stretch's fixed clips
+    int stretches = 0;
+    for (int i = 0; i < 4000; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(7, 9, 0, 3, 5, 0, 0, 2, 5, 0, 0, 1, 0, 0, 2, 1);
+        });
+        ASSERT_GE(c.size(), 2u);
+        EXPECT_EQ(c[0], 0);
+        if (iskey(c[1], "inning.stretch")) {
+            stretches++;
+            ASSERT_EQ(c.size(), 6u);
+            EXPECT_TRUE(iskey(c[3], "sponsor"));
+        } else {
+            EXPECT_TRUE(c == (Clips{0, 6842, 6845}) || c == (Clips{0, 6843, 6845}) ||
+                        c == (Clips{0, 6844}));
+        }
+    }
+    EXPECT_NEAR(stretches / 4000.0, 0.75, 0.03);
+    // the first inning's end with the game tied at two: its clip, the tie, a pause
+    for (int i = 0; i < 20; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(1, 9, 1, 3, 5, 0, 0, 2, 2, 1, 0, 0, 0, 0, 2, 1);
+        });
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_TRUE(c[0] == 7201 || c[0] == 7202);
+        EXPECT_EQ(c[1], at(PBP_K_INNINGTIE, 2));
+        EXPECT_EQ(c[2], 0);
+    }
+    // late and tied in the eighth of nine: the late tie phrase
+    const Clips late = say([] {
+        PlayAfterInningComment(8, 9, 1, 3, 5, 0, 0, 4, 4, 0, 0, 1, 0, 0, 2, 1);
+    });
+    ASSERT_EQ(late.size(), 3u);
+    EXPECT_TRUE(iskey(late[0], "inning"));
+    EXPECT_TRUE(iskey(late[2], "inning.tie.late"));
+    // a side's standing: its team and the margin, or its leading or trailing clip
+    for (int i = 0; i < 50; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(3, 9, 1, 3, 5, 0, 0, 6, 2, 0, 0, 0, 0, 0, 2, 1);
+        });
+        ASSERT_GE(c.size(), 2u);
+        const bool home = c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[3]) ||
+                          c[1] == at(PBP_K_LEADING, PBP_teamOrderA[3]);
+        const bool away = c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[5]) ||
+                          c[1] == at(PBP_K_TRAILING, PBP_teamOrderA[5]);
+        EXPECT_TRUE(home || away) << c[1];
+        if (c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[3])) {
+            EXPECT_EQ(c[2], at(PBP_K_MARGINLEAD, 4));
+        }
+        if (c[1] == at(PBP_K_STANDTEAM, PBP_teamOrderA[5])) {
+            EXPECT_EQ(c[2], at(PBP_K_MARGINTRAIL, 4));
+        }
+    }
+    // the score remark says nothing for the squads 30 and 31, nor for the value 6
+    EXPECT_EQ(say([] { PBP_ScoreRemark(30, 0, 0, 1); }), Clips{});
+    EXPECT_EQ(say([] { PBP_ScoreRemark(3, 6, 0, 1); }), Clips{});
+    EXPECT_EQ(say([] { PBP_ScoreRemark(3, 0, 0, 0); }), (Clips{0}));
+    // late in the game its two early variants of each list are left out
+    for (int i = 0; i < 200; i++) {
+        const int32_t up = say([] { PBP_ScoreRemark(3, 0, 1, 1); })[0] - at(PBP_K_SCOREUP, 0);
+        EXPECT_TRUE(up != 3 && up != 5) << up;
+        const int32_t down =
+            say([] { PBP_ScoreRemark(3, 0, 1, -1); })[0] - at(PBP_K_SCOREDOWN, 0);
+        EXPECT_TRUE(down != 1 && down != 4) << down;
+    }
 }
 
 } // namespace
