@@ -1,6 +1,7 @@
 // The batter: interpolation, the swing and its timing, contact, the hit and his actions.
 #include "anim.h"
 #include "atbat.h"
+#include "ball.h"
 #include "batter.h"
 #include "buttoncodes.h"
 #include "fe.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -305,6 +308,57 @@ TEST_F(BatterTest, PerfectTimingWithoutAimIsALineDrive) {
         EXPECT_LE(speed, 50);
     }
     EXPECT_GE(liners, 399); // every draw but 32767
+}
+
+// The launch speed from the batter's power level, the pitch's speed, the spread rows, the
+// timing, the placement across the box and the elevation, worked out by hand in whole
+// units a tick; every drawn speed must lie between the spread's two ends.
+TEST_F(BatterTest, LaunchSpeedFollowsPowerPitchTimingPlacementAndElevation) {
+    const double rowmin = (57016 + 655 + 131 + 0) / 65536.0,
+                 rowmax = (60620 + 2293 + 1507 + 1114) / 65536.0;
+    struct Case {
+        int p, q, mph, swing, kind;
+        double timing, lateral, elevationdeg;
+    } cases[] = {
+        {6, 4, 90, BATTER_CONTACT, BATTER_LINER, 0.0, 0.0, 0.0},    // 9 + 18 + 14 = 41
+        {8, 7, 95, BATTER_POWER, BATTER_FLY, 0.0, 0.0, 0.0},        // 12 + 19 + 14 = 45, x 1.15
+        {1, 1, 75, BATTER_CONTACT, BATTER_GROUNDER, 0.0, 0.0, 0.0}, // 2 + 15 + 14 = 31, f squared
+        {5, 4, 85, BATTER_CONTACT, BATTER_LINER, -0.5, 0.0, 0.0},   // late: 1 - 0.25 of 0.4
+        {5, 4, 85, BATTER_POWER, BATTER_LINER, -0.5, 0.0, 0.0},     // a power swing pays |t|
+        {5, 4, 85, BATTER_CONTACT, BATTER_LINER, 0.0, 0.75, 0.0},   // off the sweet spot
+        {5, 4, 85, BATTER_POWER, BATTER_FLY, 0.0, 0.0, 35.0},       // cos(0.6 x 35 degrees)
+        {5, 4, 85, BATTER_CONTACT, BATTER_GROUNDER, 0.0, 0.0, -25.0},
+    };
+    for (const Case &c : cases) {
+        ATBAT_pitchMph = c.mph;
+        GAME_state[GAME_HITKIND] = uint8_t(c.kind);
+        GAME_state[BATTER_KINDBYTE] = uint8_t(c.swing);
+        BATTER_contact.timing = int32_t(c.timing * ONE);
+        BATTER_contact.lateralAim = int32_t(c.lateral * ONE);
+        const bool power = c.swing == BATTER_POWER, squared = c.kind != BATTER_LINER;
+        double s = std::round(c.p * 1.5) + std::round(c.mph * 0.2) + 14;
+        if (power) s *= 1.15;
+        const double e = power ? std::abs(c.timing) : c.timing * c.timing;
+        s *= (0.6 + 0.4 * (1 - e)) * (0.6 + 0.4 * (1 - c.lateral * c.lateral));
+        s *= std::cos(0.6 * c.elevationdeg * M_PI / 180);
+        const double lo = s * (squared ? rowmin * rowmin : rowmin),
+                     hi = s * (squared ? rowmax * rowmax : rowmax);
+        const int32_t elevation = int32_t(std::lround(c.elevationdeg * 65536 / 360)) & 0xFFFF;
+        int least = 1000, most = 0;
+        for (int i = 0; i < 300; i++) {
+            BALL_state.spin = 0;
+            const int32_t v = c.elevationdeg == 0.0
+                                  ? BATTER_LaunchSpeed(c.p, c.q)
+                                  : BATTER_SpeedForElevation(c.p, c.q, 1, elevation);
+            least = std::min(least, int(v));
+            most = std::max(most, int(v));
+        }
+        SCOPED_TRACE(testing::Message() << "P' " << c.p << " mph " << c.mph << " swing " << c.swing
+                                        << " kind " << c.kind << " timing " << c.timing);
+        EXPECT_GE(least, int(std::floor(lo)) - 1);
+        EXPECT_LE(most, int(std::ceil(hi)) + 1);
+        EXPECT_LT(least, most); // the spread rows do spread it
+    }
 }
 
 TEST_F(BatterTest, KindsKeepTheirShapes) {
