@@ -574,7 +574,7 @@ void cell(int n, const char *text) {
 }
 
 void cellNumber(int n, int v) {
-    char text[8];
+    char text[12];
     std::snprintf(text, sizeof text, "%d", v);
     cell(n, text);
 }

@@ -148,7 +148,9 @@ void CONTROLLER_EnumJoysticks() {
         if (buttons > 10) buttons = 10;
         CONTROLLER_Joystick *r = record(d);
         r->flags = uint8_t(1 | buttons << 2);
-        std::strncpy(r->name, name, sizeof r->name - 1);
+        const size_t len = strnlen(name, sizeof r->name - 1);
+        std::memcpy(r->name, name, len);
+        r->name[len] = 0;
         r->state = 0;
         CONTROLLER_Axes *a = axes(d);
         *a = {0, 0, 0xFFFF, 0xFFFF, 0, 0, 0x3FFF, 0x3FFF, (1u << buttons) - 1};
