@@ -593,17 +593,3 @@ void PAUSE_DrawMenu() {
         HUD_MarkZone(PAUSE_menu.pointerX, PAUSE_menu.pointerY, HUD_PictureWidth(135), HUD_PictureHeight(135));
     }
 }
-
-// ---------------------------------------------------------------------------------------
-// The replay panel as the replay player reads it (stand-in until the panel's pages land).
-
-PAUSE_ReplayPanel PAUSE_replayPanel{0, 0, -1};
-int PAUSE_ReplayPanelInput(int *bits) {
-    if (bits) *bits = PAUSE_replayPanel.help ? PAUSE_PANELHELP : 0;
-    const int command = PAUSE_replayPanel.command;
-    PAUSE_replayPanel.command = 0;
-    return command;
-}
-void PAUSE_ReplayPanelHighlight(int code) { PAUSE_replayPanel.highlight = code; }
-void PAUSE_ReplayPanelToggleHelp() { PAUSE_replayPanel.help = !PAUSE_replayPanel.help; }
-void PAUSE_ReplayPanelPointer() {}
