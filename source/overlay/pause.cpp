@@ -90,6 +90,7 @@ void PAUSE_InitMenu() {
     std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
     PAUSE_ClearPages();
     PAUSE_menu = PAUSE_MenuState{};
+    PAUSE_ResetReplayPanel();
     PAUSE_PagesInit();
     SUBMENU_ResetState();
     PAUSE_journal.inits++;

@@ -14,7 +14,8 @@
 #include "hudstyle.h"
 #include "replay.h"
 
-PAUSE_ReplayPanel PAUSE_replayPanel{};
+// Nothing clicked or lit until a playback's first tick.
+PAUSE_ReplayPanel PAUSE_replayPanel{{}, 0, 0, 0, 0, -1, -1};
 
 namespace {
 enum : int {
