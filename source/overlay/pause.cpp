@@ -571,7 +571,8 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
         R3D_DrawText(legend->text[k][0], x + 12, ty);
-        R3D_DrawTextRight(legend->text[k][3], x + w - 12, ty);
+        // Measured with the HUD's own font, as drawn.
+        R3D_DrawText(legend->text[k][3], x + w - 12 - HUD_TextWidth(legend->text[k][3]), ty);
     }
     HUD_SetTextPalette(0);
 }

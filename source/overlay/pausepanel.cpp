@@ -123,9 +123,11 @@ void layout() {
         place(b, x, lower, bw, bh);
         x += bw + g4;
     }
-    // The track runs the row's width; the knob's x is measured from its right end.
+    // The track runs the row's width; the knob's x is measured from its right end by the
+    // images stepped back from the newest, so it moves left as playback goes back (with no
+    // images held it stands at the right end).
     const int length = row - bw;
-    const int count = REPLAY_FrameCount(), back = REPLAY_FramesFromEnd();
+    const int count = REPLAY_FrameCount(), back = REPLAY_current ? REPLAY_current->frameIndex : 0;
     int knob = left + length;
     if (count > 0) knob -= int(int64_t(length) * back / count);
     place(KNOB, knob, top, bw, bh);
