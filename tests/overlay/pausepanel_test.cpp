@@ -6,6 +6,7 @@
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hudstyle.h"
+#include "gameloop.h"
 #include "keyboard.h"
 #include "mem.h"
 #include "mouse.h"
@@ -221,6 +222,67 @@ TEST_F(PanelTest, MenuAndSaveButtonsOpenTheMenuOnceAfterTheirLight) {
     PAUSE_replayPanel.highlight = -1;
     for (int t = 0; t < 10; t++) pointer(10, 10);
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+}
+
+// The menu's Instant Replay between plays: the panel's play button, clicked with the mouse,
+// plays the recorded play to its newest image through the player; the pause button (Esc)
+// then stops the replay, brings back the live scene and the menu, and Start resumes.
+TEST_F(PanelTest, InstantReplayPlaysFromThePanelAndEscBringsBackTheMenu) {
+    REPLAY_current = nullptr;
+    REPLAY_Create();
+    ASSERT_NE(REPLAY_current, nullptr);
+    for (int i = 0; i < GAME_ACTORS; i++) GAME_actors[i].anim.sequence = uint16_t(10 + i);
+    // 30 images of a runner walking 10 a tick.
+    for (int t = 0; t < 60; t++) {
+        GAME_actors[4].position[0] += 10;
+        REPLAY_RecordTick(1);
+    }
+    const int32_t live = GAME_actors[4].position[0];
+    // Between plays: Esc, then Instant Replay (the first item) chosen with Enter.
+    auto tick = [](int held) {
+        CONTROLLER_slots[0].heldButtons = uint16_t(held);
+        PAUSE_MenuFrame();
+        if (GAME_state[GAME_REPLAYPLAYING]) {
+            GAME_replayTickCount++;
+            REPLAY_PlaybackFrame();
+        }
+    };
+    PAUSE_OpenMenu(0);
+    ASSERT_EQ(PAUSE_GetCurrentPage(), &PAUSE_mainPage);
+    ASSERT_EQ(PAUSE_mainPage.currentItem, PAUSE_MAININSTANTREPLAY);
+    tick(0);
+    tick(PAUSE_SELECT);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    ASSERT_NE(GAME_state[GAME_REPLAYPLAYING], 0);
+    EXPECT_GE(REPLAY_FrameCount(), 30);
+    tick(0);
+    EXPECT_LT(GAME_actors[4].position[0], live - 200) << "the oldest image shows";
+    EXPECT_EQ(REPLAY_current->playState, 0);
+    // A left click on the play button.
+    const PAUSE_PanelButton &play = PAUSE_replayPanel.buttons[1];
+    updatemouse(play.x + 12, play.y + 12, 1, 1);
+    tick(0);
+    updatemouse(play.x + 12, play.y + 12, 0, 1);
+    tick(0);
+    EXPECT_EQ(REPLAY_current->playState, 1);
+    int ticks = 0;
+    while (REPLAY_current->playState == 1 && ticks < 400) {
+        tick(0);
+        ticks++;
+    }
+    EXPECT_EQ(REPLAY_current->frameIndex, 0) << "played to the newest image";
+    EXPECT_EQ(GAME_actors[4].position[0], live - 10) << "the newest image, taken a tick before the last";
+    // The pause button during the replay: the replay stops, the live scene and the menu
+    // come back; Start resumes the game.
+    PAUSE_OpenMenu(0);
+    EXPECT_EQ(GAME_state[GAME_REPLAYPLAYING], 0);
+    EXPECT_EQ(GAME_actors[4].position[0], live);
+    EXPECT_EQ(PAUSE_GetCurrentPage(), &PAUSE_mainPage);
+    tick(0);
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 0);
+    REPLAY_Destroy();
 }
 
 } // namespace
