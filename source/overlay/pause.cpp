@@ -570,9 +570,8 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     if (R3D_renderer) R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
-        R3D_DrawText(legend->text[k][0], x + 12, ty);
-        // Measured with the HUD's own font, as drawn.
-        R3D_DrawText(legend->text[k][3], x + w - 12 - HUD_TextWidth(legend->text[k][3]), ty);
+        HUD_TextLeft(legend->text[k][0], x + 12, ty);
+        HUD_TextRight(legend->text[k][3], x + w - 12, ty);
     }
     HUD_SetTextPalette(0);
 }
