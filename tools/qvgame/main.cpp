@@ -4,7 +4,7 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
-//          [--replay-at TICK] [--play TEAM [--keys FILE]] [--overlay help|stats]
+//          [--replay-at TICK] [--play TEAM] [--keys FILE] [--overlay help|stats]
 //          [--no-captions] [--preset 0..3]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
@@ -94,7 +94,9 @@
 // them, the overlays in Help mode unless --overlay stats: in the game's window on the real
 // clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
 // --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
-// the window layer's events, so that a person's play is played again exactly.
+// the window layer's events, so that a person's play is played again exactly. Without
+// --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
+// is on no side).
 //
 // A drawn game prints how many stat captions it showed; --no-captions plays without them.
 //
@@ -956,7 +958,7 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM [--keys FILE]] [--overlay help|stats] [--preset 0..3]\n"
+                         "[--play TEAM] [--keys FILE] [--overlay help|stats] [--preset 0..3]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
@@ -1188,9 +1190,9 @@ int main(int argc, char **argv) {
     }
     std::vector<KEYSCRIPT_Event> keyevents;
     if (!keys.empty()) {
-        if (userside < 0 || !frameticks) {
-            std::fprintf(stderr, "qvgame: --keys plays a --play game on the null presenter: "
-                                 "give --play TEAM and --frame-ticks K\n");
+        if (!frameticks) {
+            std::fprintf(stderr, "qvgame: --keys plays a game on the null presenter: give "
+                                 "--frame-ticks K (and --play TEAM to play a side)\n");
             return 2;
         }
         if (std::string error; !KEYSCRIPT_Read(keys, keyevents, error)) {
@@ -1224,7 +1226,7 @@ int main(int argc, char **argv) {
     if ((drawn || frameticks) && !QVGAME_OpenDrawn()) return 1;
     // Typed keys reach the pages that take them (replay names, chat lines) as the program
     // hands them over.
-    if (userside >= 0) setkeyfunc(keyhotfunc);
+    if (userside >= 0 || !keyevents.empty()) setkeyfunc(keyhotfunc);
     if (!wav.empty()) {
         // Sound started as the program's game mode starts it.
         AUDIO_Command(AUDIO_START, 200000);
