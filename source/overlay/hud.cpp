@@ -434,7 +434,10 @@ void demobanner() {
 namespace {
 
 void drawframe() {
-    if (GAME_state[REPLAYPLAYBACK]) return; // the replay panel is the pause menu's
+    if (GAME_state[REPLAYPLAYBACK]) {
+        HUD_DrawReplayPanel();
+        return;
+    }
     uint8_t *postGame = postGameFlag();
     if (postGame && *postGame) {
         if (!GAME_state[DERBY]) postgamestep(postGame);

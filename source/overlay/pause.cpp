@@ -90,6 +90,7 @@ void PAUSE_InitMenu() {
     std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
     PAUSE_ClearPages();
     PAUSE_menu = PAUSE_MenuState{};
+    PAUSE_ResetReplayPanel();
     PAUSE_PagesInit();
     SUBMENU_ResetState();
     PAUSE_journal.inits++;
@@ -569,8 +570,8 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     if (R3D_renderer) R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
-        R3D_DrawText(legend->text[k][0], x + 12, ty);
-        R3D_DrawTextRight(legend->text[k][3], x + w - 12, ty);
+        HUD_TextLeft(legend->text[k][0], x + 12, ty);
+        HUD_TextRight(legend->text[k][3], x + w - 12, ty);
     }
     HUD_SetTextPalette(0);
 }
@@ -593,17 +594,3 @@ void PAUSE_DrawMenu() {
         HUD_MarkZone(PAUSE_menu.pointerX, PAUSE_menu.pointerY, HUD_PictureWidth(135), HUD_PictureHeight(135));
     }
 }
-
-// ---------------------------------------------------------------------------------------
-// The replay panel as the replay player reads it (stand-in until the panel's pages land).
-
-PAUSE_ReplayPanel PAUSE_replayPanel{0, 0, -1};
-int PAUSE_ReplayPanelInput(int *bits) {
-    if (bits) *bits = PAUSE_replayPanel.help ? PAUSE_PANELHELP : 0;
-    const int command = PAUSE_replayPanel.command;
-    PAUSE_replayPanel.command = 0;
-    return command;
-}
-void PAUSE_ReplayPanelHighlight(int code) { PAUSE_replayPanel.highlight = code; }
-void PAUSE_ReplayPanelToggleHelp() { PAUSE_replayPanel.help = !PAUSE_replayPanel.help; }
-void PAUSE_ReplayPanelPointer() {}

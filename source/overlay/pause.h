@@ -77,17 +77,36 @@ extern PAUSE_Journal PAUSE_journal;
 // Exit to Desktop ends the process through exitprogram; a test puts its own here.
 extern void (*PAUSE_exitProgram)();
 
-// The replay panel as the replay player reads it: the command clicked this tick (0 none) and
-// its bits (PAUSE_PANELHELP while the help view is shown); the player's result code lights
-// the panel's buttons (-1: follow the player's state). Filled by the pause-menu pages; the
-// stand-in answers what a test put in PAUSE_replayPanel.
-enum : int { PAUSE_PANELHELP = 1 };
-int PAUSE_ReplayPanelInput(int *bits);
-void PAUSE_ReplayPanelHighlight(int code);
-void PAUSE_ReplayPanelToggleHelp();
+// The replay panel: twelve buttons along a transport bar drawn while a replay is played back
+// (HUD_DrawReplayPanel). Each drawn frame writes the rectangles the pointer then tests; the
+// pause menu keeps each button's state, the clicked button and the highlighted one.
+//   0 stop, 1 play, 2 play backward, 3 frame advance, 4 frame back, 5 to the newest image,
+//   6 to the oldest, 7 save the replay, 8 help, 9 the knob (next camera), 10 the menu;
+//   11 never takes part.
+constexpr int PAUSE_PANELBUTTONS = 12;
+enum : int32_t { PAUSE_PANELABSENT = -1, PAUSE_PANELIDLE = 0, PAUSE_PANELHOVER = 1, PAUSE_PANELPRESSED = 2 };
+struct PAUSE_PanelButton {
+    int32_t x, y, width, height;
+    int32_t state;
+    int32_t countdown; // ticks a pressed button stays lit
+};
 struct PAUSE_ReplayPanel {
-    int32_t command;   // answered once, then 0
-    int32_t help;      // the help view is shown
-    int32_t highlight; // the last highlight set
+    PAUSE_PanelButton buttons[PAUSE_PANELBUTTONS];
+    int32_t x, y, width, height; // the whole panel
+    int32_t clicked;             // the button clicked this tick, -1 none
+    int32_t highlight;           // the button the player lights, -1 none
 };
 extern PAUSE_ReplayPanel PAUSE_replayPanel;
+
+// Every tick while a replay is played back: hover, clicks and the countdowns; the save and
+// menu buttons act a few ticks after they were lit.
+void PAUSE_ReplayPanelPointer();
+void PAUSE_ResetReplayPanel();
+// The clicked button as menu button bits for the player (the answer) and a player command
+// in *command (-1 none); the highlight is cleared for the player's frame.
+int PAUSE_ReplayPanelInput(int *command);
+// The player's result code lights a button; -1 lets the light follow the player's state.
+void PAUSE_ReplayPanelHighlight(int button);
+// The panel's key legends: the normal one, and the manual camera's.
+extern const PAUSE_ButtonLegend PAUSE_replayLegend;
+extern const PAUSE_ButtonLegend PAUSE_replayManualLegend;

@@ -446,7 +446,3 @@ void PAUSE_OptionsFrame(int first) {
     AUDIO_Command(1020, 0);
 }
 
-// ---------------------------------------------------------------------------------------
-// The replay panel (its pointer lands with the panel's own pages)
-
-void PAUSE_ResetReplayPanel() { PAUSE_replayPanel = {0, 0, -1}; }

@@ -92,10 +92,6 @@ void PAUSE_CameraHotKeys();
 int PAUSE_OptionsLoad(int pressed);
 void PAUSE_OptionsFrame(int first);
 
-// The replay panel's pointer, every tick while a replay is played back.
-void PAUSE_ReplayPanelPointer();
-void PAUSE_ResetReplayPanel();
-
 // The camera views of the camera pages' items, in item order (its own inverse).
 extern const int8_t PAUSE_cameraViews[8];
 

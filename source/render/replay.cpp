@@ -422,7 +422,7 @@ static void buttons(REPLAY_Buffer *b, int pressed, int held, int &result) {
     }
     if (pressed & BUTTON_HELP) {
         b->playState = PLAY_PAUSED;
-        PAUSE_ReplayPanelToggleHelp();
+        PAUSE_ToggleHelp();
     }
 }
 
@@ -433,10 +433,10 @@ void REPLAY_PlaybackFrame() {
     const CONTROLLER_Slot *owner = CONTROLLER_Record(PAUSE_GetOwnerController());
     int pressed = owner ? owner->newButtons : 0;
     int held = owner ? owner->heldButtons : 0;
-    int bits = 0;
-    int command = PAUSE_ReplayPanelInput(&bits);
-    if (bits & PAUSE_PANELHELP) {
-        command = 0;
+    int command = -1;
+    pressed |= PAUSE_ReplayPanelInput(&command);
+    if (PAUSE_IsHelpShown()) {
+        command = -1;
         pressed &= BUTTON_HELP;
         held &= BUTTON_HELP;
     }

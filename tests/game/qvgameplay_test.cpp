@@ -97,8 +97,8 @@ TEST(QvGamePlay, OptionsThatCannotGoTogetherAreRefused) {
         const char *message;
     } cases[] = {
         {{"--play", "OSG"}, "--play OSG is neither team of the game"},
-        {{"--keys", keys, "--frame-ticks", "4"}, "--keys plays a --play game on the null presenter"},
-        {{"--play", "CPH", "--keys", keys}, "--keys plays a --play game on the null presenter"},
+        {{"--keys", keys}, "--keys plays a game on the null presenter"},
+        {{"--play", "CPH", "--keys", keys}, "--keys plays a game on the null presenter"},
         {{"--play", "CPH", "--keys", keys, "--frame-ticks", "4"}, "line 2: the tick 5 is before"},
         {{"--play", "VMB", "--shot", "100"}, "--play takes no --shot, --wav, --save-at or --load"},
         {{"--overlay", "maybe"}, "--overlay is help or stats"},

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,10 @@ int ticksRun(const std::string &out) {
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + mark.size());
 }
 
-qvtest::RunResult play(const std::string &keys, int ticks = 1600) {
+qvtest::RunResult play(const std::string &keys, int ticks = 1600, const std::string &team = "CPH") {
     qvtest::TempDir dir;
     qvtest::writefile(dir / "keys.txt", keys);
-    return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", "CPH",
+    return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", team,
                                "--frame-ticks", "4", "--seed", "7", "--ticks", std::to_string(ticks), "--keys",
                                (dir / "keys.txt").string()},
                               gametest::installtree());
@@ -76,6 +78,50 @@ TEST(PauseGame, SubstituteMadeOnTheRosterPageAppearsInTheBoxScore) {
     ASSERT_EQ(now.size(), 10u) << after.output;
     EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 9), was);
     EXPECT_EQ(std::find(was.begin(), was.end(), now[9]), was.end()) << "a player from the bench";
+}
+
+// Each key pressed for 8 ticks, one every 40 from `tick`.
+std::string presses(int tick, const std::vector<std::string> &keys) {
+    std::string script;
+    for (const std::string &key : keys) {
+        script += std::to_string(tick) + " " + key + " down\n" + std::to_string(tick + 8) + " " + key + " up\n";
+        tick += 40;
+    }
+    return script;
+}
+
+TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::filesystem::path folder = gametest::installtree() / "user" / "replay";
+    const std::filesystem::path file = folder / "REPL03.SRP";
+    // An empty slot: the editing page starts from the stored name.
+    std::filesystem::remove(file);
+    std::filesystem::remove(folder / "REPLAY.DIR");
+    // The visitors bat: between pitches Esc, Down to Save Replay, Enter; Down twice to slot
+    // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
+    const auto saved = play(presses(3000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
+                                           "U", "N", "ENTER", "ESCAPE"}),
+                            3600, "VMB");
+    ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;
+    EXPECT_EQ(ticksRun(saved.output), 3600) << "the game went on: " << saved.output;
+
+    const auto back = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--load", "replay", "3"},
+                                         gametest::installtree());
+    EXPECT_EQ(back.status, 0) << back.output;
+    int images = 0, shown = 0;
+    const size_t at = back.output.find("Replay \"run\" in slot 3: ");
+    ASSERT_NE(at, std::string::npos) << back.output;
+    ASSERT_EQ(std::sscanf(back.output.c_str() + at, "Replay \"run\" in slot 3: %d images, %d shown", &images, &shown), 2);
+    EXPECT_GT(images, 10) << back.output;
+    EXPECT_EQ(shown, images) << "from the oldest image to the newest";
+    EXPECT_NE(back.output.find("Played back to its newest image."), std::string::npos) << back.output;
+    // A slot without a replay is refused.
+    const auto none = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--load", "replay", "39"},
+                                         gametest::installtree());
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_NE(none.output.find("replay slot 39 could not be played"), std::string::npos) << none.output;
+    std::filesystem::remove(file);
+    std::filesystem::remove(folder / "REPLAY.DIR");
 }
 
 } // namespace

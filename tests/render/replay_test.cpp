@@ -55,7 +55,8 @@ class Replay : public ::testing::Test {
         for (GAME_Umpire &u : GAME_umpires) u.moving = 1;
         for (CONTROLLER_Slot &c : CONTROLLER_slots) c.actor = GAME_NONE;
         GAME_state[GAME_REPLAYPLAYING] = 0;
-        PAUSE_replayPanel = {0, 0, -1};
+        PAUSE_ResetReplayPanel();
+        if (PAUSE_IsHelpShown()) PAUSE_ToggleHelp();
         REPLAY_Destroy();
         REPLAY_Create();
         ASSERT_NE(REPLAY_current, nullptr);
@@ -374,10 +375,11 @@ TEST_F(Replay, PlaybackFollowsTheButtonsAndThePanel) {
     REPLAY_StartPlayback();
     REPLAY_Buffer *b = REPLAY_current;
     CONTROLLER_Slot &owner = CONTROLLER_slots[0];
-    auto frame = [&](int pressed, int held, int command = 0) {
+    // The panel's buttons 2, 5 and 6 give the player's commands of the same numbers.
+    auto frame = [&](int pressed, int held, int clicked = -1) {
         owner.newButtons = uint16_t(pressed);
         owner.heldButtons = uint16_t(held);
-        PAUSE_replayPanel.command = command;
+        PAUSE_replayPanel.clicked = clicked;
         REPLAY_PlaybackFrame();
     };
     frame(0, 0);
@@ -406,7 +408,7 @@ TEST_F(Replay, PlaybackFollowsTheButtonsAndThePanel) {
     EXPECT_EQ(b->frameIndex, 20);
     EXPECT_EQ(PAUSE_replayPanel.highlight, 6);
     frame(0, 0);
-    EXPECT_EQ(PAUSE_replayPanel.highlight, -1);
+    EXPECT_EQ(PAUSE_replayPanel.highlight, 0) << "the light follows the stopped player";
     // The camera button pauses and reports 9.
     const int camera = CAMERA_GetReplayCamera();
     frame(0x100, 0);
@@ -428,11 +430,11 @@ TEST_F(Replay, PlaybackFollowsTheButtonsAndThePanel) {
     EXPECT_EQ(b->frameIndex, 20);
     // While the help view is shown only the help button counts.
     frame(0x20, 0);
-    EXPECT_EQ(PAUSE_replayPanel.help, 1);
+    EXPECT_EQ(PAUSE_IsHelpShown(), 1);
     frame(0x40, 0x40, 5);
     EXPECT_EQ(b->frameIndex, 20);
     frame(0x20, 0);
-    EXPECT_EQ(PAUSE_replayPanel.help, 0);
+    EXPECT_EQ(PAUSE_IsHelpShown(), 0);
     frame(0x40, 0x40);
     EXPECT_EQ(b->frameIndex, 19);
     REPLAY_StopPlayback();

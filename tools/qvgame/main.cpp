@@ -4,9 +4,10 @@
 //   qvgame HOME VISITORS --seed N [--innings K] [--games G] [--dh 0|1] [--log DIR]
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
-//          [--replay-at TICK] [--play TEAM [--keys FILE]] [--overlay help|stats]
+//          [--replay-at TICK] [--play TEAM] [--keys FILE] [--overlay help|stats]
 //          [--no-captions] [--preset 0..3]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
+//   qvgame --load replay SLOT [--ticks T]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
@@ -56,6 +57,10 @@
 // (1..40, as the file names count: EXHI01.SAV ...) of the kind (0 exhibition, 1 season,
 // 2 series, 3 playoffs) in the install tree's save folder. --load reads such a slot and resumes its game, headless, to its end. Both
 // print where the game stands ("Quit: ..." and "Resumed: ..."), the same line at both ends.
+// --load replay SLOT plays back the replay saved in the slot (1..40, REPL01.SRP ...; the
+// pause menu's Save Replay writes them) as the program plays a replay file, drawn on the
+// null presenter four game ticks a frame: from its oldest image to its newest, each at its
+// own tick, then it is left as Quit leaves it.
 // --preset selects the play options as the front end's difficulty presets do (0 BEGINNER,
 // 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs; without it the options word
 // stays 0, as in the play tests.
@@ -90,7 +95,9 @@
 // them, the overlays in Help mode unless --overlay stats: in the game's window on the real
 // clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
 // --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
-// the window layer's events, so that a person's play is played again exactly.
+// the window layer's events, so that a person's play is played again exactly. Without
+// --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
+// is on no side).
 //
 // A drawn game prints how many stat captions it showed; --no-captions plays without them.
 //
@@ -136,6 +143,7 @@
 #include "crowd.h"
 #include "mem.h"
 #include "pbp.h"
+#include "save.h"
 #include "snd.h"
 #include "mouse.h"
 #include "ddlayer.h"
@@ -933,11 +941,34 @@ int cavemain() {
     return 0;
 }
 
+// --load replay SLOT.
+int playreplay(int slot, int limit) {
+    if (!QVGAME_OpenDrawn()) return 1;
+    WHOLEGAME_ReplayShow show;
+    std::string error;
+    const int rc = WHOLEGAME_PlayReplay(slot - 1, limit, 4, &show, &error);
+    QVGAME_CloseDrawn();
+    if (rc != SAVE_OK) {
+        std::fprintf(stderr, "qvgame: replay slot %d could not be played: %s\n", slot,
+                     error.c_str());
+        return 1;
+    }
+    if (!error.empty()) std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+    std::printf("Replay \"%s\" in slot %d: %d images, %d shown (ticks %d to %d) in %d game ticks\n",
+                show.name.c_str(), slot, show.images, show.shown, show.first, show.last, show.ticks);
+    if (!show.played) {
+        std::printf("qvgame: the replay did not reach its newest image in %d ticks\n", limit);
+        return 1;
+    }
+    std::printf("Played back to its newest image.\n");
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM [--keys FILE]] [--overlay help|stats] [--preset 0..3]\n"
+                         "[--play TEAM] [--keys FILE] [--overlay help|stats] [--preset 0..3]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
@@ -1029,7 +1060,7 @@ int main(int argc, char **argv) {
     std::string wav;         // a drawn game's sound, written to this WAV file
     int saveat = 0, savekind = -1, saveslot = -1; // --save-at: quit in this inning and save
     int loadkind = -1, loadslot = -1;              // --load: resume this save
-    bool loading = false;
+    bool loading = false, loadreplay = false;
     int replayat = -1; // --replay-at: the game tick an instant replay starts
     std::string play, keys, overlay; // the person's team, key script and overlay mode
     for (int i = 1; i < argc; i++) {
@@ -1109,7 +1140,9 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else if (a == "--load") {
-            loadkind = std::atoi(value("--load"));
+            const std::string kind = value("--load");
+            loadreplay = kind == "replay";
+            loadkind = loadreplay ? SAVE_REPLAY : std::atoi(kind.c_str());
             loadslot = std::atoi(value("--load"));
             loading = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -1121,9 +1154,10 @@ int main(int argc, char **argv) {
     }
     if (loading ? !positional.empty() || saveat : positional.size() != 2 || !seeded)
         return usage();
-    if ((saveat && (savekind < 0 || savekind > 3)) || (loading && (loadkind < 0 || loadkind > 3))) {
+    if ((saveat && (savekind < 0 || savekind > 3)) ||
+        (loading && !loadreplay && (loadkind < 0 || loadkind > 3))) {
         std::fprintf(stderr, "qvgame: a saved game's kind is 0 exhibition, 1 season, 2 series or "
-                             "3 playoffs\n");
+                             "3 playoffs (or replay, a saved replay)\n");
         return 2;
     }
     if ((saveat || loading) && (games != 1 || frameticks || !shots.empty() || !wav.empty())) {
@@ -1166,9 +1200,9 @@ int main(int argc, char **argv) {
     }
     std::vector<KEYSCRIPT_Event> keyevents;
     if (!keys.empty()) {
-        if (userside < 0 || !frameticks) {
-            std::fprintf(stderr, "qvgame: --keys plays a --play game on the null presenter: "
-                                 "give --play TEAM and --frame-ticks K\n");
+        if (!frameticks) {
+            std::fprintf(stderr, "qvgame: --keys plays a game on the null presenter: give "
+                                 "--frame-ticks K (and --play TEAM to play a side)\n");
             return 2;
         }
         if (std::string error; !KEYSCRIPT_Read(keys, keyevents, error)) {
@@ -1181,6 +1215,7 @@ int main(int argc, char **argv) {
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
+    if (loadreplay) return playreplay(loadslot, limit);
     if (loading) {
         if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot - 1, &error) != 1) {
             std::fprintf(stderr, "qvgame: slot %d of kind %d could not be loaded: %s\n", loadslot,
@@ -1199,6 +1234,9 @@ int main(int argc, char **argv) {
         AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
     }
     if ((drawn || frameticks) && !QVGAME_OpenDrawn()) return 1;
+    // Typed keys reach the pages that take them (replay names, chat lines) as the program
+    // hands them over.
+    if (userside >= 0 || !keyevents.empty()) setkeyfunc(keyhotfunc);
     if (!wav.empty()) {
         // Sound started as the program's game mode starts it.
         AUDIO_Command(AUDIO_START, 200000);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -201,6 +202,56 @@ int WHOLEGAME_LoadGame(int kind, int slot, std::string *error) {
         *error = "the save holds no game in progress";
         return SAVE_BADFILE;
     }
+    return SAVE_OK;
+}
+
+int WHOLEGAME_PlayReplay(int slot, int limit, int frameTicks, WHOLEGAME_ReplayShow *show,
+                         std::string *error) {
+    SAVE_FreeLoadedReplay();
+    SAVE_FreeSuspendedGame();
+    const int rc = SAVE_ReadReplay(slot);
+    if (rc != SAVE_OK) {
+        *error = savefailure(rc);
+        return rc;
+    }
+    static char names[SAVE_DIRECTORYBYTES];
+    if (SAVE_LoadDirectory(SAVE_REPLAY, names) == SAVE_OK) {
+        const char *name = names + slot * SAVE_NAMEBYTES;
+        show->name.assign(name, strnlen(name, SAVE_NAMEBYTES));
+    }
+    GAME_state[GAME_HEADLESS] = 0;
+    GAME_SetUpGame(0);
+    REPLAY_Buffer *b = REPLAY_current;
+    if (!b || !GAME_state[GAME_REPLAYPLAYING]) {
+        *error = "the replay image was refused by the game's set-up";
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        GAME_TearDownGame();
+        SAVE_FreeLoadedReplay();
+        return SAVE_BADFILE;
+    }
+    show->images = REPLAY_FrameCount();
+    // The play button: forward from the oldest image, each at its own tick.
+    b->playState = 1;
+    GAME_replayTickCount = int16_t(b->current.tick);
+    show->first = b->current.tick;
+    const int oldest = b->frameIndex;
+    while (show->ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) {
+        if (!WHOLEGAME_BeatFrame(frameTicks)) {
+            *error = "the displayed loop's pacing produced no game ticks";
+            break;
+        }
+        const int n = GAME_RunFrame();
+        show->ticks += n;
+        if (b->playState == 0) {
+            show->played = true;
+            break;
+        }
+    }
+    show->last = b->current.tick;
+    show->shown = oldest - b->frameIndex + 1;
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    GAME_TearDownGame();
+    SAVE_FreeLoadedReplay();
     return SAVE_OK;
 }
 

@@ -63,6 +63,22 @@ int WHOLEGAME_SaveQuitGame(int kind, int slot, const std::string &name, std::str
 // set-up resumes. SAVE_OK (1), or the save code's result with the reason in error (a save
 // that holds no game in progress is refused here).
 int WHOLEGAME_LoadGame(int kind, int slot, std::string *error);
+// A replay saved in a slot (0..39) played back through the displayed loop (the display
+// already open), frameTicks game ticks a frame, as the program plays a replay file: the game
+// set up over its image, the play button pressed, and the images walked at their own ticks
+// until the newest is shown or `limit` ticks have run; then the game is left as the pause
+// menu's Quit leaves a replay file. SAVE_OK with `show` filled (a pacing failure in error),
+// or the save code's result with the reason in error.
+struct WHOLEGAME_ReplayShow {
+    std::string name;       // the slot's name in the replay directory
+    int images = 0;         // images the replay holds
+    int shown = 0;          // images shown, the oldest first
+    int first = 0, last = 0; // the game ticks of the first and the last image shown
+    int ticks = 0;          // game ticks the playback ran
+    bool played = false;    // it reached its newest image
+};
+int WHOLEGAME_PlayReplay(int slot, int limit, int frameTicks, WHOLEGAME_ReplayShow *show,
+                         std::string *error);
 // When set, runs before each frame of WHOLEGAME_Play with the game ticks run so far (the
 // keys of a key script); false stops the game with its message as the failure.
 extern bool (*WHOLEGAME_beforeFrame)(int ticks, std::string *error);
