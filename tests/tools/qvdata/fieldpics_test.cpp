@@ -1,7 +1,13 @@
 // The ground pictures of the field sets: their drawing against the field frame, the
 // checker's refusals, and the game's loader taking a written set and refusing one of the
 // wrong size with the file's name.
+#include "../../lib/displaytest.h"
+#include "camera.h"
+#include "draw.h"
 #include "fatal.h"
+#include "fielddraw.h"
+#include "golden.h"
+#include "stadinfo.h"
 #include "fieldpics.h"
 #include "fieldset.h"
 #include "fieldsoft.h"
@@ -108,4 +114,70 @@ TEST_F(FieldPictures, TheGameLoadsASetAndRefusesTheWrongSize) {
     // A missing file.
     EXPECT_EQ(R3D_LoadFieldSet((dir.path() / "field09.qfs").c_str()), 0);
     EXPECT_NE(std::string(R3D_artError).find("field09.qfs"), std::string::npos);
+}
+
+TEST_F(FieldPictures, ThreeParksGroundsAt8Bits) {
+    // The ground of three parks from behind home plate, at 640 x 480 in 8 bits, turned
+    // into colours through the set's colour table.
+    displaytest::prepare(DISPLAYSETUP_FULLSCREEN);
+    ASSERT_TRUE(initgraphics(640, 480, 8));
+    WINDOW *w = createwindow(640, 480, 8, defaultheapflags);
+    ASSERT_NE(w, nullptr);
+    std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);
+    const int16_t corner[6][2] = {{0, 5200},    {-3700, 3700}, {-5200, 0},
+                                  {-300, -700}, {700, 300},    {0, 5200}};
+    for (int i = 0; i < 5; i++) {
+        FIELDDRAW_wallOutline.point[2 * i] = {corner[i][0], corner[i][1], 200, 0};
+        FIELDDRAW_wallOutline.point[2 * i + 1] = {corner[i + 1][0], corner[i + 1][1], 200, 0};
+    }
+    FIELDDRAW_wallOutline.count = 5;
+    for (int park : {0, 8, 14}) {
+        const int set = R3D_StadiumInfo[size_t(park)].fieldSet;
+        std::vector<QVDATA_Picture> pictures = FIELDPICS_Draw(set);
+        std::vector<uint8_t> shapes[2];
+        for (int k = 0; k < 2; k++) {
+            const QVDATA_Picture &p = pictures[size_t(k)];
+            shapes[k].resize(16 + p.index.size());
+            SHAPEHEADER h{};
+            h.type = SHAPE_8BIT;
+            h.width = uint16_t(p.width);
+            h.height = uint16_t(p.height);
+            std::memcpy(shapes[k].data(), &h, sizeof h);
+            std::memcpy(shapes[k].data() + 16, p.index.data(), p.index.size());
+        }
+        ASSERT_EQ(FIELDDRAW_SetTextures(reinterpret_cast<const SHAPEHEADER *>(shapes[0].data()),
+                                        reinterpret_cast<const SHAPEHEADER *>(shapes[1].data())),
+                  1);
+        FIELDDRAW_SetBackdropColour(94);
+        ASSERT_EQ(setwindow(w), 1);
+        fillwindow(0);
+        CAMERA_View c{};
+        c.yaw = 8192;
+        c.pitch = -2600;
+        c.x = 1100;
+        c.y = 700;
+        c.z = -1100;
+        c.horizontalAngle = CAMERA_HANGLE;
+        c.verticalAngle = CAMERA_VANGLE;
+        const float turn = 6.28318530718f / 65536.0f;
+        VIEW_Transform view;
+        VIEW_SetCamera(&view, float(c.pitch) * turn, float(c.yaw) * turn, 0, float(c.x), float(c.y),
+                       float(c.z), 640, 480, 0, 0, float(c.horizontalAngle) * turn,
+                       float(c.verticalAngle) * turn);
+        FIELDDRAW_DrawFieldFor(&view, c, 0);
+        std::vector<uint32_t> rgb(640 * 480);
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                rgb[size_t(y) * 640 + size_t(x)] =
+                    pictures[0]
+                        .palette[w->bitmap[16 + size_t(y) * size_t(w->rowbytes) + size_t(x)]];
+        nullwindow();
+        char name[32];
+        std::snprintf(name, sizeof name, "fieldsoft_park%02d", park);
+        EXPECT_TRUE(qvtest::matchesgolden(name, rgb.data(), 640, 480, 640 * 4)) << park;
+    }
+    FIELDDRAW_SetTextures(nullptr, nullptr);
+    std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);
+    deletewindow(w);
+    displaytest::finish();
 }
