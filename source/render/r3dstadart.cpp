@@ -309,8 +309,16 @@ void R3D_LoadStadium() {
     R3D_artError[0] = 0;
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
     if (!card()) {
-        // The software ground: the park's field set, its colours in the field range, and
-        // the shade table made from the palette. The wall outline is the game set-up's.
+        // The park's 8-bit art and objects, its colours in the stadium range (from the
+        // first texture); the software ground: the park's field set and its colours in the
+        // field range; then the shade table made from the palette. The wall outline is the
+        // game set-up's.
+        if (R3D_LoadStadiumArt(stadium) && R3D_stadiumTextures && R3D_stadiumTextures->count > 0) {
+            FATALREPORTS quiet(0);
+            R3D_SetPaletteRange(R3D_RANGE_STADIUM,
+                                getshapeindexin(R3D_stadiumArt, memblocksize(R3D_stadiumArt),
+                                                R3D_stadiumTextures->entries[0].texture));
+        }
         char name[32];
         std::snprintf(name, sizeof name, "field0%x.qfs",
                       unsigned(R3D_StadiumInfo[size_t(stadium)].fieldSet) & 0xf);
