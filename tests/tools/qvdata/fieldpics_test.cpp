@@ -7,6 +7,7 @@
 #include "fatal.h"
 #include "fielddraw.h"
 #include "golden.h"
+#include "stadart8.h"
 #include "stadinfo.h"
 #include "fieldpics.h"
 #include "fieldset.h"
@@ -180,4 +181,46 @@ TEST_F(FieldPictures, ThreeParksGroundsAt8Bits) {
     std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);
     deletewindow(w);
     displaytest::finish();
+}
+
+TEST_F(FieldPictures, StadiumArtTwinsInTheirRange) {
+    // Two 16-bit pictures of a few colours and a clear corner.
+    std::vector<QVDATA_Picture> art(2);
+    for (int k = 0; k < 2; k++) {
+        art[size_t(k)].name = k ? "seat" : "gras";
+        art[size_t(k)].type = 0x78;
+        art[size_t(k)].width = art[size_t(k)].height = 8;
+        for (int i = 0; i < 64; i++)
+            art[size_t(k)].argb.push_back(i == 0 ? 0x00000000u
+                                          : k    ? 0xff2040c0u
+                                                 : (i & 1 ? 0xff30a030u : 0xff208020u));
+    }
+    std::vector<QVDATA_Picture> twins = STADART_EightBit(art);
+    std::string why;
+    ASSERT_TRUE(STADART_CheckEightBit(twins, why)) << why;
+    EXPECT_EQ(twins[0].index[0], 255); // clear stays clear
+    // Every colour is kept: three colours, three entries, each the original colour.
+    for (int k = 0; k < 2; k++)
+        for (int i = 1; i < 64; i++)
+            EXPECT_EQ(twins[size_t(k)].palette[twins[size_t(k)].index[size_t(i)]],
+                      art[size_t(k)].argb[size_t(i)]);
+
+    struct Case {
+        const char *what;
+        void (*spoil)(std::vector<QVDATA_Picture> &);
+        const char *says;
+    } cases[] = {
+        {"an index in the field range", [](std::vector<QVDATA_Picture> &s) { s[1].index[9] = 70; },
+         "seat uses colour 70 at (1, 1)"},
+        {"a table of its own",
+         [](std::vector<QVDATA_Picture> &s) { s[1].palette[3] = 0xff010203u; }, "colour 3 of seat"},
+        {"a 16-bit picture", [](std::vector<QVDATA_Picture> &s) { s[0].type = 0x78; },
+         "gras is not an 8-bit picture"},
+    };
+    for (const Case &c : cases) {
+        std::vector<QVDATA_Picture> spoilt = twins;
+        c.spoil(spoilt);
+        EXPECT_FALSE(STADART_CheckEightBit(spoilt, why)) << c.what;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
 }
