@@ -463,5 +463,6 @@ void R3D_FreeGameScene() {
     R3D_FreeStadium();
     FX_FreeParticleSystem();
     if (!card()) GZONE_Free();
+    R3D_partialRedraw = 0;
     nullwindow();
 }
