@@ -160,6 +160,9 @@ void pass(int eye) {
         R3D_stillFrames = 0;
     }
     const bool statics = R3D_stillFrames < 2;
+    // A still camera's frame shows only what is drawn over the static layers: everything
+    // drawn then records its zones.
+    R3D_partialRedraw = !card() && !statics ? 1 : 0;
     if (f.sky && statics) R3D_DrawSky(&R3D_view);
     if (f.field && statics) {
         if (card()) {
@@ -460,5 +463,6 @@ void R3D_FreeGameScene() {
     R3D_FreeStadium();
     FX_FreeParticleSystem();
     if (!card()) GZONE_Free();
+    R3D_partialRedraw = 0;
     nullwindow();
 }

@@ -13,6 +13,7 @@
 #include "r3dlayers.h"
 #include "r3dmodel.h"
 #include "r3dobject.h"
+#include "r3dskysoft.h"
 #include "r3dview.h"
 #include "vortik.h"
 
@@ -84,7 +85,10 @@ int R3D_SkyTile(int column, int band) {
 
 void R3D_DrawSky(const VIEW_Transform *) {
     R3D_NoteLayer("sky");
-    if (!R3D_renderer) return; // the software sky is drawn with the software renderer
+    if (!R3D_renderer) {
+        R3D_DrawSkySoft();
+        return;
+    }
     if (!R3D_sky.setUp) {
         setstate(VORTIK_STATE_CULL, 0);
         R3D_sky.setUp = 1;

@@ -7,6 +7,8 @@
 #include "drv3d.h"
 #include "fatal.h"
 #include "fe.h"
+#include "fieldset.h"
+#include "palette.h"
 #include "fixmath.h"
 #include "gameblock.h"
 #include "gamestate.h"
@@ -307,8 +309,23 @@ void R3D_LoadStadium() {
     R3D_artError[0] = 0;
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
     if (!card()) {
-        // The software renderer's art (palette ranges, field file, its own pictures) is
-        // loaded with its drawing; its wall outline is the game set-up's.
+        // The park's 8-bit art and objects, its colours in the stadium range (from the
+        // first texture); the software ground: the park's field set and its colours in the
+        // field range; then the shade table made from the palette. The wall outline is the
+        // game set-up's.
+        if (R3D_LoadStadiumArt(stadium) && R3D_stadiumTextures && R3D_stadiumTextures->count > 0) {
+            FATALREPORTS quiet(0);
+            R3D_SetPaletteRange(R3D_RANGE_STADIUM,
+                                getshapeindexin(R3D_stadiumArt, memblocksize(R3D_stadiumArt),
+                                                R3D_stadiumTextures->entries[0].texture));
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "field0%x.qfs",
+                      unsigned(R3D_StadiumInfo[size_t(stadium)].fieldSet) & 0xf);
+        if (R3D_LoadFieldSet(INSTALL_SoftwareStadPath(name)))
+            R3D_SetPaletteRange(R3D_RANGE_FIELD, R3D_FieldTile());
+        makeinversepalette();
+        R3D_BuildShadeTable();
         R3D_SetStadiumColours();
         return;
     }
@@ -330,6 +347,7 @@ void R3D_LoadStadium() {
 
 void R3D_FreeStadium() {
     R3D_FreeParkArt();
+    R3D_FreeFieldSet();
     R3D_FreeInfieldArc();
     R3D_FreeTeamArt();
 }

@@ -19,10 +19,5 @@ void note(const char *name) { R3D_NoteLayer(name); }
 
 void R3D_DrawOffscreenArrows() { note("arrows"); }
 void R3D_InitMarkerColours() { note("markercolours"); }
-void FIELDDRAW_DrawField(const VIEW_Transform *, int detail) {
-    note(detail == 0 ? "field0" : "field");
-}
-void FIELDDRAW_SetBackdropColour(uint32_t) { note("backdrop"); }
-void R3D_DrawObjectSoft(const R3D_Object *, const VIEW_Transform *, float) { note("softobject"); }
 // The play states keep the game-over flag; until they do, a game is never over here.
 int R3D_GameOverFlag() { return 0; }

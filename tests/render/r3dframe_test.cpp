@@ -8,6 +8,10 @@
 #include "camera.h"
 #include "drv3d.h"
 #include "fe.h"
+#include "fielddraw.h"
+#include "fieldsoft.h"
+#include "gzone.h"
+#include "shape.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -386,6 +391,59 @@ TEST_F(SoftwareFrame, StillFramesSkipTheStaticLayersFromTheThird) {
         // The moving layers are drawn every frame.
         EXPECT_TRUE(has(R3D_layerJournal, "players"));
     }
+}
+
+TEST_F(SoftwareFrame, AStillCamerasThirdFrameShowsTheFullPicture) {
+    // A ground of two texels in bands, under a square wall, seen from behind home plate.
+    std::vector<uint8_t> field(16 + 1024 * 1024), tile(16 + 128 * 128);
+    for (auto *s : {&field, &tile}) {
+        const int side = s == &field ? 1024 : 128;
+        SHAPEHEADER h{};
+        h.type = SHAPE_8BIT;
+        h.width = h.height = uint16_t(side);
+        std::memcpy(s->data(), &h, sizeof h);
+        for (size_t i = 16; i < s->size(); i++)
+            (*s)[i] = uint8_t(((i - 16) / size_t(side) / 8) & 1 ? 40 : 41);
+    }
+    ASSERT_EQ(FIELDDRAW_SetTextures(reinterpret_cast<const SHAPEHEADER *>(field.data()),
+                                    reinterpret_cast<const SHAPEHEADER *>(tile.data())),
+              1);
+    FIELDDRAW_SetBackdropColour(7);
+    std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);
+    const int16_t corner[5][2] = {
+        {4000, 4000}, {-4000, 4000}, {-4000, -4000}, {4000, -4000}, {4000, 4000}};
+    for (int i = 0; i < 4; i++) {
+        FIELDDRAW_wallOutline.point[2 * i] = {corner[i][0], corner[i][1], 200, 0};
+        FIELDDRAW_wallOutline.point[2 * i + 1] = {corner[i + 1][0], corner[i + 1][1], 200, 0};
+    }
+    FIELDDRAW_wallOutline.count = 4;
+    FE_settings.setword(FE_FIELDQUALITY, 0);
+    CAMERA_live = {8192, -2300, 900, 400, -900, 5461, 4187};
+
+    for (int frame = 1; frame <= 3; frame++) {
+        R3D_layerJournal.clear();
+        R3D_RenderFrame();
+    }
+    EXPECT_EQ(R3D_stillFrames, 2);
+    EXPECT_FALSE(has(R3D_layerJournal, "field0") || has(R3D_layerJournal, "field"));
+    EXPECT_EQ(R3D_partialRedraw, 1); // what is drawn over the still layers records its zones
+    const displaytest::Frame still = displaytest::lastframe();
+    // Both bands of the ground and the backdrop show.
+    std::set<uint32_t> colours(still.pixels.begin(), still.pixels.end());
+    EXPECT_GE(colours.size(), 3u);
+
+    R3D_stillFrames = 0; // a full redraw
+    R3D_layerJournal.clear();
+    R3D_RenderFrame();
+    EXPECT_TRUE(has(R3D_layerJournal, "field0"));
+    EXPECT_EQ(R3D_partialRedraw, 0);
+    const displaytest::Frame full = displaytest::lastframe();
+    ASSERT_EQ(still.width, full.width);
+    EXPECT_TRUE(still.pixels == full.pixels);
+
+    FIELDDRAW_SetTextures(nullptr, nullptr);
+    std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);
+    FE_settings.setword(FE_FIELDQUALITY, 1);
 }
 
 } // namespace

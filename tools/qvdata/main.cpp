@@ -3,6 +3,7 @@
 //
 // The build is a list of steps run in order. A data module brings its own source file in
 // this folder, declares its step in qvdata.h and adds one line to the list below.
+#include "fieldpics.h"
 #include "qvdata.h"
 
 #include "fatal.h"
@@ -38,6 +39,7 @@ constexpr QVDATA_Step steps[] = {
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
     {"stadiums", QVDATA_BuildStadiums},
+    {"field pictures", QVDATA_BuildFieldPictures},
     {"team art", QVDATA_BuildTeamArt},
     {"cameras", QVDATA_BuildCameras},
     {"front-end fonts", QVDATA_BuildFrontEndFonts},

@@ -1,5 +1,6 @@
 // The parks: sources, models, archives and the build step.
 #include "stadiums.h"
+#include "stadart8.h"
 
 #include "anim.h"
 #include "big.h"
@@ -475,6 +476,9 @@ bool STADIUM_ArchiveEntries(const STADIUM_Source &park, const STADIUM_Models &mo
             entries.push_back({park.code + "1.qfs", models.art});
             entries.push_back({park.code + ".3tx", models.textures});
         }
+    } else if (!models.softArt.empty()) {
+        entries.push_back({park.code + "1.qfs", models.softArt});
+        entries.push_back({park.code + ".3tx", models.textures});
     }
     for (size_t i = 0; i < models.pieces.size(); i++) {
         char name[32];
@@ -506,6 +510,14 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
                 !STADART_PackBank(art, models.art, error))
                 return QVDATA_FailLine(file, park.line, "park %d (%s): its art: %s", park.number,
                                        park.code.c_str(), error.c_str());
+            // The software renderer's twin: the same pictures in the stadium range.
+            const std::vector<QVDATA_Picture> soft = STADART_EightBit(art);
+            std::string softBank;
+            if (!STADART_CheckEightBit(soft, error) || !QVDATA_MakeShapeBank(soft, softBank, error) ||
+                !TEXWRITE_Check(models.textures, softBank, list, error) ||
+                !STADART_PackBank(soft, models.softArt, error))
+                return QVDATA_FailLine(file, park.line, "park %d (%s): its 8-bit art: %s",
+                                       park.number, park.code.c_str(), error.c_str());
         }
         std::vector<BIGWRITE_Entry> entries[2];
         std::string archive[2], error;
@@ -528,10 +540,11 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
             if (!loaded) return QVDATA_Fail(out, "the game cannot load it: %s", R3D_stadiumError);
             if (std::memcmp(&FIELDDRAW_wallOutline, &checked, sizeof checked) != 0)
                 return QVDATA_Fail(out, "the game loads another outline than the one checked");
-            if (hw) {
+            {
                 // The game's own load of the art: every model within its texture list and
-                // 512 vertices, the mound, field and dirt, and at least three pieces.
-                R3D_renderer = 1;
+                // 512 vertices, the mound (and on the card the field and dirt), and at least
+                // three pieces.
+                R3D_renderer = hw;
                 const int art = R3D_LoadStadiumArt(park.number);
                 int pieces = 0;
                 while (pieces < 32 && R3D_stadiumPieces[pieces]) pieces++;

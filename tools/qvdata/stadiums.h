@@ -63,6 +63,7 @@ struct STADIUM_Models {
     std::vector<OBJWRITE_Model> pieces; // "%s%02d.3ob" in order
     STADART_Park look;                  // the field, the dirt and the distances painted
     std::string art, textures;          // "%s1.qfs" and "%s.3tx" of the 3D card, when drawn
+    std::string softArt;                // "%s1.qfs" of the software renderer: the 8-bit twins
 };
 // The park's mound and pieces: the stand walls and the backstop, the fence, and the
 // scoreboard (no wall faces), then the seating bowl, the upper decks and the poles, towers

@@ -5,7 +5,7 @@
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
 //          [--replay-at TICK] [--play TEAM] [--keys FILE] [--overlay help|stats]
-//          [--no-captions] [--preset 0..3]
+//          [--no-captions] [--preset 0..3] [--software]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
@@ -40,6 +40,7 @@
 // one record a line (game<G>-log.txt) and as its 4,096 bytes (game<G>-log.bin).
 // --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
 // frame, instead of headless four a turn.
+// --software draws the games through the 8-bit software renderer instead of the 3D driver.
 // A game that has not ended after T game ticks (default 216000, an hour of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
@@ -968,7 +969,8 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--keys FILE] [--overlay help|stats] [--preset 0..3]\n"
+                         "[--play TEAM] [--keys FILE] [--overlay help|stats] [--preset 0..3] "
+                         "[--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
@@ -1053,6 +1055,7 @@ int main(int argc, char **argv) {
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
+    bool software = false;      // --software: drawn games go through the software renderer
     int preset = -1;            // the options preset, -1 none (the options word stays 0)
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
@@ -1109,6 +1112,8 @@ int main(int argc, char **argv) {
             }
         } else if (a == "--no-checks") {
             checks = false;
+        } else if (a == "--software") {
+            software = true;
         } else if (a == "--transcript") {
             transcript = true;
         } else if (a == "--wav") {
@@ -1215,6 +1220,7 @@ int main(int argc, char **argv) {
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
+    if (software) FE_settings.byte(FE_USE3DCARD) = 0;
     if (loadreplay) return playreplay(loadslot, limit);
     if (loading) {
         if (std::string error; WHOLEGAME_LoadGame(loadkind, loadslot - 1, &error) != 1) {
