@@ -6,6 +6,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "feloadsave.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -35,6 +36,13 @@ constexpr ScreenEntry builtScreens[] = {
     {3, FEEXHIB_TeamPickScreen},
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
+    {8, FELOADSAVE_LoadScreen},
+    {9, FELOADSAVE_SaveExhibitionScreen},
+    {10, FELOADSAVE_SaveSeasonScreen},
+    {11, FELOADSAVE_SaveKind2Screen},
+    {12, FELOADSAVE_SaveKind3Screen},
+    {13, FELOADSAVE_SaveDerbyScreen},
+    {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {60, FEEXHIB_UserModeScreen},

@@ -2,6 +2,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "feloadsave.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -30,6 +31,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"sound", {&FE_manifestSound}},
         {"credits", {&FE_manifestCredits}},
         {"user", {&FE_manifestUserRec}},
+        {"loadsave", {&FE_manifestLoadSave, &FE_manifestQuitMode, &FE_manifestClearGame}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
