@@ -3,6 +3,7 @@
 // loads them back from.
 #pragma once
 
+#include "femanifest.h"
 #include "playerdb.h"
 
 #include <cstddef>
@@ -58,3 +59,52 @@ int FECREATE_PlayersFileReady();
 // and copies the players into the league, each on the created team's slot of his own:
 // 1, or 0 with the league unchanged and the reason logged.
 int FECREATE_LoadPlayers();
+
+// ---- The created-player list (screen 58) ----
+
+constexpr int FECREATE_ROWS = 14;
+int FECREATE_PlayerListScreen(int index);
+// Row r (0..13) shows the name of slot top + r; a row of an empty name is hidden.
+void FECREATE_FillNameRows(int top);
+// The slot CREATE takes: the cursor's when free, else the next free one after it, else the
+// first free one from 0; -1 when every slot holds a name.
+int FECREATE_SlotForNewPlayer(int cursorSlot);
+
+struct FECREATE_ListState {
+    int32_t top;    // the first slot shown, 0..11
+    int32_t cursor; // the cursor's row, 0..13
+    int32_t lastBar;
+    uint32_t lastClick;
+    int32_t done;
+};
+extern FECREATE_ListState FECREATE_list;
+extern int32_t FECREATE_listReturnScreen;
+extern int32_t FECREATE_firstVisit;
+
+inline constexpr FE_ManifestEntry FE_creListEntries[] = {
+    {"SCREEN1", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"TREEFLOW", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 13, nullptr},
+    {"PLAYERSGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"VERTSB1", FE_VERTSB, 0, 0, -1, FE_SCROLLBAR, {}, 0, nullptr},
+    {"RECT%d", FE_RECT, 1, 14, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLAYERTEXT%d", FE_TEXT, 1, 14, -1, FE_PLAIN, {}, 0, "WWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    {"PLAYERRECT%d", FE_RECT, 1, 14, -1, FE_PLAIN, {}, 0, nullptr},
+    {"CREATEOPTION", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"EDITOPTION", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"DELETEOPTION", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SAVELIST", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"LOADLIST", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"NOROOMWARNING", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"NOROOMBUT", nullptr, nullptr}, 0, nullptr},
+    {"NOROOMBUT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"VERIFYSAVE", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"VSYES", "VSNO", nullptr}, 0, nullptr},
+    {"VSYES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"VSNO", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"VERIFYLOAD", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"VLYES", "VLNO", nullptr}, 0, nullptr},
+    {"VLYES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"VLNO", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"HELP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestCreList = FE_MakeManifest("crelist", FE_creListEntries);

@@ -7,6 +7,7 @@
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "feloadsave.h"
+#include "fecrelist.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -45,6 +46,7 @@ constexpr ScreenEntry builtScreens[] = {
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},
     {65, FESOUND_SoundScreen},

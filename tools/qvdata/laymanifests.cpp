@@ -3,6 +3,7 @@
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "feloadsave.h"
+#include "fecrelist.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -31,6 +32,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"sound", {&FE_manifestSound}},
         {"credits", {&FE_manifestCredits}},
         {"user", {&FE_manifestUserRec}},
+        {"crelist", {&FE_manifestCreList}},
         {"loadsave", {&FE_manifestLoadSave, &FE_manifestQuitMode, &FE_manifestClearGame}},
     };
     const auto it = table.find(layout);
