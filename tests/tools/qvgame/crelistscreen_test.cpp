@@ -92,4 +92,17 @@ TEST_F(SaveScreens, TheListSavedThenAPlayerDeletedAndTheFileLoadedBack) {
     EXPECT_EQ(after, before);
 }
 
+// A layout loaded after another holds its fonts elsewhere, in the same slots: its texts are
+// drawn with its own fonts (the address sanitizer catches the other screen's freed font).
+TEST_F(SaveScreens, AfterAnotherScreenTheListDrawsWithItsOwnFonts) {
+    playerList();
+    setPlayer(0, "First Drawn");
+    run(8, "wait node LOADSAVEDG\nidle 2\nclick SETUP\n");
+    EXPECT_EQ(run(58, "wait node PLAYERSGROUP\n"
+                      "idle 3\n"
+                      "expect text PLAYERTEXT1 First Drawn\n"
+                      "click FORWARD\n"),
+              3);
+}
+
 } // namespace
