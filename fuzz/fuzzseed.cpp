@@ -21,6 +21,7 @@
 #include "shape.h"
 #include "sndcodec.h"
 #include "userrec.h"
+#include "fecrelist.h"
 #include "vortik.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -241,6 +243,24 @@ Bytes withcrc(const std::string &data) {
 
 // A user-records file as the records screen saves it: the CRC word, then the byte-pair
 // stream of the scrambled record, one record set.
+// players.bin with slot 0 a pitcher and slot 3 a shortstop, the others free.
+Bytes playersfile() {
+    FECREATE_PlayersFile f{};
+    for (int k = 0; k < FECREATE_PLAYERS; k++) {
+        f.states[k] = -1;
+        f.ids[k] = -1;
+    }
+    for (const auto &[k, position, name] : {std::tuple{0, 1u, "Ace Ridley"}, std::tuple{3, 4u, "Sam Duro"}}) {
+        f.states[k] = 0;
+        f.ids[k] = FECREATE_FIRSTID + k;
+        f.ratings[k].w[1] = position << 13;
+        std::snprintf(f.names[k], sizeof f.names[k], "%s", name);
+    }
+    f.pitchers[0].v[1] = 85 | 99u << 7 | 60u << 14 | 40u << 24;
+    const auto *p = reinterpret_cast<const uint8_t *>(&f);
+    return Bytes(p, p + sizeof f);
+}
+
 Bytes userrecfile() {
     USERREC_File r{};
     r.version = USERREC_VERSION;
@@ -607,6 +627,7 @@ int main(int argc, char **argv) {
         {"options_fuzz", Bytes{0, 0x80, 0, 0, 0, 0, 1, 0, 0x11, 0x11, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
         {"credits_fuzz", text("6 0 Quorvane\r\n#\r\n\r\n7 1 free software\r\n4\r\nEND\r\n")},
         {"userrec_fuzz", userrecfile()},
+        {"playersbin_fuzz", playersfile()},
         {"crctrailer_fuzz", text("no trailer here")},
         {"install_fuzz", text("TARGETPATH: c:\\qv\r\nDATAPATH:\r\n  c:\\qv\\data\r\n"
                               "FRONTENDPATH: fe\nSFXPATH: sfx\nVORTIKTEAMPATH: vt\n")},

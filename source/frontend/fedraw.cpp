@@ -28,6 +28,9 @@ namespace {
 
 int zonesStarted = 0;
 int currentFont = -1;
+// The font data the current slot held when it was selected: a layout loaded since may hold
+// another font (at another place) in the same slot.
+const void *currentFontData = nullptr;
 
 bool isResource(const FELAYOUTSTRUCT *n) {
     return n->kind == FE_LOADSHAPE || n->kind == FE_LOADFONT || n->kind == FE_COMMENT ||
@@ -147,10 +150,13 @@ int FE_ZonesStarted() { return zonesStarted; }
 // ---- Fonts and colours ----
 
 void FE_SelectFont(int slot) {
-    if (FE_InGame() || slot == currentFont) return;
+    if (FE_InGame()) return;
     const FE_FontSlot *f = FE_FontSlotOf(slot);
-    if (!f) return;
-    if (setfontin(f->data, f->size)) currentFont = slot;
+    if (!f || (slot == currentFont && f->data == currentFontData)) return;
+    if (setfontin(f->data, f->size)) {
+        currentFont = slot;
+        currentFontData = f->data;
+    }
 }
 
 int FE_CurrentFont() { return currentFont; }

@@ -6,6 +6,8 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "feloadsave.h"
+#include "fecrelist.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -36,6 +38,13 @@ constexpr ScreenEntry builtScreens[] = {
     {3, FEEXHIB_TeamPickScreen},
     {4, FESTADIUM_StadiumPickScreen},
     {6, FECONTROL_ControllerScreen},
+    {8, FELOADSAVE_LoadScreen},
+    {9, FELOADSAVE_SaveExhibitionScreen},
+    {10, FELOADSAVE_SaveSeasonScreen},
+    {11, FELOADSAVE_SaveKind2Screen},
+    {12, FELOADSAVE_SaveKind3Screen},
+    {13, FELOADSAVE_SaveDerbyScreen},
+    {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
@@ -44,6 +53,7 @@ constexpr ScreenEntry builtScreens[] = {
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},
     {65, FESOUND_SoundScreen},

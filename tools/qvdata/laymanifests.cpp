@@ -2,6 +2,8 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "feloadsave.h"
+#include "fecrelist.h"
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
@@ -39,6 +41,8 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"simgame", {&FE_manifestSimGame}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
+        {"crelist", {&FE_manifestCreList}},
+        {"loadsave", {&FE_manifestLoadSave, &FE_manifestQuitMode, &FE_manifestClearGame}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

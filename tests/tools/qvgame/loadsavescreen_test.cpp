@@ -1,0 +1,147 @@
+// The load and save screen: slots named, saved (asking before a used slot is overwritten),
+// refused without a slot or a name, deleted, the load screen's file kind kept between
+// visits, the exhibition save screen asking before an unsaved game is dropped, and a loaded
+// game leaving the front end to be played.
+#include "screenfixture.h"
+
+namespace {
+
+using savescreens::SaveScreens;
+
+TEST(LoadSaveMessages, EachFailureCodeInWords) {
+    const struct {
+        int code;
+        const char *text;
+    } cases[] = {
+        {-11, "LOAD/SAVE: Invalid file version."}, {-9, "LOAD/SAVE: Error deleting file."},
+        {-8, "LOAD: Error loading file."},         {-7, "LOAD: Error loading file."},
+        {-1, "LOAD: Error loading file."},         {-6, "LOAD: Out of memory error."},
+        {-5, "SAVE FAILED: Low free disk space."}, {-3, "SAVE: Error saving file."},
+        {-2, "SAVE: Error creating file."},        {-4, "Unknown file error (-4)."},
+        {-10, "Unknown file error (-10)."},        {0, "Unknown file error (0)."},
+    };
+    for (const auto &c : cases) {
+        char text[80];
+        FELOADSAVE_ErrorMessage(c.code, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.code;
+    }
+}
+
+TEST_F(SaveScreens, AnEmptySlotIsSavedAtOnceAndAUsedOneAsksFirst) {
+    run(9, "wait node LOADSAVEDG\n" + toSlot(2) +
+               "expect value SAVELISTSB 2\n"
+               "click LOADSAVEDG\n"
+               "expect value SAVELISTSB 8\n"
+               "type Opening day\n"
+               "click LSSAVEBUTTON\n"
+               "idle 3\n"
+               // The same slot again: the question, and No keeps the file's name.
+               "click LOADSAVEDG\n"
+               "type Late\n"
+               "click LSSAVEBUTTON\n"
+               "wait node OVOVERWRITEFILE\n"
+               "click OVERWRITECANCEL\n"
+               "idle 3\n"
+               "click SETUP\n");
+    EXPECT_TRUE(SAVE_IsSlotValid(SAVE_EXHIBITION, 8)) << "the grid's middle row is slot 8";
+    EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "Opening day");
+    EXPECT_FALSE(SAVE_IsSlotValid(SAVE_EXHIBITION, 2));
+    EXPECT_EQ(FE_screenLoop.chosen, 2) << "a save leaves without the unsaved-game question";
+}
+
+TEST_F(SaveScreens, MissingSlotFileOrNameIsRefusedWithItsQuestion) {
+    const struct {
+        const char *button, *overlay, *ok;
+    } cases[] = {
+        {"LSRENAMEBUTTON", "OVINVALID", "INVALIDOK"},
+        {"LSDELBUTTON", "OVINVALID", "INVALIDOK"},
+        {"LSSAVEBUTTON", "OVNONAME", "NONAMEOK"},
+        {"LSLOADBUTTON", "OVINVALID", "INVALIDOK"}, // an empty slot: nothing is read
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        SAVE_ResetSilentClear();
+        run(9, std::string("wait node LOADSAVEDG\n") + "click " + c.button + "\n" +
+                   "wait node " + c.overlay + "\n"
+                   "click " + c.ok + "\n"
+                   "idle 2\n"
+                   "click SETUP\n"
+                   "wait node OVNOSAVEFILE\n"
+                   "click NOSAVEOK\n");
+        EXPECT_EQ(slotName(SAVE_EXHIBITION, 0), "");
+        EXPECT_FALSE(SAVE_IsSlotValid(SAVE_EXHIBITION, 0));
+        EXPECT_EQ(FE_screenLoop.chosen, 2);
+        EXPECT_EQ(FE_screenLoop.leave, 0);
+    }
+}
+
+TEST_F(SaveScreens, LeavingTheExhibitionSaveScreenUnsavedAsksAndNoStays) {
+    run(9, "wait node LOADSAVEDG\n"
+           "click SETUP\n"
+           "wait node OVNOSAVEFILE\n"
+           "click NOSAVECANCEL\n"
+           "idle 3\n"
+           "expect screen 9\n"
+           "click SETUP\n"
+           "wait node OVNOSAVEFILE\n"
+           "click NOSAVEOK\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+TEST_F(SaveScreens, RenameAndDeleteAUsedSlot) {
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    ASSERT_EQ(SAVE_WriteGame(SAVE_EXHIBITION, 8, "First"), SAVE_OK);
+    run(9, "wait node LOADSAVEDG\n"
+           "click LOADSAVEDG\n"
+           "key BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\n"
+           "type Renamed\n"
+           "click LSRENAMEBUTTON\n"
+           "idle 3\n"
+           "expect text NEWNAME Renamed\n"
+           "click LSDELBUTTON\n"
+           "wait node OVDELETEFILE\n"
+           "click DELETEOK\n"
+           "idle 3\n"
+           "expect text NEWNAME \n"
+           "click SETUP\n"
+           "wait node OVNOSAVEFILE\n"
+           "click NOSAVEOK\n");
+    EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "");
+    EXPECT_FALSE(SAVE_IsSlotValid(SAVE_EXHIBITION, 8));
+}
+
+TEST_F(SaveScreens, TheLoadScreenReopensOnTheKindChosenLast) {
+    FELOADSAVE_loadKind = 0;
+    run(8, "wait node LOADSAVEDG\n"
+           "expect frame HEADERLIST 0\n"
+           "expect frame SUBSUBLIST 2\n"
+           "click SEASONBUTTON\n"
+           "idle 3\n"
+           "expect frame HEADERLIST 7\n"
+           "click SETUP\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+    run(8, "wait node LOADSAVEDG\n"
+           "expect frame HEADERLIST 7\n"
+           "click REPLAYBUTTON\n"
+           "idle 3\n"
+           "expect frame HEADERLIST 11\n"
+           "click SETUP\n");
+    EXPECT_EQ(FELOADSAVE_loadKind, SAVE_REPLAY);
+}
+
+TEST_F(SaveScreens, AGameLoadedFromTheLoadScreenIsPlayed) {
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_settings.byte(FE_INNINGS) = 3;
+    ASSERT_EQ(SAVE_WriteGame(SAVE_EXHIBITION, 3, "Slot three"), SAVE_OK);
+    FE_settings.byte(FE_INNINGS) = 9;
+    FELOADSAVE_loadKind = 0;
+    run(8, "wait node LOADSAVEDG\n" + toSlot(3) +
+               "expect text NEWNAME Slot three\n"
+               "click LDLOADBUTTON\n");
+    EXPECT_EQ(FE_settings.byte(FE_INNINGS), 3) << "the league and settings come from the file";
+    EXPECT_EQ(FE_screenLoop.leave, 1) << "the exhibition flow ends and the game is played";
+    EXPECT_EQ(FE_screenLoop.flowList, 4);
+    EXPECT_TRUE(SAVE_IsSilentClear());
+}
+
+} // namespace
