@@ -1,4 +1,5 @@
 // Which manifests each shipped layout is checked against. A screen's issue adds its line.
+#include "febox.h"
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
@@ -39,6 +40,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"simgame", {&FE_manifestSimGame}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
+        {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
+        {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
+        {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
