@@ -131,6 +131,11 @@ void FELEADERS_RankPlayers(int32_t *teams, int32_t *slots, int32_t *values, int 
             if (!FELEADERS_IsQualified(team, &p.ratings, &p.batter, p.pitches ? &p.pitcher : nullptr,
                                        source, id))
                 continue;
+            // A pitcher without an out has no average to rank (in the playoffs his 0 stays
+            // below every real average).
+            if (id == ERA && p.pitches && !playoffs() &&
+                STATS_GetPitcherStat(p.pitcher, STATS_OUTS, 14) <= 0)
+                continue;
             int32_t v = formatted(p, id);
             // The lower average ranks higher: its key is 2^31 - 1 - v, positive for any average.
             if (id == ERA && p.pitches && !(playoffs() && (v == 0 || v == 1))) v = int32_t(KEYTOP - v);

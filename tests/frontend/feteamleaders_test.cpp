@@ -75,6 +75,24 @@ TEST_F(TeamLeaders, AVeryHighEarnedRunAverageStillRanksAmongPitchers) {
     for (int k = 14; k < 30; k++) EXPECT_EQ(order[size_t(k)], -1) << "group 0 fills 14 places";
 }
 
+TEST_F(TeamLeaders, APlayersVeryHighEarnedRunAverageRanksAboveNonPitchers) {
+    // Pitchers without an out have no average and are not ranked; non-pitchers rank by the
+    // formatter's -1. A 27.00 reliever still comes before them.
+    const int reliever = slotsOf(0, true)[0], ace = slotsOf(1, true)[0];
+    pitching(0, reliever, 3, 3);
+    pitching(1, ace, 27, 1);
+    int32_t teams[30], slots[30], values[30];
+    FELEADERS_RankPlayers(teams, slots, values, 34, 0, 0, 30);
+    EXPECT_EQ(std::vector<int>({teams[0], slots[0], teams[1], slots[1]}),
+              std::vector<int>({1, ace, 0, reliever}));
+    EXPECT_GT(values[1], 0);
+    for (int k = 2; k < 30; k++) {
+        if (teams[k] >= 0) {
+            EXPECT_NE(LEAGUE_GetSlotPosition(teams[k], slots[k]), 1) << k;
+        }
+    }
+}
+
 TEST_F(TeamLeaders, GroupsSidesWithoutPlayersAndSources) {
     // League 1's sixteen teams, each once.
     std::vector<int> order = rank(3, 1);
