@@ -3,6 +3,7 @@
 
 #include "debugprint.h"
 #include "fe.h"
+#include "febox.h"
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
@@ -56,6 +57,9 @@ constexpr ScreenEntry builtScreens[] = {
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},
+    {62, FEBOX_BattingScreen},
+    {63, FEBOX_PitchingScreen},
+    {64, FEBOX_SummaryScreen},
     {65, FESOUND_SoundScreen},
 };
 } // namespace

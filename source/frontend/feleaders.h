@@ -33,5 +33,15 @@ int FELEADERS_IsQualified(int team, const PLAYERDB_PlayerRatings *ratings,
 // (-1 in all three unfilled); ties keep team order, then slot order.
 void FELEADERS_RankPlayers(int32_t *teams, int32_t *slots, int32_t *values, int id, int group,
                            int source, int n);
+// Ranks the group's teams by the formatter id into n team numbers, best first (-1 past the
+// group's teams). Rate figures rank by the mean of the players' values, counts by their sum;
+// an earned run average ranks by 2^31 - 1 - v, pitchers without an out taking no part. With
+// source 1 a club none of whose players has a real-life line is left out.
+void FELEADERS_RankTeams(int32_t *teams, int id, int group, int source, int n);
+// The figure the leaders screen shows for a team: the batters' mean average (ids 0, 12,
+// 13), the pitchers' mean winning percentage (33) or earned run average in hundredths (34,
+// pitchers with an out), the pitchers' sum of other ids from 31, the batters' sum below.
+// A side without players gives 0.
+int32_t FELEADERS_TeamValue(int team, int id, int source);
 // Fills FE_leaderMarks from the source.
 void FELEADERS_FillLeaderMarks(int source);

@@ -1,13 +1,13 @@
-// Stand-in for recording finished games until the season, playoff, series and derby
-// records are built: each entry point counts its calls; the season answers as told.
+// Recording a finished game in the league modes. The season's games go to the season
+// record; the playoff, series and derby records are not built yet: each of their entry
+// points counts its calls.
 #include "leaguerecord.h"
+
+#include "season.h"
 
 LEAGUE_RecordJournal LEAGUE_recordJournal{};
 
-int SEASON_RecordGame() {
-    LEAGUE_recordJournal.season++;
-    return LEAGUE_recordJournal.seasonAnswer;
-}
+int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
 void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
 void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
 void SERIES_RecordGame() { LEAGUE_recordJournal.series++; }

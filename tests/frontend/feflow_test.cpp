@@ -3,10 +3,14 @@
 #include "fe.h"
 #include "feflow.h"
 #include "felayout.h"
+#include "gameblock.h"
 #include "gamestate.h"
+#include "league/leaguefixture.h"
 #include "leaguerecord.h"
 #include "mem.h"
+#include "playoff.h"
 #include "save.h"
+#include "season.h"
 
 #include <gtest/gtest.h>
 
@@ -139,22 +143,19 @@ TEST_F(Flows, ScreenOneReturnsToTheScreenBefore) {
 }
 
 TEST_F(Flows, AfterGameStep) {
+    // Without a league loaded the season has no record: nothing is recorded and the season
+    // goes on.
     const struct {
-        int league, game, seasonAnswer, result;
-        bool clears;
-    } cases[] = {{1, 1, 0, 0, false}, {1, 1, 1, 5, true},  {1, 1, 2, 5, true},
-                 {1, 1, 3, 3, false}, {1, 1, 4, 4, false}, {2, 2, 0, 0, false},
-                 {3, 3, 0, 0, false}, {0, 5, 0, 0, false}, {0, 0, 0, 0, false}};
+        int league, game;
+    } cases[] = {{1, 1}, {1, 4}, {2, 2}, {3, 3}, {0, 5}, {0, 0}};
     for (const auto &c : cases) {
         LEAGUE_recordJournal = {};
-        LEAGUE_recordJournal.seasonAnswer = c.seasonAnswer;
         FE_settings.byte(FE_LEAGUEMODE) = uint8_t(c.league);
         FE_settings.byte(FE_GAMEMODE) = uint8_t(c.game);
         FE_settings.byte(FE_SEASONPHASE) = 7;
-        EXPECT_EQ(FE_AfterGameStep(), c.result) << c.league << "/" << c.seasonAnswer;
-        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.clears ? 0 : c.league);
-        EXPECT_EQ(FE_settings.byte(FE_SEASONPHASE), c.clears ? 0 : 7);
-        EXPECT_EQ(LEAGUE_recordJournal.season, c.league == 1 && c.game != 5 ? 1 : 0);
+        EXPECT_EQ(FE_AfterGameStep(), 0) << c.league << "/" << c.game;
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.league);
+        EXPECT_EQ(FE_settings.byte(FE_SEASONPHASE), 7);
         EXPECT_EQ(LEAGUE_recordJournal.playoff, c.league == 2 ? 1 : 0);
         EXPECT_EQ(LEAGUE_recordJournal.series, c.league == 3 ? 1 : 0);
         EXPECT_EQ(LEAGUE_recordJournal.derby, c.game == 5 ? 1 : 0);
@@ -162,15 +163,10 @@ TEST_F(Flows, AfterGameStep) {
 }
 
 TEST_F(Flows, MainAfterAGame) {
-    // A season stage answered by the recording comes back at once (no user-records screen).
     FE_screenTable[26] = nullptr;
-    LEAGUE_recordJournal.seasonAnswer = 3;
     FE_settings.byte(FE_LEAGUEMODE) = 1;
     FE_settings.byte(FE_GAMEMODE) = 1;
-    EXPECT_EQ(FE_Main(1), 3);
-    EXPECT_TRUE(visited.empty());
-    // Otherwise the screens run and a game is asked for.
-    LEAGUE_recordJournal.seasonAnswer = 0;
+    // A recorded game without a stage reached runs the screens, and a game is asked for.
     EXPECT_EQ(FE_Main(1), 1);
     EXPECT_EQ(visited, (std::vector<int>{64, 37, 60, 6}));
     // The user-records screen answering 0 enters the menus afresh.
@@ -242,6 +238,96 @@ TEST_F(FlowsDeath, BadIndexOrNoChoiceEndsTheProgram) {
     FE_SetFlow(1, 0);
     FE_GotoScreen(2);
     EXPECT_EXIT(FE_RunScreens(), ::testing::ExitedWithCode(1), "screen 2 chose no screen");
+}
+
+// A game of the user's season played on the field, then the after-game step on the league's
+// real season record.
+class SeasonAfterGame : public leaguetest::League {
+  protected:
+    void SetUp() override {
+        League::SetUp();
+        build();
+        FE_settings.byte(FE_LEAGUEMODE) = 1;
+        SEASON_ClearRecord();
+        r = SEASON_GetRecord();
+        r->dayCount = 2;
+        r->gamesPerTeam = 15;
+        std::memset(r->userTeams, 0xFF, sizeof r->userTeams);
+        r->userTeams[0] = 2;
+        r->bestRecord[0] = r->bestRecord[1] = 0xFF;
+        for (auto &day : r->schedule)
+            for (SEASON_Game &g : day) g = {SEASON_G_EMPTY, 0};
+        // Day 0: the user's team 2 at home to 5, and 20 against 27 (league 1) as the
+        // computer's game.
+        r->schedule[0][0] = {2u | 5u << 7, 0};
+        r->schedule[0][1] = {20u | 27u << 7 | SEASON_G_LEAGUE1 | SEASON_G_COMPUTER, 0};
+    }
+    void TearDown() override {
+        for (int i = 2; i <= FE_SCREENCOUNT; i++) FE_screenTable[i] = nullptr;
+        League::TearDown();
+    }
+    // Sets the slot up as the user's game and ends it with the score.
+    void playSlot(int slot, int homeruns, int visitorruns) {
+        SEASON_PlayScheduledGame(0, slot, 0);
+        GAME_score[0] = uint8_t(homeruns);
+        GAME_score[4] = uint8_t(visitorruns);
+    }
+    SEASON_Record *r = nullptr;
+};
+
+TEST_F(SeasonAfterGame, TheUsersGameCountsOnceInTheStandings) {
+    r->standings[5].streak = 2;
+    playSlot(0, 6, 3);
+    EXPECT_EQ(FE_AfterGameStep(), 0);
+    EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), 1) << "the season goes on";
+    const SEASON_Game &g = r->schedule[0][0];
+    EXPECT_TRUE(g.word0 & SEASON_G_PLAYED);
+    EXPECT_EQ(SEASON_GameHomeRuns(g), 6);
+    EXPECT_EQ(SEASON_GameVisitorRuns(g), 3);
+    const SEASON_Standing &h = r->standings[2], &v = r->standings[5];
+    EXPECT_EQ(std::vector<int>({h.wins, h.losses, h.runsScored, h.runsAllowed, h.played}),
+              std::vector<int>({1, 0, 6, 3, 1}));
+    EXPECT_EQ(std::vector<int>({v.wins, v.losses, v.runsScored, v.runsAllowed, v.played, v.streak}),
+              std::vector<int>({0, 1, 3, 6, 1, 0}));
+    // The other game of the day is untouched: the day's simulation still has it to play.
+    EXPECT_FALSE(r->schedule[0][1].word0 & SEASON_G_PLAYED);
+    EXPECT_EQ(r->standings[20].played + r->standings[27].played, 0);
+}
+
+TEST_F(SeasonAfterGame, AGameThatSettlesALeaguesBestRecordIsAStage) {
+    // Team 20 (league 1) one game from the end, out of everyone's reach with a win; league
+    // 0's best record is already settled.
+    for (int t = 0; t < 30; t++) {
+        r->standings[t].wins = 4;
+        r->standings[t].losses = 10;
+        r->standings[t].played = 14;
+    }
+    r->standings[20] = {};
+    r->standings[20].wins = 13;
+    r->standings[20].losses = 1;
+    r->standings[20].played = 14;
+    r->bestRecord[0] = 0;
+    r->bestRecord[1] = 0x80;
+    r->schedule[0][1].word0 &= ~SEASON_G_COMPUTER;
+    r->userTeams[0] = 20;
+    playSlot(1, 5, 1);
+    FE_screenTable[26] = nullptr;
+    // The mode loop has the stage at once: no screen runs.
+    for (int i = 2; i <= FE_SCREENCOUNT; i++)
+        FE_screenTable[i] = (i == 5 || i == 7 || i == 26) ? nullptr : advance;
+    visited.clear();
+    EXPECT_EQ(FE_Main(1), 4);
+    EXPECT_TRUE(visited.empty());
+    EXPECT_EQ(r->bestRecord[1], 20);
+    EXPECT_EQ(r->standings[20].wins, 14);
+}
+
+TEST_F(SeasonAfterGame, AfterTheRegularSeasonTheGameGoesToThePlayoffs) {
+    r->flags |= SEASON_F_PLAYOFFS;
+    const int before = PLAYOFF_recordCalls;
+    EXPECT_EQ(FE_AfterGameStep(), 0);
+    EXPECT_EQ(PLAYOFF_recordCalls, before + 1);
+    EXPECT_EQ(r->standings[2].played, 0) << "nothing reaches the regular season's standings";
 }
 
 } // namespace

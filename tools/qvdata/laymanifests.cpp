@@ -1,4 +1,5 @@
 // Which manifests each shipped layout is checked against. A screen's issue adds its line.
+#include "febox.h"
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
@@ -43,6 +44,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},
         {"loadsave", {&FE_manifestLoadSave, &FE_manifestQuitMode, &FE_manifestClearGame}},
+        {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
+        {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
+        {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -103,6 +103,8 @@ TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
     const MenuRun r = menus("wait screen 2\n"
                         "click QUICKSTART\n"
                         "wait games 1 10\n"
+                        "wait screen 64\n"
+                        "click FORWARD\n"
                         "wait screen 2\n"
                         "click BACK\n"
                         "wait node SETUPOVERLAY\n"
@@ -162,17 +164,20 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             "wait screen 6\n"
                             "click FORWARD\n"
                             "wait games 1 10\n"
+                            "wait screen 64\n"
+                            "click FORWARD\n"
                             "wait screen 2\n",
                             {"--ticks", "20000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(", 3 innings)"), std::string::npos) << r.output;
     // Each screen of the road ran in its order, the controller set-up twice (around the
-    // pre-game options), then the game, then the menu again.
+    // pre-game options), then the game, its summary, then the menu again.
     const std::vector<std::string> order = {"[FE] screen 2\n",  "[FE] screen 3\n",
                                             "[FE] screen 60\n", "[FE] screen 6\n",
                                             "[FE] screen 53\n", "[FE] screen 6\n",
-                                            "qvgame: the game ", "[FE] screen 2\n"};
+                                            "qvgame: the game ", "[FE] screen 64\n",
+                                            "[FE] screen 2\n"};
     size_t at = 0;
     for (const std::string &line : order) {
         at = r.output.find(line, at);
@@ -704,6 +709,116 @@ TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
                             {"--ticks", "200000"}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[FE] season day 1:"), std::string::npos) << r.output;
+}
+
+// The user's team plays its first game on the field, the computer on both sides: after it
+// the game summary, the batting and pitching boxes and back; the summary's FORWARD returns
+// to the hub, which plays the rest of the day. The game is recorded once, with its score,
+// and the standings hold it.
+TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
+    setenv("QV_INSTANCE_TAG", "stats-usergame", 1);
+    char path[] = "/tmp/qvleague.XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    char folder[] = "/tmp/qvboxshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click NAMEBUTTON\n"
+                            "wait node USERSTAMP\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 60 5000\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click JOY1CPOS\n"
+                            "click FORWARD\n"
+                            "wait games 1 10\n"
+                            "wait screen 64\n"
+                            "idle 40\n"
+                            "shot fe_box_summary\n"
+                            "click BATTINGBUT\n"
+                            "wait screen 62\n"
+                            "idle 40\n"
+                            "shot fe_box_batting\n"
+                            "click FORWARD\n"
+                            "wait screen 64\n"
+                            "click PITCHINGBUT\n"
+                            "wait screen 63\n"
+                            "idle 40\n"
+                            "shot fe_box_pitching\n"
+                            "click FORWARD\n"
+                            "wait screen 64\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 39 5000\n",
+                            {"--ticks", "200000", "--league-out", path, "--shot", shots}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    // The three boxes as the player sees them, with the game's line score and figures.
+    for (const char *name : {"fe_box_summary", "fe_box_batting", "fe_box_pitching"}) {
+        qvtest::Picture p;
+        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
+        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
+            << name;
+        std::remove((shots + "/" + name + ".png").c_str());
+    }
+    rmdir(folder);
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << f.rdbuf();
+    std::remove(path);
+    const std::string db = bytes.str();
+    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
+    ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
+    SEASON_Record season;
+    std::memcpy(&season, db.data() + at, sizeof season);
+    const int user = season.userTeams[0];
+    ASSERT_LT(user, 30);
+    // Every game of the first day was played; the user's has its score, and every team's
+    // standing is the day's results, the user's team with one game.
+    int wins[30] = {}, losses[30] = {}, userGames = 0;
+    for (const SEASON_Game &g : season.schedule[0]) {
+        if (SEASON_GameEmpty(g)) continue;
+        EXPECT_TRUE(g.word0 & SEASON_G_PLAYED);
+        const int h = SEASON_GameHome(g), v = SEASON_GameVisitors(g);
+        const int hr = SEASON_GameHomeRuns(g), vr = SEASON_GameVisitorRuns(g);
+        if (h == user || v == user) {
+            userGames++;
+            EXPECT_FALSE(g.word0 & SEASON_G_COMPUTER) << "the user's game was played, not simulated";
+            EXPECT_NE(hr, vr);
+        }
+        if (hr > vr) wins[h]++, losses[v]++;
+        if (vr > hr) wins[v]++, losses[h]++;
+    }
+    EXPECT_EQ(userGames, 1);
+    for (int t = 0; t < 30; t++) {
+        EXPECT_EQ(season.standings[t].wins, wins[t]) << "team " << t;
+        EXPECT_EQ(season.standings[t].losses, losses[t]) << "team " << t;
+    }
+    EXPECT_EQ(season.standings[user].played, 1);
+    EXPECT_EQ(season.today, 1) << "the hub moved on to the second day";
+    // The boxes came after the game and before the rest of the day.
+    const std::vector<std::string> order = {"qvgame: the game ",  "[FE] screen 64\n",
+                                            "[FE] screen 62\n",  "[FE] screen 64\n",
+                                            "[FE] screen 63\n",  "[FE] screen 64\n",
+                                            "[FE] screen 37\n",  "[FE] season day 1: ",
+                                            "[FE] screen 39\n"};
+    size_t pos = 0;
+    for (const std::string &line : order) {
+        pos = r.output.find(line, pos);
+        ASSERT_NE(pos, std::string::npos) << line << " missing in order in\n" << r.output;
+        pos += line.size();
+    }
 }
 
 // PLAYBALL on the calendar plays every game up to the chosen day (9 April, the ninth day),
