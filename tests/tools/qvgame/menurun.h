@@ -1,0 +1,99 @@
+// Running qvgame --menus with a script for the menu tests: the install tree and the
+// programs' folder from the environment, a run killed after its time, and the fixture that
+// skips without an install tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace menutest {
+
+inline std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
+inline std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
+
+struct MenuRun {
+    int status = -1; // -1 when it had to be killed
+    std::string output;
+};
+
+// qvgame --menus with the script, in the install tree, killed after `seconds`. A peer
+// script, when given, is written beside it and named by %PEER% in the extra arguments.
+inline MenuRun menus(const std::string &script, const std::vector<std::string> &extra,
+                     int seconds = 120, const std::string &peer = "") {
+    char folder[] = "/tmp/qvmenus.XXXXXX";
+    if (!mkdtemp(folder)) return {};
+    const std::string dir = folder, scriptFile = dir + "/script.txt", out = dir + "/out.txt";
+    const std::string peerFile = dir + "/peer.txt";
+    std::ofstream(scriptFile) << script;
+    if (!peer.empty()) std::ofstream(peerFile) << peer;
+    std::vector<std::string> args = {bin() + "/qvgame", "--menus", "--script", scriptFile};
+    for (std::string a : extra) {
+        if (const size_t at = a.find("%PEER%"); at != std::string::npos) a.replace(at, 6, peerFile);
+        args.push_back(a);
+    }
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    MenuRun r;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < seconds * 100 && !ended; i++) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                ended = true;
+            else
+                usleep(10000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else if (WIFEXITED(status)) {
+            r.status = WEXITSTATUS(status);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream f(out);
+    std::stringstream s;
+    s << f.rdbuf();
+    r.output = s.str();
+    std::remove(scriptFile.c_str());
+    std::remove(peerFile.c_str());
+    std::remove(out.c_str());
+    rmdir(folder);
+    return r;
+}
+
+inline size_t count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+class Menus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+    }
+};
+
+} // namespace menutest
