@@ -314,6 +314,20 @@ int PBP_ScoreRemark(int team, int value, int flag, int sideFlag);
 int Sponsor();
 int PBP_TeamFormRemark(int side);
 
+// ---- The league leaders, the replay and the substitutions ---------------------------------------
+
+// person: the caption's player (-1 none); scope: 1 both leagues, 2 and 3 the player's own
+// league (0 and 1); place: 1 first, 2 the top ten, 3 the top twenty; category: the caption's
+// leader category (0 home runs .. 10).
+int LeaderComment(int person, int scope, int place, int category);
+int ReplayComment();
+// kind: the first notice's role code; team: the team's id; batting: 1 when it bats.
+int SubstitutionPreamble(int kind, int person, int team, int batting);
+// code: the notice's role code (0 and 6 a pitcher, 50 added for the bullpen's flag, 1..5 and
+// 7..9 the fielders, 10 a runner, 11 a hitter, 12 the designated hitter, 13 a hitter for
+// the pitcher).
+int Substitution(int code, int person);
+
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \

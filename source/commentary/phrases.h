@@ -48,6 +48,8 @@ constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
 constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
+constexpr int PBP_LEADERCATEGORIES = 11; // leader categories 0..10 have remarks
+constexpr int PBP_SUBCODES = 13;         // substitution role codes 0..12
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
 
 // ---- The catalogue -----------------------------------------------------------------------
@@ -345,6 +347,21 @@ enum PBP_KeyId : int {
     PBP_K_SCOREDOWN,
     PBP_K_STRETCH,
     PBP_K_SPONSOR,
+    // the league leaders, the replay and the substitutions
+    PBP_K_LEADERLEAD,
+    PBP_K_LEADERINTRO,
+    PBP_K_LEADERINTROSTEALS,
+    PBP_K_LEADER0, // nine tables by scope (own league 0, 1, both) x place (first, ten, twenty)
+    PBP_K_LEADER8 = PBP_K_LEADER0 + 8,
+    PBP_K_REPLAY,
+    PBP_K_SUBTEAM,
+    PBP_K_SUBPITCHING,
+    PBP_K_SUBRUNNER,
+    PBP_K_SUBHITTER,
+    PBP_K_SUBROWS,
+    PBP_K_SUBPITCHER,
+    PBP_K_SUBNAMED,
+    PBP_K_SUBNAMELESS,
     PBP_KEYS
 };
 
@@ -693,6 +710,27 @@ constexpr Source sources[] = {
     {PBP_K_SCOREDOWN, "inning.score.down", AUTO, 8, P},
     {PBP_K_STRETCH, "inning.stretch", AUTO, 5, P},
     {PBP_K_SPONSOR, "sponsor", AUTO, 91, P},
+    {PBP_K_LEADERLEAD, "leader.lead", AUTO, 6, C},
+    {PBP_K_LEADERINTRO, "leader.intro", AUTO, 4, C},
+    {PBP_K_LEADERINTROSTEALS, "leader.intro.steals", AUTO, 3, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 0), "leader.aurora.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 1), "leader.aurora.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 2), "leader.aurora.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 3), "leader.nimbus.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 4), "leader.nimbus.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 5), "leader.nimbus.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 6), "leader.both.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 7), "leader.both.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 8), "leader.both.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_K_REPLAY, "replay", AUTO, 12, C},
+    {PBP_K_SUBTEAM, "sub.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_SUBPITCHING, "sub.pitching", AUTO, 8, P},
+    {PBP_K_SUBRUNNER, "sub.runner", AUTO, 8, P},
+    {PBP_K_SUBHITTER, "sub.hitter", AUTO, 13, P},
+    {PBP_K_SUBROWS, "sub.rows", AUTO, 8, P},
+    {PBP_K_SUBPITCHER, "sub.pitcher", AUTO, 2, P},
+    {PBP_K_SUBNAMED, "sub.named", AUTO, PBP_SUBCODES, P},
+    {PBP_K_SUBNAMELESS, "sub.nameless", AUTO, PBP_SUBCODES, P},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -1487,4 +1525,28 @@ inline constexpr PBP_Phrase scoreDownLate{PBP_K_SCOREDOWN, PBP_setScoreDownLate,
                                           h::scoreDown.bytes, 4};
 inline constexpr PBP_Phrase stretch{PBP_K_STRETCH, PBP_setStretch, 50, h::stretch.bytes, 3};
 inline constexpr PBP_Phrase sponsor{PBP_K_SPONSOR, U(91), 91, h::sponsor.bytes, 10};
+} // namespace pbp_phrase
+
+// ---- The league leaders, the replay and the substitutions ---------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<2> leaderIntro;
+inline PBP_HistoryArray<1> leaderIntroSteals;
+inline PBP_HistoryArray<6> replay, subHitter;
+inline PBP_HistoryArray<4> subPitching, subRunner;
+} // namespace pbp_history
+
+// The leader remark's lead-ins, drawn without a history.
+inline constexpr PBP_ChoiceRecord PBP_setLeaderLead[] = {
+    {0, 0, 2}, {1, 1, 20}, {2, 3, 2}, {4, 5, 1}}; // 28
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase leaderLead{PBP_K_LEADERLEAD, PBP_setLeaderLead, 28, nullptr, 0};
+inline constexpr PBP_Phrase leaderIntro{PBP_K_LEADERINTRO, U(4), 4, h::leaderIntro.bytes, 2};
+inline constexpr PBP_Phrase leaderIntroSteals{PBP_K_LEADERINTROSTEALS, U(3), 3,
+                                              h::leaderIntroSteals.bytes, 1};
+inline constexpr PBP_Phrase replay{PBP_K_REPLAY, U(12), 12, h::replay.bytes, 6};
+inline constexpr PBP_Phrase subPitching{PBP_K_SUBPITCHING, U(8), 8, h::subPitching.bytes, 4};
+inline constexpr PBP_Phrase subRunner{PBP_K_SUBRUNNER, U(8), 8, h::subRunner.bytes, 4};
+inline constexpr PBP_Phrase subHitter{PBP_K_SUBHITTER, U(13), 13, h::subHitter.bytes, 6};
 } // namespace pbp_phrase
