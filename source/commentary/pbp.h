@@ -312,6 +312,9 @@ int PlayAfterInningComment(int inning, int innings, int full, int team0, int tea
 // team, value, flag, side flag: the remark on how the chosen side stands.
 int PBP_ScoreRemark(int team, int value, int flag, int sideFlag);
 int Sponsor();
+// fact: the fact's number from the park's pick (0..767); -1 (a park without facts) or any
+// other number says nothing.
+int StadiumInfo(int fact);
 int PBP_TeamFormRemark(int side);
 
 // ---- The league leaders, the replay and the substitutions ---------------------------------------
@@ -332,7 +335,7 @@ int Substitution(int code, int person);
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
     X(SpecialPlayerComment) X(NicknameGame) \
-    X(HistoricalFactComment) X(StadiumInfo)
+    X(HistoricalFactComment)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

@@ -1,5 +1,6 @@
-// The booth on the notices the HUD shows: a player's place among the league leaders, the
-// instant replay and the substitutions, the preamble before a team's changes and each change.
+// The booth on the notices the HUD shows (a player's place among the league leaders, the
+// instant replay and the substitutions, the preamble before a team's changes and each
+// change) and a fact about the park.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -74,5 +75,13 @@ int Substitution(int code, int person) {
     } else {
         say(PBP_K_SUBNAMELESS, code);
     }
+    return end(0);
+}
+
+int StadiumInfo(int fact) {
+    if (fact < 0 || fact >= PBP_STADIUMFACTS) return end(0);
+    pause();
+    say(PBP_K_STADIUMFACT, fact);
+    pause();
     return end(0);
 }

@@ -16,8 +16,9 @@
 // Who speaks a key's lines.
 enum : uint8_t { PBP_VOICE_PBP = 0, PBP_VOICE_COLOUR = 1 };
 // Where a key's lines come from: written in the scripts, one a variant; one a regular
-// player from a template; one a team place of order A or B from a team template.
-enum : uint8_t { PBP_LINES = 0, PBP_PLAYERS = 1, PBP_TEAMS_A = 2, PBP_TEAMS_B = 3 };
+// player from a template; one a team place of order A or B from a team template; the parks'
+// facts, from templates over the parks and lore lines of each park.
+enum : uint8_t { PBP_LINES = 0, PBP_PLAYERS = 1, PBP_TEAMS_A = 2, PBP_TEAMS_B = 3, PBP_PARKS = 4 };
 
 struct PBP_PhraseKey {
     const char *key;
@@ -48,6 +49,7 @@ constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
 constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
+constexpr int PBP_STADIUMFACTS = 768;
 constexpr int PBP_LEADERCATEGORIES = 11; // leader categories 0..10 have remarks
 constexpr int PBP_SUBCODES = 13;         // substitution role codes 0..12
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
@@ -362,6 +364,7 @@ enum PBP_KeyId : int {
     PBP_K_SUBPITCHER,
     PBP_K_SUBNAMED,
     PBP_K_SUBNAMELESS,
+    PBP_K_STADIUMFACT,
     PBP_KEYS
 };
 
@@ -731,6 +734,7 @@ constexpr Source sources[] = {
     {PBP_K_SUBPITCHER, "sub.pitcher", AUTO, 2, P},
     {PBP_K_SUBNAMED, "sub.named", AUTO, PBP_SUBCODES, P},
     {PBP_K_SUBNAMELESS, "sub.nameless", AUTO, PBP_SUBCODES, P},
+    {PBP_K_STADIUMFACT, "stadium.fact", PBP_CLIP_STADIUMFACT, PBP_STADIUMFACTS, C, PBP_PARKS},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);

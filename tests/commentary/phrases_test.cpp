@@ -1009,6 +1009,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { SubstitutionPreamble(13, 40, 3, 0); },
                     [&] { Substitution(a, b == 3 ? -1 : 40); },
                     [&] { Substitution(a + 50, 40); },
+                    [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1331,6 +1332,12 @@ TEST_F(Builders, LeadersReplayAndSubstitutions) {
         }
         EXPECT_NEAR(withName / (1000.0 - own), ch.person < 0 ? 0.0 : 0.8, 0.04) << ch.code;
     }
+    // a park's fact between two pauses; no fact (a park without facts picks -1) or a number
+    // past the facts says nothing
+    EXPECT_EQ(say([] { StadiumInfo(5); }), (Clips{0, PBP_CLIP_STADIUMFACT + 5, 0}));
+    EXPECT_EQ(say([] { StadiumInfo(767); }), (Clips{0, PBP_CLIP_STADIUMFACT + 767, 0}));
+    for (int fact : {-1, 768, PBP_StadiumFactPick(12)})
+        EXPECT_EQ(say([&] { StadiumInfo(fact); }), Clips{}) << fact;
     // codes outside the table say nothing
     for (int code : {-1, 14, 49, 64, 200})
         EXPECT_EQ(say([&] { Substitution(code, 40); }), Clips{}) << code;
