@@ -1,6 +1,6 @@
 // The booth on the notices the HUD shows (a player's place among the league leaders, the
 // instant replay and the substitutions, the preamble before a team's changes and each
-// change) and a fact about the park.
+// change), a fact about the park and the particular players' remarks.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -83,5 +83,25 @@ int StadiumInfo(int fact) {
     pause();
     say(PBP_K_STADIUMFACT, fact);
     pause();
+    return end(0);
+}
+
+int SpecialPlayerComment(int id) {
+    // the keys of ids 801..824 in order, none for 811 and 822; 809 says one of two clips
+    static constexpr PBP_KeyId keys[] = {
+        PBP_K_SPECIAL801, PBP_K_SPECIAL802, PBP_K_SPECIAL803, PBP_K_SPECIAL804, PBP_K_SPECIAL805,
+        PBP_K_SPECIAL806, PBP_K_SPECIAL807, PBP_K_SPECIAL808, PBP_K_SPECIAL809A, PBP_K_SPECIAL810,
+        PBP_KEYS,         PBP_K_SPECIAL812, PBP_K_SPECIAL813, PBP_K_SPECIAL814, PBP_K_SPECIAL815,
+        PBP_K_SPECIAL816, PBP_K_SPECIAL817, PBP_K_SPECIAL818, PBP_K_SPECIAL819, PBP_K_SPECIAL820,
+        PBP_K_SPECIAL821, PBP_KEYS,         PBP_K_SPECIAL823, PBP_K_SPECIAL824};
+    const PBP_KeyId key = id >= 801 && id <= 824 ? keys[id - 801] : PBP_KEYS;
+    if (key == PBP_KEYS) {
+        pause();
+    } else if (key == PBP_K_SPECIAL809A) {
+        say(PBP_Coin() ? PBP_K_SPECIAL809B : PBP_K_SPECIAL809A, 0);
+    } else {
+        const int32_t count = PBP_phraseKeys[key].count;
+        say(key, count == 2 ? PBP_Coin() : PBP_Uniform(count));
+    }
     return end(0);
 }

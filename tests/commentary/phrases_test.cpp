@@ -1010,6 +1010,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { Substitution(a, b == 3 ? -1 : 40); },
                     [&] { Substitution(a + 50, 40); },
                     [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
+                    [&] { SpecialPlayerComment(801 + std::abs(a * 14 + b) % 26); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1338,6 +1339,22 @@ TEST_F(Builders, LeadersReplayAndSubstitutions) {
     EXPECT_EQ(say([] { StadiumInfo(767); }), (Clips{0, PBP_CLIP_STADIUMFACT + 767, 0}));
     for (int fact : {-1, 768, PBP_StadiumFactPick(12)})
         EXPECT_EQ(say([&] { StadiumInfo(fact); }), Clips{}) << fact;
+    // the particular players: a remark of the player's own, others a pause
+    const struct {
+        int id;
+        std::set<int32_t> clips;
+    } players[] = {{801, {11341, 11342, 11343}}, {803, {11323, 11324}}, {809, {11385, 11387}},
+                   {824, {11314, 11315, 11316}}, {811, {0}}, {822, {0}}, {825, {0}},
+                   {40, {0}},                    {-1, {0}}};
+    for (const auto &p : players) {
+        std::set<int32_t> heard;
+        for (int i = 0; i < 60; i++) {
+            const Clips c = say([&] { SpecialPlayerComment(p.id); });
+            ASSERT_EQ(c.size(), 1u) << p.id;
+            heard.insert(c[0]);
+        }
+        EXPECT_EQ(heard, p.clips) << p.id;
+    }
     // codes outside the table say nothing
     for (int code : {-1, 14, 49, 64, 200})
         EXPECT_EQ(say([&] { Substitution(code, 40); }), Clips{}) << code;
