@@ -318,6 +318,8 @@ int StadiumInfo(int fact);
 // A remark of the player's own for the league's particular players (ids 801..824 but 811
 // and 822); any other id a pause.
 int SpecialPlayerComment(int id);
+// A nickname of one of the league's players, with a lead-in.
+int NicknameGame();
 int PBP_TeamFormRemark(int side);
 
 // ---- The league leaders, the replay and the substitutions ---------------------------------------
@@ -337,7 +339,7 @@ int Substitution(int code, int person);
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
-    X(NicknameGame) X(HistoricalFactComment)
+    X(HistoricalFactComment)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

@@ -1,6 +1,7 @@
 // The booth on the notices the HUD shows (a player's place among the league leaders, the
 // instant replay and the substitutions, the preamble before a team's changes and each
-// change), a fact about the park and the particular players' remarks.
+// change), a fact about the park, the particular players' remarks and the players'
+// nicknames.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -103,5 +104,13 @@ int SpecialPlayerComment(int id) {
         const int32_t count = PBP_phraseKeys[key].count;
         say(key, count == 2 ? PBP_Coin() : PBP_Uniform(count));
     }
+    return end(0);
+}
+
+int NicknameGame() {
+    PBP_SayPhrase(nicknameLead);
+    pause();
+    PBP_SayPhrase(nickname);
+    pause();
     return end(0);
 }

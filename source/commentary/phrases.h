@@ -389,6 +389,8 @@ enum PBP_KeyId : int {
     PBP_K_SPECIAL824,
     PBP_K_SPECIAL809A,
     PBP_K_SPECIAL809B,
+    PBP_K_NICKNAMELEAD,
+    PBP_K_NICKNAME,
     PBP_KEYS
 };
 
@@ -782,6 +784,8 @@ constexpr Source sources[] = {
     {PBP_K_SPECIAL824, "special.824", 11314, 3, C},
     {PBP_K_SPECIAL809A, "special.809.a", 11385, 1, C},
     {PBP_K_SPECIAL809B, "special.809.b", 11387, 1, C},
+    {PBP_K_NICKNAMELEAD, "nickname.lead", AUTO, 10, C},
+    {PBP_K_NICKNAME, "nickname", 11739, 91, C},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -1585,6 +1589,8 @@ inline PBP_HistoryArray<2> leaderIntro;
 inline PBP_HistoryArray<1> leaderIntroSteals;
 inline PBP_HistoryArray<6> replay, subHitter;
 inline PBP_HistoryArray<4> subPitching, subRunner;
+inline PBP_HistoryArray<5> nicknameLead;
+inline PBP_HistoryArray<20> nickname;
 } // namespace pbp_history
 
 // The leader remark's lead-ins, drawn without a history.
@@ -1600,4 +1606,6 @@ inline constexpr PBP_Phrase replay{PBP_K_REPLAY, U(12), 12, h::replay.bytes, 6};
 inline constexpr PBP_Phrase subPitching{PBP_K_SUBPITCHING, U(8), 8, h::subPitching.bytes, 4};
 inline constexpr PBP_Phrase subRunner{PBP_K_SUBRUNNER, U(8), 8, h::subRunner.bytes, 4};
 inline constexpr PBP_Phrase subHitter{PBP_K_SUBHITTER, U(13), 13, h::subHitter.bytes, 6};
+inline constexpr PBP_Phrase nicknameLead{PBP_K_NICKNAMELEAD, U(10), 10, h::nicknameLead.bytes, 5};
+inline constexpr PBP_Phrase nickname{PBP_K_NICKNAME, U(91), 91, h::nickname.bytes, 20};
 } // namespace pbp_phrase

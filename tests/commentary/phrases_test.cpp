@@ -345,7 +345,9 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
                                    &ph::replay,
                                    &ph::subPitching,
                                    &ph::subRunner,
-                                   &ph::subHitter};
+                                   &ph::subHitter,
+                                   &ph::nicknameLead,
+                                   &ph::nickname};
     for (const PBP_Phrase *p : phrases) {
         const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
         int32_t sum = 0;
@@ -1011,6 +1013,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { Substitution(a + 50, 40); },
                     [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
                     [&] { SpecialPlayerComment(801 + std::abs(a * 14 + b) % 26); },
+                    [&] { NicknameGame(); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1354,6 +1357,21 @@ TEST_F(Builders, LeadersReplayAndSubstitutions) {
             heard.insert(c[0]);
         }
         EXPECT_EQ(heard, p.clips) << p.id;
+    }
+    // a nickname: the lead-in, a pause, one of the 91 remarks, a pause; none of the last
+    // twenty comes back
+    std::vector<int32_t> told;
+    for (int i = 0; i < 300; i++) {
+        const Clips c = say([] { NicknameGame(); });
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_TRUE(iskey(c[0], "nickname.lead"));
+        EXPECT_EQ(c[1], 0);
+        ASSERT_GE(c[2], 11739);
+        ASSERT_LE(c[2], 11829);
+        EXPECT_EQ(c[3], 0);
+        for (size_t back = 1; back <= 20 && back <= told.size(); back++)
+            EXPECT_NE(told[told.size() - back], c[2]);
+        told.push_back(c[2]);
     }
     // codes outside the table say nothing
     for (int code : {-1, 14, 49, 64, 200})
