@@ -1,5 +1,5 @@
-// Stand-ins for the commentary's events still to be built (the inning, title and colour
-// events): the entry points only count their calls (for tests). The fielded drive's answer
+// The stand-in for the commentary's event still to be built (the league's historical
+// facts): its entry point only counts its calls (for tests). The fielded drive's answer
 // is a decision whose result the game keeps, so it takes exactly one draw of the game's
 // generator.
 #include "pbp.h"

@@ -312,13 +312,34 @@ int PlayAfterInningComment(int inning, int innings, int full, int team0, int tea
 // team, value, flag, side flag: the remark on how the chosen side stands.
 int PBP_ScoreRemark(int team, int value, int flag, int sideFlag);
 int Sponsor();
+// fact: the fact's number from the park's pick (0..767); -1 (a park without facts) or any
+// other number says nothing.
+int StadiumInfo(int fact);
+// A remark of the player's own for the league's particular players (ids 801..824 but 811
+// and 822); any other id a pause.
+int SpecialPlayerComment(int id);
+// A nickname of one of the league's players, with a lead-in.
+int NicknameGame();
 int PBP_TeamFormRemark(int side);
+
+// ---- The league leaders, the replay and the substitutions ---------------------------------------
+
+// person: the caption's player (-1 none); scope: 1 both leagues, 2 and 3 the player's own
+// league (0 and 1); place: 1 first, 2 the top ten, 3 the top twenty; category: the caption's
+// leader category (0 home runs .. 10).
+int LeaderComment(int person, int scope, int place, int category);
+int ReplayComment();
+// kind: the first notice's role code; team: the team's id; batting: 1 when it bats.
+int SubstitutionPreamble(int kind, int person, int team, int batting);
+// code: the notice's role code (0 and 6 a pitcher, 50 added for the bullpen's flag, 1..5 and
+// 7..9 the fielders, 10 a runner, 11 a hitter, 12 the designated hitter, 13 a hitter for
+// the pitcher).
+int Substitution(int code, int person);
 
 // Stand-ins for the events still to be built: each only counts its calls (for tests).
 // clang-format off
 #define PBP_ENTRYPOINTS(X) \
-    X(SpecialPlayerComment) X(NicknameGame) \
-    X(HistoricalFactComment) X(StadiumInfo)
+    X(HistoricalFactComment)
 // clang-format on
 #define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
 PBP_ENTRYPOINTS(PBP_DECLARE)

@@ -16,8 +16,9 @@
 // Who speaks a key's lines.
 enum : uint8_t { PBP_VOICE_PBP = 0, PBP_VOICE_COLOUR = 1 };
 // Where a key's lines come from: written in the scripts, one a variant; one a regular
-// player from a template; one a team place of order A or B from a team template.
-enum : uint8_t { PBP_LINES = 0, PBP_PLAYERS = 1, PBP_TEAMS_A = 2, PBP_TEAMS_B = 3 };
+// player from a template; one a team place of order A or B from a team template; the parks'
+// facts, from templates over the parks and lore lines of each park.
+enum : uint8_t { PBP_LINES = 0, PBP_PLAYERS = 1, PBP_TEAMS_A = 2, PBP_TEAMS_B = 3, PBP_PARKS = 4 };
 
 struct PBP_PhraseKey {
     const char *key;
@@ -48,6 +49,9 @@ constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
 constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
+constexpr int PBP_STADIUMFACTS = 768;
+constexpr int PBP_LEADERCATEGORIES = 11; // leader categories 0..10 have remarks
+constexpr int PBP_SUBCODES = 13;         // substitution role codes 0..12
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
 
 // ---- The catalogue -----------------------------------------------------------------------
@@ -345,6 +349,48 @@ enum PBP_KeyId : int {
     PBP_K_SCOREDOWN,
     PBP_K_STRETCH,
     PBP_K_SPONSOR,
+    // the league leaders, the replay and the substitutions
+    PBP_K_LEADERLEAD,
+    PBP_K_LEADERINTRO,
+    PBP_K_LEADERINTROSTEALS,
+    PBP_K_LEADER0, // nine tables by scope (own league 0, 1, both) x place (first, ten, twenty)
+    PBP_K_LEADER8 = PBP_K_LEADER0 + 8,
+    PBP_K_REPLAY,
+    PBP_K_SUBTEAM,
+    PBP_K_SUBPITCHING,
+    PBP_K_SUBRUNNER,
+    PBP_K_SUBHITTER,
+    PBP_K_SUBROWS,
+    PBP_K_SUBPITCHER,
+    PBP_K_SUBNAMED,
+    PBP_K_SUBNAMELESS,
+    PBP_K_STADIUMFACT,
+    // the particular players' remarks (the league's ids 801..824 that have them)
+    PBP_K_SPECIAL801,
+    PBP_K_SPECIAL802,
+    PBP_K_SPECIAL803,
+    PBP_K_SPECIAL804,
+    PBP_K_SPECIAL805,
+    PBP_K_SPECIAL806,
+    PBP_K_SPECIAL807,
+    PBP_K_SPECIAL808,
+    PBP_K_SPECIAL810,
+    PBP_K_SPECIAL812,
+    PBP_K_SPECIAL813,
+    PBP_K_SPECIAL814,
+    PBP_K_SPECIAL815,
+    PBP_K_SPECIAL816,
+    PBP_K_SPECIAL817,
+    PBP_K_SPECIAL818,
+    PBP_K_SPECIAL819,
+    PBP_K_SPECIAL820,
+    PBP_K_SPECIAL821,
+    PBP_K_SPECIAL823,
+    PBP_K_SPECIAL824,
+    PBP_K_SPECIAL809A,
+    PBP_K_SPECIAL809B,
+    PBP_K_NICKNAMELEAD,
+    PBP_K_NICKNAME,
     PBP_KEYS
 };
 
@@ -693,6 +739,53 @@ constexpr Source sources[] = {
     {PBP_K_SCOREDOWN, "inning.score.down", AUTO, 8, P},
     {PBP_K_STRETCH, "inning.stretch", AUTO, 5, P},
     {PBP_K_SPONSOR, "sponsor", AUTO, 91, P},
+    {PBP_K_LEADERLEAD, "leader.lead", AUTO, 6, C},
+    {PBP_K_LEADERINTRO, "leader.intro", AUTO, 4, C},
+    {PBP_K_LEADERINTROSTEALS, "leader.intro.steals", AUTO, 3, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 0), "leader.aurora.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 1), "leader.aurora.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 2), "leader.aurora.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 3), "leader.nimbus.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 4), "leader.nimbus.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 5), "leader.nimbus.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 6), "leader.both.first", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 7), "leader.both.ten", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_KeyId(PBP_K_LEADER0 + 8), "leader.both.twenty", AUTO, PBP_LEADERCATEGORIES, C},
+    {PBP_K_REPLAY, "replay", AUTO, 12, C},
+    {PBP_K_SUBTEAM, "sub.team", AUTO, PBP_TEAMPLACES, P, PBP_TEAMS_A},
+    {PBP_K_SUBPITCHING, "sub.pitching", AUTO, 8, P},
+    {PBP_K_SUBRUNNER, "sub.runner", AUTO, 8, P},
+    {PBP_K_SUBHITTER, "sub.hitter", AUTO, 13, P},
+    {PBP_K_SUBROWS, "sub.rows", AUTO, 8, P},
+    {PBP_K_SUBPITCHER, "sub.pitcher", AUTO, 2, P},
+    {PBP_K_SUBNAMED, "sub.named", AUTO, PBP_SUBCODES, P},
+    {PBP_K_SUBNAMELESS, "sub.nameless", AUTO, PBP_SUBCODES, P},
+    {PBP_K_STADIUMFACT, "stadium.fact", PBP_CLIP_STADIUMFACT, PBP_STADIUMFACTS, C, PBP_PARKS},
+    {PBP_K_SPECIAL801, "special.801", 11341, 3, C},
+    {PBP_K_SPECIAL802, "special.802", 11335, 3, C},
+    {PBP_K_SPECIAL803, "special.803", 11323, 2, C},
+    {PBP_K_SPECIAL804, "special.804", 11326, 3, C},
+    {PBP_K_SPECIAL805, "special.805", 11344, 2, C},
+    {PBP_K_SPECIAL806, "special.806", 11338, 3, C},
+    {PBP_K_SPECIAL807, "special.807", 11382, 3, C},
+    {PBP_K_SPECIAL808, "special.808", 11329, 3, C},
+    {PBP_K_SPECIAL810, "special.810", 11332, 3, C},
+    {PBP_K_SPECIAL812, "special.812", 11358, 3, C},
+    {PBP_K_SPECIAL813, "special.813", 11352, 3, C},
+    {PBP_K_SPECIAL814, "special.814", 11367, 3, C},
+    {PBP_K_SPECIAL815, "special.815", 11388, 3, C},
+    {PBP_K_SPECIAL816, "special.816", 11346, 3, C},
+    {PBP_K_SPECIAL817, "special.817", 11364, 3, C},
+    {PBP_K_SPECIAL818, "special.818", 11373, 3, C},
+    {PBP_K_SPECIAL819, "special.819", 11361, 3, C},
+    {PBP_K_SPECIAL820, "special.820", 11317, 3, C},
+    {PBP_K_SPECIAL821, "special.821", 11355, 3, C},
+    {PBP_K_SPECIAL823, "special.823", 11393, 3, C},
+    {PBP_K_SPECIAL824, "special.824", 11314, 3, C},
+    {PBP_K_SPECIAL809A, "special.809.a", 11385, 1, C},
+    {PBP_K_SPECIAL809B, "special.809.b", 11387, 1, C},
+    {PBP_K_NICKNAMELEAD, "nickname.lead", AUTO, 10, C},
+    {PBP_K_NICKNAME, "nickname", 11739, 91, C},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -1487,4 +1580,32 @@ inline constexpr PBP_Phrase scoreDownLate{PBP_K_SCOREDOWN, PBP_setScoreDownLate,
                                           h::scoreDown.bytes, 4};
 inline constexpr PBP_Phrase stretch{PBP_K_STRETCH, PBP_setStretch, 50, h::stretch.bytes, 3};
 inline constexpr PBP_Phrase sponsor{PBP_K_SPONSOR, U(91), 91, h::sponsor.bytes, 10};
+} // namespace pbp_phrase
+
+// ---- The league leaders, the replay and the substitutions ---------------------------------------
+
+namespace pbp_history {
+inline PBP_HistoryArray<2> leaderIntro;
+inline PBP_HistoryArray<1> leaderIntroSteals;
+inline PBP_HistoryArray<6> replay, subHitter;
+inline PBP_HistoryArray<4> subPitching, subRunner;
+inline PBP_HistoryArray<5> nicknameLead;
+inline PBP_HistoryArray<20> nickname;
+} // namespace pbp_history
+
+// The leader remark's lead-ins, drawn without a history.
+inline constexpr PBP_ChoiceRecord PBP_setLeaderLead[] = {
+    {0, 0, 2}, {1, 1, 20}, {2, 3, 2}, {4, 5, 1}}; // 28
+
+namespace pbp_phrase {
+inline constexpr PBP_Phrase leaderLead{PBP_K_LEADERLEAD, PBP_setLeaderLead, 28, nullptr, 0};
+inline constexpr PBP_Phrase leaderIntro{PBP_K_LEADERINTRO, U(4), 4, h::leaderIntro.bytes, 2};
+inline constexpr PBP_Phrase leaderIntroSteals{PBP_K_LEADERINTROSTEALS, U(3), 3,
+                                              h::leaderIntroSteals.bytes, 1};
+inline constexpr PBP_Phrase replay{PBP_K_REPLAY, U(12), 12, h::replay.bytes, 6};
+inline constexpr PBP_Phrase subPitching{PBP_K_SUBPITCHING, U(8), 8, h::subPitching.bytes, 4};
+inline constexpr PBP_Phrase subRunner{PBP_K_SUBRUNNER, U(8), 8, h::subRunner.bytes, 4};
+inline constexpr PBP_Phrase subHitter{PBP_K_SUBHITTER, U(13), 13, h::subHitter.bytes, 6};
+inline constexpr PBP_Phrase nicknameLead{PBP_K_NICKNAMELEAD, U(10), 10, h::nicknameLead.bytes, 5};
+inline constexpr PBP_Phrase nickname{PBP_K_NICKNAME, U(91), 91, h::nickname.bytes, 20};
 } // namespace pbp_phrase

@@ -355,6 +355,7 @@ void choose(std::span<const CAPTION_Topic> list, int leader, int none, int actor
             HUD_journal.push_back("LeaderComment " + std::to_string(GAME_block.rosterIds[side][slot]) +
                                   " " + std::to_string(scope) + " " + std::to_string(place) + " " +
                                   std::to_string(category));
+            LeaderComment(GAME_block.rosterIds[side][slot], scope, place, category);
             return;
         }
         while (t == leader) t = CAPTION_PickTopic(list);

@@ -139,12 +139,14 @@ void substitutionCommentary() {
             PBP_SetCaption("SubstitutionPreamble");
             note("SubstitutionPreamble " + std::to_string(role) + " " + std::to_string(id) + " " +
                  std::to_string(GAME_state[team]) + " " + std::to_string(batting));
+            SubstitutionPreamble(role, id, GAME_state[team], batting);
             first = false;
         }
         PBP_SetSituation(20);
         PBP_SetCaption("Substitution");
         note("Substitution " + std::to_string(role) + " " + std::to_string(id) + " " +
              std::to_string(batting));
+        Substitution(role, id);
     }
 }
 

@@ -332,6 +332,7 @@ void PAUSE_InstantReplay() {
         PBP_Hold();
         PBP_SetSituation(24);
         PBP_SetCaption("ReplayComment");
+        ReplayComment();
         PBP_Hold();
     }
     PAUSE_CloseMenu();

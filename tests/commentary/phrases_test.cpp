@@ -339,7 +339,15 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
                                    &ph::lastOutE,
                                    &ph::lastOutNone,
                                    &ph::relief,
-                                   &ph::reliefShort};
+                                   &ph::reliefShort,
+                                   &ph::leaderIntro,
+                                   &ph::leaderIntroSteals,
+                                   &ph::replay,
+                                   &ph::subPitching,
+                                   &ph::subRunner,
+                                   &ph::subHitter,
+                                   &ph::nicknameLead,
+                                   &ph::nickname};
     for (const PBP_Phrase *p : phrases) {
         const PBP_PhraseKey &k = PBP_phraseKeys[p->key];
         int32_t sum = 0;
@@ -980,6 +988,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { DerbyIntroPlay(a); },
                     [&] { AnnounceDerbyBatter(40, f1, b == 3 ? 70 : 0); },
                     [&] { DerbyStats(40, std::abs(a) % 16, std::abs(b) % 16, 0, 0); },
+                    [&] { DerbyStats(40, 2, 2, 0, 0); },
                     [&] { DerbyHitNothingSpecial(0, a, f1, b & 3, b & 7, f2); },
                     [&] { HomeRunDerbyComment(40, 380 + std::abs(a) * 17 % 300, 380 + std::abs(b) % 200); },
                     [&] { PBP_TitleWinnerPlayer(a < 0 ? 40 : a * 70); },
@@ -995,6 +1004,16 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     },
                     [&] { PBP_ScoreRemark(3, a, f1, b); },
                     [&] { Sponsor(); },
+                    [&] { LeaderComment(a < 0 ? -1 : 40, a, b, std::abs(b) % 12); },
+                    [&] { LeaderComment(40, 2, 1, 3); },
+                    [&] { ReplayComment(); },
+                    [&] { SubstitutionPreamble(std::abs(a) % 14, 40, b, f1); },
+                    [&] { SubstitutionPreamble(13, 40, 3, 0); },
+                    [&] { Substitution(a, b == 3 ? -1 : 40); },
+                    [&] { Substitution(a + 50, 40); },
+                    [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
+                    [&] { SpecialPlayerComment(801 + std::abs(a * 14 + b) % 26); },
+                    [&] { NicknameGame(); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1206,6 +1225,157 @@ TEST_F(Builders, EndOfTheHalfInning) {
             say([] { PBP_ScoreRemark(3, 0, 1, -1); })[0] - at(PBP_K_SCOREDOWN, 0);
         EXPECT_TRUE(down != 1 && down != 4) << down;
     }
+}
+
+// ---- The league leaders, the replay and the substitutions ---------------------------------------
+
+TEST_F(Builders, LeadersReplayAndSubstitutions) {
+    const auto iskey = [](int32_t clip, const char *key) {
+        const PBP_PhraseKey *k = keyof(clip);
+        return k && std::string(k->key) == key;
+    };
+    // no scope, no place, or a scope, place or category outside the tables: nothing
+    const int silent[][3] = {{0, 1, 0}, {1, 0, 0}, {4, 1, 0}, {2, 4, 0}, {2, 1, 11}, {2, 1, -1}};
+    for (const auto &c : silent)
+        EXPECT_EQ(say([&] { LeaderComment(40, c[0], c[1], c[2]); }), Clips{})
+            << c[0] << " " << c[1] << " " << c[2];
+    // the table by scope (own league 0, own league 1, both) and place, at the category
+    const struct {
+        int scope, place, category;
+        const char *key;
+    } tables[] = {{2, 1, 0, "leader.aurora.first"},  {2, 2, 5, "leader.aurora.ten"},
+                  {2, 3, 9, "leader.aurora.twenty"}, {3, 1, 1, "leader.nimbus.first"},
+                  {3, 3, 10, "leader.nimbus.twenty"}, {1, 1, 4, "leader.both.first"},
+                  {1, 3, 2, "leader.both.twenty"}};
+    int leads = 0, stealIntros = 0;
+    for (const auto &t : tables)
+        for (int i = 0; i < 400; i++) {
+            const Clips c = say([&] { LeaderComment(40, t.scope, t.place, t.category); });
+            ASSERT_EQ(c.size(), 5u);
+            EXPECT_EQ(c[1], 0);
+            EXPECT_EQ(c[2], PBP_NAMEALT + 41);
+            const PBP_KeyId table = PBP_KeyId(PBP_K_LEADER0 + 3 * (t.scope == 2   ? 0
+                                                                    : t.scope == 3 ? 1
+                                                                                   : 2) +
+                                              t.place - 1);
+            EXPECT_STREQ(PBP_phraseKeys[table].key, t.key);
+            EXPECT_EQ(c[3], at(table, t.category)) << t.key;
+            EXPECT_EQ(c[4], 0);
+            leads += iskey(c[0], "leader.lead");
+            EXPECT_TRUE(iskey(c[0], "leader.lead") || iskey(c[0], "leader.intro"));
+        }
+    EXPECT_NEAR(leads / 2800.0, 0.75, 0.03);
+    // stolen bases take their own lead-in the other time; a caption without a player is not
+    // named
+    for (int i = 0; i < 400; i++) {
+        const Clips c = say([] { LeaderComment(-1, 2, 1, 3); });
+        ASSERT_EQ(c.size(), 4u);
+        stealIntros += iskey(c[0], "leader.intro.steals");
+        EXPECT_FALSE(iskey(c[0], "leader.intro"));
+        EXPECT_EQ(c[2], at(PBP_K_LEADER0, 3));
+    }
+    EXPECT_NEAR(stealIntros / 400.0, 0.25, 0.07);
+
+    for (int i = 0; i < 50; i++) {
+        const Clips c = say([] { ReplayComment(); });
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_TRUE(iskey(c[0], "replay"));
+    }
+
+    // the preamble: a pitching change names the team or says a remark; a runner and a hitter
+    // for the pitcher their own phrases; other changes a row by side (the game's home team is
+    // side 0) or by the batting flag
+    GAME_state[GAME_HOMETEAM] = 3;
+    int named = 0;
+    for (int i = 0; i < 400; i++) {
+        const Clips p = say([] { SubstitutionPreamble(56, 40, 5, 0); });
+        if (p.size() == 1) {
+            EXPECT_EQ(p[0], at(PBP_K_SUBTEAM, PBP_teamOrderA[5]));
+            named++;
+        } else {
+            ASSERT_EQ(p.size(), 2u);
+            EXPECT_TRUE(iskey(p[0], "sub.pitching"));
+            EXPECT_EQ(p[1], 0);
+        }
+        EXPECT_TRUE(iskey(say([] { SubstitutionPreamble(10, 40, 5, 0); })[0], "sub.runner"));
+        EXPECT_TRUE(iskey(say([] { SubstitutionPreamble(63, 40, 5, 0); })[0], "sub.hitter"));
+        const int32_t home = say([] { SubstitutionPreamble(4, 40, 3, 1); })[0] -
+                             at(PBP_K_SUBROWS, 0);
+        EXPECT_TRUE(home == 0 || home == 1 || home == 6 || home == 7) << home;
+        const int32_t away = say([] { SubstitutionPreamble(4, 40, 5, 0); })[0] -
+                             at(PBP_K_SUBROWS, 0);
+        EXPECT_TRUE(away >= 2 && away <= 5) << away;
+    }
+    EXPECT_NEAR(named / 400.0, 0.5, 0.08);
+
+    // each change: a pitcher one time in 4 by his own clip (the bullpen's with 50 added),
+    // else the code's clip with the name four times in 5 or its nameless clip; 13 as 11
+    const struct {
+        int code, person;
+        int own;   // the pitcher's own clip, -1 none
+        int table; // the code's place in the named and nameless tables
+    } changes[] = {{0, 40, 0, 0}, {56, 40, 1, 6}, {13, 40, -1, 11}, {8, 40, -1, 8}, {12, -1, -1, 12}};
+    for (const auto &ch : changes) {
+        int own = 0, withName = 0;
+        for (int i = 0; i < 1000; i++) {
+            const Clips c = say([&] { Substitution(ch.code, ch.person); });
+            if (ch.own >= 0 && c.size() == 2 && c[0] == at(PBP_K_SUBPITCHER, ch.own)) {
+                own++;
+                EXPECT_EQ(c[1], PBP_NAME + 41);
+            } else if (c.size() == 2) {
+                withName++;
+                EXPECT_EQ(c[0], at(PBP_K_SUBNAMED, ch.table));
+                EXPECT_EQ(c[1], PBP_NAME + 41);
+            } else {
+                ASSERT_EQ(c.size(), 1u);
+                EXPECT_EQ(c[0], at(PBP_K_SUBNAMELESS, ch.table));
+            }
+        }
+        if (ch.own >= 0) {
+            EXPECT_NEAR(own / 1000.0, 0.25, 0.04) << ch.code;
+        }
+        EXPECT_NEAR(withName / (1000.0 - own), ch.person < 0 ? 0.0 : 0.8, 0.04) << ch.code;
+    }
+    // a park's fact between two pauses; no fact (a park without facts picks -1) or a number
+    // past the facts says nothing
+    EXPECT_EQ(say([] { StadiumInfo(5); }), (Clips{0, PBP_CLIP_STADIUMFACT + 5, 0}));
+    EXPECT_EQ(say([] { StadiumInfo(767); }), (Clips{0, PBP_CLIP_STADIUMFACT + 767, 0}));
+    for (int fact : {-1, 768, PBP_StadiumFactPick(12)})
+        EXPECT_EQ(say([&] { StadiumInfo(fact); }), Clips{}) << fact;
+    // the particular players: a remark of the player's own, others a pause
+    const struct {
+        int id;
+        std::set<int32_t> clips;
+    } players[] = {{801, {11341, 11342, 11343}}, {803, {11323, 11324}}, {809, {11385, 11387}},
+                   {824, {11314, 11315, 11316}}, {811, {0}}, {822, {0}}, {825, {0}},
+                   {40, {0}},                    {-1, {0}}};
+    for (const auto &p : players) {
+        std::set<int32_t> heard;
+        for (int i = 0; i < 60; i++) {
+            const Clips c = say([&] { SpecialPlayerComment(p.id); });
+            ASSERT_EQ(c.size(), 1u) << p.id;
+            heard.insert(c[0]);
+        }
+        EXPECT_EQ(heard, p.clips) << p.id;
+    }
+    // a nickname: the lead-in, a pause, one of the 91 remarks, a pause; none of the last
+    // twenty comes back
+    std::vector<int32_t> told;
+    for (int i = 0; i < 300; i++) {
+        const Clips c = say([] { NicknameGame(); });
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_TRUE(iskey(c[0], "nickname.lead"));
+        EXPECT_EQ(c[1], 0);
+        ASSERT_GE(c[2], 11739);
+        ASSERT_LE(c[2], 11829);
+        EXPECT_EQ(c[3], 0);
+        for (size_t back = 1; back <= 20 && back <= told.size(); back++)
+            EXPECT_NE(told[told.size() - back], c[2]);
+        told.push_back(c[2]);
+    }
+    // codes outside the table say nothing
+    for (int code : {-1, 14, 49, 64, 200})
+        EXPECT_EQ(say([&] { Substitution(code, 40); }), Clips{}) << code;
 }
 
 } // namespace

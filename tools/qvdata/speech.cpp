@@ -9,6 +9,7 @@
 #include "qvdata.h"
 #include "sndcodec.h"
 #include "sndmix.h"
+#include "stadiums.h"
 #include "thread.h"
 
 extern "C" {
@@ -24,6 +25,7 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -552,6 +554,122 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
     return true;
 }
 
+namespace {
+
+std::string number(int v) {
+    std::string s = std::to_string(v);
+    for (int at = int(s.size()) - 3; at > 0; at -= 3) s.insert(size_t(at), ",");
+    return s;
+}
+
+std::string counted(int n, const char *one, const char *many) {
+    static const char *words[] = {"no", "one", "two", "three", "four",
+                                  "five", "six", "seven", "eight"};
+    const std::string count = n >= 0 && n <= 8 ? words[n] : std::to_string(n);
+    return count + " " + (n == 1 ? one : many);
+}
+
+// The words a park's templates are filled with.
+std::map<std::string, std::string> parkwords(const STADIUM_Source &p, const std::string &club) {
+    int wall = 0;
+    for (const STADIUM_FencePoint &f : p.fence) wall = std::max(wall, f.height);
+    return {
+        {"park", p.name},
+        {"club", club},
+        {"year", std::to_string(p.opened)},
+        {"capacity", number(p.capacity)},
+        {"left", std::to_string(p.leftLine())},
+        {"right", std::to_string(p.rightLine())},
+        {"centre", std::to_string(p.centre())},
+        {"backstop", std::to_string(p.backstop)},
+        {"backstopheight", std::to_string(p.backstopHeight)},
+        {"foulroom", std::to_string(p.foulRoom)},
+        {"stand", std::to_string(p.standHeight)},
+        {"wall", std::to_string(wall)},
+        {"surface", p.surface == STADIUM_GRASS  ? "natural grass"
+                    : p.surface == STADIUM_TURF ? "artificial turf"
+                                                : "a hard, fast dirt surface"},
+        {"roof", p.roof ? "under a roof" : "open to the sky"},
+        {"roofremark", p.roof ? "the roof keeps the weather out" : "the weather is part of the game"},
+        {"decks", counted(p.tiers, "deck", "decks")},
+        {"towers", counted(p.lights, "light tower", "light towers")},
+        {"bleachers", p.bleachers > 0 ? "bleachers " + std::to_string(p.bleachers) + " feet deep"
+                                      : "no bleachers at all"},
+    };
+}
+
+} // namespace
+
+bool SPEECH_ReadStadiumFacts(const fs::path &file, const std::vector<STADIUM_Source> &parks,
+                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines) {
+    struct Written {
+        std::string role, text;
+        int line;
+    };
+    std::vector<Written> templates;
+    std::map<std::string, std::vector<Written>> lore;
+    std::ifstream f(file);
+    if (!f) return QVDATA_Fail(file, "cannot be read");
+    std::string line;
+    for (int n = 1; std::getline(f, line); n++) {
+        if (trimmed(line).empty() || trimmed(line)[0] == '#') continue;
+        std::istringstream in(line);
+        std::string word, code, role, rest;
+        in >> word;
+        if (word == "lore") in >> code;
+        in >> role;
+        std::getline(in, rest);
+        std::string text;
+        if ((word != "template" && word != "lore") || role.empty())
+            return QVDATA_FailLine(file, n, "a line is a template or a park's lore, not '%s'",
+                                   word.c_str());
+        if (role != "colour") return QVDATA_FailLine(file, n, "the facts are spoken by colour");
+        if (!quoted(rest, text)) return QVDATA_FailLine(file, n, "the text goes in quotes");
+        if (word == "lore") {
+            if (std::none_of(parks.begin(), parks.end(),
+                             [&](const STADIUM_Source &p) { return p.code == code; }))
+                return QVDATA_FailLine(file, n, "no park '%s'", code.c_str());
+            lore[code].push_back({role, text, n});
+        } else {
+            templates.push_back({role, text, n});
+        }
+    }
+    const PBP_PhraseKey *key = PBP_FindPhraseKey("stadium.fact");
+    for (int s = 0; s < 30; s++) {
+        const int first = PBP_stadiumFacts[s][0], count = PBP_stadiumFacts[s][1];
+        if (count == 0) continue;
+        const auto park = std::find_if(parks.begin(), parks.end(),
+                                       [&](const STADIUM_Source &p) { return p.number == s; });
+        if (park == parks.end() || size_t(s) >= teams.size())
+            return QVDATA_Fail(file, "no park %d to tell facts of", s);
+        const auto words = parkwords(*park, teams[size_t(s)]);
+        std::vector<Written> said = lore[park->code];
+        said.insert(said.end(), templates.begin(), templates.end());
+        if (said.size() < size_t(count))
+            return QVDATA_Fail(file, "park %d (%s) has %zu facts; it needs %d", s,
+                               park->code.c_str(), said.size(), count);
+        for (int i = 0; i < count; i++) {
+            std::string text = said[size_t(i)].text;
+            for (size_t at; (at = text.find('{')) != std::string::npos;) {
+                const size_t close = text.find('}', at);
+                const auto w = close == std::string::npos
+                                   ? words.end()
+                                   : words.find(text.substr(at + 1, close - at - 1));
+                if (w == words.end())
+                    return QVDATA_FailLine(file, said[size_t(i)].line, "no such place to fill in: %s",
+                                           text.substr(at).c_str());
+                text.replace(at, close - at + 1, w->second);
+            }
+            if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+            lines.push_back({key->first + first + i, said[size_t(i)].role, text, file.string(),
+                             said[size_t(i)].line});
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const SPEECH_Line &a, const SPEECH_Line &b) { return a.clip < b.clip; });
+    return true;
+}
+
 bool SPEECH_Render(const SPEECH_Booth &booth, const std::string &role, const std::string &text,
                    std::vector<int16_t> &pcm, std::string &error) {
     const auto it = booth.voices.find(role);
@@ -823,10 +941,13 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
     std::vector<SPEECH_Name> players;
     std::vector<SPEECH_Line> lines;
     std::vector<std::string> teams;
+    std::vector<STADIUM_Source> parks;
     if (!SPEECH_ReadBooth(folder / "booth.txt", booth) ||
         !SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) ||
         !SPEECH_ReadTeams(ctx.source / "teams.txt", teams) ||
         !SPEECH_ReadScripts(folder, booth, players, teams, lines) ||
+        !STADIUM_ReadSources(ctx.source, parks) ||
+        !SPEECH_ReadStadiumFacts(folder / "stadiums.facts", parks, teams, lines) ||
         !SPEECH_CheckCatalogue(lines, players.size()))
         return false;
     SPEECH_Options options;

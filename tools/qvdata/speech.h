@@ -51,6 +51,14 @@ bool SPEECH_ReadScripts(const std::filesystem::path &folder, const SPEECH_Booth 
 bool SPEECH_ReadScripts(const std::filesystem::path &folder, const SPEECH_Booth &booth,
                         const std::vector<SPEECH_Name> &players,
                         const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines);
+struct STADIUM_Source;
+// The parks' facts (data/commentary/stadiums.facts): for each park 0..29, its lore lines
+// ("lore CODE ROLE "TEXT"") and then the templates ("template ROLE "TEXT"", filled from the
+// park's source and its club), as many as the park has facts, at the park's fact numbers.
+// A park with too few lines, a placeholder left unfilled or a code of no park is a fault.
+bool SPEECH_ReadStadiumFacts(const std::filesystem::path &file,
+                             const std::vector<STADIUM_Source> &parks,
+                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines);
 // The commentary checker: every phrase of the catalogue has exactly its count of lines (one
 // per regular player or team place for a family), each non-empty, under 120 characters and
 // in the phrase's voice. A fault names the file, the line and the phrase.

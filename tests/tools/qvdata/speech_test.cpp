@@ -7,6 +7,7 @@
 #include "pbp.h"
 #include "phrases.h"
 #include "qvdata.h"
+#include "stadiums.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,46 @@ TEST(SpeechCatalogue, TheScriptsFillEveryPhraseAndTheCheckerNamesAFault) {
     const std::vector<SPEECH_Name> league(PBP_REGULARPLAYERS, SPEECH_Name{"Ann", "Lee"});
     std::vector<SPEECH_Line> lines;
     ASSERT_TRUE(SPEECH_ReadScripts(source / "commentary", booth, league, teams, lines));
+    std::vector<STADIUM_Source> parks;
+    ASSERT_TRUE(STADIUM_ReadSources(source, parks));
+    const fs::path facts = source / "commentary" / "stadiums.facts";
+    ASSERT_TRUE(SPEECH_ReadStadiumFacts(facts, parks, teams, lines));
     ASSERT_TRUE(SPEECH_CheckCatalogue(lines, league.size()));
+    // each park's facts at its fact numbers: its lore first, then the templates filled from
+    // the park and its club
+    const auto fact = [&](int stadium, int i) {
+        for (const SPEECH_Line &l : lines)
+            if (l.clip == PBP_CLIP_STADIUMFACT + PBP_stadiumFacts[stadium][0] + i) return l.text;
+        return std::string();
+    };
+    EXPECT_NE(fact(0, 0).find("Herons nest"), std::string::npos) << fact(0, 0);
+    EXPECT_EQ(fact(0, 2), "Heronwatch Park opened in 1961.");
+    EXPECT_EQ(fact(0, 3), "Heronwatch Park holds 42,800 fans when it is full.");
+    EXPECT_EQ(fact(0, 4), "It's 331 feet down the left-field line here at Heronwatch Park.");
+    EXPECT_EQ(fact(0, 7), "The Calder Point Herons play their home games on natural grass.");
+    // a park short of facts, a place of no park's words or a lore line of no park is a fault
+    std::string real;
+    ASSERT_TRUE(QVDATA_ReadFile(facts, real));
+    std::string seven = "lore cald colour \"A.\"\n";
+    for (int i = 0; i < 6; i++) seven += "template colour \"B.\"\n";
+    const struct {
+        std::string text;
+        const char *message;
+    } wrong[] = {
+        {seven, "park 0 (cald) has 7 facts; it needs 33"},
+        {"template colour \"{park} stands by the {river}.\"\n" + real,
+         "no such place to fill in: {river}"},
+        {real + "lore nowhere colour \"A park of no club.\"\n", "no park 'nowhere'"},
+    };
+    for (const auto &w : wrong) {
+        qvtest::TempDir copy;
+        qvtest::writefile(copy.path() / "stadiums.facts", w.text);
+        std::vector<SPEECH_Line> some;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SPEECH_ReadStadiumFacts(copy.path() / "stadiums.facts", parks, teams, some));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(w.message), std::string::npos) << err;
+    }
     // A team list: each team at its place of order B.
     const PBP_PhraseKey *team = PBP_FindPhraseKey("intro.team.0");
     const auto said = [&](int32_t clip) {
