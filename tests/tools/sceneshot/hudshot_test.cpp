@@ -2,7 +2,7 @@
 // (the bottom of the 11th, 3-2 with two out, runners on first and third driven by layouts 0
 // and 3, a 12 mph wind): goldens of the score bug, count box, field map, batter plate and
 // the overlays, and pixel checks that do not lean on the goldens.
-#include "../../lib/vortikfixture.h"
+#include "scenefixture.h"
 
 #include "ddx.h"
 #include "drv3d.h"
@@ -30,34 +30,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HudShot : public ::testing::Test {
+class HudShot : public SceneFixture {
   protected:
     void SetUp() override {
-        const char *install = std::getenv("QV_INSTALL");
-        if (!install || !fs::exists(fs::path(install) / "install.dat"))
-            GTEST_SKIP() << "no install tree (run qvdata)";
-        here = fs::current_path();
-        fs::current_path(install);
-        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
-        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
-        timermanual(1);
-        inittimer(100);
+        SceneFixture::SetUp();
+        if (!ready()) return;
         std::string error;
-        ASSERT_TRUE(SCENE_Open(error)) << error;
-        opened = true;
-        savedSettings = FE_settings;
         ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
         HUD_SetupForResolution(640, 480);
     }
     void TearDown() override {
-        if (!opened) return;
-        HUD_FreeResources();
-        SCENE_Close();
-        killtimer();
-        unsetenv("VORTIK_DRIVERNAME");
-        FE_settings = savedSettings;
-        GAME_block = {};
-        fs::current_path(here);
+        if (opened) {
+            HUD_FreeResources();
+            GAME_block = {};
+        }
+        SceneFixture::TearDown();
     }
     std::vector<uint32_t> draw(int panel) {
         std::string error;
@@ -68,9 +55,6 @@ class HudShot : public ::testing::Test {
     uint32_t at(const std::vector<uint32_t> &p, int x, int y) const {
         return p[size_t(y * w + x)] & 0xffffff;
     }
-    fs::path here;
-    bool opened = false;
-    FE_Settings savedSettings{};
     int w = 0, h = 0;
 };
 

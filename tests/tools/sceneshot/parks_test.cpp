@@ -2,7 +2,7 @@
 // driver: goldens of three parks from home plate and from centre field under the four
 // skies and of the chalk fresh and worn; the picture table; the uniform sets a game wears
 // (the Derby's, the alternates, a missing alternate); and a park that cannot be loaded.
-#include "../../lib/vortikfixture.h"
+#include "scenefixture.h"
 
 #include "camera.h"
 #include "drv3d.h"
@@ -36,33 +36,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Parks : public ::testing::Test {
+class Parks : public SceneFixture {
   protected:
     void SetUp() override {
-        const char *install = std::getenv("QV_INSTALL");
-        if (!install || !fs::exists(fs::path(install) / "install.dat"))
-            GTEST_SKIP() << "no install tree (run qvdata)";
-        here = fs::current_path();
-        fs::current_path(install);
-        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
-        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
-        timermanual(1);
-        inittimer(100);
-        std::string error;
-        ASSERT_TRUE(SCENE_Open(error)) << error;
-        opened = true;
-        savedSettings = FE_settings;
+        SceneFixture::SetUp();
+        if (!ready()) return;
         std::memcpy(savedState, &GAME_state, sizeof savedState);
     }
     void TearDown() override {
-        if (!opened) return;
-        SCENE_Close();
-        killtimer();
-        unsetenv("VORTIK_DRIVERNAME");
-        FE_settings = savedSettings;
-        std::memcpy(&GAME_state, savedState, sizeof savedState);
-        R3D_alternateUniforms = 0;
-        fs::current_path(here);
+        if (opened) {
+            std::memcpy(&GAME_state, savedState, sizeof savedState);
+            R3D_alternateUniforms = 0;
+        }
+        SceneFixture::TearDown();
     }
 
     // The frame at a quarter of its size each way (the mean of each 4x4 block).
@@ -84,9 +70,6 @@ class Parks : public ::testing::Test {
         return out;
     }
 
-    fs::path here;
-    bool opened = false;
-    FE_Settings savedSettings{};
     uint8_t savedState[sizeof(GAME_state)];
 };
 
@@ -138,7 +121,8 @@ TEST_F(Parks, ThreeParksFromHomePlateAndCentreFieldUnderTheFourSkies) {
                 ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
                 const std::vector<uint32_t> small = quarter(pixels, w, h);
                 const std::string name = "park" + std::to_string(park) +
-                                         (view ? "_centre" : "_home") + "_sky" + std::to_string(sky);
+                                         (view ? "_centre" : "_home") + "_sky" +
+                                         std::to_string(sky);
                 EXPECT_TRUE(qvtest::matchesgolden(name, small.data(), w / 4, h / 4, w));
             }
         }
@@ -236,7 +220,8 @@ TEST_F(Parks, AParkThatCannotBeLoadedGivesWayToParkZero) {
     qvtest::TempDir temp;
     const fs::path folder = temp.path();
     for (const auto &f : fs::directory_iterator(INSTALL_paths.path[INSTALL_VORTIKSTAD]))
-        if (f.path().filename() != "xbris.viv") fs::copy_file(f.path(), folder / f.path().filename());
+        if (f.path().filename() != "xbris.viv")
+            fs::copy_file(f.path(), folder / f.path().filename());
     char saved[INSTALL_PATHSIZE];
     std::memcpy(saved, INSTALL_paths.path[INSTALL_VORTIKSTAD], sizeof saved);
     std::snprintf(INSTALL_paths.path[INSTALL_VORTIKSTAD], INSTALL_PATHSIZE, "%s",

@@ -2,7 +2,7 @@
 // goldens of its pages, the roster page's lists and notice, the replay save pages, the chat
 // page and the replay panel with its legends; and the replay panel's buttons clicked at the
 // centres of the rectangles the drawing wrote.
-#include "../../lib/vortikfixture.h"
+#include "scenefixture.h"
 #include "../../overlay/rosterfixture.h"
 
 #include "ddx.h"
@@ -42,22 +42,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PauseShot : public ::testing::Test {
+class PauseShot : public SceneFixture {
   protected:
     void SetUp() override {
-        const char *install = std::getenv("QV_INSTALL");
-        if (!install || !fs::exists(fs::path(install) / "install.dat"))
-            GTEST_SKIP() << "no install tree (run qvdata)";
-        here = fs::current_path();
-        fs::current_path(install);
-        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
-        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
-        timermanual(1);
-        inittimer(100);
+        SceneFixture::SetUp();
+        if (!ready()) return;
         std::string error;
-        ASSERT_TRUE(SCENE_Open(error)) << error;
-        opened = true;
-        savedSettings = FE_settings;
         ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
         HUD_SetupForResolution(640, 480);
         // The game's own text measures read its font from the data folder, the program's
@@ -70,18 +60,15 @@ class PauseShot : public ::testing::Test {
         std::memset(&buffer, 0, sizeof buffer);
     }
     void TearDown() override {
-        if (!opened) return;
-        PAUSE_ClearPages();
-        PAUSE_menu = PAUSE_MenuState{};
-        GAME_state[GAME_REPLAYPLAYING] = 0;
-        REPLAY_current = nullptr;
-        HUD_FreeResources();
-        SCENE_Close();
-        killtimer();
-        unsetenv("VORTIK_DRIVERNAME");
-        FE_settings = savedSettings;
-        GAME_block = {};
-        fs::current_path(here);
+        if (opened) {
+            PAUSE_ClearPages();
+            PAUSE_menu = PAUSE_MenuState{};
+            GAME_state[GAME_REPLAYPLAYING] = 0;
+            REPLAY_current = nullptr;
+            HUD_FreeResources();
+            GAME_block = {};
+        }
+        SceneFixture::TearDown();
     }
     // One frame on the plain backdrop with what `draw` puts over it, read back.
     std::vector<uint32_t> frame(const std::function<void()> &draw) {
@@ -117,14 +104,12 @@ class PauseShot : public ::testing::Test {
         GAME_state[GAME_REPLAYPLAYING] = 1;
         PAUSE_menu.instantReplay = 1;
         PAUSE_ResetReplayPanel();
-        for (int k = 0; k < 16 && CAMERA_GetReplayCamera() != camera; k++) CAMERA_CycleReplayCamera(1);
+        for (int k = 0; k < 16 && CAMERA_GetReplayCamera() != camera; k++)
+            CAMERA_CycleReplayCamera(1);
         ASSERT_EQ(CAMERA_GetReplayCamera(), camera);
         PAUSE_menu.pointerX = 500;
         PAUSE_menu.pointerY = 100;
     }
-    fs::path here;
-    bool opened = false;
-    FE_Settings savedSettings{};
     REPLAY_Buffer buffer{};
     int w = 0, h = 0;
 };
@@ -136,8 +121,10 @@ TEST_F(PauseShot, MenuPagesMatchTheirGoldens) {
         bool help;
     };
     const Case cases[] = {
-        {"pause_main", nullptr, false},          {"pause_help", nullptr, true},
-        {"pause_options", &PAUSE_optionsPage, false}, {"pause_difficulty", &PAUSE_difficultyPage, false},
+        {"pause_main", nullptr, false},
+        {"pause_help", nullptr, true},
+        {"pause_options", &PAUSE_optionsPage, false},
+        {"pause_difficulty", &PAUSE_difficultyPage, false},
         {"pause_quit", &PAUSE_quitPage, false},
     };
     for (const Case &c : cases) {
@@ -285,8 +272,8 @@ TEST_F(PauseShot, ReplayPanelButtonsDrawnWhereThePointerFindsThem) {
     struct Case {
         int button, bits, command;
     };
-    const Case cases[] = {{0, 0, -1},    {1, 0x800, 1}, {2, 0, 2},    {3, 0x40, -1},
-                          {4, 0x10, -1}, {5, 0, 5},     {6, 0, 6},    {7, 0, 7},
+    const Case cases[] = {{0, 0, -1},    {1, 0x800, 1},  {2, 0, 2},  {3, 0x40, -1},
+                          {4, 0x10, -1}, {5, 0, 5},      {6, 0, 6},  {7, 0, 7},
                           {8, 0x20, -1}, {9, 0x100, -1}, {10, 0, 10}};
     for (const Case &c : cases) {
         const PAUSE_PanelButton &r = P.buttons[c.button];
