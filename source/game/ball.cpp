@@ -17,9 +17,24 @@
 
 namespace {
 
-// Surface rows: grass, artificial turf, and the dome of park 31.
-constexpr int32_t GRASS[3] = {19661, 58982, 63898};
-constexpr int32_t TURF[3] = {22938, 61604, 64225};
+// The share of its speed a rolling ball keeps each tick (16.16) on ground that slows it by
+// `slowing` ft/s^2. The roll loses a fixed share a tick, so the share is chosen to stop the
+// ball where a steady slowing would, taken at a hard grounder's roll of 60 ft/s: a steady
+// slowing a stops speed v in v^2/2a, a fixed loss k a tick stops it in v/k, so k = 2a/v, with
+// v and a in units a tick (16 units a foot, 60 ticks a second).
+constexpr int32_t rollkeep(int slowing) {
+    constexpr int64_t unitsperfoot = 16, tickspersecond = 60, rollspeed = 60;
+    const int64_t a = slowing * unitsperfoot * 65536 / (tickspersecond * tickspersecond);
+    const int64_t v = rollspeed * unitsperfoot / tickspersecond;
+    return int32_t(65536 - 2 * a / v);
+}
+
+// Surface rows: grass, artificial turf, and the dome of park 31: restitution, bounce
+// friction and the rolling share. Grass slows a rolling baseball by about 10 ft/s^2 (a
+// grounder at 60 ft/s rolls some 180 ft, through the infield), turf by about 6.
+constexpr int32_t GRASS[3] = {19661, 58982, rollkeep(10)};
+constexpr int32_t TURF[3] = {22938, 61604, rollkeep(6)};
+static_assert(GRASS[2] == 65172 && TURF[2] == 65318);
 constexpr int32_t DOME[3] = {29491, 64881, 65470};
 
 constexpr bool isturf(int s) {

@@ -539,4 +539,25 @@ TEST_F(Ball, AHardGrounderRollsFartherOnTurf) {
     EXPECT_GT(rolled[1], rolled[0] * 1.1);
 }
 
+// Infielders play 125-150 ft from home: a hard grounder on grass gets through them, a slow
+// roller dies in front of them, and each comes to rest.
+TEST_F(Ball, AHardGrounderRollsThroughTheInfieldAndASlowOneStopsShortOfIt) {
+    struct Case {
+        double mph, leastFeet, mostFeet;
+    } cases[] = {{95, 200, 420}, {60, 150, 330}, {25, 20, 120}};
+    for (const Case &c : cases) {
+        SetUp();
+        launch(mphspeed(c.mph), 10.0, -4.0, 30);
+        int t = 0;
+        while ((BALL_state.velocity[0] || BALL_state.velocity[2]) && t < 1200) {
+            BALL_BattedTick();
+            t++;
+        }
+        EXPECT_LT(t, 1200) << c.mph << " mph still rolling";
+        const double ft = planarfeet(BALL_state.position);
+        EXPECT_GE(ft, c.leastFeet) << c.mph << " mph";
+        EXPECT_LE(ft, c.mostFeet) << c.mph << " mph";
+    }
+}
+
 } // namespace

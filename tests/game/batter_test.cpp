@@ -263,8 +263,8 @@ TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
     EXPECT_EQ(swunglater, 0);
     EXPECT_GE(fresh, 15);
 
-    // Six ticks out is beyond the reach of a batter without a shift; a shift of -3 brings it
-    // within his.
+    // Eight ticks from the middle of the hitting box is beyond the six-tick reach of a batter
+    // without a shift; a shift of -3 brings it within his, +2 puts it further out.
     struct Case {
         int8_t shift;
         bool decides;
@@ -275,7 +275,7 @@ TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
             batter().swingFlags = BATTER_STANCE;
             GAME_state[BATTER_LEAD] = uint8_t(c.shift);
             pitch(ONE * 4);
-            at(90, middle);
+            at(120, middle);
             swings += BATTER_SwingDecision();
         }
         if (c.decides)
