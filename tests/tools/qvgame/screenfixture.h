@@ -33,7 +33,6 @@
 
 namespace savescreens {
 
-
 inline void sinkMouse(int x, int y, int buttons) { updatemouse(x, y, buttons, 1); }
 inline void sinkKey(int scan, int down) {
     keystate[size_t(scan)].store(uint8_t(down));
@@ -53,16 +52,22 @@ inline void frame() {
 
 inline uint64_t plenty(const char *) { return uint64_t(1) << 40; }
 
-class SaveScreens : public ::testing::Test {
+// A suite whose screens draw in software at 640 x 480, with the keyboard and the mouse.
+class HarnessDisplay : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
+        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
+                             DISPLAYSETUP_SOFTWARE);
         ASSERT_TRUE(initgraphics(640, 480, 16));
         initkey();
         initmouse();
         setmouselimits(0, 0, 639, 479);
     }
     static void TearDownTestSuite() { displaytest::finish(); }
+};
+
+class SaveScreens : public HarnessDisplay {
+  protected:
     void SetUp() override {
         const char *root = std::getenv("QV_INSTALL");
         if (!root || !std::filesystem::exists(std::filesystem::path(root) / "install.dat") ||
@@ -76,9 +81,12 @@ class SaveScreens : public ::testing::Test {
         }
         ASSERT_NE(LEAGUE_db, nullptr);
         std::filesystem::create_directories(dir / "user");
-        std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s", (dir / "user").c_str());
-        std::snprintf(INSTALL_paths.path[INSTALL_SAVE], INSTALL_PATHSIZE, "%s", (dir / "user" / "save").c_str());
-        std::snprintf(INSTALL_paths.path[INSTALL_REPLAY], INSTALL_PATHSIZE, "%s", (dir / "user" / "replay").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s",
+                      (dir / "user").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_SAVE], INSTALL_PATHSIZE, "%s",
+                      (dir / "user" / "save").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_REPLAY], INSTALL_PATHSIZE, "%s",
+                      (dir / "user" / "replay").c_str());
         SAVE_freeSpace = plenty;
         SAVE_CreateFolders();
         SAVE_FreeSuspendedGame();
@@ -135,7 +143,8 @@ class SaveScreens : public ::testing::Test {
         for (const auto &e : std::filesystem::directory_iterator(data))
             if (e.is_regular_file() && e.path().filename() != "players.bin")
                 std::filesystem::create_symlink(e.path(), dir / "data" / e.path().filename());
-        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (dir / "data").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s",
+                      (dir / "data").c_str());
         LEAGUE_ResetRosters();
         for (int k = 0; k < FECREATE_PLAYERS; k++) setPlayer(k, nullptr);
         FECREATE_firstVisit = 1;
@@ -147,7 +156,8 @@ class SaveScreens : public ::testing::Test {
     static void setPlayer(int k, const char *name) {
         std::snprintf(LEAGUE_db->createdName(k), FECREATE_NAMEBYTES, "%s", name ? name : "");
         LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDSTATES, k), name ? 0 : -1);
-        LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k), name ? FECREATE_FIRSTID + k : -1);
+        LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k),
+                                name ? FECREATE_FIRSTID + k : -1);
         LEAGUE_GetCreatedPlayersTeam()->ids[k] = int16_t(name ? FECREATE_FIRSTID + k : -1);
     }
     FE_ScreenHandler savedCreate = nullptr;

@@ -16,6 +16,7 @@
 #include "lib/displaytest.h"
 #include "matchsetup.h"
 #include "mouse.h"
+#include "screenfixture.h"
 #include "testutil.h"
 #include "userrec.h"
 
@@ -30,39 +31,18 @@
 
 namespace {
 
-void sinkMouse(int x, int y, int buttons) { updatemouse(x, y, buttons, 1); }
-void sinkKey(int scan, int down) {
-    keystate[size_t(scan)].store(uint8_t(down));
-    if (down && scan == 0x1C) queuekey(13, scan, 0);
-}
-void sinkCharacter(int c) { queuekey(c, 0, 0); }
-const FEHARNESS_Sink testSink = {sinkMouse, sinkKey, sinkCharacter};
+using savescreens::frame;
+using savescreens::testSink;
 
-// The harness each frame; a script that fails cannot leave the screen, so it ends the test.
-void frame() {
-    FEHARNESS_Frame();
-    if (FEHARNESS_state.failed) {
-        std::fprintf(stderr, "%s\n", FEHARNESS_state.error.c_str());
-        std::_Exit(1);
-    }
-}
-
-class RecordsScreen : public ::testing::Test {
+class RecordsScreen : public savescreens::HarnessDisplay {
   protected:
-    static void SetUpTestSuite() {
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
-        ASSERT_TRUE(initgraphics(640, 480, 16));
-        initkey();
-        initmouse();
-        setmouselimits(0, 0, 639, 479);
-    }
-    static void TearDownTestSuite() { displaytest::finish(); }
     void SetUp() override {
         const char *root = std::getenv("QV_INSTALL");
         if (!root || !std::filesystem::exists(std::filesystem::path(root) / "install.dat") ||
             chdir(root) != 0 || !INSTALL_ReadPaths("install.dat"))
             GTEST_SKIP() << "no install tree";
-        std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s", (dir / "user").c_str());
+        std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s",
+                      (dir / "user").c_str());
         FE_InitMenuInput(&FE_menuInput);
         FE_menuInput.mousePresent = 1;
         updatemouse(630, 5, 0, 1);
@@ -113,10 +93,13 @@ TEST_F(RecordsScreen, DerbyPassesWithNamesOfTheirOwn) {
     // The file is made at once, so the first pass already shows its identity.
     ASSERT_EQ(USERREC_Load(), USERREC_OK);
     char gid[40];
-    std::snprintf(gid, sizeof gid, "%08x-%08x-%08x", USERREC_file.made, USERREC_file.random, USERREC_file.ticks);
+    std::snprintf(gid, sizeof gid, "%08x-%08x-%08x", USERREC_file.made, USERREC_file.random,
+                  USERREC_file.ticks);
     const int r = run("wait node USERNAME\n"
                       "expect text PLAYERNUMBER PLAYER 1\n"
-                      "expect text GID " + std::string(gid) + "\n"
+                      "expect text GID " +
+                      std::string(gid) +
+                      "\n"
                       "type Ann\n"
                       "click FORWARD\n"
                       "idle 3\n"
@@ -136,7 +119,8 @@ TEST_F(RecordsScreen, DerbyPassesWithNamesOfTheirOwn) {
     EXPECT_STREQ(USERREC_file.derby[2].holder, "Bo");
     EXPECT_EQ(USERREC_file.derby[2].value, 6);
     char again[40];
-    std::snprintf(again, sizeof again, "%08x-%08x-%08x", USERREC_file.made, USERREC_file.random, USERREC_file.ticks);
+    std::snprintf(again, sizeof again, "%08x-%08x-%08x", USERREC_file.made, USERREC_file.random,
+                  USERREC_file.ticks);
     EXPECT_STREQ(again, gid) << "the identity is kept";
 }
 
