@@ -42,12 +42,13 @@ int CONTROLLER_DeviceIsPresent(int d) { return d == 0; }
 void EMANAGER_TurnOn() { EMANAGER_standIn.managerOn = 1; }
 int PAUSE_GetOwnerController() { return 0; }
 static int fuzzpanelhelp = 0;
-int PAUSE_ReplayPanelInput(int *bits) {
-    if (bits) *bits = fuzzpanelhelp;
+int PAUSE_ReplayPanelInput(int *command) {
+    if (command) *command = 0;
     return 0;
 }
 void PAUSE_ReplayPanelHighlight(int) {}
-void PAUSE_ReplayPanelToggleHelp() { fuzzpanelhelp ^= 1; }
+int PAUSE_IsHelpShown() { return fuzzpanelhelp; }
+void PAUSE_ToggleHelp() { fuzzpanelhelp ^= 1; }
 void R3D_UpdateBallTrail() {}
 uint8_t *SAVE_GetLoadedReplay() { return nullptr; }
 
