@@ -328,7 +328,7 @@ void SEASON_GetProgress(SEASON_Progress *out) {
     out->gamesPerTeam = r->gamesPerTeam;
     out->today = r->today;
     out->makeupFrom = r->makeupFrom;
-    out->date = r->date & (0xFFu << 23 | 0xFu << 9);
+    out->date = r->date & (0xFFu << 23 | 0xFu << 13 | 0xFu << 9);
     out->flags = r->flags & (SEASON_F_SLOTMASK | SEASON_F_BRACKET | SEASON_F_PLAYOFFS);
 }
 

@@ -176,7 +176,7 @@ int SEASON_IsPlayoffTree();
 
 struct SEASON_Progress {
     uint8_t dayCount, gamesPerTeam, today, makeupFrom;
-    uint32_t date;  // the day-of-game and game-setting fields of the date word
+    uint32_t date;  // the day-of-game, innings and game-setting fields of the date word
     uint32_t flags; // bits 0-3, 7 and 8 of the flags word
 };
 void SEASON_GetProgress(SEASON_Progress *out);

@@ -399,6 +399,13 @@ TEST_F(Season, DatesAndAnswersToTheMatchSetUp) {
     FE_settings.byte(FE_LEAGUEMODE) = 0;
     EXPECT_EQ(SEASON_GetToday(), 1);
     EXPECT_EQ(SEASON_DaysOfRest(2), 1);
+    // The progress record carries the game setting, the innings a game (the leaders'
+    // qualification reads them) and the day of the game played, not the calendar day or
+    // the designated-hitter setting.
+    r->date = 300u | 5u << 9 | 7u << 13 | 1u << 17 | 42u << 23;
+    SEASON_Progress progress{};
+    SEASON_GetProgress(&progress);
+    EXPECT_EQ(progress.date, 5u << 9 | 7u << 13 | 42u << 23);
 }
 
 TEST_F(Season, RecordContentsOutOfRangeRecordNothing) {
