@@ -99,6 +99,16 @@ extern FE_Settings FE_settings;
 extern int32_t FE_selTeam, FE_selOther, FE_selFrom, FE_selExtra;
 // 1 while a game runs (the in-game flag of the settings).
 inline int FE_InGame() { return FE_settings.bytes[FE_INGAME] != 0; }
+
+// A fixed text field of a built-in panel table filled from its text at compile time; a text
+// too long for its field is no constant expression, so a source that outgrows its panel
+// stops the build.
+template <size_t N> constexpr void FE_PutField(char (&field)[N], const char *text) {
+    size_t n = 0;
+    while (text[n]) n++;
+    if (n >= N) throw "a panel text is too long for its field";
+    for (size_t i = 0; i < N; i++) field[i] = i < n ? text[i] : '\0';
+}
 extern uint8_t FE_gameInProgress;  // a game is under way
 extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
 extern uint8_t FE_linkOption;      // the next game is a link game

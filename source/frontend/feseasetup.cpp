@@ -22,15 +22,6 @@
 // ---- The history and ballpark rows ----
 namespace {
 
-// A row field from its text; a text too long for its field is no constant expression, so a
-// source that outgrows the panel stops the build.
-template <size_t N> constexpr void put(char (&field)[N], const char *text) {
-    size_t n = 0;
-    while (text[n]) n++;
-    if (n >= N) throw "a team-pick panel text is too long for its field";
-    for (size_t i = 0; i < N; i++) field[i] = i < n ? text[i] : '\0';
-}
-
 struct HistoryTexts {
     const char *name, *founded, *best, *last, *titles, *divisions, *lastTitle;
 };
@@ -49,25 +40,25 @@ constexpr ParkTexts parkTexts[] = {
 
 constexpr FESEASON_History historyRow(const HistoryTexts &t) {
     FESEASON_History r{};
-    put(r.name, t.name);
-    put(r.founded, t.founded);
-    put(r.best, t.best);
-    put(r.last, t.last);
-    put(r.titles, t.titles);
-    put(r.divisions, t.divisions);
-    put(r.lastTitle, t.lastTitle);
+    FE_PutField(r.name, t.name);
+    FE_PutField(r.founded, t.founded);
+    FE_PutField(r.best, t.best);
+    FE_PutField(r.last, t.last);
+    FE_PutField(r.titles, t.titles);
+    FE_PutField(r.divisions, t.divisions);
+    FE_PutField(r.lastTitle, t.lastTitle);
     return r;
 }
 constexpr FESEASON_Ballpark parkRow(const ParkTexts &t) {
     FESEASON_Ballpark r{};
-    put(r.name, t.name);
-    put(r.capacity, t.capacity);
-    put(r.colour, t.surface1);
-    put(r.surface, t.surface2);
-    put(r.opened, t.opened);
-    put(r.left, t.left);
-    put(r.centre, t.centre);
-    put(r.right, t.right);
+    FE_PutField(r.name, t.name);
+    FE_PutField(r.capacity, t.capacity);
+    FE_PutField(r.colour, t.surface1);
+    FE_PutField(r.surface, t.surface2);
+    FE_PutField(r.opened, t.opened);
+    FE_PutField(r.left, t.left);
+    FE_PutField(r.centre, t.centre);
+    FE_PutField(r.right, t.right);
     return r;
 }
 template <size_t... I> constexpr std::array<FESEASON_History, 30> histories(std::index_sequence<I...>) {

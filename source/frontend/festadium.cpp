@@ -25,15 +25,6 @@
 
 namespace {
 
-// One fact-sheet row from its texts; a text too long for its field is no constant
-// expression, so a park source that outgrows the sheet stops the build.
-template <size_t N> constexpr void put(char (&field)[N], const char *text) {
-    size_t n = 0;
-    while (text[n]) n++;
-    if (n >= N) throw "a fact-sheet text is too long for its field";
-    for (size_t i = 0; i < N; i++) field[i] = i < n ? text[i] : '\0';
-}
-
 struct Texts {
     const char *name, *city, *club, *capacity, *surface1, *surface2, *opened, *left, *centre,
         *right;
@@ -46,16 +37,16 @@ static_assert(std::size(texts) == FESTADIUM_COUNT, "the parks' sources describe 
 
 constexpr FESTADIUM_Info row(const Texts &t) {
     FESTADIUM_Info r{};
-    put(r.name, t.name);
-    put(r.city, t.city);
-    put(r.club, t.club);
-    put(r.capacity, t.capacity);
-    put(r.surface1, t.surface1);
-    put(r.surface2, t.surface2);
-    put(r.opened, t.opened);
-    put(r.left, t.left);
-    put(r.centre, t.centre);
-    put(r.right, t.right);
+    FE_PutField(r.name, t.name);
+    FE_PutField(r.city, t.city);
+    FE_PutField(r.club, t.club);
+    FE_PutField(r.capacity, t.capacity);
+    FE_PutField(r.surface1, t.surface1);
+    FE_PutField(r.surface2, t.surface2);
+    FE_PutField(r.opened, t.opened);
+    FE_PutField(r.left, t.left);
+    FE_PutField(r.centre, t.centre);
+    FE_PutField(r.right, t.right);
     return r;
 }
 
