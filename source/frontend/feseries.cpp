@@ -8,6 +8,7 @@
 #include "feres.h"
 #include "feseason.h"
 #include "fewidget.h"
+#include "league.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -380,4 +381,47 @@ void FESERIES_RowTexts(const FESERIES_Row &row, bool leader, char t[7][16]) {
 int FESERIES_IsOver() {
     const SEASON_Bracket *b = FESERIES_Bracket();
     return b && FESERIES_Days(b) > 0 && FESERIES_Today(b) >= FESERIES_Days(b);
+}
+
+// ---- The day view ----
+void FESERIES_BuildDayView(FESEASON_DayView *view) {
+    *view = {};
+    const SEASON_Bracket *b = FESERIES_Bracket();
+    if (!b) return;
+    const int day = FESERIES_Today(b);
+    view->day = day;
+    view->month = 3; // a series is played from April 1
+    view->dayOfMonth = day;
+    if (day >= SEASON_ROUNDS) return;
+    for (int slot = 0; slot < SEASON_SERIESPERROUND; slot++) {
+        const SEASON_Series &g = b->rounds[day][slot];
+        if (g.home < 0 || g.home >= SEASON_TEAMS || g.visitors < 0 || g.visitors >= SEASON_TEAMS)
+            continue;
+        FESEASON_Box &box = view->boxes[view->gameCount++];
+        box.first = g.home;
+        box.second = g.visitors;
+        box.firstRuns = FESERIES_HomeRuns(g);
+        box.secondRuns = g.visitorRuns;
+        box.computer = (g.result & FESERIES_COMPUTER) ? 1 : 0;
+        box.played = (g.result & FESERIES_PLAYED) ? 1 : 0;
+        box.firstWins = b->wins[g.home];
+        box.firstLosses = b->losses[g.home];
+        box.secondWins = b->wins[g.visitors];
+        box.secondLosses = b->losses[g.visitors];
+        box.slot = slot;
+        if (box.played) {
+            const int winner = int((g.pitchers >> 8) & 0x3FF), loser = int((g.pitchers >> 18) & 0x3FF);
+            const bool homeWon = box.secondRuns < box.firstRuns;
+            box.pitchers[0] = homeWon ? winner : loser;
+            box.pitchers[1] = homeWon ? loser : winner;
+        } else {
+            const int teams[2] = {g.home, g.visitors};
+            for (int i = 0; i < 2; i++) {
+                LEAGUE_ValidateRotation(teams[i]);
+                int32_t ids[4] = {-1, -1, -1, -1}, size = 0;
+                LEAGUE_GetRotation(teams[i], ids, &size);
+                box.pitchers[i] = size > 0 ? ids[0] : -1;
+            }
+        }
+    }
 }

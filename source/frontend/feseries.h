@@ -14,6 +14,7 @@
 #pragma once
 
 #include "femanifest.h"
+#include "feseason.h"
 #include "fewidget.h"
 #include "season.h"
 
@@ -63,6 +64,18 @@ int FESERIES_LayDownSchedule();
 // Turns the slot numbers into the slots' clubs and marks the computer's games (those of no
 // user's club); the current day and game start again at 0. 0 when a slot has no club.
 int FESERIES_AssignTeams();
+
+// ---- Screens ----
+int FESERIES_SetupScreen(int index);
+int FESERIES_TeamPickScreen(int index);
+int FESERIES_StandingsScreen(int index);
+int FESERIES_WinnerScreen(int index);
+// Plays the current day's games up to the user's: 1 when the user's game has been set up,
+// 0 when the day was finished (or STOP was pressed) and the series goes on, 2 when it is over.
+int FESERIES_SimGamesScreen();
+// The boxes of the series' current day: its games in order, each club's series record, the
+// pitchers of a played game or the clubs' first starters.
+void FESERIES_BuildDayView(FESEASON_DayView *view);
 
 // ---- Set-up ----
 enum : int {
@@ -126,3 +139,80 @@ void FESERIES_RowTexts(const FESERIES_Row &row, bool leader, char texts[7][16]);
 extern int32_t FESERIES_winner;
 // 1 once every day of the series is played.
 int FESERIES_IsOver();
+
+// ---- Manifests ----
+inline constexpr FE_ManifestEntry FE_serSetupEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LEFTBUTNUMTEAMS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTNUMTEAMS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTNUMBOFTEAMS", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "8 TEAMS"},
+    {"LEFTBUTNUMGAME", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTNUMGAME", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTNUMBOFGAMES", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "4 GAMES"},
+    {"LEFTBUTINNINGS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTINNINGS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTNUMOFINNING", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "9 INNINGS"},
+    {"LEFTBUTDHRULE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTDHRULE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTDHRULE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "AURORA LEAGUE ONLY"},
+    {"LEFTBUTINJURIES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTINJURIES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTINJURIES", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "OFF"},
+    {"DRAFTGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LEFTBUTDRAFT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTDRAFT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTDRAFT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "OFF"},
+    {"LEFTBUTUSER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RGHTBUTUSER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TEXTUSER", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "ALL-STAR"},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestSerSetup = FE_MakeManifest("setsetup", FE_serSetupEntries);
+
+inline constexpr FE_ManifestEntry FE_serPickEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"GROUP%d", FE_GROUP, 1, 8, -1, FE_PLAIN, {}, 0, nullptr},
+    {"SLOT%d", FE_BUTTON, 1, 8, -1, FE_PLAIN, {}, 0, nullptr},
+    {"TEAMNAME%d", FE_SHAPELIST, 1, 8, 32, FE_PLAIN, {}, 32, nullptr},
+    {"HORZSB1", FE_HORZSB, 0, 0, 30, FE_SCROLLBAR, {}, 0, nullptr},
+    {"HORZSB2", FE_HORZSB, 0, 0, 7, FE_SCROLLBAR, {}, 0, nullptr},
+    {"INPUTGROUP", FE_BUTTON, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LOGO", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
+    {"TEAMNAME", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
+    {"LEAGUESHAPE", FE_SHAPELIST, 0, 0, 2, FE_PLAIN, {}, 2, nullptr},
+    {"USERSTAMP", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"USERRECT", FE_RECT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"NAMETEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"CATEGORYTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "ALPHABETICAL"},
+    {"RANKTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "RANK 30th"},
+    {"NAMEBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"RELEASEBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"STATSOPTION", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"MANAGEROPTION", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestSerPick = FE_MakeManifest("serteam8", FE_serPickEntries);
+
+inline constexpr FE_ManifestEntry FE_serStandEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"DATAGRID1", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"STATS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestSerStand = FE_MakeManifest("serstand", FE_serStandEntries);
+
+inline constexpr FE_ManifestEntry FE_serWinnerEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LOGO", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
+    {"TEAMNAME1", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestSerWinner = FE_MakeManifest("serwiner", FE_serWinnerEntries);
