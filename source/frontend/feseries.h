@@ -25,7 +25,7 @@ constexpr int FESERIES_FORMATS = 21;
 constexpr int FESERIES_ENTRIES = 113;
 constexpr int FESERIES_MAXTEAMS = 8;
 constexpr uint8_t FESERIES_DAYOFF = 255;
-constexpr uint32_t FESERIES_COMPUTER = 1u << 8; // in a game's result word
+constexpr uint32_t FESERIES_COMPUTER = SEASON_SERIESCOMPUTER; // in a game's result word
 constexpr uint32_t FESERIES_PLAYED = 1u << 9;
 
 // One format of the round-robin table: its clubs, its games per pairing, and entries (day

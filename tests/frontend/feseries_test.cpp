@@ -352,6 +352,9 @@ TEST_F(Series, AGameIsRecordedOnceWhateverTheScreensAfterIt) {
     EXPECT_EQ(FESERIES_Days(b), 2);
     play(6, 2);
     EXPECT_EQ(b->wins[2], 1) << "slot 2 hosts the first day";
+    EXPECT_EQ(b->rounds[0][0].result & (FESERIES_COMPUTER | FESERIES_PLAYED),
+              FESERIES_COMPUTER | FESERIES_PLAYED)
+        << "recording keeps who played the game";
     EXPECT_EQ(b->position & 31, 1u);
     // The box score, the table, the statistics and the table again: nothing more recorded.
     for (int from : {64, 50, 11}) {
