@@ -369,4 +369,26 @@ TEST_F(Series, AGameIsRecordedOnceWhateverTheScreensAfterIt) {
     EXPECT_TRUE(FESERIES_IsOver());
 }
 
+TEST_F(Series, TheDayViewShowsTheCurrentDaysGamesWithSeriesRecords) {
+    start({3, 8, 12, 20, 25}, 1, {12});
+    play(2, 7); // day 1, game 1
+    FESEASON_DayView view;
+    FESERIES_BuildDayView(&view);
+    EXPECT_EQ(view.month, 3) << "April";
+    EXPECT_EQ(view.dayOfMonth, 0);
+    ASSERT_EQ(view.gameCount, 2) << "five clubs: two games and a day off";
+    for (int i = 0; i < 2; i++) {
+        const SEASON_Series &g = b->rounds[0][i];
+        const FESEASON_Box &box = view.boxes[i];
+        EXPECT_EQ(box.first, g.home);
+        EXPECT_EQ(box.second, g.visitors);
+        EXPECT_EQ(box.played, i == 0);
+        EXPECT_EQ(box.computer, g.home != 12 && g.visitors != 12) << i;
+        EXPECT_EQ(box.firstWins + box.firstLosses, i == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(view.boxes[0].firstRuns, 2);
+    EXPECT_EQ(view.boxes[0].secondRuns, 7);
+    EXPECT_EQ(view.boxes[0].secondWins, 1);
+}
+
 } // namespace

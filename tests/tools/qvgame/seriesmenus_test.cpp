@@ -226,3 +226,30 @@ TEST_F(Menus, AUsersSeriesGameIsPlayedAndRecordedOnce) {
         ASSERT_NE(at, std::string::npos) << step << r.output;
     }
 }
+
+// The team pick keeps its slots over a visit to the player list, and starts empty again once
+// it was left by BACK.
+TEST_F(Menus, TheSeriesTeamPickKeepsItsSlotsUntilItIsLeftByBack) {
+    setenv("QV_INSTANCE_TAG", "series-pick", 1);
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SERIES\n"
+                            "wait screen 57\n"
+                            "click FORWARD\n"
+                            "wait screen 33\n"
+                            "expect value GROUP1 -1\n"
+                            "click INPUTGROUP\n"
+                            "expect value GROUP1 0\n"
+                            "click MANAGEROPTION\n"
+                            "wait screen 58\n"
+                            "idle 5\n"
+                            "click FORWARD\n"
+                            "wait screen 33\n"
+                            "expect value GROUP1 0\n"
+                            "click BACK\n"
+                            "wait screen 57\n"
+                            "click FORWARD\n"
+                            "wait screen 33\n"
+                            "expect value GROUP1 -1\n",
+                            {"--ticks", "200000"}, 120);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
