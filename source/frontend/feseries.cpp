@@ -158,7 +158,8 @@ int FESERIES_LayDownSchedule() {
 int FESERIES_AssignTeams() {
     SEASON_Bracket *b = FESERIES_Bracket();
     if (!b) return 0;
-    const int teams = std::min(FESERIES_Teams(b), FESERIES_MAXTEAMS);
+    const int teams = FESERIES_Teams(b);
+    if (FESERIES_FormatIndex(teams, FESERIES_GamesPerPairing(b)) < 0) return 0;
     for (int slot = 0; slot < teams; slot++)
         if (b->teamList[slot] < 0 || b->teamList[slot] >= SEASON_TEAMS) return 0;
     b->position &= ~0x3FFu;

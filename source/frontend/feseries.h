@@ -62,7 +62,8 @@ inline int FESERIES_HomeRuns(const SEASON_Series &g) { return int((g.result >> 1
 // message) when the settings name no format.
 int FESERIES_LayDownSchedule();
 // Turns the slot numbers into the slots' clubs and marks the computer's games (those of no
-// user's club); the current day and game start again at 0. 0 when a slot has no club.
+// user's club); the current day and game start again at 0. 0 when a slot has no club or the
+// settings name no format.
 int FESERIES_AssignTeams();
 
 // ---- Screens ----

@@ -186,6 +186,9 @@ TEST_F(Series, TheScheduleIsLaidDownBySlotAndGivenItsClubs) {
     b->settings = 9u | 1u << 5;
     EXPECT_EQ(FESERIES_LayDownSchedule(), 0);
     EXPECT_EQ(b->rounds[0][0].home, -1);
+    EXPECT_EQ(FESERIES_AssignTeams(), 0) << "no series to give clubs to";
+    b->settings = 0;
+    EXPECT_EQ(FESERIES_AssignTeams(), 0);
 }
 
 TEST_F(Series, SetupHoldsItsOptionsAndWritesTheSettingsWord) {
