@@ -13,6 +13,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
+#include "feseries.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -47,6 +48,8 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {32, FESERIES_StandingsScreen},
+    {33, FESERIES_TeamPickScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
     {36, FESEASON_CalendarScreen},
@@ -54,7 +57,9 @@ constexpr ScreenEntry builtScreens[] = {
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {57, FESERIES_SetupScreen},
     {58, FECREATE_PlayerListScreen},
+    {59, FESERIES_WinnerScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},
     {62, FEBOX_BattingScreen},

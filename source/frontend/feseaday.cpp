@@ -1,6 +1,8 @@
-// The season's day hub (screen 37), the day view of a calendar day (screen 38) and the
-// simulated-games screen that plays a day's computer games with a line score.
+// The day hub (screen 37) of the season and of a series, the day view of a calendar day
+// (screen 38) and the simulated-games screens that play a day's computer games with a line
+// score.
 #include "feseason.h"
+#include "feseries.h"
 
 #include "controller.h"
 #include "fe.h"
@@ -13,6 +15,7 @@
 #include "fewidget.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "leaguerecord.h"
 #include "league.h"
 #include "linescore.h"
 #include "main.h"
@@ -225,10 +228,28 @@ struct Hub {
     FESEASON_DayView view;
     int skipped = 0; // days stepped over on entry
     bool readOnly = false;
+    bool series = false; // the current day of a series
 };
 Hub hub;
 
+// A series day is counted from April 1.
+void fillSeriesDate() {
+    char text[16];
+    setText(FE_root, "MONTH", FESEASON_monthNames[3]);
+    const int d = hub.view.dayOfMonth + 1;
+    std::snprintf(text, sizeof text, "%d%s", d, FESEASON_Ordinal(std::min(d, 31)));
+    setText(FE_root, "DATE", text);
+    setText(FE_root, "YEAR", "1998");
+    showIf(FE_root, "SEASONDATEGROUP", false);
+    showIf(FE_root, "PLAYDATE", false);
+    showIf(FE_root, "DATEBAR", true);
+}
+
 void fillDate() {
+    if (hub.series) {
+        fillSeriesDate();
+        return;
+    }
     char text[16];
     setText(FE_root, "SEAMONTH", FESEASON_monthNames[std::min(hub.view.month, 10)]);
     const int d = hub.view.dayOfMonth + 1;
@@ -314,14 +335,17 @@ void fillBoxes() {
 }
 
 void headings() {
-    const int today = SEASON_GetToday();
+    const int today = hub.series ? hub.view.day : SEASON_GetToday();
     showIf(FE_root, "HEAD1", hub.view.day == today);
     showIf(FE_root, "HEAD2", hub.view.day > today);
     showIf(FE_root, "HEAD3", hub.view.day < today);
 }
 
 void showDay(int day) {
-    FESEASON_BuildDayView(day, &hub.view);
+    if (hub.series)
+        FESERIES_BuildDayView(&hub.view);
+    else
+        FESEASON_BuildDayView(day, &hub.view);
     FE_selTeam = day;
     fillDate();
     fillBoxes();
@@ -373,14 +397,22 @@ void toggleBox(int which) {
     if (FE_userRecordMode != 0) {
         if (FE_ModalDialog("OVUSERCPU", "USERCPUYES", "USERCPUNO", nullptr) != 1) return;
     }
-    USERREC_ClearMode();
-    if (hub.view.day == SEASON_GetToday() && !b.computer && SAVE_GetSuspendedGame() &&
+    if (!hub.series) USERREC_ClearMode();
+    const int today = hub.series ? hub.view.day : SEASON_GetToday();
+    if (hub.view.day == today && !b.computer && SAVE_GetSuspendedGame() &&
         FERES_GetSetupTeam(0) == b.first && FERES_GetSetupTeam(1) == b.second &&
         !FE_AskClearSuspendedGame())
         return;
-    SEASON_SetComputerGame(hub.view.day, b.slot, b.computer ? 0 : 1);
     const int first = hub.view.firstShown;
-    FESEASON_BuildDayView(hub.view.day, &hub.view);
+    if (hub.series) {
+        SEASON_Bracket *bracket = FESERIES_Bracket();
+        if (bracket && hub.view.day < SEASON_ROUNDS)
+            bracket->rounds[hub.view.day][b.slot].result ^= FESERIES_COMPUTER;
+        FESERIES_BuildDayView(&hub.view);
+    } else {
+        SEASON_SetComputerGame(hub.view.day, b.slot, b.computer ? 0 : 1);
+        FESEASON_BuildDayView(hub.view.day, &hub.view);
+    }
     hub.view.firstShown = first;
     fillBox(which);
 }
@@ -414,6 +446,25 @@ const FE_FlowEntry seasonRow[] = {{"SEASONSTANDING", 39},
                                   {nullptr, 0}};
 const char *const otherRows[] = {"PLAYOFFSCHEDULE", "PLAYOFFLOADSAVE", "PLAYOFFROSTER",
                                  "TOURNEYSTANDING", "TOURNEYLOADSAVE", "TOURNEYROSTER"};
+const FE_FlowEntry seriesRow[] = {{"TOURNEYSTANDING", 32}, {"TOURNEYLOADSAVE", 11}, {nullptr, 0}};
+
+// A series' hub: on the series' first day, as the series opens, the first game is set up;
+// the day's current game gives the match set-up its two clubs.
+void openSeriesDay() {
+    SEASON_Bracket *b = FESERIES_Bracket();
+    if (!b) return;
+    const int day = FESERIES_Today(b);
+    if (FE_screenLoop.flowList == 23 && day == 0 && FESERIES_GameOfDay(b) == 0)
+        SEASON_PlayBracketGame(b);
+    if (day >= SEASON_ROUNDS) return;
+    int game = FESERIES_GameOfDay(b);
+    if (game >= SEASON_SERIESPERROUND || b->rounds[day][game].home < 0) game = 0;
+    const SEASON_Series &g = b->rounds[day][game];
+    if (g.home < 0 || g.visitors < 0) return;
+    FERES_SetSetupTeam(0, g.home);
+    FERES_SetSetupTeam(1, g.visitors);
+    FE_selOther = g.visitors;
+}
 
 void closeHub() {
     FE_EndScreen();
@@ -437,8 +488,11 @@ int FESEASON_DayScreen(int) {
     const int from = FE_GetReturnScreen();
     const int today = SEASON_GetToday();
     const SEASON_Record *r = SEASON_GetRecord();
+    const bool series = FE_settings.byte(FE_LEAGUEMODE) == 3;
     // A new day opens on the standings; so does the hub once the regular season is over.
-    if (SEASON_IsPlayoffTree() ||
+    if (series) {
+        openSeriesDay();
+    } else if (SEASON_IsPlayoffTree() ||
         (r && today > 0 && from != 39 && from != 36 && from != 60 && from != 10 &&
          FESEASON_InSchedule(r, today) && !(r->schedule[today][0].word0 & SEASON_G_PLAYED))) {
         FE_GotoScreen(39);
@@ -447,9 +501,10 @@ int FESEASON_DayScreen(int) {
     if (!FE_OpenScreen("zseadays", "seadays.fel")) return 0;
     FE_quitCheck = 0;
     hub = Hub{};
+    hub.series = series;
     int shown = today;
-    FESEASON_BuildDayView(shown, &hub.view);
-    while (hub.view.gameCount == 0 && shown < lastDay()) {
+    if (!series) FESEASON_BuildDayView(shown, &hub.view);
+    while (!series && hub.view.gameCount == 0 && shown < lastDay()) {
         FESEASON_BuildDayView(++shown, &hub.view);
         hub.skipped++;
     }
@@ -461,10 +516,14 @@ int FESEASON_DayScreen(int) {
     showIf(FE_root, "HEAD3", false);
     for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
     FE_HideNodeByName(FE_root, "HELP");
-    for (const FE_FlowEntry *row = seasonRow; row->name; row++)
-        if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
-    FE_SelectFrameByName("MODE", 7);
-    FE_SelectFrameByName("BACKGROUND", 1);
+    const FE_FlowEntry *row = series ? seriesRow : seasonRow;
+    if (series)
+        for (const FE_FlowEntry *r = seasonRow; r->name; r++) FE_HideNodeByName(FE_root, r->name);
+    for (const FE_FlowEntry *r = row; r->name; r++)
+        FE_ScreenAvailable(r->next) ? FE_ShowNodeByName(FE_root, r->name)
+                                    : FE_HideNodeByName(FE_root, r->name);
+    FE_SelectFrameByName("MODE", series ? 12 : 7);
+    FE_SelectFrameByName("BACKGROUND", series ? 2 : 1);
 
     for (;;) {
         const int32_t code = FE_PollInput();
@@ -474,7 +533,7 @@ int FESEASON_DayScreen(int) {
         } else if (code == FE_CODE_LEFTMODE) {
             break;
         } else if (code == FE_NAV_FORWARD) {
-            const int now = SEASON_GetToday();
+            const int now = series ? hub.view.day : SEASON_GetToday();
             if (hub.view.day > now && hub.view.day - now != hub.skipped) {
                 FE_PlaySound(FE_SND_ACCEPT);
                 if (FE_ModalDialog("OVERLAY2", "YESBUTTON", "NOBUTTON", nullptr) != 1) {
@@ -505,12 +564,20 @@ int FESEASON_DayScreen(int) {
             }
             const int target = std::max(hub.view.day, now);
             closeHub();
-            if (FESEASON_SimGamesScreen(target) != 0)
+            if (series) {
+                const int result = FESERIES_SimGamesScreen();
+                if (result == 0)
+                    FE_GotoScreen(37);
+                else if (result == 2)
+                    FE_GotoScreen(32);
+                else
+                    FE_NextScreenInFlow();
+            } else if (FESEASON_SimGamesScreen(target) != 0)
                 FE_GotoScreen(37);
             else
                 FE_NextScreenInFlow();
             return 0;
-        } else if (FE_CheckFlowTable(seasonRow)) {
+        } else if (FE_CheckFlowTable(row)) {
             const int target = FE_screenLoop.chosen;
             if ((target == 39 || target == 28 || target == 32) && !FE_AskClearSuspendedGame()) {
                 FE_screenLoop.chosen = 0;
@@ -593,7 +660,13 @@ void setColour(const char *name, uint32_t colour) {
 void setUpScoreBox() {
     char text[16];
     int month, dom;
-    FESEASON_DateOf(SEASON_GetToday(), &month, &dom);
+    if (FE_settings.byte(FE_LEAGUEMODE) == 3) {
+        const SEASON_Bracket *b = FESERIES_Bracket();
+        month = 3; // a series is played from April 1
+        dom = std::min((b ? FESERIES_Today(b) : 0) + 1, 31);
+    } else {
+        FESEASON_DateOf(SEASON_GetToday(), &month, &dom);
+    }
     setText(FE_root, "MONTH", FESEASON_monthNames[std::min(month, 10)]);
     std::snprintf(text, sizeof text, "%d%s", dom, FESEASON_Ordinal(dom));
     setText(FE_root, "DATE", text);
@@ -680,8 +753,9 @@ void closeSim() {
     simLoaded = false;
 }
 
-// One computer game of the day: 1 when it was played out, 0 when STOP ended it.
-int simulateGame(int day, int slot) {
+// Plays the game that `start` sets up, headless, on the score box (loaded with the first
+// game): true when it was played out, false when STOP ended it.
+template <class Start> bool playHeadless(Start start) {
     if (!simLoaded) {
         if (FE_LoadLayout("zsimgame", "simgame.fel")) {
             FE_BeginScreen();
@@ -690,7 +764,7 @@ int simulateGame(int day, int slot) {
         }
     }
     MAIN_StirRandom();
-    SEASON_PlayScheduledGame(day, slot, 1);
+    start();
     GAME_state[GAME_HEADLESS] = 1;
     SIM_progress = FESEASON_SimProgress;
     if (simLoaded) setUpScoreBox();
@@ -703,19 +777,30 @@ int simulateGame(int day, int slot) {
         GAME_state[GAME_HEADLESS] = 0;
         FESEASON_simJournal.stopped++;
         LEAGUE_StoreSettings();
-        return 0;
+        return false;
     }
     GAME_state[GAME_HEADLESS] = 0;
+    return true;
+}
+
+// The final line score of the game just recorded.
+void showFinal() {
+    FESEASON_simJournal.simulated++;
+    SIM_progress = FESEASON_SimProgress;
+    FESEASON_SimProgress(2);
+    SIM_progress = nullptr;
+}
+
+// One computer game of the day: 1 when it was played out, 0 when STOP ended it.
+int simulateGame(int day, int slot) {
+    if (!playHeadless([&] { SEASON_PlayScheduledGame(day, slot, 1); })) return 0;
     SEASON_SetComputerGame(day, slot, 1);
     SEASON_RecordGameResult();
     const SEASON_Record *r = SEASON_GetRecord();
     const SEASON_Game &g = r->schedule[day][slot];
     if (SEASON_IsUserTeam(r, SEASON_GameHome(g)) || SEASON_IsUserTeam(r, SEASON_GameVisitors(g)))
         USERREC_VoidSeason();
-    FESEASON_simJournal.simulated++;
-    SIM_progress = FESEASON_SimProgress;
-    FESEASON_SimProgress(2);
-    SIM_progress = nullptr;
+    showFinal();
     return 1;
 }
 
@@ -750,4 +835,36 @@ int FESEASON_SimGamesScreen(int targetDay) {
     }
     closeSim();
     return 1;
+}
+
+int FESERIES_SimGamesScreen() {
+    SEASON_Bracket *b = FESERIES_Bracket();
+    paused = false;
+    if (!b) return 0;
+    const int day = FESERIES_Today(b);
+    int played = 0;
+    // The bracket's position walks the day's games in order, a day off never among them.
+    while (!FESERIES_IsOver() && FESERIES_Today(b) == day && day < SEASON_ROUNDS) {
+        const int game = FESERIES_GameOfDay(b);
+        if (game >= SEASON_SERIESPERROUND) break;
+        SEASON_Series &g = b->rounds[day][game];
+        if (g.home < 0 || g.visitors < 0 || (g.result & FESERIES_PLAYED)) break;
+        if (!(g.result & FESERIES_COMPUTER)) {
+            SEASON_PlayBracketGame(b);
+            FESEASON_simJournal.userGames++;
+            closeSim();
+            return 1;
+        }
+        if (!playHeadless([&] { SEASON_PlayBracketGame(b); })) {
+            closeSim();
+            return 0;
+        }
+        SEASON_RecordBracketGame(b);
+        showFinal();
+        played++;
+    }
+    std::printf("[FE] series day %d: %d games simulated\n", day + 1, played);
+    std::fflush(stdout);
+    closeSim();
+    return FESERIES_IsOver() ? 2 : 0;
 }

@@ -214,6 +214,21 @@ void FESEASON_SetManagerName(int team, const char *text) {
     std::memset(name + n, 0, 32 - n);
 }
 
+void FESEASON_ClubRanks(int32_t ranks[30][FERES_CATEGORIES]) {
+    int32_t all[FERES_RANKTEAMS][FERES_CATEGORIES];
+    for (auto &row : all)
+        for (int32_t &p : row) p = -1;
+    FERES_ComputeTeamRankings(all);
+    for (int c = 0; c < FERES_CATEGORIES; c++)
+        for (int t = 0; t < 30; t++) {
+            const int p = all[t][c];
+            int place = p;
+            for (int s = 30; s < 32; s++)
+                if (p >= 0 && all[s][c] >= 0 && all[s][c] < p) place--;
+            ranks[t][c] = p < 0 ? -1 : place;
+        }
+}
+
 namespace {
 
 constexpr int TEAMS = 30;
@@ -235,21 +250,7 @@ void setText(const char *name, const char *text) {
     }
 }
 
-// The places of the 30 clubs without gaps: the squads' places taken out.
-void renumberRanks() {
-    int32_t all[FERES_RANKTEAMS][FERES_CATEGORIES];
-    for (auto &row : all)
-        for (int32_t &p : row) p = -1;
-    FERES_ComputeTeamRankings(all);
-    for (int c = 0; c < FERES_CATEGORIES; c++)
-        for (int t = 0; t < TEAMS; t++) {
-            const int p = all[t][c];
-            int place = p;
-            for (int s = 30; s < 32; s++)
-                if (p >= 0 && all[s][c] >= 0 && all[s][c] < p) place--;
-            pick.ranks[t][c] = p < 0 ? -1 : place;
-        }
-}
+void renumberRanks() { FESEASON_ClubRanks(pick.ranks); }
 
 void showUserMarks() {
     const bool user = pick.userFlags[pick.team] != 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "femanifest.h"
+#include "feres.h"
 #include "fewidget.h"
 #include "season.h"
 
@@ -48,6 +49,9 @@ void FESEASON_StoreSetupOptions(const FE_SpinnerDef spinners[FESEASON_OPTIONS]);
 // injuries, the user-team list from the flags (teams 0..29), both best-record bytes
 // undecided. The number of user teams.
 int FESEASON_WriteSeasonSettings(const int32_t choices[6], const int32_t userFlags[35]);
+// The places of the 30 clubs in each ranking category without gaps (the all-star squads'
+// places taken out); -1 for a club without a place.
+void FESEASON_ClubRanks(int32_t ranks[30][FERES_CATEGORIES]);
 // Copies text into the team's manager name, at most 31 characters and always terminated.
 void FESEASON_SetManagerName(int team, const char *text);
 
@@ -229,6 +233,11 @@ inline constexpr FE_ManifestEntry FE_seaDaysEntries[] = {
     {"SEASONCALENDAR", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SEASONLOADSAVE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SEASONROSTER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TOURNEYSTANDING", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"TOURNEYLOADSAVE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"DATEBAR", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"MONTH", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "September"},
+    {"DATE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "30th"},
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"OVERLAY2", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"YESBUTTON", "NOBUTTON", nullptr}, 0, nullptr},

@@ -1,6 +1,6 @@
 // Recording a finished game in the league modes. The season's games go to the season
-// record; the playoff, series and derby records are not built yet: each of their entry
-// points counts its calls.
+// record and a series' to the bracket at the record's start; the playoff and derby records
+// are not built yet. Each entry point counts its calls.
 #include "leaguerecord.h"
 
 #include "season.h"
@@ -10,5 +10,19 @@ LEAGUE_RecordJournal LEAGUE_recordJournal{};
 int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
 void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
 void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
-void SERIES_RecordGame() { LEAGUE_recordJournal.series++; }
 void DERBY_EnterTopTen() { LEAGUE_recordJournal.derby++; }
+
+int32_t SERIES_gameUnrecorded = 0;
+
+void SERIES_RecordGame() {
+    LEAGUE_recordJournal.series++;
+    SERIES_gameUnrecorded = 1;
+    SERIES_RecordEndedGame();
+}
+
+int SERIES_RecordEndedGame() {
+    if (!SERIES_gameUnrecorded) return 0;
+    SERIES_gameUnrecorded = 0;
+    SEASON_RecordBracketGame(reinterpret_cast<SEASON_Bracket *>(SEASON_GetRecord()));
+    return 1;
+}

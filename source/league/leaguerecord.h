@@ -10,7 +10,13 @@
 int SEASON_RecordGame();
 void PLAYOFF_SelectSeriesFormat();
 void PLAYOFF_RecordGame();
+// The series game just played: marks it ended and records it into the series' bracket.
 void SERIES_RecordGame();
+// Records the series' current game when a game has ended that nobody has recorded yet: 1 when
+// it recorded one. A game is recorded once, however often the screens after it are entered.
+int SERIES_RecordEndedGame();
+// Set when a series game ends, cleared when it is recorded.
+extern int32_t SERIES_gameUnrecorded;
 void DERBY_EnterTopTen();
 
 // The calls received by the records not built yet, for tests.

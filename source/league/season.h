@@ -62,7 +62,8 @@ struct SEASON_Series {
     uint8_t homeByInning[25];
     uint8_t visitorsByInning[25];
     uint8_t pad58[2];
-    uint32_t result;     // bits 0-6 innings, 7 home batted last, 9 played, 18-25 home runs
+    uint32_t result;     // bits 0-6 innings, 7 home batted last, 8 a series game the
+                         // computer plays, 9 played, 18-25 home runs
     uint8_t visitorRuns; //
     uint8_t homeErrors;
     uint8_t visitorErrors;
@@ -73,6 +74,8 @@ static_assert(sizeof(SEASON_Series) == 72 && offsetof(SEASON_Series, homeByInnin
               offsetof(SEASON_Series, visitorsByInning) == 33 &&
               offsetof(SEASON_Series, result) == 60 && offsetof(SEASON_Series, visitorRuns) == 64 &&
               offsetof(SEASON_Series, homeHits) == 67 && offsetof(SEASON_Series, pitchers) == 68);
+
+constexpr uint32_t SEASON_SERIESCOMPUTER = 1u << 8;
 
 // A bracket: the season's playoffs (inside the season record) or the series mode's (at the
 // start of the record). Slot-state words: bits 0-8 injury end date, 16-23 pitcher energy,

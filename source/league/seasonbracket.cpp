@@ -163,7 +163,7 @@ void SEASON_RecordBracketGame(SEASON_Bracket *b) {
     uint32_t result = uint32_t(std::min<int>(GAME_state[GAME_INNING], 127));
     if (GAME_state[GAME_BATTINGSIDE] == 0) result |= 1u << 7;
     result |= 1u << 9 | uint32_t(homeruns) << 18;
-    s->result = result;
+    s->result = result | (s->result & SEASON_SERIESCOMPUTER); // who played it stays
     s->visitorRuns = uint8_t(visitorruns);
     s->homeErrors = GAME_score[2];
     s->visitorErrors = GAME_score[6];

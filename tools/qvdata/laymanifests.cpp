@@ -9,6 +9,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
+#include "feseries.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -47,6 +48,10 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"setsetup", {&FE_manifestSerSetup, &FE_manifestQuitMode}},
+        {"serteam8", {&FE_manifestSerPick, &FE_manifestQuitMode}},
+        {"serstand", {&FE_manifestSerStand, &FE_manifestQuitMode}},
+        {"serwiner", {&FE_manifestSerWinner, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
