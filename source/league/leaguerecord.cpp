@@ -1,9 +1,14 @@
 // Recording a finished game in the league modes. The season's games go to the season
-// record; the playoff, series and derby records are not built yet: each of their entry
-// points counts its calls.
+// record and a Home Run Derby's hitters to the top ten; the playoff and series records are
+// not built yet: each of their entry points counts its calls.
 #include "leaguerecord.h"
 
+#include "derby.h"
+#include "league.h"
+#include "matchsetup.h"
 #include "season.h"
+
+#include <algorithm>
 
 LEAGUE_RecordJournal LEAGUE_recordJournal{};
 
@@ -11,4 +16,20 @@ int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
 void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
 void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
 void SERIES_RecordGame() { LEAGUE_recordJournal.series++; }
-void DERBY_EnterTopTen() { LEAGUE_recordJournal.derby++; }
+
+// The hitters of the derby game just played, in their order, with their figures.
+void DERBY_EnterTopTen() {
+    LEAGUE_recordJournal.derby++;
+    const DERBY_Record &d = ROSTER_derbyRecord;
+    const int count = std::min<int>(d.count, DERBY_HITTERS);
+    LEAGUE_DerbyHitter hitters[DERBY_HITTERS];
+    for (int h = 0; h < count; h++)
+        hitters[h] = {d.team[h],
+                      d.slot[h],
+                      0,
+                      DERBY_state.homeRuns[h],
+                      DERBY_state.longest[h],
+                      DERBY_state.bestStreak[h],
+                      DERBY_state.total[h]};
+    LEAGUE_UpdateDerbyTopTen(hitters, count);
+}
