@@ -7,6 +7,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "fehrd.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
@@ -47,12 +48,20 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {31, FEDERBY_PickBattersScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
     {36, FESEASON_CalendarScreen},
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {40, FEDERBY_SetupScreen},
+    {41, FEDERBY_ControllerScreen},
+    {42, FEDERBY_MatchScreen},
+    {43, FEDERBY_FinalScreen},
+    {44, FEDERBY_StandingsScreen},
+    {45, FEDERBY_ResultsScreen},
+    {46, FEDERBY_TopTenScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},

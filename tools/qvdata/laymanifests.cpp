@@ -3,6 +3,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "fehrd.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
@@ -47,6 +48,14 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"hrdsetup", {&FE_manifestHrdSetup}},
+        {"hdrpick", {&FE_manifestHrdPick}},
+        {"hrdContr", {&FE_manifestHrdControl}},
+        {"hrdmatch", {&FE_manifestHrdMatch}},
+        {"hrdfinal", {&FE_manifestHrdFinal}},
+        {"hrdstand", {&FE_manifestHrdStand}},
+        {"HRDreslt", {&FE_manifestHrdResults}},
+        {"HRDtop10", {&FE_manifestHrdTopTen}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
