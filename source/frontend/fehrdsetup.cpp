@@ -5,6 +5,7 @@
 #include "controller.h"
 #include "fe.h"
 #include "fedialog.h"
+#include "fedraw.h"
 #include "femenu.h"
 #include "feflow.h"
 #include "fepointer.h"
@@ -43,9 +44,11 @@ void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int hu
     if (human) std::strcpy(name, "* ");
     LEAGUE_GetSlotPlayerName(team, slot, name + std::strlen(name));
     // Letters come off the end until the name fits the width in the node's own font.
-    const FE_FontSlot *font = FE_FontSlotOf(node->font);
-    if (font && font->data && setfontin(font->data, font->size))
-        for (size_t n = std::strlen(name); n > 0 && textpixels(name) > width;) name[--n] = '\0';
+    if (FE_FontSlotOf(node->font)) {
+        FE_SelectFont(node->font);
+        if (FE_CurrentFont() == node->font)
+            for (size_t n = std::strlen(name); n > 0 && textpixels(name) > width;) name[--n] = '\0';
+    }
     FEDERBY_SetNodeText(node, name);
 }
 
