@@ -24,6 +24,14 @@ extern FE_SpinnerDef FEDERBY_setupSpinners[FEDERBY_OPTIONS];
 // The set-up's FORWARD: the derby's format, limit and length into the set-up record.
 void FEDERBY_StoreSetupOptions(const FE_SpinnerDef s[FEDERBY_OPTIONS]);
 
+// The pick screen's parts: the shown team's roster by real-life home runs, the chosen
+// list, the three bars' hooks and the press on a roster row.
+void FEDERBY_ShowTeamRoster();
+void FEDERBY_ShowChosen();
+void FEDERBY_TeamScrolled(FELAYOUTSTRUCT *bar);
+void FEDERBY_CategoryScrolled(FELAYOUTSTRUCT *bar);
+void FEDERBY_RosterScrolled(FELAYOUTSTRUCT *bar);
+void FEDERBY_PickHighlighted();
 // The roster slot of the pick screen's highlighted row, for the player statistics.
 int FEDERBY_ListPlayerSlot();
 

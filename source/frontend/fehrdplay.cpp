@@ -157,16 +157,7 @@ int FEDERBY_StandingsScreen(int) {
     if (!open("zhrtstnd", "hrdstand.fel", 3)) return 0;
     hideUnbuilt(standingsFlow);
     DERBY_Record &s = FEDERBY_state.standings;
-    const int before = FE_GetReturnScreen();
-    if (before == 8 || before == 13) {
-        // A loaded league or a derby save: the stored tournament is the one shown, made
-        // safe before anything indexes with it.
-        LEAGUE_CopyDerbyState(&s);
-        FEDERBY_RepairRecord(&s);
-        ROSTER_derbyRecord = s;
-    } else {
-        LEAGUE_StoreDerbyState(&s);
-    }
+    FEDERBY_StandingsEntry(FE_GetReturnScreen());
     FEDERBY_Bracket b;
     FEDERBY_EvaluateBracket(s, &b);
     auto name = [&](const char *node, int e) {

@@ -387,6 +387,17 @@ int FEDERBY_RecordMatch() {
     return w;
 }
 
+void FEDERBY_StandingsEntry(int before) {
+    DERBY_Record &s = FEDERBY_state.standings;
+    if (before == 8 || before == 13) {
+        LEAGUE_CopyDerbyState(&s);
+        FEDERBY_RepairRecord(&s);
+        ROSTER_derbyRecord = s;
+    } else {
+        LEAGUE_StoreDerbyState(&s);
+    }
+}
+
 int FEDERBY_RepairRecord(DERBY_Record *r) {
     bool changed = false;
     if (r->count > FEDERBY_ENTRIES) {

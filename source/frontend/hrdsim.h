@@ -99,6 +99,10 @@ int FEDERBY_MatchWinner(const DERBY_Record &record, const FEDERBY_Line &left,
 // and the game record: the copy refreshed from the game record, best lines kept, the
 // winner's round raised. Answers the winner.
 int FEDERBY_RecordMatch();
+// The bracket screen's entry: after a load (screen 8) or a derby save (13) the standings
+// copy and the game record come back from the league, made safe; after any other screen
+// the standings copy is stored in the league, so that a save carries it.
+void FEDERBY_StandingsEntry(int before);
 // A derby record restored from a saved league made safe: a batter count above 8, a team,
 // slot or controller out of range, and a bracket position held twice are cleared, the
 // valid batters closed up and their bracket rebuilt. 1 when anything had to change.

@@ -3,6 +3,7 @@
 // bracket from first match to champion, the results order, a damaged stored record, the
 // after-game entry in the top ten and the top ten's file.
 #include "derby.h"
+#include "feflow.h"
 #include "ferand15.h"
 #include "fixmath.h"
 #include "gameblock.h"
@@ -451,6 +452,36 @@ TEST_F(HrdSim, DamagedStoredRecordIsRepaired) {
     }
 }
 
+// After a load or a derby save the bracket is the league's, not the one in memory; any
+// other visit stores the one in memory for a save to carry.
+TEST_F(Tournament, TheBracketComesFromTheLeagueAfterALoadOrADerbySave) {
+    play({3, 400, 1, 1000}, {1, 390, 1, 390});
+    const DERBY_Record played = FEDERBY_state.standings;
+    FEDERBY_StandingsEntry(42);
+    for (int before : {8, 13}) {
+        DERBY_Record stored = played;
+        stored.team[5] = 29;
+        LEAGUE_StoreDerbyState(&stored);
+        FEDERBY_state.standings = played;
+        FEDERBY_StandingsEntry(before);
+        EXPECT_EQ(std::memcmp(&FEDERBY_state.standings, &stored, sizeof stored), 0) << before;
+        EXPECT_EQ(std::memcmp(&ROSTER_derbyRecord, &stored, sizeof stored), 0) << before;
+    }
+    FEDERBY_state.standings = played;
+    FEDERBY_StandingsEntry(43);
+    DERBY_Record back{};
+    LEAGUE_CopyDerbyState(&back);
+    EXPECT_EQ(std::memcmp(&back, &played, sizeof back), 0);
+    // A damaged stored record is repaired before it is shown.
+    DERBY_Record bad = played;
+    bad.count = 40;
+    bad.team[0] = 99;
+    LEAGUE_StoreDerbyState(&bad);
+    FEDERBY_StandingsEntry(13);
+    EXPECT_LE(FEDERBY_state.standings.count, 8);
+    EXPECT_NE(FEDERBY_state.standings.team[0], 99);
+}
+
 TEST_F(Tournament, ByesOfARepairedBracketStillReachAChampion) {
     DERBY_Record &d = setup();
     d.team[2] = 250; // a batter who cannot be found
@@ -482,7 +513,8 @@ TEST_F(HrdSim, AfterGameEntryAndTheTopTenFile) {
         DERBY_state.bestStreak[h] = 2;
         DERBY_state.total[h] = 70000u + h; // only the low 16 bits are kept
     }
-    DERBY_EnterTopTen();
+    FE_settings.byte(FE_GAMEMODE) = 5; // the after-game step of a derby
+    EXPECT_EQ(FE_AfterGameStep(), 0);
     LEAGUE_DerbyRank r;
     LEAGUE_GetDerbyTopTenEntry(0, &r);
     EXPECT_EQ(r.team, 6);
