@@ -327,7 +327,11 @@ int FEDERBY_ResultsScreen(int) {
 // ---------------------------------------------------------------- top ten (screen 46)
 
 int FEDERBY_TopTenScreen(int) {
-    if (!open("zhrdtp10", "HRDtop10.fel", ROSTER_derbyRecord.format == 1 ? 2 : 3)) return 0;
+    // The tournament's title only after a tournament: before any derby the game's record is
+    // empty, and its format byte of 0 says nothing.
+    const DERBY_Record &g = ROSTER_derbyRecord;
+    const bool tournament = g.format == 0 && g.count > 0;
+    if (!open("zhrdtp10", "HRDtop10.fel", tournament ? 3 : 2)) return 0;
     hideUnbuilt(setupFlow);
     for (int i = 0; i < LEAGUE_TOPTENSIZE; i++) {
         LEAGUE_DerbyRank r;

@@ -234,16 +234,23 @@ TEST_F(DerbyMenus, AKeyboardBatterPlaysTheGameAndTheTopTenIsKept) {
 
     // A fresh start reads it: the derby opens on the top ten, and the set-up's BACK goes
     // back to it.
+    char folder[] = "/tmp/qvderbyshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
     const MenuRun again = menus("wait screen 2\n"
                                 "click HRDERBY\n"
                                 "wait screen 46\n"
                                 "expect text HRTEXT1 12\n"
+                                "idle 40\n"
+                                "shot fe_derby_topten_held\n"
                                 "click FORWARD\n"
                                 "wait screen 40\n"
                                 "click BACK\n"
                                 "wait screen 46\n",
-                                {"--ticks", "3000"});
+                                {"--ticks", "3000", "--shot", shots});
     EXPECT_NE(again.output.find("the script ran to its end"), std::string::npos) << again.output;
+    matchGoldens(shots, {"fe_derby_topten_held"});
+    rmdir(folder);
 }
 
 } // namespace
