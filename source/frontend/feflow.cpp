@@ -8,6 +8,7 @@
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "fehrd.h"
+#include "hrdsim.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
@@ -233,7 +234,7 @@ void FE_StartFlow(int entering) {
         case 3: entering ? FE_SetFlow(23, 5) : FE_SetFlow(24, 1); break;
         default:
             if (game == 5 && !entering)
-                FE_SetFlow(19, GAME_state[GAME_DERBY] == 1 ? 4 : 6);
+                FE_SetFlow(19, GAME_state[GAME_DERBY] == 1 && !FEDERBY_TournamentMatch() ? 4 : 6);
             else if ((game == 0 || game == 4) && !entering)
                 FE_SetFlow(2, 1);
             else

@@ -465,6 +465,10 @@ int FEDERBY_RepairRecord(DERBY_Record *r) {
     return 1;
 }
 
+int FEDERBY_TournamentMatch() {
+    return ROSTER_derbyRecord.format == 0 && ROSTER_derbyRecord.count > 0 ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- results
 
 void FEDERBY_ResultsOrder(const FEDERBY_Line *lines, int count, int *order) {

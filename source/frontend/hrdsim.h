@@ -108,6 +108,10 @@ void FEDERBY_StandingsEntry(int before);
 // valid batters closed up and their bracket rebuilt. 1 when anything had to change.
 int FEDERBY_RepairRecord(DERBY_Record *record);
 
+// 1 when the game's derby record is a tournament's match (its two batters play it): after
+// it the menus go on to the match's result, not to the results of a regular derby.
+int FEDERBY_TournamentMatch();
+
 // ---- Results ----
 
 // The order of the results table: order[0..count-1] are entries, best first.

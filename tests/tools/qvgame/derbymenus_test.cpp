@@ -253,4 +253,46 @@ TEST_F(DerbyMenus, AKeyboardBatterPlaysTheGameAndTheTopTenIsKept) {
     rmdir(folder);
 }
 
+// A tournament whose first batter is on the keyboard: his match is played by the game, and
+// the menus go on to that match's result and the bracket, then to the next match, which
+// the computer's batters play by simulation.
+TEST_F(DerbyMenus, ATournamentMatchAtTheKeyboardGoesOnToItsResultAndTheBracket) {
+    setenv("QV_INSTANCE_TAG", "derby-tournament-keys", 1);
+    std::string script = "wait screen 2\n"
+                         "click HRDERBY\n"
+                         "wait screen 40\n"
+                         "click RGHTBUTMODE\n"
+                         "click RGHTBUTRULE\n";
+    for (int k = 0; k < 9; k++) script += "click LEFTBUTLENGTH\n";
+    script += "expect text TEXTLENGTH 1\n"
+              "click FORWARD\n"
+              "wait screen 31\n"
+              "click FORWARD\n"
+              "wait screen 4\n"
+              "click FORWARD\n"
+              "wait screen 41\n"
+              "expect frame B1CONTROL 0\n"
+              "expect frame B2CONTROL 24\n"
+              "click FORWARD\n"
+              "wait screen 42\n"
+              "click FORWARD\n"
+              "wait games 1 20000\n"
+              "wait screen 43\n"
+              "expect text HRTYPE 0\n"
+              "click FORWARD\n"
+              "wait screen 44\n"
+              "expect value QUARTGROUP1 0\n"
+              "expect value QUARTGROUP2 -1\n"
+              "click FORWARD\n"
+              "wait screen 42\n"
+              "click FORWARD\n"
+              "wait screen 43\n"
+              "click FORWARD\n"
+              "wait screen 44\n"
+              "expect value QUARTGROUP2 0\n";
+    const MenuRun r = menus(script, {"--ticks", "200000"});
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the game ended"), 1u) << r.output;
+}
+
 } // namespace
