@@ -42,6 +42,12 @@ void FEDERBY_SetNodeText(FELAYOUTSTRUCT *node, const char *text);
 void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int human);
 // Shows a team's logo and name picture lists (either name may be null).
 void FEDERBY_ShowTeam(const char *logo, const char *name, int team);
+// The node named by a pattern and a number, looked up from start (null when none).
+FELAYOUTSTRUCT *FEDERBY_Numbered(FELAYOUTSTRUCT *start, const char *pattern, int n);
+void FEDERBY_ShowIf(FELAYOUTSTRUCT *node, bool on);
+// Hides the buttons of a flow table that lead to a screen not built yet.
+struct FE_FlowEntry;
+void FEDERBY_HideUnbuilt(const FE_FlowEntry *table);
 
 inline constexpr FE_ManifestEntry FE_hrdSetupEntries[] = {
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},

@@ -24,26 +24,6 @@ const FE_FlowEntry setupFlow[] = {{"SETUP", 2}, {nullptr, 0}};
 const FE_FlowEntry standingsFlow[] = {
     {"SETUP", 2}, {"LOADOPTION", 13}, {"PLAYERINFO", 56}, {nullptr, 0}};
 
-FELAYOUTSTRUCT *numbered(FELAYOUTSTRUCT *start, const char *pattern, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, n);
-    return start ? FE_FindNode(start, name) : nullptr;
-}
-
-void showIf(FELAYOUTSTRUCT *n, bool on) {
-    if (!n) return;
-    if (on)
-        FE_ShowNode(n);
-    else
-        FE_HideNode(n);
-}
-
-void hideUnbuilt(const FE_FlowEntry *table) {
-    for (const FE_FlowEntry *row = table; row->name; row++)
-        if (row->next > 0 && row->next <= FE_SCREENCOUNT && !FE_ScreenAvailable(row->next))
-            FE_HideNodeByName(FE_root, row->name);
-}
-
 void setNumber(FELAYOUTSTRUCT *n, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%i", value);
@@ -75,7 +55,7 @@ void showSide(const DERBY_Record &d, int e, const char *logo, const char *team, 
 
 int FEDERBY_MatchScreen(int) {
     if (!open("zhrdmtch", "hrdmatch.fel", 3)) return 0;
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     DERBY_Record &d = FEDERBY_state.setup;
     if (FE_screenLoop.flowList == 18) {
         FEDERBY_ResetBracket(&d);
@@ -117,7 +97,7 @@ int FEDERBY_MatchScreen(int) {
 
 int FEDERBY_FinalScreen(int) {
     if (!open("zhrtrslt", "hrdfinal.fel", 3)) return 0;
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     FE_SetButtonStateByName("BACK", FE_FACE_DISABLED);
     const int before = FE_GetReturnScreen();
     const bool straight = before == 0 || (FEDERBY_state.allComputer && before == 42);
@@ -155,7 +135,7 @@ int FEDERBY_FinalScreen(int) {
 
 int FEDERBY_StandingsScreen(int) {
     if (!open("zhrtstnd", "hrdstand.fel", 3)) return 0;
-    hideUnbuilt(standingsFlow);
+    FEDERBY_HideUnbuilt(standingsFlow);
     DERBY_Record &s = FEDERBY_state.standings;
     FEDERBY_StandingsEntry(FE_GetReturnScreen());
     FEDERBY_Bracket b;
@@ -171,16 +151,16 @@ int FEDERBY_StandingsScreen(int) {
         name(node, b.atPosition[p]);
     }
     for (int q = 0; q < 4; q++) {
-        showIf(numbered(FE_root, "QUARTGROUP%d", q + 1), b.quarter[q] >= 0);
+        FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "QUARTGROUP%d", q + 1), b.quarter[q] >= 0);
         std::snprintf(node, sizeof node, "TEXT%d", 12 - q);
         name(node, b.quarter[q]);
     }
     for (int k = 0; k < 2; k++) {
-        showIf(numbered(FE_root, "SEMIGROUP%d", k + 1), b.semi[k] >= 0);
+        FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "SEMIGROUP%d", k + 1), b.semi[k] >= 0);
         std::snprintf(node, sizeof node, "TEXT%d", 13 + k);
         name(node, b.semi[k]);
     }
-    showIf(FE_FindNode(FE_root, "WINNERGROUP"), b.champion >= 0);
+    FEDERBY_ShowIf(FE_FindNode(FE_root, "WINNERGROUP"), b.champion >= 0);
     name("TEXT15", b.champion);
     for (;;) {
         const int32_t code = FE_PollInput();
@@ -223,7 +203,7 @@ Results R;
 void showResultHighlight() {
     const DERBY_Record &s = FEDERBY_state.standings;
     for (int r = 0; r < FEDERBY_ENTRIES; r++)
-        showIf(numbered(FE_root, "HIGHLIGHT%d", r + 1), r == R.highlight && r < R.count);
+        FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "HIGHLIGHT%d", r + 1), r == R.highlight && r < R.count);
     if (R.count <= 0) return;
     const int e = R.order[R.highlight];
     FEDERBY_ShowTeam("LOGOLEFT", "LEFTTEAMNAME", s.team[e]);
@@ -241,16 +221,16 @@ void showResults() {
     for (int r = 0; r < FEDERBY_ENTRIES; r++) {
         const bool shown = r < R.count;
         for (const char *p : {"ROW%d", "PLAYERTEXT%d", "HRTYPE%d", "LNG%d", "AVG%d", "CONS%d"})
-            showIf(numbered(FE_root, p, r + 1), shown);
+            FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, p, r + 1), shown);
         if (!shown) continue;
         const int e = R.order[r];
         const FEDERBY_Line &l = R.lines[e];
-        FEDERBY_SetName(numbered(FE_root, "PLAYERTEXT%d", r + 1), s.team[e], s.slot[e], 180,
+        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", r + 1), s.team[e], s.slot[e], 180,
                         s.controller[e] >= 0);
-        setNumber(numbered(FE_root, "HRTYPE%d", r + 1), l.homeRuns);
-        setNumber(numbered(FE_root, "LNG%d", r + 1), l.longest);
-        setNumber(numbered(FE_root, "AVG%d", r + 1), l.homeRuns ? FEDERBY_Average(l) : 0);
-        setNumber(numbered(FE_root, "CONS%d", r + 1), l.streak);
+        setNumber(FEDERBY_Numbered(FE_root, "HRTYPE%d", r + 1), l.homeRuns);
+        setNumber(FEDERBY_Numbered(FE_root, "LNG%d", r + 1), l.longest);
+        setNumber(FEDERBY_Numbered(FE_root, "AVG%d", r + 1), l.homeRuns ? FEDERBY_Average(l) : 0);
+        setNumber(FEDERBY_Numbered(FE_root, "CONS%d", r + 1), l.streak);
     }
     R.highlight = 0;
     showResultHighlight();
@@ -260,7 +240,7 @@ void showResults() {
 
 int FEDERBY_ResultsScreen(int) {
     if (!open("zhrdrslt", "HRDreslt.fel", 2)) return 0;
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     DERBY_Record &s = FEDERBY_state.standings;
     const int before = FE_GetReturnScreen();
     if (before == 0 || (FEDERBY_state.allComputer && before == 41))
@@ -313,7 +293,7 @@ int FEDERBY_ResultsScreen(int) {
             break;
         }
         for (int r = 0; r < R.count; r++)
-            if (FE_hover && FE_hover == numbered(FE_root, "ROW%d", r + 1) && R.highlight != r) {
+            if (FE_hover && FE_hover == FEDERBY_Numbered(FE_root, "ROW%d", r + 1) && R.highlight != r) {
                 R.highlight = r;
                 showResultHighlight();
                 FE_PlaySound(FE_SND_STEP);
@@ -332,24 +312,24 @@ int FEDERBY_TopTenScreen(int) {
     const DERBY_Record &g = ROSTER_derbyRecord;
     const bool tournament = g.format == 0 && g.count > 0;
     if (!open("zhrdtp10", "HRDtop10.fel", tournament ? 3 : 2)) return 0;
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     for (int i = 0; i < LEAGUE_TOPTENSIZE; i++) {
         LEAGUE_DerbyRank r;
         LEAGUE_GetDerbyTopTenEntry(i, &r);
         const bool held = r.team != 255;
         for (const char *p : {"PLAYERTEXT%d", "TEAMTEXT%d", "HRTEXT%d", "LNGTEXT%d", "AVGTEXT%d",
                               "CONSTEXT%d", "NUM%d"})
-            showIf(numbered(FE_root, p, i + 1), held);
+            FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, p, i + 1), held);
         if (!held) continue;
-        FEDERBY_SetName(numbered(FE_root, "PLAYERTEXT%d", i + 1), r.team, r.slot, 140, 0);
-        FELAYOUTSTRUCT *team = numbered(FE_root, "TEAMTEXT%d", i + 1);
+        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", i + 1), r.team, r.slot, 140, 0);
+        FELAYOUTSTRUCT *team = FEDERBY_Numbered(FE_root, "TEAMTEXT%d", i + 1);
         FEDERBY_SetNodeText(team, r.team < FERES_NICKNAMES ? FERES_teamNicknames[r.team] : "");
         const FEDERBY_Line line{r.first, r.second, r.third, r.fourth};
-        setNumber(numbered(FE_root, "NUM%d", i + 1), i + 1);
-        setNumber(numbered(FE_root, "HRTEXT%d", i + 1), line.homeRuns);
-        setNumber(numbered(FE_root, "LNGTEXT%d", i + 1), line.longest);
-        setNumber(numbered(FE_root, "AVGTEXT%d", i + 1), FEDERBY_Average(line));
-        setNumber(numbered(FE_root, "CONSTEXT%d", i + 1), line.streak);
+        setNumber(FEDERBY_Numbered(FE_root, "NUM%d", i + 1), i + 1);
+        setNumber(FEDERBY_Numbered(FE_root, "HRTEXT%d", i + 1), line.homeRuns);
+        setNumber(FEDERBY_Numbered(FE_root, "LNGTEXT%d", i + 1), line.longest);
+        setNumber(FEDERBY_Numbered(FE_root, "AVGTEXT%d", i + 1), FEDERBY_Average(line));
+        setNumber(FEDERBY_Numbered(FE_root, "CONSTEXT%d", i + 1), line.streak);
     }
     for (;;) {
         const int32_t code = FE_PollInput();

@@ -57,6 +57,26 @@ void FEDERBY_ShowTeam(const char *logo, const char *name, int team) {
     if (name) FE_SelectFrameByName(name, team);
 }
 
+FELAYOUTSTRUCT *FEDERBY_Numbered(FELAYOUTSTRUCT *start, const char *pattern, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, n);
+    return start ? FE_FindNode(start, name) : nullptr;
+}
+
+void FEDERBY_ShowIf(FELAYOUTSTRUCT *n, bool on) {
+    if (!n) return;
+    if (on)
+        FE_ShowNode(n);
+    else
+        FE_HideNode(n);
+}
+
+void FEDERBY_HideUnbuilt(const FE_FlowEntry *table) {
+    for (const FE_FlowEntry *row = table; row->name; row++)
+        if (row->next > 0 && row->next <= FE_SCREENCOUNT && !FE_ScreenAvailable(row->next))
+            FE_HideNodeByName(FE_root, row->name);
+}
+
 namespace {
 
 constexpr int ROWS = 11, LISTSIZE = LEAGUE_SLOTS;
@@ -69,27 +89,6 @@ constexpr int COMPUTERICON = 24;
 
 const FE_FlowEntry setupFlow[] = {{"SETUP", 2}, {nullptr, 0}};
 const FE_FlowEntry pickFlow[] = {{"SETUP", 2}, {"PLAYERINFO", 56}, {nullptr, 0}};
-
-FELAYOUTSTRUCT *numbered(FELAYOUTSTRUCT *start, const char *pattern, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, n);
-    return start ? FE_FindNode(start, name) : nullptr;
-}
-
-void showIf(FELAYOUTSTRUCT *n, bool on) {
-    if (!n) return;
-    if (on)
-        FE_ShowNode(n);
-    else
-        FE_HideNode(n);
-}
-
-// A button the flow table names leads to a screen not built yet: it is not offered.
-void hideUnbuilt(const FE_FlowEntry *table) {
-    for (const FE_FlowEntry *row = table; row->name; row++)
-        if (row->next > 0 && row->next <= FE_SCREENCOUNT && !FE_ScreenAvailable(row->next))
-            FE_HideNodeByName(FE_root, row->name);
-}
 
 int realHomeRuns(int team, int slot) {
     STATS_BatterBlock block{};
@@ -116,29 +115,29 @@ void fillRow(FELAYOUTSTRUCT *group, const char *num, const char *pos, const char
              const char *hr, int row, int team, int slot, int homeRuns, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", LEAGUE_GetSlotJerseyNumber(team, slot));
-    FEDERBY_SetNodeText(numbered(group, num, row), text);
+    FEDERBY_SetNodeText(FEDERBY_Numbered(group, num, row), text);
     const int p = LEAGUE_GetSlotPosition(team, slot);
-    FEDERBY_SetNodeText(numbered(group, pos, row), p >= 0 && p < 10 ? positionLabels[p] : "");
-    FEDERBY_SetName(numbered(group, name, row), team, slot, width, 0);
+    FEDERBY_SetNodeText(FEDERBY_Numbered(group, pos, row), p >= 0 && p < 10 ? positionLabels[p] : "");
+    FEDERBY_SetName(FEDERBY_Numbered(group, name, row), team, slot, width, 0);
     std::snprintf(text, sizeof text, "%d", homeRuns);
-    FEDERBY_SetNodeText(numbered(group, hr, row), text);
+    FEDERBY_SetNodeText(FEDERBY_Numbered(group, hr, row), text);
 }
 
 void showHighlight() {
     for (int r = 0; r < ROWS; r++)
-        showIf(numbered(FE_root, "SLOTHIGHLIGHT%d", r + 1), r == FEDERBY_state.row);
+        FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "SLOTHIGHLIGHT%d", r + 1), r == FEDERBY_state.row);
 }
 
 void showRosterRows() {
     const int team = FEDERBY_state.team;
     for (int r = 0; r < ROWS; r++) {
         const int at = P.top + r;
-        FELAYOUTSTRUCT *row = numbered(FE_root, "SLOTROW%d", r + 1);
+        FELAYOUTSTRUCT *row = FEDERBY_Numbered(FE_root, "SLOTROW%d", r + 1);
         if (at >= P.count) {
-            showIf(row, false);
+            FEDERBY_ShowIf(row, false);
             continue;
         }
-        showIf(row, true);
+        FEDERBY_ShowIf(row, true);
         fillRow(FE_root, "SLOTNUM%d", "SLOTPOS%d", "SLOTNAME%d", "SLOTHR%d", r + 1, team,
                 P.slots[at], P.homeRuns[at], 100);
     }
@@ -194,15 +193,15 @@ int FEDERBY_ListPlayerSlot() {
 void FEDERBY_ShowChosen() {
     const DERBY_Record &d = FEDERBY_state.setup;
     const bool regular = d.format == 1;
-    showIf(FE_FindNode(FE_root, "CHOSENGROUP"), regular);
-    showIf(FE_FindNode(FE_root, "TOURNAMENTGROUP"), !regular);
+    FEDERBY_ShowIf(FE_FindNode(FE_root, "CHOSENGROUP"), regular);
+    FEDERBY_ShowIf(FE_FindNode(FE_root, "TOURNAMENTGROUP"), !regular);
     FELAYOUTSTRUCT *group = FE_FindNode(FE_root, regular ? "CHOSENGROUP" : "TOURNAMENTGROUP");
     if (!group || !group->child) return;
     for (int e = 0; e < FEDERBY_ENTRIES; e++) {
-        FELAYOUTSTRUCT *row = numbered(group->child, "PICKEDROW%d", e + 1);
+        FELAYOUTSTRUCT *row = FEDERBY_Numbered(group->child, "PICKEDROW%d", e + 1);
         if (!FEDERBY_state.used[e]) {
             for (const char *p : {"PICKEDNUM%d", "PICKEDNAME%d", "PICKEDPOS%d", "PICKEDHR%d"})
-                FEDERBY_SetNodeText(numbered(group->child, p, e + 1), "");
+                FEDERBY_SetNodeText(FEDERBY_Numbered(group->child, p, e + 1), "");
             continue;
         }
         if (row) row->onPress = onPressed;
@@ -291,7 +290,7 @@ int FEDERBY_SetupScreen(int) {
     FE_BindSpinners(FEDERBY_setupSpinners, FEDERBY_OPTIONS);
     FE_HideNodeByName(FE_root, "HELP");
     FE_SelectFrameByName("FLOWTITLE", 2);
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     for (;;) {
         const int32_t code = FE_PollInput();
         FE_DispatchInput(code);
@@ -320,7 +319,7 @@ int FEDERBY_SetupScreen(int) {
 int FEDERBY_PickBattersScreen(int) {
     if (!FE_OpenScreen("zhrdpick", "hdrpick.fel")) return 0;
     FE_HideNodeByName(FE_root, "HELP");
-    hideUnbuilt(pickFlow);
+    FEDERBY_HideUnbuilt(pickFlow);
     DERBY_Record &d = FEDERBY_state.setup;
     P = {};
     if (FE_GetReturnScreen() == 40) {
@@ -347,7 +346,7 @@ int FEDERBY_PickBattersScreen(int) {
     for (const auto &b : bars)
         if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, b.name)) n->onChange = b.hook;
     for (int r = 0; r < ROWS; r++)
-        if (FELAYOUTSTRUCT *row = numbered(FE_root, "SLOTROW%d", r + 1)) row->onPress = onPressed;
+        if (FELAYOUTSTRUCT *row = FEDERBY_Numbered(FE_root, "SLOTROW%d", r + 1)) row->onPress = onPressed;
     FEDERBY_ShowTeamRoster();
     showRankText();
     FEDERBY_ShowChosen();
@@ -358,7 +357,7 @@ int FEDERBY_PickBattersScreen(int) {
         FE_DispatchInput(code);
         // The pointer over a roster row highlights it.
         for (int r = 0; r < ROWS; r++)
-            if (FE_hover && FE_hover == numbered(FE_root, "SLOTROW%d", r + 1) &&
+            if (FE_hover && FE_hover == FEDERBY_Numbered(FE_root, "SLOTROW%d", r + 1) &&
                 FEDERBY_state.row != r) {
                 FEDERBY_state.row = r;
                 moveBar("VERTSB1", P.top + r);
@@ -394,7 +393,7 @@ int FEDERBY_PickBattersScreen(int) {
         }
         if (FELAYOUTSTRUCT *hit = P.pressed) {
             for (int r = 0; r < ROWS; r++)
-                if (hit == numbered(FE_root, "SLOTROW%d", r + 1)) {
+                if (hit == FEDERBY_Numbered(FE_root, "SLOTROW%d", r + 1)) {
                     FEDERBY_state.row = r;
                     showHighlight();
                     FEDERBY_PickHighlighted();
@@ -402,7 +401,7 @@ int FEDERBY_PickBattersScreen(int) {
             FELAYOUTSTRUCT *group =
                 FE_FindNode(FE_root, d.format == 1 ? "CHOSENGROUP" : "TOURNAMENTGROUP");
             for (int e = 0; group && group->child && e < FEDERBY_ENTRIES; e++)
-                if (hit == numbered(group->child, "PICKEDROW%d", e + 1) && FEDERBY_state.used[e]) {
+                if (hit == FEDERBY_Numbered(group->child, "PICKEDROW%d", e + 1) && FEDERBY_state.used[e]) {
                     FE_PlaySound(FE_SND_CANCEL);
                     FEDERBY_RemoveChosenBatter(e);
                     FEDERBY_ShowChosen();
@@ -438,13 +437,13 @@ int iconOf(int controller) {
 void showEntry(int e) {
     const DERBY_Record &d = FEDERBY_state.setup;
     FE_SelectFrameByName(iconNames[e], iconOf(d.controller[e]));
-    FEDERBY_SetName(numbered(FE_root, "PLAYERNAME%d", e + 1), d.team[e], d.slot[e], 250, 0);
+    FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERNAME%d", e + 1), d.team[e], d.slot[e], 250, 0);
 }
 
 void showHighlighted() {
     const DERBY_Record &d = FEDERBY_state.setup;
     for (int e = 0; e < FEDERBY_ENTRIES; e++)
-        showIf(numbered(FE_root, "HIGH%d", e + 1), e == C.highlight);
+        FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "HIGH%d", e + 1), e == C.highlight);
     const int e = C.highlight;
     FEDERBY_ShowTeam("TEAMLOGO", "TEAMNAME", d.team[e]);
     FEDERBY_SetName(FE_FindNode(FE_root, "PLAYERNAME"), d.team[e], d.slot[e], 220, 0);
@@ -455,7 +454,7 @@ void showHighlighted() {
 int FEDERBY_ControllerScreen(int) {
     if (!FE_OpenScreen("zhrdcntr", "hrdContr.fel")) return 0;
     FE_HideNodeByName(FE_root, "HELP");
-    hideUnbuilt(setupFlow);
+    FEDERBY_HideUnbuilt(setupFlow);
     DERBY_Record &d = FEDERBY_state.setup;
     C = {};
     CONTROLLER_AssignDefaultDevices();
@@ -470,12 +469,12 @@ int FEDERBY_ControllerScreen(int) {
     const bool regular = d.format == 1;
     FE_SelectFrameByName("TREETITLE", regular ? 2 : 3);
     for (const char *p : {"VS%d", "DIVIDERECT%d"})
-        for (int k = 1; k <= 4; k++) showIf(numbered(FE_root, p, k), !regular);
+        for (int k = 1; k <= 4; k++) FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, p, k), !regular);
     for (int e = 0; e < FEDERBY_ENTRIES; e++) {
         const bool used = e < d.count;
-        for (FELAYOUTSTRUCT *n : {numbered(FE_root, "ROW%d", e + 1),
+        for (FELAYOUTSTRUCT *n : {FEDERBY_Numbered(FE_root, "ROW%d", e + 1),
                                   FE_FindNode(FE_root, iconNames[e])})
-            showIf(n, used);
+            FEDERBY_ShowIf(n, used);
         if (FELAYOUTSTRUCT *icon = FE_FindNode(FE_root, iconNames[e])) icon->onPress = onIcon;
         if (used) showEntry(e);
     }
@@ -529,7 +528,7 @@ int FEDERBY_ControllerScreen(int) {
             break;
         }
         for (int k = 0; k < count; k++)
-            if (FE_hover && FE_hover == numbered(FE_root, "ROW%d", k + 1) && C.highlight != k) {
+            if (FE_hover && FE_hover == FEDERBY_Numbered(FE_root, "ROW%d", k + 1) && C.highlight != k) {
                 C.highlight = k;
                 showHighlighted();
                 FE_PlaySound(FE_SND_STEP);
