@@ -7,6 +7,8 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "fehrd.h"
+#include "hrdsim.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
@@ -48,6 +50,7 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {31, FEDERBY_PickBattersScreen},
     {32, FESERIES_StandingsScreen},
     {33, FESERIES_TeamPickScreen},
     {34, FESEASON_SetupScreen},
@@ -56,6 +59,13 @@ constexpr ScreenEntry builtScreens[] = {
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {40, FEDERBY_SetupScreen},
+    {41, FEDERBY_ControllerScreen},
+    {42, FEDERBY_MatchScreen},
+    {43, FEDERBY_FinalScreen},
+    {44, FEDERBY_StandingsScreen},
+    {45, FEDERBY_ResultsScreen},
+    {46, FEDERBY_TopTenScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {57, FESERIES_SetupScreen},
     {58, FECREATE_PlayerListScreen},
@@ -229,7 +239,7 @@ void FE_StartFlow(int entering) {
         case 3: entering ? FE_SetFlow(23, 5) : FE_SetFlow(24, 1); break;
         default:
             if (game == 5 && !entering)
-                FE_SetFlow(19, GAME_state[GAME_DERBY] == 1 ? 4 : 6);
+                FE_SetFlow(19, GAME_state[GAME_DERBY] == 1 && !FEDERBY_TournamentMatch() ? 4 : 6);
             else if ((game == 0 || game == 4) && !entering)
                 FE_SetFlow(2, 1);
             else

@@ -38,7 +38,7 @@ FE_SharedBank FE_sharedBanks[FE_SHAREDBANKS] = {
     {"common.fsh", nullptr, 0, 0},   {"llogos.fsh", nullptr, 0, 0},
     {"swapbuts.fsh", nullptr, 0, 0}, {"teamnamn.fsh", nullptr, 0, 0},
     {"teamnm#2.fsh", nullptr, 0, 0}, {"questbox.fsh", nullptr, 0, 0},
-    {"sbgtype.fsh", nullptr, 0, 0},
+    {"sbgtype.fsh", nullptr, 0, 0},  {"hrdtitle.fsh", nullptr, 0, 0},
 };
 int32_t FE_firstFrame = 0;
 void *FE_archive = nullptr;

@@ -8,7 +8,7 @@
 
 constexpr int FE_BANKSLOTS = 50;
 constexpr int FE_FONTSLOTS = 50;
-constexpr int FE_SHAREDBANKS = 9;
+constexpr int FE_SHAREDBANKS = 10;
 
 struct FE_BankSlot {
     char name[FE_TOKENSIZE];

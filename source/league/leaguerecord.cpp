@@ -1,16 +1,20 @@
 // Recording a finished game in the league modes. The season's games go to the season
-// record and a series' to the bracket at the record's start; the playoff and derby records
-// are not built yet. Each entry point counts its calls.
+// record, a series' to the bracket at the record's start and a Home Run Derby's hitters to
+// the top ten; the playoff record is not built yet. Each entry point counts its calls.
 #include "leaguerecord.h"
 
+#include "derby.h"
+#include "league.h"
+#include "matchsetup.h"
 #include "season.h"
+
+#include <algorithm>
 
 LEAGUE_RecordJournal LEAGUE_recordJournal{};
 
 int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
 void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
 void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
-void DERBY_EnterTopTen() { LEAGUE_recordJournal.derby++; }
 
 int32_t SERIES_gameUnrecorded = 0;
 
@@ -25,4 +29,21 @@ int SERIES_RecordEndedGame() {
     SERIES_gameUnrecorded = 0;
     SEASON_RecordBracketGame(reinterpret_cast<SEASON_Bracket *>(SEASON_GetRecord()));
     return 1;
+}
+
+// The hitters of the derby game just played, in their order, with their figures.
+void DERBY_EnterTopTen() {
+    LEAGUE_recordJournal.derby++;
+    const DERBY_Record &d = ROSTER_derbyRecord;
+    const int count = std::min<int>(d.count, DERBY_HITTERS);
+    LEAGUE_DerbyHitter hitters[DERBY_HITTERS];
+    for (int h = 0; h < count; h++)
+        hitters[h] = {d.team[h],
+                      d.slot[h],
+                      0,
+                      DERBY_state.homeRuns[h],
+                      DERBY_state.longest[h],
+                      DERBY_state.bestStreak[h],
+                      DERBY_state.total[h]};
+    LEAGUE_UpdateDerbyTopTen(hitters, count);
 }

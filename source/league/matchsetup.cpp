@@ -371,7 +371,9 @@ void ROSTER_SetupDerbyMatch(const DERBY_Record *record, int) {
         LEAGUE_GetBatterStats(team, slot, &STATS_gameBatting[0][size_t(kept)].period[0], 1);
         kept++;
     }
-    for (int j = kept; j < 8; j++) {
+    // The places the dropped hitters leave are cleared; the entries past the count (the
+    // rest of a tournament's bracket while two of its batters play) stay as given.
+    for (int j = kept; j < given.count; j++) {
         d.team[j] = d.slot[j] = d.bracket[j] = d.bestHomeRuns[j] = d.bestStreak[j] = 0;
         d.controller[j] = -1;
         d.bestLongest[j] = d.bestTotal[j] = 0;

@@ -6,6 +6,7 @@
 #include "gameblock.h"
 #include "gamestate.h"
 #include "league/leaguefixture.h"
+#include "matchsetup.h"
 #include "leaguerecord.h"
 #include "mem.h"
 #include "playoff.h"
@@ -71,6 +72,24 @@ TEST_F(Flows, WhereEachModeEntersAndWhatItWalks) {
         EXPECT_EQ(visited, c.walk) << c.what;
     }
     EXPECT_EQ(LEAGUE_recordJournal.playoffFormat, 2) << "the playoffs select their format first";
+}
+
+// The game marks every derby alike: a tournament's match goes on to its result and the
+// bracket, not to the results of a regular derby.
+TEST_F(Flows, AfterATournamentMatchTheMatchResultFollows) {
+    FE_settings.byte(FE_GAMEMODE) = 5;
+    GAME_state[GAME_DERBY] = 1;
+    for (int format : {0, 1}) {
+        visited.clear();
+        ROSTER_derbyRecord = DERBY_Record{};
+        ROSTER_derbyRecord.format = uint8_t(format);
+        ROSTER_derbyRecord.count = 2;
+        FE_StartFlow(0);
+        EXPECT_EQ(FE_RunScreens(), 1);
+        const std::vector<int> regular = {45, 46, 43, 44, 42}, match = {43, 44, 42};
+        EXPECT_EQ(visited, format ? regular : match) << format;
+    }
+    ROSTER_derbyRecord = DERBY_Record{};
 }
 
 TEST_F(Flows, ReplayLoadedGoesToTheLoadScreen) {

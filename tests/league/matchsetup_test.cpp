@@ -274,6 +274,23 @@ TEST_F(MatchSetup, DerbyRecordFromASaveIsCheckedHitterByHitter) {
     }
 }
 
+TEST_F(MatchSetup, DerbyMatchKeepsTheRestOfTheBracket) {
+    // A tournament match plays entries 0 and 1; the other six stay in the game's record.
+    build();
+    DERBY_Record d{};
+    d.count = 2;
+    d.format = 0;
+    for (int j = 0; j < 8; j++) {
+        d.team[j] = uint8_t(j + 1);
+        d.slot[j] = 2;
+        d.controller[j] = -1;
+        d.bracket[j] = uint8_t(j << 4 | 1);
+        d.bestLongest[j] = uint16_t(400 + j);
+    }
+    ROSTER_SetupDerbyMatch(&d, 0);
+    EXPECT_EQ(std::memcmp(&ROSTER_derbyRecord, &d, sizeof d), 0);
+}
+
 TEST_F(MatchSetup, RefreshKeepsTheRotationAndFieldsRosterPlayers) {
     build();
     int16_t rotation[4] = {};

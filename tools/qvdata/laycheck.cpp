@@ -1,5 +1,6 @@
 // The layout checker.
 #include "laycheck.h"
+#include "layouts.h"
 
 #include "fatal.h"
 #include "font.h"
@@ -57,8 +58,6 @@ struct Fault {
 [[noreturn]] void fail(const std::string &what) { throw Fault{what}; }
 
 const char *const faceNames[4] = {"BTN_NORMAL", "BTN_PRESSED", "BTN_HIGHLIGHT", "BTN_DISABLE"};
-const char *const sharedBankNames[9] = {"bgtype",   "blogos",   "common",   "llogos", "swapbuts",
-                                        "teamnamn", "teamnm#2", "questbox", "sbgtype"};
 
 std::string lower(std::string s) {
     for (char &c : s)
@@ -349,7 +348,7 @@ struct Checker {
     const LAYCHECK_Bank &bank(const LAY_Node &n, const std::string &file) const {
         const std::string key = lower(file);
         if (auto it = res.archiveBanks.find(key); it != res.archiveBanks.end()) return it->second;
-        for (const char *s : sharedBankNames)
+        for (const char *s : QVDATA_SHAREDBANKS)
             if (key == s)
                 if (auto it = res.sharedBanks.find(key); it != res.sharedBanks.end())
                     return it->second;

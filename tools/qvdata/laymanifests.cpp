@@ -3,6 +3,7 @@
 #include "femainmenu.h"
 #include "fecontrol.h"
 #include "fecredits.h"
+#include "fehrd.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
@@ -52,6 +53,14 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"serteam8", {&FE_manifestSerPick, &FE_manifestQuitMode}},
         {"serstand", {&FE_manifestSerStand, &FE_manifestQuitMode}},
         {"serwiner", {&FE_manifestSerWinner, &FE_manifestQuitMode}},
+        {"hrdsetup", {&FE_manifestHrdSetup}},
+        {"hdrpick", {&FE_manifestHrdPick}},
+        {"hrdContr", {&FE_manifestHrdControl}},
+        {"hrdmatch", {&FE_manifestHrdMatch}},
+        {"hrdfinal", {&FE_manifestHrdFinal}},
+        {"hrdstand", {&FE_manifestHrdStand}},
+        {"HRDreslt", {&FE_manifestHrdResults}},
+        {"HRDtop10", {&FE_manifestHrdTopTen}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -16,8 +16,9 @@
 
 namespace fs = std::filesystem;
 
-const char *const QVDATA_SHAREDBANKS[9] = {"bgtype",   "blogos",   "common",   "llogos", "swapbuts",
-                                           "teamnamn", "teamnm#2", "questbox", "sbgtype"};
+const char *const QVDATA_SHAREDBANKS[10] = {"bgtype",   "blogos",   "common",  "llogos",
+                                            "swapbuts", "teamnamn", "teamnm#2", "questbox",
+                                            "sbgtype",  "hrdtitle"};
 
 fs::path QVDATA_FrontEndWork(const QVDATA_Context &ctx) {
     return fs::path(ctx.out.string() + ".work") / "frontend";

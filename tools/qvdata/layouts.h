@@ -14,7 +14,7 @@
 std::filesystem::path QVDATA_FrontEndWork(const QVDATA_Context &ctx);
 
 // The nine shape banks every screen may load from the front-end folder, without ".fsh".
-extern const char *const QVDATA_SHAREDBANKS[9];
+extern const char *const QVDATA_SHAREDBANKS[10];
 
 // The manifests a layout is checked against, by the layout's name.
 std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layout);
