@@ -19,6 +19,7 @@
 #include "fewidget.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
+#include "playoff.h"
 #include "save.h"
 
 #include <cstdio>
@@ -218,7 +219,7 @@ void FE_StartFlow(int entering) {
     switch (league) {
         case 1: entering ? FE_SetFlow(15, 5) : FE_SetFlow(16, 1); break;
         case 2:
-            PLAYOFF_SelectSeriesFormat();
+            PLAYOFF_SelectSeriesFormat(PLAYOFF_GetRecord());
             entering ? FE_SetFlow(13, 3) : FE_SetFlow(14, 1);
             break;
         case 3: entering ? FE_SetFlow(23, 5) : FE_SetFlow(24, 1); break;
@@ -294,8 +295,8 @@ int FE_AfterGameStep() {
             return r == 3 ? 3 : r == 4 ? 4 : 0;
         }
         case 2:
-            PLAYOFF_SelectSeriesFormat();
-            PLAYOFF_RecordGame();
+            PLAYOFF_SelectSeriesFormat(PLAYOFF_GetRecord());
+            PLAYOFF_RecordGameResult(PLAYOFF_GetRecord());
             return 0;
         case 3: SERIES_RecordGame(); return 0;
         default: return 0;

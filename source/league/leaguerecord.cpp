@@ -1,5 +1,5 @@
 // Recording a finished game in the league modes. The season's games go to the season
-// record; the playoff, series and derby records are not built yet: each of their entry
+// record; the series and derby records are not built yet: each of their entry
 // points counts its calls.
 #include "leaguerecord.h"
 
@@ -8,7 +8,5 @@
 LEAGUE_RecordJournal LEAGUE_recordJournal{};
 
 int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
-void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
-void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
 void SERIES_RecordGame() { LEAGUE_recordJournal.series++; }
 void DERBY_EnterTopTen() { LEAGUE_recordJournal.derby++; }

@@ -1,0 +1,434 @@
+// The playoff record on a league made to order: series formats played through to the
+// champion, cleared games of decided series, the calendar days and series state of a game,
+// the series MVP's points, seeds from a finished season, and record contents out of range.
+#include "../league/leaguefixture.h"
+#include "fe.h"
+#include "feflow.h"
+#include "gameblock.h"
+#include "matchsetup.h"
+#include "playoff.h"
+#include "season.h"
+#include "stats.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int teams[8] = {0, 4, 9, 14, 19, 25, 3, 22};
+
+class Playoff : public leaguetest::League {
+  protected:
+    void SetUp() override {
+        League::SetUp();
+        build();
+        SEASON_report = [](const char *m) { reports.push_back(m); };
+        reports.clear();
+        FE_settings.byte(FE_LEAGUEMODE) = 2;
+        FE_settings.byte(FE_GAMEMODE) = 2;
+        r = PLAYOFF_GetRecord();
+        ASSERT_NE(r, nullptr);
+    }
+    void TearDown() override {
+        SEASON_report = nullptr;
+        League::TearDown();
+    }
+    // A fresh bracket of the given format with the eight teams seeded in order.
+    void bracket(int format) {
+        PLAYOFF_ResetRecord(r);
+        PLAYOFF_SetField(r, PLAYOFF_W_FORMATSHIFT, 3, format);
+        PLAYOFF_SelectSeriesFormat(r);
+        for (int s = 0; s < 8; s++) r->seeds[s] = int8_t(teams[s]);
+        for (int t = 0; t < 30; t++) r->user[t] = 0;
+        for (int m = 0; m < 4; m++)
+            for (int g = 0; g < PLAYOFF_gamesPerSeries[format][0]; g++)
+                PLAYOFF_SetTeams(r->slots[m * PLAYOFF_gamesPerSeries[format][0] + g], teams[2 * m],
+                                 teams[2 * m + 1]);
+    }
+    // Plays a slot with team A's and team B's runs; the recorder's answer.
+    int play(int slot, int runsA, int runsB) {
+        EXPECT_EQ(PLAYOFF_StartGame(r, slot), 1) << "slot " << slot;
+        const bool homeB = PLAYOFF_IsHomeB(PLAYOFF_Round(r), slot) != 0;
+        GAME_score[0] = uint8_t(homeB ? runsB : runsA);
+        GAME_score[4] = uint8_t(homeB ? runsA : runsB);
+        return PLAYOFF_RecordGameResult(r);
+    }
+    // The slot of game g of series s in the current round.
+    int slot(int s, int g) const {
+        const int round = PLAYOFF_Round(r);
+        return PLAYOFF_firstSlot[PLAYOFF_format][round] +
+               s * PLAYOFF_gamesPerSeries[PLAYOFF_format][round] + g;
+    }
+    static inline std::vector<std::string> reports;
+    PLAYOFF_Record *r = nullptr;
+};
+
+TEST(PlayoffFields, SignedTeamsAndPlayerFieldsKeepTheirNeighbours) {
+    PLAYOFF_Slot s{0xFFFFFFFFu, 0};
+    PLAYOFF_SetTeams(s, -1, 29);
+    EXPECT_EQ(PLAYOFF_TeamA(s), -1);
+    EXPECT_EQ(PLAYOFF_TeamB(s), 29);
+    EXPECT_EQ(s.word0 & ~0xFFFu, 0xFFFFF000u) << "the other bits stay";
+
+    PLAYOFF_PlayerRecord p{};
+    std::memset(p.bytes, 0, sizeof p.bytes);
+    p.bytes[5] = 0xE0;  // the batting word's reserved bits 29-31
+    p.bytes[10] = 0x80; // the earned-run byte's reserved bit
+    PLAYOFF_AddPlayerField(p, PLAYOFF_P_HITS, 5);
+    PLAYOFF_AddPlayerField(p, PLAYOFF_P_RBI, 300); // 8 bits: held at 255
+    PLAYOFF_AddPlayerField(p, PLAYOFF_P_EARNEDRUNS, 3);
+    PLAYOFF_AddPlayerField(p, PLAYOFF_P_POINTS, 70000);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(p, PLAYOFF_P_HITS), 5);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(p, PLAYOFF_P_RBI), 255);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(p, PLAYOFF_P_ATBATS), 0);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(p, PLAYOFF_P_EARNEDRUNS), 3);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(p, PLAYOFF_P_POINTS), 65535);
+    EXPECT_EQ(p.bytes[5] & 0xE0, 0xE0);
+    EXPECT_EQ(p.bytes[10] & 0x80, 0x80);
+}
+
+TEST(PlayoffFields, HomePatternsByFormatAndRound) {
+    const struct {
+        int format, round;
+        std::vector<int> homeB; // by game number from the round's first slot
+    } cases[] = {
+        {0, 0, {0, 0, 0, 0}},
+        {1, 2, {0, 1, 0}},
+        {2, 1, {0, 1, 0, 0, 1, 0}},
+        {2, 2, {0, 0, 1, 1, 0}},
+        {3, 0, {0, 0, 1, 1, 0, 0, 0, 1, 1, 0}},
+        {3, 1, {0, 0, 1, 1, 1, 0, 0}},
+    };
+    PLAYOFF_Record rec{};
+    for (const auto &c : cases) {
+        PLAYOFF_SetField(&rec, PLAYOFF_W_FORMATSHIFT, 3, c.format);
+        PLAYOFF_SelectSeriesFormat(&rec);
+        for (size_t g = 0; g < c.homeB.size(); g++)
+            EXPECT_EQ(PLAYOFF_IsHomeB(c.round, PLAYOFF_firstSlot[c.format][c.round] + int(g)),
+                      c.homeB[g])
+                << "format " << c.format << " round " << c.round << " game " << g;
+    }
+}
+
+TEST_F(Playoff, ResetLeavesAnEmptyNineInningBracket) {
+    std::memset(r, 0x5A, sizeof *r);
+    PLAYOFF_ResetRecord(r);
+    EXPECT_EQ(PLAYOFF_FormatField(r), 3);
+    EXPECT_EQ(PLAYOFF_format, 3);
+    EXPECT_EQ((r->settings >> PLAYOFF_W_INNINGSSHIFT) & 15, 4u);
+    EXPECT_EQ(PLAYOFF_Round(r), 0);
+    EXPECT_TRUE(r->settings & PLAYOFF_W_CREDITED);
+    for (const PLAYOFF_Slot &s : r->slots) {
+        EXPECT_EQ(PLAYOFF_TeamA(s), -1);
+        EXPECT_EQ(PLAYOFF_TeamB(s), -1);
+        EXPECT_FALSE(PLAYOFF_Played(s));
+    }
+    for (int8_t s : r->seeds) EXPECT_EQ(s, -1);
+    for (int8_t u : r->user) EXPECT_EQ(u, -1);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(r->players[199], PLAYOFF_P_POINTS), 0);
+}
+
+// Format 0: every series is one game; the fourth first-round game fills round 1 at once, and
+// seven games make a champion.
+TEST_F(Playoff, OneGameSeriesDecideAtOnce) {
+    bracket(0);
+    // Team A wins series 0 and 2, team B series 1 and 3.
+    EXPECT_EQ(play(0, 5, 2), 0);
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[4]), teams[0]) << "the winner goes on at once";
+    EXPECT_EQ(play(1, 1, 4), 0);
+    EXPECT_EQ(play(2, 3, 0), 0);
+    EXPECT_EQ(PLAYOFF_CurrentGameNumber(r), 0);
+    EXPECT_EQ(play(3, 2, 2), 1) << "equal runs go to team B";
+    EXPECT_EQ(PLAYOFF_Round(r), 1);
+    const int next[2][2] = {{teams[0], teams[3]}, {teams[4], teams[7]}};
+    for (int t = 0; t < 2; t++) {
+        const PLAYOFF_Slot &s = r->slots[4 + t];
+        EXPECT_EQ(PLAYOFF_TeamA(s), next[t][0]);
+        EXPECT_EQ(PLAYOFF_TeamB(s), next[t][1]);
+        EXPECT_TRUE(s.word0 & PLAYOFF_S_SIMULATE);
+        EXPECT_EQ((s.word0 & PLAYOFF_S_LEAGUE) != 0, t == 1);
+        EXPECT_FALSE(PLAYOFF_Played(s));
+    }
+    EXPECT_EQ(play(4, 0, 1), 0);
+    EXPECT_EQ(play(5, 6, 5), 1);
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[6]), teams[3]);
+    EXPECT_EQ(PLAYOFF_TeamB(r->slots[6]), teams[4]);
+    EXPECT_EQ(play(6, 2, 7), 2);
+    EXPECT_EQ(PLAYOFF_Round(r), 3);
+    EXPECT_EQ(r->champion, teams[4]);
+    // Seed 3 (team A of series 1 lost; it is team B there): one win over one loss.
+    const PLAYOFF_TeamRecord &t3 = r->teams[3];
+    EXPECT_EQ(std::vector<int>({t3.wins, t3.losses, t3.games, t3.runsScored, t3.runsAllowed}),
+              std::vector<int>({2, 1, 3, 4 + 1 + 2, 1 + 0 + 7}));
+    EXPECT_TRUE(reports.empty());
+}
+
+// 5-7-7: a first-round series won 3-0 clears its games 4 and 5, which then never come up.
+TEST_F(Playoff, ASweepClearsTheSeriesRemainingGames) {
+    bracket(3);
+    // Series 0 goes 3-0 to team A; the others go 1-2 for team B.
+    for (int g = 0; g < 3; g++)
+        for (int s = 0; s < 4; s++) {
+            const bool aWins = s == 0 || g == 0;
+            EXPECT_EQ(play(slot(s, g), aWins ? 4 : 1, aWins ? 2 : 3), 0);
+        }
+    for (int g = 3; g < 5; g++) {
+        const PLAYOFF_Slot &s = r->slots[slot(0, g)];
+        EXPECT_EQ(PLAYOFF_TeamA(s), -1) << g;
+        EXPECT_EQ(PLAYOFF_TeamB(s), -1) << g;
+        EXPECT_EQ(s.word0 & ~0xFFFu, 0u) << g;
+    }
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[20]), teams[0]);
+    EXPECT_EQ(PLAYOFF_TeamB(r->slots[20]), -1);
+    EXPECT_EQ(PLAYOFF_CurrentGameNumber(r), 3) << "the others still play game 4";
+    // Series 1..3 finish 3-1 for team B; the round ends with the last of them.
+    EXPECT_EQ(play(slot(1, 3), 0, 1), 0);
+    EXPECT_EQ(play(slot(2, 3), 0, 1), 0);
+    EXPECT_EQ(play(slot(3, 3), 0, 1), 1);
+    EXPECT_EQ(PLAYOFF_Round(r), 1);
+    for (int g = 0; g < 7; g++) {
+        EXPECT_EQ(PLAYOFF_TeamA(r->slots[20 + g]), teams[0]);
+        EXPECT_EQ(PLAYOFF_TeamB(r->slots[20 + g]), teams[3]);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// 1-1-3: the final takes two wins of three.
+TEST_F(Playoff, TheThreeGameFinalNeedsTwoWins) {
+    bracket(1);
+    for (int s = 0; s < 4; s++) play(s, 1, 0);
+    play(4, 1, 0);
+    EXPECT_EQ(play(5, 1, 0), 1);
+    EXPECT_EQ(PLAYOFF_Round(r), 2);
+    EXPECT_EQ(play(6, 3, 2), 0);
+    EXPECT_EQ(PLAYOFF_CurrentGameNumber(r), 1);
+    EXPECT_EQ(play(7, 0, 2), 0);
+    EXPECT_EQ(play(8, 9, 8), 2);
+    EXPECT_EQ(r->champion, teams[0]);
+    EXPECT_EQ(PLAYOFF_Round(r), 3);
+}
+
+// The calendar day of each game, and which side takes the series with a win.
+TEST_F(Playoff, PlayoffDaysAndSeriesState) {
+    const struct {
+        int format, round;
+        std::vector<int> days; // by game number
+    } cases[] = {
+        {2, 0, {73, 74, 75}},
+        {2, 2, {73 + 4 + 4, 73 + 4 + 4 + 1, 73 + 8 + 3, 73 + 8 + 4, 73 + 8 + 5}},
+        {3, 0, {73, 74, 76, 77, 78}},
+        {3, 1, {80, 81, 83, 84, 85, 87, 88}},
+        {3, 2, {90, 91, 93, 94, 95, 97, 98}},
+    };
+    for (const auto &c : cases) {
+        bracket(c.format);
+        PLAYOFF_SetField(r, PLAYOFF_W_ROUNDSHIFT, 2, c.round);
+        const int first = PLAYOFF_firstSlot[c.format][c.round];
+        for (size_t g = 0; g < c.days.size(); g++) {
+            PLAYOFF_SetTeams(r->slots[first + int(g)], teams[0], teams[1]);
+            ASSERT_EQ(PLAYOFF_StartGame(r, first + int(g)), 1);
+            EXPECT_EQ(PLAYOFF_Day(r), c.days[g])
+                << "format " << c.format << " round " << c.round << " game " << g;
+            EXPECT_EQ(PLAYOFF_GameField(r), int(g));
+            EXPECT_EQ(r->currentSlot, first + int(g));
+        }
+    }
+    // 3-3-5, round 0: team A up 1-0 plays game 2 away (team B hosts) and clinches with a win.
+    bracket(2);
+    play(0, 3, 1);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 1), 1);
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM], teams[1]);
+    EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], teams[0]);
+    EXPECT_EQ(r->settings & (PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH), PLAYOFF_W_AWAYCLINCH);
+    EXPECT_EQ(SEASON_GetToday(), 200 + 74);
+}
+
+TEST_F(Playoff, TheSlotKeepsRunsByTeamAndBothPitchers) {
+    bracket(2);
+    play(0, 3, 1);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 1), 1); // team B hosts game 2
+    GAME_score[0] = 6;                      // team B at home
+    GAME_score[4] = 2;
+    GAME_state[ROSTER_GS_RECORD + 0] = 20; // the home side's winning pitcher
+    GAME_state[ROSTER_GS_RECORD + 3] = 21; // the visitors' losing pitcher
+    EXPECT_EQ(PLAYOFF_RecordGameResult(r), 0);
+    const PLAYOFF_Slot &s = r->slots[1];
+    EXPECT_EQ(PLAYOFF_RunsA(s), 2);
+    EXPECT_EQ(PLAYOFF_RunsB(s), 6);
+    EXPECT_EQ(int(s.word1 & 0x3FF), LEAGUE_GetSlotPlayerId(teams[1], 20));
+    EXPECT_EQ(int((s.word1 >> 10) & 0x3FF), LEAGUE_GetSlotPlayerId(teams[0], 21));
+    int a, b;
+    PLAYOFF_SeriesWins(r, 0, 0, &a, &b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(r->teams[1].runsScored, 1 + 6);
+}
+
+// Game statistics for the MVP: a batter's home runs and a pitcher's strikeouts on a side.
+void homeruns(int side, int slot, int n) {
+    STATS_SetBatterField(STATS_gameBatting[side][slot].period[STATS_THISGAME], STATS_HOMERUNS, n,
+                         0);
+}
+
+TEST_F(Playoff, FinalPointsAreCreditedOnceWhicheverComesFirst) {
+    bracket(0);
+    for (int s = 0; s < 6; s++) play(s, 1, 0);
+    ASSERT_EQ(PLAYOFF_Round(r), 2);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 6), 1);
+    homeruns(1, 4, 2); // the visitors' slot 4: 16 points
+    homeruns(0, 2, 1); // the home side's slot 2: 8 points
+    GAME_score[0] = 1;
+    GAME_score[4] = 2;
+    EXPECT_EQ(PLAYOFF_RecordGameResult(r), 2);
+    const int visitorSeed = PLAYOFF_SeedOf(r, GAME_state[GAME_HOMETEAM + 1]);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(r->players[visitorSeed * 25 + 4], PLAYOFF_P_POINTS), 16);
+    int seed = -1, position = -1, side = -1, rslot = -1;
+    for (int twice = 0; twice < 2; twice++) {
+        EXPECT_EQ(PLAYOFF_SeriesMVP(&seed, &position, &side, &rslot), 2);
+        EXPECT_EQ(PLAYOFF_GetPlayerField(r->players[visitorSeed * 25 + 4], PLAYOFF_P_POINTS), 16);
+    }
+    EXPECT_EQ(seed, visitorSeed);
+    EXPECT_EQ(side, 1);
+    EXPECT_EQ(rslot, 4);
+    EXPECT_EQ(position, LEAGUE_GetSlotPosition(r->seeds[visitorSeed], 4));
+    EXPECT_EQ(PLAYOFF_GetPlayerField(r->players[visitorSeed * 25 + 4], PLAYOFF_P_HOMERUNS), 2);
+    // Outside the playoff game mode there is no MVP.
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    EXPECT_EQ(PLAYOFF_SeriesMVP(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// The second round's series that ends the round: the round's new records are empty, and the
+// deciding game's points are credited to them once, by the awards' call.
+TEST_F(Playoff, TheSecondRoundsLastSeriesStillHasAnMVP) {
+    bracket(0);
+    for (int s = 0; s < 4; s++) play(s, 1, 0);
+    EXPECT_EQ(PLAYOFF_SeriesMVP(nullptr, nullptr, nullptr, nullptr), 0) << "round 0 has none";
+    play(4, 1, 0);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 5), 1);
+    homeruns(0, 7, 1);
+    GAME_score[0] = 3;
+    GAME_score[4] = 0;
+    EXPECT_EQ(PLAYOFF_RecordGameResult(r), 1);
+    int seed = -1, side = -1, rslot = -1;
+    EXPECT_EQ(PLAYOFF_SeriesMVP(&seed, nullptr, &side, &rslot), 1);
+    EXPECT_EQ(side, 0);
+    EXPECT_EQ(rslot, 7);
+    EXPECT_EQ(PLAYOFF_SeriesMVP(&seed, nullptr, &side, &rslot), 1);
+    EXPECT_EQ(PLAYOFF_GetPlayerField(r->players[seed * 25 + 7], PLAYOFF_P_POINTS), 8);
+}
+
+TEST_F(Playoff, ContentsOutOfRangeRecordNothing) {
+    const struct {
+        const char *what;
+        void (*spoil)(PLAYOFF_Record *);
+    } cases[] = {
+        {"current slot past the slots", [](PLAYOFF_Record *p) { p->currentSlot = 60; }},
+        {"current slot negative", [](PLAYOFF_Record *p) { p->currentSlot = -3; }},
+        {"slot of another round", [](PLAYOFF_Record *p) { p->currentSlot = 25; }},
+        {"playoffs over", [](PLAYOFF_Record *p) { PLAYOFF_SetField(p, 11, 2, 3); }},
+        {"team without a seed", [](PLAYOFF_Record *p) { p->seeds[0] = 29; }},
+        {"seed outside the league", [](PLAYOFF_Record *p) { p->seeds[1] = 40; }},
+        {"slot without teams", [](PLAYOFF_Record *p) { PLAYOFF_SetTeams(p->slots[0], -1, -1); }},
+    };
+    bracket(3);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 0), 1);
+    GAME_score[0] = 4;
+    const std::vector<uint8_t> start(reinterpret_cast<uint8_t *>(r),
+                                     reinterpret_cast<uint8_t *>(r) + sizeof *r);
+    for (const auto &c : cases) {
+        std::memcpy(r, start.data(), start.size());
+        c.spoil(r);
+        const std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(r),
+                                          reinterpret_cast<uint8_t *>(r) + sizeof *r);
+        reports.clear();
+        EXPECT_EQ(PLAYOFF_RecordGameResult(r), 0) << c.what;
+        EXPECT_EQ(reports.size(), 1u) << c.what;
+        EXPECT_EQ(std::memcmp(r, before.data(), before.size()), 0) << c.what;
+    }
+    std::memcpy(r, start.data(), start.size());
+    reports.clear();
+    EXPECT_EQ(PLAYOFF_StartGame(r, 41), 0);
+    EXPECT_EQ(PLAYOFF_StartGame(r, 20), 0) << "a second-round slot in round 0";
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+// Standings of a finished season: 15 games, five innings, team 6 the user's.
+TEST_F(Playoff, SeedsFromAFinishedSeason) {
+    FE_settings.byte(FE_LEAGUEMODE) = 1;
+    SEASON_ClearRecord();
+    SEASON_Record *season = SEASON_GetRecord();
+    season->gamesPerTeam = 15;
+    season->date = 5u << 13;
+    std::memset(season->userTeams, 0xFF, sizeof season->userTeams);
+    season->userTeams[0] = 6;
+    auto set = [&](int t, int w, int l, int runs = 0, int streak = 0) {
+        season->standings[t] = {uint8_t(w), uint8_t(l), uint16_t(runs), 0, uint8_t(w + l),
+                                uint8_t(streak)};
+    };
+    for (int t = 0; t < 30; t++) set(t, 5, 10);
+    // Division 0 (0-3): 1 wins, 2 second on 9-6. Division 1 (4-8): user team 6 tied with 5 at
+    // 10-5 takes the lead; 5 (more runs) is the runner-up. Division 2 (9-13): 12 wins 11-4.
+    set(1, 12, 3);
+    set(2, 9, 6);
+    set(5, 10, 5, 90);
+    set(6, 10, 5, 40);
+    set(12, 11, 4);
+    // League 1: division 3 (14-18) 15 leads, 16 second on runs, 17 third on streak.
+    set(15, 13, 2);
+    set(16, 8, 7, 60, 0);
+    set(17, 8, 7, 60, 3);
+    set(20, 9, 6);
+    set(26, 9, 6);
+    set(27, 9, 6, 10);
+    PLAYOFF_StartFromSeason();
+    ASSERT_EQ(r, PLAYOFF_GetRecord());
+    // League 0: wild card the best runner-up (5 at 10-5 over 2 at 9-6); seed 1 the best
+    // winner outside division 1 (1 at 12-3); then 6 and 12 in division order.
+    // League 1: the runner-ups are 17 (8-7, the longer streak), 19 and 26 (9-6): 26 is the
+    // wild card, 15 the best winner elsewhere, then 20 and 27.
+    EXPECT_EQ(r->seeds[0], 5);
+    EXPECT_EQ(r->seeds[1], 1);
+    EXPECT_EQ(r->seeds[2], 6);
+    EXPECT_EQ(r->seeds[3], 12);
+    EXPECT_EQ(r->seeds[5], 15);
+    EXPECT_EQ(r->seeds[6], 20);
+    EXPECT_EQ(r->seeds[7], 27) << "27 has more runs than 26";
+    EXPECT_EQ(r->seeds[4], 26) << "the runner-up of division 5 leads the runner-ups";
+    EXPECT_EQ(PLAYOFF_FormatField(r), 0);
+    EXPECT_EQ(PLAYOFF_format, 0);
+    EXPECT_EQ((r->settings >> PLAYOFF_W_INNINGSSHIFT) & 15, 2u);
+    EXPECT_EQ(r->user[6], 1);
+    EXPECT_EQ(r->user[0], 0);
+    for (int m = 0; m < 4; m++) {
+        const PLAYOFF_Slot &s = r->slots[m];
+        EXPECT_EQ(PLAYOFF_TeamA(s), r->seeds[2 * m]);
+        EXPECT_EQ(PLAYOFF_TeamB(s), r->seeds[2 * m + 1]);
+        EXPECT_EQ((s.word0 & PLAYOFF_S_SIMULATE) != 0, m != 1) << "series 1 holds the user's team";
+        EXPECT_EQ((s.word0 & PLAYOFF_S_LEAGUE) != 0, m < 2);
+    }
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[4]), -1);
+}
+
+TEST_F(Playoff, TheSeasonStatisticsStartOverForThePlayoffs) {
+    SEASON_ClearRecord();
+    STATS_SetBatterField(LEAGUE_db->batting(849), STATS_HOMERUNS, 7, 0);
+    STATS_SetPitcherField(LEAGUE_db->pitching(368), STATS_OUTS, 9, STATS_FIRSTPITCHING);
+    PLAYOFF_StartFromSeason();
+    EXPECT_EQ(STATS_GetBatterStat(LEAGUE_db->batting(849), STATS_HOMERUNS, 0), 0);
+    EXPECT_EQ(STATS_GetPitcherStat(LEAGUE_db->pitching(368), STATS_OUTS, STATS_FIRSTPITCHING), 0);
+}
+
+// The mode loop's after-game step records the user's playoff game.
+TEST_F(Playoff, TheAfterGameStepRecordsThePlayoffGame) {
+    bracket(0);
+    ASSERT_EQ(PLAYOFF_StartGame(r, 2), 1);
+    PLAYOFF_format = 2; // the step selects the record's own format first
+    GAME_score[0] = 2;
+    GAME_score[4] = 5;
+    EXPECT_EQ(FE_AfterGameStep(), 0);
+    EXPECT_TRUE(PLAYOFF_Played(r->slots[2]));
+    EXPECT_EQ(PLAYOFF_RunsB(r->slots[2]), 5);
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[5]), teams[5]);
+}
+
+} // namespace
