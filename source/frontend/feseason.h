@@ -18,6 +18,9 @@ int FESEASON_StandingsScreen(int index);
 // Plays the season up to the target day: 1 when the days were finished without a user's
 // game (or STOP was pressed), 0 when the user's game of the target day has been set up.
 int FESEASON_SimGamesScreen(int targetDay);
+// Plays the playoff round's current game number: 0 when a user's game has been set up, 1
+// otherwise (the games were simulated, the round or the playoffs finished, or STOP).
+int FEPLAYOFF_SimGamesScreen();
 
 // ---- Set-up ----
 enum : int {
@@ -229,6 +232,10 @@ inline constexpr FE_ManifestEntry FE_seaDaysEntries[] = {
     {"SEASONCALENDAR", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SEASONLOADSAVE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SEASONROSTER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PLAYDATE", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLYTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Championship Series"},
+    {"PLAYOFFSCHEDULE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PLAYOFFLOADSAVE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"OVERLAY2", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"YESBUTTON", "NOBUTTON", nullptr}, 0, nullptr},

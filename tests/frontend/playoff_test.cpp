@@ -4,6 +4,7 @@
 #include "../league/leaguefixture.h"
 #include "fe.h"
 #include "feflow.h"
+#include "feseason.h"
 #include "gameblock.h"
 #include "matchsetup.h"
 #include "playoff.h"
@@ -429,6 +430,99 @@ TEST_F(Playoff, TheAfterGameStepRecordsThePlayoffGame) {
     EXPECT_TRUE(PLAYOFF_Played(r->slots[2]));
     EXPECT_EQ(PLAYOFF_RunsB(r->slots[2]), 5);
     EXPECT_EQ(PLAYOFF_TeamA(r->slots[5]), teams[5]);
+}
+
+// The playoff day as the hub shows it: one box per series of the current game number, the
+// host first, each team's series wins against the other's.
+TEST_F(Playoff, TheHubsPlayoffDay) {
+    bracket(2);
+    play(0, 3, 1);
+    play(3, 1, 0);
+    play(7, 0, 2); // series 2's game 2 before its game 1: the day stays on game 1
+    PLAYOFF_SetTeams(r->slots[9], teams[6], 40); // a spoiled slot is not shown
+    FESEASON_DayView view{};
+    FESEASON_BuildDayView(0, &view);
+    EXPECT_EQ(view.day, 200);
+    ASSERT_EQ(view.gameCount, 3);
+    const FESEASON_Box &b = view.boxes[0];
+    EXPECT_EQ(std::vector<int>({b.first, b.second, b.played, b.firstRuns, b.secondRuns}),
+              std::vector<int>({teams[0], teams[1], 1, 3, 1}));
+    EXPECT_EQ(b.slot, 0);
+    EXPECT_EQ(view.boxes[2].slot, 6);
+    // Game 2: team B hosts, so it is the first team; wins are each team's own first.
+    PLAYOFF_SetTeams(r->slots[9], teams[6], teams[7]);
+    play(6, 0, 2);
+    play(9, 1, 0);
+    r->slots[1].word0 |= PLAYOFF_S_SIMULATE;
+    FESEASON_BuildDayView(0, &view);
+    EXPECT_EQ(view.day, 201);
+    ASSERT_EQ(view.gameCount, 4);
+    const FESEASON_Box &g2 = view.boxes[0];
+    EXPECT_EQ(std::vector<int>({g2.first, g2.second, g2.played, g2.firstWins, g2.firstLosses,
+                                g2.secondWins, g2.secondLosses, g2.slot}),
+              std::vector<int>({teams[1], teams[0], 0, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(g2.computer, 1);
+    EXPECT_EQ(view.boxes[1].computer, 0);
+    EXPECT_EQ(view.boxes[2].played, 1) << "series 2's second game was played first";
+}
+
+// Seven games of 1-1-1 with a user's team: the computer's games before it are simulated, the
+// user's is set up, the rest follow to the champion; each series went to its format.
+TEST_F(Playoff, TheSimulatedGamesScreenPlaysTheBracketToItsChampion) {
+    GAME_InstallLinks();
+    for (const int format : {0, 2}) {
+        bracket(format);
+        for (int m = 0; m < 4; m++)
+            for (int g = 0; g < PLAYOFF_gamesPerSeries[format][0]; g++)
+                r->slots[m * PLAYOFF_gamesPerSeries[format][0] + g].word0 |= PLAYOFF_S_SIMULATE;
+        if (format == 0) {
+            r->user[teams[4]] = 1;
+            r->slots[2].word0 &= ~PLAYOFF_S_SIMULATE;
+            FESEASON_simJournal = {};
+            EXPECT_EQ(FEPLAYOFF_SimGamesScreen(), 0);
+            EXPECT_EQ(FESEASON_simJournal.simulated, 2);
+            EXPECT_TRUE(PLAYOFF_Played(r->slots[0]) && PLAYOFF_Played(r->slots[1]));
+            EXPECT_FALSE(PLAYOFF_Played(r->slots[2]));
+            EXPECT_EQ(GAME_state[GAME_HOMETEAM], teams[4]);
+            // The user's game as it ends, recorded by the after-game step.
+            GAME_score[0] = 4;
+            GAME_score[4] = 1;
+            EXPECT_EQ(FE_AfterGameStep(), 0);
+            EXPECT_TRUE(PLAYOFF_Played(r->slots[2]));
+            EXPECT_EQ(PLAYOFF_TeamA(r->slots[5]), teams[4]);
+        }
+        int calls = 0;
+        while (PLAYOFF_Round(r) != 3 && calls < 40) {
+            const int round = PLAYOFF_Round(r);
+            for (int t = 0; t < PLAYOFF_seriesPerRound[round]; t++)
+                for (int g = 0; g < PLAYOFF_gamesPerSeries[format][round]; g++) {
+                    PLAYOFF_Slot &s = r->slots[PLAYOFF_firstSlot[format][round] +
+                                                t * PLAYOFF_gamesPerSeries[format][round] + g];
+                    if (PLAYOFF_TeamA(s) >= 0) s.word0 |= PLAYOFF_S_SIMULATE;
+                }
+            EXPECT_EQ(FEPLAYOFF_SimGamesScreen(), 1);
+            calls++;
+        }
+        ASSERT_EQ(PLAYOFF_Round(r), 3) << "format " << format;
+        int games = 0;
+        for (int round = 0; round < 3; round++)
+            for (int t = 0; t < PLAYOFF_seriesPerRound[round]; t++) {
+                int a, b;
+                PLAYOFF_SeriesWins(r, round, t, &a, &b);
+                EXPECT_EQ(std::max(a, b), PLAYOFF_winsNeeded[format][round]);
+                EXPECT_LT(std::min(a, b), PLAYOFF_winsNeeded[format][round]);
+                games += a + b;
+            }
+        if (format == 0) {
+            EXPECT_EQ(games, 7);
+        }
+        int a, b;
+        PLAYOFF_SeriesWins(r, 2, 0, &a, &b);
+        const PLAYOFF_Slot &final = r->slots[PLAYOFF_firstSlot[format][2]];
+        EXPECT_EQ(r->champion, a > b ? PLAYOFF_TeamA(final) : PLAYOFF_TeamB(final));
+        EXPECT_EQ(FE_settings.byte(FE_GAMEMODE), 2);
+    }
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace
