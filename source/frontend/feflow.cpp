@@ -5,6 +5,7 @@
 #include "fe.h"
 #include "febox.h"
 #include "femainmenu.h"
+#include "feplayoff.h"
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "feloadsave.h"
@@ -48,6 +49,8 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {27, FEPLAYOFF_TeamPickScreen},
+    {28, FEPLAYOFF_ScheduleScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
     {36, FESEASON_CalendarScreen},
@@ -55,6 +58,7 @@ constexpr ScreenEntry builtScreens[] = {
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {55, FEPLAYOFF_SetupScreen},
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},
     {61, FECREDITS_CreditsScreen},

@@ -4,6 +4,7 @@
 #include "../league/leaguefixture.h"
 #include "fe.h"
 #include "feflow.h"
+#include "feplayoff.h"
 #include "feseason.h"
 #include "gameblock.h"
 #include "matchsetup.h"
@@ -523,6 +524,91 @@ TEST_F(Playoff, TheSimulatedGamesScreenPlaysTheBracketToItsChampion) {
         EXPECT_EQ(FE_settings.byte(FE_GAMEMODE), 2);
     }
     EXPECT_TRUE(reports.empty());
+}
+
+TEST(PlayoffTeamPick, PreviousAndNextStayInTheLeagueAndSkipHeldTeams) {
+    const int32_t teams[8] = {5, 11, 2, 9, 25, 21, 26, 18};
+    const struct {
+        int slot, team, step, want;
+    } cases[] = {
+        {0, 5, +1, 6},   {0, 5, -1, 4},   {0, 10, +1, 12}, // 11 is slot 1's
+        {3, 13, +1, 0},  {0, 0, -1, 13},  {1, 12, +1, 13}, // wraps inside 0..13
+        {4, 25, +1, 27}, {4, 29, +1, 14}, {7, 14, -1, 29}, // 26 is slot 6's; 14..29
+        {5, 19, +1, 20}, {2, 6, -1, 4}, // 5 is slot 0's
+    };
+    for (const auto &c : cases) {
+        int32_t t[8];
+        std::copy(teams, teams + 8, t);
+        t[c.slot] = c.team;
+        EXPECT_EQ(FEPLAYOFF_StepTeam(t, c.slot, c.step), c.want)
+            << "slot " << c.slot << " from " << c.team << " by " << c.step;
+    }
+}
+
+TEST_F(Playoff, TheTeamPickWritesTheFirstRound) {
+    PLAYOFF_ResetRecord(r);
+    PLAYOFF_SetField(r, PLAYOFF_W_FORMATSHIFT, 3, 2);
+    const int32_t teams[8] = {5, 11, 2, 9, 25, 21, 26, 18};
+    const int32_t user[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    FEPLAYOFF_WriteBracket(teams, user);
+    for (int s = 0; s < 8; s++) EXPECT_EQ(r->seeds[s], teams[s]);
+    EXPECT_EQ(r->user[9], 1);
+    EXPECT_EQ(r->user[2], 0);
+    EXPECT_EQ(r->user[0], -1) << "a team outside the bracket stays out";
+    for (int k = 0; k < 4; k++)
+        for (int g = 0; g < 3; g++) {
+            const PLAYOFF_Slot &s = r->slots[3 * k + g];
+            EXPECT_EQ(PLAYOFF_TeamA(s), teams[2 * k + 1]);
+            EXPECT_EQ(PLAYOFF_TeamB(s), teams[2 * k]);
+            EXPECT_EQ((s.word0 & PLAYOFF_S_SIMULATE) != 0, k != 1);
+            EXPECT_EQ((s.word0 & PLAYOFF_S_LEAGUE) != 0, k < 2);
+        }
+    EXPECT_EQ(PLAYOFF_TeamA(r->slots[12]), -1);
+}
+
+TEST_F(Playoff, ScheduleSelectsOnlyTheRoundsReached) {
+    bracket(0);
+    auto selectable = [] {
+        std::vector<int> out;
+        for (int p = 0; p < 14; p++)
+            if (FEPLAYOFF_PositionSelectable(p)) out.push_back(p);
+        return out;
+    };
+    EXPECT_EQ(selectable(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    play(0, 2, 1);
+    EXPECT_EQ(FEPLAYOFF_PositionTeam(8), teams[0]);
+    EXPECT_EQ(selectable().size(), 8u) << "the second round waits for its round";
+    play(1, 2, 1);
+    play(2, 2, 1);
+    play(3, 2, 1);
+    EXPECT_EQ(selectable(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(FEPLAYOFF_PositionTeam(12), -1);
+}
+
+TEST(PlayoffSchedule, TheStripStopsAtEveryHalfScreen) {
+    const int w = 640;
+    int offset = 0, stops = 0, alMoved = 0, nlMoved = 0;
+    for (int start = 0; start < 4; start++) {
+        int step = 32, frames = 0;
+        while (step != 0 && frames++ < 100) {
+            int amount = 0;
+            const int nodes = FEPLAYOFF_AdvanceStrip(&offset, &step, w, &amount);
+            if (nodes & 1) alMoved += amount;
+            if (nodes & 4) nlMoved += amount;
+        }
+        EXPECT_EQ(offset, (start + 1) * w / 2);
+        stops++;
+    }
+    EXPECT_EQ(stops, 4);
+    EXPECT_EQ(offset, 2 * w);
+    EXPECT_EQ(alMoved, 10 * 16 + 10 * 24);
+    EXPECT_EQ(nlMoved, 10 * 24 + 10 * 16);
+    int step = -32;
+    while (step != 0) {
+        int amount = 0;
+        FEPLAYOFF_AdvanceStrip(&offset, &step, w, &amount);
+    }
+    EXPECT_EQ(offset, 3 * w / 2) << "back by half a screen";
 }
 
 } // namespace

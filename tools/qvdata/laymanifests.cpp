@@ -9,6 +9,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
+#include "feplayoff.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -40,6 +41,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
          {&FE_manifestSeaDays, &FE_manifestUserWarn, &FE_manifestQuitMode, &FE_manifestClearGame,
           &FE_manifestPlayGame}},
         {"simgame", {&FE_manifestSimGame}},
+        {"plysetup", {&FE_manifestPlySetup, &FE_manifestQuitMode}},
+        {"playteam", {&FE_manifestPlyTeam, &FE_manifestQuitMode}},
+        {"plysched", {&FE_manifestPlySched, &FE_manifestQuitMode}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},
