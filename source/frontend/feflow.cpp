@@ -51,6 +51,7 @@ constexpr ScreenEntry builtScreens[] = {
     {26, USERREC_UserRecordsScreen},
     {27, FEPLAYOFF_TeamPickScreen},
     {28, FEPLAYOFF_ScheduleScreen},
+    {29, FEPLAYOFF_SeriesViewScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
     {36, FESEASON_CalendarScreen},

@@ -7,12 +7,15 @@
 #include "femenu.h"
 #include "fepointer.h"
 #include "fescreen.h"
+#include "feseason.h"
+#include "league.h"
 #include "playoff.h"
 #include "userrec.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -482,6 +485,204 @@ int FEPLAYOFF_ScheduleScreen(int) {
             }
             break;
         }
+        FE_Frame();
+    }
+    closeScreen();
+    return 0;
+}
+
+// ---- Series view ----
+
+const char *const FEPLAYOFF_monthNames[8] = {"April",  "May",       "June",    "July",
+                                             "August", "September", "October", "November"};
+
+void FEPLAYOFF_BuildSeriesView(int position, FEPLAYOFF_SeriesView *view) {
+    *view = {};
+    view->allPlayed = 1;
+    const PLAYOFF_Record *r = PLAYOFF_GetRecord();
+    if (!r || position < 0 || position > 13) return;
+    static constexpr int roundBase[3] = {0, 8, 19};
+    const int j = position / 2, round = FEPLAYOFF_SeriesRound(j);
+    view->round = round;
+    view->series = j < 4 ? j : j < 6 ? j - 4 : 0;
+    int winsA, winsB;
+    PLAYOFF_SeriesWins(r, round, view->series, &winsA, &winsB);
+    int turns = 0; // unplayed games listed so far: the rotation's turns
+    const int first = FEPLAYOFF_SeriesFirstSlot(j);
+    for (int g = 0; g < PLAYOFF_gamesPerSeries[PLAYOFF_format][round]; g++) {
+        const PLAYOFF_Slot &s = r->slots[first + g];
+        FEPLAYOFF_SeriesGame &game = view->games[view->count++];
+        game.slot = first + g;
+        game.yearDay = 271 + roundBase[round] + g / 2;
+        int rest = game.yearDay;
+        static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        while (game.month < 11 && rest >= lengths[game.month]) rest -= lengths[game.month++];
+        game.dayOfMonth = rest + 1;
+        game.teamA = PLAYOFF_TeamA(s);
+        game.teamB = PLAYOFF_TeamB(s);
+        game.runsA = PLAYOFF_RunsA(s);
+        game.runsB = PLAYOFF_RunsB(s);
+        game.simulate = (s.word0 & PLAYOFF_S_SIMULATE) ? 1 : 0;
+        game.played = PLAYOFF_Played(s) ? 1 : 0;
+        game.winsA = game.lossesB = winsA;
+        game.winsB = game.lossesA = winsB;
+        game.pitchers[0] = game.pitchers[1] = -1;
+        if (game.played) {
+            const int winner = int(s.word1 & 0x3FF), loser = int((s.word1 >> 10) & 0x3FF);
+            const bool aWon = game.runsA > game.runsB;
+            game.pitchers[0] = aWon ? winner : loser;
+            game.pitchers[1] = aWon ? loser : winner;
+        } else if (game.teamA >= 0) {
+            view->allPlayed = 0;
+            const int teams[2] = {game.teamA, game.teamB};
+            for (int i = 0; i < 2; i++) {
+                if (teams[i] < 0 || teams[i] >= PLAYOFF_TEAMS) continue;
+                LEAGUE_ValidateRotation(teams[i]);
+                int32_t ids[4] = {-1, -1, -1, -1}, size = 0;
+                LEAGUE_GetRotation(teams[i], ids, &size);
+                // An empty rotation names no starter.
+                if (size > 0 && size <= 4) game.pitchers[i] = ids[turns % size];
+            }
+            turns++;
+        }
+    }
+}
+
+namespace {
+
+FEPLAYOFF_SeriesView seriesView;
+
+void setText(FELAYOUTSTRUCT *root, const char *name, const char *text) {
+    if (FELAYOUTSTRUCT *n = FE_FindNode(root, name)) {
+        std::snprintf(n->textBuf, sizeof n->textBuf, "%s", text);
+        n->text = n->textBuf;
+        n->redrawMark = 1;
+    }
+}
+
+void fillSeriesBox(int which) {
+    FELAYOUTSTRUCT *group = groupNode("DAYGROUP%d", which + 1);
+    if (!group) return;
+    const int index = seriesView.firstShown + which;
+    if (index >= seriesView.count) {
+        FE_HideNode(group);
+        FE_MarkAllDirty();
+        return;
+    }
+    FE_ShowNode(group);
+    FELAYOUTSTRUCT *in = group->child;
+    const FEPLAYOFF_SeriesGame &g = seriesView.games[index];
+    char text[64];
+    setText(in, "MONTH", FEPLAYOFF_monthNames[std::clamp(g.month - 3, 0, 7)]);
+    std::snprintf(text, sizeof text, "%d%s", g.dayOfMonth, FESEASON_Ordinal(g.dayOfMonth));
+    setText(in, "DATE", text);
+    setText(in, "YEAR", "1998");
+    // The host of the game is shown at home.
+    const bool homeB = PLAYOFF_IsHomeB(seriesView.round, g.slot) != 0;
+    const int home = homeB ? g.teamB : g.teamA, away = homeB ? g.teamA : g.teamB;
+    const int runs[2] = {homeB ? g.runsB : g.runsA, homeB ? g.runsA : g.runsB};
+    const int wins[2] = {homeB ? g.winsB : g.winsA, homeB ? g.winsA : g.winsB};
+    const int pitchers[2] = {g.pitchers[homeB ? 1 : 0], g.pitchers[homeB ? 0 : 1]};
+    const int teams[2] = {home, away};
+    for (const char *n : {"HOMETEAMLOGO", "HOMETEAMNAME"}) FE_SetShapeListFrame(FE_FindNode(in, n), std::max(home, 0));
+    for (const char *n : {"AWAYTEAMLOGO", "AWAYTEAMNAME"}) FE_SetShapeListFrame(FE_FindNode(in, n), std::max(away, 0));
+    showIf(FE_FindNode(in, "PLAYEDGROUP"), g.played);
+    showIf(FE_FindNode(in, "PLAYOFFSGROUP"), !g.played);
+    for (const char *n : {"WINLOSETITLEAWY", "WINLOSEPITCHAWY", "WINLOSETITLEHOM", "WINLOSEPITCHHOM"})
+        showIf(FE_FindNode(in, n), g.played);
+    const char *side[2] = {"HOM", "AWY"}, *sideLong[2] = {"HOME", "AWAY"};
+    char name[24];
+    for (int i = 0; i < 2; i++) {
+        std::snprintf(text, sizeof text, "%d - %d", wins[i], wins[1 - i]);
+        std::snprintf(name, sizeof name, g.played ? "PLAYORTEXT%s" : "SRTEXT%s", sideLong[i]);
+        setText(in, name, text);
+        char pitcher[64];
+        FESEASON_PitcherName(teams[i], pitchers[i], pitcher, sizeof pitcher);
+        if (g.played) {
+            std::snprintf(name, sizeof name, "SCORE%s", sideLong[i]);
+            std::snprintf(text, sizeof text, "%d", runs[i]);
+            setText(in, name, text);
+            // Equal runs count as the visitors' win.
+            const bool won = i == 0 ? runs[0] > runs[1] : runs[1] >= runs[0];
+            std::snprintf(name, sizeof name, "WINLOSETITLE%s", side[i]);
+            setText(in, name, won ? "Winning Pitcher" : "Losing Pitcher");
+            std::snprintf(name, sizeof name, "WINLOSEPITCH%s", side[i]);
+        } else {
+            std::snprintf(name, sizeof name, "SPTEXT%s", sideLong[i]);
+        }
+        setText(in, name, pitcher);
+    }
+    if (FELAYOUTSTRUCT *icon = FE_FindNode(in, "USERCPUICON"))
+        if (const void *pic = FE_BankPictureNamed(icon->bank, g.simulate ? "cpu " : "user")) {
+            icon->shape = pic;
+            std::memcpy(icon->shapeName, g.simulate ? "cpu " : "user", 5);
+            icon->redrawMark = 1;
+        }
+    FE_MarkAllDirty();
+}
+
+void fillSeriesBoxes() {
+    fillSeriesBox(0);
+    fillSeriesBox(1);
+}
+
+void onSeriesScroll(FELAYOUTSTRUCT *bar) {
+    FE_PlaySound(1005);
+    seriesView.firstShown = std::clamp<int>(bar->value, 0, std::max(0, seriesView.count - 2));
+    seriesView.lastScroll = seriesView.firstShown;
+    fillSeriesBoxes();
+}
+
+void toggleSeriesGame(int which) {
+    const int index = seriesView.firstShown + which;
+    if (index >= seriesView.count) return;
+    const FEPLAYOFF_SeriesGame &g = seriesView.games[index];
+    PLAYOFF_Record *r = PLAYOFF_GetRecord();
+    if (!r || g.played || g.teamA < 0) return;
+    FE_PlaySound(1013);
+    r->slots[g.slot].word0 ^= PLAYOFF_S_SIMULATE;
+    const int first = seriesView.firstShown;
+    FEPLAYOFF_BuildSeriesView(FE_selTeam, &seriesView);
+    seriesView.firstShown = first;
+    fillSeriesBox(which);
+}
+void onSeriesIcon1(FELAYOUTSTRUCT *) { toggleSeriesGame(0); }
+void onSeriesIcon2(FELAYOUTSTRUCT *) { toggleSeriesGame(1); }
+
+} // namespace
+
+int FEPLAYOFF_SeriesViewScreen(int) {
+    static const FE_FlowEntry flow[] = {{"SETUP", 2}, {nullptr, 0}};
+    if (!FE_OpenScreen("zplyser", "seaview.fel")) return 0;
+    if (PLAYOFF_Record *r = PLAYOFF_GetRecord()) PLAYOFF_SelectSeriesFormat(r);
+    FEPLAYOFF_BuildSeriesView(FE_selTeam, &seriesView);
+    FE_SelectFrameByName("MODE", 6);
+    FE_HideNodeByName(FE_root, "HELP");
+    if (seriesView.count >= 3) {
+        FE_ShowNodeByName(FE_root, "SCROLLBAR");
+        FE_SetScrollBar("SCROLLBAR", seriesView.count - 1, 0);
+    } else {
+        FE_HideNodeByName(FE_root, "SCROLLBAR");
+    }
+    if (FELAYOUTSTRUCT *bar = FE_FindNode(FE_root, "SCROLLBAR")) bar->onChange = onSeriesScroll;
+    showIf(FE_FindNode(FE_root, "PLAYEDGAMES"), seriesView.allPlayed != 0);
+    showIf(FE_FindNode(FE_root, "UPCOMINGGAMES"), seriesView.allPlayed == 0);
+    const FE_NodeHook icons[2] = {onSeriesIcon1, onSeriesIcon2};
+    for (int i = 0; i < 2; i++)
+        if (FELAYOUTSTRUCT *icon = inGroup(groupNode("DAYGROUP%d", i + 1), "ICONBOXBLACK"))
+            icon->onPress = icons[i];
+    fillSeriesBoxes();
+    FE_SetButtonStateByName("BACK", FE_FACE_DISABLED);
+    for (;;) {
+        const int32_t code = FE_PollInput();
+        FE_DispatchInput(code);
+        if (code == FE_NAV_FORWARD) {
+            FE_SetButtonStateByName("FORWARD", FE_FACE_HIGHLIGHT);
+            FE_GotoScreen(28);
+            break;
+        }
+        if (code == FE_CODE_LEFTMODE) break;
+        if (FE_CheckFlowTable(flow)) break;
         FE_Frame();
     }
     closeScreen();

@@ -10,6 +10,7 @@
 int FEPLAYOFF_SetupScreen(int index);
 int FEPLAYOFF_TeamPickScreen(int index);
 int FEPLAYOFF_ScheduleScreen(int index);
+int FEPLAYOFF_SeriesViewScreen(int index);
 
 // ---- Set-up ----
 enum : int { FEPLAYOFF_OPTFORMAT, FEPLAYOFF_OPTINNINGS, FEPLAYOFF_OPTDH, FEPLAYOFF_OPTINJURIES,
@@ -48,6 +49,25 @@ int FEPLAYOFF_StripMove(int offset, int step, int w, int *amount);
 // league nodes move, a positive one after), clears the step at every half screen, and
 // answers the league nodes to move as FEPLAYOFF_StripMove does.
 int FEPLAYOFF_AdvanceStrip(int *offset, int *step, int w, int *amount);
+
+// ---- Series view ----
+struct FEPLAYOFF_SeriesGame {
+    int32_t yearDay, month, dayOfMonth; // month 0 January, day of the month from 1
+    int32_t teamA, teamB, runsA, runsB;
+    int32_t simulate, played;
+    int32_t winsA, lossesA, winsB, lossesB; // the series score over its played games
+    int32_t pitchers[2];                     // team A's and team B's; -1 none
+    int32_t slot;
+};
+struct FEPLAYOFF_SeriesView {
+    int32_t count, firstShown, lastScroll, allPlayed;
+    int32_t round, series;
+    FEPLAYOFF_SeriesGame games[7];
+};
+// The games of the series that holds a bracket position (0..13); empty for a position
+// outside the bracket.
+void FEPLAYOFF_BuildSeriesView(int position, FEPLAYOFF_SeriesView *view);
+extern const char *const FEPLAYOFF_monthNames[8]; // "April" .. "November"
 
 // ---- Manifests ----
 inline constexpr FE_ManifestEntry FE_plySetupEntries[] = {
@@ -118,3 +138,18 @@ inline constexpr FE_ManifestEntry FE_plySchedEntries[] = {
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestPlySched = FE_MakeManifest("plysched", FE_plySchedEntries);
+
+inline constexpr FE_ManifestEntry FE_plySeriesEntries[] = {
+    {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"SCROLLBAR", FE_VERTSB, 0, 0, -1, FE_SCROLLBAR, {}, 0, nullptr},
+    {"DAYGROUP%d", FE_GROUP, 1, 2, -1, FE_PLAIN, {}, 0, nullptr},
+    {"UPCOMINGGAMES", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLAYEDGAMES", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"MONTH", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "September"},
+    {"DATE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "30th"},
+    {"YEAR", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "1998"},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestPlySeries = FE_MakeManifest("seaview", FE_plySeriesEntries);

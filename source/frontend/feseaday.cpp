@@ -265,7 +265,9 @@ void setShape(FELAYOUTSTRUCT *root, const char *node, const char *picture) {
     }
 }
 
-void pitcherName(int team, int id, char *text, int size) {
+} // namespace
+
+void FESEASON_PitcherName(int team, int id, char *text, int size) {
     text[0] = 0;
     if (id < 0) return;
     int t = -1, slot = -1;
@@ -280,6 +282,8 @@ void pitcherName(int team, int id, char *text, int size) {
         LEAGUE_GetPlayerName(id, name);
     std::snprintf(text, size_t(size), "%s", name);
 }
+
+namespace {
 
 struct Hub {
     FESEASON_DayView view;
@@ -357,7 +361,7 @@ void fillBox(int which) {
             std::snprintf(name, sizeof name, "WINLOSETITLE%s", side[i]);
             setText(in, name, (i == 0) == homeWon ? "Winning Pitcher" : "Losing Pitcher");
             std::snprintf(name, sizeof name, "WINLOSEPITCH%s", side[i]);
-            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            FESEASON_PitcherName(teams[i], b.pitchers[i], text, sizeof text);
             setFitted(in, name, text);
         }
     } else {
@@ -369,7 +373,7 @@ void fillBox(int which) {
             std::snprintf(name, sizeof name, "SRTEXT%s", sideLong[i]);
             setText(in, name, text);
             std::snprintf(name, sizeof name, "SPTEXT%s", sideLong[i]);
-            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            FESEASON_PitcherName(teams[i], b.pitchers[i], text, sizeof text);
             setFitted(in, name, text);
         }
         setShape(in, "USERCPUICON", b.computer ? "cpu " : "user");

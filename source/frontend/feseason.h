@@ -113,6 +113,8 @@ struct FESEASON_DayView {
 };
 // The boxes of a season day; a day at or past the day count is empty.
 void FESEASON_BuildDayView(int day, FESEASON_DayView *view);
+// The name of a pitcher by player id (an all-star squad's for teams 30 and 31); empty for -1.
+void FESEASON_PitcherName(int team, int id, char *text, int size);
 // The first day from `day` stepping by `step` (+1 or -1) that has games, stopping at the
 // first or the last day.
 int FESEASON_SkipEmptyDays(int day, int step);

@@ -585,6 +585,41 @@ TEST_F(Playoff, ScheduleSelectsOnlyTheRoundsReached) {
     EXPECT_EQ(FEPLAYOFF_PositionTeam(12), -1);
 }
 
+TEST_F(Playoff, TheSeriesViewListsItsGamesWithDatesAndStarters) {
+    bracket(3);
+    int32_t rotation[4] = {-1, -1, -1, -1}, size = 0;
+    LEAGUE_ValidateRotation(teams[0]);
+    LEAGUE_GetRotation(teams[0], rotation, &size);
+    ASSERT_GT(size, 1);
+    FEPLAYOFF_SeriesView view{};
+    FEPLAYOFF_BuildSeriesView(1, &view);
+    ASSERT_EQ(view.count, 5);
+    EXPECT_EQ(view.allPlayed, 0);
+    // Day 271 of the year is September 29th; two games a day, the first two on one date.
+    const int days[5][2] = {{8, 29}, {8, 29}, {8, 30}, {8, 30}, {9, 1}};
+    for (int g = 0; g < 5; g++) {
+        EXPECT_EQ(view.games[g].month, days[g][0]) << g;
+        EXPECT_EQ(view.games[g].dayOfMonth, days[g][1]) << g;
+        EXPECT_EQ(view.games[g].pitchers[0], rotation[g % size]) << "game " << g;
+    }
+    play(0, 4, 3);
+    LEAGUE_GetRotation(teams[0], rotation, &size); // the game moved the rotation on
+    FEPLAYOFF_BuildSeriesView(0, &view);
+    EXPECT_EQ(view.games[0].played, 1);
+    EXPECT_EQ(view.games[0].pitchers[0], int(r->slots[0].word1 & 0x3FF)) << "the winner's";
+    EXPECT_EQ(view.games[1].pitchers[0], rotation[0]) << "the first game to come";
+    EXPECT_EQ(view.games[1].winsA, 1);
+    EXPECT_EQ(view.games[1].lossesB, 1);
+    // A one-game final shows one box; a position outside the bracket none.
+    bracket(0);
+    FEPLAYOFF_BuildSeriesView(13, &view);
+    EXPECT_EQ(view.count, 1);
+    EXPECT_EQ(view.games[0].teamA, -1);
+    EXPECT_EQ(view.games[0].month, 9) << "the final's date is in October";
+    FEPLAYOFF_BuildSeriesView(14, &view);
+    EXPECT_EQ(view.count, 0);
+}
+
 TEST(PlayoffSchedule, TheStripStopsAtEveryHalfScreen) {
     const int w = 640;
     int offset = 0, stops = 0, alMoved = 0, nlMoved = 0;

@@ -44,6 +44,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"plysetup", {&FE_manifestPlySetup, &FE_manifestQuitMode}},
         {"playteam", {&FE_manifestPlyTeam, &FE_manifestQuitMode}},
         {"plysched", {&FE_manifestPlySched, &FE_manifestQuitMode}},
+        {"seaview", {&FE_manifestPlySeries, &FE_manifestQuitMode}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},

@@ -77,7 +77,13 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
                             "click FORWARD\n"
                             "wait screen 37\n"
                             "click FORWARD\n"
-                            "wait screen 28 5000\n",
+                            "wait screen 28 5000\n"
+                            // The first series on its own calendar and back.
+                            "click TEAMGROUP1/TEAMBOX\n"
+                            "click MATCHUPOPTION\n"
+                            "wait screen 29\n"
+                            "click FORWARD\n"
+                            "wait screen 28\n",
                             {"--ticks", "200000", "--league-out", path}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[FE] playoff game 1 of slot 0"), std::string::npos)
