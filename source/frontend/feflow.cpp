@@ -4,6 +4,7 @@
 #include "debugprint.h"
 #include "fe.h"
 #include "febox.h"
+#include "feawards.h"
 #include "femainmenu.h"
 #include "feplayoff.h"
 #include "fecontrol.h"
@@ -58,6 +59,7 @@ constexpr ScreenEntry builtScreens[] = {
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {55, FEPLAYOFF_SetupScreen},
     {58, FECREATE_PlayerListScreen},

@@ -3,6 +3,7 @@
 // the series MVP's points, seeds from a finished season, and record contents out of range.
 #include "../league/leaguefixture.h"
 #include "fe.h"
+#include "feawards.h"
 #include "feflow.h"
 #include "feplayoff.h"
 #include "feseason.h"
@@ -618,6 +619,38 @@ TEST_F(Playoff, TheSeriesViewListsItsGamesWithDatesAndStarters) {
     EXPECT_EQ(view.games[0].month, 9) << "the final's date is in October";
     FEPLAYOFF_BuildSeriesView(14, &view);
     EXPECT_EQ(view.count, 0);
+}
+
+TEST(Awards, TheFinalMVPsFigures) {
+    const struct {
+        bool pitcher;
+        int fields[PLAYOFF_P_FIELDS];
+        std::vector<std::string> want;
+    } cases[] = {
+        // points, at-bats, hits, HR, RBI, SB, outs, W, L, SV, K, ER
+        {false, {0, 3, 3, 1, 2, 1}, {"1.000", "1", "2", "3", "1", "3"}},
+        {false, {0, 7, 2, 0, 0, 0}, {".285", "0", "0", "2", "0", "7"}},
+        {false, {0, 0, 0, 0, 0, 0}, {".000", "0", "0", "0", "0", "0"}},
+        {true, {0, 0, 0, 0, 0, 0, 21, 1, 0, 0, 9, 2}, {"1", "0", "2.57", "7", "9", "2"}},
+        {true, {0, 0, 0, 0, 0, 0, 20, 0, 1, 0, 3, 4}, {"0", "1", "5.40", "6.2", "3", "4"}},
+        {true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, {"0", "0", "-", "0", "0", "3"}},
+    };
+    for (const auto &c : cases) {
+        PLAYOFF_PlayerRecord p{};
+        for (int f = 0; f < PLAYOFF_P_FIELDS; f++) PLAYOFF_AddPlayerField(p, f, c.fields[f]);
+        char values[6][16];
+        FEAWARD_SeriesValues(p, c.pitcher, values);
+        for (size_t i = 0; i < 6; i++) EXPECT_EQ(values[i], c.want[i]) << c.want[0] << " " << i;
+    }
+}
+
+TEST(Awards, TheArrowsStopAtEachKindsEnds) {
+    const struct {
+        int kind, page, step, want;
+    } cases[] = {{0, 2, -1, 2}, {0, 2, 1, 3}, {0, 5, 1, 5}, {0, 5, -1, 4},
+                 {3, 0, -1, 0}, {3, 0, 1, 1}, {3, 1, 1, 1}, {3, 1, -1, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FEAWARD_StepPage(c.kind, c.page, c.step), c.want) << c.kind << "/" << c.page;
 }
 
 TEST(PlayoffSchedule, TheStripStopsAtEveryHalfScreen) {

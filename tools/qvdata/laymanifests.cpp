@@ -9,6 +9,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
+#include "feawards.h"
 #include "feplayoff.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -45,6 +46,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"playteam", {&FE_manifestPlyTeam, &FE_manifestQuitMode}},
         {"plysched", {&FE_manifestPlySched, &FE_manifestQuitMode}},
         {"seaview", {&FE_manifestPlySeries, &FE_manifestQuitMode}},
+        {"reward1", {&FE_manifestAward, &FE_manifestQuitMode}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},
