@@ -28,10 +28,13 @@ TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
                          "click FORWARD\n"
                          "wait screen 37\n"
                          "expect text PLYTEXT Division Series\n";
-    for (const char *round : {"Championship Series", "World Series"}) {
-        script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nwait screen 37\n";
-        script += std::string("expect text PLYTEXT ") + round + "\n";
-    }
+    // The bracket's strip scrolls half a screen at a time while the pointer rests at an edge.
+    script += "click FORWARD\nwait screen 28 5000\n"
+              "point 636 240\nidle 60\npoint 320 240\nidle 5\npoint 2 240\nidle 60\n"
+              "point 320 240\nclick FORWARD\nwait screen 37\n"
+              "expect text PLYTEXT Championship Series\n";
+    script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nwait screen 37\n"
+              "expect text PLYTEXT World Series\n";
     // After the final the bracket leads to the champion's page, and on to the main menu.
     script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nwait screen 52\n"
               "expect frame TITLELIST 0\n"
