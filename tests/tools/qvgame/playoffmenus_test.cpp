@@ -1,5 +1,6 @@
-// The playoffs through the menus: set-up, team pick, the hub's playoff day, the simulated
-// games and the bracket, walked by a script through qvgame --menus on the null back ends.
+// The playoffs and the all-star break through the menus: set-up, team pick, the hub's playoff
+// day, the simulated games, the bracket and the awards, walked by a script through qvgame
+// --menus on the null back ends.
 #include "leaguedb.h"
 #include "menurun.h"
 #include "playoff.h"
@@ -208,4 +209,38 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
         EXPECT_EQ(PLAYOFF_TeamA(p.slots[s]), winner(first)) << s;
         EXPECT_EQ(PLAYOFF_TeamB(p.slots[s]), winner(first + 1)) << s;
     }
+}
+
+// The all-star break from the hub: the same season's eleventh day holds only the all-star
+// game, which the season leaves to the user; with the keyboard on no side the computer
+// plays both squads through the pre-game screens, and its box score leads back to the hub.
+TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
+    setenv("QV_INSTANCE_TAG", "season-allstar", 1);
+    const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
+    std::string script = "wait screen 2\n"
+                         "click SEASON\n"
+                         "wait screen 34\n"
+                         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                         "click FORWARD\n"
+                         "wait screen 35\n"
+                         "click FORWARD\n"
+                         "wait node NONAME\n"
+                         "click NONAMENO\n"
+                         "wait screen 37\n";
+    for (int i = 0; i < 10; i++) script += day;
+    script += "click FORWARD\n"
+              "wait screen 60 5000\n"
+              "click FORWARD\n"
+              "wait screen 6\n"
+              "click JOY1CPOS\n"
+              "click FORWARD\n"
+              "wait games 1 10\n"
+              "wait screen 64\n"
+              "click FORWARD\n"
+              "wait screen 37\n";
+    const MenuRun r = menus(script, {"--ticks", "400000"}, 600);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("season day 10: 15 games simulated"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("season day 11:"), std::string::npos)
+        << "the all-star game was played, not simulated" << r.output;
 }
