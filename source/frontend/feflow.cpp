@@ -4,7 +4,9 @@
 #include "debugprint.h"
 #include "fe.h"
 #include "febox.h"
+#include "feawards.h"
 #include "femainmenu.h"
+#include "feplayoff.h"
 #include "fecontrol.h"
 #include "fecredits.h"
 #include "fehrd.h"
@@ -22,6 +24,7 @@
 #include "fewidget.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
+#include "playoff.h"
 #include "save.h"
 
 #include <cstdio>
@@ -50,6 +53,9 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {27, FEPLAYOFF_TeamPickScreen},
+    {28, FEPLAYOFF_ScheduleScreen},
+    {29, FEPLAYOFF_SeriesViewScreen},
     {31, FEDERBY_PickBattersScreen},
     {32, FESERIES_StandingsScreen},
     {33, FESERIES_TeamPickScreen},
@@ -66,7 +72,9 @@ constexpr ScreenEntry builtScreens[] = {
     {44, FEDERBY_StandingsScreen},
     {45, FEDERBY_ResultsScreen},
     {46, FEDERBY_TopTenScreen},
+    {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {55, FEPLAYOFF_SetupScreen},
     {57, FESERIES_SetupScreen},
     {58, FECREATE_PlayerListScreen},
     {59, FESERIES_WinnerScreen},
@@ -233,7 +241,7 @@ void FE_StartFlow(int entering) {
     switch (league) {
         case 1: entering ? FE_SetFlow(15, 5) : FE_SetFlow(16, 1); break;
         case 2:
-            PLAYOFF_SelectSeriesFormat();
+            PLAYOFF_SelectSeriesFormat(PLAYOFF_GetRecord());
             entering ? FE_SetFlow(13, 3) : FE_SetFlow(14, 1);
             break;
         case 3: entering ? FE_SetFlow(23, 5) : FE_SetFlow(24, 1); break;
@@ -309,8 +317,8 @@ int FE_AfterGameStep() {
             return r == 3 ? 3 : r == 4 ? 4 : 0;
         }
         case 2:
-            PLAYOFF_SelectSeriesFormat();
-            PLAYOFF_RecordGame();
+            PLAYOFF_SelectSeriesFormat(PLAYOFF_GetRecord());
+            PLAYOFF_RecordGameResult(PLAYOFF_GetRecord());
             return 0;
         case 3: SERIES_RecordGame(); return 0;
         default: return 0;

@@ -19,8 +19,10 @@
 #include "league.h"
 #include "linescore.h"
 #include "main.h"
+#include "playoff.h"
 #include "save.h"
 #include "sim.h"
+#include "timer.h"
 #include "userrec.h"
 
 #include <algorithm>
@@ -111,11 +113,69 @@ int probableStarter(const SEASON_Record *r, int team, int day) {
     return ids[day > r->today ? turns % size : 0];
 }
 
+bool inPlayoffs() { return FE_settings.byte(FE_GAMEMODE) == 2; }
+
+// A team's first rotation entry, or -1 for an empty rotation.
+int firstStarter(int team) {
+    LEAGUE_ValidateRotation(team);
+    int32_t ids[4] = {-1, -1, -1, -1}, size = 0;
+    LEAGUE_GetRotation(team, ids, &size);
+    return size > 0 && size <= 4 ? ids[0] : -1;
+}
+
+// The playoff day: one box per series of the round with a game of the current game number,
+// the host as the first team, each team's series wins against the other's.
+void playoffDayView(FESEASON_DayView *view) {
+    PLAYOFF_Record *p = PLAYOFF_GetRecord();
+    if (!p) return;
+    PLAYOFF_SelectSeriesFormat(p);
+    const int round = std::min(PLAYOFF_Round(p), 2), g = PLAYOFF_CurrentGameNumber(p);
+    const int games = PLAYOFF_gamesPerSeries[PLAYOFF_format][round];
+    view->day = 200 + g;
+    for (int series = 0; series < PLAYOFF_seriesPerRound[round]; series++) {
+        const int slot = PLAYOFF_firstSlot[PLAYOFF_format][round] + series * games + g;
+        const PLAYOFF_Slot &s = p->slots[slot];
+        const int a = PLAYOFF_TeamA(s), b = PLAYOFF_TeamB(s);
+        if (a < 0) continue;
+        if (a >= PLAYOFF_TEAMS || b < 0 || b >= PLAYOFF_TEAMS) {
+            std::fprintf(stderr, "[FE] playoff slot %d holds teams %d and %d: not shown\n", slot,
+                         a, b);
+            continue;
+        }
+        int winsA, winsB;
+        PLAYOFF_SeriesWins(p, round, series, &winsA, &winsB);
+        const bool homeB = PLAYOFF_IsHomeB(round, slot) != 0;
+        FESEASON_Box &box = view->boxes[view->gameCount++];
+        box.first = homeB ? b : a;
+        box.second = homeB ? a : b;
+        box.firstRuns = homeB ? PLAYOFF_RunsB(s) : PLAYOFF_RunsA(s);
+        box.secondRuns = homeB ? PLAYOFF_RunsA(s) : PLAYOFF_RunsB(s);
+        box.computer = (s.word0 & PLAYOFF_S_SIMULATE) ? 1 : 0;
+        box.played = PLAYOFF_Played(s) ? 1 : 0;
+        box.firstWins = box.secondLosses = homeB ? winsB : winsA;
+        box.secondWins = box.firstLosses = homeB ? winsA : winsB;
+        box.slot = slot;
+        if (box.played) {
+            const int winner = int(s.word1 & 0x3FF), loser = int((s.word1 >> 10) & 0x3FF);
+            const bool homeWon = box.firstRuns > box.secondRuns;
+            box.pitchers[0] = homeWon ? winner : loser;
+            box.pitchers[1] = homeWon ? loser : winner;
+        } else {
+            box.pitchers[0] = firstStarter(box.first);
+            box.pitchers[1] = firstStarter(box.second);
+        }
+    }
+}
+
 } // namespace
 
 void FESEASON_BuildDayView(int day, FESEASON_DayView *view) {
     *view = {};
     view->day = day;
+    if (inPlayoffs()) {
+        playoffDayView(view);
+        return;
+    }
     int month, dom;
     FESEASON_DateOf(day, &month, &dom);
     view->month = month;
@@ -208,7 +268,9 @@ void setShape(FELAYOUTSTRUCT *root, const char *node, const char *picture) {
     }
 }
 
-void pitcherName(int team, int id, char *text, int size) {
+} // namespace
+
+void FESEASON_PitcherName(int team, int id, char *text, int size) {
     text[0] = 0;
     if (id < 0) return;
     int t = -1, slot = -1;
@@ -223,6 +285,8 @@ void pitcherName(int team, int id, char *text, int size) {
         LEAGUE_GetPlayerName(id, name);
     std::snprintf(text, size_t(size), "%s", name);
 }
+
+namespace {
 
 struct Hub {
     FESEASON_DayView view;
@@ -245,12 +309,23 @@ void fillSeriesDate() {
     showIf(FE_root, "DATEBAR", true);
 }
 
+const char *const roundNames[3] = {"Division Series", "Championship Series", "World Series"};
+
 void fillDate() {
     if (hub.series) {
         fillSeriesDate();
         return;
     }
     char text[16];
+    if (inPlayoffs()) {
+        const PLAYOFF_Record *p = PLAYOFF_GetRecord();
+        setText(FE_root, "PLYTEXT", roundNames[p ? std::min(PLAYOFF_Round(p), 2) : 0]);
+        showIf(FE_root, "PLAYDATE", true);
+        showIf(FE_root, "PLYTEXT", true);
+        showIf(FE_root, "SEASONDATEGROUP", false);
+        showIf(FE_root, "DATEBAR", false);
+        return;
+    }
     setText(FE_root, "SEAMONTH", FESEASON_monthNames[std::min(hub.view.month, 10)]);
     const int d = hub.view.dayOfMonth + 1;
     std::snprintf(text, sizeof text, "%d%s", d, FESEASON_Ordinal(d));
@@ -258,6 +333,7 @@ void fillDate() {
     setText(FE_root, "SEAYEAR", "1998");
     showIf(FE_root, "SEASONDATEGROUP", true);
     showIf(FE_root, "PLAYDATE", false);
+    showIf(FE_root, "PLYTEXT", false);
     showIf(FE_root, "DATEBAR", false);
 }
 
@@ -285,7 +361,8 @@ void fillBox(int which) {
     for (const char *n : {"WINLOSETITLEAWY", "WINLOSEPITCHAWY", "WINLOSETITLEHOM", "WINLOSEPITCHHOM"})
         showIf(in, n, b.played);
     showIf(in, "UPCOMINGGROUP", !b.played);
-    showIf(in, "PLAYOFFSGROUP", false);
+    // The playoffs show the series score over the season's records.
+    showIf(in, "PLAYOFFSGROUP", !b.played && inPlayoffs());
     showIf(in, "TOURNAMENTGROUP", false);
     const int32_t wins[2] = {b.firstWins, b.secondWins}, losses[2] = {b.firstLosses, b.secondLosses};
     const char *side[2] = {"HOM", "AWY"};
@@ -305,7 +382,7 @@ void fillBox(int which) {
             std::snprintf(name, sizeof name, "WINLOSETITLE%s", side[i]);
             setText(in, name, (i == 0) == homeWon ? "Winning Pitcher" : "Losing Pitcher");
             std::snprintf(name, sizeof name, "WINLOSEPITCH%s", side[i]);
-            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            FESEASON_PitcherName(teams[i], b.pitchers[i], text, sizeof text);
             setFitted(in, name, text);
         }
     } else {
@@ -313,9 +390,11 @@ void fillBox(int which) {
             std::snprintf(name, sizeof name, "ORTEXT%s", sideLong[i]);
             std::snprintf(text, sizeof text, "%d - %d", wins[i], losses[i]);
             setText(in, name, text);
-            showIf(in, name, records);
+            showIf(in, name, records && !inPlayoffs());
+            std::snprintf(name, sizeof name, "SRTEXT%s", sideLong[i]);
+            setText(in, name, text);
             std::snprintf(name, sizeof name, "SPTEXT%s", sideLong[i]);
-            pitcherName(teams[i], b.pitchers[i], text, sizeof text);
+            FESEASON_PitcherName(teams[i], b.pitchers[i], text, sizeof text);
             setFitted(in, name, text);
         }
         setShape(in, "USERCPUICON", b.computer ? "cpu " : "user");
@@ -335,6 +414,12 @@ void fillBoxes() {
 }
 
 void headings() {
+    if (inPlayoffs()) {
+        showIf(FE_root, "HEAD1", true);
+        showIf(FE_root, "HEAD2", false);
+        showIf(FE_root, "HEAD3", false);
+        return;
+    }
     const int today = hub.series ? hub.view.day : SEASON_GetToday();
     showIf(FE_root, "HEAD1", hub.view.day == today);
     showIf(FE_root, "HEAD2", hub.view.day > today);
@@ -346,7 +431,7 @@ void showDay(int day) {
         FESERIES_BuildDayView(&hub.view);
     else
         FESEASON_BuildDayView(day, &hub.view);
-    FE_selTeam = day;
+    FE_selTeam = hub.view.day;
     fillDate();
     fillBoxes();
     headings();
@@ -398,8 +483,8 @@ void toggleBox(int which) {
         if (FE_ModalDialog("OVUSERCPU", "USERCPUYES", "USERCPUNO", nullptr) != 1) return;
     }
     if (!hub.series) USERREC_ClearMode();
-    const int today = hub.series ? hub.view.day : SEASON_GetToday();
-    if (hub.view.day == today && !b.computer && SAVE_GetSuspendedGame() &&
+    const bool today = hub.series || inPlayoffs() || hub.view.day == SEASON_GetToday();
+    if (today && !b.computer && SAVE_GetSuspendedGame() &&
         FERES_GetSetupTeam(0) == b.first && FERES_GetSetupTeam(1) == b.second &&
         !FE_AskClearSuspendedGame())
         return;
@@ -465,6 +550,8 @@ void openSeriesDay() {
     FERES_SetSetupTeam(1, g.visitors);
     FE_selOther = g.visitors;
 }
+const FE_FlowEntry playoffRow[] = {
+    {"PLAYOFFSCHEDULE", 28}, {"PLAYOFFLOADSAVE", 12}, {"PLAYOFFROSTER", 30}, {nullptr, 0}};
 
 void closeHub() {
     FE_EndScreen();
@@ -489,12 +576,15 @@ int FESEASON_DayScreen(int) {
     const int today = SEASON_GetToday();
     const SEASON_Record *r = SEASON_GetRecord();
     const bool series = FE_settings.byte(FE_LEAGUEMODE) == 3;
+    const bool playoffs = !series && inPlayoffs();
     // A new day opens on the standings; so does the hub once the regular season is over.
     if (series) {
         openSeriesDay();
-    } else if (SEASON_IsPlayoffTree() ||
-        (r && today > 0 && from != 39 && from != 36 && from != 60 && from != 10 &&
-         FESEASON_InSchedule(r, today) && !(r->schedule[today][0].word0 & SEASON_G_PLAYED))) {
+    } else if (!playoffs &&
+               (SEASON_IsPlayoffTree() ||
+                (r && today > 0 && from != 39 && from != 36 && from != 60 && from != 10 &&
+                 FESEASON_InSchedule(r, today) &&
+                 !(r->schedule[today][0].word0 & SEASON_G_PLAYED)))) {
         FE_GotoScreen(39);
         return 0;
     }
@@ -504,7 +594,7 @@ int FESEASON_DayScreen(int) {
     hub.series = series;
     int shown = today;
     if (!series) FESEASON_BuildDayView(shown, &hub.view);
-    while (!series && hub.view.gameCount == 0 && shown < lastDay()) {
+    while (!series && !playoffs && hub.view.gameCount == 0 && shown < lastDay()) {
         FESEASON_BuildDayView(++shown, &hub.view);
         hub.skipped++;
     }
@@ -516,14 +606,18 @@ int FESEASON_DayScreen(int) {
     showIf(FE_root, "HEAD3", false);
     for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
     FE_HideNodeByName(FE_root, "HELP");
-    const FE_FlowEntry *row = series ? seriesRow : seasonRow;
-    if (series)
-        for (const FE_FlowEntry *r = seasonRow; r->name; r++) FE_HideNodeByName(FE_root, r->name);
-    for (const FE_FlowEntry *r = row; r->name; r++)
-        FE_ScreenAvailable(r->next) ? FE_ShowNodeByName(FE_root, r->name)
-                                    : FE_HideNodeByName(FE_root, r->name);
-    FE_SelectFrameByName("MODE", series ? 12 : 7);
-    FE_SelectFrameByName("BACKGROUND", series ? 2 : 1);
+    const FE_FlowEntry *const flowRow = series ? seriesRow : playoffs ? playoffRow : seasonRow;
+    if (series || playoffs)
+        for (const FE_FlowEntry *row = seasonRow; row->name; row++)
+            FE_HideNodeByName(FE_root, row->name);
+    for (const FE_FlowEntry *row = flowRow; row->name; row++) {
+        if (FE_ScreenAvailable(row->next))
+            FE_ShowNodeByName(FE_root, row->name);
+        else
+            FE_HideNodeByName(FE_root, row->name);
+    }
+    FE_SelectFrameByName("MODE", series ? 12 : playoffs ? 6 : 7);
+    FE_SelectFrameByName("BACKGROUND", series ? 2 : playoffs ? 0 : 1);
 
     for (;;) {
         const int32_t code = FE_PollInput();
@@ -534,7 +628,7 @@ int FESEASON_DayScreen(int) {
             break;
         } else if (code == FE_NAV_FORWARD) {
             const int now = series ? hub.view.day : SEASON_GetToday();
-            if (hub.view.day > now && hub.view.day - now != hub.skipped) {
+            if (!playoffs && hub.view.day > now && hub.view.day - now != hub.skipped) {
                 FE_PlaySound(FE_SND_ACCEPT);
                 if (FE_ModalDialog("OVERLAY2", "YESBUTTON", "NOBUTTON", nullptr) != 1) {
                     FE_Frame();
@@ -562,7 +656,6 @@ int FESEASON_DayScreen(int) {
                     break;
                 }
             }
-            const int target = std::max(hub.view.day, now);
             closeHub();
             if (series) {
                 const int result = FESERIES_SimGamesScreen();
@@ -572,12 +665,32 @@ int FESEASON_DayScreen(int) {
                     FE_GotoScreen(32);
                 else
                     FE_NextScreenInFlow();
-            } else if (FESEASON_SimGamesScreen(target) != 0)
+                return 0;
+            }
+            if (playoffs) {
+                const PLAYOFF_Record *p = PLAYOFF_GetRecord();
+                if (p && PLAYOFF_Round(p) == 3) {
+                    // The awards follow the final; without them the mode ends at the menu.
+                    if (!FE_GotoScreen(52)) {
+                        FE_settings.byte(FE_LEAGUEMODE) = 0;
+                        FE_settings.byte(FE_GAMEMODE) = 0;
+                        FE_SetFlow(1, 0);
+                        FE_GotoScreen(2);
+                    }
+                } else if (FEPLAYOFF_SimGamesScreen() != 0) {
+                    if (!FE_GotoScreen(28)) FE_GotoScreen(37);
+                } else {
+                    FE_NextScreenInFlow();
+                }
+                return 0;
+            }
+            const int target = std::max(hub.view.day, now);
+            if (FESEASON_SimGamesScreen(target) != 0)
                 FE_GotoScreen(37);
             else
                 FE_NextScreenInFlow();
             return 0;
-        } else if (FE_CheckFlowTable(row)) {
+        } else if (FE_CheckFlowTable(flowRow)) {
             const int target = FE_screenLoop.chosen;
             if ((target == 39 || target == 28 || target == 32) && !FE_AskClearSuspendedGame()) {
                 FE_screenLoop.chosen = 0;
@@ -664,6 +777,12 @@ void setUpScoreBox() {
         const SEASON_Bracket *b = FESERIES_Bracket();
         month = 3; // a series is played from April 1
         dom = std::min((b ? FESERIES_Today(b) : 0) + 1, 31);
+    } else if (const PLAYOFF_Record *p = inPlayoffs() ? PLAYOFF_GetRecord() : nullptr) {
+        // A playoff game's date: the round's first day, then a rest day every two games.
+        static constexpr int roundBase[3] = {0, 8, 19};
+        const int n = PLAYOFF_CurrentGameNumber(p);
+        const int yearDay = 271 + roundBase[std::min(PLAYOFF_Round(p), 2)] + n + n / 2;
+        FESEASON_DateOf(yearDay - firstDay(), &month, &dom);
     } else {
         FESEASON_DateOf(SEASON_GetToday(), &month, &dom);
     }
@@ -783,17 +902,9 @@ template <class Start> bool playHeadless(Start start) {
     return true;
 }
 
-// The final line score of the game just recorded.
-void showFinal() {
-    FESEASON_simJournal.simulated++;
-    SIM_progress = FESEASON_SimProgress;
-    FESEASON_SimProgress(2);
-    SIM_progress = nullptr;
-}
-
 // One computer game of the day: 1 when it was played out, 0 when STOP ended it.
 int simulateGame(int day, int slot) {
-    if (!playHeadless([&] { SEASON_PlayScheduledGame(day, slot, 1); })) return 0;
+    if (!playHeadless([day, slot] { SEASON_PlayScheduledGame(day, slot, 1); })) return 0;
     SEASON_SetComputerGame(day, slot, 1);
     SEASON_RecordGameResult();
     const SEASON_Record *r = SEASON_GetRecord();
@@ -867,4 +978,55 @@ int FESERIES_SimGamesScreen() {
     std::fflush(stdout);
     closeSim();
     return FESERIES_IsOver() ? 2 : 0;
+}
+
+int FEPLAYOFF_SimGamesScreen() {
+    FE_settings.byte(FE_LEAGUEMODE) = 2;
+    FE_settings.byte(FE_GAMEMODE) = 2;
+    paused = false;
+    PLAYOFF_Record *p = PLAYOFF_GetRecord();
+    if (!p) return 1;
+    PLAYOFF_SelectSeriesFormat(p);
+    const int round = std::min(PLAYOFF_Round(p), 2), g = PLAYOFF_CurrentGameNumber(p);
+    const int games = PLAYOFF_gamesPerSeries[PLAYOFF_format][round];
+    for (int series = 0; series < PLAYOFF_seriesPerRound[round]; series++) {
+        const int slot = PLAYOFF_firstSlot[PLAYOFF_format][round] + series * games + g;
+        const PLAYOFF_Slot &s = p->slots[slot];
+        if (PLAYOFF_Played(s) || PLAYOFF_TeamA(s) < 0) continue;
+        const int b = PLAYOFF_TeamB(s);
+        if (PLAYOFF_TeamA(s) >= PLAYOFF_TEAMS || b < 0 || b >= PLAYOFF_TEAMS) {
+            std::fprintf(stderr, "[FE] playoff slot %d holds teams %d and %d: not played\n", slot,
+                         PLAYOFF_TeamA(s), b);
+            continue;
+        }
+        if (!(s.word0 & PLAYOFF_S_SIMULATE)) {
+            PLAYOFF_StartGame(p, slot);
+            GAME_state[GAME_HEADLESS] = 0;
+            FESEASON_simJournal.userGames++;
+            closeSim();
+            return 0;
+        }
+        if (!playHeadless([p, slot] { PLAYOFF_StartGame(p, slot); })) {
+            closeSim();
+            return 1;
+        }
+        p->settings &= ~PLAYOFF_W_CREDITED;
+        const int result = PLAYOFF_RecordGameResult(p);
+        FESEASON_simJournal.simulated++;
+        std::printf("[FE] playoff game %d of slot %d: %d-%d\n", g + 1, slot, GAME_score[4],
+                    GAME_score[0]);
+        std::fflush(stdout);
+        if (result != 0) {
+            closeSim();
+            return 1;
+        }
+        // The final score stays up for 60 ticks.
+        SIM_progress = FESEASON_SimProgress;
+        const uint32_t from = tickcount.load();
+        for (int shown = 0; shown < 60 && tickcount.load() - from < 60; shown++)
+            FESEASON_SimProgress(2);
+        SIM_progress = nullptr;
+    }
+    closeSim();
+    return 1;
 }

@@ -19,6 +19,9 @@ int FESEASON_StandingsScreen(int index);
 // Plays the season up to the target day: 1 when the days were finished without a user's
 // game (or STOP was pressed), 0 when the user's game of the target day has been set up.
 int FESEASON_SimGamesScreen(int targetDay);
+// Plays the playoff round's current game number: 0 when a user's game has been set up, 1
+// otherwise (the games were simulated, the round or the playoffs finished, or STOP).
+int FEPLAYOFF_SimGamesScreen();
 
 // ---- Set-up ----
 enum : int {
@@ -114,6 +117,8 @@ struct FESEASON_DayView {
 };
 // The boxes of a season day; a day at or past the day count is empty.
 void FESEASON_BuildDayView(int day, FESEASON_DayView *view);
+// The name of a pitcher by player id (an all-star squad's for teams 30 and 31); empty for -1.
+void FESEASON_PitcherName(int team, int id, char *text, int size);
 // The first day from `day` stepping by `step` (+1 or -1) that has games, stopping at the
 // first or the last day.
 int FESEASON_SkipEmptyDays(int day, int step);
@@ -238,6 +243,10 @@ inline constexpr FE_ManifestEntry FE_seaDaysEntries[] = {
     {"DATEBAR", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"MONTH", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "September"},
     {"DATE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "30th"},
+    {"PLAYDATE", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLYTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Championship Series"},
+    {"PLAYOFFSCHEDULE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PLAYOFFLOADSAVE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"OVERLAY2", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"YESBUTTON", "NOBUTTON", nullptr}, 0, nullptr},

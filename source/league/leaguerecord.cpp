@@ -1,6 +1,6 @@
 // Recording a finished game in the league modes. The season's games go to the season
 // record, a series' to the bracket at the record's start and a Home Run Derby's hitters to
-// the top ten; the playoff record is not built yet. Each entry point counts its calls.
+// the top ten; the playoffs record through their own record (playoff.h).
 #include "leaguerecord.h"
 
 #include "derby.h"
@@ -13,9 +13,6 @@
 LEAGUE_RecordJournal LEAGUE_recordJournal{};
 
 int SEASON_RecordGame() { return SEASON_RecordGameResult(); }
-void PLAYOFF_SelectSeriesFormat() { LEAGUE_recordJournal.playoffFormat++; }
-void PLAYOFF_RecordGame() { LEAGUE_recordJournal.playoff++; }
-
 int32_t SERIES_gameUnrecorded = 0;
 
 void SERIES_RecordGame() {

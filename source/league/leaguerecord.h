@@ -1,5 +1,5 @@
 // Recording a finished game in the league modes: the season, the playoffs, a series and
-// the Home Run Derby's top ten.
+// the Home Run Derby's top ten. The playoffs record through their own record (playoff.h).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 // season is over, 3 or 4 a stage of the season that the mode loop answers by running the
 // front end again.
 int SEASON_RecordGame();
-void PLAYOFF_SelectSeriesFormat();
-void PLAYOFF_RecordGame();
 // The series game just played: marks it ended and records it into the series' bracket.
 void SERIES_RecordGame();
 // Records the series' current game when a game has ended that nobody has recorded yet: 1 when
@@ -21,6 +19,6 @@ void DERBY_EnterTopTen();
 
 // The calls received by the records not built yet, for tests.
 struct LEAGUE_RecordJournal {
-    int32_t playoffFormat, playoff, series, derby;
+    int32_t series, derby;
 };
 extern LEAGUE_RecordJournal LEAGUE_recordJournal;

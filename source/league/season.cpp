@@ -227,11 +227,8 @@ int SEASON_GetDayCount() {
 }
 
 static int playoffday() {
-    const SEASON_Record *record = PLAYOFF_GetRecord();
-    if (!record) return 0;
-    uint32_t word;
-    std::memcpy(&word, reinterpret_cast<const uint8_t *>(record) + PLAYOFF_SETTINGSWORD, 4);
-    return int((word >> 3) & 0xFF);
+    const PLAYOFF_Record *record = PLAYOFF_GetRecord();
+    return record ? PLAYOFF_Day(record) : 0;
 }
 
 int SEASON_GetToday() {

@@ -198,7 +198,9 @@ void SEASON_PlayScheduledGame(int day, int slot, int computer);
 void SEASON_SwapLineupCards(int home, int visitors, int out);
 // 0, or 3 + league when the game settled that league's best-record team.
 int SEASON_RecordGameResult();
-void SEASON_StoreGameStats();
+// Stores both sides' statistics of a period (0 the season, 2 the playoffs) with the
+// injuries and pitcher conditions.
+void SEASON_StoreGameStats(int period = 0);
 int SEASON_AddMakeupGame(SEASON_Record *record, int home, int visitors);
 // 0 a new day; 1 tie-break games were added; 3 the regular season is over.
 int SEASON_AdvanceDay();

@@ -153,13 +153,14 @@ void SEASON_SwapLineupCards(int home, int visitors, int out) {
     }
 }
 
-void SEASON_StoreGameStats() {
+void SEASON_StoreGameStats(int period) {
+    if (period < 0 || period >= STATS_PERIODS) return;
     for (int side = 0; side < 2; side++) {
         const int team = GAME_state[GAME_HOMETEAM + side];
         const int count = std::min<int>(GAME_state[ROSTER_GS_COUNT + side], LEAGUE_SLOTS);
         for (int slot = 0; slot < count; slot++) {
             LEAGUE_StoreBatterStats(team, slot,
-                                    &STATS_gameBatting[side][slot].period[STATS_SEASON]);
+                                    &STATS_gameBatting[side][slot].period[period]);
             const PLAYERDB_PlayerRatings *ratings = ROSTER_SlotRatings(side, slot);
             if (ratings) LEAGUE_StoreSlotInjury(team, slot, ratings);
             const PLAYERDB_PitcherRatings *pitcher = ROSTER_SlotPitcher(side, slot);
@@ -167,7 +168,7 @@ void SEASON_StoreGameStats() {
             const int index = GAME_state[ROSTER_GS_PITCHERMAP + 25 * side + slot];
             if (index < STATS_PITCHERSLOTS)
                 LEAGUE_StorePitcherStats(team, slot,
-                                         &STATS_gamePitching[side][index].period[STATS_SEASON]);
+                                         &STATS_gamePitching[side][index].period[period]);
             LEAGUE_StorePitcherCondition(team, slot, pitcher);
         }
     }

@@ -71,7 +71,6 @@ TEST_F(Flows, WhereEachModeEntersAndWhatItWalks) {
         EXPECT_EQ(FE_RunScreens(), 1) << c.what;
         EXPECT_EQ(visited, c.walk) << c.what;
     }
-    EXPECT_EQ(LEAGUE_recordJournal.playoffFormat, 2) << "the playoffs select their format first";
 }
 
 // The game marks every derby alike: a tournament's match goes on to its result and the
@@ -175,7 +174,6 @@ TEST_F(Flows, AfterGameStep) {
         EXPECT_EQ(FE_AfterGameStep(), 0) << c.league << "/" << c.game;
         EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.league);
         EXPECT_EQ(FE_settings.byte(FE_SEASONPHASE), 7);
-        EXPECT_EQ(LEAGUE_recordJournal.playoff, c.league == 2 ? 1 : 0);
         EXPECT_EQ(LEAGUE_recordJournal.series, c.league == 3 ? 1 : 0);
         EXPECT_EQ(LEAGUE_recordJournal.derby, c.game == 5 ? 1 : 0);
     }
@@ -343,9 +341,16 @@ TEST_F(SeasonAfterGame, AGameThatSettlesALeaguesBestRecordIsAStage) {
 
 TEST_F(SeasonAfterGame, AfterTheRegularSeasonTheGameGoesToThePlayoffs) {
     r->flags |= SEASON_F_PLAYOFFS;
-    const int before = PLAYOFF_recordCalls;
+    PLAYOFF_Record *p = PLAYOFF_GetRecord();
+    PLAYOFF_ResetRecord(p);
+    p->seeds[0] = 2;
+    p->seeds[1] = 5;
+    for (int g = 0; g < 5; g++) PLAYOFF_SetTeams(p->slots[g], 2, 5);
+    ASSERT_EQ(PLAYOFF_StartGame(p, 0), 1);
+    GAME_score[0] = 6;
+    GAME_score[4] = 3;
     EXPECT_EQ(FE_AfterGameStep(), 0);
-    EXPECT_EQ(PLAYOFF_recordCalls, before + 1);
+    EXPECT_TRUE(PLAYOFF_Played(p->slots[0])) << "the playoff record has the game";
     EXPECT_EQ(r->standings[2].played, 0) << "nothing reaches the regular season's standings";
 }
 

@@ -473,11 +473,17 @@ TEST_F(Season, RecordContentsOutOfRangeRecordNothing) {
 }
 
 TEST_F(Season, AfterTheRegularSeasonGamesGoToThePlayoffRecord) {
-    lay({{{2, 5}}});
     r->flags |= SEASON_F_PLAYOFFS;
-    const int calls = PLAYOFF_recordCalls;
+    PLAYOFF_Record *p = PLAYOFF_GetRecord();
+    PLAYOFF_ResetRecord(p);
+    p->seeds[0] = 2;
+    p->seeds[1] = 5;
+    for (int g = 0; g < 5; g++) PLAYOFF_SetTeams(p->slots[g], 2, 5);
+    ASSERT_EQ(PLAYOFF_StartGame(p, 0), 1);
+    GAME_score[0] = 6;
     EXPECT_EQ(SEASON_RecordGameResult(), 0);
-    EXPECT_EQ(PLAYOFF_recordCalls, calls + 1);
+    EXPECT_TRUE(PLAYOFF_Played(p->slots[0]));
+    EXPECT_EQ(PLAYOFF_RunsA(p->slots[0]), 6);
     EXPECT_EQ(r->standings[2].played, 0);
 }
 

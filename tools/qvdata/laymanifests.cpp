@@ -11,6 +11,8 @@
 #include "fepreopt.h"
 #include "feseason.h"
 #include "feseries.h"
+#include "feawards.h"
+#include "feplayoff.h"
 #include "festadium.h"
 #include "fexteam.h"
 #include "feusermode.h"
@@ -42,6 +44,11 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
          {&FE_manifestSeaDays, &FE_manifestUserWarn, &FE_manifestQuitMode, &FE_manifestClearGame,
           &FE_manifestPlayGame}},
         {"simgame", {&FE_manifestSimGame}},
+        {"plysetup", {&FE_manifestPlySetup, &FE_manifestQuitMode}},
+        {"playteam", {&FE_manifestPlyTeam, &FE_manifestQuitMode}},
+        {"plysched", {&FE_manifestPlySched, &FE_manifestQuitMode}},
+        {"seaview", {&FE_manifestPlySeries, &FE_manifestQuitMode}},
+        {"reward1", {&FE_manifestAward, &FE_manifestQuitMode}},
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},

@@ -11,8 +11,7 @@ using namespace menutest;
 // A season of 15 games from the title: SEASON, no user team, a look at the calendar and a
 // day on it, then the days played one after another through the daily standings; the
 // all-star game is handed to the computer with its icon box. Once the regular season is over
-// the hub leads to the standings, and the standings stay there while the awards are not
-// built.
+// the hub leads to the standings, and the standings to the season's awards.
 TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
     setenv("QV_INSTANCE_TAG", "season-road", 1);
     const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
@@ -43,10 +42,10 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
                          "wait screen 37\n";
     for (int i = 0; i < 10; i++) script += day;
     script += "click DAYGROUP1/ICONBOXBLACK\nidle 2\n";
-    // To the end: once the season is over FORWARD keeps the standings.
-    for (int i = 0; i < 10; i++)
+    // To the end: the last day's standings lead on to the season's awards.
+    for (int i = 0; i < 7; i++)
         script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
-    script += "expect screen 39\n";
+    script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nwait screen 52\n";
     char path[] = "/tmp/qvleague.XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
