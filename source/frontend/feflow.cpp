@@ -10,6 +10,7 @@
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
+#include "festatteam.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -53,6 +54,7 @@ constexpr ScreenEntry builtScreens[] = {
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {50, FESTATTEAM_TeamStatsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},

@@ -6,6 +6,7 @@
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
+#include "festatteam.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -47,6 +48,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"statrost", {&FE_manifestStatRost, &FE_manifestQuitMode, &FE_manifestClearGame}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
