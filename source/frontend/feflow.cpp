@@ -11,6 +11,7 @@
 #include "fecrelist.h"
 #include "fesound.h"
 #include "festatteam.h"
+#include "feleadscreen.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -54,6 +55,7 @@ constexpr ScreenEntry builtScreens[] = {
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {47, FELEADERS_LeadersScreen},
     {50, FESTATTEAM_TeamStatsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {58, FECREATE_PlayerListScreen},

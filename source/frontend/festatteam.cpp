@@ -190,6 +190,8 @@ void drawPage() {
 }
 
 void refill() {
+    // Names are fitted in the grid's own font.
+    if (FELAYOUTSTRUCT *g = grid(); g && g->bodyFont >= 0) FE_SelectFont(g->bodyFont & ~0x4000);
     FESTATTEAM_FillPage(&FESTATTEAM_page, scr.team, scr.source);
     FESTATTEAM_SortPage(&FESTATTEAM_page);
 }

@@ -7,6 +7,7 @@
 #include "fecrelist.h"
 #include "fesound.h"
 #include "festatteam.h"
+#include "feleadscreen.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -49,6 +50,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
         {"statrost", {&FE_manifestStatRost, &FE_manifestQuitMode, &FE_manifestClearGame}},
+        {"statlele", {&FE_manifestStatLeLe, &FE_manifestQuitMode, &FE_manifestClearGame}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -90,3 +90,49 @@ TEST_F(Menus, StatsFromTheExhibitionPickShowsLastYearOnly) {
                             {"--ticks", "200000"}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
+
+// After a simulated day: the team statistics open the league leaders, which rank the
+// players, then one league's teams (whose fourteen rows keep the row bar still), and go
+// back to the team statistics and on to the standings.
+TEST_F(Menus, TheLeadersOpenFromTheTeamStatisticsAndGoBack) {
+    setenv("QV_INSTANCE_TAG", "stats-leaders", 1);
+    char folder[] = "/tmp/qvleadshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click FORWARD\n"
+                            "wait node NONAME\n"
+                            "click NONAMENO\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 39 5000\n"
+                            "click SEASONSTATS\n"
+                            "wait screen 50\n"
+                            "click SOB3\n"
+                            "wait screen 47\n"
+                            "idle 20\n"
+                            "shot fe_leaders_players\n"
+                            "click BUTTON5\n"
+                            "click BUTTON1\n"
+                            "click VERTSB1/SB_DOWN\n"
+                            "expect value VERTSB1 0\n"
+                            "idle 20\n"
+                            "shot fe_leaders_teams\n"
+                            "click BUTTON3\n"
+                            "click VERTSB1/SB_DOWN\n"
+                            "expect value VERTSB1 1\n"
+                            "click FORWARD\n"
+                            "wait screen 50\n"
+                            "click FORWARD\n"
+                            "wait screen 39\n",
+                            {"--ticks", "200000", "--shot", shots}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    expectGolden(shots, "fe_leaders_players");
+    expectGolden(shots, "fe_leaders_teams");
+    rmdir(folder);
+}
