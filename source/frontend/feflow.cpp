@@ -12,6 +12,7 @@
 #include "fesound.h"
 #include "festatteam.h"
 #include "feleadscreen.h"
+#include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -57,6 +58,7 @@ constexpr ScreenEntry builtScreens[] = {
     {39, FESEASON_StandingsScreen},
     {47, FELEADERS_LeadersScreen},
     {50, FESTATTEAM_TeamStatsScreen},
+    {56, FESTATPLAYER_PlayerStatsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},

@@ -8,6 +8,7 @@
 #include "fesound.h"
 #include "festatteam.h"
 #include "feleadscreen.h"
+#include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -51,6 +52,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
         {"statrost", {&FE_manifestStatRost, &FE_manifestQuitMode, &FE_manifestClearGame}},
         {"statlele", {&FE_manifestStatLeLe, &FE_manifestQuitMode, &FE_manifestClearGame}},
+        {"playstat", {&FE_manifestPlayStat, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
