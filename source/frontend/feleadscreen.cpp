@@ -34,16 +34,10 @@ namespace {
 constexpr int PITCHER = 1;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
 
-void copyText(char *to, size_t size, const char *from) {
-    const size_t n = std::min(std::strlen(from), size - 1);
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 void blankRow(FELEADERS_Row &row) {
-    copyText(row.name, sizeof row.name, "-");
-    copyText(row.team, sizeof row.team, "-");
-    for (auto &t : row.texts) copyText(t, sizeof t, "-");
+    FMT_CopyField(row.name, sizeof row.name, "-");
+    FMT_CopyField(row.team, sizeof row.team, "-");
+    for (auto &t : row.texts) FMT_CopyField(t, sizeof t, "-");
 }
 
 void fillPlayerRow(FELEADERS_Row &row, int team, int slot) {
@@ -51,8 +45,8 @@ void fillPlayerRow(FELEADERS_Row &row, int team, int slot) {
     char name[LEAGUE_NAMESIZE + 1] = {}, fitted[LEAGUE_NAMESIZE + 1];
     LEAGUE_GetSlotPlayerName(team, slot, name);
     name[LEAGUE_NAMESIZE] = 0;
-    copyText(row.name, sizeof row.name, FMT_FitText(fitted, name, 110));
-    copyText(row.team, sizeof row.team, HUD_TeamAbbreviation(team));
+    FMT_CopyField(row.name, sizeof row.name, FMT_FitText(fitted, name, 110));
+    FMT_CopyField(row.team, sizeof row.team, HUD_TeamAbbreviation(team));
     PLAYERDB_PlayerRatings ratings{};
     LEAGUE_GetPlayerRatings(team, slot, &ratings);
     STATS_BatterBlock batter{};
@@ -63,28 +57,28 @@ void fillPlayerRow(FELEADERS_Row &row, int team, int slot) {
     for (int k = 0; k < FELEADERS_SHOWNCATS; k++) {
         const int cat = s.firstCategory + k;
         if (cat >= FELEADERS_SCREENCATS) {
-            copyText(row.texts[k], sizeof row.texts[k], "");
+            FMT_CopyField(row.texts[k], sizeof row.texts[k], "");
             continue;
         }
         char text[32] = {};
         int32_t value = 0;
         FESTATS_FormatStat(text, FELEADERS_categoryIds[cat], &batter, pitches ? &pitcher : nullptr,
                            &ratings, &value, pitches ? 14 : 0);
-        copyText(row.texts[k], sizeof row.texts[k], text);
+        FMT_CopyField(row.texts[k], sizeof row.texts[k], text);
     }
 }
 
 void fillTeamRow(FELEADERS_Row &row, int team) {
     const FELEADERS_Screen &s = FELEADERS_screen;
-    copyText(row.name, sizeof row.name, "");
-    copyText(row.team, sizeof row.team, FESTATTEAM_ClubName(team));
+    FMT_CopyField(row.name, sizeof row.name, "");
+    FMT_CopyField(row.team, sizeof row.team, FESTATTEAM_ClubName(team));
     for (int k = 0; k < FELEADERS_SHOWNCATS; k++) {
         const int cat = s.firstCategory + k;
         char text[32] = {};
         if (cat < FELEADERS_SCREENCATS)
             FELEADERS_TeamFigureText(FELEADERS_categoryIds[cat], s.teamValues[cat][team], text,
                                      sizeof text);
-        copyText(row.texts[k], sizeof row.texts[k], text);
+        FMT_CopyField(row.texts[k], sizeof row.texts[k], text);
     }
 }
 
@@ -117,7 +111,7 @@ void FELEADERS_TeamFigureText(int id, int32_t value, char *text, int size) {
         std::snprintf(buf, sizeof buf, "%i", value / 3);
     else
         std::snprintf(buf, sizeof buf, "%i", value);
-    if (size > 0) copyText(text, size_t(size), buf);
+    if (size > 0) FMT_CopyField(text, size_t(size), buf);
 }
 
 void FELEADERS_FillRows(int rerank) {

@@ -69,18 +69,12 @@ namespace {
 
 constexpr int PITCHER = 1, CREATEDID = 825;
 
-void copyText(char *to, size_t size, const char *from) {
-    const size_t n = std::min(std::strlen(from), size - 1);
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 void format(char *to, size_t size, int id, const STATS_BatterBlock *b, const STATS_PitcherBlock *p,
             const PLAYERDB_PlayerRatings *r, uint32_t split) {
     char text[32] = {};
     int32_t value = 0;
     FESTATS_FormatStat(text, id, b, p, r, &value, split);
-    copyText(to, size, text);
+    FMT_CopyField(to, size, text);
 }
 
 // Season counts of the hit chart by mode (left, centre, right) from the batter block, and
@@ -115,9 +109,9 @@ void matchupList(const PLAYERDB_FileRecord &file, int first, char names[5][50]) 
         LEAGUE_GetPlayerName(id, name);
         name[LEAGUE_NAMESIZE] = 0;
         for (char *c = name; *c; c++) *c = char(std::toupper(static_cast<unsigned char>(*c)));
-        copyText(names[n++], 50, name);
+        FMT_CopyField(names[n++], 50, name);
     }
-    if (n == 0) copyText(names[0], 50, FE_Text(378));
+    if (n == 0) FMT_CopyField(names[0], 50, FE_Text(378));
 }
 
 } // namespace
@@ -174,7 +168,7 @@ void FESTATPLAYER_Fill(FESTATPLAYER_Record *rec) {
     char name[LEAGUE_NAMESIZE + 1] = {}, fitted[LEAGUE_NAMESIZE + 1];
     LEAGUE_GetSlotPlayerName(team, slot, name);
     name[LEAGUE_NAMESIZE] = 0;
-    copyText(rec->name, sizeof rec->name, FMT_FitText(fitted, name, 220));
+    FMT_CopyField(rec->name, sizeof rec->name, FMT_FitText(fitted, name, 220));
     const int id = LEAGUE_GetSlotPlayerId(team, slot);
     // An all-star's figures are those of his own club's slot.
     if ((team == 30 || team == 31) && id >= 0) LEAGUE_FindPlayer(id, &team, &slot);
@@ -253,7 +247,7 @@ FELAYOUTSTRUCT *node(const char *name) { return FE_FindNode(FE_root, name); }
 void setText(const char *name, const char *text) {
     FELAYOUTSTRUCT *n = node(name);
     if (!n) return;
-    copyText(n->textBuf, sizeof n->textBuf, text);
+    FMT_CopyField(n->textBuf, sizeof n->textBuf, text);
     n->text = n->textBuf;
     n->redrawMark = 1;
 }

@@ -36,13 +36,6 @@ constexpr int ERA = 34, PITCHER = 1;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
 constexpr int64_t KEYTOP = 2147483647; // 2^31 - 1
 
-// Copies a text into a field, cut to fit and always terminated.
-void copyText(char *to, size_t size, const char *from) {
-    const size_t n = std::min(std::strlen(from), size - 1);
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 } // namespace
 
 const char *FESTATTEAM_ClubName(int team) {
@@ -64,7 +57,7 @@ const char *FESTATTEAM_DivisionText(int team) {
 void FESTATTEAM_FillPage(FESTATTEAM_Page *page, int team, int source) {
     if (!page) return;
     team = std::clamp(team, 0, 35);
-    copyText(page->clubName, sizeof page->clubName, FESTATTEAM_ClubName(team));
+    FMT_CopyField(page->clubName, sizeof page->clubName, FESTATTEAM_ClubName(team));
     page->count = std::clamp(LEAGUE_GetRosterCount(team), 0, FESTATTEAM_ENTRIES);
     for (int slot = 0; slot < FESTATTEAM_ENTRIES; slot++) {
         FESTATTEAM_Entry &e = page->entries[slot];
@@ -76,7 +69,7 @@ void FESTATTEAM_FillPage(FESTATTEAM_Page *page, int team, int source) {
         name[LEAGUE_NAMESIZE] = 0;
         char fitted[sizeof name];
         FMT_FitText(fitted, name, 140);
-        copyText(e.name, sizeof e.name, fitted);
+        FMT_CopyField(e.name, sizeof e.name, fitted);
         PLAYERDB_PlayerRatings ratings{};
         LEAGUE_GetPlayerRatings(team, slot, &ratings);
         std::snprintf(e.jersey, sizeof e.jersey, "%i", LEAGUE_GetSlotJerseyNumber(team, slot));
@@ -90,7 +83,7 @@ void FESTATTEAM_FillPage(FESTATTEAM_Page *page, int team, int source) {
             int32_t value = 0;
             FESTATS_FormatStat(text, FESTATTEAM_ids[c], &batter, pitches ? &pitcher : nullptr,
                                &ratings, &value, pitches ? 14 : 0);
-            copyText(e.texts[c], sizeof e.texts[c], text);
+            FMT_CopyField(e.texts[c], sizeof e.texts[c], text);
             e.values[c] = value;
         }
     }
@@ -145,7 +138,7 @@ FELAYOUTSTRUCT *grid() { return FE_FindNode(FE_root, "DATAGRID1"); }
 void setText(const char *name, const char *text) {
     FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
     if (!n) return;
-    copyText(n->textBuf, sizeof n->textBuf, text);
+    FMT_CopyField(n->textBuf, sizeof n->textBuf, text);
     n->text = n->textBuf;
     n->redrawMark = 1;
 }

@@ -3,6 +3,7 @@
 
 #include "fedraw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,4 +80,11 @@ char *FMT_FitText(char *text, const char *name, int width) {
     size_t len = std::strlen(text);
     while (len > 1 && FE_TextWidth(text, 10000) > width) text[--len] = 0;
     return text;
+}
+
+void FMT_CopyField(char *to, size_t size, const char *from) {
+    if (!to || size == 0) return;
+    const size_t n = from ? std::min(std::strlen(from), size - 1) : 0;
+    if (n) std::memcpy(to, from, n);
+    to[n] = 0;
 }

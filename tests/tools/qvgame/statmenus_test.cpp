@@ -12,17 +12,21 @@ using namespace menutest;
 
 namespace {
 
-const std::string toSeasonStandings = "wait screen 2\n"
-                                      "click SEASON\n"
-                                      "wait screen 34\n"
-                                      "click FORWARD\n"
-                                      "wait screen 35\n"
-                                      "click FORWARD\n"
-                                      "wait node NONAME\n"
-                                      "click NONAMENO\n"
-                                      "wait screen 37\n"
-                                      "click SEASONSTANDING\n"
-                                      "wait screen 39\n";
+// A new season with no user team to the standings: at once, or after its first day played
+// (a season of 15 games).
+std::string toSeasonStandings(bool playFirstDay) {
+    return std::string("wait screen 2\n"
+                       "click SEASON\n"
+                       "wait screen 34\n") +
+           (playFirstDay ? "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n" : "") +
+           "click FORWARD\n"
+           "wait screen 35\n"
+           "click FORWARD\n"
+           "wait node NONAME\n"
+           "click NONAMENO\n"
+           "wait screen 37\n" +
+           (playFirstDay ? "click FORWARD\nwait screen 39 5000\n" : "click SEASONSTANDING\nwait screen 39\n");
+}
 
 void expectGolden(const std::string &shots, const char *name) {
     qvtest::Picture p;
@@ -41,7 +45,7 @@ TEST_F(Menus, StatsFromTheStandingsOpensTheTeamStatisticsAndGoesBack) {
     char folder[] = "/tmp/qvstatshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const MenuRun r = menus(toSeasonStandings +
+    const MenuRun r = menus(toSeasonStandings(false) +
                                 "click SEASONSTATS\n"
                                 "wait screen 50\n"
                                 "expect frame LOGOS 0\n"
@@ -99,18 +103,7 @@ TEST_F(Menus, TheLeadersOpenFromTheTeamStatisticsAndGoBack) {
     char folder[] = "/tmp/qvleadshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click FORWARD\n"
-                            "wait node NONAME\n"
-                            "click NONAMENO\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 39 5000\n"
+    const MenuRun r = menus(toSeasonStandings(true) +
                             "click SEASONSTATS\n"
                             "wait screen 50\n"
                             "click SOB3\n"
