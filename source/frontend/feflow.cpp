@@ -14,6 +14,9 @@
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
+#include "festatteam.h"
+#include "feleadscreen.h"
+#include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -72,9 +75,12 @@ constexpr ScreenEntry builtScreens[] = {
     {44, FEDERBY_StandingsScreen},
     {45, FEDERBY_ResultsScreen},
     {46, FEDERBY_TopTenScreen},
+    {47, FELEADERS_LeadersScreen},
+    {50, FESTATTEAM_TeamStatsScreen},
     {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {55, FEPLAYOFF_SetupScreen},
+    {56, FESTATPLAYER_PlayerStatsScreen},
     {57, FESERIES_SetupScreen},
     {58, FECREATE_PlayerListScreen},
     {59, FESERIES_WinnerScreen},

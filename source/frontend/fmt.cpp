@@ -1,7 +1,12 @@
 // Calendar texts and the tenths printer.
 #include "fmt.h"
 
+#include "fedraw.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 int FMT_longDate = 1;
 
@@ -45,4 +50,41 @@ char *FMT_Tenths(char *text, int value) {
     else
         std::snprintf(text, 24, "%d.%d", value / 10, value % 10);
     return text;
+}
+
+char *FMT_Hundredths(char *text, int value) {
+    if (value >= 1 && value <= 9)
+        std::snprintf(text, 24, ".%02d", value);
+    else
+        std::snprintf(text, 24, "%d.%02d", value / 100, value % 100);
+    return text;
+}
+
+char *FMT_Thousandths(char *text, int value) {
+    if (value < 1000)
+        std::snprintf(text, 24, ".%03d", value);
+    else
+        std::snprintf(text, 24, "%d.%03d", value / 1000, value % 1000);
+    return text;
+}
+
+char *FMT_FitText(char *text, const char *name, int width) {
+    const size_t n = std::strlen(name);
+    std::memmove(text, name, n + 1);
+    if (FE_TextWidth(text, 10000) <= width) return text;
+    if (const char *blank = std::strchr(name, ' ')) {
+        std::string shortened = std::string(1, name[0]) + "." + (blank + 1);
+        if (FE_TextWidth(shortened.c_str(), 10000) > width) shortened = blank + 1;
+        std::memcpy(text, shortened.c_str(), shortened.size() + 1); // never longer than name
+    }
+    size_t len = std::strlen(text);
+    while (len > 1 && FE_TextWidth(text, 10000) > width) text[--len] = 0;
+    return text;
+}
+
+void FMT_CopyField(char *to, size_t size, const char *from) {
+    if (!to || size == 0) return;
+    const size_t n = from ? std::min(std::strlen(from), size - 1) : 0;
+    if (n) std::memcpy(to, from, n);
+    to[n] = 0;
 }

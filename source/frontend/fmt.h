@@ -2,6 +2,8 @@
 // 1 January, a Thursday; the year has no 29 February) and the tenths printer.
 #pragma once
 
+#include <cstddef>
+
 // (day + 4) mod 7, 0 being Sunday; any day number, negative ones included.
 int FMT_Weekday(int day);
 // Writes the date of a day number 0..364 (other numbers wrap into the year): with the
@@ -14,3 +16,14 @@ void FMT_MonthAndDay(int day, int *month, int *dayOfMonth);
 char *FMT_Tenths(char *text, int value);
 // 1 gives month names; the front end's settings set it.
 extern int FMT_longDate;
+
+// Hundredths and thousandths: 1..9 hundredths print ".%02d", 0 and 10 or more "%d.%02d";
+// thousandths below 1000 print ".%03d", from 1000 on "%d.%03d". Text holds 24.
+char *FMT_Hundredths(char *text, int value);
+char *FMT_Thousandths(char *text, int value);
+// Copies a text into a fixed field of size bytes, cut to fit and always terminated.
+void FMT_CopyField(char *to, size_t size, const char *from);
+// A name fitted to a width in pixels of the current font (text holds the name): the whole
+// name when it fits, else "A.SURNAME" from "ANN SURNAME", else the part after the first
+// blank, then cut from the end while too wide and more than one character is left.
+char *FMT_FitText(char *text, const char *name, int width);

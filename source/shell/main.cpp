@@ -9,6 +9,7 @@
 #include "fatal.h"
 #include "fe.h"
 #include "feres.h"
+#include "festatsrating.h"
 #include "fileio.h"
 #include "font.h"
 #include "gamestate.h"
@@ -100,6 +101,7 @@ int MAIN_Main(int, char **) {
     AUDIO_Command(AUDIO_LOADSFX, 1);
     PLAYERDB_Load();
     LEAGUE_Init();
+    LEAGUE_seasonRating = FESTATS_SeasonRating;
     FE_InitMenuInput(&FE_menuInput);
     MAIN_ResetControllerSlots();
 

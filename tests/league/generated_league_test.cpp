@@ -379,9 +379,6 @@ TEST_F(GeneratedLeague, RealLifeFiguresComeFromSimulatedSeasons) {
         }
         // Splits are parts of the overall line.
         for (int split = 1; split <= 13; split++) EXPECT_LE(f(137, split), f(137, 0));
-        for (int stat : {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 78, 79, 80, 81, 82, 83, 84, 85,
-                         86, 87})
-            EXPECT_EQ(f(stat, 0), 0) << "match-up list " << stat;
     }
     EXPECT_EQ(batting, against) << "every club at-bat is one against a club pitcher";
     for (const auto &[team, n] : starts) {
@@ -565,6 +562,29 @@ TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
         EXPECT_NE(run.output.find(c.file), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(dir / "install/data/zplayers.att"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every player's two match-up lists: five players each of the other kind and of other
+// clubs, found by picture number, no one twice in a list, and none of the best five among
+// the worst five.
+TEST_F(GeneratedLeague, MatchUpListsNameOpponentsOfOtherClubs) {
+    for (const Player &pl : players) {
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(pl.id);
+        const int first = pl.pitcher() ? 78 : 24;
+        std::set<int> best, worst;
+        for (int k = 0; k < 10; k++) {
+            const int other = PLAYERDB_FindByPictureId(PLAYERDB_GetFileAttribute(r, first + k, 0));
+            ASSERT_GE(other, 0) << pl.id << " attribute " << first + k;
+            EXPECT_NE(PLAYERDB_GetFileAttribute(PLAYERDB_GetRecord(other), 0, 0), pl.team) << pl.id;
+            EXPECT_NE(other < 344, pl.pitcher()) << pl.id;
+            EXPECT_TRUE((k < 5 ? best : worst).insert(other).second) << pl.id << " twice";
+        }
+        for (int id : best) EXPECT_EQ(worst.count(id), 0u) << pl.id;
     }
 }
 

@@ -7,6 +7,9 @@
 #include "feloadsave.h"
 #include "fecrelist.h"
 #include "fesound.h"
+#include "festatteam.h"
+#include "feleadscreen.h"
+#include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feseason.h"
@@ -68,6 +71,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"hrdstand", {&FE_manifestHrdStand}},
         {"HRDreslt", {&FE_manifestHrdResults}},
         {"HRDtop10", {&FE_manifestHrdTopTen}},
+        {"statrost", {&FE_manifestStatRost, &FE_manifestQuitMode, &FE_manifestClearGame}},
+        {"statlele", {&FE_manifestStatLeLe, &FE_manifestQuitMode, &FE_manifestClearGame}},
+        {"playstat", {&FE_manifestPlayStat, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -721,7 +721,91 @@ struct Generator {
                             pitcher ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD);
             }
         }
+        matchups(image);
         return image;
+    }
+
+    static size_t recordat(int id) {
+        return id < PLAYERDB_FILEPITCHERS
+                   ? 4 + size_t(id) * PLAYERDB_LONGRECORD
+                   : 4 + size_t(PLAYERDB_FILEPITCHERS) * PLAYERDB_LONGRECORD +
+                         size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
+    }
+
+    // The match-up lists: for every batter the five pitchers of other clubs he fares best
+    // against (attributes 24-28) and the five he fares worst against (29-33), and for every
+    // pitcher the five batters of other clubs he fares best (78-82) and worst (83-87)
+    // against, each by picture number. A match-up's score is the batter's contact, power
+    // and eye against the pitcher's two best pitches and control, with the platoon edge;
+    // equal scores go to the lower id.
+    void matchups(std::vector<uint8_t> &image) {
+        struct Player {
+            int id, team, picture, hitting, pitching, bats, throws;
+        };
+        std::vector<Player> batters, pitchers;
+        for (int team = 0; team < PLAYERDB_DEFAULTTEAMS; team++) {
+            if (team == PLAYERDB_ALLSTARS0 || team == PLAYERDB_ALLSTARS1) continue;
+            for (int slot = 0; slot < PLAYERDB_SLOTS; slot++) {
+                const int id = PLAYERDB_GetDefaultSlotPlayer(team, slot);
+                PLAYERDB_FileRecord r{};
+                std::memcpy(&r, &image[recordat(id)],
+                            id < PLAYERDB_FILEPITCHERS ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD);
+                PLAYERDB_PlayerRatings packed{};
+                PLAYERDB_PackRatings(&packed, &r);
+                Player p{id, team, PLAYERDB_GetFileAttribute(&r, 21, 0), 0, 0,
+                         PLAYERDB_GetFileAttribute(&r, 5, 0), PLAYERDB_GetFileAttribute(&r, 6, 0)};
+                p.hitting = PLAYERDB_GetAttribute(&packed, 15) + PLAYERDB_GetAttribute(&packed, 17) +
+                            PLAYERDB_GetAttribute(&packed, 16) / 2;
+                if (PLAYERDB_GetFileAttribute(&r, 2, 0) == 1 && id < PLAYERDB_FILEPITCHERS) {
+                    PLAYERDB_PitcherRatings pr{};
+                    PLAYERDB_PackPitcherRatings(&pr, &r);
+                    int best = 0, second = 0;
+                    for (int a = 54; a <= 61; a++) {
+                        const int v = PLAYERDB_GetPitcherAttribute(&pr, a);
+                        if (v > best)
+                            second = best, best = v;
+                        else if (v > second)
+                            second = v;
+                    }
+                    p.pitching = best + second + PLAYERDB_GetFileAttribute(&r, 64, 0) / 2;
+                    pitchers.push_back(p);
+                } else {
+                    batters.push_back(p);
+                }
+            }
+        }
+        // The platoon edge: a batter facing a pitcher who throws with the other hand (a
+        // switch hitter, bats 2, always has it).
+        auto score = [](const Player &b, const Player &p) {
+            const bool edge = b.bats == 2 || b.bats != p.throws;
+            return b.hitting - p.pitching + (edge ? 12 : 0);
+        };
+        auto listsFor = [&](const Player &me, const std::vector<Player> &others, bool batter,
+                            int firstBest, int firstWorst) {
+            std::vector<std::pair<int, int>> scored; // (my score, id order index)
+            for (size_t k = 0; k < others.size(); k++)
+                if (others[k].team != me.team) {
+                    const int sc = batter ? score(me, others[k]) : -score(others[k], me);
+                    scored.push_back({sc, int(k)});
+                }
+            std::stable_sort(scored.begin(), scored.end(), [&](const auto &a, const auto &b) {
+                return a.first != b.first ? a.first > b.first : others[size_t(a.second)].id < others[size_t(b.second)].id;
+            });
+            PLAYERDB_FileRecord r{};
+            const size_t bytes = me.id < PLAYERDB_FILEPITCHERS ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD;
+            std::memcpy(&r, &image[recordat(me.id)], bytes);
+            const size_t n = scored.size();
+            for (size_t k = 0; k < 5 && k < n; k++) {
+                if (!PLAYERDB_SetFileAttribute(&r, firstBest + int(k), 0,
+                                               uint32_t(others[size_t(scored[k].second)].picture)) ||
+                    !PLAYERDB_SetFileAttribute(&r, firstWorst + int(k), 0,
+                                               uint32_t(others[size_t(scored[n - 1 - k].second)].picture)))
+                    ok = false;
+            }
+            std::memcpy(&image[recordat(me.id)], &r, bytes);
+        };
+        for (const Player &b : batters) listsFor(b, pitchers, true, 24, 29);
+        for (const Player &p : pitchers) listsFor(p, batters, false, 78, 83);
     }
 };
 
@@ -759,10 +843,27 @@ bool readback(const fs::path &datadir, const std::vector<uint8_t> &image) {
                                     size_t(id - PLAYERDB_FILEPITCHERS) * PLAYERDB_SHORTRECORD;
         same = size > 0 && std::memcmp(&copy, &image[at], size_t(size)) == 0;
     }
+    // Every match-up names a player of another club, found by his picture number.
+    bool matched = true;
+    for (int id = 0; id < PLAYERDB_FILEPLAYERS && same && matched; id++) {
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(id);
+        const bool pitcher = PLAYERDB_GetFileAttribute(r, 2, 0) == 1;
+        const int team = PLAYERDB_GetFileAttribute(r, 0, 0);
+        for (int k = 0; k < 10 && matched; k++) {
+            const int picture = PLAYERDB_GetFileAttribute(r, (pitcher ? 78 : 24) + k, 0);
+            const int other = PLAYERDB_FindByPictureId(picture);
+            matched = picture != 0 && other >= 0 &&
+                      PLAYERDB_GetFileAttribute(PLAYERDB_GetRecord(other), 0, 0) != team &&
+                      (PLAYERDB_GetFileAttribute(PLAYERDB_GetRecord(other), 2, 0) == 1) != pitcher;
+        }
+    }
     PLAYERDB_Free();
     if (!same)
         return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0,
                                "the game reads back other records than were written");
+    if (!matched)
+        return QVDATA_FailLine(datadir / PLAYERDB_FILENAME, 0,
+                               "a match-up list names no player of another club");
     return true;
 }
 

@@ -108,6 +108,7 @@
 #include "atbatrun.h"
 #include "cavegame.h"
 #include "derby.h"
+#include "festatsrating.h"
 #include "matchsetup.h"
 #include "ball.h"
 #include "control.h"
@@ -357,6 +358,7 @@ int loadinstall() {
         return 1;
     }
     LEAGUE_Init();
+    LEAGUE_seasonRating = FESTATS_SeasonRating;
     return 0;
 }
 

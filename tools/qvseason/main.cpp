@@ -15,6 +15,7 @@
 #include "seasonrun.h"
 
 #include "fe.h"
+#include "festatsrating.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "install.h"
@@ -97,6 +98,7 @@ int loadinstall() {
         return 1;
     }
     LEAGUE_Init();
+    LEAGUE_seasonRating = FESTATS_SeasonRating;
     GAME_InstallLinks();
     return 0;
 }
