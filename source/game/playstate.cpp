@@ -514,15 +514,21 @@ void GAME_StateStrategy() {
         GAME_SetState(10);
         return;
     }
-    // Manager mode: the menu between pitches is the manager mode's own; it is not part of
-    // this game yet, so the pitch goes ahead as outside it.
-    ATBAT_ResetPitchChoice();
+    // Manager mode: the menu before the pitch; state 83 waits for it to close.
     GAME_SetState(GAME_STATE_MANAGERWAIT);
+    if (EMANAGER_ManagesDefense()) {
+        GAME_state[204] = 15;
+        GAME_state[205] = 0;
+    } else {
+        ATBAT_ResetPitchChoice();
+    }
+    EMANAGER_OpenMenu();
 }
 
 void GAME_StateManagerWait() {
-    if (!EMANAGER_IsMenuBusy()) {
+    if (EMANAGER_MenuDone()) {
         GAME_SetState(10);
+        EMANAGER_EndMenu();
         return;
     }
     if (!GAME_linkGame) {
