@@ -1,13 +1,20 @@
 // Manager mode: the record, the overlay's sub-states, pacing, the tick gate, the snapshot
 // restore and the mode's link messages.
 #include "emanager.h"
+#include "emanagerctl.h"
 
 #include "strategy.h"
 
 #include "controller.h"
 #include "debugprint.h"
 #include "fe.h"
+#include "big.h"
+#include "display.h"
+#include "fedraw.h"
+#include "fepointer.h"
 #include "fescreen.h"
+#include "fewidget.h"
+#include "pause.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -39,12 +46,6 @@ namespace {
 
 debugchannel channel{1};
 EMANAGER_State &S = EMANAGER_state;
-
-// The overlay's text colours, appended to the game palette at 241..254.
-constexpr uint32_t textColours[14] = {0x010101, 0xDCDCDC, 0xFFFF00, 0xC00000, 0x00C000,
-                                      0x6065BF, 0x6064B9, 0xE1ECE1, 0x8890B0, 0x8890B0,
-                                      0x8890B7, 0xFF8034, 0xFF0000, 0x8D908D};
-constexpr int FIRSTTEXTCOLOUR = 241;
 
 bool linkgame() { return GAME_linkGame != 0; }
 
@@ -192,24 +193,79 @@ void EMANAGER_SetDefaults() {
 // ---------------------------------------------------------------------------------------
 // Loading
 
+namespace {
+
+// The overlay's layout: its nodes and the code held for the next frame.
+FELAYOUTSTRUCT *layoutNodes = nullptr;
+int32_t heldCode = 0;
+
+const char *loadlayout(const char *path) {
+    if (!archive) archive = FERES_LoadArchive(path);
+    if (!archive) return "is missing";
+    const int32_t offset = bigentryoffset(archive, "emanager.fel");
+    const int32_t size = bigentrysize;
+    if (offset <= 0 || size <= 0 || offset + int64_t{size} > memblocksize(archive))
+        return "has no emanager.fel";
+    // The overlay's nodes are a block of their own beside the front end's current layout.
+    FELAYOUTSTRUCT *const previous = FE_layoutNodes;
+    FELAYOUTSTRUCT *root = nullptr;
+    const int parsed = FE_ParseLayout(static_cast<const char *>(archive) + offset, size, &root,
+                                      "emanager.fel");
+    layoutNodes = parsed ? FE_layoutNodes : nullptr;
+    FE_layoutNodes = previous;
+    if (!root) return "holds no layout in emanager.fel";
+    const int missing = EMANAGER_BindControls(root);
+    if (missing >= 0) {
+        static char why[64];
+        std::snprintf(why, sizeof why, "has no widget %s", EMANAGER_widgetNames[missing]);
+        return why;
+    }
+    return nullptr;
+}
+
+void freelayout() {
+    EMANAGER_UnbindControls();
+    if (layoutNodes) FE_FreeLayoutNodes(layoutNodes);
+    layoutNodes = nullptr;
+    if (archive) releasememadr(archive);
+    archive = nullptr;
+    heldCode = 0;
+}
+
+} // namespace
+
 int EMANAGER_Load() {
     if (!S.on) return 0;
     EMANAGER_SetDefaults();
-    // The overlay's layout: without it no menu could ever close, so the mode is off for
-    // this game and the computer plays the user's team.
+    // Without its layout no menu could ever close: the mode is off for this game and the
+    // computer manages the user's team.
     const char *path = INSTALL_FrontEndPath("zemanage.big");
-    if (!archive) archive = FERES_LoadArchive(path);
-    if (!archive || !FERES_FindArchiveEntry(archive, "emanager.fel")) {
-        debugprintf(&channel, 1,
-                    "manager mode: %s or its emanager.fel is missing; the computer manages "
-                    "this game\n",
-                    path);
-        if (archive) releasememadr(archive);
-        archive = nullptr;
+    if (const char *why = loadlayout(path)) {
+        debugprintf(&channel, 1, "manager mode: %s %s; the computer manages this game\n", path,
+                    why);
+        freelayout();
         EMANAGER_journal.loadFailures++;
         EMANAGER_TurnOff();
         return 0;
     }
+    FE_SetTextEditMaxLen(64);
+    // The hidden groups, and the count displays 20 pixels right.
+    for (int w : {EMANAGER_WIDGET("OFFREADYGRP"), EMANAGER_WIDGET("DEFREADYGRP"),
+                  EMANAGER_WIDGET("REMOTEPAUSEGRP"), EMANAGER_WIDGET("PINCHGRP"),
+                  EMANAGER_WIDGET("REMOTECHATGRP"), EMANAGER_WIDGET("LOCALCHATGRP")})
+        FE_HideNode(EMANAGER_Node(w));
+    if (!linkgame())
+        for (int w : {EMANAGER_WIDGET("OFFCHATBUTTON"), EMANAGER_WIDGET("DEFCHATBUTTON")})
+            FE_HideNode(EMANAGER_Node(w));
+    for (int w : {EMANAGER_WIDGET("OFFCOUNTTOP"), EMANAGER_WIDGET("OFFCOUNTBOTTOM"),
+                  EMANAGER_WIDGET("DEFCOUNTTOP"), EMANAGER_WIDGET("DEFCOUNTBOTTOM")})
+        FE_MoveNode(EMANAGER_Node(w), 20, 0);
+    if (FELAYOUTSTRUCT *c = EMANAGER_Node(EMANAGER_WIDGET("OFFCONTROLGRP")))
+        if (FELAYOUTSTRUCT *rect = FE_FindNode(c->child, "RECT1")) {
+            FE_MoveNode(rect, 0, -2);
+            rect->h = int16_t(rect->h + 2);
+        }
+    EMANAGER_RefreshAllGroups();
     S.loaded = 1;
     return 1;
 }
@@ -217,8 +273,7 @@ int EMANAGER_Load() {
 void EMANAGER_Unload() {
     if (!S.loaded) return;
     S.loaded = 0;
-    if (archive) releasememadr(archive);
-    archive = nullptr;
+    freelayout();
     FE_RestoreControllers();
 }
 
@@ -248,8 +303,8 @@ const char *checkrecord(const EMANAGER_State &r) {
     if (!within(r.lookFor, 4096, 4096 + 511) || !within(r.zone, 768, 798)) return "zone";
     if (!within(r.lookForCount, 0, 4) || !within(r.pitchButtons, 0, 4)) return "buttons";
     if (!within(r.chartCount, 0, 9) || !flag(r.charted)) return "pitch chart";
-    if (!within(r.effort, 72, 75) || !within(r.pitch, 60, 69)) return "pitch";
-    if (r.location != 69 && !within(r.location, 78, 94)) return "location";
+    if (!within(r.effort, 71, 75) || !within(r.pitch, 60, 69)) return "pitch";
+    if (r.location != 69 && !within(r.location, 77, 94)) return "location";
     if (!within(r.fieldPage, 0, 1)) return "field page";
     for (uint8_t z : r.sprayZones)
         if (z > 2) return "spray zones";
@@ -292,7 +347,7 @@ int EMANAGER_CopyPalette(uint32_t *buffer) {
     if (!S.on || !buffer) return 0;
     // The first 241 colours stay the game's; the overlay's text colours take the top 14
     // and 255 stays the clear colour.
-    for (int i = 0; i < 14; i++) buffer[FIRSTTEXTCOLOUR + i] = textColours[i];
+    for (int i = 0; i < 14; i++) buffer[EMANAGER_FIRSTTEXTCOLOUR + i] = EMANAGER_textColours[i];
     return 1;
 }
 
@@ -336,8 +391,9 @@ void EMANAGER_RefreshOffenseChoices() {
         S.running[b] = STRATEGY_ChosenCommand(37 + 5 * b);
     }
     S.strategy = STRATEGY_ChosenCommand(52);
-    S.zone = STRATEGY_ChosenCommand(768);
-    S.lookFor = STRATEGY_ChosenCommand(4096);
+    // A record that never had a zone or a look-for command answers 0: the defaults stand.
+    if (const int zone = STRATEGY_ChosenCommand(768); zone >= 768) S.zone = zone;
+    if (const int look = STRATEGY_ChosenCommand(4096); look >= 4096) S.lookFor = look;
 }
 
 void EMANAGER_RefreshDefenseChoices() {
@@ -404,6 +460,9 @@ namespace {
 
 void openmenu() {
     S.autoUsed = 0;
+    for (int w : {EMANAGER_WIDGET("OFFAUTOBUTTON"), EMANAGER_WIDGET("DEFAUTOBUTTON")})
+        if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
+            FE_SetButtonState(n, FE_FACE_NORMAL);
     S.managedBats = EMANAGER_ManagedSideBats();
     if (!linkgame() && S.managedBats) {
         const int in = STRATEGY_ChosenCommand(511), out = STRATEGY_ChosenCommand(639);
@@ -411,16 +470,67 @@ void openmenu() {
         S.ofDepth = out & 0xFFF0, S.ofPosition = out & 0xF;
     }
     EMANAGER_HalfInningRefresh();
+    EMANAGER_Scoreboard();
     S.charted = 0;
     for (int b = 0; b < 3; b++) {
         S.runner[b] = 14 + 3 * b;
         STRATEGY_ApplyCommand(S.runner[b]);
     }
+    EMANAGER_RefreshAllGroups();
     if (!S.managedBats) {
-        STRATEGY_ApplyCommand(S.ifDepth | S.ifPosition);
-        STRATEGY_ApplyCommand(S.ofDepth | S.ofPosition);
+        EMANAGER_SendCommand(S.ifDepth | S.ifPosition);
+        EMANAGER_SendCommand(S.ofDepth | S.ofPosition);
     }
     setsub(EMANAGER_SUB_CAPTION);
+}
+
+void showmenu() {
+    EMANAGER_ShowPage();
+    if (S.managedBats) EMANAGER_ShowControlTab();
+    if (EMANAGER_panelHooks.refreshPanels) EMANAGER_panelHooks.refreshPanels();
+    FE_MarkAllDirty();
+    HUD_Show(HUD_MANAGERPANEL, 0);
+    setsub(EMANAGER_SUB_MENU);
+}
+
+void closemenu() {
+    S.peerReady = 0;
+    for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})
+        if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
+            FE_SetButtonState(n, FE_FACE_NORMAL);
+    if (linkgame()) {
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("LOCALCHATGRP")));
+        if (EMANAGER_textEntry) FE_EndTextEdit(0);
+        EMANAGER_textEntry = 0;
+    }
+    FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                            : EMANAGER_WIDGET("DEFREADYGRP")));
+    HUD_Hide(HUD_MANAGERPANEL);
+    FE_MarkAllDirty();
+    heldCode = 0;
+    setsub(EMANAGER_SUB_CLOSED);
+    EMANAGER_journal.menusClosed++;
+}
+
+// The menu's input: a code read in one frame is acted on at the start of the next. Clicks
+// made while the pause menu is open were meant for it, not for the overlay under it.
+void interact() {
+    if (S.chatTimer && gametick() >= S.chatTimer) {
+        S.chatTimer = 0;
+        EMANAGER_peerChat[0] = 0;
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("REMOTECHATGRP")));
+    }
+    if (!EMANAGER_root || PAUSE_IsMenuOpen()) {
+        heldCode = 0;
+        return;
+    }
+    FELAYOUTSTRUCT *const previous = FE_inputRoot;
+    FE_inputRoot = EMANAGER_root;
+    const int32_t code = heldCode;
+    heldCode = 0;
+    if (code) FE_DispatchInput(code);
+    heldCode = FE_PollInput();
+    FE_inputRoot = previous;
 }
 
 } // namespace
@@ -429,27 +539,33 @@ void EMANAGER_Update() {
     STRATEGY_journal.updates++;
     if (!S.on) return;
     EMANAGER_pacing.link.store(linkgame() ? 1 : 0);
-    if (S.noticeTimer && gametick() >= S.noticeTimer) S.noticeTimer = 0;
+    if (S.noticeTimer && gametick() >= S.noticeTimer) {
+        S.noticeTimer = 0;
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
+    }
+    bool interactive = false;
     switch (S.subState) {
-        case EMANAGER_SUB_SETUP: setsub(EMANAGER_SUB_IDLE); break;
+        case EMANAGER_SUB_SETUP:
+            EMANAGER_RecordPanelHomes();
+            EMANAGER_AnchorPanels(screenheight > 0 ? screenheight : EMANAGER_LAYOUTHEIGHT);
+            setsub(EMANAGER_SUB_IDLE);
+            break;
         case EMANAGER_SUB_OPEN: openmenu(); break;
         case EMANAGER_SUB_CAPTION:
             if (HUD_IsCaptionPanelShown()) break;
-            HUD_Show(HUD_MANAGERPANEL, 0);
-            setsub(EMANAGER_SUB_MENU);
+            showmenu();
+            interactive = true;
             break;
-        case EMANAGER_SUB_CLOSING:
-            S.peerReady = 0;
-            EMANAGER_textEntry = 0;
-            HUD_Hide(HUD_MANAGERPANEL);
-            setsub(EMANAGER_SUB_CLOSED);
-            EMANAGER_journal.menusClosed++;
-            return;
+        case EMANAGER_SUB_MENU:
+        case EMANAGER_SUB_ASKING: interactive = true; break;
+        case EMANAGER_SUB_CLOSING: closemenu(); return;
         case EMANAGER_SUB_WAITPEER:
             if (S.peerReady) setsub(EMANAGER_SUB_CLOSING);
+            interactive = true;
             break;
         default: break;
     }
+    if (interactive) interact();
     if (S.chatTimer && gametick() >= S.chatTimer) {
         S.chatTimer = 0;
         EMANAGER_peerChat[0] = 0;
@@ -458,10 +574,30 @@ void EMANAGER_Update() {
 
 void EMANAGER_Draw() {
     EMANAGER_draws++;
+    if (HUD_IsCaptionPanelShown() || !EMANAGER_root) return;
+    EMANAGER_AnchorPanels(screenheight > 0 ? screenheight : EMANAGER_LAYOUTHEIGHT);
 }
 
 // ---------------------------------------------------------------------------------------
 // Actions
+
+namespace {
+
+// The page's start button shown and its stop button hidden, or the other way round.
+void showstart(bool start) {
+    const bool offence = S.managedBats != 0;
+    FELAYOUTSTRUCT *go = EMANAGER_Node(offence ? EMANAGER_WIDGET("OFFSTART") : EMANAGER_WIDGET("DEFSTART"));
+    FELAYOUTSTRUCT *stop = EMANAGER_Node(offence ? EMANAGER_WIDGET("OFFSTOP") : EMANAGER_WIDGET("DEFSTOP"));
+    if (start) {
+        FE_ShowNode(go);
+        FE_HideNode(stop);
+    } else {
+        FE_HideNode(go);
+        FE_ShowNode(stop);
+    }
+}
+
+} // namespace
 
 int EMANAGER_StartPitch() {
     if (!S.on || S.subState != EMANAGER_SUB_MENU) return 0;
@@ -471,6 +607,7 @@ int EMANAGER_StartPitch() {
         return 1;
     }
     if (!EMANAGER_SendSignal(EMANAGER_MSG_READY)) return 0;
+    if (!S.peerReady) showstart(false);
     setsub(S.peerReady ? EMANAGER_SUB_CLOSING : EMANAGER_SUB_WAITPEER);
     return 1;
 }
@@ -552,10 +689,16 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     const int32_t id = get32(message + 8), a = get32(message + 12), b = get32(message + 16),
                   c = get32(message + 20);
     switch (kind) {
-        case EMANAGER_MSG_READY: S.peerReady = 1; break;
+        case EMANAGER_MSG_READY:
+            S.peerReady = 1;
+            FE_ShowNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                                    : EMANAGER_WIDGET("DEFREADYGRP")));
+            break;
         case EMANAGER_MSG_ASK:
             if (S.subState == EMANAGER_SUB_MENU) {
                 S.peerReady = 0;
+                FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                                        : EMANAGER_WIDGET("DEFREADYGRP")));
                 EMANAGER_SendSignal(EMANAGER_MSG_CHOOSING);
             } else {
                 EMANAGER_SendSignal(EMANAGER_MSG_NOTINMENU);
@@ -564,8 +707,10 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
         case EMANAGER_MSG_CHOOSING:
         case EMANAGER_MSG_NOTINMENU:
             // Answers act and are then left to the exchange to discard.
-            if (S.subState == EMANAGER_SUB_ASKING)
+            if (S.subState == EMANAGER_SUB_ASKING) {
+                if (kind == EMANAGER_MSG_CHOOSING) showstart(true);
                 setsub(kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU : EMANAGER_SUB_WAITPEER);
+            }
             EMANAGER_journal.received++;
             return 0;
         case EMANAGER_MSG_COMMAND:
