@@ -337,7 +337,8 @@ constexpr int EMANAGER_FIRSTTEXTCOLOUR = 241;
 
 // ---------------------------------------------------------------------------------------
 // The layout's manifest: every widget of the table; the buttons the code presses (group
-// buttons, panel buttons, start, stop, auto, chat and the drag handles) carry four faces.
+// buttons, panel buttons, start, stop, auto, chat, the hitting chart's) carry four faces. The
+// fielders' markers that are dragged may be any node.
 
 namespace emanager_detail {
 constexpr bool isbutton(int w) {
@@ -349,9 +350,7 @@ constexpr bool isbutton(int w) {
             if (b == w) return true;
     constexpr std::string_view others[] = {
         "OFFSTART",     "OFFSTOP",      "DEFSTART",     "DEFSTOP",       "OFFAUTOBUTTON",
-        "DEFAUTOBUTTON", "OFFCHATBUTTON", "DEFCHATBUTTON", "DEFOFFEXP",    "DEFFIELDLF",
-        "DEFFIELDCF",   "DEFFIELDRF",   "DEFIFFIELD1B", "DEFIFFIELD2B",  "DEFIFFIELD3B",
-        "DEFIFFIELDSS"};
+        "DEFAUTOBUTTON", "OFFCHATBUTTON", "DEFCHATBUTTON", "DEFOFFEXP"};
     for (std::string_view o : others)
         if (EMANAGER_W(o) == w) return true;
     return false;

@@ -8,7 +8,11 @@
 #include "felayout.h"
 #include "fewidget.h"
 #include "gamestate.h"
+#include "install.h"
 #include "mem.h"
+
+#include <unistd.h>
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -352,6 +356,50 @@ TEST_F(Controls, TheScoreboard) {
     EXPECT_STREQ(at("DEFCOUNTBOTTOM")->text, "1  OUT");
     EXPECT_STREQ(at("DEFSCORETOP")->text, "7");
     EXPECT_STREQ(at("DEFSCOREBOTTOM")->text, "4");
+}
+
+} // namespace
+
+namespace {
+
+// The overlay as the data builder ships it: loaded from zemanage.big, every widget bound.
+class ShippedOverlay : public StrategyFixture {
+  protected:
+    static void SetUpTestSuite() {
+        if (!ramheapexists()) initram();
+    }
+    void TearDown() override {
+        EMANAGER_Unload();
+        EMANAGER_Reset();
+        StrategyFixture::TearDown();
+    }
+};
+
+TEST_F(ShippedOverlay, LoadsWithEveryWidgetOrTurnsTheModeOff) {
+    const char *root = std::getenv("QV_INSTALL");
+    if (!root || chdir(root) != 0 || !INSTALL_ReadPaths("install.dat"))
+        GTEST_SKIP() << "no test install tree";
+    EMANAGER_Reset();
+    EXPECT_EQ(EMANAGER_Load(), 0) << "off: nothing to load";
+    EMANAGER_TurnOn();
+    ASSERT_EQ(EMANAGER_Load(), 1);
+    EXPECT_EQ(EMANAGER_state.loaded, 1);
+    for (int w = 0; w < EMANAGER_WIDGETS; w++)
+        EXPECT_NE(EMANAGER_nodes[w], nullptr) << EMANAGER_widgetNames[w];
+    // The panels start slid away once the homes are recorded.
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_PanelState(EMANAGER_W("OFFCONTROLGRP")), 0);
+    EMANAGER_Unload();
+    EXPECT_EQ(EMANAGER_state.loaded, 0);
+    EXPECT_EQ(EMANAGER_root, nullptr);
+    // Without the archive the mode is off for the game and the computer manages.
+    char path[sizeof INSTALL_paths.path[0]];
+    std::memcpy(path, INSTALL_paths.path[INSTALL_FRONTEND], sizeof path);
+    std::snprintf(INSTALL_paths.path[INSTALL_FRONTEND], sizeof path, "%s", "/nonexistent/");
+    EMANAGER_TurnOn();
+    EXPECT_EQ(EMANAGER_Load(), 0);
+    EXPECT_EQ(EMANAGER_IsOn(), 0);
+    std::memcpy(INSTALL_paths.path[INSTALL_FRONTEND], path, sizeof path);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "feusermode.h"
 #include "fekittest.h"
 #include "layouts.h"
+#include "emanagerctl.h"
 
 #include <map>
 
@@ -47,6 +48,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"emanager", {&EMANAGER_manifest}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
