@@ -514,14 +514,13 @@ void GAME_StateStrategy() {
         GAME_SetState(10);
         return;
     }
-    // Manager mode: the menu before the pitch; state 83 waits for it to close.
+    // Manager mode: the menu before the pitch; state 83 waits for it to close. No pickoff
+    // carries over from the last pitch, whichever side the manager runs: a base left chosen
+    // would throw over again before every pitch.
     GAME_SetState(GAME_STATE_MANAGERWAIT);
-    if (EMANAGER_ManagesDefense()) {
-        GAME_state[204] = 15;
-        GAME_state[205] = 0;
-    } else {
-        ATBAT_ResetPitchChoice();
-    }
+    GAME_state[204] = 15;
+    GAME_state[205] = 0;
+    if (!EMANAGER_ManagesDefense()) ATBAT_ResetPitchChoice();
     EMANAGER_OpenMenu();
 }
 
