@@ -6,6 +6,7 @@
 #include "gamestate.h"
 #include "hud.h"
 #include "link.h"
+#include "playcheck.h"
 #include "playstate.h"
 #include "snapshot.h"
 
@@ -448,6 +449,25 @@ TEST_F(Manager, NothingIsTakenWhileOffOrWithTheLinkBroken) {
     EXPECT_EQ(EMANAGER_SendSignal(EMANAGER_MSG_READY), 0);
     EXPECT_EQ(EMANAGER_SendCommand(3), 0);
     EXPECT_EQ(EMANAGER_state.peerReady, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Manager, TheWatchdogSparesAnOpenMenu) {
+    turnon();
+    openmenu();
+    GAME_playState = GAME_STATE_MANAGERWAIT;
+    PLAYCHECK_Begin("managed");
+    PLAYCHECK_Frame(PLAYCHECK_STATETICKS + 1);
+    EXPECT_EQ(PLAYCHECK_Failure(), "") << "the person still chooses";
+    // Closed, a state 83 that never moves on is a stall.
+    EMANAGER_StartPitch();
+    EMANAGER_Update();
+    PLAYCHECK_Frame(PLAYCHECK_STATETICKS + 1);
+    EXPECT_NE(PLAYCHECK_Failure(), "");
+    PLAYCHECK_Stop();
 }
 
 } // namespace
