@@ -528,7 +528,10 @@ void interact() {
     FE_inputRoot = EMANAGER_root;
     const int32_t code = heldCode;
     heldCode = 0;
-    if (code) FE_DispatchInput(code);
+    if (code == FE_CODE_TEXTENTER && EMANAGER_textEntry)
+        EMANAGER_SendChat();
+    else if (code)
+        FE_DispatchInput(code);
     heldCode = FE_PollInput();
     FE_inputRoot = previous;
 }
@@ -667,6 +670,7 @@ int takechat(const uint8_t *message, int length) {
         if (message[i] >= 0x20 && message[i] < 0x7F) EMANAGER_peerChat[n++] = char(message[i]);
     EMANAGER_peerChat[n] = 0;
     S.chatTimer = gametick() + 5 * rate();
+    EMANAGER_ShowPeerChat(EMANAGER_peerChat);
     LINK_DiscardData();
     EMANAGER_journal.received++;
     return 1;

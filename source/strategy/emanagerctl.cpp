@@ -8,7 +8,9 @@
 #include "atbat.h"
 #include "fedraw.h"
 #include "fegrid.h"
+#include "fepointer.h"
 #include "fewidget.h"
+#include "link.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hudpanels.h"
@@ -68,6 +70,7 @@ int buttonof(const EMANAGER_ButtonGroup &g, const FELAYOUTSTRUCT *n) {
 }
 
 void startpressed(FELAYOUTSTRUCT *) { EMANAGER_StartPitch(); }
+void chatpressed(FELAYOUTSTRUCT *) { EMANAGER_ChatButton(); }
 void stoppressed(FELAYOUTSTRUCT *) { EMANAGER_StopWaiting(); }
 void autooffence(FELAYOUTSTRUCT *) { EMANAGER_AutoButton(1); }
 void autodefence(FELAYOUTSTRUCT *) { EMANAGER_AutoButton(0); }
@@ -212,6 +215,7 @@ int EMANAGER_BindControls(FELAYOUTSTRUCT *root) {
     static constexpr Hook hooks[] = {
         {W("OFFSTART"), startpressed},      {W("DEFSTART"), startpressed},
         {W("OFFSTOP"), stoppressed},        {W("DEFSTOP"), stoppressed},
+        {W("OFFCHATBUTTON"), chatpressed},  {W("DEFCHATBUTTON"), chatpressed},
         {W("OFFAUTOBUTTON"), autooffence},  {W("DEFAUTOBUTTON"), autodefence},
         {W("DEFFIELDLF"), drag},            {W("DEFFIELDCF"), drag},
         {W("DEFFIELDRF"), drag},            {W("DEFIFFIELD1B"), drag},
@@ -634,4 +638,63 @@ void EMANAGER_Scoreboard() {
 void EMANAGER_SetTextColours(int text, int background) {
     auto colour = [](int i) { return EMANAGER_textColours[i >= 0 && i < 14 ? i : 0]; };
     FE_SetTextColourArgb(colour(text), colour(background));
+}
+
+// ---------------------------------------------------------------------------------------
+// The link game's chat line
+
+namespace {
+
+void closechat() {
+    FE_HideNode(node(W("LOCALCHATGRP")));
+    if (FE_GetEditNode() == node(W("LOCALCHAT"))) FE_EndTextEdit(0);
+    S.chatOpen = 0;
+    EMANAGER_textEntry = 0;
+}
+
+} // namespace
+
+void EMANAGER_ChatButton() {
+    FELAYOUTSTRUCT *group = node(W("LOCALCHATGRP")), *line = node(W("LOCALCHAT"));
+    if (!group || !line) return;
+    if (group->value >= 0) {
+        closechat();
+        return;
+    }
+    FE_ShowNode(group);
+    line->text = line->textBuf;
+    line->textBuf[0] = 0;
+    FE_BeginTextEdit(line);
+    S.chatOpen = 1;
+    EMANAGER_textEntry = 1;
+}
+
+int EMANAGER_SendChat() {
+    FELAYOUTSTRUCT *line = node(W("LOCALCHAT"));
+    if (!line || !line->text) return 0;
+    char text[FE_TEXTSIZE];
+    std::snprintf(text, sizeof text, "%s", line->text);
+    // The edit cursor is not part of the line.
+    if (const size_t n = std::strlen(text); n && text[n - 1] == '_' && FE_GetEditNode() == line)
+        text[n - 1] = 0;
+    if (!text[0]) {
+        closechat();
+        return 0;
+    }
+    uint8_t message[EMANAGER_CHATBYTES] = {EMANAGER_MSG_CHAT, 0};
+    std::memcpy(message + 2, text, std::strlen(text) + 1);
+    // Typing goes on in an emptied line.
+    line->textBuf[0] = 0;
+    FE_EndTextEdit(0);
+    FE_BeginTextEdit(line);
+    invalidate(line);
+    return GAME_linkGame && !LINK_IsBroken() &&
+                   LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
+               ? 1
+               : 0;
+}
+
+void EMANAGER_ShowPeerChat(const char *text) {
+    settext(W("REMOTECHAT"), text);
+    FE_ShowNode(node(W("REMOTECHATGRP")));
 }

@@ -420,6 +420,11 @@ void EMANAGER_Scoreboard();
 // The inning's suffix: "st", "nd", "rd" or "th".
 const char *EMANAGER_InningSuffix(int inning);
 void EMANAGER_SetTextColours(int text, int background);
+// The link game's chat line: the chat button opens and closes it; the entry key sends the
+// line typed (an empty one closes it; 1 when sent); the peer's line is shown for a while.
+void EMANAGER_ChatButton();
+int EMANAGER_SendChat();
+void EMANAGER_ShowPeerChat(const char *text);
 
 // The data and field panels' entries, filled by the panels' own module; empty ones do
 // nothing.

@@ -9,6 +9,8 @@
 #include "fewidget.h"
 #include "gamestate.h"
 #include "install.h"
+#include "link.h"
+#include "fepointer.h"
 #include "mem.h"
 
 #include <unistd.h>
@@ -356,6 +358,37 @@ TEST_F(Controls, TheScoreboard) {
     EXPECT_STREQ(at("DEFCOUNTBOTTOM")->text, "1  OUT");
     EXPECT_STREQ(at("DEFSCORETOP")->text, "7");
     EXPECT_STREQ(at("DEFSCOREBOTTOM")->text, "4");
+}
+
+std::vector<std::vector<uint8_t>> chatsent;
+void chatpeersent(const uint8_t *data, int length) { chatsent.emplace_back(data, data + length); }
+void chatpeerpoll() {}
+const LINK_Peer chatpeer = {chatpeersent, chatpeerpoll};
+
+TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
+    LINK_Connect(&chatpeer);
+    GAME_linkGame = 1;
+    chatsent.clear();
+    FE_HideNode(at("LOCALCHATGRP")); // as the overlay's load leaves it
+    click("OFFCHATBUTTON");
+    EXPECT_GE(face("LOCALCHATGRP"), 0);
+    EXPECT_EQ(EMANAGER_state.chatOpen, 1);
+    EXPECT_EQ(FE_GetEditNode(), at("LOCALCHAT"));
+    // Typed as the text entry types: the line and its cursor.
+    std::snprintf(at("LOCALCHAT")->textBuf, FE_TEXTSIZE, "%s", "hold the runner_");
+    EXPECT_EQ(EMANAGER_SendChat(), 1);
+    ASSERT_EQ(chatsent.size(), 1u);
+    ASSERT_EQ(chatsent[0].size(), size_t(EMANAGER_CHATBYTES));
+    EXPECT_EQ(chatsent[0][0], EMANAGER_MSG_CHAT);
+    EXPECT_STREQ(reinterpret_cast<const char *>(chatsent[0].data() + 2), "hold the runner");
+    EXPECT_GE(face("LOCALCHATGRP"), 0) << "typing goes on";
+    EXPECT_EQ(EMANAGER_SendChat(), 0) << "an empty line";
+    EXPECT_EQ(chatsent.size(), 1u);
+    EXPECT_LT(face("LOCALCHATGRP"), 0);
+    EXPECT_EQ(EMANAGER_state.chatOpen, 0);
+    EXPECT_EQ(FE_GetEditNode(), nullptr);
+    LINK_Close();
+    GAME_linkGame = 0;
 }
 
 } // namespace
