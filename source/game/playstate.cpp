@@ -200,6 +200,9 @@ void GAME_StateHalfInning() {
             // display, a demo, no pitcher left) the side goes on as the computer's would.
             if (PAUSE_IsMenuOpen() || PAUSE_OpenRosterMenu(fielding)) return;
             reliever = true;
+        } else if (const int slot = EMANAGER_TakePitcherChoice(); slot >= 0) {
+            // The pitcher the manager chose for this half-inning takes the mound.
+            MANAGE_MovePlayerWithNotice(fielding, 1, slot);
         }
     }
     GAME_state[206] = GAME_state[207] = GAME_state[208] = 0;
@@ -244,6 +247,7 @@ void GAME_StateNewBatter() {
     GAME_state[GAME_BATTERUPMARK] = 0;
     std::memset(STRATEGY_state.leadOff, 1, sizeof STRATEGY_state.leadOff);
     std::memset(STRATEGY_state.baseRunning, 1, sizeof STRATEGY_state.baseRunning);
+    EMANAGER_ResetPitchChart();
     GAME_SetState(4);
     // The pitcher's delivery bank: reloading it marks him loading until the batter settles.
     ANIM_LoadPitcherBank(1);
@@ -702,6 +706,7 @@ void GAME_Pickoff() {
             const uint32_t mask = kind == 0 ? 7 : kind == 2 ? 31 : 15;
             if ((draw & mask) == 0) GAME_state[204] = uint8_t(base);
         }
+        if (GAME_state[204] >= 1 && GAME_state[204] <= 3) EMANAGER_ResetHoldChoices();
     } else if (!CONTROLLER_ActorSideHasController(p)) {
         GAME_CpuPickoffChoice();
     }

@@ -412,6 +412,7 @@ void EMANAGER_RefreshStrategy() {
     if (!S.on) return;
     EMANAGER_RefreshOffenseChoices();
     EMANAGER_RefreshDefenseChoices();
+    if (EMANAGER_root) EMANAGER_RefreshAllGroups();
 }
 
 void EMANAGER_HalfInningRefresh() {
@@ -428,11 +429,13 @@ void EMANAGER_HalfInningRefresh() {
 }
 
 void EMANAGER_ResetHoldChoices() {
+    if (!S.on) return;
     S.hold[0] = 96, S.hold[1] = 100, S.hold[2] = 104;
     for (int b = 0; b < 3; b++) STRATEGY_ApplyCommand(S.hold[b]);
 }
 
 void EMANAGER_ResetPitchChart() {
+    if (!S.on) return;
     S.chartCount = 0;
     S.lastKind = -1;
     S.hold[0] = 96, S.hold[1] = 100, S.hold[2] = 104;
