@@ -24,6 +24,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
          {&FE_manifestKitTest, &FE_manifestQuitMode, &FE_manifestClearGame, &FE_manifestPlayGame,
           &FE_manifestSaveGame, &FE_manifestLinkError}},
         {"exhteam", {&FE_manifestExhTeam}},
+        {"emanager", {&EMANAGER_manifest}},
         {"losrmode", {&FE_manifestUserMode, &FE_manifestUserWarn}},
         {"exhcontr",
          {&FE_manifestControl, &FE_manifestUserWarn, &FE_manifestClearGame, &FE_manifestLinkChat,
@@ -48,7 +49,6 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
-        {"emanager", {&EMANAGER_manifest}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
