@@ -27,8 +27,7 @@ int32_t GAME_replayTickCount = 0;
 ANIM_GameLink ANIM_link{};
 FE_Settings FE_settings{};
 uint8_t FE_linkOption = 0;
-uint8_t EMANAGER_state[EMANAGER_STATEBYTES] = {};
-EMANAGER_StandIn EMANAGER_standIn{};
+EMANAGER_State EMANAGER_state{};
 
 ANIM_Callback ANIM_CallbackOf(uint32_t) { return nullptr; }
 void AUDIO_Command(int, int) {}
@@ -39,7 +38,7 @@ CONTROLLER_Slot *CONTROLLER_Record(int n) {
 }
 void CONTROLLER_AssignDefaultDevices() {}
 int CONTROLLER_DeviceIsPresent(int d) { return d == 0; }
-void EMANAGER_TurnOn() { EMANAGER_standIn.managerOn = 1; }
+void EMANAGER_TurnOn() { EMANAGER_state.on = 1; }
 int PAUSE_GetOwnerController() { return 0; }
 static int fuzzpanelhelp = 0;
 int PAUSE_ReplayPanelInput(int *command) {

@@ -8,6 +8,7 @@
 #include "playstate.h"
 #include "runner.h"
 #include "stats.h"
+#include "strategy.h"
 
 #include <cstdio>
 #include <cstring>
@@ -259,6 +260,9 @@ void PLAYCHECK_Frame(int ticks) {
         watch.state = GAME_playState;
         watch.held = 0;
     }
+    // A manager at his menu before the pitch may take his time: state 83 is not stalled
+    // while the menu is open.
+    if (GAME_playState == GAME_STATE_MANAGERWAIT && EMANAGER_IsMenuBusy()) ticks = 0;
     watch.held += ticks;
     if (watch.held > PLAYCHECK_STATETICKS)
         return fail("state " + std::to_string(watch.state) + " held for over " +

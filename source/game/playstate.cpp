@@ -200,6 +200,9 @@ void GAME_StateHalfInning() {
             // display, a demo, no pitcher left) the side goes on as the computer's would.
             if (PAUSE_IsMenuOpen() || PAUSE_OpenRosterMenu(fielding)) return;
             reliever = true;
+        } else if (const int slot = EMANAGER_TakePitcherChoice(); slot >= 0) {
+            // The pitcher the manager chose for this half-inning takes the mound.
+            MANAGE_MovePlayerWithNotice(fielding, 1, slot);
         }
     }
     GAME_state[206] = GAME_state[207] = GAME_state[208] = 0;
@@ -244,6 +247,7 @@ void GAME_StateNewBatter() {
     GAME_state[GAME_BATTERUPMARK] = 0;
     std::memset(STRATEGY_state.leadOff, 1, sizeof STRATEGY_state.leadOff);
     std::memset(STRATEGY_state.baseRunning, 1, sizeof STRATEGY_state.baseRunning);
+    EMANAGER_ResetPitchChart();
     GAME_SetState(4);
     // The pitcher's delivery bank: reloading it marks him loading until the batter settles.
     ANIM_LoadPitcherBank(1);
@@ -514,15 +518,20 @@ void GAME_StateStrategy() {
         GAME_SetState(10);
         return;
     }
-    // Manager mode: the menu between pitches is the manager mode's own; it is not part of
-    // this game yet, so the pitch goes ahead as outside it.
-    ATBAT_ResetPitchChoice();
+    // Manager mode: the menu before the pitch; state 83 waits for it to close. No pickoff
+    // carries over from the last pitch, whichever side the manager runs: a base left chosen
+    // would throw over again before every pitch.
     GAME_SetState(GAME_STATE_MANAGERWAIT);
+    GAME_state[204] = 15;
+    GAME_state[205] = 0;
+    if (!EMANAGER_ManagesDefense()) ATBAT_ResetPitchChoice();
+    EMANAGER_OpenMenu();
 }
 
 void GAME_StateManagerWait() {
-    if (!EMANAGER_IsMenuBusy()) {
+    if (EMANAGER_MenuDone()) {
         GAME_SetState(10);
+        EMANAGER_EndMenu();
         return;
     }
     if (!GAME_linkGame) {
@@ -697,6 +706,7 @@ void GAME_Pickoff() {
             const uint32_t mask = kind == 0 ? 7 : kind == 2 ? 31 : 15;
             if ((draw & mask) == 0) GAME_state[204] = uint8_t(base);
         }
+        if (GAME_state[204] >= 1 && GAME_state[204] <= 3) EMANAGER_ResetHoldChoices();
     } else if (!CONTROLLER_ActorSideHasController(p)) {
         GAME_CpuPickoffChoice();
     }

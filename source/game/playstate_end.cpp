@@ -711,6 +711,7 @@ void GAME_StateBetweenHalves() {
         GAME_CallProgressHook(0);
         GAME_SetState(1);
     }
+    EMANAGER_RefreshStrategy();
 }
 
 void GAME_StateSeventhInning() { GAME_SetState(1); }

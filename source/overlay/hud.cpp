@@ -274,12 +274,14 @@ void HUD_Init() {
     uint32_t words[6];
     for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
     CAPTION_Seed(words);
+    EMANAGER_Load();
     note("Init");
 }
 
 void HUD_Shutdown() {
     HUD_overlayCount = 0;
     HUD_FreeResources();
+    EMANAGER_Unload();
     note("Shutdown");
 }
 

@@ -126,7 +126,7 @@ static void fillsnapshot(uint8_t *s, const char *tag) {
     std::memcpy(s + REPLAY_SNAPBLOCK, &GAME_block, sizeof GAME_block);
     setword(s + REPLAY_SNAPBLOCK + offsetof(GAME_Block, replayCurrent), 0);
     std::memcpy(s + REPLAY_SNAPSETTINGS, &FE_settings, sizeof FE_settings);
-    std::memcpy(s + REPLAY_SNAPMANAGER, EMANAGER_state, sizeof EMANAGER_state);
+    std::memcpy(s + REPLAY_SNAPMANAGER, &EMANAGER_state, sizeof EMANAGER_state);
 }
 
 uint8_t *REPLAY_SnapshotGame(const char *tag) {

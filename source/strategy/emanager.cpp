@@ -1,37 +1,785 @@
-// Manager mode's entries. Manager mode is not built in this program: it reads as off
-// (unless a test switches the stand-in on), and its per-frame work does nothing.
+// Manager mode: the record, the overlay's sub-states, pacing, the tick gate, the snapshot
+// restore and the mode's link messages.
+#include "emanager.h"
+#include "emanagerctl.h"
+
 #include "strategy.h"
 
+#include "controller.h"
+#include "debugprint.h"
+#include "fe.h"
+#include "big.h"
+#include "display.h"
+#include "fedraw.h"
+#include "fepointer.h"
+#include "fescreen.h"
+#include "fewidget.h"
+#include "pause.h"
+#include "gameblock.h"
+#include "gameloop.h"
+#include "gamestate.h"
+#include "atbat.h"
+#include "bullpen.h"
+#include "hud.h"
+#include "install.h"
+#include "feres.h"
+#include "link.h"
+#include "mem.h"
+#include "runner.h"
+#include "save.h"
+#include "snapshot.h"
+#include "systask.h"
+#include "timer.h"
+
+#include <algorithm>
 #include <cstring>
 
-EMANAGER_StandIn EMANAGER_standIn{};
-
-int EMANAGER_IsOn() { return EMANAGER_standIn.managerOn ? 1 : 0; }
-int EMANAGER_IsLinkGame() { return 0; }
-int EMANAGER_IsMenuOpen() { return 0; }
-int EMANAGER_IsMenuBusy() { return 0; }
-int EMANAGER_CopyPalette(uint32_t *) { return 0; }
+EMANAGER_State EMANAGER_state{};
+EMANAGER_Pacing EMANAGER_pacing;
+EMANAGER_Journal EMANAGER_journal{};
 uint8_t EMANAGER_textEntry = 0;
-int EMANAGER_ManagesOffense() { return 0; }
-int EMANAGER_ManagesDefense() { return 0; }
-void EMANAGER_Update() { STRATEGY_journal.updates++; }
 int32_t EMANAGER_draws = 0;
-void EMANAGER_Draw() { EMANAGER_draws++; }
-void EMANAGER_TimerTick() {}
-int EMANAGER_TickGate() {
-    if (EMANAGER_standIn.gateTicks <= 0) return 0;
-    EMANAGER_standIn.gateTicks--;
+int32_t EMANAGER_recordedPitches = 0;
+char EMANAGER_peerChat[EMANAGER_CHATTEXT] = {};
+
+namespace {
+
+debugchannel channel{1};
+EMANAGER_State &S = EMANAGER_state;
+
+bool linkgame() { return GAME_linkGame != 0; }
+
+void setsub(int32_t sub) {
+    S.subState = sub;
+    EMANAGER_pacing.subState.store(sub);
+}
+
+bool holdsub(int32_t sub) {
+    return sub != EMANAGER_SUB_SETUP && sub != EMANAGER_SUB_IDLE && sub != EMANAGER_SUB_CLOSED &&
+           sub != EMANAGER_SUB_ENDED;
+}
+
+// The overlay's archive while the overlay is loaded.
+void *archive = nullptr;
+
+int32_t gametick() { return GAME_tickClock.load(); }
+
+int rate() { return timerrate() > 0 ? timerrate() : 100; }
+
+int32_t get32(const uint8_t *p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+void put32(uint8_t *p, int32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+
+// The side the user manages outside link games: controller slot 0's when that slot is the
+// computer's, else slot 1's. In a link game the host manages slot 0's, the guest slot 2's.
+int managedside() {
+    const uint8_t *sides = &GAME_state[GAME_CONTROLLERSIDES];
+    if (linkgame()) return sides[CONTROLLER_linkRole ? 0 : 2];
+    return CONTROLLER_GetMode(&CONTROLLER_slots[0]) == 3 ? sides[0] : sides[1];
+}
+
+bool sendbytes(const uint8_t *bytes, int length) {
+    if (!linkgame()) return true;
+    if (LINK_IsBroken()) return false;
+    if (LINK_SendData(bytes, length) != length) return false;
+    EMANAGER_journal.sent++;
+    return true;
+}
+
+void refuse(const char *why, int kind) {
+    debugprintf(&channel, 1, "manager mode: the peer's message %d refused: %s\n", kind, why);
+    EMANAGER_journal.refused++;
+    LINK_MarkFailed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Switch and questions
+
+void EMANAGER_ClearState() {
+    std::memset(&S, 0, sizeof S);
+    EMANAGER_pacing.subState.store(0);
+    EMANAGER_pacing.link.store(0);
+}
+
+void EMANAGER_Reset() {
+    EMANAGER_ClearState();
+    EMANAGER_textEntry = 0;
+    EMANAGER_peerChat[0] = 0;
+}
+
+void EMANAGER_TurnOn() {
+    S.on = 1;
+    setsub(EMANAGER_SUB_SETUP);
+}
+
+void EMANAGER_TurnOff() {
+    S.on = 0;
+    EMANAGER_pacing.link.store(0);
+    STRATEGY_journal.turnedOff++;
+}
+
+int EMANAGER_IsOn() {
+    if (S.on) return 1;
+    // A suspended game saved in manager mode resumes in it.
+    if (SAVE_GetLoadedReplay()) return 0;
+    const uint8_t *suspended = SAVE_GetSuspendedGame();
+    return suspended && get32(suspended + REPLAY_SNAPMANAGER) ? 1 : 0;
+}
+
+int EMANAGER_IsLinkGame() { return S.on && linkgame() ? 1 : 0; }
+int EMANAGER_IsMenuOpen() { return S.subState == EMANAGER_SUB_MENU ? 1 : 0; }
+int EMANAGER_IsMenuBusy() {
+    return S.subState == EMANAGER_SUB_MENU || S.subState == EMANAGER_SUB_CLOSING ||
+                   S.subState == EMANAGER_SUB_WAITPEER
+               ? 1
+               : 0;
+}
+
+void EMANAGER_OpenMenu() {
+    if (!S.on) return;
+    setsub(EMANAGER_SUB_OPEN);
+    EMANAGER_journal.menusOpened++;
+}
+
+void EMANAGER_EndMenu() {
+    if (S.on) setsub(EMANAGER_SUB_ENDED);
+}
+
+int EMANAGER_MenuDone() { return !S.on || S.subState == EMANAGER_SUB_CLOSED ? 1 : 0; }
+
+int EMANAGER_ManagedSideBats() {
+    return managedside() == (GAME_state[GAME_BATTINGSIDE] & 1) ? 1 : 0;
+}
+
+int EMANAGER_ManagesOffense() { return S.on && (S.managedBats || linkgame()) ? 1 : 0; }
+int EMANAGER_ManagesDefense() { return S.on && (!S.managedBats || linkgame()) ? 1 : 0; }
+
+int EMANAGER_TakePitcherChoice() {
+    const int slot = S.pitcherChoice;
+    S.pitcherChoice = -1;
+    return slot;
+}
+
+void EMANAGER_SetDefaults() {
+    S.inningSeen[0] = S.inningSeen[1] = -1;
+    S.pitcherChoice = -1;
+    S.lastKind = -1;
+    S.selection = -1;
+    S.swing = 2;
+    S.bunt = 8;
+    S.runner[0] = 14, S.runner[1] = 17, S.runner[2] = 20;
+    S.strategy = 53;
+    S.running[0] = 40, S.running[1] = 45, S.running[2] = 50;
+    S.leadOff[0] = 25, S.leadOff[1] = 30, S.leadOff[2] = 35;
+    S.lookFor = 4096;
+    S.zone = 768;
+    S.effort = 73;
+    S.location = 78;
+    S.pitch = 60;
+    S.hold[0] = 96, S.hold[1] = 100, S.hold[2] = 104;
+    S.defenceRosterPage = 9;
+    S.opponentsPage = 6;
+    S.battingPage = 12;
+    S.ifDepth = 512, S.ifPosition = 0, S.ifAttitude = 108;
+    S.ofDepth = 640, S.ofPosition = 0, S.ofAttitude = 112;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+// The overlay's layout: its nodes and the code held for the next frame.
+FELAYOUTSTRUCT *layoutNodes = nullptr;
+int32_t heldCode = 0;
+
+const char *loadlayout(const char *path) {
+    if (!archive) archive = FERES_LoadArchive(path);
+    if (!archive) return "is missing";
+    const int32_t offset = bigentryoffset(archive, "emanager.fel");
+    const int32_t size = bigentrysize;
+    if (offset <= 0 || size <= 0 || offset + int64_t{size} > memblocksize(archive))
+        return "has no emanager.fel";
+    // The overlay's nodes are a block of their own beside the front end's current layout.
+    FELAYOUTSTRUCT *const previous = FE_layoutNodes;
+    FELAYOUTSTRUCT *root = nullptr;
+    const int parsed = FE_ParseLayout(static_cast<const char *>(archive) + offset, size, &root,
+                                      "emanager.fel");
+    layoutNodes = parsed ? FE_layoutNodes : nullptr;
+    FE_layoutNodes = previous;
+    if (!root) return "holds no layout in emanager.fel";
+    const int missing = EMANAGER_BindControls(root);
+    if (missing >= 0) {
+        static char why[64];
+        std::snprintf(why, sizeof why, "has no widget %s", EMANAGER_widgetNames[missing]);
+        return why;
+    }
+    return nullptr;
+}
+
+void freelayout() {
+    EMANAGER_UnbindControls();
+    if (layoutNodes) FE_FreeLayoutNodes(layoutNodes);
+    layoutNodes = nullptr;
+    if (archive) releasememadr(archive);
+    archive = nullptr;
+    heldCode = 0;
+}
+
+} // namespace
+
+int EMANAGER_Load() {
+    if (!S.on) return 0;
+    EMANAGER_SetDefaults();
+    // Without its layout no menu could ever close: the mode is off for this game and the
+    // computer manages the user's team.
+    const char *path = INSTALL_FrontEndPath("zemanage.big");
+    if (const char *why = loadlayout(path)) {
+        debugprintf(&channel, 1, "manager mode: %s %s; the computer manages this game\n", path,
+                    why);
+        freelayout();
+        EMANAGER_journal.loadFailures++;
+        EMANAGER_TurnOff();
+        return 0;
+    }
+    FE_SetTextEditMaxLen(64);
+    // The hidden groups, and the count displays 20 pixels right.
+    for (int w : {EMANAGER_WIDGET("OFFREADYGRP"), EMANAGER_WIDGET("DEFREADYGRP"),
+                  EMANAGER_WIDGET("REMOTEPAUSEGRP"), EMANAGER_WIDGET("PINCHGRP"),
+                  EMANAGER_WIDGET("REMOTECHATGRP"), EMANAGER_WIDGET("LOCALCHATGRP")})
+        FE_HideNode(EMANAGER_Node(w));
+    if (!linkgame())
+        for (int w : {EMANAGER_WIDGET("OFFCHATBUTTON"), EMANAGER_WIDGET("DEFCHATBUTTON")})
+            FE_HideNode(EMANAGER_Node(w));
+    for (int w : {EMANAGER_WIDGET("OFFCOUNTTOP"), EMANAGER_WIDGET("OFFCOUNTBOTTOM"),
+                  EMANAGER_WIDGET("DEFCOUNTTOP"), EMANAGER_WIDGET("DEFCOUNTBOTTOM")})
+        FE_MoveNode(EMANAGER_Node(w), 20, 0);
+    if (FELAYOUTSTRUCT *c = EMANAGER_Node(EMANAGER_WIDGET("OFFCONTROLGRP")))
+        if (FELAYOUTSTRUCT *rect = FE_FindNode(c->child, "RECT1")) {
+            FE_MoveNode(rect, 0, -2);
+            rect->h = int16_t(rect->h + 2);
+        }
+    EMANAGER_RefreshAllGroups();
+    S.loaded = 1;
     return 1;
 }
-uint8_t EMANAGER_state[EMANAGER_STATEBYTES] = {};
-// The state is found at its place in a game snapshot.
-void EMANAGER_RestoreState(const uint8_t *snapshot) {
-    if (snapshot) std::memcpy(EMANAGER_state, snapshot + 128000, sizeof EMANAGER_state);
-}
-void EMANAGER_TurnOn() { EMANAGER_standIn.managerOn = 1; }
-void EMANAGER_TurnOff() { STRATEGY_journal.turnedOff++; }
-int EMANAGER_ReceiveLinkMessage(const uint8_t *, int) { return 0; }
 
-// Manager mode's pitch chart; filled by manager mode's work.
-int32_t EMANAGER_recordedPitches = 0;
-void EMANAGER_RecordPitch(int, int, int, int, int, int) { EMANAGER_recordedPitches++; }
+void EMANAGER_Unload() {
+    if (!S.loaded) return;
+    S.loaded = 0;
+    freelayout();
+    FE_RestoreControllers();
+}
+
+// ---------------------------------------------------------------------------------------
+// Snapshot
+
+namespace {
+
+bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool flag(int32_t v) { return v == 0 || v == 1; }
+
+// Every word a snapshot may bring, checked against what this mode can hold.
+const char *checkrecord(const EMANAGER_State &r) {
+    if (!flag(r.on)) return "on";
+    if (!within(r.subState, 0, 9)) return "sub-state";
+    if (!flag(r.managedBats) || !flag(r.autoUsed)) return "page flags";
+    if (!within(r.pitcherChoice, -1, 24)) return "pitcher choice";
+    if (!within(r.controlTab, 0, 3)) return "control tab";
+    if (!within(r.swing, 2, 6) || !within(r.bunt, 8, 12) || !within(r.strategy, 53, 57))
+        return "offensive call";
+    for (int b = 0; b < 3; b++) {
+        if (r.runner[b] != 14 + 3 * b && r.runner[b] != 15 + 3 * b) return "runner choice";
+        if (!within(r.running[b], 39 + 5 * b, 41 + 5 * b)) return "running choice";
+        if (!within(r.leadOff[b], 24 + 5 * b, 26 + 5 * b)) return "lead-off choice";
+        if (!within(r.hold[b], 96 + 4 * b, 98 + 4 * b)) return "hold choice";
+    }
+    if (!within(r.lookFor, 4096, 4096 + 511) || !within(r.zone, 768, 798)) return "zone";
+    if (!within(r.lookForCount, 0, 4) || !within(r.pitchButtons, 0, 4)) return "buttons";
+    if (!within(r.chartCount, 0, 9) || !flag(r.charted)) return "pitch chart";
+    if (!within(r.effort, 71, 75) || !within(r.pitch, 60, 69)) return "pitch";
+    if (r.location != 69 && !within(r.location, 77, 94)) return "location";
+    if (!within(r.fieldPage, 0, 1)) return "field page";
+    for (uint8_t z : r.sprayZones)
+        if (z > 2) return "spray zones";
+    return nullptr;
+}
+
+} // namespace
+
+void EMANAGER_RestoreState(const uint8_t *snapshot) {
+    if (snapshot) {
+        // This run's own flags stay: whether the overlay is loaded, the pacing guard and
+        // the link handshake belong to this process, not to the file.
+        const EMANAGER_State kept = S;
+        EMANAGER_State loaded;
+        std::memcpy(&loaded, snapshot + REPLAY_SNAPMANAGER, sizeof loaded);
+        if (const char *bad = checkrecord(loaded)) {
+            debugprintf(&channel, 1,
+                        "manager mode: the saved state's %s is out of range; defaults used\n",
+                        bad);
+            loaded = {};
+            loaded.on = kept.on || get32(snapshot + REPLAY_SNAPMANAGER) ? 1 : 0;
+            S = loaded;
+            EMANAGER_SetDefaults();
+            loaded = S;
+        }
+        S = loaded;
+        S.loaded = kept.loaded;
+        S.timerBusy = 0;
+        S.peerReady = 0;
+        S.chatOpen = 0;
+        S.pauseServed = 0;
+        // A menu caught between pitches opens again from the start.
+        if (holdsub(S.subState) && S.subState != EMANAGER_SUB_OPEN) S.subState = EMANAGER_SUB_OPEN;
+        setsub(S.subState);
+    }
+    if (S.on) HUD_Show(HUD_MANAGERPANEL, 0);
+}
+
+int EMANAGER_CopyPalette(uint32_t *buffer) {
+    if (!S.on || !buffer) return 0;
+    // The first 241 colours stay the game's; the overlay's text colours take the top 14
+    // and 255 stays the clear colour.
+    for (int i = 0; i < 14; i++) buffer[EMANAGER_FIRSTTEXTCOLOUR + i] = EMANAGER_textColours[i];
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pacing
+
+void EMANAGER_TimerTick() {
+    if (EMANAGER_pacing.busy.exchange(1)) return;
+    const int32_t sub = EMANAGER_pacing.subState.load();
+    if (!(EMANAGER_pacing.link.load() && holdsub(sub))) {
+        const int r = rate();
+        int32_t acc = GAME_paceAccumulator.load() + 60;
+        while (acc > r) {
+            acc -= r;
+            GAME_ticksProduced.fetch_add(1);
+        }
+        GAME_paceAccumulator.store(acc);
+    }
+    EMANAGER_pacing.busy.store(0);
+}
+
+int EMANAGER_TickGate() {
+    systemtasks(0);
+    if (GAME_state[GAME_REPLAYVIEWER] || GAME_state[GAME_REPLAYPLAYING]) return 1;
+    // An opening menu holds every game: the half-inning refresh of the next frame draws the
+    // game's generator, and it must do so at the same tick whatever the frame's length.
+    if (S.subState == EMANAGER_SUB_OPEN) return 0;
+    if (linkgame() && holdsub(S.subState)) return 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The choices read back from the strategy record
+
+void EMANAGER_RefreshOffenseChoices() {
+    S.swing = STRATEGY_ChosenCommand(1);
+    S.bunt = STRATEGY_ChosenCommand(7);
+    for (int b = 0; b < 3; b++) {
+        S.runner[b] = STRATEGY_ChosenCommand(13 + 3 * b);
+        S.leadOff[b] = STRATEGY_ChosenCommand(22 + 5 * b);
+        S.running[b] = STRATEGY_ChosenCommand(37 + 5 * b);
+    }
+    S.strategy = STRATEGY_ChosenCommand(52);
+    // A record that never had a zone or a look-for command answers 0: the defaults stand.
+    if (const int zone = STRATEGY_ChosenCommand(768); zone >= 768) S.zone = zone;
+    if (const int look = STRATEGY_ChosenCommand(4096); look >= 4096) S.lookFor = look;
+}
+
+void EMANAGER_RefreshDefenseChoices() {
+    S.pitch = STRATEGY_ChosenCommand(58);
+    S.effort = STRATEGY_ChosenCommand(70);
+    S.location = STRATEGY_ChosenCommand(76);
+    for (int b = 0; b < 3; b++) S.hold[b] = STRATEGY_ChosenCommand(95 + 4 * b);
+    S.ifAttitude = STRATEGY_ChosenCommand(107);
+    S.ofAttitude = STRATEGY_ChosenCommand(111);
+    const int in = STRATEGY_ChosenCommand(511), out = STRATEGY_ChosenCommand(639);
+    S.ifDepth = in & 0xFFF0, S.ifPosition = in & 0xF;
+    S.ofDepth = out & 0xFFF0, S.ofPosition = out & 0xF;
+}
+
+void EMANAGER_RefreshStrategy() {
+    if (!S.on) return;
+    EMANAGER_RefreshOffenseChoices();
+    EMANAGER_RefreshDefenseChoices();
+    if (EMANAGER_root) EMANAGER_RefreshAllGroups();
+}
+
+void EMANAGER_HalfInningRefresh() {
+    const int half = GAME_state[GAME_BATTINGSIDE] & 1; // 0 bottom, 1 top
+    const int inning = GAME_state[GAME_INNING];
+    if (S.inningSeen[half] == inning) return;
+    STRATEGY_ApplyCommand(116);
+    STRATEGY_ApplyCommand(115);
+    if (S.managedBats)
+        EMANAGER_RefreshOffenseChoices();
+    else
+        EMANAGER_RefreshDefenseChoices();
+    S.inningSeen[half] = inning;
+}
+
+void EMANAGER_ResetHoldChoices() {
+    if (!S.on) return;
+    S.hold[0] = 96, S.hold[1] = 100, S.hold[2] = 104;
+    for (int b = 0; b < 3; b++) STRATEGY_ApplyCommand(S.hold[b]);
+}
+
+void EMANAGER_ResetPitchChart() {
+    if (!S.on) return;
+    S.chartCount = 0;
+    S.lastKind = -1;
+    S.hold[0] = 96, S.hold[1] = 100, S.hold[2] = 104;
+    S.running[0] = 40, S.running[1] = 45, S.running[2] = 50;
+    S.leadOff[0] = 25, S.leadOff[1] = 30, S.leadOff[2] = 35;
+    S.runner[0] = 14, S.runner[1] = 17, S.runner[2] = 20;
+}
+
+void EMANAGER_RecordPitch(int across, int height, int left, int right, int bottom, int top) {
+    EMANAGER_recordedPitches++;
+    if (!S.on || S.charted) return;
+    if (S.chartCount >= 9) {
+        std::memmove(&S.chart[0], &S.chart[1], sizeof S.chart[0] * 8);
+        S.chartCount = 8;
+    }
+    S.chart[S.chartCount++] = {across,     height, right - left, bottom - top, (left + right) / 2,
+                               (top + bottom) / 2, 0, 0, 0};
+    S.charted = 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Per frame
+
+namespace {
+
+void openmenu() {
+    S.autoUsed = 0;
+    for (int w : {EMANAGER_WIDGET("OFFAUTOBUTTON"), EMANAGER_WIDGET("DEFAUTOBUTTON")})
+        if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
+            FE_SetButtonState(n, FE_FACE_NORMAL);
+    S.managedBats = EMANAGER_ManagedSideBats();
+    if (!linkgame() && S.managedBats) {
+        const int in = STRATEGY_ChosenCommand(511), out = STRATEGY_ChosenCommand(639);
+        S.ifDepth = in & 0xFFF0, S.ifPosition = in & 0xF;
+        S.ofDepth = out & 0xFFF0, S.ofPosition = out & 0xF;
+    }
+    EMANAGER_HalfInningRefresh();
+    EMANAGER_Scoreboard();
+    S.charted = 0;
+    for (int b = 0; b < 3; b++) {
+        S.runner[b] = 14 + 3 * b;
+        STRATEGY_ApplyCommand(S.runner[b]);
+    }
+    EMANAGER_RefreshAllGroups();
+    if (!S.managedBats) {
+        EMANAGER_SendCommand(S.ifDepth | S.ifPosition);
+        EMANAGER_SendCommand(S.ofDepth | S.ofPosition);
+    }
+    setsub(EMANAGER_SUB_CAPTION);
+}
+
+void showmenu() {
+    EMANAGER_ShowPage();
+    if (S.managedBats) EMANAGER_ShowControlTab();
+    if (EMANAGER_panelHooks.refreshPanels) EMANAGER_panelHooks.refreshPanels();
+    FE_MarkAllDirty();
+    HUD_Show(HUD_MANAGERPANEL, 0);
+    setsub(EMANAGER_SUB_MENU);
+}
+
+void closemenu() {
+    S.peerReady = 0;
+    for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})
+        if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
+            FE_SetButtonState(n, FE_FACE_NORMAL);
+    if (linkgame()) {
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("LOCALCHATGRP")));
+        if (EMANAGER_textEntry) FE_EndTextEdit(0);
+        EMANAGER_textEntry = 0;
+    }
+    FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                            : EMANAGER_WIDGET("DEFREADYGRP")));
+    HUD_Hide(HUD_MANAGERPANEL);
+    FE_MarkAllDirty();
+    heldCode = 0;
+    setsub(EMANAGER_SUB_CLOSED);
+    EMANAGER_journal.menusClosed++;
+}
+
+// The menu's input: a code read in one frame is acted on at the start of the next. Clicks
+// made while the pause menu is open were meant for it, not for the overlay under it.
+void interact() {
+    if (S.chatTimer && gametick() >= S.chatTimer) {
+        S.chatTimer = 0;
+        EMANAGER_peerChat[0] = 0;
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("REMOTECHATGRP")));
+    }
+    if (!EMANAGER_root || PAUSE_IsMenuOpen()) {
+        heldCode = 0;
+        return;
+    }
+    FELAYOUTSTRUCT *const previous = FE_inputRoot;
+    FE_inputRoot = EMANAGER_root;
+    const int32_t code = heldCode;
+    heldCode = 0;
+    if (code == FE_CODE_TEXTENTER && EMANAGER_textEntry)
+        EMANAGER_SendChat();
+    else if (code)
+        FE_DispatchInput(code);
+    heldCode = FE_PollInput();
+    FE_inputRoot = previous;
+}
+
+} // namespace
+
+void EMANAGER_Update() {
+    STRATEGY_journal.updates++;
+    if (!S.on) return;
+    EMANAGER_pacing.link.store(linkgame() ? 1 : 0);
+    if (S.noticeTimer && gametick() >= S.noticeTimer) {
+        S.noticeTimer = 0;
+        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
+    }
+    bool interactive = false;
+    switch (S.subState) {
+        case EMANAGER_SUB_SETUP:
+            EMANAGER_RecordPanelHomes();
+            EMANAGER_AnchorPanels(screenheight > 0 ? screenheight : EMANAGER_LAYOUTHEIGHT);
+            setsub(EMANAGER_SUB_IDLE);
+            break;
+        case EMANAGER_SUB_OPEN: openmenu(); break;
+        case EMANAGER_SUB_CAPTION:
+            if (HUD_IsCaptionPanelShown()) break;
+            showmenu();
+            interactive = true;
+            break;
+        case EMANAGER_SUB_MENU:
+        case EMANAGER_SUB_ASKING: interactive = true; break;
+        case EMANAGER_SUB_CLOSING: closemenu(); return;
+        case EMANAGER_SUB_WAITPEER:
+            if (S.peerReady) setsub(EMANAGER_SUB_CLOSING);
+            interactive = true;
+            break;
+        default: break;
+    }
+    if (interactive) interact();
+    if (S.chatTimer && gametick() >= S.chatTimer) {
+        S.chatTimer = 0;
+        EMANAGER_peerChat[0] = 0;
+    }
+}
+
+void EMANAGER_Draw() {
+    EMANAGER_draws++;
+    if (HUD_IsCaptionPanelShown() || !EMANAGER_root) return;
+    EMANAGER_AnchorPanels(screenheight > 0 ? screenheight : EMANAGER_LAYOUTHEIGHT);
+}
+
+// ---------------------------------------------------------------------------------------
+// Actions
+
+namespace {
+
+// The page's start button shown and its stop button hidden, or the other way round.
+void showstart(bool start) {
+    const bool offence = S.managedBats != 0;
+    FELAYOUTSTRUCT *go = EMANAGER_Node(offence ? EMANAGER_WIDGET("OFFSTART") : EMANAGER_WIDGET("DEFSTART"));
+    FELAYOUTSTRUCT *stop = EMANAGER_Node(offence ? EMANAGER_WIDGET("OFFSTOP") : EMANAGER_WIDGET("DEFSTOP"));
+    if (start) {
+        FE_ShowNode(go);
+        FE_HideNode(stop);
+    } else {
+        FE_HideNode(go);
+        FE_ShowNode(stop);
+    }
+}
+
+} // namespace
+
+int EMANAGER_StartPitch() {
+    if (!S.on || S.subState != EMANAGER_SUB_MENU) return 0;
+    EMANAGER_journal.starts++;
+    if (!linkgame()) {
+        setsub(EMANAGER_SUB_CLOSING);
+        return 1;
+    }
+    if (!EMANAGER_SendSignal(EMANAGER_MSG_READY)) return 0;
+    if (!S.peerReady) showstart(false);
+    setsub(S.peerReady ? EMANAGER_SUB_CLOSING : EMANAGER_SUB_WAITPEER);
+    return 1;
+}
+
+int EMANAGER_StopWaiting() {
+    if (!S.on || !linkgame() || S.subState != EMANAGER_SUB_WAITPEER) return 0;
+    if (!EMANAGER_SendSignal(EMANAGER_MSG_ASK)) return 0;
+    setsub(EMANAGER_SUB_ASKING);
+    return 1;
+}
+
+int EMANAGER_SendCommand(int id) {
+    STRATEGY_ApplyCommand(id);
+    if (!linkgame()) return 1;
+    uint8_t m[EMANAGER_MSGBYTES];
+    EMANAGER_BuildMessage(m, EMANAGER_MSG_COMMAND, gametick(), id, 0, 0, 0);
+    return sendbytes(m, sizeof m) ? 1 : 0;
+}
+
+void EMANAGER_BuildMessage(uint8_t *out, int kind, int32_t tick, int32_t id, int a, int b,
+                           int c) {
+    std::memset(out, 0, EMANAGER_MSGBYTES);
+    out[0] = uint8_t(kind), out[1] = uint8_t(kind >> 8);
+    put32(out + 4, tick);
+    put32(out + 8, id);
+    put32(out + 12, a);
+    put32(out + 16, b);
+    put32(out + 20, c);
+}
+
+int EMANAGER_SendLinkMessage(int kind, int a, int b, int c) {
+    uint8_t m[EMANAGER_MSGBYTES];
+    EMANAGER_BuildMessage(m, kind, gametick(), -1, a, b, c);
+    return sendbytes(m, sizeof m) ? 1 : 0;
+}
+
+int EMANAGER_SendSignal(int kind) { return EMANAGER_SendLinkMessage(kind, 0, 0, 0); }
+
+// ---------------------------------------------------------------------------------------
+// The peer's messages
+
+namespace {
+
+bool side(int32_t v) { return v == 0 || v == 1; }
+bool slot(int32_t v) { return v >= 0 && v < GAME_ROSTERSLOTS; }
+bool position(int32_t v) { return v >= 0 && v <= 9; }
+// A fielder's dragged spot stays on the field's grid.
+constexpr int32_t FIELDREACH = 0x7FFFFF;
+
+int takechat(const uint8_t *message, int length) {
+    if (length != EMANAGER_CHATBYTES) {
+        refuse("a chat line of the wrong length", EMANAGER_MSG_CHAT);
+        return 0;
+    }
+    int n = 0;
+    for (int i = 2; i < EMANAGER_CHATBYTES && message[i] && n < EMANAGER_CHATTEXT - 1; i++)
+        if (message[i] >= 0x20 && message[i] < 0x7F) EMANAGER_peerChat[n++] = char(message[i]);
+    EMANAGER_peerChat[n] = 0;
+    S.chatTimer = gametick() + 5 * rate();
+    EMANAGER_ShowPeerChat(EMANAGER_peerChat);
+    LINK_DiscardData();
+    EMANAGER_journal.received++;
+    return 1;
+}
+
+} // namespace
+
+int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
+    if (!S.on || !message || LINK_IsBroken()) return 0;
+    if (length < 2) {
+        refuse("too short", -1);
+        return 0;
+    }
+    const int kind = message[0] | message[1] << 8;
+    if (kind == EMANAGER_MSG_CHAT) return takechat(message, length);
+    if (length != EMANAGER_MSGBYTES) {
+        refuse("the wrong length", kind);
+        return 0;
+    }
+    const int32_t id = get32(message + 8), a = get32(message + 12), b = get32(message + 16),
+                  c = get32(message + 20);
+    switch (kind) {
+        case EMANAGER_MSG_READY:
+            S.peerReady = 1;
+            FE_ShowNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                                    : EMANAGER_WIDGET("DEFREADYGRP")));
+            break;
+        case EMANAGER_MSG_ASK:
+            if (S.subState == EMANAGER_SUB_MENU) {
+                S.peerReady = 0;
+                FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
+                                                        : EMANAGER_WIDGET("DEFREADYGRP")));
+                EMANAGER_SendSignal(EMANAGER_MSG_CHOOSING);
+            } else {
+                EMANAGER_SendSignal(EMANAGER_MSG_NOTINMENU);
+            }
+            break;
+        case EMANAGER_MSG_CHOOSING:
+        case EMANAGER_MSG_NOTINMENU:
+            // Answers act and are then left to the exchange to discard.
+            if (S.subState == EMANAGER_SUB_ASKING) {
+                if (kind == EMANAGER_MSG_CHOOSING) showstart(true);
+                setsub(kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU : EMANAGER_SUB_WAITPEER);
+            }
+            EMANAGER_journal.received++;
+            return 0;
+        case EMANAGER_MSG_COMMAND:
+            if (id <= 0 || id > 4096 + 511) {
+                refuse("a command out of range", kind);
+                return 0;
+            }
+            STRATEGY_ApplyCommand(id);
+            break;
+        case EMANAGER_MSG_SUBSTITUTE:
+        case EMANAGER_MSG_PITCHCHANGE:
+            if (!side(a) || !position(b) || !slot(c) ||
+                (kind == EMANAGER_MSG_PITCHCHANGE && b != 1)) {
+                refuse("a move out of range", kind);
+                return 0;
+            }
+            MANAGE_MovePlayerWithNotice(a, b, c);
+            if (kind == EMANAGER_MSG_SUBSTITUTE) {
+                if (b == 1) {
+                    uint8_t &place = ATBAT_bullpen[GAME_state[GAME_BATTINGSIDE] & 1][0];
+                    S.pitcherChoice = place == 255 ? -1 : place;
+                    place = 255;
+                } else {
+                    S.pitcherChoice = -1;
+                }
+            }
+            ATBAT_ResetPitchChoice();
+            break;
+        case EMANAGER_MSG_WARMUP:
+            if (!side(a) || !slot(b) || (c != 0 && c != 1)) {
+                refuse("a warm-up out of range", kind);
+                return 0;
+            }
+            ATBAT_SetPitcherWarmup(c, a, b);
+            break;
+        case EMANAGER_MSG_DRAG: {
+            if (a < 2 || a > 8 || b < -FIELDREACH || b > FIELDREACH || c < -FIELDREACH ||
+                c > FIELDREACH) {
+                refuse("a fielder's spot out of range", kind);
+                return 0;
+            }
+            const int32_t point[3] = {b, 0, c};
+            MANAGE_SetCustomSpot(a, point);
+            break;
+        }
+        case EMANAGER_MSG_SWAP:
+            if (!side(a) || !position(b) || !position(c)) {
+                refuse("a swap out of range", kind);
+                return 0;
+            }
+            MANAGE_SwapSlots(a, b, c);
+            break;
+        case EMANAGER_MSG_NEXTPITCHER:
+            if (b != 0 || !slot(c)) {
+                refuse("a pitcher choice out of range", kind);
+                return 0;
+            }
+            S.pitcherChoice = c;
+            break;
+        default: refuse("an unknown kind", kind); return 0;
+    }
+    LINK_DiscardData();
+    EMANAGER_journal.received++;
+    return 1;
+}

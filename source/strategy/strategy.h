@@ -238,39 +238,6 @@ void MANAGE_SwapSlots(int side, int a, int b);
 // 1 when a human controller plays the side.
 int MANAGE_SideIsHuman(int side);
 
-// ---------------------------------------------------------------------------------------
-// Manager mode: off in this build.
-int EMANAGER_IsOn();
-int EMANAGER_IsLinkGame();
-int EMANAGER_IsMenuOpen();
-int EMANAGER_IsMenuBusy(); // opening, open or closing
-// 1 when the manager overlay's palette (256 ARGB words) was copied into buffer.
-int EMANAGER_CopyPalette(uint32_t *buffer);
-extern uint8_t EMANAGER_textEntry; // set while a name is typed into a manager panel
-void EMANAGER_Update();
-// Manager mode's panels over the game (the HUD's overlay 18); the stand-in counts calls.
-void EMANAGER_Draw();
-extern int32_t EMANAGER_draws;
-void EMANAGER_TimerTick();
-int EMANAGER_TickGate();
-void EMANAGER_RestoreState(const uint8_t *snapshot);
-// Manager mode's state block, which a game snapshot carries whole, and its switch.
-enum : int { EMANAGER_STATEBYTES = 704 };
-extern uint8_t EMANAGER_state[EMANAGER_STATEBYTES];
-void EMANAGER_TurnOn();
-void EMANAGER_TurnOff();
-int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length);
-int EMANAGER_ManagesOffense();
-int EMANAGER_ManagesDefense();
-
-// A test seam of manager mode's stand-in: with managerOn set, manager mode reads as on
-// and the tick gate lets gateTicks more ticks through, then holds.
-struct EMANAGER_StandIn {
-    int32_t managerOn;
-    int32_t gateTicks;
-};
-extern EMANAGER_StandIn EMANAGER_standIn;
-
 // What was asked of the strategy calls, for tests and the game tool's counts.
 struct STRATEGY_Journal {
     int32_t tablesLoaded;
@@ -283,7 +250,4 @@ struct STRATEGY_Journal {
 };
 extern STRATEGY_Journal STRATEGY_journal;
 
-// Adds a pitch to manager mode's chart: across and height, and the zone's left, right,
-// bottom and top. An empty entry point until manager mode is built; it counts its calls.
-void EMANAGER_RecordPitch(int across, int height, int left, int right, int bottom, int top);
-extern int32_t EMANAGER_recordedPitches;
+#include "emanager.h"

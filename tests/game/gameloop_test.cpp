@@ -159,6 +159,7 @@ TEST(GameFrameTiming, Table) {
 
 int ticksrun = 0;
 int endafter = 0;
+int openmenuat = -1; // the tick at which the scripted state asks for the manager's menu
 std::vector<uint32_t> draws;
 std::vector<uint8_t> blockatend;
 
@@ -167,6 +168,7 @@ std::vector<uint8_t> blockatend;
 void scriptedstate() {
     if (ticksrun >= endafter) return;
     ticksrun++;
+    if (ticksrun == openmenuat) EMANAGER_OpenMenu();
     draws.push_back(uint32_t(GAME_Rand15()));
     GAME_score[4] = uint8_t(draws.back() & 7);
     if (ticksrun < endafter) return;
@@ -255,7 +257,9 @@ TEST_F(GameLoop, AHoldingGateDropsTheRestOfTheFrame) {
     endafter = 1000;
     startgame(1, 2, 5, 9, 0);
     GAME_SetUpGame(0);
-    EMANAGER_standIn = {1, 3};
+    // Manager mode: the menu asked for at the third tick holds the rest of the frame.
+    EMANAGER_TurnOn();
+    openmenuat = 3;
     GAME_ticksProduced.store(20);
     GAME_ticksConsumed.store(12);
     GAME_tickClock.store(31);
@@ -266,9 +270,9 @@ TEST_F(GameLoop, AHoldingGateDropsTheRestOfTheFrame) {
     // from the backlog.
     EXPECT_EQ(GAME_ticksProduced.load(), 34);
     EXPECT_EQ(GAME_ticksConsumed.load(), 34);
-    EMANAGER_standIn = {1, 100};
     EXPECT_EQ(GAME_RunFrame(), 0);
-    EMANAGER_standIn = {};
+    openmenuat = -1;
+    EMANAGER_Reset();
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
 }

@@ -427,7 +427,7 @@ TEST_F(HudHelpDraw, ACaptionStaysUpFor113FramesDrawnOrNot) {
     EMANAGER_TurnOn();
     HUD_StartCaption(13);
     EXPECT_EQ(HUD_IsCaptionPanelShown(), 0);
-    EMANAGER_standIn = {};
+    EMANAGER_Reset();
 }
 
 TEST_F(HudHelpDraw, NoticesAndDueUp) {

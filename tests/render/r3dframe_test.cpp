@@ -101,7 +101,7 @@ class CardFrame : public ::testing::Test {
         R3D_FreeObject(object);
         R3D_ResetLayerFlags();
         PAUSE_journal.menuOpen = 0;
-        EMANAGER_standIn.managerOn = 0;
+        EMANAGER_Reset();
         EMANAGER_textEntry = 0;
         GAME_state[GAME_REPLAYVIEWER] = 0;
         DRV3D_stereo = 0;
@@ -229,10 +229,10 @@ TEST_F(CardFrame, TheHudKeyFlipsEveryFrameItIsHeldUnlessBarred) {
     R3D_RenderFrame();
     EXPECT_EQ(R3D_hudHidden, 0);
     GAME_state[GAME_REPLAYVIEWER] = 0;
-    EMANAGER_standIn.managerOn = 1;
+    EMANAGER_TurnOn();
     R3D_RenderFrame();
     EXPECT_EQ(R3D_hudHidden, 0);
-    EMANAGER_standIn.managerOn = 0;
+    EMANAGER_Reset();
     // A manager text field takes the keys.
     EMANAGER_textEntry = 1;
     EXPECT_EQ(R3D_KeyHeld(0x18), 0);

@@ -95,7 +95,7 @@ class Software : public ::testing::Test {
         close();
         INSTALL_paths.path[INSTALL_DATA][0] = 0;
         FE_settings.byte(FE_USE3DCARD) = 1;
-        EMANAGER_standIn.managerOn = 0;
+        EMANAGER_Reset();
         GAME_linkGame = 0;
         PAUSE_ClearPages();
         clearkeystate();
@@ -249,7 +249,7 @@ TEST_F(Software, SwitchingModesRemakesTheWindowsAndKeepsThePalette) {
 TEST_F(Software, ManagerModeStaysAtLeast640x480) {
     R3D_modeTable = table({{320, 200}, {512, 384}, {640, 480}, {800, 600}}, 3);
     ASSERT_EQ(R3D_SetGraphicsMode(3), 0);
-    EMANAGER_standIn.managerOn = 1;
+    EMANAGER_TurnOn();
     EXPECT_EQ(R3D_SetGraphicsMode(1), 1);
     EXPECT_EQ(screenwidth, 640);
     EXPECT_EQ(R3D_modeTable.current, 2);
@@ -267,7 +267,7 @@ TEST_F(Software, ManagerModeStaysAtLeast640x480) {
     EXPECT_EQ(page.currentItem, 3);
     // Without manager mode every mode is offered; choosing one switches and pops.
     PAUSE_PopPage();
-    EMANAGER_standIn.managerOn = 0;
+    EMANAGER_Reset();
     R3D_OpenResolutionPage();
     for (int i = 0; i < 5; i++) EXPECT_EQ(PAUSE_IsItemShown(i), 1) << i;
     page.currentItem = 4;

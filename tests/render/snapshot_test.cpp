@@ -45,10 +45,16 @@ class Snapshot : public ::testing::Test {
         auto *p = reinterpret_cast<uint8_t *>(&GAME_block);
         for (size_t i = 0; i < sizeof GAME_block; i++) p[i] = uint8_t(rng());
         for (auto &b : FE_settings.bytes) b = uint8_t(rng());
-        for (auto &b : EMANAGER_state) b = uint8_t(rng());
+        // A manager record away from its defaults: the snapshot carries it whole.
+        EMANAGER_Reset();
+        EMANAGER_SetDefaults();
+        EMANAGER_state.swing = 4;
+        EMANAGER_state.pitcherChoice = 7;
+        EMANAGER_state.chartCount = 3;
+        EMANAGER_state.chart[2].x = int32_t(rng());
+        EMANAGER_state.sprayZones[4] = 2;
         FE_settings.byte(FE_MANAGERMODE) = 0;
         FE_linkOption = 0;
-        EMANAGER_standIn.managerOn = 0;
         GAME_block.replayCurrent = 0;
         for (int s = 0; s < GAME_CONTROLLERS; s++) GAME_state[GAME_CONTROLLERSIDES + s] = 2;
         for (int i = 0; i < 26; i++) partof(i)->callback = 0;
@@ -57,7 +63,7 @@ class Snapshot : public ::testing::Test {
         REPLAY_Destroy();
         FE_settings = settings;
         FE_linkOption = 0;
-        EMANAGER_standIn.managerOn = 0;
+        EMANAGER_Reset();
         std::memset(&GAME_block, 0, sizeof GAME_block);
     }
 
@@ -116,7 +122,7 @@ TEST_F(Snapshot, ARestoreInTheSameRunGivesBackTheGameLeft) {
     const std::vector<uint8_t> left = blockbytes();
     const FE_Settings settingsleft = FE_settings;
     uint8_t managerleft[EMANAGER_STATEBYTES];
-    std::memcpy(managerleft, EMANAGER_state, sizeof managerleft);
+    std::memcpy(managerleft, &EMANAGER_state, sizeof managerleft);
     // The game moves on: other bytes everywhere, other pose buffers in the parts.
     std::mt19937 rng(7);
     auto *p = reinterpret_cast<uint8_t *>(&GAME_block);
@@ -146,9 +152,9 @@ TEST_F(Snapshot, ARestoreInTheSameRunGivesBackTheGameLeft) {
     EXPECT_EQ(std::memcmp(FE_settings.bytes.data(), settingsleft.bytes.data(), sizeof FE_settings),
               0);
     // Manager mode's state comes back through its own call, from the same snapshot.
-    for (auto &b : EMANAGER_state) b = 0;
+    EMANAGER_Reset();
     EMANAGER_RestoreState(s.get());
-    EXPECT_EQ(std::memcmp(EMANAGER_state, managerleft, sizeof managerleft), 0);
+    EXPECT_EQ(std::memcmp(&EMANAGER_state, managerleft, sizeof managerleft), 0);
 }
 
 TEST_F(Snapshot, ControllerSidesAreRevisedOnlyOutsideManagerMode) {
@@ -173,13 +179,13 @@ TEST_F(Snapshot, ControllerSidesAreRevisedOnlyOutsideManagerMode) {
     for (const Case &c : cases) {
         for (int s = 0; s < 8; s++) GAME_state[GAME_CONTROLLERSIDES + s] = c.sides[s];
         FE_settings.byte(FE_MANAGERMODE) = uint8_t(c.manager);
-        EMANAGER_standIn.managerOn = 0;
+        EMANAGER_Reset();
         Held snap = hold(REPLAY_SnapshotGame("t"));
         ASSERT_EQ(REPLAY_RestoreSnapshot(snap.get()), 1) << c.what;
         for (int s = 0; s < 8; s++)
             EXPECT_EQ(GAME_state[GAME_CONTROLLERSIDES + s], c.expected[s])
                 << c.what << " slot " << s;
-        EXPECT_EQ(EMANAGER_standIn.managerOn, c.manager) << c.what;
+        EXPECT_EQ(EMANAGER_state.on, c.manager) << c.what;
     }
 }
 

@@ -345,11 +345,11 @@ TEST_F(PadShortcuts, DefenceMenuMovesPresetsAndSetsPitchModes) {
         EXPECT_EQ(STRATEGY_state.pitchMode, mode) << code;
     }
     // Manager mode takes the pad shortcuts away.
-    EMANAGER_standIn.managerOn = 1;
+    EMANAGER_TurnOn();
     hold(5, {22, 41});
     MANAGE_DefenseMenuInput();
     EXPECT_EQ(STRATEGY_state.pitchMode, 8);
-    EMANAGER_standIn.managerOn = 0;
+    EMANAGER_Reset();
     MANAGE_HideStrategyOverlays();
     EXPECT_EQ(GAME_state[MANAGE_GS_DEFENSEMENU], 8);
 }

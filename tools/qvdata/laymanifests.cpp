@@ -21,6 +21,7 @@
 #include "feusermode.h"
 #include "fekittest.h"
 #include "layouts.h"
+#include "emanagerctl.h"
 
 #include <map>
 
@@ -30,6 +31,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
          {&FE_manifestKitTest, &FE_manifestQuitMode, &FE_manifestClearGame, &FE_manifestPlayGame,
           &FE_manifestSaveGame, &FE_manifestLinkError}},
         {"exhteam", {&FE_manifestExhTeam}},
+        {"emanager", {&EMANAGER_manifest}},
         {"losrmode", {&FE_manifestUserMode, &FE_manifestUserWarn}},
         {"exhcontr",
          {&FE_manifestControl, &FE_manifestUserWarn, &FE_manifestClearGame, &FE_manifestLinkChat,

@@ -119,6 +119,7 @@
 #include "feleaders.h"
 #include "caption.h"
 #include "humanplay.h"
+#include "managebot.h"
 #include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
@@ -971,8 +972,8 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--keys FILE] [--overlay help|stats] [--preset 0..3] "
-                         "[--software]\n"
+                         "[--play TEAM] [--manage TEAM [--bot SEED]] [--keys FILE] "
+                         "[--overlay help|stats] [--preset 0..3] [--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
@@ -1068,6 +1069,9 @@ int main(int argc, char **argv) {
     bool loading = false, loadreplay = false;
     int replayat = -1; // --replay-at: the game tick an instant replay starts
     std::string play, keys, overlay; // the person's team, key script and overlay mode
+    std::string manage;               // the team managed in manager mode, "" none
+    bool botted = false;              // --bot: the test manager makes the calls
+    uint32_t botseed = 0;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1126,6 +1130,11 @@ int main(int argc, char **argv) {
             play = value("--play");
         } else if (a == "--keys") {
             keys = value("--keys");
+        } else if (a == "--manage") {
+            manage = value("--manage");
+        } else if (a == "--bot") {
+            botseed = uint32_t(std::strtoul(value("--bot"), nullptr, 10));
+            botted = true;
         } else if (a == "--overlay") {
             overlay = value("--overlay");
             if (overlay != "help" && overlay != "stats") {
@@ -1205,6 +1214,30 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+    int managedside = -1; // the side managed in manager mode, -1 none
+    if (!manage.empty()) {
+        const int team = findteam(teams, manage);
+        managedside = team == home ? 0 : team == visitors ? 1 : -1;
+        if (managedside < 0) {
+            std::fprintf(stderr, "qvgame: --manage %s is neither team of the game\n",
+                         manage.c_str());
+            return 2;
+        }
+        if (userside >= 0 || loading || saveat || !shots.empty() || !wav.empty()) {
+            std::fprintf(stderr, "qvgame: --manage takes no --play, --load, --save-at, --shot or "
+                                 "--wav\n");
+            return 2;
+        }
+        // Nobody clicks in a game without a window unless the test manager does.
+        if (!botted && (frameticks || std::getenv("QV_HEADLESS"))) {
+            std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED to make "
+                                 "the calls\n");
+            return 2;
+        }
+    } else if (botted) {
+        std::fprintf(stderr, "qvgame: --bot manages the team of --manage TEAM\n");
+        return 2;
+    }
     std::vector<KEYSCRIPT_Event> keyevents;
     if (!keys.empty()) {
         if (!frameticks) {
@@ -1218,7 +1251,7 @@ int main(int argc, char **argv) {
         }
         QVGAME_ScriptedKeyboard();
     }
-    const bool window = userside >= 0 && !frameticks;
+    const bool window = (userside >= 0 || (managedside >= 0 && !botted)) && !frameticks;
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
@@ -1265,6 +1298,7 @@ int main(int argc, char **argv) {
         }
         FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
         if (userside >= 0) QVGAME_UserSide(userside);
+        if (managedside >= 0) QVGAME_ManageSide(managedside);
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         const int captions = CAPTION_shownCount;
@@ -1275,6 +1309,10 @@ int main(int argc, char **argv) {
         if (!keyevents.empty()) {
             QVGAME_KeysStart(keyevents);
             WHOLEGAME_beforeFrame = QVGAME_KeysFrame;
+        }
+        if (botted) {
+            QVGAME_BotStart(botseed + uint32_t(g));
+            WHOLEGAME_beforeFrame = QVGAME_BotFrame;
         }
         if (window) {
             ticks = QVGAME_PlayWindow(limit);
@@ -1290,6 +1328,15 @@ int main(int argc, char **argv) {
             failure = r.failure;
             if (loading) innings = GAME_state[GAME_REGULATION];
             if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
+        }
+        if (botted) {
+            WHOLEGAME_beforeFrame = nullptr;
+            const QVGAME_BotCounts b = QVGAME_BotStop();
+            std::printf("Manager mode: %s managed, %d menus opened, %d closed; the test manager "
+                        "clicked %d calls and %d panels and pressed START %d times\n",
+                        manage.c_str(), EMANAGER_journal.menusOpened,
+                        EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
+            EMANAGER_journal = {};
         }
         if (WHOLEGAME_beforeFrame) {
             WHOLEGAME_beforeFrame = nullptr;

@@ -1,0 +1,57 @@
+// Managed games in the game player: the test manager makes the calls before every pitch
+// through the overlay's widgets, the game plays to its end with its checks, and the same
+// seeds print the same game; a managed game nobody could click in is refused.
+#include "gamefixture.h"
+#include "testutil.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+qvtest::RunResult qvgame(const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qvtest::runprogram(argv, gametest::installtree());
+}
+
+TEST(QvGameManage, ATestManagerPlaysEitherTeamToTheEndTheSameWayTwice) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    for (const char *team : {"CPH", "VMB"}) {
+        const std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--manage", team,
+                                               "--bot", "3"};
+        const auto first = qvgame(args);
+        ASSERT_EQ(first.status, 0) << first.output;
+        EXPECT_NE(first.output.find("Final after"), std::string::npos) << first.output;
+        EXPECT_EQ(first.output.find("Check failed"), std::string::npos) << first.output;
+        const std::string head = std::string("Manager mode: ") + team + " managed, ";
+        const size_t at = first.output.find(head);
+        ASSERT_NE(at, std::string::npos) << first.output;
+        int opened = 0, closed = 0, clicks = 0, panels = 0, starts = 0;
+        ASSERT_EQ(std::sscanf(first.output.c_str() + at + head.size(),
+                              "%d menus opened, %d closed; the test manager clicked %d calls and "
+                              "%d panels and pressed START %d",
+                              &opened, &closed, &clicks, &panels, &starts),
+                  5)
+            << first.output;
+        EXPECT_GT(opened, 50) << "a menu before every pitch";
+        EXPECT_EQ(closed, opened);
+        EXPECT_EQ(starts, opened) << "each menu closed by its START";
+        EXPECT_GT(clicks, 0);
+        const auto again = qvgame(args);
+        EXPECT_EQ(again.output, first.output) << team;
+    }
+}
+
+TEST(QvGameManage, AManagedGameNeedsSomeoneToClick) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    for (const std::vector<std::string> &bad :
+         {std::vector<std::string>{"CPH", "VMB", "--seed", "3", "--manage", "CPH"},
+          std::vector<std::string>{"CPH", "VMB", "--seed", "3", "--manage", "XYZ", "--bot", "1"},
+          std::vector<std::string>{"CPH", "VMB", "--seed", "3", "--bot", "1"},
+          std::vector<std::string>{"CPH", "VMB", "--seed", "3", "--manage", "CPH", "--bot", "1",
+                                   "--play", "CPH"}})
+        EXPECT_EQ(qvgame(bad).status, 2) << bad[4] << " " << bad[5];
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// qvgame's managed games: the user's team managed in manager mode, as the controller screen
+// sets it up, and a test manager that makes the calls before each pitch as a person would,
+// through the overlay's widgets only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every controller slot on no side and the computer's, slot 0 on `side` (0 home, 1
+// visitors), the second options preset, and manager mode on.
+void QVGAME_ManageSide(int side);
+
+// The test manager: seeded by `seed`, its own generator. Before each frame in which the
+// menu is open it reads the page shown, the scoreboard and the buttons a person could
+// click (shown, enabled and on the screen), clicks a few calls and then START. It presses
+// nothing else and never reads the game block.
+void QVGAME_BotStart(uint32_t seed);
+bool QVGAME_BotFrame(int ticks, std::string *error);
+struct QVGAME_BotCounts {
+    int menus = 0;   // menus it found open
+    int clicks = 0;  // calls clicked
+    int panels = 0;  // panels it slid into view
+    int starts = 0;  // START pressed
+};
+QVGAME_BotCounts QVGAME_BotStop();
