@@ -15,6 +15,7 @@
 #include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
+#include "fenet.h"
 #include "feusermode.h"
 #include "fewidget.h"
 #include "gamestate.h"
@@ -46,6 +47,12 @@ constexpr ScreenEntry builtScreens[] = {
     {12, FELOADSAVE_SaveKind3Screen},
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
+    {15, FENET_PlayTypeScreen},
+    {18, FENET_TcpHostEntry},
+    {19, FENET_TcpJoinEntry},
+    {23, FENET_GameSetupScreen},
+    {24, FENET_GameSetupScreen},
+    {25, FENET_GameSetupScreen},
     {26, USERREC_UserRecordsScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},

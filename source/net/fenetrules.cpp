@@ -139,15 +139,6 @@ int32_t FEMODEM_FollowTop(int32_t top, int32_t p, int32_t rows) {
     return top;
 }
 
-void FENET_ChatLineText(const char *line, size_t bytes, char *out) {
-    size_t n = 0;
-    for (size_t i = 0; i < bytes && n < size_t(FENET_CHATSHOWN) && line[i]; i++) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c >= 0x20 && c < 0x7F) out[n++] = char(c);
-    }
-    out[n] = 0;
-}
-
 const int32_t FENET_optionMax[FENET_OPTIONS] = {4, 2, 1, 1, 3, 1, 1, 1};
 const int32_t FENET_optionInitial[FENET_OPTIONS] = {4, 2, 1, 1, 1, 1, 1, 1};
 

@@ -1,6 +1,6 @@
 // The rules of the link-play screens that need no screen: the name tables of the team
 // browsers, the play-type icons, the port and address fields, the modem screen's list and
-// its "modem.bin", chat lines, the game set-up message each side builds and applies, and
+// its "modem.bin", the game set-up message each side builds and applies, and
 // the game lists of the IPX and lobby screens. Everything here works on plain records, so
 // that the screens, the tests and the fuzz targets share one copy.
 #pragma once
@@ -79,19 +79,13 @@ int FEMODEM_ProbePorts(int (*portAnswers)(int port), int previousMax);
 // The list window follows a scroll-bar position p over `rows` visible rows.
 int32_t FEMODEM_FollowTop(int32_t top, int32_t p, int32_t rows);
 
-// ---- Chat ----
-constexpr int FENET_CHATSHOWN = 99;
-// A received chat line as shown: its first 99 printable characters (up to the first NUL
-// or the end of the bytes), always terminated. out holds at least 100 bytes.
-void FENET_ChatLineText(const char *line, size_t bytes, char *out);
-
 // ---- Game set-up ----
 constexpr int FENET_OPTIONS = 8;
 // The highest value of each option spinner: game length, DH rule, errors, fielding aid,
 // difficulty, wind, radar gun, injuries.
 extern const int32_t FENET_optionMax[FENET_OPTIONS];
 extern const int32_t FENET_optionInitial[FENET_OPTIONS];
-constexpr int FENET_STADIUMS = 32;
+constexpr int FENET_STADIUMS = 33; // the clubs' parks and the three extra ones
 
 // The values the two machines keep in step.
 struct FENET_SetupValues {

@@ -13,6 +13,8 @@
 #include "fexteam.h"
 #include "feusermode.h"
 #include "fekittest.h"
+#include "fechat.h"
+#include "fenet.h"
 #include "layouts.h"
 
 #include <map>
@@ -47,6 +49,9 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"vxnet", {&FE_manifestVxnet}},
+        {"vxnadd", {&FE_manifestVxnadd}},
+        {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
