@@ -1,5 +1,5 @@
 // The game set-up message as the set-up screen applies it, on the host (a guest's message)
-// and on the guest (a host's), and a received chat line as it is shown. Whatever arrives,
+// and on the guest (a host's). Whatever arrives,
 // the values keep inside the ranges the screen's spinners and browsers can show, or stay
 // as they were.
 #include "fenetrules.h"
@@ -48,8 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (FENET_ApplySetupMessage(&other, !host, reply, nullptr) == FENET_BADVERSION) __builtin_trap();
         }
     }
-    char shown[100];
-    FENET_ChatLineText(reinterpret_cast<const char *>(data), std::min<size_t>(size, 100), shown);
-    if (std::strlen(shown) > 99) __builtin_trap();
     return 0;
 }

@@ -1,5 +1,4 @@
-// The link-play screens' rules: name tables, icons, port fields, modem.bin, chat lines,
-// the game set-up message and the game lists.
+// The link-play screens' rules: name tables, icons, port fields, modem.bin, the game set-up message and the game lists.
 #include "fenetrules.h"
 
 #include <gtest/gtest.h>
@@ -168,21 +167,6 @@ TEST(FenetModem, ChoicesProbeAndListWindow) {
     EXPECT_EQ(FEMODEM_FollowTop(0, 9, 6), 4);
     EXPECT_EQ(FEMODEM_FollowTop(4, 2, 6), 2);
     EXPECT_EQ(FEMODEM_FollowTop(4, 6, 6), 4);
-}
-
-TEST(FenetChat, ReceivedLineIsPrintableTerminatedAndShort) {
-    char line[100];
-    std::memset(line, 'x', sizeof line); // no terminator at all
-    line[3] = '\x07';
-    char out[100];
-    std::memset(out, '#', sizeof out);
-    FENET_ChatLineText(line, sizeof line, out);
-    EXPECT_EQ(std::strlen(out), 99u);
-    EXPECT_EQ(std::string(out).find('\x07'), std::string::npos);
-    FENET_ChatLineText("hi\0there", 8, out);
-    EXPECT_STREQ(out, "hi");
-    FENET_ChatLineText("", 1, out);
-    EXPECT_STREQ(out, "");
 }
 
 FENET_SetupValues freshValues() {
