@@ -48,6 +48,8 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {15, FENET_PlayTypeScreen},
+    {16, FEMODEM_JoinEntry},
+    {17, FEMODEM_HostEntry},
     {18, FENET_TcpHostEntry},
     {19, FENET_TcpJoinEntry},
     {23, FENET_GameSetupScreen},

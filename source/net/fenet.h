@@ -5,6 +5,7 @@
 
 #include "fenetrules.h"
 #include "femanifest.h"
+#include "fewidget.h"
 
 #include <cstdint>
 
@@ -15,6 +16,11 @@ struct FENET_LinkOps {
     int (*joinTcp)(const char *address, int port);
     void (*close)();
     int (*wasCancelled)();
+    int (*openCable)(int role, int port, int baudIndex);
+    int (*openModem)(int answer, int port, int baudIndex, const char *initString, const char *prefix,
+                     const char *number, int tone);
+    // The serial ports the modem screen probes: 1 when port n (0 = COM1) answers.
+    int (*portAnswers)(int port);
 };
 extern FENET_LinkOps FENET_link;
 // The session's own calls.
@@ -25,6 +31,14 @@ int FENET_TcpHostEntry(int index);
 int FENET_TcpJoinEntry(int index);
 int FENET_AddressScreen(int host);
 int FENET_GameSetupScreen(int index);
+
+int FEMODEM_HostEntry(int index);
+int FEMODEM_JoinEntry(int index);
+int FEMODEM_ModemScreen(int host);
+// The modem screen's choices kept for the run of the program.
+extern int32_t FEMODEM_listTop, FEMODEM_selectedModem;
+extern FE_SpinnerDef FEMODEM_spinners[4]; // port, speed, call waiting, dialling
+constexpr const char *FEMODEM_FILENAME = "modem.bin";
 
 // The play-type screen's icon update over the current layout, one pass of the seven rows.
 void FENET_UpdateIcons();
@@ -161,3 +175,42 @@ inline constexpr FE_ManifestEntry FE_networkEntries[] = {
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestNetwork = FE_MakeManifest("network", FE_networkEntries);
+
+inline constexpr FE_ManifestEntry FE_modemEntries[] = {
+    {"COMDOWN", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"COMUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"COMTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "COM8"},
+    {"BAUDDOWN", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BAUDUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BAUDTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "19200"},
+    {"CALLDOWN", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"CALLUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"CALLTEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "NONE"},
+    {"PHONEDOWN", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PHONEUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PHONETEXT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "PULSE"},
+    {"INITSTRING", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PHONENUMBER", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"MODEMLIST", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"MODEMLISTSB", FE_VERTSB, 0, 0, -1, FE_SCROLLBAR, {}, 0, nullptr},
+    {"OVDIALING", FE_OVERLAY, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"OVWAITING", FE_OVERLAY, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"OVCONNERR", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"OK", nullptr, nullptr}, 0, nullptr},
+    {"OK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"PHONEGROUP", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"SUBSUBLIST", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 2, nullptr},
+    {"LOADBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SAVEBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVNOPHONE", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"NOPHONEOK", nullptr, nullptr}, 0, nullptr},
+    {"NOPHONEOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVSAVEFAIL", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"SAVEFAILOK", nullptr, nullptr}, 0, nullptr},
+    {"SAVEFAILOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVNOFILE", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"NOFILEOK", nullptr, nullptr}, 0, nullptr},
+    {"NOFILEOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVLOADFAIL", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"LOADFAILOK", nullptr, nullptr}, 0, nullptr},
+    {"LOADFAILOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestModem = FE_MakeManifest("modem", FE_modemEntries);

@@ -9,6 +9,7 @@
 #include "fescreen.h"
 #include "fewidget.h"
 #include "link.h"
+#include "serial.h"
 #include "userrec.h"
 
 namespace {
@@ -35,8 +36,18 @@ void showFrame(FELAYOUTSTRUCT *icon, int frame) {
 
 } // namespace
 
-const FENET_LinkOps FENET_sessionOps = {LINK_Reset, LINK_HostTcp, LINK_JoinTcp, LINK_Close,
-                                        LINK_WasCancelled};
+namespace {
+int serialAnswers(int port) {
+    serialopen(port);
+    const int valid = serialvalid(port);
+    serialclose(port);
+    return valid;
+}
+} // namespace
+
+const FENET_LinkOps FENET_sessionOps = {LINK_Reset,      LINK_HostTcp,   LINK_JoinTcp,
+                                        LINK_Close,      LINK_WasCancelled, LINK_OpenCable,
+                                        LINK_OpenModem,  serialAnswers};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

@@ -51,6 +51,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
         {"vxnet", {&FE_manifestVxnet}},
         {"vxnadd", {&FE_manifestVxnadd}},
+        {"modem", {&FE_manifestModem}},
         {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);

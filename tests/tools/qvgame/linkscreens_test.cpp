@@ -5,6 +5,8 @@
 #include "screenfixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,31 @@ int fakeJoinTcp(const char *address, int port) {
 }
 void fakeClose() { link.calls.push_back("close"); }
 int fakeCancelled() { return link.cancelled; }
+int fakeCable(int role, int port, int baud) {
+    link.calls.push_back("cable " + std::to_string(role) + " " + std::to_string(port) + " " +
+                         std::to_string(baud));
+    return link.answer;
+}
+int fakeModem(int answer, int port, int baud, const char *init, const char *prefix,
+              const char *number, int tone) {
+    link.calls.push_back("modem " + std::to_string(answer) + " " + std::to_string(port) + " " +
+                         std::to_string(baud) + " [" + init + "] [" + prefix + "] [" + number +
+                         "] " + std::to_string(tone));
+    return link.answer;
+}
+// Three serial ports mapped: COM1 to COM3.
+int threePorts(int port) { return port <= 2; }
 
 class LinkScreens : public savescreens::SaveScreens {
   protected:
     void SetUp() override {
         SaveScreens::SetUp();
         link = {};
-        FENET_link = {fakeReset, fakeHostTcp, fakeJoinTcp, fakeClose, fakeCancelled};
+        FENET_link = {fakeReset, fakeHostTcp, fakeJoinTcp, fakeClose,
+                      fakeCancelled, fakeCable, fakeModem, threePorts};
+        FEMODEM_listTop = FEMODEM_selectedModem = 0;
+        for (FE_SpinnerDef &s : FEMODEM_spinners) s.value = 0;
+        FEMODEM_spinners[0].maximum = 1;
         FE_linkOption = 0;
         // Every kind of link offered, whether or not its screen is built.
         for (int i = 16; i <= 22; i++) {
@@ -54,7 +74,9 @@ class LinkScreens : public savescreens::SaveScreens {
     FE_ScreenHandler kept[7] = {};
     bool opened() const {
         for (const std::string &c : link.calls)
-            if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0) return true;
+            if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0 || c.rfind("cable", 0) == 0 ||
+                c.rfind("modem", 0) == 0)
+                return true;
         return false;
     }
 };
@@ -196,6 +218,108 @@ TEST_F(LinkScreens, ConnectedHostAndJoinGoOnToTheGameSetUp) {
     run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nidle 6\n");
     EXPECT_EQ(FE_screenLoop.chosen, 23);
     EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "join 10.1.2.3 10003"), link.calls.end());
+}
+
+std::vector<uint8_t> modemFile(size_t size, int32_t port, int32_t speed) {
+    std::vector<uint8_t> b(size, 0);
+    const int32_t words[6] = {2, 9, port, speed, 1, 0};
+    for (int w = 0; w < 6; w++)
+        for (int k = 0; k < 4; k++) b[size_t(4 * w + k)] = uint8_t(uint32_t(words[w]) >> (8 * k));
+    if (size > 30) std::memcpy(b.data() + 24, "5551234", 7);
+    if (size > 110) std::memcpy(b.data() + 104, "AT&F", 4);
+    return b;
+}
+
+void writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(LinkScreens, ModemPortsProbedAndNullModemOpensACableAsGuest) {
+    run(16, "wait node COMTEXT\n"
+            "click COMUP\nidle 1\nclick COMUP\nidle 1\nclick COMUP\nidle 1\nclick COMUP\nidle 1\n"
+            "expect text COMTEXT COM3\n"
+            "click FORWARD\n"
+            "idle 6\n");
+    EXPECT_EQ(FEMODEM_spinners[0].maximum, 2);
+    ASSERT_NE(std::find(link.calls.begin(), link.calls.end(), "cable 0 2 9"), link.calls.end());
+    EXPECT_EQ(FE_screenLoop.chosen, 25);
+    EXPECT_EQ(FE_linkOption, 1);
+}
+
+TEST_F(LinkScreens, ModemNeedsANumberAndDialsWhatItShows) {
+    std::string down;
+    for (int i = 0; i < 3; i++) down += "click MODEMLISTSB/SB_DOWN\nidle 1\n";
+    run(16, "wait node MODEMLIST\n" + down +
+                "click FORWARD\n"
+                "wait node OVNOPHONE\n"
+                "click NOPHONEOK\n"
+                "idle 2\n"
+                "click PHONENUMBER\n"
+                "type 5551234\n"
+                "click CALLUP\n"
+                "idle 1\n"
+                "click FORWARD\n"
+                "idle 6\n");
+    ASSERT_FALSE(link.calls.empty());
+    const std::string dialled = link.calls.back();
+    EXPECT_NE(dialled.find("modem 0 0 9 ["), std::string::npos) << dialled;
+    EXPECT_NE(dialled.find("[*70] [5551234] 1"), std::string::npos) << dialled;
+    EXPECT_EQ(FEMODEM_selectedModem, 3);
+}
+
+TEST_F(LinkScreens, ModemListScrollsWithTheBar) {
+    std::string down;
+    for (int i = 0; i < 9; i++) down += "click MODEMLISTSB/SB_DOWN\nidle 1\n";
+    run(17, "wait node MODEMLIST\n" + down + "expect value MODEMLISTSB 9\nclick BACK\n");
+    EXPECT_EQ(FEMODEM_selectedModem, 9);
+    EXPECT_EQ(FEMODEM_listTop, 2) << "the chosen modem is the last of the eight rows shown";
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, ModemFileIsRefusedUnlessWholeAndInRange) {
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        const char *overlay, *ok;
+    } cases[] = {
+        {"183 bytes", modemFile(183, 0, 0), "OVLOADFAIL", "LOADFAILOK"},
+        {"185 bytes", modemFile(185, 0, 0), "OVLOADFAIL", "LOADFAILOK"},
+        {"speed 3", modemFile(184, 0, 3), "OVLOADFAIL", "LOADFAILOK"},
+        {"none", {}, "OVNOFILE", "NOFILEOK"},
+    };
+    const std::string file = (dir / "user" / FEMODEM_FILENAME).string();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        if (!c.bytes.empty()) writeFile(file, c.bytes);
+        run(17, std::string("wait node LOADBUTTON\nclick LOADBUTTON\nwait node ") + c.overlay +
+                    "\nclick " + c.ok + "\nidle 2\nexpect text COMTEXT COM1\nclick BACK\n");
+        EXPECT_EQ(FEMODEM_selectedModem, 0);
+        EXPECT_EQ(FEMODEM_spinners[1].value, 0);
+    }
+    // A whole file from a machine with more ports: COM8 becomes COM1.
+    writeFile(file, modemFile(184, 7, 2));
+    run(16, "wait node LOADBUTTON\nclick LOADBUTTON\nidle 2\n"
+            "expect text COMTEXT COM1\nexpect text BAUDTEXT 57600\nexpect text CALLTEXT *70\n"
+            "expect text PHONENUMBER 5551234\nexpect text INITSTRING AT&F\n"
+            "click SAVEBUTTON\nidle 1\nclick BACK\n");
+    EXPECT_EQ(FEMODEM_selectedModem, 9);
+    EXPECT_EQ(FEMODEM_listTop, 2);
+    // What was saved reads back the same.
+    FILE *f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t saved[FEMODEM_FILESIZE + 1];
+    const size_t n = std::fread(saved, 1, sizeof saved, f);
+    std::fclose(f);
+    ASSERT_EQ(n, size_t(FEMODEM_FILESIZE));
+    FEMODEM_File back{};
+    ASSERT_EQ(FEMODEM_DecodeFile(saved, n, 2, &back), 1);
+    EXPECT_EQ(back.baud, 2);
+    EXPECT_EQ(back.port, 0);
+    EXPECT_STREQ(back.number, "5551234");
 }
 
 } // namespace
