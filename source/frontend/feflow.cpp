@@ -52,6 +52,8 @@ constexpr ScreenEntry builtScreens[] = {
     {17, FEMODEM_HostEntry},
     {18, FENET_TcpHostEntry},
     {19, FENET_TcpJoinEntry},
+    {20, FENET_IpxHostEntry},
+    {21, FENET_IpxJoinEntry},
     {23, FENET_GameSetupScreen},
     {24, FENET_GameSetupScreen},
     {25, FENET_GameSetupScreen},

@@ -21,6 +21,12 @@ struct FENET_LinkOps {
                      const char *number, int tone);
     // The serial ports the modem screen probes: 1 when port n (0 = COM1) answers.
     int (*portAnswers)(int port);
+    int (*hostIpx)(const char *name);
+    int (*browseIpx)();
+    int (*refreshGameList)(char (*names)[32], int listTicks);
+    int (*joinListedGame)(int row);
+    int (*hostMasterServer)(const char *name, int32_t gameType, const void *filter);
+    int (*browseMasterServer)(const void *filter);
 };
 extern FENET_LinkOps FENET_link;
 // The session's own calls.
@@ -39,6 +45,11 @@ int FEMODEM_ModemScreen(int host);
 extern int32_t FEMODEM_listTop, FEMODEM_selectedModem;
 extern FE_SpinnerDef FEMODEM_spinners[4]; // port, speed, call waiting, dialling
 constexpr const char *FEMODEM_FILENAME = "modem.bin";
+
+int FENET_IpxHostEntry(int index);
+int FENET_IpxJoinEntry(int index);
+int FENET_NewGameScreen(int host);
+int FENET_OnlineLobbyScreen(int index);
 
 // The play-type screen's icon update over the current layout, one pass of the seven rows.
 void FENET_UpdateIcons();
@@ -214,3 +225,25 @@ inline constexpr FE_ManifestEntry FE_modemEntries[] = {
     {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestModem = FE_MakeManifest("modem", FE_modemEntries);
+
+inline constexpr FE_ManifestEntry FE_vxnnewEntries[] = {
+    {"HOST", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"JOIN", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"GAMENAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "Friday night at the ballpark 31"},
+    {"GAMELIST", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"SUBSUBLIST", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 4, nullptr},
+    {"OVCONNECTING", FE_OVERLAY, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"OVCONNERRHOST", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"ERRCONNHOSTOK", nullptr, nullptr}, 0, nullptr},
+    {"OVCONNERRJOIN", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"ERRCONNJOINOK", nullptr, nullptr}, 0, nullptr},
+    {"ERRCONNHOSTOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"ERRCONNJOINOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"POLLSERVER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVNOGAME", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"NOGAMEOK", nullptr, nullptr}, 0, nullptr},
+    {"NOGAMEOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"OVINVALID", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"INVALIDOK", nullptr, nullptr}, 0, nullptr},
+    {"INVALIDOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"FORWARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
+inline constexpr FE_Manifest FE_manifestVxnnew = FE_MakeManifest("vxnnew", FE_vxnnewEntries);

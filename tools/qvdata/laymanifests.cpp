@@ -52,6 +52,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"vxnet", {&FE_manifestVxnet}},
         {"vxnadd", {&FE_manifestVxnadd}},
         {"modem", {&FE_manifestModem}},
+        {"vxnnew", {&FE_manifestVxnnew}},
         {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);

@@ -45,6 +45,30 @@ int fakeModem(int answer, int port, int baud, const char *init, const char *pref
                          "] " + std::to_string(tone));
     return link.answer;
 }
+// The games the network announces, by row, for each listing in turn (the last repeats).
+std::vector<std::vector<std::pair<int, std::string>>> listings;
+size_t listed = 0;
+int fakeHostIpx(const char *name) {
+    link.calls.push_back(std::string("ipxhost ") + name);
+    return link.answer;
+}
+int fakeBrowseIpx() {
+    link.calls.push_back("browse");
+    return 1;
+}
+int fakeRefresh(char (*names)[32], int) {
+    if (listings.empty()) return 1;
+    for (const auto &[row, name] : listings[std::min(listed, listings.size() - 1)])
+        std::snprintf(names[row], 32, "%s", name.c_str());
+    listed++;
+    return 1;
+}
+int fakeJoinListed(int row) {
+    link.calls.push_back("join row " + std::to_string(row));
+    return link.answer;
+}
+int fakeHostMs(const char *, int32_t, const void *) { return link.answer; }
+int fakeBrowseMs(const void *) { return 1; }
 // Three serial ports mapped: COM1 to COM3.
 int threePorts(int port) { return port <= 2; }
 
@@ -53,8 +77,11 @@ class LinkScreens : public savescreens::SaveScreens {
     void SetUp() override {
         SaveScreens::SetUp();
         link = {};
-        FENET_link = {fakeReset, fakeHostTcp, fakeJoinTcp, fakeClose,
-                      fakeCancelled, fakeCable, fakeModem, threePorts};
+        FENET_link = {fakeReset,      fakeHostTcp,   fakeJoinTcp, fakeClose,   fakeCancelled,
+                      fakeCable,      fakeModem,     threePorts,  fakeHostIpx, fakeBrowseIpx,
+                      fakeRefresh,    fakeJoinListed, fakeHostMs, fakeBrowseMs};
+        listings.clear();
+        listed = 0;
         FEMODEM_listTop = FEMODEM_selectedModem = 0;
         for (FE_SpinnerDef &s : FEMODEM_spinners) s.value = 0;
         FEMODEM_spinners[0].maximum = 1;
@@ -75,7 +102,7 @@ class LinkScreens : public savescreens::SaveScreens {
     bool opened() const {
         for (const std::string &c : link.calls)
             if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0 || c.rfind("cable", 0) == 0 ||
-                c.rfind("modem", 0) == 0)
+                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0)
                 return true;
         return false;
     }
@@ -320,6 +347,60 @@ TEST_F(LinkScreens, ModemFileIsRefusedUnlessWholeAndInRange) {
     EXPECT_EQ(back.baud, 2);
     EXPECT_EQ(back.port, 0);
     EXPECT_STREQ(back.number, "5551234");
+}
+
+TEST_F(LinkScreens, IpxJoinKeepsOrMovesTheSelectionAndJoinsIt) {
+    // Games at rows 2 and 5; then row 2's game is gone.
+    listings = {{{2, "Kestrel"}, {5, "Osprey"}}, {{5, "Osprey"}}};
+    run(21, "wait node GAMELIST\n"
+            "click FORWARD\n"
+            "wait node OVCONNECTING\n"
+            "idle 4\n");
+    EXPECT_EQ(link.calls.front(), "reset");
+    EXPECT_EQ(link.calls[1], "browse");
+    EXPECT_EQ(link.calls.back(), "join row 2");
+    EXPECT_EQ(FE_screenLoop.chosen, 24);
+
+    link = {};
+    link.answer = 0;
+    listed = 0;
+    run(21, "wait node GAMELIST\n"
+            "click POLLSERVER\n"
+            "idle 2\n"
+            "click FORWARD\n"
+            "wait node OVCONNERRJOIN\n"
+            "click ERRCONNJOINOK\n"
+            "idle 2\n"
+            "click SETUP\n");
+    const std::vector<std::string> expected = {"reset", "browse", "join row 5", "close", "browse", "close"};
+    EXPECT_EQ(link.calls, expected) << "a failed join browses again; leaving closes the browse";
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+TEST_F(LinkScreens, IpxJoinWithNoGamesAsksForOne) {
+    run(21, "wait node GAMELIST\n"
+            "expect cue 1000\n"
+            "click GAMELIST\n"
+            "idle 1\n"
+            "expect cue none\n"
+            "click FORWARD\n"
+            "wait node OVINVALID\n"
+            "click INVALIDOK\n"
+            "idle 2\n"
+            "click BACK\n");
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, IpxHostNamesTheGameInThirtyOneCharacters) {
+    run(20, "wait node GAMENAME\n"
+            "type Friday night at the ballpark 31XYZ\n"
+            "expect text GAMENAME Friday night at the ballpark 31_\n"
+            "click FORWARD\n"
+            "idle 6\n");
+    ASSERT_FALSE(link.calls.empty());
+    EXPECT_EQ(link.calls.back(), "ipxhost Friday night at the ballpark 31");
+    EXPECT_EQ(FE_screenLoop.chosen, 24);
 }
 
 } // namespace
