@@ -54,6 +54,7 @@ constexpr ScreenEntry builtScreens[] = {
     {19, FENET_TcpJoinEntry},
     {20, FENET_IpxHostEntry},
     {21, FENET_IpxJoinEntry},
+    {22, FENET_OnlineLobbyScreen},
     {23, FENET_GameSetupScreen},
     {24, FENET_GameSetupScreen},
     {25, FENET_GameSetupScreen},

@@ -53,6 +53,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"vxnadd", {&FE_manifestVxnadd}},
         {"modem", {&FE_manifestModem}},
         {"vxnnew", {&FE_manifestVxnnew}},
+        {"vxnsport", {&FE_manifestVxnsport}},
         {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);

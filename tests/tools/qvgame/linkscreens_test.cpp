@@ -67,8 +67,19 @@ int fakeJoinListed(int row) {
     link.calls.push_back("join row " + std::to_string(row));
     return link.answer;
 }
-int fakeHostMs(const char *, int32_t, const void *) { return link.answer; }
-int fakeBrowseMs(const void *) { return 1; }
+int refreshes = 0;
+int fakeRefreshCounted(char (*names)[32], int ticks) {
+    refreshes++;
+    return fakeRefresh(names, ticks);
+}
+int fakeHostMs(const char *name, int32_t type, const void *) {
+    link.calls.push_back(std::string("lobbyhost ") + name + " " + std::to_string(type));
+    return link.answer;
+}
+int fakeBrowseMs(const void *filter) {
+    link.calls.push_back("lobby " + std::to_string(static_cast<const uint8_t *>(filter)[40]));
+    return 1;
+}
 // Three serial ports mapped: COM1 to COM3.
 int threePorts(int port) { return port <= 2; }
 
@@ -79,7 +90,8 @@ class LinkScreens : public savescreens::SaveScreens {
         link = {};
         FENET_link = {fakeReset,      fakeHostTcp,   fakeJoinTcp, fakeClose,   fakeCancelled,
                       fakeCable,      fakeModem,     threePorts,  fakeHostIpx, fakeBrowseIpx,
-                      fakeRefresh,    fakeJoinListed, fakeHostMs, fakeBrowseMs};
+                      fakeRefreshCounted, fakeJoinListed, fakeHostMs, fakeBrowseMs};
+        refreshes = 0;
         listings.clear();
         listed = 0;
         FEMODEM_listTop = FEMODEM_selectedModem = 0;
@@ -102,7 +114,7 @@ class LinkScreens : public savescreens::SaveScreens {
     bool opened() const {
         for (const std::string &c : link.calls)
             if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0 || c.rfind("cable", 0) == 0 ||
-                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0)
+                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0 || c.rfind("lobbyhost", 0) == 0)
                 return true;
         return false;
     }
@@ -401,6 +413,54 @@ TEST_F(LinkScreens, IpxHostNamesTheGameInThirtyOneCharacters) {
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(link.calls.back(), "ipxhost Friday night at the ballpark 31");
     EXPECT_EQ(FE_screenLoop.chosen, 24);
+}
+
+std::vector<std::string> lobbyCalls() {
+    std::vector<std::string> out;
+    for (const std::string &c : link.calls)
+        if (c.rfind("lobby", 0) == 0) out.push_back(c);
+    return out;
+}
+
+TEST_F(LinkScreens, LobbySkillLevelRestartsTheBrowseAndPollsAreNotDoubled) {
+    listings = {{{0, "Kestrel"}, {1, "Osprey"}}};
+    run(22, "wait node GAMELIST\n"
+            "idle 4\n"
+            "click JOINPRO\n"
+            "idle 4\n"
+            "click POLLBUTTON\n"
+            "idle 5\n"
+            "click POLLBUTTON\n"
+            "idle 80\n"
+            "click BACK\n");
+    const std::vector<std::string> expected = {"lobby 3", "lobby 4"};
+    EXPECT_EQ(lobbyCalls(), expected);
+    // Each browse start lists the games, the first once more two frames on, and the two
+    // presses within 60 frames make one refresh.
+    EXPECT_EQ(refreshes, 4);
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
+    link.answer = -1;
+    run(22, "wait node GAMELIST\n"
+            "idle 4\n"
+            "click HOSTBUTTON\n"
+            "wait node GAMENAME\n"
+            "click HOSTALLSTAR\n"
+            "click GAMENAME\n"
+            "type Owls\n"
+            "click FORWARD\n"
+            "wait node OVNORAS\n"
+            "click NORASOK\n"
+            "idle 3\n"
+            "expect value OVNORAS -1\n"
+            "click SETUP\n");
+    const std::vector<std::string> calls = lobbyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "lobby 3");
+    EXPECT_EQ(calls[1], "lobbyhost Owls 5");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
 }
 
 } // namespace
