@@ -27,6 +27,8 @@ struct Peer {
     std::deque<std::vector<uint8_t>> says;
     bool inFlight = false;
     int confirmAfter = 0; // as guest: confirms after this many ready host messages
+    int holdReady = 0;    // as guest: holds its answer to the first ready message this many polls
+    int hold = 0;
 } peer;
 
 std::vector<uint8_t> bytesOf(const void *p, size_t n) {
@@ -50,6 +52,10 @@ void peerSent(const uint8_t *data, int length) {
     LINKMSG_GameSetup m;
     std::memcpy(&m, data, sizeof m);
     peer.heard.push_back(m);
+    if (!peer.host && m.ready && peer.holdReady) {
+        peer.hold = peer.holdReady;
+        peer.holdReady = 0;
+    }
     if (!peer.host && m.ready && peer.confirmAfter > 0 && --peer.confirmAfter == 0) peer.ready = 1;
     if (peer.host)
         peer.inFlight = false;
@@ -58,6 +64,10 @@ void peerSent(const uint8_t *data, int length) {
 }
 
 void peerPoll() {
+    if (peer.hold > 0) {
+        peer.hold--;
+        return;
+    }
     if (peer.host && !peer.inFlight) {
         peer.says.push_back(peerMessage(peer.ready));
         peer.inFlight = true;
@@ -195,6 +205,40 @@ TEST_F(NetSetup, ChatLinesGoBothWays) {
     ASSERT_EQ(peer.chats.size(), 1u);
     EXPECT_EQ(peer.chats[0], "good game");
     EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+TEST_F(NetSetup, HostWithdrawsItsConfirmationUnlessTheGuestAlreadyAnsweredReady) {
+    const FENET_SetupValues fresh = peer.values;
+    // The guest has not confirmed: the withdrawal waits for the answer, then the screen idles.
+    as(1);
+    run(23, "wait node FORWARD\n"
+            "idle 4\n"
+            "click FORWARD\n"
+            "wait node OVWAITING\n"
+            "click WAITINGCANCEL\n"
+            "idle 10\n"
+            "expect value OVWAITING -1\n"
+            "click BACK\n"
+            "wait node OVEXITPROMPT\n"
+            "click EXITCLOSE\n");
+    ASSERT_FALSE(peer.heard.empty());
+    EXPECT_EQ(peer.heard.back().ready, 0);
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+
+    // The guest's ready answer is on its way when the host withdraws: the game goes on.
+    peer = {};
+    peer.values = fresh;
+    peer.ready = 1;
+    peer.holdReady = 40;
+    as(1);
+    FE_SetFlow(7, 3);
+    run(23, "wait node FORWARD\n"
+            "idle 4\n"
+            "click FORWARD\n"
+            "wait node OVWAITING\n"
+            "click WAITINGCANCEL\n"
+            "idle 200\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 6);
 }
 
 } // namespace
