@@ -1,7 +1,6 @@
 // The game set-up message as the set-up screen applies it, on the host (a guest's message)
-// and on the guest (a host's). Whatever arrives,
-// the values keep inside the ranges the screen's spinners and browsers can show, or stay
-// as they were.
+// and on the guest (a host's). Whatever arrives, the values keep inside the ranges the
+// screen's spinners and browsers can show, or stay as they were.
 #include "fenetrules.h"
 
 #include <algorithm>
@@ -45,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             LINKMSG_GameSetup reply;
             FENET_BuildSetupMessage(side[host], host, &reply, r & 1);
             FENET_SetupValues other = side[!host];
-            if (FENET_ApplySetupMessage(&other, !host, reply, nullptr) == FENET_BADVERSION) __builtin_trap();
+            if (FENET_ApplySetupMessage(&other, !host, reply, nullptr) == FENET_BADVERSION)
+                __builtin_trap();
         }
     }
     return 0;

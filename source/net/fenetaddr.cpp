@@ -94,7 +94,8 @@ void checkFields() {
 void connect() {
     FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
-    const int r = A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(textOf(A.address), A.port);
+    const int r =
+        A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(textOf(A.address), A.port);
     if (r > 0) {
         FE_linkOption = 1;
         A.state = 6;
@@ -165,7 +166,8 @@ int FENET_AddressScreen(int host) {
     CONTROLLER_ResetLockstep();
 
     for (bool done = false; !done;) {
-        FE_SetTextEditMaxLen(FENET_AddressEditLimit(A.host, FE_GetEditNode() && FE_GetEditNode() == A.address));
+        FE_SetTextEditMaxLen(
+            FENET_AddressEditLimit(A.host, FE_GetEditNode() && FE_GetEditNode() == A.address));
         if (A.state == 1 && A.extraFrame == 0 && shown(A.connecting)) connect();
         if (A.state != 6) {
             const int32_t code = FE_PollInput();

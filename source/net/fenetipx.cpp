@@ -181,7 +181,8 @@ int FENET_NewGameScreen(int host) {
     const struct {
         const char *name;
         FE_NodeHook hook;
-    } hooks[] = {{"ERRCONNHOSTOK", onErrHostOk}, {"ERRCONNJOINOK", onErrJoinOk}, {"POLLSERVER", onPoll}};
+    } hooks[] = {
+        {"ERRCONNHOSTOK", onErrHostOk}, {"ERRCONNJOINOK", onErrJoinOk}, {"POLLSERVER", onPoll}};
     for (const auto &h : hooks)
         if (FELAYOUTSTRUCT *n = find(h.name)) n->onPress = h.hook;
     if (N.list) N.list->onPress = onListClick;

@@ -259,8 +259,8 @@ int FENET_OnlineLobbyScreen(int) {
     const struct {
         const char *name;
         FE_NodeHook hook;
-    } hooks[] = {{"POLLBUTTON", onPoll},       {"HOSTBUTTON", onHostButton},
-                 {"JOINBUTTON", onJoinButton}, {"ERRCONNHOSTOK", onErrHostOk},
+    } hooks[] = {{"POLLBUTTON", onPoll},         {"HOSTBUTTON", onHostButton},
+                 {"JOINBUTTON", onJoinButton},   {"ERRCONNHOSTOK", onErrHostOk},
                  {"ERRCONNJOINOK", onErrJoinOk}, {"NORASOK", onNoRasOk},
                  {"NOTCPOK", onNoTcpOk}};
     for (const auto &h : hooks)
@@ -317,38 +317,38 @@ int FENET_OnlineLobbyScreen(int) {
         }
         if (!done) {
             switch (L.state) {
-            case 1:
-                if (!shown(L.connecting)) {
-                    showOverlay(L.connecting);
-                    L.extraFrame = 1;
-                }
-                break;
-            case 2: showAttemptError(L.errHost, false); break;
-            case 7: showAttemptError(L.noRas, false); break;
-            case 3: showAttemptError(L.errJoin, true); break;
-            case 8: showAttemptError(L.noRas, true); break;
-            case 4:
-                FE_NextScreenInFlow();
-                done = true;
-                break;
-            case 6:
-                if (!shown(L.errHost)) showOverlay(L.errHost);
-                break;
-            case 9:
-                if (!shown(L.noTcp)) {
+                case 1:
+                    if (!shown(L.connecting)) {
+                        showOverlay(L.connecting);
+                        L.extraFrame = 1;
+                    }
+                    break;
+                case 2: showAttemptError(L.errHost, false); break;
+                case 7: showAttemptError(L.noRas, false); break;
+                case 3: showAttemptError(L.errJoin, true); break;
+                case 8: showAttemptError(L.noRas, true); break;
+                case 4:
+                    FE_NextScreenInFlow();
+                    done = true;
+                    break;
+                case 6:
+                    if (!shown(L.errHost)) showOverlay(L.errHost);
+                    break;
+                case 9:
+                    if (!shown(L.noTcp)) {
+                        FENET_link.close();
+                        hideOverlay(L.connecting);
+                        L.extraFrame = 1;
+                        showOverlay(L.noTcp);
+                    }
+                    break;
+                case 10:
+                    FE_linkOption = 0;
                     FENET_link.close();
-                    hideOverlay(L.connecting);
-                    L.extraFrame = 1;
-                    showOverlay(L.noTcp);
-                }
-                break;
-            case 10:
-                FE_linkOption = 0;
-                FENET_link.close();
-                FE_PrevScreenInFlow();
-                done = true;
-                break;
-            default: break;
+                    FE_PrevScreenInFlow();
+                    done = true;
+                    break;
+                default: break;
             }
         }
         if (!done && L.state == 0 && FE_CheckFlowTable(flowTable)) {

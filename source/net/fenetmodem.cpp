@@ -22,7 +22,13 @@
 
 int32_t FEMODEM_listTop = 0, FEMODEM_selectedModem = 0;
 FE_SpinnerDef FEMODEM_spinners[4] = {
-    {"COMDOWN", "COMUP", "COMTEXT", 0, 0, 1, nullptr,
+    {"COMDOWN",
+     "COMUP",
+     "COMTEXT",
+     0,
+     0,
+     1,
+     nullptr,
      {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
     {"BAUDDOWN", "BAUDUP", "BAUDTEXT", 0, 0, 2, nullptr, {"9600", "19200", "57600"}},
     {"CALLDOWN", "CALLUP", "CALLTEXT", 0, 0, 2, nullptr, {"NONE", "*70", "#70"}},
@@ -121,7 +127,9 @@ void onBar(FELAYOUTSTRUCT *bar) {
     FEMODEM_selectedModem = p;
 }
 
-void userFile(char *path, size_t size) { std::snprintf(path, size, "%s", INSTALL_UserPath(FEMODEM_FILENAME)); }
+void userFile(char *path, size_t size) {
+    std::snprintf(path, size, "%s", INSTALL_UserPath(FEMODEM_FILENAME));
+}
 
 void onSave(FELAYOUTSTRUCT *) {
     FE_PlaySound(FE_SND_ACCEPT);
@@ -223,7 +231,8 @@ int FEMODEM_ModemScreen(int host) {
     M.host = host ? 1 : 0;
     if (!FE_OpenScreen("zmodem", "modem.fel")) return 0;
     FE_quitCheck = 0;
-    if (FENET_link.portAnswers) port().maximum = FEMODEM_ProbePorts(FENET_link.portAnswers, port().maximum);
+    if (FENET_link.portAnswers)
+        port().maximum = FEMODEM_ProbePorts(FENET_link.portAnswers, port().maximum);
     if (port().value > port().maximum) port().value = 0;
     FE_BindSpinners(FEMODEM_spinners, 4);
     auto find = [](const char *name) {

@@ -45,11 +45,20 @@ int serialAnswers(int port) {
 }
 } // namespace
 
-const FENET_LinkOps FENET_sessionOps = {
-    LINK_Reset,        LINK_HostTcp,        LINK_JoinTcp,   LINK_Close,
-    LINK_WasCancelled, LINK_OpenCable,      LINK_OpenModem, serialAnswers,
-    LINK_HostIpx,      LINK_BrowseIpx,      LINK_RefreshGameList, LINK_JoinListedGame,
-    LINK_HostMasterServer, LINK_BrowseMasterServer};
+const FENET_LinkOps FENET_sessionOps = {LINK_Reset,
+                                        LINK_HostTcp,
+                                        LINK_JoinTcp,
+                                        LINK_Close,
+                                        LINK_WasCancelled,
+                                        LINK_OpenCable,
+                                        LINK_OpenModem,
+                                        serialAnswers,
+                                        LINK_HostIpx,
+                                        LINK_BrowseIpx,
+                                        LINK_RefreshGameList,
+                                        LINK_JoinListedGame,
+                                        LINK_HostMasterServer,
+                                        LINK_BrowseMasterServer};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

@@ -36,13 +36,15 @@ struct RankTexts {
 };
 constexpr RankTexts rankTexts;
 
-template <size_t... I> constexpr std::array<const char *, sizeof...(I)> rankPointers(std::index_sequence<I...>) {
+template <size_t... I>
+constexpr std::array<const char *, sizeof...(I)> rankPointers(std::index_sequence<I...>) {
     return {rankTexts.text[I].data()...};
 }
 constexpr auto rankList = rankPointers(std::make_index_sequence<FENET_RANKCOUNT>{});
 
 int32_t get32(const uint8_t *p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
 }
 void put32(uint8_t *p, int32_t v) {
     for (int k = 0; k < 4; k++) p[k] = uint8_t(uint32_t(v) >> (8 * k));
@@ -55,14 +57,15 @@ bool terminated(const char *text, size_t bytes) { return std::memchr(text, 0, by
 } // namespace
 
 const char *const FENET_rankNames[FENET_RANKCOUNT] = {
-    rankList[0],  rankList[1],  rankList[2],  rankList[3],  rankList[4],  rankList[5],  rankList[6],
-    rankList[7],  rankList[8],  rankList[9],  rankList[10], rankList[11], rankList[12], rankList[13],
-    rankList[14], rankList[15], rankList[16], rankList[17], rankList[18], rankList[19], rankList[20],
-    rankList[21], rankList[22], rankList[23], rankList[24], rankList[25], rankList[26], rankList[27],
-    rankList[28], rankList[29], rankList[30], rankList[31], rankList[32], rankList[33], rankList[34],
-    rankList[35], rankList[36], rankList[37], rankList[38], rankList[39]};
-const char *const FENET_sortNames[FENET_SORTCOUNT] = {"PITCHING", "BATTING", "POWER",       "FIELDING",
-                                                      "RUNNING",  "OVERALL", "ALPHABETICAL"};
+    rankList[0],  rankList[1],  rankList[2],  rankList[3],  rankList[4],  rankList[5],
+    rankList[6],  rankList[7],  rankList[8],  rankList[9],  rankList[10], rankList[11],
+    rankList[12], rankList[13], rankList[14], rankList[15], rankList[16], rankList[17],
+    rankList[18], rankList[19], rankList[20], rankList[21], rankList[22], rankList[23],
+    rankList[24], rankList[25], rankList[26], rankList[27], rankList[28], rankList[29],
+    rankList[30], rankList[31], rankList[32], rankList[33], rankList[34], rankList[35],
+    rankList[36], rankList[37], rankList[38], rankList[39]};
+const char *const FENET_sortNames[FENET_SORTCOUNT] = {
+    "PITCHING", "BATTING", "POWER", "FIELDING", "RUNNING", "OVERALL", "ALPHABETICAL"};
 
 const char *const *FENET_GetRankNames() { return FENET_rankNames; }
 const char *const *FENET_GetSortNames() { return FENET_sortNames; }
@@ -73,9 +76,9 @@ const char *FENET_PlaceText(int place) {
 }
 
 const FENET_IconRow FENET_iconRows[FENET_ICONROWS] = {
-    {"MODEMDIAL", "MODEMICON", 0, 1, "MODEMWAIT"},  {"MODEMWAIT", "MODEMICON", 0, 1, "MODEMDIAL"},
-    {"SPORTNET", "SPORTICON", 2, 3, "SPORTNET"},    {"IPHOST", "INTERNETICON", 4, 5, "IPJOIN"},
-    {"IPJOIN", "INTERNETICON", 4, 5, "IPHOST"},     {"IPXHOST", "LANICON", 6, 7, "IPXJOIN"},
+    {"MODEMDIAL", "MODEMICON", 0, 1, "MODEMWAIT"}, {"MODEMWAIT", "MODEMICON", 0, 1, "MODEMDIAL"},
+    {"SPORTNET", "SPORTICON", 2, 3, "SPORTNET"},   {"IPHOST", "INTERNETICON", 4, 5, "IPJOIN"},
+    {"IPJOIN", "INTERNETICON", 4, 5, "IPHOST"},    {"IPXHOST", "LANICON", 6, 7, "IPXJOIN"},
     {"IPXJOIN", "LANICON", 6, 7, "IPXHOST"},
 };
 
@@ -125,7 +128,9 @@ int FEMODEM_DecodeFile(const uint8_t *bytes, size_t size, int comMax, FEMODEM_Fi
 
 int FEMODEM_BaudIndex(int choice) { return choice == 1 ? 11 : choice == 2 ? 13 : 9; }
 
-const char *FEMODEM_CallPrefix(int choice) { return choice == 1 ? "*70" : choice == 2 ? "#70" : ""; }
+const char *FEMODEM_CallPrefix(int choice) {
+    return choice == 1 ? "*70" : choice == 2 ? "#70" : "";
+}
 
 int FEMODEM_ProbePorts(int (*portAnswers)(int port), int previousMax) {
     for (int n = 7; n >= 1; n--)
@@ -170,18 +175,20 @@ int FENET_ApplySetupMessage(FENET_SetupValues *values, int host, const LINKMSG_G
     if (!host) {
         for (int i = 0; i < FENET_OPTIONS; i++)
             if (!inrange(m.options[i], 0, FENET_optionMax[i])) return FENET_BADVERSION;
-        const bool known = stadiumKnown ? stadiumKnown(m.stadium) != 0
-                                        : inrange(m.stadium, 0, FENET_STADIUMS - 1);
+        const bool known =
+            stadiumKnown ? stadiumKnown(m.stadium) != 0 : inrange(m.stadium, 0, FENET_STADIUMS - 1);
         if (!known) return FENET_BADVERSION;
     }
     int changed = 0;
     if (host) {
-        if (m.ranking != values->topCategory) values->topCategory = m.ranking, changed |= FENET_CHANGED_CATEGORY;
+        if (m.ranking != values->topCategory)
+            values->topCategory = m.ranking, changed |= FENET_CHANGED_CATEGORY;
         if (m.team != values->awayTeam) values->awayTeam = m.team, changed |= FENET_CHANGED_TEAM;
         return changed;
     }
     for (int i = 0; i < FENET_OPTIONS; i++)
-        if (m.options[i] != values->options[i]) values->options[i] = m.options[i], changed |= FENET_CHANGED_OPTIONS;
+        if (m.options[i] != values->options[i])
+            values->options[i] = m.options[i], changed |= FENET_CHANGED_OPTIONS;
     if (m.stadium != values->stadium) values->stadium = m.stadium, changed |= FENET_CHANGED_STADIUM;
     if (m.ranking != values->bottomCategory)
         values->bottomCategory = m.ranking, changed |= FENET_CHANGED_CATEGORY;
@@ -221,7 +228,8 @@ int32_t FENET_KeepSelection(const FENET_NameList &names, int32_t selected) {
 }
 
 void FENET_LobbyBeforeRefresh(const FENET_NameList &names, FENET_LobbyList *list) {
-    if (inrange(list->selected, 0, FENET_LISTNAMES - 1) && !names[list->selected][0]) list->selected = -1;
+    if (inrange(list->selected, 0, FENET_LISTNAMES - 1) && !names[list->selected][0])
+        list->selected = -1;
     if (!inrange(list->selected, -1, FENET_LISTNAMES - 1)) list->selected = -1;
 }
 

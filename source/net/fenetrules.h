@@ -1,8 +1,8 @@
 // The rules of the link-play screens that need no screen: the name tables of the team
 // browsers, the play-type icons, the port and address fields, the modem screen's list and
-// its "modem.bin", the game set-up message each side builds and applies, and
-// the game lists of the IPX and lobby screens. Everything here works on plain records, so
-// that the screens, the tests and the fuzz targets share one copy.
+// its "modem.bin", the game set-up message each side builds and applies, and the game
+// lists of the IPX and lobby screens. Everything here works on plain records, so that the
+// screens, the tests and the fuzz targets share one copy.
 #pragma once
 
 #include "linkmsg.h"

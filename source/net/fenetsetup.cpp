@@ -39,12 +39,31 @@ int host = 0;
 
 // The options, kept for the run of the program; only the host changes them.
 FE_SpinnerDef spinners[FENET_OPTIONS] = {
-    {"GAMELENDOWN", "GAMELENUP", "GAMELENTEXT", 4, 0, 4, nullptr,
+    {"GAMELENDOWN",
+     "GAMELENUP",
+     "GAMELENTEXT",
+     4,
+     0,
+     4,
+     nullptr,
      {"1 INNING", "3 INNINGS", "5 INNINGS", "7 INNINGS", "9 INNINGS"}},
-    {"DHRULEDOWN", "DHRULEUP", "DHRULETEXT", 2, 0, 2, nullptr, {"ALWAYS ON", "ALWAYS OFF", "LEAGUE RULES"}},
+    {"DHRULEDOWN",
+     "DHRULEUP",
+     "DHRULETEXT",
+     2,
+     0,
+     2,
+     nullptr,
+     {"ALWAYS ON", "ALWAYS OFF", "LEAGUE RULES"}},
     {"ERRORSDOWN", "ERRORSUP", "ERRORSTEXT", 1, 0, 1, nullptr, {"OFF", "ON"}},
     {"FIELDAIDDOWN", "FIELDAIDUP", "FIELDAIDTEXT", 1, 0, 1, nullptr, {"OFF", "ON"}},
-    {"DIFFICULTYDOWN", "DIFFICULTYUP", "DIFFICULTYTEXT", 1, 0, 3, nullptr,
+    {"DIFFICULTYDOWN",
+     "DIFFICULTYUP",
+     "DIFFICULTYTEXT",
+     1,
+     0,
+     3,
+     nullptr,
      {"BEGINNER", "ROOKIE", "PRO", "ALLSTAR"}},
     {"WINDDOWN", "WINDUP", "WINDTEXT", 1, 0, 1, nullptr, {"OFF", "ON"}},
     {"RADARDOWN", "RADARUP", "RADARTEXT", 1, 0, 1, nullptr, {"OFF", "ON"}},
@@ -130,7 +149,8 @@ void setOwnBars(bool active) {
     for (const char *prefix : {"SBRANK", "SBSORT"})
         if (FELAYOUTSTRUCT *bar = sideNode(prefix, true)) {
             bar->focusable = active ? 1 : 0;
-            for (FELAYOUTSTRUCT *c = bar->child; c; c = c->sibling) active ? FE_ShowNode(c) : FE_HideNode(c);
+            for (FELAYOUTSTRUCT *c = bar->child; c; c = c->sibling)
+                active ? FE_ShowNode(c) : FE_HideNode(c);
         }
 }
 
@@ -251,7 +271,8 @@ void onVolume(FELAYOUTSTRUCT *bar) {
 
 // The own rank bar, read at most four times a second.
 void readRankBar() {
-    if (!FENET_RankPollDue(now(), &S.nextRankPoll, int32_t((timerrate() > 0 ? timerrate() : 100)))) return;
+    if (!FENET_RankPollDue(now(), &S.nextRankPoll, int32_t((timerrate() > 0 ? timerrate() : 100))))
+        return;
     const bool bottom = host != 0;
     int32_t &team = bottom ? S.homeTeam : S.awayTeam;
     const int category = bottom ? FENET_bottomCategory : FENET_topCategory;
@@ -326,15 +347,19 @@ void bindHooks() {
     const struct {
         const char *name;
         FE_NodeHook press;
-    } presses[] = {{"EXITCLOSE", onExitClose},   {"LINKERROROK", onExitClose},
-                   {"EXITCANCEL", onExitCancel}, {"WAITINGCANCEL", onWaitingCancel},
+    } presses[] = {{"EXITCLOSE", onExitClose},
+                   {"LINKERROROK", onExitClose},
+                   {"EXITCANCEL", onExitCancel},
+                   {"WAITINGCANCEL", onWaitingCancel},
                    {"CHATBUTTON", onChatButton}};
     for (const auto &p : presses)
         if (FELAYOUTSTRUCT *n = node(p.name)) n->onPress = p.press;
     const struct {
         const char *name;
         int32_t *volume;
-    } volumes[] = {{"SFX", &AUDIO_sfxVolume}, {"CROWD", &AUDIO_crowdVolume}, {"ANNOUNCER", &AUDIO_announcerVolume}};
+    } volumes[] = {{"SFX", &AUDIO_sfxVolume},
+                   {"CROWD", &AUDIO_crowdVolume},
+                   {"ANNOUNCER", &AUDIO_announcerVolume}};
     for (const auto &v : volumes)
         if (FELAYOUTSTRUCT *n = node(v.name)) {
             n->userData = v.volume;
@@ -390,7 +415,9 @@ void writeSettings() {
     const struct {
         const char *name;
         int32_t *volume;
-    } volumes[] = {{"SFX", &AUDIO_sfxVolume}, {"CROWD", &AUDIO_crowdVolume}, {"ANNOUNCER", &AUDIO_announcerVolume}};
+    } volumes[] = {{"SFX", &AUDIO_sfxVolume},
+                   {"CROWD", &AUDIO_crowdVolume},
+                   {"ANNOUNCER", &AUDIO_announcerVolume}};
     for (const auto &v : volumes) {
         const int p = FE_GetScrollBarValue(v.name);
         if (p >= 0) *v.volume = p * FENET_VOLUMESTEP;

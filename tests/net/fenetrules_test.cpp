@@ -1,4 +1,5 @@
-// The link-play screens' rules: name tables, icons, port fields, modem.bin, the game set-up message and the game lists.
+// The link-play screens' rules: name tables, icons, port fields, modem.bin, the game set-up
+// message and the game lists.
 #include "fenetrules.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,9 @@ TEST(FenetAddress, PortTextMustBeAWholePortNumber) {
         const char *text;
         int ok;
         int32_t port;
-    } cases[] = {{"10003", 1, 10003}, {"1", 1, 1},      {"65535", 1, 65535}, {"65536", 0, 0},
-                 {"99999", 0, 0},     {"0", 0, 0},      {"", 0, 0},          {"12ab", 0, 0},
-                 {"ab", 0, 0},        {"-5", 0, 0},     {" 80", 0, 0},       {"0080", 1, 80},
+    } cases[] = {{"10003", 1, 10003}, {"1", 1, 1},  {"65535", 1, 65535}, {"65536", 0, 0},
+                 {"99999", 0, 0},     {"0", 0, 0},  {"", 0, 0},          {"12ab", 0, 0},
+                 {"ab", 0, 0},        {"-5", 0, 0}, {" 80", 0, 0},       {"0080", 1, 80},
                  {"700000", 0, 0}};
     for (const auto &c : cases) {
         int32_t port = -7;
@@ -83,8 +84,8 @@ TEST(FenetAddress, PortTextMustBeAWholePortNumber) {
     EXPECT_EQ(FENET_AddressEditLimit(1, 1), 5);
 }
 
-std::vector<uint8_t> modemFile(int32_t top, int32_t chosen, int32_t port, int32_t baud, int32_t call,
-                               int32_t phone, const char *number, const char *init) {
+std::vector<uint8_t> modemFile(int32_t top, int32_t chosen, int32_t port, int32_t baud,
+                               int32_t call, int32_t phone, const char *number, const char *init) {
     std::vector<uint8_t> b(FEMODEM_FILESIZE, 0);
     const int32_t words[6] = {top, chosen, port, baud, call, phone};
     for (int w = 0; w < 6; w++)
@@ -192,7 +193,8 @@ TEST(FenetSetup, HostAndGuestMessagesRoundTrip) {
     EXPECT_EQ(m.guestVersion, 0);
     EXPECT_EQ(m.ready, 1);
     EXPECT_EQ(FENET_ApplySetupMessage(&guest, 0, m, nullptr),
-              FENET_CHANGED_OPTIONS | FENET_CHANGED_STADIUM | FENET_CHANGED_TEAM | FENET_CHANGED_CATEGORY);
+              FENET_CHANGED_OPTIONS | FENET_CHANGED_STADIUM | FENET_CHANGED_TEAM |
+                  FENET_CHANGED_CATEGORY);
     EXPECT_EQ(guest.options[0], 0);
     EXPECT_EQ(guest.homeTeam, 12);
     EXPECT_EQ(guest.awayTeam, 26); // the guest's own side is its own
@@ -204,7 +206,8 @@ TEST(FenetSetup, HostAndGuestMessagesRoundTrip) {
     FENET_BuildSetupMessage(guest, 0, &m, 0);
     EXPECT_EQ(m.guestVersion, LINKMSG_VERSION);
     EXPECT_EQ(m.hostVersion, 0);
-    EXPECT_EQ(FENET_ApplySetupMessage(&host, 1, m, nullptr), FENET_CHANGED_TEAM | FENET_CHANGED_CATEGORY);
+    EXPECT_EQ(FENET_ApplySetupMessage(&host, 1, m, nullptr),
+              FENET_CHANGED_TEAM | FENET_CHANGED_CATEGORY);
     EXPECT_EQ(host.awayTeam, 3);
     EXPECT_EQ(host.options[1], FENET_optionInitial[1]);
 }
@@ -219,7 +222,8 @@ TEST(FenetSetup, OutOfRangeMessageCountsAsAnotherVersion) {
     };
     const Case cases[] = {
         {"version", [](LINKMSG_GameSetup &m) { m.hostVersion = 0x1235; }},
-        {"guest's version word only", [](LINKMSG_GameSetup &m) { m.hostVersion = 0, m.guestVersion = LINKMSG_VERSION; }},
+        {"guest's version word only",
+         [](LINKMSG_GameSetup &m) { m.hostVersion = 0, m.guestVersion = LINKMSG_VERSION; }},
         {"team 32", [](LINKMSG_GameSetup &m) { m.team = 32; }},
         {"team -1", [](LINKMSG_GameSetup &m) { m.team = -1; }},
         {"category 7", [](LINKMSG_GameSetup &m) { m.ranking = 7; }},
@@ -237,7 +241,8 @@ TEST(FenetSetup, OutOfRangeMessageCountsAsAnotherVersion) {
         FENET_SetupValues guest = freshValues();
         guest.awayTeam = 9;
         const FENET_SetupValues kept = guest;
-        EXPECT_EQ(FENET_ApplySetupMessage(&guest, 0, m, stadiumBelowThirty), FENET_BADVERSION) << c.what;
+        EXPECT_EQ(FENET_ApplySetupMessage(&guest, 0, m, stadiumBelowThirty), FENET_BADVERSION)
+            << c.what;
         EXPECT_EQ(std::memcmp(&guest, &kept, sizeof guest), 0) << c.what;
     }
     // A guest's message is judged by the guest's word and its own fields only.
@@ -269,7 +274,7 @@ TEST(FenetSetup, RankBarTeamsDhAndVolumes) {
     const struct {
         int choice, home;
         FENET_DhFlags f;
-    } dh[] = {{0, 20, {1, 1, 1}}, {1, 3, {0, 0, 0}}, {2, 13, {1, 0, 1}},
+    } dh[] = {{0, 20, {1, 1, 1}}, {1, 3, {0, 0, 0}},  {2, 13, {1, 0, 1}},
               {2, 30, {1, 0, 1}}, {2, 14, {1, 0, 0}}, {2, 31, {1, 0, 0}}};
     for (const auto &c : dh) {
         const FENET_DhFlags f = FENET_DhRule(c.choice, c.home);
@@ -279,7 +284,7 @@ TEST(FenetSetup, RankBarTeamsDhAndVolumes) {
     }
     EXPECT_EQ(FENET_CrowdEffectVolume(0), 0);
     EXPECT_EQ(FENET_CrowdEffectVolume(15 * FENET_VOLUMESTEP), 111);
-    EXPECT_EQ(FENET_CrowdEffectVolume(FENET_VOLUMESTEP), 7); // 7.4 rounds down
+    EXPECT_EQ(FENET_CrowdEffectVolume(FENET_VOLUMESTEP), 7);      // 7.4 rounds down
     EXPECT_EQ(FENET_CrowdEffectVolume(2 * FENET_VOLUMESTEP), 15); // 14.8 rounds up
 }
 

@@ -88,9 +88,9 @@ class LinkScreens : public savescreens::SaveScreens {
     void SetUp() override {
         SaveScreens::SetUp();
         link = {};
-        FENET_link = {fakeReset,      fakeHostTcp,   fakeJoinTcp, fakeClose,   fakeCancelled,
-                      fakeCable,      fakeModem,     threePorts,  fakeHostIpx, fakeBrowseIpx,
-                      fakeRefreshCounted, fakeJoinListed, fakeHostMs, fakeBrowseMs};
+        FENET_link = {fakeReset,          fakeHostTcp,    fakeJoinTcp, fakeClose,   fakeCancelled,
+                      fakeCable,          fakeModem,      threePorts,  fakeHostIpx, fakeBrowseIpx,
+                      fakeRefreshCounted, fakeJoinListed, fakeHostMs,  fakeBrowseMs};
         refreshes = 0;
         listings.clear();
         listed = 0;
@@ -114,7 +114,8 @@ class LinkScreens : public savescreens::SaveScreens {
     bool opened() const {
         for (const std::string &c : link.calls)
             if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0 || c.rfind("cable", 0) == 0 ||
-                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0 || c.rfind("lobbyhost", 0) == 0)
+                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0 ||
+                c.rfind("lobbyhost", 0) == 0)
                 return true;
         return false;
     }
@@ -173,9 +174,7 @@ TEST_F(LinkScreens, JoinFieldsLimitTheirLengthAndAskForTheAddressFirst) {
                 clearPort +
                 "type 1234567\n"
                 "expect text JOINPORT 12345_\n" +
-                clearPort +
-                "click IPADDRESS\n" +
-                clearAddress +
+                clearPort + "click IPADDRESS\n" + clearAddress +
                 "click FORWARD\n"
                 "wait node OVNOADDRESS\n"
                 "expect value OVNOPORT -1\n"
@@ -192,10 +191,11 @@ TEST_F(LinkScreens, PortMustBeAWholePortNumber) {
     for (const char *port : {"70000", "0"}) {
         SCOPED_TRACE(port);
         link = {};
-        run(18, std::string("wait node HOSTPORT\n"
-                            "click HOSTPORT\n"
-                            "key BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\n"
-                            "type ") +
+        run(18, std::string(
+                    "wait node HOSTPORT\n"
+                    "click HOSTPORT\n"
+                    "key BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\n"
+                    "type ") +
                     port +
                     "\n"
                     "click FORWARD\n"
@@ -225,10 +225,16 @@ TEST_F(LinkScreens, RefusedAttemptsShowTheirOverlayAndEscShowsNone) {
         run(c.screen, std::string(c.screen == 19 ? "wait node IPADDRESS\ntype 127.0.0.1\n"
                                                  : "wait node HOSTPORT\n") +
                           "click FORWARD\n"
-                          "wait node " + c.overlay + "\n"
-                          "click " + c.ok + "\n"
+                          "wait node " +
+                          c.overlay +
+                          "\n"
+                          "click " +
+                          c.ok +
+                          "\n"
                           "idle 2\n"
-                          "expect value " + c.overlay + " -1\n"
+                          "expect value " +
+                          c.overlay +
+                          " -1\n"
                           "click BACK\n");
         EXPECT_TRUE(opened());
         EXPECT_EQ(FE_screenLoop.chosen, 15);
@@ -256,7 +262,8 @@ TEST_F(LinkScreens, ConnectedHostAndJoinGoOnToTheGameSetUp) {
     link = {};
     run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nidle 6\n");
     EXPECT_EQ(FE_screenLoop.chosen, 23);
-    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "join 10.1.2.3 10003"), link.calls.end());
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "join 10.1.2.3 10003"),
+              link.calls.end());
 }
 
 std::vector<uint8_t> modemFile(size_t size, int32_t port, int32_t speed) {
@@ -384,7 +391,8 @@ TEST_F(LinkScreens, IpxJoinKeepsOrMovesTheSelectionAndJoinsIt) {
             "click ERRCONNJOINOK\n"
             "idle 2\n"
             "click SETUP\n");
-    const std::vector<std::string> expected = {"reset", "browse", "join row 5", "close", "browse", "close"};
+    const std::vector<std::string> expected = {"reset", "browse", "join row 5",
+                                               "close", "browse", "close"};
     EXPECT_EQ(link.calls, expected) << "a failed join browses again; leaving closes the browse";
     EXPECT_EQ(FE_screenLoop.chosen, 2);
 }
