@@ -241,4 +241,18 @@ TEST_F(NetSetup, HostWithdrawsItsConfirmationUnlessTheGuestAlreadyAnsweredReady)
     EXPECT_EQ(FE_screenLoop.chosen, 6);
 }
 
+TEST_F(NetSetup, GuestConfirmingLateLeavesOnlyWithItsReadyAnswer) {
+    // The host confirmed long before: the guest answered its messages not ready, and must
+    // answer ready once more as it confirms, or the host would wait for ever.
+    as(0);
+    peer.ready = 1;
+    run(24, "wait node FORWARD\n"
+            "idle 10\n"
+            "click FORWARD\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 6);
+    ASSERT_GE(peer.heard.size(), 2u);
+    EXPECT_EQ(peer.heard.front().ready, 0);
+    EXPECT_EQ(peer.heard.back().ready, 1);
+}
+
 } // namespace
