@@ -551,6 +551,38 @@ static std::vector<uint8_t> madseed(char kind) {
     return chunk;
 }
 
+// A "modem.bin" of the modem screen behind the port count byte: list top, chosen modem,
+// the four choices, the number and the init string.
+Bytes modemfile(uint8_t comMax, int32_t top, int32_t chosen, int32_t port, const char *number,
+                const char *init) {
+    Bytes b(185, 0);
+    b[0] = comMax;
+    const int32_t words[6] = {top, chosen, port, 1, 2, 0};
+    for (int w = 0; w < 6; w++)
+        for (int k = 0; k < 4; k++) b[size_t(1 + 4 * w + k)] = uint8_t(uint32_t(words[w]) >> (8 * k));
+    std::memcpy(b.data() + 25, number, std::strlen(number));
+    std::memcpy(b.data() + 105, init, std::strlen(init));
+    return b;
+}
+
+// A game set-up message of 56 bytes: options, stadium, team, category, ready and the two
+// version words.
+Bytes setupmessage(bool host, int32_t team, int32_t category, int32_t stadium) {
+    Bytes b(56, 0);
+    auto put = [&b](size_t at, uint32_t v, int n) {
+        for (int k = 0; k < n; k++) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+    };
+    put(0, 4, 2);
+    const int32_t options[8] = {0, 2, 1, 1, 2, 0, 1, 1};
+    for (int i = 0; i < 8; i++) put(4 + 4 * size_t(i), uint32_t(options[i]), 4);
+    put(36, uint32_t(stadium), 4);
+    put(40, uint32_t(team), 4);
+    put(44, uint32_t(category), 4);
+    put(48, 1, 2);
+    put(host ? 52 : 54, 0x1236, 2);
+    return b;
+}
+
 int main(int argc, char **argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: fuzzseed DIR [DATASET]\n");
@@ -738,6 +770,19 @@ int main(int argc, char **argv) {
           Bytes{3, 176, 0, 0xC3, 'd', 'e', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 0, 0,   0, 0,    0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 'n', 'a', 'm', 'e'}}},
+        // The modem screen's file (port count byte, then the file) and the set-up
+        // screen's messages (a run of 56-byte messages, each applied on both sides).
+        {"modemfile_fuzz",
+         {modemfile(2, 0, 0, 0, "", ""), modemfile(3, 17, 21, 7, "5551234", "AT&F&C1"),
+          modemfile(7, 22, 0, 0, "1", "")}},
+        {"fenetsetup_fuzz",
+         {setupmessage(true, 12, 3, 12), setupmessage(false, 26, 6, 0),
+          [] {
+              Bytes b = setupmessage(true, 5, 6, 5);
+              const Bytes g = setupmessage(false, 31, 0, 0);
+              b.insert(b.end(), g.begin(), g.end());
+              return b;
+          }()}},
         // The lobby's protocol: even inputs go to the lobby in pieces, odd ones to the
         // client as what the lobby sent unasked.
         {"lobby_fuzz",

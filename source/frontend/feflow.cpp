@@ -23,6 +23,7 @@
 #include "feseries.h"
 #include "festadium.h"
 #include "fexteam.h"
+#include "fenet.h"
 #include "feusermode.h"
 #include "fewidget.h"
 #include "gamestate.h"
@@ -55,6 +56,17 @@ constexpr ScreenEntry builtScreens[] = {
     {12, FELOADSAVE_SaveKind3Screen},
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
+    {15, FENET_PlayTypeScreen},
+    {16, FEMODEM_JoinEntry},
+    {17, FEMODEM_HostEntry},
+    {18, FENET_TcpHostEntry},
+    {19, FENET_TcpJoinEntry},
+    {20, FENET_IpxHostEntry},
+    {21, FENET_IpxJoinEntry},
+    {22, FENET_OnlineLobbyScreen},
+    {23, FENET_GameSetupScreen},
+    {24, FENET_GameSetupScreen},
+    {25, FENET_GameSetupScreen},
     {26, USERREC_UserRecordsScreen},
     {27, FEPLAYOFF_TeamPickScreen},
     {28, FEPLAYOFF_ScheduleScreen},

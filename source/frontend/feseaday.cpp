@@ -902,6 +902,14 @@ template <class Start> bool playHeadless(Start start) {
     return true;
 }
 
+// The final line score of the game just recorded.
+void showFinal() {
+    FESEASON_simJournal.simulated++;
+    SIM_progress = FESEASON_SimProgress;
+    FESEASON_SimProgress(2);
+    SIM_progress = nullptr;
+}
+
 // One computer game of the day: 1 when it was played out, 0 when STOP ended it.
 int simulateGame(int day, int slot) {
     if (!playHeadless([day, slot] { SEASON_PlayScheduledGame(day, slot, 1); })) return 0;

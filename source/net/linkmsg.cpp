@@ -314,6 +314,7 @@ void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host) {
     x->host = host ? 1 : 0;
     x->sent = 0;
     x->peerReady = 0;
+    x->replied = 0;
     x->received = 0;
     x->badVersion = 0;
 }
@@ -358,7 +359,7 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
     // waits for the next stage: the other machine may have sent its next message (the
     // game's start) right behind its last answer.
     for (int round = 0; round < 16; round++) {
-        if (x->peerReady == 1 && (x->host || x->ownReady)) break;
+        if (x->host ? x->peerReady == 1 : x->replied == 1) break;
         uint8_t head[2];
         const int n = LINK_PeekData(head, 2);
         if (LINK_IsBroken()) return -1;
@@ -391,8 +392,10 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
             if (x->host) {
                 x->sent = 0;
             } else {
-                const int r = sendmine(*x, x->peerReady == 1 && x->ownReady ? 1 : 0);
+                const int ready = x->peerReady == 1 && x->ownReady ? 1 : 0;
+                const int r = sendmine(*x, ready);
                 if (r < 0) return -1;
+                x->replied = r == 1 ? ready : 0;
             }
         } else if (kind == LINKMSG_MANAGERCHOICE && x->kind == LINKMSG_CONTROLLERSETUP && !x->host) {
             const int got = LINK_ReceiveData(bytes, sizeof bytes);
@@ -402,6 +405,7 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
             LINK_DiscardData();
         }
     }
-    // The guest leaves only once its own answer released the host too.
-    return x->peerReady == 1 && (x->host || x->ownReady) ? 1 : 0;
+    // The guest leaves only once its own ready answer went out, which releases the host too:
+    // a host message it answered before its user confirmed does not count.
+    return (x->host ? x->peerReady == 1 : x->replied == 1) ? 1 : 0;
 }

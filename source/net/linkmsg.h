@@ -139,6 +139,7 @@ struct LINK_SetupExchange {
     } mine, theirs;
     int ownReady;  // this machine's user has confirmed
     int peerReady; // the peer's last ready word
+    int replied;   // guest: the ready word of its last answer that the link took
     int received;  // messages of the kind taken
     int badVersion;
     void (*chat)(void *context, const char *line);

@@ -20,6 +20,8 @@
 #include "fexteam.h"
 #include "feusermode.h"
 #include "fekittest.h"
+#include "fechat.h"
+#include "fenet.h"
 #include "layouts.h"
 #include "emanagerctl.h"
 
@@ -76,6 +78,12 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"statrost", {&FE_manifestStatRost, &FE_manifestQuitMode, &FE_manifestClearGame}},
         {"statlele", {&FE_manifestStatLeLe, &FE_manifestQuitMode, &FE_manifestClearGame}},
         {"playstat", {&FE_manifestPlayStat, &FE_manifestQuitMode}},
+        {"vxnet", {&FE_manifestVxnet}},
+        {"vxnadd", {&FE_manifestVxnadd}},
+        {"modem", {&FE_manifestModem}},
+        {"vxnnew", {&FE_manifestVxnnew}},
+        {"vxnsport", {&FE_manifestVxnsport}},
+        {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

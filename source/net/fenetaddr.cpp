@@ -1,0 +1,209 @@
+// The TCP/IP address screens: 18 hosts on a port, 19 joins a host's address and port. The
+// link opens here, blocking while it connects (Esc aborts); on success the flow goes on to
+// the game set-up.
+#include "fenet.h"
+
+#include "controller.h"
+#include "fe.h"
+#include "fedialog.h"
+#include "fedraw.h"
+#include "feflow.h"
+#include "femenu.h"
+#include "fepointer.h"
+#include "fescreen.h"
+#include "fewidget.h"
+
+#include <cstdio>
+
+namespace {
+
+FENET_AddressState A;
+
+const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
+
+const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
+
+void setText(FELAYOUTSTRUCT *node, const char *text) {
+    if (!node) return;
+    std::snprintf(node->textBuf, sizeof node->textBuf, "%s", text);
+    node->text = node->textBuf;
+    node->redrawMark = 1;
+}
+
+bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
+
+void showOverlay(FELAYOUTSTRUCT *overlay) {
+    if (!overlay) return;
+    FE_ShowNode(overlay);
+    FE_SetInputRoot(overlay);
+    FE_InvalidateNode(overlay);
+}
+
+void hideOverlay(FELAYOUTSTRUCT *overlay) {
+    if (!overlay) return;
+    FE_HideNode(overlay);
+    FE_ResetInputRoot();
+    FE_MarkAllDirty();
+}
+
+// The OK buttons of the three error overlays.
+void dismiss(FELAYOUTSTRUCT *overlay) {
+    A.state = 0;
+    hideOverlay(overlay);
+    FE_PlaySound(FE_SND_ACCEPT);
+}
+void onErrHostOk(FELAYOUTSTRUCT *) { dismiss(A.errHost); }
+void onErrJoinOk(FELAYOUTSTRUCT *) { dismiss(A.errJoin); }
+void onNoRasOk(FELAYOUTSTRUCT *) { dismiss(A.noRas); }
+
+void showError() {
+    FELAYOUTSTRUCT *overlay = A.state == 3 ? A.errJoin : A.state >= 4 ? A.noRas : A.errHost;
+    if (shown(overlay)) return;
+    if (shown(A.connecting)) {
+        FENET_link.close();
+        hideOverlay(A.connecting);
+    }
+    if (FENET_link.wasCancelled()) {
+        A.state = 0;
+        FE_PlaySound(FE_SND_ACCEPT);
+        return;
+    }
+    A.extraFrame = 1;
+    showOverlay(overlay);
+}
+
+void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
+    FE_ModalDialog(overlay, button, nullptr, nullptr);
+    if (field) FE_BeginTextEdit(field);
+}
+
+// FORWARD: the host needs a port, the joiner an address and then a port. A port is a
+// whole number 1..65535; any other text (empty included) asks for the port again.
+void checkFields() {
+    FE_EndTextEdit(0); // the fields without the entry cursor
+    FELAYOUTSTRUCT *portField = A.host ? A.hostPort : A.joinPort;
+    if (!A.host && !*textOf(A.address))
+        ask("OVNOADDRESS", "NOADDRESSOK", A.address);
+    else if (!FENET_ParsePort(textOf(portField), &A.port))
+        ask("OVNOPORT", "NOPORTOK", portField);
+    else
+        A.state = 1;
+}
+
+// The attempt: the session blocks until it connects, fails or the player presses Esc.
+void connect() {
+    FENET_link.reset();
+    CONTROLLER_SetLinkRole(A.host ? 1 : 0);
+    const int r =
+        A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(textOf(A.address), A.port);
+    if (r > 0) {
+        FE_linkOption = 1;
+        A.state = 6;
+        return;
+    }
+    if (A.host)
+        A.state = r == -1 ? 4 : 2;
+    else
+        A.state = r == -1 ? 5 : r == -2 ? 2 : 3;
+    FE_PollMenuInput(&FE_menuInput);
+    FE_ClearMenuCodeAndClick(&FE_menuInput);
+}
+
+} // namespace
+
+int FENET_TcpHostEntry(int) {
+    FE_SetFlow(7, 2);
+    return FENET_AddressScreen(1);
+}
+
+int FENET_TcpJoinEntry(int) {
+    FE_SetFlow(8, 2);
+    return FENET_AddressScreen(0);
+}
+
+int FENET_AddressScreen(int host) {
+    A = {};
+    A.host = host ? 1 : 0;
+    if (!FE_OpenScreen("zvxnadd", "vxnadd.fel")) return 0;
+    FE_quitCheck = 0;
+    auto find = [](const char *name) {
+        FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
+        if (n) n->userData = &A;
+        return n;
+    };
+    A.hostPanel = find("HOST");
+    A.joinPanel = find("JOIN");
+    A.address = find("IPADDRESS");
+    A.hostPort = find("HOSTPORT");
+    A.joinPort = find("JOINPORT");
+    A.subList = find("SUBSUBLIST");
+    A.connecting = find("OVCONNECTING");
+    A.errHost = find("OVCONNERRHOST");
+    A.errJoin = find("OVCONNERRJOIN");
+    A.errHostOk = find("ERRCONNHOSTOK");
+    A.errJoinOk = find("ERRCONNJOINOK");
+    A.noRas = find("OVNORAS");
+    A.noRasOk = find("NORASOK");
+    char port[8];
+    std::snprintf(port, sizeof port, "%d", FENET_DEFAULTPORT);
+    setText(A.hostPort, port);
+    setText(A.joinPort, port);
+    A.port = FENET_DEFAULTPORT;
+    if (A.errHostOk) A.errHostOk->onPress = onErrHostOk;
+    if (A.errJoinOk) A.errJoinOk->onPress = onErrJoinOk;
+    if (A.noRasOk) A.noRasOk->onPress = onNoRasOk;
+    if (A.host) {
+        FE_ShowNode(A.hostPanel);
+        FE_HideNode(A.joinPanel);
+        FE_SetShapeListFrame(A.subList, 2);
+    } else {
+        FE_HideNode(A.hostPanel);
+        FE_ShowNode(A.joinPanel);
+        FE_SetShapeListFrame(A.subList, 3);
+        FE_BeginTextEdit(A.address);
+    }
+    FE_SetTextEditMaxLen(FENET_PORTCHARS);
+    CONTROLLER_ResetLockstep();
+
+    for (bool done = false; !done;) {
+        FE_SetTextEditMaxLen(
+            FENET_AddressEditLimit(A.host, FE_GetEditNode() && FE_GetEditNode() == A.address));
+        if (A.state == 1 && A.extraFrame == 0 && shown(A.connecting)) connect();
+        if (A.state != 6) {
+            const int32_t code = FE_PollInput();
+            FE_DispatchInput(code);
+            if (code == FE_NAV_FORWARD && A.state == 0) {
+                FE_PlaySound(FE_SND_UNLOAD);
+                checkFields();
+            } else if (code == FE_NAV_BACK) {
+                FE_linkOption = 0;
+                FENET_link.close();
+                FE_PrevScreenInFlow();
+                done = true;
+            } else if (FE_CheckFlowTable(flowTable)) {
+                FE_linkOption = 0;
+                FENET_link.close();
+                done = true;
+            }
+        }
+        if (!done) {
+            if (A.state == 1 && !shown(A.connecting)) {
+                showOverlay(A.connecting);
+                A.extraFrame = 1;
+            } else if (A.state >= 2 && A.state <= 5) {
+                showError();
+            } else if (A.state == 6) {
+                FE_NextScreenInFlow();
+                done = true;
+            }
+        }
+        FE_Frame();
+        if (A.extraFrame) {
+            A.extraFrame = 0;
+            FE_Frame();
+        }
+    }
+    FE_EndScreen();
+    FE_UnloadLayout();
+    return 0;
+}

@@ -1,0 +1,370 @@
+// The online lobby (screen 22): games found through the master server for one skill level,
+// joined from a list; or a game of a chosen skill level hosted under a name until someone
+// joins it. On success the flow goes on to the game set-up.
+#include "fenet.h"
+
+#include "controller.h"
+#include "fe.h"
+#include "fedialog.h"
+#include "fedraw.h"
+#include "feflow.h"
+#include "fegrid.h"
+#include "femenu.h"
+#include "fepointer.h"
+#include "fescreen.h"
+#include "systask.h"
+#include "timer.h"
+
+#include <cstring>
+
+namespace {
+
+struct LobbyState {
+    int32_t state; // 0 idle, 1 connect, 2 host failed, 3 join failed, 4 connected, 5 contacting,
+                   // 6 no master server, 7 host: no service, 8 join: no service, 9 no TCP/IP,
+                   // 10 leaving
+    int32_t host;
+    FENET_LobbyList list;
+    int32_t extraFrame;
+    int32_t gameType;
+    int32_t pollCountdown;
+    FENET_NameList gameNames;
+    uint8_t filter[FENET_FILTERBYTES];
+    FELAYOUTSTRUCT *hostPanel, *joinPanel, *name, *grid, *bar, *subList, *hostButton, *joinButton;
+    FELAYOUTSTRUCT *serverConnect, *connecting, *errHost, *errJoin, *noRas, *noTcp;
+} L;
+
+// The skill levels of a hosted game and of the search: 3 rookie, 4 pro, 5 all-star.
+FE_RadioGroup hostLevels = {3, 3, {3, 4, 5}, {"HOSTROOKIE", "HOSTPRO", "HOSTALLSTAR"}, {}};
+FE_RadioGroup joinLevels = {3, 3, {3, 4, 5}, {"JOINROOKIE", "JOINPRO", "JOINALLSTAR"}, {}};
+
+const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
+
+const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
+bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
+
+void showOverlay(FELAYOUTSTRUCT *overlay) {
+    FE_ShowNode(overlay);
+    FE_SetInputRoot(overlay);
+    FE_InvalidateNode(overlay);
+}
+
+void hideOverlay(FELAYOUTSTRUCT *overlay) {
+    FE_HideNode(overlay);
+    FE_ResetInputRoot();
+    FE_MarkAllDirty();
+}
+
+int rows() { return L.grid ? L.grid->gridRows - L.grid->gridHeaderRows : 0; }
+
+int subFrame() { return L.pollCountdown ? 0 : L.host ? 2 : 3; }
+
+void drawList() {
+    if (!L.grid) return;
+    FE_GridResetAllFills(L.grid);
+    const int header = L.grid->gridHeaderRows;
+    for (int i = 0; i < rows(); i++) FE_GridSetCellText(L.grid, header + i, 0, "");
+    for (int i = 0; i < rows() && L.list.listTop + i < FENET_LISTNAMES; i++) {
+        FE_GridSetCellText(L.grid, header + i, 0, L.gameNames[L.list.listTop + i]);
+        if (L.list.listTop + i == L.list.selected)
+            FE_GridSetRowFill(L.grid, header + i, L.grid->highlightColour, 256);
+    }
+    int32_t count, position;
+    FENET_LobbyBar(L.list, &count, &position);
+    if (L.bar) {
+        if (count == 0) FE_SetScrollBar(L.bar->name, 3, 1);
+        FE_SetScrollBar(L.bar->name, count, position);
+    }
+    L.grid->redrawMark = 1;
+}
+
+// The session gathers the master server's answers for five seconds.
+void refreshList() {
+    FENET_LobbyBeforeRefresh(L.gameNames, &L.list);
+    std::memset(L.gameNames, 0, sizeof L.gameNames);
+    const int rate = timerrate() > 0 ? timerrate() : 100;
+    FENET_link.refreshGameList(L.gameNames, 5 * rate);
+    for (auto &name : L.gameNames) name[FENET_NAMEBYTES - 1] = 0;
+    FENET_LobbyAfterRefresh(L.gameNames, rows(), &L.list);
+    drawList();
+}
+
+void setUpMode() {
+    FENET_link.close();
+    if (L.host) {
+        FE_HideNode(L.joinPanel);
+        FE_ShowNode(L.hostPanel);
+        FE_SetShapeListFrame(L.subList, subFrame());
+        FE_EndTextEdit(0);
+        FE_BeginTextEdit(L.name);
+        FE_HideNode(L.hostButton);
+        FE_ShowNode(L.joinButton);
+        FE_MarkAllDirty();
+        return;
+    }
+    FENET_BuildLobbyFilter(L.gameType, L.filter);
+    L.list.selected = -1;
+    L.list.listTop = 0;
+    FENET_link.reset();
+    const int r = FENET_link.browseMasterServer(L.filter);
+    if (L.state == 5) {
+        L.state = 0;
+        FE_HideNode(L.serverConnect);
+    }
+    if (r == -1)
+        L.state = 8;
+    else if (r == -2)
+        L.state = 9;
+    else if (r == 0)
+        L.state = 6;
+    FE_ResetInputRoot();
+    FE_HideNode(L.hostPanel);
+    FE_ShowNode(L.joinPanel);
+    FE_SetShapeListFrame(L.subList, subFrame());
+    refreshList();
+    FE_HideNode(L.joinButton);
+    // Hosting is offered once the list is up.
+    FE_ShowNode(L.hostButton);
+    FE_SetButtonState(L.hostButton, FE_FACE_NORMAL);
+    FE_MarkAllDirty();
+}
+
+void onList(FELAYOUTSTRUCT *) {
+    int row, column;
+    if (!L.grid || !FE_GridHitTest(L.grid, &row, &column)) return;
+    const int at = L.list.listTop + row - L.grid->gridHeaderRows;
+    if (at < 0 || at >= L.list.gameCount || at == (L.bar ? L.bar->value : -1)) return;
+    FE_PlaySound(1005);
+    L.list.selected = at;
+    drawList();
+}
+
+void onBar(FELAYOUTSTRUCT *bar) {
+    const int p = bar->value;
+    if (p < L.list.listTop) L.list.listTop = p;
+    if (p >= L.list.listTop + rows()) L.list.listTop = p + 1 - rows();
+    if (L.list.gameCount >= 2 && p != L.list.selected) {
+        L.list.selected = p;
+        FE_PlaySound(1005);
+        drawList();
+    }
+}
+
+void onPoll(FELAYOUTSTRUCT *) {
+    if (FENET_LobbySchedulePoll(&L.pollCountdown)) FE_PlaySound(FE_SND_ACCEPT);
+}
+
+void onHostButton(FELAYOUTSTRUCT *) {
+    L.host = 1;
+    FE_PlaySound(FE_SND_ACCEPT);
+    setUpMode();
+}
+
+void onJoinButton(FELAYOUTSTRUCT *) {
+    L.host = 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+    setUpMode();
+}
+
+void onErrHostOk(FELAYOUTSTRUCT *) {
+    hideOverlay(L.errHost);
+    L.state = L.state == 6 ? 10 : 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+}
+
+void onErrJoinOk(FELAYOUTSTRUCT *) {
+    L.state = 0;
+    hideOverlay(L.errJoin);
+    FE_PlaySound(FE_SND_ACCEPT);
+    setUpMode();
+}
+
+void fatalOk(FELAYOUTSTRUCT *overlay) {
+    hideOverlay(overlay);
+    FE_PlaySound(FE_SND_ACCEPT);
+    if (!L.host) {
+        L.state = 10;
+        return;
+    }
+    L.state = 0;
+    setUpMode();
+}
+void onNoRasOk(FELAYOUTSTRUCT *) { fatalOk(L.noRas); }
+void onNoTcpOk(FELAYOUTSTRUCT *) { fatalOk(L.noTcp); }
+
+void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
+    if (shown(overlay)) return;
+    if (shown(L.connecting)) {
+        if (join) FENET_link.close();
+        hideOverlay(L.connecting);
+    }
+    if (FENET_link.wasCancelled()) {
+        L.state = 0;
+        if (join) setUpMode();
+        FE_PlaySound(FE_SND_ACCEPT);
+        return;
+    }
+    L.extraFrame = 1;
+    showOverlay(overlay);
+}
+
+void connect() {
+    CONTROLLER_SetLinkRole(L.host);
+    if (L.host) {
+        FENET_BuildLobbyFilter(L.gameType, L.filter);
+        FENET_link.reset();
+        const int r = FENET_link.hostMasterServer(textOf(L.name), L.gameType, L.filter);
+        L.state = r > 0 ? 4 : r == -1 ? 7 : r == -2 ? 9 : 2;
+    } else {
+        L.state = FENET_link.joinListedGame(L.list.selected) > 0 ? 4 : 3;
+    }
+    if (L.state == 4) {
+        FE_linkOption = 1;
+        return;
+    }
+    FE_PollMenuInput(&FE_menuInput);
+    FE_ClearMenuCodeAndClick(&FE_menuInput);
+}
+
+} // namespace
+
+int FENET_OnlineLobbyScreen(int) {
+    FE_SetFlow(11, 2);
+    L = {};
+    L.state = 5;
+    L.list.selected = -1;
+    L.gameType = -1;
+    L.pollCountdown = 2;
+    if (!FE_OpenScreen("zvxnsprt", "vxnsport.fel")) return 0;
+    FE_quitCheck = 0;
+    auto find = [](const char *name) {
+        FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
+        if (n) n->userData = &L;
+        return n;
+    };
+    L.hostPanel = find("HOST");
+    L.joinPanel = find("JOIN");
+    L.name = find("GAMENAME");
+    L.grid = find("GAMELIST");
+    L.bar = find("GAMELISTSB");
+    L.subList = find("SUBSUBLIST");
+    L.hostButton = find("HOSTBUTTON");
+    L.joinButton = find("JOINBUTTON");
+    L.serverConnect = find("OVSERVERCONNECT");
+    L.connecting = find("OVCONNECTING");
+    L.errHost = find("OVCONNERRHOST");
+    L.errJoin = find("OVCONNERRJOIN");
+    L.noRas = find("OVNORAS");
+    L.noTcp = find("OVNOTCP");
+    const struct {
+        const char *name;
+        FE_NodeHook hook;
+    } hooks[] = {{"POLLBUTTON", onPoll},         {"HOSTBUTTON", onHostButton},
+                 {"JOINBUTTON", onJoinButton},   {"ERRCONNHOSTOK", onErrHostOk},
+                 {"ERRCONNJOINOK", onErrJoinOk}, {"NORASOK", onNoRasOk},
+                 {"NOTCPOK", onNoTcpOk}};
+    for (const auto &h : hooks)
+        if (FELAYOUTSTRUCT *n = find(h.name)) n->onPress = h.hook;
+    if (L.grid) L.grid->onPress = onList;
+    if (L.bar) L.bar->onChange = onBar;
+    FENET_link.reset();
+    if (L.grid) FE_GridSetColumnWidth(L.grid, 0, L.grid->w);
+    FE_SetTextEditMaxLen(FENET_NAMEBYTES - 1);
+    hostLevels.value = joinLevels.value = 3;
+    FE_BindRadioGroup(&hostLevels);
+    FE_BindRadioGroup(&joinLevels);
+    CONTROLLER_ResetLockstep();
+    FE_SetButtonState(L.hostButton, FE_FACE_DISABLED);
+    FE_ShowNode(L.serverConnect);
+    FE_Frame();
+    FE_Frame();
+    // A moment for the overlay to be read while the session starts (no timer: no wait).
+    for (int i = 0; i < 20 && timerrate() > 0; i++) {
+        waitticks(5);
+        systemtasks(0);
+    }
+
+    for (bool done = false; !done;) {
+        if (!L.host) {
+            if (joinLevels.value != L.gameType) {
+                L.gameType = joinLevels.value;
+                setUpMode();
+            }
+        } else {
+            L.gameType = hostLevels.value;
+        }
+        if (L.state == 1 && shown(L.connecting)) connect();
+        if (L.state != 4 && L.state != 5) {
+            const int32_t code = FE_PollInput();
+            FE_DispatchInput(code);
+            if (code == FE_NAV_FORWARD && L.state == 0) {
+                FE_PlaySound(FE_SND_UNLOAD);
+                FE_EndTextEdit(0);
+                if (L.host && !*textOf(L.name)) {
+                    FE_ModalDialog("OVNOGAME", "NOGAMEOK", nullptr, nullptr);
+                    FE_BeginTextEdit(L.name);
+                } else if (!L.host && L.list.selected < 0) {
+                    FE_ModalDialog("OVINVALID", "INVALIDOK", nullptr, nullptr);
+                } else {
+                    L.state = 1;
+                }
+            } else if (code == FE_NAV_BACK) {
+                FE_linkOption = 0;
+                FENET_link.close();
+                FE_PrevScreenInFlow();
+                done = true;
+            }
+        }
+        if (!done) {
+            switch (L.state) {
+                case 1:
+                    if (!shown(L.connecting)) {
+                        showOverlay(L.connecting);
+                        L.extraFrame = 1;
+                    }
+                    break;
+                case 2: showAttemptError(L.errHost, false); break;
+                case 7: showAttemptError(L.noRas, false); break;
+                case 3: showAttemptError(L.errJoin, true); break;
+                case 8: showAttemptError(L.noRas, true); break;
+                case 4:
+                    FE_NextScreenInFlow();
+                    done = true;
+                    break;
+                case 6:
+                    if (!shown(L.errHost)) showOverlay(L.errHost);
+                    break;
+                case 9:
+                    if (!shown(L.noTcp)) {
+                        FENET_link.close();
+                        hideOverlay(L.connecting);
+                        L.extraFrame = 1;
+                        showOverlay(L.noTcp);
+                    }
+                    break;
+                case 10:
+                    FE_linkOption = 0;
+                    FENET_link.close();
+                    FE_PrevScreenInFlow();
+                    done = true;
+                    break;
+                default: break;
+            }
+        }
+        if (!done && L.state == 0 && FE_CheckFlowTable(flowTable)) {
+            FE_linkOption = 0;
+            FENET_link.close();
+            done = true;
+        }
+        if (!done && FENET_LobbyPollTick(&L.pollCountdown)) refreshList();
+        if (L.extraFrame) {
+            L.extraFrame = 0;
+            FE_Frame();
+        }
+        FE_SetShapeListFrame(L.subList, subFrame());
+        FE_Frame();
+    }
+    FE_EndScreen();
+    FE_UnloadLayout();
+    return 0;
+}

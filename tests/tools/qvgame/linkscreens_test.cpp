@@ -1,0 +1,474 @@
+// The link-play screens under the scripted-input harness, over the built layouts, with a
+// scripted double of the link session's opening calls: the play type's icons and choices,
+// and the TCP/IP address screens' fields, checks, answers and ways out.
+#include "fenet.h"
+#include "screenfixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The double: what each opening call answers, and the calls made.
+struct Double {
+    int answer = 1;
+    int cancelled = 0;
+    std::vector<std::string> calls;
+} link;
+
+int fakeReset() {
+    link.calls.push_back("reset");
+    return 1;
+}
+int fakeHostTcp(int port) {
+    link.calls.push_back("host " + std::to_string(port));
+    return link.answer;
+}
+int fakeJoinTcp(const char *address, int port) {
+    link.calls.push_back(std::string("join ") + address + " " + std::to_string(port));
+    return link.answer;
+}
+void fakeClose() { link.calls.push_back("close"); }
+int fakeCancelled() { return link.cancelled; }
+int fakeCable(int role, int port, int baud) {
+    link.calls.push_back("cable " + std::to_string(role) + " " + std::to_string(port) + " " +
+                         std::to_string(baud));
+    return link.answer;
+}
+int fakeModem(int answer, int port, int baud, const char *init, const char *prefix,
+              const char *number, int tone) {
+    link.calls.push_back("modem " + std::to_string(answer) + " " + std::to_string(port) + " " +
+                         std::to_string(baud) + " [" + init + "] [" + prefix + "] [" + number +
+                         "] " + std::to_string(tone));
+    return link.answer;
+}
+// The games the network announces, by row, for each listing in turn (the last repeats).
+std::vector<std::vector<std::pair<int, std::string>>> listings;
+size_t listed = 0;
+int fakeHostIpx(const char *name) {
+    link.calls.push_back(std::string("ipxhost ") + name);
+    return link.answer;
+}
+int fakeBrowseIpx() {
+    link.calls.push_back("browse");
+    return 1;
+}
+int fakeRefresh(char (*names)[32], int) {
+    if (listings.empty()) return 1;
+    for (const auto &[row, name] : listings[std::min(listed, listings.size() - 1)])
+        std::snprintf(names[row], 32, "%s", name.c_str());
+    listed++;
+    return 1;
+}
+int fakeJoinListed(int row) {
+    link.calls.push_back("join row " + std::to_string(row));
+    return link.answer;
+}
+int refreshes = 0;
+int fakeRefreshCounted(char (*names)[32], int ticks) {
+    refreshes++;
+    return fakeRefresh(names, ticks);
+}
+int fakeHostMs(const char *name, int32_t type, const void *) {
+    link.calls.push_back(std::string("lobbyhost ") + name + " " + std::to_string(type));
+    return link.answer;
+}
+int fakeBrowseMs(const void *filter) {
+    link.calls.push_back("lobby " + std::to_string(static_cast<const uint8_t *>(filter)[40]));
+    return 1;
+}
+// Three serial ports mapped: COM1 to COM3.
+int threePorts(int port) { return port <= 2; }
+
+class LinkScreens : public savescreens::SaveScreens {
+  protected:
+    void SetUp() override {
+        SaveScreens::SetUp();
+        link = {};
+        FENET_link = {fakeReset,          fakeHostTcp,    fakeJoinTcp, fakeClose,   fakeCancelled,
+                      fakeCable,          fakeModem,      threePorts,  fakeHostIpx, fakeBrowseIpx,
+                      fakeRefreshCounted, fakeJoinListed, fakeHostMs,  fakeBrowseMs};
+        refreshes = 0;
+        listings.clear();
+        listed = 0;
+        FEMODEM_listTop = FEMODEM_selectedModem = 0;
+        for (FE_SpinnerDef &s : FEMODEM_spinners) s.value = 0;
+        FEMODEM_spinners[0].maximum = 1;
+        FE_linkOption = 0;
+        // Every kind of link offered, whether or not its screen is built.
+        for (int i = 16; i <= 22; i++) {
+            kept[i - 16] = FE_screenTable[i];
+            if (!FE_screenTable[i]) FE_screenTable[i] = [](int) { return 0; };
+        }
+    }
+    void TearDown() override {
+        for (int i = 16; i <= 22; i++) FE_screenTable[i] = kept[i - 16];
+        FENET_link = FENET_sessionOps;
+        FE_linkOption = 0;
+        SaveScreens::TearDown();
+    }
+    FE_ScreenHandler kept[7] = {};
+    bool opened() const {
+        for (const std::string &c : link.calls)
+            if (c.rfind("host", 0) == 0 || c.rfind("join", 0) == 0 || c.rfind("cable", 0) == 0 ||
+                c.rfind("modem", 0) == 0 || c.rfind("ipxhost", 0) == 0 ||
+                c.rfind("lobbyhost", 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+// Button centres of the play-type layout.
+constexpr const char *atIpHost = "point 222 245\n";
+constexpr const char *atIpJoin = "point 382 245\n";
+constexpr const char *atSport = "point 540 315\n";
+constexpr const char *away = "point 320 30\n";
+
+TEST_F(LinkScreens, PlayTypeIconsFollowThePointerOverEachPair) {
+    run(15, std::string("wait node IPHOST\n") + atIpHost +
+                "idle 2\n"
+                "expect frame INTERNETICON 4\n" +
+                atIpJoin +
+                "idle 1\n"
+                "expect frame INTERNETICON 4\n"
+                "idle 1\n"
+                "expect frame INTERNETICON 4\n"
+                "expect frame SPORTICON 3\n" +
+                atSport +
+                "idle 2\n"
+                "expect frame SPORTICON 2\n"
+                "expect frame INTERNETICON 5\n"
+                "expect frame LANICON 7\n" +
+                away +
+                "idle 2\n"
+                "expect frame SPORTICON 3\n"
+                "click BACK\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+    EXPECT_EQ(FE_screenLoop.flowList, 3);
+    EXPECT_EQ(FE_screenLoop.flowPos, 0);
+}
+
+TEST_F(LinkScreens, PlayTypeChoicesLeadToTheirScreens) {
+    const struct {
+        const char *button;
+        int next;
+    } cases[] = {{"SETUP", 2}, {"IPHOST", 18}, {"IPJOIN", 19}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        run(15, std::string("wait node IPHOST\nclick ") + c.button + "\n");
+        EXPECT_EQ(FE_screenLoop.chosen, c.next);
+    }
+}
+
+TEST_F(LinkScreens, JoinFieldsLimitTheirLengthAndAskForTheAddressFirst) {
+    std::string clearPort, clearAddress;
+    for (int i = 0; i < 5; i++) clearPort += "key BACKSPACE\n";
+    for (int i = 0; i < 15; i++) clearAddress += "key BACKSPACE\n";
+    run(19, "wait node IPADDRESS\n"
+            "type 1234567890123456789\n"
+            "expect text IPADDRESS 123456789012345_\n"
+            "click JOINPORT\n" +
+                clearPort +
+                "type 1234567\n"
+                "expect text JOINPORT 12345_\n" +
+                clearPort + "click IPADDRESS\n" + clearAddress +
+                "click FORWARD\n"
+                "wait node OVNOADDRESS\n"
+                "expect value OVNOPORT -1\n"
+                "click NOADDRESSOK\n"
+                "idle 2\n"
+                "click BACK\n");
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+    ASSERT_FALSE(link.calls.empty());
+    EXPECT_EQ(link.calls.back(), "close");
+}
+
+TEST_F(LinkScreens, PortMustBeAWholePortNumber) {
+    for (const char *port : {"70000", "0"}) {
+        SCOPED_TRACE(port);
+        link = {};
+        run(18, std::string(
+                    "wait node HOSTPORT\n"
+                    "click HOSTPORT\n"
+                    "key BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\nkey BACKSPACE\n"
+                    "type ") +
+                    port +
+                    "\n"
+                    "click FORWARD\n"
+                    "wait node OVNOPORT\n"
+                    "click NOPORTOK\n"
+                    "idle 2\n"
+                    "click BACK\n");
+        EXPECT_FALSE(opened());
+    }
+}
+
+TEST_F(LinkScreens, RefusedAttemptsShowTheirOverlayAndEscShowsNone) {
+    const struct {
+        int screen, answer, cancelled;
+        const char *overlay, *ok;
+    } cases[] = {
+        {19, -1, 0, "OVNORAS", "NORASOK"},
+        {18, -1, 0, "OVNORAS", "NORASOK"},
+        {19, -2, 0, "OVCONNERRHOST", "ERRCONNHOSTOK"},
+        {19, 0, 0, "OVCONNERRJOIN", "ERRCONNJOINOK"},
+        {18, 0, 0, "OVCONNERRHOST", "ERRCONNHOSTOK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.overlay);
+        link = {};
+        link.answer = c.answer;
+        run(c.screen, std::string(c.screen == 19 ? "wait node IPADDRESS\ntype 127.0.0.1\n"
+                                                 : "wait node HOSTPORT\n") +
+                          "click FORWARD\n"
+                          "wait node " +
+                          c.overlay +
+                          "\n"
+                          "click " +
+                          c.ok +
+                          "\n"
+                          "idle 2\n"
+                          "expect value " +
+                          c.overlay +
+                          " -1\n"
+                          "click BACK\n");
+        EXPECT_TRUE(opened());
+        EXPECT_EQ(FE_screenLoop.chosen, 15);
+        EXPECT_EQ(FE_linkOption, 0);
+    }
+    // Esc during the attempt: back to idle without an error.
+    link = {};
+    link.answer = 0;
+    link.cancelled = 1;
+    run(19, "wait node IPADDRESS\n"
+            "type 127.0.0.1\n"
+            "click FORWARD\n"
+            "idle 6\n"
+            "expect value OVCONNERRJOIN -1\n"
+            "expect value OVCONNECTING -1\n"
+            "click BACK\n");
+    EXPECT_TRUE(opened());
+}
+
+TEST_F(LinkScreens, ConnectedHostAndJoinGoOnToTheGameSetUp) {
+    run(18, "wait node HOSTPORT\nclick FORWARD\nidle 6\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_EQ(FE_linkOption, 1);
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "host 10003"), link.calls.end());
+    link = {};
+    run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nidle 6\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "join 10.1.2.3 10003"),
+              link.calls.end());
+}
+
+std::vector<uint8_t> modemFile(size_t size, int32_t port, int32_t speed) {
+    std::vector<uint8_t> b(size, 0);
+    const int32_t words[6] = {2, 9, port, speed, 1, 0};
+    for (int w = 0; w < 6; w++)
+        for (int k = 0; k < 4; k++) b[size_t(4 * w + k)] = uint8_t(uint32_t(words[w]) >> (8 * k));
+    if (size > 30) std::memcpy(b.data() + 24, "5551234", 7);
+    if (size > 110) std::memcpy(b.data() + 104, "AT&F", 4);
+    return b;
+}
+
+void writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(LinkScreens, ModemPortsProbedAndNullModemOpensACableAsGuest) {
+    run(16, "wait node COMTEXT\n"
+            "click COMUP\nidle 1\nclick COMUP\nidle 1\nclick COMUP\nidle 1\nclick COMUP\nidle 1\n"
+            "expect text COMTEXT COM3\n"
+            "click FORWARD\n"
+            "idle 6\n");
+    EXPECT_EQ(FEMODEM_spinners[0].maximum, 2);
+    ASSERT_NE(std::find(link.calls.begin(), link.calls.end(), "cable 0 2 9"), link.calls.end());
+    EXPECT_EQ(FE_screenLoop.chosen, 25);
+    EXPECT_EQ(FE_linkOption, 1);
+}
+
+TEST_F(LinkScreens, ModemNeedsANumberAndDialsWhatItShows) {
+    std::string down;
+    for (int i = 0; i < 3; i++) down += "click MODEMLISTSB/SB_DOWN\nidle 1\n";
+    run(16, "wait node MODEMLIST\n" + down +
+                "click FORWARD\n"
+                "wait node OVNOPHONE\n"
+                "click NOPHONEOK\n"
+                "idle 2\n"
+                "click PHONENUMBER\n"
+                "type 5551234\n"
+                "click CALLUP\n"
+                "idle 1\n"
+                "click FORWARD\n"
+                "idle 6\n");
+    ASSERT_FALSE(link.calls.empty());
+    const std::string dialled = link.calls.back();
+    EXPECT_NE(dialled.find("modem 0 0 9 ["), std::string::npos) << dialled;
+    EXPECT_NE(dialled.find("[*70] [5551234] 1"), std::string::npos) << dialled;
+    EXPECT_EQ(FEMODEM_selectedModem, 3);
+}
+
+TEST_F(LinkScreens, ModemListScrollsWithTheBar) {
+    std::string down;
+    for (int i = 0; i < 9; i++) down += "click MODEMLISTSB/SB_DOWN\nidle 1\n";
+    run(17, "wait node MODEMLIST\n" + down + "expect value MODEMLISTSB 9\nclick BACK\n");
+    EXPECT_EQ(FEMODEM_selectedModem, 9);
+    EXPECT_EQ(FEMODEM_listTop, 2) << "the chosen modem is the last of the eight rows shown";
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, ModemFileIsRefusedUnlessWholeAndInRange) {
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        const char *overlay, *ok;
+    } cases[] = {
+        {"183 bytes", modemFile(183, 0, 0), "OVLOADFAIL", "LOADFAILOK"},
+        {"185 bytes", modemFile(185, 0, 0), "OVLOADFAIL", "LOADFAILOK"},
+        {"speed 3", modemFile(184, 0, 3), "OVLOADFAIL", "LOADFAILOK"},
+        {"none", {}, "OVNOFILE", "NOFILEOK"},
+    };
+    const std::string file = (dir / "user" / FEMODEM_FILENAME).string();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        if (!c.bytes.empty()) writeFile(file, c.bytes);
+        run(17, std::string("wait node LOADBUTTON\nclick LOADBUTTON\nwait node ") + c.overlay +
+                    "\nclick " + c.ok + "\nidle 2\nexpect text COMTEXT COM1\nclick BACK\n");
+        EXPECT_EQ(FEMODEM_selectedModem, 0);
+        EXPECT_EQ(FEMODEM_spinners[1].value, 0);
+    }
+    // A whole file from a machine with more ports: COM8 becomes COM1.
+    writeFile(file, modemFile(184, 7, 2));
+    run(16, "wait node LOADBUTTON\nclick LOADBUTTON\nidle 2\n"
+            "expect text COMTEXT COM1\nexpect text BAUDTEXT 57600\nexpect text CALLTEXT *70\n"
+            "expect text PHONENUMBER 5551234\nexpect text INITSTRING AT&F\n"
+            "click SAVEBUTTON\nidle 1\nclick BACK\n");
+    EXPECT_EQ(FEMODEM_selectedModem, 9);
+    EXPECT_EQ(FEMODEM_listTop, 2);
+    // What was saved reads back the same.
+    FILE *f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t saved[FEMODEM_FILESIZE + 1];
+    const size_t n = std::fread(saved, 1, sizeof saved, f);
+    std::fclose(f);
+    ASSERT_EQ(n, size_t(FEMODEM_FILESIZE));
+    FEMODEM_File back{};
+    ASSERT_EQ(FEMODEM_DecodeFile(saved, n, 2, &back), 1);
+    EXPECT_EQ(back.baud, 2);
+    EXPECT_EQ(back.port, 0);
+    EXPECT_STREQ(back.number, "5551234");
+}
+
+TEST_F(LinkScreens, IpxJoinKeepsOrMovesTheSelectionAndJoinsIt) {
+    // Games at rows 2 and 5; then row 2's game is gone.
+    listings = {{{2, "Kestrel"}, {5, "Osprey"}}, {{5, "Osprey"}}};
+    run(21, "wait node GAMELIST\n"
+            "click FORWARD\n"
+            "wait node OVCONNECTING\n"
+            "idle 4\n");
+    EXPECT_EQ(link.calls.front(), "reset");
+    EXPECT_EQ(link.calls[1], "browse");
+    EXPECT_EQ(link.calls.back(), "join row 2");
+    EXPECT_EQ(FE_screenLoop.chosen, 24);
+
+    link = {};
+    link.answer = 0;
+    listed = 0;
+    run(21, "wait node GAMELIST\n"
+            "click POLLSERVER\n"
+            "idle 2\n"
+            "click FORWARD\n"
+            "wait node OVCONNERRJOIN\n"
+            "click ERRCONNJOINOK\n"
+            "idle 2\n"
+            "click SETUP\n");
+    const std::vector<std::string> expected = {"reset", "browse", "join row 5",
+                                               "close", "browse", "close"};
+    EXPECT_EQ(link.calls, expected) << "a failed join browses again; leaving closes the browse";
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+TEST_F(LinkScreens, IpxJoinWithNoGamesAsksForOne) {
+    run(21, "wait node GAMELIST\n"
+            "expect cue 1000\n"
+            "click GAMELIST\n"
+            "idle 1\n"
+            "expect cue none\n"
+            "click FORWARD\n"
+            "wait node OVINVALID\n"
+            "click INVALIDOK\n"
+            "idle 2\n"
+            "click BACK\n");
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, IpxHostNamesTheGameInThirtyOneCharacters) {
+    run(20, "wait node GAMENAME\n"
+            "type Friday night at the ballpark 31XYZ\n"
+            "expect text GAMENAME Friday night at the ballpark 31_\n"
+            "click FORWARD\n"
+            "idle 6\n");
+    ASSERT_FALSE(link.calls.empty());
+    EXPECT_EQ(link.calls.back(), "ipxhost Friday night at the ballpark 31");
+    EXPECT_EQ(FE_screenLoop.chosen, 24);
+}
+
+std::vector<std::string> lobbyCalls() {
+    std::vector<std::string> out;
+    for (const std::string &c : link.calls)
+        if (c.rfind("lobby", 0) == 0) out.push_back(c);
+    return out;
+}
+
+TEST_F(LinkScreens, LobbySkillLevelRestartsTheBrowseAndPollsAreNotDoubled) {
+    listings = {{{0, "Kestrel"}, {1, "Osprey"}}};
+    run(22, "wait node GAMELIST\n"
+            "idle 4\n"
+            "click JOINPRO\n"
+            "idle 4\n"
+            "click POLLBUTTON\n"
+            "idle 5\n"
+            "click POLLBUTTON\n"
+            "idle 80\n"
+            "click BACK\n");
+    const std::vector<std::string> expected = {"lobby 3", "lobby 4"};
+    EXPECT_EQ(lobbyCalls(), expected);
+    // Each browse start lists the games, the first once more two frames on, and the two
+    // presses within 60 frames make one refresh.
+    EXPECT_EQ(refreshes, 4);
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
+    link.answer = -1;
+    run(22, "wait node GAMELIST\n"
+            "idle 4\n"
+            "click HOSTBUTTON\n"
+            "wait node GAMENAME\n"
+            "click HOSTALLSTAR\n"
+            "click GAMENAME\n"
+            "type Owls\n"
+            "click FORWARD\n"
+            "wait node OVNORAS\n"
+            "click NORASOK\n"
+            "idle 3\n"
+            "expect value OVNORAS -1\n"
+            "click SETUP\n");
+    const std::vector<std::string> calls = lobbyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "lobby 3");
+    EXPECT_EQ(calls[1], "lobbyhost Owls 5");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// The network game set-up under the scripted-input harness, against an in-process other
+// machine that plays its half of the set-up exchange: a fresh entry, the host's options
+// reaching the guest, both confirm orders, a withdrawal, chat lines and a peer of another
+// version.
+#include "controller.h"
+#include "fenet.h"
+#include "link.h"
+#include "linkmsg.h"
+#include "screenfixture.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The other machine. As guest it answers every host message at once (ready when the host
+// is ready and it has confirmed); as host it keeps one message in flight.
+struct Peer {
+    bool host = false;
+    int ready = 0;
+    bool badVersion = false;
+    FENET_SetupValues values{};
+    std::vector<LINKMSG_GameSetup> heard;
+    std::vector<std::string> chats;
+    std::deque<std::vector<uint8_t>> says;
+    bool inFlight = false;
+    int confirmAfter = 0; // as guest: confirms after this many ready host messages
+    int holdReady = 0;    // as guest: holds its answer to the first ready message this many polls
+    int hold = 0;
+} peer;
+
+std::vector<uint8_t> bytesOf(const void *p, size_t n) {
+    const uint8_t *b = static_cast<const uint8_t *>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+std::vector<uint8_t> peerMessage(int ready) {
+    LINKMSG_GameSetup m;
+    FENET_BuildSetupMessage(peer.values, peer.host, &m, ready);
+    if (peer.badVersion) (peer.host ? m.hostVersion : m.guestVersion) = 0x1235;
+    return bytesOf(&m, sizeof m);
+}
+
+void peerSent(const uint8_t *data, int length) {
+    if (length >= 2 && data[0] == LINKMSG_CHAT) {
+        peer.chats.emplace_back(reinterpret_cast<const char *>(data + 2));
+        return;
+    }
+    if (length != int(sizeof(LINKMSG_GameSetup)) || data[0] != LINKMSG_GAMESETUP) return;
+    LINKMSG_GameSetup m;
+    std::memcpy(&m, data, sizeof m);
+    peer.heard.push_back(m);
+    if (!peer.host && m.ready && peer.holdReady) {
+        peer.hold = peer.holdReady;
+        peer.holdReady = 0;
+    }
+    if (!peer.host && m.ready && peer.confirmAfter > 0 && --peer.confirmAfter == 0) peer.ready = 1;
+    if (peer.host)
+        peer.inFlight = false;
+    else
+        peer.says.push_back(peerMessage(m.ready && peer.ready));
+}
+
+void peerPoll() {
+    if (peer.hold > 0) {
+        peer.hold--;
+        return;
+    }
+    if (peer.host && !peer.inFlight) {
+        peer.says.push_back(peerMessage(peer.ready));
+        peer.inFlight = true;
+    }
+    if (peer.says.empty()) return;
+    LINK_Deliver(peer.says.front().data(), int(peer.says.front().size()));
+    peer.says.pop_front();
+}
+
+const LINK_Peer linkPeer = {peerSent, peerPoll};
+
+std::vector<uint8_t> chatMessage(const char *text) {
+    LINKMSG_Chat c{};
+    c.kind = LINKMSG_CHAT;
+    std::snprintf(c.line, sizeof c.line, "%s", text);
+    return bytesOf(&c, sizeof c);
+}
+
+void closeLink() {}
+
+class NetSetup : public savescreens::SaveScreens {
+  protected:
+    void SetUp() override {
+        SaveScreens::SetUp();
+        if (IsSkipped()) return;
+        peer = {};
+        peer.values.stadium = 5;
+        peer.values.homeTeam = 5;
+        peer.values.awayTeam = 26;
+        peer.values.bottomCategory = peer.values.topCategory = 6;
+        std::memcpy(peer.values.options, FENET_optionInitial, sizeof peer.values.options);
+        LINK_Connect(&linkPeer);
+        FENET_link = FENET_sessionOps;
+        FENET_link.close = closeLink; // the link stays for the test to read
+        FE_linkOption = 1;
+        FE_SetFlow(7, 3);
+        FE_screenLoop.returnScreen = 18;
+    }
+    void TearDown() override {
+        FENET_link = FENET_sessionOps;
+        LINK_Close();
+        FE_linkOption = 0;
+        CONTROLLER_SetLinkRole(0);
+        SaveScreens::TearDown();
+    }
+    void as(int role) {
+        CONTROLLER_SetLinkRole(role);
+        peer.host = role == 0;
+    }
+};
+
+TEST_F(NetSetup, FreshHostChangesOptionsAndBothConfirmInEitherOrder) {
+    for (int guestFirst = 0; guestFirst < 2; guestFirst++) {
+        SCOPED_TRACE(guestFirst ? "the guest confirmed first" : "the host confirmed first");
+        const FENET_SetupValues fresh = peer.values;
+        peer = {};
+        peer.values = fresh;
+        peer.ready = guestFirst;
+        peer.confirmAfter = guestFirst ? 0 : 30; // the guest confirms while the host waits
+        as(1);
+        FE_SetFlow(7, 3);
+        std::string script = "wait node GAMELENDOWN\n"
+                             "expect frame LOGOBOTTOM 5\n"
+                             "expect frame LOGOTOP 26\n"
+                             "expect text TEXTSORTBOTTOM ALPHABETICAL\n"
+                             "expect text TEXTSORTTOP ALPHABETICAL\n";
+        for (int i = 0; i < 4; i++) script += "click GAMELENDOWN\nidle 1\n";
+        script += "expect text GAMELENTEXT 1 INNING\n"
+                  "click FORWARD\n";
+        run(23, script + (guestFirst ? "" : "wait node OVWAITING\nidle 200\n"));
+        EXPECT_EQ(FE_screenLoop.chosen, 6);
+        ASSERT_FALSE(peer.heard.empty());
+        EXPECT_EQ(peer.heard.back().options[0], 0);
+        EXPECT_EQ(peer.heard.back().ready, 1);
+        EXPECT_EQ(FE_settings.byte(FE_INNINGS), 0);
+        EXPECT_EQ(FE_settings.byte(FE_SETUPTEAM0), 5);
+        EXPECT_EQ(FE_settings.byte(FE_SETUPTEAM1), 26);
+    }
+}
+
+TEST_F(NetSetup, GuestFollowsTheHostAndCannotChangeOptions) {
+    as(0);
+    peer.values.options[0] = 0;
+    peer.values.homeTeam = 12;
+    peer.values.stadium = 12;
+    run(25, "wait node FORWARD\n"
+            "idle 4\n"
+            "expect value GAMELENDOWN -1\n"
+            "expect value GAMELENUP -1\n"
+            "expect text GAMELENTEXT 1 INNING\n"
+            "expect frame LOGOBOTTOM 12\n"
+            "click BACK\n"
+            "wait node OVEXITPROMPT\n"
+            "click EXITCLOSE\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+    EXPECT_EQ(FE_linkOption, 0);
+    for (const LINKMSG_GameSetup &m : peer.heard) {
+        EXPECT_EQ(m.guestVersion, LINKMSG_VERSION);
+        EXPECT_EQ(m.team, 26);
+    }
+}
+
+TEST_F(NetSetup, PeerOfAnotherVersionOrWithValuesOutOfRangeIsRefused) {
+    const FENET_SetupValues fresh = peer.values;
+    for (int c = 0; c < 2; c++) {
+        peer = {};
+        peer.values = fresh;
+        as(0);
+        peer.badVersion = c == 0;
+        peer.values.homeTeam = c == 0 ? 5 : 40;
+        FE_SetFlow(7, 3);
+        run(23, "wait node OVBADVERSION\n"
+                "click BADVERSIONOK\n");
+        EXPECT_EQ(FE_screenLoop.chosen, 15) << c;
+        EXPECT_EQ(FE_linkOption, 0) << c;
+    }
+}
+
+TEST_F(NetSetup, ChatLinesGoBothWays) {
+    as(1);
+    peer.says.push_back(chatMessage("hello\x07 there"));
+    run(23, "wait node CHATGRPTOP\n"
+            "expect text CHAT2TOP hello there\n"
+            "click CHATBUTTON\n"
+            "type good game\n"
+            "click SENDBOTTOM\n"
+            "idle 2\n"
+            // An empty line closes the chat without sending.
+            "click SENDBOTTOM\n"
+            "idle 2\n"
+            "expect value CHATGRPBOTTOM -1\n"
+            "click SETUP\n"
+            "wait node OVEXITPROMPT\n"
+            "click EXITCLOSE\n");
+    ASSERT_EQ(peer.chats.size(), 1u);
+    EXPECT_EQ(peer.chats[0], "good game");
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+TEST_F(NetSetup, HostWithdrawsItsConfirmationUnlessTheGuestAlreadyAnsweredReady) {
+    const FENET_SetupValues fresh = peer.values;
+    // The guest has not confirmed: the withdrawal waits for the answer, then the screen idles.
+    as(1);
+    run(23, "wait node FORWARD\n"
+            "idle 4\n"
+            "click FORWARD\n"
+            "wait node OVWAITING\n"
+            "click WAITINGCANCEL\n"
+            "idle 10\n"
+            "expect value OVWAITING -1\n"
+            "click BACK\n"
+            "wait node OVEXITPROMPT\n"
+            "click EXITCLOSE\n");
+    ASSERT_FALSE(peer.heard.empty());
+    EXPECT_EQ(peer.heard.back().ready, 0);
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+
+    // The guest's ready answer is on its way when the host withdraws: the game goes on.
+    peer = {};
+    peer.values = fresh;
+    peer.ready = 1;
+    peer.holdReady = 40;
+    as(1);
+    FE_SetFlow(7, 3);
+    run(23, "wait node FORWARD\n"
+            "idle 4\n"
+            "click FORWARD\n"
+            "wait node OVWAITING\n"
+            "click WAITINGCANCEL\n"
+            "idle 200\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 6);
+}
+
+TEST_F(NetSetup, GuestConfirmingLateLeavesOnlyWithItsReadyAnswer) {
+    // The host confirmed long before: the guest answered its messages not ready, and must
+    // answer ready once more as it confirms, or the host would wait for ever.
+    as(0);
+    peer.ready = 1;
+    run(24, "wait node FORWARD\n"
+            "idle 10\n"
+            "click FORWARD\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 6);
+    ASSERT_GE(peer.heard.size(), 2u);
+    EXPECT_EQ(peer.heard.front().ready, 0);
+    EXPECT_EQ(peer.heard.back().ready, 1);
+}
+
+} // namespace
