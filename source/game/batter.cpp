@@ -640,10 +640,23 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
     *elevation = e;
 }
 
+// The spin's one sign for each batting side curves every ball the same way, toward the
+// batter's opposite field: right for the batter of side 0. Hit the other way that is the
+// slice toward the opposite line, but a pulled ball would curve back into fair ground, some
+// 25 feet on a hard liner, and a drive down the pull line would never go foul. A pulled
+// ball turns the other way instead, toward the line it was pulled to.
+void BATTER_HookTowardLine(int32_t spray) {
+    constexpr int32_t MIDDLE = 8192; // straight away, between the lines at 0 and 16384
+    const int32_t a = int16_t(spray);
+    const bool pulled = GAME_state[BATTER_OTHERSIDE] == 1 ? a < MIDDLE : a > MIDDLE;
+    if (pulled) spin() = -spin();
+}
+
 void BATTER_LaunchHit(const int32_t point[3]) {
     int32_t speed, spray, elevation;
     BATTER_SetHitSpin();
     BATTER_HitOutcome(&speed, &spray, &elevation);
+    BATTER_HookTowardLine(spray);
     BALL_LaunchHit(point, speed, spray, elevation);
     AUDIO_Command(122, speed);
     REPLAY_NoteSound(122, speed, 0, 0);

@@ -102,6 +102,9 @@ int BATTER_Update();
 // The hit.
 void BATTER_SetHitSpin();
 void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation);
+// The sidespin's turn for the hit's spray: a ball pulled past the middle of the field
+// hooks toward the pull-side foul line, one hit the other way slices toward the other line.
+void BATTER_HookTowardLine(int32_t spray);
 void BATTER_LaunchHit(const int32_t point[3]);
 int32_t BATTER_RandomBetween(int32_t low, int32_t centre, int32_t high, int32_t t);
 int BATTER_SpreadDraw(int n);

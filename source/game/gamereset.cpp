@@ -109,7 +109,11 @@ void GAME_ResetForGame() {
                     {240, 8}, {241, 8}, {278, 0}, {239, 0}, {259, 0}};
     for (const auto &s : starting) GAME_state[s.at] = s.value;
 
-    static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 48, -16};
+    // The strike zone's depth is the plate's own: from its back point to its front edge, 17
+    // inches and the ball on it (0 to 24 units). Reaching three feet out in front of the
+    // plate (48) and one behind it (-16), it called a breaking ball that was at the knees a
+    // yard out and under them over the plate a strike.
+    static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 24, 0};
     for (int i = 0; i < 7; i++) GAME_state[GAME_ZONE + i] = uint8_t(zone[i]);
     GAME_block.codeUsed = 0;
 

@@ -319,6 +319,12 @@ void RUNNER_Advance(GAME_Actor *runner, int from, int to, int mode) {
         if (mode == 2) {
             runner->teamBits |= GAME_TB_FORCED;
             GAME_Actor *ahead = RUNNER_StandingOn(to);
+            // The man who holds the base is forced on from it even while he leads off: left
+            // where he is, the walk would put two runners on his base.
+            for (int k = 1; k < 4 && !ahead; k++) {
+                GAME_Actor *r = RUNNER_Slot(k);
+                if (r && r != runner && !isout(r) && r->base == to && r->targetBase == to) ahead = r;
+            }
             if (ahead && ahead != runner && to <= 3) RUNNER_Advance(ahead, to, to + 1, 2);
         }
         const bool standing = runner->actionWord == 0;

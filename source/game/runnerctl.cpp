@@ -6,6 +6,7 @@
 #include "action.h"
 #include "atbat.h"
 #include "ball.h"
+#include "batter.h"
 #include "condition.h"
 #include "control.h"
 #include "controller.h"
@@ -544,17 +545,18 @@ int RUNNER_ReturnAfterPlay() {
     // stands). A runner who reached the next base meanwhile would otherwise stay there, and
     // the man behind him return to the base he had left.
     const bool foul = GAME_state[212] != 0;
-    // The batter who set off for first on the foul walks back to the plate likewise (one
+    // The batter who set off for first on the foul walks back likewise, into his box: the
+    // plate point is where he stands on the plate itself, in the path of the next pitch (one
     // still by the box after his swing is left to the at bat's own motions).
     if (foul && b && !isout(b)) {
-        const int32_t *home = RUNNER_BasePoint(0);
+        const int32_t *home = RUNNER_BasePoint(0), *box = BATTER_BoxPoint();
         const int64_t dx = b->position[0] - home[0], dz = b->position[2] - home[2];
         if (b->base != 0 || dx * dx + dz * dz > FOULRETURNRADIUS * FOULRETURNRADIUS) {
             b->base = 0;
             back = 0;
-            if (!b->actionWord || b->targetBase != 0 || b->runTarget[0] != home[0] ||
-                b->runTarget[2] != home[2])
-                RUNNER_SendToPoint(b, b->position, home, 0);
+            if (!b->actionWord || b->targetBase != 0 || b->runTarget[0] != box[0] ||
+                b->runTarget[2] != box[2])
+                RUNNER_SendToPoint(b, b->position, box, 0);
         }
     }
     for (int k = 1; k < 4; k++) {
@@ -732,6 +734,12 @@ void inplaydecision(int k, GAME_Actor *r) {
     const GAME_Actor *b = RUNNER_Slot(0);
     const bool twoouts =
         GAME_state[GAME_OUTS] == 2 && b && forcedbit(b) && b->targetBase == 1 && k == r->base;
+    // A runner forced by a caught fly owes the base he left: he runs back to it, not on to
+    // the next one, where the man ahead of him may stand.
+    if (forced && (r->teamBits & RUNNER_TB_TAGUP) && !twoouts) {
+        RUNNER_Decide(k, 3, 1, 4);
+        return;
+    }
     if (forced || twoouts) {
         RUNNER_Decide(k, 4, 1, 4);
         return;

@@ -5,6 +5,7 @@
 #include "batter.h"
 #include "buttoncodes.h"
 #include "fe.h"
+#include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "playerdb.h"
@@ -432,6 +433,35 @@ TEST_F(BatterTest, OtherSideMirrorsSprayAndSpin) {
     // The two add up to a quarter turn, give or take the aim offset and one random spread.
     EXPECT_NEAR(spray[0] + spray[1], 16384, 910 + 2002 * 4);
     EXPECT_GT(std::abs(spray[0] - spray[1]), 8000);
+}
+
+// A liner's flight under its sidespin, by the ball's own air step: the direction it has
+// curved to after two seconds, against its spray (65536 units a turn, 0 and 16384 the lines).
+TEST_F(BatterTest, SidespinCarriesTheBallTowardTheNearerLine) {
+    constexpr int32_t MIDDLE = 8192;
+    for (int side : {0, 1})
+        for (int32_t spray : {1500, 6000, 10384, 14884}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " spray " << spray);
+            GAME_state[BATTER_OTHERSIDE] = uint8_t(side);
+            BALL_state.spinAxis[0] = BALL_state.spinAxis[2] = 0;
+            BALL_state.spinAxis[1] = ONE;
+            BALL_state.spin = side ? -2500 : 2500; // as the hit's spin leaves it
+            BATTER_HookTowardLine(spray);
+            const int32_t speed = 40 * ONE, e = 1365; // 7.5 degrees up
+            int32_t v[3] = {fixmul(-fixcos(e), fixmul(fixsin(spray), speed)),
+                            fixmul(fixsin(e), speed),
+                            fixmul(fixcos(e), fixmul(fixcos(spray), speed))};
+            int32_t spin = BALL_state.spin;
+            double x = 0, z = 0;
+            for (int tick = 0; tick < 120; tick++) {
+                BALL_AirStep(v, &spin, BALL_state.spinAxis, nullptr, 1);
+                x += v[0] / 65536.0;
+                z += v[2] / 65536.0;
+            }
+            const double flown = std::atan2(-x, z) * 32768 / M_PI;
+            // Away from the middle, toward the line on its side, by more than two degrees.
+            EXPECT_GT(std::abs(flown - MIDDLE), std::abs(spray - MIDDLE) + 364.0) << flown;
+        }
 }
 
 TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {

@@ -2,10 +2,13 @@
 // modules see it.
 #include "gamefixture.h"
 
+#include "ball.h"
+#include "fixmath.h"
 #include "gamereset.h"
 #include "stats.h"
 #include "strategy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -63,7 +66,7 @@ TEST_F(GameReset, AGameStartsWithTheVisitorsAtBatInTheFirstInning) {
             for (int8_t m : a.mentionHistory) EXPECT_EQ(m, -1);
             for (int8_t m : a.leaderHistory) EXPECT_EQ(m, -1);
         }
-        static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 48, -16};
+        static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 24, 0};
         for (int i = 0; i < 7; i++) EXPECT_EQ(int8_t(GAME_state[GAME_ZONE + i]), zone[i]);
         for (int at : {218, 255, 260, 281}) EXPECT_NE(GAME_state[at], 0) << at;
         EXPECT_EQ(GAME_state[240], 8);
@@ -76,6 +79,42 @@ TEST_F(GameReset, AGameStartsWithTheVisitorsAtBatInTheFirstInning) {
             EXPECT_EQ(box->aimScaleX, 0x10000);
         }
         GAME_Shutdown();
+    }
+}
+
+// A pitch down the middle that sinks through the bottom of the zone on its way in: at the
+// knees a yard in front of the plate, under them over it. Over the plate is where it is
+// called: a ball; the same pitch twelve units higher stays at the knees over the plate.
+TEST_F(GameReset, APitchIsCalledWhereItCrossesThePlate) {
+    startgame(2, 6, 4, 9);
+    GAME_ResetForGame();
+    const int bottom = int8_t(GAME_state[GAME_ZONE + 2]);
+    for (int lift : {0, 12}) {
+        SCOPED_TRACE(lift);
+        GAME_state[146] = 0;
+        // 160 units out on the line to the plate, coming 16 units a tick and 3 units down.
+        const int32_t start[3] = {-fixmul(46341, 160), 61 + lift, fixmul(46341, 160)};
+        BALL_PlaceAt(start, 1);
+        BALL_state.inFlight = 1;
+        GAME_ticksPending = 1;
+        BALL_state.velocity[0] = fixmul(46341, 16 << 16);
+        BALL_state.velocity[1] = -(3 << 16);
+        BALL_state.velocity[2] = -fixmul(46341, 16 << 16);
+        int32_t outfront = -1, overplate = 999; // highest a yard out, lowest over the plate
+        for (int t = 0; t < 12; t++) {
+            BALL_PitchedTick();
+            const int32_t w = BALL_PlateDepth(BALL_state.position[0], BALL_state.position[2]);
+            if (w > 24 && w <= 48) outfront = std::max(outfront, BALL_state.position[1]);
+            if (w >= 0 && w <= 24) overplate = std::min(overplate, BALL_state.position[1]);
+        }
+        ASSERT_GE(outfront, bottom); // at the knees out in front
+        if (lift == 0) {
+            ASSERT_LT(overplate, bottom);
+            EXPECT_EQ(GAME_state[146], 0);
+        } else {
+            ASSERT_GE(overplate, bottom);
+            EXPECT_EQ(GAME_state[146], 1);
+        }
     }
 }
 

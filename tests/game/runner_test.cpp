@@ -171,6 +171,30 @@ TEST_F(RunField, ForcedChainForEveryOccupancy) {
     }
 }
 
+// Ball four with men on first and second: the batter's forced run to first pushes each man
+// ahead on by one, whether he stands on his bag or is leading off it.
+TEST_F(RunField, AWalkForcesOnEveryRunnerAheadEvenOffHisBag) {
+    for (bool leading : {false, true}) {
+        SCOPED_TRACE(leading);
+        SetUp();
+        setbases(3);
+        GAME_Actor *onfirst = runner(1), *onsecond = runner(2);
+        if (leading) { // both a few steps off toward the next base
+            const int32_t *first = RUNNER_BasePoint(1), *second = RUNNER_BasePoint(2);
+            const int32_t off1[3] = {first[0] - 160, 0, first[2]};
+            const int32_t off2[3] = {second[0], 0, second[2] - 160};
+            place(*onfirst, off1);
+            place(*onsecond, off2);
+        }
+        RUNNER_SetForces();
+        RUNNER_ForceOnWalk();
+        RUNNER_Advance(batter(), 0, 1, 2);
+        EXPECT_EQ(onfirst->targetBase, 2);
+        EXPECT_EQ(onsecond->targetBase, 3);
+        EXPECT_TRUE(onsecond->teamBits & GAME_TB_FORCED);
+    }
+}
+
 TEST_F(RunField, OutLiftsTheForceAheadButCountsOnce) {
     setbases(3);
     RUNNER_SetForces();

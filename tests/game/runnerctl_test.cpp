@@ -2,6 +2,7 @@
 #include "runfixture.h"
 
 #include "ball.h"
+#include "batter.h"
 #include "control.h"
 
 using namespace runtest;
@@ -86,6 +87,32 @@ TEST_F(RunField, RunnerOnThirdTagsUpOnACatchableFly) {
     EXPECT_NE(RUNNER_work.slot[1].code, 4);
 }
 
+TEST_F(RunField, RunnerOffHisBaseGoesBackAfterTheCatch) {
+    // Runners on first and second with none or one out; the man from second has run two
+    // thirds of the way to third, where nobody stands, when the fly is caught.
+    for (int outs : {0, 1}) {
+        SCOPED_TRACE(outs);
+        SetUp();
+        setbases(3);
+        RUNNER_SetForces();
+        GAME_Actor *r = runner(2);
+        RUNNER_Advance(r, 2, 3, 1);
+        const int32_t between[3] = {-1440, 0, 480};
+        place(*r, between);
+        GAME_state[GAME_OUTS] = uint8_t(outs);
+        RUNNER_Out(batter()); // the catch
+        RUNNER_TagUpAll();
+        ASSERT_TRUE(r->teamBits & GAME_TB_FORCED);
+        GAME_state[GAME_RUNPHASE] = 3;
+        GAME_playState = 24;
+        give(8); // the right fielder holds the ball, far from both bases
+        for (int tick = 0; tick < 8; tick++) RUNNER_Control();
+        // He owes second: he runs back to it, never on to third.
+        EXPECT_EQ(RUNNER_work.slot[2].code, 3);
+        EXPECT_EQ(r->targetBase, 2);
+    }
+}
+
 TEST_F(RunField, ForcedRunnerKeepsRunningOnAGroundBall) {
     setbases(1);
     RUNNER_SetForces();
@@ -140,8 +167,9 @@ TEST_F(RunField, HumanAdvanceAndReturnCommands) {
 }
 
 // A foul takes back whatever was run on the pitch: the man from second who reached third
-// goes back to second, the man from first to first, and the batter who ran for first to the
-// plate. Without the foul the runner who reached third keeps it.
+// goes back to second, the man from first to first, and the batter who ran for first to his
+// box, not onto the plate in the next pitch's path. Without the foul the runner who reached
+// third keeps it.
 TEST_F(RunField, AFoulSendsEveryoneBackToTheBasesHeldAtThePitch) {
     for (bool foul : {true, false}) {
         SCOPED_TRACE(foul);
@@ -170,7 +198,9 @@ TEST_F(RunField, AFoulSendsEveryoneBackToTheBasesHeldAtThePitch) {
         EXPECT_EQ(fromfirst->base, 1);
         EXPECT_TRUE(RUNNER_NearBase(fromfirst->position, 1));
         EXPECT_EQ(b->base, 0);
-        EXPECT_TRUE(RUNNER_NearBase(b->position, 0));
+        const int32_t *box = BATTER_BoxPoint();
+        EXPECT_LE(std::abs(b->position[0] - box[0]) + std::abs(b->position[2] - box[2]), 8);
+        EXPECT_FALSE(RUNNER_NearBase(b->position, 0));
     }
 }
 
