@@ -24,7 +24,7 @@
 // --menus runs the program's own start-up and mode loop, fed by a harness script when one
 // is given (feharness.h). With a script the clock is the manual one and each game the
 // menus start is played headless, the computer (or the script's pads) on both sides, and
-// stopped after T game ticks (default 216000) when it has not ended: a stopped game is
+// stopped after T game ticks (default 432000) when it has not ended: a stopped game is
 // left as finished and the menus go on as after any game; a demo game ends as a key ends
 // it. --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
@@ -41,7 +41,7 @@
 // --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
 // frame, instead of headless four a turn.
 // --software draws the games through the 8-bit software renderer instead of the 3D driver.
-// A game that has not ended after T game ticks (default 216000, an hour of play) is
+// A game that has not ended after T game ticks (default 432000, two hours of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
 // clock reaches each TICK is written to DIR (default .) as game<G>-tick<TICK>.png.
@@ -472,7 +472,7 @@ void scriptFrame() {
     }
 }
 
-int menuGameTicks = 216000;
+int menuGameTicks = 432000;
 
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
@@ -901,7 +901,7 @@ int derbymain(int argc, char **argv) {
     GAME_state[GAME_HEADLESS] = 1;
     GAME_SetUpGame(1);
     int ticks = 0;
-    const int limit = 216000;
+    const int limit = 432000;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
     const bool finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     std::printf("Home Run Derby, seed %u: turns of %d %s\n", seed, length,
@@ -1053,7 +1053,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
     bool seeded = false;
-    int innings = 9, games = 1, limit = 216000;
+    int innings = 9, games = 1, limit = 432000;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
