@@ -294,6 +294,7 @@ void FEROSTER_SubstituteFromBench(int k, int b) {
     lu.positionIds[p] = lu.id[k];
     st.bench.slots[b] = uint8_t(old);
     LINEUP_AssignSlotToActor(st.side & 1, p, s);
+    ROSTER_StoreOrderTables();
     FE_PlaySound(CUE_CLICK);
     st.firstBat = st.secondBat = st.benchSel = -1;
     redraw();
@@ -383,6 +384,7 @@ void FEROSTER_SetStartingPitcher() {
             setentry(k, slot);
             lu.positionIds[PITCHER] = lu.id[k];
             LINEUP_AssignSlotToActor(st.side & 1, PITCHER, slot);
+            ROSTER_StoreOrderTables();
             return;
         }
 }
@@ -391,6 +393,7 @@ void FEROSTER_CommitLineup(int team) {
     for (int p = 0; p < lu.count; p++)
         for (int k = 0; k < lu.count; k++)
             if (lu.position[k] == p) LINEUP_AssignSlotToActor(st.side & 1, p, lu.slot[k]);
+    ROSTER_StoreOrderTables();
     int32_t fielders[10];
     uint8_t order[9];
     for (int k = 0; k < 9; k++) order[k] = lu.position[k] == DH ? PITCHER : lu.position[k];

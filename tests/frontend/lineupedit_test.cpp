@@ -83,6 +83,7 @@ TEST_F(LineupEdit, BattingOrderClicks) {
     EXPECT_EQ(GAME_block.battingOrder[0][0], 5);
     EXPECT_EQ(GAME_block.battingOrder[0][4], 0);
     EXPECT_EQ(LEAGUE_db->card(3).order[0], 5) << "a swap commits";
+    EXPECT_EQ(GAME_block.orderBySlot[0][0], actorslot(5));
     EXPECT_EQ(FEROSTER_state.firstBat, -1);
 
     // One entry clicked three times: both selections, then a swap with itself.
@@ -156,6 +157,8 @@ TEST_F(LineupEdit, ASubstitutionReachesTheCardAtTheCommit) {
     click(FEROSTER_GRIDBATTING, {0, 0});
     EXPECT_EQ(lu().slot[0], newslot);
     EXPECT_EQ(actorslot(0), newslot);
+    EXPECT_EQ(GAME_block.positionSlot[0][0], newslot) << "the box score's tables follow";
+    EXPECT_EQ(GAME_block.orderBySlot[0][0], newslot);
     EXPECT_EQ(bench.slots[hitter], catcher) << "the replaced player sits on the bench";
     EXPECT_EQ(LEAGUE_db->card(3).fielders[0], cardcatcher);
     FEROSTER_CommitLineup(3);
