@@ -12,6 +12,7 @@
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feroster.h"
 #include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -47,6 +48,7 @@ constexpr ScreenEntry builtScreens[] = {
     {13, FELOADSAVE_SaveDerbyScreen},
     {14, FELOADSAVE_LineupScreen},
     {26, USERREC_UserRecordsScreen},
+    {30, FEROSTER_TeamRosterScreen},
     {34, FESEASON_SetupScreen},
     {35, FESEASON_TeamPickScreen},
     {36, FESEASON_CalendarScreen},

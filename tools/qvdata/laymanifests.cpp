@@ -8,6 +8,7 @@
 #include "fesound.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feroster.h"
 #include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -47,6 +48,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
+        {"teamrost", {&FE_manifestTeamRost, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
