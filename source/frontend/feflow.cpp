@@ -13,6 +13,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feroster.h"
+#include "fetrade.h"
 #include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -55,6 +56,7 @@ constexpr ScreenEntry builtScreens[] = {
     {37, FESEASON_DayScreen},
     {38, FESEASON_ViewDayScreen},
     {39, FESEASON_StandingsScreen},
+    {48, FETRADE_TradeScreen},
     {53, FEMENU_PreGameOptionsScreen},
     {58, FECREATE_PlayerListScreen},
     {60, FEEXHIB_UserModeScreen},

@@ -9,6 +9,7 @@
 #include "userrec.h"
 #include "fepreopt.h"
 #include "feroster.h"
+#include "fetrade.h"
 #include "feseason.h"
 #include "festadium.h"
 #include "fexteam.h"
@@ -49,6 +50,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},
         {"boxpitch", {&FE_manifestBoxPitching, &FE_manifestQuitMode}},
         {"teamrost", {&FE_manifestTeamRost, &FE_manifestQuitMode}},
+        {"trade", {&FE_manifestTrade, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;
