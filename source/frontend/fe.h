@@ -70,7 +70,10 @@ enum : int {
     FE_TVCAMERA = 163,          // byte: the TV camera option
     FE_ACTIONCAMERAS = 164,     // byte: the action cameras option
     FE_MENUEXTRA = 165,         // byte: kept with the pause menu's local options
-    FE_CARRIEDRATINGS = 170,    // byte: 1 while last season's cached ratings blend into this one's
+    // The draft and the rosters.
+    FE_DRAFTED = 168,        // byte: 1 once a draft has been committed
+    FE_DRAFTORDERSET = 169,  // byte: 1 once a draft order has been committed
+    FE_CARRIEDRATINGS = 170, // byte: 1 while last season's cached ratings blend into this one's
 };
 // The camera views of FE_VIEWSIDE0 (fielding) and FE_VIEWSIDE1 (batting).
 enum : int { FE_VIEWGROUND = 0, FE_VIEWFIELD = 1, FE_VIEWBOX = 2, FE_VIEWPRESS = 3, FE_VIEWAERIAL = 4 };
@@ -92,7 +95,7 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_MANAGERSIDE, 1},   {FE_FIELDAIDBYTE, 1},  {FE_RADARBYTE, 1},     {FE_WINDBYTE, 1},
     {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1}, {FE_BALLCURSOR, 1},     {FE_TVCAMERA, 1},
     {FE_ACTIONCAMERAS, 1}, {FE_MENUEXTRA, 1},
-    {FE_CARRIEDRATINGS, 1},
+    {FE_DRAFTED, 1},       {FE_DRAFTORDERSET, 1}, {FE_CARRIEDRATINGS, 1},
 };
 
 extern FE_Settings FE_settings;

@@ -19,6 +19,8 @@
 #include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feroster.h"
+#include "fetrade.h"
 #include "feseason.h"
 #include "feseries.h"
 #include "festadium.h"
@@ -71,6 +73,7 @@ constexpr ScreenEntry builtScreens[] = {
     {27, FEPLAYOFF_TeamPickScreen},
     {28, FEPLAYOFF_ScheduleScreen},
     {29, FEPLAYOFF_SeriesViewScreen},
+    {30, FEROSTER_TeamRosterScreen},
     {31, FEDERBY_PickBattersScreen},
     {32, FESERIES_StandingsScreen},
     {33, FESERIES_TeamPickScreen},
@@ -88,6 +91,7 @@ constexpr ScreenEntry builtScreens[] = {
     {45, FEDERBY_ResultsScreen},
     {46, FEDERBY_TopTenScreen},
     {47, FELEADERS_LeadersScreen},
+    {48, FETRADE_TradeScreen},
     {50, FESTATTEAM_TeamStatsScreen},
     {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},

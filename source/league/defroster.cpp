@@ -1,6 +1,7 @@
 // The default rosters and the working copy of the all-star position tables.
 #include "defroster.h"
 
+#include "draftseq.h"
 #include "fe.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ int PLAYERDB_GetDefaultSlotPlayer(int team, int slot) {
 
 int PLAYERDB_GetSlotCode(int team, int slot) {
     if (team < 0 || team >= PLAYERDB_CLUBS || slot < 0 || slot >= PLAYERDB_SLOTS) return 0;
-    return PLAYERDB_slotCodes[size_t(team)][size_t(slot)];
+    return FEDRAFT_cpuSequence[size_t(team)][size_t(slot)];
 }
 
 void PLAYERDB_CopyAllStarPositions() {

@@ -187,8 +187,8 @@ constexpr std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> makeslo
 inline constexpr std::array<std::array<int8_t, PLAYERDB_SLOTS>, PLAYERDB_CLUBS> PLAYERDB_slotCodes =
     playerdb_layout::makeslotcodes();
 
-// The draft category 1..11 of a club's default roster slot; 0 for a team outside 0..29 or
-// a slot outside 0..24.
+// The kind of player (1..11, draftseq.h) a computer-managed club drafts with its pick
+// number slot; 0 for a team outside 0..29 or a pick outside 0..24.
 int PLAYERDB_GetSlotCode(int team, int slot);
 
 // The all-star position tables: the constant pair above and the working copy that the

@@ -294,6 +294,10 @@ void ROSTER_AutoLineup(int which) {
     }
     for (int i = 0; i < GAME_ACTORS; i++)
         ROSTER_BindActor(i, ROSTER_ActorSide(i), ROSTER_ActorSlot(i));
+    ROSTER_StoreOrderTables();
+}
+
+void ROSTER_StoreOrderTables() {
     const bool dh = FE_settings.byte(FE_DHRULE) == 1;
     for (int side = 0; side < 2; side++) {
         for (int k = 0; k < 9; k++) {

@@ -55,6 +55,9 @@ void ROSTER_LoadSide(int side, int team);
 void ROSTER_InitActorSides();
 // Fields side 0 (which 0), side 1 (1) or both (2).
 void ROSTER_AutoLineup(int which);
+// The batting-order tables by roster slot and by position from the batting orders and the
+// actors' slots (after the lineup has been changed before a game).
+void ROSTER_StoreOrderTables();
 int ROSTER_ScoreForPosition(int side, int slot, int position);
 int ROSTER_BestSlotForPosition(int side, const uint8_t used[25], int position);
 void ROSTER_RestPitchers(int side);

@@ -144,7 +144,8 @@ TEST_F(GeneratedLeague, DraftCategoriesFollowThePlayersInTheSlots) {
     for (const Player &pl : players) {
         if (pl.team >= 30) continue;
         const int want = pl.pitcher() ? 8 + pl.a(63) : byposition[pl.a(9)];
-        EXPECT_EQ(PLAYERDB_GetSlotCode(pl.team, pl.slot), want) << pl.team << " " << pl.slot;
+        EXPECT_EQ(PLAYERDB_slotCodes[size_t(pl.team)][size_t(pl.slot)], want)
+            << pl.team << " " << pl.slot;
         seen[want]++;
     }
     for (int code = 1; code <= 11; code++) EXPECT_GT(seen[code], 0) << code;

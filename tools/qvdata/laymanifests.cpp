@@ -12,6 +12,8 @@
 #include "festatplayer.h"
 #include "userrec.h"
 #include "fepreopt.h"
+#include "feroster.h"
+#include "fetrade.h"
 #include "feseason.h"
 #include "feseries.h"
 #include "feawards.h"
@@ -84,6 +86,8 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"vxnnew", {&FE_manifestVxnnew}},
         {"vxnsport", {&FE_manifestVxnsport}},
         {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
+        {"teamrost", {&FE_manifestTeamRost, &FE_manifestQuitMode}},
+        {"trade", {&FE_manifestTrade, &FE_manifestQuitMode}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

@@ -177,6 +177,11 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             }
         } else if (s.verb == "click") {
             if (!(words >> s.arg)) return bad("click needs a node name");
+            if (words >> w1) {
+                if (!(words >> w2) || !number(w1, s.a) || !number(w2, s.b))
+                    return bad("click NODE or click NODE X Y");
+                s.what = "at";
+            }
         } else if (s.verb == "drag") {
             if (!(words >> s.arg >> w1 >> w2) || !number(w1, s.a) || !number(w2, s.b))
                 return bad("drag NODE X Y");
@@ -279,8 +284,9 @@ void FEHARNESS_Frame() {
                     fail("no shown node " + step.arg);
                     return;
                 }
-                s.startX = n->x + n->w / 2;
-                s.startY = n->y + n->h / 2;
+                const bool at = step.verb == "click" && step.what == "at";
+                s.startX = at ? n->x + step.a : n->x + n->w / 2;
+                s.startY = at ? n->y + step.b : n->y + n->h / 2;
                 mouse(s.startX, s.startY, 0);
             } else if (phase == 1) {
                 mouse(s.mouseX, s.mouseY, 1);

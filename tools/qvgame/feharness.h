@@ -5,7 +5,8 @@
 //   wait screen N [FRAMES]      until screen N runs
 //   wait node NAME [FRAMES]     until the node is shown
 //   wait games N [FRAMES]       until N games have been played since the script began
-//   click NODE                  pointer to the node's centre, press, release a frame later
+//   click NODE [X Y]            pointer to the node's centre (or X, Y from its corner),
+//                               press, release a frame later
 //                               (NODE may be PARENT/CHILD: a part of that widget)
 //   drag NODE X Y               press on the node, move to X, Y, release
 //   key NAME [HOLD]             a key (ENTER ESCAPE TAB UP DOWN LEFT RIGHT SPACE BACKSPACE

@@ -478,6 +478,13 @@ int menuGameTicks = 432000;
 void headlessGame(int derby) {
     GAME_state[GAME_HEADLESS] = 1;
     GAME_SetUpGame(derby);
+    // Each side's batting order by roster slot and its starting pitcher, as the box score
+    // will show them.
+    for (int side = 0; side < 2 && !derby; side++) {
+        std::printf("qvgame: side %d lineup", side);
+        for (int k = 0; k < 9; k++) std::printf(" %d", GAME_block.orderBySlot[side][k]);
+        std::printf(", starter %d\n", ROSTER_ActorSlot(side * 10 + 1));
+    }
     int ticks = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
         ticks += GAME_RunFrame();
