@@ -10,6 +10,9 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "feseason.h"
+#include "festatteam.h"
+#include "fetexttable.h"
+#include "fmt.h"
 #include "fewidget.h"
 #include "league.h"
 #include "lineupedit.h"
@@ -21,8 +24,6 @@
 
 const char *const FEROSTER_positionLabels[10] = {"C",  "P",  "1B", "2B", "SS",
                                                   "3B", "LF", "CF", "RF", "DH"};
-void (*FEROSTER_teamStatTable)(int, int, FEROSTER_StatRow[25],
-                               const char *[FEROSTER_CATEGORIES]) = nullptr;
 FEROSTER_Screen FEROSTER_screen;
 
 namespace {
@@ -86,22 +87,21 @@ int setupTeam(int index) { return FERES_GetSetupTeam(index); }
 
 // ---------------------------------------------------------------- the statistics table
 
+// The team statistics screen's page of the club, in roster-slot order.
 void loadStatTable() {
-    for (FEROSTER_StatRow &r : rows) r = {};
-    std::fill(std::begin(labels), std::end(labels), "");
-    labels[0] = "Pos";
-    if (FEROSTER_teamStatTable) {
-        FEROSTER_teamStatTable(ed.team, sc.statPeriod, rows, labels);
-    } else {
-        for (int slot = 0; slot < 25; slot++) {
-            if (LEAGUE_GetSlotPlayerId(ed.team, slot) < 0) continue;
-            LEAGUE_GetSlotPlayerName(ed.team, slot, rows[slot].name);
-            std::snprintf(rows[slot].number, sizeof rows[slot].number, "%d",
-                          std::clamp(LEAGUE_GetSlotJerseyNumber(ed.team, slot), 0, 99));
-            const int p = LEAGUE_GetSlotPosition(ed.team, slot);
-            std::snprintf(rows[slot].stat[0], sizeof rows[slot].stat[0], "%s",
-                          p >= 0 && p <= 9 ? FEROSTER_positionLabels[p] : "");
-        }
+    static_assert(FEROSTER_CATEGORIES == FESTATTEAM_COLUMNS);
+    static FESTATTEAM_Page page;
+    FESTATTEAM_FillPage(&page, ed.team, sc.statPeriod);
+    for (int c = 0; c < FEROSTER_CATEGORIES; c++) labels[c] = FE_Text(FESTATTEAM_headers[c]);
+    for (int slot = 0; slot < 25; slot++) {
+        FEROSTER_StatRow &r = rows[slot];
+        r = {};
+        if (slot >= page.count) continue;
+        const FESTATTEAM_Entry &e = page.entries[slot];
+        FMT_CopyField(r.name, sizeof r.name, e.name);
+        FMT_CopyField(r.number, sizeof r.number, e.jersey);
+        for (int c = 0; c < FEROSTER_CATEGORIES; c++)
+            FMT_CopyField(r.stat[c], sizeof r.stat[c], e.texts[c]);
     }
     for (int slot = 0; slot < 25; slot++) {
         const int p = LEAGUE_GetSlotPosition(ed.team, slot);

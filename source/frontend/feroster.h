@@ -27,12 +27,6 @@ struct FEROSTER_StatRow {
     char number[4];
     char stat[FEROSTER_CATEGORIES][10];
 };
-// The team statistics table of a team's 25 roster slots, unsorted, with the categories'
-// labels; period 0 the season's statistics, 1 real life. The statistics screens install
-// their builder here; while none is installed the rows hold the names, numbers and
-// positions only and the other categories are blank.
-extern void (*FEROSTER_teamStatTable)(int team, int period, FEROSTER_StatRow rows[25],
-                                      const char *labels[FEROSTER_CATEGORIES]);
 
 // What the screen keeps beside the editing model.
 struct FEROSTER_Screen {
