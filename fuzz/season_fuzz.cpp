@@ -29,10 +29,12 @@ LEAGUE_Database *LEAGUE_db = nullptr;
 
 static SEASON_Record *therecord = nullptr;
 SEASON_Record *LEAGUE_GetSeasonRecord() { return therecord; }
-SEASON_Record *PLAYOFF_GetRecord() { return therecord; }
-int PLAYOFF_RecordGameResult(SEASON_Record *) { return 2; }
+// The playoff record opens the season record; its day is read from the same bytes.
+PLAYOFF_Record *PLAYOFF_GetRecord() { return reinterpret_cast<PLAYOFF_Record *>(therecord); }
+int PLAYOFF_RecordGameResult(PLAYOFF_Record *) { return 2; }
 const char *INSTALL_DataPath(const char *) { return "/nonexistent/schedule"; }
 void LEAGUE_ResetSeasonData() {}
+int FE_TextWidth(const char *, int) { return 0; }
 void LEAGUE_StoreSettings() {}
 void FE_StartGame(int home, int visitors, int, int, int, int, int) {
     GAME_state[GAME_HOMETEAM] = uint8_t(home);
