@@ -96,4 +96,43 @@ class Menus : public ::testing::Test {
     }
 };
 
+// A 15-game season from the title: SEASON, no user team, a look at the calendar and a day on
+// it, then the days played one after another through the daily standings (the all-star game
+// handed to the computer with its icon box) until the last standings lead on to the season's
+// awards (screen 52).
+inline std::string seasonToAwards() {
+    const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
+    std::string script = "wait screen 2\n"
+                         "click SEASON\n"
+                         "wait screen 34\n"
+                         "expect text TEXTNUMGAMES 162\n"
+                         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                         "expect text TEXTNUMGAMES 15\n"
+                         "expect text TEXTINNINGS 9 INNINGS\n"
+                         "expect text TEXTDRAFT OFF\n"
+                         "click FORWARD\n"
+                         "wait screen 35\n"
+                         "click FORWARD\n"
+                         "wait node NONAME\n"
+                         "click NONAMENO\n"
+                         "wait screen 37\n"
+                         "expect text SEAMONTH April\n"
+                         "expect text SEADATE 1st\n"
+                         "click SEASONCALENDAR\n"
+                         "wait screen 36\n"
+                         "expect text TEXT1 APRIL 1998\n"
+                         "click VIEWDAY\n"
+                         "wait screen 38\n"
+                         "click BACK\n"
+                         "wait screen 36\n"
+                         "click BACK\n"
+                         "wait screen 37\n";
+    for (int i = 0; i < 10; i++) script += day;
+    script += "click DAYGROUP1/ICONBOXBLACK\nidle 2\n";
+    for (int i = 0; i < 7; i++)
+        script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
+    script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nwait screen 52\n";
+    return script;
+}
+
 } // namespace menutest

@@ -122,40 +122,8 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
 // menu. The league kept holds a finished bracket whose champion won the final.
 TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     setenv("QV_INSTANCE_TAG", "season-playoffs", 1);
-    const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
-    std::string script = "wait screen 2\n"
-                         "click SEASON\n"
-                         "wait screen 34\n"
-                         "expect text TEXTNUMGAMES 162\n"
-                         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                         "expect text TEXTNUMGAMES 15\n"
-                         "expect text TEXTINNINGS 9 INNINGS\n"
-                         "expect text TEXTDRAFT OFF\n"
-                         "click FORWARD\n"
-                         "wait screen 35\n"
-                         "click FORWARD\n"
-                         "wait node NONAME\n"
-                         "click NONAMENO\n"
-                         "wait screen 37\n"
-                         // The season road's own steps, so that the days (and tie-breaks)
-                         // come as they come there.
-                         "expect text SEAMONTH April\n"
-                         "expect text SEADATE 1st\n"
-                         "click SEASONCALENDAR\n"
-                         "wait screen 36\n"
-                         "expect text TEXT1 APRIL 1998\n"
-                         "click VIEWDAY\n"
-                         "wait screen 38\n"
-                         "click BACK\n"
-                         "wait screen 36\n"
-                         "click BACK\n"
-                         "wait screen 37\n";
-    for (int i = 0; i < 10; i++) script += day;
-    script += "click DAYGROUP1/ICONBOXBLACK\nidle 2\n";
-    for (int i = 0; i < 7; i++)
-        script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
-    script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nwait screen 52\n"
-              "expect frame TITLELIST 2\n"
+    std::string script = menutest::seasonToAwards();
+    script += "expect frame TITLELIST 2\n"
               "click LEFTBUTTON\nidle 2\nexpect frame TITLELIST 2\n"
               "click RIGHTBUTTON\nclick RIGHTBUTTON\nclick RIGHTBUTTON\nidle 2\n"
               "expect frame TITLELIST 5\n"
