@@ -161,6 +161,15 @@ void FE_SelectFont(int slot) {
 
 int FE_CurrentFont() { return currentFont; }
 
+void FE_ForgetFont() {
+    if (currentFontData && textstate.font == currentFontData) {
+        textstate.font = nullptr;
+        textstate.version = 0;
+    }
+    currentFont = -1;
+    currentFontData = nullptr;
+}
+
 void FE_SetTextColour(uint32_t foreground, uint32_t background) {
     if (FE_InGame()) return;
     textcolour(foreground, background);

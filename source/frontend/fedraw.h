@@ -35,6 +35,9 @@ int FE_ZonesStarted();
 // Fonts and text colours (nothing during a game).
 void FE_SelectFont(int slot);
 int FE_CurrentFont();
+// The screen's fonts are about to be freed: the front end's font stops being the current one,
+// so no width or drawing reads its bytes before the next screen selects a font.
+void FE_ForgetFont();
 void FE_SetTextColour(uint32_t foreground, uint32_t background);
 void FE_SetTextColourArgb(uint32_t foreground, uint32_t background);
 int FE_FontHeight();

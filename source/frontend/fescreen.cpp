@@ -465,6 +465,7 @@ void FE_EndScreen() {
 
 void FE_UnloadLayout() {
     FE_PlaySound(FE_SND_UNLOAD);
+    FE_ForgetFont();
     FE_FreeLayout();
     FE_root = nullptr;
     FE_inputRoot = nullptr;

@@ -5,6 +5,7 @@
 #include "golden.h"
 #include "lib/displaytest.h"
 
+#include "fedraw.h"
 #include "fegrid.h"
 #include "femenu.h"
 #include "fescreen.h"
@@ -46,6 +47,19 @@ class Golden : public FeLayout {
         return qvtest::matchesgolden(name, f.pixels.data(), f.width, f.height, f.width * 4);
     }
 };
+
+// A screen's fonts are freed with it: the font it selected stops being the current one, so a
+// text width asked before the next screen selects its own reads nothing freed.
+TEST_F(Golden, UnloadingTheScreenForgetsItsFont) {
+    FE_SelectFont(0);
+    ASSERT_GT(FE_TextWidth("Kestrels", 8), 0);
+    FE_EndScreen();
+    FE_UnloadLayout();
+    EXPECT_EQ(FE_CurrentFont(), -1);
+    EXPECT_EQ(FE_TextWidth("Kestrels", 8), 0);
+    ASSERT_EQ(FE_LoadLayout("zkittest", "kittest.fel"), 1);
+    FE_BeginScreen();
+}
 
 TEST_F(Golden, FadeLastStepAndSlideMidway) {
     FE_BuildDrawList(FE_root);
