@@ -3,6 +3,8 @@
 // table of the results.
 #include "feseries.h"
 
+#include "ferand15.h"
+
 #include "fe.h"
 #include "feflow.h"
 #include "feres.h"
@@ -285,22 +287,11 @@ int FESERIES_RemoveSlot(FESERIES_Pick *p, int slot) {
     return 1;
 }
 
-namespace {
-uint32_t randomState = 1;
-}
-
-void FESERIES_SeedRandom(uint32_t seed) { randomState = seed; }
-
-int FESERIES_Random() {
-    randomState = randomState * 214013u + 2531011u;
-    return int((randomState >> 16) & 0x7FFF);
-}
-
 int FESERIES_AddRandomTeam(FESERIES_Pick *p, int teams) {
     teams = std::clamp(teams, 0, FESERIES_MAXTEAMS);
     if (firstFree(p, teams) < 0) return -1;
     for (;;) {
-        const int team = FESERIES_Random() % SEASON_TEAMS;
+        const int team = FE_Rand15() % SEASON_TEAMS;
         if (!inSlots(p, team, teams)) return FESERIES_AddTeam(p, team, teams);
     }
 }

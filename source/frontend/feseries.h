@@ -115,14 +115,11 @@ int FESERIES_RestorePick(FESERIES_Pick *pick, int teams);
 int FESERIES_AddTeam(FESERIES_Pick *pick, int team, int teams);
 // Frees a filled slot: 1, or 0 when it was free.
 int FESERIES_RemoveSlot(FESERIES_Pick *pick, int slot);
-// Fills the first free slot with a random club in no slot; the slot, or -1 when none is free.
+// Fills the first free slot with a random club (the front end's 15-bit generator) in no slot;
+// the slot, or -1 when none is free.
 int FESERIES_AddRandomTeam(FESERIES_Pick *pick, int teams);
 // Copies the slots into the series team bytes and their user marks into the user bytes.
 void FESERIES_StorePick(const FESERIES_Pick *pick, int teams);
-
-// The 15-bit generator of the random fill.
-void FESERIES_SeedRandom(uint32_t seed);
-int FESERIES_Random();
 
 // ---- The table ----
 struct FESERIES_Row {

@@ -5,6 +5,7 @@
 
 #include "feflow.h"
 #include "feseries.h"
+#include "ferand15.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
@@ -239,7 +240,7 @@ TEST_F(Series, TheTeamPickFillsDistinctClubsAndRefusesRepeats) {
 
     // FORWARD with nothing chosen: every slot a different club, for many seeds.
     for (uint32_t seed = 1; seed < 200; seed++) {
-        FESERIES_SeedRandom(seed);
+        FE_SeedRand15(seed);
         FESERIES_ResetPick(&p);
         for (int i = 0; i < 8; i++) EXPECT_EQ(FESERIES_AddRandomTeam(&p, 8), i);
         EXPECT_EQ(FESERIES_AddRandomTeam(&p, 8), -1);
@@ -247,11 +248,6 @@ TEST_F(Series, TheTeamPickFillsDistinctClubsAndRefusesRepeats) {
         EXPECT_EQ(clubs.size(), 8u) << seed;
         EXPECT_GE(*clubs.begin(), 0);
         EXPECT_LT(*clubs.rbegin(), 30);
-    }
-    for (int i = 0; i < 1000; i++) {
-        const int r = FESERIES_Random();
-        ASSERT_GE(r, 0);
-        ASSERT_LE(r, 0x7FFF);
     }
 
     // Stored and restored; a saved byte outside 0..29 or a repeat frees its slot.
