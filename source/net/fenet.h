@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// Node helpers the link-play screens share: a node's text ("" for none or no node), setting
+// it, whether it is shown, and an overlay shown as the input root or hidden again.
+const char *FENET_NodeText(const FELAYOUTSTRUCT *node);
+void FENET_SetNodeText(FELAYOUTSTRUCT *node, const char *text);
+bool FENET_NodeShown(const FELAYOUTSTRUCT *node);
+void FENET_ShowOverlay(FELAYOUTSTRUCT *overlay);
+void FENET_HideOverlay(FELAYOUTSTRUCT *overlay);
+
 // The link session's calls the screens make.
 struct FENET_LinkOps {
     int (*reset)();

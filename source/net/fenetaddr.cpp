@@ -21,35 +21,10 @@ FENET_AddressState A;
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
-const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
-
-void setText(FELAYOUTSTRUCT *node, const char *text) {
-    if (!node) return;
-    std::snprintf(node->textBuf, sizeof node->textBuf, "%s", text);
-    node->text = node->textBuf;
-    node->redrawMark = 1;
-}
-
-bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
-
-void showOverlay(FELAYOUTSTRUCT *overlay) {
-    if (!overlay) return;
-    FE_ShowNode(overlay);
-    FE_SetInputRoot(overlay);
-    FE_InvalidateNode(overlay);
-}
-
-void hideOverlay(FELAYOUTSTRUCT *overlay) {
-    if (!overlay) return;
-    FE_HideNode(overlay);
-    FE_ResetInputRoot();
-    FE_MarkAllDirty();
-}
-
 // The OK buttons of the three error overlays.
 void dismiss(FELAYOUTSTRUCT *overlay) {
     A.state = 0;
-    hideOverlay(overlay);
+    FENET_HideOverlay(overlay);
     FE_PlaySound(FE_SND_ACCEPT);
 }
 void onErrHostOk(FELAYOUTSTRUCT *) { dismiss(A.errHost); }
@@ -58,10 +33,10 @@ void onNoRasOk(FELAYOUTSTRUCT *) { dismiss(A.noRas); }
 
 void showError() {
     FELAYOUTSTRUCT *overlay = A.state == 3 ? A.errJoin : A.state >= 4 ? A.noRas : A.errHost;
-    if (shown(overlay)) return;
-    if (shown(A.connecting)) {
+    if (FENET_NodeShown(overlay)) return;
+    if (FENET_NodeShown(A.connecting)) {
         FENET_link.close();
-        hideOverlay(A.connecting);
+        FENET_HideOverlay(A.connecting);
     }
     if (FENET_link.wasCancelled()) {
         A.state = 0;
@@ -69,7 +44,7 @@ void showError() {
         return;
     }
     A.extraFrame = 1;
-    showOverlay(overlay);
+    FENET_ShowOverlay(overlay);
 }
 
 void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
@@ -82,9 +57,9 @@ void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
 void checkFields() {
     FE_EndTextEdit(0); // the fields without the entry cursor
     FELAYOUTSTRUCT *portField = A.host ? A.hostPort : A.joinPort;
-    if (!A.host && !*textOf(A.address))
+    if (!A.host && !*FENET_NodeText(A.address))
         ask("OVNOADDRESS", "NOADDRESSOK", A.address);
-    else if (!FENET_ParsePort(textOf(portField), &A.port))
+    else if (!FENET_ParsePort(FENET_NodeText(portField), &A.port))
         ask("OVNOPORT", "NOPORTOK", portField);
     else
         A.state = 1;
@@ -95,7 +70,7 @@ void connect() {
     FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
     const int r =
-        A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(textOf(A.address), A.port);
+        A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(FENET_NodeText(A.address), A.port);
     if (r > 0) {
         FE_linkOption = 1;
         A.state = 6;
@@ -146,8 +121,8 @@ int FENET_AddressScreen(int host) {
     A.noRasOk = find("NORASOK");
     char port[8];
     std::snprintf(port, sizeof port, "%d", FENET_DEFAULTPORT);
-    setText(A.hostPort, port);
-    setText(A.joinPort, port);
+    FENET_SetNodeText(A.hostPort, port);
+    FENET_SetNodeText(A.joinPort, port);
     A.port = FENET_DEFAULTPORT;
     if (A.errHostOk) A.errHostOk->onPress = onErrHostOk;
     if (A.errJoinOk) A.errJoinOk->onPress = onErrJoinOk;
@@ -168,7 +143,7 @@ int FENET_AddressScreen(int host) {
     for (bool done = false; !done;) {
         FE_SetTextEditMaxLen(
             FENET_AddressEditLimit(A.host, FE_GetEditNode() && FE_GetEditNode() == A.address));
-        if (A.state == 1 && A.extraFrame == 0 && shown(A.connecting)) connect();
+        if (A.state == 1 && A.extraFrame == 0 && FENET_NodeShown(A.connecting)) connect();
         if (A.state != 6) {
             const int32_t code = FE_PollInput();
             FE_DispatchInput(code);
@@ -187,8 +162,8 @@ int FENET_AddressScreen(int host) {
             }
         }
         if (!done) {
-            if (A.state == 1 && !shown(A.connecting)) {
-                showOverlay(A.connecting);
+            if (A.state == 1 && !FENET_NodeShown(A.connecting)) {
+                FENET_ShowOverlay(A.connecting);
                 A.extraFrame = 1;
             } else if (A.state >= 2 && A.state <= 5) {
                 showError();

@@ -28,21 +28,6 @@ struct NewGameState {
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
-const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
-bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
-
-void showOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_ShowNode(overlay);
-    FE_SetInputRoot(overlay);
-    FE_InvalidateNode(overlay);
-}
-
-void hideOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_HideNode(overlay);
-    FE_ResetInputRoot();
-    FE_MarkAllDirty();
-}
-
 void drawList() {
     if (!N.list) return;
     FE_GridResetAllFills(N.list);
@@ -82,43 +67,43 @@ void onPoll(FELAYOUTSTRUCT *) {
 }
 
 void onErrHostOk(FELAYOUTSTRUCT *) {
-    hideOverlay(N.errHost);
+    FENET_HideOverlay(N.errHost);
     N.state = 0;
     FE_PlaySound(FE_SND_ACCEPT);
 }
 
 void onErrJoinOk(FELAYOUTSTRUCT *) {
-    hideOverlay(N.errJoin);
+    FENET_HideOverlay(N.errJoin);
     N.state = 0;
     FE_PlaySound(FE_SND_ACCEPT);
     refreshList();
 }
 
 void hostError() {
-    if (shown(N.errHost)) return;
-    if (shown(N.connecting)) hideOverlay(N.connecting); // the session has closed itself
+    if (FENET_NodeShown(N.errHost)) return;
+    if (FENET_NodeShown(N.connecting)) FENET_HideOverlay(N.connecting); // the session has closed itself
     if (FENET_link.wasCancelled()) {
         N.state = 0;
         FE_PlaySound(FE_SND_ACCEPT);
         return;
     }
     N.extraFrame = 1;
-    showOverlay(N.errHost);
+    FENET_ShowOverlay(N.errHost);
 }
 
 void joinError() {
-    if (shown(N.errJoin)) return;
-    if (shown(N.connecting)) {
+    if (FENET_NodeShown(N.errJoin)) return;
+    if (FENET_NodeShown(N.connecting)) {
         FENET_link.close();
         FENET_link.browseIpx(); // browsing again, so that the list can be refreshed
-        hideOverlay(N.connecting);
+        FENET_HideOverlay(N.connecting);
     }
     if (FENET_link.wasCancelled()) {
         N.state = 0;
         return;
     }
     N.extraFrame = 1;
-    showOverlay(N.errJoin);
+    FENET_ShowOverlay(N.errJoin);
 }
 
 void connect() {
@@ -126,7 +111,7 @@ void connect() {
     int r;
     if (N.host) {
         FENET_link.reset();
-        r = FENET_link.hostIpx(textOf(N.name));
+        r = FENET_link.hostIpx(FENET_NodeText(N.name));
         N.state = r ? 4 : 2;
     } else {
         r = FENET_link.joinListedGame(N.selected);
@@ -202,14 +187,14 @@ int FENET_NewGameScreen(int host) {
     CONTROLLER_ResetLockstep();
 
     for (bool done = false; !done;) {
-        if (N.state == 1 && shown(N.connecting)) connect();
+        if (N.state == 1 && FENET_NodeShown(N.connecting)) connect();
         if (N.state != 4) {
             const int32_t code = FE_PollInput();
             FE_DispatchInput(code);
             if (code == FE_NAV_FORWARD && N.state == 0) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 FE_EndTextEdit(0);
-                if (N.host && !*textOf(N.name)) {
+                if (N.host && !*FENET_NodeText(N.name)) {
                     FE_ModalDialog("OVNOGAME", "NOGAMEOK", nullptr, nullptr);
                     FE_BeginTextEdit(N.name);
                 } else if (!N.host && N.selected < 0) {
@@ -229,8 +214,8 @@ int FENET_NewGameScreen(int host) {
             }
         }
         if (!done) {
-            if (N.state == 1 && !shown(N.connecting)) {
-                showOverlay(N.connecting);
+            if (N.state == 1 && !FENET_NodeShown(N.connecting)) {
+                FENET_ShowOverlay(N.connecting);
                 N.extraFrame = 1;
             } else if (N.state == 2) {
                 hostError();

@@ -40,21 +40,6 @@ FE_RadioGroup joinLevels = {3, 3, {3, 4, 5}, {"JOINROOKIE", "JOINPRO", "JOINALLS
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
-const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
-bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
-
-void showOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_ShowNode(overlay);
-    FE_SetInputRoot(overlay);
-    FE_InvalidateNode(overlay);
-}
-
-void hideOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_HideNode(overlay);
-    FE_ResetInputRoot();
-    FE_MarkAllDirty();
-}
-
 int rows() { return L.grid ? L.grid->gridRows - L.grid->gridHeaderRows : 0; }
 
 int subFrame() { return L.pollCountdown ? 0 : L.host ? 2 : 3; }
@@ -167,20 +152,20 @@ void onJoinButton(FELAYOUTSTRUCT *) {
 }
 
 void onErrHostOk(FELAYOUTSTRUCT *) {
-    hideOverlay(L.errHost);
+    FENET_HideOverlay(L.errHost);
     L.state = L.state == 6 ? 10 : 0;
     FE_PlaySound(FE_SND_ACCEPT);
 }
 
 void onErrJoinOk(FELAYOUTSTRUCT *) {
     L.state = 0;
-    hideOverlay(L.errJoin);
+    FENET_HideOverlay(L.errJoin);
     FE_PlaySound(FE_SND_ACCEPT);
     setUpMode();
 }
 
 void fatalOk(FELAYOUTSTRUCT *overlay) {
-    hideOverlay(overlay);
+    FENET_HideOverlay(overlay);
     FE_PlaySound(FE_SND_ACCEPT);
     if (!L.host) {
         L.state = 10;
@@ -193,10 +178,10 @@ void onNoRasOk(FELAYOUTSTRUCT *) { fatalOk(L.noRas); }
 void onNoTcpOk(FELAYOUTSTRUCT *) { fatalOk(L.noTcp); }
 
 void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
-    if (shown(overlay)) return;
-    if (shown(L.connecting)) {
+    if (FENET_NodeShown(overlay)) return;
+    if (FENET_NodeShown(L.connecting)) {
         if (join) FENET_link.close();
-        hideOverlay(L.connecting);
+        FENET_HideOverlay(L.connecting);
     }
     if (FENET_link.wasCancelled()) {
         L.state = 0;
@@ -205,7 +190,7 @@ void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
         return;
     }
     L.extraFrame = 1;
-    showOverlay(overlay);
+    FENET_ShowOverlay(overlay);
 }
 
 void connect() {
@@ -213,7 +198,7 @@ void connect() {
     if (L.host) {
         FENET_BuildLobbyFilter(L.gameType, L.filter);
         FENET_link.reset();
-        const int r = FENET_link.hostMasterServer(textOf(L.name), L.gameType, L.filter);
+        const int r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
         L.state = r > 0 ? 4 : r == -1 ? 7 : r == -2 ? 9 : 2;
     } else {
         L.state = FENET_link.joinListedGame(L.list.selected) > 0 ? 4 : 3;
@@ -293,14 +278,14 @@ int FENET_OnlineLobbyScreen(int) {
         } else {
             L.gameType = hostLevels.value;
         }
-        if (L.state == 1 && shown(L.connecting)) connect();
+        if (L.state == 1 && FENET_NodeShown(L.connecting)) connect();
         if (L.state != 4 && L.state != 5) {
             const int32_t code = FE_PollInput();
             FE_DispatchInput(code);
             if (code == FE_NAV_FORWARD && L.state == 0) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 FE_EndTextEdit(0);
-                if (L.host && !*textOf(L.name)) {
+                if (L.host && !*FENET_NodeText(L.name)) {
                     FE_ModalDialog("OVNOGAME", "NOGAMEOK", nullptr, nullptr);
                     FE_BeginTextEdit(L.name);
                 } else if (!L.host && L.list.selected < 0) {
@@ -318,8 +303,8 @@ int FENET_OnlineLobbyScreen(int) {
         if (!done) {
             switch (L.state) {
                 case 1:
-                    if (!shown(L.connecting)) {
-                        showOverlay(L.connecting);
+                    if (!FENET_NodeShown(L.connecting)) {
+                        FENET_ShowOverlay(L.connecting);
                         L.extraFrame = 1;
                     }
                     break;
@@ -332,14 +317,14 @@ int FENET_OnlineLobbyScreen(int) {
                     done = true;
                     break;
                 case 6:
-                    if (!shown(L.errHost)) showOverlay(L.errHost);
+                    if (!FENET_NodeShown(L.errHost)) FENET_ShowOverlay(L.errHost);
                     break;
                 case 9:
-                    if (!shown(L.noTcp)) {
+                    if (!FENET_NodeShown(L.noTcp)) {
                         FENET_link.close();
-                        hideOverlay(L.connecting);
+                        FENET_HideOverlay(L.connecting);
                         L.extraFrame = 1;
-                        showOverlay(L.noTcp);
+                        FENET_ShowOverlay(L.noTcp);
                     }
                     break;
                 case 10:

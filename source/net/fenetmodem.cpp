@@ -53,17 +53,6 @@ FE_SpinnerDef &speed() { return FEMODEM_spinners[1]; }
 FE_SpinnerDef &call() { return FEMODEM_spinners[2]; }
 FE_SpinnerDef &dialling() { return FEMODEM_spinners[3]; }
 
-const char *textOf(const FELAYOUTSTRUCT *node) { return node && node->text ? node->text : ""; }
-
-void setText(FELAYOUTSTRUCT *node, const char *text) {
-    if (!node) return;
-    std::snprintf(node->textBuf, sizeof node->textBuf, "%s", text);
-    node->text = node->textBuf;
-    node->redrawMark = 1;
-}
-
-bool shown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
-
 int bodyRows() { return M.list ? M.list->gridRows - M.list->gridHeaderRows : 0; }
 
 void drawList(int top, int chosen) {
@@ -84,21 +73,9 @@ void setBar(int position) {
     if (M.bar) FE_SetScrollBar(M.bar->name, LINK_MODEMS, position);
 }
 
-void showOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_ShowNode(overlay);
-    FE_SetInputRoot(overlay);
-    FE_InvalidateNode(overlay);
-}
-
-void hideOverlay(FELAYOUTSTRUCT *overlay) {
-    FE_HideNode(overlay);
-    FE_ResetInputRoot();
-    FE_MarkAllDirty();
-}
-
 void onOk(FELAYOUTSTRUCT *) {
     FE_PlaySound(FE_SND_ACCEPT);
-    hideOverlay(M.error);
+    FENET_HideOverlay(M.error);
     M.state = 0;
 }
 
@@ -110,7 +87,7 @@ void onPickRow(FELAYOUTSTRUCT *) {
     FE_PlaySound(1005);
     setBar(modem);
     drawList(FEMODEM_listTop, modem);
-    setText(M.init, LINK_GetModemEntry(modem).init);
+    FENET_SetNodeText(M.init, LINK_GetModemEntry(modem).init);
     FEMODEM_selectedModem = modem;
 }
 
@@ -123,7 +100,7 @@ void onBar(FELAYOUTSTRUCT *bar) {
     }
     FE_PlaySound(1005);
     drawList(FEMODEM_listTop, p);
-    setText(M.init, LINK_GetModemEntry(p).init);
+    FENET_SetNodeText(M.init, LINK_GetModemEntry(p).init);
     FEMODEM_selectedModem = p;
 }
 
@@ -140,8 +117,8 @@ void onSave(FELAYOUTSTRUCT *) {
     f.baud = speed().value;
     f.call = call().value;
     f.phone = dialling().value;
-    std::snprintf(f.number, sizeof f.number, "%s", textOf(M.number));
-    std::snprintf(f.init, sizeof f.init, "%s", textOf(M.init));
+    std::snprintf(f.number, sizeof f.number, "%s", FENET_NodeText(M.number));
+    std::snprintf(f.init, sizeof f.init, "%s", FENET_NodeText(M.init));
     char path[INSTALL_RESULTSIZE];
     userFile(path, sizeof path);
     if (savefileadrquiet(path, &f, FEMODEM_FILESIZE) != FEMODEM_FILESIZE)
@@ -170,9 +147,9 @@ void onLoad(FELAYOUTSTRUCT *) {
     speed().value = f.baud;
     call().value = f.call;
     dialling().value = f.phone;
-    setText(M.number, f.number);
+    FENET_SetNodeText(M.number, f.number);
     drawList(FEMODEM_listTop, FEMODEM_selectedModem);
-    setText(M.init, f.init);
+    FENET_SetNodeText(M.init, f.init);
     FE_BindSpinners(FEMODEM_spinners, 4);
     setBar(FEMODEM_selectedModem);
     for (FE_SpinnerDef &s : FEMODEM_spinners)
@@ -186,8 +163,8 @@ void connect() {
     const int baud = FEMODEM_BaudIndex(speed().value);
     const int r = barPosition() == 0
                       ? FENET_link.openCable(M.host, port().value, baud)
-                      : FENET_link.openModem(M.host, port().value, baud, textOf(M.init),
-                                             FEMODEM_CallPrefix(call().value), textOf(M.number),
+                      : FENET_link.openModem(M.host, port().value, baud, FENET_NodeText(M.init),
+                                             FEMODEM_CallPrefix(call().value), FENET_NodeText(M.number),
                                              dialling().value == 0 ? 1 : 0);
     if (r) {
         FE_linkOption = 1;
@@ -200,10 +177,10 @@ void connect() {
 }
 
 void showError() {
-    if (shown(M.error)) return;
-    if (shown(M.busyOverlay)) {
+    if (FENET_NodeShown(M.error)) return;
+    if (FENET_NodeShown(M.busyOverlay)) {
         FENET_link.close();
-        hideOverlay(M.busyOverlay);
+        FENET_HideOverlay(M.busyOverlay);
     }
     if (FENET_link.wasCancelled()) {
         M.state = 0;
@@ -211,7 +188,7 @@ void showError() {
         return;
     }
     M.extraFrame = 1;
-    showOverlay(M.error);
+    FENET_ShowOverlay(M.error);
 }
 
 } // namespace
@@ -259,7 +236,7 @@ int FEMODEM_ModemScreen(int host) {
     if (M.bar) M.bar->onChange = onBar;
     setBar(FEMODEM_selectedModem);
     drawList(FEMODEM_listTop, FEMODEM_selectedModem);
-    setText(M.init, LINK_GetModemEntry(barPosition()).init);
+    FENET_SetNodeText(M.init, LINK_GetModemEntry(barPosition()).init);
     if (M.list) FE_GridSetColumnWidth(M.list, 0, M.list->w);
     if (M.host) {
         FE_HideNode(M.phoneGroup);
@@ -272,7 +249,7 @@ int FEMODEM_ModemScreen(int host) {
     FE_linkOption = 0;
 
     for (bool done = false; !done;) {
-        if ((M.state == 1 || M.state == 2) && shown(M.busyOverlay)) connect();
+        if ((M.state == 1 || M.state == 2) && FENET_NodeShown(M.busyOverlay)) connect();
         if (M.state != 4) {
             const int32_t code = FE_PollInput();
             FE_DispatchInput(code);
@@ -282,7 +259,7 @@ int FEMODEM_ModemScreen(int host) {
                 if (M.host) {
                     M.busyOverlay = M.waiting;
                     M.state = 2;
-                } else if (barPosition() == 0 || *textOf(M.number)) {
+                } else if (barPosition() == 0 || *FENET_NodeText(M.number)) {
                     M.busyOverlay = M.dialing;
                     M.state = 1;
                 } else {
@@ -300,8 +277,8 @@ int FEMODEM_ModemScreen(int host) {
             }
         }
         if (!done) {
-            if ((M.state == 1 || M.state == 2) && !shown(M.busyOverlay)) {
-                showOverlay(M.busyOverlay);
+            if ((M.state == 1 || M.state == 2) && !FENET_NodeShown(M.busyOverlay)) {
+                FENET_ShowOverlay(M.busyOverlay);
                 M.extraFrame = 1;
             } else if (M.state == 3) {
                 showError();

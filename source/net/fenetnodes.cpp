@@ -1,0 +1,35 @@
+// Node helpers the link-play screens share.
+#include "fenet.h"
+
+#include "fedraw.h"
+#include "fepointer.h"
+#include "fewidget.h"
+
+#include <cstdio>
+
+const char *FENET_NodeText(const FELAYOUTSTRUCT *node) {
+    return node && node->text ? node->text : "";
+}
+
+void FENET_SetNodeText(FELAYOUTSTRUCT *node, const char *text) {
+    if (!node) return;
+    std::snprintf(node->textBuf, sizeof node->textBuf, "%s", text);
+    node->text = node->textBuf;
+    node->redrawMark = 1;
+}
+
+bool FENET_NodeShown(const FELAYOUTSTRUCT *node) { return node && node->value >= 0; }
+
+void FENET_ShowOverlay(FELAYOUTSTRUCT *overlay) {
+    if (!overlay) return;
+    FE_ShowNode(overlay);
+    FE_SetInputRoot(overlay);
+    FE_InvalidateNode(overlay);
+}
+
+void FENET_HideOverlay(FELAYOUTSTRUCT *overlay) {
+    if (!overlay) return;
+    FE_HideNode(overlay);
+    FE_ResetInputRoot();
+    FE_MarkAllDirty();
+}
