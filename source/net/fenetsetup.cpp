@@ -74,13 +74,7 @@ const FE_FlowEntry flowTable[] = {{"STADIUMBUTTON", 4}, {"SETUP", 2}, {nullptr, 
 
 FELAYOUTSTRUCT *node(const char *name) { return FE_FindNode(FE_root, name); }
 
-void setText(const char *name, const char *text) {
-    if (FELAYOUTSTRUCT *n = node(name)) {
-        std::snprintf(n->textBuf, sizeof n->textBuf, "%s", text);
-        n->text = n->textBuf;
-        n->redrawMark = 1;
-    }
-}
+void setText(const char *name, const char *text) { FENET_SetNodeText(node(name), text); }
 
 bool shown(const char *name) { return FE_GetNodeValue(name) >= 0; }
 
