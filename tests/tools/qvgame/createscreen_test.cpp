@@ -1,10 +1,11 @@
 // The create and edit player screen with the created-player list: a pitcher named by
 // typing, stepped and saved, listed, the list saved to players.bin, the player deleted and
-// the file loaded back with the same bytes; a name of spaces refused; edit mode's fixed
+// the file loaded back with the same bytes, and the screen as it looks; a name of spaces refused; edit mode's fixed
 // number and position and its leaving without a question; the exit question in create mode.
 #include "screenfixture.h"
 
 #include "fecreate.h"
+#include "golden.h"
 #include "playerfields.h"
 
 #include <fstream>
@@ -25,11 +26,11 @@ class CreateScreen : public SaveScreens {
     }
     // Runs the list and the create screen one after the other under one script, from
     // screen `first`, until a screen chooses one of neither; that screen.
-    int chain(int first, const std::string &script) {
+    int chain(int first, const std::string &script, const std::string &shots = "") {
         std::vector<FEHARNESS_Step> steps;
         std::string error;
         EXPECT_TRUE(FEHARNESS_Parse(script, steps, error)) << error;
-        FEHARNESS_Start(steps, &savescreens::testSink, "");
+        FEHARNESS_Start(steps, &savescreens::testSink, shots);
         FE_frameHook = savescreens::frame;
         int index = first;
         while (index == 49 || index == 58) {
@@ -77,6 +78,7 @@ TEST_F(CreateScreen, APitcherTypedSavedListedAndLoadedBackFromPlayersBin) {
               "click GROUP11/RBUT11\nidle 25\n"
               "click GROUP11/RBUT11\nidle 2\n"
               "expect text GROUP11/OPTIONTEXT1 52\n"
+              "shot fe_create\n"
               "click SAVE\n"
               "wait screen 58\n"
               "wait node PLAYERSGROUP\n"
@@ -92,7 +94,11 @@ TEST_F(CreateScreen, APitcherTypedSavedListedAndLoadedBackFromPlayersBin) {
               "idle 3\n"
               "expect text PLAYERTEXT1 Ace Ridley\n"
               "click FORWARD\n";
-    EXPECT_EQ(chain(58, script), 3);
+    const std::string shots = (dir / "shots").string();
+    EXPECT_EQ(chain(58, script, shots), 3);
+    qvtest::Picture p;
+    ASSERT_TRUE(qvtest::readpng(shots + "/fe_create.png", p));
+    EXPECT_TRUE(qvtest::matchesgolden("fe_create", p.pixels.data(), p.width, p.height, p.width * 4));
 
     EXPECT_STREQ(LEAGUE_db->createdName(0), "Ace Ridley");
     EXPECT_EQ(LEAGUE_db->get<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDSTATES, 0)), 0);

@@ -136,7 +136,7 @@ class SaveScreens : public HarnessDisplay {
     }
     // The created-player list's tests: players.bin in a data folder of the test's own (the
     // built files linked into it), every created slot free, and a stand-in for the create
-    // screen so that CREATE and EDIT are offered; the team pick opened the list.
+    // screen that CREATE and EDIT choose; the team pick opened the list.
     void playerList() {
         const std::filesystem::path data = INSTALL_paths.path[INSTALL_DATA];
         std::filesystem::create_directories(dir / "data");
