@@ -8,12 +8,14 @@
 #include "fedialog.h"
 #include "fedraw.h"
 #include "feflow.h"
+#include "femdl.h"
 #include "fepointer.h"
 #include "ferand15.h"
 #include "fescreen.h"
 #include "fewidget.h"
 #include "league.h"
 #include "playerfields.h"
+#include "timer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -283,6 +285,30 @@ void FECREATE_LoadPlayer() {
     put(R[1], 21, 26, value(FECREATE_EXPERIENCE) == 1 ? 25 : 20);
 }
 
+void FECREATE_SelectAttribute(int a) {
+    if (a < 0 || a >= FECREATE_ATTRIBUTES) return;
+    switch (a) {
+        case FECREATE_HEIGHT:
+        case FECREATE_WEIGHT: FEMDL_SetBody(value(FECREATE_WEIGHT), value(FECREATE_HEIGHT) + HEIGHTBASE); break;
+        case FECREATE_THROWS: FEMDL_SetThrows(value(a)); break;
+        case FECREATE_BATS: FEMDL_SetBats(value(a)); break;
+        case FECREATE_POSITION: FEMDL_SetPosition(value(a)); break;
+        default: break;
+    }
+    switch (a) {
+        case FECREATE_JERSEY: FEMDL_ViewBack(); break;
+        case FECREATE_BATS:
+        case FECREATE_BATGLOVE:
+        case FECREATE_HITCONTROL:
+        case FECREATE_CONTACT:
+        case FECREATE_POWER: FEMDL_ViewBatting(); break;
+        case FECREATE_SKIN:
+        case FECREATE_HAIR:
+        case FECREATE_FACIALHAIR: FEMDL_ViewFace(); break;
+        default: FEMDL_ViewFullBody(); break;
+    }
+}
+
 // ---- The screen ----
 
 namespace {
@@ -411,6 +437,7 @@ void stepRow(int r, int step) {
     }
     if (a == FECREATE_HEIGHT) FECREATE_working.heightInches = t.value + HEIGHTBASE;
     fillRow(r);
+    FECREATE_SelectAttribute(a);
     if (a == FECREATE_POSITION) {
         FE_SetScrollBarRangeByName("VERTSB1", FECREATE_AttributeCount());
         fillRows();
@@ -468,9 +495,15 @@ int FECREATE_CreatePlayerScreen(int) {
         FE_SetFocus(edit);
         FE_BeginTextEdit(edit);
     }
+    // The preview: every attribute applied in turn, then the back view.
+    FEMDL_Init();
+    for (int a = 0; a < FECREATE_ATTRIBUTES; a++) FECREATE_SelectAttribute(a);
+    FEMDL_ViewBack();
     FE_HideNodeByName(FE_root, "HELP");
     pressedRow = -1;
     savePressed = false;
+    int quietFrames = 0;
+    uint32_t lastTicks = readticks();
 
     while (!S.done) {
         const int32_t code = FE_PollInput();
@@ -515,9 +548,20 @@ int FECREATE_CreatePlayerScreen(int) {
             }
         }
         if (S.done) break;
+        if (edit && FE_GetEditNode() == edit) FECREATE_SelectAttribute(FECREATE_JERSEY);
+        // The figure moves on while the mouse rests.
+        quietFrames = FE_frameClickX >= 0 ? 0 : quietFrames + 1;
+        const uint32_t now = readticks();
+        const int ticks = int(std::min<uint32_t>(now - lastTicks, 10));
+        lastTicks = now;
+        if (quietFrames > 1 && FEMDL_def) {
+            FEMDL_Advance(ticks);
+            FE_InvalidateNode(FE_FindNode(FE_root, "RECT1"));
+        }
         FE_Frame();
     }
     FE_EndScreen();
     FE_UnloadLayout();
+    FEMDL_Free();
     return 0;
 }

@@ -77,6 +77,11 @@ void FECREATE_PackPlayer();
 // The edit slot's player read back into the attributes and working values (edit mode).
 void FECREATE_LoadPlayer();
 
+// Shows an attribute on the preview: its look, and the view that shows it best (the back
+// for the number, the stance for batting, the face for skin and hair, else the whole
+// figure).
+void FECREATE_SelectAttribute(int attribute);
+
 int FECREATE_CreatePlayerScreen(int index);
 
 struct FECREATE_CreateState {

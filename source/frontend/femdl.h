@@ -49,3 +49,52 @@ inline constexpr ANIM_BankLayout FEMDL_motionLayout = {
 // texture slot in range. 1 with the four sequence lengths in totals ("FESeqTotals"), or 0
 // with the fault in ANIM_bankError; the image is then to be thrown away.
 int FEMDL_CheckMotion(uint8_t *image, int32_t size, uint16_t totals[FEMDL_SEQUENCES]);
+
+// ---- The preview's figure: its motion, views and glides ----
+
+constexpr int32_t FEMDL_ONE = 0x10000;     // 1.0 in 16.16
+constexpr int32_t FEMDL_GLIDESTEP = 1092;  // glide progress a tick: a glide takes 61 ticks
+constexpr int FEMDL_CAMERAVALUES = 8;      // x, y, z, three angles, two view angles
+
+enum : int32_t { FEMDL_VIEWFULLBODY = 0, FEMDL_VIEWBATTING = 1, FEMDL_VIEWBACK = 2, FEMDL_VIEWFACE = 3 };
+enum : int32_t { FEMDL_POSEBATTING = 1, FEMDL_POSECATCHER = 2, FEMDL_POSEFIELDER = 3 };
+
+struct FEMDL_Def {
+    uint8_t *motion; // "fe99mot.mot", checked, its offsets file offsets
+    int32_t motionSize;
+    uint16_t *seqTotals; // "FESeqTotals": each sequence's length in ticks
+    // Looks.
+    int32_t position, throws, bats;
+    int32_t weight, height;              // pounds, inches
+    int32_t heightScale, widthScale;     // 16.16, from the weight and height
+    // View, outfit and hand.
+    int32_t view, pose, mirrored;
+    // Playback.
+    int32_t sequence, tick, position16; // position16: ticks in 16.16
+    int32_t loops, length;
+    // Camera and spin glides (progress 16.16, 0 to 1.0).
+    int32_t camera[FEMDL_CAMERAVALUES], cameraFrom[FEMDL_CAMERAVALUES], cameraTo[FEMDL_CAMERAVALUES];
+    int32_t cameraProgress;
+    int32_t spin, spinFrom, spinTo, spinProgress; // 1024ths of a turn
+};
+// The preview while the create screen is open; null when there is none (a missing or bad
+// motion file leaves the screen without a figure, every call below doing nothing).
+extern FEMDL_Def *FEMDL_def;
+
+// Loads and checks the motion file, sums the sequences' lengths, and sets the defaults:
+// the idle in the fielder's outfit, at the full-body camera. 1, or 0 with no preview.
+int FEMDL_Init();
+void FEMDL_Free();
+// The glides' easing of a 16.16 progress: 2p^2 below one half, else 4p - 2p^2 - 1.
+int32_t FEMDL_Ease(int32_t progress);
+// Plays ticks (at most 10 a frame) of the sequence and moves both glides on.
+void FEMDL_Advance(int ticks);
+void FEMDL_ViewFullBody();
+void FEMDL_ViewBatting();
+void FEMDL_ViewBack();
+void FEMDL_ViewFace();
+// Look setters: each does nothing when the value is the one held.
+void FEMDL_SetPosition(int position);
+void FEMDL_SetThrows(int throws);
+void FEMDL_SetBats(int bats);
+void FEMDL_SetBody(int weight, int heightInches);

@@ -1,8 +1,12 @@
 // The preview's motion file as the data builder makes it: taken whole, its four sequences
 // on the player skeleton, the bat on the one-joint skeleton and the figure's faces on the
 // preview's texture slots; and refused, with a reason, for each way a file can lie about
-// its offsets, counts and indices.
+// its offsets, counts and indices. The figure over it: the glides' easing and their
+// arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
+// view turning the other way for a left-hander, and no file leaving no preview.
 #include "femdl.h"
+#include "install.h"
+#include "mem.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +112,95 @@ TEST_F(PreviewMotion, ABadFileIsRefusedWithItsReason) {
         EXPECT_NE(ANIM_bankError[0], 0) << c.what;
         EXPECT_EQ(totals[3], 4) << c.what << ": the lengths are kept until the file is taken";
     }
+}
+
+class PreviewFigure : public PreviewMotion {
+  protected:
+    void SetUp() override {
+        PreviewMotion::SetUp();
+        if (IsSkipped()) return;
+        if (!ramheapexists()) initram();
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s/data", std::getenv("QV_INSTALL"));
+        ASSERT_EQ(FEMDL_Init(), 1);
+    }
+    void TearDown() override { FEMDL_Free(); }
+    // Game ticks for one pass of the current sequence.
+    static int loopTicks() {
+        const FEMDL_Def &d = *FEMDL_def;
+        const int rate = half(Image(d.motion + FEMDL_SEQUENCERECORDS + 16 * d.sequence + 2,
+                                    d.motion + FEMDL_SEQUENCERECORDS + 16 * d.sequence + 4), 0);
+        return (d.length * 1200 + rate - 1) / rate;
+    }
+};
+
+TEST_F(PreviewFigure, TheGlidesEaseInAndArrive61TicksAfterAViewChange) {
+    const struct {
+        int32_t p, e;
+    } ease[] = {{0, 0}, {16384, 8192}, {32768, 32768}, {49152, 57344}, {FEMDL_ONE, FEMDL_ONE}};
+    for (const auto &c : ease) EXPECT_EQ(FEMDL_Ease(c.p), c.e) << c.p;
+
+    FEMDL_Def &d = *FEMDL_def;
+    EXPECT_EQ(d.view, FEMDL_VIEWFULLBODY);
+    EXPECT_EQ(d.pose, FEMDL_POSECATCHER) << "a new player is a catcher";
+    FEMDL_ViewBack();
+    EXPECT_EQ(d.spinTo, 512);
+    EXPECT_EQ(d.cameraTo[2], 512);
+    EXPECT_EQ(d.cameraTo[1], 384 * d.heightScale / FEMDL_ONE);
+    EXPECT_EQ(d.tick, 0);
+    EXPECT_EQ(d.loops, 0);
+    for (int t = 0; t < 60; t++) FEMDL_Advance(1);
+    EXPECT_LT(d.cameraProgress, FEMDL_ONE);
+    EXPECT_LT(d.spinProgress, FEMDL_ONE);
+    FEMDL_Advance(1);
+    EXPECT_EQ(d.cameraProgress, FEMDL_ONE);
+    EXPECT_EQ(d.spinProgress, FEMDL_ONE);
+    FEMDL_Advance(1);
+    EXPECT_EQ(std::vector<int32_t>(d.camera, d.camera + 8), std::vector<int32_t>(d.cameraTo, d.cameraTo + 8));
+    EXPECT_EQ(d.spin, 512);
+    // The back view's idle plays once and holds on its last tick.
+    for (int t = 0; t < loopTicks() + 30; t += 10) FEMDL_Advance(10);
+    EXPECT_EQ(d.tick, d.length - 1);
+}
+
+TEST_F(PreviewFigure, ASwitchHitterChangesSidesEachLoopAndALeftHanderTurnsTheOtherWay) {
+    FEMDL_Def &d = *FEMDL_def;
+    FEMDL_SetBats(2);
+    FEMDL_ViewBatting();
+    EXPECT_EQ(d.sequence, FEMDL_STANCE);
+    EXPECT_EQ(d.pose, FEMDL_POSEBATTING);
+    EXPECT_EQ(d.mirrored, 0) << "he comes in right-handed";
+    const int loop = loopTicks();
+    std::vector<int> sides;
+    for (int pass = 0; pass < 3; pass++) {
+        for (int t = 0; t < loop; t++) FEMDL_Advance(1);
+        sides.push_back(d.mirrored);
+    }
+    EXPECT_EQ(sides, (std::vector<int>{1, 0, 1}));
+    FEMDL_SetBats(1);
+    EXPECT_EQ(d.mirrored, 1);
+    for (int t = 0; t < loop; t++) FEMDL_Advance(1);
+    EXPECT_EQ(d.mirrored, 1) << "a left-handed hitter stays left-handed";
+
+    FEMDL_ViewFace();
+    EXPECT_EQ(d.spinTo, 100);
+    EXPECT_EQ(d.pose, FEMDL_POSEFIELDER);
+    FEMDL_ViewFullBody();
+    FEMDL_SetThrows(1);
+    EXPECT_EQ(d.mirrored, 1);
+    FEMDL_ViewFace();
+    EXPECT_EQ(d.spinTo, -100);
+    EXPECT_EQ(d.mirrored, 1);
+}
+
+TEST_F(PreviewFigure, WithoutItsFileThereIsNoPreview) {
+    qvtest::TempDir empty;
+    std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", empty.path().c_str());
+    EXPECT_EQ(FEMDL_Init(), 0);
+    EXPECT_EQ(FEMDL_def, nullptr);
+    FEMDL_ViewFace();
+    FEMDL_Advance(5);
+    FEMDL_SetBats(1);
+    EXPECT_EQ(FEMDL_def, nullptr);
 }
 
 } // namespace
