@@ -77,6 +77,30 @@ void put(uint32_t &word, int lo, int hi, int32_t v) {
 }
 int32_t get(uint32_t word, int lo, int hi) { return int32_t(PLAYERDB_GetBits(word, lo, hi - lo + 1)); }
 
+// Where the attributes stand in the ratings record (the fielding glove by its code) and,
+// for the pitches, in the pitcher record.
+struct Field {
+    int attribute, word, lo, hi;
+};
+constexpr Field ratingFields[] = {
+    {FECREATE_WEIGHT, 0, 16, 24},    {FECREATE_HAIR, 1, 0, 2},          {FECREATE_JERSEY, 1, 3, 9},
+    {FECREATE_BATS, 1, 10, 11},      {FECREATE_EXPERIENCE, 1, 12, 12},  {FECREATE_POSITION, 1, 13, 16},
+    {FECREATE_SKIN, 1, 17, 19},      {FECREATE_THROWS, 1, 20, 20},      {FECREATE_FACIALHAIR, 3, 28, 30},
+    {FECREATE_BATGLOVE, 5, 23, 24},  {FECREATE_FIELDGLOVE, 5, 27, 28},  {FECREATE_CONTACT, 2, 0, 6},
+    {FECREATE_HITCONTROL, 2, 7, 13}, {FECREATE_POWER, 2, 14, 20},       {FECREATE_THROWING, 3, 0, 6},
+    {FECREATE_ARM, 3, 7, 13},        {FECREATE_FIELDING, 3, 14, 20},    {FECREATE_RUNNING, 3, 21, 27},
+    {FECREATE_REACTION, 4, 0, 6},
+};
+constexpr Field pitchFields[] = {
+    {FECREATE_FASTBALL, 1, 7, 13}, {FECREATE_CURVE, 1, 14, 20},     {FECREATE_SLIDER, 1, 24, 30},
+    {FECREATE_KNUCKLE, 3, 0, 6},   {FECREATE_SINKER, 2, 0, 6},      {FECREATE_SPLITTER, 2, 7, 13},
+    {FECREATE_SCREWBALL, 2, 14, 20}, {FECREATE_CHANGEUP, 2, 25, 31},
+};
+// The attribute's value as a record holds it.
+int32_t stored(int a) {
+    return a == FECREATE_FIELDGLOVE ? int32_t(fieldGloveCode[value(a) & 3]) : value(a);
+}
+
 // A value read from a record, held inside its attribute's range so that a text-valued
 // attribute never looks past its texts.
 void setClamped(int a, int32_t v) {
@@ -149,31 +173,10 @@ void FECREATE_PackPlayer() {
     put(R[0], 4, 8, w.birthDay);
     put(R[0], 9, 15, w.birthYear);
 
-    put(R[0], 16, 24, value(FECREATE_WEIGHT));
     put(R[0], 25, 31, w.heightInches);
-
-    put(R[1], 0, 2, value(FECREATE_HAIR));
-    put(R[1], 3, 9, value(FECREATE_JERSEY));
-    put(R[1], 10, 11, value(FECREATE_BATS));
-    put(R[1], 12, 12, value(FECREATE_EXPERIENCE));
-    put(R[1], 13, 16, value(FECREATE_POSITION));
-    put(R[1], 17, 19, value(FECREATE_SKIN));
-    put(R[1], 20, 20, value(FECREATE_THROWS));
     put(R[1], 21, 26, 98 - w.birthYear);
-
-    put(R[3], 28, 30, value(FECREATE_FACIALHAIR));
-    put(R[5], 23, 24, value(FECREATE_BATGLOVE));
     put(R[5], 25, 26, 0);
-    put(R[5], 27, 28, int32_t(fieldGloveCode[value(FECREATE_FIELDGLOVE) & 3]));
-
-    put(R[2], 0, 6, value(FECREATE_CONTACT));
-    put(R[2], 7, 13, value(FECREATE_HITCONTROL));
-    put(R[2], 14, 20, value(FECREATE_POWER));
-    put(R[3], 0, 6, value(FECREATE_THROWING));
-    put(R[3], 7, 13, value(FECREATE_ARM));
-    put(R[3], 14, 20, value(FECREATE_FIELDING));
-    put(R[3], 21, 27, value(FECREATE_RUNNING));
-    put(R[4], 0, 6, value(FECREATE_REACTION));
+    for (const Field &f : ratingFields) put(R[f.word], f.lo, f.hi, stored(f.attribute));
 
     for (int i = 0; i < 8; i++) LEAGUE_SetCreatedPlayerByte(k, i, value(FECREATE_HITCONTROL + i));
 
@@ -190,14 +193,7 @@ void FECREATE_PackPlayer() {
 
     const int32_t fastball = value(FECREATE_FASTBALL), slider = value(FECREATE_SLIDER),
                   sinker = value(FECREATE_SINKER), splitter = value(FECREATE_SPLITTER);
-    put(Q[1], 7, 13, fastball);
-    put(Q[1], 14, 20, value(FECREATE_CURVE));
-    put(Q[1], 24, 30, slider);
-    put(Q[3], 0, 6, value(FECREATE_KNUCKLE));
-    put(Q[2], 0, 6, sinker);
-    put(Q[2], 7, 13, splitter);
-    put(Q[2], 14, 20, value(FECREATE_SCREWBALL));
-    put(Q[2], 25, 31, value(FECREATE_CHANGEUP));
+    for (const Field &f : pitchFields) put(Q[f.word], f.lo, f.hi, value(f.attribute));
 
     for (int i = 0; i < 8; i++) LEAGUE_SetCreatedPlayerByte(k, 8 + i, value(FECREATE_FASTBALL + i));
 
@@ -244,39 +240,15 @@ void FECREATE_LoadPlayer() {
     w.birthMonth = get(R[0], 0, 3);
     w.birthDay = get(R[0], 4, 8);
     w.birthYear = get(R[0], 9, 15);
-    setClamped(FECREATE_WEIGHT, get(R[0], 16, 24));
     setClamped(FECREATE_HEIGHT, get(R[0], 25, 31) - HEIGHTBASE);
     w.heightInches = value(FECREATE_HEIGHT) + HEIGHTBASE;
-
-    setClamped(FECREATE_HAIR, get(R[1], 0, 2));
-    setClamped(FECREATE_JERSEY, get(R[1], 3, 9));
-    setClamped(FECREATE_BATS, get(R[1], 10, 11));
-    setClamped(FECREATE_EXPERIENCE, get(R[1], 12, 12));
-    setClamped(FECREATE_POSITION, get(R[1], 13, 16));
-    setClamped(FECREATE_SKIN, get(R[1], 17, 19));
-    setClamped(FECREATE_THROWS, get(R[1], 20, 20));
-    setClamped(FECREATE_FACIALHAIR, get(R[3], 28, 30));
-    setClamped(FECREATE_BATGLOVE, get(R[5], 23, 24));
-    setClamped(FECREATE_FIELDGLOVE, int32_t(fieldGloveCode[get(R[5], 27, 28)]));
-
-    setClamped(FECREATE_CONTACT, get(R[2], 0, 6));
-    setClamped(FECREATE_HITCONTROL, get(R[2], 7, 13));
-    setClamped(FECREATE_POWER, get(R[2], 14, 20));
-    setClamped(FECREATE_THROWING, get(R[3], 0, 6));
-    setClamped(FECREATE_ARM, get(R[3], 7, 13));
-    setClamped(FECREATE_FIELDING, get(R[3], 14, 20));
-    setClamped(FECREATE_RUNNING, get(R[3], 21, 27));
-    setClamped(FECREATE_REACTION, get(R[4], 0, 6));
-
+    for (const Field &f : ratingFields) {
+        const int32_t v = get(R[f.word], f.lo, f.hi);
+        // The glove codes 1 and 3 read back as the values 3 and 1.
+        setClamped(f.attribute, f.attribute == FECREATE_FIELDGLOVE ? int32_t(fieldGloveCode[v & 3]) : v);
+    }
     if (value(FECREATE_POSITION) == FECREATE_PITCHERPOSITION) {
-        setClamped(FECREATE_FASTBALL, get(Q[1], 7, 13));
-        setClamped(FECREATE_CURVE, get(Q[1], 14, 20));
-        setClamped(FECREATE_SLIDER, get(Q[1], 24, 30));
-        setClamped(FECREATE_KNUCKLE, get(Q[3], 0, 6));
-        setClamped(FECREATE_SINKER, get(Q[2], 0, 6));
-        setClamped(FECREATE_SPLITTER, get(Q[2], 7, 13));
-        setClamped(FECREATE_SCREWBALL, get(Q[2], 14, 20));
-        setClamped(FECREATE_CHANGEUP, get(Q[2], 25, 31));
+        for (const Field &f : pitchFields) setClamped(f.attribute, get(Q[f.word], f.lo, f.hi));
         w.stamina = get(Q[1], 0, 6);
         w.condition = get(Q[0], 0, 7);
         w.pitcherFlagA = get(Q[2], 21, 21);
@@ -454,12 +426,13 @@ void closeOverlay() {
 } // namespace
 
 int FECREATE_CreatePlayerScreen(int) {
-    if (!LEAGUE_db || !FE_OpenScreen("zcreate", "create.fel")) {
+    // A slot outside the 25 has no records to shape: back to the list.
+    if (!LEAGUE_db || FECREATE_editSlot < 0 || FECREATE_editSlot >= FECREATE_PLAYERS ||
+        !FE_OpenScreen("zcreate", "create.fel")) {
         FE_GotoScreen(LISTSCREEN);
         return 0;
     }
     FE_ShowModeTitle("TREEFLOW");
-    if (FECREATE_editSlot < 0 || FECREATE_editSlot >= FECREATE_PLAYERS) FECREATE_editSlot = 0;
     S.changed = 0;
     S.done = 0;
     for (int r = 0; r < FECREATE_SHOWNROWS; r++) {

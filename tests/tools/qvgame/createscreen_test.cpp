@@ -82,18 +82,8 @@ TEST_F(CreateScreen, APitcherTypedSavedListedAndLoadedBackFromPlayersBin) {
               "click SAVE\n"
               "wait screen 58\n"
               "wait node PLAYERSGROUP\n"
-              "expect text PLAYERTEXT1 Ace Ridley\n"
-              "click SAVELIST\n"
-              "idle 3\n"
-              "click DELETEOPTION\n"
-              "idle 2\n"
-              "expect text PLAYERTEXT1 \n"
-              "click LOADLIST\n"
-              "wait node VERIFYLOAD\n"
-              "click VLYES\n"
-              "idle 3\n"
-              "expect text PLAYERTEXT1 Ace Ridley\n"
-              "click FORWARD\n";
+              "expect text PLAYERTEXT1 Ace Ridley\n" +
+              saveDeleteAndLoad("Ace Ridley");
     const std::string shots = (dir / "shots").string();
     EXPECT_EQ(chain(58, script, shots), 3);
     qvtest::Picture p;

@@ -153,6 +153,22 @@ class SaveScreens : public HarnessDisplay {
         FE_screenTable[49] = [](int) { return 0; };
         FE_screenLoop.returnScreen = 3;
     }
+    // On the list: the players saved to players.bin, the first deleted and the file loaded
+    // back, the first row showing his name again, and FORWARD.
+    static std::string saveDeleteAndLoad(const std::string &first) {
+        return "click SAVELIST\n"
+               "idle 3\n"
+               "click DELETEOPTION\n"
+               "idle 2\n"
+               "expect text PLAYERTEXT1 \n"
+               "click LOADLIST\n"
+               "wait node VERIFYLOAD\n"
+               "click VLYES\n"
+               "idle 3\n"
+               "expect text PLAYERTEXT1 " +
+               first + "\n"
+               "click FORWARD\n";
+    }
     static void setPlayer(int k, const char *name) {
         std::snprintf(LEAGUE_db->createdName(k), FECREATE_NAMEBYTES, "%s", name ? name : "");
         LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDSTATES, k), name ? 0 : -1);
