@@ -22,6 +22,7 @@
 #include "sndcodec.h"
 #include "userrec.h"
 #include "fecrelist.h"
+#include "femdl.h"
 #include "vortik.h"
 
 #include <cmath>
@@ -243,6 +244,37 @@ Bytes withcrc(const std::string &data) {
 
 // A user-records file as the records screen saves it: the CRC word, then the byte-pair
 // stream of the scrambled record, one record set.
+// The preview's motion file at its smallest: the three skeletons as chains, four one-tick
+// sequences of one key of zeros each, and four empty body models on the one-joint skeleton.
+Bytes previewmotion() {
+    Bytes b(size_t(FEMDL_QUADS), 0);
+    auto put = [&](int32_t at, int32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) b[size_t(at + i)] = uint8_t(uint32_t(v) >> (8 * i));
+    };
+    const int joints[3] = {1, ANIM_MAXJOINTS, ANIM_UMPIREJOINTS};
+    int32_t parents = 0, offsets = 0;
+    for (int e = 0; e < 3; e++) {
+        put(FEMDL_SKELETONS + 12 * e, joints[e], 4);
+        put(FEMDL_SKELETONS + 12 * e + 4, parents, 4);
+        put(FEMDL_SKELETONS + 12 * e + 8, offsets, 4);
+        for (int j = 0; j < joints[e]; j++) put(FEMDL_PARENTS + parents + 2 * j, j - 1, 2);
+        parents += 2 * joints[e];
+        offsets += 6 * joints[e];
+    }
+    for (int s = 0; s < FEMDL_SEQUENCES; s++) {
+        const int32_t h = FEMDL_SEQUENCERECORDS + 16 * s;
+        put(h, ANIM_MAXJOINTS, 2);
+        put(h + 2, 600, 2);
+        put(h + 4, s >= 2 ? 1 : 0, 2);
+        put(h + 6, 1, 2);
+        put(h + 12, 4 * s, 4);
+        put(FEMDL_KEYLISTS + 4 * s, 2 * s, 4);
+        b[size_t(FEMDL_KEYS + 2 * s)] = 0xC0 | 63; // 64 zeros: 3 x 20 joints + 4
+        b[size_t(FEMDL_KEYS + 2 * s + 1)] = 0;
+    }
+    return b;
+}
+
 // players.bin with slot 0 a pitcher and slot 3 a shortstop, the others free.
 Bytes playersfile() {
     FECREATE_PlayersFile f{};
@@ -301,6 +333,7 @@ bool readall(const fs::path &file, Bytes &b) {
 // The target that parses a file of the data set, or null: by the file's own signature.
 const char *targetfor(const fs::path &file, const Bytes &b) {
     if (file.filename() == "install.dat") return "install_fuzz";
+    if (file.filename() == FEMDL_MOTIONFILE) return "femotion_fuzz";
     if (b.size() > 1 << 16) return nullptr; // large files make slow seeds
     if (b.size() >= 4 && std::memcmp(b.data(), "FNT", 3) == 0) return "font_fuzz";
     if (b.size() >= 4 && std::memcmp(b.data(), "SHPI", 4) == 0) return "shapebank_fuzz";
@@ -660,6 +693,7 @@ int main(int argc, char **argv) {
         {"credits_fuzz", text("6 0 Quorvane\r\n#\r\n\r\n7 1 free software\r\n4\r\nEND\r\n")},
         {"userrec_fuzz", userrecfile()},
         {"playersbin_fuzz", playersfile()},
+        {"femotion_fuzz", previewmotion()},
         {"crctrailer_fuzz", text("no trailer here")},
         {"install_fuzz", text("TARGETPATH: c:\\qv\r\nDATAPATH:\r\n  c:\\qv\\data\r\n"
                               "FRONTENDPATH: fe\nSFXPATH: sfx\nVORTIKTEAMPATH: vt\n")},

@@ -278,11 +278,6 @@ int FECREATE_PlayerListScreen(int) {
     showCursor();
     FE_SetButtonStateByName("BACK", FE_FACE_DISABLED);
     FE_HideNodeByName(FE_root, "HELP");
-    // The create screen is where creating and editing happen; without it they are not offered.
-    if (!FE_ScreenAvailable(CREATESCREEN)) {
-        FE_HideNodeByName(FE_root, "CREATEOPTION");
-        FE_HideNodeByName(FE_root, "EDITOPTION");
-    }
     int32_t mode = shownMode;
     pressed = NOTHING;
     const struct {

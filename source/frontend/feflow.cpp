@@ -13,6 +13,7 @@
 #include "hrdsim.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
+#include "fecreate.h"
 #include "fesound.h"
 #include "festatteam.h"
 #include "feleadscreen.h"
@@ -92,6 +93,7 @@ constexpr ScreenEntry builtScreens[] = {
     {46, FEDERBY_TopTenScreen},
     {47, FELEADERS_LeadersScreen},
     {48, FETRADE_TradeScreen},
+    {49, FECREATE_CreatePlayerScreen},
     {50, FESTATTEAM_TeamStatsScreen},
     {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},

@@ -38,6 +38,19 @@ enum : int32_t {
     ANIM_BODYAREA6 = 445808, // runs to the end of the file
 };
 
+// Where a bank of the main bank's form keeps its tables. The skeleton table, the parent and
+// offset areas and the first header sit at the same offsets in every such bank; the rest
+// follows from how many sequences and body models it holds.
+struct ANIM_BankLayout {
+    int32_t sequences;
+    int32_t bodyModels;
+    int32_t keyTables;   // keyframe pointer tables (int32 each)
+    int32_t keyframes;   // packed keyframes
+    int32_t bodyRecords; // body-model records of 40 bytes
+    int32_t bodyAreas[6];
+};
+extern const ANIM_BankLayout ANIM_mainBankLayout;
+
 // Skeleton entry: joint count, then the offsets of its parent table (relative to area P)
 // and of its bone offsets (relative to area O); after loading both hold file offsets.
 struct ANIM_Skeleton {
@@ -297,6 +310,12 @@ int ANIM_GetSequenceLength(int id); // 0 for an unknown id
 int ANIM_GetSequenceRate(int id);   // 0 for an unknown id
 // The packed bytes of keyframe k of a sequence and how many bytes follow them in the bank.
 const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available);
+// Checks a whole bank image of that layout (skeletons, headers, every keyframe decoding to
+// its sequence's values, every body-model table inside its area and every index in range),
+// turns its offsets into file offsets and fills totals, one length in ticks a sequence: 1,
+// or 0 with the fault in ANIM_bankError and the image to be thrown away.
+int ANIM_FixBank(uint8_t *bank, int32_t size, const ANIM_BankLayout *layout, const char *what,
+                 int16_t *totals);
 // Decodes one packed keyframe into count values; answers the bytes it used, or -1 when the
 // runs overrun the count or the available bytes.
 int ANIM_DecodeKeyframe(int16_t *out, int count, const uint8_t *packed, int32_t available);

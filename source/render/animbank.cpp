@@ -27,13 +27,14 @@ int16_t *ANIM_seqTotals = nullptr;
 int16_t *ANIM_pbankSeqTotals = nullptr;
 uint8_t *ANIM_animAngles = nullptr;
 char ANIM_bankError[256] = "";
+const ANIM_BankLayout ANIM_mainBankLayout = {
+    ANIM_MAINSEQUENCES, ANIM_BODYMODELS, ANIM_AREAK, ANIM_AREAD, ANIM_BODYRECORDS,
+    {ANIM_BODYAREA1, ANIM_BODYAREA2, ANIM_BODYAREA3, ANIM_BODYAREA4, ANIM_BODYAREA5, ANIM_BODYAREA6}};
 
 namespace {
 
 constexpr int32_t AREAPSIZE = ANIM_AREAO - ANIM_AREAP;
 constexpr int32_t AREAOSIZE = ANIM_HEADERS - ANIM_AREAO;
-constexpr int32_t AREAKSIZE = ANIM_AREAD - ANIM_AREAK;
-constexpr int32_t AREADSIZE = ANIM_BODYRECORDS - ANIM_AREAD;
 constexpr int MAXEXPONENT = 14; // a keyframe lasts at most 16384 ticks
 constexpr int32_t MAXLENGTH = 32767;
 
@@ -249,20 +250,17 @@ bool checkindices(const uint8_t *table, int64_t count, int stride, int corners, 
     return true;
 }
 
-bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
+bool checkbodymodels(uint8_t *bank, int32_t size, const ANIM_BankLayout &layout, const char *what) {
     struct Area {
         int32_t base, size;
     };
-    const Area areas[6] = {{ANIM_BODYAREA1, ANIM_BODYAREA2 - ANIM_BODYAREA1},
-                           {ANIM_BODYAREA2, ANIM_BODYAREA3 - ANIM_BODYAREA2},
-                           {ANIM_BODYAREA3, ANIM_BODYAREA4 - ANIM_BODYAREA3},
-                           {ANIM_BODYAREA4, ANIM_BODYAREA5 - ANIM_BODYAREA4},
-                           {ANIM_BODYAREA5, ANIM_BODYAREA6 - ANIM_BODYAREA5},
-                           {ANIM_BODYAREA6, size - ANIM_BODYAREA6}};
+    Area areas[6];
+    for (int a = 0; a < 6; a++)
+        areas[a] = {layout.bodyAreas[a], (a < 5 ? layout.bodyAreas[a + 1] : size) - layout.bodyAreas[a]};
     const int offsetword[6] = {1, 2, 4, 5, 7, 9};
     const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(bank + ANIM_SKELTABLE);
-    for (int m = 0; m < ANIM_BODYMODELS; m++) {
-        auto *b = reinterpret_cast<ANIM_BodyModel *>(bank + ANIM_BODYRECORDS + 40 * m);
+    for (int m = 0; m < layout.bodyModels; m++) {
+        auto *b = reinterpret_cast<ANIM_BodyModel *>(bank + layout.bodyRecords + 40 * m);
         const int entry = b->word[0] & 0xFFFF;
         const int vertices = static_cast<uint32_t>(b->word[0]) >> 16;
         if (entry >= ANIM_SKELETONS) {
@@ -318,43 +316,46 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const char *what) {
     return true;
 }
 
-// Checks a freshly read main bank and turns its offsets into file offsets; fills totals.
-bool fixmainbank(uint8_t *bank, int32_t size, const char *what, int16_t *totals) {
-    if (size < ANIM_BODYAREA6) {
-        bankerror("%s: %d bytes; a main bank holds at least %d", what, size, ANIM_BODYAREA6);
+// Checks a freshly read bank of that layout and turns its offsets into file offsets;
+// fills totals.
+bool fixbank(uint8_t *bank, int32_t size, const ANIM_BankLayout &layout, const char *what, int16_t *totals) {
+    const int32_t tableBytes = layout.keyframes - layout.keyTables;
+    const int32_t frameBytes = layout.bodyRecords - layout.keyframes;
+    if (size < layout.bodyAreas[5]) {
+        bankerror("%s: %d bytes; the bank holds at least %d", what, size, layout.bodyAreas[5]);
         return false;
     }
     if (!checkskeletons(bank, what)) return false;
     const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(bank + ANIM_SKELTABLE);
-    std::vector<bool> fixed(AREAKSIZE / 4, false);
-    for (int s = 0; s < ANIM_MAINSEQUENCES; s++) {
+    std::vector<bool> fixed(size_t(tableBytes / 4), false);
+    for (int s = 0; s < layout.sequences; s++) {
         auto *h = reinterpret_cast<ANIM_SequenceHeader *>(bank + ANIM_HEADERS + 16 * s);
         if (!checkheader(h, skel[2].joints, what, s)) return false;
-        if (h->keytable < 0 || (h->keytable & 3) || h->keytable > AREAKSIZE - 4 * h->keyframes) {
+        if (h->keytable < 0 || (h->keytable & 3) || h->keytable > tableBytes - 4 * h->keyframes) {
             bankerror("%s: sequence %d's keyframe table lies outside its area", what, s);
             return false;
         }
         // Headers may share pointer tables; each pointer is fixed up once.
         const int32_t firstslot = h->keytable / 4;
-        h->keytable += ANIM_AREAK;
+        h->keytable += layout.keyTables;
         for (int k = 0; k < h->keyframes; k++) {
             int32_t at = rd32(bank + h->keytable + 4 * k);
             if (!fixed[static_cast<size_t>(firstslot + k)]) {
-                if (at < 0 || at >= AREADSIZE) {
+                if (at < 0 || at >= frameBytes) {
                     bankerror("%s: sequence %d keyframe %d lies outside the keyframe area", what, s,
                               k);
                     return false;
                 }
-                at += ANIM_AREAD;
+                at += layout.keyframes;
                 wr32(bank + h->keytable + 4 * k, at);
                 fixed[static_cast<size_t>(firstslot + k)] = true;
             }
         }
-        const int32_t total = checkkeyframes(bank, ANIM_BODYRECORDS, h, what, s);
+        const int32_t total = checkkeyframes(bank, layout.bodyRecords, h, what, s);
         if (total < 0) return false;
         totals[s] = static_cast<int16_t>(total);
     }
-    return checkbodymodels(bank, size, what);
+    return checkbodymodels(bank, size, layout, what);
 }
 
 // The same for a pitcher bank of size bytes.
@@ -425,6 +426,12 @@ uint8_t pbankscratch[ANIM_PBANKSIZE];
 
 } // namespace
 
+int ANIM_FixBank(uint8_t *bank, int32_t size, const ANIM_BankLayout *layout, const char *what,
+                 int16_t *totals) {
+    if (!bank || !layout || !totals) return 0;
+    return fixbank(bank, size, *layout, what, totals) ? 1 : 0;
+}
+
 int ANIM_DecodeKeyframe(int16_t *out, int count, const uint8_t *packed, int32_t available) {
     if (!out || !packed) return -1;
     return decode(out, count, packed, available);
@@ -435,7 +442,7 @@ int ANIM_LoadMotionBankFile(const char *path) {
     uint8_t *bank = readwholefile(path, nullptr, 0, &size);
     if (!bank) return 0;
     int16_t totals[ANIM_MAINSEQUENCES];
-    if (!fixmainbank(bank, size, path, totals)) {
+    if (!fixbank(bank, size, ANIM_mainBankLayout, path, totals)) {
         releasememadr(bank);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "fehrd.h"
 #include "feloadsave.h"
 #include "fecrelist.h"
+#include "fecreate.h"
 #include "fesound.h"
 #include "festatteam.h"
 #include "feleadscreen.h"
@@ -61,6 +62,7 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"seacal", {&FE_manifestSeaCal, &FE_manifestQuitMode}},
         {"seastand", {&FE_manifestSeaStand, &FE_manifestQuitMode}},
         {"crelist", {&FE_manifestCreList}},
+        {"create", {&FE_manifestCreate}},
         {"loadsave", {&FE_manifestLoadSave, &FE_manifestQuitMode, &FE_manifestClearGame}},
         {"boxplayr", {&FE_manifestBoxSummary, &FE_manifestQuitMode}},
         {"boxbat", {&FE_manifestBoxBatting, &FE_manifestQuitMode}},

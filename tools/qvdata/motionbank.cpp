@@ -5,6 +5,7 @@
 #include "motionbuild.h"
 
 #include "anim.h"
+#include "femdl.h"
 #include "qvdata.h"
 #include "r3dpictures.h"
 
@@ -140,17 +141,23 @@ std::vector<uint8_t> headerbytes(const Built &b, uint16_t flags, int32_t table) 
     return h;
 }
 
-bool writemainbank(const Sources &src, const std::vector<Built> &built,
-                   const std::vector<int> &shared, const fs::path &dir) {
+// A bank of the main bank's form in that layout: the skeletons, the sequences (a sequence
+// whose shared entry is not -1 points at that one's keyframes) and the body models.
+bool buildbank(const Sources &src, const std::vector<Built> &built, const std::vector<int> &shared,
+               const ANIM_BankLayout &layout, bool preview, const char *name,
+               std::vector<uint8_t> &bank) {
     const BankSkeleton player = bankskeleton(src.player), umpire = bankskeleton(src.umpire);
     BodyModels bodies;
     std::string err;
-    if (!buildbodies(src, bodies, err)) {
+    if (!buildbodies(src, bodies, err, preview)) {
         std::fprintf(stderr, "qvdata: %s\n", err.c_str());
         return false;
     }
-    std::vector<uint8_t> bank(static_cast<size_t>(ANIM_BODYAREA6), 0);
-    std::memcpy(bank.data(), "QVMOTION main\0\0\0", 16);
+    const int32_t(&bases)[6] = layout.bodyAreas;
+    bank.assign(static_cast<size_t>(bases[5]), 0);
+    char magic[16] = {};
+    std::snprintf(magic, sizeof magic, "QVMOTION %s", preview ? "view" : "main");
+    std::memcpy(bank.data(), magic, 16);
     // Skeletons: entry 0 the one joint of the ball and the bat, 1 the player, 2 the umpire.
     int32_t prel = 0, orel = 0;
     const BankSkeleton single{{-1}, {{0, 0, 0}}};
@@ -172,36 +179,35 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built,
         orel += 6 * n;
     }
     if (prel > ANIM_AREAO - ANIM_AREAP || orel > ANIM_HEADERS - ANIM_AREAO) {
-        std::fprintf(stderr, "qvdata: the skeletons do not fit their areas\n");
+        std::fprintf(stderr, "qvdata: %s: the skeletons do not fit their areas\n", name);
         return false;
     }
     // Keyframe bytes and pointer tables are written once; a sequence that shares another's
     // keyframes points its header at the same table (the loader fixes each pointer once).
     int32_t krel = 0, drel = 0;
-    std::vector<int32_t> table(ANIM_MAINSEQUENCES, -1);
-    for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
+    std::vector<int32_t> table(static_cast<size_t>(layout.sequences), -1);
+    for (int id = 0; id < layout.sequences; id++) {
         if (shared[static_cast<size_t>(id)] >= 0) continue;
         const Built &b = built[static_cast<size_t>(id)];
-        if (ANIM_AREAK + krel + 4 * static_cast<int32_t>(b.enc.keyframes.size()) > ANIM_AREAD) {
-            std::fprintf(stderr,
-                         "qvdata: the main bank's keyframe tables do not fit (at sequence %d)\n",
-                         id);
+        if (layout.keyTables + krel + 4 * static_cast<int32_t>(b.enc.keyframes.size()) > layout.keyframes) {
+            std::fprintf(stderr, "qvdata: %s: the keyframe tables do not fit (at sequence %d)\n",
+                         name, id);
             return false;
         }
         table[static_cast<size_t>(id)] = krel;
         for (const auto &kf : b.enc.keyframes) {
-            if (ANIM_AREAD + drel + static_cast<int32_t>(kf.size()) > ANIM_BODYRECORDS) {
-                std::fprintf(stderr,
-                             "qvdata: the main bank's keyframes do not fit (at sequence %d)\n", id);
+            if (layout.keyframes + drel + static_cast<int32_t>(kf.size()) > layout.bodyRecords) {
+                std::fprintf(stderr, "qvdata: %s: the keyframes do not fit (at sequence %d)\n", name,
+                             id);
                 return false;
             }
-            put32(bank, static_cast<size_t>(ANIM_AREAK + krel), drel);
-            std::memcpy(bank.data() + ANIM_AREAD + drel, kf.data(), kf.size());
+            put32(bank, static_cast<size_t>(layout.keyTables + krel), drel);
+            std::memcpy(bank.data() + layout.keyframes + drel, kf.data(), kf.size());
             krel += 4;
             drel += static_cast<int32_t>(kf.size());
         }
     }
-    for (int id = 0; id < ANIM_MAINSEQUENCES; id++) {
+    for (int id = 0; id < layout.sequences; id++) {
         const int from =
             shared[static_cast<size_t>(id)] >= 0 ? shared[static_cast<size_t>(id)] : id;
         const Built &b = built[static_cast<size_t>(from)];
@@ -212,28 +218,63 @@ bool writemainbank(const Sources &src, const std::vector<Built> &built,
         put16(h, 2, def->rate);
         std::memcpy(bank.data() + ANIM_HEADERS + 16 * id, h.data(), 16);
     }
-    const int32_t bases[6] = {ANIM_BODYAREA1, ANIM_BODYAREA2, ANIM_BODYAREA3,
-                              ANIM_BODYAREA4, ANIM_BODYAREA5, ANIM_BODYAREA6};
     for (int a = 0; a < 6; a++) {
         const size_t room = a < 5 ? static_cast<size_t>(bases[a + 1] - bases[a]) : SIZE_MAX;
         if (bodies.areas[static_cast<size_t>(a)].size() > room) {
             std::fprintf(stderr,
-                         "qvdata: body-model area %d holds %zu bytes; it has room for %zu\n", a + 1,
-                         bodies.areas[static_cast<size_t>(a)].size(), room);
+                         "qvdata: %s: body-model area %d holds %zu bytes; it has room for %zu\n",
+                         name, a + 1, bodies.areas[static_cast<size_t>(a)].size(), room);
             return false;
         }
-        if (a == 5) bank.resize(static_cast<size_t>(ANIM_BODYAREA6) + bodies.areas[5].size());
+        if (a == 5) bank.resize(static_cast<size_t>(bases[5]) + bodies.areas[5].size());
         const std::vector<uint8_t> &area = bodies.areas[static_cast<size_t>(a)];
         if (!area.empty()) std::memcpy(bank.data() + bases[a], area.data(), area.size());
     }
-    for (int m = 0; m < 24; m++)
+    for (int m = 0; m < layout.bodyModels; m++)
         for (int w = 0; w < 10; w++)
-            put32(bank, static_cast<size_t>(ANIM_BODYRECORDS + 40 * m + 4 * w),
+            put32(bank, static_cast<size_t>(layout.bodyRecords + 40 * m + 4 * w),
                   bodies.records[static_cast<size_t>(m)][static_cast<size_t>(w)]);
     std::printf(
-        "qvdata: motion bank: %d keyframes (%d of %d pointer bytes), %d of %d keyframe bytes, %zu bytes\n",
-        krel / 4, krel, ANIM_AREAD - ANIM_AREAK, drel, ANIM_BODYRECORDS - ANIM_AREAD, bank.size());
-    return writefile(dir / "bb99mot.mot", bank) && writefile(dir / "bb99motx.mot", cardbank(bank));
+        "qvdata: %s: %d keyframes (%d of %d pointer bytes), %d of %d keyframe bytes, %zu bytes\n",
+        name, krel / 4, krel, layout.keyframes - layout.keyTables, drel,
+        layout.bodyRecords - layout.keyframes, bank.size());
+    return true;
+}
+
+bool writemainbank(const Sources &src, const std::vector<Built> &built,
+                   const std::vector<int> &shared, const fs::path &dir) {
+    std::vector<uint8_t> bank;
+    return buildbank(src, built, shared, ANIM_mainBankLayout, false, "motion bank", bank) &&
+           writefile(dir / "bb99mot.mot", bank) && writefile(dir / "bb99motx.mot", cardbank(bank));
+}
+
+// The create screen's preview file, read back through the preview's own check: the four
+// sequences' lengths as they were built.
+bool writepreview(const Sources &src, const std::vector<const SeqDef *> &defs, const fs::path &dir) {
+    std::vector<Built> built(FEMDL_SEQUENCES);
+    for (int s = 0; s < FEMDL_SEQUENCES; s++) {
+        const SeqDef *d = defs[static_cast<size_t>(s)];
+        if (!d || d->umpire) {
+            std::fprintf(stderr, "qvdata: the preview's sequence %d is not defined for a player\n", s);
+            return false;
+        }
+        if (!buildone(src, *d, built[static_cast<size_t>(s)])) return false;
+    }
+    std::vector<uint8_t> bank;
+    if (!buildbank(src, built, std::vector<int>(FEMDL_SEQUENCES, -1), FEMDL_motionLayout, true,
+                   FEMDL_MOTIONFILE, bank) ||
+        !writefile(dir / FEMDL_MOTIONFILE, bank))
+        return false;
+    std::vector<uint8_t> image = bank;
+    uint16_t totals[FEMDL_SEQUENCES];
+    if (!FEMDL_CheckMotion(image.data(), static_cast<int32_t>(image.size()), totals)) return false;
+    for (int s = 0; s < FEMDL_SEQUENCES; s++)
+        if (totals[s] != built[static_cast<size_t>(s)].enc.length) {
+            std::fprintf(stderr, "qvdata: read back: the preview's sequence %d lasts %d ticks, not %d\n", s,
+                         totals[s], built[static_cast<size_t>(s)].enc.length);
+            return false;
+        }
+    return true;
 }
 
 bool writepitcherbank(const Built &windup, const Built &stretch, const fs::path &file) {
@@ -388,7 +429,17 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
     }
     std::vector<const SeqDef *> byid(ANIM_MAINSEQUENCES, nullptr);
     std::map<std::string, const SeqDef *> deliveries;
+    std::vector<const SeqDef *> previews(FEMDL_SEQUENCES, nullptr);
     for (const SeqDef &s : src.sequences) {
+        if (s.preview >= 0) {
+            if (s.preview >= FEMDL_SEQUENCES || previews[static_cast<size_t>(s.preview)]) {
+                std::fprintf(stderr, "qvdata: %s:%d: preview sequence %d is out of range or defined twice\n",
+                             s.file.c_str(), s.line, s.preview);
+                return false;
+            }
+            previews[static_cast<size_t>(s.preview)] = &s;
+            continue;
+        }
         if (!s.bankstyle.empty()) {
             if (deliveries.count(s.bankstyle)) {
                 std::fprintf(stderr, "qvdata: %s:%d: delivery %s is defined twice\n",
@@ -491,5 +542,5 @@ bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx) {
             return false;
     }
     ANIM_FreeMotionBank();
-    return runchecker(data);
+    return writepreview(src, previews, data) && runchecker(data);
 }

@@ -2,6 +2,8 @@
 //   geometry NAME player|umpire|single SIDES
 //     part JOINT MATERIAL f w d [f w d ...] [back MATERIAL] [offset y z] [tip f]
 //   model INDEX GEOMETRY
+//   previewmodel INDEX GEOMETRY     a body model of the create screen's preview file
+//   previewmaterial MATERIAL SLOT   the preview's texture slot for the faces of a material
 // A part is a loft along its joint's bone: rings at fractions f of the bone (inches along
 // it for the one-joint skeleton), w across and d front to back (inches), closed at both
 // ends, the far end in a point at f when tip is given. Faces that look backward take the
@@ -38,9 +40,11 @@ void put16(std::vector<uint8_t> &a, int v) {
 
 } // namespace
 
-bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
+bool buildbodies(const Sources &src, BodyModels &out, std::string &err, bool preview) {
     std::vector<Geometry> geos;
     std::map<int, std::string> models;
+    std::map<int, int> slots; // the preview's texture slot of a material
+    const int count = preview ? 4 : 24;
     std::istringstream text(src.bodies);
     std::string line;
     int number = 0;
@@ -185,20 +189,32 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
                     addface({at(r, q[0]), at(r, q[1]), at(r, q[2]), at(r, q[3])}, material,
                             {{0, 0}, {255, 0}, {255, 255}, {0, 255}});
             }
-        } else if (word == "model") {
+        } else if (word == "model" || word == "previewmodel") {
             int index;
             std::string geo;
             w >> index >> geo;
-            if (index < 0 || index >= 24) return fail("model numbers are 0..23");
-            models[index] = geo;
+            const int most = word == "model" ? 24 : 4;
+            if (index < 0 || index >= most) return fail(word + " numbers are 0.." + std::to_string(most - 1));
+            if ((word == "previewmodel") == preview) models[index] = geo;
+        } else if (word == "previewmaterial") {
+            int material = -1, slot = -1;
+            if (!(w >> material >> slot) || slot < 0 || slot > 14)
+                return fail("previewmaterial MATERIAL SLOT, a slot 0..14");
+            slots[material] = slot;
         } else if (!word.empty()) {
             return fail("unknown body line " + word);
         }
     }
     // Emit each geometry once; models share what they name.
-    out.records.assign(24, {});
+    out.records.assign(static_cast<size_t>(count), {});
     for (auto &a : out.areas) a.clear();
-    for (int m = 0; m < 24; m++) {
+    // The preview's faces are drawn with its texture slots.
+    auto material = [&](int m) {
+        if (!preview) return m;
+        const auto it = slots.find(m);
+        return it == slots.end() ? -1 : it->second;
+    };
+    for (int m = 0; m < count; m++) {
         auto it = models.find(m);
         if (it == models.end()) {
             err = "body model " + std::to_string(m) + " is not defined";
@@ -240,10 +256,16 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
             for (size_t f = 0; f < g->faces.size(); f++) {
                 const auto &corners = g->facejoint[f];
                 const Face &face = g->faces[f];
+                const int slot = material(face.material);
+                if (slot < 0) {
+                    err = "the preview's body model " + std::to_string(m) + " draws material " +
+                          std::to_string(face.material) + ", which has no previewmaterial slot";
+                    return false;
+                }
                 if (corners.size() == 3) {
                     for (auto &c : corners)
                         put16(out.areas[4], first[static_cast<size_t>(c[0])] + c[1]);
-                    put16(out.areas[4], face.material);
+                    put16(out.areas[4], slot);
                     for (auto &uv : face.uv) {
                         out.areas[4].push_back(uv.first);
                         out.areas[4].push_back(uv.second);
@@ -256,7 +278,7 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err) {
                         out.areas[5].push_back(uv.first);
                         out.areas[5].push_back(uv.second);
                     }
-                    put16(out.areas[5], face.material);
+                    put16(out.areas[5], slot);
                     quads++;
                 }
             }

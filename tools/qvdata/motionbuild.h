@@ -166,6 +166,7 @@ struct GaitDef {
 
 struct SeqDef {
     int id = -1;           // main-bank id, or -1
+    int preview = -1;      // sequence of the create screen's preview file, or -1
     std::string bankstyle; // pitcher-bank style name and kind ("3 windup")
     std::string name;
     std::string file;
@@ -227,11 +228,12 @@ std::vector<Values> tovalues(const Skeleton &s, const Track &t);
 bool encode(const Skeleton &s, const SeqDef &seq, const Track &t, Encoded &out, std::string &err);
 std::vector<uint8_t> pack(const std::vector<int16_t> &values);
 
-// Body models: 24 records and their six areas.
+// Body models: 24 records and their six areas (with preview, the preview file's 4, their
+// faces naming the preview's texture slots).
 struct BodyModels {
     std::vector<std::array<int32_t, 10>> records; // offsets relative to their areas
     std::array<std::vector<uint8_t>, 6> areas;
 };
-bool buildbodies(const Sources &src, BodyModels &out, std::string &err);
+bool buildbodies(const Sources &src, BodyModels &out, std::string &err, bool preview = false);
 
 } // namespace motion

@@ -6,6 +6,7 @@
 //   pose NAME [: BASE]       pose lines (below)
 //   sequence ID NAME         a main-bank sequence
 //   delivery STYLE windup|stretch NAME   a pitcher-bank sequence of a delivery style
+//   previewsequence N NAME   sequence N (0..3) of the create screen's preview file
 #include "motionbuild.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ struct Reader {
     void feed(const Line &l) {
         const std::string &w = l.words[0];
         if (w == "macro" || w == "expand" || w == "skeleton" || w == "bodies" || w == "pose" ||
-            w == "sequence" || w == "delivery") {
+            w == "sequence" || w == "delivery" || w == "previewsequence") {
             topic(l);
             return;
         }
@@ -122,7 +123,7 @@ struct Reader {
             poseorder.push_back(currentpose);
             if (l.words.size() == 4) bases[currentpose] = l.words[3];
             block = POSE;
-        } else if (w == "sequence" || w == "delivery") {
+        } else if (w == "sequence" || w == "delivery" || w == "previewsequence") {
             src.sequences.emplace_back();
             seq = &src.sequences.back();
             seq->file = l.file;
@@ -130,6 +131,12 @@ struct Reader {
             if (w == "sequence") {
                 if (l.words.size() != 3 || !integer(l, 1, seq->id)) {
                     fail(l, "sequence ID NAME");
+                    return;
+                }
+                seq->name = l.words[2];
+            } else if (w == "previewsequence") {
+                if (l.words.size() != 3 || !integer(l, 1, seq->preview) || seq->preview < 0) {
+                    fail(l, "previewsequence N NAME");
                     return;
                 }
                 seq->name = l.words[2];

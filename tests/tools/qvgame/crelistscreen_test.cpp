@@ -75,18 +75,7 @@ TEST_F(SaveScreens, TheListSavedThenAPlayerDeletedAndTheFileLoadedBack) {
     setPlayer(0, "Ace Ridley");
     setPlayer(3, "Sam Duro");
     const std::string before(reinterpret_cast<const char *>(LEAGUE_db->at(LEAGUE_Offset(LEAGUE_CREATEDRATINGS, 0))), 2600);
-    run(58, "wait node PLAYERSGROUP\n"
-            "click SAVELIST\n"
-            "idle 3\n"
-            "click DELETEOPTION\n"
-            "idle 2\n"
-            "expect text PLAYERTEXT1 \n"
-            "click LOADLIST\n"
-            "wait node VERIFYLOAD\n"
-            "click VLYES\n"
-            "idle 3\n"
-            "expect text PLAYERTEXT1 Ace Ridley\n"
-            "click FORWARD\n");
+    run(58, "wait node PLAYERSGROUP\n" + saveDeleteAndLoad("Ace Ridley"));
     EXPECT_EQ(std::filesystem::file_size(dir / "data" / "players.bin"), 3000u);
     const std::string after(reinterpret_cast<const char *>(LEAGUE_db->at(LEAGUE_Offset(LEAGUE_CREATEDRATINGS, 0))), 2600);
     EXPECT_EQ(after, before);

@@ -136,7 +136,7 @@ class SaveScreens : public HarnessDisplay {
     }
     // The created-player list's tests: players.bin in a data folder of the test's own (the
     // built files linked into it), every created slot free, and a stand-in for the create
-    // screen so that CREATE and EDIT are offered; the team pick opened the list.
+    // screen that CREATE and EDIT choose; the team pick opened the list.
     void playerList() {
         const std::filesystem::path data = INSTALL_paths.path[INSTALL_DATA];
         std::filesystem::create_directories(dir / "data");
@@ -152,6 +152,22 @@ class SaveScreens : public HarnessDisplay {
         savedCreate = FE_screenTable[49];
         FE_screenTable[49] = [](int) { return 0; };
         FE_screenLoop.returnScreen = 3;
+    }
+    // On the list: the players saved to players.bin, the first deleted and the file loaded
+    // back, the first row showing his name again, and FORWARD.
+    static std::string saveDeleteAndLoad(const std::string &first) {
+        return "click SAVELIST\n"
+               "idle 3\n"
+               "click DELETEOPTION\n"
+               "idle 2\n"
+               "expect text PLAYERTEXT1 \n"
+               "click LOADLIST\n"
+               "wait node VERIFYLOAD\n"
+               "click VLYES\n"
+               "idle 3\n"
+               "expect text PLAYERTEXT1 " +
+               first + "\n"
+               "click FORWARD\n";
     }
     static void setPlayer(int k, const char *name) {
         std::snprintf(LEAGUE_db->createdName(k), FECREATE_NAMEBYTES, "%s", name ? name : "");

@@ -1,0 +1,100 @@
+// The create screen's preview model: its motion file "fe99mot.mot", a bank of the main
+// motion bank's form holding four sequences and four body models (0 the bat; 1, 2 and 3
+// the figure in the batting, catcher and fielder outfits), whose faces name the preview's
+// texture slots 0..14.
+#pragma once
+
+#include "anim.h"
+
+#include <cstdint>
+
+constexpr const char *FEMDL_MOTIONFILE = "fe99mot.mot";
+constexpr int FEMDL_SEQUENCES = 4;
+constexpr int FEMDL_BODYMODELS = 4;
+constexpr int FEMDL_TEXTURESLOTS = 15;
+constexpr int FEMDL_STANCE = 2; // the batting stance
+constexpr int FEMDL_IDLE = 3;   // standing idle
+
+// Region bases of the file; each region ends where the next begins, the last at the end.
+constexpr int32_t FEMDL_SKELETONS = 16; // 3 skeleton records of 12 bytes
+constexpr int32_t FEMDL_PARENTS = 52; // parent lists (int16 per joint)
+constexpr int32_t FEMDL_JOINTOFFSETS = 132; // three int16 per joint
+constexpr int32_t FEMDL_SEQUENCERECORDS = 452;
+constexpr int32_t FEMDL_KEYLISTS = 516; // one int32 key offset per key
+constexpr int32_t FEMDL_KEYS = 2984;
+constexpr int32_t FEMDL_BODYRECORDS = 48944;
+constexpr int32_t FEMDL_POINTCOUNTS = 49104;
+constexpr int32_t FEMDL_POINTS = 49220;
+constexpr int32_t FEMDL_BLENDCOUNTS = 65820;
+constexpr int32_t FEMDL_BLENDPAIRS = 67508;
+constexpr int32_t FEMDL_TRIANGLES = 74516;
+constexpr int32_t FEMDL_QUADS = 80424;
+static_assert(FEMDL_SKELETONS == ANIM_SKELTABLE && FEMDL_PARENTS == ANIM_AREAP &&
+              FEMDL_JOINTOFFSETS == ANIM_AREAO && FEMDL_SEQUENCERECORDS == ANIM_HEADERS);
+static_assert(FEMDL_KEYLISTS == FEMDL_SEQUENCERECORDS + 16 * FEMDL_SEQUENCES);
+static_assert(FEMDL_POINTCOUNTS == FEMDL_BODYRECORDS + 40 * FEMDL_BODYMODELS);
+
+inline constexpr ANIM_BankLayout FEMDL_motionLayout = {
+    FEMDL_SEQUENCES,
+    FEMDL_BODYMODELS,
+    FEMDL_KEYLISTS,
+    FEMDL_KEYS,
+    FEMDL_BODYRECORDS,
+    {FEMDL_POINTCOUNTS, FEMDL_POINTS, FEMDL_BLENDCOUNTS, FEMDL_BLENDPAIRS, FEMDL_TRIANGLES,
+     FEMDL_QUADS}};
+
+// Checks a whole motion file image and turns its offsets into file offsets: the skeletons,
+// the sequence records and their key lists inside their regions, every key decoding to
+// 3 x joints + 4 values, every body-model table inside its region, every vertex index and
+// texture slot in range. 1 with the four sequence lengths in totals ("FESeqTotals"), or 0
+// with the fault in ANIM_bankError; the image is then to be thrown away.
+int FEMDL_CheckMotion(uint8_t *image, int32_t size, uint16_t totals[FEMDL_SEQUENCES]);
+
+// ---- The preview's figure: its motion, views and glides ----
+
+constexpr int32_t FEMDL_ONE = 0x10000;     // 1.0 in 16.16
+constexpr int32_t FEMDL_GLIDESTEP = 1092;  // glide progress a tick: a glide takes 61 ticks
+constexpr int FEMDL_CAMERAVALUES = 8;      // x, y, z, three angles, two view angles
+
+enum : int32_t { FEMDL_VIEWFULLBODY = 0, FEMDL_VIEWBATTING = 1, FEMDL_VIEWBACK = 2, FEMDL_VIEWFACE = 3 };
+enum : int32_t { FEMDL_POSEBATTING = 1, FEMDL_POSECATCHER = 2, FEMDL_POSEFIELDER = 3 };
+
+struct FEMDL_Def {
+    uint8_t *motion; // "fe99mot.mot", checked, its offsets file offsets
+    int32_t motionSize;
+    uint16_t *seqTotals; // "FESeqTotals": each sequence's length in ticks
+    // Looks.
+    int32_t position, throws, bats;
+    int32_t weight, height;              // pounds, inches
+    int32_t heightScale, widthScale;     // 16.16, from the weight and height
+    // View, outfit and hand.
+    int32_t view, pose, mirrored;
+    // Playback.
+    int32_t sequence, tick, position16; // position16: ticks in 16.16
+    int32_t loops, length;
+    // Camera and spin glides (progress 16.16, 0 to 1.0).
+    int32_t camera[FEMDL_CAMERAVALUES], cameraFrom[FEMDL_CAMERAVALUES], cameraTo[FEMDL_CAMERAVALUES];
+    int32_t cameraProgress;
+    int32_t spin, spinFrom, spinTo, spinProgress; // 1024ths of a turn
+};
+// The preview while the create screen is open; null when there is none (a missing or bad
+// motion file leaves the screen without a figure, every call below doing nothing).
+extern FEMDL_Def *FEMDL_def;
+
+// Loads and checks the motion file, sums the sequences' lengths, and sets the defaults:
+// the idle in the fielder's outfit, at the full-body camera. 1, or 0 with no preview.
+int FEMDL_Init();
+void FEMDL_Free();
+// The glides' easing of a 16.16 progress: 2p^2 below one half, else 4p - 2p^2 - 1.
+int32_t FEMDL_Ease(int32_t progress);
+// Plays ticks (at most 10 a frame) of the sequence and moves both glides on.
+void FEMDL_Advance(int ticks);
+void FEMDL_ViewFullBody();
+void FEMDL_ViewBatting();
+void FEMDL_ViewBack();
+void FEMDL_ViewFace();
+// Look setters: each does nothing when the value is the one held.
+void FEMDL_SetPosition(int position);
+void FEMDL_SetThrows(int throws);
+void FEMDL_SetBats(int bats);
+void FEMDL_SetBody(int weight, int heightInches);

@@ -1,0 +1,206 @@
+// The preview's motion file as the data builder makes it: taken whole, its four sequences
+// on the player skeleton, the bat on the one-joint skeleton and the figure's faces on the
+// preview's texture slots; and refused, with a reason, for each way a file can lie about
+// its offsets, counts and indices. The figure over it: the glides' easing and their
+// arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
+// view turning the other way for a left-hander, and no file leaving no preview.
+#include "femdl.h"
+#include "install.h"
+#include "mem.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+int32_t word(const Image &b, int32_t at) {
+    int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+int16_t half(const Image &b, int32_t at) {
+    int16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+void setword(Image &b, int32_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void sethalf(Image &b, int32_t at, int16_t v) { std::memcpy(b.data() + at, &v, 2); }
+
+class PreviewMotion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *root = std::getenv("QV_INSTALL");
+        const std::filesystem::path file = std::filesystem::path(root ? root : "") / "data" / FEMDL_MOTIONFILE;
+        if (!root || !std::filesystem::exists(file)) GTEST_SKIP() << "no install tree";
+        const std::string bytes = qvtest::readfile(file);
+        built.assign(bytes.begin(), bytes.end());
+    }
+    static constexpr int32_t record(int m) { return FEMDL_BODYRECORDS + 40 * m; }
+    Image built;
+};
+
+TEST_F(PreviewMotion, TheBuiltFileIsTakenWhole) {
+    Image image = built;
+    uint16_t totals[FEMDL_SEQUENCES] = {};
+    ASSERT_EQ(FEMDL_CheckMotion(image.data(), int32_t(image.size()), totals), 1) << ANIM_bankError;
+    for (int s = 0; s < FEMDL_SEQUENCES; s++) EXPECT_GT(totals[s], 0) << s;
+    EXPECT_EQ(half(image, FEMDL_SEQUENCERECORDS + 16 * FEMDL_STANCE + 4) & ANIM_LOOP, ANIM_LOOP);
+    EXPECT_EQ(half(image, FEMDL_SEQUENCERECORDS + 16 * FEMDL_IDLE + 4) & ANIM_LOOP, ANIM_LOOP);
+    EXPECT_EQ(word(image, record(0)) & 0xFFFF, 0) << "the bat on the one-joint skeleton";
+    std::set<int> slots;
+    for (int m = 1; m < FEMDL_BODYMODELS; m++) {
+        EXPECT_EQ(word(image, record(m)) & 0xFFFF, 1) << "the figure on the player skeleton";
+        for (int32_t f = 0; f < word(image, record(m) + 24); f++)
+            slots.insert(half(image, word(image, record(m) + 28) + ANIM_TRIANGLEBYTES * f + 6));
+        for (int32_t f = 0; f < word(image, record(m) + 32); f++)
+            slots.insert(half(image, word(image, record(m) + 36) + ANIM_QUADBYTES * f + 16));
+    }
+    EXPECT_EQ(slots, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+TEST_F(PreviewMotion, ABadFileIsRefusedWithItsReason) {
+    const struct {
+        const char *what;
+        std::function<void(Image &)> spoil;
+    } cases[] = {
+        {"cut short", [](Image &b) { b.resize(size_t(FEMDL_QUADS - 1)); }},
+        {"a skeleton's parents in a loop",
+         [](Image &b) {
+             const int32_t parents = FEMDL_PARENTS + word(b, FEMDL_SKELETONS + 12 + 4);
+             sethalf(b, parents, 1);
+             sethalf(b, parents + 2, 0);
+         }},
+        {"a key list past its region", [](Image &b) { setword(b, FEMDL_SEQUENCERECORDS + 16 * 2 + 12, FEMDL_KEYS - FEMDL_KEYLISTS); }},
+        {"a key past the keys",
+         [](Image &b) { setword(b, FEMDL_KEYLISTS + word(b, FEMDL_SEQUENCERECORDS + 12), FEMDL_BODYRECORDS - FEMDL_KEYS); }},
+        {"a key whose runs say too many values",
+         [](Image &b) {
+             const int32_t key = FEMDL_KEYS + word(b, FEMDL_KEYLISTS + word(b, FEMDL_SEQUENCERECORDS + 16 + 12));
+             b[size_t(key)] = 0xC0 | 62; // 63 zeros, then 2 more of the 64
+             b[size_t(key) + 1] = 0xC0 | 1;
+         }},
+        {"a sequence on the umpire's skeleton", [](Image &b) { sethalf(b, FEMDL_SEQUENCERECORDS + 16 * 3, ANIM_UMPIREJOINTS); }},
+        {"triangles past their region", [](Image &b) { setword(b, FEMDL_BODYRECORDS + 40 + 24, 1 << 20); }},
+        {"a corner past the vertices",
+         [](Image &b) {
+             const int32_t at = FEMDL_QUADS + word(b, FEMDL_BODYRECORDS + 40 + 36);
+             sethalf(b, at + 2, int16_t(uint32_t(word(b, FEMDL_BODYRECORDS + 40)) >> 16));
+         }},
+        {"a texture slot past the last",
+         [](Image &b) { sethalf(b, FEMDL_QUADS + word(b, FEMDL_BODYRECORDS + 40 + 36) + 16, FEMDL_TEXTURESLOTS); }},
+        {"a bat triangle's texture slot below the first",
+         [](Image &b) { sethalf(b, FEMDL_TRIANGLES + word(b, FEMDL_BODYRECORDS + 28) + 6, -1); }},
+        {"a joint count past the points",
+         [](Image &b) { sethalf(b, FEMDL_POINTCOUNTS + word(b, FEMDL_BODYRECORDS + 40 + 4), 30000); }},
+    };
+    for (const auto &c : cases) {
+        Image image = built;
+        c.spoil(image);
+        uint16_t totals[FEMDL_SEQUENCES] = {1, 2, 3, 4};
+        ANIM_bankError[0] = 0;
+        EXPECT_EQ(FEMDL_CheckMotion(image.data(), int32_t(image.size()), totals), 0) << c.what;
+        EXPECT_NE(ANIM_bankError[0], 0) << c.what;
+        EXPECT_EQ(totals[3], 4) << c.what << ": the lengths are kept until the file is taken";
+    }
+}
+
+class PreviewFigure : public PreviewMotion {
+  protected:
+    void SetUp() override {
+        PreviewMotion::SetUp();
+        if (IsSkipped()) return;
+        if (!ramheapexists()) initram();
+        std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s/data", std::getenv("QV_INSTALL"));
+        ASSERT_EQ(FEMDL_Init(), 1);
+    }
+    void TearDown() override { FEMDL_Free(); }
+    // Game ticks for one pass of the current sequence.
+    static int loopTicks() {
+        const FEMDL_Def &d = *FEMDL_def;
+        const int rate = half(Image(d.motion + FEMDL_SEQUENCERECORDS + 16 * d.sequence + 2,
+                                    d.motion + FEMDL_SEQUENCERECORDS + 16 * d.sequence + 4), 0);
+        return (d.length * 1200 + rate - 1) / rate;
+    }
+};
+
+TEST_F(PreviewFigure, TheGlidesEaseInAndArrive61TicksAfterAViewChange) {
+    const struct {
+        int32_t p, e;
+    } ease[] = {{0, 0}, {16384, 8192}, {32768, 32768}, {49152, 57344}, {FEMDL_ONE, FEMDL_ONE}};
+    for (const auto &c : ease) EXPECT_EQ(FEMDL_Ease(c.p), c.e) << c.p;
+
+    FEMDL_Def &d = *FEMDL_def;
+    EXPECT_EQ(d.view, FEMDL_VIEWFULLBODY);
+    EXPECT_EQ(d.pose, FEMDL_POSECATCHER) << "a new player is a catcher";
+    FEMDL_ViewBack();
+    EXPECT_EQ(d.spinTo, 512);
+    EXPECT_EQ(d.cameraTo[2], 512);
+    EXPECT_EQ(d.cameraTo[1], 384 * d.heightScale / FEMDL_ONE);
+    EXPECT_EQ(d.tick, 0);
+    EXPECT_EQ(d.loops, 0);
+    for (int t = 0; t < 60; t++) FEMDL_Advance(1);
+    EXPECT_LT(d.cameraProgress, FEMDL_ONE);
+    EXPECT_LT(d.spinProgress, FEMDL_ONE);
+    FEMDL_Advance(1);
+    EXPECT_EQ(d.cameraProgress, FEMDL_ONE);
+    EXPECT_EQ(d.spinProgress, FEMDL_ONE);
+    FEMDL_Advance(1);
+    EXPECT_EQ(std::vector<int32_t>(d.camera, d.camera + 8), std::vector<int32_t>(d.cameraTo, d.cameraTo + 8));
+    EXPECT_EQ(d.spin, 512);
+    // The back view's idle plays once and holds on its last tick.
+    for (int t = 0; t < loopTicks() + 30; t += 10) FEMDL_Advance(10);
+    EXPECT_EQ(d.tick, d.length - 1);
+}
+
+TEST_F(PreviewFigure, ASwitchHitterChangesSidesEachLoopAndALeftHanderTurnsTheOtherWay) {
+    FEMDL_Def &d = *FEMDL_def;
+    FEMDL_SetBats(2);
+    FEMDL_ViewBatting();
+    EXPECT_EQ(d.sequence, FEMDL_STANCE);
+    EXPECT_EQ(d.pose, FEMDL_POSEBATTING);
+    EXPECT_EQ(d.mirrored, 0) << "he comes in right-handed";
+    const int loop = loopTicks();
+    std::vector<int> sides;
+    for (int pass = 0; pass < 3; pass++) {
+        for (int t = 0; t < loop; t++) FEMDL_Advance(1);
+        sides.push_back(d.mirrored);
+    }
+    EXPECT_EQ(sides, (std::vector<int>{1, 0, 1}));
+    FEMDL_SetBats(1);
+    EXPECT_EQ(d.mirrored, 1);
+    for (int t = 0; t < loop; t++) FEMDL_Advance(1);
+    EXPECT_EQ(d.mirrored, 1) << "a left-handed hitter stays left-handed";
+
+    FEMDL_ViewFace();
+    EXPECT_EQ(d.spinTo, 100);
+    EXPECT_EQ(d.pose, FEMDL_POSEFIELDER);
+    FEMDL_ViewFullBody();
+    FEMDL_SetThrows(1);
+    EXPECT_EQ(d.mirrored, 1);
+    FEMDL_ViewFace();
+    EXPECT_EQ(d.spinTo, -100);
+    EXPECT_EQ(d.mirrored, 1);
+}
+
+TEST_F(PreviewFigure, WithoutItsFileThereIsNoPreview) {
+    qvtest::TempDir empty;
+    std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", empty.path().c_str());
+    EXPECT_EQ(FEMDL_Init(), 0);
+    EXPECT_EQ(FEMDL_def, nullptr);
+    FEMDL_ViewFace();
+    FEMDL_Advance(5);
+    FEMDL_SetBats(1);
+    EXPECT_EQ(FEMDL_def, nullptr);
+}
+
+} // namespace
