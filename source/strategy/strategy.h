@@ -162,6 +162,15 @@ int CPUMGR_DecideBunt();
 
 void CPUMGR_ChooseOffense();
 void CPUMGR_ChooseBatterApproach();
+// The height the computer batter aims at, from his call: a power swing or a sacrifice fly
+// lifts the ball (aim up), a contact swing, a hit-and-run or moving the runner drives it
+// down (aim down), and a normal swing lifts it when his power eighth is CPUMGR_LIFTPOWER or
+// more, else drives it down; bunts, takes and a swing without contact leave both 0.
+// Without an aim nearly every square contact would be a line drive (the hit reads an
+// unaimed swing that way), and the computer's games would be strings of singles.
+// ChooseBatterApproach sets it after the direction, which writes the whole word.
+inline constexpr int CPUMGR_LIFTPOWER = 4;
+void CPUMGR_AimForCall(int32_t batter);
 int CPUMGR_RunnerGoKind(int32_t runner);
 int CPUMGR_DecideSacFly();
 

@@ -318,7 +318,7 @@ TEST_F(CpuCalls, LittleControlNarrowsTheAim) {
                 STRATEGY_state.STRATEGY_offense = uint8_t(call);
                 draws = {d, d, d};
                 CPUMGR_ChooseBatterApproach();
-                EXPECT_EQ(c.never.count(int(STRATEGY_state.STRATEGY_hitDirection)), 0u)
+                EXPECT_EQ(c.never.count(int(STRATEGY_state.aimZone())), 0u)
                     << c.control << " " << call << " " << d;
             }
         }
@@ -327,8 +327,29 @@ TEST_F(CpuCalls, LittleControlNarrowsTheAim) {
     batter(16, 99);
     STRATEGY_state.STRATEGY_offense = 8;
     CPUMGR_ChooseBatterApproach();
-    EXPECT_EQ(STRATEGY_state.STRATEGY_hitDirection, 8u);
+    EXPECT_EQ(STRATEGY_state.aimZone(), 8);
     EXPECT_EQ(STRATEGY_state.swingKind, 1);
+}
+
+TEST_F(CpuCalls, TheCallSetsTheHeightOfTheAim) {
+    struct Case {
+        int call, power, up, down;
+    };
+    // Power 50 is eighth 4 (50 x 255 / 99 = 128, >> 5), 49 is eighth 3.
+    for (const Case c : {Case{1, 0, 1, 0}, Case{3, 0, 1, 0}, Case{2, 99, 0, 1}, Case{8, 99, 0, 1},
+                         Case{11, 99, 0, 1}, Case{0, 50, 1, 0}, Case{0, 49, 0, 1},
+                         Case{0, 99, 1, 0}, Case{6, 99, 0, 0}, Case{7, 99, 0, 0},
+                         Case{10, 99, 0, 0}, Case{9, 99, 0, 0}, Case{13, 0, 0, 0}}) {
+        batter(17, c.power);
+        STRATEGY_state.STRATEGY_offense = uint8_t(c.call);
+        STRATEGY_state.STRATEGY_hitDirection = 0x01010000u; // both set by an earlier pitch
+        draws = {0, 0, 0};
+        CPUMGR_ChooseBatterApproach();
+        EXPECT_EQ(STRATEGY_state.aimUp(), c.up) << c.call << " " << c.power;
+        EXPECT_EQ(STRATEGY_state.aimDown(), c.down) << c.call << " " << c.power;
+        EXPECT_GE(STRATEGY_state.aimZone(), 1) << c.call;
+        EXPECT_LE(STRATEGY_state.aimZone(), 9) << c.call;
+    }
 }
 
 TEST_F(CpuCalls, TimingShiftWandersLessForBetterContact) {
