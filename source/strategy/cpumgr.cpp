@@ -299,11 +299,23 @@ int CPUMGR_DecidePitcherHook() {
     return yes;
 }
 
+namespace {
+
+// A yes sends the runner: his go order becomes the steal.
+int sendrunner(int32_t runner, int yes) {
+    if (GAME_Actor *r = GAME_ActorAt(runner); r && yes)
+        r->playFlags = (r->playFlags & ~STRATEGY_GOORDER) | STRATEGY_GOSTEAL;
+    return yes;
+}
+
+} // namespace
+
 int CPUMGR_DecideSteal(int32_t runner) {
     const int base = baseof(runner);
     if (!base || (balls() == 3 && strikes() == 0) || base == 3) return 0;
     if (base == 2 && runneron(3)) return 0;
-    if (base == 1 && runneron(2)) return runneron(2)->playFlags & STRATEGY_GOFLAG ? 1 : 0;
+    if (base == 1 && runneron(2))
+        return sendrunner(runner, runneron(2)->playFlags & STRATEGY_GOORDER ? 1 : 0);
     const int kind = runneron(1) && runneron(2) ? 0 : base;
     const int o = std::min(outs(), 2);
     const int8_t *t = row(CPUMGR_STEALTEAM);
@@ -317,7 +329,7 @@ int CPUMGR_DecideSteal(int32_t runner) {
     s += r[21 + CPUMGR_InverseBand(attr(runner, 22), 5)];
     const int yes = CPUMGR_DecisionRule(CPUMGR_ScaleSum(s, F06));
     STRATEGY_journal.steals += yes;
-    return yes;
+    return sendrunner(runner, yes);
 }
 
 int CPUMGR_DecideHitAndRun() {

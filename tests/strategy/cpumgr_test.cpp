@@ -125,19 +125,27 @@ TEST_F(CpuDecisions, StealRules) {
     int8_t *team = row(CPUMGR_STEALTEAM);
     for (int i = 0; i < 12; i++) team[i] = 100;
     team[14] = -100; // stealing third
-    // The trailing runner copies the lead runner's go flag.
+    // The trailing runner copies the lead runner's go order, a steal as well as a go with
+    // the pitch, and a yes sends him: his own order becomes the steal.
     bases(3);
-    for (uint32_t flag : {0u, uint32_t(STRATEGY_GOFLAG)}) {
+    for (uint32_t flag : {0u, uint32_t(STRATEGY_GOFLAG), uint32_t(STRATEGY_GOSTEAL)}) {
         GAME_actors[16].playFlags = flag;
+        GAME_actors[15].playFlags = 0;
         drawsTaken = 0;
-        EXPECT_EQ(CPUMGR_DecideSteal(15), flag ? 1 : 0);
+        EXPECT_EQ(CPUMGR_DecideSteal(15), flag ? 1 : 0) << flag;
         EXPECT_EQ(drawsTaken, 0);
+        EXPECT_EQ(GAME_actors[15].playFlags & STRATEGY_GOORDER, flag ? STRATEGY_GOSTEAL : 0u)
+            << flag;
     }
     bases(1);
-    draws = {19659}; // 100 scaled by 0.6 is 60: yes below 19660
-    EXPECT_EQ(CPUMGR_DecideSteal(15), 1);
+    GAME_actors[15].playFlags = 1u << 3; // other play flags are kept
     draws = {19660};
     EXPECT_EQ(CPUMGR_DecideSteal(15), 0);
+    EXPECT_EQ(GAME_actors[15].playFlags, 1u << 3);
+    draws = {19659}; // 100 scaled by 0.6 is 60: yes below 19660
+    EXPECT_EQ(CPUMGR_DecideSteal(15), 1);
+    EXPECT_EQ(GAME_actors[15].playFlags, (1u << 3) | STRATEGY_GOSTEAL);
+    GAME_actors[15].playFlags = 0;
     count(3, 0, 0);
     EXPECT_EQ(CPUMGR_DecideSteal(15), 0); // 3-0: nobody runs
     count(0, 0, 0);
