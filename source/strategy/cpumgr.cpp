@@ -299,11 +299,23 @@ int CPUMGR_DecidePitcherHook() {
     return yes;
 }
 
+namespace {
+
+// A yes sends the runner: his go order becomes the steal.
+int sendrunner(int32_t runner, int yes) {
+    if (GAME_Actor *r = GAME_ActorAt(runner); r && yes)
+        r->playFlags = (r->playFlags & ~STRATEGY_GOORDER) | STRATEGY_GOSTEAL;
+    return yes;
+}
+
+} // namespace
+
 int CPUMGR_DecideSteal(int32_t runner) {
     const int base = baseof(runner);
     if (!base || (balls() == 3 && strikes() == 0) || base == 3) return 0;
     if (base == 2 && runneron(3)) return 0;
-    if (base == 1 && runneron(2)) return runneron(2)->playFlags & STRATEGY_GOFLAG ? 1 : 0;
+    if (base == 1 && runneron(2))
+        return sendrunner(runner, runneron(2)->playFlags & STRATEGY_GOORDER ? 1 : 0);
     const int kind = runneron(1) && runneron(2) ? 0 : base;
     const int o = std::min(outs(), 2);
     const int8_t *t = row(CPUMGR_STEALTEAM);
@@ -317,7 +329,7 @@ int CPUMGR_DecideSteal(int32_t runner) {
     s += r[21 + CPUMGR_InverseBand(attr(runner, 22), 5)];
     const int yes = CPUMGR_DecisionRule(CPUMGR_ScaleSum(s, F06));
     STRATEGY_journal.steals += yes;
-    return yes;
+    return sendrunner(runner, yes);
 }
 
 int CPUMGR_DecideHitAndRun() {
@@ -435,6 +447,30 @@ int CPUMGR_RunnerGoKind(int32_t runner) {
     return 0;
 }
 
+void CPUMGR_AimForCall(int32_t batter) {
+    STRATEGY_State &st = STRATEGY_state;
+    st.aimUp() = st.aimDown() = 0;
+    if (!GAME_ActorAt(batter)) return;
+    switch (st.STRATEGY_offense) {
+        case 1: // power swing
+        case 3: // sacrifice fly
+            st.aimUp() = 1;
+            break;
+        case 2:  // contact swing
+        case 8:  // hit-and-run
+        case 11: // move the runner
+            st.aimDown() = 1;
+            break;
+        case 0: // a normal swing: a hitter with the power for it lifts the ball
+            if (eighthof(batter, 17) >= CPUMGR_LIFTPOWER)
+                st.aimUp() = 1;
+            else
+                st.aimDown() = 1;
+            break;
+        default: break; // bunts, takes and a swing without contact aim at no height
+    }
+}
+
 void CPUMGR_ChooseBatterApproach() {
     const int32_t batter = GAME_block.batter;
     if (!GAME_ActorAt(batter)) return;
@@ -482,6 +518,7 @@ void CPUMGR_ChooseBatterApproach() {
         if (d >= 6) d = 5;
     }
     st.STRATEGY_hitDirection = uint32_t(d);
+    CPUMGR_AimForCall(batter);
     const int m = 10 - eighthof(batter, 15);
     GAME_state[STRATEGY_GS_TIMINGSHIFT] = uint8_t(int8_t(CPUMGR_draw() % m - m / 2));
 }

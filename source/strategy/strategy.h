@@ -85,8 +85,14 @@ enum : int {
     STRATEGY_GS_LOCATION = 214,     // the pitch location 0..16
     STRATEGY_GS_TIMINGSHIFT = 221,  // the computer batter's timing shift, signed
 };
-// The go flag of a runner: bit 8 of his play flags.
-enum : uint32_t { STRATEGY_GOFLAG = 1u << 8 };
+// The go flag of a runner: bit 8 of his play flags. It is the low bit of his go order (bits
+// 8-9: 1 he goes with the pitch, as the strategy commands send him; 2 he steals); a runner
+// with either order counts as going.
+enum : uint32_t {
+    STRATEGY_GOFLAG = 1u << 8,
+    STRATEGY_GOORDER = 3u << 8,
+    STRATEGY_GOSTEAL = 2u << 8,
+};
 
 // Preset index -> alignment id.
 extern const uint16_t STRATEGY_infieldPresetIds[21];
@@ -153,6 +159,7 @@ int CPUMGR_DecidePitchOut();
 int CPUMGR_DecideIntentionalWalk(int32_t nextBatter);
 int CPUMGR_DecidePinchHitter(int slot);
 int CPUMGR_DecidePitcherHook();
+// A yes gives the runner the steal order (STRATEGY_GOSTEAL), which the delivery reads.
 int CPUMGR_DecideSteal(int32_t runner);
 int CPUMGR_DecideHitAndRun();
 int CPUMGR_DecideBunt();
@@ -162,6 +169,15 @@ int CPUMGR_DecideBunt();
 
 void CPUMGR_ChooseOffense();
 void CPUMGR_ChooseBatterApproach();
+// The height the computer batter aims at, from his call: a power swing or a sacrifice fly
+// lifts the ball (aim up), a contact swing, a hit-and-run or moving the runner drives it
+// down (aim down), and a normal swing lifts it when his power eighth is CPUMGR_LIFTPOWER or
+// more, else drives it down; bunts, takes and a swing without contact leave both 0.
+// Without an aim nearly every square contact would be a line drive (the hit reads an
+// unaimed swing that way), and the computer's games would be strings of singles.
+// ChooseBatterApproach sets it after the direction, which writes the whole word.
+inline constexpr int CPUMGR_LIFTPOWER = 4;
+void CPUMGR_AimForCall(int32_t batter);
 int CPUMGR_RunnerGoKind(int32_t runner);
 int CPUMGR_DecideSacFly();
 

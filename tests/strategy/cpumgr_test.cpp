@@ -125,19 +125,27 @@ TEST_F(CpuDecisions, StealRules) {
     int8_t *team = row(CPUMGR_STEALTEAM);
     for (int i = 0; i < 12; i++) team[i] = 100;
     team[14] = -100; // stealing third
-    // The trailing runner copies the lead runner's go flag.
+    // The trailing runner copies the lead runner's go order, a steal as well as a go with
+    // the pitch, and a yes sends him: his own order becomes the steal.
     bases(3);
-    for (uint32_t flag : {0u, uint32_t(STRATEGY_GOFLAG)}) {
+    for (uint32_t flag : {0u, uint32_t(STRATEGY_GOFLAG), uint32_t(STRATEGY_GOSTEAL)}) {
         GAME_actors[16].playFlags = flag;
+        GAME_actors[15].playFlags = 0;
         drawsTaken = 0;
-        EXPECT_EQ(CPUMGR_DecideSteal(15), flag ? 1 : 0);
+        EXPECT_EQ(CPUMGR_DecideSteal(15), flag ? 1 : 0) << flag;
         EXPECT_EQ(drawsTaken, 0);
+        EXPECT_EQ(GAME_actors[15].playFlags & STRATEGY_GOORDER, flag ? STRATEGY_GOSTEAL : 0u)
+            << flag;
     }
     bases(1);
-    draws = {19659}; // 100 scaled by 0.6 is 60: yes below 19660
-    EXPECT_EQ(CPUMGR_DecideSteal(15), 1);
+    GAME_actors[15].playFlags = 1u << 3; // other play flags are kept
     draws = {19660};
     EXPECT_EQ(CPUMGR_DecideSteal(15), 0);
+    EXPECT_EQ(GAME_actors[15].playFlags, 1u << 3);
+    draws = {19659}; // 100 scaled by 0.6 is 60: yes below 19660
+    EXPECT_EQ(CPUMGR_DecideSteal(15), 1);
+    EXPECT_EQ(GAME_actors[15].playFlags, (1u << 3) | STRATEGY_GOSTEAL);
+    GAME_actors[15].playFlags = 0;
     count(3, 0, 0);
     EXPECT_EQ(CPUMGR_DecideSteal(15), 0); // 3-0: nobody runs
     count(0, 0, 0);
@@ -318,7 +326,7 @@ TEST_F(CpuCalls, LittleControlNarrowsTheAim) {
                 STRATEGY_state.STRATEGY_offense = uint8_t(call);
                 draws = {d, d, d};
                 CPUMGR_ChooseBatterApproach();
-                EXPECT_EQ(c.never.count(int(STRATEGY_state.STRATEGY_hitDirection)), 0u)
+                EXPECT_EQ(c.never.count(int(STRATEGY_state.aimZone())), 0u)
                     << c.control << " " << call << " " << d;
             }
         }
@@ -327,8 +335,29 @@ TEST_F(CpuCalls, LittleControlNarrowsTheAim) {
     batter(16, 99);
     STRATEGY_state.STRATEGY_offense = 8;
     CPUMGR_ChooseBatterApproach();
-    EXPECT_EQ(STRATEGY_state.STRATEGY_hitDirection, 8u);
+    EXPECT_EQ(STRATEGY_state.aimZone(), 8);
     EXPECT_EQ(STRATEGY_state.swingKind, 1);
+}
+
+TEST_F(CpuCalls, TheCallSetsTheHeightOfTheAim) {
+    struct Case {
+        int call, power, up, down;
+    };
+    // Power 50 is eighth 4 (50 x 255 / 99 = 128, >> 5), 49 is eighth 3.
+    for (const Case c : {Case{1, 0, 1, 0}, Case{3, 0, 1, 0}, Case{2, 99, 0, 1}, Case{8, 99, 0, 1},
+                         Case{11, 99, 0, 1}, Case{0, 50, 1, 0}, Case{0, 49, 0, 1},
+                         Case{0, 99, 1, 0}, Case{6, 99, 0, 0}, Case{7, 99, 0, 0},
+                         Case{10, 99, 0, 0}, Case{9, 99, 0, 0}, Case{13, 0, 0, 0}}) {
+        batter(17, c.power);
+        STRATEGY_state.STRATEGY_offense = uint8_t(c.call);
+        STRATEGY_state.STRATEGY_hitDirection = 0x01010000u; // both set by an earlier pitch
+        draws = {0, 0, 0};
+        CPUMGR_ChooseBatterApproach();
+        EXPECT_EQ(STRATEGY_state.aimUp(), c.up) << c.call << " " << c.power;
+        EXPECT_EQ(STRATEGY_state.aimDown(), c.down) << c.call << " " << c.power;
+        EXPECT_GE(STRATEGY_state.aimZone(), 1) << c.call;
+        EXPECT_LE(STRATEGY_state.aimZone(), 9) << c.call;
+    }
 }
 
 TEST_F(CpuCalls, TimingShiftWandersLessForBetterContact) {

@@ -1295,6 +1295,7 @@ int main(int argc, char **argv) {
 
     int failed = 0;
     bool unsaved = false; // --save-at: the game ended before the inning
+    WHOLEGAME_Tally tally;
     for (int g = 1; g <= games; g++) {
         if (!loading) {
             seedwords(seed, uint32_t(g));
@@ -1354,6 +1355,7 @@ int main(int argc, char **argv) {
             ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
         printmanager(manager);
+        WHOLEGAME_AddToTally(tally, ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
         if (drawn || frameticks || window)
             std::printf("Stat captions: %d shown\n", CAPTION_shownCount - captions);
         if (!failure.empty()) {
@@ -1400,6 +1402,7 @@ int main(int argc, char **argv) {
     if (drawn || frameticks) QVGAME_CloseDrawn();
     if (window) QVGAME_CloseWindow();
     PBP_SetTranscript(nullptr);
+    if (games > 1) WHOLEGAME_PrintTally(tally);
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
     return failed || unsaved ? 1 : 0;

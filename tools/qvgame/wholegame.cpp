@@ -319,3 +319,38 @@ bool WHOLEGAME_WriteLog(const std::string &dir, int game, WHOLEGAME_Name name,
     if (!out.flush()) return *error = raw + " could not be written", false;
     return true;
 }
+
+void WHOLEGAME_AddToTally(WHOLEGAME_Tally &t, bool finished) {
+    t.games++;
+    if (!finished) t.unfinished++;
+    for (int side = 0; side < 2; side++) {
+        t.runs += GAME_score[4 * side];
+        t.errors += GAME_score[4 * side + 2];
+        for (int slot : batters(side)) {
+            t.hits += figure(side, slot, STATS_HITS);
+            t.doubles += figure(side, slot, STATS_DOUBLES);
+            t.triples += figure(side, slot, STATS_TRIPLES);
+            t.homeRuns += figure(side, slot, STATS_HOMERUNS);
+            t.walks += figure(side, slot, STATS_WALKS);
+            t.strikeouts += figure(side, slot, STATS_STRIKEOUTS);
+            t.atBats += figure(side, slot, STATS_ATBATS);
+            t.hitByPitch += figure(side, slot, STATS_HITBYPITCH);
+        }
+        for (int slot : pitchers(side)) {
+            t.pitches += figure(side, slot, STATS_PITCHES, STATS_FIRSTPITCHING);
+            t.innings += figure(side, slot, STATS_OUTS, STATS_FIRSTPITCHING);
+        }
+    }
+}
+
+void WHOLEGAME_PrintTally(const WHOLEGAME_Tally &t) {
+    if (t.games < 1) return;
+    const double n = t.games;
+    std::printf("Per game over %d games (both sides): runs %.2f, hits %.2f, doubles %.2f, "
+                "triples %.2f, home runs %.2f, walks %.2f, hit batters %.2f, strikeouts %.2f, "
+                "errors %.2f, pitches %.1f, innings %.2f; average %.3f; %d unfinished\n",
+                t.games, t.runs / n, t.hits / n, t.doubles / n, t.triples / n, t.homeRuns / n,
+                t.walks / n, t.hitByPitch / n, t.strikeouts / n, t.errors / n, t.pitches / n,
+                t.innings / 3.0 / n, t.atBats ? double(t.hits) / double(t.atBats) : 0.0,
+                t.unfinished);
+}

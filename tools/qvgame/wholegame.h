@@ -92,3 +92,14 @@ void WHOLEGAME_PrintBox(WHOLEGAME_Name name, const std::string team[2]);
 // 4,096 bytes) into dir, making dir when missing; false with the reason in error.
 bool WHOLEGAME_WriteLog(const std::string &dir, int game, WHOLEGAME_Name name,
                         std::string *error);
+
+// Figures of a run of games added up over both sides, for reading a run of many games the
+// way a fan reads a season's averages: WHOLEGAME_AddToTally after each game's box score,
+// WHOLEGAME_PrintTally at the end (per game, both sides together).
+struct WHOLEGAME_Tally {
+    int games = 0, unfinished = 0;
+    long runs = 0, hits = 0, doubles = 0, triples = 0, homeRuns = 0, walks = 0, strikeouts = 0;
+    long errors = 0, pitches = 0, innings = 0, atBats = 0, hitByPitch = 0;
+};
+void WHOLEGAME_AddToTally(WHOLEGAME_Tally &tally, bool finished);
+void WHOLEGAME_PrintTally(const WHOLEGAME_Tally &tally);
