@@ -1,0 +1,113 @@
+// The quality settings over a real computer-against-computer game drawn through the 3D
+// driver: the same moment of the game drawn again under each shadow setting and each
+// player detail, every setting changing the very next frame (goldens at half size).
+#include "../../game/gamefixture.h"
+#include "../../lib/vortikfixture.h"
+
+#include "camera.h"
+#include "ddx.h"
+#include "drv3d.h"
+#include "gameloop.h"
+#include "golden.h"
+#include "platclock.h"
+#include "r3dframe.h"
+#include "r3dquality.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Quality : public gametest::GameFixture {
+  protected:
+    void TearDown() override {
+        if (opened) {
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+            GAME_TearDownGame();
+            CAMERA_FreeDefinitions();
+            SCENE_Close();
+            unsetenv("VORTIK_DRIVERNAME");
+        }
+        GameFixture::TearDown();
+    }
+
+    // The frame drawn again at the moment the game stands at, at half size.
+    std::vector<uint32_t> redraw() {
+        GAME_ticksPending = 0;
+        R3D_RenderFrame();
+        std::vector<uint32_t> pixels, half;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ddx_lastframe(pixels, &w, &h));
+        half.resize(size_t(w / 2) * size_t(h / 2));
+        for (int y = 0; y < h / 2; y++)
+            for (int x = 0; x < w / 2; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int k = 0; k < 4; k++) {
+                    const uint32_t c = pixels[size_t((2 * y + k / 2) * w + 2 * x + k % 2)];
+                    r += (c >> 16) & 255;
+                    g += (c >> 8) & 255;
+                    b += c & 255;
+                }
+                half[size_t(y * (w / 2) + x)] = (r / 4) << 16 | (g / 4) << 8 | (b / 4);
+            }
+        width = w / 2;
+        height = h / 2;
+        return half;
+    }
+
+    bool opened = false;
+    int width = 0, height = 0;
+};
+
+TEST_F(Quality, EachShadowSettingAndPlayerDetailChangesTheNextFrame) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(SCENE_Open(error)) << error;
+    opened = true;
+    ASSERT_NE(R3D_renderer, 0);
+    startgame(3, 7, 5, 9, 0);
+    GAME_SetUpGame(0);
+    // Past the park's fly-in to the first pitch: the batting view, every fielder in place.
+    int frames = 0;
+    for (; frames < 3000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; frames++) {
+        plat_clockadvance(4);
+        GAME_RunFrame();
+        if (CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
+    }
+    ASSERT_LT(frames, 3000);
+    for (int k = 0; k < 8; k++) {
+        plat_clockadvance(4);
+        GAME_RunFrame();
+    }
+    FE_settings.setword(FE_PLAYERQUALITY, 0);
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    const std::vector<uint32_t> high = redraw();
+    EXPECT_EQ(redraw(), high) << "the same moment draws the same frame";
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_high", high.data(), width, height, width * 4));
+    FE_settings.setword(FE_SHADOWQUALITY, 2);
+    const std::vector<uint32_t> low = redraw();
+    EXPECT_NE(low, high);
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_low", low.data(), width, height, width * 4));
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    const std::vector<uint32_t> off = redraw();
+    EXPECT_NE(off, low);
+    EXPECT_NE(off, high);
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_off", off.data(), width, height, width * 4));
+
+    // Player detail, shadows off: high is the frame above.
+    std::vector<uint32_t> previous = off;
+    for (uint32_t detail : {1u, 2u}) {
+        FE_settings.setword(FE_PLAYERQUALITY, detail);
+        const std::vector<uint32_t> frame = redraw();
+        EXPECT_NE(frame, previous) << "detail " << detail;
+        EXPECT_TRUE(qvtest::matchesgolden("quality_players_" + std::to_string(detail), frame.data(),
+                                          width, height, width * 4));
+        previous = frame;
+    }
+}
+
+} // namespace
