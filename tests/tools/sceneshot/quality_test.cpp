@@ -1,6 +1,7 @@
 // The quality settings over a real computer-against-computer game drawn through the 3D
 // driver: the same moment of the game drawn again under each shadow setting and each
-// player detail, every setting changing the very next frame (goldens at half size).
+// player detail, every setting changing the very next frame, and with a marker over one
+// player and an edge arrow for another (goldens at half size).
 #include "../../game/gamefixture.h"
 #include "../../lib/vortikfixture.h"
 
@@ -11,6 +12,10 @@
 #include "golden.h"
 #include "platclock.h"
 #include "r3dframe.h"
+#include "r3dmarker.h"
+#include "r3dview.h"
+#include "anim.h"
+#include "display.h"
 #include "r3dquality.h"
 #include "scene.h"
 
@@ -58,31 +63,38 @@ class Quality : public gametest::GameFixture {
         return half;
     }
 
+    // Opens the driver, sets up a computer-against-computer game and plays it past the
+    // park's fly-in to its first pitch: the batting view, every fielder in place.
+    void firstpitch() {
+        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(SCENE_Open(error)) << error;
+        opened = true;
+        ASSERT_NE(R3D_renderer, 0);
+        // The generators started from the seed alone, whichever test ran before.
+        gametest::seedgame(5, 0);
+        startgame(3, 7, 5, 9, 0);
+        GAME_SetUpGame(0);
+        int frames = 0;
+        for (; frames < 3000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; frames++) {
+            plat_clockadvance(4);
+            GAME_RunFrame();
+            if (CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
+        }
+        ASSERT_LT(frames, 3000);
+        for (int k = 0; k < 8; k++) {
+            plat_clockadvance(4);
+            GAME_RunFrame();
+        }
+    }
+
     bool opened = false;
     int width = 0, height = 0;
 };
 
-TEST_F(Quality, EachShadowSettingAndPlayerDetailChangesTheNextFrame) {
+TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     if (!useinstall()) GTEST_SKIP() << "no install tree";
-    setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(SCENE_Open(error)) << error;
-    opened = true;
-    ASSERT_NE(R3D_renderer, 0);
-    startgame(3, 7, 5, 9, 0);
-    GAME_SetUpGame(0);
-    // Past the park's fly-in to the first pitch: the batting view, every fielder in place.
-    int frames = 0;
-    for (; frames < 3000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; frames++) {
-        plat_clockadvance(4);
-        GAME_RunFrame();
-        if (CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
-    }
-    ASSERT_LT(frames, 3000);
-    for (int k = 0; k < 8; k++) {
-        plat_clockadvance(4);
-        GAME_RunFrame();
-    }
+    ASSERT_NO_FATAL_FAILURE(firstpitch());
     FE_settings.setword(FE_PLAYERQUALITY, 0);
     FE_settings.setword(FE_SHADOWQUALITY, 0);
     const std::vector<uint32_t> high = redraw();
@@ -108,6 +120,43 @@ TEST_F(Quality, EachShadowSettingAndPlayerDetailChangesTheNextFrame) {
                                           width, height, width * 4));
         previous = frame;
     }
+
+    // A marker over a player out in front of the plate and an edge arrow for one whose
+    // marker would not show, at full detail.
+    FE_settings.setword(FE_PLAYERQUALITY, 0);
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    // Of the players on the field, the first out in front of the plate whose marker shows
+    // and the first whose marker does not.
+    int on = -1, away = -1;
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        const GAME_Actor &a = GAME_actors[i];
+        if (!(a.teamBits & GAME_TB_ONFIELD)) continue;
+        const VIEW_Point apex = R3D_MarkerApex(i);
+        VIEW_ScreenPoint p{};
+        float depth = 0;
+        VIEW_ProjectPoints(1, &apex, &R3D_view, &p, &depth);
+        if (!R3D_MarkerOnScreen(p, depth, screenwidth, screenheight)) {
+            if (away < 0) away = i;
+        } else if (on < 0 && depth > 1000) { // out in front of the plate: the pitcher
+            on = i;
+        }
+    }
+    ASSERT_GE(on, 0);
+    ASSERT_GE(away, 0);
+    const int32_t keep[2] = {GAME_actors[on].controller, GAME_actors[away].controller};
+    const CONTROLLER_Slot slots[2] = {CONTROLLER_slots[0], CONTROLLER_slots[1]};
+    GAME_actors[on].controller = 0;
+    GAME_actors[away].controller = 1;
+    CONTROLLER_slots[0].indexLayout = 1; // red
+    CONTROLLER_slots[1].indexLayout = 3; // blue
+    const std::vector<uint32_t> frame = redraw();
+    EXPECT_EQ(R3D_offscreenFlags[on], 0);
+    EXPECT_EQ(R3D_offscreenFlags[away], 1);
+    EXPECT_TRUE(qvtest::matchesgolden("markers_and_arrow", frame.data(), width, height, width * 4));
+    GAME_actors[on].controller = keep[0];
+    GAME_actors[away].controller = keep[1];
+    CONTROLLER_slots[0] = slots[0];
+    CONTROLLER_slots[1] = slots[1];
 }
 
 } // namespace
