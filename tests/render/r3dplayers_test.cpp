@@ -435,6 +435,17 @@ TEST(Effects, FireworksFlashSixTicksAfterTheirTimerAndMixedBurstsCycleColours) {
     FX_FireworksFrame(nullptr, 1);
     EXPECT_EQ(FX_bursts[2].n, first.n);
     EXPECT_EQ(FX_bursts[2].vel[0][0], first.vel[0][0]);
+    // A burst starts over the park: x -2223..-1200, 900..1155 up, z 1200..2223.
+    for (int k = 0; k < 20; k++) {
+        FX_Burst b;
+        FX_LaunchBurst(&b, 0);
+        EXPECT_GE(b.pos[0][0][0], -2223.0f);
+        EXPECT_LE(b.pos[0][0][0], -1200.0f);
+        EXPECT_GE(b.pos[0][0][1], 900.0f);
+        EXPECT_LE(b.pos[0][0][1], 1155.0f);
+        EXPECT_GE(b.pos[0][0][2], 1200.0f);
+        EXPECT_LE(b.pos[0][0][2], 2223.0f);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platclock.h"
 #include "r3dframe.h"
 #include "r3dmarker.h"
+#include "r3dfx.h"
 #include "r3dview.h"
 #include "anim.h"
 #include "display.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,14 @@ class Quality : public gametest::GameFixture {
         GameFixture::TearDown();
     }
 
-    // The frame drawn again at the moment the game stands at, at half size.
-    std::vector<uint32_t> redraw() {
-        GAME_ticksPending = 0;
+    // The frame drawn again at the moment the game stands at, at half size; with a camera,
+    // from that camera (the director does not move it).
+    std::vector<uint32_t> redraw(const CAMERA_View *camera = nullptr, int ticks = 0) {
+        GAME_ticksPending = ticks;
+        if (camera) {
+            CAMERA_live = *camera;
+            R3D_frameDrawn = 0;
+        }
         R3D_RenderFrame();
         std::vector<uint32_t> pixels, half;
         int w = 0, h = 0;
@@ -157,6 +164,23 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     GAME_actors[away].controller = keep[1];
     CONTROLLER_slots[0] = slots[0];
     CONTROLLER_slots[1] = slots[1];
+
+    // The celebration's fireworks, drawn from the presentation's generator as seeded for
+    // the game: nothing of them at first, bursts over the park some frames on, and the
+    // game's generator never drawn.
+    // From behind home plate, looking up over the infield.
+    const CAMERA_View up{8192, 2500, 480, 160, -480, 5461, 4187};
+    const std::vector<uint32_t> before = redraw(&up);
+    uint32_t game[6];
+    std::memcpy(game, GAME_randomState, sizeof game);
+    R3D_SetCelebrationEffect(1);
+    for (int k = 0; k < 40; k++) redraw(&up, 4);
+    const std::vector<uint32_t> fireworks = redraw(&up);
+    R3D_SetCelebrationEffect(0);
+    EXPECT_GT(FX_flashes, 0);
+    EXPECT_NE(fireworks, before);
+    EXPECT_EQ(std::memcmp(game, GAME_randomState, sizeof game), 0);
+    EXPECT_TRUE(qvtest::matchesgolden("fireworks", fireworks.data(), width, height, width * 4));
 }
 
 } // namespace
