@@ -14,6 +14,7 @@
 #include "r3dframe.h"
 #include "r3dmarker.h"
 #include "r3dfx.h"
+#include "r3dball.h"
 #include "r3dview.h"
 #include "anim.h"
 #include "display.h"
@@ -181,6 +182,23 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     EXPECT_NE(fireworks, before);
     EXPECT_EQ(std::memcmp(game, GAME_randomState, sizeof game), 0);
     EXPECT_TRUE(qvtest::matchesgolden("fireworks", fireworks.data(), width, height, width * 4));
+
+    // The first pitch on its way with its fading trail, from the batting view.
+    FE_settings.setword(FE_BALLTRAIL, 1);
+    int flight = 0;
+    for (int k = 0; k < 1000 && flight < 3 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
+        plat_clockadvance(4);
+        GAME_RunFrame();
+        flight = BALL_state.inFlight ? flight + 1 : 0;
+    }
+    ASSERT_EQ(flight, 3) << "no pitch";
+    ASSERT_GE(R3D_ballTrail.head, 0);
+    R3D_hudHidden = 1;
+    const CAMERA_View batting = CAMERA_live;
+    const std::vector<uint32_t> trail = redraw(&batting);
+    EXPECT_TRUE(qvtest::matchesgolden("ball_trail", trail.data(), width, height, width * 4));
+    FE_settings.setword(FE_BALLTRAIL, 0);
+    EXPECT_NE(redraw(&batting), trail) << "the trail off draws the newest ball only";
 }
 
 } // namespace
