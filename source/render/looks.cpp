@@ -9,15 +9,27 @@
 #include "r3dlayers.h"
 #include "r3dobject.h"
 #include "r3dpictures.h"
+#include "draw.h"
+#include "drawwindow.h"
+#include "fatal.h"
+#include "install.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "r3dstadart.h"
+#include "r3dtext.h"
 #include "shape.h"
 #include "shapedepth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 R3D_Picture *R3D_pictureTable = nullptr;
 LOOKS_Material LOOKS_materials[LOOKS_MATERIALS];
 LOOKS_Look LOOKS_lookCache[2][10];
+void *LOOKS_heads = nullptr;
+int LOOKS_letterSet = 0;
 
 LOOKS_Colours LOOKS_materialColours = {
     {0xFFE0AA70u, 0xFFAA8050u, 0xFF8B6030u},
@@ -52,6 +64,56 @@ bool derby() { return GAME_state[GAME_DERBY] != 0; }
 int attribute(int actor, int id) {
     const PLAYERDB_PlayerRatings *r = LOOKS_Ratings(actor);
     return r ? PLAYERDB_GetAttribute(r, id) : 0;
+}
+
+// A non-negative remainder.
+int mod(int v, int n) { return ((v % n) + n) % n; }
+
+// One report a game for art the looks cannot find.
+bool reported = false;
+void reportonce(const char *what, const char *name) {
+    if (reported) return;
+    reported = true;
+    std::fprintf(stderr, "[LOOKS] %s %s is missing; the players' heads stay the uniform set's\n",
+                 what, name);
+}
+
+const SHAPEHEADER *headshape(const void *heads, const char *name) {
+    FATALREPORTS quiet(0);
+    const SHAPEHEADER *s = getshapenamein(heads, memblocksize(heads), name);
+    if (!s) reportonce("the head shape", name);
+    return s;
+}
+
+const SHAPEHEADER *windowshape(const WINDOW *w) {
+    return w ? reinterpret_cast<const SHAPEHEADER *>(w->bitmap) : nullptr;
+}
+
+const SHAPEHEADER *pictureshape(int picture) {
+    if (!R3D_pictureTable || picture < 0 || picture >= R3D_PICTURES) return nullptr;
+    return static_cast<const SHAPEHEADER *>(R3D_pictureTable[picture].bitmap);
+}
+
+// The picture's rectangle in its window made the current window's clip; false when the
+// picture has no window.
+bool target(int picture, int &left, int &top, int &width, int &height) {
+    if (!R3D_pictureTable || picture < 0 || picture >= R3D_PICTURES) return false;
+    const R3D_Picture &p = R3D_pictureTable[picture];
+    auto *w = static_cast<WINDOW *>(p.window);
+    if (!w || !setwindow(w)) return false;
+    if (p.flags & R3D_PICTUREORIGIN) {
+        // A rectangle of a sheet: its corner is the first texture coordinate pair.
+        left = int(p.uv[0] * float(w->width));
+        top = int(p.uv[1] * float(w->height));
+        width = int((p.uv[2] - p.uv[0]) * float(w->width));
+        height = int((p.uv[5] - p.uv[1]) * float(w->height));
+    } else {
+        left = top = 0;
+        width = w->width;
+        height = w->height;
+    }
+    setcliprect(left, top, left + width, top + height);
+    return width > 0 && height > 0;
 }
 
 LOOKS_Look lookof(int actor) {
@@ -132,6 +194,20 @@ int LOOKS_CheckLookChange(int actor) {
 }
 
 void LOOKS_InitGame() {
+    LOOKS_FreeHeads();
+    reported = false;
+    {
+        const char *name = R3D_renderer ? "xhead.fsh" : "zhead.fsh";
+        const char *path =
+            R3D_renderer ? INSTALL_HardwareTeamPath(name) : INSTALL_SoftwareTeamPath(name);
+        FATALREPORTS quiet(0);
+        LOOKS_heads = loadfilequiet(path, defaultheapflags);
+        if (LOOKS_heads && getshapecountin(LOOKS_heads, memblocksize(LOOKS_heads)) < 1) {
+            releasememadr(LOOKS_heads);
+            LOOKS_heads = nullptr;
+        }
+        if (!LOOKS_heads) reportonce("the heads file", path);
+    }
     for (int m = 0; m < LOOKS_MATERIALS; m++) {
         LOOKS_materials[m] = LOOKS_Material{};
         LOOKS_materials[m].picture = LOOKS_initialPictures[m];
@@ -153,16 +229,151 @@ void LOOKS_InitGame() {
     LOOKS_TeamTint(1);
 }
 
-void LOOKS_FreeHeads() {}
+void LOOKS_FreeHeads() {
+    if (LOOKS_heads) releasememadr(LOOKS_heads);
+    LOOKS_heads = nullptr;
+}
+
+void LOOKS_StrUpper(char *text) {
+    for (; *text; text++)
+        if (*text >= 'a' && *text <= 'z') *text = char(*text - 'a' + 'A');
+}
+
+void LOOKS_StrReverse(char *text) { std::reverse(text, text + std::strlen(text)); }
+
+int LOOKS_TextWidth(const char *text) {
+    int width = 0;
+    const int set = LOOKS_letterSet & 1;
+    for (; *text; text++) {
+        if (*text == ' ') width += 4;
+        else if (*text >= 'A' && *text <= 'Z' && R3D_jerseyLetters[set][*text - 'A'][0])
+            width += R3D_jerseyLetters[set][*text - 'A'][0]->width;
+    }
+    return width;
+}
+
+int LOOKS_ComposeHead(int actor, const void *heads, int left, int top) {
+    if (!heads) return 0;
+    static const char *const skins[3] = {"Lskn", "Mskn", "Dskn"};
+    static constexpr int skinCodes[3] = {3, 2, 5};
+    static const char *const hairs[6] = {nullptr, "blnH", "dbrH", "lbrH", "redH", "drkH"};
+    static const char *const facials[5] = {nullptr, "mus%i", "chn%i", "got%i", "ful%i"};
+    const int skin = mod(attribute(actor, LOOKS_ATTRSKIN), 3);
+    const int hair = mod(attribute(actor, LOOKS_ATTRHAIR), 6);
+    const int facial = mod(attribute(actor, LOOKS_ATTRFACIAL), 5);
+    const SHAPEHEADER *base = headshape(heads, skins[skin]);
+    if (!base) return 0;
+    copyshape(base, left, top);
+    if (hair)
+        if (const SHAPEHEADER *s = headshape(heads, hairs[hair])) putshape(s, left, top);
+    if (facial) {
+        char name[8];
+        std::snprintf(name, sizeof name, facials[facial], hair ? hair : skinCodes[skin]);
+        if (const SHAPEHEADER *s = headshape(heads, name)) putshape(s, left, top);
+    }
+    const GAME_Actor &a = GAME_actors[actor];
+    const int u = (a.flagWord & LOOKS_UNIFORM) ? 41 : 0;
+    const int headwear = ((a.anim.flags & ANIM_FIELDING) ? 43 : 44) + u;
+    if (const SHAPEHEADER *s = pictureshape(headwear)) putshape(s, left, top);
+    return 1;
+}
+
+void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width) {
+    const GAME_Actor &a = GAME_actors[actor];
+    const int u = (a.flagWord & LOOKS_UNIFORM) ? 1 : 0;
+    const bool mirrored = (a.anim.flags & ANIM_MIRRORED) != 0;
+    const LOOKS_Colours &c = LOOKS_materialColours;
+    if (const SHAPEHEADER *base = pictureshape(42 + 41 * u)) copyshape(base, left, top);
+
+    // The name: upper case, without a trailing " JR", fitted to the jersey's width.
+    char name[GAME_NAMEBYTES + 1] = "";
+    const int side = (a.teamBits & GAME_TB_SIDE) ? 1 : 0;
+    const int roster = int(a.teamBits & GAME_TB_SLOT);
+    if (roster < GAME_ROSTERSLOTS)
+        std::memcpy(name, GAME_block.names[side][roster], GAME_NAMEBYTES);
+    name[GAME_NAMEBYTES] = 0;
+    LOOKS_StrUpper(name);
+    size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == ' ') name[--length] = 0;
+    if (length >= 3 && std::strcmp(name + length - 3, " JR") == 0) name[length - 3] = 0;
+    LOOKS_letterSet = u;
+    char fitted[GAME_NAMEBYTES + 8];
+    R3D_FitName(fitted, name, LOOKS_TextWidth, width, 0);
+    if (mirrored) LOOKS_StrReverse(fitted);
+
+    // Laid on an arc whose half width spans 25 degrees, no wider than the jersey.
+    const int h = std::min(LOOKS_TextWidth(fitted) / 2, width / 2);
+    const float radius = 180.0f * float(h) / 78.5375f;
+    const int x = left + width / 2 - h;
+    int advance = 0;
+    for (const char *p = fitted; *p; p++) {
+        if (*p == ' ') {
+            advance += 4;
+            continue;
+        }
+        if (*p < 'A' || *p > 'Z') continue;
+        WINDOW *const *letter = R3D_jerseyLetters[u][*p - 'A'];
+        if (!letter[0] || radius <= 0) continue;
+        const int drop = int(radius * (1.0f - std::cos(float(h - advance) / radius)));
+        if (const SHAPEHEADER *s = windowshape(letter[mirrored ? 1 : 0]))
+            putshape(s, x + advance, top + c.nameTop + drop);
+        advance += letter[0]->width;
+    }
+
+    // The number; the lettering has digits for 0..99, so 100..127 show their last two.
+    const int number = (attribute(actor, LOOKS_ATTRNUMBER) & 127) % 100;
+    const int row = top + (fitted[0] ? c.numberTop : 7);
+    auto digit = [&](int d, int at) {
+        if (const SHAPEHEADER *s = windowshape(R3D_jerseyDigits[u][d][mirrored ? 1 : 0]))
+            putshape(s, at, row);
+    };
+    if (number < 10) {
+        digit(number, left + 11);
+    } else {
+        digit(number / 10, left + (mirrored ? 21 : 1));
+        digit(number % 10, left + (mirrored ? 1 : 21));
+    }
+}
 
 void LOOKS_UpdatePlayerTextures() {
     R3D_NoteLayer("looks");
+    alignas(WINDOW) uint8_t state[WINDOWSTATE_BYTES];
+    savewindowstate(state);
+    // The sheets drawn into this frame, each sent to the card once.
+    int changed[R3D_PICTURES];
+    int changes = 0;
+    auto drawn = [&](int picture) {
+        for (int k = 0; k < changes; k++)
+            if (R3D_pictureTable[changed[k]].window == R3D_pictureTable[picture].window) return;
+        changed[changes++] = picture;
+    };
     for (int i = 0; i < GAME_ACTORS; i++) {
         GAME_Actor &a = GAME_actors[i];
         if (!(a.teamBits & GAME_TB_ONFIELD)) continue;
         LOOKS_CheckLookChange(i);
-        if (a.flagWord & LOOKS_OUTOFDATE) a.flagWord &= ~LOOKS_OUTOFDATE;
+        if (!(a.flagWord & LOOKS_OUTOFDATE)) continue;
+        a.flagWord &= ~LOOKS_OUTOFDATE;
+        const int s = (a.teamBits & GAME_TB_SIDE) ? 37 : 0;
+        const int slot = a.lineupSlot % 10;
+        int left = 0, top = 0, width = 0, height = 0;
+        const int head = LOOKS_materials[27 + slot + s].picture;
+        if (target(head, left, top, width, height)) {
+            if (LOOKS_ComposeHead(i, LOOKS_heads, left, top)) drawn(head);
+            resetcliprect();
+        }
+        const int back = LOOKS_materials[17 + slot + s].picture;
+        if (target(back, left, top, width, height)) {
+            LOOKS_ComposeJerseyBack(i, left, top, width);
+            drawn(back);
+            resetcliprect();
+        }
     }
+    restorewindowstate(state);
+    if (R3D_renderer)
+        for (int k = 0; k < changes; k++) {
+            const R3D_Picture &p = R3D_pictureTable[changed[k]];
+            R3D_ReloadShapeTexture(p.texture, static_cast<const SHAPEHEADER *>(p.bitmap));
+        }
     // A player off the field is checked against the cache when he comes on: nothing of
     // his is left marked, so drawn and undrawn games keep the same records.
     for (GAME_Actor &a : GAME_actors) a.flagWord &= ~LOOKS_OUTOFDATE;

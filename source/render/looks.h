@@ -52,3 +52,20 @@ const PLAYERDB_PlayerRatings *LOOKS_Ratings(int actor);
 int LOOKS_BatKind(int actor);
 // A 5:6:5 texel as opaque ARGB, each channel widened to 8 bits.
 uint32_t LOOKS_Widen565(uint16_t texel);
+
+// The heads file ("xhead.fsh" on the 3D card, "zhead.fsh" in software), null when it could
+// not be read; its heads then stay those of the uniform sets.
+extern void *LOOKS_heads;
+// Both draw into the current window at the picture's corner, within its clip rectangle.
+// The head: skin, hair, facial hair, then cap (a fielder) or helmet (a batter); 0 when the
+// heads file or its skin is missing (nothing is drawn).
+int LOOKS_ComposeHead(int actor, const void *heads, int left, int top);
+// The jersey back: its base, the name laid on an arc and the number.
+void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width);
+// Width in pixels with the letter set of the jersey being lettered: a space is 4, A..Z the
+// letter's width, anything else 0.
+int LOOKS_TextWidth(const char *text);
+// Which uniform's letters LOOKS_TextWidth measures (0 or 1).
+extern int LOOKS_letterSet;
+void LOOKS_StrUpper(char *text);
+void LOOKS_StrReverse(char *text);

@@ -227,8 +227,11 @@ void FX_ResetFireworks() {
 
 void FX_LaunchBurst(FX_Burst *b, int) {
     CROWDEVENT_Firework();
-    const float centre[3] = {float(-1200 - (PRES_Random() & 1023)), float(900 + (PRES_Random() & 255)),
-                             float(1200 + (PRES_Random() & 1023))};
+    // Over the infield toward centre field, 56 to 72 feet up (the draws are unsigned: the
+    // first is taken as a signed number before it is subtracted).
+    const float centre[3] = {float(-1200 - int32_t(PRES_Random() & 1023)),
+                             float(900 + int32_t(PRES_Random() & 255)),
+                             float(1200 + int32_t(PRES_Random() & 1023))};
     const float base = uniform(14, 29);
     const int spread = int(uniform(4, 17));
     b->n = int32_t(2 * (PRES_Random() % 33) + 33);

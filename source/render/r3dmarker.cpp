@@ -1,17 +1,24 @@
 // Player markers on the 3D card.
 #include "r3dmarker.h"
 
+#include "display.h"
 #include "drv3d.h"
+#include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "gamestate.h"
+#include "r3dobject.h"
 #include "r3dframe.h"
 #include "r3dlayers.h"
 #include "r3dmodel.h"
 #include "r3dview.h"
 #include "vortik.h"
 
+#include "r3dpictures.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr float S = 9.33f, B = 38.0f;
@@ -140,6 +147,21 @@ void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
     }
 }
 
+VIEW_Point R3D_MarkerApex(int player) {
+    const GAME_Actor &a = GAME_actors[player];
+    const int32_t scale = a.anim.bodyScale > 0 ? a.anim.bodyScale : 0x10000;
+    const int32_t g = int32_t(int64_t{a.anim.rootOffset[1]} * 65536 / scale);
+    const int32_t n = std::max(0, g / 32 / 4 - 76);
+    // (n + 146) x the body scale, rounded to the nearest, halves upward.
+    const int32_t h = int32_t((int64_t{n + 146} * scale + 0x8000) >> 16);
+    return {float(a.position[0]), float(a.position[1] + h), float(a.position[2])};
+}
+
+int R3D_MarkerOnScreen(const VIEW_ScreenPoint &apex, float depth, int width, int height) {
+    return depth > 3.0f && apex.x >= 16 && apex.x < width - 15 && apex.y >= 16 &&
+           apex.y < height - 15;
+}
+
 void R3D_DrawPlayerMarkers() {
     R3D_NoteLayer("markers");
     if (!R3D_renderer) return;
@@ -151,6 +173,15 @@ void R3D_DrawPlayerMarkers() {
         if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 || a.controller >= GAME_CONTROLLERS)
             continue;
         R3D_offscreenFlags[i] = 0;
+        // A marker whose apex is not well inside the screen gives way to the edge arrow.
+        const VIEW_Point apex = R3D_MarkerApex(i);
+        VIEW_ScreenPoint screen{};
+        float depth = 0;
+        VIEW_ProjectPoints(1, &apex, &R3D_view, &screen, &depth);
+        if (!R3D_MarkerOnScreen(screen, depth, screenwidth, screenheight)) {
+            R3D_offscreenFlags[i] = 1;
+            continue;
+        }
         if (!started) {
             if (vortikdriver.settexture) vortikdriver.settexture(0);
             setstate(VORTIK_STATE_BLEND, 2);
@@ -159,4 +190,77 @@ void R3D_DrawPlayerMarkers() {
         R3D_DrawMarker3D(&view, i);
     }
     if (started) setstate(VORTIK_STATE_BLEND, 0);
+}
+
+int R3D_OffscreenArrowPlace(int x, int y, int width, int height, int *px, int *py) {
+    const int hx = (width - 40) / 2, hy = (height - 40) / 2;
+    int dx = 0, dy = 0;
+    // Near either axis the arrow goes straight out along it (and nothing divides by a
+    // coordinate that may be 0).
+    if (std::abs(x) <= 8) {
+        dy = y > 0 ? hy : -hy;
+    } else if (std::abs(y) <= 8) {
+        dx = x > 0 ? hx : -hx;
+    } else {
+        // Against the top or bottom edge, else against the left or right one.
+        dx = int(int64_t{x} * hy / std::abs(y));
+        dy = y > 0 ? hy : -hy;
+        if (std::abs(dx) > hx) {
+            dy = int(int64_t{y} * hx / std::abs(x));
+            dx = x > 0 ? hx : -hx;
+        }
+    }
+    *px = width / 2 + dx;
+    *py = height / 2 + dy;
+    // The line's direction, its vertical part scaled to the 640 x 480 screen's proportions.
+    const int64_t vertical = height > 0 ? int64_t{y} * width * 400 / height / 640 : y;
+    return fixatan2coarse(int32_t(vertical), x);
+}
+
+void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player) {
+    const GAME_Actor &a = GAME_actors[player];
+    const float p[3] = {float(a.position[0]), float(a.position[1]), float(a.position[2])};
+    const int x = int(view->rot[0] * p[0] + view->rot[1] * p[1] + view->rot[2] * p[2] + view->tx);
+    const int y = int(view->rot[3] * p[0] + view->rot[4] * p[1] + view->rot[5] * p[2] + view->ty);
+    int cx = 0, cy = 0;
+    const int angle = R3D_OffscreenArrowPlace(x, y, screenwidth, screenheight, &cx, &cy);
+    const int colourIndex = CONTROLLER_slots[a.controller].indexLayout & 15;
+    const int picture = colourIndex <= 3 ? 137 + colourIndex : 141;
+    if (!R3D_pictureTable || !vortikdriver.drawquad) return;
+    const R3D_Picture &pic = R3D_pictureTable[picture];
+    if (!pic.texture) return;
+    // The picture points up: turned a quarter turn on from the line's direction.
+    const float turn = float(angle + 256) * 6.28318531f / 1024.0f;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const float half = float(R3D_pictureLayout[size_t(picture)].w) / 2;
+    static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    DRV3D_Vertex v[4];
+    for (int k = 0; k < 4; k++) {
+        const float dx = corners[k][0] * half, dy = corners[k][1] * half;
+        v[k].x = float(cx) + dx * c - dy * s;
+        v[k].y = float(cy) + dx * s + dy * c;
+        v[k].z = DRV3D_SCREENDEPTH;
+        v[k].q = DRV3D_SCREENQ;
+        v[k].colour = 0xFFFFFFFFu;
+        v[k].reserved = 0;
+        v[k].u = pic.uv[2 * k];
+        v[k].v = pic.uv[2 * k + 1];
+    }
+    setstate(VORTIK_STATE_BLEND, 1);
+    if (vortikdriver.settexture) vortikdriver.settexture(pic.texture);
+    vortikdriver.drawquad(&v[0], &v[1], &v[2], &v[3]);
+    if (vortikdriver.settexture) vortikdriver.settexture(0);
+    setstate(VORTIK_STATE_BLEND, 0);
+}
+
+void R3D_DrawOffscreenArrows() {
+    R3D_NoteLayer("arrows");
+    if (!R3D_renderer || GAME_state[GAME_DERBY]) return;
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        const GAME_Actor &a = GAME_actors[i];
+        if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 ||
+            a.controller >= GAME_CONTROLLERS || !R3D_offscreenFlags[i])
+            continue;
+        R3D_DrawOffscreenArrow(&R3D_view, i);
+    }
 }

@@ -19,5 +19,18 @@ extern uint8_t R3D_offscreenFlags[20];
 // The colour of a controller colour index 0..5 (RGB).
 uint32_t R3D_MarkerColour(int index);
 
+struct VIEW_ScreenPoint;
+
 void R3D_DrawPlayerMarkers();
 void R3D_DrawMarker3D(const VIEW_Transform *view, int player);
+// The point over a marked player's head (world units); it rises with his body when the
+// animation lifts its root.
+VIEW_Point R3D_MarkerApex(int player);
+// 1 when the apex lies in front of the eye and at least 16 pixels inside every edge of the
+// screen; otherwise the player gets an edge arrow in place of his marker.
+int R3D_MarkerOnScreen(const VIEW_ScreenPoint &apex, float depth, int width, int height);
+// Where the edge arrow of a player at view-space (x, y) stands on a width x height screen
+// (its centre in *px, *py, 20 pixels in from the edge), and the direction it points in
+// (1024 a turn, 0 right, 256 down).
+int R3D_OffscreenArrowPlace(int x, int y, int width, int height, int *px, int *py);
+void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player);

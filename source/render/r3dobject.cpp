@@ -227,11 +227,14 @@ R3D_TextureList *R3D_LoadTextureList(const void *image, int32_t size, const void
 uint32_t R3D_ShapeTexture(const SHAPEHEADER *shape) {
     if (!shape || shape->width < 1 || shape->height < 1) return 0;
     const uint32_t handle = DRV3D_TexAlloc(shape->width, shape->height, VORTIK_TEX_RGB565, 0, 0);
-    if (handle && vortikdriver.tupdate) {
-        const std::vector<uint16_t> pixels = texels(shape);
-        vortikdriver.tupdate(handle, pixels.data(), nullptr);
-    }
+    R3D_ReloadShapeTexture(handle, shape);
     return handle;
+}
+
+void R3D_ReloadShapeTexture(uint32_t handle, const SHAPEHEADER *shape) {
+    if (!handle || !shape || shape->width < 1 || shape->height < 1 || !vortikdriver.tupdate) return;
+    const std::vector<uint16_t> pixels = texels(shape);
+    vortikdriver.tupdate(handle, pixels.data(), nullptr);
 }
 
 void R3D_FreeTextureList(R3D_TextureList *list) {

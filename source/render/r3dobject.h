@@ -66,6 +66,8 @@ void R3D_FreeTextureList(R3D_TextureList *list);
 // texels); 0 when the driver has no room or the shape is empty.
 struct SHAPEHEADER;
 uint32_t R3D_ShapeTexture(const SHAPEHEADER *shape);
+// Sends the shape's pixels again to the texture made of it (after drawing into it).
+void R3D_ReloadShapeTexture(uint32_t handle, const SHAPEHEADER *shape);
 
 // An object from a model image of the renderer's variant. Null, with a message naming the
 // file, when its counts, indices, face sizes or texture slots do not fit (a slot must be

@@ -14,6 +14,7 @@
 #include "gamestate.h"
 #include "install.h"
 #include "loadfile.h"
+#include "looks.h"
 #include "mem.h"
 #include "r3dframe.h"
 #include "r3dgame.h"
@@ -286,6 +287,7 @@ void R3D_LoadTeamArt() {
 }
 
 void R3D_FreeTeamArt() {
+    LOOKS_FreeHeads();
     if (R3D_pictureTable == R3D_cardPictureTable) R3D_pictureTable = nullptr;
     for (R3D_Picture &p : R3D_cardPictureTable) {
         if ((p.flags & R3D_PICTUREOWNS) && p.window) deletewindow(static_cast<WINDOW *>(p.window));

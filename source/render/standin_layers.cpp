@@ -17,7 +17,6 @@ namespace {
 void note(const char *name) { R3D_NoteLayer(name); }
 } // namespace
 
-void R3D_DrawOffscreenArrows() { note("arrows"); }
 void R3D_InitMarkerColours() { note("markercolours"); }
 // The play states keep the game-over flag; until they do, a game is never over here.
 int R3D_GameOverFlag() { return 0; }

@@ -319,6 +319,67 @@ TEST(Marker, AClosedArrowWithinItsExtentsAndUnitNormals) {
     EXPECT_GT(R3D_MarkerNormals()[21].z, 0.9f);
 }
 
+TEST(Marker, EdgeArrowsStandTwentyPixelsInAndPointAtThePlayer) {
+    // At 640 x 480 the arrows stand on the rectangle 300 x 220 about the centre.
+    constexpr int ANY = 9999; // direction not checked here
+    const struct {
+        int x, y, px, py, angle;
+    } cases[] = {
+        {0, 500, 320, 460, 256},      // straight below (and nothing divided by x = 0)
+        {-8, -500, 320, 20, ANY},     // within 8 of the axis: straight above
+        {700, 0, 620, 240, 0},        // straight right (nothing divided by y = 0)
+        {-700, 8, 20, 240, ANY},      // straight left
+        {100, 100, 540, 460, ANY},    // the bottom edge first
+        {1000, 100, 620, 270, ANY},   // past the bottom's end: the right edge
+        {-1000, -300, 20, 150, ANY},  // the left edge, above the centre
+    };
+    for (const auto &c : cases) {
+        int px = 0, py = 0;
+        const int angle = R3D_OffscreenArrowPlace(c.x, c.y, 640, 480, &px, &py);
+        EXPECT_EQ(px, c.px) << c.x << "," << c.y;
+        EXPECT_EQ(py, c.py) << c.x << "," << c.y;
+        if (c.angle != ANY) {
+            EXPECT_EQ(angle, c.angle) << c.x << "," << c.y;
+        }
+    }
+    // The vertical part is scaled by W x 400 / H / 640 before the direction is taken: at
+    // 640 x 480 a diagonal leans toward the horizontal.
+    int px = 0, py = 0;
+    const int diagonal = R3D_OffscreenArrowPlace(100, 100, 640, 480, &px, &py);
+    EXPECT_LT(diagonal, 128);
+    EXPECT_GT(diagonal, 100);
+    EXPECT_EQ(R3D_OffscreenArrowPlace(100, 100, 800, 600, &px, &py), diagonal);
+    EXPECT_LT(R3D_OffscreenArrowPlace(100, 100, 800, 640, &px, &py), diagonal);
+
+    // The marker gives way to the arrow closer than 16 pixels to an edge or behind the eye.
+    EXPECT_TRUE(R3D_MarkerOnScreen({16, 16}, 10, 640, 480));
+    EXPECT_TRUE(R3D_MarkerOnScreen({624, 464}, 10, 640, 480));
+    EXPECT_FALSE(R3D_MarkerOnScreen({15, 100}, 10, 640, 480));
+    EXPECT_FALSE(R3D_MarkerOnScreen({625, 100}, 10, 640, 480));
+    EXPECT_FALSE(R3D_MarkerOnScreen({100, 465}, 10, 640, 480));
+    EXPECT_FALSE(R3D_MarkerOnScreen({320, 240}, 3, 640, 480));
+}
+
+TEST(Marker, TheApexRisesWithALiftedRoot) {
+    GAME_Actor &a = GAME_actors[3];
+    const GAME_Actor keep = a;
+    a.position[0] = 100;
+    a.position[1] = 0;
+    a.position[2] = -50;
+    a.anim.bodyScale = 0x10000;
+    a.anim.rootOffset[1] = 0;
+    EXPECT_EQ(R3D_MarkerApex(3).y, 146.0f);
+    EXPECT_EQ(R3D_MarkerApex(3).x, 100.0f);
+    // A root 1/32 x 4 x 86 up is 10 past the standing 76: ten higher.
+    a.anim.rootOffset[1] = 86 * 128;
+    EXPECT_EQ(R3D_MarkerApex(3).y, 156.0f);
+    // A body scale of 1.5 lifts the standing apex to 219 (146 x 1.5).
+    a.anim.rootOffset[1] = 0;
+    a.anim.bodyScale = 0x18000;
+    EXPECT_EQ(R3D_MarkerApex(3).y, 219.0f);
+    a = keep;
+}
+
 TEST(Effects, ParticlesBounceByTheirKindsFactor) {
     if (!ramheapexists()) initram();
     PRES_Seed(std::array<uint32_t, 6>{7, 7, 7, 7, 7, 7}.data());
@@ -374,6 +435,17 @@ TEST(Effects, FireworksFlashSixTicksAfterTheirTimerAndMixedBurstsCycleColours) {
     FX_FireworksFrame(nullptr, 1);
     EXPECT_EQ(FX_bursts[2].n, first.n);
     EXPECT_EQ(FX_bursts[2].vel[0][0], first.vel[0][0]);
+    // A burst starts over the park: x -2223..-1200, 900..1155 up, z 1200..2223.
+    for (int k = 0; k < 20; k++) {
+        FX_Burst b;
+        FX_LaunchBurst(&b, 0);
+        EXPECT_GE(b.pos[0][0][0], -2223.0f);
+        EXPECT_LE(b.pos[0][0][0], -1200.0f);
+        EXPECT_GE(b.pos[0][0][1], 900.0f);
+        EXPECT_LE(b.pos[0][0][1], 1155.0f);
+        EXPECT_GE(b.pos[0][0][2], 1200.0f);
+        EXPECT_LE(b.pos[0][0][2], 2223.0f);
+    }
 }
 
 } // namespace

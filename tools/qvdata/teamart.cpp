@@ -186,12 +186,14 @@ std::vector<QVDATA_Picture> uniformset(const STADART_Club &club, char set) {
         c.text(20, 2, 24, 14, k.abbreviation.substr(0, 1), 12, k.trim);
         out.push_back(c.picture(name));
     }
+    // A digit stands in the middle of a 42-texel cell: the jersey lays one digit 11 texels
+    // in, two 20 apart from 1 in, which centres either on the 64-texel back.
     for (int d = 0; d < 10; d++) {
-        CANVAS c(20, 28);
+        CANVAS c(42, 28);
         char text[16], name[16];
         std::snprintf(text, sizeof text, "%d", d);
         std::snprintf(name, sizeof name, "N%02d ", d);
-        c.text(0, 0, 20, 28, text, 26, k.letters);
+        c.text(11, 0, 20, 28, text, 26, k.letters);
         out.push_back(c.picture(name));
     }
     for (int l = 0; l < 26; l++) {

@@ -1,0 +1,204 @@
+// The quality settings over a real computer-against-computer game drawn through the 3D
+// driver: the same moment of the game drawn again under each shadow setting and each
+// player detail, every setting changing the very next frame, and with a marker over one
+// player and an edge arrow for another (goldens at half size).
+#include "../../game/gamefixture.h"
+#include "../../lib/vortikfixture.h"
+
+#include "camera.h"
+#include "ddx.h"
+#include "drv3d.h"
+#include "gameloop.h"
+#include "golden.h"
+#include "platclock.h"
+#include "r3dframe.h"
+#include "r3dmarker.h"
+#include "r3dfx.h"
+#include "r3dball.h"
+#include "r3dview.h"
+#include "anim.h"
+#include "display.h"
+#include "r3dquality.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Quality : public gametest::GameFixture {
+  protected:
+    void TearDown() override {
+        if (opened) {
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+            GAME_TearDownGame();
+            CAMERA_FreeDefinitions();
+            SCENE_Close();
+            unsetenv("VORTIK_DRIVERNAME");
+        }
+        GameFixture::TearDown();
+    }
+
+    // The frame drawn again at the moment the game stands at, at half size; with a camera,
+    // from that camera (the director does not move it).
+    std::vector<uint32_t> redraw(const CAMERA_View *camera = nullptr, int ticks = 0) {
+        GAME_ticksPending = ticks;
+        if (camera) {
+            CAMERA_live = *camera;
+            R3D_frameDrawn = 0;
+        }
+        R3D_RenderFrame();
+        std::vector<uint32_t> pixels, half;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ddx_lastframe(pixels, &w, &h));
+        half.resize(size_t(w / 2) * size_t(h / 2));
+        for (int y = 0; y < h / 2; y++)
+            for (int x = 0; x < w / 2; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int k = 0; k < 4; k++) {
+                    const uint32_t c = pixels[size_t((2 * y + k / 2) * w + 2 * x + k % 2)];
+                    r += (c >> 16) & 255;
+                    g += (c >> 8) & 255;
+                    b += c & 255;
+                }
+                half[size_t(y * (w / 2) + x)] = (r / 4) << 16 | (g / 4) << 8 | (b / 4);
+            }
+        width = w / 2;
+        height = h / 2;
+        return half;
+    }
+
+    // Opens the driver, sets up a computer-against-computer game and plays it past the
+    // park's fly-in to its first pitch: the batting view, every fielder in place.
+    void firstpitch() {
+        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(SCENE_Open(error)) << error;
+        opened = true;
+        ASSERT_NE(R3D_renderer, 0);
+        // The generators started from the seed alone, whichever test ran before.
+        gametest::seedgame(5, 0);
+        startgame(3, 7, 5, 9, 0);
+        GAME_SetUpGame(0);
+        int frames = 0;
+        for (; frames < 3000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; frames++) {
+            plat_clockadvance(4);
+            GAME_RunFrame();
+            if (CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
+        }
+        ASSERT_LT(frames, 3000);
+        for (int k = 0; k < 8; k++) {
+            plat_clockadvance(4);
+            GAME_RunFrame();
+        }
+    }
+
+    bool opened = false;
+    int width = 0, height = 0;
+};
+
+TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    ASSERT_NO_FATAL_FAILURE(firstpitch());
+    FE_settings.setword(FE_PLAYERQUALITY, 0);
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    const std::vector<uint32_t> high = redraw();
+    EXPECT_EQ(redraw(), high) << "the same moment draws the same frame";
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_high", high.data(), width, height, width * 4));
+    FE_settings.setword(FE_SHADOWQUALITY, 2);
+    const std::vector<uint32_t> low = redraw();
+    EXPECT_NE(low, high);
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_low", low.data(), width, height, width * 4));
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    const std::vector<uint32_t> off = redraw();
+    EXPECT_NE(off, low);
+    EXPECT_NE(off, high);
+    EXPECT_TRUE(qvtest::matchesgolden("quality_shadows_off", off.data(), width, height, width * 4));
+
+    // Player detail, shadows off: high is the frame above.
+    std::vector<uint32_t> previous = off;
+    for (uint32_t detail : {1u, 2u}) {
+        FE_settings.setword(FE_PLAYERQUALITY, detail);
+        const std::vector<uint32_t> frame = redraw();
+        EXPECT_NE(frame, previous) << "detail " << detail;
+        EXPECT_TRUE(qvtest::matchesgolden("quality_players_" + std::to_string(detail), frame.data(),
+                                          width, height, width * 4));
+        previous = frame;
+    }
+
+    // A marker over a player out in front of the plate and an edge arrow for one whose
+    // marker would not show, at full detail.
+    FE_settings.setword(FE_PLAYERQUALITY, 0);
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    // Of the players on the field, the first out in front of the plate whose marker shows
+    // and the first whose marker does not.
+    int on = -1, away = -1;
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        const GAME_Actor &a = GAME_actors[i];
+        if (!(a.teamBits & GAME_TB_ONFIELD)) continue;
+        const VIEW_Point apex = R3D_MarkerApex(i);
+        VIEW_ScreenPoint p{};
+        float depth = 0;
+        VIEW_ProjectPoints(1, &apex, &R3D_view, &p, &depth);
+        if (!R3D_MarkerOnScreen(p, depth, screenwidth, screenheight)) {
+            if (away < 0) away = i;
+        } else if (on < 0 && depth > 1000) { // out in front of the plate: the pitcher
+            on = i;
+        }
+    }
+    ASSERT_GE(on, 0);
+    ASSERT_GE(away, 0);
+    const int32_t keep[2] = {GAME_actors[on].controller, GAME_actors[away].controller};
+    const CONTROLLER_Slot slots[2] = {CONTROLLER_slots[0], CONTROLLER_slots[1]};
+    GAME_actors[on].controller = 0;
+    GAME_actors[away].controller = 1;
+    CONTROLLER_slots[0].indexLayout = 1; // red
+    CONTROLLER_slots[1].indexLayout = 3; // blue
+    const std::vector<uint32_t> frame = redraw();
+    EXPECT_EQ(R3D_offscreenFlags[on], 0);
+    EXPECT_EQ(R3D_offscreenFlags[away], 1);
+    EXPECT_TRUE(qvtest::matchesgolden("markers_and_arrow", frame.data(), width, height, width * 4));
+    GAME_actors[on].controller = keep[0];
+    GAME_actors[away].controller = keep[1];
+    CONTROLLER_slots[0] = slots[0];
+    CONTROLLER_slots[1] = slots[1];
+
+    // The celebration's fireworks, drawn from the presentation's generator as seeded for
+    // the game: nothing of them at first, bursts over the park some frames on, and the
+    // game's generator never drawn.
+    // From behind home plate, looking up over the infield.
+    const CAMERA_View up{8192, 2500, 480, 160, -480, 5461, 4187};
+    const std::vector<uint32_t> before = redraw(&up);
+    uint32_t game[6];
+    std::memcpy(game, GAME_randomState, sizeof game);
+    R3D_SetCelebrationEffect(1);
+    for (int k = 0; k < 40; k++) redraw(&up, 4);
+    const std::vector<uint32_t> fireworks = redraw(&up);
+    R3D_SetCelebrationEffect(0);
+    EXPECT_GT(FX_flashes, 0);
+    EXPECT_NE(fireworks, before);
+    EXPECT_EQ(std::memcmp(game, GAME_randomState, sizeof game), 0);
+    EXPECT_TRUE(qvtest::matchesgolden("fireworks", fireworks.data(), width, height, width * 4));
+
+    // The first pitch on its way with its fading trail, from the batting view.
+    FE_settings.setword(FE_BALLTRAIL, 1);
+    int flight = 0;
+    for (int k = 0; k < 1000 && flight < 3 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
+        plat_clockadvance(4);
+        GAME_RunFrame();
+        flight = BALL_state.inFlight ? flight + 1 : 0;
+    }
+    ASSERT_EQ(flight, 3) << "no pitch";
+    ASSERT_GE(R3D_ballTrail.head, 0);
+    R3D_hudHidden = 1;
+    const CAMERA_View batting = CAMERA_live;
+    const std::vector<uint32_t> trail = redraw(&batting);
+    EXPECT_TRUE(qvtest::matchesgolden("ball_trail", trail.data(), width, height, width * 4));
+    FE_settings.setword(FE_BALLTRAIL, 0);
+    EXPECT_NE(redraw(&batting), trail) << "the trail off draws the newest ball only";
+}
+
+} // namespace
