@@ -1,7 +1,7 @@
 // The booth on the notices the HUD shows (a player's place among the league leaders, the
 // instant replay and the substitutions, the preamble before a team's changes and each
-// change), a fact about the park, the particular players' remarks and the players'
-// nicknames.
+// change), a fact about the park, the particular players' remarks, the players' nicknames
+// and the league's history.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -107,10 +107,29 @@ int SpecialPlayerComment(int id) {
     return end(0);
 }
 
-int NicknameGame() {
+void PBP_NicknameRemark() {
     PBP_SayPhrase(nicknameLead);
     pause();
     PBP_SayPhrase(nickname);
     pause();
+}
+
+int NicknameGame() {
+    PBP_NicknameRemark();
+    return end(0);
+}
+
+void PBP_HistoricalFactRemark() {
+    if (PBP_PickVariant(PBP_decision6of7.records, nullptr, PBP_decision6of7.total, 0))
+        PBP_SayPhrase(historyLead);
+    const int32_t fact =
+        PBP_PickVariantWide(PBP_setHistory, PBP_historyRecent, PBP_HISTORYFACTS, PBP_HISTORYRECENT);
+    say(PBP_K_HISTORY, fact);
+    if (PBP_PickVariant(PBP_decision10of11.records, nullptr, PBP_decision10of11.total, 0))
+        PBP_SayPhrase(historyTail);
+}
+
+int HistoricalFactComment() {
+    PBP_HistoricalFactRemark();
     return end(0);
 }
