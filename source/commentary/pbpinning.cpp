@@ -70,8 +70,8 @@ int PBP_ScoreRemark(int team, int value, int flag, int sideFlag) {
 }
 
 int PlayAfterInningComment(int inning, int innings, int full, int team0, int team1, int flag0,
-                           int flag1, int runs0, int runs1, int firstEnd, int value, int late,
-                           int, int windy, int weather, int stopWeather) {
+                           int flag1, int runs0, int runs1, int firstEnd, int value, int late, int,
+                           int windy, int weather, int stopWeather) {
     const int t = (inning > 10 ? 10 : inning < 1 ? 1 : inning) - 1;
     const int u = innings - 1;
     const int r = PBP_AfterInningRemark();

@@ -166,8 +166,7 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_NE(text.str().find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
-        EXPECT_EQ(text.str().find("caption \"HomeTeamWinTunes\"") != std::string::npos,
-                  winner == 0)
+        EXPECT_EQ(text.str().find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
             << "seed " << seed;
         seen[winner & 1] = true;
     }

@@ -60,8 +60,9 @@ bool readclubs(const fs::path &teams, const fs::path &history, std::vector<Club>
         Club &c = clubs[size_t(id >= 0 && id < CLUBS ? id : 0)];
         const size_t open = f.size() == 8 ? f[3].find('(') : std::string::npos;
         if (id < 0 || id >= CLUBS || open == std::string::npos)
-            return QVDATA_FailLine(history, n, "history | club | founded | best (year) | last "
-                                               "season | titles | division titles | last title");
+            return QVDATA_FailLine(history, n,
+                                   "history | club | founded | best (year) | last "
+                                   "season | titles | division titles | last title");
         c.founded = std::atoi(f[2].c_str());
         c.best = SPEECH_Trimmed(f[3].substr(0, open));
         c.bestYear = std::atoi(f[3].c_str() + open + 1);
@@ -78,7 +79,7 @@ bool readclubs(const fs::path &teams, const fs::path &history, std::vector<Club>
 }
 
 std::string words(int n, const char *one, const char *many) {
-    static const char *small[] = {"no",    "one",  "two",   "three", "four", "five", "six",
+    static const char *small[] = {"no",    "one",   "two",  "three", "four",   "five",  "six",
                                   "seven", "eight", "nine", "ten",   "eleven", "twelve"};
     const std::string count = n >= 0 && n <= 12 ? small[n] : std::to_string(n);
     return count + " " + (n == 1 ? one : many);
@@ -161,10 +162,13 @@ bool SPEECH_ReadHistory(const fs::path &file, const fs::path &teams, const fs::p
         in >> w.role;
         std::getline(in, rest);
         if (word != "club" && word != "feat" && word != "line")
-            return QVDATA_FailLine(file, n, "a line is a setting, a club template, a feat or a "
-                                            "hand line, not '%s'", word.c_str());
+            return QVDATA_FailLine(file, n,
+                                   "a line is a setting, a club template, a feat or a "
+                                   "hand line, not '%s'",
+                                   word.c_str());
         if (w.role != "colour") return QVDATA_FailLine(file, n, "the history is told by colour");
-        if (!SPEECH_Quoted(rest, w.text)) return QVDATA_FailLine(file, n, "the text goes in quotes");
+        if (!SPEECH_Quoted(rest, w.text))
+            return QVDATA_FailLine(file, n, "the text goes in quotes");
         written.push_back(w);
     }
     seed = uint64_t(settings[0]);
@@ -199,15 +203,18 @@ bool SPEECH_ReadHistory(const fs::path &file, const fs::path &teams, const fs::p
                 const int r = add(w, clubwords(c, lastSeason));
                 if (r < 0) return false;
                 if (r == 0)
-                    return QVDATA_FailLine(file, w.line, "a club template says the same for "
-                                                         "two clubs");
+                    return QVDATA_FailLine(file, w.line,
+                                           "a club template says the same for "
+                                           "two clubs");
             }
         } else if (w.word == "feat") {
             // a season and two clubs that both played in it, drawn until the fact is new
             for (int made = 0, tries = 0; made < w.count; tries++) {
                 if (tries > 100 * w.count)
-                    return QVDATA_FailLine(file, w.line, "the feat cannot be drawn %d times "
-                                                         "without repeating itself", w.count);
+                    return QVDATA_FailLine(file, w.line,
+                                           "the feat cannot be drawn %d times "
+                                           "without repeating itself",
+                                           w.count);
                 const int a = draw(CLUBS), b = (a + 1 + draw(CLUBS - 1)) % CLUBS;
                 const int from = std::max(clubs[size_t(a)].founded, clubs[size_t(b)].founded);
                 auto words = clubwords(clubs[size_t(a)], lastSeason);

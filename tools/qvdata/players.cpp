@@ -739,7 +739,8 @@ struct Generator {
                 PLAYERDB_FileRecord r{};
                 std::memcpy(&r, &image[recordat(id)], PLAYERDB_SHORTRECORD);
                 auto a = [&](int attribute) { return PLAYERDB_GetFileAttribute(&r, attribute, 0); };
-                const int worth = a(59) + a(60) + a(61) + a(62) + (a(65) + a(66) + a(68) + a(69)) / 2;
+                const int worth =
+                    a(59) + a(60) + a(61) + a(62) + (a(65) + a(66) + a(68) + a(69)) / 2;
                 regulars.push_back({worth, id});
             }
             std::sort(regulars.begin(), regulars.end(), [](const auto &x, const auto &y) {
@@ -748,7 +749,8 @@ struct Generator {
             for (size_t k = 0; k < regulars.size(); k++) {
                 const int id = regulars[k].second;
                 PLAYERDB_FileRecord r{};
-                const size_t bytes = id < PLAYERDB_FILEPITCHERS ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD;
+                const size_t bytes =
+                    id < PLAYERDB_FILEPITCHERS ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD;
                 std::memcpy(&r, &image[recordat(id)], bytes);
                 if (!PLAYERDB_SetFileAttribute(&r, 23, 0, k < 2 ? 2u : k < 5 ? 1u : 0u)) ok = false;
                 std::memcpy(&image[recordat(id)], &r, bytes);

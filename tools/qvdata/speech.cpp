@@ -566,7 +566,7 @@ std::string number(int v) {
 }
 
 std::string counted(int n, const char *one, const char *many) {
-    static const char *words[] = {"no", "one", "two", "three", "four",
+    static const char *words[] = {"no",   "one", "two",   "three", "four",
                                   "five", "six", "seven", "eight"};
     const std::string count = n >= 0 && n <= 8 ? words[n] : std::to_string(n);
     return count + " " + (n == 1 ? one : many);
@@ -593,7 +593,8 @@ std::map<std::string, std::string> parkwords(const STADIUM_Source &p, const std:
                     : p.surface == STADIUM_TURF ? "artificial turf"
                                                 : "a hard, fast dirt surface"},
         {"roof", p.roof ? "under a roof" : "open to the sky"},
-        {"roofremark", p.roof ? "the roof keeps the weather out" : "the weather is part of the game"},
+        {"roofremark",
+         p.roof ? "the roof keeps the weather out" : "the weather is part of the game"},
         {"decks", counted(p.tiers, "deck", "decks")},
         {"towers", counted(p.lights, "light tower", "light towers")},
         {"bleachers", p.bleachers > 0 ? "bleachers " + std::to_string(p.bleachers) + " feet deep"
@@ -604,7 +605,8 @@ std::map<std::string, std::string> parkwords(const STADIUM_Source &p, const std:
 } // namespace
 
 bool SPEECH_ReadStadiumFacts(const fs::path &file, const std::vector<STADIUM_Source> &parks,
-                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines) {
+                             const std::vector<std::string> &teams,
+                             std::vector<SPEECH_Line> &lines) {
     struct Written {
         std::string role, text;
         int line;
@@ -659,8 +661,8 @@ bool SPEECH_ReadStadiumFacts(const fs::path &file, const std::vector<STADIUM_Sou
                                    ? words.end()
                                    : words.find(text.substr(at + 1, close - at - 1));
                 if (w == words.end())
-                    return QVDATA_FailLine(file, said[size_t(i)].line, "no such place to fill in: %s",
-                                           text.substr(at).c_str());
+                    return QVDATA_FailLine(file, said[size_t(i)].line,
+                                           "no such place to fill in: %s", text.substr(at).c_str());
                 text.replace(at, close - at + 1, w->second);
             }
             if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));

@@ -58,7 +58,8 @@ struct STADIUM_Source;
 // A park with too few lines, a placeholder left unfilled or a code of no park is a fault.
 bool SPEECH_ReadStadiumFacts(const std::filesystem::path &file,
                              const std::vector<STADIUM_Source> &parks,
-                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines);
+                             const std::vector<std::string> &teams,
+                             std::vector<SPEECH_Line> &lines);
 // The commentary checker: every phrase of the catalogue has exactly its count of lines (one
 // per regular player or team place for a family), each non-empty, under 120 characters and
 // in the phrase's voice. A fault names the file, the line and the phrase.

@@ -23,9 +23,9 @@ struct Pitch {
     int attribute;
     const char *name;
 };
-constexpr Pitch pitches[] = {{111, "fastball"},   {113, "curveball"}, {114, "slider"},
-                             {115, "change-up"},  {116, "sinker"},    {117, "split-finger"},
-                             {119, "screwball"},  {120, "knuckleball"}};
+constexpr Pitch pitches[] = {{111, "fastball"},  {113, "curveball"},  {114, "slider"},
+                             {115, "change-up"}, {116, "sinker"},     {117, "split-finger"},
+                             {119, "screwball"}, {120, "knuckleball"}};
 
 struct Starter {
     int id, worth;
@@ -118,7 +118,8 @@ bool SPEECH_ReadStarters(const fs::path &file, const fs::path &playerFile,
             return QVDATA_FailLine(file, n, "a line is a template or the best one's, not '%s'",
                                    w.word.c_str());
         if (w.role != "colour") return QVDATA_FailLine(file, n, "the remarks are told by colour");
-        if (!SPEECH_Quoted(rest, w.text)) return QVDATA_FailLine(file, n, "the text goes in quotes");
+        if (!SPEECH_Quoted(rest, w.text))
+            return QVDATA_FailLine(file, n, "the text goes in quotes");
         written.push_back(w);
     }
     int32_t clip = PBP_CLIP_STARTERBASE;

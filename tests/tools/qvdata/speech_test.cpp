@@ -177,7 +177,8 @@ TEST(SpeechCatalogue, TheScriptsFillEveryPhraseAndTheCheckerNamesAFault) {
     const fs::path facts = source / "commentary" / "stadiums.facts";
     ASSERT_TRUE(SPEECH_ReadStadiumFacts(facts, parks, teams, lines));
     const fs::path history = source / "commentary" / "history.txt";
-    ASSERT_TRUE(SPEECH_ReadHistory(history, source / "teams.txt", source / "teamhistory.txt", lines));
+    ASSERT_TRUE(
+        SPEECH_ReadHistory(history, source / "teams.txt", source / "teamhistory.txt", lines));
     // the starters' remarks come from the player file: here each of them in its place
     const PBP_PhraseKey *starters = PBP_FindPhraseKey("starter.particular");
     for (int32_t c = 0; c < starters->count; c++)
@@ -298,7 +299,8 @@ TEST(SpeechHistory, ClubsFeatsAndHandLinesFillTheFacts) {
         std::string text;
         const char *message;
     } wrong[] = {
-        {"seed 5\nfirst 1876\nlast 1998\nline colour \"One.\"\n", "tells 1 facts; the league's history has 310"},
+        {"seed 5\nfirst 1876\nlast 1998\nline colour \"One.\"\n",
+         "tells 1 facts; the league's history has 310"},
         {"seed 5\nfirst 1876\nlast 1998\nclub colour \"The {club} by the {river}.\"\n",
          "history.txt:4: a place to fill in"},
         {"seed 5\nfirst 1876\nlast 1998\nclub colour \"Founded long ago.\"\n",
@@ -306,7 +308,8 @@ TEST(SpeechHistory, ClubsFeatsAndHandLinesFillTheFacts) {
         {"seed 5\nfirst 1876\nlast 1998\nfeat 2 colour \"A feat.\"\n",
          "history.txt:4: the feat cannot be drawn 2 times"},
         {"seed 5\nfirst 1950\nlast 1998\n", "was founded outside the league's seasons"},
-        {"seed 5\nfirst 1876\nlast 1998\nline pbp \"One.\"\n", "history.txt:4: the history is told by colour"},
+        {"seed 5\nfirst 1876\nlast 1998\nline pbp \"One.\"\n",
+         "history.txt:4: the history is told by colour"},
     };
     for (const auto &w : wrong) {
         qvtest::writefile(dir.path() / "history.txt", w.text);
@@ -347,7 +350,8 @@ TEST(SpeechStarters, TheBestStartersGetTheirRemarksAndTheTable) {
     }
     qvtest::writefile(dir.path() / "zplayers.att", file);
     std::string remarks;
-    for (int i = 0; i < 7; i++) remarks += "template colour \"{last} " + std::to_string(i) + ": {pitch}, {hand}.\"\n";
+    for (int i = 0; i < 7; i++)
+        remarks += "template colour \"{last} " + std::to_string(i) + ": {pitch}, {hand}.\"\n";
     remarks += "best colour \"{first} {last} is the best of them, with {control}.\"\n";
     qvtest::writefile(dir.path() / "starters.remarks", remarks);
     std::vector<std::string> teams(PBP_TEAMPLACES, "Club");
