@@ -1268,6 +1268,35 @@ TEST_F(Builders, EndOfTheHalfInning) {
     }
 }
 
+// ---- Marked players and their form ----------------------------------------------------------------
+
+// Before the fielders take the field (the opening), the side's ten are still its players: a
+// marked one is found, his season so far gives his class, and the opening names him.
+TEST_F(Builders, MarkedPlayersAndTheirTrend) {
+    for (GAME_Actor &a : GAME_block.actors) a.teamBits &= ~uint32_t(GAME_TB_ONFIELD);
+    GAME_block.gamePlayers[0][4].w[5] |= 2u << 29;
+    GAME_block.rosterIds[0][4] = 70;
+    for (int i = 0; i < 50; i++) EXPECT_EQ(PBP_RandomMarkedPlayer(0), 4);
+    EXPECT_EQ(PBP_RandomMarkedPlayer(1), -1);
+    // no games into the season: every player of the ten is in his first games (class 1), a
+    // bench slot has no actor (0)
+    EXPECT_EQ(PBP_PlayerTrend(0, 4), 1);
+    EXPECT_EQ(PBP_PlayerTrend(0, 1), 1); // the pitcher
+    EXPECT_EQ(PBP_PlayerTrend(0, 20), 0);
+    int named = 0;
+    for (int i = 0; i < 200; i++) {
+        const Clips c = say([] { StartGame(0, 0, 0, 0, 0, 3, 5, 70, 0, 1); });
+        const auto at = std::find(c.begin(), c.end(), PBP_NAMEALT + 71);
+        if (at == c.end()) continue;
+        named++;
+        ASSERT_NE(at + 1, c.end());
+        const PBP_PhraseKey *k = keyof(*(at + 1));
+        ASSERT_NE(k, nullptr);
+        EXPECT_STREQ(k->key, "open.trend.1");
+    }
+    EXPECT_GT(named, 10);
+}
+
 // ---- The league's history ------------------------------------------------------------------------
 
 TEST_F(Builders, HistoricalFacts) {
