@@ -1,7 +1,5 @@
-// The stand-in for the commentary's event still to be built (the league's historical
-// facts): its entry point only counts its calls (for tests). The fielded drive's answer
-// is a decision whose result the game keeps, so it takes exactly one draw of the game's
-// generator.
+// The commentary's journal (what tests count) and the fielded drive's answer: a decision whose
+// result the game keeps, so it takes exactly one draw of the game's generator.
 #include "pbp.h"
 
 PBP_Journal PBP_journal{};
@@ -12,8 +10,3 @@ static int weighted(int first, int second) {
 }
 
 int PBP_NoHomerunFielded() { return weighted(60, 30); }
-
-#define PBP_DEFINE(name)                                                                           \
-    void name(int, int, int, int) { PBP_journal.spoken++; }
-PBP_ENTRYPOINTS(PBP_DEFINE)
-#undef PBP_DEFINE

@@ -320,6 +320,12 @@ int StadiumInfo(int fact);
 int SpecialPlayerComment(int id);
 // A nickname of one of the league's players, with a lead-in.
 int NicknameGame();
+// A fact from the league's history (one of 310, none of the last twenty said again), mostly
+// with a lead-in and a tail.
+int HistoricalFactComment();
+// The two remarks without their sentence end, for the booth between innings.
+void PBP_NicknameRemark();
+void PBP_HistoricalFactRemark();
 int PBP_TeamFormRemark(int side);
 
 // ---- The league leaders, the replay and the substitutions ---------------------------------------
@@ -335,15 +341,6 @@ int SubstitutionPreamble(int kind, int person, int team, int batting);
 // 7..9 the fielders, 10 a runner, 11 a hitter, 12 the designated hitter, 13 a hitter for
 // the pitcher).
 int Substitution(int code, int person);
-
-// Stand-ins for the events still to be built: each only counts its calls (for tests).
-// clang-format off
-#define PBP_ENTRYPOINTS(X) \
-    X(HistoricalFactComment)
-// clang-format on
-#define PBP_DECLARE(name) void name(int a = 0, int b = 0, int c = 0, int d = 0);
-PBP_ENTRYPOINTS(PBP_DECLARE)
-#undef PBP_DECLARE
 
 struct PBP_Journal {
     int32_t inits, shutdowns, updates, spoken;

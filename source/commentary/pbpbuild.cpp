@@ -103,7 +103,7 @@ int PBP_LoadStarterRemarks() {
             why = "holds more than 88 pitchers";
             break;
         }
-        if (pairs[n].id <= 0 || pairs[n].count <= 0 || pairs[n].count > 617 - clips) {
+        if (pairs[n].id < 0 || pairs[n].count <= 0 || pairs[n].count > PBP_STARTERCLIPS - clips) {
             why = "has a pair out of range";
             break;
         }

@@ -39,10 +39,11 @@ int pitcherstat(int id) {
     return p ? STATS_GetPlayerStat(sideof(p), slotof(p), STATS_THISGAME, id, 20) : 0;
 }
 
-// The actor of a side playing a roster slot, on the field.
+// The actor of a side playing a roster slot: one of the side's ten in the game, whether or
+// not the mover is taking him somewhere (a bench player has none).
 const GAME_Actor *actorof(int side, int slot) {
     for (const GAME_Actor &a : GAME_block.actors)
-        if (sideof(&a) == side && slotof(&a) == slot && (a.teamBits & GAME_TB_ONFIELD)) return &a;
+        if (sideof(&a) == side && slotof(&a) == slot) return &a;
     return nullptr;
 }
 
@@ -178,7 +179,7 @@ int PBP_TeamTrend(int side) {
 int PBP_RandomMarkedPlayer(int side) {
     int slots[10], n = 0;
     for (const GAME_Actor &a : GAME_block.actors) {
-        if (sideof(&a) != side || !(a.teamBits & GAME_TB_ONFIELD) || n == 10) continue;
+        if (sideof(&a) != side || n == 10) continue;
         const int slot = slotof(&a);
         if (slot >= GAME_ROSTERSLOTS) continue;
         if ((GAME_block.gamePlayers[size_t(side)][size_t(slot)].w[5] >> 29) & 3) slots[n++] = slot;

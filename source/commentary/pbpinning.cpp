@@ -1,6 +1,7 @@
 // The booth at the end of each half inning: the inning, the score told from one side (the
 // margin, a lead or a deficit), a remark on the half inning from the after-inning table, the
-// weather late in a game, and the stretch and the sponsors at the checkpoints.
+// weather late in a game, the stretch and the sponsors at the checkpoints, and now and then
+// a story from the league's history or a player's nickname.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -36,6 +37,14 @@ void sponsormention() {
     pause();
 }
 
+// A story to fill the break: the league's history or a player's nickname (a coin).
+void colourfiller() {
+    if (PBP_Coin())
+        PBP_HistoricalFactRemark();
+    else
+        PBP_NicknameRemark();
+}
+
 // The checkpoints of a game of 3, 5, 7 or 9 innings (the middle of the inning t, from 0).
 bool checkpoint(int t, int u) {
     switch (u) {
@@ -61,8 +70,8 @@ int PBP_ScoreRemark(int team, int value, int flag, int sideFlag) {
 }
 
 int PlayAfterInningComment(int inning, int innings, int full, int team0, int team1, int flag0,
-                           int flag1, int runs0, int runs1, int firstEnd, int value, int late,
-                           int, int windy, int weather, int stopWeather) {
+                           int flag1, int runs0, int runs1, int firstEnd, int value, int late, int,
+                           int windy, int weather, int stopWeather) {
     const int t = (inning > 10 ? 10 : inning < 1 ? 1 : inning) - 1;
     const int u = innings - 1;
     const int r = PBP_AfterInningRemark();
@@ -114,6 +123,7 @@ int PlayAfterInningComment(int inning, int innings, int full, int team0, int tea
         say(PBP_K_INNINGMIDDLE, 1); // 2140
         inningclip(t);
         pause();
+        colourfiller();
         return end(0);
     } else if (t >= 2) {
         if (margin > 5)
@@ -144,6 +154,8 @@ int PlayAfterInningComment(int inning, int innings, int full, int team0, int tea
         } else {
             sponsormention();
         }
+    } else if (chance(4)) {
+        colourfiller();
     }
     return end(0);
 }

@@ -1,7 +1,7 @@
 // The booth on the notices the HUD shows (a player's place among the league leaders, the
 // instant replay and the substitutions, the preamble before a team's changes and each
-// change), a fact about the park, the particular players' remarks and the players'
-// nicknames.
+// change), a fact about the park, the particular players' remarks, the players' nicknames
+// and the league's history.
 #include "pbp.h"
 #include "phrases.h"
 
@@ -90,10 +90,10 @@ int StadiumInfo(int fact) {
 int SpecialPlayerComment(int id) {
     // the keys of ids 801..824 in order, none for 811 and 822; 809 says one of two clips
     static constexpr PBP_KeyId keys[] = {
-        PBP_K_SPECIAL801, PBP_K_SPECIAL802, PBP_K_SPECIAL803, PBP_K_SPECIAL804, PBP_K_SPECIAL805,
+        PBP_K_SPECIAL801, PBP_K_SPECIAL802, PBP_K_SPECIAL803, PBP_K_SPECIAL804,  PBP_K_SPECIAL805,
         PBP_K_SPECIAL806, PBP_K_SPECIAL807, PBP_K_SPECIAL808, PBP_K_SPECIAL809A, PBP_K_SPECIAL810,
-        PBP_KEYS,         PBP_K_SPECIAL812, PBP_K_SPECIAL813, PBP_K_SPECIAL814, PBP_K_SPECIAL815,
-        PBP_K_SPECIAL816, PBP_K_SPECIAL817, PBP_K_SPECIAL818, PBP_K_SPECIAL819, PBP_K_SPECIAL820,
+        PBP_KEYS,         PBP_K_SPECIAL812, PBP_K_SPECIAL813, PBP_K_SPECIAL814,  PBP_K_SPECIAL815,
+        PBP_K_SPECIAL816, PBP_K_SPECIAL817, PBP_K_SPECIAL818, PBP_K_SPECIAL819,  PBP_K_SPECIAL820,
         PBP_K_SPECIAL821, PBP_KEYS,         PBP_K_SPECIAL823, PBP_K_SPECIAL824};
     const PBP_KeyId key = id >= 801 && id <= 824 ? keys[id - 801] : PBP_KEYS;
     if (key == PBP_KEYS) {
@@ -107,10 +107,29 @@ int SpecialPlayerComment(int id) {
     return end(0);
 }
 
-int NicknameGame() {
+void PBP_NicknameRemark() {
     PBP_SayPhrase(nicknameLead);
     pause();
     PBP_SayPhrase(nickname);
     pause();
+}
+
+int NicknameGame() {
+    PBP_NicknameRemark();
+    return end(0);
+}
+
+void PBP_HistoricalFactRemark() {
+    if (PBP_PickVariant(PBP_decision6of7.records, nullptr, PBP_decision6of7.total, 0))
+        PBP_SayPhrase(historyLead);
+    const int32_t fact =
+        PBP_PickVariantWide(PBP_setHistory, PBP_historyRecent, PBP_HISTORYFACTS, PBP_HISTORYRECENT);
+    say(PBP_K_HISTORY, fact);
+    if (PBP_PickVariant(PBP_decision10of11.records, nullptr, PBP_decision10of11.total, 0))
+        PBP_SayPhrase(historyTail);
+}
+
+int HistoricalFactComment() {
+    PBP_HistoricalFactRemark();
     return end(0);
 }

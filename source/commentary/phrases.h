@@ -18,7 +18,16 @@ enum : uint8_t { PBP_VOICE_PBP = 0, PBP_VOICE_COLOUR = 1 };
 // Where a key's lines come from: written in the scripts, one a variant; one a regular
 // player from a template; one a team place of order A or B from a team template; the parks'
 // facts, from templates over the parks and lore lines of each park.
-enum : uint8_t { PBP_LINES = 0, PBP_PLAYERS = 1, PBP_TEAMS_A = 2, PBP_TEAMS_B = 3, PBP_PARKS = 4 };
+// The league's history, from its settings, templates and hand lines.
+enum : uint8_t {
+    PBP_LINES = 0,
+    PBP_PLAYERS = 1,
+    PBP_TEAMS_A = 2,
+    PBP_TEAMS_B = 3,
+    PBP_PARKS = 4,
+    PBP_HISTORY = 5,
+    PBP_STARTERS = 6 // the best starting pitchers', from templates over their ratings
+};
 
 struct PBP_PhraseKey {
     const char *key;
@@ -46,10 +55,14 @@ constexpr int32_t PBP_CLIP_MOVERUNNERRUN = 8000; // a move-the-runner remark abo
 constexpr int32_t PBP_CLIP_HBPPLAIN = 13068;     // the plain hit-by-pitch call
 constexpr int32_t PBP_CLIP_BYDEV = 4233;         // the booth's lead-in to its own remarks
 constexpr int32_t PBP_CLIP_STARTERBASE = 9707;   // particular starters' remarks
+constexpr int32_t PBP_STARTERCLIPS = 617;        // seven for each of 88, eight for the best
 constexpr int32_t PBP_CLIP_AFTERINNING = 12483;  // after-inning remark n
 constexpr int PBP_AFTERINNINGREMARKS = 70;
 constexpr int32_t PBP_CLIP_STADIUMFACT = 10324;  // stadium fact n
 constexpr int PBP_STADIUMFACTS = 768;
+constexpr int32_t PBP_CLIP_HISTORY = 12090; // historical fact n
+constexpr int PBP_HISTORYFACTS = 310;
+constexpr int PBP_HISTORYRECENT = 20; // facts not said again until twenty others have been
 constexpr int PBP_LEADERCATEGORIES = 11; // leader categories 0..10 have remarks
 constexpr int PBP_SUBCODES = 13;         // substitution role codes 0..12
 constexpr int32_t PBP_CALLALT_A = 37, PBP_CALLALT_B = 28; // the call lists' alternates
@@ -391,6 +404,10 @@ enum PBP_KeyId : int {
     PBP_K_SPECIAL809B,
     PBP_K_NICKNAMELEAD,
     PBP_K_NICKNAME,
+    PBP_K_HISTORYLEAD,
+    PBP_K_HISTORY,
+    PBP_K_HISTORYTAIL,
+    PBP_K_STARTERS,
     PBP_KEYS
 };
 
@@ -786,6 +803,10 @@ constexpr Source sources[] = {
     {PBP_K_SPECIAL809B, "special.809.b", 11387, 1, C},
     {PBP_K_NICKNAMELEAD, "nickname.lead", AUTO, 10, C},
     {PBP_K_NICKNAME, "nickname", 11739, 91, C},
+    {PBP_K_HISTORYLEAD, "history.lead", AUTO, 10, C},
+    {PBP_K_HISTORY, "history", PBP_CLIP_HISTORY, PBP_HISTORYFACTS, C, PBP_HISTORY},
+    {PBP_K_HISTORYTAIL, "history.tail", AUTO, 22, C},
+    {PBP_K_STARTERS, "starter.particular", PBP_CLIP_STARTERBASE, PBP_STARTERCLIPS, C, PBP_STARTERS},
 };
 // clang-format on
 static_assert(std::size(sources) == PBP_KEYS);
@@ -971,6 +992,7 @@ inline constexpr PBP_Decision PBP_decision6of7 = PBP_MakeDecision(1, 6);
 inline constexpr PBP_Decision PBP_decision100of103 = PBP_MakeDecision(3, 100);
 inline constexpr PBP_Decision PBP_decision5of8 = PBP_MakeDecision(3, 5);
 inline constexpr PBP_Decision PBP_decision3of5 = PBP_MakeDecision(2, 3);
+inline constexpr PBP_Decision PBP_decision10of11 = PBP_MakeDecision(1, 10);
 
 // The non-hit call's part mask: 1, 2, 4, 5, 6 by weights 8, 12, 10, 3, 3.
 inline constexpr PBP_ChoiceRecord PBP_setCallMask[] = {
@@ -1591,6 +1613,8 @@ inline PBP_HistoryArray<6> replay, subHitter;
 inline PBP_HistoryArray<4> subPitching, subRunner;
 inline PBP_HistoryArray<5> nicknameLead;
 inline PBP_HistoryArray<20> nickname;
+inline PBP_HistoryArray<5> historyLead;
+inline PBP_HistoryArray<11> historyTail;
 } // namespace pbp_history
 
 // The leader remark's lead-ins, drawn without a history.
@@ -1608,4 +1632,12 @@ inline constexpr PBP_Phrase subRunner{PBP_K_SUBRUNNER, U(8), 8, h::subRunner.byt
 inline constexpr PBP_Phrase subHitter{PBP_K_SUBHITTER, U(13), 13, h::subHitter.bytes, 6};
 inline constexpr PBP_Phrase nicknameLead{PBP_K_NICKNAMELEAD, U(10), 10, h::nicknameLead.bytes, 5};
 inline constexpr PBP_Phrase nickname{PBP_K_NICKNAME, U(91), 91, h::nickname.bytes, 20};
+inline constexpr PBP_Phrase historyLead{PBP_K_HISTORYLEAD, U(10), 10, h::historyLead.bytes, 5};
+inline constexpr PBP_Phrase historyTail{PBP_K_HISTORYTAIL, U(22), 22, h::historyTail.bytes, 11};
 } // namespace pbp_phrase
+
+// The historical facts: one wide set over all 310, and its history of twenty 16-bit picks.
+inline constexpr PBP_WideChoiceRecord PBP_setHistory[] = {{0, PBP_HISTORYFACTS - 1, 1}};
+inline uint16_t PBP_historyRecent[1 + PBP_HISTORYRECENT] = {
+    0,      0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+    0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};

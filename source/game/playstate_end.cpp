@@ -668,8 +668,10 @@ void GAME_StateHalfEnd() {
         say(26, "PostGame");
         PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1), 0,
                  kind, GAME_state[GAME_REGULATION]);
-        say(27, "HomeTeamWinTunes");
-        HomeTeamWinTunes();
+        if (w == 0) { // the home side's victory song, only when it won
+            say(27, "HomeTeamWinTunes");
+            HomeTeamWinTunes();
+        }
     }
     GAME_state[GAME_BATTERUPMARK] = 1;
     BALL_Stop();

@@ -6,6 +6,7 @@
 
 #include "audio.h"
 #include "pbp.h"
+#include "platclock.h"
 #include "random.h"
 #include "testutil.h"
 
@@ -100,6 +101,76 @@ TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
     EXPECT_GT(clips, sentences);
     EXPECT_TRUE(captions.count("caption \"AnnounceBatter\""));
     EXPECT_TRUE(captions.count("caption \"NonhitPlay\""));
+}
+
+// Drawn on the null back ends, the game waits on the speech clock, so speech moves when
+// things happen but never what happens: played to its end with speech on or off a game keeps
+// its event log and the computer's decisions (byte 283), and with speech on a frame of one
+// tick or of four plays the same game.
+TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
+    struct Drawn {
+        std::vector<uint8_t> log, block;
+        std::vector<uint8_t> decisions; // byte 283 each time it changed
+    };
+    const auto drawn = [&](int speech, int frameTicks) {
+        AUDIO_streamsEnabled = speech;
+        AUDIO_announcerVolume = 0x10000;
+        startgame(3, 11, 42, 3, 0);
+        GAME_SetUpGame(0);
+        Drawn d;
+        int ticks = 0;
+        uint8_t last = 0xff;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 400000) {
+            plat_clockadvance(frameTicks);
+            ticks += GAME_RunFrame();
+            if (GAME_state[283] != last) d.decisions.push_back(last = GAME_state[283]);
+        }
+        const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
+        d.log.assign(log, log + sizeof(GAME_EventLog));
+        const auto *state = reinterpret_cast<const uint8_t *>(&GAME_block.state);
+        d.block.assign(state, state + sizeof(GAME_State));
+        EXPECT_NE(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING);
+        GAME_TearDownGame();
+        return d;
+    };
+    const Drawn spoken = drawn(1, 4), silent = drawn(0, 4), single = drawn(1, 1);
+    EXPECT_GT(spoken.decisions.size(), 3u);
+    EXPECT_TRUE(spoken.log == silent.log);
+    EXPECT_TRUE(spoken.decisions == silent.decisions);
+    EXPECT_TRUE(spoken.log == single.log);
+    EXPECT_TRUE(spoken.block == single.block);
+}
+
+// The final: the booth says the final score, and plays the home side's victory song only
+// when the home side won.
+TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
+    qvtest::TempDir dir;
+    bool seen[2] = {false, false};
+    for (uint32_t seed = 1; seed <= 6 && !(seen[0] && seen[1]); seed++) {
+        const std::string path = (dir.path() / "final.txt").string();
+        FILE *sink = std::fopen(path.c_str(), "w");
+        ASSERT_NE(sink, nullptr);
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        startgame(3, 11, seed, 3);
+        GAME_SetUpGame(0);
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 200000;)
+            ticks += GAME_RunFrame();
+        ASSERT_NE(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING) << "seed " << seed;
+        const int winner = GAME_WinningSide();
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
+        EXPECT_EQ(text.str().find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
+            << "seed " << seed;
+        seen[winner & 1] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "no seed gave both a home win and a home loss";
 }
 
 } // namespace

@@ -685,6 +685,13 @@ TEST_F(Builders, TheStartersTableIsCheckedWhenLoaded) {
         EXPECT_EQ(PBP_starterRemarks[0].id, 0);
         EXPECT_EQ(PBP_starterRemarks[0].count, 0);
     }
+    // Player 0 is a pitcher of the league like any other: his pair is no terminator.
+    file({0, 2, 71, 5, 0, 0});
+    ASSERT_EQ(PBP_LoadStarterRemarks(), 1);
+    std::set<int32_t> his;
+    for (int i = 0; i < 100; i++)
+        if (const int32_t r = PBP_StarterRemark(0, 1, 2); r >= 0) his.insert(r);
+    EXPECT_EQ(his, (std::set<int32_t>{PBP_CLIP_STARTERBASE, PBP_CLIP_STARTERBASE + 1}));
     std::filesystem::remove(dir.path() / "zpbypstr.dat");
     EXPECT_EQ(PBP_LoadStarterRemarks(), 0);
 }
@@ -926,6 +933,9 @@ TEST_F(Builders, BallInPlayAndAfterThePlay) {
 TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
     const int edges[] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 12, 15, 255, 500};
     std::set<std::string> heard;
+    // the opening's pitcher has remarks of his own
+    PBP_starterRemarks[0] = {40, 8};
+    PBP_starterRemarks[1] = {0, 0};
     for (uint32_t seed = 1; seed <= 4; seed++) {
         PBP_SeedRandom(std::array<uint32_t, 6>{seed, 7, 0, 0, 0, 0}.data());
         GAME_block.tilt = int8_t(seed & 1);
@@ -1014,6 +1024,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
                     [&] { SpecialPlayerComment(801 + std::abs(a * 14 + b) % 26); },
                     [&] { NicknameGame(); },
+                    [&] { HistoricalFactComment(); },
                 };
                 int e = 0;
                 for (const auto &f : events) {
@@ -1213,6 +1224,36 @@ TEST_F(Builders, EndOfTheHalfInning) {
             EXPECT_EQ(c[2], at(PBP_K_MARGINTRAIL, 4));
         }
     }
+    // Between the halves of a blowout with no remark of the table, the league's history or a
+    // nickname follows the lead-in; elsewhere one break in four has one of them.
+    const auto filler = [&](const Clips &c, size_t from) {
+        for (size_t k = from; k < c.size(); k++)
+            if (iskey(c[k], "history")) return 1;
+            else if (iskey(c[k], "nickname")) return 2;
+        return 0;
+    };
+    int stories[3] = {0, 0, 0}, blowouts = 0;
+    for (int i = 0; i < 2000; i++) {
+        const Clips c = say([] {
+            PlayAfterInningComment(5, 9, 0, 3, 5, 0, 0, 9, 1, 0, 0, 0, 0, 0, 2, 1);
+        });
+        ASSERT_GE(c.size(), 3u);
+        if (c[0] != 2140) continue; // a remark of the table was found
+        blowouts++;
+        EXPECT_TRUE(iskey(c[1], "inning"));
+        EXPECT_EQ(c[2], 0);
+        stories[filler(c, 3)]++;
+    }
+    EXPECT_GT(blowouts, 1000);
+    EXPECT_EQ(stories[0], 0);
+    EXPECT_NEAR(double(stories[1]) / blowouts, 0.5, 0.05);
+    int fillers = 0;
+    for (int i = 0; i < 4000; i++)
+        fillers += filler(say([] {
+                              PlayAfterInningComment(5, 9, 0, 3, 5, 0, 0, 3, 2, 0, 0, 0, 0, 0, 2, 1);
+                          }),
+                          0) != 0;
+    EXPECT_NEAR(fillers / 4000.0, 0.25, 0.03);
     // the score remark says nothing for the squads 30 and 31, nor for the value 6
     EXPECT_EQ(say([] { PBP_ScoreRemark(30, 0, 0, 1); }), Clips{});
     EXPECT_EQ(say([] { PBP_ScoreRemark(3, 6, 0, 1); }), Clips{});
@@ -1225,6 +1266,66 @@ TEST_F(Builders, EndOfTheHalfInning) {
             say([] { PBP_ScoreRemark(3, 0, 1, -1); })[0] - at(PBP_K_SCOREDOWN, 0);
         EXPECT_TRUE(down != 1 && down != 4) << down;
     }
+}
+
+// ---- Marked players and their form ----------------------------------------------------------------
+
+// Before the fielders take the field (the opening), the side's ten are still its players: a
+// marked one is found, his season so far gives his class, and the opening names him.
+TEST_F(Builders, MarkedPlayersAndTheirTrend) {
+    for (GAME_Actor &a : GAME_block.actors) a.teamBits &= ~uint32_t(GAME_TB_ONFIELD);
+    GAME_block.gamePlayers[0][4].w[5] |= 2u << 29;
+    GAME_block.rosterIds[0][4] = 70;
+    for (int i = 0; i < 50; i++) EXPECT_EQ(PBP_RandomMarkedPlayer(0), 4);
+    EXPECT_EQ(PBP_RandomMarkedPlayer(1), -1);
+    // no games into the season: every player of the ten is in his first games (class 1), a
+    // bench slot has no actor (0)
+    EXPECT_EQ(PBP_PlayerTrend(0, 4), 1);
+    EXPECT_EQ(PBP_PlayerTrend(0, 1), 1); // the pitcher
+    EXPECT_EQ(PBP_PlayerTrend(0, 20), 0);
+    int named = 0;
+    for (int i = 0; i < 200; i++) {
+        const Clips c = say([] { StartGame(0, 0, 0, 0, 0, 3, 5, 70, 0, 1); });
+        const auto at = std::find(c.begin(), c.end(), PBP_NAMEALT + 71);
+        if (at == c.end()) continue;
+        named++;
+        ASSERT_NE(at + 1, c.end());
+        const PBP_PhraseKey *k = keyof(*(at + 1));
+        ASSERT_NE(k, nullptr);
+        EXPECT_STREQ(k->key, "open.trend.1");
+    }
+    EXPECT_GT(named, 10);
+}
+
+// ---- The league's history ------------------------------------------------------------------------
+
+TEST_F(Builders, HistoricalFacts) {
+    const PBP_PhraseKey &lead = PBP_phraseKeys[PBP_K_HISTORYLEAD];
+    const PBP_PhraseKey &tail = PBP_phraseKeys[PBP_K_HISTORYTAIL];
+    std::vector<int32_t> facts;
+    int leads = 0, tails = 0;
+    for (int i = 0; i < 7000; i++) {
+        const Clips c = say([] { HistoricalFactComment(); });
+        size_t k = 0;
+        if (k < c.size() && c[k] >= lead.first && c[k] < lead.first + lead.count) leads++, k++;
+        ASSERT_LT(k, c.size());
+        ASSERT_GE(c[k], PBP_CLIP_HISTORY);
+        ASSERT_LT(c[k], PBP_CLIP_HISTORY + PBP_HISTORYFACTS);
+        facts.push_back(c[k++]);
+        if (k < c.size()) {
+            EXPECT_GE(c[k], tail.first);
+            EXPECT_LT(c[k], tail.first + tail.count);
+            tails++, k++;
+        }
+        EXPECT_EQ(k, c.size());
+    }
+    EXPECT_NEAR(leads / 7000.0, 6 / 7.0, 0.02);
+    EXPECT_NEAR(tails / 7000.0, 10 / 11.0, 0.02);
+    // every fact is told, and none again before twenty others
+    EXPECT_EQ(std::set<int32_t>(facts.begin(), facts.end()).size(), size_t(PBP_HISTORYFACTS));
+    for (size_t i = 0; i < facts.size(); i++)
+        for (size_t j = i + 1; j < facts.size() && j <= i + 20; j++)
+            ASSERT_NE(facts[i], facts[j]) << "fact " << facts[i] << " at " << i << " and " << j;
 }
 
 // ---- The league leaders, the replay and the substitutions ---------------------------------------

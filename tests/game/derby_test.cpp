@@ -1,6 +1,7 @@
 // The Home Run Derby: the simulated turn, the scoring of each swing, the results screen's
 // wait, the set-up's checks, whole headless derbies, and a hitter at the controls.
 #include "anim.h"
+#include "audio.h"
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
@@ -9,9 +10,15 @@
 #include "derby.h"
 #include "gamefixture.h"
 #include "matchsetup.h"
+#include "pbp.h"
+#include "random.h"
+#include "testutil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace {
@@ -288,6 +295,49 @@ TEST_F(DerbyGameTest, EightComputerHittersPlayToTheEnd) {
             EXPECT_EQ(DERBY_state.total[h], 0u);
         }
     }
+}
+
+// The booth never moves the derby: speaking to a transcript, silenced or without a bank, the
+// same derby ends with the same figures, state and generator; the transcript has its welcome
+// (the computer's turns are worked out without a pitch to call).
+TEST_F(DerbyGameTest, TheBoothNeverMovesTheDerby) {
+    const int streams = AUDIO_streamsEnabled;
+    const auto run = [&](int enabled, int32_t announcer, FILE *sink) {
+        AUDIO_streamsEnabled = enabled;
+        AUDIO_announcerVolume = announcer;
+        PBP_SetTranscript(sink);
+        start(4, 0, 3, -1);
+        int ticks = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 20000)
+            ticks += GAME_RunFrame();
+        std::vector<uint8_t> out(sizeof(DERBY_State) + sizeof(GAME_State));
+        std::memcpy(out.data(), &DERBY_state, sizeof(DERBY_State));
+        std::memcpy(out.data() + sizeof(DERBY_State), &GAME_block.state, sizeof(GAME_State));
+        const uint32_t next = randnext();
+        out.insert(out.end(), {uint8_t(next), uint8_t(next >> 8), uint8_t(next >> 16)});
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        return out;
+    };
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "derby.txt").string();
+    FILE *sink = std::fopen(path.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    // a first derby in the process leaves the next one another start (the same with the
+    // booth silent), so the comparison is between the later ones
+    run(0, 0, nullptr);
+    const std::vector<uint8_t> spoken = run(1, 0x10000, sink);
+    std::fclose(sink);
+    EXPECT_TRUE(run(1, 0x10000, nullptr) == spoken);
+    EXPECT_TRUE(run(1, 0, nullptr) == spoken);
+    EXPECT_TRUE(run(0, 0x10000, nullptr) == spoken);
+    AUDIO_streamsEnabled = streams;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("caption \"DerbyIntroPlay\""), std::string::npos);
 }
 
 // Where the game has no release routine yet, the pitch leaves at the tag toward the middle

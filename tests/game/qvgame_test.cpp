@@ -107,7 +107,7 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--dh", "2"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "0"},
         {"CPH", "VMB", "--seed", "1", "--frame-ticks", "11"},
-        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "4", "--wav", "x.wav"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "2", "--wav", "x.wav"}, // 4 is its own
         {"CPH", "VMB", "--seed", "1", "--replay-at", "-5"},
         {"CPH", "VMB", "--seed", "1", "--bogus"},
         {"CPH", "VMB", "--seed", "1", "--preset", "4"},

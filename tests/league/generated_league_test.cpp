@@ -136,6 +136,47 @@ TEST_F(GeneratedLeague, PlayersSitWhereTheDefaultRostersPutThem) {
         }
 }
 
+// The players the booth and the crowd single out (the packed ratings' two-bit mark): each
+// club's two best regulars 2, its next three 1, everyone else 0, by hitting and half their
+// running and fielding.
+TEST_F(GeneratedLeague, EachClubMarksItsBestRegulars) {
+    std::map<int, std::vector<std::pair<int, int>>> regulars; // team -> (worth, mark)
+    for (const Player &pl : players) {
+        const int mark = pl.a(14);
+        EXPECT_EQ(int(pl.r.w[5] >> 29 & 3), mark) << pl.id; // what the opening's remark reads
+        const bool regular = pl.team < 30 && !pl.pitcher() && pl.shape.depth == 0;
+        if (!regular) {
+            EXPECT_EQ(mark, 0) << pl.id;
+            continue;
+        }
+        const PLAYERDB_FileRecord *r = PLAYERDB_GetRecord(pl.id);
+        ASSERT_NE(r, nullptr);
+        auto f = [&](int attribute) { return PLAYERDB_GetFileAttribute(r, attribute, 0); };
+        EXPECT_EQ(f(23), mark) << pl.id;
+        regulars[pl.team].push_back(
+            {f(59) + f(60) + f(61) + f(62) + (f(65) + f(66) + f(68) + f(69)) / 2, mark});
+    }
+    ASSERT_EQ(regulars.size(), 30u);
+    for (auto &[team, list] : regulars) {
+        ASSERT_EQ(list.size(), 8u) << team;
+        std::stable_sort(list.begin(), list.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (size_t k = 0; k < list.size(); k++) {
+            // an equal worth may order two players either way; the marks still step down
+            const int want = k < 2 ? 2 : k < 5 ? 1 : 0;
+            const bool tie = (k + 1 < list.size() && list[k + 1].first == list[k].first) ||
+                             (k > 0 && list[k - 1].first == list[k].first);
+            if (!tie) {
+                EXPECT_EQ(list[k].second, want) << "team " << team << " place " << k;
+            }
+        }
+        int counts[3] = {0, 0, 0};
+        for (const auto &e : list) counts[e.second]++;
+        EXPECT_EQ(counts[2], 2) << team;
+        EXPECT_EQ(counts[1], 3) << team;
+    }
+}
+
 TEST_F(GeneratedLeague, DraftCategoriesFollowThePlayersInTheSlots) {
     // By the position and role the player file gives the slot's player: catcher 1, first
     // base to right field 2..8, starters 9, relievers 10, the closer 11.

@@ -687,7 +687,6 @@ struct Generator {
         put(17, years);
         put(18, years > 0 ? 1 : 0);
         put(21, id + 1);
-        put(23, allstar || talent >= 64 ? 2 : talent >= 54 ? 1 : 0);
         if (shape.position == 1)
             pitcher(shape, talent);
         else
@@ -722,7 +721,41 @@ struct Generator {
             }
         }
         matchups(image);
+        marks(image);
         return image;
+    }
+
+    // The players the booth and the crowd single out (file attribute 23): 2 for each club's
+    // two best regulars, 1 for its next three, 0 for everyone else. A regular's worth is his
+    // hitting and half his running and fielding; equal worth goes to the lower id. Read from
+    // the ratings alone, so the generator draws nothing for it.
+    void marks(std::vector<uint8_t> &image) {
+        for (int team = 0; team < PLAYERDB_CLUBS; team++) {
+            std::vector<std::pair<int, int>> regulars; // (worth, id)
+            for (int slot = 0; slot < PLAYERDB_SLOTS; slot++) {
+                const PLAYERDB_SlotShape shape = PLAYERDB_DefaultSlotShape(team, slot);
+                if (shape.position == 1 || shape.depth != 0) continue;
+                const int id = PLAYERDB_GetDefaultSlotPlayer(team, slot);
+                PLAYERDB_FileRecord r{};
+                std::memcpy(&r, &image[recordat(id)], PLAYERDB_SHORTRECORD);
+                auto a = [&](int attribute) { return PLAYERDB_GetFileAttribute(&r, attribute, 0); };
+                const int worth =
+                    a(59) + a(60) + a(61) + a(62) + (a(65) + a(66) + a(68) + a(69)) / 2;
+                regulars.push_back({worth, id});
+            }
+            std::sort(regulars.begin(), regulars.end(), [](const auto &x, const auto &y) {
+                return x.first != y.first ? x.first > y.first : x.second < y.second;
+            });
+            for (size_t k = 0; k < regulars.size(); k++) {
+                const int id = regulars[k].second;
+                PLAYERDB_FileRecord r{};
+                const size_t bytes =
+                    id < PLAYERDB_FILEPITCHERS ? PLAYERDB_LONGRECORD : PLAYERDB_SHORTRECORD;
+                std::memcpy(&r, &image[recordat(id)], bytes);
+                if (!PLAYERDB_SetFileAttribute(&r, 23, 0, k < 2 ? 2u : k < 5 ? 1u : 0u)) ok = false;
+                std::memcpy(&image[recordat(id)], &r, bytes);
+            }
+        }
     }
 
     static size_t recordat(int id) {

@@ -52,22 +52,8 @@ constexpr char CACHEMAGIC[8] = {'Q', 'V', 'S', 'P', 'E', 'E', 'C', 'H'};
 
 // ---- sources ---------------------------------------------------------------------------
 
-std::string trimmed(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-// A quoted text after the words: "TEXT".
-bool quoted(const std::string &rest, std::string &text) {
-    const size_t a = rest.find('"');
-    const size_t b = rest.rfind('"');
-    if (a == std::string::npos || b == a) return false;
-    if (!trimmed(rest.substr(0, a)).empty() || !trimmed(rest.substr(b + 1)).empty()) return false;
-    text = rest.substr(a + 1, b - a - 1);
-    return !text.empty();
-}
+std::string trimmed(const std::string &s) { return SPEECH_Trimmed(s); }
+bool quoted(const std::string &rest, std::string &text) { return SPEECH_Quoted(rest, text); }
 
 std::string fill(const std::string &templ, const SPEECH_Name &n) {
     std::string out;
@@ -305,6 +291,22 @@ void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) 
 
 } // namespace
 
+std::string SPEECH_Trimmed(const std::string &s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool SPEECH_Quoted(const std::string &rest, std::string &text) {
+    const size_t a = rest.find('"');
+    const size_t b = rest.rfind('"');
+    if (a == std::string::npos || b == a) return false;
+    if (!trimmed(rest.substr(0, a)).empty() || !trimmed(rest.substr(b + 1)).empty()) return false;
+    text = rest.substr(a + 1, b - a - 1);
+    return !text.empty();
+}
+
 fs::path SPEECH_CacheFolder() {
     if (const char *c = std::getenv("QV_SPEECH_CACHE"); c && *c) return c;
     if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x)
@@ -469,7 +471,8 @@ bool SPEECH_ReadScripts(const fs::path &folder, const SPEECH_Booth &booth,
     lines.push_back({0, "", "", "", 0}); // the pause
     std::vector<fs::path> files;
     for (const auto &e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".txt" && e.path().filename() != "booth.txt")
+        if (e.path().extension() == ".txt" && e.path().filename() != "booth.txt" &&
+            e.path().filename() != "history.txt")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
     std::map<int32_t, std::string> taken; // clip -> where
@@ -563,7 +566,7 @@ std::string number(int v) {
 }
 
 std::string counted(int n, const char *one, const char *many) {
-    static const char *words[] = {"no", "one", "two", "three", "four",
+    static const char *words[] = {"no",   "one", "two",   "three", "four",
                                   "five", "six", "seven", "eight"};
     const std::string count = n >= 0 && n <= 8 ? words[n] : std::to_string(n);
     return count + " " + (n == 1 ? one : many);
@@ -590,7 +593,8 @@ std::map<std::string, std::string> parkwords(const STADIUM_Source &p, const std:
                     : p.surface == STADIUM_TURF ? "artificial turf"
                                                 : "a hard, fast dirt surface"},
         {"roof", p.roof ? "under a roof" : "open to the sky"},
-        {"roofremark", p.roof ? "the roof keeps the weather out" : "the weather is part of the game"},
+        {"roofremark",
+         p.roof ? "the roof keeps the weather out" : "the weather is part of the game"},
         {"decks", counted(p.tiers, "deck", "decks")},
         {"towers", counted(p.lights, "light tower", "light towers")},
         {"bleachers", p.bleachers > 0 ? "bleachers " + std::to_string(p.bleachers) + " feet deep"
@@ -601,7 +605,8 @@ std::map<std::string, std::string> parkwords(const STADIUM_Source &p, const std:
 } // namespace
 
 bool SPEECH_ReadStadiumFacts(const fs::path &file, const std::vector<STADIUM_Source> &parks,
-                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines) {
+                             const std::vector<std::string> &teams,
+                             std::vector<SPEECH_Line> &lines) {
     struct Written {
         std::string role, text;
         int line;
@@ -656,8 +661,8 @@ bool SPEECH_ReadStadiumFacts(const fs::path &file, const std::vector<STADIUM_Sou
                                    ? words.end()
                                    : words.find(text.substr(at + 1, close - at - 1));
                 if (w == words.end())
-                    return QVDATA_FailLine(file, said[size_t(i)].line, "no such place to fill in: %s",
-                                           text.substr(at).c_str());
+                    return QVDATA_FailLine(file, said[size_t(i)].line,
+                                           "no such place to fill in: %s", text.substr(at).c_str());
                 text.replace(at, close - at + 1, w->second);
             }
             if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
@@ -942,12 +947,17 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
     std::vector<SPEECH_Line> lines;
     std::vector<std::string> teams;
     std::vector<STADIUM_Source> parks;
+    std::string starters; // the particular starters' {id, count} pairs and the terminator
     if (!SPEECH_ReadBooth(folder / "booth.txt", booth) ||
         !SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) ||
         !SPEECH_ReadTeams(ctx.source / "teams.txt", teams) ||
         !SPEECH_ReadScripts(folder, booth, players, teams, lines) ||
         !STADIUM_ReadSources(ctx.source, parks) ||
         !SPEECH_ReadStadiumFacts(folder / "stadiums.facts", parks, teams, lines) ||
+        !SPEECH_ReadHistory(folder / "history.txt", ctx.source / "teams.txt",
+                            ctx.source / "teamhistory.txt", lines) ||
+        !SPEECH_ReadStarters(folder / "starters.remarks", ctx.folder[INSTALL_DATA] / "zplayers.att",
+                             teams, lines, starters) ||
         !SPEECH_CheckCatalogue(lines, players.size()))
         return false;
     SPEECH_Options options;
@@ -961,9 +971,6 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
         lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
     const fs::path out = ctx.folder[INSTALL_PBYP];
     const fs::path big = out / "zpbypdat.big";
-    // The particular starters' remark table: {id, count} pairs ended by {0, 0}. No starter
-    // has remarks of his own yet, so it holds the terminator alone.
-    const std::string starters(8, '\0');
     if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||
         !QVDATA_WriteFile(out / "zpbypdat.txt", bank.txt) ||
         !QVDATA_WriteFile(out / "zpbypstr.dat", starters))

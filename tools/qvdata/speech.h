@@ -58,11 +58,30 @@ struct STADIUM_Source;
 // A park with too few lines, a placeholder left unfilled or a code of no park is a fault.
 bool SPEECH_ReadStadiumFacts(const std::filesystem::path &file,
                              const std::vector<STADIUM_Source> &parks,
-                             const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines);
+                             const std::vector<std::string> &teams,
+                             std::vector<SPEECH_Line> &lines);
 // The commentary checker: every phrase of the catalogue has exactly its count of lines (one
 // per regular player or team place for a family), each non-empty, under 120 characters and
 // in the phrase's voice. A fault names the file, the line and the phrase.
 bool SPEECH_CheckCatalogue(const std::vector<SPEECH_Line> &lines, size_t players);
+// The league's history (data/commentary/history.txt): its settings (seed, first and last
+// season), club templates said for every club from teamhistory.txt and teams.txt, seeded
+// feats ("feat COUNT ROLE "TEXT"", a season and two clubs drawn for each) and hand lines,
+// exactly as many as the history has facts, at the facts' clips. Fewer or more, a
+// placeholder left unfilled or a club without its history line is a fault.
+bool SPEECH_ReadHistory(const std::filesystem::path &file, const std::filesystem::path &teams,
+                        const std::filesystem::path &clubHistory, std::vector<SPEECH_Line> &lines);
+// The particular starters' remarks (data/commentary/starters.remarks): the league's 88
+// best starting pitchers by their two best pitches, control and stamina, best first; every
+// template ("template ROLE "TEXT"", {first} {last} {club} {league} {pitch} {speed} {control}
+// {stamina} {hand}) for each, then the best one's own lines ("best ROLE "TEXT""), from clip
+// 9707 on. table gets their {id, count} pairs and the terminating pair.
+bool SPEECH_ReadStarters(const std::filesystem::path &file, const std::filesystem::path &playerFile,
+                         const std::vector<std::string> &teams, std::vector<SPEECH_Line> &lines,
+                         std::string &table);
+// A line's text without its blanks at either end; a quoted text after the words ("TEXT").
+std::string SPEECH_Trimmed(const std::string &s);
+bool SPEECH_Quoted(const std::string &rest, std::string &text);
 // The names of the regular players of a player file.
 bool SPEECH_ReadPlayers(const std::filesystem::path &file, std::vector<SPEECH_Name> &players);
 

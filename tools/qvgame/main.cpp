@@ -47,8 +47,9 @@
 // clock reaches each TICK is written to DIR (default .) as game<G>-tick<TICK>.png.
 // --transcript prints what the booth says, sentence by sentence, as it is handed to the
 // speech stream. --wav FILE plays the games drawn (on the null presenter, four ticks a
-// frame on the manual clock) with the sound started as the program's game mode starts it,
-// and the sound driver's null output writes everything heard to FILE. With --frame-ticks,
+// frame on the manual clock; --frame-ticks 4 says the same, other lengths are refused) with
+// the sound started as the program's game mode starts it, and the sound driver's null output
+// writes everything heard to FILE. With --frame-ticks,
 // --shot draws K game ticks a frame.
 // --replay-at starts an instant replay of the recorded play when the game clock reaches
 // TICK (or at the first frame after it with a play recorded), as the pause menu's Instant
@@ -1193,6 +1194,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (games < 1 || limit < 1) return usage();
+    if (!wav.empty() && frameticks == 4) frameticks = 0; // the sound's own four beats a frame
     if (!wav.empty() && frameticks) {
         std::fprintf(stderr, "qvgame: --wav draws four timer beats a frame; leave out --frame-ticks\n");
         return 2;

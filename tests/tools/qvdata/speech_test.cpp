@@ -3,17 +3,22 @@
 // and the read-back through the CD streamer and the game's decoder.
 #include "speech.h"
 
+#include "defroster.h"
 #include "mem.h"
 #include "pbp.h"
 #include "phrases.h"
+#include "playerdb.h"
 #include "qvdata.h"
 #include "stadiums.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -171,6 +176,15 @@ TEST(SpeechCatalogue, TheScriptsFillEveryPhraseAndTheCheckerNamesAFault) {
     ASSERT_TRUE(STADIUM_ReadSources(source, parks));
     const fs::path facts = source / "commentary" / "stadiums.facts";
     ASSERT_TRUE(SPEECH_ReadStadiumFacts(facts, parks, teams, lines));
+    const fs::path history = source / "commentary" / "history.txt";
+    ASSERT_TRUE(
+        SPEECH_ReadHistory(history, source / "teams.txt", source / "teamhistory.txt", lines));
+    // the starters' remarks come from the player file: here each of them in its place
+    const PBP_PhraseKey *starters = PBP_FindPhraseKey("starter.particular");
+    for (int32_t c = 0; c < starters->count; c++)
+        lines.push_back({starters->first + c, "colour", "A remark.", "", 0});
+    std::sort(lines.begin(), lines.end(),
+              [](const SPEECH_Line &a, const SPEECH_Line &b) { return a.clip < b.clip; });
     ASSERT_TRUE(SPEECH_CheckCatalogue(lines, league.size()));
     // each park's facts at its fact numbers: its lore first, then the templates filled from
     // the park and its club
@@ -245,6 +259,149 @@ TEST(SpeechCatalogue, TheScriptsFillEveryPhraseAndTheCheckerNamesAFault) {
         EXPECT_NE(err.find("pitch.txt:"), std::string::npos) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
+}
+
+// The league's history: the clubs' records from their history lines, seeded feats in seasons
+// both clubs played, hand lines, exactly 310 and each said once; a fault names its line.
+TEST(SpeechHistory, ClubsFeatsAndHandLinesFillTheFacts) {
+    const fs::path source = fs::path(QV_SOURCE_DIR) / "data";
+    const fs::path teams = source / "teams.txt", clubs = source / "teamhistory.txt";
+    std::vector<SPEECH_Line> lines, again;
+    ASSERT_TRUE(SPEECH_ReadHistory(source / "commentary" / "history.txt", teams, clubs, lines));
+    ASSERT_TRUE(SPEECH_ReadHistory(source / "commentary" / "history.txt", teams, clubs, again));
+    ASSERT_EQ(lines.size(), size_t(PBP_HISTORYFACTS));
+    std::set<std::string> texts;
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_EQ(lines[i].clip, PBP_CLIP_HISTORY + int32_t(i));
+        EXPECT_EQ(lines[i].text, again[i].text); // the same draws every build
+        EXPECT_EQ(lines[i].text.find('{'), std::string::npos) << lines[i].text;
+        texts.insert(lines[i].text);
+    }
+    EXPECT_EQ(texts.size(), lines.size());
+    EXPECT_TRUE(texts.count("The Calder Point Herons played their first season back in 1951."));
+    EXPECT_TRUE(texts.count("The Dunmarrow Flats Gulls have won no championships over the years, "
+                            "and the first one is still to come."));
+
+    // A feat's season is one that both its clubs played: the Brisco Junction Drovers (1968)
+    // meet nobody before their first season.
+    qvtest::TempDir dir;
+    std::string feats = "seed 5\nfirst 1876\nlast 1998\n";
+    feats += "feat 310 colour \"{club} and {other}, {year}, game {n:1-100000}.\"\n";
+    qvtest::writefile(dir.path() / "history.txt", feats);
+    std::vector<SPEECH_Line> drawn;
+    ASSERT_TRUE(SPEECH_ReadHistory(dir.path() / "history.txt", teams, clubs, drawn));
+    for (const SPEECH_Line &l : drawn) {
+        if (l.text.find("Brisco Junction Drovers") == std::string::npos) continue;
+        EXPECT_GE(std::atoi(l.text.c_str() + l.text.find(", 1") + 2), 1968) << l.text;
+    }
+
+    const struct {
+        std::string text;
+        const char *message;
+    } wrong[] = {
+        {"seed 5\nfirst 1876\nlast 1998\nline colour \"One.\"\n",
+         "tells 1 facts; the league's history has 310"},
+        {"seed 5\nfirst 1876\nlast 1998\nclub colour \"The {club} by the {river}.\"\n",
+         "history.txt:4: a place to fill in"},
+        {"seed 5\nfirst 1876\nlast 1998\nclub colour \"Founded long ago.\"\n",
+         "history.txt:4: a club template says the same for two clubs"},
+        {"seed 5\nfirst 1876\nlast 1998\nfeat 2 colour \"A feat.\"\n",
+         "history.txt:4: the feat cannot be drawn 2 times"},
+        {"seed 5\nfirst 1950\nlast 1998\n", "was founded outside the league's seasons"},
+        {"seed 5\nfirst 1876\nlast 1998\nline pbp \"One.\"\n",
+         "history.txt:4: the history is told by colour"},
+    };
+    for (const auto &w : wrong) {
+        qvtest::writefile(dir.path() / "history.txt", w.text);
+        std::vector<SPEECH_Line> some;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SPEECH_ReadHistory(dir.path() / "history.txt", teams, clubs, some));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(w.message), std::string::npos) << err;
+    }
+}
+
+// The particular starters: the 88 best of the clubs' starting pitchers by their two best
+// pitches, control and stamina (relievers and the squads' pitchers left out), the best with
+// eight remarks and the others seven, from clip 9707 on, and the table that finds them.
+TEST(SpeechStarters, TheBestStartersGetTheirRemarksAndTheTable) {
+    qvtest::TempDir dir;
+    constexpr int PITCHERS = 120;
+    std::string file(4 + size_t(PITCHERS) * PLAYERDB_LONGRECORD, '\0');
+    const int32_t n = PITCHERS;
+    std::memcpy(file.data(), &n, 4);
+    for (int id = 0; id < PITCHERS; id++) {
+        PLAYERDB_FileRecord r{};
+        std::snprintf(r.firstName, sizeof r.firstName, "P%d", id);
+        std::snprintf(r.lastName, sizeof r.lastName, "L%d", id);
+        auto set = [&](int attribute, int value) {
+            ASSERT_TRUE(PLAYERDB_SetFileAttribute(&r, attribute, 0, uint32_t(value)));
+        };
+        // ids 100..109 relieve and 110..119 pitch for a squad; the worth rises with the id
+        set(0, id >= 110 ? 32 : id % 30);
+        set(108, id >= 100 && id < 110 ? PLAYERDB_RELIEVER : PLAYERDB_STARTER);
+        set(111, 5 + id);
+        set(114, id);
+        set(64, id == 7 ? 75 : 45);
+        set(110, 90);
+        set(88, 80);
+        set(6, id & 1);
+        std::memcpy(file.data() + 4 + size_t(id) * PLAYERDB_LONGRECORD, &r, sizeof r);
+    }
+    qvtest::writefile(dir.path() / "zplayers.att", file);
+    std::string remarks;
+    for (int i = 0; i < 7; i++)
+        remarks += "template colour \"{last} " + std::to_string(i) + ": {pitch}, {hand}.\"\n";
+    remarks += "best colour \"{first} {last} is the best of them, with {control}.\"\n";
+    qvtest::writefile(dir.path() / "starters.remarks", remarks);
+    std::vector<std::string> teams(PBP_TEAMPLACES, "Club");
+    std::vector<SPEECH_Line> lines;
+    std::string table;
+    ASSERT_TRUE(SPEECH_ReadStarters(dir.path() / "starters.remarks", dir.path() / "zplayers.att",
+                                    teams, lines, table));
+    ASSERT_EQ(table.size(), size_t(8 * (PBP_STARTERPAIRS + 1)));
+    std::vector<int32_t> words(table.size() / 4);
+    std::memcpy(words.data(), table.data(), table.size());
+    // best first: 99 (the best pitches), then 98 ... (the relievers and the squad's are left
+    // out); id 7's control lifts him past his neighbours
+    EXPECT_EQ(words[0], 99);
+    EXPECT_EQ(words[1], 8);
+    int32_t clips = 0;
+    std::set<int32_t> ids;
+    for (int k = 0; k < PBP_STARTERPAIRS; k++) {
+        EXPECT_EQ(words[size_t(2 * k + 1)], k == 0 ? 8 : 7);
+        EXPECT_LT(words[size_t(2 * k)], 100);
+        ids.insert(words[size_t(2 * k)]);
+        clips += words[size_t(2 * k + 1)];
+    }
+    EXPECT_TRUE(ids.count(7));
+    EXPECT_EQ(clips, PBP_STARTERCLIPS);
+    EXPECT_EQ(words[2 * PBP_STARTERPAIRS], 0);
+    EXPECT_EQ(words[2 * PBP_STARTERPAIRS + 1], 0);
+    ASSERT_EQ(lines.size(), size_t(PBP_STARTERCLIPS));
+    EXPECT_EQ(lines[0].clip, PBP_CLIP_STARTERBASE);
+    EXPECT_EQ(lines[0].text, "L99 0: fastball, left-hander.");
+    EXPECT_EQ(lines[7].text, "P99 L99 is the best of them, with a little wildness in him.");
+    EXPECT_EQ(lines[8].clip, PBP_CLIP_STARTERBASE + 8);
+    EXPECT_EQ(lines[8].text, "L98 0: fastball, right-hander.");
+    EXPECT_EQ(lines.back().clip, PBP_CLIP_STARTERBASE + PBP_STARTERCLIPS - 1);
+
+    // fewer starters than the booth tells of, or a place no rating fills, is a fault
+    std::string fifty = file.substr(0, 4 + 50 * PLAYERDB_LONGRECORD);
+    const int32_t fiftyn = 50;
+    std::memcpy(fifty.data(), &fiftyn, 4);
+    qvtest::writefile(dir.path() / "short.att", fifty);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SPEECH_ReadStarters(dir.path() / "starters.remarks", dir.path() / "short.att",
+                                     teams, lines, table));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("has 50 starting pitchers"),
+              std::string::npos);
+    qvtest::writefile(dir.path() / "starters.remarks", "template colour \"{last} of {town}.\"\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SPEECH_ReadStarters(dir.path() / "starters.remarks", dir.path() / "zplayers.att",
+                                     teams, lines, table));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("starters.remarks:1: no such place"),
+              std::string::npos);
 }
 
 } // namespace
