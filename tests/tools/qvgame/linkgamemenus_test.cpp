@@ -1,0 +1,52 @@
+// Two copies of the program linked through the menus over TCP/IP on loopback, bounded and
+// ending by themselves without a game: both confirm the network game set-up, chat both
+// ways on the controller set-up, the host confirms and waits, and the joiner leaves by
+// BACK; the host is told the link is lost, its OK goes back to the link-play screen, and
+// both end on the main menu.
+#include "linkmenusfixture.h"
+
+namespace {
+
+using namespace linkmenus;
+
+TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    const std::string host = hostToSetUp(port) + "click FORWARD\n"
+                                                 "wait screen 6 20000\n"
+                                                 "wait node CONTROLLER1\n"
+                                                 "click CHATBUTTON\n"
+                                                 "wait node CHATGRPLOCAL\n"
+                                                 "type Hello joiner\n"
+                                                 "key ENTER\n"
+                                                 "wait node CHATGRPREMOTE 20000\n"
+                                                 "expect text CHAT2REMOTE Hello host\n"
+                                                 "click CANCELLOCAL\n"
+                                                 "click FORWARD\n"
+                                                 "wait node OVLINKERROR 20000\n"
+                                                 "click LINKERROROK\n"
+                                                 "wait screen 15\n"
+                                                 "click BACK\n"
+                                                 "wait screen 2\n";
+    const std::string guest = guestToSetUp(port) + "click FORWARD\n"
+                                                   "wait screen 6 20000\n"
+                                                   "wait node CHATGRPREMOTE 20000\n"
+                                                   "expect text CHAT2REMOTE Hello joiner\n"
+                                                   "click CHATBUTTON\n"
+                                                   "wait node CHATGRPLOCAL\n"
+                                                   "type Hello host\n"
+                                                   "key ENTER\n"
+                                                   "click CANCELLOCAL\n"
+                                                   "idle 500\n"
+                                                   "click BACK\n"
+                                                   "wait node OVEXITPROMPT\n"
+                                                   "click EXITCLOSE\n"
+                                                   "wait screen 15\n"
+                                                   "click BACK\n"
+                                                   "wait screen 2\n";
+    play(host, guest, port, 120);
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_EQ(out->find("qvgame: the game"), std::string::npos) << *out;
+}
+
+} // namespace
