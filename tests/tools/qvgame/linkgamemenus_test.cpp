@@ -2,7 +2,8 @@
 // ending by themselves without a game: both confirm the network game set-up, chat both
 // ways on the controller set-up, the host confirms and waits, and the joiner leaves by
 // BACK; the host is told the link is lost, its OK goes back to the link-play screen, and
-// both end on the main menu.
+// both end on the main menu. The same road over IPX (on loopback, through UDP) as far as
+// the set-up screen and back out.
 #include "linkmenusfixture.h"
 
 namespace {
@@ -47,6 +48,49 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
     play(host, guest, port, 120);
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_EQ(out->find("qvgame: the game"), std::string::npos) << *out;
+}
+
+// The IPX host names its game and waits; the joiner lists the games until the host's shows,
+// joins it, and both reach the set-up screen; the joiner leaves and the host is told.
+TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
+    extraEnv = {"QV_IPXNET=127.0.0.1",
+                "QV_IPXSAPPORT=" + std::to_string(wholelink::freeport(true))};
+    const std::string name = "Menus" + std::to_string(getpid());
+    const std::string host = "wait screen 2\n"
+                             "click VXNET\n"
+                             "wait screen 15\n"
+                             "click IPXHOST\n"
+                             "wait screen 20\n"
+                             "wait node GAMENAME\n"
+                             "type " +
+                             name +
+                             "\n"
+                             "click FORWARD\n"
+                             "wait screen 24 20000\n"
+                             "wait node OVLINKERROR 20000\n"
+                             "click LINKERROROK\n"
+                             "wait screen 15\n"
+                             "click BACK\n"
+                             "wait screen 2\n";
+    std::string guest = "wait screen 2\n"
+                        "click VXNET\n"
+                        "wait screen 15\n"
+                        "click IPXJOIN\n"
+                        "wait screen 21\n"
+                        "wait node GAMELIST\n";
+    // Each refresh listens a third of a second.
+    for (int i = 0; i < 3; i++) guest += "click POLLSERVER\nidle 20\n";
+    guest += "click FORWARD\n"
+             "wait screen 24 20000\n"
+             "wait node FORWARD\n"
+             "idle 200\n"
+             "click BACK\n"
+             "wait node OVEXITPROMPT\n"
+             "click EXITCLOSE\n"
+             "wait screen 15\n"
+             "click BACK\n"
+             "wait screen 2\n";
+    play(host, guest, 0, 120);
 }
 
 } // namespace

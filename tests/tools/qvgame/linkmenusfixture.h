@@ -74,6 +74,29 @@ inline bool listening(int port) {
     return false;
 }
 
+// True once the process holds a UDP socket (an IPX host's, from its first advertisement).
+inline bool holdsUdpSocket(pid_t pid) {
+    std::vector<std::string> inodes;
+    std::ifstream table("/proc/net/udp");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 10 && fields >> field; i++) {
+        }
+        if (fields) inodes.push_back("socket:[" + field + "]");
+    }
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int fd = 0; fd < 256; fd++) {
+        char target[64] = {};
+        const std::string path = fds + "/" + std::to_string(fd);
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        for (const std::string &inode : inodes)
+            if (inode == target) return true;
+    }
+    return false;
+}
+
 class TwoCopies : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -111,24 +134,26 @@ class TwoCopies : public ::testing::Test {
     Process run(const std::string &machine, const std::string &script) {
         const std::string folder = dir + "/" + machine;
         std::ofstream(folder + "/script.txt") << script;
-        const std::vector<std::string> env = {
+        std::vector<std::string> env = {
             "QV_INSTANCE_TAG=linkgamemenus-" + machine + "-" + std::to_string(getpid()),
             "QV_EVENTLOG_DIR=" + folder};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         return start({"--menus", "--script", folder + "/script.txt", "--rate", "1000"},
                      folder + "/out.txt", env, folder);
     }
     std::string output(const std::string &machine) {
         return slurp(dir + "/" + machine + "/out.txt") + slurp(dir + "/" + machine + "/out.txt.err");
     }
-    // Starts the host, and the joiner once the host listens; then waits for both (bounded)
-    // and expects both scripts to have run to their ends.
+    // Starts the host, and the joiner once the host listens on the TCP port (or, with port
+    // 0, holds its IPX socket); then waits for both (bounded) and expects both scripts to
+    // have run to their ends.
     void play(const std::string &hostScript, const std::string &guestScript, int port,
               int seconds) {
         host = run("host", hostScript);
         ASSERT_GT(host.pid, 0);
         bool heard = false;
         for (int i = 0; i < 3000 && !heard; i++) {
-            heard = listening(port);
+            heard = port ? listening(port) : holdsUdpSocket(host.pid);
             if (!heard) usleep(10000);
         }
         ASSERT_TRUE(heard) << output("host");
@@ -142,6 +167,7 @@ class TwoCopies : public ::testing::Test {
             EXPECT_NE(out->find("the script ran to its end"), std::string::npos) << *out;
     }
     std::string dir, hostOut, guestOut;
+    std::vector<std::string> extraEnv; // for both copies
     Process host, guest;
 };
 
