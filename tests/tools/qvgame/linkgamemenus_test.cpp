@@ -2,9 +2,11 @@
 // ending by themselves without a game: both confirm the network game set-up, chat both
 // ways on the controller set-up, the host confirms and waits, and the joiner leaves by
 // BACK; the host is told the link is lost, its OK goes back to the link-play screen, and
-// both end on the main menu. The same road over IPX (on loopback, through UDP) as far as
-// the set-up screen and back out.
+// both end on the main menu. The same road over IPX (on loopback, through UDP) and over a
+// null-modem cable (qvmodem's two ptys) as far as the set-up screen and back out.
 #include "linkmenusfixture.h"
+
+#include <csignal>
 
 namespace {
 
@@ -91,6 +93,55 @@ TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
              "click BACK\n"
              "wait screen 2\n";
     play(host, guest, 0, 120);
+}
+
+// "Null modem" on each side's COM1, the two ends of one qvmodem cable: the waiting side
+// hosts, the dialling side joins, both reach the set-up screen; the joiner leaves.
+TEST_F(TwoCopies, ANullModemCableIsOpenedFromBothSidesAndLeft) {
+    const pid_t cable =
+        spawn("qvmodem", {"cable", dir + "/com1", dir + "/com2"}, dir + "/qvmodem.out");
+    ASSERT_GT(cable, 0);
+    bool ready = false;
+    for (int i = 0; i < 3000 && !ready; i++) {
+        ready = slurp(dir + "/qvmodem.out").find("ready\n") != std::string::npos;
+        if (!ready) usleep(10000);
+    }
+    ASSERT_TRUE(ready) << slurp(dir + "/qvmodem.out");
+    const auto side = [](const char *button, int screen) {
+        return std::string("wait screen 2\n"
+                           "click VXNET\n"
+                           "wait screen 15\n"
+                           "click ") +
+               button +
+               "\n"
+               "wait screen " +
+               std::to_string(screen) +
+               "\n"
+               "wait node COMTEXT\n"
+               "expect text COMTEXT COM1\n"
+               "click FORWARD\n"
+               "wait screen 25 20000\n";
+    };
+    const std::string host = side("MODEMWAIT", 17) + "wait node OVLINKERROR 20000\n"
+                                                     "click LINKERROROK\n"
+                                                     "wait screen 15\n"
+                                                     "click BACK\n"
+                                                     "wait screen 2\n";
+    const std::string guest = side("MODEMDIAL", 16) + "wait node FORWARD\n"
+                                                      "idle 200\n"
+                                                      "click BACK\n"
+                                                      "wait node OVEXITPROMPT\n"
+                                                      "click EXITCLOSE\n"
+                                                      "wait screen 15\n"
+                                                      "click BACK\n"
+                                                      "wait screen 2\n";
+    // Each copy's COM1 is its own end of the cable.
+    hostEnv = {"QV_COM1=" + dir + "/com1"};
+    guestEnv = {"QV_COM1=" + dir + "/com2"};
+    play(host, guest, -1, 120);
+    kill(cable, SIGTERM);
+    pid_t helper = cable;
+    reap(helper, 10);
 }
 
 } // namespace

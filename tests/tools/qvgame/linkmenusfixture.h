@@ -138,20 +138,22 @@ class TwoCopies : public ::testing::Test {
             "QV_INSTANCE_TAG=linkgamemenus-" + machine + "-" + std::to_string(getpid()),
             "QV_EVENTLOG_DIR=" + folder};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        const std::vector<std::string> &own = machine == "host" ? hostEnv : guestEnv;
+        env.insert(env.end(), own.begin(), own.end());
         return start({"--menus", "--script", folder + "/script.txt", "--rate", "1000"},
                      folder + "/out.txt", env, folder);
     }
     std::string output(const std::string &machine) {
         return slurp(dir + "/" + machine + "/out.txt") + slurp(dir + "/" + machine + "/out.txt.err");
     }
-    // Starts the host, and the joiner once the host listens on the TCP port (or, with port
-    // 0, holds its IPX socket); then waits for both (bounded) and expects both scripts to
-    // have run to their ends.
+    // Starts the host, and the joiner once the host listens on the TCP port (with port 0,
+    // once it holds its IPX socket; with a negative port, at once); then waits for both
+    // (bounded) and expects both scripts to have run to their ends.
     void play(const std::string &hostScript, const std::string &guestScript, int port,
               int seconds) {
         host = run("host", hostScript);
         ASSERT_GT(host.pid, 0);
-        bool heard = false;
+        bool heard = port < 0;
         for (int i = 0; i < 3000 && !heard; i++) {
             heard = port ? listening(port) : holdsUdpSocket(host.pid);
             if (!heard) usleep(10000);
@@ -167,7 +169,8 @@ class TwoCopies : public ::testing::Test {
             EXPECT_NE(out->find("the script ran to its end"), std::string::npos) << *out;
     }
     std::string dir, hostOut, guestOut;
-    std::vector<std::string> extraEnv; // for both copies
+    std::vector<std::string> extraEnv;          // for both copies
+    std::vector<std::string> hostEnv, guestEnv; // for one
     Process host, guest;
 };
 
