@@ -67,7 +67,8 @@ TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
     const std::string park = "Vellmar Bay"; // park 1, the second on the pick's first page
-    play(hostScript(port, park), guestScript(port, park), port, 300);
+    play(
+        hostScript(port, park), guestScript(port, park), [&] { return listening(port); }, 300);
     for (const std::string *out : {&hostOut, &guestOut}) {
         EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;

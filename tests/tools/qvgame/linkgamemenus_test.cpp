@@ -3,7 +3,8 @@
 // ways on the controller set-up, the host confirms and waits, and the joiner leaves by
 // BACK; the host is told the link is lost, its OK goes back to the link-play screen, and
 // both end on the main menu. The same road over IPX (on loopback, through UDP) and over a
-// null-modem cable (qvmodem's two ptys) as far as the set-up screen and back out.
+// null-modem cable (qvmodem's two ptys) and through our lobby (qvlobby) as far as the set-up
+// screen and back out.
 #include "linkmenusfixture.h"
 
 #include <csignal>
@@ -47,7 +48,8 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
                                                    "wait screen 15\n"
                                                    "click BACK\n"
                                                    "wait screen 2\n";
-    play(host, guest, port, 120);
+    play(
+        host, guest, [&] { return listening(port); }, 120);
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_EQ(out->find("qvgame: the game"), std::string::npos) << *out;
 }
@@ -92,7 +94,9 @@ TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
              "wait screen 15\n"
              "click BACK\n"
              "wait screen 2\n";
-    play(host, guest, 0, 120);
+    // The host holds its IPX socket once it advertises its game.
+    play(
+        host, guest, [&] { return holdsUdpSocket(this->host.pid); }, 120);
 }
 
 // "Null modem" on each side's COM1, the two ends of one qvmodem cable: the waiting side
@@ -138,9 +142,76 @@ TEST_F(TwoCopies, ANullModemCableIsOpenedFromBothSidesAndLeft) {
     // Each copy's COM1 is its own end of the cable.
     hostEnv = {"QV_COM1=" + dir + "/com1"};
     guestEnv = {"QV_COM1=" + dir + "/com2"};
-    play(host, guest, -1, 120);
+    play(
+        host, guest, [] { return true; }, 120);
     kill(cable, SIGTERM);
     pid_t helper = cable;
+    reap(helper, 10);
+}
+
+// The lobby: the host offers a game from the lobby's list; the joiner refreshes its list
+// until the game shows, picks its row and joins; both reach the set-up screen, and the
+// joiner's leaving reaches the host.
+TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
+    const pid_t lobby = spawn("qvlobby", {"--port", "0"}, dir + "/qvlobby.out");
+    ASSERT_GT(lobby, 0);
+    size_t at = std::string::npos;
+    for (int i = 0; i < 3000 && at == std::string::npos; i++) {
+        const std::string text = slurp(dir + "/qvlobby.out");
+        at = text.find("port ");
+        if (at != std::string::npos && text.find('\n', at) == std::string::npos)
+            at = std::string::npos;
+        if (at == std::string::npos) usleep(10000);
+    }
+    ASSERT_NE(at, std::string::npos) << slurp(dir + "/qvlobby.out");
+    const int port = std::atoi(slurp(dir + "/qvlobby.out").c_str() + at + 5);
+    extraEnv = {"QV_LOBBY=127.0.0.1:" + std::to_string(port), "XDG_CONFIG_HOME=" + dir};
+    const std::string name = "Lobby" + std::to_string(getpid());
+    const std::string host = "wait screen 2\n"
+                             "click VXNET\n"
+                             "wait screen 15\n"
+                             "click SPORTNET\n"
+                             "wait screen 22\n"
+                             "wait node HOSTBUTTON 20000\n"
+                             "click HOSTBUTTON\n"
+                             "wait node GAMENAME\n"
+                             "click GAMENAME\n"
+                             "type " +
+                             name +
+                             "\n"
+                             "click FORWARD\n"
+                             "wait screen 23 20000\n"
+                             "wait node OVLINKERROR 20000\n"
+                             "click LINKERROROK\n"
+                             "wait screen 15\n"
+                             "click BACK\n"
+                             "wait screen 2\n";
+    std::string guest = "wait screen 2\n"
+                        "click VXNET\n"
+                        "wait screen 15\n"
+                        "click SPORTNET\n"
+                        "wait screen 22\n"
+                        "wait node GAMELIST 20000\n";
+    // The host's game is listed before the joiner starts: one refresh shows it; then its
+    // row, the first.
+    guest += "click POLLBUTTON\nidle 80\n";
+    guest += "click GAMELIST 10 12\n"
+             "idle 2\n"
+             "click FORWARD\n"
+             "wait screen 23 20000\n"
+             "wait node FORWARD\n"
+             "idle 200\n"
+             "click BACK\n"
+             "wait node OVEXITPROMPT\n"
+             "click EXITCLOSE\n"
+             "wait screen 15\n"
+             "click BACK\n"
+             "wait screen 2\n";
+    play(
+        host, guest,
+        [&] { return slurp(dir + "/qvlobby.out").find(" hosts \"") != std::string::npos; }, 120);
+    kill(lobby, SIGTERM);
+    pid_t helper = lobby;
     reap(helper, 10);
 }
 

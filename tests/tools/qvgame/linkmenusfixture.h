@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -134,9 +135,9 @@ class TwoCopies : public ::testing::Test {
     Process run(const std::string &machine, const std::string &script) {
         const std::string folder = dir + "/" + machine;
         std::ofstream(folder + "/script.txt") << script;
-        std::vector<std::string> env = {
-            "QV_INSTANCE_TAG=linkgamemenus-" + machine + "-" + std::to_string(getpid()),
-            "QV_EVENTLOG_DIR=" + folder};
+        std::vector<std::string> env = {"QV_INSTANCE_TAG=linkgamemenus-" + machine + "-" +
+                                            std::to_string(getpid()),
+                                        "QV_EVENTLOG_DIR=" + folder};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         const std::vector<std::string> &own = machine == "host" ? hostEnv : guestEnv;
         env.insert(env.end(), own.begin(), own.end());
@@ -144,18 +145,18 @@ class TwoCopies : public ::testing::Test {
                      folder + "/out.txt", env, folder);
     }
     std::string output(const std::string &machine) {
-        return slurp(dir + "/" + machine + "/out.txt") + slurp(dir + "/" + machine + "/out.txt.err");
+        return slurp(dir + "/" + machine + "/out.txt") +
+               slurp(dir + "/" + machine + "/out.txt.err");
     }
-    // Starts the host, and the joiner once the host listens on the TCP port (with port 0,
-    // once it holds its IPX socket; with a negative port, at once); then waits for both
-    // (bounded) and expects both scripts to have run to their ends.
-    void play(const std::string &hostScript, const std::string &guestScript, int port,
-              int seconds) {
+    // Starts the host, and the joiner once the host is ready for it (bounded); then waits
+    // for both (bounded) and expects both scripts to have run to their ends.
+    void play(const std::string &hostScript, const std::string &guestScript,
+              const std::function<bool()> &hostReady, int seconds) {
         host = run("host", hostScript);
         ASSERT_GT(host.pid, 0);
-        bool heard = port < 0;
+        bool heard = false;
         for (int i = 0; i < 3000 && !heard; i++) {
-            heard = port ? listening(port) : holdsUdpSocket(host.pid);
+            heard = hostReady();
             if (!heard) usleep(10000);
         }
         ASSERT_TRUE(heard) << output("host");
