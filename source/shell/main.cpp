@@ -224,8 +224,9 @@ int MAIN_TimerRate() {
     char *end = nullptr;
     const long rate = std::strtol(text, &end, 10);
     if (*end || rate < 1 || rate > 1000) {
-        std::fprintf(stderr, "[INIT] QV_TIMER_RATE=%s is not a rate of 1..1000 ticks a second; "
-                             "the timer runs at 100\n",
+        std::fprintf(stderr,
+                     "[INIT] QV_TIMER_RATE=%s is not a rate of 1..1000 ticks a second; "
+                     "the timer runs at 100\n",
                      text);
         return 100;
     }

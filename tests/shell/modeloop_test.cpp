@@ -161,8 +161,8 @@ TEST(ModeLoopSetup, TimerRateFromTheEnvironment) {
     const struct {
         const char *text;
         int rate;
-    } cases[] = {{nullptr, 100}, {"", 100}, {"1000", 1000}, {"1", 1},     {"250", 250},
-                 {"0", 100},     {"1001", 100}, {"60hz", 100}, {"-5", 100}, {"99999999999", 100}};
+    } cases[] = {{nullptr, 100}, {"", 100},     {"1000", 1000}, {"1", 1},    {"250", 250},
+                 {"0", 100},     {"1001", 100}, {"60hz", 100},  {"-5", 100}, {"99999999999", 100}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text ? c.text : "unset");
         if (c.text)
