@@ -12,6 +12,8 @@
 #include "festatsrating.h"
 #include "fileio.h"
 #include "font.h"
+#include "eventlog.h"
+#include "gameblock.h"
 #include "gamestate.h"
 #include "install.h"
 #include "joystick.h"
@@ -35,7 +37,9 @@
 #include "window.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int MAIN_modeState = 0;
 MAIN_Hooks MAIN_hooks = {FE_Main, MOVIE_PlayClip, GAME_RunGame};
@@ -158,7 +162,7 @@ void MAIN_InitLibrary() {
     }
     fatalreports.store(0);
     makeinversepalette();
-    inittimer(100);
+    inittimer(MAIN_TimerRate());
     randseed(tickcount.load());
 }
 
@@ -197,6 +201,7 @@ int MAIN_RunGameMode() {
     // While the game runs, front-end drawing (the manager overlay) goes to the game's zones.
     FE_settings.byte(FE_INGAME) = 1;
     MAIN_hooks.runGame(derby ? 1 : 0);
+    MAIN_WriteEventLog();
     FE_settings.byte(FE_INGAME) = 0;
     if (derby) FE_settings.byte(FE_DERBYDONE) = 1;
 
@@ -211,6 +216,38 @@ int MAIN_RunGameMode() {
     uint8_t &counter = FE_settings.byte(FE_GAMECOUNTER);
     counter = counter >= 4 ? 0 : counter + 1;
     return quit;
+}
+
+int MAIN_TimerRate() {
+    const char *text = std::getenv("QV_TIMER_RATE");
+    if (!text || !*text) return 100;
+    char *end = nullptr;
+    const long rate = std::strtol(text, &end, 10);
+    if (*end || rate < 1 || rate > 1000) {
+        std::fprintf(stderr,
+                     "[INIT] QV_TIMER_RATE=%s is not a rate of 1..1000 ticks a second; "
+                     "the timer runs at 100\n",
+                     text);
+        return 100;
+    }
+    return int(rate);
+}
+
+bool MAIN_WriteEventLog() {
+    static int games = 0;
+    const char *dir = std::getenv("QV_EVENTLOG_DIR");
+    if (!dir || !*dir) return true;
+    const std::string path = std::string(dir) + "/game" + std::to_string(++games) + "-log.bin";
+    const GAME_EventLog &log = GAME_block.eventLog;
+    const size_t length = log.length <= GAMELOG_SIZE ? log.length : GAMELOG_SIZE;
+    bool written = false;
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        written = std::fwrite(log.bytes, 1, length, f) == length;
+        written = std::fclose(f) == 0 && written;
+    }
+    if (written) return true;
+    std::fprintf(stderr, "[GAME] the event log could not be written to %s\n", path.c_str());
+    return false;
 }
 
 int MAIN_AttractClip() { return attractclip; }

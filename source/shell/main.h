@@ -34,3 +34,14 @@ int MAIN_KeyHookAccept(int modifier, int key);
 void MAIN_SetKeyHook();
 // Every controller slot plays for no side and has control mode 0.
 void MAIN_ResetControllerSlots();
+
+// Seams from the environment, so that two copies can play each other on one machine under
+// a test (each also with its own QV_INSTANCE_TAG and its own install.dat naming its own
+// user folder):
+// QV_TIMER_RATE: the timer's ticks a second, a whole number 1..1000 (else 100, with a
+// message when it was set to anything else).
+int MAIN_TimerRate();
+// QV_EVENTLOG_DIR: after each game the mode loop writes the game's event log there, its
+// bytes in use, as game<N>-log.bin (N counting this run's games from 1). False with a
+// message when it could not be written; true when written or not asked for.
+bool MAIN_WriteEventLog();

@@ -1,15 +1,23 @@
 // The mode loop driven by a scripted front end, movie player and game.
 #include "../lib/displaytest.h"
 
+#include "eventlog.h"
 #include "fatal.h"
 #include "fe.h"
+#include "gameblock.h"
 #include "gamestate.h"
 #include "main.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,7 +48,14 @@ int scriptedclip(int index) {
     return current.movie;
 }
 
-void scriptedgame(int) { GAME_state[GAME_RUNSTATE] = current.run; }
+// Each game leaves an event log of its own: n bytes of the value n.
+int gamesPlayed = 0;
+void scriptedgame(int) {
+    GAME_state[GAME_RUNSTATE] = current.run;
+    const int n = ++gamesPlayed;
+    GAME_block.eventLog.length = uint16_t(n);
+    for (int i = 0; i < n; i++) GAME_block.eventLog.bytes[i] = uint8_t(n);
+}
 
 class ModeLoop : public testing::Test {
   protected:
@@ -112,6 +127,51 @@ TEST_F(ModeLoop, DerbyMarksItsEndUnlessQuit) {
     run();
     EXPECT_EQ(FE_settings.byte(FE_DERBYDONE), 0);
     FE_settings.byte(FE_GAMEMODE) = 0;
+}
+
+// With QV_EVENTLOG_DIR each game's log (its bytes in use) is written there, numbered from
+// the run's first game; a folder that cannot be written to is reported and play goes on.
+TEST_F(ModeLoop, EachGamesEventLogIsWrittenToTheFolderAskedFor) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qvmodeloop" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("QV_EVENTLOG_DIR", dir.c_str(), 1);
+    gamesPlayed = 0;
+    script = {{1}, {1, false, 0, GAME_RUN_ABANDONED}};
+    run();
+    const auto read = [&](const char *name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = read("game1-log.bin"), second = read("game2-log.bin");
+    EXPECT_EQ(first, std::string(1, '\x01'));
+    EXPECT_EQ(second, std::string(2, '\x02'));
+    // A length past the record is cut to the record.
+    GAME_block.eventLog.length = GAMELOG_SIZE + 10;
+    EXPECT_TRUE(MAIN_WriteEventLog());
+    EXPECT_EQ(read("game3-log.bin").size(), size_t(GAMELOG_SIZE));
+    setenv("QV_EVENTLOG_DIR", (dir / "missing").c_str(), 1);
+    EXPECT_FALSE(MAIN_WriteEventLog());
+    unsetenv("QV_EVENTLOG_DIR");
+    EXPECT_TRUE(MAIN_WriteEventLog());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ModeLoopSetup, TimerRateFromTheEnvironment) {
+    const struct {
+        const char *text;
+        int rate;
+    } cases[] = {{nullptr, 100}, {"", 100},     {"1000", 1000}, {"1", 1},    {"250", 250},
+                 {"0", 100},     {"1001", 100}, {"60hz", 100},  {"-5", 100}, {"99999999999", 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        if (c.text)
+            setenv("QV_TIMER_RATE", c.text, 1);
+        else
+            unsetenv("QV_TIMER_RATE");
+        EXPECT_EQ(MAIN_TimerRate(), c.rate);
+    }
+    unsetenv("QV_TIMER_RATE");
 }
 
 TEST(ModeLoopSetup, ResetGameTypeAndControllerSlots) {

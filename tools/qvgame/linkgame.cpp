@@ -245,6 +245,44 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
 
 } // namespace
 
+int QVGAME_RunLinkFrames(int limit, FILE *trace) {
+    const int rate = timerrate() > 0 ? timerrate() : 100;
+    CONTROLLER_StartLockstep();
+    addtimer(CONTROLLER_LinkTimerTick);
+    int ticks = 0, nexttrace = 0;
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
+        // A frame runs only once the frames its ticks read are held from both machines.
+        const uint32_t need = CONTROLLER_CurrentFrame() + 2;
+        const uint32_t start = readticks();
+        while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
+               ticksince(start) < uint32_t(60 * rate)) {
+            systemtasks(0);
+            threadsleep(0);
+        }
+        if (CONTROLLER_lockstep.agreed.load() < need) {
+            if (!LINK_IsBroken()) LINK_MarkFailed();
+            break;
+        }
+        ticks += GAME_RunFrame();
+        if (trace && ticks >= nexttrace) {
+            std::fprintf(trace, "tick %d frame %u inning %d hash %016llx\n", ticks,
+                         CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
+                         static_cast<unsigned long long>(simhash()));
+            std::fflush(trace); // a machine that dies keeps its trace so far
+            nexttrace = ticks + 100;
+        }
+    }
+    removetimer(CONTROLLER_LinkTimerTick);
+    return ticks;
+}
+
+QVGAME_PairReader QVGAME_UseSeededPresses(uint32_t seed) {
+    readscript(std::to_string(seed));
+    const QVGAME_PairReader before = CONTROLLER_lockstep.readPair;
+    CONTROLLER_lockstep.readPair = scriptpair;
+    return before;
+}
+
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 4) return usage();
     const std::string kind = argv[2];
@@ -458,34 +496,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     const auto devicepair = CONTROLLER_lockstep.readPair;
     if (!scripttext.empty()) CONTROLLER_lockstep.readPair = scriptpair;
     GAME_SetUpGame(0);
-    CONTROLLER_StartLockstep();
-    addtimer(CONTROLLER_LinkTimerTick);
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
-    int ticks = 0, nexttrace = 0;
-    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
-        // A frame runs only once the frames its ticks read are held from both machines.
-        const uint32_t need = CONTROLLER_CurrentFrame() + 2;
-        const uint32_t start = readticks();
-        while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
-               ticksince(start) < uint32_t(60 * rate)) {
-            systemtasks(0);
-            threadsleep(0);
-        }
-        if (CONTROLLER_lockstep.agreed.load() < need) {
-            if (!LINK_IsBroken()) LINK_MarkFailed();
-            break;
-        }
-        ticks += GAME_RunFrame();
-        if (tracefile && ticks >= nexttrace) {
-            std::fprintf(tracefile, "tick %d frame %u inning %d hash %016llx\n", ticks,
-                         CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
-                         static_cast<unsigned long long>(simhash()));
-            std::fflush(tracefile); // a machine that dies keeps its trace so far
-            nexttrace = ticks + 100;
-        }
-    }
-    removetimer(CONTROLLER_LinkTimerTick);
+    const int ticks = QVGAME_RunLinkFrames(limit, tracefile);
     CONTROLLER_lockstep.readPair = devicepair;
     if (tracefile) std::fclose(tracefile);
     const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // What the link mode uses of the rest of qvgame.
@@ -15,3 +16,15 @@ struct QVGAME_LinkHooks {
 // argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 2 usage,
 // 1 no install tree.
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks);
+
+// Plays the link game that GAME_SetUpGame has set up headless, in lockstep on the timer:
+// each frame runs once the frames its ticks read are held from both machines, and a
+// machine that hears nothing for a minute fails the link. Stops when the game ends, after
+// limit game ticks or when the link breaks; with a trace, a line every 100 game ticks (tick,
+// frame, inning and a hash of the simulation). Returns the game ticks run.
+int QVGAME_RunLinkFrames(int limit, FILE *trace);
+
+// This machine's own link controllers played from presses drawn from the seed (as --script
+// SEED plays them): the lockstep's pair reader from now on. Returns the reader it replaced.
+using QVGAME_PairReader = int (*)(void *context, int k);
+QVGAME_PairReader QVGAME_UseSeededPresses(uint32_t seed);

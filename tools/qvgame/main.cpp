@@ -8,7 +8,7 @@
 //          [--no-captions] [--preset 0..3] [--software]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
-//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -26,7 +26,11 @@
 // menus start is played headless, the computer (or the script's pads) on both sides, and
 // stopped after T game ticks (default 432000) when it has not ended: a stopped game is
 // left as finished and the menus go on as after any game; a demo game ends as a key ends
-// it. --layout draws a built layout through the front end's passes, without any screen's
+// it. --rate HZ (or QV_TIMER_RATE) keeps the real clock at HZ ticks a second instead: the
+// road to a link game needs it, since the link's waits count real time. A link game the
+// menus start is played headless in lockstep with the other machine, the computer playing
+// every controller on a team from presses drawn from a seed of this machine's role.
+// QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
 // --setup sets the match up as the front end does and prints both fielded sides, the
@@ -137,6 +141,7 @@
 #include "gameloop.h"
 #include "lineupscore.h"
 #include "linkgame.h"
+#include "lockstep.h"
 #include "install.h"
 #include "condition.h"
 #include "joystick.h"
@@ -478,6 +483,11 @@ int menuGameTicks = 432000;
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
     GAME_state[GAME_HEADLESS] = 1;
+    // In a link game the computer plays every controller on a team, on both machines alike.
+    if (FE_linkOption)
+        for (int slot = 0; slot < 4; slot++)
+            if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
+                CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
     GAME_SetUpGame(derby);
     // Each side's batting order by roster slot and its starting pitcher, as the box score
     // will show them.
@@ -487,8 +497,17 @@ void headlessGame(int derby) {
         std::printf(", starter %d\n", ROSTER_ActorSlot(side * 10 + 1));
     }
     int ticks = 0;
-    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
-        ticks += GAME_RunFrame();
+    if (GAME_linkGame) {
+        // Each machine's own controllers press keys drawn from a seed of its role, while the
+        // computer plays for them; the lockstep carries the presses to the other machine.
+        const QVGAME_PairReader devices =
+            QVGAME_UseSeededPresses(CONTROLLER_GetLinkRole() == 1 ? 1 : 2);
+        ticks = QVGAME_RunLinkFrames(menuGameTicks, nullptr);
+        CONTROLLER_lockstep.readPair = devices;
+    } else {
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
+            ticks += GAME_RunFrame();
+    }
     const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
     if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     // A demo game ends as a key ends it: the attract sequence gives way to the menus.
@@ -535,7 +554,8 @@ int runMenus(const std::string &script, const std::string &shots, char *program)
         }
         FEHARNESS_Start(steps, plat_hasdisplay() ? nullptr : &directSink, shots);
         FE_frameHook = scriptFrame;
-        timermanual(1);
+        // A timer rate asked for keeps the real clock (a link's waits need it).
+        if (!std::getenv("QV_TIMER_RATE")) timermanual(1);
         MAIN_hooks.runGame = headlessGame;
     }
     if (!menusLink.empty() && !LINKMENUS_Start(menusLink)) return 2;
@@ -611,6 +631,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             leagueOut = v, i++;
         else if (a == "--ticks" && menus)
             menuGameTicks = std::max(1, std::atoi(v)), i++;
+        else if (a == "--rate" && menus)
+            setenv("QV_TIMER_RATE", v, 1), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);

@@ -7,6 +7,7 @@
 #include "link.h"
 #include "linkmsg.h"
 #include "screenfixture.h"
+#include "timer.h"
 
 #include <cstring>
 #include <deque>
@@ -172,18 +173,46 @@ TEST_F(NetSetup, GuestFollowsTheHostAndCannotChangeOptions) {
 
 TEST_F(NetSetup, PeerOfAnotherVersionOrWithValuesOutOfRangeIsRefused) {
     const FENET_SetupValues fresh = peer.values;
-    for (int c = 0; c < 2; c++) {
+    // This machine the guest, hearing a host of another version or naming team 40; then
+    // the host, hearing a guest of another version or naming team 40.
+    for (int c = 0; c < 4; c++) {
+        SCOPED_TRACE(c);
         peer = {};
         peer.values = fresh;
-        as(0);
-        peer.badVersion = c == 0;
-        peer.values.homeTeam = c == 0 ? 5 : 40;
+        as(c < 2 ? 0 : 1);
+        peer.badVersion = c % 2 == 0;
+        if (c == 1) peer.values.homeTeam = 40;
+        if (c == 3) peer.values.awayTeam = 40;
         FE_SetFlow(7, 3);
         run(23, "wait node OVBADVERSION\n"
                 "click BADVERSIONOK\n");
-        EXPECT_EQ(FE_screenLoop.chosen, 15) << c;
-        EXPECT_EQ(FE_linkOption, 0) << c;
+        EXPECT_EQ(FE_screenLoop.chosen, 15);
+        EXPECT_EQ(FE_linkOption, 0);
+        // The host spoke first; the guest's answer was refused.
+        if (c >= 2) {
+            EXPECT_FALSE(peer.heard.empty());
+        }
     }
+}
+
+// The other machine's line shows for five seconds after it came (the clock moved on one
+// tick a frame, 100 ticks a second), then hides; the own line's group is not touched.
+TEST_F(NetSetup, ARemoteChatLineHidesAfterFiveSeconds) {
+    as(1);
+    savescreens::afterFrame = [] { tickcount.fetch_add(1); };
+    peer.says.push_back(chatMessage("five seconds"));
+    run(23, "wait node CHATGRPTOP\n"
+            "expect text CHAT2TOP five seconds\n"
+            "idle 480\n"
+            "expect value CHATGRPTOP 0\n"
+            "idle 40\n"
+            "expect value CHATGRPTOP -1\n"
+            "expect value CHATGRPBOTTOM -1\n"
+            "click SETUP\n"
+            "wait node OVEXITPROMPT\n"
+            "click EXITCLOSE\n");
+    savescreens::afterFrame = nullptr;
+    EXPECT_EQ(FE_screenLoop.chosen, 2);
 }
 
 TEST_F(NetSetup, ChatLinesGoBothWays) {

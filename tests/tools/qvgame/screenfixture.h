@@ -42,7 +42,11 @@ inline void sinkKey(int scan, int down) {
 inline void sinkCharacter(int c) { queuekey(c, 0, 0); }
 inline const FEHARNESS_Sink testSink = {sinkMouse, sinkKey, sinkCharacter};
 
+// Runs after each scripted frame when set (a test that moves the clock on by itself).
+inline void (*afterFrame)() = nullptr;
+
 inline void frame() {
+    if (afterFrame) afterFrame();
     FEHARNESS_Frame();
     if (FEHARNESS_state.failed) {
         std::fprintf(stderr, "%s\n", FEHARNESS_state.error.c_str());

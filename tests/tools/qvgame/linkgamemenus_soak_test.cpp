@@ -1,0 +1,81 @@
+// Two copies of the program play each other through the menus over TCP/IP on loopback:
+// main menu, link play, the host's and the joiner's address screens, the network game
+// set-up (the host picks one inning and a park; a chat line each way; both confirm), the
+// controller set-up, a one-inning game played headless in lockstep, the box score and the
+// main menu again, with no link-error notice left. Both write the game's event log: the two
+// logs are the same bytes. The game plays on the real clock: a soak, a minute or two.
+#include "linkmenusfixture.h"
+
+namespace {
+
+using namespace linkmenus;
+
+// Both scripts end on the main menu, with no link-error notice left by the game.
+const char *const backToTheMenu = "wait games 1 200000\n"
+                                  "wait screen 64 2000\n"
+                                  "click FORWARD\n"
+                                  "wait screen 2 2000\n"
+                                  "idle 20\n"
+                                  "expect value OVLINKERROR -1\n";
+
+std::string hostScript(int port, const std::string &park) {
+    std::string s = hostToSetUp(port);
+    for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
+    s += "expect text GAMELENTEXT 1 INNING\n"
+         "click STADIUMBUTTON\n"
+         "wait screen 4\n"
+         "click GROUP2\n"
+         "click FORWARD\n"
+         "wait screen 23\n"
+         "wait node GAMELENDOWN\n"
+         "expect text STADIUM " +
+         park +
+         "\n"
+         "click CHATBUTTON\n"
+         "type Ready when you are\n"
+         "click SENDBOTTOM\n"
+         "wait node CHATGRPTOP 20000\n"
+         "expect text CHAT2TOP Play ball\n"
+         "click FORWARD\n"
+         "wait screen 6 20000\n"
+         "wait node CONTROLLER1\n"
+         "click FORWARD\n";
+    return s + backToTheMenu;
+}
+
+std::string guestScript(int port, const std::string &park) {
+    return guestToSetUp(port) +
+           // The host's line comes once it has chosen the length and the park.
+           "wait node CHATGRPBOTTOM 20000\n"
+           "expect text CHAT2BOTTOM Ready when you are\n"
+           "expect text GAMELENTEXT 1 INNING\n"
+           "expect text STADIUM " +
+           park +
+           "\n"
+           "expect value GAMELENDOWN -1\n"
+           "click CHATBUTTON\n"
+           "type Play ball\n"
+           "click SENDTOP\n"
+           "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node CONTROLLER1\n"
+           "click FORWARD\n" +
+           backToTheMenu;
+}
+
+TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    const std::string park = "Vellmar Bay"; // park 1, the second on the pick's first page
+    play(
+        hostScript(port, park), guestScript(port, park), [&] { return listening(port); }, 300);
+    for (const std::string *out : {&hostOut, &guestOut}) {
+        EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+    }
+    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+    EXPECT_GT(hostLog.size(), 50u);
+    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+}
+
+} // namespace
