@@ -9,7 +9,8 @@
 //
 // The park's art is loaded from the install tree as a game loads it and drawn through the
 // frame renderer and the install tree's 3D driver, from a camera behind home plate unless
-// one is given (16-bit angles, world units of 1/16 foot, y up). --all-parks writes a
+// one is given (16-bit angles, world units of 1/16 foot, y up), with the players and
+// umpires standing in their places as before a pitch. --all-parks writes a
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
@@ -240,7 +241,8 @@ int main(int argc, char **argv) {
         w = columns * tw;
         h = rows * th;
     } else {
-        ok = SCENE_LoadPark(options.stadium, error, sky) && SCENE_Draw(options, pixels, w, h, error);
+        ok = SCENE_LoadPark(options.stadium, error, sky) && SCENE_PoseActors(error) &&
+             SCENE_Draw(options, pixels, w, h, error);
     }
     SCENE_Close();
     if (!ok) {
@@ -254,6 +256,6 @@ int main(int argc, char **argv) {
     if (all)
         std::printf("sceneshot: the %d parks drawn to %s\n", R3D_STADIUMCOUNT, out.c_str());
     else
-        std::printf("sceneshot: stadium %d drawn to %s\n", options.stadium, out.c_str());
+        std::printf("sceneshot: stadium %d and its players drawn to %s\n", options.stadium, out.c_str());
     return 0;
 }

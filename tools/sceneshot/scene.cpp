@@ -1,6 +1,7 @@
 // A scene drawn without a game.
 #include "scene.h"
 
+#include "anim.h"
 #include "big.h"
 #include "ddx.h"
 #include "display.h"
@@ -11,6 +12,7 @@
 #include "r3dstadart.h"
 #include "drv3d.h"
 #include "fatal.h"
+#include "fielder.h"
 #include "font.h"
 #include "install.h"
 #include "loadfile.h"
@@ -21,11 +23,13 @@
 #include "stadinfo.h"
 #include "stadium.h"
 #include "text.h"
+#include "umpire.h"
 #include "vortik.h"
 #include "windisplay.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 bool SCENE_Open(std::string &error) {
     if (!ramheapexists()) initram();
@@ -51,6 +55,8 @@ bool SCENE_Open(std::string &error) {
 }
 
 void SCENE_Close() {
+    SCENE_ClearActors();
+    if (ANIM_MotionBank) ANIM_FreeMotionBank();
     SCENE_FreePark();
     DRV3D_FreeFont();
     DRV3D_CloseDriver();
@@ -96,4 +102,77 @@ bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int
         return false;
     }
     return true;
+}
+
+namespace {
+// The batter's stance: the bank's first stance, a right-hander's.
+constexpr int BATTERSTANCE = 79;
+constexpr int SETTLETICKS = 64;
+} // namespace
+
+bool SCENE_PoseActors(std::string &error) {
+    SCENE_ClearActors();
+    GAME_InstallLinks();
+    // Resetting the parts draws each umpire's build from the game's generator: here no
+    // generator is drawn and the umpires stand at their plain build.
+    const auto random15 = ANIM_link.random15;
+    ANIM_link.random15 = nullptr;
+    int loaded = 1;
+    if (ANIM_MotionBank)
+        ANIM_InitActors();
+    else
+        loaded = ANIM_LoadMotionBank();
+    ANIM_link.random15 = random15;
+    if (!loaded || !R3D_modelRends) {
+        error = std::string("the motion bank could not be loaded: ") + ANIM_bankError;
+        return false;
+    }
+    FIELDER_InitFieldPoints();
+    GAME_block.fieldingTeam = 0;
+    GAME_block.catcher = 0;
+    GAME_block.pitcher = 1;
+    GAME_block.batter = 10;
+    auto place = [](int actor, int slot, int side, const int32_t *at, uint32_t flags) {
+        GAME_Actor &a = GAME_actors[actor];
+        a.teamBits = GAME_TB_ONFIELD | (side ? GAME_TB_SIDE : 0u) | uint32_t(slot);
+        a.lineupSlot = uint8_t(slot);
+        a.fieldingSlot = uint8_t(slot);
+        a.ratings = side * GAME_ROSTERSLOTS + slot;
+        a.controller = GAME_NONE; // the computer's: no marker over him
+        a.anim.flags = flags;
+        std::memcpy(a.position, at, sizeof a.position);
+        return &a;
+    };
+    GAME_Actor *batter = place(10, 0, 1, FIELDER_fieldPoints[FIELDER_PT_BOX + 2], 0);
+    ANIM_StartSequence(&batter->anim, BATTERSTANCE, 0, 0);
+    for (int slot = 0; slot < 9; slot++) {
+        GAME_Actor *f = place(slot, slot, 0, FIELDER_fieldPoints[FIELDER_PT_STANDARD + slot],
+                              ANIM_FIELDING | (slot == 0 ? ANIM_CATCHER : 0u));
+        if (slot == 0)
+            ANIM_StartSequence(&f->anim, FIELDER_SEQ_CATCHERSTANCE, 128, 0);
+        else
+            FIELDER_Stand(f, FIELDER_AngleTo(f->position, batter->position));
+    }
+    UMPIRE_Reset();
+    UMPIRE_Crouch();
+    // A part blends into a sequence from the pose it held: the stances are played a while
+    // so that each shows its own pose, not the blend out of the reset one.
+    const int32_t pending = GAME_ticksPending;
+    GAME_ticksPending = 1;
+    auto play = [](ANIM_Part *part, int32_t *position) {
+        ANIM_AdvanceFrame(part, position);
+        ANIM_UpdateActor(part, position);
+    };
+    for (int tick = 0; tick < SETTLETICKS; tick++) {
+        for (GAME_Actor &a : GAME_actors)
+            if (a.teamBits & GAME_TB_ONFIELD) play(&a.anim, a.position);
+        for (GAME_Umpire &u : GAME_umpires) play(&u.anim, u.position);
+    }
+    GAME_ticksPending = pending;
+    return true;
+}
+
+void SCENE_ClearActors() {
+    for (GAME_Actor &a : GAME_actors) a.teamBits &= ~GAME_TB_ONFIELD;
+    for (GAME_Umpire &u : GAME_umpires) u.moving = 0;
 }

@@ -30,6 +30,15 @@ void SCENE_FreePark();
 bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
                 int &height, std::string &error);
 
+// The players as they stand before a pitch, without a game: the home side's nine at their
+// fielding positions (the catcher crouched behind the plate), the visitors' batter in the
+// right-handed box and the four umpires, the plate umpire crouched; each in a stance of the
+// install tree's motion bank, drawn by the renderer's player models. The game's generator
+// is not drawn (the umpires keep their plain build). False with the reason.
+bool SCENE_PoseActors(std::string &error);
+// Takes every player and umpire off the field again.
+void SCENE_ClearActors();
+
 // The heads-up display: its panels and overlays by number, drawn one a frame from a fixture
 // game state (the bottom of the 11th, 3-2 with two out, runners on first and third driven
 // by controllers of layouts 0 and 3, a 12 mph wind) on a plain backdrop.

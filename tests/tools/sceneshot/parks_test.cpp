@@ -1,13 +1,16 @@
 // Parks and team art as a game loads them from the install tree, drawn through the real 3D
 // driver: goldens of three parks from home plate and from centre field under the four
 // skies and of the chalk fresh and worn; the picture table; the uniform sets a game wears
-// (the Derby's, the alternates, a missing alternate); and a park that cannot be loaded.
+// (the Derby's, the alternates, a missing alternate); a park that cannot be loaded; and the
+// players posed in their places without a game (a golden at half size).
 #include "scenefixture.h"
 
+#include "anim.h"
 #include "camera.h"
 #include "drv3d.h"
 #include "drawwindow.h"
 #include "fe.h"
+#include "fielder.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -22,6 +25,7 @@
 #include "shape.h"
 #include "stadinfo.h"
 #include "testutil.h"
+#include "umpire.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +240,37 @@ TEST_F(Parks, AParkThatCannotBeLoadedGivesWayToParkZero) {
     R3D_FreeStadium();
     std::memcpy(INSTALL_paths.path[INSTALL_VORTIKSTAD], saved, sizeof saved);
     R3D_stadiumRecord = nullptr;
+}
+
+// The players and umpires stand in their stances at their places before a pitch, each drawn
+// by the renderer's player models, and posing them draws nothing from the game's generator.
+TEST_F(Parks, PlayersPosedInTheirPlacesWithoutAGame) {
+    if (!ready()) return;
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    SCENE_Options options;
+    std::vector<uint32_t> empty, posed;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_Draw(options, empty, w, h, error)) << error;
+    uint32_t generator[6];
+    std::memcpy(generator, GAME_randomState, sizeof generator);
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    ASSERT_TRUE(SCENE_Draw(options, posed, w, h, error)) << error;
+    EXPECT_EQ(std::memcmp(generator, GAME_randomState, sizeof generator), 0);
+    EXPECT_NE(posed, empty);
+    // The nine fielders, the batter and the plate umpire, all in front of the camera, each
+    // got a posed model; the catcher and the plate umpire crouch, the batter holds his bat.
+    for (int actor : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, int(GAME_ACTORS)})
+        EXPECT_GE(GAME_renderRefs[actor].list[0], 0) << "actor " << actor;
+    EXPECT_EQ(GAME_actors[0].anim.sequence, FIELDER_SEQ_CATCHERSTANCE);
+    EXPECT_EQ(GAME_umpires[0].anim.sequence, UMPIRE_SEQ_CROUCH);
+    EXPECT_NE(GAME_actors[10].anim.flags & ANIM_BAT, 0u);
+    const std::vector<uint32_t> small = quarter(posed, w, h, 2);
+    EXPECT_TRUE(qvtest::matchesgolden("posed_players", small.data(), w / 2, h / 2, w * 2));
+    // Off the field again, the park is drawn as it was.
+    SCENE_ClearActors();
+    ASSERT_TRUE(SCENE_Draw(options, posed, w, h, error)) << error;
+    EXPECT_EQ(posed, empty);
 }
 
 } // namespace
