@@ -288,10 +288,11 @@ TEST_F(Manager, ThePaletteKeepsItsSize) {
     EXPECT_EQ(EMANAGER_CopyPalette(palette.data()), 0) << "off";
     turnon();
     EXPECT_EQ(EMANAGER_CopyPalette(palette.data()), 1);
+    // Without loaded pictures the colours below the text colours stay.
     EXPECT_EQ(palette[240], 0x123456u);
-    EXPECT_EQ(palette[241], 0x010101u);
-    EXPECT_EQ(palette[254], 0x8D908Du);
-    EXPECT_EQ(palette[255], 0x123456u) << "the clear colour stays";
+    EXPECT_EQ(palette[241], 0xFF010101u);
+    EXPECT_EQ(palette[254], 0xFF8D908Du);
+    EXPECT_EQ(palette[255], 0x123456u) << "nothing past the 256th colour";
 }
 
 TEST_F(Manager, TheChartKeepsTheLastNinePitches) {
