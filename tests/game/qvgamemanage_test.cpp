@@ -43,6 +43,23 @@ TEST(QvGameManage, ATestManagerPlaysEitherTeamToTheEndTheSameWayTwice) {
     }
 }
 
+TEST(QvGameManage, ADrawnManagedGameDrawsThePageOfEveryMenu) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const auto r = qvgame({"CPH", "VMB", "--seed", "3", "--manage", "VMB", "--bot", "3",
+                           "--frame-ticks", "4", "--innings", "1", "--software"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Check failed"), std::string::npos) << r.output;
+    int opened = 0, pages = 0;
+    const size_t at = r.output.find("Manager mode: VMB managed, ");
+    const size_t drawn = r.output.find("Manager overlay: ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    ASSERT_NE(drawn, std::string::npos) << r.output;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "Manager mode: VMB managed, %d menus opened", &opened), 1);
+    ASSERT_EQ(std::sscanf(r.output.c_str() + drawn, "Manager overlay: %d pages drawn", &pages), 1);
+    EXPECT_GT(opened, 0);
+    EXPECT_GE(pages, opened) << "each open menu is drawn";
+}
+
 TEST(QvGameManage, AManagedGameNeedsSomeoneToClick) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     for (const std::vector<std::string> &bad :

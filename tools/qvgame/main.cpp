@@ -1343,6 +1343,7 @@ int main(int argc, char **argv) {
                         "clicked %d calls and %d panels and pressed START %d times\n",
                         manage.c_str(), EMANAGER_journal.menusOpened,
                         EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
+            if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
             EMANAGER_journal = {};
         }
         if (WHOLEGAME_beforeFrame) {
