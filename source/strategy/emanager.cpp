@@ -640,9 +640,11 @@ void interact() {
     FE_inputRoot = EMANAGER_root;
     const int32_t code = heldCode;
     heldCode = 0;
+    // The code read last frame, or a click on a widget (which reads no code: the widget is
+    // left pressed), is dispatched now.
     if (code == FE_CODE_TEXTENTER && EMANAGER_textEntry)
         EMANAGER_SendChat();
-    else if (code)
+    else if (code || (FE_focus && FE_focus->pressed))
         FE_DispatchInput(code);
     heldCode = FE_PollInput();
     FE_inputRoot = previous;

@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -58,6 +59,56 @@ TEST(QvGameManage, ADrawnManagedGameDrawsThePageOfEveryMenu) {
     ASSERT_EQ(std::sscanf(r.output.c_str() + drawn, "Manager overlay: %d pages drawn", &pages), 1);
     EXPECT_GT(opened, 0);
     EXPECT_GE(pages, opened) << "each open menu is drawn";
+}
+
+// A harness script clicks in the overlay as a person would, through the pointer: the calls
+// panel slides into view, a call is taken and still stands in the next menu, and the script's
+// expectations stop the game when the overlay shows otherwise.
+TEST(QvGameManage, AScriptClicksTheOverlaysWidgets) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::string calls = "wait node OFFSTART 3000\n"
+                              "click OFFCONTROLREST\n"
+                              "idle 2\n"
+                              "click OFFSWINGCONTACT\n"
+                              "idle 2\n"
+                              "expect value OFFSWINGCONTACT 1\n"
+                              "expect value OFFSWINGPOWER 0\n"
+                              "click OFFSTART\n"
+                              "idle 3\n"
+                              "wait node OFFSTART 3000\n"
+                              "expect value OFFSWINGCONTACT 1\n"
+                              "click OFFSWINGPOWER\n"
+                              "idle 2\n"
+                              "expect value OFFSWINGPOWER 1\n"
+                              "expect value OFFSWINGCONTACT 0\n"
+                              "click OFFSTART\n"
+                              "idle 3\n";
+    struct Case {
+        std::string script;
+        int status;
+        const char *says;
+    } const cases[] = {
+        {calls, 0, "the script ran to its end"},
+        // The button lies below the screen until its panel slides up: the click misses it.
+        {"wait node OFFSTART 3000\nclick OFFSWINGCONTACT\nidle 2\nexpect value OFFSWINGCONTACT 1\n",
+         1, "script line 4 (expect): value of OFFSWINGCONTACT is 0, not 1"},
+    };
+    for (const Case &c : cases) {
+        qvtest::TempDir dir;
+        const std::string file = (dir.path() / "manager.txt").string();
+        std::ofstream(file) << c.script;
+        const auto r = qvgame({"CPH", "VMB", "--seed", "3", "--innings", "1", "--manage", "VMB",
+                               "--script", file});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        if (c.status == 0) {
+            EXPECT_NE(r.output.find("Manager mode: VMB managed by the script, "), std::string::npos)
+                << r.output;
+            EXPECT_NE(r.output.find("Final after"), std::string::npos) << r.output;
+        }
+    }
+    EXPECT_EQ(qvgame({"CPH", "VMB", "--manage", "VMB", "--bot", "1", "--script", "x"}).status, 2)
+        << "one manager at a time";
 }
 
 TEST(QvGameManage, AManagedGameNeedsSomeoneToClick) {

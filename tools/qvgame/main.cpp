@@ -8,7 +8,7 @@
 //          [--no-captions] [--preset 0..3] [--software]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
-//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--menus-link SPEC]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--bot SEED] [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -24,7 +24,8 @@
 // --menus runs the program's own start-up and mode loop, fed by a harness script when one
 // is given (feharness.h). With a script the clock is the manual one and each game the
 // menus start is played headless, the computer (or the script's pads) on both sides, and
-// stopped after T game ticks (default 432000) when it has not ended: a stopped game is
+// stopped after T game ticks (default 432000) when it has not ended (a game set up in
+// manager mode is managed by the test manager, seeded by --bot, default 1): a stopped game is
 // left as finished and the menus go on as after any game; a demo game ends as a key ends
 // it. --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
@@ -100,6 +101,12 @@
 // --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
 // is on no side).
 //
+// --manage TEAM plays TEAM in manager mode, as the controller screen sets it up: in the
+// game's window on the real clock, the user clicking the overlay's calls and START; or
+// headless with --bot SEED (a test manager) or --script FILE (a harness script, feharness.h,
+// whose nodes are found in the overlay while its menu is open; once the script has run to
+// its end the computer manages the rest of the game).
+//
 // A drawn game prints how many stat captions it showed; --no-captions plays without them.
 //
 // --pads opens the game's window and shows the eight controllers' held words live, from
@@ -120,6 +127,7 @@
 #include "caption.h"
 #include "humanplay.h"
 #include "managebot.h"
+#include "femenu.h"
 #include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
@@ -149,6 +157,7 @@
 #include "save.h"
 #include "snd.h"
 #include "mouse.h"
+#include "window.h"
 #include "ddlayer.h"
 #include "plathost.h"
 #include "playerdb.h"
@@ -473,6 +482,7 @@ void scriptFrame() {
 }
 
 int menuGameTicks = 432000;
+uint32_t menuBotSeed = 1; // the test manager of a managed game the menus start (--bot)
 
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
@@ -486,8 +496,25 @@ void headlessGame(int derby) {
         std::printf(", starter %d\n", ROSTER_ActorSlot(side * 10 + 1));
     }
     int ticks = 0;
-    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
+    // A game the controller screen set up in manager mode: the test manager makes the calls.
+    const bool managed = EMANAGER_IsOn() != 0;
+    if (managed) QVGAME_BotStart(menuBotSeed);
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks) {
+        if (managed) {
+            std::string error;
+            if (!QVGAME_BotFrame(ticks, &error)) {
+                std::printf("qvgame: the test manager stopped: %s\n", error.c_str());
+                break;
+            }
+        }
         ticks += GAME_RunFrame();
+    }
+    if (managed) {
+        const QVGAME_BotCounts b = QVGAME_BotStop();
+        std::printf("qvgame: manager mode, %d menus opened, %d closed; the test manager pressed "
+                    "START %d times\n",
+                    EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.starts);
+    }
     const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
     if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     // A demo game ends as a key ends it: the attract sequence gives way to the menus.
@@ -513,6 +540,31 @@ void directKey(int scan, int down) {
 }
 void directCharacter(int c) { queuekey(c, 0, 0); }
 const FEHARNESS_Sink directSink = {directMouse, directKey, directCharacter};
+
+// A managed game's script: each game frame runs a step of it, its nodes found in the manager
+// overlay while the menu is open. Once it has run to its end the computer manages the rest of
+// the game; a failed step ends the game with the script's message.
+bool scriptManagerFrame(int, std::string *error) {
+    FEHARNESS_State &s = FEHARNESS_state;
+    if (s.failed) {
+        *error = s.error;
+        return false;
+    }
+    if (s.done) {
+        if (EMANAGER_IsOn()) {
+            std::printf("qvgame: the script ran to its end; the computer manages the rest of "
+                        "the game\n");
+            EMANAGER_TurnOff();
+        }
+        return true;
+    }
+    FEHARNESS_Frame();
+    if (s.failed) {
+        *error = s.error;
+        return false;
+    }
+    return true;
+}
 
 // --menus-link: the menus of a link game against a scripted peer (linkmenus.h).
 std::string menusLink;
@@ -610,6 +662,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             leagueOut = v, i++;
         else if (a == "--ticks" && menus)
             menuGameTicks = std::max(1, std::atoi(v)), i++;
+        else if (a == "--bot" && menus)
+            menuBotSeed = uint32_t(std::strtoul(v, nullptr, 10)), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);
@@ -979,7 +1033,7 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--manage TEAM [--bot SEED]] [--keys FILE] "
+                         "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE]] [--keys FILE] "
                          "[--overlay help|stats] [--preset 0..3] [--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
@@ -1078,6 +1132,7 @@ int main(int argc, char **argv) {
     std::string play, keys, overlay; // the person's team, key script and overlay mode
     std::string manage;               // the team managed in manager mode, "" none
     bool botted = false;              // --bot: the test manager makes the calls
+    std::string managerscript;        // --script: a harness script clicks in the overlay
     uint32_t botseed = 0;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -1142,6 +1197,8 @@ int main(int argc, char **argv) {
         } else if (a == "--bot") {
             botseed = uint32_t(std::strtoul(value("--bot"), nullptr, 10));
             botted = true;
+        } else if (a == "--script") {
+            managerscript = value("--script");
         } else if (a == "--overlay") {
             overlay = value("--overlay");
             if (overlay != "help" && overlay != "stats") {
@@ -1235,15 +1292,35 @@ int main(int argc, char **argv) {
                                  "--wav\n");
             return 2;
         }
-        // Nobody clicks in a game without a window unless the test manager does.
-        if (!botted && (frameticks || std::getenv("QV_HEADLESS"))) {
-            std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED to make "
-                                 "the calls\n");
+        // Nobody clicks in a game without a window unless the test manager or a script does.
+        if (!botted && managerscript.empty() && (frameticks || std::getenv("QV_HEADLESS"))) {
+            std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED or "
+                                 "--script FILE to make the calls\n");
             return 2;
         }
-    } else if (botted) {
-        std::fprintf(stderr, "qvgame: --bot manages the team of --manage TEAM\n");
+        if (botted && !managerscript.empty()) {
+            std::fprintf(stderr, "qvgame: --bot and --script both make the manager's calls; "
+                                 "give one\n");
+            return 2;
+        }
+    } else if (botted || !managerscript.empty()) {
+        std::fprintf(stderr, "qvgame: --bot and --script manage the team of --manage TEAM\n");
         return 2;
+    }
+    std::vector<FEHARNESS_Step> managersteps;
+    if (!managerscript.empty()) {
+        std::ifstream in(managerscript, std::ios::binary);
+        std::string error;
+        if (!in) {
+            std::fprintf(stderr, "qvgame: the script %s cannot be read\n", managerscript.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        if (!FEHARNESS_Parse(text, managersteps, error)) {
+            std::fprintf(stderr, "qvgame: %s: %s\n", managerscript.c_str(), error.c_str());
+            return 2;
+        }
     }
     std::vector<KEYSCRIPT_Event> keyevents;
     if (!keys.empty()) {
@@ -1258,7 +1335,8 @@ int main(int argc, char **argv) {
         }
         QVGAME_ScriptedKeyboard();
     }
-    const bool window = (userside >= 0 || (managedside >= 0 && !botted)) && !frameticks;
+    const bool window =
+        (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty())) && !frameticks;
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
@@ -1292,6 +1370,16 @@ int main(int argc, char **argv) {
         CROWD_Init();
     }
     if (transcript) PBP_SetTranscript(stdout);
+    // A managed game's overlay reads the mouse as the menus do: set up as the program's
+    // start-up sets it up.
+    if (managedside >= 0 && !botted) {
+        // A script's pointer reaches the library's mouse without a window thread.
+        if (!window) makewindowlock();
+        if (!nomouse) initmouse();
+        setmouselimits(0, 0, (screenwidth > 0 ? screenwidth : 640) - 1,
+                       (screenheight > 0 ? screenheight : 480) - 1);
+        FE_InitMenuInput(&FE_menuInput);
+    }
 
     int failed = 0;
     bool unsaved = false; // --save-at: the game ended before the inning
@@ -1321,6 +1409,10 @@ int main(int argc, char **argv) {
             QVGAME_BotStart(botseed + uint32_t(g));
             WHOLEGAME_beforeFrame = QVGAME_BotFrame;
         }
+        if (!managersteps.empty()) {
+            FEHARNESS_Start(managersteps, &directSink, "");
+            WHOLEGAME_beforeFrame = scriptManagerFrame;
+        }
         if (window) {
             ticks = QVGAME_PlayWindow(limit);
         } else if (drawn) {
@@ -1335,6 +1427,12 @@ int main(int argc, char **argv) {
             failure = r.failure;
             if (loading) innings = GAME_state[GAME_REGULATION];
             if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
+        }
+        if (!managersteps.empty()) {
+            WHOLEGAME_beforeFrame = nullptr;
+            FEHARNESS_Stop();
+            std::printf("Manager mode: %s managed by the script, %d menus opened, %d closed\n",
+                        manage.c_str(), EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed);
         }
         if (botted) {
             WHOLEGAME_beforeFrame = nullptr;
