@@ -127,10 +127,13 @@ void EMANAGER_Reset() {
 void EMANAGER_TurnOn() {
     S.on = 1;
     setsub(EMANAGER_SUB_SETUP);
+    // The settings a snapshot keeps say the game is managed, so that it resumes managed.
+    FE_settings.byte(FE_MANAGERMODE) = 1;
 }
 
 void EMANAGER_TurnOff() {
     S.on = 0;
+    FE_settings.byte(FE_MANAGERMODE) = 0;
     EMANAGER_pacing.link.store(0);
     STRATEGY_journal.turnedOff++;
 }

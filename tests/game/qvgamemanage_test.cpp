@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -109,6 +110,47 @@ TEST(QvGameManage, AScriptClicksTheOverlaysWidgets) {
     }
     EXPECT_EQ(qvgame({"CPH", "VMB", "--manage", "VMB", "--bot", "1", "--script", "x"}).status, 2)
         << "one manager at a time";
+}
+
+std::string lineafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
+}
+
+// A managed game quit and saved resumes managed in another run: the same half inning, the
+// same team managed, each menu closed by its START; without a manager to click it is refused.
+TEST(QvGameManage, ASavedManagedGameResumesManaged) {
+    const std::filesystem::path root = gametest::installtree();
+    if (root.empty()) GTEST_SKIP() << "no test install tree";
+    std::string folder = lineafter(qvtest::readfile(root / "install.dat"), "SAVEPATH: ");
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
+
+    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--innings", "3", "--manage", "VMB",
+                              "--bot", "2", "--save-at", "2", "0", "38"});
+    ASSERT_EQ(quit.status, 0) << quit.output;
+    EXPECT_NE(quit.output.find("Saved as "), std::string::npos) << quit.output;
+    const std::string left = lineafter(quit.output, "Quit: ");
+    ASSERT_FALSE(left.empty()) << quit.output;
+
+    EXPECT_EQ(qvgame({"--load", "0", "38"}).status, 2) << "nobody to make the calls";
+    const auto resumed = qvgame({"--load", "0", "38", "--bot", "4"});
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_EQ(lineafter(resumed.output, "Resumed: "), left) << resumed.output;
+    EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
+    int opened = 0, closed = 0, clicks = 0, panels = 0, starts = 0;
+    ASSERT_EQ(std::sscanf(lineafter(resumed.output, "Manager mode: VMB managed, ").c_str(),
+                          "%d menus opened, %d closed; the test manager clicked %d calls and "
+                          "%d panels and pressed START %d",
+                          &opened, &closed, &clicks, &panels, &starts),
+              5)
+        << resumed.output;
+    EXPECT_GT(opened, 0);
+    EXPECT_EQ(starts, opened);
+    std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
 }
 
 TEST(QvGameManage, AManagedGameNeedsSomeoneToClick) {

@@ -155,6 +155,7 @@
 #include "mem.h"
 #include "pbp.h"
 #include "save.h"
+#include "snapshot.h"
 #include "snd.h"
 #include "mouse.h"
 #include "window.h"
@@ -1287,9 +1288,8 @@ int main(int argc, char **argv) {
                          manage.c_str());
             return 2;
         }
-        if (userside >= 0 || loading || saveat || !shots.empty() || !wav.empty()) {
-            std::fprintf(stderr, "qvgame: --manage takes no --play, --load, --save-at, --shot or "
-                                 "--wav\n");
+        if (userside >= 0 || !shots.empty() || !wav.empty()) {
+            std::fprintf(stderr, "qvgame: --manage takes no --play, --shot or --wav\n");
             return 2;
         }
         // Nobody clicks in a game without a window unless the test manager or a script does.
@@ -1303,8 +1303,9 @@ int main(int argc, char **argv) {
                                  "give one\n");
             return 2;
         }
-    } else if (botted || !managerscript.empty()) {
-        std::fprintf(stderr, "qvgame: --bot and --script manage the team of --manage TEAM\n");
+    } else if ((botted || !managerscript.empty()) && !loading) {
+        std::fprintf(stderr, "qvgame: --bot and --script manage the team of --manage TEAM (or "
+                             "of a managed game --load resumes)\n");
         return 2;
     }
     std::vector<FEHARNESS_Step> managersteps;
@@ -1351,6 +1352,23 @@ int main(int argc, char **argv) {
         home = GAME_state[GAME_HOMETEAM];
         visitors = GAME_state[GAME_HOMETEAM + 1];
         resumedfrom = "kind " + std::to_string(loadkind) + " slot " + std::to_string(loadslot);
+        // A game saved in manager mode resumes managed, by the side its settings name.
+        const uint8_t *snapshot = SAVE_GetSuspendedGame();
+        FE_Settings saved{};
+        if (snapshot) std::memcpy(&saved, snapshot + REPLAY_SNAPSETTINGS, sizeof saved);
+        if (snapshot && saved.byte(FE_MANAGERMODE)) {
+            managedside = saved.byte(FE_MANAGERSIDE) == 2 ? 1 : 0;
+            manage = teamshort(teams, managedside ? visitors : home);
+            if (!botted && managerscript.empty()) {
+                std::fprintf(stderr, "qvgame: the saved game is managed: give --bot SEED or "
+                                     "--script FILE to make the calls\n");
+                return 2;
+            }
+        } else if (botted || !managerscript.empty()) {
+            std::fprintf(stderr, "qvgame: the saved game is not managed: --bot and --script "
+                                 "have no team to manage\n");
+            return 2;
+        }
     }
     const bool drawn = !shots.empty() || !wav.empty();
     if (window && !QVGAME_OpenWindow()) return 1;
