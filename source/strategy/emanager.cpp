@@ -120,6 +120,7 @@ void EMANAGER_ClearState() {
 
 void EMANAGER_Reset() {
     EMANAGER_ClearState();
+    FE_settings.byte(FE_MANAGERMODE) = 0;
     EMANAGER_textEntry = 0;
     EMANAGER_peerChat[0] = 0;
 }

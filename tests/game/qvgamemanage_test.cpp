@@ -112,19 +112,12 @@ TEST(QvGameManage, AScriptClicksTheOverlaysWidgets) {
         << "one manager at a time";
 }
 
-std::string lineafter(const std::string &out, const std::string &label) {
-    const size_t at = out.find(label);
-    if (at == std::string::npos) return "";
-    const size_t end = out.find('\n', at);
-    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
-}
-
 // A managed game quit and saved resumes managed in another run: the same half inning, the
 // same team managed, each menu closed by its START; without a manager to click it is refused.
 TEST(QvGameManage, ASavedManagedGameResumesManaged) {
     const std::filesystem::path root = gametest::installtree();
     if (root.empty()) GTEST_SKIP() << "no test install tree";
-    std::string folder = lineafter(qvtest::readfile(root / "install.dat"), "SAVEPATH: ");
+    std::string folder = gametest::lineafter(qvtest::readfile(root / "install.dat"), "SAVEPATH: ");
     while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
     ASSERT_FALSE(folder.empty());
     std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
@@ -133,16 +126,16 @@ TEST(QvGameManage, ASavedManagedGameResumesManaged) {
                               "--bot", "2", "--save-at", "2", "0", "38"});
     ASSERT_EQ(quit.status, 0) << quit.output;
     EXPECT_NE(quit.output.find("Saved as "), std::string::npos) << quit.output;
-    const std::string left = lineafter(quit.output, "Quit: ");
+    const std::string left = gametest::lineafter(quit.output, "Quit: ");
     ASSERT_FALSE(left.empty()) << quit.output;
 
     EXPECT_EQ(qvgame({"--load", "0", "38"}).status, 2) << "nobody to make the calls";
     const auto resumed = qvgame({"--load", "0", "38", "--bot", "4"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
-    EXPECT_EQ(lineafter(resumed.output, "Resumed: "), left) << resumed.output;
+    EXPECT_EQ(gametest::lineafter(resumed.output, "Resumed: "), left) << resumed.output;
     EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
     int opened = 0, closed = 0, clicks = 0, panels = 0, starts = 0;
-    ASSERT_EQ(std::sscanf(lineafter(resumed.output, "Manager mode: VMB managed, ").c_str(),
+    ASSERT_EQ(std::sscanf(gametest::lineafter(resumed.output, "Manager mode: VMB managed, ").c_str(),
                           "%d menus opened, %d closed; the test manager clicked %d calls and "
                           "%d panels and pressed START %d",
                           &opened, &closed, &clicks, &panels, &starts),

@@ -3,6 +3,7 @@
 #include "strategyfixture.h"
 
 #include "controller.h"
+#include "fe.h"
 #include "gamestate.h"
 #include "hud.h"
 #include "link.h"
@@ -279,8 +280,13 @@ TEST_F(Manager, ASuspendedManagedGameReadsAsManaged) {
     EXPECT_EQ(EMANAGER_IsOn(), 0);
     turnon();
     EXPECT_EQ(EMANAGER_IsOn(), 1);
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 1) << "the settings a snapshot keeps say so";
     EMANAGER_TurnOff();
     EXPECT_EQ(EMANAGER_IsOn(), 0);
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 0);
+    turnon();
+    EMANAGER_Reset();
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 0) << "a mode left on the controller screen";
 }
 
 TEST_F(Manager, ThePaletteKeepsItsSize) {
