@@ -1,6 +1,8 @@
-// The controller set-up. Manager mode is not offered yet: its buttons stay hidden and the
-// screen keeps standard play. In a link game this machine's two devices are slots 0 and 1
-// and the other machine's appear as slots 2 and 3, kept up to date by the set-up exchange.
+// The controller set-up: which device plays for which team, or manager mode (the user only
+// makes the manager's calls; slot 0 manages one team, the computer plays both). In a link
+// game this machine's two devices are slots 0 and 1 and the other machine's appear as slots
+// 2 and 3, kept up to date by the set-up exchange; the host's manager choice reaches the
+// guest as its own message.
 #include "fecontrol.h"
 
 #include "controller.h"
@@ -18,6 +20,8 @@
 #include "strategy.h"
 #include "save.h"
 #include "userrec.h"
+#include "emanager.h"
+#include "feusermode.h"
 
 #include <cstdio>
 #include <cstring>
@@ -108,21 +112,88 @@ void showOverlay(const char *name) {
     }
 }
 
+// Manager mode on this screen: whether the mode's choice is this machine's (outside link
+// games and on the host of a game that is not an internet one), and the markers of who
+// manages which team.
+bool managerChooser() { return !L.on || (L.host && !LINK_IsInternetLink()); }
+bool swapShown() { return !L.on || L.host; }
+
+void managerLayout() {
+    const bool on = EMANAGER_IsOn() != 0;
+    showIf(FE_FindNode(FE_root, "EMANAGER"), managerChooser() && !on);
+    showIf(FE_FindNode(FE_root, "STANDARD"), managerChooser() && on);
+    showIf(FE_FindNode(FE_root, "SWAP"), on && swapShown());
+    const int side = FERES_GetControllerSide(0); // the manager's team: 0 home, 1 away
+    const char *const other = L.on ? "NETMANAGER" : "COMPUTER";
+    for (const char *marker : {"COMPUTER", "MOUSE", "NETMANAGER"})
+        for (const char *team : {"L", "R"}) {
+            char name[24];
+            std::snprintf(name, sizeof name, "%s%s", team, marker);
+            const bool home = team[0] == 'R';
+            const bool mine = std::strcmp(marker, "MOUSE") == 0;
+            const bool shown = on && (mine ? (home == (side == 0))
+                                           : std::strcmp(marker, other) == 0 && home != (side == 0));
+            showIf(FE_FindNode(FE_root, name), shown);
+        }
+    FE_MarkAllDirty();
+}
+
+// The host tells the guest the mode and its manager's side.
+void sendManagerChoice(bool swapped) {
+    if (!L.on || !L.host) return;
+    LINKMSG_ManagerChoice m{};
+    m.kind = LINKMSG_MANAGERCHOICE;
+    m.swap = swapped ? 1 : 0;
+    m.side = FERES_GetControllerSide(0);
+    m.manager = EMANAGER_IsOn();
+    LINK_SendData(&m, int(sizeof m));
+}
+
+// Manager mode on: every side none and the four modes the computer's before slot 0 takes
+// the manager's side. Off: the four modes back to the player's.
+void setManager(bool on, int side) {
+    if (on) {
+        for (int n = 0; n < 8; n++) FERES_SetControllerSide(n, 2);
+        for (int n = 0; n < FECONTROL_SLOTS; n++) {
+            FECONTROL_controllerModes[n] = 3;
+            hideSlot(n);
+        }
+        FERES_SetControllerSide(0, side);
+        EMANAGER_TurnOn();
+        if (L.on) {
+            CONTROLLER_ResetLinkMap();
+            CONTROLLER_UpdateLinkSlot(0);
+        }
+    } else {
+        for (int n = 0; n < FECONTROL_SLOTS; n++) FECONTROL_controllerModes[n] = 0;
+        EMANAGER_TurnOff();
+        for (int n = 0; n < FECONTROL_SLOTS; n++)
+            if (inUse[n]) FECONTROL_DrawSlot(n);
+    }
+    managerLayout();
+}
+
 void onPeerChat(void *, const char *line) { FECHAT_ShowRemote(&L.chat, line); }
 
 void onPeerSetup(void *, const LINK_SetupExchange &x) {
     FECONTROL_ApplySetup(x.theirs.controllers);
 }
 
-// The guest: the host swapped the sides of the managers.
+// The guest: the host turned manager mode on or off, or swapped the sides of the managers.
 int onManagerChoice(void *, const LINKMSG_ManagerChoice &m) {
-    if (m.swap) {
+    if (m.swap && EMANAGER_IsOn()) {
+        FERES_SetControllerSide(0, 1 - m.side);
+        CONTROLLER_UpdateLinkSlot(0);
+        managerLayout();
+    } else if (m.swap) {
         FERES_SetControllerSide(0, 1 - m.side);
         FERES_SetControllerSide(2, m.side);
         CONTROLLER_UpdateLinkSlot(0);
         FECONTROL_DrawSlot(0);
         FECONTROL_DrawSlot(2);
     }
+    // This machine's manager takes the team the host's does not.
+    if ((m.manager != 0) != (EMANAGER_IsOn() != 0)) setManager(m.manager != 0, 1 - m.side);
     return 1;
 }
 
@@ -247,10 +318,14 @@ int FECONTROL_ControllerScreen(int) {
     FECONTROL_resetStadium = 0;
     FE_SelectFrameByName("TEAMNAME1", away);
     FE_SelectFrameByName("TEAMNAME2", home);
-    // Manager mode comes with its own screens; until then standard play only.
-    FE_HideNodeByName(FE_root, "EMANAGER");
-    FE_HideNodeByName(FE_root, "STANDARD");
-    FE_settings.byte(FE_MANAGERSIDE) = 0;
+    // A suspended managed game comes back managed, by the side it names; otherwise the
+    // screen starts in standard play.
+    const int resumedManager = SAVE_HasSuspendedGame() ? FE_settings.byte(FE_MANAGERSIDE) : 0;
+    if (!EMANAGER_IsOn()) EMANAGER_Reset();
+    if (resumedManager != 1 && resumedManager != 2) {
+        FE_settings.byte(FE_MANAGERSIDE) = 0;
+        EMANAGER_Reset();
+    }
     for (const FE_FlowEntry *row = flowTable; row->name; row++)
         if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
     if (SAVE_HasSuspendedGame() || L.on) {
@@ -284,16 +359,22 @@ int FECONTROL_ControllerScreen(int) {
     for (int n = 0; n < FECONTROL_SLOTS; n++) {
         inUse[n] = false;
         if (freshModes && slotPresent(n)) FECONTROL_controllerModes[n] = 0;
-        if (slotPresent(n))
+        if (slotPresent(n) && !EMANAGER_IsOn())
             FECONTROL_DrawSlot(n);
         else
             hideSlot(n);
     }
+    if (resumedManager == 1 || resumedManager == 2)
+        setManager(true, resumedManager == 2 ? 1 : 0);
+    else if (EMANAGER_IsOn())
+        setManager(true, FERES_GetControllerSide(0) == 1 ? 1 : 0);
+    else
+        managerLayout();
 
     for (;;) {
         for (int n = 0; n < FECONTROL_SLOTS; n++) {
             if (slotPresent(n)) {
-                if (!inUse[n]) FECONTROL_DrawSlot(n);
+                if (!inUse[n] && !EMANAGER_IsOn()) FECONTROL_DrawSlot(n);
                 inUse[n] = true;
             } else {
                 if (inUse[n]) hideSlot(n);
@@ -333,7 +414,13 @@ int FECONTROL_ControllerScreen(int) {
             if (FECONTROL_CheckUserRecord()) {
                 FECONTROL_resetStadium = 1;
                 FE_NextScreenInFlow();
-                FE_SaveControllers();
+                if (EMANAGER_IsOn()) {
+                    // A managed game is played under the PRO preset.
+                    FE_settings.byte(FE_CONTROLPRESET) = 2;
+                    FECONTROL_ApplyControlPreset(2);
+                } else {
+                    FE_SaveControllers();
+                }
                 break;
             }
         } else if (code == FE_NAV_BACK && L.on) {
@@ -346,6 +433,7 @@ int FECONTROL_ControllerScreen(int) {
                 if (FE_screenLoop.flowList != 4 && SAVE_HasSuspendedGame()) FE_PrevScreenInFlow();
                 FECONTROL_resetStadium = 1;
                 FE_PrevScreenInFlow();
+                EMANAGER_Reset();
                 break;
             }
         } else if (L.overlay) {
@@ -382,6 +470,25 @@ int FECONTROL_ControllerScreen(int) {
                 FE_settings.byte(FE_RETURNFLOW) = uint8_t(FE_screenLoop.flowList);
                 FE_settings.byte(FE_RETURNFLOWPOS) = uint8_t(FE_screenLoop.flowPos + 1);
             }
+            if (std::strcmp(name, "EMANAGER") == 0 && managerChooser() && !EMANAGER_IsOn()) {
+                // The manager takes the away team when a device plays for it, else home.
+                int side = 0;
+                for (int n = 0; n < FECONTROL_SLOTS; n++)
+                    if (inUse[n] && FERES_GetControllerSide(n) == 1) side = 1;
+                setManager(true, side);
+                sendManagerChoice(false);
+                FE_PlaySound(FE_SND_STEP);
+            } else if (std::strcmp(name, "STANDARD") == 0 && managerChooser() && EMANAGER_IsOn()) {
+                setManager(false, 0);
+                sendManagerChoice(false);
+                FE_PlaySound(FE_SND_STEP);
+            } else if (std::strcmp(name, "SWAP") == 0 && swapShown() && EMANAGER_IsOn()) {
+                FERES_SetControllerSide(0, 1 - FERES_GetControllerSide(0));
+                if (L.on) CONTROLLER_UpdateLinkSlot(0);
+                managerLayout();
+                sendManagerChoice(true);
+                FE_PlaySound(FE_SND_STEP);
+            }
             if (std::strcmp(name, "SETUP") == 0 && L.on) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 L.state = 3;
@@ -390,13 +497,14 @@ int FECONTROL_ControllerScreen(int) {
             } else if (std::strcmp(name, "SETUP") == 0) {
                 if (FE_ConfirmClearSuspendedGame()) {
                     FECONTROL_resetStadium = 1;
+                    EMANAGER_Reset();
                     FE_GotoScreen(2);
                     break;
                 }
             } else if (FE_CheckFlowTable(flowTable)) {
                 break;
             }
-            const int slots = L.on ? 2 : FECONTROL_SLOTS;
+            const int slots = EMANAGER_IsOn() ? 0 : L.on ? 2 : FECONTROL_SLOTS;
             for (int n = 0; hit && !FECHAT_IsOpen(&L.chat) && n < slots; n++) {
                 if (!inUse[n]) continue;
                 int want = -1;
@@ -447,7 +555,9 @@ int FECONTROL_ControllerScreen(int) {
         }
         FE_Frame();
     }
-    FE_settings.byte(FE_MANAGERSIDE) = 0;
+    // The game reads who manages which team from here (and a save keeps it).
+    FE_settings.byte(FE_MANAGERSIDE) =
+        uint8_t(!EMANAGER_IsOn() ? 0 : FERES_GetControllerSide(0) == 1 ? 2 : 1);
     FE_EndScreen();
     FE_UnloadLayout();
     return 0;

@@ -310,6 +310,20 @@ void FE_BindNodeShapes(FELAYOUTSTRUCT *root, int firstSlot) {
     }
 }
 
+void FE_BindOverlayLayout(FELAYOUTSTRUCT *root, const void *archive, int32_t size) {
+    const void *savedData = archiveData;
+    const int32_t savedSize = archiveSize;
+    clearSlots();
+    archiveData = archive;
+    archiveSize = size;
+    FE_BindNodeShapes(root, 0);
+    FE_BindNodeFonts(root, 0);
+    archiveData = savedData;
+    archiveSize = savedSize;
+}
+
+void FE_ClearSlots() { clearSlots(); }
+
 void FE_BindNodeFonts(FELAYOUTSTRUCT *root, int firstSlot) {
     for (FELAYOUTSTRUCT *c : containers(root)) {
         serveLink();

@@ -62,6 +62,11 @@ void FE_FrameBody();
 void FE_EndScreen();
 void FE_UnloadLayout();
 void FE_BindNodeShapes(FELAYOUTSTRUCT *root, int firstSlot);
+// An in-game overlay's layout bound from its own archive (held by the caller): the bank and
+// font slots are emptied first and then hold the overlay's pictures and fonts, until
+// FE_ClearSlots (the overlay's unload) empties them again.
+void FE_BindOverlayLayout(FELAYOUTSTRUCT *root, const void *archive, int32_t size);
+void FE_ClearSlots();
 void FE_BindNodeFonts(FELAYOUTSTRUCT *root, int firstSlot);
 // The picture file of that name and extension: the archive's entry, else a shared bank.
 const void *FE_LookupPictureFile(const char *name, const char *extension, int32_t *size);

@@ -2,6 +2,7 @@
 #include "hudnotice.h"
 
 #include "display.h"
+#include "drawwindow.h"
 #include "drv3d.h"
 #include "fe.h"
 #include "gameblock.h"
@@ -11,6 +12,7 @@
 #include "hudstyle.h"
 #include "matchsetup.h"
 #include "playerdb.h"
+#include "r3dframe.h"
 #include "r3dtext.h"
 #include "stats.h"
 #include "strategy.h"
@@ -221,7 +223,17 @@ void HUD_DrawDueUp(int) {
 
 void HUD_DrawManagerPanel() {
     HUD_DefaultTextPalette();
-    EMANAGER_Draw();
+    // On the 3D card the page is drawn into the 8-bit scene window, which the frame's end
+    // puts on the screen as the panel's tiles; in software the HUD's window is the scene's.
+    if (R3D_renderer != 0 && R3D_sceneWindow) {
+        alignas(WINDOW) unsigned char saved[WINDOWSTATE_BYTES];
+        savewindowstate(saved);
+        setwindow(R3D_sceneWindow);
+        EMANAGER_Draw();
+        restorewindowstate(saved);
+    } else {
+        EMANAGER_Draw();
+    }
     HUD_DefaultTextPalette();
     HUD_RestoreFont();
 }

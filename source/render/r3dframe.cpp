@@ -287,6 +287,8 @@ void R3D_DrawManagerPanel() {
     setwindow(R3D_managerPanelWindow);
     for (const R3D_ManagerTile &t : R3D_managerTiles) {
         setcliprect(0, 0, t.width, t.height);
+        // The copy leaves clear pixels alone: the tile starts clear, not as the last one.
+        fillwindow(255);
         copywindow(R3D_sceneWindow, -t.x0, -t.y0);
         if (R3D_managerPanelTexture) {
             if (vortikdriver.tupdate)

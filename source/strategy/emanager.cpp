@@ -31,14 +31,25 @@
 #include "systask.h"
 #include "timer.h"
 
+#include "drawwindow.h"
+#include "femenu.h"
+#include "palette.h"
+#include "shape.h"
+#include "shapedepth.h"
+#include "text.h"
+#include "font.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 EMANAGER_State EMANAGER_state{};
 EMANAGER_Pacing EMANAGER_pacing;
 EMANAGER_Journal EMANAGER_journal{};
 uint8_t EMANAGER_textEntry = 0;
 int32_t EMANAGER_draws = 0;
+int32_t EMANAGER_pointerDraws = 0;
 int32_t EMANAGER_recordedPitches = 0;
 char EMANAGER_peerChat[EMANAGER_CHATTEXT] = {};
 
@@ -109,6 +120,7 @@ void EMANAGER_ClearState() {
 
 void EMANAGER_Reset() {
     EMANAGER_ClearState();
+    FE_settings.byte(FE_MANAGERMODE) = 0;
     EMANAGER_textEntry = 0;
     EMANAGER_peerChat[0] = 0;
 }
@@ -116,10 +128,13 @@ void EMANAGER_Reset() {
 void EMANAGER_TurnOn() {
     S.on = 1;
     setsub(EMANAGER_SUB_SETUP);
+    // The settings a snapshot keeps say the game is managed, so that it resumes managed.
+    FE_settings.byte(FE_MANAGERMODE) = 1;
 }
 
 void EMANAGER_TurnOff() {
     S.on = 0;
+    FE_settings.byte(FE_MANAGERMODE) = 0;
     EMANAGER_pacing.link.store(0);
     STRATEGY_journal.turnedOff++;
 }
@@ -199,6 +214,85 @@ namespace {
 FELAYOUTSTRUCT *layoutNodes = nullptr;
 int32_t heldCode = 0;
 
+// The overlay's pictures are 8-bit in one palette (its first picture's colour table). They
+// are drawn remapped to the palette in use: the overlay's own on the 3D card, the game's in
+// software. The archive's bytes as loaded are kept so that every remap starts from them.
+uint32_t picturePalette[256] = {};
+bool havePicturePalette = false;
+std::vector<uint8_t> pristine;
+uint32_t remappedFor[256] = {};
+bool remapped = false;
+
+bool inarchive(const void *p) {
+    const auto *b = static_cast<const uint8_t *>(archive), *q = static_cast<const uint8_t *>(p);
+    return archive && q >= b && q < b + memblocksize(archive);
+}
+
+// The 8-bit pictures of the overlay's own banks (those in its archive), each with its pixel
+// bytes' offset in the archive.
+template <typename F> void eachpicture(F f) {
+    for (const FE_BankSlot &slot : FE_shapeBanks) {
+        if (!slot.data || !inarchive(slot.data)) continue;
+        const int count = getshapecountin(slot.data, slot.size);
+        for (int i = 0; i < count; i++) {
+            const SHAPEHEADER *s = getshapeindexin(slot.data, slot.size, uint32_t(i));
+            if (!s || shapetypedepth(s->type) != 8 || !inarchive(s)) continue;
+            const size_t bytes = size_t(shaperowbytes(s)) * size_t(s->height);
+            const size_t at = size_t(shapepixels(s) - static_cast<const uint8_t *>(archive));
+            if (at + bytes > pristine.size()) continue;
+            f(const_cast<SHAPEHEADER *>(s), at, bytes);
+        }
+    }
+}
+
+// The entry of the palette nearest to the colour among 0..254 (255 stays clear).
+int nearestopaque(const uint32_t *palette, uint32_t colour) {
+    auto channel = [](uint32_t c, int shift) { return int(c >> shift & 255); };
+    int best = 0, bestDistance = INT32_MAX;
+    for (int i = 0; i < 255; i++) {
+        const int dr = channel(colour, 16) - channel(palette[i], 16);
+        const int dg = channel(colour, 8) - channel(palette[i], 8);
+        const int db = channel(colour, 0) - channel(palette[i], 0);
+        const int d = 2 * dr * dr + 3 * dg * dg + db * db;
+        if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return best;
+}
+
+// Remaps the pictures from their own palette to the one in use, when that one changed.
+void remappictures() {
+    if (!havePicturePalette) return;
+    uint32_t now[256];
+    getpalette(0, 256, now);
+    if (remapped && std::memcmp(now, remappedFor, sizeof now) == 0) return;
+    std::memcpy(remappedFor, now, sizeof now);
+    remapped = true;
+    uint8_t table[256];
+    for (int i = 0; i < 255; i++) table[i] = uint8_t(nearestopaque(now, picturePalette[i]));
+    table[255] = 255;
+    eachpicture([&](SHAPEHEADER *s, size_t at, size_t bytes) {
+        uint8_t *pixels = shapepixels(s);
+        for (size_t k = 0; k < bytes; k++) pixels[k] = table[pristine[at + k]];
+    });
+}
+
+// Binds the overlay's pictures and fonts, takes the pictures' palette from the first one
+// and keeps the archive's bytes for remapping.
+void bindpictures(FELAYOUTSTRUCT *root) {
+    const int32_t size = memblocksize(archive);
+    FE_BindOverlayLayout(root, archive, size);
+    pristine.assign(static_cast<const uint8_t *>(archive), static_cast<const uint8_t *>(archive) + size);
+    havePicturePalette = false;
+    remapped = false;
+    eachpicture([&](SHAPEHEADER *s, size_t, size_t) {
+        if (havePicturePalette) return;
+        uint32_t buffer[256];
+        if (!getshapeclut(s)) return;
+        std::memcpy(picturePalette, getclutptr(s, buffer), sizeof picturePalette);
+        havePicturePalette = true;
+    });
+}
+
 const char *loadlayout(const char *path) {
     if (!archive) archive = FERES_LoadArchive(path);
     if (!archive) return "is missing";
@@ -214,6 +308,7 @@ const char *loadlayout(const char *path) {
     layoutNodes = parsed ? FE_layoutNodes : nullptr;
     FE_layoutNodes = previous;
     if (!root) return "holds no layout in emanager.fel";
+    bindpictures(root);
     const int missing = EMANAGER_BindControls(root);
     if (missing >= 0) {
         static char why[64];
@@ -225,6 +320,12 @@ const char *loadlayout(const char *path) {
 
 void freelayout() {
     EMANAGER_UnbindControls();
+    if (archive) FE_ClearSlots();
+    // The draw list may hold the overlay's nodes: nothing marks or draws them once freed.
+    if (layoutNodes) FE_drawCount = 0;
+    pristine.clear();
+    havePicturePalette = false;
+    remapped = false;
     if (layoutNodes) FE_FreeLayoutNodes(layoutNodes);
     layoutNodes = nullptr;
     if (archive) releasememadr(archive);
@@ -236,6 +337,11 @@ void freelayout() {
 
 int EMANAGER_Load() {
     if (!S.on) return 0;
+    // A second load (a HUD set up again) starts from a freed layout, not beside the first.
+    if (S.loaded) {
+        S.loaded = 0;
+        freelayout();
+    }
     EMANAGER_SetDefaults();
     // Without its layout no menu could ever close: the mode is off for this game and the
     // computer manages the user's team.
@@ -345,9 +451,16 @@ void EMANAGER_RestoreState(const uint8_t *snapshot) {
 
 int EMANAGER_CopyPalette(uint32_t *buffer) {
     if (!S.on || !buffer) return 0;
-    // The first 241 colours stay the game's; the overlay's text colours take the top 14
-    // and 255 stays the clear colour.
-    for (int i = 0; i < 14; i++) buffer[EMANAGER_FIRSTTEXTCOLOUR + i] = EMANAGER_textColours[i];
+    // The pictures' colours below the text colours (the game's stay when no picture is
+    // loaded), the text colours at 241..254 (not past the 256th entry) and 255 the clear
+    // colour: opaque entries carry a full alpha and the clear one none, which the 3D card's
+    // panel texture keys out (its red and blue keep it apart from black).
+    if (havePicturePalette) {
+        for (int i = 0; i < EMANAGER_FIRSTTEXTCOLOUR; i++) buffer[i] = picturePalette[i] | 0xFF000000u;
+        buffer[255] = EMANAGER_CLEARCOLOUR;
+    }
+    for (int i = 0; i < 14; i++)
+        buffer[EMANAGER_FIRSTTEXTCOLOUR + i] = EMANAGER_textColours[i] | 0xFF000000u;
     return 1;
 }
 
@@ -531,9 +644,11 @@ void interact() {
     FE_inputRoot = EMANAGER_root;
     const int32_t code = heldCode;
     heldCode = 0;
+    // The code read last frame, or a click on a widget (which reads no code: the widget is
+    // left pressed), is dispatched now.
     if (code == FE_CODE_TEXTENTER && EMANAGER_textEntry)
         EMANAGER_SendChat();
-    else if (code)
+    else if (code || (FE_focus && FE_focus->pressed))
         FE_DispatchInput(code);
     heldCode = FE_PollInput();
     FE_inputRoot = previous;
@@ -582,6 +697,33 @@ void EMANAGER_Draw() {
     EMANAGER_draws++;
     if (HUD_IsCaptionPanelShown() || !EMANAGER_root) return;
     EMANAGER_AnchorPanels(screenheight > 0 ? screenheight : EMANAGER_LAYOUTHEIGHT);
+    if (!EMANAGER_IsMenuBusy() || currentwindow.id != WINDOW_TAG || !currentwindow.bitmap) return;
+    remappictures();
+    // The colours are set for this window before the font too: a font change rebuilds the
+    // drawing ramp from the colours last set, which may be another depth's pixel values.
+    const uint32_t text = argbtocolour(EMANAGER_textColours[1] | 0xFF000000u);
+    const uint32_t back = argbtocolour(EMANAGER_textColours[0] | 0xFF000000u);
+    textcolour(text, back);
+    if (const FE_FontSlot *f = FE_FontSlotOf(0)) setfontin(f->data, f->size);
+    textcolour(text, back);
+    // The pointer is drawn last, where the mouse is.
+    FELAYOUTSTRUCT *mouse = EMANAGER_Node(EMANAGER_WIDGET("MOUSE"));
+    if (mouse) {
+        mouse->x = int16_t(std::clamp(FE_menuInput.mouseX, 0, 4095));
+        mouse->y = int16_t(std::clamp(FE_menuInput.mouseY, 0, 4095));
+        mouse->value = -1;
+    }
+    // The whole page every busy frame: each node's box goes to the game's dirty zones.
+    FE_BuildDrawList(EMANAGER_root);
+    FE_MarkAllDirty();
+    FE_InvalidateMarkedNodes();
+    FE_DrawPass();
+    if (mouse) {
+        mouse->value = 0;
+        FE_DrawNode(mouse);
+        FE_AddDirtyRect(mouse->x - 2, mouse->y - 2, mouse->w + 4, mouse->h + 4);
+        EMANAGER_pointerDraws++;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -138,14 +138,17 @@ int EMANAGER_ManagedSideBats();
 int EMANAGER_Load();
 void EMANAGER_Unload();
 void EMANAGER_RestoreState(const uint8_t *snapshot);
-// The overlay's 256 colours with its text colours at 241..254; 1 when copied.
+// The overlay's 256 colours: its pictures' colours, its text colours at 241..254 and the
+// clear colour at 255; 1 when copied.
 int EMANAGER_CopyPalette(uint32_t *buffer);
+constexpr uint32_t EMANAGER_CLEARCOLOUR = 0x00FF00FFu; // no alpha: keyed out on the 3D card
 extern uint8_t EMANAGER_textEntry; // set while the chat line is typed into
 
 // Per frame, and the overlay's drawing (the HUD's overlay 18).
 void EMANAGER_Update();
 void EMANAGER_Draw();
-extern int32_t EMANAGER_draws;
+extern int32_t EMANAGER_draws;        // draw calls
+extern int32_t EMANAGER_pointerDraws; // pages drawn (each ends with the pointer)
 
 // Pacing: the timer thread's callback and the game's tick gate.
 struct EMANAGER_Pacing {

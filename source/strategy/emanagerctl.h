@@ -371,6 +371,13 @@ inline constexpr std::array<FE_ManifestEntry, EMANAGER_WIDGETS> EMANAGER_manifes
 inline constexpr FE_Manifest EMANAGER_manifest = {"emanager.fel", EMANAGER_manifestEntries.data(),
                                                   EMANAGER_WIDGETS};
 
+// The widgets a link game's pointer may still reach while the chat line is open (besides the
+// chat group itself): the chat, start, stop and suggestion buttons of both pages, the control
+// tabs, and every panel's buttons (EMANAGER_panelDefs). Each must be focusable.
+inline constexpr std::string_view EMANAGER_chatListNodes[] = {
+    "OFFCHATBUTTON", "DEFCHATBUTTON", "OFFSTART",   "DEFSTART",   "OFFSTOP",    "DEFSTOP",
+    "OFFAUTOBUTTON", "DEFAUTOBUTTON", "OFFSWING",   "OFFBUNT",    "OFFRUNNERS", "OFFSTRATEGY"};
+
 // ---------------------------------------------------------------------------------------
 // The controls at run time.
 

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace gametest {
@@ -108,5 +109,13 @@ class GameFixture : public ::testing::Test {
     GAME_StateHandler handlers[GAME_STATES] = {};
     FE_Settings saved{};
 };
+
+// The text after a label up to the end of its line, "" when the label is missing.
+inline std::string lineafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
+}
 
 } // namespace gametest

@@ -224,14 +224,6 @@ TEST(QvGame, CarryTablesAndParkPlans) {
     EXPECT_NE(std::count(px.begin(), px.end(), 0xffffffu), 0) << "the wall is drawn";
 }
 
-// The text after a label up to the end of its line, "" when the label is missing.
-std::string lineafter(const std::string &out, const std::string &label) {
-    const size_t at = out.find(label);
-    if (at == std::string::npos) return "";
-    const size_t end = out.find('\n', at);
-    return out.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size());
-}
-
 // A game quit in its fifth inning and saved, then loaded by a second run: it resumes in the
 // same half inning with the same count, score, runners, batter, lineups and statistics
 // (the "Quit:" and "Resumed:" lines), keeps the first four innings of its line score and
@@ -240,7 +232,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     const std::filesystem::path root = gametest::installtree();
     if (root.empty()) GTEST_SKIP() << "no test install tree";
     const std::string paths = qvtest::readfile(root / "install.dat");
-    std::string folder = lineafter(paths, "SAVEPATH: ");
+    std::string folder = gametest::lineafter(paths, "SAVEPATH: ");
     while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
     const std::filesystem::path saves = folder;
     ASSERT_FALSE(saves.empty()) << paths;
@@ -249,7 +241,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
 
     const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--save-at", "5", "0", "37"});
     ASSERT_EQ(quit.status, 0) << quit.output;
-    const std::string left = lineafter(quit.output, "Quit: ");
+    const std::string left = gametest::lineafter(quit.output, "Quit: ");
     EXPECT_EQ(left.rfind("top of inning 5, ", 0), 0u) << quit.output;
     EXPECT_NE(quit.output.find("Unfinished: stopped after"), std::string::npos) << quit.output;
     EXPECT_NE(quit.output.find("Saved as \"VMB at CPH, inning 5\" in slot 37 of kind 0."),
@@ -259,14 +251,15 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
 
     const auto resumed = qvgame({"--load", "0", "37"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
-    EXPECT_EQ(lineafter(resumed.output, "Resumed: "), left) << resumed.output;
+    EXPECT_EQ(gametest::lineafter(resumed.output, "Resumed: "), left) << resumed.output;
     EXPECT_NE(resumed.output.find("at Calder Point Herons (CPH), resumed from kind 0 slot 37"),
               std::string::npos)
         << resumed.output;
     EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
     EXPECT_EQ(resumed.output.find("Check failed"), std::string::npos) << resumed.output;
     for (const char *team : {"\nVMB   ", "\nCPH   "}) {
-        const std::string before = lineafter(quit.output, team), after = lineafter(resumed.output, team);
+        const std::string before = gametest::lineafter(quit.output, team);
+        const std::string after = gametest::lineafter(resumed.output, team);
         ASSERT_GE(before.size(), 12u) << quit.output;
         EXPECT_EQ(after.substr(0, 12), before.substr(0, 12)) << "innings 1-4 of " << team;
     }

@@ -178,8 +178,8 @@ TEST_F(Snapshot, ControllerSidesAreRevisedOnlyOutsideManagerMode) {
     };
     for (const Case &c : cases) {
         for (int s = 0; s < 8; s++) GAME_state[GAME_CONTROLLERSIDES + s] = c.sides[s];
+        EMANAGER_Reset(); // also clears the settings' manager-mode byte
         FE_settings.byte(FE_MANAGERMODE) = uint8_t(c.manager);
-        EMANAGER_Reset();
         Held snap = hold(REPLAY_SnapshotGame("t"));
         ASSERT_EQ(REPLAY_RestoreSnapshot(snap.get()), 1) << c.what;
         for (int s = 0; s < 8; s++)

@@ -3,6 +3,7 @@
 #include "strategyfixture.h"
 
 #include "controller.h"
+#include "fe.h"
 #include "gamestate.h"
 #include "hud.h"
 #include "link.h"
@@ -279,8 +280,13 @@ TEST_F(Manager, ASuspendedManagedGameReadsAsManaged) {
     EXPECT_EQ(EMANAGER_IsOn(), 0);
     turnon();
     EXPECT_EQ(EMANAGER_IsOn(), 1);
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 1) << "the settings a snapshot keeps say so";
     EMANAGER_TurnOff();
     EXPECT_EQ(EMANAGER_IsOn(), 0);
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 0);
+    turnon();
+    EMANAGER_Reset();
+    EXPECT_EQ(FE_settings.byte(FE_MANAGERMODE), 0) << "a mode left on the controller screen";
 }
 
 TEST_F(Manager, ThePaletteKeepsItsSize) {
@@ -288,10 +294,11 @@ TEST_F(Manager, ThePaletteKeepsItsSize) {
     EXPECT_EQ(EMANAGER_CopyPalette(palette.data()), 0) << "off";
     turnon();
     EXPECT_EQ(EMANAGER_CopyPalette(palette.data()), 1);
+    // Without loaded pictures the colours below the text colours stay.
     EXPECT_EQ(palette[240], 0x123456u);
-    EXPECT_EQ(palette[241], 0x010101u);
-    EXPECT_EQ(palette[254], 0x8D908Du);
-    EXPECT_EQ(palette[255], 0x123456u) << "the clear colour stays";
+    EXPECT_EQ(palette[241], 0xFF010101u);
+    EXPECT_EQ(palette[254], 0xFF8D908Du);
+    EXPECT_EQ(palette[255], 0x123456u) << "nothing past the 256th colour";
 }
 
 TEST_F(Manager, TheChartKeepsTheLastNinePitches) {

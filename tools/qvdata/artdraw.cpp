@@ -493,7 +493,7 @@ struct Drawer {
         std::map<std::string, std::string> named;
         split(args, pos, named, where);
         if (pos.size() != 3)
-            fail(where, "a picture line is: picture NAME width height [depth=32|16]");
+            fail(where, "a picture line is: picture NAME width height [depth=32|16|8]");
         QVDATA_Picture p;
         p.name = pos[0];
         if (p.name.empty() || p.name.size() > 4)
@@ -504,8 +504,8 @@ struct Drawer {
         if (w < 1 || h < 1 || w > 1024 || h > 1024 || w != std::floor(w) || h != std::floor(h))
             fail(where, "a picture is 1 to 1024 pixels each way");
         const std::string depth = named.count("depth") ? named["depth"] : "32";
-        if (depth != "32" && depth != "16") fail(where, "depth is 32 or 16");
-        p.type = depth == "32" ? 0x7D : 0x78;
+        if (depth != "32" && depth != "16" && depth != "8") fail(where, "depth is 32, 16 or 8");
+        p.type = depth == "32" ? 0x7D : depth == "16" ? 0x78 : 0x7B;
         p.width = int(w);
         p.height = int(h);
         cairo_surface_t *surface =
@@ -538,6 +538,7 @@ struct Drawer {
                     a << 24 | un((v >> 16) & 255) << 16 | un((v >> 8) & 255) << 8 | un(v & 255);
             }
         cairo_surface_destroy(surface);
+        if (p.type == 0x7B) ART_Quantise(p);
         recipe.pictures.push_back(std::move(p));
     }
 
@@ -636,6 +637,50 @@ struct Drawer {
 };
 
 } // namespace
+
+const std::array<uint32_t, 256> &ART_OverlayPalette() {
+    static const std::array<uint32_t, 256> palette = [] {
+        std::array<uint32_t, 256> p{};
+        int i = 0;
+        for (int r = 0; r < 6; r++)
+            for (int g = 0; g < 6; g++)
+                for (int b = 0; b < 6; b++)
+                    p[size_t(i++)] = 0xFF000000u | uint32_t(51 * r) << 16 | uint32_t(51 * g) << 8 |
+                                     uint32_t(51 * b);
+        // Greys between the cube's levels.
+        for (int k = 0; k < ART_PICTURECOLOURS - 216; k++) {
+            const uint32_t v = uint32_t((k + 1) * 255 / (ART_PICTURECOLOURS - 216 + 1));
+            p[size_t(i++)] = 0xFF000000u | v << 16 | v << 8 | v;
+        }
+        for (; i < 255; i++) p[size_t(i)] = 0xFF000000u; // the text colours, set by the game
+        p[255] = 0;                                      // clear
+        return p;
+    }();
+    return palette;
+}
+
+void ART_Quantise(QVDATA_Picture &p) {
+    const std::array<uint32_t, 256> &palette = ART_OverlayPalette();
+    p.palette.assign(palette.begin(), palette.end());
+    p.index.resize(p.argb.size());
+    for (size_t k = 0; k < p.argb.size(); k++) {
+        const uint32_t c = p.argb[k];
+        if ((c >> 24) < 128) {
+            p.index[k] = 255;
+            continue;
+        }
+        const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+        int best = 0, bestDistance = INT32_MAX;
+        for (int i = 0; i < ART_PICTURECOLOURS; i++) {
+            const uint32_t e = palette[size_t(i)];
+            const int dr = r - int(e >> 16 & 255), dg = g - int(e >> 8 & 255), db = b - int(e & 255);
+            const int d = 2 * dr * dr + 3 * dg * dg + db * db;
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        p.index[k] = uint8_t(best);
+    }
+    p.argb.clear();
+}
 
 bool ART_Draw(const fs::path &source, const std::string &name, const std::string &text,
               const std::vector<std::pair<std::string, std::string>> &players, ART_Recipe &recipe,

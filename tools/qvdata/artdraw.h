@@ -2,7 +2,7 @@
 // shape banks. A recipe names its bank, then its pictures, each with the drawing lines
 // indented below it:
 //   bank common.fsh
-//   picture NAME width height [depth=32|16]
+//   picture NAME width height [depth=32|16|8]
 //     fill COLOUR                              the whole canvas
 //     vgradient x y w h COLOUR COLOUR          top to bottom (hgradient: left to right)
 //     box x y w h [fill=C] [line=C] [width=N]
@@ -24,6 +24,7 @@
 #include "qvdata.h"
 #include "shapewrite.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct ART_Recipe {
     std::string bank; // the file it writes, "name.fsh"
     std::vector<QVDATA_Picture> pictures;
 };
+
+// 8-bit pictures share one palette: a 6 x 6 x 6 colour cube and 25 greys at 0..240, black
+// at 241..254 (the game puts its text colours there) and 255 clear. A pixel less than half
+// opaque is clear; any other takes the nearest of the first 241 colours.
+constexpr int ART_PICTURECOLOURS = 241;
+const std::array<uint32_t, 256> &ART_OverlayPalette();
+void ART_Quantise(QVDATA_Picture &picture);
 
 // Draws a recipe's pictures. source is the data folder (for palette.txt, teams.txt and the
 // player file's sources); players may be empty when no recipe loops over them. False with

@@ -1,5 +1,6 @@
 // The front end's fonts and layouts steps.
 #include "layouts.h"
+#include "laymanager.h"
 
 #include "bigwrite.h"
 #include "crcwrite.h"
@@ -204,6 +205,16 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
         if (!LAYCHECK_Check(c.layout, text, manifests, res, report, error)) {
             std::fprintf(stderr, "qvdata: %s\n", error.c_str());
             return false;
+        }
+        if (c.layout.name == "emanager") {
+            std::map<std::string, std::string> banks;
+            for (const BIGWRITE_Entry &e : entries)
+                if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".fsh")
+                    banks[e.name.substr(0, e.name.size() - 4)] = e.data;
+            if (!LAYCHECK_ManagerOverlay(text[0], banks, error)) {
+                std::fprintf(stderr, "qvdata: %s\n", error.c_str());
+                return false;
+            }
         }
         // The program loads screen archives with the CRC check on: an archive carries a
         // trailer of its own, or a font that ends it (fonts carry theirs) would be taken

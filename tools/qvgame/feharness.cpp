@@ -3,6 +3,8 @@
 
 #include "audio.h"
 #include "ddx.h"
+#include "emanager.h"
+#include "emanagerctl.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "felayout.h"
@@ -66,9 +68,17 @@ int keyScan(const std::string &name) {
     return -1;
 }
 
+// The layout the script's nodes are found in: the manager overlay's while a game shows
+// its menu, else the running screen's.
+FELAYOUTSTRUCT *scriptRoot() {
+    if (EMANAGER_root && EMANAGER_IsMenuBusy()) return EMANAGER_root;
+    return FE_root;
+}
+
 // The node of that name when it is drawn (it and every node above it shown).
 FELAYOUTSTRUCT *shownNode(const std::string &name) {
-    if (!FE_root) return nullptr;
+    FELAYOUTSTRUCT *const root = scriptRoot();
+    if (!root) return nullptr;
     // PARENT/CHILD: a part of a widget whose parts share their names with other widgets'
     // (a scroll bar's arrows).
     const size_t slash = name.find('/');
@@ -79,7 +89,7 @@ FELAYOUTSTRUCT *shownNode(const std::string &name) {
                                     : nullptr;
         return child && child->value >= 0 ? child : nullptr;
     }
-    FE_BuildDrawList(FE_root);
+    FE_BuildDrawList(root);
     for (int i = 0; i < FE_drawCount; i++)
         if (name == FE_drawList[i]->name) return FE_drawList[i];
     return nullptr;
@@ -87,9 +97,10 @@ FELAYOUTSTRUCT *shownNode(const std::string &name) {
 
 // The node of that name, shown or not; PARENT/CHILD as above.
 FELAYOUTSTRUCT *anyNode(const std::string &name) {
-    if (!FE_root) return nullptr;
+    FELAYOUTSTRUCT *const root = scriptRoot();
+    if (!root) return nullptr;
     const size_t slash = name.find('/');
-    if (slash == std::string::npos) return FE_FindNode(FE_root, name.c_str());
+    if (slash == std::string::npos) return FE_FindNode(root, name.c_str());
     FELAYOUTSTRUCT *parent = anyNode(name.substr(0, slash));
     return parent && parent->child ? FE_FindNode(parent->child, name.substr(slash + 1).c_str())
                                    : nullptr;

@@ -8,7 +8,8 @@
 //          [--no-captions] [--preset 0..3] [--software]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
-//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--menus-link SPEC]
+//   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--bot SEED]
+//                  [--menus-link SPEC]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -24,7 +25,8 @@
 // --menus runs the program's own start-up and mode loop, fed by a harness script when one
 // is given (feharness.h). With a script the clock is the manual one and each game the
 // menus start is played headless, the computer (or the script's pads) on both sides, and
-// stopped after T game ticks (default 432000) when it has not ended: a stopped game is
+// stopped after T game ticks (default 432000) when it has not ended (a game set up in
+// manager mode is managed by the test manager, seeded by --bot, default 1): a stopped game is
 // left as finished and the menus go on as after any game; a demo game ends as a key ends
 // it. --rate HZ (or QV_TIMER_RATE) keeps the real clock at HZ ticks a second instead: the
 // road to a link game needs it, since the link's waits count real time. A link game the
@@ -105,6 +107,12 @@
 // --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
 // is on no side).
 //
+// --manage TEAM plays TEAM in manager mode, as the controller screen sets it up: in the
+// game's window on the real clock, the user clicking the overlay's calls and START; or
+// headless with --bot SEED (a test manager) or --script FILE (a harness script, feharness.h,
+// whose nodes are found in the overlay while its menu is open; once the script has run to
+// its end the computer manages the rest of the game).
+//
 // A drawn game prints how many stat captions it showed; --no-captions plays without them.
 //
 // --pads opens the game's window and shows the eight controllers' held words live, from
@@ -125,6 +133,7 @@
 #include "caption.h"
 #include "humanplay.h"
 #include "managebot.h"
+#include "femenu.h"
 #include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
@@ -153,8 +162,10 @@
 #include "mem.h"
 #include "pbp.h"
 #include "save.h"
+#include "snapshot.h"
 #include "snd.h"
 #include "mouse.h"
+#include "window.h"
 #include "ddlayer.h"
 #include "plathost.h"
 #include "playerdb.h"
@@ -479,6 +490,7 @@ void scriptFrame() {
 }
 
 int menuGameTicks = 432000;
+uint32_t menuBotSeed = 1; // the test manager of a managed game the menus start (--bot)
 
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
@@ -497,6 +509,8 @@ void headlessGame(int derby) {
         std::printf(", starter %d\n", ROSTER_ActorSlot(side * 10 + 1));
     }
     int ticks = 0;
+    // A game the controller screen set up in manager mode: the test manager makes the calls.
+    const bool managed = !GAME_linkGame && EMANAGER_IsOn() != 0;
     if (GAME_linkGame) {
         // Each machine's own controllers press keys drawn from a seed of its role, while the
         // computer plays for them; the lockstep carries the presses to the other machine.
@@ -505,8 +519,23 @@ void headlessGame(int derby) {
         ticks = QVGAME_RunLinkFrames(menuGameTicks, nullptr);
         CONTROLLER_lockstep.readPair = devices;
     } else {
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks)
+        if (managed) QVGAME_BotStart(menuBotSeed);
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks) {
+            if (managed) {
+                std::string error;
+                if (!QVGAME_BotFrame(ticks, &error)) {
+                    std::printf("qvgame: the test manager stopped: %s\n", error.c_str());
+                    break;
+                }
+            }
             ticks += GAME_RunFrame();
+        }
+    }
+    if (managed) {
+        const QVGAME_BotCounts b = QVGAME_BotStop();
+        std::printf("qvgame: manager mode, %d menus opened, %d closed; the test manager pressed "
+                    "START %d times\n",
+                    EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.starts);
     }
     const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
     if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
@@ -533,6 +562,31 @@ void directKey(int scan, int down) {
 }
 void directCharacter(int c) { queuekey(c, 0, 0); }
 const FEHARNESS_Sink directSink = {directMouse, directKey, directCharacter};
+
+// A managed game's script: each game frame runs a step of it, its nodes found in the manager
+// overlay while the menu is open. Once it has run to its end the computer manages the rest of
+// the game; a failed step ends the game with the script's message.
+bool scriptManagerFrame(int, std::string *error) {
+    FEHARNESS_State &s = FEHARNESS_state;
+    if (s.failed) {
+        *error = s.error;
+        return false;
+    }
+    if (s.done) {
+        if (EMANAGER_IsOn()) {
+            std::printf("qvgame: the script ran to its end; the computer manages the rest of "
+                        "the game\n");
+            EMANAGER_TurnOff();
+        }
+        return true;
+    }
+    FEHARNESS_Frame();
+    if (s.failed) {
+        *error = s.error;
+        return false;
+    }
+    return true;
+}
 
 // --menus-link: the menus of a link game against a scripted peer (linkmenus.h).
 std::string menusLink;
@@ -633,6 +687,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             menuGameTicks = std::max(1, std::atoi(v)), i++;
         else if (a == "--rate" && menus)
             setenv("QV_TIMER_RATE", v, 1), i++;
+        else if (a == "--bot" && menus)
+            menuBotSeed = uint32_t(std::strtoul(v, nullptr, 10)), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);
@@ -1002,7 +1058,7 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--manage TEAM [--bot SEED]] [--keys FILE] "
+                         "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE]] [--keys FILE] "
                          "[--overlay help|stats] [--preset 0..3] [--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
@@ -1101,6 +1157,7 @@ int main(int argc, char **argv) {
     std::string play, keys, overlay; // the person's team, key script and overlay mode
     std::string manage;               // the team managed in manager mode, "" none
     bool botted = false;              // --bot: the test manager makes the calls
+    std::string managerscript;        // --script: a harness script clicks in the overlay
     uint32_t botseed = 0;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -1165,6 +1222,8 @@ int main(int argc, char **argv) {
         } else if (a == "--bot") {
             botseed = uint32_t(std::strtoul(value("--bot"), nullptr, 10));
             botted = true;
+        } else if (a == "--script") {
+            managerscript = value("--script");
         } else if (a == "--overlay") {
             overlay = value("--overlay");
             if (overlay != "help" && overlay != "stats") {
@@ -1254,20 +1313,40 @@ int main(int argc, char **argv) {
                          manage.c_str());
             return 2;
         }
-        if (userside >= 0 || loading || saveat || !shots.empty() || !wav.empty()) {
-            std::fprintf(stderr, "qvgame: --manage takes no --play, --load, --save-at, --shot or "
-                                 "--wav\n");
+        if (userside >= 0 || !shots.empty() || !wav.empty()) {
+            std::fprintf(stderr, "qvgame: --manage takes no --play, --shot or --wav\n");
             return 2;
         }
-        // Nobody clicks in a game without a window unless the test manager does.
-        if (!botted && (frameticks || std::getenv("QV_HEADLESS"))) {
-            std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED to make "
-                                 "the calls\n");
+        // Nobody clicks in a game without a window unless the test manager or a script does.
+        if (!botted && managerscript.empty() && (frameticks || std::getenv("QV_HEADLESS"))) {
+            std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED or "
+                                 "--script FILE to make the calls\n");
             return 2;
         }
-    } else if (botted) {
-        std::fprintf(stderr, "qvgame: --bot manages the team of --manage TEAM\n");
+        if (botted && !managerscript.empty()) {
+            std::fprintf(stderr, "qvgame: --bot and --script both make the manager's calls; "
+                                 "give one\n");
+            return 2;
+        }
+    } else if ((botted || !managerscript.empty()) && !loading) {
+        std::fprintf(stderr, "qvgame: --bot and --script manage the team of --manage TEAM (or "
+                             "of a managed game --load resumes)\n");
         return 2;
+    }
+    std::vector<FEHARNESS_Step> managersteps;
+    if (!managerscript.empty()) {
+        std::ifstream in(managerscript, std::ios::binary);
+        std::string error;
+        if (!in) {
+            std::fprintf(stderr, "qvgame: the script %s cannot be read\n", managerscript.c_str());
+            return 2;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        if (!FEHARNESS_Parse(text, managersteps, error)) {
+            std::fprintf(stderr, "qvgame: %s: %s\n", managerscript.c_str(), error.c_str());
+            return 2;
+        }
     }
     std::vector<KEYSCRIPT_Event> keyevents;
     if (!keys.empty()) {
@@ -1282,7 +1361,8 @@ int main(int argc, char **argv) {
         }
         QVGAME_ScriptedKeyboard();
     }
-    const bool window = (userside >= 0 || (managedside >= 0 && !botted)) && !frameticks;
+    const bool window =
+        (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty())) && !frameticks;
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
@@ -1297,6 +1377,23 @@ int main(int argc, char **argv) {
         home = GAME_state[GAME_HOMETEAM];
         visitors = GAME_state[GAME_HOMETEAM + 1];
         resumedfrom = "kind " + std::to_string(loadkind) + " slot " + std::to_string(loadslot);
+        // A game saved in manager mode resumes managed, by the side its settings name.
+        const uint8_t *snapshot = SAVE_GetSuspendedGame();
+        FE_Settings saved{};
+        if (snapshot) std::memcpy(&saved, snapshot + REPLAY_SNAPSETTINGS, sizeof saved);
+        if (snapshot && saved.byte(FE_MANAGERMODE)) {
+            managedside = saved.byte(FE_MANAGERSIDE) == 2 ? 1 : 0;
+            manage = teamshort(teams, managedside ? visitors : home);
+            if (!botted && managerscript.empty()) {
+                std::fprintf(stderr, "qvgame: the saved game is managed: give --bot SEED or "
+                                     "--script FILE to make the calls\n");
+                return 2;
+            }
+        } else if (botted || !managerscript.empty()) {
+            std::fprintf(stderr, "qvgame: the saved game is not managed: --bot and --script "
+                                 "have no team to manage\n");
+            return 2;
+        }
     }
     const bool drawn = !shots.empty() || !wav.empty();
     if (window && !QVGAME_OpenWindow()) return 1;
@@ -1316,6 +1413,16 @@ int main(int argc, char **argv) {
         CROWD_Init();
     }
     if (transcript) PBP_SetTranscript(stdout);
+    // A managed game's overlay reads the mouse as the menus do: set up as the program's
+    // start-up sets it up.
+    if (managedside >= 0 && !botted) {
+        // A script's pointer reaches the library's mouse without a window thread.
+        if (!window) makewindowlock();
+        if (!nomouse) initmouse();
+        setmouselimits(0, 0, (screenwidth > 0 ? screenwidth : 640) - 1,
+                       (screenheight > 0 ? screenheight : 480) - 1);
+        FE_InitMenuInput(&FE_menuInput);
+    }
 
     int failed = 0;
     bool unsaved = false; // --save-at: the game ended before the inning
@@ -1346,6 +1453,10 @@ int main(int argc, char **argv) {
             QVGAME_BotStart(botseed + uint32_t(g));
             WHOLEGAME_beforeFrame = QVGAME_BotFrame;
         }
+        if (!managersteps.empty()) {
+            FEHARNESS_Start(managersteps, &directSink, "");
+            WHOLEGAME_beforeFrame = scriptManagerFrame;
+        }
         if (window) {
             ticks = QVGAME_PlayWindow(limit);
         } else if (drawn) {
@@ -1361,6 +1472,12 @@ int main(int argc, char **argv) {
             if (loading) innings = GAME_state[GAME_REGULATION];
             if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
         }
+        if (!managersteps.empty()) {
+            WHOLEGAME_beforeFrame = nullptr;
+            FEHARNESS_Stop();
+            std::printf("Manager mode: %s managed by the script, %d menus opened, %d closed\n",
+                        manage.c_str(), EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed);
+        }
         if (botted) {
             WHOLEGAME_beforeFrame = nullptr;
             const QVGAME_BotCounts b = QVGAME_BotStop();
@@ -1368,6 +1485,7 @@ int main(int argc, char **argv) {
                         "clicked %d calls and %d panels and pressed START %d times\n",
                         manage.c_str(), EMANAGER_journal.menusOpened,
                         EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
+            if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
             EMANAGER_journal = {};
         }
         if (WHOLEGAME_beforeFrame) {

@@ -4,6 +4,7 @@
 #include "control.h"
 #include "controller.h"
 #include "emanagerctl.h"
+#include "fe.h"
 #include "fewidget.h"
 #include "gameblock.h"
 #include "gamestate.h"
@@ -51,6 +52,7 @@ void QVGAME_ManageSide(int side) {
         GAME_state[GAME_CONTROLLERSIDES + n] = uint8_t(n == 0 ? side : CONTROLLER_SIDENONE);
         CONTROLLER_SetMode(CONTROLLER_Record(n), 3);
     }
+    FE_settings.byte(FE_MANAGERSIDE) = uint8_t(side == 1 ? 2 : 1);
     EMANAGER_TurnOn();
 }
 

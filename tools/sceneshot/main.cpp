@@ -4,6 +4,7 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
 //   sceneshot --install DIR --hud --out FOLDER
+//   sceneshot --install DIR --manager --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -14,6 +15,9 @@
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
+// --manager draws the manager overlay's two pages, each with its panels slid away and fully
+// shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
+// 800 x 600 (manager800_PAGE_STATE.png).
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 // --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
@@ -41,6 +45,7 @@ int usage() {
                          "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
                          "       sceneshot --install DIR --hud --out FOLDER\n"
+                         "       sceneshot --install DIR --manager --out FOLDER\n"
                          "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                          "       sceneshot --tga PICTURE --out PNG\n");
     return 2;
@@ -69,7 +74,7 @@ int main(int argc, char **argv) {
     std::string install, out, tga;
     SCENE_Options options;
     int sky = 2;
-    bool all = false, hud = false;
+    bool all = false, hud = false, manager = false;
     int flyin = -1;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -79,6 +84,10 @@ int main(int argc, char **argv) {
         }
         if (a == "--hud") {
             hud = true;
+            continue;
+        }
+        if (a == "--manager") {
+            manager = true;
             continue;
         }
         if (a == "--centre-field") {
@@ -175,6 +184,30 @@ int main(int argc, char **argv) {
             return 1;
         }
         std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
+        return 0;
+    }
+    if (manager) {
+        std::filesystem::create_directories(out);
+        ok = SCENE_ManagerOpen(error);
+        for (int n = 0; ok && n < 2 * SCENE_MANAGERSHOTS; n++) {
+            const int shot = n % SCENE_MANAGERSHOTS;
+            ok = n < SCENE_MANAGERSHOTS ? SCENE_DrawManager(shot, pixels, w, h, error)
+                                        : SCENE_DrawManagerSoftware(shot, pixels, w, h, error);
+            if (!ok) break;
+            const std::string file = out + (n < SCENE_MANAGERSHOTS ? "/manager_" : "/manager800_") +
+                                     SCENE_managerShots[shot] + ".png";
+            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+            }
+        }
+        SCENE_ManagerClose();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: the manager overlay's pages drawn to %s\n", out.c_str());
         return 0;
     }
     if (flyin >= 0) {

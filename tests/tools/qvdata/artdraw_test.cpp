@@ -31,6 +31,36 @@ uint32_t at(const QVDATA_Picture &p, int x, int y) {
 
 } // namespace
 
+TEST_F(Recipe, EightBitPicturesShareOnePaletteWithRoomForTheTextColours) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\n"
+                     "picture A 4 2 depth=8\n"
+                     "  box 0 0 1 2 fill=255,0,0\n"
+                     "  box 1 0 1 2 fill=0,0,0\n"
+                     "  box 2 0 1 2 fill=128,128,128\n"
+                     "  box 3 0 1 1 fill=0,0,255,100\n"
+                     "picture B 1 1 depth=8\n"
+                     "  fill white\n",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.pictures.size(), 2u);
+    const QVDATA_Picture &a = r.pictures[0];
+    EXPECT_EQ(a.type, 0x7B);
+    EXPECT_TRUE(a.argb.empty());
+    ASSERT_EQ(a.index.size(), 8u);
+    ASSERT_EQ(a.palette.size(), 256u);
+    EXPECT_EQ(a.palette, r.pictures[1].palette) << "one palette for every picture";
+    EXPECT_EQ(a.palette[a.index[0]], 0xFFFF0000u) << "red is in the cube";
+    EXPECT_EQ(a.palette[a.index[1]], 0xFF000000u);
+    const uint32_t grey = a.palette[a.index[2]];
+    EXPECT_NEAR(int(grey & 255), 128, 6) << std::hex << grey;
+    EXPECT_EQ(grey & 255, (grey >> 8) & 255);
+    EXPECT_EQ(a.index[3], 255) << "less than half opaque is clear";
+    EXPECT_EQ(a.palette[255] >> 24, 0u);
+    for (uint8_t i : a.index) EXPECT_TRUE(i < ART_PICTURECOLOURS || i == 255) << int(i);
+}
+
 TEST_F(Recipe, DrawsItsPictures) {
     ART_Recipe r;
     std::string error;
@@ -131,7 +161,7 @@ TEST_F(Recipe, FaultsNameTheirLine) {
         {"bank t.fsh\npicture LONGER 1 1\n  fill red\n", "t.art:2: a picture name has 1 to 4"},
         {"bank t.fsh\npicture A 1 1\n  fill red\npicture A 1 1\n  fill red\n", "drawn twice"},
         {"bank t.fsh\npicture A 0 1\n  fill red\n", "1 to 1024 pixels"},
-        {"bank t.fsh\npicture A 1 1 depth=8\n  fill red\n", "depth is 32 or 16"},
+        {"bank t.fsh\npicture A 1 1 depth=24\n  fill red\n", "depth is 32, 16 or 8"},
         {"bank t.fsh\nfill red\n", "t.art:2: drawing lines stand below a picture line"},
         {"bank t.fsh\npicture A 1 1\n  box 0 0 1\n", "box takes 4 values"},
         {"bank t.fsh\npicture A 1 1\n  box 0 0 1 1\n", "neither fill= nor line= given"},

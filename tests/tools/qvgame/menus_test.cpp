@@ -4,6 +4,8 @@
 // finished) before the menus come back.
 #include "menurun.h"
 
+#include <cstdio>
+
 using namespace menutest;
 
 namespace {
@@ -92,6 +94,70 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
         ASSERT_NE(at, std::string::npos) << line << " missing in order in\n" << r.output;
         at += line.size();
     }
+}
+
+// Manager mode from the controller screen: MANAGER turns it on (the devices' icons give way
+// to the markers of who manages which team), SWAP hands the user the other team, STANDARD
+// and MANAGER again, and FORWARD plays the game managed to its end, the test manager making
+// the calls before every pitch.
+TEST_F(Menus, TheControllerScreensManagerButtonPlaysAManagedGame) {
+    const MenuRun r = menus("wait screen 2\n"
+                            "click EXHIBITION\n"
+                            "wait screen 3\n"
+                            "click FORWARD\n"
+                            "wait screen 60\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "expect value STANDARD -1\n"
+                            "expect value SWAP -1\n"
+                            "click PREOPTIONS\n"
+                            "wait screen 53\n"
+                            "click LINNINGS\n"
+                            "click LINNINGS\n"
+                            "click LINNINGS\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "expect x CONTROLLER1 390\n"
+                            "click EMANAGER\n"
+                            "wait node STANDARD\n"
+                            "expect value EMANAGER -1\n"
+                            "expect value CONTROLLER1 -1\n"
+                            "expect value RMOUSE 0\n"
+                            "expect value LCOMPUTER 0\n"
+                            "expect value LMOUSE -1\n"
+                            "click SWAP\n"
+                            "idle 2\n"
+                            "expect value LMOUSE 0\n"
+                            "expect value RCOMPUTER 0\n"
+                            "expect value RMOUSE -1\n"
+                            "click STANDARD\n"
+                            "wait node EMANAGER\n"
+                            "expect value SWAP -1\n"
+                            "expect value LMOUSE -1\n"
+                            "wait node CONTROLLER1\n"
+                            "click EMANAGER\n"
+                            "wait node SWAP\n"
+                            "click FORWARD\n"
+                            "wait games 1 10\n"
+                            "wait screen 64\n"
+                            "click FORWARD\n"
+                            "wait screen 2\n",
+                            {"--ticks", "200000", "--bot", "5"}, 300);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("qvgame: the game ended"), std::string::npos) << r.output;
+    const size_t at = r.output.find("qvgame: manager mode, ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    int opened = 0, closed = 0, starts = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at,
+                          "qvgame: manager mode, %d menus opened, %d closed; the test manager "
+                          "pressed START %d times",
+                          &opened, &closed, &starts),
+              3)
+        << r.output;
+    EXPECT_GT(opened, 20) << "a menu before every pitch";
+    EXPECT_EQ(closed, opened);
+    EXPECT_EQ(starts, opened);
 }
 
 // Left alone, the main menu starts a demo game between two clubs; a key ends the demo and

@@ -1,0 +1,105 @@
+// The manager overlay's layout rules on the built overlay and on mutated copies of it: a panel
+// pushed off the screen, a chat-list widget made unfocusable, a picture drawing with a text
+// colour and a picture of another palette each fail, naming the widget or picture.
+#include "laymanager.h"
+
+#include "big.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "shape.h"
+#include "shapedepth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+class ManagerLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *install = std::getenv("QV_INSTALL");
+        const std::filesystem::path file =
+            std::filesystem::path(install ? install : "") / "frontend" / "zemanage.big";
+        if (!install || !std::filesystem::exists(file)) GTEST_SKIP() << "no install tree (run qvdata)";
+        if (!ramheapexists()) initram();
+        void *block = loadfilequiet(file.c_str(), 0);
+        ASSERT_NE(block, nullptr);
+        auto entry = [&](const char *name) {
+            int32_t offset = 0, size = 0;
+            EXPECT_NE(searchbigentry(block, name, 0, &offset, &size), nullptr) << name;
+            return std::string(static_cast<const char *>(block) + offset, size_t(size));
+        };
+        fel = entry("emanager.fel");
+        banks["emanage"] = entry("emanage.fsh");
+        banks["empitch"] = entry("empitch.fsh");
+        releasememadr(block);
+    }
+    // The emitted line of a node, replaced by the same line with one field changed.
+    static void setfield(std::string &text, const std::string &head, int field, int value) {
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        size_t start = at;
+        for (int k = 0; k < field; k++) start = text.find(',', start) + 1;
+        const size_t end = text.find_first_of(",\r\n", start);
+        text.replace(start, end - start, std::to_string(value));
+    }
+    // The pixels of a bank's picture.
+    static uint8_t *pixels(std::string &bank, int index) {
+        const SHAPEHEADER *s = getshapeindexin(bank.data(), int32_t(bank.size()), uint32_t(index));
+        return s ? const_cast<uint8_t *>(shapepixels(s)) : nullptr;
+    }
+    std::string fel;
+    std::map<std::string, std::string> banks;
+};
+
+TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
+    std::string error;
+    EXPECT_TRUE(LAYCHECK_ManagerOverlay(fel, banks, error)) << error;
+    struct Case {
+        const char *what;
+        std::function<void(std::string &, std::map<std::string, std::string> &)> mutate;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a bottom panel laid out too low", [](std::string &t, auto &) {
+             setfield(t, "Group:OFFCONTROLGRP,", 3, 300);
+         }, "the panel OFFCONTROLGRP leaves the screen in state 2"},
+        {"a top panel slid wholly away", [](std::string &t, auto &) {
+             setfield(t, "Group:OFFDEFPITCHGRP,", 3, -10);
+         }, "the panel OFFDEFPITCHGRP leaves the screen in state 1"},
+        {"a start button that takes no focus", [](std::string &t, auto &) {
+             setfield(t, "Button:OFFSTART,", 6, 0);
+         }, "the chat-list widget OFFSTART is not focusable"},
+        {"a panel button that takes no focus", [](std::string &t, auto &) {
+             setfield(t, "Button:DEFALIGNUP,", 6, 0);
+         }, "the chat-list widget DEFALIGNUP is not focusable"},
+        {"a picture drawing with a text colour", [](std::string &, auto &b) {
+             pixels(b["empitch"], 3)[40] = 245;
+         }, "of empitch.fsh draws with the text colour 245"},
+        {"a picture of another palette", [](std::string &, auto &b) {
+             std::string &bank = b["emanage"];
+             const SHAPEHEADER *s = getshapeindexin(bank.data(), int32_t(bank.size()), 5);
+             const SHAPEHEADER *clut = getshapeclut(s);
+             ASSERT_NE(clut, nullptr);
+             ASSERT_NE(clut, s);
+             // The colour table's first entry after its header.
+             const_cast<uint8_t *>(shapepixels(clut))[0] ^= 0x55;
+         }, "of emanage.fsh leaves the overlay's palette"},
+    };
+    for (const Case &c : cases) {
+        std::string text = fel;
+        std::map<std::string, std::string> b = banks;
+        c.mutate(text, b);
+        error.clear();
+        EXPECT_FALSE(LAYCHECK_ManagerOverlay(text, b, error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The manager overlay drawn over the built install tree: both pages with their panels slid
+// away and fully shown, through the real 3D driver at 640 x 480 and in software at 800 x 600
+// against their goldens; nothing drawn while the menu is closed; the software page's boxes
+// in the game's dirty zones; the pictures remapped to the game's palette.
+#include "scenefixture.h"
+
+#include "ddx.h"
+#include "drv3d.h"
+#include "emanager.h"
+#include "emanagerctl.h"
+#include "fedraw.h"
+#include "golden.h"
+#include "gzone.h"
+#include "hudnotice.h"
+#include "r3dframe.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ManagerShot : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        if (!ready()) return;
+        std::string error;
+        ASSERT_TRUE(SCENE_ManagerOpen(error)) << error;
+        managerOpened = true;
+    }
+    void TearDown() override {
+        if (managerOpened) SCENE_ManagerClose();
+        SceneFixture::TearDown();
+    }
+    bool managerOpened = false;
+    int w = 0, h = 0;
+};
+
+TEST_F(ManagerShot, BothPagesClosedAndOpenMatchTheirGoldens) {
+    std::vector<uint32_t> pixels;
+    std::string error;
+    for (int shot = 0; shot < SCENE_MANAGERSHOTS; shot++) {
+        ASSERT_TRUE(SCENE_DrawManager(shot, pixels, w, h, error)) << error;
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 480);
+        EXPECT_TRUE(qvtest::matchesgolden(std::string("manager_") + SCENE_managerShots[shot],
+                                          pixels.data(), w, h, w * 4))
+            << SCENE_managerShots[shot];
+        ASSERT_TRUE(SCENE_DrawManagerSoftware(shot, pixels, w, h, error)) << error;
+        ASSERT_EQ(w, 800);
+        ASSERT_EQ(h, 600);
+        EXPECT_TRUE(qvtest::matchesgolden(std::string("manager800_") + SCENE_managerShots[shot],
+                                          pixels.data(), w, h, w * 4))
+            << SCENE_managerShots[shot];
+    }
+}
+
+TEST_F(ManagerShot, TheCardShowsThePageOnlyWhileTheMenuIsBusyAndKeysOutTheRest) {
+    std::vector<uint32_t> open, closed;
+    std::string error;
+    ASSERT_TRUE(SCENE_DrawManager(1, open, w, h, error)) << error;
+    // Closed: the frame is the backdrop alone.
+    EMANAGER_EndMenu();
+    EMANAGER_state.subState = EMANAGER_SUB_CLOSED;
+    R3D_BeginFrame();
+    DRV3D_FillRect(0, 0, 640, 480, 0xff4a6a4a);
+    HUD_DrawManagerPanel();
+    R3D_EndFrame();
+    ASSERT_TRUE(ddx_lastframe(closed, &w, &h));
+    const uint32_t backdrop = closed[size_t(240 * 640 + 320)] & 0xffffff;
+    std::set<uint32_t> colours;
+    for (uint32_t p : closed) colours.insert(p & 0xffffff);
+    EXPECT_EQ(colours.size(), 1u) << "nothing of the page while the menu is closed";
+    // Open: the gap between the panels stays the backdrop (the clear colour keyed out),
+    // the panels and the start button cover it.
+    auto at = [&](int x, int y) { return open[size_t(y * 640 + x)] & 0xffffff; };
+    EXPECT_EQ(at(320, 200), backdrop);
+    EXPECT_NE(at(100, 80), backdrop) << "the pitches panel";
+    FELAYOUTSTRUCT *start = EMANAGER_Node(EMANAGER_W("OFFSTART"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(at(start->x + start->w / 2, start->y + 3), backdrop);
+}
+
+TEST_F(ManagerShot, SoftwareDrawsTheWholePageIntoTheDirtyZonesInTheGamePalette) {
+    std::vector<uint32_t> pixels;
+    std::string error;
+    R3D_partialRedraw = 1;
+    const GZONE_Journal before = GZONE_journal;
+    const int32_t pages = EMANAGER_pointerDraws;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, pixels, w, h, error)) << error;
+    R3D_partialRedraw = 0;
+    EXPECT_EQ(EMANAGER_pointerDraws, pages + 1);
+    // Every node of the page, and the pointer, reaches the zones.
+    FE_BuildDrawList(EMANAGER_root);
+    const int nodes = FE_drawCount;
+    EXPECT_GE(GZONE_journal.rects - before.rects, nodes);
+    // The pictures are remapped to the game's palette: the fielders panel's field keeps its
+    // green (the overlay's own indices read through the game's palette would not).
+    FELAYOUTSTRUCT *field = EMANAGER_Node(EMANAGER_W("OFFDEFFIELD"));
+    ASSERT_NE(field, nullptr);
+    const uint32_t grass = pixels[size_t((field->y + 4) * 800 + field->x + 4)];
+    const int r = int(grass >> 16 & 255), g = int(grass >> 8 & 255), b = int(grass & 255);
+    EXPECT_GT(g, r + 40) << std::hex << grass;
+    EXPECT_GT(g, b + 40) << std::hex << grass;
+}
+
+TEST_F(ManagerShot, TheBottomPanelsFollowTheScreenBottomAndComeBack) {
+    std::vector<uint32_t> first, software, again;
+    std::string error;
+    FELAYOUTSTRUCT *calls = EMANAGER_Node(EMANAGER_W("OFFCONTROLGRP"));
+    FELAYOUTSTRUCT *pitches = EMANAGER_Node(EMANAGER_W("OFFDEFPITCHGRP"));
+    ASSERT_NE(calls, nullptr);
+    ASSERT_NE(pitches, nullptr);
+    ASSERT_TRUE(SCENE_DrawManager(1, first, w, h, error)) << error;
+    const int callsY = calls->y, pitchesY = pitches->y;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, software, w, h, error)) << error;
+    EXPECT_EQ(calls->y, callsY + 120) << "anchored to the bottom of a 600-high screen";
+    EXPECT_EQ(pitches->y, pitchesY) << "a top panel stays";
+    ASSERT_TRUE(SCENE_DrawManager(1, again, w, h, error)) << error;
+    EXPECT_EQ(calls->y, callsY);
+    EXPECT_TRUE(again == first) << "the same page at 480 after 600";
+}
+
+} // namespace
