@@ -383,6 +383,11 @@ int FEBOX_SummaryScreen(int) {
     setNumber("SCORETEXTRIGHT", GAME_score[0]);
     FE_ShowModeTitle("MODE");
     fillPlayer(side, slot, position);
+    // The game's roster slots are the club's, so the photograph is found by club and slot.
+    void *photo = nullptr;
+    const void *picture = nullptr;
+    FE_LoadPictureSlot(&photo, &picture, teamOf(side), slot, 0, 1);
+    FE_ShowPhotograph("RIGHTPHOTO", photo ? picture : nullptr);
     FE_MarkAllDirty();
 
     for (;;) {
@@ -409,6 +414,7 @@ int FEBOX_SummaryScreen(int) {
         FE_Frame();
     }
     FE_EndScreen();
+    FE_FreePictureSlots(&photo, 1);
     FE_UnloadLayout();
     return 0;
 }

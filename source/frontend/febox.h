@@ -46,6 +46,7 @@ inline constexpr FE_ManifestEntry FE_boxSummaryEntries[] = {
     {"SCORETEXTLEFT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "99"},
     {"SCORETEXTRIGHT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "99"},
     {"RIGHTNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"RIGHTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEXT4", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "H:6-11 W:299 Throws: R"},
     {"BATTINGBUT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"PITCHINGBUT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

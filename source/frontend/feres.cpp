@@ -259,3 +259,10 @@ void FE_FreePictureSlots(void **slots, int n) {
         slots[s] = nullptr;
     }
 }
+
+void FE_ShowPhotograph(const char *name, const void *picture) {
+    FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
+    if (!n || n->kind != FE_SHAPE) return;
+    n->shape = picture;
+    n->redrawMark = 1;
+}

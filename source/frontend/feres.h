@@ -77,3 +77,5 @@ int FERES_LoadPlayerPicture(void **bank, const void **picture, int *kind, int te
 int FE_LoadPictureSlot(void **slots, const void **picture, int team, int slot, int i, int n);
 // Releases every held bank of the slots and empties them.
 void FE_FreePictureSlots(void **slots, int n);
+// Shows a loaded photograph in a picture node of the current screen; null shows none.
+void FE_ShowPhotograph(const char *name, const void *picture);
