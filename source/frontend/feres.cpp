@@ -26,6 +26,10 @@ const char *const FERES_teamNicknames[FERES_NICKNAMES] = {
     "ALL-STARS  A.L.", "ALL-STARS  N.L.", "VX DREAMTEAM", "FREE AGENT", "FREE AGENT",
 };
 
+const char *const FERES_lineScoreNames[FERES_LINENAMES] = {
+#include "teamlinenames.inc"
+};
+
 namespace {
 
 void *commonArchive = nullptr;

@@ -59,6 +59,11 @@ void FERES_TeamCategorySums(int32_t sums[FERES_RANKTEAMS][FERES_CATEGORIES]);
 // Upper-case nicknames by team number 0..34 (the clubs from the league's team list).
 constexpr int FERES_NICKNAMES = 35;
 extern const char *const FERES_teamNicknames[FERES_NICKNAMES];
+// The line score's own names of teams 0..31 whose nickname is too wide for its column
+// (and of the all-star squads); empty for the others.
+constexpr int FERES_LINENAMES = 32;
+constexpr int FERES_LINENAMEWIDTH = 90;
+extern const char *const FERES_lineScoreNames[FERES_LINENAMES];
 
 // The photograph file of a picture number: "009a.fsh" below 825, "0825.fsh" from 825 on;
 // the picture inside is named by the first four characters. Negative: an empty name.
