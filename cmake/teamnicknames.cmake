@@ -24,3 +24,23 @@ if(NOT qv_club EQUAL 30)
 endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/teamnicknames.inc
      CONTENT "// Made from data/teams.txt by cmake/teamnicknames.cmake; do not edit.\n${qv_nicknames}")
+
+# The line score's names of teams 0..31 from the linename lines, empty for the others.
+file(STRINGS ${QV_TEAMS_FILE} qv_linename_lines REGEX "^linename[ \t]*\\|")
+foreach(team RANGE 31)
+  set(qv_linename_${team} "")
+endforeach()
+foreach(line IN LISTS qv_linename_lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 1 id)
+  list(GET fields 2 name)
+  string(STRIP "${id}" id)
+  string(STRIP "${name}" name)
+  set(qv_linename_${id} "${name}")
+endforeach()
+set(qv_linenames "")
+foreach(team RANGE 31)
+  string(APPEND qv_linenames "    \"${qv_linename_${team}}\",\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/teamlinenames.inc
+     CONTENT "// Made from data/teams.txt by cmake/teamnicknames.cmake; do not edit.\n${qv_linenames}")

@@ -10,6 +10,7 @@
 #include "feflow.h"
 #include "fegrid.h"
 #include "fepointer.h"
+#include "feres.h"
 #include "fescreen.h"
 #include "feseason.h"
 #include "festats.h"
@@ -84,6 +85,7 @@ constexpr int trophyFrames[6] = {0, 1, 3, 4, 2, 2};
 struct Awards {
     int kind = 0, page = 2;
     int champion = 0, mvpTeam = -1;
+    void *photo = nullptr; // the shown player's photograph
 };
 Awards awards;
 
@@ -97,8 +99,18 @@ void setText(const char *name, const char *text) {
     }
 }
 
-// The player's name cut to 160 pixels in the node's font.
+// The player's photograph in place of the last one; none without a player.
+void setPhoto(int team, int slot) {
+    FE_FreePictureSlots(&awards.photo, 1);
+    const void *picture = nullptr;
+    if (team >= 0 && slot >= 0)
+        FERES_LoadPlayerPicture(&awards.photo, &picture, nullptr, team, slot);
+    FE_ShowPhotograph("PLAYERPHOTO", awards.photo ? picture : nullptr);
+}
+
+// The player's name cut to 160 pixels in the node's font, and his photograph.
 void setName(int team, int slot) {
+    setPhoto(team, slot);
     char name[64] = {};
     if (team >= 0 && slot >= 0) LEAGUE_GetSlotPlayerName(team, slot, name);
     FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "PLAYERNAME");
@@ -267,7 +279,10 @@ int FEAWARD_AwardsScreen(int) {
                 }
                 break;
             }
-            if (FESEASON_careerMode) LEAGUE_CacheRatings();
+            if (FESEASON_careerMode) {
+                LEAGUE_CacheRatings();
+                FE_settings.byte(FE_CARRIEDRATINGS) = 1;
+            }
             // Outside the end-of-season list the awards go back to the hub, which sends a
             // finished season to its standings and from there to this list.
             if (list == 17) {
@@ -295,6 +310,7 @@ int FEAWARD_AwardsScreen(int) {
         FE_Frame();
     }
     FE_EndScreen();
+    FE_FreePictureSlots(&awards.photo, 1);
     FE_UnloadLayout();
     return 0;
 }

@@ -30,6 +30,7 @@ inline constexpr FE_ManifestEntry FE_awardEntries[] = {
     {"LOGOGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"PLAYERGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"PLAYERNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLAYERPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"DATAGRID1", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"LOGOSETRIGHT", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 30, nullptr},
     {"TEAMNAMERIGHT", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 30, nullptr},

@@ -7,6 +7,7 @@
 #include "fegrid.h"
 #include "fepointer.h"
 #include "feres.h"
+#include "fmt.h"
 #include "fescreen.h"
 #include "festats.h"
 #include "fewidget.h"
@@ -162,8 +163,20 @@ void FEBOX_InningsText(int outs, char *text, int size) {
         std::snprintf(text, size_t(size), "%d.%d", outs / 3, outs % 3);
 }
 
+const char *FEBOX_LineScoreName(int team, char name[40]) {
+    name[0] = 0;
+    if (team >= 0 && team < FERES_LINENAMES && FERES_lineScoreNames[team][0])
+        return FERES_lineScoreNames[team];
+    if (team < 0 || team >= FERES_NICKNAMES) return name;
+    return FMT_FitText(name, FERES_teamNicknames[team], FERES_LINENAMEWIDTH);
+}
+
 void FEBOX_FillLineScore(FELAYOUTSTRUCT *grid) {
     if (!grid) return;
+    char name[40];
+    // Nicknames are fitted in the grid's own font.
+    const int font = FE_CurrentFont();
+    FE_SelectFont(grid->bodyFont);
     FE_GridClearAllText(grid);
     const char *heads[3] = {"R", "H", "E"};
     for (int c = 0; c < 3; c++) FE_GridSetCellText(grid, 0, 10 + c, heads[c]);
@@ -173,11 +186,12 @@ void FEBOX_FillLineScore(FELAYOUTSTRUCT *grid) {
     for (int row = 1; row <= 2; row++) {
         const int side = row == 1 ? 1 : 0;
         const int team = teamOf(side);
-        FE_GridSetCellText(grid, row, 0, team < FERES_NICKNAMES ? FERES_teamNicknames[team] : "");
+        FE_GridSetCellText(grid, row, 0, FEBOX_LineScoreName(team, name));
         for (int i = first; i < innings; i++)
             setCell(grid, row, 1 + i - first, GAME_GetLineScore(side, i + 1));
         for (int c = 0; c < 3; c++) setCell(grid, row, 10 + c, GAME_score[4 * side + c]);
     }
+    FE_SelectFont(font);
     FE_GridSetColumnJustify(grid, 0, 0);
     for (int c = 1; c < 13; c++) FE_GridSetColumnJustify(grid, c, 1);
     FE_GridSetAllTextColours(grid, WHITE, BLACK);
@@ -383,6 +397,11 @@ int FEBOX_SummaryScreen(int) {
     setNumber("SCORETEXTRIGHT", GAME_score[0]);
     FE_ShowModeTitle("MODE");
     fillPlayer(side, slot, position);
+    // The game's roster slots are the club's, so the photograph is found by club and slot.
+    void *photo = nullptr;
+    const void *picture = nullptr;
+    FE_LoadPictureSlot(&photo, &picture, teamOf(side), slot, 0, 1);
+    FE_ShowPhotograph("RIGHTPHOTO", photo ? picture : nullptr);
     FE_MarkAllDirty();
 
     for (;;) {
@@ -409,6 +428,7 @@ int FEBOX_SummaryScreen(int) {
         FE_Frame();
     }
     FE_EndScreen();
+    FE_FreePictureSlots(&photo, 1);
     FE_UnloadLayout();
     return 0;
 }

@@ -34,6 +34,9 @@ void FEBOX_FillPage(FELAYOUTSTRUCT *grid, bool pitching, const uint8_t listed[2]
 // Fills a line-score grid: headers, the visitors in row 1 and the home side in row 2, the
 // last nine innings played.
 void FEBOX_FillLineScore(FELAYOUTSTRUCT *grid);
+// A team's name in the line score: its own short name when it has one, else its nickname
+// fitted to the 90-pixel column in the current font (name holds it).
+const char *FEBOX_LineScoreName(int team, char name[40]);
 
 inline constexpr FE_ManifestEntry FE_boxSummaryEntries[] = {
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
@@ -46,6 +49,7 @@ inline constexpr FE_ManifestEntry FE_boxSummaryEntries[] = {
     {"SCORETEXTLEFT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "99"},
     {"SCORETEXTRIGHT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "99"},
     {"RIGHTNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"RIGHTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEXT4", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "H:6-11 W:299 Throws: R"},
     {"BATTINGBUT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"PITCHINGBUT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

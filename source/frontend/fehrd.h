@@ -42,6 +42,13 @@ void FEDERBY_SetNodeText(FELAYOUTSTRUCT *node, const char *text);
 void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int human);
 // Shows a team's logo and name picture lists (either name may be null).
 void FEDERBY_ShowTeam(const char *logo, const char *name, int team);
+// The batters' photographs of a derby screen, one slot per entry; freed when it ends.
+struct FEDERBY_Photos {
+    void *banks[8] = {};
+    const void *pictures[8] = {};
+};
+// Shows entry e's photograph (loaded into its slot of the n when absent) in the node.
+void FEDERBY_ShowPhoto(FEDERBY_Photos &photos, int e, int n, const char *node, int team, int slot);
 // The node named by a pattern and a number, looked up from start (null when none).
 FELAYOUTSTRUCT *FEDERBY_Numbered(FELAYOUTSTRUCT *start, const char *pattern, int n);
 void FEDERBY_ShowIf(FELAYOUTSTRUCT *node, bool on);
@@ -127,6 +134,7 @@ inline constexpr FE_ManifestEntry FE_hrdControlEntries[] = {
     {"TEAMNAME", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
     {"PLAYERPHOTOGRP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"PLAYERNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"PLAYERPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"HELP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
@@ -143,6 +151,8 @@ inline constexpr FE_ManifestEntry FE_hrdMatchEntries[] = {
     {"LOGORIGHT", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
     {"RIGHTTEAMNAME", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
     {"RIGHTNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LEFTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"RIGHTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"BACK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"HELP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
@@ -155,6 +165,8 @@ inline constexpr FE_ManifestEntry FE_hrdFinalEntries[] = {
     {"SHAPELIST1", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 4, nullptr},
     {"LEFTNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"RIGHTNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"LEFTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"RIGHTPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"STATSGROUPL", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"STATSGROUPR", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"HRTYPE", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "999"},

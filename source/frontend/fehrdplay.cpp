@@ -38,9 +38,18 @@ bool open(const char *archive, const char *layout, int title) {
     return true;
 }
 
+// The two batters' photographs of the match and result screens, freed when a screen ends.
+FEDERBY_Photos photos;
+
 void close() {
     FE_EndScreen();
+    FE_FreePictureSlots(photos.banks, 2);
     FE_UnloadLayout();
+}
+
+void showPhotos(const DERBY_Record &d) {
+    FEDERBY_ShowPhoto(photos, 0, 2, "LEFTPHOTO", d.team[0], d.slot[0]);
+    FEDERBY_ShowPhoto(photos, 1, 2, "RIGHTPHOTO", d.team[1], d.slot[1]);
 }
 
 // One side of a match: its team, the name marked when a controller plays him.
@@ -65,6 +74,7 @@ int FEDERBY_MatchScreen(int) {
     }
     showSide(d, 0, "LOGOLEFT", "LEFTTEAMNAME", "LEFTNAME");
     showSide(d, 1, "LOGORIGHT", "RIGHTTEAMNAME", "RIGHTNAME");
+    showPhotos(d);
     for (;;) {
         const int32_t code = FE_PollInput();
         FE_DispatchInput(code);
@@ -115,6 +125,7 @@ int FEDERBY_FinalScreen(int) {
         setNumber(in ? FE_FindNode(in, "AVGTYPE") : nullptr, FEDERBY_Average(lines[e]));
         setNumber(in ? FE_FindNode(in, "CONSTYPE") : nullptr, lines[e].streak);
     }
+    showPhotos(g);
     FE_SelectFrameByName("WINNER", winner == 0 ? 0 : 1);
     FE_SelectFrameByName("WINNER1", winner == 1 ? 0 : 1);
     for (;;) {

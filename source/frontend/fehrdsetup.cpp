@@ -52,6 +52,12 @@ void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int hu
     FEDERBY_SetNodeText(node, name);
 }
 
+void FEDERBY_ShowPhoto(FEDERBY_Photos &photos, int e, int n, const char *node, int team, int slot) {
+    if (e < 0 || e >= n || n > 8) return;
+    if (!photos.banks[e]) FE_LoadPictureSlot(photos.banks, &photos.pictures[e], team, slot, e, n);
+    FE_ShowPhotograph(node, photos.banks[e] ? photos.pictures[e] : nullptr);
+}
+
 void FEDERBY_ShowTeam(const char *logo, const char *name, int team) {
     if (logo) FE_SelectFrameByName(logo, team);
     if (name) FE_SelectFrameByName(name, team);
@@ -424,6 +430,7 @@ struct Controls {
     int present;
     int highlight;
     FELAYOUTSTRUCT *pressed;
+    FEDERBY_Photos photos;
 };
 Controls C;
 
@@ -447,6 +454,7 @@ void showHighlighted() {
     const int e = C.highlight;
     FEDERBY_ShowTeam("TEAMLOGO", "TEAMNAME", d.team[e]);
     FEDERBY_SetName(FE_FindNode(FE_root, "PLAYERNAME"), d.team[e], d.slot[e], 220, 0);
+    FEDERBY_ShowPhoto(C.photos, e, FEDERBY_ENTRIES, "PLAYERPHOTO", d.team[e], d.slot[e]);
 }
 
 } // namespace
@@ -549,6 +557,7 @@ int FEDERBY_ControllerScreen(int) {
         FE_Frame();
     }
     FE_EndScreen();
+    FE_FreePictureSlots(C.photos.banks, FEDERBY_ENTRIES);
     FE_UnloadLayout();
     return 0;
 }

@@ -349,10 +349,13 @@ void fillPosition(int position) {
     if (!g) return;
     const int team = FEPLAYOFF_PositionTeam(position);
     const bool picked = sched.selected >= 0 && (position | 1) == (sched.selected | 1);
+    // The selected finalists' names show their highlighted frames, 34 on.
+    const bool finalist = picked && position >= 12 && team < 32;
     for (const char *name : {"TEAMLOGO", "TEAMNAME"}) {
         FELAYOUTSTRUCT *n = inGroup(g, name);
         showIf(n, team >= 0);
-        if (n && team >= 0) FE_SetShapeListFrame(n, team);
+        const bool lit = finalist && std::strcmp(name, "TEAMNAME") == 0;
+        if (n && team >= 0) FE_SetShapeListFrame(n, lit ? team + FEPLAYOFF_LITNAMES : team);
     }
     setColour(inGroup(g, "LOGOBOX"), picked ? PICKED : PLAIN);
 }

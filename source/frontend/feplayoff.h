@@ -42,6 +42,8 @@ int FEPLAYOFF_PositionTeam(int position);
 // 1 when the position can be selected: its round has been reached and both teams of its
 // series are there.
 int FEPLAYOFF_PositionSelectable(int position);
+// The bracket's team-name pictures hold each team's name highlighted this many frames on.
+constexpr int FEPLAYOFF_LITNAMES = 34;
 // The league nodes' move for a strip offset and step (screen width w): which of the four
 // nodes move (bits 0 ALLOGO, 1 ALTITLE, 2 NLLOGO, 3 NLTITLE) and by how much.
 int FEPLAYOFF_StripMove(int offset, int step, int w, int *amount);
@@ -122,7 +124,7 @@ inline constexpr FE_ManifestEntry FE_plySchedEntries[] = {
     {"SCROLLGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEAMGROUP%d", FE_GROUP, 1, 14, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEAMLOGO", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 30, nullptr},
-    {"TEAMNAME", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 30, nullptr},
+    {"TEAMNAME", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 32, nullptr},
     {"LOGOBOX", FE_RECT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEAMBOX", FE_BUTTON, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"SCORE%d", FE_GROUP, 1, 7, -1, FE_PLAIN, {}, 0, nullptr},

@@ -26,6 +26,10 @@ const char *const FERES_teamNicknames[FERES_NICKNAMES] = {
     "ALL-STARS  A.L.", "ALL-STARS  N.L.", "VX DREAMTEAM", "FREE AGENT", "FREE AGENT",
 };
 
+const char *const FERES_lineScoreNames[FERES_LINENAMES] = {
+#include "teamlinenames.inc"
+};
+
 namespace {
 
 void *commonArchive = nullptr;
@@ -199,4 +203,70 @@ void FERES_PictureFileName(char *name, int number) {
         std::snprintf(name, 16, "%03da.fsh", number % 1000);
     else
         std::snprintf(name, 16, "%04d.fsh", number % 10000);
+}
+
+int FERES_LoadPlayerPicture(void **bank, const void **picture, int *kind, int team, int slot) {
+    char archive[INSTALL_RESULTSIZE];
+    std::snprintf(archive, sizeof archive, "%s", INSTALL_PhotoPath("zpicts.big"));
+    if (archive[0]) setbig(archive);
+    const int number = LEAGUE_GetSlotPictureId(team, slot);
+    const int pictureKind = LEAGUE_GetSlotPictureKind(team, slot);
+    if (kind) *kind = pictureKind;
+    char file[16];
+    FERES_PictureFileName(file, number);
+    *bank = nullptr;
+    if (pictureKind == 0 && file[0] && archive[0]) {
+        const char *names[1] = {file};
+        void *blocks[1] = {nullptr};
+        scatterloadquiet(1, names, blocks, 0);
+        *bank = blocks[0];
+        if (!*bank) {
+            // A missing photograph gets the silhouette; a heap too full for a small block
+            // is out of memory, and the caller frees photographs before trying again.
+            void *check = reservememadr("ERROR CHECK", 15000, 0);
+            if (!check) return 1;
+            releasememadr(check);
+        }
+    }
+    char name[5] = {};
+    if (*bank) {
+        std::memcpy(name, file, 4);
+    } else {
+        *bank = loadfilequiet("zsilowet.fsh", 0);
+        if (!*bank) return 1;
+        std::memcpy(name, "slwt", 4);
+    }
+    if (picture) *picture = getshapename(*bank, name);
+    return 0;
+}
+
+int FE_LoadPictureSlot(void **slots, const void **picture, int team, int slot, int i, int n) {
+    if (!slots || n <= 0 || i < 0 || i >= n) return 1;
+    for (;;) {
+        slots[i] = nullptr;
+        const int result = FERES_LoadPlayerPicture(&slots[i], picture, nullptr, team, slot);
+        if (result == 0) return 0;
+        int freed = -1;
+        for (int k = 0; k < n && freed < 0; k++) {
+            const int s = (i + n / 2 + k) % n;
+            if (slots[s]) freed = s;
+        }
+        if (freed < 0) return result;
+        releasememadr(slots[freed]);
+        slots[freed] = nullptr;
+    }
+}
+
+void FE_FreePictureSlots(void **slots, int n) {
+    for (int s = 0; s < n; s++) {
+        if (slots[s]) releasememadr(slots[s]);
+        slots[s] = nullptr;
+    }
+}
+
+void FE_ShowPhotograph(const char *name, const void *picture) {
+    FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
+    if (!n || n->kind != FE_SHAPE) return;
+    n->shape = picture;
+    n->redrawMark = 1;
 }

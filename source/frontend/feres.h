@@ -59,7 +59,28 @@ void FERES_TeamCategorySums(int32_t sums[FERES_RANKTEAMS][FERES_CATEGORIES]);
 // Upper-case nicknames by team number 0..34 (the clubs from the league's team list).
 constexpr int FERES_NICKNAMES = 35;
 extern const char *const FERES_teamNicknames[FERES_NICKNAMES];
+// The line score's own names of teams 0..31 whose nickname is too wide for its column
+// (and of the all-star squads); empty for the others.
+constexpr int FERES_LINENAMES = 32;
+constexpr int FERES_LINENAMEWIDTH = 90;
+extern const char *const FERES_lineScoreNames[FERES_LINENAMES];
 
 // The photograph file of a picture number: "009a.fsh" below 825, "0825.fsh" from 825 on;
 // the picture inside is named by the first four characters. Negative: an empty name.
 void FERES_PictureFileName(char *name, int number);
+
+// A player's photograph from zpicts.big in the photograph folder, loaded into *bank (which
+// must be empty): the slot player's own picture when he has one, else the silhouette
+// "slwt" of zsilowet.fsh. *picture gets the picture (null when the bank lacks it), *kind
+// the player's picture kind. 0 when a bank was placed in the slot; 1 when memory ran out
+// or the silhouette could not be loaded either. The photograph archive stays current
+// until the screen unloads.
+int FERES_LoadPlayerPicture(void **bank, const void **picture, int *kind, int team, int slot);
+// A screen's photograph slots: slot i is emptied (its caller has released it) and given the
+// player's photograph; while that fails, the first held bank from (i + n / 2) mod n on is
+// released and the load tried again, until no other slot holds one.
+int FE_LoadPictureSlot(void **slots, const void **picture, int team, int slot, int i, int n);
+// Releases every held bank of the slots and empties them.
+void FE_FreePictureSlots(void **slots, int n);
+// Shows a loaded photograph in a picture node of the current screen; null shows none.
+void FE_ShowPhotograph(const char *name, const void *picture);

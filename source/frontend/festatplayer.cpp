@@ -5,6 +5,7 @@
 #include "fedraw.h"
 #include "feflow.h"
 #include "fegrid.h"
+#include "feres.h"
 #include "fepointer.h"
 #include "fescreen.h"
 #include "festats.h"
@@ -12,6 +13,7 @@
 #include "fewidget.h"
 #include "fmt.h"
 #include "league.h"
+#include "debugprint.h"
 
 #include <algorithm>
 #include <cctype>
@@ -239,8 +241,24 @@ struct Screen {
     int rosterCount = 0;
     int returnScreen = 2;
     bool batterShown = true;
+    // The picture cache: a photograph per roster slot of the club shown.
+    void *photos[25] = {};
+    const void *pictures[25] = {};
 };
 Screen scr;
+debugchannel playstatchannel = {0};
+
+// The slot's photograph, loaded into the cache when it is not there yet.
+void showPhoto() {
+    const int s = FESTATPLAYER_record.slot;
+    if (s < 0 || s >= 25) return;
+    if (!scr.photos[s]) {
+        const int result = FE_LoadPictureSlot(scr.photos, &scr.pictures[s],
+                                              FESTATPLAYER_record.team, s, s, 25);
+        if (result) debugprintf(&playstatchannel, 0, "Out of Ram! Error Condition is %i\n", result);
+    }
+    FE_ShowPhotograph("PLAYERPHOTO", scr.photos[s] ? scr.pictures[s] : nullptr);
+}
 
 FELAYOUTSTRUCT *node(const char *name) { return FE_FindNode(FE_root, name); }
 
@@ -353,6 +371,7 @@ void stepPlayer(int step) {
     FESTATPLAYER_Record &rec = FESTATPLAYER_record;
     if (scr.rosterCount <= 0) return; // no players: the page stays empty
     rec.slot = uint8_t((rec.slot + step + scr.rosterCount) % scr.rosterCount);
+    showPhoto();
     showPlayer();
     FE_PlaySound(1005);
 }
@@ -373,6 +392,9 @@ void newClub(int team) {
     rec.team = uint8_t(team);
     rec.slot = 0;
     scr.rosterCount = std::clamp(LEAGUE_GetRosterCount(team), 0, 25);
+    FE_FreePictureSlots(scr.photos, 25);
+    if (scr.rosterCount > 0) showPhoto();
+    else FE_ShowPhotograph("PLAYERPHOTO", nullptr);
     FESTATPLAYER_Fill(&rec);
     resetSituation();
     refill();
@@ -468,6 +490,7 @@ int FESTATPLAYER_PlayerStatsScreen(int) {
     scr.page = 0;
     for (int k = 1; k < 4; k++) FE_HideNodeByName(FE_root, pageGroups[k]);
     setText("INFOTEXT", pageTitles[0]);
+    if (scr.rosterCount > 0) showPhoto();
     refill();
 
     for (;;) {
@@ -483,6 +506,7 @@ int FESTATPLAYER_PlayerStatsScreen(int) {
         FE_Frame();
     }
     FE_EndScreen();
+    FE_FreePictureSlots(scr.photos, 25);
     FE_UnloadLayout();
     return 0;
 }

@@ -88,6 +88,7 @@ inline constexpr FE_ManifestEntry FE_playStatEntries[] = {
     {"HCRIGHT", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"PLAYERNAME", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"PLAYERPOS", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, "99"},
+    {"PLAYERPHOTO", FE_SHAPE, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEAMLOGO", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 32, nullptr},
     {"TEAMNAME", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 32, nullptr},
     {"SETUP", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

@@ -62,6 +62,8 @@ void LEAGUE_InitDatabase(LEAGUE_Database *db) {
     LEAGUE_db = db;
 
     FE_settings.byte(50) = 1;
+    // A fresh league has no last season whose ratings could carry over.
+    FE_settings.byte(FE_CARRIEDRATINGS) = 0;
     std::memset(db->at(LEAGUE_Offset(LEAGUE_JERSEYS)), 0xFF, LEAGUE_PLAYERINDICES);
     for (int k = 0; k < LEAGUE_CREATED; k++)
         db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k), -1);

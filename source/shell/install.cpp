@@ -82,6 +82,7 @@ const char *INSTALL_HardwareTeamPath(const char *name) { return build(INSTALL_VO
 const char *INSTALL_HardwareStadPath(const char *name) { return build(INSTALL_VORTIKSTAD, name); }
 const char *INSTALL_PbypPath(const char *name) { return build(INSTALL_PBYP, name); }
 const char *INSTALL_SupportPath(const char *name) { return build(INSTALL_SUPPORT, name); }
+const char *INSTALL_PhotoPath(const char *name) { return build(INSTALL_PHOTO, name); }
 const char *INSTALL_SfxPath(const char *name) { return build(INSTALL_SFX, name); }
 const char *INSTALL_UserPath(const char *name) { return build(INSTALL_USER, name); }
 

@@ -52,6 +52,7 @@ const char *INSTALL_HardwareTeamPath(const char *name);
 const char *INSTALL_HardwareStadPath(const char *name);
 const char *INSTALL_PbypPath(const char *name);
 const char *INSTALL_SupportPath(const char *name);
+const char *INSTALL_PhotoPath(const char *name);
 const char *INSTALL_SfxPath(const char *name);
 const char *INSTALL_UserPath(const char *name);
 // "target\VORTIK\name".

@@ -237,6 +237,15 @@ TEST_F(Box, ATwelveInningLineScoreShowsItsLastNine) {
               (std::vector<std::string>{"1", "2", "0", "1", "2", "0", "1", "2", "0", "12", "9", "1"}));
     EXPECT_EQ(cell(g, 1, 0), FERES_teamNicknames[20]);
     EXPECT_EQ(cell(g, 2, 0), FERES_teamNicknames[3]);
+    // Clubs whose nickname is too wide for the column, and the squads, show their line names.
+    GAME_state[GAME_HOMETEAM] = 14;
+    GAME_state[GAME_HOMETEAM + 1] = 30;
+    FEBOX_FillLineScore(g);
+    EXPECT_EQ(cell(g, 1, 0), "A.L. STARS");
+    EXPECT_EQ(cell(g, 2, 0), "STONECTRS");
+    GAME_state[GAME_HOMETEAM] = 12;
+    FEBOX_FillLineScore(g);
+    EXPECT_EQ(cell(g, 2, 0), "LAMPLTRS");
 }
 
 } // namespace

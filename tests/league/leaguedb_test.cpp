@@ -183,10 +183,12 @@ TEST_F(LeagueDatabase, AFreshLeague) {
     build();
     std::memset(LEAGUE_db->bytes.data(), 0x5A, LEAGUE_db->bytes.size());
     FE_settings.byte(50) = 0;
+    FE_settings.byte(FE_CARRIEDRATINGS) = 1; // last league's ratings must not carry into this one
     LEAGUE_InitDatabase(LEAGUE_db);
     const LEAGUE_Database &db = *LEAGUE_db;
 
     EXPECT_EQ(FE_settings.byte(50), 1);
+    EXPECT_EQ(FE_settings.byte(FE_CARRIEDRATINGS), 0);
     EXPECT_EQ(std::memcmp(db.at(20), FE_settings.bytes.data(), 7552), 0);
     for (int team = 0; team < 35; team++) {
         SCOPED_TRACE(team);

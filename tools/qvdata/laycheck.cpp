@@ -434,9 +434,14 @@ struct Checker {
                         bad(n, "bank " + std::to_string(b) + " stands before its LoadShape line");
                     const std::string &file = scope.shapeFiles[size_t(b)];
                     const LAYCHECK_Bank &k = bank(n, file);
+                    // A photograph node ("...PHOTO") names no picture: its screen puts a
+                    // player's photograph there.
+                    const bool photo = n.name.size() > 5 &&
+                                       n.name.compare(n.name.size() - 5, 5, "PHOTO") == 0;
                     if (n.kind == FE_SHAPE) {
-                        if (n.shapeName.empty()) bad(n, "names no picture");
-                        if (std::find(k.names.begin(), k.names.end(), n.shapeName) == k.names.end())
+                        if (n.shapeName.empty() && !photo) bad(n, "names no picture");
+                        if (!n.shapeName.empty() &&
+                            std::find(k.names.begin(), k.names.end(), n.shapeName) == k.names.end())
                             bad(n, "picture " + n.shapeName + " is not in " + file + ".fsh");
                     } else {
                         const int count = int16_t(n.number[FE_F_COUNT]);

@@ -4,6 +4,7 @@
 
 #include "bigwrite.h"
 #include "crcwrite.h"
+#include "feres.h"
 #include "font.h"
 #include "fontwrite.h"
 #include "laycheck.h"
@@ -88,6 +89,28 @@ bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx) {
     return true;
 }
 
+namespace {
+
+// The box scores' line score shows a team in a 90-pixel column in fe12: a club whose
+// nickname is wider needs a line name of its own (teams.txt), and every name shown fits.
+bool checkLineScoreNames(const LAYCHECK_Font &font, const fs::path &teams) {
+    for (int team = 0; team < FERES_LINENAMES; team++) {
+        const std::string nickname = FERES_teamNicknames[team];
+        const std::string own = FERES_lineScoreNames[team];
+        if (own.empty() && font.width(nickname) > FERES_LINENAMEWIDTH)
+            return QVDATA_Fail(teams,
+                               "the nickname %s is %d pixels wide in fe12, more than the line "
+                               "score's %d: give team %d a linename line",
+                               nickname.c_str(), font.width(nickname), FERES_LINENAMEWIDTH, team);
+        if (!own.empty() && font.width(own) > FERES_LINENAMEWIDTH)
+            return QVDATA_Fail(teams, "team %d's line name %s is %d pixels wide in fe12, more than %d",
+                               team, own.c_str(), font.width(own), FERES_LINENAMEWIDTH);
+    }
+    return true;
+}
+
+} // namespace
+
 bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
     const fs::path folder = ctx.source / "frontend";
     const fs::path work = QVDATA_FrontEndWork(ctx);
@@ -157,6 +180,7 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
         if (!QVDATA_ReadFile(file, bytes)) return false;
         LAYCHECK_Font font;
         if (!LAYCHECK_ReadFont(bytes, font)) return QVDATA_Fail(file, "setfont refuses it");
+        if (name == "fe12.ffn" && !checkLineScoreNames(font, ctx.source / "teams.txt")) return false;
         if (users != fontUsers.end() && users->second.size() == 1) continue;
         if (!QVDATA_WriteFile(out / name, bytes)) return false;
         QVDATA_Made(ctx, out / name);

@@ -36,6 +36,7 @@ constexpr QVDATA_Step steps[] = {
      }},
     {"lineup cards",
      [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
+    {"player photographs", QVDATA_BuildPhotos},
     {"motion banks", QVDATA_BuildMotionBanks},
     {"fonts", QVDATA_BuildFonts},
     {"stadiums", QVDATA_BuildStadiums},

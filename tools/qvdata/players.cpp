@@ -106,7 +106,7 @@ constexpr int divisionlast[2][3] = {{3, 8, 13}, {18, 24, 29}};
 bool checkteams(const fs::path &file) {
     std::vector<Line> lines;
     if (!readlines(file, lines)) return false;
-    std::set<int> leagues, divisions, clubs, squads;
+    std::set<int> leagues, divisions, clubs, squads, linenames;
     std::set<std::string> abbreviations, codes, stadiums, nicknames;
     for (const Line &line : lines) {
         const std::vector<std::string> f = split(line.text, '|');
@@ -168,6 +168,15 @@ bool checkteams(const fs::path &file) {
             if (!abbreviations.insert(f[4]).second)
                 return QVDATA_FailLine(file, line.number, "abbreviation '%s' is used twice",
                                        f[4].c_str());
+        } else if (f[0] == "linename") {
+            if (f.size() != 3 || !toint(f[1], id) || id < 0 || id > 31 || f[2].empty() ||
+                f[2].size() > 15)
+                return QVDATA_FailLine(file, line.number,
+                                       "a line-score name is: linename | 0..31 | name of 1..15 "
+                                       "characters");
+            if (!linenames.insert(int(id)).second)
+                return QVDATA_FailLine(file, line.number, "team %lld has two line-score names",
+                                       id);
         } else if (f[0] == "squad") {
             if (f.size() != 4 || !toint(f[1], id) || id < PLAYERDB_CLUBS || id > 35 || f[2].empty())
                 return QVDATA_FailLine(file, line.number,

@@ -44,6 +44,10 @@ void QVDATA_Made(const QVDATA_Context &ctx, const std::filesystem::path &file);
 // install.dat: every key, naming the folders of the tree.
 bool QVDATA_InstallDat(const QVDATA_Context &ctx);
 
+// The player photographs (photos/zpicts.big): a portrait for every player of the player
+// file and the silhouette, checked picture by picture (photos.cpp).
+bool QVDATA_BuildPhotos(const QVDATA_Context &ctx);
+
 // The motion banks: the main bank (bb99mot.mot and bb99motx.mot) and one delivery bank per
 // pair of pitcherbanks.txt, checked by the contract checker (motioncheck).
 bool QVDATA_BuildMotionBanks(const QVDATA_Context &ctx);

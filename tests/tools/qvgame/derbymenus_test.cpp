@@ -295,4 +295,29 @@ TEST_F(DerbyMenus, ATournamentMatchAtTheKeyboardGoesOnToItsResultAndTheBracket) 
     EXPECT_EQ(count(r.output, "qvgame: the game ended"), 1u) << r.output;
 }
 
+// The pick screen's statistics button opens the player statistics on the listed club and
+// FORWARD there comes back to the pick, whose chosen batter is still there: the regular
+// derby may go on to the stadium.
+TEST_F(DerbyMenus, ThePlayerButtonOpensHisStatisticsAndComesBack) {
+    setenv("QV_INSTANCE_TAG", "derby-playerinfo", 1);
+    const MenuRun r = menus("wait screen 2\n"
+                            "click HRDERBY\n"
+                            "wait screen 40\n"
+                            "click FORWARD\n"
+                            "wait screen 31\n"
+                            "click SLOTROW1\n"
+                            "click PLAYERINFO\n"
+                            "wait screen 56\n"
+                            "expect frame TEAMLOGO 30\n"
+                            "click PLAYERBUTLEFT\n"
+                            "click FORWARD\n"
+                            "wait screen 31\n"
+                            "click FORWARD\n"
+                            "wait screen 4\n",
+                            {"--ticks", "3000"});
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 56\n"), 1u) << r.output;
+    EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
+}
+
 } // namespace
