@@ -2,6 +2,7 @@
 #include "festatplayer.h"
 
 #include "fe.h"
+#include "fedraft.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "fegrid.h"
@@ -479,7 +480,11 @@ int FESTATPLAYER_PlayerStatsScreen(int) {
             if (scr.returnScreen <= 1 || !FE_GotoScreen(scr.returnScreen)) FE_GotoScreen(2);
             break;
         }
-        if (FE_CheckFlowTable(flowTable)) break;
+        if (FE_CheckFlowTable(flowTable)) {
+            // Leaving for the main menu from the draft ends the draft's hold on its lists.
+            if (FE_selFrom == 51) FEDRAFT_FreePool();
+            break;
+        }
         FE_Frame();
     }
     FE_EndScreen();
