@@ -211,8 +211,10 @@ void closeOverlay(const char *name) {
     FE_MarkAllDirty();
 }
 
-void hideCap() {
-    for (const char *name : {"RECT4", "SALARYCAP", "SALARYCAPNUM"}) FE_HideNodeByName(FE_root, name);
+// The salary-cap display, shown while the cap is on.
+void showCap() {
+    for (const char *name : {"RECT4", "SALARYCAP", "SALARYCAPNUM"})
+        st.career ? FE_ShowNodeByName(FE_root, name) : FE_HideNodeByName(FE_root, name);
 }
 
 // The live line of the pick just made by the board before the turn board.
@@ -471,7 +473,7 @@ int stateStep() {
             if (is("NOBUTTON"))
                 for (int i = 0; i < count(); i++) st.boards[i].kind = FEDRAFT_AUTOMATIC;
             closeOverlay("OVERLAY1");
-            if (!st.career) hideCap();
+            showCap();
             sc.state = 0;
             in = {};
         }
@@ -480,7 +482,7 @@ int stateStep() {
         if (is("YESBUTTON") || is("NOBUTTON")) {
             st.career = FESEASON_careerMode = is("YESBUTTON") ? 1 : 0;
             closeOverlay("OVERLAY2");
-            if (!st.career) hideCap();
+            showCap();
             sc.state = st.userTakesPart ? 1 : 0;
             fillGrids();
             in = {};
@@ -615,7 +617,7 @@ int FEDRAFT_DraftScreen(int) {
     if (returning) {
         sc.state = 0;
         showTurnTeam();
-        if (!st.career) hideCap();
+        showCap();
     } else {
         setUpBoards();
         st.complete = 0;
@@ -623,7 +625,7 @@ int FEDRAFT_DraftScreen(int) {
         sc = {};
         sc.held = 1;
         sc.state = st.series ? 3 : st.userTakesPart ? 1 : 0;
-        if (!st.career) hideCap();
+        showCap();
         showTurnTeam();
     }
     setUpWidgets();

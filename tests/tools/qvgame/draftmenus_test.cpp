@@ -249,3 +249,85 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
                                 {"--ticks", "200000"}, 120);
     EXPECT_NE(alone.output.find("the script ran to its end"), std::string::npos) << alone.output;
 }
+
+// A series of eight clubs, one of them the user's, with the draft on: the order screen
+// drafts only the series' clubs, the draft asks for the salary cap first, "SOB2" drafts every
+// board, and the user's first game is played by the computer through the controller set-up
+// to its box score, the table and the next day. The eight clubs then hold 200 different
+// players, the user's club other ones than its own.
+TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
+    setenv("QV_INSTANCE_TAG", "draft-series", 1);
+    const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
+    const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
+    EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SERIES\n"
+                            "wait screen 57\n"
+                            "click RGHTBUTDRAFT\n"
+                            "expect text TEXTDRAFT ON\n"
+                            "click FORWARD\n"
+                            "wait screen 33\n"
+                            "click INPUTGROUP\n"
+                            "click NAMEBUTTON\n"
+                            "wait node USERSTAMP\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "click FORWARD\n"
+                            "wait screen 54\n"
+                            "expect frame SHAPELIST1 12\n"
+                            "expect value OVERLAY2 -1\n"
+                            "expect value RECT8 0\n"
+                            "expect value RECT9 -1\n"
+                            "click SOB1\n"
+                            "idle 20\n"
+                            "click FORWARD\n"
+                            "wait screen 51\n"
+                            "wait node OVERLAY2\n"
+                            "expect value RECT4 -1\n"
+                            "click OVERLAY2/YESBUTTON\n"
+                            "wait node OVERLAY1\n"
+                            "expect value RECT4 0\n"
+                            "click OVERLAY1/YESBUTTON\n"
+                            "idle 20\n"
+                            "expect value OVERLAY3 -1\n"
+                            "click SOB2\n"
+                            "wait node OVERLAY8 20000\n"
+                            "expect value OVERLAY9 -1\n"
+                            "click DONEBUTT\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 60 5000\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click JOY1CPOS\n"
+                            "click FORWARD\n"
+                            "wait games 1 10\n"
+                            "wait screen 64\n"
+                            "click FORWARD\n"
+                            "wait screen 32\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n",
+                            {"--ticks", "200000", "--league-out", after}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    const std::string db = readFile(after);
+    const auto old = rosters(readFile(before)), drafted = rosters(db);
+    std::remove(before.c_str());
+    std::remove(after.c_str());
+    ASSERT_EQ(old.size(), 30u);
+    ASSERT_EQ(drafted.size(), 30u);
+    const size_t at = size_t(LEAGUE_SERIESTEAMLIST);
+    ASSERT_GE(db.size(), at + 8);
+    std::set<int> ids;
+    for (int i = 0; i < 8; i++) {
+        const int team = int8_t(db[at + size_t(i)]);
+        ASSERT_TRUE(team >= 0 && team < 30) << i;
+        ids.insert(drafted[team].begin(), drafted[team].end());
+    }
+    EXPECT_EQ(ids.size(), 200u) << "eight boards of 25 different players";
+    const int user = int8_t(db[at]);
+    const std::set<int> own(old[user].begin(), old[user].end());
+    EXPECT_LT(std::count_if(drafted[user].begin(), drafted[user].end(),
+                            [&](int id) { return own.count(id) != 0; }),
+              25);
+}
