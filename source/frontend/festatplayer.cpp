@@ -316,16 +316,9 @@ void refill() {
     FESTATPLAYER_Fill(&rec);
     setText("PLAYERNAME", rec.name);
     setText("PLAYERPOS", rec.jersey);
-    if (rec.team < 32) {
-        FE_ShowNodeByName(FE_root, "TEAMLOGO");
-        FE_ShowNodeByName(FE_root, "TEAMNAME");
-        FE_SelectFrameByName("TEAMLOGO", rec.team);
-        FE_SelectFrameByName("TEAMNAME", rec.team);
-    } else {
-        // The extra teams have no logo or name picture.
-        FE_HideNodeByName(FE_root, "TEAMLOGO");
-        FE_HideNodeByName(FE_root, "TEAMNAME");
-    }
+    // The extra teams show the free agents' logo and name (frame 33).
+    FE_SelectFrameByName("TEAMLOGO", rec.team < 32 ? rec.team : 33);
+    FE_SelectFrameByName("TEAMNAME", rec.team < 32 ? rec.team : 33);
     drawPage();
     FE_MarkAllDirty();
 }
