@@ -564,6 +564,9 @@ void setUpWidgets() {
             for (const char *name : {"YESBUTTON", "NOBUTTON"})
                 if (FELAYOUTSTRUCT *n = FE_FindNode(o->child, name)) n->onPress = onButton;
     setBars();
+    char round[16];
+    std::snprintf(round, sizeof round, "%i", st.boards[std::max(count() - 1, 0)].picks + 1);
+    setText("ROUND", round);
     header("TEXT1", sc.boardCategory);
     header("TEXT4", sc.listCategory);
     fillGrids();

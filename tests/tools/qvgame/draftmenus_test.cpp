@@ -141,7 +141,15 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
                          row("DATAGRID2", 14) + down(6) +
                          "expect frame SHAPELIST4 15\n" + row("DATAGRID1", 0) +
                          "wait node OVERLAY6\n"
-                         "click OKAYBUTT\n" +
+                         "click OKAYBUTT\n"
+                         // A look at a player's statistics keeps the draft as it stands.
+                         "click SOB1\n"
+                         "wait screen 56\n"
+                         "click FORWARD\n"
+                         "wait screen 51\n"
+                         "expect frame SHAPELIST2 15\n"
+                         "expect frame SHAPELIST4 15\n"
+                         "expect text ROUND 2\n" +
                          // The second pick: the best starter into slot 10.
                          row("DATAGRID2", 0) + "expect frame SHAPELIST4 1\n" + row("DATAGRID1", 0) +
                          // Round 3: the best starter left costs more than the cap lets this
