@@ -4,6 +4,7 @@
 
 #include "fe.h"
 #include "fixmath.h"
+#include "mem.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,40 @@ TEST_F(DraftOrder, ChoosingAPositionWithNoTeamLeftOffersNoPlacing) {
     EXPECT_EQ(o.action, -1);
     FEDRAFT_OrderPlace();
     EXPECT_EQ(order(), (std::vector<int>{6, 5}));
+}
+
+} // namespace
+
+namespace {
+
+// The draft's two lists are named blocks of the heap; with no room for them the draft holds
+// neither.
+TEST(DraftLists, AreNamedBlocksOrNone) {
+    initram();
+    ASSERT_EQ(FEDRAFT_TakePool(), 1);
+    EXPECT_STREQ(memblockname(FEDRAFT_pool), "pool");
+    EXPECT_STREQ(memblockname(FEDRAFT_subset), "poolsubset");
+    EXPECT_EQ(memblocksize(FEDRAFT_pool), 9604);
+    void *held = FEDRAFT_pool;
+    EXPECT_EQ(FEDRAFT_TakePool(), 1);
+    EXPECT_EQ(FEDRAFT_pool, held) << "held blocks are kept";
+    FEDRAFT_FreePool();
+    EXPECT_EQ(FEDRAFT_pool, nullptr);
+    EXPECT_EQ(FEDRAFT_subset, nullptr);
+
+    // Fill the heap so that one list fits but not both.
+    std::vector<void *> fillers;
+    while (maxfreemem() > 4 * 9604)
+        if (void *p = reservememadr("filler", maxfreemem() / 2, 0)) fillers.push_back(p); else break;
+    while (maxfreemem() >= 9604 + 9604 + 256)
+        if (void *p = reservememadr("filler", 1024, 0)) fillers.push_back(p); else break;
+    ASSERT_GE(maxfreemem(), 9604 + 64) << "room for one list";
+    EXPECT_EQ(FEDRAFT_TakePool(), 0);
+    EXPECT_EQ(FEDRAFT_pool, nullptr);
+    EXPECT_EQ(FEDRAFT_subset, nullptr);
+    for (void *p : fillers) releasememadr(p);
+    EXPECT_EQ(FEDRAFT_TakePool(), 1);
+    FEDRAFT_FreePool();
 }
 
 } // namespace
