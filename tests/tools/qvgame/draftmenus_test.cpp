@@ -1,7 +1,8 @@
-// The player draft through the menus: a season set up with the draft on, its order, picks by
-// hand with each kind of refusal, the computer finishing every board, and the hub's first
-// game played with the drafted rosters; a series' draft with its cap question. Walked by a
-// script through qvgame --menus on the null back ends, the league read back from its file.
+// The player draft and the career off-season through the menus: a season set up with the
+// draft on, its order, picks by hand with each kind of refusal, the computer finishing every
+// board, and the hub's first game played with the drafted rosters; a series' draft with its
+// cap question; a career season's off-season trade and the next season. Walked by a script
+// through qvgame --menus on the null back ends, the league read back from its file.
 #include "golden.h"
 #include "leaguedb.h"
 #include "menurun.h"
@@ -68,6 +69,14 @@ const std::string seasonWithDraft = "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAME
                                     "key ENTER\n"
                                     "click FORWARD\n"
                                     "wait screen 54\n";
+
+// The finished draft's FORWARD to the hub, whose first game the computer plays for the user
+// through the controller set-up to its box score.
+const std::string toFirstGame = "click FORWARD\nwait screen 37\n"
+                                "click FORWARD\nwait screen 60 5000\n"
+                                "click FORWARD\nwait screen 6\n"
+                                "click JOY1CPOS\nclick FORWARD\n"
+                                "wait games 1 10\nwait screen 64\n";
 
 // n steps of the board list's scroll bar.
 std::string step(const char *arrow, int n) {
@@ -172,17 +181,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
                          "click SOB2\n"
                          "wait node OVERLAY8 20000\n"
                          "click DONEBUTT\n"
-                         "idle 2\n"
-                         "click FORWARD\n"
-                         "wait screen 37\n"
-                         "click FORWARD\n"
-                         "wait screen 60 5000\n"
-                         "click FORWARD\n"
-                         "wait screen 6\n"
-                         "click JOY1CPOS\n"
-                         "click FORWARD\n"
-                         "wait games 1 10\n"
-                         "wait screen 64\n";
+                         "idle 2\n" + toFirstGame;
     const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", after, "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     checkShots(shots, {"fe_draftorder", "fe_draft", "fe_draft_cap"});
@@ -301,17 +300,8 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
                             "click SOB2\n"
                             "wait node OVERLAY8 20000\n"
                             "expect value OVERLAY9 -1\n"
-                            "click DONEBUTT\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 60 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 6\n"
-                            "click JOY1CPOS\n"
-                            "click FORWARD\n"
-                            "wait games 1 10\n"
-                            "wait screen 64\n"
+                            "click DONEBUTT\n" +
+                                toFirstGame +
                             "click FORWARD\n"
                             "wait screen 32\n"
                             "click FORWARD\n"
@@ -338,4 +328,39 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
     EXPECT_LT(std::count_if(drafted[user].begin(), drafted[user].end(),
                             [&](int id) { return own.count(id) != 0; }),
               25);
+}
+
+// A career season of 15 games played through its awards and playoffs reaches the off-season
+// trade screen with its re-evaluation notice; a swap of catchers with the free agents costs
+// the pool, which gets the better player, 100 of its 200 points, and FORWARD starts the next
+// season at its first day.
+TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
+    setenv("QV_INSTANCE_TAG", "draft-career", 1);
+    std::string script = seasonToAwards();
+    const size_t at = script.find("wait screen 34\n");
+    ASSERT_NE(at, std::string::npos);
+    script.insert(at + 15, "click RGHTBUTMODE\nexpect text TEXTMODE CAREER\n");
+    script += "click FORWARD\nwait screen 28\nclick FORWARD\nwait screen 37\n";
+    for (int round = 0; round < 3; round++)
+        script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nidle 5\n";
+    script += "wait screen 52\n"
+              "click FORWARD\n"
+              "wait screen 48\n"
+              "wait node OVERLAY5\n"
+              "click REEVALBUTTON\n"
+              "expect text BANKPOINTS1 200\n"
+              "click DATAGRID1 100 21\n"
+              "wait node OVERLAY2\n"
+              "expect text POINTSTEXT 100\n"
+              "expect text TEAMTEXT the Free Agents\n"
+              "click YESBUTTON\n"
+              "idle 2\n"
+              "expect value OVERLAY4 -1\n"
+              "expect text BANKPOINTS1 100\n"
+              "click FORWARD\n"
+              "wait screen 37\n"
+              "expect text SEAMONTH April\n"
+              "expect text SEADATE 1st\n";
+    const MenuRun r = menus(script, {"--ticks", "400000"}, 600);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
