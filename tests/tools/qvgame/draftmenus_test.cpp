@@ -46,17 +46,6 @@ std::vector<std::vector<int>> rosters(const std::string &db) {
     return out;
 }
 
-void checkShots(const std::string &folder, const std::vector<std::string> &names) {
-    for (const std::string &name : names) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(folder + "/" + name + ".png", p)) << name;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((folder + "/" + name + ".png").c_str());
-    }
-    rmdir(folder.c_str());
-}
-
 // After the set-up opens: a 15-game season with the draft on and the club shown at the team pick the user's.
 const std::string seasonWithDraft = "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
                                     "click RGHTBUTDRAFT\n"
