@@ -383,6 +383,8 @@ int FEDRAFT_CommitDraft() {
     for (int team = 0; team < 30; team++)
         if (!drafting[team]) std::copy(extra, extra + FEDRAFT_SLOTS, LEAGUE_db->roster(team).ids);
     LEAGUE_SaveLineupCardsAsDefault();
+    for (int team = 0; team < 30; team++)
+        if (drafting[team]) LEAGUE_ResetPositionOverrides(team);
     FE_settings.byte(FE_DRAFTED) = 1;
     FE_settings.byte(FE_ROSTERSCHANGED) = 1;
     for (int team = 0; team < 35; team++) {

@@ -22,6 +22,7 @@
 #include "fepreopt.h"
 #include "feroster.h"
 #include "fetrade.h"
+#include "fedraft.h"
 #include "feseason.h"
 #include "feseries.h"
 #include "festadium.h"
@@ -95,8 +96,10 @@ constexpr ScreenEntry builtScreens[] = {
     {48, FETRADE_TradeScreen},
     {49, FECREATE_CreatePlayerScreen},
     {50, FESTATTEAM_TeamStatsScreen},
+    {51, FEDRAFT_DraftScreen},
     {52, FEAWARD_AwardsScreen},
     {53, FEMENU_PreGameOptionsScreen},
+    {54, FEDRAFT_DraftOrderScreen},
     {55, FEPLAYOFF_SetupScreen},
     {56, FESTATPLAYER_PlayerStatsScreen},
     {57, FESERIES_SetupScreen},

@@ -183,8 +183,10 @@ void fillBatting(int g, int rowsShown) {
                                  : (row == ed.firstBat || row == ed.secondBat);
         fillRow(g, row, ed.lineup.slot[row],
                 FEROSTER_positionLabels[std::min<int>(ed.lineup.position[row], 9)], sel);
-        // The name as the lineup holds it (the player's name on the shown team).
-        if (grids[g]) FE_GridSetCellText(grids[g], row + 1, 1, ed.lineup.name[row]);
+        // The name as the lineup holds it (the player's name on the shown team), fitted to
+        // its column.
+        char fitted[sizeof ed.lineup.name[row]];
+        if (grids[g]) FE_GridSetCellText(grids[g], row + 1, 1, FMT_FitText(fitted, ed.lineup.name[row], 160));
     }
 }
 

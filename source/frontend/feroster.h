@@ -45,6 +45,7 @@ inline constexpr FE_ManifestEntry FE_teamRostEntries[] = {
     {"BGLIST", FE_SHAPELIST, 0, 0, 4, FE_PLAIN, {}, 4, nullptr},
     {"LOGOLIST", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 32, nullptr},
     {"TEAMNAMELIST", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 32, nullptr},
+    {"MODE", FE_SHAPELIST, 0, 0, -1, FE_PLAIN, {}, 13, nullptr},
     {"TEAMSB", FE_HORZSB, 0, 0, 2, FE_SCROLLBAR, {}, 0, nullptr},
     {"STATSB", FE_HORZSB, 0, 0, 42, FE_SCROLLBAR, {}, 0, nullptr},
     {"USERNAMEBAR", FE_RECT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},

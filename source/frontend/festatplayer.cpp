@@ -2,6 +2,7 @@
 #include "festatplayer.h"
 
 #include "fe.h"
+#include "fedraft.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "fegrid.h"
@@ -333,16 +334,9 @@ void refill() {
     FESTATPLAYER_Fill(&rec);
     setText("PLAYERNAME", rec.name);
     setText("PLAYERPOS", rec.jersey);
-    if (rec.team < 32) {
-        FE_ShowNodeByName(FE_root, "TEAMLOGO");
-        FE_ShowNodeByName(FE_root, "TEAMNAME");
-        FE_SelectFrameByName("TEAMLOGO", rec.team);
-        FE_SelectFrameByName("TEAMNAME", rec.team);
-    } else {
-        // The extra teams have no logo or name picture.
-        FE_HideNodeByName(FE_root, "TEAMLOGO");
-        FE_HideNodeByName(FE_root, "TEAMNAME");
-    }
+    // The extra teams show the free agents' logo and name (frame 33).
+    FE_SelectFrameByName("TEAMLOGO", rec.team < 32 ? rec.team : 33);
+    FE_SelectFrameByName("TEAMNAME", rec.team < 32 ? rec.team : 33);
     drawPage();
     FE_MarkAllDirty();
 }
@@ -502,7 +496,11 @@ int FESTATPLAYER_PlayerStatsScreen(int) {
             if (scr.returnScreen <= 1 || !FE_GotoScreen(scr.returnScreen)) FE_GotoScreen(2);
             break;
         }
-        if (FE_CheckFlowTable(flowTable)) break;
+        if (FE_CheckFlowTable(flowTable)) {
+            // Leaving for the main menu from the draft ends the draft's hold on its lists.
+            if (FE_selFrom == 51) FEDRAFT_FreePool();
+            break;
+        }
         FE_Frame();
     }
     FE_EndScreen();

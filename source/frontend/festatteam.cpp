@@ -1,6 +1,8 @@
 // The team statistics screen (50) and its page builder.
 #include "festatteam.h"
 
+#include "feseries.h"
+
 #include "fe.h"
 #include "fedialog.h"
 #include "fedraw.h"
@@ -108,15 +110,19 @@ void FESTATTEAM_SortPage(FESTATTEAM_Page *page) {
     std::copy(sorted, sorted + n, page->entries);
 }
 
-int FESTATTEAM_NextPlayoffTeam(int team, const int8_t list[8]) {
+int FESTATTEAM_StepListedTeam(int team, int direction, const int8_t list[8]) {
     if (!list) return team;
     int t = team;
     for (int step = 0; step < 30; step++) {
-        t = t == 29 ? 0 : t + 1;
+        t = direction < 0 ? (t <= 0 ? 29 : t - 1) : (t >= 29 ? 0 : t + 1);
         for (int k = 0; k < 8; k++)
             if (list[k] == t) return t;
     }
     return team;
+}
+
+int FESTATTEAM_NextPlayoffTeam(int team, const int8_t list[8]) {
+    return FESTATTEAM_StepListedTeam(team, 1, list);
 }
 
 namespace {
@@ -206,8 +212,21 @@ void changeClub(int team) {
     drawPage();
 }
 
-void onUp(FELAYOUTSTRUCT *) { changeClub(scr.team == 0 ? 29 : scr.team - 1); }
-void onDown(FELAYOUTSTRUCT *) { changeClub(scr.team == 29 ? 0 : scr.team + 1); }
+// In a series only its clubs are shown; null elsewhere.
+const int8_t *seriesClubs() {
+    const SEASON_Bracket *b = FE_screenLoop.flowList == 23 ? FESERIES_Bracket() : nullptr;
+    return b ? b->teamList : nullptr;
+}
+
+void step(int direction) {
+    if (const int8_t *clubs = seriesClubs())
+        changeClub(FESTATTEAM_StepListedTeam(scr.team, direction, clubs));
+    else
+        changeClub(direction < 0 ? (scr.team == 0 ? 29 : scr.team - 1) : (scr.team == 29 ? 0 : scr.team + 1));
+}
+
+void onUp(FELAYOUTSTRUCT *) { step(-1); }
+void onDown(FELAYOUTSTRUCT *) { step(1); }
 void onHome(FELAYOUTSTRUCT *) { changeClub(FERES_GetSetupTeam(0) % 30); }
 void onVisitors(FELAYOUTSTRUCT *) { changeClub(FERES_GetSetupTeam(1) % 30); }
 
@@ -305,6 +324,8 @@ int FESTATTEAM_TeamStatsScreen(int) {
     scr.team = std::clamp(FERES_GetSetupTeam(0), 0, 255) % 30;
     if (FE_settings.byte(FE_GAMEMODE) == 2)
         scr.team = FESTATTEAM_NextPlayoffTeam(scr.team, LEAGUE_GetPlayoffTeamList());
+    if (const int8_t *clubs = seriesClubs(); clubs && std::find(clubs, clubs + 8, scr.team) == clubs + 8)
+        scr.team = FESTATTEAM_StepListedTeam(scr.team, 1, clubs);
     FESTATTEAM_page.firstRow = 0;
     FESTATTEAM_page.firstColumn = 0;
     showClub();

@@ -49,6 +49,9 @@ void FESTATTEAM_SortPage(FESTATTEAM_Page *page);
 // that is in the playoff list, stepping at least once; `team` itself when no club of the
 // list is found in one turn.
 int FESTATTEAM_NextPlayoffTeam(int team, const int8_t list[8]);
+// The next team of the list (8 entries, -1 none) from team in the direction (-1 down, else
+// up), wrapping over 0..29; team itself when no other is listed.
+int FESTATTEAM_StepListedTeam(int team, int direction, const int8_t list[8]);
 // "AL" or "NL", and "West", "Central" or "East" of a club 0..29 ("" otherwise).
 const char *FESTATTEAM_LeagueText(int team);
 const char *FESTATTEAM_DivisionText(int team);

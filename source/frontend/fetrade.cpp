@@ -12,6 +12,7 @@
 #include "feseason.h"
 #include "festats.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "league.h"
 #include "matchsetup.h"
 #include "season.h"
@@ -81,8 +82,9 @@ void fillList(int side) {
         const int position = LEAGUE_GetSlotPosition(e.team, e.slot);
         FE_GridSetCellText(grid, r + 1, 0,
                            position >= 0 && position <= 9 ? FEROSTER_positionLabels[position] : "");
+        char fitted[LEAGUE_NAMESIZE];
         LEAGUE_GetSlotPlayerName(e.team, e.slot, name);
-        FE_GridSetCellText(grid, r + 1, 1, name);
+        FE_GridSetCellText(grid, r + 1, 1, FMT_FitText(fitted, name, 160));
         std::snprintf(text, sizeof text, "%i", FETRADE_Rating(e.team, e.slot));
         FE_GridSetCellText(grid, r + 1, 2, text);
         STATS_BatterBlock b{};

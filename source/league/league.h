@@ -147,7 +147,9 @@ int LEAGUE_IsTradeValid(int teamA, int slotA, int teamB, int slotB);
 void LEAGUE_TradePlayers(int teamA, int slotA, int teamB, int slotB);
 void LEAGUE_SetAllStarSquad(const int32_t ids[LEAGUE_SLOTS], int squad);
 void LEAGUE_ResetRosters();
-void LEAGUE_ResetJerseyNumbers(int team);
+// Gives every player of the team a number no team-mate wears (his own where he can), as a
+// trade does for the two slots it changes; run on a club whose roster was rebuilt.
+void LEAGUE_ResetPositionOverrides(int team);
 
 // The player list of the trade and draft screens.
 constexpr int LEAGUE_PLAYERLISTSIZE = 800;

@@ -456,7 +456,7 @@ void LEAGUE_ResetRosters() {
     setrostersChanged(0);
 }
 
-void LEAGUE_ResetJerseyNumbers(int team) {
+void LEAGUE_ResetPositionOverrides(int team) {
     if (!validteam(team)) return;
     for (int slot = 0; slot < LEAGUE_SLOTS; slot++) redojersey(team, slot);
 }

@@ -291,6 +291,9 @@ TEST_F(Draft, AWholeDraftBecomesRostersCardsAndPoints) {
         std::set<int> ids;
         for (int s = 0; s < 25; s++) ids.insert(LEAGUE_GetSlotPlayerId(team, s));
         EXPECT_EQ(ids, boards[size_t(team)]) << team;
+        std::set<int> numbers;
+        for (int s = 0; s < 25; s++) numbers.insert(LEAGUE_GetSlotJerseyNumber(team, s));
+        EXPECT_EQ(numbers.size(), 25u) << "club " << team << ": no two players wear one number";
         everybody.insert(ids.begin(), ids.end());
         LEAGUE_LineupCard card = LEAGUE_db->card(team);
         for (int r = 0; r < 4; r++) {

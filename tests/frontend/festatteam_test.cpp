@@ -148,6 +148,20 @@ TEST(TeamStatsScreen, ThePlayoffStepTakesTheNextPlayoffClubAndStopsAfterOneTurn)
         EXPECT_EQ(FESTATTEAM_NextPlayoffTeam(c.team, c.list), c.expected) << c.team;
 }
 
+TEST(TeamStatsScreen, ASeriesStepsOnlyThroughItsClubs) {
+    const int8_t series[8] = {7, 3, 29, 0, -1, -1, -1, -1};
+    struct Case {
+        int team, direction, expected;
+    } cases[] = {
+        {7, -1, 3}, {3, -1, 0}, {0, -1, 29}, {29, -1, 7}, // downward, wrapping below 0
+        {0, 1, 3},  {7, 1, 29}, {29, 1, 0},               // upward, wrapping above 29
+        {12, -1, 7}, {12, 1, 29},                         // from a club out of the series
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FESTATTEAM_StepListedTeam(c.team, c.direction, series), c.expected)
+            << c.team << " " << c.direction;
+}
+
 TEST(TeamStatsScreen, LeagueAndDivisionTexts) {
     struct Case {
         int team;

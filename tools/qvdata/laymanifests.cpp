@@ -15,6 +15,7 @@
 #include "fepreopt.h"
 #include "feroster.h"
 #include "fetrade.h"
+#include "fedraft.h"
 #include "feseason.h"
 #include "feseries.h"
 #include "feawards.h"
@@ -90,6 +91,8 @@ std::vector<const FE_Manifest *> QVDATA_LayoutManifests(const std::string &layou
         {"network", {&FE_manifestNetwork, &FE_manifestExitPrompt, &FE_manifestLinkError}},
         {"teamrost", {&FE_manifestTeamRost, &FE_manifestQuitMode}},
         {"trade", {&FE_manifestTrade, &FE_manifestQuitMode}},
+        {"dftorder", {&FE_manifestDftOrder, &FE_manifestQuitMode}},
+        {"draft", {&FE_manifestDraft}},
     };
     const auto it = table.find(layout);
     return it == table.end() ? std::vector<const FE_Manifest *>{} : it->second;

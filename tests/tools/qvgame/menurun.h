@@ -3,6 +3,8 @@
 // skips without an install tree.
 #pragma once
 
+#include "golden.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -80,6 +82,18 @@ inline MenuRun menus(const std::string &script, const std::vector<std::string> &
     std::remove(out.c_str());
     rmdir(folder);
     return r;
+}
+
+// Compares the shots in a folder with their goldens, then removes them and the folder.
+inline void checkShots(const std::string &folder, const std::vector<std::string> &names) {
+    for (const std::string &name : names) {
+        qvtest::Picture p;
+        ASSERT_TRUE(qvtest::readpng(folder + "/" + name + ".png", p)) << name;
+        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
+            << name;
+        std::remove((folder + "/" + name + ".png").c_str());
+    }
+    rmdir(folder.c_str());
 }
 
 inline size_t count(const std::string &text, const std::string &what) {

@@ -61,6 +61,16 @@ TEST_F(PlayerStatScreen, SituationsFollowTheKindAndTheButtonsWrap) {
     EXPECT_EQ(run(56, script), 50) << "FORWARD goes back where the screen was opened from";
 }
 
+TEST_F(PlayerStatScreen, AFreeAgentShowsTheFreeAgentsLogoAndName) {
+    FE_selTeam = 33;
+    FE_selOther = 0;
+    run(56, "wait node SITUATIONSCROLL\n"
+            "expect frame TEAMLOGO 33\n"
+            "expect frame TEAMNAME 33\n"
+            "click FORWARD\n");
+    EXPECT_EQ(FESTATPLAYER_record.team, 33);
+}
+
 TEST_F(PlayerStatScreen, TheFourPagesAndTheirGoldens) {
     char folder[] = "/tmp/qvpstatshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

@@ -38,18 +38,6 @@ std::string tempLeague() {
     return path;
 }
 
-// Compares the shots with their goldens and removes them.
-void checkShots(const std::string &folder, const std::vector<std::string> &names) {
-    for (const std::string &name : names) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(folder + "/" + name + ".png", p)) << name;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((folder + "/" + name + ".png").c_str());
-    }
-    rmdir(folder.c_str());
-}
-
 } // namespace
 
 // Four clubs meeting twice, nine innings, no club of the user's: the hub plays the six days
