@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +191,136 @@ TEST_F(PreviewFigure, ASwitchHitterChangesSidesEachLoopAndALeftHanderTurnsTheOth
     FEMDL_ViewFace();
     EXPECT_EQ(d.spinTo, -100);
     EXPECT_EQ(d.mirrored, 1);
+}
+
+// The angles of each key of a sequence as they stand at its last tick: the first key's
+// values, each later key's added on, all wrapped into -4096..4096.
+struct KeyEnd {
+    int32_t tick;
+    std::vector<int16_t> angles;
+};
+std::vector<KeyEnd> keyEnds(const FEMDL_Def &d, int sequence) {
+    const auto *h = reinterpret_cast<const ANIM_SequenceHeader *>(d.motion + FEMDL_SEQUENCERECORDS + 16 * sequence);
+    const int values = 3 * h->joints + 4;
+    std::vector<KeyEnd> out;
+    std::vector<int16_t> angles(3 * size_t(h->joints), 0);
+    int32_t end = -1;
+    for (int k = 0; k < h->keyframes; k++) {
+        int32_t at;
+        std::memcpy(&at, d.motion + h->keytable + 4 * k, 4);
+        std::vector<int16_t> v(static_cast<size_t>(values));
+        EXPECT_GE(ANIM_DecodeKeyframe(v.data(), values, d.motion + at, d.motionSize - at), 0);
+        for (size_t i = 0; i < angles.size(); i++) {
+            int32_t a = v[3 + i] + (k == 0 ? 0 : angles[i]);
+            while (a > 4096) a -= 8192;
+            while (a < -4096) a += 8192;
+            angles[i] = int16_t(a);
+        }
+        end += 1 << (v[size_t(values) - 1] & 0x1F);
+        out.push_back({end, angles});
+    }
+    return out;
+}
+
+std::vector<int16_t> heldAngles(const FEMDL_Def &d, int joints) {
+    return std::vector<int16_t>(&d.angles[0][0], &d.angles[0][0] + 3 * joints);
+}
+
+int16_t turn(int32_t a) { return int16_t(((a + 4096) % 8192 + 8192) % 8192 - 4096); }
+
+TEST_F(PreviewFigure, ThePoseReachesEachKeyOnItsLastTickAndStepsEvenlyTheShortWayBetween) {
+    FEMDL_Def &d = *FEMDL_def;
+    for (int sequence : {FEMDL_IDLE, FEMDL_STANCE}) {
+        const int joints = reinterpret_cast<const ANIM_SequenceHeader *>(d.motion + FEMDL_SEQUENCERECORDS + 16 * sequence)->joints;
+        const std::vector<KeyEnd> ends = keyEnds(d, sequence);
+        ASSERT_GE(ends.size(), 2u);
+        bool moved = false;
+        for (size_t k = 0; k < ends.size(); k++) {
+            FEMDL_PoseAt(sequence, ends[k].tick);
+            EXPECT_EQ(heldAngles(d, joints), ends[k].angles) << "sequence " << sequence << " key " << k;
+            if (k == 0) continue;
+            // Inside the key every angle moves by the same step each tick, never more than
+            // half a turn over the key.
+            const int32_t first = ends[k - 1].tick, span = ends[k].tick - first;
+            std::vector<int16_t> before = ends[k - 1].angles, step;
+            for (int32_t t = first + 1; t < ends[k].tick; t++) {
+                FEMDL_PoseAt(sequence, t);
+                const std::vector<int16_t> now = heldAngles(d, joints);
+                std::vector<int16_t> delta(now.size());
+                for (size_t i = 0; i < now.size(); i++) delta[i] = turn(now[i] - before[i]);
+                if (step.empty()) step = delta;
+                EXPECT_EQ(delta, step) << "sequence " << sequence << " tick " << t;
+                before = now;
+            }
+            for (size_t i = 0; i < step.size(); i++) {
+                EXPECT_LE(std::abs(step[i]) * span, 4096) << "joint value " << i;
+                moved |= step[i] != 0;
+            }
+        }
+        EXPECT_TRUE(moved) << "sequence " << sequence << " never moves";
+        // Backwards and forwards land on the same pose once the first key is behind.
+        const int32_t late = ends.back().tick - 1, early = ends[0].tick + 1;
+        FEMDL_PoseAt(sequence, early);
+        const std::vector<int16_t> forwards = heldAngles(d, joints);
+        FEMDL_PoseAt(sequence, late);
+        FEMDL_PoseAt(sequence, early);
+        EXPECT_EQ(heldAngles(d, joints), forwards);
+    }
+    // Playing poses the tick played.
+    FEMDL_Advance(7);
+    EXPECT_EQ(d.posedSequence, d.sequence);
+    EXPECT_EQ(d.posedTick, d.tick);
+}
+
+TEST_F(PreviewFigure, TheJointsHangFromTheirParentsAndTheLeftHanderIsTheirMirrorImage) {
+    FEMDL_Def &d = *FEMDL_def;
+    FEMDL_PoseAt(FEMDL_STANCE, 20);
+    const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(d.motion + FEMDL_SKELETONS) + 1;
+    const auto *parent = reinterpret_cast<const int16_t *>(d.motion + skel->parents);
+    const auto *offset = reinterpret_cast<const int16_t *>(d.motion + skel->offsets);
+    ASSERT_GT(skel->joints, 8);
+    d.pose = FEMDL_POSEBATTING;
+    d.heightScale = d.widthScale = FEMDL_ONE;
+    for (int32_t spin : {0, 100, 512, -300}) {
+        d.spin = spin;
+        d.mirrored = 0;
+        FEMDL_TransformModel();
+        float plain[ANIM_MAXJOINTS][12];
+        std::memcpy(plain, d.bones, sizeof plain);
+        for (int j = 0; j < skel->joints; j++) {
+            if (parent[j] < 0) continue;
+            float gap = 0, length = 0;
+            for (int i = 0; i < 3; i++) {
+                const float g = plain[j][9 + i] - plain[parent[j]][9 + i];
+                gap += g * g;
+                length += float(offset[3 * j + i]) * float(offset[3 * j + i]);
+            }
+            EXPECT_NEAR(std::sqrt(gap), std::sqrt(length), 0.05f) << "joint " << j << " spin " << spin;
+        }
+        d.mirrored = 1;
+        FEMDL_TransformModel();
+        for (int j = 0; j < skel->joints; j++) {
+            EXPECT_NEAR(d.bones[j][9], -plain[j][9], 0.05f) << "joint " << j << " spin " << spin;
+            EXPECT_NEAR(d.bones[j][10], plain[j][10], 0.05f);
+            EXPECT_NEAR(d.bones[j][11], plain[j][11], 0.05f);
+        }
+        for (int i = 0; i < 3; i++) EXPECT_EQ(d.batJoint[i], d.bones[8][9 + i]);
+    }
+    // A half turn of the spin puts every joint on the other side of the root.
+    d.mirrored = 0;
+    d.spin = 0;
+    FEMDL_TransformModel();
+    float front[ANIM_MAXJOINTS][12];
+    std::memcpy(front, d.bones, sizeof front);
+    d.spin = 512;
+    FEMDL_TransformModel();
+    int root = 0;
+    while (parent[root] >= 0) root++;
+    for (int j = 0; j < skel->joints; j++) {
+        EXPECT_NEAR(d.bones[j][9] - d.bones[root][9], -(front[j][9] - front[root][9]), 0.05f) << j;
+        EXPECT_NEAR(d.bones[j][10], front[j][10], 0.05f) << j;
+        EXPECT_NEAR(d.bones[j][11] - d.bones[root][11], -(front[j][11] - front[root][11]), 0.05f) << j;
+    }
 }
 
 TEST_F(PreviewFigure, WithoutItsFileThereIsNoPreview) {
