@@ -57,9 +57,17 @@ int FEMDL_CheckMotion(uint8_t *image, int32_t size, uint16_t totals[FEMDL_SEQUEN
 #include "animfix.h"
 #include "fixmath.h"
 #include "install.h"
+#include "linpoly.h"
 #include "loadfile.h"
 #include "mem.h"
 #include "playerdb.h"
+#include "r3dplayers.h"
+#include "r3dview.h"
+#include "scaleshp.h"
+#include "view.h"
+
+#include <numbers>
+#include <vector>
 
 #include <algorithm>
 
@@ -241,6 +249,130 @@ void FEMDL_TransformModel() {
             left--;
         }
     if (count > 8) std::copy(D->bones[8] + 9, D->bones[8] + 12, D->batJoint);
+}
+
+namespace {
+
+const ANIM_BodyModel *bodyModel(int m) {
+    return reinterpret_cast<const ANIM_BodyModel *>(D->motion + FEMDL_BODYRECORDS + 40 * m);
+}
+
+uint16_t rdu16(const uint8_t *p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// One body model's vertices posed by its bones, projected, and its faces put on the depth
+// list (mean depth; kind in the top byte, face index below).
+struct Projected {
+    std::vector<VIEW_Point> points;
+    std::vector<VIEW_ScreenPoint> screen;
+    std::vector<float> depths;
+};
+
+enum : int32_t { FIGURETRI = 0, FIGUREQUAD = 1, BATTRI = 2, BATQUAD = 3 };
+
+void listFaces(const ANIM_BodyModel *m, const Projected &p, int32_t kind, std::vector<int32_t> &keys,
+               std::vector<int32_t> &faces) {
+    const struct {
+        int32_t count, at, stride, corners;
+        float mean;
+    } tables[2] = {{m->word[6], m->word[7], ANIM_TRIANGLEBYTES, 3, 0.3333f},
+                   {m->word[8], m->word[9], ANIM_QUADBYTES, 4, 0.25f}};
+    for (int t = 0; t < 2; t++)
+        for (int32_t f = 0; f < tables[t].count; f++) {
+            const uint8_t *face = D->motion + tables[t].at + tables[t].stride * f;
+            float sum = 0;
+            for (int c = 0; c < tables[t].corners; c++) sum += p.depths[rdu16(face + 2 * c)];
+            // Depths lie in 0..1 of the far distance: kept to 24 bits of it.
+            keys.push_back(int32_t(sum * tables[t].mean * float(1 << 24)));
+            faces.push_back(((kind + t) << 24) | f);
+        }
+}
+
+bool project(const ANIM_BodyModel *m, const float *bones, int joints, const VIEW_Transform &view, Projected &p) {
+    const int n = int(uint32_t(m->word[0]) >> 16);
+    const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(D->motion + FEMDL_SKELETONS) + (m->word[0] & 0xFFFF);
+    p.points.assign(size_t(n), {});
+    p.screen.assign(size_t(n), {});
+    p.depths.assign(size_t(n), 0.0f);
+    if (n <= 0) return false;
+    R3D_SkinModel(D->motion, m, skel, bones, joints, p.points.data(), n);
+    VIEW_ProjectPoints(n, p.points.data(), &view, p.screen.data(), p.depths.data());
+    return true;
+}
+
+// A figure face: triangles through mapshapetri in whole texels, a quad as two of them.
+void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
+    const int corners = quad ? 4 : 3;
+    const uint8_t *face = D->motion + (quad ? m->word[9] + ANIM_QUADBYTES * f : m->word[7] + ANIM_TRIANGLEBYTES * f);
+    const uint8_t *uv = face + 8;
+    const int slot = int16_t(rdu16(face + (quad ? 16 : 6)));
+    const SHAPEHEADER *shape = slot >= 0 && slot < FEMDL_TEXTURESLOTS ? D->slots[slot] : nullptr;
+    if (!shape) return;
+    POLYVERTEX tex[4], scr[4];
+    for (int c = 0; c < corners; c++) {
+        const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
+        scr[c] = {s.x, s.y};
+        tex[c] = {uv[2 * c] * shape->width / 256, uv[2 * c + 1] * shape->height / 256};
+    }
+    mapshapetri(shape, tex, scr);
+    if (quad) {
+        const POLYVERTEX tex2[3] = {tex[2], tex[3], tex[0]}, scr2[3] = {scr[2], scr[3], scr[0]};
+        mapshapetri(shape, tex2, scr2);
+    }
+}
+
+// A bat face: one polygon, its texels in 16.16, 1/256 of a pixel in from the edge but
+// never below the picture's first texel.
+void drawBatFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
+    const int corners = quad ? 4 : 3;
+    const uint8_t *face = D->motion + (quad ? m->word[9] + ANIM_QUADBYTES * f : m->word[7] + ANIM_TRIANGLEBYTES * f);
+    const uint8_t *uv = face + 8;
+    const int slot = int16_t(rdu16(face + (quad ? 16 : 6)));
+    const SHAPEHEADER *shape = slot >= 0 && slot < FEMDL_TEXTURESLOTS ? D->slots[slot] : nullptr;
+    if (!shape) return;
+    POLYVERTEX tex[4], scr[4];
+    for (int c = 0; c < corners; c++) {
+        const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
+        scr[c] = {s.x, s.y};
+        tex[c] = {std::max(0, uv[2 * c] * shape->width * 256 - 256), std::max(0, uv[2 * c + 1] * shape->height * 256 - 256)};
+    }
+    polyshape(shape, corners, tex, scr, 0, 0);
+}
+
+} // namespace
+
+void FEMDL_Render() {
+    if (!D) return;
+    FEMDL_TransformModel();
+    constexpr float RADIANS = 2.0f * std::numbers::pi_v<float> / 65536.0f;
+    const int32_t *c = D->camera;
+    VIEW_Transform view;
+    VIEW_SetCamera(&view, float(c[3]) * RADIANS, float(c[4]) * RADIANS, float(c[5]) * RADIANS, float(c[0]),
+                   float(c[1]), float(c[2]), 640, 480, 170.0f, 0.0f, float(c[6]) * RADIANS, float(c[7]) * RADIANS);
+    const ANIM_BodyModel *figure = bodyModel(D->pose);
+    const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(D->motion + FEMDL_SKELETONS) + (figure->word[0] & 0xFFFF);
+    Projected body, bat;
+    std::vector<int32_t> keys, faces;
+    if (project(figure, &D->bones[0][0], std::min<int>(skel->joints, ANIM_MAXJOINTS), view, body))
+        listFaces(figure, body, FIGURETRI, keys, faces);
+    const ANIM_BodyModel *batModel = bodyModel(0);
+    if (D->pose == FEMDL_POSEBATTING) {
+        // The bat turns with the grip's angles and the spin, and hangs from the hand.
+        VIEW_Matrix m;
+        const int16_t *a = D->angles[ANIM_J_BAT];
+        R3D_EulerMatrix(&m, a[0], a[1], a[2] - (1024 - D->spin) * 8, D->mirrored);
+        std::copy(D->batJoint, D->batJoint + 3, m.t);
+        if (project(batModel, &m.rot[0], 1, view, bat)) listFaces(batModel, bat, BATTRI, keys, faces);
+    }
+    shellsortpairs(int(keys.size()), keys.data(), faces.data());
+    for (const int32_t entry : faces) {
+        const int32_t kind = entry >> 24, f = entry & 0xFFFFFF;
+        if (kind < BATTRI) drawFigureFace(figure, body, kind == FIGUREQUAD, f);
+        else drawBatFace(batModel, bat, kind == BATQUAD, f);
+    }
 }
 
 int FEMDL_Init() {

@@ -6,6 +6,8 @@
 
 #include "anim.h"
 
+struct SHAPEHEADER;
+
 #include <cstdint>
 
 constexpr const char *FEMDL_MOTIONFILE = "fe99mot.mot";
@@ -86,6 +88,8 @@ struct FEMDL_Def {
     // model-space position of joint 8, where the bat is held.
     float bones[ANIM_MAXJOINTS][12];
     float batJoint[3];
+    // The picture each texture slot's faces are drawn with; none draws nothing there.
+    const SHAPEHEADER *slots[FEMDL_TEXTURESLOTS];
 };
 // The preview while the create screen is open; null when there is none (a missing or bad
 // motion file leaves the screen without a figure, every call below doing nothing).
@@ -104,6 +108,10 @@ void FEMDL_PoseAt(int sequence, int tick);
 // The joints of the outfit's skeleton placed from the pose, parents first, scaled by the
 // body scale, turned by the spin and mirrored in x for a left-hander.
 void FEMDL_TransformModel();
+// Draws the figure (and in the batting outfit his bat) into the current drawing window,
+// which the caller clips: the model posed and projected through the camera, its faces
+// painted back to front with their slots' pictures.
+void FEMDL_Render();
 // Plays ticks (at most 10 a frame) of the sequence and moves both glides on.
 void FEMDL_Advance(int ticks);
 void FEMDL_ViewFullBody();

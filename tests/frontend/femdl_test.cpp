@@ -5,12 +5,17 @@
 // arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
 // view turning the other way for a left-hander, and no file leaving no preview.
 #include "femdl.h"
+#include "draw.h"
+#include "drawwindow.h"
+#include "lib/shapefixture.h"
+#include "rowspace.h"
 #include "install.h"
 #include "mem.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +325,106 @@ TEST_F(PreviewFigure, TheJointsHangFromTheirParentsAndTheLeftHanderIsTheirMirror
         EXPECT_NEAR(d.bones[j][9] - d.bones[root][9], -(front[j][9] - front[root][9]), 0.05f) << j;
         EXPECT_NEAR(d.bones[j][10], front[j][10], 0.05f) << j;
         EXPECT_NEAR(d.bones[j][11] - d.bones[root][11], -(front[j][11] - front[root][11]), 0.05f) << j;
+    }
+}
+
+// The figure drawn into a 640 x 480 16-bit window, each texture slot a plain picture of
+// its own colour.
+class PreviewDrawing : public PreviewFigure {
+  protected:
+    void SetUp() override {
+        PreviewFigure::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(initrowadr(pool.data(), int(pool.size())), 1);
+        std::memset(&currentwindow, 0, sizeof currentwindow);
+        win = createwindow(640, 480, 16, 0);
+        ASSERT_NE(win, nullptr);
+        ASSERT_EQ(setwindow(win), 1);
+        for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++) {
+            qvtest::Bytes texels;
+            for (int i = 0; i < 8 * 8; i++) {
+                texels.push_back(uint8_t(colour(slot)));
+                texels.push_back(uint8_t(colour(slot) >> 8));
+            }
+            pictures[size_t(slot)] = qvtest::makeshape(SHAPE_16BIT, 8, 8, texels);
+        }
+    }
+    void TearDown() override {
+        if (win) {
+            nullwindow();
+            deletewindow(win);
+            deletedummywindow();
+            closerow();
+        }
+        PreviewFigure::TearDown();
+    }
+    static uint16_t colour(int slot) { return uint16_t(0x0841 * (slot + 1)); }
+    void useSlots() {
+        for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++)
+            FEMDL_def->slots[slot] = reinterpret_cast<const SHAPEHEADER *>(pictures[size_t(slot)].data());
+    }
+    // The window cleared, the figure drawn, and what landed where.
+    struct Drawn {
+        int pixels = 0, left = 640, right = -1, top = 480, bottom = -1;
+        std::set<int> slots;
+    };
+    Drawn draw() {
+        std::memset(win->bitmap + WINDOW_SHAPEHEADER, 0, size_t(win->rowbytes) * 480);
+        FEMDL_Render();
+        Drawn d;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                uint16_t v;
+                std::memcpy(&v, currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x], 2);
+                if (!v) continue;
+                d.pixels++;
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y);
+                d.bottom = std::max(d.bottom, y);
+                for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++)
+                    if (v == colour(slot)) d.slots.insert(slot);
+            }
+        return d;
+    }
+    std::array<int32_t, 4000> pool{};
+    WINDOW *win = nullptr;
+    std::array<qvtest::Bytes, FEMDL_TEXTURESLOTS> pictures;
+};
+
+TEST_F(PreviewDrawing, TheFigureStandsAtTheViewsCentreHisBatOnlyInTheBattingOutfit) {
+    FEMDL_Def &d = *FEMDL_def;
+    EXPECT_EQ(draw().pixels, 0) << "no pictures, nothing drawn";
+    useSlots();
+    for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+    const Drawn standing = draw();
+    EXPECT_GT(standing.pixels, 2000);
+    EXPECT_LT(standing.left, 490);
+    EXPECT_GT(standing.right, 490);
+    EXPECT_GT(standing.bottom - standing.top, 2 * (standing.right - standing.left) / 3) << "he stands upright";
+    EXPECT_EQ(standing.slots.count(0), 0u) << "no bat outside the batting outfit";
+    EXPECT_EQ(standing.slots.count(11), 1u) << "his head";
+    FEMDL_ViewBatting();
+    for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+    ASSERT_EQ(d.pose, FEMDL_POSEBATTING);
+    EXPECT_EQ(draw().slots.count(0), 1u) << "the bat in his hands";
+}
+
+TEST_F(PreviewDrawing, TheLeftHanderIsTheRightHandersMirrorImageOnScreen) {
+    FEMDL_Def &d = *FEMDL_def;
+    useSlots();
+    for (int view : {FEMDL_VIEWFULLBODY, FEMDL_VIEWBATTING}) {
+        if (view == FEMDL_VIEWBATTING) FEMDL_ViewBatting();
+        for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+        d.mirrored = 0;
+        const Drawn right = draw();
+        d.mirrored = 1;
+        const Drawn left = draw();
+        EXPECT_NEAR(left.left, 980 - right.right, 2) << "view " << view;
+        EXPECT_NEAR(left.right, 980 - right.left, 2) << "view " << view;
+        EXPECT_NEAR(left.top, right.top, 1) << "view " << view;
+        EXPECT_NEAR(left.bottom, right.bottom, 1) << "view " << view;
+        EXPECT_NEAR(left.pixels, right.pixels, right.pixels / 50) << "view " << view;
     }
 }
 
