@@ -346,6 +346,7 @@ void drawBatFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t 
 
 void FEMDL_Render() {
     if (!D) return;
+    if (D->posedSequence != D->sequence || D->posedTick != D->tick) FEMDL_PoseAt(D->sequence, D->tick);
     FEMDL_TransformModel();
     constexpr float RADIANS = 2.0f * std::numbers::pi_v<float> / 65536.0f;
     const int32_t *c = D->camera;
