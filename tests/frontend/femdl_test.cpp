@@ -5,6 +5,7 @@
 // arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
 // view turning the other way for a left-hander, and no file leaving no preview.
 #include "femdl.h"
+#include "golden.h"
 #include "draw.h"
 #include "drawwindow.h"
 #include "lib/shapefixture.h"
@@ -342,9 +343,11 @@ class PreviewDrawing : public PreviewFigure {
         ASSERT_EQ(setwindow(win), 1);
         for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++) {
             qvtest::Bytes texels;
+            // A checker of the slot's colour and a bluer shade of it, which no slot has.
             for (int i = 0; i < 8 * 8; i++) {
-                texels.push_back(uint8_t(colour(slot)));
-                texels.push_back(uint8_t(colour(slot) >> 8));
+                const uint16_t v = (i / 8 + i % 8) & 1 ? colour(slot) : uint16_t(colour(slot) | 0x1F);
+                texels.push_back(uint8_t(v));
+                texels.push_back(uint8_t(v >> 8));
             }
             pictures[size_t(slot)] = qvtest::makeshape(SHAPE_16BIT, 8, 8, texels);
         }
@@ -425,6 +428,33 @@ TEST_F(PreviewDrawing, TheLeftHanderIsTheRightHandersMirrorImageOnScreen) {
         EXPECT_NEAR(left.top, right.top, 1) << "view " << view;
         EXPECT_NEAR(left.bottom, right.bottom, 1) << "view " << view;
         EXPECT_NEAR(left.pixels, right.pixels, right.pixels / 50) << "view " << view;
+    }
+}
+
+TEST_F(PreviewDrawing, TheFourViewsAsTheyArrive) {
+    useSlots();
+    FEMDL_SetBats(1);
+    const struct {
+        const char *name;
+        void (*view)();
+    } views[] = {{"femdl_fullbody", FEMDL_ViewFullBody},
+                 {"femdl_batting", FEMDL_ViewBatting},
+                 {"femdl_back", FEMDL_ViewBack},
+                 {"femdl_face", FEMDL_ViewFace}};
+    for (const auto &v : views) {
+        v.view();
+        for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+        draw();
+        // The part of the screen the create screen shows the figure in.
+        constexpr int X = 400, Y = 100, W = 180, H = 340;
+        std::vector<uint32_t> rgb;
+        for (int y = Y; y < Y + H; y++)
+            for (int x = X; x < X + W; x++) {
+                uint16_t q;
+                std::memcpy(&q, currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x], 2);
+                rgb.push_back(uint32_t(q >> 11) << 19 | uint32_t(q >> 5 & 63) << 10 | uint32_t(q & 31) << 3);
+            }
+        EXPECT_TRUE(qvtest::matchesgolden(v.name, rgb.data(), W, H, W * 4)) << v.name;
     }
 }
 
