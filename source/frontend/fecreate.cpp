@@ -3,6 +3,7 @@
 // plays with.
 #include "fecreate.h"
 
+#include "drawwindow.h"
 #include "fe.h"
 #include "fecrelist.h"
 #include "fedialog.h"
@@ -425,6 +426,27 @@ void closeOverlay() {
 
 } // namespace
 
+namespace {
+
+// RECT1 draws its panel, then the figure inside it, 2 pixels in from its edge.
+void drawPreview(FELAYOUTSTRUCT *node) {
+    FE_DrawNode(node);
+    if (!FEMDL_def) return;
+    WINDOW &w = currentwindow;
+    const int32_t saved[4] = {w.minx, w.miny, w.maxx, w.maxy};
+    w.minx = std::max(w.minx, node->x + 2);
+    w.miny = std::max(w.miny, node->y + 2);
+    w.maxx = std::min(w.maxx, node->x + node->w - 2);
+    w.maxy = std::min(w.maxy, node->y + node->h - 2);
+    if (w.minx < w.maxx && w.miny < w.maxy) FEMDL_Render();
+    w.minx = saved[0];
+    w.miny = saved[1];
+    w.maxx = saved[2];
+    w.maxy = saved[3];
+}
+
+} // namespace
+
 int FECREATE_CreatePlayerScreen(int) {
     // A slot outside the 25 has no records to shape: back to the list.
     if (!LEAGUE_db || FECREATE_editSlot < 0 || FECREATE_editSlot >= FECREATE_PLAYERS ||
@@ -472,6 +494,7 @@ int FECREATE_CreatePlayerScreen(int) {
     FEMDL_Init();
     for (int a = 0; a < FECREATE_ATTRIBUTES; a++) FECREATE_SelectAttribute(a);
     FEMDL_ViewBack();
+    if (FELAYOUTSTRUCT *rect = FE_FindNode(FE_root, "RECT1")) rect->drawHook = drawPreview;
     FE_HideNodeByName(FE_root, "HELP");
     pressedRow = -1;
     savePressed = false;

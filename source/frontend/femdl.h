@@ -6,6 +6,8 @@
 
 #include "anim.h"
 
+struct SHAPEHEADER;
+
 #include <cstdint>
 
 constexpr const char *FEMDL_MOTIONFILE = "fe99mot.mot";
@@ -76,6 +78,18 @@ struct FEMDL_Def {
     int32_t camera[FEMDL_CAMERAVALUES], cameraFrom[FEMDL_CAMERAVALUES], cameraTo[FEMDL_CAMERAVALUES];
     int32_t cameraProgress;
     int32_t spin, spinFrom, spinTo, spinProgress; // 1024ths of a turn
+    // Pose: the root in 32nds of a model unit and three angles a joint (8192 a turn), for
+    // the sequence and tick last posed (-1 before the first); the pose the sequence was
+    // entered from, which its first key glides out of.
+    int32_t posedSequence, posedTick;
+    int16_t root[3], angles[ANIM_MAXJOINTS][3];
+    int16_t entryRoot[3], entryAngles[ANIM_MAXJOINTS][3];
+    // Joint transforms of the outfit's skeleton: a 3x3 rotation and the position, and the
+    // model-space position of joint 8, where the bat is held.
+    float bones[ANIM_MAXJOINTS][12];
+    float batJoint[3];
+    // The picture each texture slot's faces are drawn with; none draws nothing there.
+    const SHAPEHEADER *slots[FEMDL_TEXTURESLOTS];
 };
 // The preview while the create screen is open; null when there is none (a missing or bad
 // motion file leaves the screen without a figure, every call below doing nothing).
@@ -87,6 +101,17 @@ int FEMDL_Init();
 void FEMDL_Free();
 // The glides' easing of a 16.16 progress: 2p^2 below one half, else 4p - 2p^2 - 1.
 int32_t FEMDL_Ease(int32_t progress);
+// The pose of a sequence's tick from its keys: each key's values reached at its last tick
+// and stepped towards from the key before (the first key from the pose the sequence was
+// entered from). Going backwards or to another sequence enters it again from the pose held.
+void FEMDL_PoseAt(int sequence, int tick);
+// The joints of the outfit's skeleton placed from the pose, parents first, scaled by the
+// body scale, turned by the spin and mirrored in x for a left-hander.
+void FEMDL_TransformModel();
+// Draws the figure (and in the batting outfit his bat) into the current drawing window,
+// which the caller clips: the model posed and projected through the camera, its faces
+// painted back to front with their slots' pictures.
+void FEMDL_Render();
 // Plays ticks (at most 10 a frame) of the sequence and moves both glides on.
 void FEMDL_Advance(int ticks);
 void FEMDL_ViewFullBody();

@@ -349,6 +349,10 @@ int32_t ANIM_RootStep(int32_t from, int32_t to, int exponent);
 // Skeleton, mound and event tags.
 
 void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored);
+// A joint's 3x3 rotation (rows in r[0..8]) from its three angles (8192 a turn), the third
+// turned on by yaw, the first column by the body scale b and the others by the width
+// scale w, the first row by m (1 or -1: the mirror in x).
+void ANIM_JointRotation(const int16_t *angles, int32_t yaw, float b, float w, float m, float *r);
 void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out);
 int32_t ANIM_MoundHeight(const int32_t *point);
 int ANIM_MoundNormal(const int32_t *point, int32_t *out);

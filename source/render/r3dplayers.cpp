@@ -158,8 +158,12 @@ void R3D_PoseModel(R3D_ModelRend *record, VIEW_Point *out, ANIM_Part *part,
     const float *bones = R3D_DrawnBones(part, position, mirrored);
     const ANIM_Skeleton *skel = ANIM_GetSkeleton(m->word[0] & 0xffff);
     if (!bones || !skel || part->poseJoints == 0) return;
-    const uint8_t *bank = ANIM_MotionBank;
     const int joints = std::min<int>(skel->joints, std::min<int>(part->poseJoints, ANIM_MAXJOINTS));
+    R3D_SkinModel(ANIM_MotionBank, m, skel, bones, joints, out, n);
+}
+
+void R3D_SkinModel(const uint8_t *bank, const ANIM_BodyModel *m, const ANIM_Skeleton *skel,
+                   const float *bones, int joints, VIEW_Point *out, int n) {
     const uint8_t *counts = bank + m->word[1];
     const uint8_t *raw = bank + m->word[2];
     int done = 0;

@@ -11,6 +11,8 @@ struct VIEW_Matrix;
 struct VIEW_ScreenPoint;
 struct VIEW_Point;
 struct ANIM_Part;
+struct ANIM_BodyModel;
+struct ANIM_Skeleton;
 struct R3D_ModelRend;
 
 constexpr int R3D_RENDERLISTS = 4;
@@ -41,6 +43,11 @@ R3D_ModelRend *R3D_ClaimModelRend(int body, int actor, int32_t lod, int umpire);
 // The record's vertices posed from the part's bones (rigid per joint, then the blends).
 void R3D_PoseModel(R3D_ModelRend *record, VIEW_Point *vertices, ANIM_Part *part,
                    const int32_t *position, int mirrored);
+// The n vertices of a body model of a bank image posed from bones (a VIEW_Matrix a joint,
+// joints of them; a joint past the last takes the last): each joint's points rotated by
+// its bone, then the blended vertices, in order, as weighted sums of those before.
+void R3D_SkinModel(const uint8_t *bank, const ANIM_BodyModel *m, const ANIM_Skeleton *skel,
+                   const float *bones, int joints, VIEW_Point *out, int n);
 // The ball into list 0 by world z, while it is in play.
 void R3D_InsertBallInList(int list);
 void R3D_DrawPlayersAndBall(const VIEW_Transform *view, int list);

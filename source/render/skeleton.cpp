@@ -16,6 +16,22 @@ int16_t clamp16(float v) {
 
 } // namespace
 
+void ANIM_JointRotation(const int16_t *a, int32_t yaw, float b, float w, float m, float *r) {
+    const int32_t a2 = a[2] + yaw;
+    const float s0 = ANIMFIX_JointSin(a[0]), c0 = ANIMFIX_JointCos(a[0]);
+    const float s1 = ANIMFIX_JointSin(a[1]), c1 = ANIMFIX_JointCos(a[1]);
+    const float s2 = ANIMFIX_JointSin(a2), c2 = ANIMFIX_JointCos(a2);
+    r[0] = m * b * (c0 * c2 + s1 * s0 * s2);
+    r[1] = m * w * (s0 * c2 - s1 * c0 * s2);
+    r[2] = m * w * c1 * s2;
+    r[3] = -b * c1 * s0;
+    r[4] = w * c0 * c1;
+    r[5] = w * s1;
+    r[6] = b * (s1 * s0 * c2 - c0 * s2);
+    r[7] = w * (-s0 * s2 - s1 * c0 * c2);
+    r[8] = w * c1 * c2;
+}
+
 void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored) {
     const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
     int16_t *angles = ANIM_JointAngles(part);
@@ -41,21 +57,8 @@ void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored) {
             for (int j = 0; j < count; j++) {
                 const int p = parent[j];
                 if (done[j] || (p >= 0 && (p >= count || !done[p]))) continue;
-                const int16_t *a = angles + 4 * j;
-                const int32_t a2 = a[2] + (mirrored ? phi : -phi);
-                const float s0 = ANIMFIX_JointSin(a[0]), c0 = ANIMFIX_JointCos(a[0]);
-                const float s1 = ANIMFIX_JointSin(a[1]), c1 = ANIMFIX_JointCos(a[1]);
-                const float s2 = ANIMFIX_JointSin(a2), c2 = ANIMFIX_JointCos(a2);
                 float *r = bones + 12 * j;
-                r[0] = m * b * (c0 * c2 + s1 * s0 * s2);
-                r[1] = m * w * (s0 * c2 - s1 * c0 * s2);
-                r[2] = m * w * c1 * s2;
-                r[3] = -b * c1 * s0;
-                r[4] = w * c0 * c1;
-                r[5] = w * s1;
-                r[6] = b * (s1 * s0 * c2 - c0 * s2);
-                r[7] = w * (-s0 * s2 - s1 * c0 * c2);
-                r[8] = w * c1 * c2;
+                ANIM_JointRotation(angles + 4 * j, mirrored ? phi : -phi, b, w, m, r);
                 if (p < 0) {
                     r[9] = static_cast<float>((part->rootOffset[0] >> 5) + 4 * position[0]);
                     r[10] = static_cast<float>((part->rootOffset[1] >> 5) + 4 * position[1] + 4);

@@ -5,12 +5,19 @@
 // arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
 // view turning the other way for a left-hander, and no file leaving no preview.
 #include "femdl.h"
+#include "golden.h"
+#include "draw.h"
+#include "drawwindow.h"
+#include "lib/shapefixture.h"
+#include "rowspace.h"
 #include "install.h"
 #include "mem.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +197,265 @@ TEST_F(PreviewFigure, ASwitchHitterChangesSidesEachLoopAndALeftHanderTurnsTheOth
     FEMDL_ViewFace();
     EXPECT_EQ(d.spinTo, -100);
     EXPECT_EQ(d.mirrored, 1);
+}
+
+// The angles of each key of a sequence as they stand at its last tick: the first key's
+// values, each later key's added on, all wrapped into -4096..4096.
+struct KeyEnd {
+    int32_t tick;
+    std::vector<int16_t> angles;
+};
+std::vector<KeyEnd> keyEnds(const FEMDL_Def &d, int sequence) {
+    const auto *h = reinterpret_cast<const ANIM_SequenceHeader *>(d.motion + FEMDL_SEQUENCERECORDS + 16 * sequence);
+    const int values = 3 * h->joints + 4;
+    std::vector<KeyEnd> out;
+    std::vector<int16_t> angles(3 * size_t(h->joints), 0);
+    int32_t end = -1;
+    for (int k = 0; k < h->keyframes; k++) {
+        int32_t at;
+        std::memcpy(&at, d.motion + h->keytable + 4 * k, 4);
+        std::vector<int16_t> v(static_cast<size_t>(values));
+        EXPECT_GE(ANIM_DecodeKeyframe(v.data(), values, d.motion + at, d.motionSize - at), 0);
+        for (size_t i = 0; i < angles.size(); i++) {
+            int32_t a = v[3 + i] + (k == 0 ? 0 : angles[i]);
+            while (a > 4096) a -= 8192;
+            while (a < -4096) a += 8192;
+            angles[i] = int16_t(a);
+        }
+        end += 1 << (v[size_t(values) - 1] & 0x1F);
+        out.push_back({end, angles});
+    }
+    return out;
+}
+
+std::vector<int16_t> heldAngles(const FEMDL_Def &d, int joints) {
+    return std::vector<int16_t>(&d.angles[0][0], &d.angles[0][0] + 3 * joints);
+}
+
+int16_t turn(int32_t a) { return int16_t(((a + 4096) % 8192 + 8192) % 8192 - 4096); }
+
+TEST_F(PreviewFigure, ThePoseReachesEachKeyOnItsLastTickAndStepsEvenlyTheShortWayBetween) {
+    FEMDL_Def &d = *FEMDL_def;
+    for (int sequence : {FEMDL_IDLE, FEMDL_STANCE}) {
+        const int joints = reinterpret_cast<const ANIM_SequenceHeader *>(d.motion + FEMDL_SEQUENCERECORDS + 16 * sequence)->joints;
+        const std::vector<KeyEnd> ends = keyEnds(d, sequence);
+        ASSERT_GE(ends.size(), 2u);
+        bool moved = false;
+        for (size_t k = 0; k < ends.size(); k++) {
+            FEMDL_PoseAt(sequence, ends[k].tick);
+            EXPECT_EQ(heldAngles(d, joints), ends[k].angles) << "sequence " << sequence << " key " << k;
+            if (k == 0) continue;
+            // Inside the key every angle moves by the same step each tick, never more than
+            // half a turn over the key.
+            const int32_t first = ends[k - 1].tick, span = ends[k].tick - first;
+            std::vector<int16_t> before = ends[k - 1].angles, step;
+            for (int32_t t = first + 1; t < ends[k].tick; t++) {
+                FEMDL_PoseAt(sequence, t);
+                const std::vector<int16_t> now = heldAngles(d, joints);
+                std::vector<int16_t> delta(now.size());
+                for (size_t i = 0; i < now.size(); i++) delta[i] = turn(now[i] - before[i]);
+                if (step.empty()) step = delta;
+                EXPECT_EQ(delta, step) << "sequence " << sequence << " tick " << t;
+                before = now;
+            }
+            for (size_t i = 0; i < step.size(); i++) {
+                EXPECT_LE(std::abs(step[i]) * span, 4096) << "joint value " << i;
+                moved |= step[i] != 0;
+            }
+        }
+        EXPECT_TRUE(moved) << "sequence " << sequence << " never moves";
+        // Backwards and forwards land on the same pose once the first key is behind.
+        const int32_t late = ends.back().tick - 1, early = ends[0].tick + 1;
+        FEMDL_PoseAt(sequence, early);
+        const std::vector<int16_t> forwards = heldAngles(d, joints);
+        FEMDL_PoseAt(sequence, late);
+        FEMDL_PoseAt(sequence, early);
+        EXPECT_EQ(heldAngles(d, joints), forwards);
+    }
+    // Playing poses the tick played.
+    FEMDL_Advance(7);
+    EXPECT_EQ(d.posedSequence, d.sequence);
+    EXPECT_EQ(d.posedTick, d.tick);
+}
+
+TEST_F(PreviewFigure, TheJointsHangFromTheirParentsAndTheLeftHanderIsTheirMirrorImage) {
+    FEMDL_Def &d = *FEMDL_def;
+    FEMDL_PoseAt(FEMDL_STANCE, 20);
+    const auto *skel = reinterpret_cast<const ANIM_Skeleton *>(d.motion + FEMDL_SKELETONS) + 1;
+    const auto *parent = reinterpret_cast<const int16_t *>(d.motion + skel->parents);
+    const auto *offset = reinterpret_cast<const int16_t *>(d.motion + skel->offsets);
+    ASSERT_GT(skel->joints, 8);
+    d.pose = FEMDL_POSEBATTING;
+    d.heightScale = d.widthScale = FEMDL_ONE;
+    for (int32_t spin : {0, 100, 512, -300}) {
+        d.spin = spin;
+        d.mirrored = 0;
+        FEMDL_TransformModel();
+        float plain[ANIM_MAXJOINTS][12];
+        std::memcpy(plain, d.bones, sizeof plain);
+        for (int j = 0; j < skel->joints; j++) {
+            if (parent[j] < 0) continue;
+            float gap = 0, length = 0;
+            for (int i = 0; i < 3; i++) {
+                const float g = plain[j][9 + i] - plain[parent[j]][9 + i];
+                gap += g * g;
+                length += float(offset[3 * j + i]) * float(offset[3 * j + i]);
+            }
+            EXPECT_NEAR(std::sqrt(gap), std::sqrt(length), 0.05f) << "joint " << j << " spin " << spin;
+        }
+        d.mirrored = 1;
+        FEMDL_TransformModel();
+        for (int j = 0; j < skel->joints; j++) {
+            EXPECT_NEAR(d.bones[j][9], -plain[j][9], 0.05f) << "joint " << j << " spin " << spin;
+            EXPECT_NEAR(d.bones[j][10], plain[j][10], 0.05f);
+            EXPECT_NEAR(d.bones[j][11], plain[j][11], 0.05f);
+        }
+        for (int i = 0; i < 3; i++) EXPECT_EQ(d.batJoint[i], d.bones[8][9 + i]);
+    }
+    // A half turn of the spin puts every joint on the other side of the root.
+    d.mirrored = 0;
+    d.spin = 0;
+    FEMDL_TransformModel();
+    float front[ANIM_MAXJOINTS][12];
+    std::memcpy(front, d.bones, sizeof front);
+    d.spin = 512;
+    FEMDL_TransformModel();
+    int root = 0;
+    while (parent[root] >= 0) root++;
+    for (int j = 0; j < skel->joints; j++) {
+        EXPECT_NEAR(d.bones[j][9] - d.bones[root][9], -(front[j][9] - front[root][9]), 0.05f) << j;
+        EXPECT_NEAR(d.bones[j][10], front[j][10], 0.05f) << j;
+        EXPECT_NEAR(d.bones[j][11] - d.bones[root][11], -(front[j][11] - front[root][11]), 0.05f) << j;
+    }
+}
+
+// The figure drawn into a 640 x 480 16-bit window, each texture slot a plain picture of
+// its own colour.
+class PreviewDrawing : public PreviewFigure {
+  protected:
+    void SetUp() override {
+        PreviewFigure::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(initrowadr(pool.data(), int(pool.size())), 1);
+        std::memset(&currentwindow, 0, sizeof currentwindow);
+        win = createwindow(640, 480, 16, 0);
+        ASSERT_NE(win, nullptr);
+        ASSERT_EQ(setwindow(win), 1);
+        for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++) {
+            qvtest::Bytes texels;
+            // A checker of the slot's colour and a bluer shade of it, which no slot has.
+            for (int i = 0; i < 8 * 8; i++) {
+                const uint16_t v = (i / 8 + i % 8) & 1 ? colour(slot) : uint16_t(colour(slot) | 0x1F);
+                texels.push_back(uint8_t(v));
+                texels.push_back(uint8_t(v >> 8));
+            }
+            pictures[size_t(slot)] = qvtest::makeshape(SHAPE_16BIT, 8, 8, texels);
+        }
+    }
+    void TearDown() override {
+        if (win) {
+            nullwindow();
+            deletewindow(win);
+            deletedummywindow();
+            closerow();
+        }
+        PreviewFigure::TearDown();
+    }
+    static uint16_t colour(int slot) { return uint16_t(0x0841 * (slot + 1)); }
+    void useSlots() {
+        for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++)
+            FEMDL_def->slots[slot] = reinterpret_cast<const SHAPEHEADER *>(pictures[size_t(slot)].data());
+    }
+    // The window cleared, the figure drawn, and what landed where.
+    struct Drawn {
+        int pixels = 0, left = 640, right = -1, top = 480, bottom = -1;
+        std::set<int> slots;
+    };
+    Drawn draw() {
+        std::memset(win->bitmap + WINDOW_SHAPEHEADER, 0, size_t(win->rowbytes) * 480);
+        FEMDL_Render();
+        Drawn d;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                uint16_t v;
+                std::memcpy(&v, currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x], 2);
+                if (!v) continue;
+                d.pixels++;
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y);
+                d.bottom = std::max(d.bottom, y);
+                for (int slot = 0; slot < FEMDL_TEXTURESLOTS; slot++)
+                    if (v == colour(slot)) d.slots.insert(slot);
+            }
+        return d;
+    }
+    std::array<int32_t, 4000> pool{};
+    WINDOW *win = nullptr;
+    std::array<qvtest::Bytes, FEMDL_TEXTURESLOTS> pictures;
+};
+
+TEST_F(PreviewDrawing, TheFigureStandsAtTheViewsCentreHisBatOnlyInTheBattingOutfit) {
+    FEMDL_Def &d = *FEMDL_def;
+    EXPECT_EQ(draw().pixels, 0) << "no pictures, nothing drawn";
+    useSlots();
+    for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+    const Drawn standing = draw();
+    EXPECT_GT(standing.pixels, 2000);
+    EXPECT_LT(standing.left, 490);
+    EXPECT_GT(standing.right, 490);
+    EXPECT_GT(standing.bottom - standing.top, 2 * (standing.right - standing.left) / 3) << "he stands upright";
+    EXPECT_EQ(standing.slots.count(0), 0u) << "no bat outside the batting outfit";
+    EXPECT_EQ(standing.slots.count(11), 1u) << "his head";
+    FEMDL_ViewBatting();
+    for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+    ASSERT_EQ(d.pose, FEMDL_POSEBATTING);
+    EXPECT_EQ(draw().slots.count(0), 1u) << "the bat in his hands";
+}
+
+TEST_F(PreviewDrawing, TheLeftHanderIsTheRightHandersMirrorImageOnScreen) {
+    FEMDL_Def &d = *FEMDL_def;
+    useSlots();
+    for (int view : {FEMDL_VIEWFULLBODY, FEMDL_VIEWBATTING}) {
+        if (view == FEMDL_VIEWBATTING) FEMDL_ViewBatting();
+        for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+        d.mirrored = 0;
+        const Drawn right = draw();
+        d.mirrored = 1;
+        const Drawn left = draw();
+        EXPECT_NEAR(left.left, 980 - right.right, 2) << "view " << view;
+        EXPECT_NEAR(left.right, 980 - right.left, 2) << "view " << view;
+        EXPECT_NEAR(left.top, right.top, 1) << "view " << view;
+        EXPECT_NEAR(left.bottom, right.bottom, 1) << "view " << view;
+        EXPECT_NEAR(left.pixels, right.pixels, right.pixels / 50) << "view " << view;
+    }
+}
+
+TEST_F(PreviewDrawing, TheFourViewsAsTheyArrive) {
+    useSlots();
+    FEMDL_SetBats(1);
+    const struct {
+        const char *name;
+        void (*view)();
+    } views[] = {{"femdl_fullbody", FEMDL_ViewFullBody},
+                 {"femdl_batting", FEMDL_ViewBatting},
+                 {"femdl_back", FEMDL_ViewBack},
+                 {"femdl_face", FEMDL_ViewFace}};
+    for (const auto &v : views) {
+        v.view();
+        for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+        draw();
+        // The part of the screen the create screen shows the figure in.
+        constexpr int X = 400, Y = 100, W = 180, H = 340;
+        std::vector<uint32_t> rgb;
+        for (int y = Y; y < Y + H; y++)
+            for (int x = X; x < X + W; x++) {
+                uint16_t q;
+                std::memcpy(&q, currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x], 2);
+                rgb.push_back(uint32_t(q >> 11) << 19 | uint32_t(q >> 5 & 63) << 10 | uint32_t(q & 31) << 3);
+            }
+        EXPECT_TRUE(qvtest::matchesgolden(v.name, rgb.data(), W, H, W * 4)) << v.name;
+    }
 }
 
 TEST_F(PreviewFigure, WithoutItsFileThereIsNoPreview) {
