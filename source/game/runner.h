@@ -238,5 +238,8 @@ int RUNNER_FirstGoOrder(int *base);
 void RUNNER_RundownRemark(GAME_Actor *runner);
 int32_t RUNNER_PathProgress(const GAME_Actor *runner);
 void RUNNER_Decide(int k, int code, int subMode, int required);
+// The batter-runner near first with the ball loose takes the turn for second when he can
+// make it; 1 when he did.
+int RUNNER_RoundFirst(GAME_Actor *runner);
 void RUNNER_ApplyDecisions();
 void RUNNER_PassingRule();

@@ -936,6 +936,37 @@ void RUNNER_PassingRule() {
     }
 }
 
+// The batter-runner nearing first with the ball still loose (not a catchable fly, nobody
+// holding it) judges second there and then, as a runner would at first: he takes the turn
+// when the ball's time to second beats his own time through first to second by the
+// ground-ball advance margin and nobody else has claimed second. Waiting until he stands
+// on the bag throws away his speed and lets the fielder reach the ball first, so a ball in
+// the gap would always stop him at first. Taking the turn gives him first (his force is
+// over, nobody can force him at second) and sends him on; the ordinary decisions of a
+// runner on first then govern him, and may still send him back.
+int RUNNER_RoundFirst(GAME_Actor *r) {
+    RUNNER_Work &w = RUNNER_work;
+    if (!r || RUNNER_SlotOf(r) != 0 || phase() != 3 || r->base != 0 || r->targetBase != 1)
+        return 0;
+    if (isout(r) || GAME_state[216] || GAME_block.ballHolder != GAME_NONE) return 0;
+    if (GAME_playState != 17 && GAME_playState != 24) return 0;
+    if (!RUNNER_NearBase(r->position, 1)) return 0;
+    if (w.claims[2] >= 0 && w.claims[2] != 0) return 0;
+    const GAME_Actor *ahead = RUNNER_Slot(1);
+    if (ahead && !isout(ahead) && ahead->base <= 2 && ahead->targetBase <= 2) return 0;
+    int through = ticksto(r, RUNNER_BasePoint(1)) +
+                  int(std::min<int64_t>(int64_t(distance(RUNNER_BasePoint(1), RUNNER_BasePoint(2))) *
+                                            65536 / speedof(r),
+                                        16000));
+    through -= std::min(10, through);
+    if (w.ballFull[2] - through <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0))) return 0;
+    r->teamBits &= ~GAME_TB_FORCED;
+    RUNNER_Advance(r, 1, 2, 1);
+    RUNNER_Decide(0, 2, 1, 3);
+    w.tickCounter = 0;
+    return 1;
+}
+
 void RUNNER_Control() {
     RUNNER_Work &w = RUNNER_work;
     RUNNER_SlideTagCheck();
@@ -968,8 +999,9 @@ void RUNNER_Control() {
             continue;
         }
         if (r->base < 1 || r->base > 3 || r->reactionDelay) {
-            if (k == 0 && phase() == 3 && r->base == 0 && r->targetBase == 1)
-                RUNNER_Decide(k, 4, 1, 4);
+            if (k == 0 && phase() == 3 && r->base == 0 && r->targetBase == 1) {
+                if (!RUNNER_RoundFirst(r)) RUNNER_Decide(k, 4, 1, 4);
+            }
             else if (k == 0 && r->base == 0)
                 RUNNER_Decide(k, 0, 0, 0); // the last play's run to first does not outlive it
             else if (r->base > 3)

@@ -253,3 +253,49 @@ TEST_F(RunField, NothingMoreForARunnerAtHome) {
         }
     }
 }
+
+// The batter-runner a few steps short of first judges second there: with the ball far from
+// second he takes the turn (first is his, his force is over) and runs on; with the ball
+// close, a fly that may still be caught, or the ball in a fielder's hand he runs to first.
+TEST_F(RunField, BatterRunnerTakesTheTurnAtFirstWhileTheBallIsLoose) {
+    struct Case {
+        int ticksToGo;
+        bool catchable, held, turns;
+    };
+    const Case cases[] = {
+        {600, false, false, true},
+        {5, false, false, false},
+        {600, true, false, false},
+        {600, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ticksToGo << " fly " << c.catchable << " held "
+                                        << c.held);
+        SetUp();
+        setbases(0);
+        RUNNER_SetForces();
+        GAME_Actor *b = batter();
+        RUNNER_Advance(b, 0, 1, 2);
+        ASSERT_NE(b->actionWord, 0);
+        const int32_t *first = RUNNER_BasePoint(1);
+        const int32_t short20[3] = {first[0], 0, first[2] - 20};
+        place(*b, short20);
+        GAME_playState = 24;
+        // A throw in flight to the centre fielder, deep in his place.
+        GAME_block.ballReceiver = 7;
+        BALL_state.inFlight = 1;
+        BALL_state.ticksToGo = c.ticksToGo;
+        GAME_state[216] = c.catchable ? 1 : 0;
+        if (c.held) give(7);
+        RUNNER_Control();
+        if (c.turns) {
+            EXPECT_EQ(b->base, 1);
+            EXPECT_EQ(b->targetBase, 2);
+            EXPECT_FALSE(b->teamBits & GAME_TB_FORCED);
+            EXPECT_NE(b->actionWord, 0);
+        } else {
+            EXPECT_EQ(b->base, 0);
+            EXPECT_EQ(b->targetBase, 1);
+        }
+    }
+}
