@@ -581,7 +581,7 @@ int gathrsetnetgame(NETSERVICE *s, const NETADDRESS *address, const char *passwo
     }
     GATHERADD add{};
     add.host = *address;
-    if (password) std::strncpy(add.password, password, sizeof add.password);
+    if (password) std::memcpy(add.password, password, strnlen(password, sizeof add.password));
     ownrecord(s, &add.player);
     {
         ListLock hold;
@@ -623,7 +623,7 @@ int gathrnewnetgame(NETSERVICE *s, const NETGAMEDESC *desc, const char *password
     g->service = s;
     g->desc = d;
     g->accept = accept;
-    if (password) std::strncpy(g->password, password, sizeof g->password);
+    if (password) std::memcpy(g->password, password, strnlen(password, sizeof g->password));
     makegameid(&s->applicationid, g->gameid);
     {
         ListLock hold;
