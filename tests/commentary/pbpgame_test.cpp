@@ -3,6 +3,7 @@
 // the announcer slider, or has no speech bank at all; and the transcript it writes names
 // only clips that the bank's list holds.
 #include "../game/gamefixture.h"
+#include "gameoutcome.h"
 
 #include "audio.h"
 #include "pbp.h"
@@ -12,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,15 +26,7 @@ using gametest::GameFixture;
 
 namespace {
 
-constexpr int TICKS = 12000; // a few innings' worth
-
-// What the game is: its event log, its state bytes (the computer's decision in byte 283
-// among them), the score, and the game's generator.
-struct Outcome {
-    std::vector<uint8_t> block;
-    uint32_t nextdraw = 0;
-    bool operator==(const Outcome &) const = default;
-};
+using pbptest::Outcome;
 
 class CommentaryInGame : public GameFixture {
   protected:
@@ -47,24 +42,13 @@ class CommentaryInGame : public GameFixture {
         AUDIO_announcerVolume = volume;
         GameFixture::TearDown();
     }
-    Outcome play(int enabled, int32_t announcer, FILE *transcript) {
+    Outcome play(int enabled, int32_t announcer, FILE *transcript, int ticks = pbptest::TICKS) {
         AUDIO_streamsEnabled = enabled;
         AUDIO_announcerVolume = announcer;
         PBP_SetTranscript(transcript);
+        gametest::seedgame(42, 0);
         startgame(3, 11, 42, 3);
-        GAME_SetUpGame(0);
-        int ticks = 0;
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < TICKS)
-            ticks += GAME_RunFrame();
-        Outcome o;
-        o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State));
-        std::memcpy(o.block.data(), &GAME_block.eventLog, sizeof(GAME_EventLog));
-        std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
-        o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
-        o.nextdraw = randnext();
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
-            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
-        GAME_TearDownGame();
+        const Outcome o = pbptest::playout(ticks);
         PBP_SetTranscript(nullptr);
         return o;
     }
@@ -101,6 +85,40 @@ TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
     EXPECT_GT(clips, sentences);
     EXPECT_TRUE(captions.count("caption \"AnnounceBatter\""));
     EXPECT_TRUE(captions.count("caption \"NonhitPlay\""));
+}
+
+// A whole game: the park's fact remark, whose pick is the booth's own draw, is among what
+// the booth says. Given QV_OUTCOME_FILE it writes what the game was there.
+TEST_F(CommentaryInGame, AWholeGameTellsAFactOfThePark) {
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "transcript.txt").string();
+    FILE *sink = std::fopen(path.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    const Outcome spoken = play(1, 0x10000, sink, pbptest::WHOLEGAME);
+    std::fclose(sink);
+    EXPECT_NE(qvtest::readfile(path).find("caption \"StadiumInfo\""), std::string::npos);
+    if (const char *out = std::getenv("QV_OUTCOME_FILE")) qvtest::writefile(out, spoken.bytes());
+}
+
+// With a booth that says nothing and only answers the decisions (nullbooth_test, a program
+// linked with a stand-in in place of the builders) the whole game is the same as with the
+// real booth speaking. The first game of a program plays otherwise than the games after it,
+// so each booth plays it first thing in a program of its own.
+TEST_F(CommentaryInGame, ABoothThatOnlyAnswersTheDecisionsPlaysTheSameGame) {
+    qvtest::TempDir dir;
+    const auto outcome = [&](const std::string &program, const std::string &filter) {
+        const std::filesystem::path file = dir.path() / (program + ".bin");
+        const qvtest::RunResult run =
+            qvtest::runprogram({(qvtest::bindir() / program).string(), "--gtest_filter=" + filter},
+                               dir.path(), {"QV_OUTCOME_FILE=" + file.string()});
+        EXPECT_EQ(run.status, 0) << program << run.output;
+        EXPECT_TRUE(std::filesystem::exists(file)) << program << run.output;
+        return qvtest::readfile(file);
+    };
+    const std::string real = outcome("pbpgame_test", "CommentaryInGame.AWholeGameTellsAFactOfThePark");
+    const std::string null = outcome("nullbooth_test", "NullBooth.*");
+    EXPECT_GT(real.size(), 4u);
+    EXPECT_TRUE(real == null);
 }
 
 // Drawn on the null back ends, the game waits on the speech clock, so speech moves when
