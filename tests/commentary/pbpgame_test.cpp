@@ -6,6 +6,7 @@
 #include "gameoutcome.h"
 
 #include "audio.h"
+#include "lang.h"
 #include "pbp.h"
 #include "platclock.h"
 #include "random.h"
@@ -66,6 +67,12 @@ TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
     EXPECT_TRUE(play(1, 0x10000, nullptr) == spoken);
     EXPECT_TRUE(play(1, 0, nullptr) == spoken);
     EXPECT_TRUE(play(0, 0x10000, nullptr) == spoken);
+    // nor does the language the front end was left in
+    const int language = LANG_GetLanguage();
+    LANG_Load(1 - language);
+    EXPECT_EQ(LANG_GetLanguage(), 1 - language);
+    EXPECT_TRUE(play(1, 0x10000, nullptr) == spoken);
+    LANG_Load(language);
 
     // The transcript: sentences were spoken, and every clip is one of the bank's list.
     std::ifstream in(path);
