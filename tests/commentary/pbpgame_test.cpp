@@ -6,8 +6,11 @@
 #include "gameoutcome.h"
 
 #include "audio.h"
+#include "fe.h"
 #include "lang.h"
 #include "pbp.h"
+#include "phrases.h"
+#include "playoff.h"
 #include "platclock.h"
 #include "random.h"
 #include "testutil.h"
@@ -196,6 +199,59 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
         seen[winner & 1] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]) << "no seed gave both a home win and a home loss";
+}
+
+// The title: the final's deciding game of the playoffs closes with the champions' remark and
+// the title celebration, which names the winners; any other game has neither.
+TEST_F(CommentaryInGame, OnlyTheFinalsDecidingGameWinsTheTitle) {
+    PLAYOFF_Record *record = PLAYOFF_GetRecord();
+    ASSERT_NE(record, nullptr);
+    const uint32_t settings = record->settings;
+    const struct {
+        int mode, round;
+        uint32_t clinch;
+        bool title;
+    } cases[] = {
+        {2, 2, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, true},
+        {2, 2, 0, false},
+        {2, 1, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, false},
+        {0, 2, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, false},
+    };
+    qvtest::TempDir dir;
+    for (const auto &c : cases) {
+        const std::string path = (dir.path() / "final.txt").string();
+        FILE *sink = std::fopen(path.c_str(), "w");
+        ASSERT_NE(sink, nullptr);
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        startgame(3, 11, 42, 3);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
+        record->settings = settings & ~(PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH | 0x1800u);
+        record->settings |= c.clinch | uint32_t(c.round) << PLAYOFF_W_ROUNDSHIFT;
+        GAME_SetUpGame(0);
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 400000;)
+            ticks += GAME_RunFrame();
+        const bool ended = GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        record->settings = settings;
+        ASSERT_TRUE(ended) << c.mode << " " << c.round;
+        const std::string text = qvtest::readfile(path);
+        EXPECT_NE(text.find("caption \"PostGame\""), std::string::npos);
+        const PBP_PhraseKey &champions = PBP_phraseKeys[PBP_K_CHAMPIONS];
+        bool crowned = false;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  ", 0) != 0) continue;
+            const int clip = std::atoi(line.c_str());
+            crowned |= clip >= champions.first && clip < champions.first + champions.count;
+        }
+        EXPECT_EQ(crowned, c.title) << c.mode << " " << c.round << " " << c.clinch;
+        EXPECT_EQ(text.find("caption \"TitleWinners\"") != std::string::npos, c.title)
+            << c.mode << " " << c.round << " " << c.clinch;
+    }
 }
 
 } // namespace
