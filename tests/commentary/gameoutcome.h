@@ -42,7 +42,8 @@ inline Outcome playout(int most = TICKS) {
     std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
     o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
     o.nextdraw = randnext();
-    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     return o;
 }

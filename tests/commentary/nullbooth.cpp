@@ -85,7 +85,10 @@ int PBP_TitleWinners(int) { return 0; }
 void PBP_Update(int) {}
 int PickoffAttemptComment(int, int) { return 0; }
 int PickoffSuccessfulComment(int) { return 0; }
-int PlayAfterInningComment(int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int) { return 0; }
+int PlayAfterInningComment(int, int, int, int, int, int, int, int, int, int, int, int, int, int,
+                           int, int) {
+    return 0;
+}
 int PlayBuntComment(int) { return 0; }
 int PlayCollisionComment(int) { return 0; }
 int PlayDoubleComment(int, int, int) { return 0; }

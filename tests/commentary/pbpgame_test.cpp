@@ -125,7 +125,8 @@ TEST_F(CommentaryInGame, ABoothThatOnlyAnswersTheDecisionsPlaysTheSameGame) {
         EXPECT_TRUE(std::filesystem::exists(file)) << program << run.output;
         return qvtest::readfile(file);
     };
-    const std::string real = outcome("pbpgame_test", "CommentaryInGame.AWholeGameTellsAFactOfThePark");
+    const std::string real =
+        outcome("pbpgame_test", "CommentaryInGame.AWholeGameTellsAFactOfThePark");
     const std::string null = outcome("nullbooth_test", "NullBooth.*");
     EXPECT_GT(real.size(), 4u);
     EXPECT_TRUE(real == null);

@@ -111,7 +111,8 @@ TEST_F(ButtonCodesTest, TheParksFactLeavesTheGamesDraws) {
         GAME_SeedRandom(words);
         const int spoken = PBP_journal.spoken;
         type(symbolsof(GAME_buttonCodeTable[size_t(entryof(26))]));
-        EXPECT_EQ(PBP_journal.spoken - spoken, PBP_StadiumFactCount(stadium) > 0 ? 1 : 0) << stadium;
+        EXPECT_EQ(PBP_journal.spoken - spoken, PBP_StadiumFactCount(stadium) > 0 ? 1 : 0)
+            << stadium;
         EXPECT_EQ(randnext(), first) << stadium;
     }
 }
