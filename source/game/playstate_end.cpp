@@ -21,6 +21,7 @@
 #include "hud.h"
 #include "pause.h"
 #include "pbp.h"
+#include "playoff.h"
 #include "r3dframe.h"
 #include "r3dgame.h"
 #include "runner.h"
@@ -42,6 +43,14 @@ namespace {
 int32_t &playword(int w) { return GAME_block.playWords[w]; }
 int batting() { return GAME_state[GAME_BATTINGSIDE] & 1; }
 int runsof(int side) { return GAME_score[4 * side]; }
+// 5 when this game wins the title: a playoff game of the final round whose winner takes the
+// series with it (the clinch bits the playoffs set as the game starts), else 0.
+int titleflag(int winner) {
+    if (FE_settings.byte(FE_GAMEMODE) != 2) return 0;
+    const PLAYOFF_Record *r = PLAYOFF_GetRecord();
+    if (!r || PLAYOFF_Round(r) != 2) return 0;
+    return r->settings & (winner == 0 ? PLAYOFF_W_HOMECLINCH : PLAYOFF_W_AWAYCLINCH) ? 5 : 0;
+}
 bool isout(const GAME_Actor *a) { return a && (a->playFlags & RUNNER_PF_OUT); }
 int32_t bitsof(const GAME_Actor *a) { return GAME_ActorBits(a); }
 int runnerbyte(const GAME_Actor *a) {
@@ -664,10 +673,10 @@ void GAME_StateHalfEnd() {
             kind = 0;
         else
             kind = 4;
-        playword(GAME_PW_TITLE) = 0;
+        playword(GAME_PW_TITLE) = titleflag(w);
         say(26, "PostGame");
-        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1), 0,
-                 kind, GAME_state[GAME_REGULATION]);
+        PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1),
+                 playword(GAME_PW_TITLE), kind, GAME_state[GAME_REGULATION]);
         if (w == 0) { // the home side's victory song, only when it won
             say(27, "HomeTeamWinTunes");
             HomeTeamWinTunes();

@@ -3,16 +3,23 @@
 // the announcer slider, or has no speech bank at all; and the transcript it writes names
 // only clips that the bank's list holds.
 #include "../game/gamefixture.h"
+#include "gameoutcome.h"
 
 #include "audio.h"
+#include "fe.h"
+#include "lang.h"
 #include "pbp.h"
+#include "phrases.h"
+#include "playoff.h"
 #include "platclock.h"
 #include "random.h"
 #include "testutil.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,15 +30,7 @@ using gametest::GameFixture;
 
 namespace {
 
-constexpr int TICKS = 12000; // a few innings' worth
-
-// What the game is: its event log, its state bytes (the computer's decision in byte 283
-// among them), the score, and the game's generator.
-struct Outcome {
-    std::vector<uint8_t> block;
-    uint32_t nextdraw = 0;
-    bool operator==(const Outcome &) const = default;
-};
+using pbptest::Outcome;
 
 class CommentaryInGame : public GameFixture {
   protected:
@@ -47,24 +46,13 @@ class CommentaryInGame : public GameFixture {
         AUDIO_announcerVolume = volume;
         GameFixture::TearDown();
     }
-    Outcome play(int enabled, int32_t announcer, FILE *transcript) {
+    Outcome play(int enabled, int32_t announcer, FILE *transcript, int ticks = pbptest::TICKS) {
         AUDIO_streamsEnabled = enabled;
         AUDIO_announcerVolume = announcer;
         PBP_SetTranscript(transcript);
+        gametest::seedgame(42, 0);
         startgame(3, 11, 42, 3);
-        GAME_SetUpGame(0);
-        int ticks = 0;
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < TICKS)
-            ticks += GAME_RunFrame();
-        Outcome o;
-        o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State));
-        std::memcpy(o.block.data(), &GAME_block.eventLog, sizeof(GAME_EventLog));
-        std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
-        o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
-        o.nextdraw = randnext();
-        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
-            GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
-        GAME_TearDownGame();
+        const Outcome o = pbptest::playout(ticks);
         PBP_SetTranscript(nullptr);
         return o;
     }
@@ -82,6 +70,12 @@ TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
     EXPECT_TRUE(play(1, 0x10000, nullptr) == spoken);
     EXPECT_TRUE(play(1, 0, nullptr) == spoken);
     EXPECT_TRUE(play(0, 0x10000, nullptr) == spoken);
+    // nor does the language the front end was left in
+    const int language = LANG_GetLanguage();
+    LANG_Load(1 - language);
+    EXPECT_EQ(LANG_GetLanguage(), 1 - language);
+    EXPECT_TRUE(play(1, 0x10000, nullptr) == spoken);
+    LANG_Load(language);
 
     // The transcript: sentences were spoken, and every clip is one of the bank's list.
     std::ifstream in(path);
@@ -101,6 +95,41 @@ TEST_F(CommentaryInGame, SpeakingOrNotPlaysTheSameGame) {
     EXPECT_GT(clips, sentences);
     EXPECT_TRUE(captions.count("caption \"AnnounceBatter\""));
     EXPECT_TRUE(captions.count("caption \"NonhitPlay\""));
+}
+
+// A whole game: the park's fact remark, whose pick is the booth's own draw, is among what
+// the booth says. Given QV_OUTCOME_FILE it writes what the game was there.
+TEST_F(CommentaryInGame, AWholeGameTellsAFactOfThePark) {
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "transcript.txt").string();
+    FILE *sink = std::fopen(path.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    const Outcome spoken = play(1, 0x10000, sink, pbptest::WHOLEGAME);
+    std::fclose(sink);
+    EXPECT_NE(qvtest::readfile(path).find("caption \"StadiumInfo\""), std::string::npos);
+    if (const char *out = std::getenv("QV_OUTCOME_FILE")) qvtest::writefile(out, spoken.bytes());
+}
+
+// With a booth that says nothing and only answers the decisions (nullbooth_test, a program
+// linked with a stand-in in place of the builders) the whole game is the same as with the
+// real booth speaking. The first game of a program plays otherwise than the games after it,
+// so each booth plays it first thing in a program of its own.
+TEST_F(CommentaryInGame, ABoothThatOnlyAnswersTheDecisionsPlaysTheSameGame) {
+    qvtest::TempDir dir;
+    const auto outcome = [&](const std::string &program, const std::string &filter) {
+        const std::filesystem::path file = dir.path() / (program + ".bin");
+        const qvtest::RunResult run =
+            qvtest::runprogram({(qvtest::bindir() / program).string(), "--gtest_filter=" + filter},
+                               dir.path(), {"QV_OUTCOME_FILE=" + file.string()});
+        EXPECT_EQ(run.status, 0) << program << run.output;
+        EXPECT_TRUE(std::filesystem::exists(file)) << program << run.output;
+        return qvtest::readfile(file);
+    };
+    const std::string real =
+        outcome("pbpgame_test", "CommentaryInGame.AWholeGameTellsAFactOfThePark");
+    const std::string null = outcome("nullbooth_test", "NullBooth.*");
+    EXPECT_GT(real.size(), 4u);
+    EXPECT_TRUE(real == null);
 }
 
 // Drawn on the null back ends, the game waits on the speech clock, so speech moves when
@@ -171,6 +200,59 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
         seen[winner & 1] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]) << "no seed gave both a home win and a home loss";
+}
+
+// The title: the final's deciding game of the playoffs closes with the champions' remark and
+// the title celebration, which names the winners; any other game has neither.
+TEST_F(CommentaryInGame, OnlyTheFinalsDecidingGameWinsTheTitle) {
+    PLAYOFF_Record *record = PLAYOFF_GetRecord();
+    ASSERT_NE(record, nullptr);
+    const uint32_t settings = record->settings;
+    const struct {
+        int mode, round;
+        uint32_t clinch;
+        bool title;
+    } cases[] = {
+        {2, 2, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, true},
+        {2, 2, 0, false},
+        {2, 1, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, false},
+        {0, 2, PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH, false},
+    };
+    qvtest::TempDir dir;
+    for (const auto &c : cases) {
+        const std::string path = (dir.path() / "final.txt").string();
+        FILE *sink = std::fopen(path.c_str(), "w");
+        ASSERT_NE(sink, nullptr);
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        startgame(3, 11, 42, 3);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
+        record->settings = settings & ~(PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH | 0x1800u);
+        record->settings |= c.clinch | uint32_t(c.round) << PLAYOFF_W_ROUNDSHIFT;
+        GAME_SetUpGame(0);
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 400000;)
+            ticks += GAME_RunFrame();
+        const bool ended = GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        record->settings = settings;
+        ASSERT_TRUE(ended) << c.mode << " " << c.round;
+        const std::string text = qvtest::readfile(path);
+        EXPECT_NE(text.find("caption \"PostGame\""), std::string::npos);
+        const PBP_PhraseKey &champions = PBP_phraseKeys[PBP_K_CHAMPIONS];
+        bool crowned = false;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  ", 0) != 0) continue;
+            const int clip = std::atoi(line.c_str());
+            crowned |= clip >= champions.first && clip < champions.first + champions.count;
+        }
+        EXPECT_EQ(crowned, c.title) << c.mode << " " << c.round << " " << c.clinch;
+        EXPECT_EQ(text.find("caption \"TitleWinners\"") != std::string::npos, c.title)
+            << c.mode << " " << c.round << " " << c.clinch;
+    }
 }
 
 } // namespace

@@ -1023,6 +1023,7 @@ TEST_F(Builders, EveryPlayEntryPointSaysOnlyCatalogueClips) {
                     [&] { Substitution(a + 50, 40); },
                     [&] { StadiumInfo(PBP_StadiumFactPick(std::abs(a + b) % 31)); },
                     [&] { SpecialPlayerComment(801 + std::abs(a * 14 + b) % 26); },
+                    [&] { SpecialPlayerComment(999 + std::abs(a * 5 + b) % 14); },
                     [&] { NicknameGame(); },
                     [&] { HistoricalFactComment(); },
                 };
@@ -1443,12 +1444,15 @@ TEST_F(Builders, LeadersReplayAndSubstitutions) {
     EXPECT_EQ(say([] { StadiumInfo(767); }), (Clips{0, PBP_CLIP_STADIUMFACT + 767, 0}));
     for (int fact : {-1, 768, PBP_StadiumFactPick(12)})
         EXPECT_EQ(say([&] { StadiumInfo(fact); }), Clips{}) << fact;
-    // the particular players: a remark of the player's own, others a pause
+    // the particular players: a remark of the player's own, others a pause; the league gives
+    // no player the ids 825 and 1000..1011 (its file holds 0..824, created players take
+    // 826..850), so they have no remarks either
     const struct {
         int id;
         std::set<int32_t> clips;
     } players[] = {{801, {11341, 11342, 11343}}, {803, {11323, 11324}}, {809, {11385, 11387}},
                    {824, {11314, 11315, 11316}}, {811, {0}}, {822, {0}}, {825, {0}},
+                   {826, {0}},  {1000, {0}}, {1002, {0}}, {1007, {0}}, {1009, {0}}, {1011, {0}},
                    {40, {0}},                    {-1, {0}}};
     for (const auto &p : players) {
         std::set<int32_t> heard;

@@ -6,7 +6,10 @@
 #include "cavegame.h"
 #include "crowd.h"
 #include "display.h"
+#include "fe.h"
 #include "gameblock.h"
+#include "random.h"
+#include "gameloop.h"
 #include "pause.h"
 #include "pbp.h"
 #include "userrec.h"
@@ -93,6 +96,25 @@ TEST_F(ButtonCodesTest, EveryCodeFiresItsOwnEffect) {
         EXPECT_EQ(CAVEGAME_plays, plays) << code;
     }
     CAMERA_freeCamera = 0;
+}
+
+// The park's fact of code 26 is the booth's own pick: whatever the facts, the game's
+// generator is where it was.
+TEST_F(ButtonCodesTest, TheParksFactLeavesTheGamesDraws) {
+    const uint32_t words[6] = {11, 22, 33, 44, 55, 66};
+    GAME_SeedRandom(words);
+    const uint32_t first = randnext();
+    for (int stadium : {0, 3, 12, 29}) {
+        SetUp();
+        FE_settings.byte(107) = uint8_t(stadium);
+        GAME_block.stadium = uint8_t(stadium);
+        GAME_SeedRandom(words);
+        const int spoken = PBP_journal.spoken;
+        type(symbolsof(GAME_buttonCodeTable[size_t(entryof(26))]));
+        EXPECT_EQ(PBP_journal.spoken - spoken, PBP_StadiumFactCount(stadium) > 0 ? 1 : 0)
+            << stadium;
+        EXPECT_EQ(randnext(), first) << stadium;
+    }
 }
 
 TEST_F(ButtonCodesTest, ChordPausesAndExtraButtons) {
