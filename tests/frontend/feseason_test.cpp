@@ -50,7 +50,7 @@ TEST_F(SeasonScreens, SetupOptionsAreHeldWhileUserRecordsAreOnAndStoredOnLeaving
         {0, 1, 0, 0, 1, 0, 0}, // records off: innings free
         {1, 1, 0, 0, 4, 0, 0}, // Pro: nine innings
         {2, 2, 1, 0, 4, 0, 0}, // All-Star, single: draft off too
-        {0, 3, 1, 1, 3, 0, 0}, // career and draft wait for the roster and draft screens
+        {0, 3, 1, 1, 3, 1, 1}, // records off: career and draft kept
     };
     for (const auto &c : cases) {
         s[FESEASON_OPTUSER].value = c.user;
