@@ -654,6 +654,29 @@ void interact() {
     FE_inputRoot = previous;
 }
 
+// While the pause menu or the replay view holds a link game, the controllers are read here
+// (no game tick runs to read them) and the pause menu is served; headless it never opens.
+void servepause() {
+    CONTROLLER_UpdateAll();
+    if (!GAME_state[GAME_HEADLESS]) PAUSE_MenuFrame();
+}
+
+// The chat line being typed waits while the game is held, and takes the keys again after.
+void holdchat() {
+    if (!EMANAGER_textEntry) return;
+    FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_WIDGET("LOCALCHAT"));
+    if (line && FE_GetEditNode() == line) FE_EndTextEdit(0);
+    EMANAGER_textEntry = 0;
+}
+
+void resumechat() {
+    FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_WIDGET("LOCALCHAT"));
+    if (!S.chatOpen || !line || EMANAGER_textEntry) return;
+    if (!line->text) line->text = line->textBuf;
+    FE_BeginTextEdit(line);
+    EMANAGER_textEntry = 1;
+}
+
 } // namespace
 
 void EMANAGER_Update() {
@@ -663,6 +686,18 @@ void EMANAGER_Update() {
     if (S.noticeTimer && gametick() >= S.noticeTimer) {
         S.noticeTimer = 0;
         FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
+    }
+    if (linkgame() && (GAME_state[GAME_REPLAYVIEWER] || PAUSE_IsMenuOpen())) {
+        servepause();
+        if (!GAME_state[GAME_REPLAYVIEWER] && !PAUSE_IsMenuOpen()) FE_MarkAllDirty();
+        holdchat();
+        S.pauseServed = 1;
+        heldCode = 0;
+        return;
+    }
+    if (S.pauseServed) {
+        S.pauseServed = 0;
+        resumechat();
     }
     bool interactive = false;
     switch (S.subState) {
@@ -677,8 +712,11 @@ void EMANAGER_Update() {
             showmenu();
             interactive = true;
             break;
-        case EMANAGER_SUB_MENU:
-        case EMANAGER_SUB_ASKING: interactive = true; break;
+        case EMANAGER_SUB_MENU: interactive = true; break;
+        case EMANAGER_SUB_ASKING:
+            if (linkgame()) servepause();
+            interactive = true;
+            break;
         case EMANAGER_SUB_CLOSING: closemenu(); return;
         case EMANAGER_SUB_WAITPEER:
             if (S.peerReady) setsub(EMANAGER_SUB_CLOSING);
