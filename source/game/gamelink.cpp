@@ -121,7 +121,9 @@ int GAME_LinkFrameExchange() {
     if (n == 1) LINK_DiscardData(); // too short to be any message
     if (n != 2) return 1;
     const uint32_t type = get16(head);
-    if (type == GAME_MSG_STRATEGY) return 1;
+    // The pitch sync and the end of game's ready mark are left for the waits that take them.
+    if (type == GAME_MSG_STRATEGY || type == LINKMSG_READY || EMANAGER_HoldsLinkMessages())
+        return 1;
     if (type == GAME_MSG_CHAT && !EMANAGER_IsOn()) {
         uint8_t line[GAME_CHATBYTES];
         if (LINK_ReceiveData(line, GAME_CHATBYTES) != GAME_CHATBYTES) return 0;

@@ -574,7 +574,25 @@ void EMANAGER_RecordPitch(int across, int height, int left, int right, int botto
 
 namespace {
 
+// In a link game each machine applies its own commands at once and the peer's on arrival,
+// so the two apply them in different orders. A command that draws (the computer's calls)
+// therefore draws from words fixed when the menu opened, mixed with the command, and leaves
+// the game's generator as it was: every order ends the menu with the same game.
+uint32_t menuWords[6] = {};
+
+int applycommand(int id) {
+    if (!linkgame()) return STRATEGY_ApplyCommand(id);
+    uint32_t kept[6];
+    std::memcpy(kept, GAME_randomState, sizeof kept);
+    std::memcpy(GAME_randomState, menuWords, sizeof kept);
+    GAME_randomState[5] ^= uint32_t(id) * 0x9E3779B9u;
+    const int r = STRATEGY_ApplyCommand(id);
+    std::memcpy(GAME_randomState, kept, sizeof kept);
+    return r;
+}
+
 void openmenu() {
+    std::memcpy(menuWords, GAME_randomState, sizeof menuWords);
     S.autoUsed = 0;
     for (int w : {EMANAGER_WIDGET("OFFAUTOBUTTON"), EMANAGER_WIDGET("DEFAUTOBUTTON")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
@@ -806,7 +824,7 @@ int EMANAGER_StopWaiting() {
 }
 
 int EMANAGER_SendCommand(int id) {
-    STRATEGY_ApplyCommand(id);
+    applycommand(id);
     if (!linkgame()) return 1;
     uint8_t m[EMANAGER_MSGBYTES];
     EMANAGER_BuildMessage(m, EMANAGER_MSG_COMMAND, gametick(), id, 0, 0, 0);
@@ -861,6 +879,8 @@ int takechat(const uint8_t *message, int length) {
 
 } // namespace
 
+int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
+
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     if (!S.on || !message || LINK_IsBroken()) return 0;
     if (length < 2) {
@@ -905,7 +925,7 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
                 refuse("a command out of range", kind);
                 return 0;
             }
-            STRATEGY_ApplyCommand(id);
+            applycommand(id);
             break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:

@@ -195,14 +195,17 @@ TEST_F(GameLink, ChatLinesGoOutCutAndComeInWithTheirZero) {
     EXPECT_EQ(GAME_TakeChatLine(text), 0);
     EXPECT_EQ(text[0], 0);
 
-    // A chat line cut short, a strategy message left waiting, anything else dropped.
+    // A chat line cut short, a pitch sync and the end's ready mark left waiting, anything
+    // else dropped.
     replies = {{2, 0, 'a'}};
     EXPECT_EQ(GAME_LinkFrameExchange(), 0);
-    replies = {{111, 0, 5}};
-    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
     uint8_t peek[4];
-    EXPECT_EQ(LINK_PeekData(peek, 4), 3);
-    LINK_DiscardData();
+    for (const std::vector<uint8_t> &waiting : {std::vector<uint8_t>{111, 0, 5}, {34, 0}}) {
+        replies = {waiting};
+        EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+        EXPECT_EQ(LINK_PeekData(peek, 4), int(waiting.size()));
+        LINK_DiscardData();
+    }
     replies = {{77, 0, 5}};
     EXPECT_EQ(GAME_LinkFrameExchange(), 1);
     EXPECT_EQ(LINK_PeekData(peek, 4), 0);
