@@ -4,10 +4,12 @@
 #include "fe.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "gamestate.h"
 #include "link.h"
 #include "strategy.h"
 #include "timer.h"
 
+#include <cstdio>
 #include <cstring>
 
 static void put16(uint8_t *p, uint32_t v) {
@@ -119,7 +121,9 @@ int GAME_LinkFrameExchange() {
     if (n == 1) LINK_DiscardData(); // too short to be any message
     if (n != 2) return 1;
     const uint32_t type = get16(head);
-    if (type == GAME_MSG_STRATEGY) return 1;
+    // The pitch sync and the end of game's ready mark are left for the waits that take them.
+    if (type == GAME_MSG_STRATEGY || type == LINKMSG_READY || EMANAGER_HoldsLinkMessages())
+        return 1;
     if (type == GAME_MSG_CHAT && !EMANAGER_IsOn()) {
         uint8_t line[GAME_CHATBYTES];
         if (LINK_ReceiveData(line, GAME_CHATBYTES) != GAME_CHATBYTES) return 0;
@@ -131,4 +135,55 @@ int GAME_LinkFrameExchange() {
     const int length = LINK_PeekData(message, LINK_MAXDATA);
     if (!EMANAGER_ReceiveLinkMessage(message, length)) LINK_DiscardData();
     return 1;
+}
+
+int GAME_PitchSyncSum() {
+    const int team = GAME_state[GAME_BATTINGSIDE] == 0 ? 1 : 0;
+    uint32_t sum = 0; // wraps as the 32-bit word does
+    for (int i = 0; i < 10; i++) {
+        const GAME_Actor &a = GAME_actors[10 * team + i];
+        sum += uint32_t(a.position[0]) + uint32_t(a.position[2]);
+    }
+    return int32_t(sum);
+}
+
+int32_t GAME_pitchSyncs = 0;
+int32_t GAME_pitchDesyncs = 0;
+
+// Both machines stop before the pitch until the other's sync arrives. The message carries
+// the fielding side's positions and one draw of the game's generator: both sides draw
+// once, so the generators stay in step, and a peer whose values differ from ours is
+// playing another game; that is reported as a desync.
+int GAME_LinkPitchSync() {
+    if (LINK_IsBroken()) return 0;
+    LINKMSG_PitchSync mine{};
+    mine.kind = GAME_MSG_STRATEGY;
+    mine.teamSum = GAME_PitchSyncSum();
+    mine.draw = GAME_Rand15();
+    if (LINK_SendData(&mine, int(sizeof(mine))) != int(sizeof(mine))) {
+        LINK_MarkFailed(); // the peer would wait for ours for ever
+        return 0;
+    }
+    for (;;) {
+        if (LINK_IsBroken()) return 0;
+        uint8_t in[sizeof(LINKMSG_PitchSync)];
+        if (LINK_PeekData(in, 2) <= 0) {
+            waitticks(5);
+            continue;
+        }
+        // Whatever else is waiting ahead of the sync is lost.
+        const int n = LINK_ReceiveData(in, int(sizeof(in)));
+        LINKMSG_PitchSync theirs;
+        if (n != int(sizeof(in)) || !LINKMSG_DecodePitchSync(in, n, &theirs)) continue;
+        GAME_pitchSyncs++;
+        if (theirs.teamSum != mine.teamSum || theirs.draw != mine.draw) {
+            GAME_pitchDesyncs++;
+            std::fprintf(stderr,
+                         "Link game: desync before the pitch: fielders %d here, %d there; "
+                         "draw %d here, %d there\n",
+                         mine.teamSum, theirs.teamSum, mine.draw, theirs.draw);
+            return -1;
+        }
+        return 1;
+    }
 }

@@ -63,6 +63,13 @@ int GAME_LinkStartSync();
 int GAME_SendChatLine(const char *text);
 int GAME_TakeChatLine(char *dest);
 int GAME_LinkFrameExchange();
+// The exchange before each pitch of a managed link game: sends ours and waits for the
+// peer's. 1 in step, -1 a desync (the peer's values differ; counted and reported), 0 the
+// link broke.
+int GAME_LinkPitchSync();
+int GAME_PitchSyncSum();          // the x and z words of the fielding side's ten players
+extern int32_t GAME_pitchSyncs;   // syncs taken from the peer
+extern int32_t GAME_pitchDesyncs; // of which the values differed
 
 // The callback the set-up registered with the timer, null headless.
 extern void (*GAME_timerCallback)();

@@ -525,6 +525,8 @@ void GAME_StateStrategy() {
     GAME_state[204] = 15;
     GAME_state[205] = 0;
     if (!EMANAGER_ManagesDefense()) ATBAT_ResetPitchChoice();
+    // Both machines meet here before every menu.
+    if (GAME_linkGame) GAME_LinkPitchSync();
     EMANAGER_OpenMenu();
 }
 

@@ -574,7 +574,25 @@ void EMANAGER_RecordPitch(int across, int height, int left, int right, int botto
 
 namespace {
 
+// In a link game each machine applies its own commands at once and the peer's on arrival,
+// so the two apply them in different orders. A command that draws (the computer's calls)
+// therefore draws from words fixed when the menu opened, mixed with the command, and leaves
+// the game's generator as it was: every order ends the menu with the same game.
+uint32_t menuWords[6] = {};
+
+int applycommand(int id) {
+    if (!linkgame()) return STRATEGY_ApplyCommand(id);
+    uint32_t kept[6];
+    std::memcpy(kept, GAME_randomState, sizeof kept);
+    std::memcpy(GAME_randomState, menuWords, sizeof kept);
+    GAME_randomState[5] ^= uint32_t(id) * 0x9E3779B9u;
+    const int r = STRATEGY_ApplyCommand(id);
+    std::memcpy(GAME_randomState, kept, sizeof kept);
+    return r;
+}
+
 void openmenu() {
+    std::memcpy(menuWords, GAME_randomState, sizeof menuWords);
     S.autoUsed = 0;
     for (int w : {EMANAGER_WIDGET("OFFAUTOBUTTON"), EMANAGER_WIDGET("DEFAUTOBUTTON")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
@@ -654,6 +672,29 @@ void interact() {
     FE_inputRoot = previous;
 }
 
+// While the pause menu or the replay view holds a link game, the controllers are read here
+// (no game tick runs to read them) and the pause menu is served; headless it never opens.
+void servepause() {
+    CONTROLLER_UpdateAll();
+    if (!GAME_state[GAME_HEADLESS]) PAUSE_MenuFrame();
+}
+
+// The chat line being typed waits while the game is held, and takes the keys again after.
+void holdchat() {
+    if (!EMANAGER_textEntry) return;
+    FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_WIDGET("LOCALCHAT"));
+    if (line && FE_GetEditNode() == line) FE_EndTextEdit(0);
+    EMANAGER_textEntry = 0;
+}
+
+void resumechat() {
+    FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_WIDGET("LOCALCHAT"));
+    if (!S.chatOpen || !line || EMANAGER_textEntry) return;
+    if (!line->text) line->text = line->textBuf;
+    FE_BeginTextEdit(line);
+    EMANAGER_textEntry = 1;
+}
+
 } // namespace
 
 void EMANAGER_Update() {
@@ -663,6 +704,18 @@ void EMANAGER_Update() {
     if (S.noticeTimer && gametick() >= S.noticeTimer) {
         S.noticeTimer = 0;
         FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
+    }
+    if (linkgame() && (GAME_state[GAME_REPLAYVIEWER] || PAUSE_IsMenuOpen())) {
+        servepause();
+        if (!GAME_state[GAME_REPLAYVIEWER] && !PAUSE_IsMenuOpen()) FE_MarkAllDirty();
+        holdchat();
+        S.pauseServed = 1;
+        heldCode = 0;
+        return;
+    }
+    if (S.pauseServed) {
+        S.pauseServed = 0;
+        resumechat();
     }
     bool interactive = false;
     switch (S.subState) {
@@ -677,8 +730,11 @@ void EMANAGER_Update() {
             showmenu();
             interactive = true;
             break;
-        case EMANAGER_SUB_MENU:
-        case EMANAGER_SUB_ASKING: interactive = true; break;
+        case EMANAGER_SUB_MENU: interactive = true; break;
+        case EMANAGER_SUB_ASKING:
+            if (linkgame()) servepause();
+            interactive = true;
+            break;
         case EMANAGER_SUB_CLOSING: closemenu(); return;
         case EMANAGER_SUB_WAITPEER:
             if (S.peerReady) setsub(EMANAGER_SUB_CLOSING);
@@ -768,7 +824,7 @@ int EMANAGER_StopWaiting() {
 }
 
 int EMANAGER_SendCommand(int id) {
-    STRATEGY_ApplyCommand(id);
+    applycommand(id);
     if (!linkgame()) return 1;
     uint8_t m[EMANAGER_MSGBYTES];
     EMANAGER_BuildMessage(m, EMANAGER_MSG_COMMAND, gametick(), id, 0, 0, 0);
@@ -823,6 +879,8 @@ int takechat(const uint8_t *message, int length) {
 
 } // namespace
 
+int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
+
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     if (!S.on || !message || LINK_IsBroken()) return 0;
     if (length < 2) {
@@ -867,7 +925,7 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
                 refuse("a command out of range", kind);
                 return 0;
             }
-            STRATEGY_ApplyCommand(id);
+            applycommand(id);
             break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:

@@ -20,10 +20,15 @@ namespace {
 std::vector<std::vector<uint8_t>> sent;
 std::vector<std::vector<uint8_t>> replies; // delivered one per poll
 int refusals = 0;
+int hangup = -1; // when 0 or more: the peer drops the link after as many idle polls
 
 void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + length); }
 void peerpoll() {
-    if (replies.empty()) return;
+    if (replies.empty()) {
+        if (hangup == 0) LINK_MarkFailed();
+        if (hangup > 0) hangup--;
+        return;
+    }
     LINK_Deliver(replies.front().data(), int(replies.front().size()));
     replies.erase(replies.begin());
 }
@@ -42,6 +47,7 @@ class GameLink : public GameFixture {
         sent.clear();
         replies.clear();
         refusals = 0;
+        hangup = -1;
         LINK_Connect(&peer);
         for (uint32_t i = 0; i < 6; i++) GAME_randomState[i] = 100 + i;
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
@@ -189,14 +195,17 @@ TEST_F(GameLink, ChatLinesGoOutCutAndComeInWithTheirZero) {
     EXPECT_EQ(GAME_TakeChatLine(text), 0);
     EXPECT_EQ(text[0], 0);
 
-    // A chat line cut short, a strategy message left waiting, anything else dropped.
+    // A chat line cut short, a pitch sync and the end's ready mark left waiting, anything
+    // else dropped.
     replies = {{2, 0, 'a'}};
     EXPECT_EQ(GAME_LinkFrameExchange(), 0);
-    replies = {{111, 0, 5}};
-    EXPECT_EQ(GAME_LinkFrameExchange(), 1);
     uint8_t peek[4];
-    EXPECT_EQ(LINK_PeekData(peek, 4), 3);
-    LINK_DiscardData();
+    for (const std::vector<uint8_t> &waiting : {std::vector<uint8_t>{111, 0, 5}, {34, 0}}) {
+        replies = {waiting};
+        EXPECT_EQ(GAME_LinkFrameExchange(), 1);
+        EXPECT_EQ(LINK_PeekData(peek, 4), int(waiting.size()));
+        LINK_DiscardData();
+    }
     replies = {{77, 0, 5}};
     EXPECT_EQ(GAME_LinkFrameExchange(), 1);
     EXPECT_EQ(LINK_PeekData(peek, 4), 0);
@@ -246,6 +255,75 @@ TEST_F(GameLink, TheGuestChecksTheHostsWallBlock) {
     size_t total = 0;
     for (const auto &piece : sent) total += piece.size();
     EXPECT_EQ(total, sizeof(FIELDDRAW_Outline));
+}
+
+std::vector<uint8_t> pitchsync(int32_t sum, int32_t draw) {
+    LINKMSG_PitchSync m{};
+    m.kind = 111;
+    m.teamSum = sum;
+    m.draw = draw;
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(&m);
+    return {b, b + sizeof(m)};
+}
+
+TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
+    // The visitors bat: the fielding home side's ten men (actors 0-9) are summed.
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    int32_t sum = 0;
+    for (int i = 0; i < 20; i++) {
+        GAME_actors[i].position[0] = 100 * i - 700;
+        GAME_actors[i].position[1] = 5000; // height is not summed
+        GAME_actors[i].position[2] = 30 * i;
+        if (i < 10) sum += 100 * i - 700 + 30 * i;
+    }
+    ASSERT_EQ(GAME_PitchSyncSum(), sum);
+    GAME_state[GAME_BATTINGSIDE] = 0;
+    ASSERT_NE(GAME_PitchSyncSum(), sum);
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    uint32_t words[6];
+    std::memcpy(words, GAME_randomState, sizeof(words));
+    const int draw = GAME_Rand15();
+    const uint32_t next = GAME_Random();
+
+    struct Case {
+        const char *what;
+        std::vector<std::vector<uint8_t>> replies;
+        int answer, desyncs;
+    };
+    const Case cases[] = {
+        // A chat line, a short packet and a longer one ahead of the sync are lost.
+        {"in step",
+         {{2, 0, 'h', 'i'}, {111, 0, 1}, std::vector<uint8_t>(30, 111), pitchsync(sum, draw)},
+         1,
+         0},
+        {"other fielders", {pitchsync(sum + 1, draw)}, -1, 1},
+        {"another draw", {pitchsync(sum, draw ^ 1)}, -1, 1},
+        {"the link drops while waiting", {{2, 0, 'h', 'i'}}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        LINK_Connect(&peer);
+        GAME_SeedRandom(words);
+        sent.clear();
+        replies = c.replies;
+        hangup = 4; // long after what it sent has been read
+        GAME_pitchDesyncs = 0;
+        EXPECT_EQ(GAME_LinkPitchSync(), c.answer) << c.what;
+        EXPECT_EQ(GAME_pitchDesyncs, c.desyncs) << c.what;
+        EXPECT_TRUE(replies.empty()) << c.what;
+        EXPECT_EQ(GAME_Random(), next) << c.what; // one draw, whatever the outcome
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        LINKMSG_PitchSync out{};
+        ASSERT_EQ(LINKMSG_DecodePitchSync(sent[0].data(), int(sent[0].size()), &out), 1);
+        EXPECT_EQ(out.teamSum, sum);
+        EXPECT_EQ(out.draw, draw);
+    }
+    // A broken link sends nothing and draws nothing.
+    LINK_MarkFailed();
+    GAME_SeedRandom(words);
+    sent.clear();
+    EXPECT_EQ(GAME_LinkPitchSync(), 0);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(GAME_Rand15(), draw);
 }
 
 } // namespace

@@ -393,6 +393,18 @@ TEST_F(Manager, CommandsGoToThePeerAndComeBack) {
     EXPECT_EQ(EMANAGER_TakePitcherChoice(), -1);
 }
 
+TEST_F(Manager, ThePeersMessagesWaitUntilTheMenuHasOpened) {
+    linkup(1);
+    turnon();
+    EXPECT_EQ(EMANAGER_HoldsLinkMessages(), 0);
+    // The menu asked for runs its opening (the half-inning refresh) in our next frame; the
+    // peer's commands, sent from its open menu, wait for it.
+    EMANAGER_OpenMenu();
+    EXPECT_EQ(EMANAGER_HoldsLinkMessages(), 1);
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_HoldsLinkMessages(), 0);
+}
+
 TEST_F(Manager, ThePeersChatLineIsCutToPrintableText) {
     linkup(1);
     turnon();

@@ -391,6 +391,43 @@ TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
     GAME_linkGame = 0;
 }
 
+TEST_F(Controls, AHeldLinkGameStopsTheMenuAndTypingGoesOnAfter) {
+    LINK_Connect(&chatpeer);
+    GAME_linkGame = 1;
+    EMANAGER_state.subState = EMANAGER_SUB_WAITPEER;
+    EMANAGER_state.peerReady = 1; // the next normal frame closes the menu
+    FE_HideNode(at("LOCALCHATGRP"));
+    click("OFFCHATBUTTON");
+    std::snprintf(at("LOCALCHAT")->textBuf, FE_TEXTSIZE, "%s", "steal_");
+    // The pause menu (or the replay view) holds the game: the menu stands still and the
+    // keys are not the chat line's.
+    GAME_state[GAME_REPLAYVIEWER] = 1;
+    EMANAGER_Update();
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_WAITPEER);
+    EXPECT_EQ(EMANAGER_state.pauseServed, 1);
+    EXPECT_EQ(EMANAGER_textEntry, 0);
+    EXPECT_EQ(FE_GetEditNode(), nullptr);
+    EXPECT_STREQ(at("LOCALCHAT")->text, "steal");
+    // Released: the step goes on and typing resumes where it was.
+    GAME_state[GAME_REPLAYVIEWER] = 0;
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSING);
+    EXPECT_EQ(EMANAGER_state.pauseServed, 0);
+    EXPECT_EQ(EMANAGER_textEntry, 1);
+    EXPECT_EQ(FE_GetEditNode(), at("LOCALCHAT"));
+    EXPECT_STREQ(at("LOCALCHAT")->text, "steal_");
+    // Outside link games the replay view does not stop the menu's steps.
+    LINK_Close();
+    GAME_linkGame = 0;
+    EMANAGER_state.subState = EMANAGER_SUB_WAITPEER;
+    GAME_state[GAME_REPLAYVIEWER] = 1;
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSING);
+    EXPECT_EQ(EMANAGER_state.pauseServed, 0);
+    GAME_state[GAME_REPLAYVIEWER] = 0;
+}
+
 } // namespace
 
 namespace {

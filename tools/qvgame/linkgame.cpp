@@ -16,7 +16,9 @@
 #include "linkgame.h"
 
 #include "capture.h"
+#include "control.h"
 #include "controller.h"
+#include "emanager.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "gameblock.h"
@@ -26,6 +28,7 @@
 #include "link.h"
 #include "linkmsg.h"
 #include "lockstep.h"
+#include "managebot.h"
 #include "msnet.h"
 #include "serialconn.h"
 #include "systask.h"
@@ -58,6 +61,8 @@ int usage() {
         "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
         "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
         "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
+        "       [--manage TEAM [--bot SEED]] (TEAM, this machine's own, managed by the test\n"
+        "       manager; the host's choice turns the guest's manager mode on)\n"
         "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
         "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
     return 2;
@@ -245,7 +250,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
 
 } // namespace
 
-int QVGAME_RunLinkFrames(int limit, FILE *trace) {
+int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
     const int rate = timerrate() > 0 ? timerrate() : 100;
     CONTROLLER_StartLockstep();
     addtimer(CONTROLLER_LinkTimerTick);
@@ -262,6 +267,13 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace) {
         if (CONTROLLER_lockstep.agreed.load() < need) {
             if (!LINK_IsBroken()) LINK_MarkFailed();
             break;
+        }
+        if (beforeframe) {
+            std::string error;
+            if (!beforeframe(ticks, &error)) {
+                std::printf("qvgame: the test manager stopped: %s\n", error.c_str());
+                break;
+            }
         }
         ticks += GAME_RunFrame();
         if (trace && ticks >= nexttrace) {
@@ -286,8 +298,9 @@ QVGAME_PairReader QVGAME_UseSeededPresses(uint32_t seed) {
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 4) return usage();
     const std::string kind = argv[2];
-    std::string address, team, trace, logdir, netlogfile, scripttext;
+    std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
+    uint32_t botseed = 1;
     int netlevel = 0;
     uint32_t seed = 1;
     if (kind == "tcp-host") {
@@ -340,6 +353,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             logdir = argv[++i];
         else if (a == "--script" && more)
             scripttext = argv[++i];
+        else if (a == "--manage" && more)
+            manage = argv[++i];
+        else if (a == "--bot" && more)
+            botseed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
@@ -363,7 +380,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
         (dh != 0 && dh != 1) || giveup < 0 ||
         (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
-        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)))
+        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)) ||
+        (!manage.empty() && (manage != team || !scripttext.empty())))
         return usage();
     if (!scripttext.empty()) {
         if (const std::string why = readscript(scripttext); !why.empty()) {
@@ -455,7 +473,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     }
     // The controller set-up: with a script this machine's first link controller plays its
     // own side (the host home, the guest the visitors), else none: the computer plays it.
-    const int ownside = scripttext.empty() ? CONTROLLER_SIDENONE : host ? 0 : 1;
+    // A managed game: the host's manager choice (kind 5) tells the guest, which then manages
+    // its own team whether or not it was asked to.
+    bool managed = !manage.empty() && host;
+    const int ownside = scripttext.empty() && manage.empty() ? CONTROLLER_SIDENONE : host ? 0 : 1;
     LINK_SetupExchange controllers;
     std::memset(static_cast<void *>(&controllers), 0, sizeof controllers);
     LINK_SetupStart(&controllers, LINKMSG_CONTROLLERSETUP, host);
@@ -463,7 +484,42 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     controllers.mine.controllers.mode[0] = ownside == CONTROLLER_SIDENONE ? 0 : CONTROLLER_COMPUTER;
     controllers.mine.controllers.side[1] = 2;
     controllers.ownReady = 1;
+    LINKMSG_ManagerChoice choice{};
+    if (!host) {
+        controllers.context = &choice;
+        controllers.manager = [](void *context, const LINKMSG_ManagerChoice &m) {
+            *static_cast<LINKMSG_ManagerChoice *>(context) = m;
+            return 1;
+        };
+    } else if (managed) {
+        // The guest takes the choice while it is in this exchange: once it has answered, the
+        // choice goes ahead of the host's ready word.
+        controllers.ownReady = 0;
+        const uint32_t start = readticks();
+        while (controllers.received == 0) {
+            if (LINK_SetupStep(&controllers) < 0 || ticksince(start) >= uint32_t(60 * rate)) {
+                std::fprintf(stderr, "qvgame: the controller set-up failed\n");
+                return finish(3);
+            }
+            sleepticks(1);
+        }
+        choice.kind = LINKMSG_MANAGERCHOICE;
+        choice.side = ownside;
+        choice.manager = 1;
+        if (LINK_SendData(&choice, int(sizeof choice)) != int(sizeof choice)) return finish(3);
+        controllers.ownReady = 1;
+    }
     if (!exchange(controllers, rate)) return finish(3);
+    if (!host) {
+        managed = choice.manager != 0;
+        if (managed && manage.empty()) {
+            std::fprintf(stderr, "qvgame: the host manages its team: --manage %s is needed\n",
+                         team.c_str());
+            return finish(2);
+        }
+        if (!manage.empty() && !managed)
+            std::printf("qvgame: the host plays without manager mode\n");
+    }
 
     // Both machines set the same game up; the host's generator words travel in the start
     // message.
@@ -492,13 +548,31 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     for (int slot : {0, 2})
         if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
             CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+    if (managed) {
+        // As the controller screen leaves a managed game: every controller the computer's,
+        // the second options preset, this machine's slot 0 on its own team.
+        CONTROL_SelectConfig(2);
+        for (int slot = 0; slot < 4; slot++) CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+        FE_settings.byte(FE_MANAGERSIDE) = uint8_t(host ? 1 : 2);
+        EMANAGER_TurnOn();
+    }
     CONTROLLER_UpdateLinkSlot(0);
     const auto devicepair = CONTROLLER_lockstep.readPair;
     if (!scripttext.empty()) CONTROLLER_lockstep.readPair = scriptpair;
+    // A manager plays through the overlay alone: the pads press nothing.
+    if (managed) CONTROLLER_lockstep.readPair = [](void *, int) { return 0; };
     GAME_SetUpGame(0);
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
-    const int ticks = QVGAME_RunLinkFrames(limit, tracefile);
+    if (managed) QVGAME_BotStart(botseed);
+    const int ticks = QVGAME_RunLinkFrames(limit, tracefile, managed ? QVGAME_BotFrame : nullptr);
+    if (managed) {
+        const QVGAME_BotCounts b = QVGAME_BotStop();
+        std::printf("qvgame: manager mode, %d menus opened, %d closed; the test manager clicked "
+                    "%d calls and pressed START %d times; %d pitch syncs, %d desyncs\n",
+                    EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.clicks,
+                    b.starts, GAME_pitchSyncs, GAME_pitchDesyncs);
+    }
     CONTROLLER_lockstep.readPair = devicepair;
     if (tracefile) std::fclose(tracefile);
     const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;

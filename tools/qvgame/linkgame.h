@@ -22,7 +22,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks);
 // machine that hears nothing for a minute fails the link. Stops when the game ends, after
 // limit game ticks or when the link breaks; with a trace, a line every 100 game ticks (tick,
 // frame, inning and a hash of the simulation). Returns the game ticks run.
-int QVGAME_RunLinkFrames(int limit, FILE *trace);
+// beforeframe, when given, runs before each frame; false stops the game with its message.
+using QVGAME_FrameHook = bool (*)(int ticks, std::string *error);
+int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe = nullptr);
 
 // This machine's own link controllers played from presses drawn from the seed (as --script
 // SEED plays them): the lockstep's pair reader from now on. Returns the reader it replaced.

@@ -1,8 +1,10 @@
 // Whole link games over a direct TCP/IP link on loopback, each to its end on both
 // machines with the same trace, event log and box score: 3 innings clean, 3 innings with
 // each side played from its machine's seeded script through split writes and held bytes,
-// and 9 innings; a joiner killed in the second inning, then one stopped there: the host
-// ends with the link lost within its time-out. Minutes of play at the fastest timer: run through the soak label only.
+// 3 innings with each machine managing its team by its test manager, and 9 innings; a
+// joiner killed in the second inning, then one stopped there: the host ends with the link
+// lost within its time-out. Minutes of play at the fastest timer: run through the soak
+// label only.
 #include "wholelinkgame.h"
 
 namespace {
@@ -25,6 +27,8 @@ TEST_F(WholeLinkGame, ThreeInningsOverTcp) {
         expectsamegame(1500, !scripted);
     }
 }
+
+TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) { playmanaged(3); }
 
 TEST_F(WholeLinkGame, NineInningsOverTcp) {
     const std::string port = std::to_string(freeport(false));

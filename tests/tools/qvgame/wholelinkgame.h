@@ -103,6 +103,42 @@ class WholeLinkGame : public ::testing::Test {
         EXPECT_GT(events.size(), 100u);
         EXPECT_EQ(events, slurp(dir + "/guest-events.txt"));
     }
+    // The test manager's line of a machine's output: menus opened, calls clicked, pitch
+    // syncs and desyncs; false when the line is missing.
+    struct ManagedCounts {
+        int menus = 0, clicks = 0, syncs = 0, desyncs = -1;
+    };
+    static bool managedcounts(const std::string &out, ManagedCounts *c) {
+        const size_t at = out.find("manager mode, ");
+        if (at == std::string::npos) return false;
+        int closed = 0, starts = 0;
+        return std::sscanf(out.c_str() + at,
+                           "manager mode, %d menus opened, %d closed; the test manager clicked "
+                           "%d calls and pressed START %d times; %d pitch syncs, %d desyncs",
+                           &c->menus, &closed, &c->clicks, &starts, &c->syncs,
+                           &c->desyncs) == 6;
+    }
+    // A game in which each machine manages its own team by a test manager of its own seed:
+    // the same game on both, both managers clicking calls, every menu opened by a pitch sync
+    // in step.
+    void playmanaged(int innings) {
+        const std::string port = std::to_string(freeport(false));
+        start({{"tcp-host", port}, {"--manage", "CPH", "--bot", "3"}, {}},
+              {{"tcp-join", "127.0.0.1", port}, {"--manage", "VMB", "--bot", "4"}, {}}, innings);
+        expectsamegame(innings <= 3 ? 1500 : 3000);
+        ManagedCounts host, guest;
+        const std::string hostout = slurp(dir + "/host.out"), guestout = slurp(dir + "/guest.out");
+        ASSERT_TRUE(managedcounts(hostout, &host)) << hostout;
+        ASSERT_TRUE(managedcounts(guestout, &guest)) << guestout;
+        EXPECT_GT(host.menus, 6 * innings); // at least a pitch for each out
+        EXPECT_EQ(host.menus, guest.menus);
+        EXPECT_EQ(host.syncs, host.menus);
+        EXPECT_EQ(guest.syncs, guest.menus);
+        EXPECT_EQ(host.desyncs, 0);
+        EXPECT_EQ(guest.desyncs, 0);
+        EXPECT_GT(host.clicks, 0);
+        EXPECT_GT(guest.clicks, 0);
+    }
     // A helper program (qvmodem, qvlobby) with its output in the test folder; true once
     // it printed the word (and the end of its line).
     bool starthelper(const std::string &name, const std::vector<std::string> &args,
