@@ -45,7 +45,7 @@ export DISPLAY=":$display"
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "road: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
-# The timer runs ten times faster, so that the one-inning game takes a minute or so; the
+# The timer runs ten times faster (the one-inning game still takes some ten minutes); the
 # single-instance lock is this run's own.
 (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="road$display" QV_NO_MSGBOX=1 \
   SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
@@ -80,6 +80,10 @@ click() {
   xy=$(cd "$install" && "$bin/roadshot" centre "$archive" "$layout" "$node") || fail "no node $node in $layout"
   findwindow
   set -- $xy
+  # A step beside the centre first: the program sees a movement onto the node even where
+  # the pointer already stood there.
+  xdotool mousemove --window "$window" $(($1 + 1)) "$2"
+  sleep 0.1
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.2
   xdotool mousedown 1
@@ -114,7 +118,7 @@ shot 05_pregame
 click zpreopt preopt.fel FORWARD
 screen 6 30 2
 click zcontrol exhcontr.fel FORWARD
-screen 64 "${QV_ROAD_GAME_SECONDS:-900}"
+screen 64 "${QV_ROAD_GAME_SECONDS:-1800}"
 shot fe_box_summary
 click zboxplyr boxplayr.fel BATTINGBUT
 screen 62 30
