@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, build the data set, start the game
 # make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
+# make road  - the exhibition road in a real window under Xvfb (shots in build/shots/road)
 # make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
 # make bench - build and run the benchmarks
 # make season - play a whole simulated season of the built league and print it (SEASON_ARGS)
@@ -22,7 +23,7 @@ FUZZ_MOVIE_RUNS ?= 10000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run season sheet test test-asan test-tsan fuzz-smoke soak bench format clean
+.PHONY: all setup build data run road season sheet test test-asan test-tsan fuzz-smoke soak bench format clean
 
 all: build
 
@@ -41,6 +42,9 @@ data: build
 run: data
 	cd $(BUILD)/install && ../bin/quorvane
 
+road: data
+	cd $(BUILD) && ctest --output-on-failure -L xvfb
+
 season: data
 	cd $(BUILD)/install && ../bin/qvseason $(SEASON_ARGS)
 
@@ -56,11 +60,11 @@ $(TSAN_BUILD)/build.ninja:
 test-asan: setup $(TEST_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	$(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE soak
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'soak|xvfb'
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore -LE soak
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore -LE 'soak|xvfb'
 
 # The soaks alone, in the sanitizer build (QV_SOAK_GAMES sets how many games).
 soak: setup $(TEST_BUILD)/build.ninja

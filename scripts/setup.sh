@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   sox espeak-ng flite1-dev
+  xvfb xdotool x11-apps
 )
 
 missing=()

@@ -1,0 +1,166 @@
+// The window run's helper: node centres from the built layouts, X window dumps (xwd) made
+// PNG, a contact sheet of the shots, and a shot set against its golden.
+//
+//   roadshot centre ARCHIVE LAYOUT NODE   (in the install tree) prints "x y"; NODE may be
+//                                         PARENT/CHILD for a widget's part
+//   roadshot png IN.xwd OUT.png
+//   roadshot sheet OUT.png IN.png...      half-size shots, three to a row
+//   roadshot compare SHOT.png GOLDEN.png LIMIT
+//                                         prints the share of pixels that differ; status 1
+//                                         when the sizes differ or the share passes LIMIT
+#include "fescreen.h"
+#include "install.h"
+#include "felayout.h"
+#include "fewidget.h"
+#include "fileio.h"
+#include "mem.h"
+#include "platpng.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int centre(const char *archive, const char *layout, const std::string &path) {
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "roadshot: no install.dat here\n");
+        return 2;
+    }
+    setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    if (!ramheapexists()) initram();
+    if (!FE_LoadLayout(archive, layout)) return 2;
+    FELAYOUTSTRUCT *n = FE_root;
+    size_t from = 0;
+    while (n) {
+        const size_t slash = path.find('/', from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? slash : slash - from);
+        n = FE_FindNode(n, part.c_str());
+        if (slash == std::string::npos) break;
+        n = n ? n->child : nullptr;
+        from = slash + 1;
+    }
+    if (!n) {
+        std::fprintf(stderr, "roadshot: %s has no node %s\n", layout, path.c_str());
+        return 2;
+    }
+    std::printf("%d %d\n", n->x + n->w / 2, n->y + n->h / 2);
+    return 0;
+}
+
+uint32_t card32(const std::vector<uint8_t> &b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// One colour channel of a pixel scaled to 8 bits by its mask.
+uint32_t channel(uint32_t pixel, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) shift++;
+    const uint32_t top = mask >> shift;
+    return ((pixel & mask) >> shift) * 255 / top;
+}
+
+// A window dump of the true-colour kind Xvfb writes: ZPixmap, 24 or 32 bits a pixel.
+bool readxwd(const char *path, std::vector<uint32_t> &out, int &width, int &height) {
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::vector<uint8_t> b;
+    uint8_t chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        b.insert(b.end(), chunk, chunk + got);
+    std::fclose(f);
+    if (b.size() < 100) return false;
+    const uint32_t headerSize = card32(b, 0), version = card32(b, 4), format = card32(b, 8);
+    width = int(card32(b, 16));
+    height = int(card32(b, 20));
+    const uint32_t byteOrder = card32(b, 28), bpp = card32(b, 44), pitch = card32(b, 48);
+    const uint32_t red = card32(b, 56), green = card32(b, 60), blue = card32(b, 64);
+    const uint32_t colours = card32(b, 76);
+    if (version != 7 || format != 2 || (bpp != 24 && bpp != 32) || width <= 0 || height <= 0 ||
+        width > 8192 || height > 8192 || headerSize < 100 || colours > 65536)
+        return false;
+    const size_t start = size_t(headerSize) + size_t(colours) * 12;
+    const size_t bytes = bpp / 8;
+    if (pitch < size_t(width) * bytes || start + size_t(pitch) * size_t(height) > b.size())
+        return false;
+    out.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const uint8_t *p = &b[start + size_t(y) * pitch + size_t(x) * bytes];
+            uint32_t v = 0;
+            for (size_t i = 0; i < bytes; i++)
+                v |= uint32_t(p[byteOrder == 0 ? i : bytes - 1 - i]) << (8 * i);
+            out[size_t(y) * size_t(width) + size_t(x)] =
+                channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue);
+        }
+    return true;
+}
+
+int png(const char *in, const char *out) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!readxwd(in, pixels, w, h)) {
+        std::fprintf(stderr, "roadshot: %s is not a true-colour window dump\n", in);
+        return 2;
+    }
+    return plat_writepng(out, pixels.data(), w, h, w * 4) ? 0 : 2;
+}
+
+int sheet(const char *out, const std::vector<const char *> &shots) {
+    constexpr int cellW = 320, cellH = 240, gap = 4, across = 3;
+    const int rows = (int(shots.size()) + across - 1) / across;
+    const int w = across * (cellW + gap) + gap, h = rows * (cellH + gap) + gap;
+    std::vector<uint32_t> page(size_t(w) * size_t(h), 0x202020);
+    for (size_t i = 0; i < shots.size(); i++) {
+        std::vector<uint32_t> p;
+        int sw = 0, sh = 0;
+        if (!plat_readpng(shots[i], p, &sw, &sh)) {
+            std::fprintf(stderr, "roadshot: cannot read %s\n", shots[i]);
+            return 2;
+        }
+        const int ox = gap + int(i % across) * (cellW + gap),
+                  oy = gap + int(i / across) * (cellH + gap);
+        for (int y = 0; y < cellH; y++)
+            for (int x = 0; x < cellW; x++)
+                page[size_t(oy + y) * size_t(w) + size_t(ox + x)] =
+                    p[size_t(y * sh / cellH) * size_t(sw) + size_t(x * sw / cellW)];
+    }
+    return plat_writepng(out, page.data(), w, h, w * 4) ? 0 : 2;
+}
+
+int compare(const char *shot, const char *golden, double limit) {
+    std::vector<uint32_t> a, b;
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    if (!plat_readpng(shot, a, &aw, &ah) || !plat_readpng(golden, b, &bw, &bh)) {
+        std::fprintf(stderr, "roadshot: cannot read %s or %s\n", shot, golden);
+        return 2;
+    }
+    if (aw != bw || ah != bh) {
+        std::printf("size %dx%d against %dx%d\n", aw, ah, bw, bh);
+        return 1;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); i++) differ += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    const double share = a.empty() ? 0.0 : double(differ) / double(a.size());
+    std::printf("%.4f of the pixels differ\n", share);
+    return share > limit ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
+    if (cmd == "png" && argc == 4) return png(argv[2], argv[3]);
+    if (cmd == "sheet" && argc >= 4)
+        return sheet(argv[2], std::vector<const char *>(argv + 3, argv + argc));
+    if (cmd == "compare" && argc == 5) return compare(argv[2], argv[3], std::atof(argv[4]));
+    std::fprintf(stderr, "usage: roadshot centre ARCHIVE LAYOUT NODE | png IN.xwd OUT.png |\n"
+                         "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT\n");
+    return 2;
+}
