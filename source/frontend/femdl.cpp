@@ -252,14 +252,22 @@ bool project(const ANIM_BodyModel *m, const float *bones, int joints, const VIEW
     return true;
 }
 
+// Face f of a body model's triangle or quad table, and the picture its texture slot holds
+// (null for an empty or unknown slot).
+const uint8_t *faceOf(const ANIM_BodyModel *m, int quad, int32_t f, const SHAPEHEADER **shape) {
+    const uint8_t *face = D->motion + (quad ? m->word[9] + ANIM_QUADBYTES * f : m->word[7] + ANIM_TRIANGLEBYTES * f);
+    const int slot = int16_t(rdu16(face + (quad ? 16 : 6)));
+    *shape = slot >= 0 && slot < FEMDL_TEXTURESLOTS ? D->slots[slot] : nullptr;
+    return face;
+}
+
 // A figure face: triangles through mapshapetri in whole texels, a quad as two of them.
 void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
     const int corners = quad ? 4 : 3;
-    const uint8_t *face = D->motion + (quad ? m->word[9] + ANIM_QUADBYTES * f : m->word[7] + ANIM_TRIANGLEBYTES * f);
-    const uint8_t *uv = face + 8;
-    const int slot = int16_t(rdu16(face + (quad ? 16 : 6)));
-    const SHAPEHEADER *shape = slot >= 0 && slot < FEMDL_TEXTURESLOTS ? D->slots[slot] : nullptr;
+    const SHAPEHEADER *shape;
+    const uint8_t *face = faceOf(m, quad, f, &shape);
     if (!shape) return;
+    const uint8_t *uv = face + 8;
     POLYVERTEX tex[4], scr[4];
     for (int c = 0; c < corners; c++) {
         const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
@@ -277,11 +285,10 @@ void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32
 // never below the picture's first texel.
 void drawBatFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
     const int corners = quad ? 4 : 3;
-    const uint8_t *face = D->motion + (quad ? m->word[9] + ANIM_QUADBYTES * f : m->word[7] + ANIM_TRIANGLEBYTES * f);
-    const uint8_t *uv = face + 8;
-    const int slot = int16_t(rdu16(face + (quad ? 16 : 6)));
-    const SHAPEHEADER *shape = slot >= 0 && slot < FEMDL_TEXTURESLOTS ? D->slots[slot] : nullptr;
+    const SHAPEHEADER *shape;
+    const uint8_t *face = faceOf(m, quad, f, &shape);
     if (!shape) return;
+    const uint8_t *uv = face + 8;
     POLYVERTEX tex[4], scr[4];
     for (int c = 0; c < corners; c++) {
         const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
