@@ -13,6 +13,22 @@ namespace {
 
 using namespace linkmenus;
 
+// The host, told the link is lost, goes back through the link-play screen to the main menu.
+const std::string toldTheLinkIsLost = "wait node OVLINKERROR 20000\n"
+                                      "click LINKERROROK\n"
+                                      "wait screen 15\n"
+                                      "click BACK\n"
+                                      "wait screen 2\n";
+// The joiner, once its set-up screen is up, leaves it by BACK and goes to the main menu.
+const std::string leftWhenUp = "wait node FORWARD\n"
+                               "idle 200\n"
+                               "click BACK\n"
+                               "wait node OVEXITPROMPT\n"
+                               "click EXITCLOSE\n"
+                               "wait screen 15\n"
+                               "click BACK\n"
+                               "wait screen 2\n";
+
 TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
@@ -26,12 +42,7 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
                                                  "wait node CHATGRPREMOTE 20000\n"
                                                  "expect text CHAT2REMOTE Hello host\n"
                                                  "click CANCELLOCAL\n"
-                                                 "click FORWARD\n"
-                                                 "wait node OVLINKERROR 20000\n"
-                                                 "click LINKERROROK\n"
-                                                 "wait screen 15\n"
-                                                 "click BACK\n"
-                                                 "wait screen 2\n";
+                                                 "click FORWARD\n" + toldTheLinkIsLost;
     const std::string guest = guestToSetUp(port) + "click FORWARD\n"
                                                    "wait screen 6 20000\n"
                                                    "wait node CHATGRPREMOTE 20000\n"
@@ -70,12 +81,7 @@ TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
                              name +
                              "\n"
                              "click FORWARD\n"
-                             "wait screen 24 20000\n"
-                             "wait node OVLINKERROR 20000\n"
-                             "click LINKERROROK\n"
-                             "wait screen 15\n"
-                             "click BACK\n"
-                             "wait screen 2\n";
+                             "wait screen 24 20000\n" + toldTheLinkIsLost;
     std::string guest = "wait screen 2\n"
                         "click VXNET\n"
                         "wait screen 15\n"
@@ -85,15 +91,7 @@ TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
     // Each refresh listens a third of a second.
     for (int i = 0; i < 3; i++) guest += "click POLLSERVER\nidle 20\n";
     guest += "click FORWARD\n"
-             "wait screen 24 20000\n"
-             "wait node FORWARD\n"
-             "idle 200\n"
-             "click BACK\n"
-             "wait node OVEXITPROMPT\n"
-             "click EXITCLOSE\n"
-             "wait screen 15\n"
-             "click BACK\n"
-             "wait screen 2\n";
+             "wait screen 24 20000\n" + leftWhenUp;
     // The host holds its IPX socket once it advertises its game.
     play(
         host, guest, [&] { return holdsUdpSocket(this->host.pid); }, 120);
@@ -126,19 +124,8 @@ TEST_F(TwoCopies, ANullModemCableIsOpenedFromBothSidesAndLeft) {
                "click FORWARD\n"
                "wait screen 25 20000\n";
     };
-    const std::string host = side("MODEMWAIT", 17) + "wait node OVLINKERROR 20000\n"
-                                                     "click LINKERROROK\n"
-                                                     "wait screen 15\n"
-                                                     "click BACK\n"
-                                                     "wait screen 2\n";
-    const std::string guest = side("MODEMDIAL", 16) + "wait node FORWARD\n"
-                                                      "idle 200\n"
-                                                      "click BACK\n"
-                                                      "wait node OVEXITPROMPT\n"
-                                                      "click EXITCLOSE\n"
-                                                      "wait screen 15\n"
-                                                      "click BACK\n"
-                                                      "wait screen 2\n";
+    const std::string host = side("MODEMWAIT", 17) + toldTheLinkIsLost;
+    const std::string guest = side("MODEMDIAL", 16) + leftWhenUp;
     // Each copy's COM1 is its own end of the cable.
     hostEnv = {"QV_COM1=" + dir + "/com1"};
     guestEnv = {"QV_COM1=" + dir + "/com2"};
@@ -180,12 +167,7 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
                              name +
                              "\n"
                              "click FORWARD\n"
-                             "wait screen 23 20000\n"
-                             "wait node OVLINKERROR 20000\n"
-                             "click LINKERROROK\n"
-                             "wait screen 15\n"
-                             "click BACK\n"
-                             "wait screen 2\n";
+                             "wait screen 23 20000\n" + toldTheLinkIsLost;
     std::string guest = "wait screen 2\n"
                         "click VXNET\n"
                         "wait screen 15\n"
@@ -198,15 +180,7 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
     guest += "click GAMELIST 10 12\n"
              "idle 2\n"
              "click FORWARD\n"
-             "wait screen 23 20000\n"
-             "wait node FORWARD\n"
-             "idle 200\n"
-             "click BACK\n"
-             "wait node OVEXITPROMPT\n"
-             "click EXITCLOSE\n"
-             "wait screen 15\n"
-             "click BACK\n"
-             "wait screen 2\n";
+             "wait screen 23 20000\n" + leftWhenUp;
     play(
         host, guest,
         [&] { return slurp(dir + "/qvlobby.out").find(" hosts \"") != std::string::npos; }, 120);
