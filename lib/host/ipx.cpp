@@ -191,7 +191,7 @@ uint32_t ipxlocalport(IPXSOCKET *e) {
 int ipxfindservers(IPXSOCKET *e, const char *name) {
     if (!e) return 0;
     std::memset(e->filter, 0, sizeof e->filter);
-    if (name) std::strncpy(e->filter, name, sizeof e->filter);
+    if (name) std::memcpy(e->filter, name, strnlen(name, sizeof e->filter));
     return ipxsapquery(e->handle);
 }
 

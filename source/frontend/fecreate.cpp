@@ -297,7 +297,7 @@ int pressedRow = -1, pressedStep = 0;
 bool savePressed = false;
 
 FELAYOUTSTRUCT *rowGroup(int r) {
-    char name[FE_TOKENSIZE];
+    char name[FE_TOKENSIZE + 8];
     std::snprintf(name, sizeof name, "GROUP%d", r + 2);
     return FE_FindNode(FE_root, name);
 }

@@ -73,7 +73,7 @@ bool scheduletiebreak(SEASON_Record *r, int league, const int *tied, int count) 
         pair[0] = draw(users, nusers);
         pair[1] = draw(users, nusers);
     } else {
-        int pool[SEASON_TEAMS], n = count;
+        int pool[SEASON_TEAMS] = {}, n = count;
         std::copy(tied, tied + count, pool);
         pair[0] = draw(pool, n);
         pair[1] = draw(pool, n);

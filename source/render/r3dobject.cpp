@@ -420,7 +420,7 @@ void R3D_DrawRigidModel(const ANIM_BodyModel *model, uint32_t texture, const VIE
                         const VIEW_Transform *view, uint32_t colour) {
     if (!model || !matrix || !view || !ANIM_MotionBank) return;
     const int n = bodyvertices(model);
-    if (n > MAXBODYVERTICES) return;
+    if (n <= 0 || n > MAXBODYVERTICES) return;
     VIEW_ShortPoint shorts[MAXBODYVERTICES];
     const uint8_t *raw = ANIM_MotionBank + model->word[2];
     for (int i = 0; i < n; i++)

@@ -37,10 +37,11 @@ inline Outcome playout(int most = TICKS) {
     int ticks = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < most) ticks += GAME_RunFrame();
     Outcome o;
-    o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State));
-    std::memcpy(o.block.data(), &GAME_block.eventLog, sizeof(GAME_EventLog));
-    std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
-    o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
+    o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State) + sizeof GAME_score);
+    uint8_t *at = o.block.data();
+    std::memcpy(at, &GAME_block.eventLog, sizeof(GAME_EventLog));
+    std::memcpy(at += sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
+    std::memcpy(at + sizeof(GAME_State), GAME_score, sizeof GAME_score);
     o.nextdraw = randnext();
     if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
         GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;

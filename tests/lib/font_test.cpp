@@ -109,6 +109,7 @@ TEST_F(Font, AFontInsideALargerBlockUsesTheRestOfThatBlock) {
     const Bytes font = makefont({{'A', 4, bar}, {'B', 6, bar}});
     for (uint8_t pad : {uint8_t(0), uint8_t('x')}) {
         Bytes outer(40, pad);
+        outer.reserve(outer.size() + font.size());
         outer.insert(outer.end(), font.begin(), font.end());
         HeapBlock whole(outer);
         EXPECT_EQ(setfont(whole.get() + 40), 1) << int(pad);

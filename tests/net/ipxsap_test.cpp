@@ -97,7 +97,7 @@ TEST_F(Sap, ResponseIsAnsweredForEachMatchingServerOfOurType) {
         r.push_back(uint8_t(type >> 8));
         r.push_back(uint8_t(type));
         char field[48] = {};
-        std::strncpy(field, name, 48);
+        std::memcpy(field, name, strnlen(name, sizeof field));
         r.insert(r.end(), field, field + 48);
         const NETADDRESS addr = at.address();
         r.insert(r.end(), addr.bytes, addr.bytes + 12);

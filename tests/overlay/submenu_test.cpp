@@ -560,6 +560,7 @@ class RosterBrowse : public gametest::GameFixture {
         step(ticks - run, 4);
         const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
         std::vector<uint8_t> out(log, log + sizeof GAME_block.eventLog);
+        out.reserve(out.size() + sizeof GAME_block.statsBatting);
         const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
         out.insert(out.end(), b, b + sizeof GAME_block.statsBatting);
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
