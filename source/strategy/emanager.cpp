@@ -2,6 +2,7 @@
 // restore and the mode's link messages.
 #include "emanager.h"
 #include "emanagerctl.h"
+#include "emanagerfield.h"
 
 #include "strategy.h"
 
@@ -366,6 +367,7 @@ int EMANAGER_Load() {
     for (int w : {EMANAGER_WIDGET("OFFCOUNTTOP"), EMANAGER_WIDGET("OFFCOUNTBOTTOM"),
                   EMANAGER_WIDGET("DEFCOUNTTOP"), EMANAGER_WIDGET("DEFCOUNTBOTTOM")})
         FE_MoveNode(EMANAGER_Node(w), 20, 0);
+    EMANAGER_BindField();
     if (FELAYOUTSTRUCT *c = EMANAGER_Node(EMANAGER_WIDGET("OFFCONTROLGRP")))
         if (FELAYOUTSTRUCT *rect = FE_FindNode(c->child, "RECT1")) {
             FE_MoveNode(rect, 0, -2);
