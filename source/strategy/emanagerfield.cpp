@@ -32,13 +32,12 @@ struct Marker {
 constexpr Marker defenceMarkers[7] = {
     {W("DEFFIELD1B"), 2}, {W("DEFFIELD2B"), 3}, {W("DEFFIELDSS"), 4}, {W("DEFFIELD3B"), 5},
     {W("DEFFIELDLF"), 6}, {W("DEFFIELDCF"), 7}, {W("DEFFIELDRF"), 8}};
-constexpr Marker offenceMarkers[7] = {
-    {W("OFFDEFFIELD1B"), 2}, {W("OFFDEFFIELD2B"), 3}, {W("OFFDEFFIELDSS"), 4},
-    {W("OFFDEFFIELD3B"), 5}, {W("OFFDEFFIELDLF"), 6}, {W("OFFDEFFIELDCF"), 7},
-    {W("OFFDEFFIELDRF"), 8}};
+constexpr Marker offenceMarkers[7] = {{W("OFFDEFFIELD1B"), 2}, {W("OFFDEFFIELD2B"), 3},
+                                      {W("OFFDEFFIELDSS"), 4}, {W("OFFDEFFIELD3B"), 5},
+                                      {W("OFFDEFFIELDLF"), 6}, {W("OFFDEFFIELDCF"), 7},
+                                      {W("OFFDEFFIELDRF"), 8}};
 constexpr Marker infieldMarkers[4] = {
-    {W("DEFIFFIELD1B"), 2}, {W("DEFIFFIELD2B"), 3}, {W("DEFIFFIELDSS"), 4},
-    {W("DEFIFFIELD3B"), 5}};
+    {W("DEFIFFIELD1B"), 2}, {W("DEFIFFIELD2B"), 3}, {W("DEFIFFIELDSS"), 4}, {W("DEFIFFIELD3B"), 5}};
 
 // The markers drawn on a picture, and whether it is the infield view.
 struct Picture {
@@ -265,16 +264,14 @@ int EMANAGER_FieldViewOf(const FELAYOUTSTRUCT *picture, int infield, EMANAGER_Fi
     return v->sx > 0 && v->sz > 0 && v->spanW > 0 && v->spanH > 0 ? 1 : 0;
 }
 
-void EMANAGER_FieldToScreen(const EMANAGER_FieldView &v, int32_t x, int32_t z, int *px,
-                            int *py) {
+void EMANAGER_FieldToScreen(const EMANAGER_FieldView &v, int32_t x, int32_t z, int *px, int *py) {
     int32_t rx, rz;
     rotate(x, z, -128, &rx, &rz);
     *px = v.x + v.w / 2 + int(int64_t{v.spanW} * rx / v.sx);
     *py = v.y + v.h - int(int64_t{v.spanH} * rz / v.sz);
 }
 
-void EMANAGER_ScreenToField(const EMANAGER_FieldView &v, int px, int py, int32_t *x,
-                            int32_t *z) {
+void EMANAGER_ScreenToField(const EMANAGER_FieldView &v, int px, int py, int32_t *x, int32_t *z) {
     const int32_t fx = int32_t(int64_t{v.sx} * (px - (v.x + v.w / 2)) / v.spanW);
     const int32_t fz = int32_t(-int64_t{v.sz} * (py - (v.y + v.h)) / v.spanH);
     rotate(fx, fz, 128, x, z);
@@ -307,7 +304,8 @@ void EMANAGER_BeginFielderDrag(FELAYOUTSTRUCT *marker) {
     int position = -1;
     for (const Picture *pic : {&pictures[0], &pictures[2]})
         for (int i = 0; i < pic->count; i++)
-            if (node(pic->markers[i].widget) == marker) p = pic, position = pic->markers[i].position;
+            if (node(pic->markers[i].widget) == marker)
+                p = pic, position = pic->markers[i].position;
     if (!p || S.managedBats) return;
     // Only the custom alignment takes dragged spots.
     if (p->infield ? S.ifPosition != 6 : S.ofPosition != 5) return;

@@ -39,10 +39,8 @@ struct EMANAGER_FieldView {
 // length is not positive: nothing is placed on it and nothing dropped.
 int EMANAGER_FieldViewOf(const FELAYOUTSTRUCT *picture, int infield, EMANAGER_FieldView *view);
 // A field spot (x, z) to the pixel it is drawn at, and back (the inverse of the drawing).
-void EMANAGER_FieldToScreen(const EMANAGER_FieldView &view, int32_t x, int32_t z, int *px,
-                            int *py);
-void EMANAGER_ScreenToField(const EMANAGER_FieldView &view, int px, int py, int32_t *x,
-                            int32_t *z);
+void EMANAGER_FieldToScreen(const EMANAGER_FieldView &view, int32_t x, int32_t z, int *px, int *py);
+void EMANAGER_ScreenToField(const EMANAGER_FieldView &view, int px, int py, int32_t *x, int32_t *z);
 // Places the markers of a field picture (DEFFIELD, OFFDEFFIELD or DEFIFFIELD) on the
 // fielders' spots, all but the one being dragged; 1 when the view could be placed.
 int EMANAGER_PlaceFieldMarkers(FELAYOUTSTRUCT *picture);

@@ -37,7 +37,8 @@ std::string layout(int infieldW = IFW, int infieldH = IFH) {
             shape(name, OFX, OFY, OFW, OFH);
         } else if (name == "DEFIFFIELD") {
             shape(name, IFX, IFY, infieldW, infieldH);
-        } else if (name.find("FIELD") != std::string::npos && name.find("GRP") == std::string::npos &&
+        } else if (name.find("FIELD") != std::string::npos &&
+                   name.find("GRP") == std::string::npos &&
                    name.find("HFIELD") == std::string::npos) {
             shape(name, 0, 0, 10, 10); // a marker
         } else if (name.ends_with("GRP") || name == "OFFENSE" || name == "DEFENSE") {
@@ -45,8 +46,8 @@ std::string layout(int infieldW = IFW, int infieldH = IFH) {
         } else {
             const std::string box = "0,10,20,20";
             lines.push_back(" Button:" + name + ",0," + box + ",1");
-            for (const char *face : {"BTN_NORMAL,0", "BTN_PRESSED,-1", "BTN_HIGHLIGHT,-1",
-                                     "BTN_DISABLE,-1"})
+            for (const char *face :
+                 {"BTN_NORMAL,0", "BTN_PRESSED,-1", "BTN_HIGHLIGHT,-1", "BTN_DISABLE,-1"})
                 lines.push_back(std::string("  Shape:") + face + "," + box + ",-1,BN,1");
         }
     }
@@ -191,10 +192,10 @@ TEST_F(Field, TheViewsDrawSpotsWhereTheirInverseFindsThem) {
     };
     const int half = (IFW - 70) / 2, base = IFY + IFH;
     const Case cases[] = {
-        {0, 0, IFX + IFW / 2, base},                                  // home
-        {0, 1440, IFX + IFW / 2 + half, base - (IFH - 42) / 2},      // first
-        {-1440, 1440, IFX + IFW / 2, base - (IFH - 42)},             // second
-        {-1440, 0, IFX + IFW / 2 - half, base - (IFH - 42) / 2},     // third
+        {0, 0, IFX + IFW / 2, base},                             // home
+        {0, 1440, IFX + IFW / 2 + half, base - (IFH - 42) / 2},  // first
+        {-1440, 1440, IFX + IFW / 2, base - (IFH - 42)},         // second
+        {-1440, 0, IFX + IFW / 2 - half, base - (IFH - 42) / 2}, // third
     };
     for (const Case &c : cases) {
         int px, py;
@@ -317,9 +318,9 @@ TEST_F(Field, ADropOnTheFieldPageButtonsIsIgnored) {
 }
 
 TEST_F(Field, DepthLabelsAndTheHittingChartToggle) {
-    const std::pair<int, const char *> labels[] = {
-        {512, "Normal"}, {528, "Deep"}, {544, "Shallow"}, {640, "Normal"},
-        {656, "Deep"},   {672, "Shallow"}, {0, "?"},     {513, "?"}};
+    const std::pair<int, const char *> labels[] = {{512, "Normal"}, {528, "Deep"}, {544, "Shallow"},
+                                                   {640, "Normal"}, {656, "Deep"}, {672, "Shallow"},
+                                                   {0, "?"},        {513, "?"}};
     for (const auto &[depth, text] : labels) EXPECT_STREQ(EMANAGER_DepthLabel(depth), text);
     EXPECT_FALSE(shown("DEFOFFHCHARTGRP") && EMANAGER_state.hittingChart);
     at("DEFOFFEXP")->onPress(at("DEFOFFEXP"));
