@@ -6,6 +6,7 @@
 #include "controller.h"
 #include "emanagerctl.h"
 #include "emanagerfield.h"
+#include "emanagerjournal.h"
 #include "felayout.h"
 #include "fepointer.h"
 #include "fewidget.h"
@@ -329,6 +330,49 @@ TEST_F(Field, DepthLabelsAndTheHittingChartToggle) {
     at("DEFOFFEXP")->onPress(at("DEFOFFEXP"));
     EXPECT_EQ(EMANAGER_state.hittingChart, 0);
     EXPECT_FALSE(shown("DEFOFFHCHARTGRP"));
+}
+
+// The clicks of a custom alignment and a drag, and the same changes received as the peer's
+// messages (those the journal recorded of the clicks), leave the same alignment in force and
+// the same spots.
+TEST_F(Field, ClickedAndReceivedAlignmentsAndDragsAgree) {
+    struct State {
+        MANAGE_Spot outfield[19][3], infield[22][4], spots[10];
+        uint16_t ifId, ofId;
+    };
+    auto take = [] {
+        State st;
+        std::memcpy(st.outfield, MANAGE_outfieldPresets, sizeof st.outfield);
+        std::memcpy(st.infield, MANAGE_infieldPresets, sizeof st.infield);
+        std::memcpy(st.spots, MANAGE_fielderSpots, sizeof st.spots);
+        st.ifId = STRATEGY_state.infieldAlignment;
+        st.ofId = STRATEGY_state.outfieldAlignment;
+        return st;
+    };
+    const State before = take();
+    EMANAGER_JournalRecord();
+    cycleto(EMANAGER_G_OFPOSITION, 5);
+    EMANAGER_PlaceFieldMarkers(at("DEFFIELD"));
+    drag("DEFFIELDCF", OFX + 60, OFY + 40);
+    cycleto(EMANAGER_G_IFPOSITION, 6);
+    EMANAGER_PlaceFieldMarkers(at("DEFIFFIELD"));
+    drag("DEFIFFIELD3B", IFX + 50, IFY + 80);
+    const State clicked = take();
+    const std::vector<uint8_t> messages = EMANAGER_JournalBytes();
+    EMANAGER_JournalStop();
+    ASSERT_GT(messages.size(), size_t(EMANAGER_JOURNALHEAD + 4 * EMANAGER_MSGBYTES));
+
+    // The game as it was, the messages received.
+    std::memcpy(MANAGE_outfieldPresets, before.outfield, sizeof before.outfield);
+    std::memcpy(MANAGE_infieldPresets, before.infield, sizeof before.infield);
+    std::memcpy(MANAGE_fielderSpots, before.spots, sizeof before.spots);
+    STRATEGY_state.infieldAlignment = before.ifId;
+    STRATEGY_state.outfieldAlignment = before.ofId;
+    for (size_t m = EMANAGER_JOURNALHEAD; m < messages.size(); m += EMANAGER_MSGBYTES)
+        EXPECT_EQ(EMANAGER_ReceiveLinkMessage(&messages[m], EMANAGER_MSGBYTES), 1);
+    const State received = take();
+    EXPECT_EQ(std::memcmp(&received, &clicked, sizeof received), 0);
+    EXPECT_NE(std::memcmp(&received, &before, sizeof received), 0);
 }
 
 } // namespace
