@@ -133,6 +133,7 @@ void followfieldpage(const FELAYOUTSTRUCT *clicked) {
         S.fieldPage = 0;
     EMANAGER_ShowFieldPage();
     EMANAGER_RefreshGroup(EMANAGER_G_FIELDPAGE);
+    EMANAGER_AlignmentLabels();
 }
 
 bool ingroup(int group, const FELAYOUTSTRUCT *n) {
@@ -199,7 +200,10 @@ void EMANAGER_ShowFieldPage() {
     if (in) FE_InvalidateNode(in);
 }
 
-void EMANAGER_FieldPageChosen(FELAYOUTSTRUCT *) { EMANAGER_ShowFieldPage(); }
+void EMANAGER_FieldPageChosen(FELAYOUTSTRUCT *) {
+    EMANAGER_ShowFieldPage();
+    EMANAGER_AlignmentLabels();
+}
 
 void EMANAGER_HoldChosen(FELAYOUTSTRUCT *clicked) {
     for (int g = EMANAGER_G_HOLD1; g <= EMANAGER_G_HOLD3; g++)
@@ -229,13 +233,14 @@ const char *EMANAGER_DepthLabel(int depth) {
 }
 
 void EMANAGER_AlignmentLabels() {
+    // Row 1: "If Algmnt", the infield's depth, "Of Algmnt", the outfield's depth.
     for (const char *name : {"DEFALIGNDG", "OFFDEFALIGNDG"}) {
         FELAYOUTSTRUCT *grid = EMANAGER_root ? FE_FindNode(EMANAGER_root, name) : nullptr;
         if (!grid || !grid->grid) continue;
-        FE_GridSetCellText(grid, 0, 1, EMANAGER_DepthLabel(S.ifDepth));
-        FE_GridSetCellText(grid, 0, 2, EMANAGER_DepthLabel(S.ofDepth));
-        FE_GridSetCellText(grid, 1, 1, "If Algmnt");
+        FE_GridSetCellText(grid, 1, 0, "If Algmnt");
+        FE_GridSetCellText(grid, 1, 1, EMANAGER_DepthLabel(S.ifDepth));
         FE_GridSetCellText(grid, 1, 2, "Of Algmnt");
+        FE_GridSetCellText(grid, 1, 3, EMANAGER_DepthLabel(S.ofDepth));
         FE_InvalidateNode(grid);
     }
 }

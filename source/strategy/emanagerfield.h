@@ -23,7 +23,9 @@ void EMANAGER_ShowFieldPage();
 
 // "Normal", "Deep", "Shallow" for an alignment's depth (512/528/544, 640/656/672), else "?".
 const char *EMANAGER_DepthLabel(int depth);
-// Row 1 of the alignment grids: "If Algmnt" and "Of Algmnt" with their depth labels.
+// Row 1 of the alignment grids ("DEFALIGNDG", "OFFDEFALIGNDG", when the layout has them):
+// "If Algmnt" and the infield's depth label, "Of Algmnt" and the outfield's; refreshed with
+// the field page and after every alignment choice.
 void EMANAGER_AlignmentLabels();
 
 // A field view as drawn: the picture's box, the two scale lengths (world units) and the
