@@ -14,6 +14,7 @@
 #include "gameblock.h"
 #include "view.h"
 
+#include <climits>
 #include <cstdio>
 
 #define W(name) EMANAGER_WIDGET(name)
@@ -64,20 +65,10 @@ int dragInfield = 0;
 // edges was dropped on the field page's buttons, which sit there.
 constexpr int DROPCORNER = 30;
 
-int64_t isqrt64(int64_t v) {
-    if (v <= 0) return 0;
-    int64_t r = 0, bit = int64_t{1} << 62;
-    while (bit > v) bit >>= 2;
-    while (bit) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
-    return r;
+// floor(sqrt(a² + b²)), the sum held to 32 bits.
+int32_t hypotenuse(int64_t a, int64_t b) {
+    const int64_t sum = a * a + b * b;
+    return int32_t(fixsqrt(uint32_t(sum > int64_t{UINT32_MAX} ? int64_t{UINT32_MAX} : sum)));
 }
 
 // Rotates (x, z) by steps of 1024 a turn.
@@ -116,31 +107,26 @@ void drawview(FELAYOUTSTRUCT *picture) {
     }
 }
 
-// The field page follows the position button the click left shown: the infield's custom
-// alignment shows the infield view, the outfield's custom and the infield's normal set the
-// outfield view.
-void followfieldpage(const FELAYOUTSTRUCT *clicked) {
-    const EMANAGER_ButtonGroup &in = EMANAGER_groups[EMANAGER_G_IFPOSITION];
-    const EMANAGER_ButtonGroup &out = EMANAGER_groups[EMANAGER_G_OFPOSITION];
-    auto ingroup = [&](const EMANAGER_ButtonGroup &g) {
-        for (int i = 0; i < g.def.count; i++)
-            if (clicked && g.nodes[i] == clicked) return true;
-        return false;
-    };
-    if (ingroup(in) && S.ifPosition == 6)
-        S.fieldPage = 1;
-    else if ((ingroup(out) && S.ofPosition == 5) || (ingroup(in) && S.ifPosition == 0))
-        S.fieldPage = 0;
-    EMANAGER_ShowFieldPage();
-    EMANAGER_RefreshGroup(EMANAGER_G_FIELDPAGE);
-    EMANAGER_AlignmentLabels();
-}
-
 bool ingroup(int group, const FELAYOUTSTRUCT *n) {
     const EMANAGER_ButtonGroup &g = EMANAGER_groups[group];
     for (int i = 0; i < g.def.count; i++)
         if (n && g.nodes[i] == n) return true;
     return false;
+}
+
+// The field page follows the position button the click left shown: the infield's custom
+// alignment shows the infield view, the outfield's custom and the infield's normal set the
+// outfield view.
+void followfieldpage(const FELAYOUTSTRUCT *clicked) {
+    const bool in = ingroup(EMANAGER_G_IFPOSITION, clicked);
+    if (in && S.ifPosition == 6)
+        S.fieldPage = 1;
+    else if ((ingroup(EMANAGER_G_OFPOSITION, clicked) && S.ofPosition == 5) ||
+             (in && S.ifPosition == 0))
+        S.fieldPage = 0;
+    EMANAGER_ShowFieldPage();
+    EMANAGER_RefreshGroup(EMANAGER_G_FIELDPAGE);
+    EMANAGER_AlignmentLabels();
 }
 
 } // namespace
@@ -253,13 +239,13 @@ int EMANAGER_FieldViewOf(const FELAYOUTSTRUCT *picture, int infield, EMANAGER_Fi
     *v = {picture->x, picture->y, picture->w, picture->h, 0, 0, 0, 0, infield ? 12 : 8};
     if (infield) {
         const int64_t z1 = GAME_block.basePoints[1][2], x3 = GAME_block.basePoints[3][0];
-        v->sx = int32_t(isqrt64(z1 * z1 + x3 * x3));
+        v->sx = hypotenuse(z1, x3);
         v->sz = int32_t(int64_t{1414} * GAME_block.basePoints[2][2] / 1000);
         v->spanW = picture->w - 70;
         v->spanH = picture->h - 42;
     } else {
         const int64_t right = MANAGE_WallDistance(0), wide = MANAGE_WallDistance(4096);
-        v->sx = int32_t(isqrt64(right * right + wide * wide));
+        v->sx = hypotenuse(right, wide);
         v->sz = MANAGE_WallDistance(2048);
         v->spanW = picture->w - 8;
         v->spanH = picture->h - 16;

@@ -195,15 +195,7 @@ bool QVGAME_BotFrame(int, std::string *error) {
         startPending = true;
         return true;
     }
-    FELAYOUTSTRUCT *start =
-        EMANAGER_Node(offence ? EMANAGER_WIDGET("OFFSTART") : EMANAGER_WIDGET("DEFSTART"));
-    if (!clickable(start, shown)) {
-        *error = "the manager's menu shows no START to press";
-        return false;
-    }
-    press(start);
-    counts.starts++;
-    return true;
+    return pressstart(offence, error);
 }
 
 QVGAME_BotCounts QVGAME_BotStop() {
