@@ -11,6 +11,7 @@
 #include "fepointer.h"
 #include "fewidget.h"
 #include "gamestate.h"
+#include "link.h"
 #include "mem.h"
 
 #include <cstdlib>
@@ -373,6 +374,31 @@ TEST_F(Field, ClickedAndReceivedAlignmentsAndDragsAgree) {
     const State received = take();
     EXPECT_EQ(std::memcmp(&received, &clicked, sizeof received), 0);
     EXPECT_NE(std::memcmp(&received, &before, sizeof received), 0);
+}
+
+std::vector<std::vector<uint8_t>> sentToPeer;
+void peersent(const uint8_t *data, int length) { sentToPeer.emplace_back(data, data + length); }
+void peerpoll() {}
+
+// In a link game a moved spot goes to the peer as message 108: position, x, z.
+TEST_F(Field, AMovedSpotIsSentToThePeer) {
+    static const LINK_Peer peer = {peersent, peerpoll};
+    sentToPeer.clear();
+    LINK_Connect(&peer);
+    GAME_linkGame = 1;
+    EXPECT_EQ(EMANAGER_SendFielderSpot(6, -2500, 3100), 1);
+    GAME_linkGame = 0;
+    LINK_Close();
+    ASSERT_EQ(sentToPeer.size(), 1u);
+    uint8_t expect[EMANAGER_MSGBYTES];
+    EMANAGER_BuildMessage(expect, EMANAGER_MSG_DRAG, GAME_tickClock.load(), -1, 6, -2500, 3100);
+    ASSERT_GE(sentToPeer[0].size(), size_t(EMANAGER_MSGBYTES));
+    EXPECT_EQ(std::memcmp(sentToPeer[0].data() + sentToPeer[0].size() - EMANAGER_MSGBYTES, expect,
+                          EMANAGER_MSGBYTES),
+              0);
+    const int half = GAME_state[GAME_BATTINGSIDE] == 0 ? 18 : 17;
+    EXPECT_EQ(MANAGE_outfieldPresets[half][0].x, -2500);
+    EXPECT_EQ(MANAGE_outfieldPresets[half][0].z, 3100);
 }
 
 } // namespace
