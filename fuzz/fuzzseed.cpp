@@ -616,6 +616,28 @@ Bytes setupmessage(bool host, int32_t team, int32_t category, int32_t stadium) {
     return b;
 }
 
+// A manager journal: its head, then a 24-byte record per (kind, tick, value in the first
+// word after the id).
+struct JournalSeed {
+    uint16_t kind;
+    int32_t tick, value;
+};
+Bytes journal(const std::vector<JournalSeed> &records) {
+    Bytes b = text("QVMJRNL1");
+    for (const JournalSeed &r : records) {
+        Bytes m(24, 0);
+        auto put = [&m](size_t at, uint32_t v) {
+            for (int k = 0; k < 4; k++) m[at + size_t(k)] = uint8_t(v >> (8 * k));
+        };
+        m[0] = uint8_t(r.kind), m[1] = uint8_t(r.kind >> 8);
+        put(4, uint32_t(r.tick));
+        put(8, r.kind == 105 ? uint32_t(r.value) : 0xFFFFFFFFu);
+        put(12, r.kind == 105 ? 0 : uint32_t(r.value));
+        b.insert(b.end(), m.begin(), m.end());
+    }
+    return b;
+}
+
 int main(int argc, char **argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: fuzzseed DIR [DATASET]\n");
@@ -819,6 +841,10 @@ int main(int argc, char **argv) {
           }()}},
         // The lobby's protocol: even inputs go to the lobby in pieces, odd ones to the
         // client as what the lobby sent unasked.
+        // Manager journals: a menu's commands, a fielder's drag and its close; one record;
+        // the head alone.
+        {"emjournal_fuzz", {journal({{105, 40, 116}, {105, 40, 645}, {108, 52, 6}, {101, 60, 0}}),
+                            journal({{106, 7, 0}}), journal({})}},
         {"lobby_fuzz",
          {Bytes{0, 0, 2, 1, 'k', 0, 1, 4, 0, 1, 6, 0, 1, 5},
           Bytes{1, 0, 77, 0x81, 2, 0, 0x12, 0x34, 127, 0, 0, 1}}},

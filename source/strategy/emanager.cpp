@@ -2,6 +2,8 @@
 // restore and the mode's link messages.
 #include "emanager.h"
 #include "emanagerctl.h"
+#include "emanagerfield.h"
+#include "emanagerjournal.h"
 
 #include "strategy.h"
 
@@ -366,6 +368,7 @@ int EMANAGER_Load() {
     for (int w : {EMANAGER_WIDGET("OFFCOUNTTOP"), EMANAGER_WIDGET("OFFCOUNTBOTTOM"),
                   EMANAGER_WIDGET("DEFCOUNTTOP"), EMANAGER_WIDGET("DEFCOUNTBOTTOM")})
         FE_MoveNode(EMANAGER_Node(w), 20, 0);
+    EMANAGER_BindField();
     if (FELAYOUTSTRUCT *c = EMANAGER_Node(EMANAGER_WIDGET("OFFCONTROLGRP")))
         if (FELAYOUTSTRUCT *rect = FE_FindNode(c->child, "RECT1")) {
             FE_MoveNode(rect, 0, -2);
@@ -482,6 +485,29 @@ void EMANAGER_TimerTick() {
     EMANAGER_pacing.busy.store(0);
 }
 
+namespace {
+
+// The journal's records due before the next tick, each as the peer's message would act; a
+// 101 closes the menu where its start button closed it.
+void replaydue() {
+    while (const uint8_t *m = EMANAGER_JournalDue(gametick())) {
+        if ((m[0] | m[1] << 8) == EMANAGER_MSG_READY) {
+            if (S.subState != EMANAGER_SUB_MENU) {
+                EMANAGER_JournalRefused("closes a menu that is not open");
+                return;
+            }
+            setsub(EMANAGER_SUB_CLOSED);
+            EMANAGER_journal.menusClosed++;
+            EMANAGER_JournalChainBlock();
+        } else if (!EMANAGER_ReceiveLinkMessage(m, EMANAGER_MSGBYTES)) {
+            EMANAGER_JournalRefused("was refused by the receiver");
+            return;
+        }
+    }
+}
+
+} // namespace
+
 int EMANAGER_TickGate() {
     systemtasks(0);
     if (GAME_state[GAME_REPLAYVIEWER] || GAME_state[GAME_REPLAYPLAYING]) return 1;
@@ -489,6 +515,7 @@ int EMANAGER_TickGate() {
     // game's generator, and it must do so at the same tick whatever the frame's length.
     if (S.subState == EMANAGER_SUB_OPEN) return 0;
     if (linkgame() && holdsub(S.subState)) return 0;
+    if (EMANAGER_JournalReplaying()) replaydue();
     return 1;
 }
 
@@ -523,17 +550,20 @@ void EMANAGER_RefreshDefenseChoices() {
 
 void EMANAGER_RefreshStrategy() {
     if (!S.on) return;
+    // Called inside a tick: what it sends repeats in a replay by itself.
+    EMANAGER_tickCall++;
     EMANAGER_RefreshOffenseChoices();
     EMANAGER_RefreshDefenseChoices();
     if (EMANAGER_root) EMANAGER_RefreshAllGroups();
+    EMANAGER_tickCall--;
 }
 
 void EMANAGER_HalfInningRefresh() {
     const int half = GAME_state[GAME_BATTINGSIDE] & 1; // 0 bottom, 1 top
     const int inning = GAME_state[GAME_INNING];
     if (S.inningSeen[half] == inning) return;
-    STRATEGY_ApplyCommand(116);
-    STRATEGY_ApplyCommand(115);
+    EMANAGER_ApplyOwnCommand(116);
+    EMANAGER_ApplyOwnCommand(115);
     if (S.managedBats)
         EMANAGER_RefreshOffenseChoices();
     else
@@ -608,7 +638,7 @@ void openmenu() {
     S.charted = 0;
     for (int b = 0; b < 3; b++) {
         S.runner[b] = 14 + 3 * b;
-        STRATEGY_ApplyCommand(S.runner[b]);
+        EMANAGER_ApplyOwnCommand(S.runner[b]);
     }
     EMANAGER_RefreshAllGroups();
     if (!S.managedBats) {
@@ -644,6 +674,7 @@ void closemenu() {
     heldCode = 0;
     setsub(EMANAGER_SUB_CLOSED);
     EMANAGER_journal.menusClosed++;
+    EMANAGER_JournalNote(EMANAGER_MSG_READY, -1, 0, 0, 0);
 }
 
 // The menu's input: a code read in one frame is acted on at the start of the next. Clicks
@@ -716,6 +747,15 @@ void EMANAGER_Update() {
     if (S.pauseServed) {
         S.pauseServed = 0;
         resumechat();
+    }
+    // A replayed journal makes every change: the menu opens and waits for its record.
+    if (EMANAGER_JournalReplaying()) {
+        if (S.subState == EMANAGER_SUB_SETUP) setsub(EMANAGER_SUB_IDLE);
+        if (S.subState == EMANAGER_SUB_OPEN) {
+            S.managedBats = EMANAGER_ManagedSideBats();
+            setsub(EMANAGER_SUB_MENU);
+        }
+        return;
     }
     bool interactive = false;
     switch (S.subState) {
@@ -823,8 +863,18 @@ int EMANAGER_StopWaiting() {
     return 1;
 }
 
+int EMANAGER_ApplyOwnCommand(int id) {
+    if (EMANAGER_JournalSkips()) return 0;
+    const int r = STRATEGY_ApplyCommand(id);
+    EMANAGER_JournalNote(EMANAGER_MSG_COMMAND, id, 0, 0, 0);
+    return r;
+}
+
 int EMANAGER_SendCommand(int id) {
+    // A replayed journal holds the mode's own commands: the overlay's work sends none.
+    if (EMANAGER_JournalSkips()) return 1;
     applycommand(id);
+    EMANAGER_JournalNote(EMANAGER_MSG_COMMAND, id, 0, 0, 0);
     if (!linkgame()) return 1;
     uint8_t m[EMANAGER_MSGBYTES];
     EMANAGER_BuildMessage(m, EMANAGER_MSG_COMMAND, gametick(), id, 0, 0, 0);
@@ -843,6 +893,7 @@ void EMANAGER_BuildMessage(uint8_t *out, int kind, int32_t tick, int32_t id, int
 }
 
 int EMANAGER_SendLinkMessage(int kind, int a, int b, int c) {
+    if (kind >= EMANAGER_MSG_SUBSTITUTE) EMANAGER_JournalNote(kind, -1, a, b, c);
     uint8_t m[EMANAGER_MSGBYTES];
     EMANAGER_BuildMessage(m, kind, gametick(), -1, a, b, c);
     return sendbytes(m, sizeof m) ? 1 : 0;

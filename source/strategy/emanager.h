@@ -166,6 +166,9 @@ int EMANAGER_StartPitch();
 // Link games: this side asks whether the peer still chooses (its stop button).
 int EMANAGER_StopWaiting();
 int EMANAGER_SendCommand(int id);
+// A command the mode applies on its own (the half-inning refresh, the runners reset when a
+// menu opens): applied and journaled, not sent.
+int EMANAGER_ApplyOwnCommand(int id);
 // 1 while the menu asked for has not opened yet: the peer's messages, sent from its open
 // menu, wait until ours has run its opening (which the peer's ran before them).
 int EMANAGER_HoldsLinkMessages();

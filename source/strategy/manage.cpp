@@ -91,8 +91,9 @@ GAME_Actor &actorat(int side, int position) {
 }
 int slotat(int side, int position) { return int(actorat(side, position).teamBits & GAME_TB_SLOT); }
 
-int32_t wallsdistance(int angle) {
-    const int32_t a = int32_t((int64_t(angle) << 16) / 360);
+} // namespace
+
+int32_t MANAGE_WallDistance(int32_t a) {
     const int32_t from[3] = {0, 0, 0};
     const int32_t to[3] = {int32_t(-int64_t(fixsin(a)) * 9600 >> 16), 0,
                            int32_t(int64_t(fixcos(a)) * 9600 >> 16)};
@@ -100,8 +101,6 @@ int32_t wallsdistance(int angle) {
     if (!FIELDDRAW_WallHitTest(from, to, normal, hit)) return 4800;
     return fixhypot(hit[0], hit[2]);
 }
-
-} // namespace
 
 MANAGE_Spot MANAGE_infieldPresets[22][4];
 MANAGE_Spot MANAGE_outfieldPresets[19][3];
@@ -136,7 +135,7 @@ void MANAGE_BuildAlignmentSpots() {
         for (int i = 0; i < 3; i++) {
             const int angle = angles[c.row][i];
             const int32_t a = int32_t((int64_t(angle) << 16) / 360);
-            const int64_t w = wallsdistance(angle);
+            const int64_t w = MANAGE_WallDistance(a);
             const int64_t r = 2720 + (((w - 2720) * c.factor) >> 16);
             MANAGE_outfieldPresets[c.preset][i] = {int32_t(-int64_t(fixsin(a)) * r >> 16),
                                                    int32_t(int64_t(fixcos(a)) * r >> 16)};

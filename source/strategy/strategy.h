@@ -218,6 +218,10 @@ extern MANAGE_Spot MANAGE_fielderSpots[10];
 int MANAGE_InfieldNeighbour(int preset, int entry);
 int MANAGE_OutfieldNeighbour(int preset, int entry);
 void MANAGE_BuildAlignmentSpots();
+// The distance from home plate to the outfield wall along an angle (65536ths of a turn from
+// the first-base line toward third): a ray of 9600 units through the stadium's wall test,
+// 4800 when it meets no wall.
+int32_t MANAGE_WallDistance(int32_t angle);
 void MANAGE_SetInfieldAlignment(int n);
 void MANAGE_SetOutfieldAlignment(int n, int send, int store);
 void MANAGE_SetCustomSpot(int position, const int32_t *point);

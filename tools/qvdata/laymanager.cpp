@@ -23,6 +23,39 @@ bool pixels8(const SHAPEHEADER *s, const uint8_t *&bytes, size_t &count) {
     return true;
 }
 
+// The field views must leave room for their transforms' margins (the outfield views less 8
+// by 16 pixels, the infield view less 70 by 42), and the field page's buttons must sit in
+// the pictures' drop corner, where a marker dropped on them is left where it was.
+std::string checkfield() {
+    struct View {
+        const char *name;
+        int marginW, marginH;
+    };
+    constexpr View views[] = {{"DEFFIELD", 8, 16}, {"OFFDEFFIELD", 8, 16}, {"DEFIFFIELD", 70, 42}};
+    for (const View &v : views) {
+        const FELAYOUTSTRUCT *n = EMANAGER_Node(EMANAGER_W(v.name));
+        if (n && (n->w <= v.marginW || n->h <= v.marginH))
+            return std::string("the field view ") + v.name +
+                   " is too small for its transform (it must exceed " + std::to_string(v.marginW) +
+                   " by " + std::to_string(v.marginH) + " pixels)";
+    }
+    for (const char *button : {"DEFOFBUTTON", "DEFIFBUTTON"}) {
+        const FELAYOUTSTRUCT *b = EMANAGER_Node(EMANAGER_W(button));
+        if (!b) continue;
+        int bx, by, bw, bh;
+        FE_NodeBounds(b, &bx, &by, &bw, &bh);
+        for (const char *view : {"DEFFIELD", "DEFIFFIELD"}) {
+            const FELAYOUTSTRUCT *p = EMANAGER_Node(EMANAGER_W(view));
+            if (!p) continue;
+            const int right = p->x + p->w, bottom = p->y + p->h;
+            if (bx < right - 30 || by < bottom - 30 || bx + bw > right || by + bh > bottom)
+                return std::string("the field-page button ") + button +
+                       " leaves the drop corner of " + view;
+        }
+    }
+    return {};
+}
+
 std::string checkpanels(FELAYOUTSTRUCT *root) {
     if (const int missing = EMANAGER_BindControls(root); missing >= 0)
         return std::string("the widget ") + EMANAGER_widgetNames[missing] + " is missing";
@@ -36,9 +69,9 @@ std::string checkpanels(FELAYOUTSTRUCT *root) {
         for (int state = 0; state <= p.highest && error.empty(); state++) {
             const int top = y + p.offsets[state], bottom = top + h;
             const bool full = state == p.highest;
-            const bool off = full ? top < 0 || bottom > EMANAGER_LAYOUTHEIGHT || x < 0 ||
-                                        x + w > SCREENWIDTH
-                                  : bottom <= 0 || top >= EMANAGER_LAYOUTHEIGHT;
+            const bool off =
+                full ? top < 0 || bottom > EMANAGER_LAYOUTHEIGHT || x < 0 || x + w > SCREENWIDTH
+                     : bottom <= 0 || top >= EMANAGER_LAYOUTHEIGHT;
             if (off)
                 error = std::string("the panel ") + EMANAGER_widgetNames[p.widget] +
                         " leaves the screen in state " + std::to_string(state);
@@ -56,6 +89,7 @@ std::string checkpanels(FELAYOUTSTRUCT *root) {
             error = std::string("the chat-list widget ") + EMANAGER_widgetNames[w] +
                     " is not focusable";
     }
+    if (error.empty()) error = checkfield();
     EMANAGER_UnbindControls();
     return error;
 }
@@ -94,8 +128,8 @@ std::string checkpictures(const std::map<std::string, std::string> &banks) {
 
 } // namespace
 
-bool LAYCHECK_ManagerOverlay(const std::string &fel, const std::map<std::string, std::string> &banks,
-                             std::string &error) {
+bool LAYCHECK_ManagerOverlay(const std::string &fel,
+                             const std::map<std::string, std::string> &banks, std::string &error) {
     if (!ramheapexists()) initram();
     FELAYOUTSTRUCT *const previous = FE_layoutNodes;
     FELAYOUTSTRUCT *root = nullptr;

@@ -112,6 +112,10 @@
 // headless with --bot SEED (a test manager) or --script FILE (a harness script, feharness.h,
 // whose nodes are found in the overlay while its menu is open; once the script has run to
 // its end the computer manages the rest of the game).
+// --journal-out FILE writes every change manager mode made to the managed game between ticks
+// (the clicks' and the mode's own) with its game tick; --journal FILE replays such a journal
+// in place of a manager (managejournal.h). --turn-ticks K plays headless K game ticks a turn
+// (default 4): a journal written at one length of turn replays at another to the same game.
 //
 // A drawn game prints how many stat captions it showed; --no-captions plays without them.
 //
@@ -133,6 +137,7 @@
 #include "caption.h"
 #include "humanplay.h"
 #include "managebot.h"
+#include "managejournal.h"
 #include "femenu.h"
 #include "hudpanels.h"
 #include "fescreen.h"
@@ -1058,7 +1063,8 @@ int usage() {
     std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
                          "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE]] [--keys FILE] "
+                         "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE | --journal FILE] "
+                         "[--journal-out FILE]] [--turn-ticks 1..10] [--keys FILE] "
                          "[--overlay help|stats] [--preset 0..3] [--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
@@ -1159,6 +1165,7 @@ int main(int argc, char **argv) {
     bool botted = false;              // --bot: the test manager makes the calls
     std::string managerscript;        // --script: a harness script clicks in the overlay
     uint32_t botseed = 0;
+    std::string journalout, journalin; // --journal-out, --journal (managejournal.h)
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&](const char *what) -> const char * {
@@ -1224,6 +1231,16 @@ int main(int argc, char **argv) {
             botted = true;
         } else if (a == "--script") {
             managerscript = value("--script");
+        } else if (a == "--journal-out") {
+            journalout = value("--journal-out");
+        } else if (a == "--journal") {
+            journalin = value("--journal");
+        } else if (a == "--turn-ticks") {
+            GAME_headlessFrameTicks = std::atoi(value("--turn-ticks"));
+            if (GAME_headlessFrameTicks < 1 || GAME_headlessFrameTicks > 10) {
+                std::fprintf(stderr, "qvgame: --turn-ticks is 1..10 game ticks a headless turn\n");
+                return 2;
+            }
         } else if (a == "--overlay") {
             overlay = value("--overlay");
             if (overlay != "help" && overlay != "stats") {
@@ -1318,14 +1335,15 @@ int main(int argc, char **argv) {
             return 2;
         }
         // Nobody clicks in a game without a window unless the test manager or a script does.
-        if (!botted && managerscript.empty() && (frameticks || std::getenv("QV_HEADLESS"))) {
+        if (!botted && managerscript.empty() && journalin.empty() &&
+            (frameticks || std::getenv("QV_HEADLESS"))) {
             std::fprintf(stderr, "qvgame: --manage without a window needs --bot SEED or "
                                  "--script FILE to make the calls\n");
             return 2;
         }
-        if (botted && !managerscript.empty()) {
-            std::fprintf(stderr, "qvgame: --bot and --script both make the manager's calls; "
-                                 "give one\n");
+        if (int(botted) + int(!managerscript.empty()) + int(!journalin.empty()) > 1) {
+            std::fprintf(stderr, "qvgame: --bot, --script and --journal each make the manager's "
+                                 "calls; give one\n");
             return 2;
         }
     } else if ((botted || !managerscript.empty()) && !loading) {
@@ -1361,8 +1379,13 @@ int main(int argc, char **argv) {
         }
         QVGAME_ScriptedKeyboard();
     }
-    const bool window =
-        (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty())) && !frameticks;
+    if ((!journalout.empty() || !journalin.empty()) && (managedside < 0 || games != 1)) {
+        std::fprintf(stderr, "qvgame: --journal-out and --journal go with --manage TEAM, one game\n");
+        return 2;
+    }
+    const bool window = (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty() &&
+                                           journalin.empty())) &&
+                        !frameticks;
     if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
@@ -1438,6 +1461,10 @@ int main(int argc, char **argv) {
         FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
         if (userside >= 0) QVGAME_UserSide(userside);
         if (managedside >= 0) QVGAME_ManageSide(managedside);
+        if (std::string error; !QVGAME_JournalStart(journalout, journalin, &error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return 2;
+        }
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         const int captions = CAPTION_shownCount;
@@ -1485,6 +1512,8 @@ int main(int argc, char **argv) {
                         "clicked %d calls and %d panels and pressed START %d times\n",
                         manage.c_str(), EMANAGER_journal.menusOpened,
                         EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
+            std::printf("Test manager's field moves: %d custom alignments, %d fielders dragged\n",
+                        b.customAlignments, b.drags);
             if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
             EMANAGER_journal = {};
         }
@@ -1496,6 +1525,11 @@ int main(int argc, char **argv) {
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && failure.empty())
             ticks = std::max(ticks, limit);
         printgame(teams, g, seed, innings, ticks, limit);
+        if (std::string error; !QVGAME_JournalEnd(&error)) {
+            std::printf("Journal failed: %s\n", error.c_str());
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            failed++;
+        }
         printmanager(manager);
         WHOLEGAME_AddToTally(tally, ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
         if (drawn || frameticks || window)

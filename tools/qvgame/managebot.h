@@ -12,7 +12,9 @@ void QVGAME_ManageSide(int side);
 
 // The test manager: seeded by `seed`, its own generator. Before each frame in which the
 // menu is open it reads the page shown, the scoreboard and the buttons a person could
-// click (shown, enabled and on the screen), clicks a few calls and then START. It presses
+// click (shown, enabled and on the screen), clicks a few calls and then START; on the
+// defence page it now and then clicks a custom alignment on and drags a fielder's marker
+// (START then waits for the next frame, after the overlay has dropped it). It presses
 // nothing else and never reads the game block.
 void QVGAME_BotStart(uint32_t seed);
 bool QVGAME_BotFrame(int ticks, std::string *error);
@@ -21,5 +23,7 @@ struct QVGAME_BotCounts {
     int clicks = 0;  // calls clicked
     int panels = 0;  // panels it slid into view
     int starts = 0;  // START pressed
+    int customAlignments = 0; // custom alignments clicked on
+    int drags = 0;            // fielders' markers dragged
 };
 QVGAME_BotCounts QVGAME_BotStop();

@@ -1,6 +1,7 @@
 // qvgame's whole games: playing one to its end with the checks on, its box score and its log.
 #include "wholegame.h"
 
+#include "emanager.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "gameblock.h"
@@ -171,7 +172,19 @@ std::string WHOLEGAME_Position() {
                   top ? "top" : "bottom", inning, GAME_state[GAME_BALLS],
                   GAME_state[GAME_STRIKES], GAME_state[GAME_OUTS], GAME_score[4],
                   GAME_score[0], runners.c_str(), GAME_block.batter, GAME_playState, digest);
-    return line;
+    std::string out = line;
+    // A managed game adds its manager's choices: the calls, the pitch chart, the panels'
+    // pages and rows, the alignments and the field page (not this run's flags or timers).
+    if (EMANAGER_IsOn()) {
+        uint32_t choices = 2166136261u;
+        const auto *m = reinterpret_cast<const uint8_t *>(&EMANAGER_state);
+        for (size_t i = offsetof(EMANAGER_State, pitcherChoice);
+             i < offsetof(EMANAGER_State, chatTimer); i++)
+            choices = (choices ^ m[i]) * 16777619u;
+        std::snprintf(line, sizeof line, ", manager's choices %08x", choices);
+        out += line;
+    }
+    return out;
 }
 
 static std::string savefailure(int rc) {

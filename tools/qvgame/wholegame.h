@@ -52,7 +52,8 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
 
 // Where the game in the block stands, one line: the half inning, the count and outs, the
 // score, the runners and the batter, and a digest of both lineups and the in-game
-// statistics. A game quit and resumed prints the same line at both ends.
+// statistics (of a managed game also a digest of the manager's choices). A game quit and
+// resumed prints the same line at both ends.
 std::string WHOLEGAME_Position();
 
 // Tears the quit game down (which hands its snapshot to the save code) and writes it with

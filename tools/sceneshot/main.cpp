@@ -17,7 +17,8 @@
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
 // shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
-// 800 x 600 (manager800_PAGE_STATE.png).
+// 800 x 600 (manager800_PAGE_STATE.png), then the defence page's field views with a dragged
+// marker (manager_field_SHOT.png, manager800_field_SHOT.png).
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 // --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
@@ -197,6 +198,17 @@ int main(int argc, char **argv) {
             const std::string file = out + (n < SCENE_MANAGERSHOTS ? "/manager_" : "/manager800_") +
                                      SCENE_managerShots[shot] + ".png";
             if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+            }
+        }
+        // The field views with a dragged marker, through the driver and in software.
+        for (int n = 0; ok && n < 2 * SCENE_FIELDSHOTS; n++) {
+            const bool software = n >= SCENE_FIELDSHOTS;
+            ok = SCENE_DrawManagerField(n % SCENE_FIELDSHOTS, software, pixels, w, h, error);
+            const std::string file = out + (software ? "/manager800_field_" : "/manager_field_") +
+                                     SCENE_fieldShots[n % SCENE_FIELDSHOTS] + ".png";
+            if (ok && !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
                 error = file + " could not be written";
                 ok = false;
             }

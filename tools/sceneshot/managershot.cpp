@@ -21,8 +21,11 @@
 #include "palette.h"
 #include "r3dframe.h"
 #include "rowspace.h"
+#include "strategy.h"
 
 #include <cstring>
+
+void (*SCENE_managerPrepare)() = nullptr;
 
 const char *const SCENE_managerShots[SCENE_MANAGERSHOTS] = {"offence_closed", "offence_open",
                                                             "defence_closed", "defence_open"};
@@ -46,6 +49,7 @@ bool openpage(int shot, std::string &error) {
     for (int p = 0; p < EMANAGER_PANELS; p++)
         if (EMANAGER_panels[p].def.offsets[0])
             EMANAGER_SetPanelState(p, open ? EMANAGER_panels[p].def.highest : 0);
+    if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
 }
 
@@ -66,6 +70,10 @@ bool SCENE_ManagerOpen(std::string &error) {
         return false;
     }
     EMANAGER_Update(); // the panels' homes
+    // The fielders' spots, as the game's reset builds them and a half-inning applies them.
+    MANAGE_BuildAlignmentSpots();
+    MANAGE_SetInfieldAlignment(0);
+    MANAGE_SetOutfieldAlignment(0, 1, 1);
     if (!R3D_sceneWindow) R3D_sceneWindow = createwindow(640, 480, 8, defaultheapflags);
     if (!R3D_sceneWindow) {
         error = "no scene window";

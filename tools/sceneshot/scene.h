@@ -60,3 +60,16 @@ bool SCENE_DrawManager(int shot, std::vector<uint32_t> &pixels, int &width, int 
                        std::string &error);
 bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &width, int &height,
                                std::string &error);
+// When set, runs after a manager shot's page has opened and its panels are placed, before
+// it is drawn (the field shots set up their alignment and drag there).
+extern void (*SCENE_managerPrepare)();
+
+// The defence page's field views with a marker being dragged: the outfield view under the
+// custom outfield alignment with the left fielder dragged toward the line, and the infield
+// view under the custom infield alignment with the shortstop dragged in. Drawn as the
+// manager shots are, through the 3D driver (manager_field_SHOT.png) and in software
+// (manager800_field_SHOT.png).
+constexpr int SCENE_FIELDSHOTS = 2;
+extern const char *const SCENE_fieldShots[SCENE_FIELDSHOTS];
+bool SCENE_DrawManagerField(int shot, bool software, std::vector<uint32_t> &pixels, int &width,
+                            int &height, std::string &error);

@@ -1,5 +1,6 @@
 // The manager overlay's layout rules on the built overlay and on mutated copies of it: a panel
-// pushed off the screen, a chat-list widget made unfocusable, a picture drawing with a text
+// pushed off the screen, a chat-list widget made unfocusable, a field view too small for its
+// transform, a field-page button outside the drop corner, a picture drawing with a text
 // colour and a picture of another palette each fail, naming the widget or picture.
 #include "laymanager.h"
 
@@ -79,6 +80,21 @@ TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
         {"a panel button that takes no focus", [](std::string &t, auto &) {
              setfield(t, "Button:DEFALIGNUP,", 6, 0);
          }, "the chat-list widget DEFALIGNUP is not focusable"},
+        {"an infield view no wider than its margins", [](std::string &t, auto &) {
+             setfield(t, "Shape:DEFIFFIELD,", 4, 70);
+         }, "the field view DEFIFFIELD is too small for its transform"},
+        {"an infield view no taller than its margins", [](std::string &t, auto &) {
+             setfield(t, "Shape:DEFIFFIELD,", 5, 42);
+         }, "the field view DEFIFFIELD is too small for its transform"},
+        {"an outfield view no taller than its margins", [](std::string &t, auto &) {
+             setfield(t, "Shape:OFFDEFFIELD,", 5, 16);
+         }, "the field view OFFDEFFIELD is too small for its transform"},
+        {"a field-page button left of the drop corner", [](std::string &t, auto &) {
+             setfield(t, "Button:DEFIFBUTTON,", 2, 300);
+         }, "the field-page button DEFIFBUTTON leaves the drop corner"},
+        {"a field-page button above the drop corner", [](std::string &t, auto &) {
+             setfield(t, "Button:DEFOFBUTTON,", 3, 320);
+         }, "the field-page button DEFOFBUTTON leaves the drop corner"},
         {"a picture drawing with a text colour", [](std::string &, auto &b) {
              pixels(b["empitch"], 3)[40] = 245;
          }, "of empitch.fsh draws with the text colour 245"},
