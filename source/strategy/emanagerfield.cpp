@@ -89,7 +89,7 @@ bool pageshown(const Picture &p) {
 }
 
 void placemarker(FELAYOUTSTRUCT *m, const EMANAGER_FieldView &v, int position) {
-    const MANAGE_Spot &spot = MANAGE_fielderSpots[position];
+    const MANAGE_Spot spot = MANAGE_FielderSpot(position);
     int px, py;
     EMANAGER_FieldToScreen(v, spot.x, spot.z, &px, &py);
     m->x = int16_t(px - m->w / 2);

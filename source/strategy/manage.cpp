@@ -4,12 +4,14 @@
 
 #include "fe.h"
 #include "fielddraw.h"
+#include "fielder.h"
 #include "fixmath.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "hud.h"
 #include "hudscale.h"
 #include "playerdb.h"
+#include "runner.h"
 #include "stats.h"
 #include "statslive.h"
 
@@ -56,6 +58,18 @@ constexpr int angles[5][3] = {{85, 55, 25}, {80, 50, 20}, {75, 45, 15}, {70, 40,
 
 // Infield positions 2..5 in preset order (first, second, short, third) and outfield 6..8.
 constexpr int infieldposition[4] = {2, 3, 4, 5};
+
+// An outfielder's repositioning bits, set while an alignment sends him to his new spot.
+constexpr uint32_t REPOSITIONING = 0x18;
+
+// A position's spot is its standard field point: where the fielders take the field and
+// where they go back to between plays.
+void setspot(int position, const MANAGE_Spot &spot) {
+    int32_t *p = FIELDER_fieldPoints[FIELDER_PT_STANDARD + position];
+    p[0] = spot.x;
+    p[1] = 0;
+    p[2] = spot.z;
+}
 
 int battingside() { return GAME_state[GAME_BATTINGSIDE] & 1; }
 int fieldingside() { return battingside() ^ 1; }
@@ -104,7 +118,12 @@ int32_t MANAGE_WallDistance(int32_t a) {
 
 MANAGE_Spot MANAGE_infieldPresets[22][4];
 MANAGE_Spot MANAGE_outfieldPresets[19][3];
-MANAGE_Spot MANAGE_fielderSpots[10];
+
+MANAGE_Spot MANAGE_FielderSpot(int position) {
+    if (position < 0 || position > 8) return {0, 0};
+    const int32_t *p = FIELDER_fieldPoints[FIELDER_PT_STANDARD + position];
+    return {p[0], p[2]};
+}
 
 const int8_t MANAGE_outfieldNext[16][4] = {
     {1, 2, 3, 4},    {6, 7, 0, 5},    {7, 8, 9, 0},     {0, 9, 10, 11},
@@ -158,17 +177,29 @@ void MANAGE_SetInfieldAlignment(int n) {
     if (n == 21) n = 20; // the current index names the custom preset; the half picks its spots
     GAME_state[STRATEGY_GS_INFIELDPRESET] = uint8_t(n);
     if (n == 20 && battingside() == 0) n = 21;
-    for (int i = 0; i < 4; i++)
-        MANAGE_fielderSpots[infieldposition[i]] = MANAGE_infieldPresets[n][i];
+    for (int i = 0; i < 4; i++) setspot(infieldposition[i], MANAGE_infieldPresets[n][i]);
+    FIELDER_HoldRunnerPositions(1);
 }
 
-void MANAGE_SetOutfieldAlignment(int n, int, int store) {
+void MANAGE_SetOutfieldAlignment(int n, int send, int store) {
     if (n == -1) n = GAME_state[STRATEGY_GS_OUTFIELDPRESET];
     if (n < 0 || n > 18) return;
     if (n == 18) n = 17;
     if (store) GAME_state[STRATEGY_GS_OUTFIELDPRESET] = uint8_t(n);
     if (n == 17 && battingside() == 0) n = 18;
-    for (int i = 0; i < 3; i++) MANAGE_fielderSpots[6 + i] = MANAGE_outfieldPresets[n][i];
+    const int32_t team = GAME_block.fieldingTeam;
+    for (int i = 0; i < 3; i++) {
+        const int position = 6 + i;
+        setspot(position, MANAGE_outfieldPresets[n][i]);
+        if (team != 0 && team != 10) continue;
+        GAME_Actor &f = GAME_actors[team + position];
+        if (!(f.teamBits & GAME_TB_ONFIELD)) continue;
+        const uint32_t flags = f.playFlags;
+        if (send) f.playFlags |= REPOSITIONING;
+        RUNNER_SendFielderTo(&f, f.position, FIELDER_fieldPoints[FIELDER_PT_STANDARD + position],
+                             RUNNER_OFFFIELD);
+        if (send) f.playFlags = (f.playFlags & ~REPOSITIONING) | (flags & REPOSITIONING);
+    }
 }
 
 void MANAGE_SetCustomSpot(int position, const int32_t *point) {

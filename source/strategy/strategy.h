@@ -212,8 +212,9 @@ extern MANAGE_Spot MANAGE_infieldPresets[22][4];  // first, second, short, third
 extern MANAGE_Spot MANAGE_outfieldPresets[19][3]; // left, centre, right
 extern const int8_t MANAGE_outfieldNext[16][4];
 extern const int8_t MANAGE_infieldNext[20][4];
-// The fielders' spots the alignments set: positions 2..8.
-extern MANAGE_Spot MANAGE_fielderSpots[10];
+// A fielder's spot, positions 0..8: where he stands between plays, which the alignments
+// set for positions 2..8.
+MANAGE_Spot MANAGE_FielderSpot(int position);
 
 int MANAGE_InfieldNeighbour(int preset, int entry);
 int MANAGE_OutfieldNeighbour(int preset, int entry);

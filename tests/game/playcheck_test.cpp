@@ -96,7 +96,7 @@ TEST_F(PlayChecks, SeededGamesPlayToTheirEndWithTheChecksOn) {
         uint32_t seed;
         int innings;
     };
-    for (const Case c : {Case{2, 1}, Case{16, 1}, Case{19, 1}}) {
+    for (const Case c : {Case{2, 1}, Case{3, 1}, Case{19, 1}}) {
         start(c.seed, c.innings);
         const int ticks = play([] { return false; });
         EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED)

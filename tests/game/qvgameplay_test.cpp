@@ -26,7 +26,7 @@ int count(const std::string &text, const std::string &what) {
 // (S) and throws it for a strike (S held), pitch after pitch; the computer fields for him.
 std::string pitcherscript() {
     std::string s = "# the first pitch, thrown for a strike, again and again\n";
-    for (int t = 900; t < 2400; t += 60)
+    for (int t = 900; t < 3600; t += 60)
         s += std::to_string(t) + " S down\n" + std::to_string(t + 12) + " S up\n";
     return s;
 }
@@ -40,7 +40,7 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     for (int k : {0, 1}) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
         const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH", "--frame-ticks", "10",
-                               "--ticks", "2400", "--keys", keys, "--log", out});
+                               "--ticks", "3600", "--keys", keys, "--log", out});
         ASSERT_EQ(r.status, 0) << r.output;
         logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     }

@@ -86,6 +86,7 @@ class RunField : public ::testing::Test {
             for (int k = 0; k < GAME_ROSTERSLOTS; k++)
                 GAME_state[89 + 25 * s + k] = uint8_t(k < 18 ? k : 255);
         for (int32_t &r : GAME_block.runners) r = GAME_NONE;
+        FIELDER_InitFieldPoints(); // an alignment in an earlier test moved the standard points
         for (int i = 0; i < 9; i++) {
             GAME_Actor &f = GAME_actors[i];
             f.teamBits |= GAME_TB_ONFIELD;

@@ -10,6 +10,7 @@
 #include "felayout.h"
 #include "fepointer.h"
 #include "fewidget.h"
+#include "fielder.h"
 #include "gamestate.h"
 #include "link.h"
 #include "mem.h"
@@ -219,7 +220,7 @@ TEST_F(Field, TheViewsDrawSpotsWhereTheirInverseFindsThem) {
     for (const MANAGE_Spot &s : MANAGE_infieldPresets[0]) roundtrip(in, s);
     // Markers stand with their centre `lift` pixels above the spot.
     ASSERT_EQ(EMANAGER_PlaceFieldMarkers(at("DEFIFFIELD")), 1);
-    const MANAGE_Spot ss = MANAGE_fielderSpots[4];
+    const MANAGE_Spot ss = MANAGE_FielderSpot(4);
     int px, py;
     EMANAGER_FieldToScreen(in, ss.x, ss.z, &px, &py);
     EXPECT_EQ(at("DEFIFFIELDSS")->x, px - 5);
@@ -262,7 +263,7 @@ TEST_F(Field, ADraggedLeftFielderMovesOnlyHisSpotInThisHalfsCustomPreset) {
         EXPECT_EQ(MANAGE_outfieldPresets[half][i].z, before[half][i].z);
     }
     for (int i = 0; i < 3; i++) EXPECT_EQ(MANAGE_outfieldPresets[other][i].x, before[other][i].x);
-    EXPECT_EQ(MANAGE_fielderSpots[6].x, x) << "the custom preset is in force";
+    EXPECT_EQ(MANAGE_FielderSpot(6).x, x) << "the custom preset is in force";
     EXPECT_EQ(EMANAGER_state.dragX, tx - lf->w / 2) << "where it was dropped";
     // The marker is drawn on the new spot.
     int px, py;
@@ -290,10 +291,10 @@ TEST_F(Field, WhatDoesNotDrag) {
     EXPECT_EQ(FE_GetDragNode(), at("DEFIFFIELD2B"));
     FE_PollInput();
     // A drop outside a drag does nothing.
-    const MANAGE_Spot cf = MANAGE_fielderSpots[7];
+    const MANAGE_Spot cf = MANAGE_FielderSpot(7);
     EMANAGER_DropFielder(at("DEFFIELDCF"), 1);
-    EXPECT_EQ(MANAGE_fielderSpots[7].x, cf.x);
-    EXPECT_EQ(MANAGE_fielderSpots[7].z, cf.z);
+    EXPECT_EQ(MANAGE_FielderSpot(7).x, cf.x);
+    EXPECT_EQ(MANAGE_FielderSpot(7).z, cf.z);
 }
 
 TEST_F(Field, ADropOnTheFieldPageButtonsIsIgnored) {
@@ -338,14 +339,15 @@ TEST_F(Field, DepthLabelsAndTheHittingChartToggle) {
 // the same spots.
 TEST_F(Field, ClickedAndReceivedAlignmentsAndDragsAgree) {
     struct State {
-        MANAGE_Spot outfield[19][3], infield[22][4], spots[10];
+        MANAGE_Spot outfield[19][3], infield[22][4];
+        int32_t spots[FIELDER_POINTS][3];
         uint16_t ifId, ofId;
     };
     auto take = [] {
         State st;
         std::memcpy(st.outfield, MANAGE_outfieldPresets, sizeof st.outfield);
         std::memcpy(st.infield, MANAGE_infieldPresets, sizeof st.infield);
-        std::memcpy(st.spots, MANAGE_fielderSpots, sizeof st.spots);
+        std::memcpy(st.spots, FIELDER_fieldPoints, sizeof st.spots);
         st.ifId = STRATEGY_state.infieldAlignment;
         st.ofId = STRATEGY_state.outfieldAlignment;
         return st;
@@ -366,7 +368,7 @@ TEST_F(Field, ClickedAndReceivedAlignmentsAndDragsAgree) {
     // The game as it was, the messages received.
     std::memcpy(MANAGE_outfieldPresets, before.outfield, sizeof before.outfield);
     std::memcpy(MANAGE_infieldPresets, before.infield, sizeof before.infield);
-    std::memcpy(MANAGE_fielderSpots, before.spots, sizeof before.spots);
+    std::memcpy(FIELDER_fieldPoints, before.spots, sizeof before.spots);
     STRATEGY_state.infieldAlignment = before.ifId;
     STRATEGY_state.outfieldAlignment = before.ofId;
     for (size_t m = EMANAGER_JOURNALHEAD; m < messages.size(); m += EMANAGER_MSGBYTES)

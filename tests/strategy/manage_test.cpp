@@ -69,33 +69,67 @@ TEST_F(Manage, OutfieldPresetsStandBetweenTheInfieldAndTheWall) {
         EXPECT_EQ(MANAGE_infieldPresets[21][i].x, MANAGE_infieldPresets[0][i].x);
 }
 
+TEST_F(Manage, AlignmentsMoveTheFieldersOnTheField) {
+    MANAGE_BuildAlignmentSpots();
+    GAME_state[GAME_BATTINGSIDE] = 0;
+    GAME_block.fieldingTeam = 10;
+    for (int position = 0; position < 9; position++) {
+        GAME_Actor &f = GAME_actors[10 + position];
+        f.teamBits |= GAME_TB_ONFIELD;
+        f.position[0] = f.position[2] = 0;
+        f.actionWord = 0;
+    }
+    // The outfielders run to the preset's spots, which become their standard points.
+    MANAGE_SetOutfieldAlignment(16, 1, 0);
+    for (int i = 0; i < 3; i++) {
+        const GAME_Actor &f = GAME_actors[16 + i];
+        EXPECT_NE(f.actionWord, 0) << i;
+        EXPECT_EQ(f.runTarget[0], MANAGE_outfieldPresets[16][i].x) << i;
+        EXPECT_EQ(f.runTarget[2], MANAGE_outfieldPresets[16][i].z) << i;
+        EXPECT_EQ(MANAGE_FielderSpot(6 + i).z, MANAGE_outfieldPresets[16][i].z) << i;
+        EXPECT_EQ(f.playFlags & 0x18u, 0u) << "the repositioning bits last only the call";
+    }
+    // The shortstop goes to his new spot.
+    MANAGE_SetInfieldAlignment(12);
+    const GAME_Actor &ss = GAME_actors[14];
+    EXPECT_EQ(ss.runTarget[0], MANAGE_infieldPresets[12][2].x);
+    EXPECT_EQ(ss.runTarget[2], MANAGE_infieldPresets[12][2].z);
+    // A fielder off the field is not sent, though his spot moves.
+    GAME_Actor &lf = GAME_actors[16];
+    lf.teamBits &= ~GAME_TB_ONFIELD;
+    lf.actionWord = 0;
+    MANAGE_SetOutfieldAlignment(0, 1, 1);
+    EXPECT_EQ(lf.actionWord, 0);
+    EXPECT_EQ(MANAGE_FielderSpot(6).x, MANAGE_outfieldPresets[0][0].x);
+}
+
 TEST_F(Manage, CustomPresetsBelongToTheHalfThatBats) {
     MANAGE_BuildAlignmentSpots();
     const int32_t point[3] = {-3000, 0, 3100};
     GAME_state[GAME_BATTINGSIDE] = 0;
     MANAGE_SetCustomSpot(7, point);
     EXPECT_EQ(MANAGE_outfieldPresets[18][1].x, -3000);
-    EXPECT_EQ(MANAGE_fielderSpots[7].z, 3100);
+    EXPECT_EQ(MANAGE_FielderSpot(7).z, 3100);
     EXPECT_EQ(GAME_state[STRATEGY_GS_OUTFIELDPRESET], 17);
     GAME_state[GAME_BATTINGSIDE] = 1;
     MANAGE_SetOutfieldAlignment(17, 1, 1);
-    EXPECT_EQ(MANAGE_fielderSpots[7].x, MANAGE_outfieldPresets[0][1].x);
+    EXPECT_EQ(MANAGE_FielderSpot(7).x, MANAGE_outfieldPresets[0][1].x);
     GAME_state[GAME_BATTINGSIDE] = 0;
     MANAGE_SetOutfieldAlignment(-1, 1, 1);
-    EXPECT_EQ(MANAGE_fielderSpots[7].x, -3000);
+    EXPECT_EQ(MANAGE_FielderSpot(7).x, -3000);
     // Store 0 applies the preset but keeps the current index.
     MANAGE_SetOutfieldAlignment(4, 1, 0);
     EXPECT_EQ(GAME_state[STRATEGY_GS_OUTFIELDPRESET], 17);
     MANAGE_SetCustomSpot(1, point); // the pitcher has no spot to drag
     EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 0);
     MANAGE_SetInfieldAlignment(12);
-    EXPECT_EQ(MANAGE_fielderSpots[4].x, -2288);
+    EXPECT_EQ(MANAGE_FielderSpot(4).x, -2288);
     // The second custom presets are never made current: the index stays inside the tables.
     MANAGE_SetInfieldAlignment(21);
     MANAGE_SetOutfieldAlignment(18, 1, 1);
     EXPECT_EQ(GAME_state[STRATEGY_GS_INFIELDPRESET], 20);
     EXPECT_EQ(GAME_state[STRATEGY_GS_OUTFIELDPRESET], 17);
-    EXPECT_EQ(MANAGE_fielderSpots[7].x, -3000); // side 0 bats: preset 18's spots
+    EXPECT_EQ(MANAGE_FielderSpot(7).x, -3000); // side 0 bats: preset 18's spots
 }
 
 TEST_F(Manage, PresetNavigation) {
