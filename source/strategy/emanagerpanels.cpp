@@ -19,18 +19,23 @@
 #include "gameloop.h"
 #include "gamereset.h"
 #include "gamestate.h"
+#include "palette.h"
 #include "playerdb.h"
 #include "r3dtext.h"
 #include "runner.h"
 #include "stats.h"
 #include "statslive.h"
 #include "submenu.h"
+#include "text.h"
 #include "timer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 EMANAGER_Grid EMANAGER_grids[EMANAGER_GRIDS] = {};
 EMANAGER_PanelJournal EMANAGER_panelJournal = {};
@@ -49,7 +54,7 @@ int32_t &moundWord() { return S.defenceSpare[1]; }
 int32_t &defenceSelectionWord() { return S.defenceSpare[2]; }
 
 constexpr uint32_t YELLOW = 0xFFFFFF00u, RED = 0xFFC00000u, LIGHTGREY = 0xFFDCDCDCu;
-constexpr uint32_t DARKTEXT = 0xFF101010u;
+constexpr uint32_t DARKTEXT = 0xFF102050u;
 constexpr int PITCHER = 1, DH = 9;
 
 int battingside() { return GAME_state[GAME_BATTINGSIDE] & 1; }
@@ -77,17 +82,39 @@ int stat(int side, int slot, int period, int id, uint32_t split = 0) {
 FELAYOUTSTRUCT *grid(int id) { return EMANAGER_GridNode(id); }
 FE_DataGridBlock *block(FELAYOUTSTRUCT *g) { return g && g->kind == FE_DATAGRID ? g->grid : nullptr; }
 
-// Width of a text in the overlay's body font (0 without a font: nothing is shortened).
+// Width of a text in the overlay's body font, summed from the font's glyph advances (0
+// without a font: nothing is shortened). Read from the font's bytes, so the text drawer's
+// state stays as the page's drawing left it.
 int textwidth(const char *text) {
     const FE_FontSlot *f = FE_FontSlotOf(0);
-    if (!f || !f->data) return 0;
-    // Measured in the overlay's font; whoever draws next finds the font it left.
-    const TEXTSTATE kept = textstate;
-    setfontin(f->data, f->size);
-    const int w = FE_TextWidth(text, FE_CELLTEXTSIZE);
-    textstate = kept;
+    if (!f || !f->data || f->size < int32_t(sizeof(FONTHEADER))) return 0;
+    const auto *bytes = static_cast<const uint8_t *>(f->data);
+    FONTHEADER h;
+    std::memcpy(&h, bytes, sizeof h);
+    if (h.glyphs > uint32_t(f->size) ||
+        uint64_t(h.glyphs) + uint64_t(h.count) * sizeof(FONTGLYPH) > uint64_t(f->size))
+        return 0;
+    int w = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; c++)
+        for (int i = 0; i < h.count; i++) {
+            FONTGLYPH g;
+            std::memcpy(&g, bytes + h.glyphs + size_t(i) * sizeof g, sizeof g);
+            if (g.code != *c) continue;
+            w += g.advance;
+            break;
+        }
     return w;
 }
+
+// The text drawer's colours as the page's drawing left them, held while a hook draws in
+// colours of its own and then put back as they were.
+struct HeldColours {
+    TEXTCOLOURS kept = textcolours;
+    ~HeldColours() {
+        textcolours = kept;
+        refreshfontdraw();
+    }
+};
 
 void put(FELAYOUTSTRUCT *g, int row, int column, const char *text) {
     FE_GridSetCellText(g, row, column, text);
@@ -111,7 +138,8 @@ int uniform(int side, int slot) { return attr(side, slot, 6) & 0x7F; }
 
 void fillrow(FELAYOUTSTRUCT *g, int row, uint32_t colour) {
     FE_GridSetRowFill(g, row, colour, 256);
-    FE_GridSetRowTextColour(g, row, DARKTEXT, 0);
+    // Dark text on the light fills; the red keeps the grid's own.
+    if (colour != RED) FE_GridSetRowTextColour(g, row, DARKTEXT, colour);
 }
 
 void average(FELAYOUTSTRUCT *g, int row, int column, int side, int slot, int period,
@@ -1084,6 +1112,7 @@ void EMANAGER_DrawPitchChart(FELAYOUTSTRUCT *picture) {
     if (!zone) return;
     const int x = picture->x, y = picture->y, w = picture->w, h = picture->h;
     const int count = std::clamp(S.chartCount, 0, 9);
+    const HeldColours colours;
     for (int i = 0; i < count; i++) {
         const EMANAGER_ChartPitch &p = S.chart[i];
         // A record without a zone (from a damaged snapshot) has no place on the chart.
@@ -1094,10 +1123,11 @@ void EMANAGER_DrawPitchChart(FELAYOUTSTRUCT *picture) {
                                   y + h - 12);
         char text[12];
         std::snprintf(text, sizeof text, "%d", i + 1);
-        EMANAGER_SetTextColours(p.result == 1 || p.result == 3 ? 3 : 4, 0);
+        const uint32_t colour = EMANAGER_textColours[p.result == 1 || p.result == 3 ? 3 : 4] | 0xFF000000u;
+        const uint32_t back = EMANAGER_textColours[0] | 0xFF000000u;
+        textcolour(argbtocolour(colour), argbtocolour(back));
         FE_DrawTextInBox(text, px, py, 8, 12, 0);
     }
-    EMANAGER_SetTextColours(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1205,6 +1235,45 @@ void scrolled(FELAYOUTSTRUCT *bar) {
     EMANAGER_RefreshPanels();
 }
 
+// A grid as the front end draws it, but for the rows filled light (the selected man, the
+// ready relievers, the men due up), whose texts are then drawn dark over their fill: a
+// game's drawing keeps the page's one text colour for every cell.
+void drawgrid(FELAYOUTSTRUCT *g) {
+    FE_DataGridBlock *b = block(g);
+    if (!b) return;
+    std::vector<std::pair<FE_GridCell *, std::string>> held;
+    for (int r = 0; r < b->rows; r++)
+        for (int c = 0; c < b->columns; c++) {
+            FE_GridCell *cell = b->columnRefs[c]->cells[r];
+            if (cell->textColour != DARKTEXT || !cell->text[0]) continue;
+            held.emplace_back(cell, cell->text);
+            cell->text[0] = 0;
+        }
+    FE_DrawDataGrid(g);
+    for (auto &[cell, text] : held) std::snprintf(cell->text, FE_CELLTEXTSIZE, "%s", text.c_str());
+    if (held.empty()) return;
+    const HeldColours colours;
+    const int hc = std::clamp(int(g->gridHeaderCols), 0, int(b->columns));
+    const int hr = std::clamp(int(g->gridHeaderRows), 0, int(b->rows));
+    const int rh = b->rowHeight ? b->rowHeight : 1;
+    for (int i = 0; i < hr + b->shownRows; i++) {
+        const int r = i < hr ? i : b->firstRow + (i - hr);
+        if (r >= b->rows) break;
+        for (int k = 0, at = g->x; k < hc + b->shownColumns; k++) {
+            const int c = k < hc ? k : b->firstColumn + (k - hc);
+            if (c >= b->columns) break;
+            const int width = b->columnRefs[c]->fittedWidth;
+            const FE_GridCell &cell = *b->columnRefs[c]->cells[r];
+            if (cell.textColour == DARKTEXT && cell.text[0]) {
+                textcolour(argbtocolour(DARKTEXT), argbtocolour(cell.textBackground | 0xFF000000u));
+                const int dx = cell.justify == 0 ? 5 : cell.justify == 2 ? -5 : 0;
+                FE_DrawTextInBox(cell.text, at + dx, g->y + i * rh + 2, width, rh, cell.justify);
+            }
+            at += width;
+        }
+    }
+}
+
 void rowheights(FELAYOUTSTRUCT *g) {
     FE_DataGridBlock *b = block(g);
     if (!b) return;
@@ -1230,6 +1299,7 @@ int EMANAGER_BindPanels(FELAYOUTSTRUCT *root) {
         if (i == EMANAGER_OFFDG || i == EMANAGER_OFFEXTDG) g.hook = EMANAGER_OffenseRosterClick;
         if (i == EMANAGER_DEFDG) g.hook = EMANAGER_DefenseRosterClick;
         g.node->onPress = g.hook;
+        g.node->drawHook = drawgrid;
         rowheights(g.node);
         FE_GridFitColumns(g.node);
     }

@@ -1,5 +1,6 @@
 // The manager overlay drawn over the built install tree: both pages with their panels slid
-// away and fully shown, through the real 3D driver at 640 x 480 and in software at 800 x 600
+// away and fully shown, each roster page and mode with two full rosters, nine charted pitches
+// and a hitting chart, through the real 3D driver at 640 x 480 and in software at 800 x 600
 // against their goldens; nothing drawn while the menu is closed; the software page's boxes
 // in the game's dirty zones; the pictures remapped to the game's palette.
 #include "scenefixture.h"
@@ -40,7 +41,7 @@ class ManagerShot : public SceneFixture {
     int w = 0, h = 0;
 };
 
-TEST_F(ManagerShot, BothPagesClosedAndOpenMatchTheirGoldens) {
+TEST_F(ManagerShot, EveryPageAndModeMatchesItsGolden) {
     std::vector<uint32_t> pixels;
     std::string error;
     for (int shot = 0; shot < SCENE_MANAGERSHOTS; shot++) {
@@ -78,7 +79,7 @@ TEST_F(ManagerShot, TheCardShowsThePageOnlyWhileTheMenuIsBusyAndKeysOutTheRest) 
     // Open: the gap between the panels stays the backdrop (the clear colour keyed out),
     // the panels and the start button cover it.
     auto at = [&](int x, int y) { return open[size_t(y * 640 + x)] & 0xffffff; };
-    EXPECT_EQ(at(320, 200), backdrop);
+    EXPECT_EQ(at(500, 245), backdrop);
     EXPECT_NE(at(100, 80), backdrop) << "the pitches panel";
     FELAYOUTSTRUCT *start = EMANAGER_Node(EMANAGER_W("OFFSTART"));
     ASSERT_NE(start, nullptr);
