@@ -1485,6 +1485,11 @@ int main(int argc, char **argv) {
                         "clicked %d calls and %d panels and pressed START %d times\n",
                         manage.c_str(), EMANAGER_journal.menusOpened,
                         EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
+            std::printf("Manager moves: %d pinch hitters (%d for the pitcher, %d refused with "
+                        "nobody warming), %d relievers warmed, %d brought in, %d next-half "
+                        "pitchers, %d swaps\n",
+                        b.pinchHitters, b.pinchForPitcher, b.pinchRefused, b.warmups, b.relievers,
+                        b.nextPitchers, b.swaps);
             if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
             EMANAGER_journal = {};
         }

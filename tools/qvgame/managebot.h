@@ -11,9 +11,11 @@
 void QVGAME_ManageSide(int side);
 
 // The test manager: seeded by `seed`, its own generator. Before each frame in which the
-// menu is open it reads the page shown, the scoreboard and the buttons a person could
-// click (shown, enabled and on the screen), clicks a few calls and then START. It presses
-// nothing else and never reads the game block.
+// menu is open it reads the page shown, the scoreboard, the rows of the roster grids and the
+// buttons a person could click (shown, enabled and on the screen), clicks a few calls, now
+// and then makes a move by clicking grid rows (a pinch hitter, also for the pitcher; a
+// reliever warmed up and brought in; the next half-inning's pitcher; two fielders swapped)
+// and then START. It presses nothing else and never reads the game block.
 void QVGAME_BotStart(uint32_t seed);
 bool QVGAME_BotFrame(int ticks, std::string *error);
 struct QVGAME_BotCounts {
@@ -21,5 +23,8 @@ struct QVGAME_BotCounts {
     int clicks = 0;  // calls clicked
     int panels = 0;  // panels it slid into view
     int starts = 0;  // START pressed
+    // Moves made by clicking grid rows.
+    int pinchHitters = 0, pinchForPitcher = 0, pinchRefused = 0, warmups = 0, relievers = 0,
+        nextPitchers = 0, swaps = 0;
 };
 QVGAME_BotCounts QVGAME_BotStop();
