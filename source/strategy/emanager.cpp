@@ -930,6 +930,7 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
                 return 0;
             }
             applycommand(id);
+            EMANAGER_RefreshPanels();
             break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:

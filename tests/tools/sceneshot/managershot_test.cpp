@@ -109,6 +109,38 @@ TEST_F(ManagerShot, SoftwareDrawsTheWholePageIntoTheDirtyZonesInTheGamePalette) 
     EXPECT_GT(g, b + 40) << std::hex << grass;
 }
 
+// A charted pitch without a zone (a damaged snapshot's) leaves no mark on the chart: the
+// chart picture as with the record left out.
+TEST_F(ManagerShot, AChartRecordWithoutAZoneLeavesNoMark) {
+    std::vector<uint32_t> marked, zoneless, without;
+    std::string error;
+    EMANAGER_State &m = EMANAGER_state;
+    ASSERT_EQ(m.chartCount, 9);
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, marked, w, h, error)) << error;
+    const EMANAGER_ChartPitch ninth = m.chart[8];
+    m.chart[8].zoneW = 0;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, zoneless, w, h, error)) << error;
+    m.chart[8] = ninth;
+    m.chart[8].zoneH = 0;
+    std::vector<uint32_t> flat;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, flat, w, h, error)) << error;
+    m.chartCount = 8;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, without, w, h, error)) << error;
+    m.chart[8] = ninth;
+    m.chartCount = 9;
+    const FELAYOUTSTRUCT *chart = EMANAGER_Node(EMANAGER_W("OFFDEFPITCH"));
+    ASSERT_NE(chart, nullptr);
+    auto same = [&](const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+        for (int y = chart->y; y < chart->y + chart->h; y++)
+            for (int x = chart->x; x < chart->x + chart->w; x++)
+                if (a[size_t(y * 800 + x)] != b[size_t(y * 800 + x)]) return false;
+        return true;
+    };
+    EXPECT_FALSE(same(marked, without)) << "the ninth pitch's mark is on the chart";
+    EXPECT_TRUE(same(zoneless, without));
+    EXPECT_TRUE(same(flat, without));
+}
+
 TEST_F(ManagerShot, TheBottomPanelsFollowTheScreenBottomAndComeBack) {
     std::vector<uint32_t> first, software, again;
     std::string error;
