@@ -488,6 +488,16 @@ void sidepitchercells(FELAYOUTSTRUCT *g, int row, int side, int slot) {
 // ---------------------------------------------------------------------------------------
 // The offence page
 
+// The extended grid beside the roster shows the roster's rows: its first row and the
+// slots its rows stand for (its clicks are the roster's).
+void mirrorextended() {
+    FE_DataGridBlock *r = block(grid(EMANAGER_OFFDG)), *x = block(grid(EMANAGER_OFFEXTDG));
+    if (!r || !x) return;
+    x->firstRow = std::min<uint8_t>(r->firstRow, uint8_t(std::max(1, x->rows - 1)));
+    std::copy(std::begin(r->rowData), std::end(r->rowData), std::begin(x->rowData));
+    FE_GridFitColumns(grid(EMANAGER_OFFEXTDG));
+}
+
 FELAYOUTSTRUCT *rosterbar() {
     FELAYOUTSTRUCT *big = EMANAGER_Node(EMANAGER_WIDGET("OFFSB"));
     FELAYOUTSTRUCT *small = EMANAGER_Node(EMANAGER_WIDGET("OFFSBSMALL"));
@@ -505,8 +515,7 @@ void fillroster() {
         default: return;
     }
     scrollpage(g, S.rosterPage, last, rosterbar());
-    if (FE_DataGridBlock *x = block(grid(EMANAGER_OFFEXTDG)))
-        x->firstRow = block(g)->firstRow;
+    mirrorextended();
 }
 
 void oppdefencecells(int row, int side, int slot) {
@@ -751,7 +760,7 @@ void EMANAGER_FillBattingOrder() {
                                   battingrow(row, s, slot, 0);
                               }));
     scrollpage(g, 0, last, rosterbar());
-    if (FE_DataGridBlock *x = block(grid(EMANAGER_OFFEXTDG))) x->firstRow = block(g)->firstRow;
+    mirrorextended();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -942,11 +951,17 @@ void pinchnotice() {
     EMANAGER_panelJournal.pinchNotices++;
 }
 
+// What a lineup page lets a click do beyond selecting: swap two men in the game, select
+// another man instead, substitute a bench player, and (the batting side's) the pinch
+// hitter's rule for the pitcher's place.
+struct LineupRules {
+    bool swap, reselect, substitute, pinch;
+};
+
 // The selection rules of the lineup pages: clicking the selected man deselects him; a man
-// in the game is selected (or, with swap, swapped with the selected one); a bench player
-// who has not appeared substitutes for the selected one.
-void lineupclick(int side, int slot, int32_t &selection, int bias, bool swap, bool reselect,
-                 bool offence) {
+// in the game is selected (or, by the page's rules, swapped with the selected one or
+// selected instead); a bench player who has not appeared substitutes for the selected one.
+void lineupclick(int side, int slot, int32_t &selection, int bias, LineupRules rules) {
     const int selected = validslot(selection - bias) ? selection - bias : -1;
     if (!validslot(slot)) return;
     if (slot == selected) {
@@ -960,19 +975,19 @@ void lineupclick(int side, int slot, int32_t &selection, int bias, bool swap, bo
     }
     if (at >= 0) {
         // A swap with the pitcher or the designated hitter is refused by the move itself.
-        if (swap) {
+        if (rules.swap) {
             const int from = EMANAGER_PositionOf(side, selected);
             if (from >= 0 && EMANAGER_MakeMove(EMANAGER_MSG_SWAP, side, from, at))
                 selection = bias - 1;
-        } else if (reselect) {
+        } else if (rules.reselect) {
             selection = slot + bias;
         }
         return;
     }
-    if (appeared(side, slot)) return;
+    if (!rules.substitute || appeared(side, slot)) return;
     const int position = EMANAGER_PositionOf(side, selected);
     if (position < 0) return;
-    if (offence && position == PITCHER && !dhgame() && warmplace(side) < 0) {
+    if (rules.pinch && position == PITCHER && !dhgame() && warmplace(side) < 0) {
         pinchnotice();
         return;
     }
@@ -1034,7 +1049,7 @@ void EMANAGER_OffenseRosterClick(FELAYOUTSTRUCT *g) {
         if (S.rosterPage == 5)
             bullpenclick(side, row, slot, false);
         else if ((S.rosterPage == 0 || S.rosterPage == 4) && slot >= 0)
-            lineupclick(side, slot, S.selection, 0, false, false, true);
+            lineupclick(side, slot, S.selection, 0, {false, false, true, true});
     }
     afterclick();
 }
@@ -1047,8 +1062,9 @@ void EMANAGER_DefenseRosterClick(FELAYOUTSTRUCT *g) {
         if (S.defenceRosterPage == 11)
             bullpenclick(side, row, slot, true);
         else if ((S.defenceRosterPage == 9 || S.defenceRosterPage == 10) && slot >= 0)
-            lineupclick(side, slot, defenceSelectionWord(), 1, S.defenceRosterPage == 10,
-                        S.defenceRosterPage == 9, false);
+            lineupclick(side, slot, defenceSelectionWord(), 1,
+                        S.defenceRosterPage == 10 ? LineupRules{true, false, true, false}
+                                                  : LineupRules{false, true, false, false});
     }
     afterclick();
 }

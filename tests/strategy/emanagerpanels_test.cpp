@@ -136,6 +136,7 @@ class Panels : public StrategyFixture {
         click(id, row);
     }
     static void offence(int page) {
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 1; // the managed side bats
         EMANAGER_state.managedBats = 1;
         EMANAGER_state.rosterPage = page;
         EMANAGER_RefreshPanels();
@@ -379,6 +380,22 @@ TEST_F(Panels, TheLineupPagesSelectSubstituteAndShadeTheUsed) {
     // A label row changes nothing.
     click(EMANAGER_OFFDG, 13);
     EXPECT_EQ(EMANAGER_state.selection, -1);
+    // The extended grid's rows are the roster's.
+    EMANAGER_state.extended = 1;
+    offence(0);
+    click(EMANAGER_OFFEXTDG, rowof(EMANAGER_OFFDG, 6));
+    EXPECT_EQ(EMANAGER_state.selection, 6);
+    click(EMANAGER_OFFEXTDG, rowof(EMANAGER_OFFDG, 6));
+    EXPECT_EQ(EMANAGER_state.selection, -1);
+    // The defence page's lineup selects one man after another and takes no substitute.
+    setrating(0, 11, 9, 5);
+    defence(9);
+    clickslot(EMANAGER_DEFDG, 4);
+    clickslot(EMANAGER_DEFDG, 3);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[2], 3 + 1);
+    clickslot(EMANAGER_DEFDG, 11);
+    EXPECT_EQ(slotat(0, 3), 3);
+    EXPECT_EQ(EMANAGER_panelJournal.substitutions, 1);
     // The batting order: the batter, on deck and in the hole on rows 2, 4, 6.
     GAME_state[GAME_ORDERINDEX + 1] = 7;
     offence(0);
