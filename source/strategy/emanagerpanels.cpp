@@ -251,9 +251,10 @@ EMANAGER_Situation EMANAGER_SituationColumns() {
     if (r1 && r3 && outs < 2) return {2, "AVG SP", "SacFlys", 10};
     if (r1 && r3) return {4, "AVG S2", "RBI", STATS_RBI};
     if (r1 && r2) return {0x80000005u, "AVG RO", "RBI", STATS_RBI};
-    if (r3 && !r2 && outs < 2) return {handsplit, hand, "SacFs", 10};
-    if (r3 && !r2) return {2, "AVG SP", "RBI", STATS_RBI};
-    if (r2 && r3) return {2, hand, "RBI", STATS_RBI};
+    // A runner on third (with or without one on second) takes the next two rows, so the
+    // table's row for second and third together never applies.
+    if (r3 && outs < 2) return {handsplit, hand, "SacFs", 10};
+    if (r3) return {2, "AVG SP", "RBI", STATS_RBI};
     if (r1) return {handsplit, hand, "SacBs", 9};
     if (r2) return {2, "AVG SP", "RBI", STATS_RBI};
     if (balls == 0 && strikes == 0) return {10, "AVG 1P", "OB%", 0};

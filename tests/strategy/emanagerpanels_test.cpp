@@ -213,6 +213,7 @@ TEST_F(Panels, SituationColumnsTakeTheFirstRuleThatApplies) {
         {3, 0, 0, 0, 0, "AVG RO", "RBI", 0x80000005u},
         {4, 0, 0, 0, 0, "AVGRHP", "SacFs", 0x80000001u},
         {4, 2, 0, 0, 0, "AVG SP", "RBI", 2},
+        {6, 1, 0, 0, 0, "AVGRHP", "SacFs", 0x80000001u},
         {1, 0, 0, 0, 1, "AVGLHP", "SacBs", 1},
         {2, 0, 0, 0, 0, "AVG SP", "RBI", 2},
     };
