@@ -45,7 +45,7 @@ constexpr ManagerShot shots[SCENE_MANAGERSHOTS] = {
     {"offence_closed", true, false, 0, 1, 0, 6, 9, 12, 0, -1},
     {"offence_open", true, true, 0, 1, 0, 6, 9, 12, 0, 3},
     {"defence_closed", false, false, 0, 1, 0, 6, 9, 12, 0, -1},
-    {"defence_open", false, true, 0, 1, 0, 6, 9, 12, 0, 14},
+    {"defence_open", false, true, 0, 1, 0, 6, 9, 12, 0, 4},
     {"offence_today", true, true, 0, 2, 0, 7, 9, 12, 0, -1},
     {"offence_situation", true, true, 0, 3, 1, 8, 9, 12, 0, -1},
     {"offence_fielders", true, true, 4, 1, 0, 6, 9, 12, 0, 5},
