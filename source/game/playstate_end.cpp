@@ -598,6 +598,7 @@ void GAME_StateRecordPlay() {
             CAMERA_RequestShot(0, 150);
         }
     }
+    EMANAGER_NotePlayResult();
     GAME_state[GAME_HITKIND] = 0;
     GAME_SetState(28);
 }

@@ -4,6 +4,7 @@
 #include "emanagerctl.h"
 #include "emanagerfield.h"
 #include "emanagerjournal.h"
+#include "emanagerpanels.h"
 
 #include "strategy.h"
 
@@ -317,10 +318,16 @@ const char *loadlayout(const char *path) {
         std::snprintf(why, sizeof why, "has no widget %s", EMANAGER_widgetNames[missing]);
         return why;
     }
+    if (const int grid = EMANAGER_BindPanels(root); grid >= 0) {
+        static char why[64];
+        std::snprintf(why, sizeof why, "has no data grid %s", EMANAGER_gridDefs[grid].name);
+        return why;
+    }
     return nullptr;
 }
 
 void freelayout() {
+    EMANAGER_UnbindPanels();
     EMANAGER_UnbindControls();
     if (archive) FE_ClearSlots();
     // The draw list may hold the overlay's nodes: nothing marks or draws them once freed.
@@ -906,9 +913,6 @@ int EMANAGER_SendSignal(int kind) { return EMANAGER_SendLinkMessage(kind, 0, 0, 
 
 namespace {
 
-bool side(int32_t v) { return v == 0 || v == 1; }
-bool slot(int32_t v) { return v >= 0 && v < GAME_ROSTERSLOTS; }
-bool position(int32_t v) { return v >= 0 && v <= 9; }
 // A fielder's dragged spot stays on the field's grid.
 constexpr int32_t FIELDREACH = 0x7FFFFF;
 
@@ -977,32 +981,17 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
                 return 0;
             }
             applycommand(id);
+            EMANAGER_RefreshPanels();
             break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:
-            if (!side(a) || !position(b) || !slot(c) ||
-                (kind == EMANAGER_MSG_PITCHCHANGE && b != 1)) {
-                refuse("a move out of range", kind);
-                return 0;
-            }
-            MANAGE_MovePlayerWithNotice(a, b, c);
-            if (kind == EMANAGER_MSG_SUBSTITUTE) {
-                if (b == 1) {
-                    uint8_t &place = ATBAT_bullpen[GAME_state[GAME_BATTINGSIDE] & 1][0];
-                    S.pitcherChoice = place == 255 ? -1 : place;
-                    place = 255;
-                } else {
-                    S.pitcherChoice = -1;
-                }
-            }
-            ATBAT_ResetPitchChoice();
-            break;
         case EMANAGER_MSG_WARMUP:
-            if (!side(a) || !slot(b) || (c != 0 && c != 1)) {
-                refuse("a warm-up out of range", kind);
+            // The move the peer's click made, taken as the click took it.
+            if (!EMANAGER_TakeMove(kind, a, b, c)) {
+                refuse("a move this game cannot take", kind);
                 return 0;
             }
-            ATBAT_SetPitcherWarmup(c, a, b);
+            EMANAGER_RefreshPanels();
             break;
         case EMANAGER_MSG_DRAG: {
             if (a < 2 || a > 8 || b < -FIELDREACH || b > FIELDREACH || c < -FIELDREACH ||
@@ -1015,18 +1004,12 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
             break;
         }
         case EMANAGER_MSG_SWAP:
-            if (!side(a) || !position(b) || !position(c)) {
-                refuse("a swap out of range", kind);
-                return 0;
-            }
-            MANAGE_SwapSlots(a, b, c);
-            break;
         case EMANAGER_MSG_NEXTPITCHER:
-            if (b != 0 || !slot(c)) {
-                refuse("a pitcher choice out of range", kind);
+            if (!EMANAGER_TakeMove(kind, a, b, c)) {
+                refuse("a move this game cannot take", kind);
                 return 0;
             }
-            S.pitcherChoice = c;
+            EMANAGER_RefreshPanels();
             break;
         default: refuse("an unknown kind", kind); return 0;
     }

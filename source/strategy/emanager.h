@@ -202,6 +202,8 @@ extern char EMANAGER_peerChat[EMANAGER_CHATTEXT];
 void EMANAGER_ResetPitchChart();
 void EMANAGER_ResetHoldChoices();
 void EMANAGER_RecordPitch(int across, int height, int left, int right, int bottom, int top);
+// Marks the pitch charted last with its kind, speed and result from the event log.
+void EMANAGER_NotePlayResult();
 extern int32_t EMANAGER_recordedPitches;
 // Reads the choices in force back from the strategy record (between half-innings).
 void EMANAGER_RefreshStrategy();

@@ -2,12 +2,15 @@
 #include "laymanager.h"
 
 #include "emanagerctl.h"
+#include "emanagerpanels.h"
 #include "fedraw.h"
 #include "felayout.h"
+#include "fewidget.h"
 #include "mem.h"
 #include "shape.h"
 #include "shapedepth.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +97,39 @@ std::string checkpanels(FELAYOUTSTRUCT *root) {
     return error;
 }
 
+// Each grid holds its widest column set and its fullest page; each hitting-chart list holds
+// every frame the chart may pick.
+std::string checkgrids(FELAYOUTSTRUCT *root) {
+    for (const EMANAGER_GridDef &d : EMANAGER_gridDefs) {
+        const FELAYOUTSTRUCT *n = FE_FindNode(root, d.name);
+        const std::string what = std::string("the data grid ") + d.name;
+        if (!n || n->kind != FE_DATAGRID || !n->grid) return what + " is missing";
+        int width = 0, columns = 0;
+        for (const EMANAGER_ColumnSet &set : d.sets) {
+            width = std::max(width, EMANAGER_SetWidth(set));
+            columns = std::max(columns, int(set.count));
+        }
+        if (n->w < width)
+            return what + " is " + std::to_string(n->w) + " pixels wide; its widest columns need " +
+                   std::to_string(width);
+        if (n->grid->columns < columns)
+            return what + " has " + std::to_string(n->grid->columns) +
+                   " columns; its widest set has " + std::to_string(columns);
+        if (n->grid->rows < d.rows)
+            return what + " holds " + std::to_string(n->grid->rows) + " rows; its fullest page needs " +
+                   std::to_string(d.rows);
+    }
+    for (const EMANAGER_ChartList &l : EMANAGER_chartLists) {
+        const FELAYOUTSTRUCT *n = FE_FindNode(root, l.name);
+        if (!n || n->kind != FE_SHAPELIST)
+            return std::string("the hitting-chart list ") + l.name + " is missing";
+        if (n->count < EMANAGER_CHARTFRAMES)
+            return std::string("the hitting-chart list ") + l.name + " stops short of frame " +
+                   std::to_string(EMANAGER_CHARTFRAMES - 1);
+    }
+    return {};
+}
+
 std::string checkpictures(const std::map<std::string, std::string> &banks) {
     bool first = true;
     uint32_t palette[256] = {};
@@ -137,6 +173,7 @@ bool LAYCHECK_ManagerOverlay(const std::string &fel,
     FELAYOUTSTRUCT *const nodes = parsed ? FE_layoutNodes : nullptr;
     FE_layoutNodes = previous;
     std::string why = root ? checkpanels(root) : "the layout cannot be parsed";
+    if (why.empty()) why = checkgrids(root);
     if (nodes) FE_FreeLayoutNodes(nodes);
     if (why.empty()) why = checkpictures(banks);
     if (why.empty()) return true;

@@ -1514,6 +1514,11 @@ int main(int argc, char **argv) {
                         EMANAGER_journal.menusClosed, b.clicks, b.panels, b.starts);
             std::printf("Test manager's field moves: %d custom alignments, %d fielders dragged\n",
                         b.customAlignments, b.drags);
+            std::printf("Manager moves: %d pinch hitters (%d for the pitcher, %d refused with "
+                        "nobody warming), %d relievers warmed, %d brought in, %d next-half "
+                        "pitchers, %d swaps\n",
+                        b.pinchHitters, b.pinchForPitcher, b.pinchRefused, b.warmups, b.relievers,
+                        b.nextPitchers, b.swaps);
             if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
             EMANAGER_journal = {};
         }

@@ -11,11 +11,13 @@
 void QVGAME_ManageSide(int side);
 
 // The test manager: seeded by `seed`, its own generator. Before each frame in which the
-// menu is open it reads the page shown, the scoreboard and the buttons a person could
-// click (shown, enabled and on the screen), clicks a few calls and then START; on the
-// defence page it now and then clicks a custom alignment on and drags a fielder's marker
-// (START then waits for the next frame, after the overlay has dropped it). It presses
-// nothing else and never reads the game block.
+// menu is open it reads the page shown, the scoreboard, the rows of the roster grids and the
+// buttons a person could click (shown, enabled and on the screen), clicks a few calls, now
+// and then makes a move by clicking grid rows (a pinch hitter, also for the pitcher; a
+// reliever warmed up and brought in; the next half-inning's pitcher; two fielders swapped),
+// on the defence page now and then clicks a custom alignment on and drags a fielder's marker
+// (START then waits for the next frame, after the overlay has dropped it), and then START.
+// It presses nothing else and never reads the game block.
 void QVGAME_BotStart(uint32_t seed);
 bool QVGAME_BotFrame(int ticks, std::string *error);
 struct QVGAME_BotCounts {
@@ -25,5 +27,8 @@ struct QVGAME_BotCounts {
     int starts = 0;  // START pressed
     int customAlignments = 0; // custom alignments clicked on
     int drags = 0;            // fielders' markers dragged
+    // Moves made by clicking grid rows.
+    int pinchHitters = 0, pinchForPitcher = 0, pinchRefused = 0, warmups = 0, relievers = 0,
+        nextPitchers = 0, swaps = 0;
 };
 QVGAME_BotCounts QVGAME_BotStop();

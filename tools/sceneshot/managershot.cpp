@@ -1,5 +1,6 @@
 // The manager overlay drawn without a game: both pages, with their panels slid away and
-// fully shown, over the HUD's fixture game state, through the 3D driver at 640 x 480 (the
+// fully shown, each roster page and statistics mode, over the HUD's fixture game state with
+// two full rosters, nine charted pitches and a hitting chart, through the 3D driver at 640 x 480 (the
 // page drawn into the scene window and shown as the panel's tiles) and in software at
 // 800 x 600 into an 8-bit window of the library's default palette (the pictures remapped).
 #include "scene.h"
@@ -12,6 +13,12 @@
 #include "drv3d.h"
 #include "emanager.h"
 #include "emanagerctl.h"
+#include "emanagerpanels.h"
+#include "bullpen.h"
+#include "matchsetup.h"
+#include "playerdb.h"
+#include "stats.h"
+#include "statslive.h"
 #include "fe.h"
 #include "gameblock.h"
 #include "gamestate.h"
@@ -23,32 +30,156 @@
 #include "rowspace.h"
 #include "strategy.h"
 
+#include <cstdio>
 #include <cstring>
 
 void (*SCENE_managerPrepare)() = nullptr;
 
-const char *const SCENE_managerShots[SCENE_MANAGERSHOTS] = {"offence_closed", "offence_open",
-                                                            "defence_closed", "defence_open"};
+namespace {
+
+// Each shot: its page, whether the panels are shown, and the panels' pages and modes.
+struct ManagerShot {
+    const char *name;
+    bool offence, open;
+    int32_t rosterPage, statsMode, extended, opponentsPage;
+    int32_t defenceRosterPage, battingPage, hittingChart, selection;
+};
+constexpr ManagerShot shots[SCENE_MANAGERSHOTS] = {
+    {"offence_closed", true, false, 0, 1, 0, 6, 9, 12, 0, -1},
+    {"offence_open", true, true, 0, 1, 0, 6, 9, 12, 0, 3},
+    {"defence_closed", false, false, 0, 1, 0, 6, 9, 12, 0, -1},
+    {"defence_open", false, true, 0, 1, 0, 6, 9, 12, 0, 4},
+    {"offence_today", true, true, 0, 2, 0, 7, 9, 12, 0, -1},
+    {"offence_situation", true, true, 0, 3, 1, 8, 9, 12, 0, -1},
+    {"offence_fielders", true, true, 4, 1, 0, 6, 9, 12, 0, 5},
+    {"offence_bullpen", true, true, 5, 1, 0, 8, 9, 12, 0, -1},
+    {"defence_fielders", false, true, 0, 1, 0, 6, 10, 13, 1, -1},
+    {"defence_bullpen", false, true, 0, 1, 0, 6, 11, 14, 1, -1},
+};
+
+} // namespace
+
+const char *const SCENE_managerShots[SCENE_MANAGERSHOTS] = {
+    shots[0].name, shots[1].name, shots[2].name, shots[3].name, shots[4].name,
+    shots[5].name, shots[6].name, shots[7].name, shots[8].name, shots[9].name};
 
 namespace {
 
+constexpr const char *firstNames[] = {"Arvo", "Bram", "Cosmo", "Dario", "Emil", "Fennick",
+                                      "Gale", "Hollis", "Ilmar", "Jory", "Kasimir", "Lorne",
+                                      "Milo"};
+constexpr const char *lastNames[] = {"Quillfeather", "Dunmarrow", "Sallowby", "Teskett",
+                                     "Orrinwade", "Pelbrook", "Vantreece", "Harlowe",
+                                     "Mirrendale", "Caskwell", "Brindle", "Fenwarden",
+                                     "Ostrander"};
+
+// Two full rosters: slots 0..8 start at their own positions (slot 1 the pitcher), 9..15 the
+// bench, 16..24 pitchers; season and game figures for the panels; two relievers warming
+// (one ready), a reliever and a bench player already used; nine pitches charted to the
+// batter, who hits 3, 3 and 4 balls to left, centre and right.
+void rosterfixture() {
+    for (int side = 0; side < 2; side++) {
+        GAME_state[ROSTER_GS_COUNT + side] = 25;
+        GAME_state[STATS_GS_ROSTERCOUNT + side] = 25;
+        int pitchers = 0;
+        for (int slot = 0; slot < GAME_ROSTERSLOTS; slot++) {
+            char text[GAME_NAMEBYTES];
+            std::snprintf(text, sizeof text, "%s %s", firstNames[(slot + 5 * side) % 13],
+                          lastNames[(3 * slot + side) % 13]);
+            std::memset(GAME_block.names[side][slot], 0, GAME_NAMEBYTES);
+            std::memcpy(GAME_block.names[side][slot], text, std::strlen(text));
+            PLAYERDB_PlayerRatings &r = ROSTER_gamePlayers[size_t(side)][size_t(slot)];
+            const bool pitcher = slot == 1 || slot >= 16;
+            const int position = slot < 9 ? slot : pitcher ? 1 : (slot == 9 ? 0 : slot - 8);
+            PLAYERDB_SetAttribute(&r, 6, (7 * slot + 11 * side + 3) % 60 + 1);
+            PLAYERDB_SetAttribute(&r, 9, position);
+            PLAYERDB_SetAttribute(&r, 11, slot % 3 == 0);
+            PLAYERDB_SetAttribute(&r, 19, 40 + (slot * 7) % 50);
+            PLAYERDB_SetAttribute(&r, 22, 35 + (slot * 11) % 60);
+            GAME_state[STATS_GS_PITCHERINDEX + 25 * side + slot] =
+                uint8_t(pitcher ? pitchers++ : 255);
+            STATS_BattingSlot &b = STATS_gameBatting[size_t(side)][size_t(slot)];
+            const int atbats = pitcher ? 20 + slot : 210 + 13 * slot;
+            STATS_SetBatterField(b.period[STATS_SEASON], STATS_ATBATS, atbats, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], 2, atbats / 5, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], 3, atbats / 25, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], 5, pitcher ? 0 : slot % 9 + 2, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], STATS_RBI, atbats / 6, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], 13, slot % 5, 0);
+            STATS_SetBatterField(b.period[STATS_SEASON], 18, slot % 3, 0);
+            STATS_SetBatterField(b.period[STATS_THISGAME], STATS_ATBATS, slot < 9 ? 3 : 0, 0);
+            STATS_SetBatterField(b.period[STATS_THISGAME], 2, slot % 4 == 0 && slot < 9, 0);
+        }
+        for (int position = 0; position < 10; position++) {
+            GAME_Actor &a = GAME_actors[10 * side + position];
+            if (position == 9) {
+                a.ratings = GAME_NONE;
+                continue;
+            }
+            a.teamBits = (a.teamBits & ~uint32_t(GAME_TB_SLOT | GAME_TB_SIDE)) |
+                         uint32_t(position) | (side ? uint32_t(GAME_TB_SIDE) : 0u) |
+                         GAME_TB_ONFIELD;
+            a.ratings = side * GAME_ROSTERSLOTS + position;
+            a.fieldingSlot = uint8_t(position);
+        }
+        static constexpr uint8_t order[9] = {6, 3, 7, 2, 5, 8, 0, 4, 1};
+        std::memcpy(GAME_block.battingOrder[side], order, 9);
+        ATBAT_bullpen[side][0] = 16;
+        ATBAT_bullpen[side][1] = 17;
+        ATBAT_MarkPitcherReady(side, 16);
+        for (int used : {18, 11}) {
+            GAME_Actor probe = GAME_actors[10 * side];
+            probe.teamBits = (probe.teamBits & ~uint32_t(GAME_TB_SLOT)) | uint32_t(used);
+            STATS_MarkAppeared(GAME_ActorBits(&probe));
+        }
+    }
+    // The batter (side 0, slot 3) leads off the order from its second place.
+    GAME_state[GAME_ORDERINDEX] = 1;
+    GAME_state[GAME_ORDERINDEX + 1] = 4;
+    GAME_block.batter = 3;
+    GAME_block.pitcher = 11;
+    STATS_BattingSlot &batter = STATS_gameBatting[0][3];
+    static constexpr int balls[9] = {1, 1, 2, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 9; i++)
+        STATS_SetBatterField(batter.period[STATS_SEASON], 32 + i, balls[i], 0);
+    EMANAGER_State &m = EMANAGER_state;
+    m.chartCount = 9;
+    static constexpr int at[9][2] = {{-30, 40}, {20, -60}, {90, 10},  {-110, -20}, {0, 0},
+                                     {45, 95},  {-60, -90}, {130, 70}, {10, 130}};
+    static constexpr int kinds[9] = {0, 6, 2, 0, 5, 1, 3, 0, 8};
+    static constexpr int results[9] = {3, 2, 3, 4, 2, 3, 4, 2, 0};
+    for (int i = 0; i < 9; i++)
+        m.chart[i] = {at[i][0], at[i][1], 200, 240, 0, 0, kinds[i], 84 + 3 * i, results[i]};
+    m.lastKind = 8;
+    m.lastSpeed = 84 + 24;
+}
+
 // The menu opened for the shot's page (the home side is managed; it bats on the offence
-// page) with every panel of the page in the shot's state.
+// page) with every panel of the page in the shot's state and its pages and modes.
 bool openpage(int shot, std::string &error) {
-    GAME_state[GAME_BATTINGSIDE] = shot < 2 ? 0 : 1;
-    EMANAGER_state.subState = EMANAGER_SUB_CLOSED;
+    const ManagerShot &s = shots[shot];
+    GAME_state[GAME_BATTINGSIDE] = s.offence ? 0 : 1;
+    GAME_block.batter = s.offence ? 3 : 13;
+    GAME_block.pitcher = s.offence ? 11 : 1;
+    EMANAGER_State &m = EMANAGER_state;
+    m.rosterPage = s.rosterPage, m.statsMode = s.statsMode, m.extended = s.extended;
+    m.opponentsPage = s.opponentsPage, m.defenceRosterPage = s.defenceRosterPage;
+    m.battingPage = s.battingPage, m.hittingChart = s.hittingChart;
+    m.selection = s.offence ? s.selection : -1;
+    m.defenceSpare[2] = s.offence ? 0 : s.selection + 1;
+    m.subState = EMANAGER_SUB_CLOSED;
     EMANAGER_OpenMenu();
-    for (int i = 0; i < 3 && EMANAGER_state.subState != EMANAGER_SUB_MENU; i++) EMANAGER_Update();
-    if (EMANAGER_state.subState != EMANAGER_SUB_MENU) {
+    for (int i = 0; i < 3 && m.subState != EMANAGER_SUB_MENU; i++) EMANAGER_Update();
+    if (m.subState != EMANAGER_SUB_MENU) {
         error = "the manager's menu did not open";
         return false;
     }
     // The sliding panels (those with a slid-away offset) at this screen height.
     EMANAGER_AnchorPanels(screenheight);
-    const bool open = shot % 2 == 1;
     for (int p = 0; p < EMANAGER_PANELS; p++)
         if (EMANAGER_panels[p].def.offsets[0])
-            EMANAGER_SetPanelState(p, open ? EMANAGER_panels[p].def.highest : 0);
+            EMANAGER_SetPanelState(p, s.open ? EMANAGER_panels[p].def.highest : 0);
+    EMANAGER_RefreshPanels();
     if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
 }
@@ -74,6 +205,7 @@ bool SCENE_ManagerOpen(std::string &error) {
     MANAGE_BuildAlignmentSpots();
     MANAGE_SetInfieldAlignment(0);
     MANAGE_SetOutfieldAlignment(0, 1, 1);
+    rosterfixture();
     if (!R3D_sceneWindow) R3D_sceneWindow = createwindow(640, 480, 8, defaultheapflags);
     if (!R3D_sceneWindow) {
         error = "no scene window";

@@ -52,7 +52,7 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
 // fixture game state. SCENE_ManagerOpen turns manager mode on and loads the park and the
 // overlay as a managed game does; SCENE_DrawManager draws a shot through the 3D driver at
 // 640 x 480, SCENE_DrawManagerSoftware in software at 800 x 600 (pixels 0x00RRGGBB).
-constexpr int SCENE_MANAGERSHOTS = 4;
+constexpr int SCENE_MANAGERSHOTS = 10;
 extern const char *const SCENE_managerShots[SCENE_MANAGERSHOTS];
 bool SCENE_ManagerOpen(std::string &error);
 void SCENE_ManagerClose();

@@ -1,7 +1,8 @@
 // The manager overlay's layout rules on the built overlay and on mutated copies of it: a panel
 // pushed off the screen, a chat-list widget made unfocusable, a field view too small for its
 // transform, a field-page button outside the drop corner, a picture drawing with a text
-// colour and a picture of another palette each fail, naming the widget or picture.
+// colour, a picture of another palette, a grid too narrow or too short for what it shows and
+// a hitting-chart list short of its last frame each fail, naming the widget or picture.
 #include "laymanager.h"
 
 #include "big.h"
@@ -39,6 +40,7 @@ class ManagerLayout : public ::testing::Test {
         fel = entry("emanager.fel");
         banks["emanage"] = entry("emanage.fsh");
         banks["empitch"] = entry("empitch.fsh");
+        banks["emchart"] = entry("emchart.fsh");
         releasememadr(block);
     }
     // The emitted line of a node, replaced by the same line with one field changed.
@@ -95,6 +97,21 @@ TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
         {"a field-page button above the drop corner", [](std::string &t, auto &) {
              setfield(t, "Button:DEFOFBUTTON,", 3, 320);
          }, "the field-page button DEFOFBUTTON leaves the drop corner"},
+        {"a grid narrower than its widest columns", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:OFFDEFDG,", 4, 150);
+         }, "the data grid OFFDEFDG is 150 pixels wide; its widest columns need 195"},
+        {"a roster grid short of its fullest page", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:OFFDG,", 14, 20);
+         }, "the data grid OFFDG holds 21 rows; its fullest page needs 30"},
+        {"a bullpen grid short of its fullest page", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:DEFOFFDG,", 14, 27); // body rows: the header row comes on top
+         }, "the data grid DEFOFFDG holds 28 rows; its fullest page needs 29"},
+        {"a grid with too few columns", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:OFFEXTDG,", 15, 8);
+         }, "the data grid OFFEXTDG has 8 columns; its widest set has 9"},
+        {"a hitting-chart list short of its last frame", [](std::string &t, auto &) {
+             setfield(t, "ShapeList:OFFHZONEUL,", 7, 25);
+         }, "the hitting-chart list OFFHZONEUL stops short of frame 25"},
         {"a picture drawing with a text colour", [](std::string &, auto &b) {
              pixels(b["empitch"], 3)[40] = 245;
          }, "of empitch.fsh draws with the text colour 245"},

@@ -27,7 +27,8 @@ std::string game(const std::string &out) {
         const size_t end = out.find('\n', at);
         line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? out.size() : end + 1;
-        if (line.starts_with("Manager mode:") || line.starts_with("Test manager") ||
+        if (line.starts_with("Manager mode:") || line.starts_with("Manager moves:") ||
+            line.starts_with("Test manager") ||
             line.starts_with("Journal:") || line.starts_with("Final after"))
             continue;
         kept += line + "\n";

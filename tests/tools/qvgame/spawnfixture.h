@@ -39,7 +39,13 @@ inline pid_t spawn(const std::string &name, std::vector<std::string> args, const
     argv.push_back(nullptr);
     std::vector<std::string> envstrings;
     for (char **e = environ; *e; e++) envstrings.emplace_back(*e);
-    for (const std::string &e : env) envstrings.push_back(e);
+    // An extra entry takes the place of an inherited one of its name: with both, the
+    // program would read the inherited one first.
+    for (const std::string &e : env) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(envstrings, [&](const std::string &s) { return s.rfind(name, 0) == 0; });
+        envstrings.push_back(e);
+    }
     std::vector<char *> envp;
     for (std::string &e : envstrings) envp.push_back(e.data());
     envp.push_back(nullptr);

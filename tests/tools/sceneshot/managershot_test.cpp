@@ -1,5 +1,6 @@
 // The manager overlay drawn over the built install tree: both pages with their panels slid
-// away and fully shown, through the real 3D driver at 640 x 480 and in software at 800 x 600
+// away and fully shown, each roster page and mode with two full rosters, nine charted pitches
+// and a hitting chart, through the real 3D driver at 640 x 480 and in software at 800 x 600
 // against their goldens; nothing drawn while the menu is closed; the software page's boxes
 // in the game's dirty zones; the pictures remapped to the game's palette.
 #include "scenefixture.h"
@@ -40,7 +41,7 @@ class ManagerShot : public SceneFixture {
     int w = 0, h = 0;
 };
 
-TEST_F(ManagerShot, BothPagesClosedAndOpenMatchTheirGoldens) {
+TEST_F(ManagerShot, EveryPageAndModeMatchesItsGolden) {
     std::vector<uint32_t> pixels;
     std::string error;
     for (int shot = 0; shot < SCENE_MANAGERSHOTS; shot++) {
@@ -78,7 +79,7 @@ TEST_F(ManagerShot, TheCardShowsThePageOnlyWhileTheMenuIsBusyAndKeysOutTheRest) 
     // Open: the gap between the panels stays the backdrop (the clear colour keyed out),
     // the panels and the start button cover it.
     auto at = [&](int x, int y) { return open[size_t(y * 640 + x)] & 0xffffff; };
-    EXPECT_EQ(at(320, 200), backdrop);
+    EXPECT_EQ(at(500, 245), backdrop);
     EXPECT_NE(at(100, 80), backdrop) << "the pitches panel";
     FELAYOUTSTRUCT *start = EMANAGER_Node(EMANAGER_W("OFFSTART"));
     ASSERT_NE(start, nullptr);
@@ -106,6 +107,38 @@ TEST_F(ManagerShot, SoftwareDrawsTheWholePageIntoTheDirtyZonesInTheGamePalette) 
     const int r = int(grass >> 16 & 255), g = int(grass >> 8 & 255), b = int(grass & 255);
     EXPECT_GT(g, r + 40) << std::hex << grass;
     EXPECT_GT(g, b + 40) << std::hex << grass;
+}
+
+// A charted pitch without a zone (a damaged snapshot's) leaves no mark on the chart: the
+// chart picture as with the record left out.
+TEST_F(ManagerShot, AChartRecordWithoutAZoneLeavesNoMark) {
+    std::vector<uint32_t> marked, zoneless, without;
+    std::string error;
+    EMANAGER_State &m = EMANAGER_state;
+    ASSERT_EQ(m.chartCount, 9);
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, marked, w, h, error)) << error;
+    const EMANAGER_ChartPitch ninth = m.chart[8];
+    m.chart[8].zoneW = 0;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, zoneless, w, h, error)) << error;
+    m.chart[8] = ninth;
+    m.chart[8].zoneH = 0;
+    std::vector<uint32_t> flat;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, flat, w, h, error)) << error;
+    m.chartCount = 8;
+    ASSERT_TRUE(SCENE_DrawManagerSoftware(1, without, w, h, error)) << error;
+    m.chart[8] = ninth;
+    m.chartCount = 9;
+    const FELAYOUTSTRUCT *chart = EMANAGER_Node(EMANAGER_W("OFFDEFPITCH"));
+    ASSERT_NE(chart, nullptr);
+    auto same = [&](const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+        for (int y = chart->y; y < chart->y + chart->h; y++)
+            for (int x = chart->x; x < chart->x + chart->w; x++)
+                if (a[size_t(y * 800 + x)] != b[size_t(y * 800 + x)]) return false;
+        return true;
+    };
+    EXPECT_FALSE(same(marked, without)) << "the ninth pitch's mark is on the chart";
+    EXPECT_TRUE(same(zoneless, without));
+    EXPECT_TRUE(same(flat, without));
 }
 
 TEST_F(ManagerShot, TheBottomPanelsFollowTheScreenBottomAndComeBack) {

@@ -1,0 +1,571 @@
+// The manager overlay's data panels on a layout holding every widget and the sixteen grids:
+// the hitting chart's shares and frames, the situation columns, the pitch chart and its
+// marks from the event log, the roster click rules (pinch hitters, the pitcher's place,
+// swaps, appeared players), the bullpen rules, and every move clicked on one machine and
+// received as the peer's message on another leaving the same game.
+#include "strategyfixture.h"
+
+#include "bullpen.h"
+#include "controller.h"
+#include "emanagerctl.h"
+#include "emanagerpanels.h"
+#include "eventlog.h"
+#include "fe.h"
+#include "fegrid.h"
+#include "felayout.h"
+#include "femenu.h"
+#include "fewidget.h"
+#include "gameloop.h"
+#include "gamestate.h"
+#include "link.h"
+#include "mem.h"
+#include "stats.h"
+#include "timer.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using strategytest::StrategyFixture;
+
+namespace {
+
+bool chartlist(std::string_view name) {
+    for (const EMANAGER_ChartList &l : EMANAGER_chartLists)
+        if (name == l.name) return true;
+    return false;
+}
+
+// Every widget of the table (the hitting chart's lists as picture lists, its shares as
+// texts, the rest as buttons), then the grids, each 400 pixels high at the top left.
+std::string layout() {
+    std::vector<std::string> lines{"Screen:S,0,0,0,640,480,0"};
+    for (int w = 0; w < EMANAGER_WIDGETS; w++) {
+        const std::string name = EMANAGER_widgetNames[w];
+        if (chartlist(name)) {
+            lines.push_back(" ShapeList:" + name + ",0,0,0,40,40,-1,26,1,0,0,256");
+        } else if (name.find("HCHART") != std::string::npos && name.find("GRP") == std::string::npos) {
+            lines.push_back(" Text:" + name + ",0,0,0,26,14,0,0,0,,1,255,255,255,0,0,0,0,0,0,0");
+        } else {
+            const std::string box = "0,450,20,20";
+            lines.push_back(" Button:" + name + ",0," + box + ",1");
+            for (const char *face : {"NORMAL", "PRESSED", "HIGHLIGHT", "DISABLE"})
+                lines.push_back(std::string("  Shape:BTN_") + face + "," +
+                                (std::string_view(face) == "NORMAL" ? "0," : "-1,") + box + ",-1,BN,1");
+        }
+    }
+    for (const EMANAGER_GridDef &d : EMANAGER_gridDefs)
+        lines.push_back(std::string(" DataGrid:") + d.name +
+                        ",0,0,0,300,400,0,1,0,1,30,60,110,0,40,9,1,24,40,64,1,32,52,80,1,140,160,"
+                        "190,230,190,60,240,150,30,1,0,256");
+    lines.push_back("END");
+    std::string text;
+    for (const std::string &l : lines) text += l + "\r\n";
+    return text;
+}
+
+std::vector<std::vector<uint8_t>> sent; // what this machine sent its peer
+void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + length); }
+void peerpoll() {}
+const LINK_Peer peer = {peersent, peerpoll};
+
+class Panels : public StrategyFixture {
+  protected:
+    static void SetUpTestSuite() {
+        if (!ramheapexists()) initram();
+    }
+    void SetUp() override {
+        StrategyFixture::SetUp();
+        EMANAGER_Reset();
+        EMANAGER_TurnOn();
+        EMANAGER_SetDefaults();
+        EMANAGER_panelJournal = {};
+        std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
+        FE_settings.byte(FE_DHRULE) = 0;
+        // Controller slot 0 is the computer's and plays side 1, which bats.
+        CONTROLLER_SetMode(&CONTROLLER_slots[0], 3);
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 1;
+        GAME_tickClock.store(1000);
+        for (int side = 0; side < 2; side++) {
+            for (int k = 0; k < 9; k++) GAME_block.battingOrder[side][k] = uint8_t(k);
+            for (int slot = 0; slot < GAME_ROSTERSLOTS; slot++) STATS_ClearAppeared(side, slot);
+        }
+        const std::string text = layout();
+        FELAYOUTSTRUCT *root = nullptr;
+        ASSERT_EQ(FE_ParseLayout(text.data(), int32_t(text.size()), &root, "emanager.fel"), 1);
+        ASSERT_EQ(EMANAGER_BindControls(root), -1);
+        ASSERT_EQ(EMANAGER_BindPanels(root), -1);
+        sent.clear();
+    }
+    void TearDown() override {
+        if (GAME_linkGame) LINK_Close();
+        GAME_linkGame = 0;
+        CONTROLLER_linkRole = -1;
+        EMANAGER_UnbindPanels();
+        EMANAGER_UnbindControls();
+        FE_FreeLayout();
+        EMANAGER_Reset();
+        StrategyFixture::TearDown();
+    }
+    static FELAYOUTSTRUCT *grid(int id) { return EMANAGER_GridNode(id); }
+    // The row on which a grid shows a slot, -1 when it does not.
+    static int rowof(int id, int slot) {
+        const FE_DataGridBlock *b = grid(id)->grid;
+        for (int r = 1; r < b->rows; r++)
+            if (b->rowData[r] == slot) return r;
+        return -1;
+    }
+    static std::string cell(int id, int row, int column) {
+        const FE_GridCell *c = FE_GridCellAt(grid(id), row, column);
+        return c ? c->text : "";
+    }
+    // A click on a row of a grid, the pointer held on it as a person's click leaves it.
+    static void click(int id, int row) {
+        FELAYOUTSTRUCT *g = grid(id);
+        const FE_DataGridBlock *b = g->grid;
+        ASSERT_GE(row, b->firstRow) << "the row is in view";
+        FE_menuInput.mouseX = g->x + 20;
+        FE_menuInput.mouseY = g->y + (1 + row - b->firstRow) * b->rowHeight + 1;
+        ASSERT_NE(g->onPress, nullptr);
+        g->onPress(g);
+    }
+    static void clickslot(int id, int slot) {
+        const int row = rowof(id, slot);
+        ASSERT_GT(row, 0) << "slot " << slot << " is listed";
+        click(id, row);
+    }
+    static void offence(int page) {
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 1; // the managed side bats
+        EMANAGER_state.managedBats = 1;
+        EMANAGER_state.rosterPage = page;
+        EMANAGER_RefreshPanels();
+    }
+    static void defence(int page) {
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 0; // the managed side fields
+        EMANAGER_state.managedBats = 0;
+        EMANAGER_state.defenceRosterPage = page;
+        EMANAGER_RefreshPanels();
+    }
+    static int slotat(int side, int position) {
+        return int(GAME_actors[10 * side + position].teamBits & GAME_TB_SLOT);
+    }
+    static void appeared(int side, int slot) { STATS_MarkAppeared(side * 32 + slot); }
+    static void linkup() {
+        LINK_Connect(&peer);
+        GAME_linkGame = 1;
+        CONTROLLER_linkRole = 1;
+    }
+};
+
+TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
+    struct Case {
+        int balls[9];
+        EMANAGER_Shares shares;
+    };
+    const Case cases[] = {
+        {{1, 1, 2, 1, 1, 1, 1, 1, 1}, {30, 30, 40}},
+        {{1, 1, 1, 0, 0, 0, 0, 0, 0}, {34, 33, 33}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+        {{0, 2, 1, 0, 0, 0, 0, 0, 0}, {0, 67, 33}},
+        {{0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, 100}},
+    };
+    for (const Case &c : cases) {
+        const EMANAGER_Shares s = EMANAGER_FieldShares(c.balls);
+        EXPECT_EQ(s.left, c.shares.left) << c.balls[0];
+        EXPECT_EQ(s.centre, c.shares.centre);
+        EXPECT_EQ(s.right, c.shares.right);
+    }
+    // The batter (side 1, slot 3) with 3, 3 and 4 balls in play: 30 % picks the middle shade,
+    // 40 % too; 46 % and more the hot one, below 21 % the cold one.
+    static constexpr int balls[9] = {1, 1, 2, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 9; i++)
+        STATS_SetBatterField(STATS_gameBatting[1][3].period[STATS_SEASON], 32 + i, balls[i], 0);
+    EMANAGER_HittingChart();
+    auto value = [](const char *name) { return FE_FindNode(EMANAGER_root, name)->value; };
+    auto text = [](const char *name) { return std::string(FE_FindNode(EMANAGER_root, name)->text); };
+    EXPECT_EQ(text("OFFHCHARTL"), "30%");
+    EXPECT_EQ(text("OFFHCHARTR"), "40%");
+    EXPECT_EQ(text("DEFOFFHCHARTC"), "30%");
+    EXPECT_EQ(value("OFFHFIELDL"), 8 + 1);
+    EXPECT_EQ(value("OFFHFIELDC"), 5 + 1);
+    EXPECT_EQ(value("OFFHFIELDR"), 2 + 1);
+    STATS_SetBatterField(STATS_gameBatting[1][3].period[STATS_SEASON], 34, 12, 0);
+    EMANAGER_HittingChart();
+    EXPECT_EQ(value("OFFHFIELDR"), 2) << "hot: 14 of 22";
+    EXPECT_EQ(value("OFFHFIELDL"), 8 + 2) << "cold: 3 of 22";
+}
+
+TEST_F(Panels, SituationColumnsTakeTheFirstRuleThatApplies) {
+    struct Case {
+        int bases, outs, balls, strikes, lefty;
+        const char *first, *last;
+        uint32_t split;
+    };
+    const Case cases[] = {
+        {5, 1, 0, 0, 0, "AVG SP", "SacFlys", 2},
+        {5, 2, 0, 0, 0, "AVG S2", "RBI", 4},
+        {0, 0, 0, 0, 0, "AVG 1P", "OB%", 10},
+        {0, 1, 1, 2, 0, "AVG 2K", "SO", 11},
+        {0, 1, 1, 1, 0, "AVGRHP", "OB%", 0x80000001u},
+        {0, 1, 1, 1, 1, "AVGLHP", "OB%", 1},
+        {7, 0, 0, 0, 0, "AVGRHP", "RBI", 7},
+        {3, 0, 0, 0, 0, "AVG RO", "RBI", 0x80000005u},
+        {4, 0, 0, 0, 0, "AVGRHP", "SacFs", 0x80000001u},
+        {4, 2, 0, 0, 0, "AVG SP", "RBI", 2},
+        {6, 1, 0, 0, 0, "AVGRHP", "SacFs", 0x80000001u},
+        {1, 0, 0, 0, 1, "AVGLHP", "SacBs", 1},
+        {2, 0, 0, 0, 0, "AVG SP", "RBI", 2},
+    };
+    for (int b = 1; b <= 3; b++) GAME_actors[14 + b].teamBits |= GAME_TB_ONFIELD;
+    for (const Case &c : cases) {
+        bases(c.bases);
+        count(c.balls, c.strikes, c.outs);
+        setrating(0, 1, 11, c.lefty); // the fielding side's pitcher's throwing hand
+        const EMANAGER_Situation s = EMANAGER_SituationColumns();
+        EXPECT_STREQ(s.first, c.first) << c.bases << " " << c.outs;
+        EXPECT_STREQ(s.last, c.last) << c.bases << " " << c.outs;
+        EXPECT_EQ(s.split, c.split) << c.bases << " " << c.outs;
+    }
+    // The situation mode writes them over the roster's last two columns.
+    bases(5);
+    count(0, 0, 1);
+    EMANAGER_state.statsMode = 3;
+    offence(0);
+    EXPECT_EQ(cell(EMANAGER_OFFDG, 0, 4), "AVG SP");
+    EXPECT_EQ(cell(EMANAGER_OFFDG, 0, 5), "SacFlys");
+}
+
+TEST_F(Panels, ThePitchChartKeepsTheLastNineAndMarksThemFromTheLog) {
+    for (int i = 0; i < 10; i++) {
+        EMANAGER_state.charted = 0;
+        EMANAGER_RecordPitch(i, 100 + i, -20, 20, 30, -30);
+    }
+    ASSERT_EQ(EMANAGER_state.chartCount, 9);
+    EXPECT_EQ(EMANAGER_state.chart[0].x, 1) << "the first pitch was dropped";
+    EXPECT_EQ(EMANAGER_state.chart[8].x, 9);
+    EXPECT_EQ(EMANAGER_state.chart[8].zoneW, 40);
+    EXPECT_EQ(EMANAGER_state.chart[8].zoneH, 60);
+    // Once per pitch: a second crossing of the same pitch is not charted.
+    EMANAGER_RecordPitch(50, 50, -20, 20, 30, -30);
+    EXPECT_EQ(EMANAGER_state.chart[8].x, 9);
+
+    GAME_EventLog log{};
+    GAME_EventLog *const before = GAME_eventLog;
+    GAME_eventLog = &log;
+    GAMELOG_Clear();
+    for (int b : {GAMELOG_PITCH + 5, 88, 17, GAMELOG_BALL}) GAMELOG_Append(b);
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(EMANAGER_state.chart[8].kind, 5);
+    EXPECT_EQ(EMANAGER_state.chart[8].speed, 88);
+    EXPECT_EQ(EMANAGER_state.chart[8].result, 3);
+    EXPECT_EQ(EMANAGER_state.lastKind, 5);
+    // A foul, and a pitch with no call after it (a ball hit before the plate).
+    for (int b : {GAMELOG_PITCH + 6, 91, 3, GAMELOG_FOUL}) GAMELOG_Append(b);
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(EMANAGER_state.chart[8].result, 4);
+    EXPECT_EQ(EMANAGER_state.chart[8].kind, 6);
+    for (int b : {GAMELOG_PITCH + 1, 80, 3}) GAMELOG_Append(b);
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(EMANAGER_state.chart[8].result, 0);
+    // A pitch never charted (the chart reset for a new batter, or a ball hit before the
+    // plate) marks nothing: no record is its.
+    EMANAGER_ResetPitchChart();
+    EMANAGER_state.charted = 0;
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(EMANAGER_state.chartCount, 0);
+    EXPECT_EQ(EMANAGER_state.chart[0].result, 0);
+    EMANAGER_state.chartCount = 2;
+    EMANAGER_state.charted = 0;
+    const EMANAGER_ChartPitch kept = EMANAGER_state.chart[1];
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(std::memcmp(&kept, &EMANAGER_state.chart[1], sizeof kept), 0);
+    // A pitch's code as the log's last byte: its speed is not in the log, so none is read.
+    EMANAGER_state.charted = 1;
+    GAMELOG_Clear();
+    GAMELOG_Append(GAMELOG_PITCH + 2);
+    log.length = 1;
+    log.pending = 0;
+    log.bytes[1] = 99;
+    EMANAGER_NotePlayResult();
+    EXPECT_EQ(EMANAGER_state.chart[1].kind, 2);
+    EXPECT_EQ(EMANAGER_state.chart[1].speed, 0);
+    GAME_eventLog = before;
+
+    // The lists: labels by kind and result, "????" and "?" beyond them.
+    EXPECT_STREQ(EMANAGER_PitchLabel(5), "SLDR");
+    EXPECT_STREQ(EMANAGER_PitchLabel(14), "-");
+    EXPECT_STREQ(EMANAGER_PitchLabel(15), "????");
+    EXPECT_STREQ(EMANAGER_PitchLabel(-1), "????");
+    EXPECT_STREQ(EMANAGER_ResultLetter(3), "B");
+    EXPECT_STREQ(EMANAGER_ResultLetter(5), "K");
+    EXPECT_STREQ(EMANAGER_ResultLetter(6), "?");
+    EXPECT_STREQ(EMANAGER_ResultLetter(-3), "?");
+    EMANAGER_state.chartCount = 2;
+    EMANAGER_state.chart[0] = {0, 0, 10, 10, 0, 0, 6, 84, 2};
+    EMANAGER_state.chart[1] = {0, 0, 10, 10, 0, 0, 40, 77, 9};
+    offence(0);
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 1, 0), "CURV");
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 1, 1), "84");
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 1, 2), "S");
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 2, 0), "????");
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 2, 2), "?");
+    EXPECT_EQ(cell(EMANAGER_OFFDEFPITCHDG, 3, 0), "") << "rows past the count stay empty";
+}
+
+TEST_F(Panels, PinchHittingForThePitcher) {
+    // The batting side (1) bats its pitcher's place; a bench player (slot 9, not a pitcher).
+    setrating(1, 9, 9, 7);
+    offence(0);
+    const int pitcher = slotat(1, 1);
+    // None warming: refused with the notice for five seconds of ticks.
+    FE_HideNode(EMANAGER_Node(EMANAGER_W("PINCHGRP")));
+    clickslot(EMANAGER_OFFDG, pitcher);
+    EXPECT_EQ(EMANAGER_state.selection, pitcher);
+    clickslot(EMANAGER_OFFDG, 9);
+    EXPECT_EQ(slotat(1, 1), pitcher) << "nobody warms up: no pinch hitter";
+    EXPECT_GE(EMANAGER_Node(EMANAGER_W("PINCHGRP"))->value, 0);
+    EXPECT_EQ(EMANAGER_state.noticeTimer, 1000 + 5 * (timerrate() > 0 ? timerrate() : 100));
+    EXPECT_EQ(EMANAGER_panelJournal.pinchNotices, 1);
+    // A reliever warming in the second place (the first empty): he is the next half's
+    // pitcher, the place empties, the pinch hitter bats at the pitcher's place as "PH".
+    ATBAT_bullpen[1][1] = 17;
+    clickslot(EMANAGER_OFFDG, 9);
+    EXPECT_EQ(slotat(1, 1), 9);
+    EXPECT_EQ(EMANAGER_state.pitcherChoice, 17);
+    EXPECT_EQ(ATBAT_bullpen[1][1], 255);
+    EXPECT_EQ(EMANAGER_state.selection, -1);
+    char label[8];
+    EMANAGER_PositionLabel(label, 1, 1);
+    EXPECT_STREQ(label, "PH");
+    EXPECT_EQ(cell(EMANAGER_OFFDG, rowof(EMANAGER_OFFDG, 9), 2), "PH");
+    EXPECT_EQ(EMANAGER_TakePitcherChoice(), 17);
+    EMANAGER_PositionLabel(label, 1, 1);
+    EXPECT_STREQ(label, "P");
+    // With the designated hitter the pinch hitter takes the designated hitter's place.
+    FE_settings.byte(FE_DHRULE) = 1;
+    GAME_actors[19].teamBits = GAME_TB_SIDE | 8u; // the DH actor holds slot 8
+    GAME_actors[18].teamBits = GAME_TB_SIDE | 12u;
+    GAME_actors[18].ratings = GAME_ROSTERSLOTS + 12;
+    setrating(1, 10, 9, 7);
+    EXPECT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SUBSTITUTE, 1, 1, 10), 1);
+    EXPECT_EQ(slotat(1, 9), 10);
+    EXPECT_EQ(slotat(1, 1), 9) << "the man at the pitcher's place stays";
+    EXPECT_EQ(EMANAGER_state.pitcherChoice, -1);
+}
+
+TEST_F(Panels, TheLineupPagesSelectSubstituteAndShadeTheUsed) {
+    setrating(1, 9, 9, 7);
+    setrating(1, 10, 9, 3);
+    appeared(1, 10);
+    offence(0);
+    // The used bench player is shaded and cannot be chosen.
+    const int used = rowof(EMANAGER_OFFDG, 10);
+    ASSERT_GT(used, 13);
+    EXPECT_EQ(FE_GridCellAt(grid(EMANAGER_OFFDG), used, 3)->fill,
+              grid(EMANAGER_OFFDG)->highlightColour2 | 0xFF000000u);
+    clickslot(EMANAGER_OFFDG, 9); // a bench player first: nothing
+    EXPECT_EQ(EMANAGER_state.selection, -1);
+    clickslot(EMANAGER_OFFDG, 4);
+    EXPECT_EQ(EMANAGER_state.selection, 4);
+    EXPECT_EQ(FE_GridCellAt(grid(EMANAGER_OFFDG), rowof(EMANAGER_OFFDG, 4), 3)->fill, 0xFFFFFF00u);
+    clickslot(EMANAGER_OFFDG, 10);
+    EXPECT_EQ(slotat(1, 4), 4) << "the used player is not taken";
+    EXPECT_EQ(EMANAGER_state.selection, 4);
+    clickslot(EMANAGER_OFFDG, 4);
+    EXPECT_EQ(EMANAGER_state.selection, -1) << "clicking the selected man deselects him";
+    clickslot(EMANAGER_OFFDG, 4);
+    clickslot(EMANAGER_OFFDG, 9);
+    EXPECT_EQ(slotat(1, 4), 9);
+    EXPECT_EQ(EMANAGER_panelJournal.substitutions, 1);
+    // A label row changes nothing.
+    click(EMANAGER_OFFDG, 13);
+    EXPECT_EQ(EMANAGER_state.selection, -1);
+    // The extended grid's rows are the roster's.
+    EMANAGER_state.extended = 1;
+    offence(0);
+    click(EMANAGER_OFFEXTDG, rowof(EMANAGER_OFFDG, 6));
+    EXPECT_EQ(EMANAGER_state.selection, 6);
+    click(EMANAGER_OFFEXTDG, rowof(EMANAGER_OFFDG, 6));
+    EXPECT_EQ(EMANAGER_state.selection, -1);
+    // The defence page's lineup selects one man after another and takes no substitute.
+    setrating(0, 11, 9, 5);
+    defence(9);
+    clickslot(EMANAGER_DEFDG, 4);
+    clickslot(EMANAGER_DEFDG, 3);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[2], 3 + 1);
+    clickslot(EMANAGER_DEFDG, 11);
+    EXPECT_EQ(slotat(0, 3), 3);
+    EXPECT_EQ(EMANAGER_panelJournal.substitutions, 1);
+    // The batting order: the batter, on deck and in the hole on rows 2, 4, 6.
+    GAME_state[GAME_ORDERINDEX + 1] = 7;
+    offence(0);
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[2], 7);
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[4], 8);
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[6], 0);
+    EXPECT_EQ(cell(EMANAGER_OFFDG, 2, 0), "8");
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[3], -1) << "a label row";
+}
+
+TEST_F(Panels, DefensiveSwapsRefuseThePitcherAndTheDesignatedHitter) {
+    defence(10);
+    // The fielding side is 0: swap the shortstop (4) and the second baseman (3).
+    clickslot(EMANAGER_DEFDG, 4);
+    clickslot(EMANAGER_DEFDG, 3);
+    EXPECT_EQ(slotat(0, 4), 3);
+    EXPECT_EQ(slotat(0, 3), 4);
+    EXPECT_EQ(EMANAGER_panelJournal.swaps, 1);
+    const int refusedBefore = EMANAGER_panelJournal.refusedMoves;
+    clickslot(EMANAGER_DEFDG, 1); // the pitcher
+    clickslot(EMANAGER_DEFDG, 5);
+    EXPECT_EQ(slotat(0, 1), 1);
+    EXPECT_EQ(slotat(0, 5), 5);
+    EXPECT_EQ(EMANAGER_panelJournal.refusedMoves, refusedBefore + 1);
+    EXPECT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SWAP, 0, 9, 5), 0) << "the designated hitter";
+    EXPECT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SWAP, 0, 5, 1), 0) << "the pitcher";
+    EXPECT_EQ(EMANAGER_panelJournal.swaps, 1);
+}
+
+TEST_F(Panels, BullpenRules) {
+    // Side 1 bats: its bullpen on the offence page. Pitchers are slots 1 and 15..24.
+    offence(5);
+    const int row2 = 2;
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 1) << "the mound";
+    // Rule 1: a candidate, then an empty warm-up row: he warms up.
+    clickslot(EMANAGER_OFFDG, 16);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[0], 16 + 1);
+    click(EMANAGER_OFFDG, 4);
+    EXPECT_EQ(ATBAT_bullpen[1][0], 16);
+    EXPECT_EQ(ATBAT_IsWarming(1, 16), 1);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[0], 0);
+    EXPECT_EQ(rowof(EMANAGER_OFFDG, 16), 4);
+    // A warming man is no candidate.
+    clickslot(EMANAGER_OFFDG, 17);
+    click(EMANAGER_OFFDG, 5);
+    EXPECT_EQ(ATBAT_bullpen[1][1], 17);
+    clickslot(EMANAGER_OFFDG, 17);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[0], 0);
+    // Rule 2: the mound row toggles its selection and drops the candidate.
+    clickslot(EMANAGER_OFFDG, 18);
+    click(EMANAGER_OFFDG, row2);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[1], 1);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[0], 0);
+    click(EMANAGER_OFFDG, row2);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[1], 0);
+    // Rule 3: with the mound selected, the warming man stops warming and comes in.
+    click(EMANAGER_OFFDG, row2);
+    click(EMANAGER_OFFDG, 4);
+    EXPECT_EQ(slotat(1, 1), 16);
+    EXPECT_EQ(ATBAT_IsWarming(1, 16), 0);
+    EXPECT_EQ(EMANAGER_panelJournal.pitchingChanges, 1);
+    EXPECT_EQ(EMANAGER_state.defenceSpare[1], 0);
+    // Rule 4: the mound selected and another pitcher: at once with no choice pending...
+    click(EMANAGER_OFFDG, row2);
+    clickslot(EMANAGER_OFFDG, 19);
+    EXPECT_EQ(slotat(1, 1), 19);
+    EXPECT_EQ(EMANAGER_panelJournal.pitchingChanges, 2);
+    // ...for the next half-inning while one is pending; a used pitcher is not taken.
+    EMANAGER_state.pitcherChoice = 20;
+    appeared(1, 21);
+    offence(5);
+    click(EMANAGER_OFFDG, row2);
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 20) << "the pending choice stands on the mound row";
+    clickslot(EMANAGER_OFFDG, 21);
+    EXPECT_EQ(EMANAGER_state.pitcherChoice, 20);
+    EXPECT_EQ(FE_GridCellAt(grid(EMANAGER_OFFDG), rowof(EMANAGER_OFFDG, 21), 3)->fill, 0xFFC00000u);
+    clickslot(EMANAGER_OFFDG, 22);
+    EXPECT_EQ(EMANAGER_state.pitcherChoice, 22);
+    EXPECT_EQ(slotat(1, 1), 19);
+    EXPECT_EQ(EMANAGER_panelJournal.nextPitchers, 1);
+}
+
+// Each move clicked on this machine, then the same game received as the peer's message on a
+// fresh machine: the game blocks, the warm-up places and the pitcher choices agree (the
+// batting side has a reliever warming throughout, which a substitution at the fielding
+// side's pitcher's place must leave alone).
+TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
+    struct Move {
+        const char *what;
+        int32_t choice; // the pitcher choice pending before the move
+        void (*clicks)();
+    };
+    setrating(1, 9, 9, 7);
+    setrating(0, 11, 9, 5);
+    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    const Move moves[] = {
+        {"a pinch hitter for the pitcher", -1, [] {
+             offence(0);
+             clickslot(EMANAGER_OFFDG, 1);
+             clickslot(EMANAGER_OFFDG, 9);
+         }},
+        {"a reliever warms up and comes in", -1, [] {
+             offence(5);
+             clickslot(EMANAGER_OFFDG, 17);
+             click(EMANAGER_OFFDG, 5);
+             click(EMANAGER_OFFDG, 2);
+             click(EMANAGER_OFFDG, 5);
+         }},
+        {"a defensive swap and a substitution", 21, [] {
+             defence(10);
+             clickslot(EMANAGER_DEFDG, 4);
+             clickslot(EMANAGER_DEFDG, 3);
+             clickslot(EMANAGER_DEFDG, 5);
+             clickslot(EMANAGER_DEFDG, 11);
+         }},
+        {"the defence's pitching change", -1, [] {
+             defence(11);
+             click(EMANAGER_DEFDG, 2);
+             clickslot(EMANAGER_DEFDG, 18);
+         }},
+        {"the next half's pitcher", 20, [] {
+             offence(5);
+             click(EMANAGER_OFFDG, 2);
+             clickslot(EMANAGER_OFFDG, 22);
+         }},
+    };
+    auto prepare = [&](const Move &m) {
+        std::memcpy(&GAME_block, start.data(), start.size());
+        std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
+        ATBAT_bullpen[1][0] = 16;
+        EMANAGER_state.pitcherChoice = m.choice;
+    };
+    for (const Move &m : moves) {
+        // This machine clicks.
+        prepare(m);
+        linkup();
+        sent.clear();
+        m.clicks();
+        ASSERT_FALSE(sent.empty()) << m.what;
+        LINK_Close();
+        GAME_linkGame = 0;
+        const std::vector<uint8_t> clicked(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                           reinterpret_cast<const uint8_t *>(&GAME_block) +
+                                               GAME_CLEARBYTES);
+        uint8_t places[2][2];
+        std::memcpy(places, ATBAT_bullpen, sizeof places);
+        const int32_t choice = EMANAGER_state.pitcherChoice;
+        const uint8_t page = GAME_state[GAME_CONTROLLERSIDES]; // which page this machine showed
+        const std::vector<std::vector<uint8_t>> messages = sent;
+        // The peer's machine, from the same game, takes the messages.
+        prepare(m);
+        GAME_state[GAME_CONTROLLERSIDES] = page;
+        linkup();
+        for (const std::vector<uint8_t> &bytes : messages) {
+            ASSERT_EQ(LINK_Deliver(bytes.data(), int(bytes.size())), 1);
+            uint8_t buffer[LINK_MAXDATA];
+            const int n = LINK_PeekData(buffer, LINK_MAXDATA);
+            EXPECT_EQ(EMANAGER_ReceiveLinkMessage(buffer, n), 1) << m.what;
+        }
+        LINK_Close();
+        GAME_linkGame = 0;
+        const auto *now = reinterpret_cast<const uint8_t *>(&GAME_block);
+        size_t differs = 0;
+        while (differs < clicked.size() && clicked[differs] == now[differs]) differs++;
+        EXPECT_EQ(differs, clicked.size()) << m.what << ": the blocks part at this byte";
+        EXPECT_EQ(std::memcmp(places, ATBAT_bullpen, sizeof places), 0) << m.what;
+        EXPECT_EQ(EMANAGER_state.pitcherChoice, choice) << m.what;
+    }
+}
+
+} // namespace
