@@ -93,6 +93,8 @@ TEST(QvGame, APresetChangesThePlay) {
     EXPECT_NE(none.output, legendary.output);
     EXPECT_NE(easy.output, legendary.output);
     EXPECT_EQ(legendary.output, with("3").output);
+    // Without --preset a game runs under PRO, as a game from the menus runs under a preset.
+    EXPECT_EQ(none.output, with("2").output);
 }
 
 TEST(QvGame, BadArgumentsAreRefused) {
