@@ -53,17 +53,17 @@ std::vector<int> batters(int side) {
 std::vector<int> appearances[2];
 
 void noteappearances() {
-    for (int side = 0; side < 2; side++) {
-        const int slot = GAME_block.positionSlot[side][1];
-        if (slot >= STATS_ROSTERSLOTS) continue;
-        std::vector<int> &seen = appearances[side];
-        if (std::find(seen.begin(), seen.end(), slot) == seen.end()) seen.push_back(slot);
-    }
+    const GAME_Actor *p = GAME_ActorAt(GAME_block.pitcher); // the pitcher on the mound
+    if (!p) return;
+    const int side = (p->teamBits & GAME_TB_SIDE) ? 1 : 0, slot = int(p->teamBits & GAME_TB_SLOT);
+    if (slot >= STATS_ROSTERSLOTS) return;
+    std::vector<int> &seen = appearances[side];
+    if (std::find(seen.begin(), seen.end(), slot) == seen.end()) seen.push_back(slot);
 }
 
 // The side's pitchers in the order they pitched: those seen taking the mound first, then any
 // other with a pitching line (a resumed game saw only the pitchers from its resumption on).
-// The pitcher on the mound is listed even before he has a line.
+// The starter is listed even before he has a line.
 std::vector<int> pitchers(int side) {
     auto pitched = [&](int slot) {
         return figure(side, slot, STATS_OUTS, STATS_FIRSTPITCHING) ||
@@ -73,9 +73,13 @@ std::vector<int> pitchers(int side) {
                figure(side, slot, STATS_SAVES, STATS_FIRSTPITCHING);
     };
     std::vector<int> slots;
-    const int current = GAME_block.positionSlot[side][1];
-    // A game played by another loop was not watched: its pitcher on the mound comes first.
-    if (appearances[side].empty() && current < STATS_ROSTERSLOTS) slots.push_back(current);
+    const int starter = GAME_block.positionSlot[side][1];
+    const GAME_Actor *mound = GAME_ActorAt(GAME_block.pitcher);
+    const int current = mound && ((mound->teamBits & GAME_TB_SIDE) ? 1 : 0) == side
+                            ? int(mound->teamBits & GAME_TB_SLOT)
+                            : -1;
+    // A game played by another loop was not watched: its starter comes first.
+    if (appearances[side].empty() && starter < STATS_ROSTERSLOTS) slots.push_back(starter);
     for (int slot : appearances[side])
         if (pitched(slot) || slot == current) slots.push_back(slot);
     for (int slot = 0; slot < STATS_ROSTERSLOTS; slot++)
