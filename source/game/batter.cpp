@@ -50,22 +50,9 @@ constexpr Window buntwindow = {9, 15, 8, 13, 13, 11};
 constexpr int32_t timingscale[4] = {52429, 65536, 91750, 104858}; // 0.8, 1.0, 1.4, 1.6
 constexpr int32_t aimscale[4] = {65536, 58982, 45875, 26214};     // 1.0, 0.9, 0.7, 0.4
 constexpr int takebase[8] = {700, 800, 850, 900, 950, 1000, 1025, 1050};
-// The computer batter swings on the tick the pitch comes within this many ticks (16.16) of
-// the middle of his hitting box. The swing's counter starts the tick after the decision and
-// its progress is level (the middle of the swing) at swingStart + (contactEnd - contactStart
-// + 2) / 2, 4.5 counts on, so 5.5 ticks after the decision; a decision made on whole ticks
-// falls on average half a tick short of its mark, which adds the last half tick.
-constexpr int32_t SWINGREACH =
-    (2 * (1 + swingwindow.start) + (swingwindow.contactEnd - swingwindow.contactStart + 2) + 1) *
-    65536 / 2;
-static_assert(SWINGREACH == 6 * 65536);
-
-// The launch speed's formula leaves square contact by an average hitter at about 33 units a
-// tick (85 mph, some 300 ft in the air) and an average fly ball at about 26 (66 mph, some
-// 210 ft). This lift of 6% brings square contact to about 35 units a tick (89 mph, some
-// 320 ft) and sends more flies to the warning track; seeded computer games show a larger
-// lift turns the extra carry into hits by the dozen before the outfield can run them down.
-constexpr int32_t LAUNCHSCALE = 69468; // 1.06
+// The computer batter decides only once the pitch is this many ticks from the plate, by
+// his swing kind: none, contact, power, bunt.
+constexpr int leadlimit[4] = {0, 4, 4, 15};
 
 // Box limits by stance index.
 constexpr int boxA[12] = {8, 9, 8, 9, 2, 9, 9, 9, 7, 7, 3, 9};
@@ -149,7 +136,7 @@ int32_t pickkind(int kind, const Levels &l, int32_t *speed) {
     GAME_state[GAME_HITKIND] = uint8_t(kind);
     spin() = ATBAT_Mul(spin(), k.spin);
     const int32_t elevation = BATTER_RandomBetween(k.low, k.centre, k.high, BATTER_DRAW16);
-    const int32_t s = ATBAT_Mul(BATTER_SpeedForElevation(l.p, l.q, l.r, elevation), LAUNCHSCALE);
+    const int32_t s = BATTER_SpeedForElevation(l.p, l.q, l.r, elevation);
     *speed = std::clamp(s, k.minspeed, k.maxspeed);
     CAMERA_SetFollowView(k.view);
     return elevation;
@@ -365,17 +352,8 @@ int BATTER_SwingDecision() {
     if (vw == 0) vw = 1;
     const int32_t t = int32_t(int64_t(std::abs(w)) * ONE / vw); // ticks, whole
     const int kind = STRATEGY_state.swingKind & 3;
-    if (kind == BATTER_BUNT) {
-        if (t > 15) return 0;
-    } else if (kind == BATTER_NOSWING) {
-        if (int8_t(GAME_state[BATTER_LEAD]) + t > 0) return 0;
-    } else {
-        // Ticks to the middle of the hitting box: halfway between its front and back edges,
-        // moved by the batter's depth shift in the box.
-        const int32_t c = (boxbyte(151) + boxbyte(152)) / 2 - BATTER_depthShift;
-        const int64_t tc = int64_t(std::max(0, std::abs(w) - c)) * ONE * ONE / vw;
-        if (int64_t(int8_t(GAME_state[BATTER_LEAD])) * ONE + tc > SWINGREACH) return 0;
-    }
+    if (kind == BATTER_BUNT ? t > 15 : int8_t(GAME_state[BATTER_LEAD]) + t > leadlimit[kind])
+        return 0;
 
     const Box box = targetbox();
     const int32_t cu = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
@@ -394,8 +372,9 @@ int BATTER_SwingDecision() {
         c = GAME_Rand15() < 9830 ? 0 : 32767;
         BATTER_contact.lateStrike = 1;
     }
-    // Otherwise the computer batter makes one decision a pitch, when the ball comes within
-    // his reach: swing or take. Drawn again every tick, nearly every pitch would be swung at.
+    // Otherwise the computer batter makes one decision a pitch, on the first tick the pitch
+    // comes within his lead: swing or take. Drawn again every tick, nearly every pitch would
+    // be swung at.
     else if (BATTER_contact.decided)
         return 0;
     BATTER_contact.decided = 1;

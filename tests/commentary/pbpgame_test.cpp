@@ -175,7 +175,7 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
 TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
     qvtest::TempDir dir;
     bool seen[2] = {false, false};
-    for (uint32_t seed = 1; seed <= 6 && !(seen[0] && seen[1]); seed++) {
+    for (uint32_t seed = 1; seed <= 16 && !(seen[0] && seen[1]); seed++) {
         const std::string path = (dir.path() / "final.txt").string();
         FILE *sink = std::fopen(path.c_str(), "w");
         ASSERT_NE(sink, nullptr);
@@ -184,7 +184,7 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
         PBP_SetTranscript(sink);
         startgame(3, 11, seed, 3);
         GAME_SetUpGame(0);
-        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 200000;)
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 600000;)
             ticks += GAME_RunFrame();
         ASSERT_NE(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING) << "seed " << seed;
         const int winner = GAME_WinningSide();

@@ -231,8 +231,8 @@ TEST_F(BatterTest, ComputerBatterCalls) {
     EXPECT_EQ(BATTER_EvaluateContact(), 1);
 }
 
-// The computer batter decides once a pitch, when the ball comes within his reach; his
-// timing shift (a signed byte) opens that reach earlier or later.
+// The computer batter decides once a pitch, when the ball comes within four ticks of the
+// plate; his timing shift (a signed byte) moves that moment earlier or later.
 TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
     STRATEGY_state.swingKind = BATTER_CONTACT;
     STRATEGY_state.STRATEGY_offense = 0;
@@ -264,12 +264,12 @@ TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
     EXPECT_EQ(swunglater, 0);
     EXPECT_GE(fresh, 15);
 
-    // Eight ticks from the middle of the hitting box is beyond the six-tick reach of a batter
-    // without a shift; a shift of -3 brings it within his, +2 puts it further out.
+    // Eight ticks from the plate is beyond the four-tick lead of a batter without a shift;
+    // a shift of -5 brings it within his, +2 puts it further out.
     struct Case {
         int8_t shift;
         bool decides;
-    } cases[] = {{0, false}, {-3, true}, {2, false}};
+    } cases[] = {{0, false}, {-5, true}, {2, false}};
     for (const Case &c : cases) {
         int swings = 0;
         for (int i = 0; i < 20; i++) {

@@ -98,10 +98,12 @@ TEST_F(PlayChecks, SeededGamesPlayToTheirEndWithTheChecksOn) {
     };
     for (const Case c : {Case{2, 1}, Case{3, 1}, Case{19, 1}}) {
         start(c.seed, c.innings);
-        const int ticks = play([] { return false; });
+        // A one-inning game can run deep into extra innings: seed 19 plays past the 20th.
+        const int ticks = play([] { return false; }, 600000);
         EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED)
             << "seed " << c.seed << ", " << c.innings << " innings: stopped after " << ticks
-            << " ticks in state " << int(GAME_playState);
+            << " ticks in state " << int(GAME_playState) << ", inning "
+            << int(GAME_state[GAME_INNING]);
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED) PLAYCHECK_End();
         EXPECT_EQ(PLAYCHECK_Failure(), "");
         EXPECT_GT(PLAYCHECK_Plays(), 6 * c.innings);

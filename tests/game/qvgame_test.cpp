@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 
@@ -93,6 +94,51 @@ TEST(QvGame, APresetChangesThePlay) {
     EXPECT_NE(none.output, legendary.output);
     EXPECT_NE(easy.output, legendary.output);
     EXPECT_EQ(legendary.output, with("3").output);
+    // Without --preset a game runs under PRO, as a game from the menus runs under a preset.
+    EXPECT_EQ(none.output, with("2").output);
+}
+
+// The pitching lines follow the order the pitchers took the mound: the starter, whom the
+// set-up names, heads his side's lines, and the pitchers of a game quit in the eighth come
+// first in the same order in the box of the whole game, the later relievers after them.
+TEST(QvGame, PitchingLinesFollowTheOrderOfTheMound) {
+    const std::filesystem::path root = gametest::installtree();
+    if (root.empty()) GTEST_SKIP() << "no test install tree";
+    const auto setup = qvgame({"--setup", "CPH", "VMB", "--seed", "1"});
+    ASSERT_EQ(setup.status, 0) << setup.output;
+    const auto game = qvgame({"CPH", "VMB", "--seed", "1"});
+    ASSERT_EQ(game.status, 0) << game.output;
+    const auto part = qvgame({"CPH", "VMB", "--seed", "1", "--save-at", "8", "0", "38"});
+    ASSERT_EQ(part.status, 0) << part.output;
+    const std::string paths = qvtest::readfile(root / "install.dat");
+    std::string folder = gametest::lineafter(paths, "SAVEPATH: ");
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
+    if (!folder.empty()) std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
+
+    auto trimmed = [](std::string s) {
+        const size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+    };
+    auto pitchers = [&](const std::string &box, const char *heading) {
+        std::vector<std::string> names;
+        const size_t at = box.find(heading);
+        if (at == std::string::npos) return names;
+        for (size_t from = box.find('\n', at) + 1;
+             from < box.size() && box.compare(from, 2, "  ") == 0; from = box.find('\n', from) + 1)
+            names.push_back(trimmed(box.substr(from, 28)));
+        return names;
+    };
+    const size_t p = setup.output.find("  P  slot "); // the home side's starter comes first
+    ASSERT_NE(p, std::string::npos) << setup.output;
+    const std::string starter = trimmed(setup.output.substr(p + 13, 29));
+
+    const std::vector<std::string> whole = pitchers(game.output, "CPH pitching");
+    const std::vector<std::string> early = pitchers(part.output, "CPH pitching");
+    ASSERT_GE(early.size(), 3u) << "two relievers by the eighth: " << part.output;
+    ASSERT_GT(whole.size(), early.size()) << "relievers after the eighth: " << game.output;
+    EXPECT_EQ(whole.front(), starter) << game.output;
+    EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin()))
+        << part.output << "\n" << game.output;
 }
 
 TEST(QvGame, BadArgumentsAreRefused) {

@@ -70,8 +70,10 @@
 // null presenter four game ticks a frame: from its oldest image to its newest, each at its
 // own tick, then it is left as Quit leaves it.
 // --preset selects the play options as the front end's difficulty presets do (0 BEGINNER,
-// 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs; without it the options word
-// stays 0, as in the play tests.
+// 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs. Without it they run under PRO,
+// the preset the front end puts a game in that the computer manages: a game from the menus
+// always runs under one of the four (an options word of 0 is none of them, and leaves the
+// computer pitcher with no ball zones and no steering).
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -197,6 +199,8 @@
 #endif
 
 namespace {
+
+constexpr int QVGAME_DEFAULTPRESET = 2; // PRO: see --preset
 
 struct Team {
     int id = -1;
@@ -880,7 +884,7 @@ bool presetvalue(const char *v, int *preset) {
 int atbatmain(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
-    int pitches = 100, preset = -1;
+    int pitches = 100, preset = QVGAME_DEFAULTPRESET;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     const char *use = "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] "
                       "[--preset 0..3]\n";
@@ -912,7 +916,7 @@ int atbatmain(int argc, char **argv) {
     }
     if (loadinstall()) return 1;
     seedwords(seed, 1);
-    if (preset >= 0) CONTROL_SelectConfig(preset);
+    CONTROL_SelectConfig(preset);
     FE_StartGame(home, visitors, -1, 0, 9, -1, -1);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
@@ -1151,7 +1155,7 @@ int main(int argc, char **argv) {
     std::string shotdir = ".";
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
     bool software = false;      // --software: drawn games go through the software renderer
-    int preset = -1;            // the options preset, -1 none (the options word stays 0)
+    int preset = QVGAME_DEFAULTPRESET; // the options preset
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
@@ -1454,7 +1458,7 @@ int main(int argc, char **argv) {
         if (!loading) {
             seedwords(seed, uint32_t(g));
             WHOLEGAME_SeedGenerators();
-            if (preset >= 0) CONTROL_SelectConfig(preset);
+            CONTROL_SelectConfig(preset);
             FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
             for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         }

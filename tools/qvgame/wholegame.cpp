@@ -50,8 +50,22 @@ std::vector<int> batters(int side) {
 }
 
 // Roster slots of the side's pitchers who pitched: the starter first.
+// The pitchers of each side in the order they took the mound, as the game was watched.
+std::vector<int> appearances[2];
+
+void noteappearances() {
+    const GAME_Actor *p = GAME_ActorAt(GAME_block.pitcher); // the pitcher on the mound
+    if (!p) return;
+    const int side = (p->teamBits & GAME_TB_SIDE) ? 1 : 0, slot = int(p->teamBits & GAME_TB_SLOT);
+    if (slot >= STATS_ROSTERSLOTS) return;
+    std::vector<int> &seen = appearances[side];
+    if (std::find(seen.begin(), seen.end(), slot) == seen.end()) seen.push_back(slot);
+}
+
+// The side's pitchers in the order they pitched: those seen taking the mound first, then any
+// other with a pitching line (a resumed game saw only the pitchers from its resumption on).
+// The starter is listed even before he has a line.
 std::vector<int> pitchers(int side) {
-    std::vector<int> slots;
     auto pitched = [&](int slot) {
         return figure(side, slot, STATS_OUTS, STATS_FIRSTPITCHING) ||
                figure(side, slot, STATS_PLATEAPPEARANCES, STATS_FIRSTOPPONENTS) ||
@@ -59,10 +73,19 @@ std::vector<int> pitchers(int side) {
                figure(side, slot, STATS_LOSSES, STATS_FIRSTPITCHING) ||
                figure(side, slot, STATS_SAVES, STATS_FIRSTPITCHING);
     };
+    std::vector<int> slots;
     const int starter = GAME_block.positionSlot[side][1];
-    if (starter < STATS_ROSTERSLOTS) slots.push_back(starter);
+    const GAME_Actor *mound = GAME_ActorAt(GAME_block.pitcher);
+    const int current = mound && ((mound->teamBits & GAME_TB_SIDE) ? 1 : 0) == side
+                            ? int(mound->teamBits & GAME_TB_SLOT)
+                            : -1;
+    // A game played by another loop was not watched: its starter comes first.
+    if (appearances[side].empty() && starter < STATS_ROSTERSLOTS) slots.push_back(starter);
+    for (int slot : appearances[side])
+        if (pitched(slot) || slot == current) slots.push_back(slot);
     for (int slot = 0; slot < STATS_ROSTERSLOTS; slot++)
-        if (slot != starter && pitched(slot)) slots.push_back(slot);
+        if (pitched(slot) && std::find(slots.begin(), slots.end(), slot) == slots.end())
+            slots.push_back(slot);
     return slots;
 }
 
@@ -115,6 +138,8 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
     const bool resuming = SAVE_HasSuspendedGame();
     GAME_SetUpGame(0);
     if (resuming) result.resumedAt = WHOLEGAME_Position();
+    for (std::vector<int> &seen : appearances) seen.clear();
+    noteappearances();
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && result.ticks < limit) {
         if (WHOLEGAME_beforeFrame && !WHOLEGAME_beforeFrame(result.ticks, &result.failure))
             break;
@@ -124,6 +149,7 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
         }
         const int n = GAME_RunFrame();
         result.ticks += n;
+        noteappearances();
         if (replay) WHOLEGAME_ReplayFrame(*replay, result.ticks);
         if (checks) {
             PLAYCHECK_Frame(n);
