@@ -17,6 +17,7 @@
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 //   qvgame --cave
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+//          [--swing] [--transcript]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -81,20 +82,10 @@
 // --derby plays a Home Run Derby without a display between up to eight hitters (a team and
 // a roster slot each), every one worked out by the computer, turns of N outs (default) or
 // pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
-// total distance.
-//
-// --cave opens the game's window and runs the hidden cave game, as a button code of a game
-// starts it; it ends when the player quits the hunt.
-//
-// --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
-// through the pitch choice, the delivery, the flight and the swing to the batted ball's
-// first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
-// and the batted balls' kinds, exit speeds, angles and carries.
-//
-// --derby plays a Home Run Derby without a display between up to eight hitters (a team and
-// a roster slot each), every one worked out by the computer, turns of N outs (default) or
-// pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
-// total distance.
+// total distance. With --swing every hitter stands at the controls instead and swings at
+// each pitch as it comes to the plate, so that his balls fly and are measured; with
+// --transcript the booth's sentences are printed as they are spoken (the computer's
+// worked-out turns have no pitch to call: for them the booth only gives its welcome).
 //
 // --cave opens the game's window and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
@@ -134,6 +125,7 @@
 #include "humanplay.h"
 #include "managebot.h"
 #include "femenu.h"
+#include "hud.h"
 #include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
@@ -169,6 +161,7 @@
 #include "ddlayer.h"
 #include "plathost.h"
 #include "playerdb.h"
+#include "playstate.h"
 #include "stadinfo.h"
 #include "stadium.h"
 #include "strategy.h"
@@ -919,17 +912,48 @@ int atbatmain(int argc, char **argv) {
     return status;
 }
 
+// The derby played tick by tick as the headless game loop plays it, controller 0 (the
+// keyboard, its first layout) holding the contact swing with the pad up, an uppercut, from
+// when the pitch comes within 200 units of the plate until it is 40 from it: each hitter at
+// the controls swings at every pitch and lifts what he meets. The game ticks run.
+int swingderby(int limit) {
+    constexpr uint16_t UPPERCUT = 0x800 | 0x0001; // contact swing, pad up
+    CONTROLLER_slots[0].deviceClass = 0;
+    int ticks = 0;
+    for (; ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; ticks++) {
+        const int32_t depth = BALL_PlateDepth(BALL_state.position[0], BALL_state.position[2]);
+        const bool near =
+            BALL_state.inFlight && BALL_state.flightKind == BALL_PITCHED && depth < 200 && depth > 40;
+        CONTROLLER_slots[0].heldButtons = near ? UPPERCUT : 0;
+        GAME_ticksPending = 1;
+        GAME_tickClock.fetch_add(1);
+        GAME_BallTick();
+        GAME_MoveActors();
+        GAME_CallStateHandler();
+        HUD_UpdateOverlays();
+        if (PBP_GetTranscript()) PBP_Update(1);
+    }
+    CONTROLLER_slots[0].heldButtons = 0;
+    return ticks;
+}
+
 // qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+//                [--swing] [--transcript]
 int derbymain(int argc, char **argv) {
     const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
-                      "[--seed S] [--teams FILE]\n";
+                      "[--seed S] [--teams FILE] [--swing] [--transcript]\n";
     std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     int kind = 0, length = 3;
     uint32_t seed = 0;
+    bool swing = false, transcript = false;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
-        if (a == "--pitches")
+        if (a == "--swing")
+            swing = true;
+        else if (a == "--transcript")
+            transcript = true;
+        else if (a == "--pitches")
             kind = 1;
         else if (a == "--outs")
             kind = 0;
@@ -970,7 +994,7 @@ int derbymain(int argc, char **argv) {
         }
         record.team[record.count] = uint8_t(team);
         record.slot[record.count] = uint8_t(slot);
-        record.controller[record.count] = -1;
+        record.controller[record.count] = int8_t(swing ? 0 : -1);
         record.bracket[record.count] = uint8_t(record.count << 4 | 1);
         record.count++;
     }
@@ -985,10 +1009,14 @@ int derbymain(int argc, char **argv) {
     ROSTER_SetupDerbyMatch(&record, 0);
     GAME_block.stadium = 5;
     GAME_state[GAME_HEADLESS] = 1;
+    if (transcript) PBP_SetTranscript(stdout);
     GAME_SetUpGame(1);
     int ticks = 0;
     const int limit = 432000;
-    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
+    if (swing)
+        ticks = swingderby(limit);
+    else
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
     const bool finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     std::printf("Home Run Derby, seed %u: turns of %d %s\n", seed, length,
                 kind ? "pitches" : "outs");
@@ -1006,6 +1034,7 @@ int derbymain(int argc, char **argv) {
         std::printf("Finished after %d game ticks.\n", ticks);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
+    PBP_SetTranscript(nullptr);
     std::fflush(stdout);
     return finished ? 0 : 1;
 }
