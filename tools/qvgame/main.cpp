@@ -9,7 +9,7 @@
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--bot SEED]
-//                  [--menus-link SPEC]
+//                  [--menus-link SPEC] [--quit-at INNING]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -33,6 +33,10 @@
 // road to a link game needs it, since the link's waits count real time. A link game the
 // menus start is played headless in lockstep with the other machine, the computer playing
 // every controller on a team from presses drawn from a seed of this machine's role.
+// --quit-at INNING quits each game the menus start (a resumed one apart), the computer
+// playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
+// kept as the suspended game, which the main menu then offers to save. Both ends print where the game stands ("qvgame: quit: ..." and
+// "qvgame: resumed: ...", the same line).
 // QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
@@ -484,16 +488,20 @@ void scriptFrame() {
 
 int menuGameTicks = 432000;
 uint32_t menuBotSeed = 1; // the test manager of a managed game the menus start (--bot)
+int menuQuitInning = 0;   // --quit-at: the inning a game the menus start is quit in
 
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
     GAME_state[GAME_HEADLESS] = 1;
-    // In a link game the computer plays every controller on a team, on both machines alike.
-    if (FE_linkOption)
+    // In a link game the computer plays every controller on a team, on both machines alike;
+    // so it does in a game to be quit at an inning, so that the game gets there.
+    if (FE_linkOption || menuQuitInning > 0)
         for (int slot = 0; slot < 4; slot++)
             if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
                 CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+    const bool resuming = !derby && SAVE_HasSuspendedGame();
     GAME_SetUpGame(derby);
+    if (resuming) std::printf("qvgame: resumed: %s\n", WHOLEGAME_Position().c_str());
     // Each side's batting order by roster slot and its starting pitcher, as the box score
     // will show them.
     for (int side = 0; side < 2 && !derby; side++) {
@@ -522,6 +530,11 @@ void headlessGame(int derby) {
                 }
             }
             ticks += GAME_RunFrame();
+            if (menuQuitInning > 0 && !resuming && !derby && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
+                GAME_state[GAME_INNING] >= menuQuitInning) {
+                GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+                std::printf("qvgame: quit: %s\n", WHOLEGAME_Position().c_str());
+            }
         }
     }
     if (managed) {
@@ -682,6 +695,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             setenv("QV_TIMER_RATE", v, 1), i++;
         else if (a == "--bot" && menus)
             menuBotSeed = uint32_t(std::strtoul(v, nullptr, 10)), i++;
+        else if (a == "--quit-at" && menus)
+            menuQuitInning = std::max(1, std::atoi(v)), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);
