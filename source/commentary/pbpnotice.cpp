@@ -95,14 +95,24 @@ int SpecialPlayerComment(int id) {
         PBP_KEYS,         PBP_K_SPECIAL812, PBP_K_SPECIAL813, PBP_K_SPECIAL814,  PBP_K_SPECIAL815,
         PBP_K_SPECIAL816, PBP_K_SPECIAL817, PBP_K_SPECIAL818, PBP_K_SPECIAL819,  PBP_K_SPECIAL820,
         PBP_K_SPECIAL821, PBP_KEYS,         PBP_K_SPECIAL823, PBP_K_SPECIAL824};
-    const PBP_KeyId key = id >= 801 && id <= 824 ? keys[id - 801] : PBP_KEYS;
+    // the ids past the league's players: 825, and 1000, 1002, 1007, 1009, 1010 and 1011
+    static constexpr struct {
+        int id;
+        PBP_KeyId key;
+    } beyond[] = {{825, PBP_K_SPECIAL825},   {1000, PBP_K_SPECIAL1000}, {1002, PBP_K_SPECIAL1002},
+                  {1007, PBP_K_SPECIAL1007}, {1009, PBP_K_SPECIAL1009}, {1010, PBP_K_SPECIAL1010},
+                  {1011, PBP_K_SPECIAL1011}};
+    PBP_KeyId key = id >= 801 && id <= 824 ? keys[id - 801] : PBP_KEYS;
+    for (const auto &b : beyond)
+        if (b.id == id) key = b.key;
     if (key == PBP_KEYS) {
         pause();
     } else if (key == PBP_K_SPECIAL809A) {
         say(PBP_Coin() ? PBP_K_SPECIAL809B : PBP_K_SPECIAL809A, 0);
     } else {
+        // three clips drawn evenly, two on a coin, one as it stands
         const int32_t count = PBP_phraseKeys[key].count;
-        say(key, count == 2 ? PBP_Coin() : PBP_Uniform(count));
+        say(key, count == 1 ? 0 : count == 2 ? PBP_Coin() : PBP_Uniform(count));
     }
     return end(0);
 }

@@ -12,9 +12,12 @@
 #include "femdl.h"
 #include "fepointer.h"
 #include "ferand15.h"
+#include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "install.h"
 #include "league.h"
+#include "mem.h"
 #include "playerfields.h"
 #include "timer.h"
 
@@ -261,11 +264,17 @@ void FECREATE_LoadPlayer() {
 void FECREATE_SelectAttribute(int a) {
     if (a < 0 || a >= FECREATE_ATTRIBUTES) return;
     switch (a) {
+        case FECREATE_JERSEY: FEMDL_SetJerseyNumber(value(a)); break;
         case FECREATE_HEIGHT:
         case FECREATE_WEIGHT: FEMDL_SetBody(value(FECREATE_WEIGHT), value(FECREATE_HEIGHT) + HEIGHTBASE); break;
         case FECREATE_THROWS: FEMDL_SetThrows(value(a)); break;
         case FECREATE_BATS: FEMDL_SetBats(value(a)); break;
         case FECREATE_POSITION: FEMDL_SetPosition(value(a)); break;
+        case FECREATE_BATGLOVE: FEMDL_SetBatGlove(value(a)); break;
+        case FECREATE_FIELDGLOVE: FEMDL_SetFieldGlove(value(a)); break;
+        case FECREATE_SKIN: FEMDL_SetSkin(value(a)); break;
+        case FECREATE_HAIR: FEMDL_SetHair(value(a)); break;
+        case FECREATE_FACIALHAIR: FEMDL_SetFacialHair(value(a)); break;
         default: break;
     }
     switch (a) {
@@ -280,6 +289,27 @@ void FECREATE_SelectAttribute(int a) {
         case FECREATE_FACIALHAIR: FEMDL_ViewFace(); break;
         default: FEMDL_ViewFullBody(); break;
     }
+}
+
+int FECREATE_LoadBodyTextures(const void *archive, FERES_ShapeRecord *records) {
+    const void *bank = archive ? FERES_FindArchiveEntry(archive, "femdl.fsh") : nullptr;
+    return bank ? FERES_FindShapes(bank, FEMDL_BODYNAMES, records) : 0;
+}
+
+void FECREATE_ShowLooks(const char *name) {
+    FEMDL_SetPosition(value(FECREATE_POSITION));
+    FEMDL_ViewBatting();
+    FEMDL_SetJerseyName(name);
+    FEMDL_SetJerseyNumber(value(FECREATE_JERSEY));
+    FEMDL_SetBody(value(FECREATE_WEIGHT), value(FECREATE_HEIGHT) + HEIGHTBASE);
+    FEMDL_SetPosition(value(FECREATE_POSITION));
+    FEMDL_SetBatGlove(value(FECREATE_BATGLOVE));
+    FEMDL_SetFieldGlove(value(FECREATE_FIELDGLOVE));
+    FEMDL_SetSkin(value(FECREATE_SKIN));
+    FEMDL_SetHair(value(FECREATE_HAIR));
+    FEMDL_SetFacialHair(value(FECREATE_FACIALHAIR));
+    FEMDL_SetThrows(value(FECREATE_THROWS));
+    FEMDL_SetBats(value(FECREATE_BATS));
 }
 
 // ---- The screen ----
@@ -490,8 +520,20 @@ int FECREATE_CreatePlayerScreen(int) {
         FE_SetFocus(edit);
         FE_BeginTextEdit(edit);
     }
-    // The preview: every attribute applied in turn, then the back view.
-    FEMDL_Init();
+    // The preview: its pictures from zfemdl.big, every look shown and every attribute
+    // applied in turn, then the back view.
+    void *archive = FERES_LoadArchive(INSTALL_FrontEndPath(FEMDL_ARCHIVE));
+    FERES_ShapeRecord bodies[FEMDL_BODYPICTURES] = {};
+    const int found = FECREATE_LoadBodyTextures(archive, bodies);
+    if (FEMDL_Init()) {
+        FEMDL_InitTextures(archive, bodies, found);
+        if (!archive) std::fprintf(stderr, "[FECREATE] %s is missing: the figure has no pictures\n", FEMDL_ARCHIVE);
+    }
+    {
+        char name[FECREATE_NAMEBYTES];
+        typedName(edit, name);
+        FECREATE_ShowLooks(name);
+    }
     for (int a = 0; a < FECREATE_ATTRIBUTES; a++) FECREATE_SelectAttribute(a);
     FEMDL_ViewBack();
     if (FELAYOUTSTRUCT *rect = FE_FindNode(FE_root, "RECT1")) rect->drawHook = drawPreview;
@@ -545,6 +587,11 @@ int FECREATE_CreatePlayerScreen(int) {
         }
         if (S.done) break;
         if (edit && FE_GetEditNode() == edit) FECREATE_SelectAttribute(FECREATE_JERSEY);
+        {
+            char name[FECREATE_NAMEBYTES];
+            typedName(edit, name);
+            FEMDL_SetJerseyName(name);
+        }
         // The figure moves on while the mouse rests.
         quietFrames = FE_frameClickX >= 0 ? 0 : quietFrames + 1;
         const uint32_t now = readticks();
@@ -559,5 +606,6 @@ int FECREATE_CreatePlayerScreen(int) {
     FE_EndScreen();
     FE_UnloadLayout();
     FEMDL_Free();
+    if (archive) releasememadr(archive);
     return 0;
 }

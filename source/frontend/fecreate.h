@@ -4,6 +4,8 @@
 
 #include "femanifest.h"
 
+struct FERES_ShapeRecord;
+
 #include <cstdint>
 
 constexpr int FECREATE_ATTRIBUTES = 28;
@@ -81,6 +83,14 @@ void FECREATE_LoadPlayer();
 // for the number, the stance for batting, the face for skin and hair, else the whole
 // figure).
 void FECREATE_SelectAttribute(int attribute);
+
+// The preview's 30 body pictures in zfemdl.big's femdl.fsh (FEMDL_BODYNAMES): the count
+// found before the first missing one.
+int FECREATE_LoadBodyTextures(const void *archive, FERES_ShapeRecord *records);
+// Every look of the attributes on the preview, in the order the figure takes them: the
+// position, the batting view, the jersey's name and number, the body, the position again,
+// the gloves, skin, hair, facial hair, and the hands he throws and bats with.
+void FECREATE_ShowLooks(const char *jerseyName);
 
 int FECREATE_CreatePlayerScreen(int index);
 

@@ -48,7 +48,7 @@ void startSequence(int s, int loops) {
 }
 
 // The outfit: batting, or by position the catcher's (position 0) or the fielder's.
-void applyOutfit(int pose) { D->pose = pose; }
+void applyOutfit(int pose) { FEMDL_DressOutfit(pose); }
 int outfitByPosition() { return D->position == 0 ? FEMDL_POSECATCHER : FEMDL_POSEFIELDER; }
 
 // A view change: the sequence from tick 0, the hand, and both glides from where they are.
@@ -234,8 +234,9 @@ void listFaces(const ANIM_BodyModel *m, const Projected &p, int32_t kind, std::v
             const uint8_t *face = D->motion + tables[t].at + tables[t].stride * f;
             float sum = 0;
             for (int c = 0; c < tables[t].corners; c++) sum += p.depths[rdu16(face + 2 * c)];
-            // Depths lie in 0..1 of the far distance: kept to 24 bits of it.
-            keys.push_back(int32_t(sum * tables[t].mean * float(1 << 24)));
+            // Depths are the camera's distances in world units: kept in 1/256ths of a unit,
+            // points behind the camera at 0.
+            keys.push_back(int32_t(std::clamp(sum * tables[t].mean * 256.0f, 0.0f, 2.0e9f)));
             faces.push_back(((kind + t) << 24) | f);
         }
 }
@@ -348,6 +349,7 @@ int FEMDL_Init() {
     }
     D->weight = 200;
     D->height = 72;
+    std::snprintf(D->jerseyName, sizeof D->jerseyName, "A");
     PLAYERDB_BodyScale(&D->heightScale, &D->widthScale, D->height, D->weight);
     D->pose = FEMDL_POSEBATTING;
     D->posedSequence = D->posedTick = -1;
@@ -362,6 +364,7 @@ int FEMDL_Init() {
 
 void FEMDL_Free() {
     if (!D) return;
+    FEMDL_FreeTextures();
     release(D->motion);
     release(D->seqTotals);
     release(D);

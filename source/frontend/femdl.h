@@ -7,6 +7,7 @@
 #include "anim.h"
 
 struct SHAPEHEADER;
+struct FERES_ShapeRecord;
 
 #include <cstdint>
 
@@ -61,12 +62,31 @@ constexpr int FEMDL_CAMERAVALUES = 8;      // x, y, z, three angles, two view an
 enum : int32_t { FEMDL_VIEWFULLBODY = 0, FEMDL_VIEWBATTING = 1, FEMDL_VIEWBACK = 2, FEMDL_VIEWFACE = 3 };
 enum : int32_t { FEMDL_POSEBATTING = 1, FEMDL_POSECATCHER = 2, FEMDL_POSEFIELDER = 3 };
 
+// The preview's pictures: zfemdl.big holds femdl.fsh (the body pictures by these names, the
+// jersey's letters "AAA ".."ZZZ " and digits "N00 ".."N09 " and their mirror images
+// "fAAA".., "fN00"..), head.fsh (skins, hair, facial hair, the cap) and the name font.
+constexpr const char *FEMDL_ARCHIVE = "zfemdl.big";
+constexpr int FEMDL_BODYPICTURES = 30;
+inline constexpr char FEMDL_BODYNAMES[] = "headhelmhedcarmwarmmarmdsjercjerslvrslvlnlegcleg1cgl2cgl3cgl4cgl"
+                                          "1bgl2bgl3bgl1cap2capshoe1bat2bat3bat4bathanwhanmhandback";
+static_assert(sizeof FEMDL_BODYNAMES == 4 * FEMDL_BODYPICTURES + 1);
+enum : int {
+    FEMDL_HEAD, FEMDL_HELM, FEMDL_HEDC, FEMDL_ARMW, FEMDL_ARMM, FEMDL_ARMD, FEMDL_SJER, FEMDL_CJER,
+    FEMDL_SLVR, FEMDL_SLVL, FEMDL_NLEG, FEMDL_CLEG, FEMDL_1CGL, FEMDL_2CGL, FEMDL_3CGL, FEMDL_4CGL,
+    FEMDL_1BGL, FEMDL_2BGL, FEMDL_3BGL, FEMDL_1CAP, FEMDL_2CAP, FEMDL_SHOE, FEMDL_1BAT, FEMDL_2BAT,
+    FEMDL_3BAT, FEMDL_4BAT, FEMDL_HANW, FEMDL_HANM, FEMDL_HAND, FEMDL_BACK,
+};
+constexpr int FEMDL_HEADWIDTH = 64, FEMDL_HEADHEIGHT = 55;
+constexpr int FEMDL_NAMEBYTES = 50;
+
 struct FEMDL_Def {
     uint8_t *motion; // "fe99mot.mot", checked, its offsets file offsets
     int32_t motionSize;
     uint16_t *seqTotals; // "FESeqTotals": each sequence's length in ticks
     // Looks.
     int32_t position, throws, bats;
+    int32_t batGlove, fieldGlove, skin, facialHair, hair, jerseyNumber;
+    char jerseyName[FEMDL_NAMEBYTES], jerseyLetters[FEMDL_NAMEBYTES]; // as set; upper case
     int32_t weight, height;              // pounds, inches
     int32_t heightScale, widthScale;     // 16.16, from the weight and height
     // View, outfit and hand.
@@ -90,6 +110,17 @@ struct FEMDL_Def {
     float batJoint[3];
     // The picture each texture slot's faces are drawn with; none draws nothing there.
     const SHAPEHEADER *slots[FEMDL_TEXTURESLOTS];
+    // The body pictures at the display depth and the built head and jersey textures (each
+    // its own heap block), and what they are made from inside zfemdl.big: the jersey's
+    // glyphs, the heads bank and the name font (null when missing).
+    SHAPEHEADER *bodies[FEMDL_BODYPICTURES];
+    SHAPEHEADER *headTexture, *jerseyTexture;
+    const SHAPEHEADER *letters[26][2], *digits[10][2]; // plain and mirrored
+    const void *femdlBank, *headBank;
+    int32_t femdlBankSize, headBankSize;
+    const uint8_t *nameFont;
+    int32_t nameFontSize;
+    int32_t texturesMade; // the slots follow the outfits once the textures are made
 };
 // The preview while the create screen is open; null when there is none (a missing or bad
 // motion file leaves the screen without a figure, every call below doing nothing).
@@ -123,3 +154,26 @@ void FEMDL_SetPosition(int position);
 void FEMDL_SetThrows(int throws);
 void FEMDL_SetBats(int bats);
 void FEMDL_SetBody(int weight, int heightInches);
+void FEMDL_SetBatGlove(int colour);
+void FEMDL_SetFieldGlove(int colour);
+void FEMDL_SetSkin(int skin); // the arms' slots at once
+void FEMDL_SetHair(int hair);
+void FEMDL_SetFacialHair(int facialHair);
+void FEMDL_SetJerseyNumber(int number); // both rebuild the jersey texture
+void FEMDL_SetJerseyName(const char *name);
+
+// The textures: the body pictures found in zfemdl.big (records of FERES_FindShapes, found
+// of them) converted to the display depth, the glyphs, heads and name font looked up in
+// the archive, and the slots set for a first outfit with the head (cap) and jersey built.
+void FEMDL_InitTextures(const void *archive, const FERES_ShapeRecord *bodies, int found);
+// The head texture, 64 x 55: skin, hair and facial hair of head.fsh at their own places,
+// then the headgear: the cap (kinds 0 and 1) or the catcher's helmet (kind 2).
+void FEMDL_BuildHeadTexture(int kind);
+// The jersey back: the "back" picture with the name on its arc and the number.
+void FEMDL_BuildJerseyTexture();
+// Pixels of a name in the name font: 4 a space, a letter's advance, anything else 0.
+int FEMDL_NameWidth(const char *name);
+// An outfit (pose 1 batting, 2 catcher, 3 fielder) put on: the jersey and the head of its
+// headgear rebuilt and the slots set as it wears them.
+void FEMDL_DressOutfit(int pose);
+void FEMDL_FreeTextures();

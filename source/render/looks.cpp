@@ -252,25 +252,63 @@ int LOOKS_TextWidth(const char *text) {
     return width;
 }
 
-int LOOKS_ComposeHead(int actor, const void *heads, int left, int top) {
-    if (!heads) return 0;
+int LOOKS_DrawFace(const void *bank, LOOKS_FindPicture find, int skin, int hair, int facial, int left,
+                   int top) {
     static const char *const skins[3] = {"Lskn", "Mskn", "Dskn"};
     static constexpr int skinCodes[3] = {3, 2, 5};
     static const char *const hairs[6] = {nullptr, "blnH", "dbrH", "lbrH", "redH", "drkH"};
     static const char *const facials[5] = {nullptr, "mus%i", "chn%i", "got%i", "ful%i"};
-    const int skin = mod(attribute(actor, LOOKS_ATTRSKIN), 3);
-    const int hair = mod(attribute(actor, LOOKS_ATTRHAIR), 6);
-    const int facial = mod(attribute(actor, LOOKS_ATTRFACIAL), 5);
-    const SHAPEHEADER *base = headshape(heads, skins[skin]);
+    if (!bank || skin < 0 || skin > 2 || hair < 0 || hair > 5 || facial < 0 || facial > 4) return 0;
+    const SHAPEHEADER *base = find(bank, skins[skin]);
     if (!base) return 0;
-    copyshape(base, left, top);
-    if (hair)
-        if (const SHAPEHEADER *s = headshape(heads, hairs[hair])) putshape(s, left, top);
+    copyshape(base, left + shapeposx(base), top + shapeposy(base));
+    auto over = [&](const SHAPEHEADER *s) {
+        if (s) putshape(s, left + shapeposx(s), top + shapeposy(s));
+    };
+    if (hair) over(find(bank, hairs[hair]));
     if (facial) {
         char name[8];
         std::snprintf(name, sizeof name, facials[facial], hair ? hair : skinCodes[skin]);
-        if (const SHAPEHEADER *s = headshape(heads, name)) putshape(s, left, top);
+        over(find(bank, name));
     }
+    return 1;
+}
+
+void LOOKS_LetterBack(const LOOKS_Lettering &l, const char *name, float half, int number, int mirrored, int left,
+                      int top, int width) {
+    const float radius = 180.0f * half / 78.5375f;
+    const int m = mirrored ? 1 : 0;
+    int advance = 0;
+    for (const char *p = name; radius > 0 && *p; p++) {
+        if (*p == ' ') {
+            advance += 4;
+            continue;
+        }
+        if (*p < 'A' || *p > 'Z') continue;
+        const SHAPEHEADER *const *letter = l.letters[*p - 'A'];
+        if (!letter[0]) continue;
+        const int drop = int(radius * (1.0f - std::cos((half - float(advance)) / radius)));
+        if (letter[m]) putshape(letter[m], left + int(float(width / 2 + advance) - half), top + l.nameTop + drop);
+        advance += letter[0]->width + l.spacing;
+    }
+    const int row = top + (name[0] ? l.numberTop : 7);
+    auto digit = [&](int d, int at) {
+        if (const SHAPEHEADER *s = l.digits[d][m]) putshape(s, at, row);
+    };
+    number = ((number % 100) + 100) % 100;
+    if (number < 10) {
+        digit(number, left + 11);
+    } else {
+        digit(number / 10, left + (m ? 21 : 1));
+        digit(number % 10, left + (m ? 1 : 21));
+    }
+}
+
+int LOOKS_ComposeHead(int actor, const void *heads, int left, int top) {
+    const int skin = mod(attribute(actor, LOOKS_ATTRSKIN), 3);
+    const int hair = mod(attribute(actor, LOOKS_ATTRHAIR), 6);
+    const int facial = mod(attribute(actor, LOOKS_ATTRFACIAL), 5);
+    if (!LOOKS_DrawFace(heads, headshape, skin, hair, facial, left, top)) return 0;
     const GAME_Actor &a = GAME_actors[actor];
     const int u = (a.flagWord & LOOKS_UNIFORM) ? 41 : 0;
     const int headwear = ((a.anim.flags & ANIM_FIELDING) ? 43 : 44) + u;
@@ -301,38 +339,18 @@ void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width) {
     R3D_FitName(fitted, name, LOOKS_TextWidth, width, 0);
     if (mirrored) LOOKS_StrReverse(fitted);
 
-    // Laid on an arc whose half width spans 25 degrees, no wider than the jersey.
+    // Laid on an arc whose half width spans 25 degrees, no wider than the jersey; the
+    // lettering has digits for 0..99, so 100..127 show their last two.
+    LOOKS_Lettering lettering{};
+    for (int k = 0; k < 26; k++)
+        for (int f = 0; f < 2; f++) lettering.letters[k][f] = windowshape(R3D_jerseyLetters[u][k][f]);
+    for (int d = 0; d < 10; d++)
+        for (int f = 0; f < 2; f++) lettering.digits[d][f] = windowshape(R3D_jerseyDigits[u][d][f]);
+    lettering.nameTop = c.nameTop;
+    lettering.numberTop = c.numberTop;
     const int h = std::min(LOOKS_TextWidth(fitted) / 2, width / 2);
-    const float radius = 180.0f * float(h) / 78.5375f;
-    const int x = left + width / 2 - h;
-    int advance = 0;
-    for (const char *p = fitted; *p; p++) {
-        if (*p == ' ') {
-            advance += 4;
-            continue;
-        }
-        if (*p < 'A' || *p > 'Z') continue;
-        WINDOW *const *letter = R3D_jerseyLetters[u][*p - 'A'];
-        if (!letter[0] || radius <= 0) continue;
-        const int drop = int(radius * (1.0f - std::cos(float(h - advance) / radius)));
-        if (const SHAPEHEADER *s = windowshape(letter[mirrored ? 1 : 0]))
-            putshape(s, x + advance, top + c.nameTop + drop);
-        advance += letter[0]->width;
-    }
-
-    // The number; the lettering has digits for 0..99, so 100..127 show their last two.
-    const int number = (attribute(actor, LOOKS_ATTRNUMBER) & 127) % 100;
-    const int row = top + (fitted[0] ? c.numberTop : 7);
-    auto digit = [&](int d, int at) {
-        if (const SHAPEHEADER *s = windowshape(R3D_jerseyDigits[u][d][mirrored ? 1 : 0]))
-            putshape(s, at, row);
-    };
-    if (number < 10) {
-        digit(number, left + 11);
-    } else {
-        digit(number / 10, left + (mirrored ? 21 : 1));
-        digit(number % 10, left + (mirrored ? 1 : 21));
-    }
+    LOOKS_LetterBack(lettering, fitted, float(h), attribute(actor, LOOKS_ATTRNUMBER) & 127, mirrored, left, top,
+                     width);
 }
 
 void LOOKS_UpdatePlayerTextures() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct PLAYERDB_PlayerRatings;
+struct SHAPEHEADER;
 
 // Attributes of the player records the looks read.
 enum : int {
@@ -62,6 +63,28 @@ extern void *LOOKS_heads;
 int LOOKS_ComposeHead(int actor, const void *heads, int left, int top);
 // The jersey back: its base, the name laid on an arc and the number.
 void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width);
+
+// The pieces a head and a jersey back are made of, shared with the create screen's preview.
+// The face from a bank of head pictures: the skin copied whole, then the hair and the
+// facial hair over it, each at (left, top) moved by the picture's own position. The facial
+// hair takes the hair's colour (1..5), or for a bald player the skin's (3, 2 or 5). find is
+// the bank's picture reader. 0 when the skin is missing (nothing is drawn).
+using LOOKS_FindPicture = const SHAPEHEADER *(*)(const void *bank, const char *name);
+int LOOKS_DrawFace(const void *bank, LOOKS_FindPicture find, int skin, int hair, int facial, int left,
+                   int top);
+// A jersey's lettering: letters A..Z and digits 0..9, each plain and mirrored (null: none).
+struct LOOKS_Lettering {
+    const SHAPEHEADER *letters[26][2];
+    const SHAPEHEADER *digits[10][2];
+    int spacing;           // pixels after each letter beyond its width
+    int nameTop, numberTop; // rows of the name's middle and of the number under a name
+};
+// The name (upper case, already reversed on a mirrored back) laid on an arc whose half span
+// `half` covers 25 degrees, centred on the back, and the number 0..99 below it (at row 7
+// without a name): one digit 11 in, two 20 apart from 1 in, swapped when mirrored. A zero
+// span has no arc: the name is left out.
+void LOOKS_LetterBack(const LOOKS_Lettering &lettering, const char *name, float half, int number, int mirrored,
+                      int left, int top, int width);
 // Width in pixels with the letter set of the jersey being lettered: a space is 4, A..Z the
 // letter's width, anything else 0.
 int LOOKS_TextWidth(const char *text);

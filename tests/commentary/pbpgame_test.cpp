@@ -7,6 +7,7 @@
 
 #include "audio.h"
 #include "fe.h"
+#include "keyboard.h"
 #include "lang.h"
 #include "pbp.h"
 #include "phrases.h"
@@ -108,6 +109,72 @@ TEST_F(CommentaryInGame, AWholeGameTellsAFactOfThePark) {
     std::fclose(sink);
     EXPECT_NE(qvtest::readfile(path).find("caption \"StadiumInfo\""), std::string::npos);
     if (const char *out = std::getenv("QV_OUTCOME_FILE")) qvtest::writefile(out, spoken.bytes());
+}
+
+// Button code 26 asks the booth for a fact of the park. Typed on the keyboard (the chord of
+// keys 1 to 4 held, then down, S, right and D each pressed and let go) in the middle of a
+// whole game, one more fact is told than in the same game untyped, and the game is the same
+// game: which fact is the booth's own draw, never the game's.
+TEST_F(CommentaryInGame, TheParkFactCodeIsAnsweredWithoutMovingTheGame) {
+    static constexpr uint8_t chord[] = {0x02, 0x03, 0x04, 0x05};
+    static constexpr uint8_t symbols[] = {0x50, 0x1F, 0x4D, 0x20}; // down, B4, right, B3
+    constexpr int TYPEAT = 6000;
+    const auto game = [&](FILE *sink, bool typed) {
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        gametest::seedgame(42, 0);
+        startgame(3, 11, 42, 3);
+        GAME_SetUpGame(0);
+        // Frames of the typing: each symbol held with the chord, then the chord alone.
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint8_t s : symbols) {
+            frames.push_back({chord[0], chord[1], chord[2], chord[3], s});
+            frames.push_back({chord[0], chord[1], chord[2], chord[3]});
+        }
+        frames.push_back({chord[0], chord[1], chord[2], chord[3]});
+        frames.push_back({});
+        size_t frame = 0;
+        int ticks = 0;
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < pbptest::WHOLEGAME) {
+            if (typed && ticks >= TYPEAT && frame < frames.size()) {
+                clearkeystate();
+                for (uint8_t scan : frames[frame]) keystate[scan].store(1);
+                frame++;
+            }
+            ticks += GAME_RunFrame();
+        }
+        clearkeystate();
+        EXPECT_EQ(frame, typed ? frames.size() : 0u);
+        Outcome o;
+        o.block.resize(sizeof(GAME_EventLog) + sizeof(GAME_State));
+        std::memcpy(o.block.data(), &GAME_block.eventLog, sizeof(GAME_EventLog));
+        std::memcpy(o.block.data() + sizeof(GAME_EventLog), &GAME_block.state, sizeof(GAME_State));
+        o.block.insert(o.block.end(), GAME_score, GAME_score + 8);
+        o.nextdraw = randnext();
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        return o;
+    };
+    qvtest::TempDir dir;
+    const auto facts = [&](const char *name, bool typed, Outcome &o) {
+        const std::string path = (dir.path() / name).string();
+        FILE *sink = std::fopen(path.c_str(), "w");
+        EXPECT_NE(sink, nullptr);
+        if (!sink) return -1;
+        o = game(sink, typed);
+        std::fclose(sink);
+        const std::string text = qvtest::readfile(path);
+        int n = 0;
+        for (size_t at = 0; (at = text.find("caption \"StadiumInfo\"", at)) != std::string::npos; at++) n++;
+        return n;
+    };
+    Outcome untyped, typed;
+    game(nullptr, false); // the first game of a program plays otherwise than the later ones
+    const int told = facts("untyped.txt", false, untyped);
+    EXPECT_EQ(facts("typed.txt", true, typed), told + 1);
+    EXPECT_TRUE(typed == untyped);
 }
 
 // With a booth that says nothing and only answers the decisions (nullbooth_test, a program

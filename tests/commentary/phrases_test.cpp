@@ -1444,16 +1444,17 @@ TEST_F(Builders, LeadersReplayAndSubstitutions) {
     EXPECT_EQ(say([] { StadiumInfo(767); }), (Clips{0, PBP_CLIP_STADIUMFACT + 767, 0}));
     for (int fact : {-1, 768, PBP_StadiumFactPick(12)})
         EXPECT_EQ(say([&] { StadiumInfo(fact); }), Clips{}) << fact;
-    // the particular players: a remark of the player's own, others a pause; the league gives
-    // no player the ids 825 and 1000..1011 (its file holds 0..824, created players take
-    // 826..850), so they have no remarks either
+    // the particular players: a remark of the player's own, others a pause; the ids past the
+    // league's players (825, and 1000, 1002, 1007, 1009, 1010 and 1011) have theirs too
     const struct {
         int id;
         std::set<int32_t> clips;
     } players[] = {{801, {11341, 11342, 11343}}, {803, {11323, 11324}}, {809, {11385, 11387}},
-                   {824, {11314, 11315, 11316}}, {811, {0}}, {822, {0}}, {825, {0}},
-                   {826, {0}},  {1000, {0}}, {1002, {0}}, {1007, {0}}, {1009, {0}}, {1011, {0}},
-                   {40, {0}},                    {-1, {0}}};
+                   {824, {11314, 11315, 11316}}, {811, {0}},          {822, {0}},
+                   {825, {11349, 11350, 11351}}, {826, {0}},          {1000, {11386}},
+                   {1001, {0}},                  {1002, {11398}},     {1007, {11379, 11380, 11381}},
+                   {1009, {11396, 11397}},       {1010, {11325}},     {1011, {11399}},
+                   {1012, {0}},                  {40, {0}},           {-1, {0}}};
     for (const auto &p : players) {
         std::set<int32_t> heard;
         for (int i = 0; i < 60; i++) {

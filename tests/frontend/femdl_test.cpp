@@ -5,6 +5,10 @@
 // arrival 61 ticks after a view change, a switch hitter changing sides each loop, the face
 // view turning the other way for a left-hander, and no file leaving no preview.
 #include "femdl.h"
+#include "fecreate.h"
+#include "feres.h"
+#include "shape.h"
+#include "shapedepth.h"
 #include "golden.h"
 #include "draw.h"
 #include "drawwindow.h"
@@ -456,6 +460,204 @@ TEST_F(PreviewDrawing, TheFourViewsAsTheyArrive) {
             }
         EXPECT_TRUE(qvtest::matchesgolden(v.name, rgb.data(), W, H, W * 4)) << v.name;
     }
+}
+
+// The figure dressed from the built zfemdl.big, as the create screen dresses him.
+class PreviewTextures : public PreviewDrawing {
+  protected:
+    void SetUp() override {
+        PreviewDrawing::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::snprintf(INSTALL_paths.path[INSTALL_FRONTEND], INSTALL_PATHSIZE, "%s/frontend", std::getenv("QV_INSTALL"));
+        archive = FERES_LoadArchive(INSTALL_FrontEndPath(FEMDL_ARCHIVE));
+        ASSERT_NE(archive, nullptr);
+        found = FECREATE_LoadBodyTextures(archive, bodies);
+        FEMDL_InitTextures(archive, bodies, found);
+    }
+    void TearDown() override {
+        FEMDL_Free();
+        if (archive) releasememadr(archive);
+        PreviewDrawing::TearDown();
+    }
+    static uint16_t texel(const SHAPEHEADER *s, int x, int y) {
+        uint16_t v;
+        std::memcpy(&v, shapepixels(s) + size_t(y) * size_t(shaperowbytes(s)) + 2 * size_t(x), 2);
+        return v;
+    }
+    // The jersey texture's columns and rows that differ from the plain back picture.
+    struct Marks {
+        int left = 1000, right = -1, top = 1000, bottom = -1;
+    };
+    static Marks marks(int x0, int x1, int y0, int y1) {
+        const SHAPEHEADER *j = FEMDL_def->jerseyTexture, *back = FEMDL_def->bodies[FEMDL_BACK];
+        Marks m;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                if (texel(j, x, y) != texel(back, x, y)) {
+                    m.left = std::min(m.left, x), m.right = std::max(m.right, x);
+                    m.top = std::min(m.top, y), m.bottom = std::max(m.bottom, y);
+                }
+        return m;
+    }
+    void *archive = nullptr;
+    FERES_ShapeRecord bodies[FEMDL_BODYPICTURES] = {};
+    int found = 0;
+};
+
+TEST_F(PreviewTextures, EachOutfitDressesItsSlots) {
+    FEMDL_Def &d = *FEMDL_def;
+    ASSERT_EQ(found, FEMDL_BODYPICTURES);
+    for (int p = 0; p < FEMDL_BODYPICTURES; p++) {
+        ASSERT_NE(d.bodies[p], nullptr) << p;
+        EXPECT_EQ(shapetypedepth(d.bodies[p]->type), 16) << "at the display's depth";
+        EXPECT_EQ(shapenext(d.bodies[p]), 0) << "standing alone";
+    }
+    for (int l = 0; l < 26; l++) EXPECT_TRUE(d.letters[l][0] && d.letters[l][1]) << char('A' + l);
+    for (int n = 0; n < 10; n++) EXPECT_TRUE(d.digits[n][0] && d.digits[n][1]) << n;
+    // As first made: no second cap, the dark brown glove, the light hands.
+    EXPECT_EQ(d.slots[1], nullptr);
+    EXPECT_EQ(d.slots[13], d.bodies[FEMDL_4CGL]);
+    EXPECT_EQ(d.slots[10], d.bodies[FEMDL_1CAP]);
+    EXPECT_EQ(d.slots[9], d.jerseyTexture);
+    EXPECT_EQ(d.slots[11], d.headTexture);
+
+    FEMDL_SetSkin(2);
+    EXPECT_EQ(d.slots[2], d.bodies[FEMDL_ARMD]) << "the arms follow the skin at once";
+    FEMDL_SetBatGlove(2);   // white
+    FEMDL_SetFieldGlove(1); // the hat's colour
+    const struct {
+        int position;
+        void (*view)();
+        int pose, cap, legs, glove, hand;
+    } outfits[] = {
+        {3, FEMDL_ViewFullBody, FEMDL_POSEFIELDER, FEMDL_1CAP, FEMDL_NLEG, FEMDL_1CGL, FEMDL_HAND},
+        {3, FEMDL_ViewBatting, FEMDL_POSEBATTING, FEMDL_2CAP, FEMDL_NLEG, FEMDL_3BGL, FEMDL_3BGL},
+        {0, FEMDL_ViewBack, FEMDL_POSECATCHER, FEMDL_2CAP, FEMDL_CLEG, FEMDL_1CGL, FEMDL_HAND},
+    };
+    for (const auto &o : outfits) {
+        FEMDL_SetPosition(o.position);
+        o.view();
+        EXPECT_EQ(d.pose, o.pose);
+        EXPECT_EQ(d.slots[10], d.bodies[o.cap]) << "pose " << o.pose << ": the catcher keeps the cap he had";
+        EXPECT_EQ(d.slots[1], d.slots[10]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[5], d.bodies[o.legs]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[8], d.bodies[o.legs]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[13], d.bodies[o.glove]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[14], d.bodies[o.hand]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[4], d.bodies[FEMDL_ARMD]) << "pose " << o.pose;
+        EXPECT_EQ(d.slots[11], d.headTexture) << "pose " << o.pose;
+    }
+}
+
+// The facial hair of a bald player takes a colour by his skin: 3 light, 2 medium, 5 dark.
+TEST_F(PreviewTextures, ABaldPlayersBeardTakesItsColourFromHisSkin) {
+    FEMDL_Def &d = *FEMDL_def;
+    FEMDL_SetFacialHair(4);
+    // The jaw, below where any hair reaches.
+    auto jaw = [&](int skin, int hair) {
+        FEMDL_SetSkin(skin);
+        FEMDL_SetHair(hair);
+        FEMDL_BuildHeadTexture(0);
+        std::vector<uint16_t> texels;
+        for (int y = 36; y < FEMDL_HEADHEIGHT; y++)
+            for (int x = 0; x < 34; x++) texels.push_back(texel(d.headTexture, x, y));
+        return texels;
+    };
+    const struct {
+        int skin, colour, other;
+    } cases[] = {{0, 3, 1}, {1, 2, 4}, {2, 5, 3}};
+    for (const auto &c : cases) {
+        const std::vector<uint16_t> bald = jaw(c.skin, 0);
+        EXPECT_EQ(bald, jaw(c.skin, c.colour)) << "skin " << c.skin;
+        EXPECT_NE(bald, jaw(c.skin, c.other)) << "skin " << c.skin;
+    }
+    d.headBank = nullptr;
+    FEMDL_BuildHeadTexture(0);
+    ASSERT_NE(d.headTexture, nullptr);
+    EXPECT_EQ(texel(d.headTexture, 16, 40), 0) << "no heads, no face; the cap alone";
+}
+
+TEST_F(PreviewTextures, TheJerseyBackIsLetteredOnItsArcWithTheNumberBelow) {
+    FEMDL_Def &d = *FEMDL_def;
+    constexpr int BELOW = 6; // rows under the back's trim where the name starts
+    auto jersey = [&](const char *name, int number, int mirrored) {
+        d.mirrored = mirrored;
+        d.jerseyNumber = number;
+        std::snprintf(d.jerseyName, sizeof d.jerseyName, "%s", name);
+        FEMDL_BuildJerseyTexture();
+        EXPECT_EQ(d.slots[9], d.jerseyTexture);
+    };
+    // The number under a name starts 9 rows lower than alone; one digit stands 10 in from
+    // where the first of two stands.
+    jersey("", 5, 0);
+    const Marks alone = marks(0, 64, 4, 58);
+    jersey("AB", 5, 0);
+    const Marks named = marks(0, 64, 14, 58);
+    EXPECT_EQ(named.top - alone.top, 9);
+    EXPECT_EQ(named.left, alone.left);
+    jersey("", 55, 0);
+    EXPECT_EQ(alone.left - marks(0, 64, 4, 58).left, 10);
+
+    // A mirrored back is the plain back's mirror image: mirrored digits, tens and units
+    // swapped.
+    jersey("", 57, 1);
+    std::vector<uint16_t> left;
+    for (int y = 7; y < 40; y++)
+        for (int x = 1; x < 41; x++) left.push_back(texel(d.jerseyTexture, x, y));
+    jersey("", 57, 0);
+    std::vector<uint16_t> right;
+    for (int y = 7; y < 40; y++)
+        for (int x = 1; x < 41; x++) right.push_back(texel(d.jerseyTexture, 41 - x, y));
+    EXPECT_EQ(left, right);
+
+    // A short name stands centred; one wider than the back starts at its left edge.
+    jersey("AB", 5, 0);
+    const Marks centred = marks(0, 64, 3, 3 + BELOW + 8);
+    EXPECT_NEAR(centred.left + centred.right, 63, 3);
+    jersey("WWWWWWWWWWWW", 5, 0);
+    EXPECT_LE(marks(0, 64, 3, 3 + BELOW + 12).left, 1);
+    // Letters the name font gives no width have no arc to lie on: no name, the number still.
+    d.nameFont = nullptr;
+    jersey("AB", 5, 0);
+    EXPECT_EQ(marks(0, 64, 3, 14).right, -1);
+    EXPECT_GE(marks(0, 64, 14, 58).right, 0);
+    // Without its back picture the jersey has no texture.
+    d.femdlBank = nullptr;
+    jersey("AB", 5, 0);
+    EXPECT_EQ(d.jerseyTexture, nullptr);
+    EXPECT_EQ(d.slots[9], nullptr);
+}
+
+TEST_F(PreviewTextures, TheFourViewsDressed) {
+    FEMDL_Def &d = *FEMDL_def;
+    EXPECT_EQ(found, FEMDL_BODYPICTURES);
+    FECREATE_ShowLooks("GARRITY");
+    FEMDL_SetJerseyNumber(27);
+    FEMDL_SetHair(2);
+    FEMDL_SetFacialHair(1);
+    FEMDL_SetBats(1);
+    const struct {
+        const char *name;
+        void (*view)();
+    } views[] = {{"femdl_dressed_fullbody", FEMDL_ViewFullBody},
+                 {"femdl_dressed_batting", FEMDL_ViewBatting},
+                 {"femdl_dressed_back", FEMDL_ViewBack},
+                 {"femdl_dressed_face", FEMDL_ViewFace}};
+    for (const auto &v : views) {
+        v.view();
+        for (int t = 0; t < 70; t += 10) FEMDL_Advance(10);
+        draw();
+        constexpr int X = 400, Y = 100, W = 180, H = 340;
+        std::vector<uint32_t> rgb;
+        for (int y = Y; y < Y + H; y++)
+            for (int x = X; x < X + W; x++) {
+                uint16_t q;
+                std::memcpy(&q, currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x], 2);
+                rgb.push_back(uint32_t(q >> 11) << 19 | uint32_t(q >> 5 & 63) << 10 | uint32_t(q & 31) << 3);
+            }
+        EXPECT_TRUE(qvtest::matchesgolden(v.name, rgb.data(), W, H, W * 4)) << v.name;
+    }
+    EXPECT_EQ(d.view, FEMDL_VIEWFACE);
 }
 
 TEST_F(PreviewFigure, WithoutItsFileThereIsNoPreview) {

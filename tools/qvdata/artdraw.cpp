@@ -493,7 +493,7 @@ struct Drawer {
         std::map<std::string, std::string> named;
         split(args, pos, named, where);
         if (pos.size() != 3)
-            fail(where, "a picture line is: picture NAME width height [depth=32|16|8]");
+            fail(where, "a picture line is: picture NAME width height [depth=32|16|8] [x=N] [y=N]");
         QVDATA_Picture p;
         p.name = pos[0];
         if (p.name.empty() || p.name.size() > 4)
@@ -508,6 +508,7 @@ struct Drawer {
         p.type = depth == "32" ? 0x7D : depth == "16" ? 0x78 : 0x7B;
         p.width = int(w);
         p.height = int(h);
+        placed(p, named, where);
         cairo_surface_t *surface =
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
         cr = cairo_create(surface);
@@ -539,6 +540,46 @@ struct Drawer {
             }
         cairo_surface_destroy(surface);
         if (p.type == 0x7B) ART_Quantise(p);
+        recipe.pictures.push_back(std::move(p));
+    }
+
+    // ---- Pictures that carry their own position, and mirror images ----
+
+    // x= and y= of a picture line: where the picture stands when drawn at its own position.
+    static void placed(QVDATA_Picture &p, const std::map<std::string, std::string> &named,
+                       const std::string &where) {
+        for (const char *key : {"x", "y"}) {
+            const auto it = named.find(key);
+            if (it == named.end()) continue;
+            const double v = number(it->second, where);
+            if (v != std::floor(v) || v < -2048 || v > 2047)
+                fail(where, std::string(key) + "= is a whole number of -2048 to 2047");
+            (key[0] == 'x' ? p.x : p.y) = int(v);
+        }
+    }
+
+    // mirror NAME SOURCE: a copy of a picture drawn before, left to right reversed, at the
+    // same position.
+    void mirror(const std::string &args, const std::string &where) {
+        std::vector<std::string> pos;
+        std::map<std::string, std::string> named;
+        split(args, pos, named, where);
+        if (pos.size() != 2 || !named.empty()) fail(where, "a mirror line is: mirror NAME SOURCE");
+        if (pos[0].empty() || pos[0].size() > 4) fail(where, "a picture name has 1 to 4 characters");
+        const QVDATA_Picture *source = nullptr;
+        for (const QVDATA_Picture &q : recipe.pictures) {
+            if (q.name == pos[0]) fail(where, "picture " + pos[0] + " is drawn twice");
+            if (q.name == pos[1]) source = &q;
+        }
+        if (!source) fail(where, "mirror of " + pos[1] + ", which no picture line above draws");
+        QVDATA_Picture p = *source;
+        p.name = pos[0];
+        for (int y = 0; y < p.height; y++) {
+            const size_t row = size_t(y) * size_t(p.width);
+            if (!p.argb.empty()) std::reverse(p.argb.begin() + long(row), p.argb.begin() + long(row) + p.width);
+            if (!p.index.empty())
+                std::reverse(p.index.begin() + long(row), p.index.begin() + long(row) + p.width);
+        }
         recipe.pictures.push_back(std::move(p));
     }
 
@@ -626,6 +667,10 @@ struct Drawer {
             } else if (op == "picture") {
                 if (drawing) fail(l.where, "a picture inside a picture");
                 picture(args, l.children, env, l.where);
+            } else if (op == "mirror") {
+                if (drawing) fail(l.where, "a mirror line stands beside the picture lines");
+                if (!l.children.empty()) fail(l.where, "a mirror line has no lines below it");
+                mirror(args, l.where);
             } else if (!drawing) {
                 fail(l.where, "drawing lines stand below a picture line");
             } else {

@@ -2,7 +2,7 @@
 // shape banks. A recipe names its bank, then its pictures, each with the drawing lines
 // indented below it:
 //   bank common.fsh
-//   picture NAME width height [depth=32|16|8]
+//   picture NAME width height [depth=32|16|8] [x=N] [y=N]   x, y: the picture's own position
 //     fill COLOUR                              the whole canvas
 //     vgradient x y w h COLOUR COLOUR          top to bottom (hgradient: left to right)
 //     box x y w h [fill=C] [line=C] [width=N]
@@ -12,8 +12,9 @@
 //     polygon x,y x,y x,y ... [fill=C] [line=C] [width=N]
 //     text x y w h "words" [face=DejaVuSans.ttf] [size=12] [colour=C] [align=left|centre|right]
 //     park N x y w h                            park N of data/stadiums.txt from above, to scale
-// and, anywhere: set NAME = value; for NAME = first .. last; for NAME in word word ... (a
-// word a:b:c also sets NAME1, NAME2 and NAME3 to its parts);
+// Beside the picture lines, mirror NAME SOURCE adds a picture drawn above, reversed left to
+// right, at the same position. And, anywhere: set NAME = value; for NAME = first .. last;
+// for NAME in word word ... (a word a:b:c also sets NAME1, NAME2 and NAME3 to its parts);
 // for clubs (the clubs of data/teams.txt: ID, CITY, NICK, ABBR, CODE, PRIMARY, SECONDARY);
 // for parks (the parks of data/stadiums.txt: PARK, PARKCODE, PARKNAME);
 // for players COUNT (the first COUNT players of the player file: FIRST, LAST, NUMBER).

@@ -266,16 +266,21 @@ bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx) {
     } archives[] = {
         {ctx.folder[INSTALL_FRONTEND] / "zmisc.big", {"mouse.fsh"}},
         {ctx.folder[INSTALL_SUPPORT] / "zscreen.big", {"Legal.fsh", "title.fsh", "loading.fsh"}},
+        // The create screen's preview figure: its pictures, the heads and the jersey's name font.
+        {ctx.folder[INSTALL_FRONTEND] / "zfemdl.big", {"femdl.fsh", "head.fsh", "yname.ffn"}},
     };
     for (const auto &a : archives) {
         std::vector<BIGWRITE_Entry> entries;
         for (const std::string &bank : a.banks) {
             std::string bytes;
             if (!fs::exists(work / bank))
-                return QVDATA_Fail(work / bank, "is made by no picture recipe");
+                return QVDATA_Fail(work / bank, "is made by no picture recipe or fonts.txt line");
             if (!QVDATA_ReadFile(work / bank, bytes)) return false;
             LAYCHECK_Bank check;
-            if (!LAYCHECK_ReadBank(bytes, check))
+            LAYCHECK_Font font;
+            const bool isfont = fs::path(bank).extension() == ".ffn";
+            if (isfont && !LAYCHECK_ReadFont(bytes, font)) return QVDATA_Fail(work / bank, "setfont refuses it");
+            if (!isfont && !LAYCHECK_ReadBank(bytes, check))
                 return QVDATA_Fail(work / bank, "the bank readers refuse it");
             entries.push_back({bank, bytes});
         }

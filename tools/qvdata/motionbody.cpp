@@ -40,6 +40,45 @@ void put16(std::vector<uint8_t> &a, int v) {
 
 } // namespace
 
+// ---- The preview's texture coordinates ----
+
+constexpr int PREVIEWBACK = 9, PREVIEWHEAD = 11; // the jersey back's and the head's slots
+
+// The preview paints its jersey back and head as pictures held upright: the back's faces
+// take the whole back picture as seen from behind (across from the actor's left to his
+// right, down from the top of the back), and the head's picture has the crown at its top
+// (round the head as before, the face at a quarter of the way across).
+template <typename Slot>
+std::vector<Face> previewuv(const Geometry &g, const Skeleton &skel, Slot slot) {
+    std::vector<Face> faces = g.faces;
+    auto rest = [&](const std::array<int, 2> &c) {
+        const Joint &j = skel.joints[static_cast<size_t>(c[0])];
+        const Vec b = g.verts[static_cast<size_t>(c[0])][static_cast<size_t>(c[1])];
+        return j.pos + mul(j.axes, Vec{b[0], b[1], -b[2]} * (1.0 / UNITS));
+    };
+    double left = 1e9, right = -1e9, top = -1e9, bottom = 1e9;
+    for (size_t f = 0; f < faces.size(); f++) {
+        if (slot(faces[f].material) != PREVIEWBACK) continue;
+        for (const auto &c : g.facejoint[f]) {
+            const Vec p = rest(c);
+            left = std::min(left, p[0]), right = std::max(right, p[0]);
+            bottom = std::min(bottom, p[1]), top = std::max(top, p[1]);
+        }
+    }
+    auto byte = [](double t) { return static_cast<uint8_t>(std::lround(std::clamp(t, 0.0, 1.0) * 255)); };
+    for (size_t f = 0; f < faces.size(); f++) {
+        const int s = slot(faces[f].material);
+        if (s == PREVIEWHEAD)
+            for (auto &uv : faces[f].uv) uv.second = static_cast<uint8_t>(255 - uv.second);
+        if (s != PREVIEWBACK || right <= left || top <= bottom) continue;
+        for (size_t k = 0; k < faces[f].uv.size(); k++) {
+            const Vec p = rest(g.facejoint[f][k]);
+            faces[f].uv[k] = {byte((p[0] - left) / (right - left)), byte((top - p[1]) / (top - bottom))};
+        }
+    }
+    return faces;
+}
+
 bool buildbodies(const Sources &src, BodyModels &out, std::string &err, bool preview) {
     std::vector<Geometry> geos;
     std::map<int, std::string> models;
@@ -253,9 +292,11 @@ bool buildbodies(const Sources &src, BodyModels &out, std::string &err, bool pre
             int tris = 0, quads = 0;
             rec[7] = static_cast<int32_t>(out.areas[4].size());
             rec[9] = static_cast<int32_t>(out.areas[5].size());
+            const std::vector<Face> faces = preview ? previewuv(*g, g->skeleton == 0 ? single : src.player, material)
+                                                    : g->faces;
             for (size_t f = 0; f < g->faces.size(); f++) {
                 const auto &corners = g->facejoint[f];
-                const Face &face = g->faces[f];
+                const Face &face = faces[f];
                 const int slot = material(face.material);
                 if (slot < 0) {
                     err = "the preview's body model " + std::to_string(m) + " draws material " +

@@ -64,8 +64,10 @@ std::string clutbytes(const QVDATA_Picture &p) {
     return b;
 }
 
-std::string header(uint8_t type, int width, int height, int xcentre = 0, int32_t next = 0) {
+std::string header(uint8_t type, int width, int height, int xcentre = 0, int32_t next = 0,
+                   uint32_t position = 0) {
     SHAPEHEADER h{};
+    h.position = position;
     h.type = type;
     setshapenext(&h, next);
     h.width = uint16_t(width);
@@ -78,6 +80,8 @@ const char *badpicture(const QVDATA_Picture &p) {
     if (p.name.empty() || p.name.size() > 4) return "a name has one to four characters";
     if (p.width < 1 || p.width > 0xFFFF || p.height < 1 || p.height > 0xFFFF)
         return "its size does not fit a shape";
+    if (p.x < -2048 || p.x > 2047 || p.y < -2048 || p.y > 2047)
+        return "its position does not fit 12 bits each way";
     const size_t n = size_t(p.width) * size_t(p.height);
     if (p.type == SHAPE_8BIT) {
         if (p.index.size() != n) return "it needs one index a pixel";
@@ -160,12 +164,12 @@ bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::stri
                 why = "picture " + p.name + " is too large to chain a colour table";
                 return false;
             }
-            bank += header(p.type, p.width, p.height, 0, next) + pixels;
+            bank += header(p.type, p.width, p.height, 0, next, makeshapeposition(p.x, p.y)) + pixels;
             bank.resize((bank.size() + 3) & ~size_t(3), '\0');
             const int entries = int(p.palette.size());
             bank += header(cluttype(p), entries, 1, entries) + clutbytes(p);
         } else {
-            bank += header(p.type, p.width, p.height) + pixels;
+            bank += header(p.type, p.width, p.height, 0, 0, makeshapeposition(p.x, p.y)) + pixels;
         }
         if (bank.size() > size_t(PACK_MAXSIZE)) {
             why = "the bank grows past the " + std::to_string(PACK_MAXSIZE) +
@@ -195,7 +199,7 @@ bool QVDATA_CheckShapeBank(const fs::path &file, const std::vector<QVDATA_Pictur
             return QVDATA_Fail(file, "the name %s does not find its shape", p.name.c_str());
         const std::string pixels = pixelbytes(p);
         if (s->type != p.type || s->width != p.width || s->height != p.height ||
-            size_t(shaperowbytes(s)) * s->height != pixels.size() ||
+            shapeposx(s) != p.x || shapeposy(s) != p.y || size_t(shaperowbytes(s)) * s->height != pixels.size() ||
             std::memcmp(shapepixels(s), pixels.data(), pixels.size()) != 0)
             return QVDATA_Fail(file, "shape %s reads back with another header or pixels",
                                p.name.c_str());

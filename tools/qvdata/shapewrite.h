@@ -16,6 +16,7 @@ struct QVDATA_Picture {
     std::vector<uint32_t> argb; // 16- and 32-bit pictures: width x height 0xAARRGGBB pixels
     std::vector<uint8_t> index; // 8-bit pictures: width x height palette indices (255 transparent)
     std::vector<uint32_t> palette; // 8-bit pictures: 1..256 colours 0xAARRGGBB
+    int x = 0, y = 0; // the picture's own position, -2048..2047 each (the header's position word)
 };
 
 // Reads a PNG file as a picture of the type: an 8-bit picture from a palette PNG (its
@@ -25,7 +26,7 @@ bool QVDATA_ReadPng(const std::filesystem::path &file, uint8_t type, QVDATA_Pict
 
 // The bank's bytes: header ("SHPI", length, count, "QVSB"), directory, then each shape on
 // a 16-byte boundary; an 8-bit shape's colour table (0x24, or 0x2A when any colour is not
-// opaque) chained behind its pixels. Centres and default positions are 0. The 16-bit
+// opaque) chained behind its pixels. Centres are 0; the default position is the picture's own x and y. The 16-bit
 // pixels are the library's 32 -> 16 rule that keeps transparency.
 bool QVDATA_MakeShapeBank(const std::vector<QVDATA_Picture> &pictures, std::string &bank,
                           std::string &why);

@@ -9,7 +9,7 @@
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--bot SEED]
-//                  [--menus-link SPEC]
+//                  [--menus-link SPEC] [--quit-at INNING]
 //   qvgame --layout ARCHIVE:LAYOUT [--lang 1] --out PNG
 //   qvgame --setup HOME VISITORS [--seed N] [--dh 0|1] [--teams FILE]
 //   qvgame --pads [--seconds S]
@@ -17,6 +17,7 @@
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 //   qvgame --cave
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+//          [--swing] [--transcript]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -32,6 +33,10 @@
 // road to a link game needs it, since the link's waits count real time. A link game the
 // menus start is played headless in lockstep with the other machine, the computer playing
 // every controller on a team from presses drawn from a seed of this machine's role.
+// --quit-at INNING quits each game the menus start (a resumed one apart), the computer
+// playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
+// kept as the suspended game, which the main menu then offers to save. Both ends print where the game stands ("qvgame: quit: ..." and
+// "qvgame: resumed: ...", the same line).
 // QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
@@ -83,20 +88,10 @@
 // --derby plays a Home Run Derby without a display between up to eight hitters (a team and
 // a roster slot each), every one worked out by the computer, turns of N outs (default) or
 // pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
-// total distance.
-//
-// --cave opens the game's window and runs the hidden cave game, as a button code of a game
-// starts it; it ends when the player quits the hunt.
-//
-// --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
-// through the pitch choice, the delivery, the flight and the swing to the batted ball's
-// first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
-// and the batted balls' kinds, exit speeds, angles and carries.
-//
-// --derby plays a Home Run Derby without a display between up to eight hitters (a team and
-// a roster slot each), every one worked out by the computer, turns of N outs (default) or
-// pitches (N 1..10, default 3), and prints each hitter's home runs, longest, best streak and
-// total distance.
+// total distance. With --swing every hitter stands at the controls instead and swings at
+// each pitch as it comes to the plate, so that his balls fly and are measured; with
+// --transcript the booth's sentences are printed as they are spoken (the computer's
+// worked-out turns have no pitch to call: for them the booth only gives its welcome).
 //
 // --cave opens the game's window and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
@@ -141,6 +136,7 @@
 #include "managebot.h"
 #include "managejournal.h"
 #include "femenu.h"
+#include "hud.h"
 #include "hudpanels.h"
 #include "fescreen.h"
 #include "lang.h"
@@ -176,6 +172,7 @@
 #include "ddlayer.h"
 #include "plathost.h"
 #include "playerdb.h"
+#include "playstate.h"
 #include "stadinfo.h"
 #include "stadium.h"
 #include "strategy.h"
@@ -500,16 +497,20 @@ void scriptFrame() {
 
 int menuGameTicks = 432000;
 uint32_t menuBotSeed = 1; // the test manager of a managed game the menus start (--bot)
+int menuQuitInning = 0;   // --quit-at: the inning a game the menus start is quit in
 
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
     GAME_state[GAME_HEADLESS] = 1;
-    // In a link game the computer plays every controller on a team, on both machines alike.
-    if (FE_linkOption)
+    // In a link game the computer plays every controller on a team, on both machines alike;
+    // so it does in a game to be quit at an inning, so that the game gets there.
+    if (FE_linkOption || menuQuitInning > 0)
         for (int slot = 0; slot < 4; slot++)
             if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
                 CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+    const bool resuming = !derby && SAVE_HasSuspendedGame();
     GAME_SetUpGame(derby);
+    if (resuming) std::printf("qvgame: resumed: %s\n", WHOLEGAME_Position().c_str());
     // Each side's batting order by roster slot and its starting pitcher, as the box score
     // will show them.
     for (int side = 0; side < 2 && !derby; side++) {
@@ -538,6 +539,11 @@ void headlessGame(int derby) {
                 }
             }
             ticks += GAME_RunFrame();
+            if (menuQuitInning > 0 && !resuming && !derby && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
+                GAME_state[GAME_INNING] >= menuQuitInning) {
+                GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+                std::printf("qvgame: quit: %s\n", WHOLEGAME_Position().c_str());
+            }
         }
     }
     if (managed) {
@@ -698,6 +704,8 @@ bool frontEndOptions(int argc, char **argv, int *status) {
             setenv("QV_TIMER_RATE", v, 1), i++;
         else if (a == "--bot" && menus)
             menuBotSeed = uint32_t(std::strtoul(v, nullptr, 10)), i++;
+        else if (a == "--quit-at" && menus)
+            menuQuitInning = std::max(1, std::atoi(v)), i++;
     }
     if (menus)
         *status = runMenus(script, shots, argv[0]);
@@ -928,17 +936,48 @@ int atbatmain(int argc, char **argv) {
     return status;
 }
 
+// The derby played tick by tick as the headless game loop plays it, controller 0 (the
+// keyboard, its first layout) holding the contact swing with the pad up, an uppercut, from
+// when the pitch comes within 200 units of the plate until it is 40 from it: each hitter at
+// the controls swings at every pitch and lifts what he meets. The game ticks run.
+int swingderby(int limit) {
+    constexpr uint16_t UPPERCUT = 0x800 | 0x0001; // contact swing, pad up
+    CONTROLLER_slots[0].deviceClass = 0;
+    int ticks = 0;
+    for (; ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; ticks++) {
+        const int32_t depth = BALL_PlateDepth(BALL_state.position[0], BALL_state.position[2]);
+        const bool near =
+            BALL_state.inFlight && BALL_state.flightKind == BALL_PITCHED && depth < 200 && depth > 40;
+        CONTROLLER_slots[0].heldButtons = near ? UPPERCUT : 0;
+        GAME_ticksPending = 1;
+        GAME_tickClock.fetch_add(1);
+        GAME_BallTick();
+        GAME_MoveActors();
+        GAME_CallStateHandler();
+        HUD_UpdateOverlays();
+        if (PBP_GetTranscript()) PBP_Update(1);
+    }
+    CONTROLLER_slots[0].heldButtons = 0;
+    return ticks;
+}
+
 // qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
+//                [--swing] [--transcript]
 int derbymain(int argc, char **argv) {
     const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
-                      "[--seed S] [--teams FILE]\n";
+                      "[--seed S] [--teams FILE] [--swing] [--transcript]\n";
     std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     int kind = 0, length = 3;
     uint32_t seed = 0;
+    bool swing = false, transcript = false;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
-        if (a == "--pitches")
+        if (a == "--swing")
+            swing = true;
+        else if (a == "--transcript")
+            transcript = true;
+        else if (a == "--pitches")
             kind = 1;
         else if (a == "--outs")
             kind = 0;
@@ -979,7 +1018,7 @@ int derbymain(int argc, char **argv) {
         }
         record.team[record.count] = uint8_t(team);
         record.slot[record.count] = uint8_t(slot);
-        record.controller[record.count] = -1;
+        record.controller[record.count] = int8_t(swing ? 0 : -1);
         record.bracket[record.count] = uint8_t(record.count << 4 | 1);
         record.count++;
     }
@@ -994,10 +1033,14 @@ int derbymain(int argc, char **argv) {
     ROSTER_SetupDerbyMatch(&record, 0);
     GAME_block.stadium = 5;
     GAME_state[GAME_HEADLESS] = 1;
+    if (transcript) PBP_SetTranscript(stdout);
     GAME_SetUpGame(1);
     int ticks = 0;
     const int limit = 432000;
-    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
+    if (swing)
+        ticks = swingderby(limit);
+    else
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
     const bool finished = GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     std::printf("Home Run Derby, seed %u: turns of %d %s\n", seed, length,
                 kind ? "pitches" : "outs");
@@ -1015,6 +1058,7 @@ int derbymain(int argc, char **argv) {
         std::printf("Finished after %d game ticks.\n", ticks);
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
+    PBP_SetTranscript(nullptr);
     std::fflush(stdout);
     return finished ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "fatal.h"
 #include "laycheck.h"
 #include "mem.h"
+#include "shape.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,12 @@ TEST_F(Recipe, FaultsNameTheirLine) {
         {"bank t.fsh\nfor I = 0 .. 20000\n  set X = 1\n", "more than 10000 rounds"},
         {"bank t.fsh\npicture A 9 9\n  park 3 0 0 9 9\n", "t.art:3: park takes a park number"},
         {"bank t.fsh\nfor parks\n  picture P$PARK 9 9\n    park 33 0 0 9 9\n", "park takes a park number"},
+        {"bank t.fsh\npicture A 1 1 x=2048\n  fill red\n", "x= is a whole number of -2048 to 2047"},
+        {"bank t.fsh\npicture A 1 1 y=1.5\n  fill red\n", "y= is a whole number"},
+        {"bank t.fsh\nmirror fA A\npicture A 1 1\n  fill red\n", "t.art:2: mirror of A, which no picture line above"},
+        {"bank t.fsh\npicture A 1 1\n  fill red\nmirror A A\n", "t.art:4: picture A is drawn twice"},
+        {"bank t.fsh\npicture A 1 1\n  fill red\nmirror fA\n", "a mirror line is: mirror NAME SOURCE"},
+        {"bank t.fsh\npicture A 1 1\n  mirror fA A\n", "t.art:3: a mirror line stands beside the picture lines"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -208,6 +215,43 @@ TEST_F(Recipe, ParkPhotosAreDrawnToOneScaleFromTheirSources) {
     EXPECT_LT(deep + 2, shallow);
     const uint32_t infield = at(r.pictures[31], 80, 70);
     EXPECT_GT(int(infield >> 16 & 255), int(infield >> 8 & 255)) << std::hex << infield;
+}
+
+// A picture may carry the place it is drawn at, and a mirror image keeps it; both read back
+// through the bank readers with their positions and reversed rows.
+TEST_F(Recipe, PicturesKeepTheirOwnPositionAndMirrorImagesTheirRowsReversed) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\n"
+                     "picture \"AAA \" 3 2 depth=16 x=-5 y=37\n"
+                     "  fill black\n"
+                     "  box 0 0 1 2 fill=255,0,0\n"
+                     "mirror fAAA \"AAA \"\n"
+                     "picture N 2 2 x=2047 y=-2048\n"
+                     "  fill white\n",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.pictures.size(), 3u);
+    const QVDATA_Picture &plain = r.pictures[0], &mirrored = r.pictures[1];
+    EXPECT_EQ(plain.name, "AAA ");
+    EXPECT_EQ(mirrored.name, "fAAA");
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++) EXPECT_EQ(at(mirrored, x, y), at(plain, 2 - x, y)) << x << "," << y;
+    EXPECT_EQ(at(mirrored, 2, 0), 0xFFFF0000u);
+
+    qvtest::TempDir dir;
+    ASSERT_TRUE(QVDATA_WriteShapeBank(dir / r.bank, r.pictures));
+    const std::string bytes = qvtest::readfile(dir / r.bank);
+    const struct {
+        const char *name;
+        int x, y;
+    } placed[] = {{"AAA ", -5, 37}, {"fAAA", -5, 37}, {"N", 2047, -2048}};
+    for (const auto &p : placed) {
+        const SHAPEHEADER *s = getshapenamein(bytes.data(), int32_t(bytes.size()), p.name);
+        ASSERT_NE(s, nullptr) << p.name;
+        EXPECT_EQ(shapeposx(s), p.x) << p.name;
+        EXPECT_EQ(shapeposy(s), p.y) << p.name;
+    }
 }
 
 TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {
