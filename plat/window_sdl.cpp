@@ -135,7 +135,9 @@ void reconcilebuttons() {
     const uint32_t believed = SDL_GetMouseState(&x, &y);
     const uint32_t real = SDL_GetGlobalMouseState(&gx, &gy);
     SDL_Window *under = SDL_GetMouseFocus();
-    const PLATWINDOW w = under ? byid(SDL_GetWindowID(under)) : 0;
+    PLATWINDOW w = under ? byid(SDL_GetWindowID(under)) : 0;
+    if (!w) w = plat_activewindow();
+    if (!w) return; // no window to tell yet
     static constexpr struct {
         uint32_t mask;
         int button;
@@ -182,7 +184,8 @@ void handle(const SDL_Event &e) {
                 orphaned &= ~mask;
                 reported &= ~mask;
             }
-            if (w && button >= 0)
+            // A release whose window has gone still lets the button go (at the focus).
+            if ((w || !down) && button >= 0)
                 plat_eventmousebutton(w, e.button.x, e.button.y, button, down,
                                       down && e.button.clicks >= 2 && e.button.clicks % 2 == 0);
             break;

@@ -33,21 +33,12 @@ fail() {
   exit 1
 }
 
-# A display number nobody holds.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "road: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "road: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+source "$(dirname "$0")/xvfb.sh"
+startxvfb "$work/xvfb.log" || exit 1
 
 # The timer runs ten times faster (the one-inning game still takes some ten minutes); the
 # single-instance lock is this run's own.
-(cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="road$display" QV_NO_MSGBOX=1 \
+(cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="road${DISPLAY#:}" QV_NO_MSGBOX=1 \
   SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
 gpid=$!
 
