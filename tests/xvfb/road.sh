@@ -36,8 +36,9 @@ fail() {
 source "$(dirname "$0")/xvfb.sh"
 startxvfb "$work/xvfb.log" || exit 1
 
-# The timer runs ten times faster (the one-inning game still takes some ten minutes); the
-# single-instance lock is this run's own.
+# The timer runs ten times faster, which hastens the menus' waits; the game keeps its own
+# pace of 60 ticks a second whatever the timer's rate, so the one-inning game still takes
+# some seven minutes. The single-instance lock is this run's own.
 (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="road${DISPLAY#:}" QV_NO_MSGBOX=1 \
   SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
 gpid=$!
@@ -130,11 +131,14 @@ shot 09_mainmenu_again
 
 # The box scores show this game's figures where the goldens show a seeded season's, so the
 # pictures are held to a share of differing pixels rather than to equality: the frames,
-# backdrops, logos and buttons must be where the null presenter puts them.
+# backdrops, logos and buttons must be where the null presenter puts them. The limits sit a
+# little above the shares measured (0.084, 0.124, 0.099); the batting shot against the
+# pitching golden differs by 0.155, and a menu against a box score by some 0.4.
 status=0
-for name in fe_box_summary fe_box_batting fe_box_pitching; do
+for check in fe_box_summary:0.12 fe_box_batting:0.145 fe_box_pitching:0.13; do
+  name=${check%%:*}
   printf 'road: %s: ' "$name"
-  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$name.png" "${QV_ROAD_LIMIT:-0.25}" || status=1
+  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$name.png" "${QV_ROAD_LIMIT:-${check#*:}}" || status=1
 done
 grep -q "^\[FE\] screen 64\$" "$log" || status=1
 echo "road: shots in $shots (contact.png)"
