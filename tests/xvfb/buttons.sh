@@ -8,8 +8,8 @@ for tool in Xvfb xdotool; do
 done
 source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d /tmp/qvbuttons.XXXXXX)
-xpid=""
-trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+xpid="" gpid=""
+trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1"
