@@ -679,12 +679,11 @@ void plat_eventmousebutton(PLATWINDOW window, int x, int y, int button, int down
                                          PLATMSG_MBUTTONDOWN};
     if (button < 0 || button > 2) return;
     if (!window) window = focus.load();
+    // A release lets the button go even when no window takes it.
+    if (!down) buttons.fetch_and(~bit[button]);
     const WINSLOT *s = slotof(window);
     if (!s) return;
-    if (down)
-        buttons.fetch_or(bit[button]);
-    else
-        buttons.fetch_and(~bit[button]);
+    if (down) buttons.fetch_or(bit[button]);
     plat_scalepoint(s->rw.load(), s->rh.load(), s->lw.load(), s->lh.load(), &x, &y);
     const uint32_t message = base[button] + (down ? (twice ? 2u : 0u) : 1u);
     post(window, message, mousebits(), plat_point(x, y));

@@ -114,6 +114,48 @@ PLATWINDOW byid(uint32_t id) {
     return 0;
 }
 
+// Buttons held when the window they were pressed in went. The pointer's release belongs to
+// that window alone, so it never reaches SDL: SDL goes on believing the button held, drops
+// the next press as no change, and the window core keeps the button down in every message.
+// Until SDL's own belief and the pointer's real state agree again, the real state is read
+// on every pump and its changes are reported to the window under the pointer.
+uint32_t orphaned = 0; // SDL button masks
+uint32_t reported = 0; // of those, the ones last reported held
+
+void orphanbuttons() {
+    const uint32_t held = SDL_GetMouseState(nullptr, nullptr) &
+                          (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK);
+    reported |= held & ~orphaned;
+    orphaned |= held;
+}
+
+void reconcilebuttons() {
+    if (!orphaned) return;
+    int x = 0, y = 0, gx = 0, gy = 0;
+    const uint32_t believed = SDL_GetMouseState(&x, &y);
+    const uint32_t real = SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_Window *under = SDL_GetMouseFocus();
+    PLATWINDOW w = under ? byid(SDL_GetWindowID(under)) : 0;
+    if (!w) w = plat_activewindow();
+    if (!w) return; // no window to tell yet
+    static constexpr struct {
+        uint32_t mask;
+        int button;
+    } buttons[] = {{SDL_BUTTON_LMASK, 0}, {SDL_BUTTON_RMASK, 1}, {SDL_BUTTON_MMASK, 2}};
+    for (const auto &b : buttons) {
+        if (!(orphaned & b.mask)) continue;
+        if (!(believed & b.mask)) { // SDL saw a release of its own: it reports from here on
+            orphaned &= ~b.mask;
+            reported &= ~b.mask;
+            continue;
+        }
+        const bool down = (real & b.mask) != 0;
+        if (down == ((reported & b.mask) != 0)) continue;
+        reported ^= b.mask;
+        plat_eventmousebutton(w, x, y, b.button, down ? 1 : 0, 0);
+    }
+}
+
 void handle(const SDL_Event &e) {
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -134,7 +176,16 @@ void handle(const SDL_Event &e) {
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                       : -1;
             const int down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (w && button >= 0)
+            if (const uint32_t mask = SDL_BUTTON(e.button.button); !down && (orphaned & mask)) {
+                // SDL dropped the press before this release as no change; a press and
+                // release too quick for the pump's reading still make a click.
+                if (w && button >= 0 && !(reported & mask))
+                    plat_eventmousebutton(w, e.button.x, e.button.y, button, 1, 0);
+                orphaned &= ~mask;
+                reported &= ~mask;
+            }
+            // A release whose window has gone still lets the button go (at the focus).
+            if ((w || !down) && button >= 0)
                 plat_eventmousebutton(w, e.button.x, e.button.y, button, down,
                                       down && e.button.clicks >= 2 && e.button.clicks % 2 == 0);
             break;
@@ -180,10 +231,11 @@ void *hostmain(void *) {
     hoststate.notify_all();
     for (;;) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 20)) {
+        if (SDL_WaitEventTimeout(&e, orphaned ? 5 : 20)) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
         }
+        reconcilebuttons();
         runcalls();
     }
 }
@@ -232,6 +284,7 @@ void sdldestroy(PLATWINDOW window) {
     onhostdo([&] {
         HOSTWIN *hw = hostwin(window);
         if (!hw) return;
+        orphanbuttons();
         if (hw->texture) SDL_DestroyTexture(hw->texture);
         if (hw->renderer) SDL_DestroyRenderer(hw->renderer);
         SDL_DestroyWindow(hw->window);

@@ -435,6 +435,8 @@ void windowthread() {
     if (window) {
         windisplay.mainhwnd.store(window);
         stopflag.store(0);
+        // A key held in the window that went was released to no window: it is up here.
+        clearkeystate();
     }
     startevent.store(nullptr);
     if (!window) return;

@@ -8,6 +8,7 @@
 #include "lang.h"
 #include "shape.h"
 #include "testutil.h"
+#include "timer.h"
 
 #include <cstring>
 
@@ -192,6 +193,40 @@ TEST_F(Screens, AWholeScreenHeadless) {
     FE_EndScreen();
     FE_UnloadLayout();
     EXPECT_EQ(sounds(), (std::vector<int>{FE_SND_LOAD, FE_SND_UNLOAD}));
+}
+
+// Nothing paces the menus but these waits where the flip does not wait (no display here): a
+// second of frames is a second on the library clock at any timer rate, and a frame more
+// than a second late starts the count afresh rather than running the missed frames unpaced.
+TEST_F(Screens, MenuFramesArePacedToSixtyASecond) {
+    qvtest::writefile(dir / "zkit.big",
+                      archive({{"kit.fel", "Screen:S,0,0,0,640,480,0\r\n"
+                                           " Group:PLAIN,0,0,0,10,10,1\r\nEND\r\n"}}));
+    ASSERT_EQ(FE_LoadLayout("zkit", "kit.fel"), 1);
+    timermanual(1);
+    for (const int rate : {100, 1000, 60, 30}) {
+        SCOPED_TRACE(rate);
+        inittimer(rate);
+        FE_BeginScreen();
+        FE_Frame(); // the first frame sets the beat
+        uint32_t t0 = readticks();
+        for (int i = 0; i < FE_FRAMERATE; i++) FE_Frame();
+        const int second = int(readticks() - t0);
+        EXPECT_GE(second, rate - 1);
+        EXPECT_LE(second, rate + 1);
+
+        waitticks(2 * rate); // a frame two seconds late
+        t0 = readticks();
+        FE_Frame();
+        EXPECT_LE(int(readticks() - t0), 1) << "the late frame waits for nothing";
+        t0 = readticks();
+        for (int i = 0; i < FE_FRAMERATE / 2; i++) FE_Frame();
+        EXPECT_GE(int(readticks() - t0), rate / 2 - 1) << "and the frames after it are paced";
+        killtimer();
+    }
+    timermanual(0);
+    FE_EndScreen();
+    FE_UnloadLayout();
 }
 
 } // namespace

@@ -237,6 +237,21 @@ TEST_F(WindowThread, DeactivationClearsTheKeysShowsTheCursorAndLiftsTheHook) {
     setkeyhook(1, nullptr);
 }
 
+// Going from the menus to a game makes the main window again; a key held across that (the
+// one that ended the demo) is released to no window and must not stay held in the new one.
+TEST_F(WindowThread, AKeyHeldWhileTheWindowIsMadeAgainIsUpInTheNewOne) {
+    plat_eventkey(0, 0x1C, 0, 1, 0);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(keyheld(0x1C), 1);
+    const PLATWINDOW again = openmainwindow(640, 480, 0);
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, window);
+    window = again;
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x1C), 0);
+    plat_eventkey(0, 0x1C, 0, 0, 0);
+}
+
 TEST_F(WindowThread, FullScreenKeepsTheSaverOffSwallowsCommandsAndRefusesSuspension) {
     closemainwindow();
     plat_setscreensaveractive(0, 1);

@@ -18,85 +18,13 @@ bin=$(realpath "$1") install=$(realpath "$2") shots=$3 goldens=$(realpath "$4")
 mkdir -p "$shots" && shots=$(realpath "$shots")
 rm -f "$shots"/*.png
 work=$(mktemp -d /tmp/qvroad.XXXXXX)
+name=road
 log=$work/game.log
 xpid="" gpid=""
-finish() {
-  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
+source "$(dirname "$0")/xvfb.sh"
 trap finish EXIT
-fail() {
-  echo "road: $*"
-  echo "---- the program's log"
-  tail -n 40 "$log"
-  exit 1
-}
-
-# A display number nobody holds.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "road: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "road: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-
-# The timer runs ten times faster (the one-inning game still takes some ten minutes); the
-# single-instance lock is this run's own.
-(cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="road$display" QV_NO_MSGBOX=1 \
-  SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
-gpid=$!
-
-# Waits up to $2 seconds for the $3-th "[FE] screen $1" line (the first by default).
-screen() {
-  local want=$1 limit=$2 nth=${3:-1}
-  for _ in $(seq $((limit * 10))); do
-    [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -ge "$nth" ] && { sleep 1.5; return 0; }
-    kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for screen $want"
-    sleep 0.1
-  done
-  fail "waited $limit s for screen $want"
-}
-
-# The program's shown window (the start-up may make and drop windows of its own first).
-window=""
-findwindow() {
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | tail -n 1)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
-  fail "no window"
-}
-
-# A node's centre from its screen's built layout. The screen is the layouts' 640x480, so the
-# full-screen window shows the frames unscaled and its mouse positions are the layouts'.
-click() {
-  local archive=$1 layout=$2 node=$3 xy
-  xy=$(cd "$install" && "$bin/roadshot" centre "$archive" "$layout" "$node") || fail "no node $node in $layout"
-  findwindow
-  set -- $xy
-  # A step beside the centre first: the program sees a movement onto the node even where
-  # the pointer already stood there.
-  xdotool mousemove --window "$window" $(($1 + 1)) "$2"
-  sleep 0.1
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.4
-}
-
-shot() {
-  findwindow
-  xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd failed for $1"
-  "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
-}
+startxvfb "$work/xvfb.log" || exit 1
+startprogram
 
 screen 2 120
 shot 01_mainmenu
@@ -139,11 +67,14 @@ shot 09_mainmenu_again
 
 # The box scores show this game's figures where the goldens show a seeded season's, so the
 # pictures are held to a share of differing pixels rather than to equality: the frames,
-# backdrops, logos and buttons must be where the null presenter puts them.
+# backdrops, logos and buttons must be where the null presenter puts them. The limits sit a
+# little above the shares measured (0.084, 0.124, 0.099); the batting shot against the
+# pitching golden differs by 0.155, and a menu against a box score by some 0.4.
 status=0
-for name in fe_box_summary fe_box_batting fe_box_pitching; do
+for check in fe_box_summary:0.12 fe_box_batting:0.145 fe_box_pitching:0.13; do
+  name=${check%%:*}
   printf 'road: %s: ' "$name"
-  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$name.png" "${QV_ROAD_LIMIT:-0.25}" || status=1
+  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$name.png" "${QV_ROAD_LIMIT:-${check#*:}}" || status=1
 done
 grep -q "^\[FE\] screen 64\$" "$log" || status=1
 echo "road: shots in $shots (contact.png)"

@@ -15,6 +15,7 @@
 #include "fileio.h"
 #include "mem.h"
 #include "platpng.h"
+#include "xwd.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,55 +51,6 @@ int centre(const char *archive, const char *layout, const std::string &path) {
     }
     std::printf("%d %d\n", n->x + n->w / 2, n->y + n->h / 2);
     return 0;
-}
-
-uint32_t card32(const std::vector<uint8_t> &b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-// One colour channel of a pixel scaled to 8 bits by its mask.
-uint32_t channel(uint32_t pixel, uint32_t mask) {
-    if (!mask) return 0;
-    int shift = 0;
-    while (!(mask >> shift & 1)) shift++;
-    const uint32_t top = mask >> shift;
-    return ((pixel & mask) >> shift) * 255 / top;
-}
-
-// A window dump of the true-colour kind Xvfb writes: ZPixmap, 24 or 32 bits a pixel.
-bool readxwd(const char *path, std::vector<uint32_t> &out, int &width, int &height) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::vector<uint8_t> b;
-    uint8_t chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        b.insert(b.end(), chunk, chunk + got);
-    std::fclose(f);
-    if (b.size() < 100) return false;
-    const uint32_t headerSize = card32(b, 0), version = card32(b, 4), format = card32(b, 8);
-    width = int(card32(b, 16));
-    height = int(card32(b, 20));
-    const uint32_t byteOrder = card32(b, 28), bpp = card32(b, 44), pitch = card32(b, 48);
-    const uint32_t red = card32(b, 56), green = card32(b, 60), blue = card32(b, 64);
-    const uint32_t colours = card32(b, 76);
-    if (version != 7 || format != 2 || (bpp != 24 && bpp != 32) || width <= 0 || height <= 0 ||
-        width > 8192 || height > 8192 || headerSize < 100 || colours > 65536)
-        return false;
-    const size_t start = size_t(headerSize) + size_t(colours) * 12;
-    const size_t bytes = bpp / 8;
-    if (pitch < size_t(width) * bytes || start + size_t(pitch) * size_t(height) > b.size())
-        return false;
-    out.assign(size_t(width) * size_t(height), 0);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            const uint8_t *p = &b[start + size_t(y) * pitch + size_t(x) * bytes];
-            uint32_t v = 0;
-            for (size_t i = 0; i < bytes; i++)
-                v |= uint32_t(p[byteOrder == 0 ? i : bytes - 1 - i]) << (8 * i);
-            out[size_t(y) * size_t(width) + size_t(x)] =
-                channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue);
-        }
-    return true;
 }
 
 int png(const char *in, const char *out) {

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the SDL window back end's real-server test (buttons_xvfb) under its own Xvfb.
+#   buttons.sh PROGRAM
+# Status 77 (skipped) when Xvfb or xdotool is missing.
+set -uo pipefail
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "buttons: $tool is not installed; skipped"; exit 77; }
+done
+source "$(dirname "$0")/xvfb.sh"
+work=$(mktemp -d /tmp/qvbuttons.XXXXXX)
+xpid="" gpid=""
+trap finish EXIT
+startxvfb "$work/xvfb.log" || exit 1
+LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1"

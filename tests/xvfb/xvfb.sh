@@ -1,0 +1,91 @@
+# Sourced by the window runs. finish (set as the EXIT trap) ends the program and the X
+# server the run started (gpid, xpid) and removes its scratch folder (work).
+finish() {
+  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  [ -n "${work:-}" ] && rm -rf "$work"
+}
+
+# startxvfb LOGFILE starts a 640x480 Xvfb on a display number
+# nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
+startxvfb() {
+  local n display=""
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+  done
+  [ -n "$display" ] || { echo "no free display number"; return 1; }
+  Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >"$1" 2>&1 &
+  xpid=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start"
+  cat "$1"
+  return 1
+}
+
+# The program under the running Xvfb, driven screen by screen. Callers set bin, install,
+# work (a scratch folder), shots (where the PNGs go) and name (a word for messages and the
+# single-instance tag); startprogram sets log and gpid.
+startprogram() {
+  log=$work/game.log
+  # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
+  # pace of 60 ticks a second whatever the timer's rate.
+  (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="$name${DISPLAY#:}" \
+    QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
+  gpid=$!
+}
+
+fail() {
+  echo "$name: $*"
+  echo "---- the program's log"
+  tail -n 40 "$log"
+  exit 1
+}
+
+# Waits up to $2 seconds for the $3-th "[FE] screen $1" line (the first by default).
+screen() {
+  local want=$1 limit=$2 nth=${3:-1}
+  for _ in $(seq $((limit * 10))); do
+    [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -ge "$nth" ] && { sleep 1.5; return 0; }
+    kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for screen $want"
+    sleep 0.1
+  done
+  fail "waited $limit s for screen $want"
+}
+
+# The program's shown window (the start-up may make and drop windows of its own first).
+window=""
+findwindow() {
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window"
+}
+
+# Clicks a node's centre from its screen's built layout. The screen is the layouts' 640x480,
+# so the full-screen window shows the frames unscaled and its mouse positions are the
+# layouts'.
+click() {
+  local archive=$1 layout=$2 node=$3 xy
+  xy=$(cd "$install" && "$bin/roadshot" centre "$archive" "$layout" "$node") || fail "no node $node in $layout"
+  findwindow
+  set -- $xy
+  # A step beside the centre first: the program sees a movement onto the node even where
+  # the pointer already stood there.
+  xdotool mousemove --window "$window" $(($1 + 1)) "$2"
+  sleep 0.1
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+shot() {
+  findwindow
+  xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd failed for $1"
+  "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
+}
