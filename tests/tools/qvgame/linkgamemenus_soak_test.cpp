@@ -38,7 +38,8 @@ std::string hostScript(int port, const std::string &park) {
          "expect text CHAT2TOP Play ball\n"
          "click FORWARD\n"
          "wait screen 6 20000\n"
-         "wait node CONTROLLER1\n"
+         // A TCP/IP game is an internet one: each machine manages a team.
+         "wait node RMOUSE\n"
          "click FORWARD\n";
     return s + backToTheMenu;
 }
@@ -58,7 +59,7 @@ std::string guestScript(int port, const std::string &park) {
            "click SENDTOP\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
-           "wait node CONTROLLER1\n"
+           "wait node LMOUSE\n"
            "click FORWARD\n" +
            backToTheMenu;
 }

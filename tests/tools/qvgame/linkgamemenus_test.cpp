@@ -34,7 +34,8 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
     ASSERT_GT(port, 0);
     const std::string host = hostToSetUp(port) + "click FORWARD\n"
                                                  "wait screen 6 20000\n"
-                                                 "wait node CONTROLLER1\n"
+                                                 // A TCP/IP game is an internet one: managed.
+                                                 "wait node RMOUSE\n"
                                                  "click CHATBUTTON\n"
                                                  "wait node CHATGRPLOCAL\n"
                                                  "type Hello joiner\n"
