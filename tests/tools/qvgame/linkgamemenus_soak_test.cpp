@@ -36,10 +36,17 @@ std::string hostScript(int port, const std::string &park) {
          "click SENDBOTTOM\n"
          "wait node CHATGRPTOP 20000\n"
          "expect text CHAT2TOP Play ball\n"
+         // A TCP/IP game is an internet one and opens managed; the host's F11+F12 held as
+         // the controller screen opens lets it choose standard play for both machines.
+         "hold F11\n"
+         "hold F12\n"
          "click FORWARD\n"
          "wait screen 6 20000\n"
-         // A TCP/IP game is an internet one: each machine manages a team.
+         "release F11\n"
+         "release F12\n"
          "wait node RMOUSE\n"
+         "click STANDARD\n"
+         "wait node CONTROLLER1\n"
          "click FORWARD\n";
     return s + backToTheMenu;
 }
@@ -60,6 +67,7 @@ std::string guestScript(int port, const std::string &park) {
            "click FORWARD\n"
            "wait screen 6 20000\n"
            "wait node LMOUSE\n"
+           "wait node CONTROLLER1 20000\n"
            "click FORWARD\n" +
            backToTheMenu;
 }
