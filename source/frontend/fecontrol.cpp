@@ -229,6 +229,12 @@ int checkHead() {
     return -1;
 }
 
+// A managed game is played under the PRO preset.
+void managedPreset() {
+    FE_settings.byte(FE_CONTROLPRESET) = 2;
+    FECONTROL_ApplyControlPreset(2);
+}
+
 // SETUP (the main menu) asks about a suspended game first; the screen handles it itself.
 const FE_FlowEntry flowTable[] = {
     {"SELECTSTADIUM", 4}, {"ROSTER", 30}, {"PREOPTIONS", 53}, {nullptr, 0}};
@@ -254,7 +260,8 @@ void FECONTROL_ApplySetup(const LINKMSG_ControllerSetup &m) {
         FECONTROL_controllerModes[n] = m.mode[k];
         if (slotPresent(n)) {
             inUse[n] = true;
-            FECONTROL_DrawSlot(n);
+            // Manager mode shows no controller icons.
+            if (!EMANAGER_IsOn()) FECONTROL_DrawSlot(n);
         } else {
             if (inUse[n]) hideSlot(n);
             inUse[n] = false;
@@ -360,7 +367,10 @@ int FECONTROL_ControllerScreen(int) {
         L.x.applied = onPeerSetup;
         L.x.manager = onManagerChoice;
         L.x.context = nullptr;
-        // The chat button takes the manager buttons' place where they are not offered.
+        // The manager buttons stand clear of the chat button (the stadium pick's place is
+        // free in link games); where they are not offered the chat button moves over.
+        for (const char *button : {"EMANAGER", "STANDARD"})
+            FE_MoveNode(FE_FindNode(FE_root, button), 140, 0);
         if (!managerChooser()) FE_MoveNode(L.chat.chatButton, 106, 0);
     } else {
         FE_HideNode(L.chat.chatButton);
@@ -427,13 +437,10 @@ int FECONTROL_ControllerScreen(int) {
             if (FECONTROL_CheckUserRecord()) {
                 FECONTROL_resetStadium = 1;
                 FE_NextScreenInFlow();
-                if (EMANAGER_IsOn()) {
-                    // A managed game is played under the PRO preset.
-                    FE_settings.byte(FE_CONTROLPRESET) = 2;
-                    FECONTROL_ApplyControlPreset(2);
-                } else {
+                if (EMANAGER_IsOn())
+                    managedPreset();
+                else
                     FE_SaveControllers();
-                }
                 break;
             }
         } else if (code == FE_NAV_BACK && L.on) {
@@ -553,6 +560,8 @@ int FECONTROL_ControllerScreen(int) {
                     FECONTROL_ApplyModes();
                     FECONTROL_resetStadium = 1;
                     FE_NextScreenInFlow();
+                    // Both machines start a managed link game alike.
+                    if (EMANAGER_IsOn()) managedPreset();
                     break;
                 }
                 if (r < 0 || LINK_IsBroken()) {

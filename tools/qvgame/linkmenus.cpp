@@ -2,6 +2,7 @@
 #include "linkmenus.h"
 
 #include "controller.h"
+#include "emanager.h"
 #include "fe.h"
 #include "feflow.h"
 #include "feharness.h"
@@ -247,6 +248,10 @@ void linkGame(int derby) {
     }
     std::printf("qvgame: the link game starts (this machine the %s)\n",
                 CONTROLLER_GetLinkRole() == 1 ? "host" : "guest");
+    if (EMANAGER_IsOn())
+        std::printf("qvgame: this machine manages the %s team, options preset %d\n",
+                    FE_settings.byte(FE_MANAGERSIDE) == 2 ? "away" : "home",
+                    int(FE_settings.byte(FE_CONTROLPRESET)));
     std::fflush(stdout);
     if (gameFails) {
         std::printf("qvgame: the link failed during the link game\n");

@@ -3,22 +3,17 @@
 // set-up (the host picks one inning and a park; a chat line each way; both confirm), the
 // controller set-up, a one-inning game played headless in lockstep, the box score and the
 // main menu again, with no link-error notice left. Both write the game's event log: the two
-// logs are the same bytes. The game plays on the real clock: a soak, a minute or two.
+// logs are the same bytes. The game plays on the real clock: a soak, a minute or two. A
+// TCP/IP game is an internet one: it is played managed (each machine's test manager managing
+// its own team), or in standard play when the host holds F11 and F12 as its controller
+// screen opens and picks it.
 #include "linkmenusfixture.h"
 
 namespace {
 
 using namespace linkmenus;
 
-// Both scripts end on the main menu, with no link-error notice left by the game.
-const char *const backToTheMenu = "wait games 1 200000\n"
-                                  "wait screen 64 2000\n"
-                                  "click FORWARD\n"
-                                  "wait screen 2 2000\n"
-                                  "idle 20\n"
-                                  "expect value OVLINKERROR -1\n";
-
-std::string hostScript(int port, const std::string &park) {
+std::string hostScript(int port, const std::string &park, bool standard) {
     std::string s = hostToSetUp(port);
     for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
     s += "expect text GAMELENTEXT 1 INNING\n"
@@ -35,23 +30,28 @@ std::string hostScript(int port, const std::string &park) {
          "type Ready when you are\n"
          "click SENDBOTTOM\n"
          "wait node CHATGRPTOP 20000\n"
-         "expect text CHAT2TOP Play ball\n"
-         // A TCP/IP game is an internet one and opens managed; the host's F11+F12 held as
-         // the controller screen opens lets it choose standard play for both machines.
-         "hold F11\n"
-         "hold F12\n"
-         "click FORWARD\n"
-         "wait screen 6 20000\n"
-         "release F11\n"
-         "release F12\n"
-         "wait node RMOUSE\n"
-         "click STANDARD\n"
-         "wait node CONTROLLER1\n"
-         "click FORWARD\n";
-    return s + backToTheMenu;
+         "expect text CHAT2TOP Play ball\n";
+    if (standard)
+        s += "hold F11\n"
+             "hold F12\n"
+             "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "release F11\n"
+             "release F12\n"
+             "wait node RMOUSE\n"
+             "click STANDARD\n"
+             "wait node CONTROLLER1\n"
+             "click FORWARD\n";
+    else
+        s += "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "wait node RMOUSE\n"
+             "expect value STANDARD -1\n"
+             "click FORWARD\n";
+    return s + boxScoreToTheMenu;
 }
 
-std::string guestScript(int port, const std::string &park) {
+std::string guestScript(int port, const std::string &park, bool standard) {
     return guestToSetUp(port) +
            // The host's line comes once it has chosen the length and the park.
            "wait node CHATGRPBOTTOM 20000\n"
@@ -66,25 +66,36 @@ std::string guestScript(int port, const std::string &park) {
            "click SENDTOP\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
-           "wait node LMOUSE\n"
-           "wait node CONTROLLER1 20000\n"
+           "wait node LMOUSE\n" +
+           std::string(standard ? "wait node CONTROLLER1 20000\n" : "") +
            "click FORWARD\n" +
-           backToTheMenu;
+           boxScoreToTheMenu;
 }
 
 TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
-    const int port = wholelink::freeport(false);
-    ASSERT_GT(port, 0);
     const std::string park = "Vellmar Bay"; // park 1, the second on the pick's first page
-    play(
-        hostScript(port, park), guestScript(port, park), [&] { return listening(port); }, 300);
-    for (const std::string *out : {&hostOut, &guestOut}) {
-        EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
-        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "standard play" : "managed");
+        if (!standard) {
+            // A fresh pair of machines.
+            std::system(("rm -rf " + dir + "/host " + dir + "/guest").c_str());
+            for (const char *machine : {"host", "guest"}) machineFolder(machine);
+        }
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        play(
+            hostScript(port, park, standard), guestScript(port, park, standard),
+            [&] { return listening(port); }, 300);
+        for (const std::string *out : {&hostOut, &guestOut}) {
+            EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+            EXPECT_EQ(out->find("qvgame: manager mode,") != std::string::npos, !standard)
+                << *out;
+        }
+        const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+        EXPECT_GT(hostLog.size(), 50u);
+        EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
     }
-    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
-    EXPECT_GT(hostLog.size(), 50u);
-    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
 }
 
 } // namespace
