@@ -2,6 +2,7 @@
 // restore and the mode's link messages.
 #include "emanager.h"
 #include "emanagerctl.h"
+#include "emanagermsg.h"
 
 #include "strategy.h"
 
@@ -853,49 +854,23 @@ int EMANAGER_SendSignal(int kind) { return EMANAGER_SendLinkMessage(kind, 0, 0, 
 // ---------------------------------------------------------------------------------------
 // The peer's messages
 
-namespace {
-
-bool side(int32_t v) { return v == 0 || v == 1; }
-bool slot(int32_t v) { return v >= 0 && v < GAME_ROSTERSLOTS; }
-bool position(int32_t v) { return v >= 0 && v <= 9; }
-// A fielder's dragged spot stays on the field's grid.
-constexpr int32_t FIELDREACH = 0x7FFFFF;
-
-int takechat(const uint8_t *message, int length) {
-    if (length != EMANAGER_CHATBYTES) {
-        refuse("a chat line of the wrong length", EMANAGER_MSG_CHAT);
-        return 0;
-    }
-    int n = 0;
-    for (int i = 2; i < EMANAGER_CHATBYTES && message[i] && n < EMANAGER_CHATTEXT - 1; i++)
-        if (message[i] >= 0x20 && message[i] < 0x7F) EMANAGER_peerChat[n++] = char(message[i]);
-    EMANAGER_peerChat[n] = 0;
-    S.chatTimer = gametick() + 5 * rate();
-    EMANAGER_ShowPeerChat(EMANAGER_peerChat);
-    LINK_DiscardData();
-    EMANAGER_journal.received++;
-    return 1;
-}
-
-} // namespace
-
 int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
 
+// The message is decoded and checked whole (emanagermsg.cpp) before any of it is applied.
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     if (!S.on || !message || LINK_IsBroken()) return 0;
-    if (length < 2) {
-        refuse("too short", -1);
+    EMANAGER_PeerMessage m;
+    const char *why = "";
+    if (!EMANAGER_DecodeLinkMessage(message, length, &m, &why)) {
+        refuse(why, length < 2 ? -1 : message[0] | message[1] << 8);
         return 0;
     }
-    const int kind = message[0] | message[1] << 8;
-    if (kind == EMANAGER_MSG_CHAT) return takechat(message, length);
-    if (length != EMANAGER_MSGBYTES) {
-        refuse("the wrong length", kind);
-        return 0;
-    }
-    const int32_t id = get32(message + 8), a = get32(message + 12), b = get32(message + 16),
-                  c = get32(message + 20);
-    switch (kind) {
+    switch (m.kind) {
+        case EMANAGER_MSG_CHAT:
+            std::memcpy(EMANAGER_peerChat, m.chat, sizeof EMANAGER_peerChat);
+            S.chatTimer = gametick() + 5 * rate();
+            EMANAGER_ShowPeerChat(EMANAGER_peerChat);
+            break;
         case EMANAGER_MSG_READY:
             S.peerReady = 1;
             FE_ShowNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
@@ -915,28 +890,18 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
         case EMANAGER_MSG_NOTINMENU:
             // Answers act and are then left to the exchange to discard.
             if (S.subState == EMANAGER_SUB_ASKING) {
-                if (kind == EMANAGER_MSG_CHOOSING) showstart(true);
-                setsub(kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU : EMANAGER_SUB_WAITPEER);
+                if (m.kind == EMANAGER_MSG_CHOOSING) showstart(true);
+                setsub(m.kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU
+                                                       : EMANAGER_SUB_WAITPEER);
             }
             EMANAGER_journal.received++;
             return 0;
-        case EMANAGER_MSG_COMMAND:
-            if (id <= 0 || id > 4096 + 511) {
-                refuse("a command out of range", kind);
-                return 0;
-            }
-            applycommand(id);
-            break;
+        case EMANAGER_MSG_COMMAND: applycommand(m.id); break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:
-            if (!side(a) || !position(b) || !slot(c) ||
-                (kind == EMANAGER_MSG_PITCHCHANGE && b != 1)) {
-                refuse("a move out of range", kind);
-                return 0;
-            }
-            MANAGE_MovePlayerWithNotice(a, b, c);
-            if (kind == EMANAGER_MSG_SUBSTITUTE) {
-                if (b == 1) {
+            MANAGE_MovePlayerWithNotice(m.a, m.b, m.c);
+            if (m.kind == EMANAGER_MSG_SUBSTITUTE) {
+                if (m.b == 1) {
                     uint8_t &place = ATBAT_bullpen[GAME_state[GAME_BATTINGSIDE] & 1][0];
                     S.pitcherChoice = place == 255 ? -1 : place;
                     place = 255;
@@ -946,38 +911,15 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
             }
             ATBAT_ResetPitchChoice();
             break;
-        case EMANAGER_MSG_WARMUP:
-            if (!side(a) || !slot(b) || (c != 0 && c != 1)) {
-                refuse("a warm-up out of range", kind);
-                return 0;
-            }
-            ATBAT_SetPitcherWarmup(c, a, b);
-            break;
+        case EMANAGER_MSG_WARMUP: ATBAT_SetPitcherWarmup(m.c, m.a, m.b); break;
         case EMANAGER_MSG_DRAG: {
-            if (a < 2 || a > 8 || b < -FIELDREACH || b > FIELDREACH || c < -FIELDREACH ||
-                c > FIELDREACH) {
-                refuse("a fielder's spot out of range", kind);
-                return 0;
-            }
-            const int32_t point[3] = {b, 0, c};
-            MANAGE_SetCustomSpot(a, point);
+            const int32_t point[3] = {m.b, 0, m.c};
+            MANAGE_SetCustomSpot(m.a, point);
             break;
         }
-        case EMANAGER_MSG_SWAP:
-            if (!side(a) || !position(b) || !position(c)) {
-                refuse("a swap out of range", kind);
-                return 0;
-            }
-            MANAGE_SwapSlots(a, b, c);
-            break;
-        case EMANAGER_MSG_NEXTPITCHER:
-            if (b != 0 || !slot(c)) {
-                refuse("a pitcher choice out of range", kind);
-                return 0;
-            }
-            S.pitcherChoice = c;
-            break;
-        default: refuse("an unknown kind", kind); return 0;
+        case EMANAGER_MSG_SWAP: MANAGE_SwapSlots(m.a, m.b, m.c); break;
+        case EMANAGER_MSG_NEXTPITCHER: S.pitcherChoice = m.c; break;
+        default: return 0;
     }
     LINK_DiscardData();
     EMANAGER_journal.received++;
