@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -527,6 +529,15 @@ size_t sockets(std::initializer_list<const char *> tables = {"tcp", "udp", "tcp6
     return n;
 }
 bool holdsUdpSocket() { return sockets({"udp"}) > 0; }
+// The process's files open on the path.
+size_t filesOn(const std::string &path) {
+    size_t n = 0;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        n += std::filesystem::read_symlink(e.path(), ec).string() == path;
+    }
+    return n;
+}
 // A loopback TCP port nobody uses: the socket that found it, listening when asked.
 int loopbackSocket(bool listens, int *port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -555,6 +566,13 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
     const int spare = loopbackSocket(false, &freePort);
     ASSERT_GE(spare, 0);
     close(spare);
+    // COM1 a pseudo-terminal with nobody at its other end.
+    const int line = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(grantpt(line), 0);
+    ASSERT_EQ(unlockpt(line), 0);
+    const std::string com1 = ptsname(line);
+    setenv("QV_COM1", com1.c_str(), 1);
     setenv("QV_IPXNET", "127.0.0.1", 1);
     setenv("QV_IPXSAPPORT", std::to_string(freePort).c_str(), 1);
     std::string clear;
@@ -578,14 +596,20 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
          {{20, "wait node GAMENAME\ntype Leftovers\nclick FORWARD\nidle 4\nclick BACK\n"}},
          holdsUdpSocket},
         {"IPX join", {{21, "wait node GAMELIST\nclick POLLSERVER\nidle 4\nclick BACK\n"}}, nullptr},
+        {"Null modem cable",
+         {{17, "wait node COMTEXT\nexpect text COMTEXT COM1\nclick FORWARD\nwait node OVCONNERR 3000\n"
+               "click OK\nidle 2\nclick BACK\n"}},
+         nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const size_t held = sockets(), threads = entries("/proc/self/task");
+        ASSERT_EQ(filesOn(com1), 0u);
         std::atomic<bool> done{false};
         std::thread clock([&] {
             while (!done.load()) {
                 tickcount.fetch_add(1);
+                taskclock.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -597,8 +621,12 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
                     underWay.store(c.waiting());
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                queuekey(27, 0x01, 0);
+                // Esc, again while the attempt holds on (a wait that pumps the system tasks
+                // may take a key before the attempt's own check reads it).
+                for (int i = 0; i < 100 && !done.load() && c.waiting(); i++) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (c.waiting()) queuekey(27, 0x01, 0);
+                }
             });
         for (const auto &[screen, script] : c.runs) {
             run(screen, script);
@@ -618,8 +646,11 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
         EXPECT_EQ(sockets(), held);
         EXPECT_EQ(entries("/proc/self/task"), threads);
         EXPECT_FALSE(listeningOn(freePort));
+        EXPECT_EQ(filesOn(com1), 0u);
     }
     close(silent);
+    close(line);
+    unsetenv("QV_COM1");
     unsetenv("QV_IPXNET");
     unsetenv("QV_IPXSAPPORT");
 }
