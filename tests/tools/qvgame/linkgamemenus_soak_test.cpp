@@ -1,6 +1,7 @@
 // Two copies of the program play each other through the menus over TCP/IP on loopback:
 // main menu, link play, the host's and the joiner's address screens, the network game
-// set-up (the host picks one inning and a park; a chat line each way; both confirm), the
+// set-up (each machine its team by its rank bar; the host one inning and a park; a chat line
+// each way; both confirm), the
 // controller set-up, a one-inning game played headless in lockstep, the box score and the
 // main menu again, with no link-error notice left. Both write the game's event log: the two
 // logs are the same bytes. The game plays on the real clock: a soak, a minute or two. A
@@ -13,12 +14,35 @@ namespace {
 
 using namespace linkmenus;
 
+// This machine's team by its rank bar (SBRANKTOP or SBRANKBOTTOM): to the top of the
+// ranking, then `place` places down; the bar is read a few times a second, so the last place
+// is held a while, until the team at that place is shown ("RANK 4th" for place 3).
+std::string rankTo(const std::string &side, int place, const char *shown) {
+    const std::string bar = "SBRANK" + side;
+    std::string s;
+    for (int i = 0; i < 32; i++) s += "click " + bar + "/SB_LEFT\n";
+    for (int i = 0; i < place; i++) s += "click " + bar + "/SB_RIGHT\n";
+    return s + "idle 300\nexpect value " + bar + " " + std::to_string(place) +
+           "\nexpect text TEXTRANK" + side + " " + shown + "\n";
+}
+
+// The stadium pick slid back to its first page, a column each time the pointer reaches the
+// left edge.
+std::string slideToFirst() {
+    std::string s;
+    for (int i = 0; i < 11; i++) s += "point 0 240\npoint 320 240\nidle 2\n";
+    return s;
+}
+
 std::string hostScript(int port, const std::string &park, bool standard) {
-    std::string s = hostToSetUp(port);
+    std::string s = hostToSetUp(port) + rankTo("BOTTOM", 3, "RANK 4th");
     for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
     s += "expect text GAMELENTEXT 1 INNING\n"
          "click STADIUMBUTTON\n"
          "wait screen 4\n"
+         // The pick opens on the page of the home team's park.
+         + slideToFirst() +
+         "expect frame GROUP1/STADPHOTO 0\n"
          "click GROUP2\n"
          "click FORWARD\n"
          "wait screen 23\n"
@@ -30,7 +54,9 @@ std::string hostScript(int port, const std::string &park, bool standard) {
          "type Ready when you are\n"
          "click SENDBOTTOM\n"
          "wait node CHATGRPTOP 20000\n"
-         "expect text CHAT2TOP Play ball\n";
+         "expect text CHAT2TOP Play ball\n"
+         "expect value SBRANKTOP 5\n"
+         "expect text TEXTRANKTOP RANK 6th\n";
     if (standard)
         s += "hold F11\n"
              "hold F12\n"
@@ -52,8 +78,8 @@ std::string hostScript(int port, const std::string &park, bool standard) {
 }
 
 std::string guestScript(int port, const std::string &park, bool standard) {
-    return guestToSetUp(port) +
-           // The host's line comes once it has chosen the length and the park.
+    return guestToSetUp(port) + rankTo("TOP", 5, "RANK 6th") +
+           // The host's line comes once it has chosen its team, the length and the park.
            "wait node CHATGRPBOTTOM 20000\n"
            "expect text CHAT2BOTTOM Ready when you are\n"
            "expect text GAMELENTEXT 1 INNING\n"
@@ -61,6 +87,8 @@ std::string guestScript(int port, const std::string &park, bool standard) {
            park +
            "\n"
            "expect value GAMELENDOWN -1\n"
+           "expect value SBRANKBOTTOM 3\n"
+           "expect text TEXTRANKBOTTOM RANK 4th\n"
            "click CHATBUTTON\n"
            "type Play ball\n"
            "click SENDTOP\n"
@@ -86,6 +114,13 @@ TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
         play(
             hostScript(port, park, standard), guestScript(port, park, standard),
             [&] { return listening(port); }, 300);
+        // Both played the teams the rank bars chose, the same game.
+        const auto teams = [](const std::string &out) {
+            const size_t at = out.find("(team ");
+            return at == std::string::npos ? std::string() : out.substr(at, out.find(',', at) - at);
+        };
+        EXPECT_FALSE(teams(hostOut).empty()) << hostOut;
+        EXPECT_EQ(teams(hostOut), teams(guestOut));
         for (const std::string *out : {&hostOut, &guestOut}) {
             EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
             EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;

@@ -554,7 +554,8 @@ int loopbackSocket(bool listens, int *port) {
 
 // Each way of opening a link, left again: an attempt that waits for a joiner is given up by Esc
 // once it is under way and BACK leaves the screen; a joiner connected to a host that never
-// speaks leaves the network game set-up by BACK; a browse is left by BACK. The process then
+// speaks leaves the network game set-up by BACK; a browse is left by BACK; a null-modem cable
+// on a line with nobody at its end fails and is left by BACK. The process then
 // holds the sockets and threads it held before, and no port listens. The clock runs while the
 // screens do (the link's waits count its ticks).
 TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
