@@ -165,6 +165,13 @@ void le32(Bytes &b, uint32_t v) {
     for (int k = 0; k < 4; k++) b.push_back(uint8_t(v >> (8 * k)));
 }
 
+// One of manager mode's 24-byte link messages.
+Bytes managermessage(uint16_t kind, int32_t id, int32_t a, int32_t b, int32_t c) {
+    Bytes m = {uint8_t(kind), uint8_t(kind >> 8), 0, 0};
+    for (int32_t v : {int32_t(1000), id, a, b, c}) le32(m, uint32_t(v));
+    return m;
+}
+
 // An archive of the entries in either form (1 unit file, 2 "BIGF").
 Bytes archive(int form, const std::vector<std::pair<std::string, std::string>> &entries) {
     const size_t field = form == 1 ? 3 : 4;
@@ -798,6 +805,15 @@ int main(int argc, char **argv) {
           Bytes{0, 42, 1, 42, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 7},
           Bytes{5, 2, 34, 0, 0, 3, 1, 0, 4, 9, 2, 0, 0, 0}}},
+        // Manager mode's messages: a command, a substitution, a dragged fielder and a chat
+        // line with a control character.
+        {"emanagermsg_fuzz",
+         {managermessage(105, 3, 0, 0, 0), managermessage(106, -1, 0, 1, 3),
+          managermessage(108, -1, 5, -2000, 90000), [] {
+              Bytes b = {2, 0, 'P', 'l', 'a', 'y', 7, 'b', 'a', 'l', 'l'};
+              b.resize(102, 0);
+              return b;
+          }()}},
         // The TCP layer's framing: the maximum and refusals, then pieces of the stream (a
         // message split across pieces, a keep-alive, one too long).
         {"tcpframe_fuzz",

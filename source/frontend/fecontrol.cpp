@@ -22,6 +22,7 @@
 #include "userrec.h"
 #include "emanager.h"
 #include "feusermode.h"
+#include "keyboard.h"
 
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,8 @@ void hideSlot(int slot) {
 struct Link {
     bool on = false;
     int host = 0;
+    bool internet = false; // an internet game is played managed ...
+    bool unlocked = false; // ... unless its host held the unlock chord as the screen opened
     int state = 0; // 0 normal, 1 waiting, 2 no controller, 3 exit prompt, 4 link error, 5 leaving
     bool exitToMenu = false, cancelPending = false;
     int32_t peerDevices[2] = {}; // the peer has more than k devices: slot 2 + k shows
@@ -113,9 +116,9 @@ void showOverlay(const char *name) {
 }
 
 // Manager mode on this screen: whether the mode's choice is this machine's (outside link
-// games and on the host of a game that is not an internet one), and the markers of who
-// manages which team.
-bool managerChooser() { return !L.on || (L.host && !LINK_IsInternetLink()); }
+// games, and on the host of a game that is not an internet one or was unlocked), and the
+// markers of who manages which team.
+bool managerChooser() { return !L.on || (L.host && (!L.internet || L.unlocked)); }
 bool swapShown() { return !L.on || L.host; }
 
 void managerLayout() {
@@ -226,6 +229,12 @@ int checkHead() {
     return -1;
 }
 
+// A managed game is played under the PRO preset.
+void managedPreset() {
+    FE_settings.byte(FE_CONTROLPRESET) = 2;
+    FECONTROL_ApplyControlPreset(2);
+}
+
 // SETUP (the main menu) asks about a suspended game first; the screen handles it itself.
 const FE_FlowEntry flowTable[] = {
     {"SELECTSTADIUM", 4}, {"ROSTER", 30}, {"PREOPTIONS", 53}, {nullptr, 0}};
@@ -251,7 +260,8 @@ void FECONTROL_ApplySetup(const LINKMSG_ControllerSetup &m) {
         FECONTROL_controllerModes[n] = m.mode[k];
         if (slotPresent(n)) {
             inUse[n] = true;
-            FECONTROL_DrawSlot(n);
+            // Manager mode shows no controller icons.
+            if (!EMANAGER_IsOn()) FECONTROL_DrawSlot(n);
         } else {
             if (inUse[n]) hideSlot(n);
             inUse[n] = false;
@@ -310,6 +320,12 @@ int FECONTROL_ControllerScreen(int) {
     L = Link{};
     L.on = FE_linkOption != 0;
     L.host = CONTROLLER_GetLinkRole() == 1 ? 1 : 0;
+    L.internet = L.on && LINK_IsInternetLink() != 0;
+    // The host's unlock chord: F11 and F12 both held as the screen opens.
+    constexpr int scanF11 = 0x57, scanF12 = 0x58;
+    L.unlocked = L.internet && L.host && keyheld(scanF11) && keyheld(scanF12);
+    // A fresh visit of an internet game starts managed.
+    const bool forcedManager = L.internet && (FECONTROL_resetStadium || cameFrom == 60);
     CONTROLLER_AssignDefaultDevices();
     if (!FE_OpenScreen("zcontrol", "exhcontr.fel")) return 0;
     FE_ShowModeTitle("TREETITLE");
@@ -351,7 +367,11 @@ int FECONTROL_ControllerScreen(int) {
         L.x.applied = onPeerSetup;
         L.x.manager = onManagerChoice;
         L.x.context = nullptr;
-        if (!L.host || LINK_IsInternetLink()) FE_MoveNode(L.chat.chatButton, 106, 0);
+        // The manager buttons stand clear of the chat button (the stadium pick's place is
+        // free in link games); where they are not offered the chat button moves over.
+        for (const char *button : {"EMANAGER", "STANDARD"})
+            FE_MoveNode(FE_FindNode(FE_root, button), 140, 0);
+        if (!managerChooser()) FE_MoveNode(L.chat.chatButton, 106, 0);
     } else {
         FE_HideNode(L.chat.chatButton);
     }
@@ -366,6 +386,9 @@ int FECONTROL_ControllerScreen(int) {
     }
     if (resumedManager == 1 || resumedManager == 2)
         setManager(true, resumedManager == 2 ? 1 : 0);
+    else if (forcedManager)
+        // The host manages the home team, the guest the away team.
+        setManager(true, L.host ? 0 : 1);
     else if (EMANAGER_IsOn())
         setManager(true, FERES_GetControllerSide(0) == 1 ? 1 : 0);
     else
@@ -414,13 +437,10 @@ int FECONTROL_ControllerScreen(int) {
             if (FECONTROL_CheckUserRecord()) {
                 FECONTROL_resetStadium = 1;
                 FE_NextScreenInFlow();
-                if (EMANAGER_IsOn()) {
-                    // A managed game is played under the PRO preset.
-                    FE_settings.byte(FE_CONTROLPRESET) = 2;
-                    FECONTROL_ApplyControlPreset(2);
-                } else {
+                if (EMANAGER_IsOn())
+                    managedPreset();
+                else
                     FE_SaveControllers();
-                }
                 break;
             }
         } else if (code == FE_NAV_BACK && L.on) {
@@ -540,6 +560,8 @@ int FECONTROL_ControllerScreen(int) {
                     FECONTROL_ApplyModes();
                     FECONTROL_resetStadium = 1;
                     FE_NextScreenInFlow();
+                    // Both machines start a managed link game alike.
+                    if (EMANAGER_IsOn()) managedPreset();
                     break;
                 }
                 if (r < 0 || LINK_IsBroken()) {

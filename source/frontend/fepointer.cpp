@@ -301,10 +301,12 @@ int32_t FE_PollInput() {
         FE_linkOption && FE_managerChatNodes ? FE_managerChatNodes(&chatCount) : nullptr;
     FELAYOUTSTRUCT *hit = nullptr;
     if (chatNodes) {
-        hit = FE_root ? FE_HitTest(FE_FindNode(FE_root, "LOCALCHATGRP"), px, py, &code, 1, 0)
-                      : nullptr;
-        for (int i = 0; !hit && FE_root && i < chatCount; i++)
-            if (FELAYOUTSTRUCT *n = chatNodes[i] ? FE_FindNode(FE_root, chatNodes[i]) : nullptr)
+        // The overlay's nodes, in the tree the pointer reaches (the overlay's own while it
+        // reads the input).
+        FELAYOUTSTRUCT *const tree = FE_inputRoot ? FE_inputRoot : FE_root;
+        hit = tree ? FE_HitTest(FE_FindNode(tree, "LOCALCHATGRP"), px, py, &code, 1, 0) : nullptr;
+        for (int i = 0; !hit && tree && i < chatCount; i++)
+            if (FELAYOUTSTRUCT *n = chatNodes[i] ? FE_FindNode(tree, chatNodes[i]) : nullptr)
                 hit = FE_HitTest(n, px, py, &code, 1, 0);
     } else {
         hit = FE_HitTest(FE_inputRoot, px, py, &code, 1, FE_inputRoot == FE_root);

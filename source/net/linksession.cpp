@@ -12,6 +12,7 @@
 #include "keyboard.h"
 #include "mem.h"
 #include "platsock.h"
+#include "serial.h"
 #include "systask.h"
 #include "thread.h"
 #include "timer.h"
@@ -466,6 +467,10 @@ void LINK_Close() {
     case LINK_CABLE:
     case LINK_TCP:
         if (st == 8) closeconnection(s.type == LINK_CABLE ? &s.cableConn : &s.netConn);
+        // The cable's port (and its thread) is the link's, whatever stage its opening reached:
+        // the cable's own close only drops the line.
+        if (s.type == LINK_CABLE && st >= 1 && serialvalid(s.cableConn.serial.port))
+            serialclose(s.cableConn.serial.port);
         break;
     case LINK_MODEM:
         if (st == 8) closeconnection(&s.modemConn);

@@ -5,6 +5,7 @@
 #include "emanagerfield.h"
 #include "emanagerjournal.h"
 #include "emanagerpanels.h"
+#include "emanagermsg.h"
 
 #include "strategy.h"
 
@@ -911,46 +912,23 @@ int EMANAGER_SendSignal(int kind) { return EMANAGER_SendLinkMessage(kind, 0, 0, 
 // ---------------------------------------------------------------------------------------
 // The peer's messages
 
-namespace {
-
-// A fielder's dragged spot stays on the field's grid.
-constexpr int32_t FIELDREACH = 0x7FFFFF;
-
-int takechat(const uint8_t *message, int length) {
-    if (length != EMANAGER_CHATBYTES) {
-        refuse("a chat line of the wrong length", EMANAGER_MSG_CHAT);
-        return 0;
-    }
-    int n = 0;
-    for (int i = 2; i < EMANAGER_CHATBYTES && message[i] && n < EMANAGER_CHATTEXT - 1; i++)
-        if (message[i] >= 0x20 && message[i] < 0x7F) EMANAGER_peerChat[n++] = char(message[i]);
-    EMANAGER_peerChat[n] = 0;
-    S.chatTimer = gametick() + 5 * rate();
-    EMANAGER_ShowPeerChat(EMANAGER_peerChat);
-    LINK_DiscardData();
-    EMANAGER_journal.received++;
-    return 1;
-}
-
-} // namespace
-
 int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
 
+// The message is decoded and checked whole (emanagermsg.cpp) before any of it is applied.
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     if (!S.on || !message || LINK_IsBroken()) return 0;
-    if (length < 2) {
-        refuse("too short", -1);
+    EMANAGER_PeerMessage m;
+    const char *why = "";
+    if (!EMANAGER_DecodeLinkMessage(message, length, &m, &why)) {
+        refuse(why, length < 2 ? -1 : message[0] | message[1] << 8);
         return 0;
     }
-    const int kind = message[0] | message[1] << 8;
-    if (kind == EMANAGER_MSG_CHAT) return takechat(message, length);
-    if (length != EMANAGER_MSGBYTES) {
-        refuse("the wrong length", kind);
-        return 0;
-    }
-    const int32_t id = get32(message + 8), a = get32(message + 12), b = get32(message + 16),
-                  c = get32(message + 20);
-    switch (kind) {
+    switch (m.kind) {
+        case EMANAGER_MSG_CHAT:
+            std::memcpy(EMANAGER_peerChat, m.chat, sizeof EMANAGER_peerChat);
+            S.chatTimer = gametick() + 5 * rate();
+            EMANAGER_ShowPeerChat(EMANAGER_peerChat);
+            break;
         case EMANAGER_MSG_READY:
             S.peerReady = 1;
             FE_ShowNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
@@ -970,48 +948,40 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
         case EMANAGER_MSG_NOTINMENU:
             // Answers act and are then left to the exchange to discard.
             if (S.subState == EMANAGER_SUB_ASKING) {
-                if (kind == EMANAGER_MSG_CHOOSING) showstart(true);
-                setsub(kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU : EMANAGER_SUB_WAITPEER);
+                if (m.kind == EMANAGER_MSG_CHOOSING) showstart(true);
+                setsub(m.kind == EMANAGER_MSG_CHOOSING ? EMANAGER_SUB_MENU
+                                                       : EMANAGER_SUB_WAITPEER);
             }
             EMANAGER_journal.received++;
             return 0;
         case EMANAGER_MSG_COMMAND:
-            if (id <= 0 || id > 4096 + 511) {
-                refuse("a command out of range", kind);
-                return 0;
-            }
-            applycommand(id);
+            applycommand(m.id);
             EMANAGER_RefreshPanels();
             break;
         case EMANAGER_MSG_SUBSTITUTE:
         case EMANAGER_MSG_PITCHCHANGE:
         case EMANAGER_MSG_WARMUP:
             // The move the peer's click made, taken as the click took it.
-            if (!EMANAGER_TakeMove(kind, a, b, c)) {
-                refuse("a move this game cannot take", kind);
+            if (!EMANAGER_TakeMove(m.kind, m.a, m.b, m.c)) {
+                refuse("a move this game cannot take", m.kind);
                 return 0;
             }
             EMANAGER_RefreshPanels();
             break;
         case EMANAGER_MSG_DRAG: {
-            if (a < 2 || a > 8 || b < -FIELDREACH || b > FIELDREACH || c < -FIELDREACH ||
-                c > FIELDREACH) {
-                refuse("a fielder's spot out of range", kind);
-                return 0;
-            }
-            const int32_t point[3] = {b, 0, c};
-            MANAGE_SetCustomSpot(a, point);
+            const int32_t point[3] = {m.b, 0, m.c};
+            MANAGE_SetCustomSpot(m.a, point);
             break;
         }
         case EMANAGER_MSG_SWAP:
         case EMANAGER_MSG_NEXTPITCHER:
-            if (!EMANAGER_TakeMove(kind, a, b, c)) {
-                refuse("a move this game cannot take", kind);
+            if (!EMANAGER_TakeMove(m.kind, m.a, m.b, m.c)) {
+                refuse("a move this game cannot take", m.kind);
                 return 0;
             }
             EMANAGER_RefreshPanels();
             break;
-        default: refuse("an unknown kind", kind); return 0;
+        default: return 0;
     }
     LINK_DiscardData();
     EMANAGER_journal.received++;

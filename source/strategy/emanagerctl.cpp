@@ -231,10 +231,12 @@ int EMANAGER_BindControls(FELAYOUTSTRUCT *root) {
     }
     appliedHeight = -1;
     EMANAGER_BindGroups();
+    FE_managerChatNodes = EMANAGER_ChatHitNodes;
     return missing;
 }
 
 void EMANAGER_UnbindControls() {
+    if (FE_managerChatNodes == EMANAGER_ChatHitNodes) FE_managerChatNodes = nullptr;
     EMANAGER_root = nullptr;
     for (FELAYOUTSTRUCT *&n : EMANAGER_nodes) n = nullptr;
     for (EMANAGER_ButtonGroup &g : EMANAGER_groups) g = {};
@@ -692,6 +694,17 @@ int EMANAGER_SendChat() {
                    LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
                ? 1
                : 0;
+}
+
+const char *const *EMANAGER_ChatHitNodes(int *count) {
+    const FELAYOUTSTRUCT *group = node(W("LOCALCHATGRP"));
+    if (!S.chatOpen || !group || group->value < 0) return nullptr;
+    if (S.managedBats) {
+        *count = int(std::size(EMANAGER_chatOffenceNodes));
+        return EMANAGER_chatOffenceNodes;
+    }
+    *count = int(std::size(EMANAGER_chatDefenceNodes));
+    return EMANAGER_chatDefenceNodes;
 }
 
 void EMANAGER_ShowPeerChat(const char *text) {

@@ -371,12 +371,44 @@ inline constexpr std::array<FE_ManifestEntry, EMANAGER_WIDGETS> EMANAGER_manifes
 inline constexpr FE_Manifest EMANAGER_manifest = {"emanager.fel", EMANAGER_manifestEntries.data(),
                                                   EMANAGER_WIDGETS};
 
-// The widgets a link game's pointer may still reach while the chat line is open (besides the
-// chat group itself): the chat, start, stop and suggestion buttons of both pages, the control
-// tabs, and every panel's buttons (EMANAGER_panelDefs). Each must be focusable.
-inline constexpr std::string_view EMANAGER_chatListNodes[] = {
-    "OFFCHATBUTTON", "DEFCHATBUTTON", "OFFSTART",   "DEFSTART",   "OFFSTOP",    "DEFSTOP",
-    "OFFAUTOBUTTON", "DEFAUTOBUTTON", "OFFSWING",   "OFFBUNT",    "OFFRUNNERS", "OFFSTRATEGY"};
+// The widgets a link game's pointer may still reach while the chat line is open, besides the
+// chat group itself: the offence page's list while the managed team bats, else the defence
+// page's. Each holds its page's chat, start, stop and suggestion buttons, every panel's
+// buttons and the page's tabs (the control tabs and the opponents' pages; on defence also the
+// chart's and the field's views). Each must be focusable.
+inline constexpr const char *EMANAGER_chatOffenceNodes[] = {
+    "OFFCHATBUTTON",   "OFFSTART",       "OFFSTOP",        "OFFAUTOBUTTON",  "OFFSWING",
+    "OFFBUNT",         "OFFRUNNERS",     "OFFSTRATEGY",    "OFFCONTROLREST", "OFFCONTROLMIN",
+    "OFFCONTROLUP",    "OFFCONTROLDOWN", "OFFBASERUNREST", "OFFBASERUNMIN",  "OFFBASERUNUP",
+    "OFFBASERUNDOWN",  "OFFROSTREST",    "OFFROSTMIN",     "OFFROSTUP",      "OFFROSTDOWN",
+    "OFFDEFPITCHREST", "OFFDEFPITCHMIN", "OFFDEFPOSREST",  "OFFDEFPOSMIN",   "OFFDEFROSTREST",
+    "OFFDEFROSTMIN",   "OFFDEFPITCHER",  "OFFDEFLINEUP",   "OFFDEFBENCH"};
+inline constexpr const char *EMANAGER_chatDefenceNodes[] = {
+    "DEFCHATBUTTON",  "DEFSTART",       "DEFSTOP",         "DEFAUTOBUTTON", "DEFCONTROLREST",
+    "DEFCONTROLMIN",  "DEFCONTROLUP",   "DEFCONTROLDOWN",  "DEFALIGNREST",  "DEFALIGNMIN",
+    "DEFALIGNUP",     "DEFALIGNDOWN",   "DEFROSTREST",     "DEFROSTMIN",    "DEFOFFROSTREST",
+    "DEFOFFROSTMIN",  "DEFOFFLINEUP",   "DEFOFFBENCH",     "DEFOFFPITCHER", "DEFOFFEXP",
+    "DEFIFBUTTON",    "DEFOFBUTTON"};
+static_assert(std::size(EMANAGER_chatOffenceNodes) == 29 &&
+              std::size(EMANAGER_chatDefenceNodes) == 22);
+
+namespace emanager_detail {
+// Every name is a widget, and every panel button of a page is in that page's list.
+template <size_t N>
+constexpr bool chatlist(const char *const (&names)[N], int page) {
+    for (const char *name : names) EMANAGER_W(name);
+    for (const EMANAGER_PanelDef &p : EMANAGER_panelDefs)
+        for (int b : p.buttons) {
+            if (b < 0 || p.page != page) continue;
+            bool listed = false;
+            for (const char *name : names) listed = listed || EMANAGER_W(name) == b;
+            if (!listed) return false;
+        }
+    return true;
+}
+} // namespace emanager_detail
+static_assert(emanager_detail::chatlist(EMANAGER_chatOffenceNodes, 1) &&
+              emanager_detail::chatlist(EMANAGER_chatDefenceNodes, 0));
 
 // ---------------------------------------------------------------------------------------
 // The controls at run time.
@@ -432,6 +464,9 @@ void EMANAGER_SetTextColours(int text, int background);
 void EMANAGER_ChatButton();
 int EMANAGER_SendChat();
 void EMANAGER_ShowPeerChat(const char *text);
+// While the chat line is open, the names of the nodes the pointer still reaches (the page's
+// list) and their count; null while it is closed. The pointer's hit test asks it.
+const char *const *EMANAGER_ChatHitNodes(int *count);
 
 // The data and field panels' entries, filled by the panels' own module; empty ones do
 // nothing.

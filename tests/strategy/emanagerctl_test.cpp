@@ -12,9 +12,15 @@
 #include "link.h"
 #include "fepointer.h"
 #include "mem.h"
+#include "fe.h"
+#include "femenu.h"
+#include "keyboard.h"
+#include "mouse.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <set>
 #include <string>
@@ -387,6 +393,66 @@ TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
     EXPECT_LT(face("LOCALCHATGRP"), 0);
     EXPECT_EQ(EMANAGER_state.chatOpen, 0);
     EXPECT_EQ(FE_GetEditNode(), nullptr);
+    LINK_Close();
+    GAME_linkGame = 0;
+}
+
+// In a link game with the chat line open the pointer reaches only the chat group and the
+// list of the page shown (the offence's while the managed team bats), found in the overlay's
+// own tree; with the line closed it reaches every widget again.
+TEST_F(Controls, AnOpenChatLineLeavesThePointerThePagesListOnly) {
+    initmouse();
+    initkey();
+    FE_InitMenuInput(&FE_menuInput);
+    FE_menuInput.mousePresent = 1;
+    LINK_Connect(&chatpeer);
+    GAME_linkGame = 1;
+    FE_linkOption = 1;
+    FELAYOUTSTRUCT *const screen = FE_root;
+    FE_root = nullptr; // the game's screen, not the overlay
+    const struct {
+        const char *name;
+        int x, y;
+    } places[] = {{"OFFSTART", 100, 100}, {"DEFSTART", 100, 150}, {"OFFSWINGPOWER", 200, 100},
+                  {"LOCALCHATGRP", 300, 100}};
+    for (const auto &p : places) {
+        FELAYOUTSTRUCT *n = at(p.name);
+        FE_ShowNode(n);
+        FE_MoveNode(n, p.x - n->x, p.y - n->y);
+    }
+    const auto clickOn = [](int x, int y) {
+        FE_inputRoot = EMANAGER_root;
+        FE_SetFocus(nullptr);
+        updatemouse(x, y, 1, 1);
+        FE_PollInput();
+        FE_PollInput();
+        updatemouse(x, y, 0, 1);
+        FE_PollInput();
+        return FE_focus ? std::string(FE_focus->name) : std::string("nothing");
+    };
+    FE_HideNode(at("LOCALCHATGRP"));
+    click("OFFCHATBUTTON");
+    ASSERT_EQ(EMANAGER_state.chatOpen, 1);
+    const struct {
+        int bats;
+        bool open;
+        const char *name; // where the click is made
+        const char *hit;
+    } cases[] = {
+        {1, true, "OFFSTART", "OFFSTART"},     {1, true, "OFFSWINGPOWER", "nothing"},
+        {1, true, "DEFSTART", "nothing"},      {0, true, "DEFSTART", "DEFSTART"},
+        {0, true, "OFFSTART", "nothing"},      {1, true, "LOCALCHATGRP", "LOCALCHATGRP"},
+        {1, false, "OFFSWINGPOWER", "OFFSWINGPOWER"},
+    };
+    for (const auto &c : cases) {
+        EMANAGER_state.managedBats = c.bats;
+        if (!c.open && EMANAGER_state.chatOpen) click("OFFCHATBUTTON");
+        const auto &p = *std::find_if(std::begin(places), std::end(places),
+                                      [&](const auto &q) { return std::strcmp(q.name, c.name) == 0; });
+        EXPECT_EQ(clickOn(p.x + 5, p.y + 5), c.hit) << c.name << (c.open ? " open" : " closed");
+    }
+    FE_root = screen;
+    FE_linkOption = 0;
     LINK_Close();
     GAME_linkGame = 0;
 }

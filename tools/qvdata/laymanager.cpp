@@ -81,7 +81,8 @@ std::string checkpanels(FELAYOUTSTRUCT *root) {
         }
     }
     std::vector<int> chat;
-    for (const std::string_view name : EMANAGER_chatListNodes) chat.push_back(EMANAGER_W(name));
+    for (const char *name : EMANAGER_chatOffenceNodes) chat.push_back(EMANAGER_W(name));
+    for (const char *name : EMANAGER_chatDefenceNodes) chat.push_back(EMANAGER_W(name));
     for (const EMANAGER_PanelDef &p : EMANAGER_panelDefs)
         for (int b : p.buttons)
             if (b >= 0) chat.push_back(b);

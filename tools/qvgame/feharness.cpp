@@ -11,6 +11,7 @@
 #include "femenu.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "keyscript.h"
 #include "platpng.h"
 #include "platwindow.h"
 #include "window.h"
@@ -58,6 +59,10 @@ int keyScan(const std::string &name) {
                  {"RIGHT", 0x4D}, {"SPACE", 0x39},  {"BACKSPACE", 0x0E}};
     for (const auto &k : named)
         if (name == k.name) return k.scan;
+    // The function keys, by the key scripts' names.
+    if (int scan = 0, extended = 0; name.size() > 1 && name[0] == 'F' &&
+                                    KEYSCRIPT_KeyByName(name, &scan, &extended) && !extended)
+        return scan;
     if (name.size() != 1) return -1;
     static const char letters[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
     const char c = char(std::tolower(static_cast<unsigned char>(name[0])));
@@ -202,6 +207,10 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             if (s.a < 0) return bad("unknown key name");
             s.b = 1;
             if (words >> w1 && !number(w1, s.b)) return bad("the hold must be a number of frames");
+        } else if (s.verb == "hold" || s.verb == "release") {
+            if (!(words >> s.arg)) return bad("hold and release need a key name");
+            s.a = keyScan(s.arg);
+            if (s.a < 0) return bad("unknown key name");
         } else if (s.verb == "type") {
             const size_t at = body.find("type") + 4;
             s.arg = at < body.size() ? body.substr(at + 1) : "";
@@ -317,6 +326,11 @@ void FEHARNESS_Frame() {
                 sink.key(step.a, 0);
                 next();
             }
+            return;
+        }
+        if (step.verb == "hold" || step.verb == "release") {
+            sink.key(step.a, step.verb == "hold" ? 1 : 0);
+            next();
             return;
         }
         if (step.verb == "type") {

@@ -9,8 +9,9 @@
 //                               press, release a frame later
 //                               (NODE may be PARENT/CHILD: a part of that widget)
 //   drag NODE X Y               press on the node, move to X, Y, release
-//   key NAME [HOLD]             a key (ENTER ESCAPE TAB UP DOWN LEFT RIGHT SPACE BACKSPACE
+//   key NAME [HOLD]             a key (ENTER ESCAPE TAB UP DOWN LEFT RIGHT SPACE BACKSPACE F1..F12
 //                               or one letter or digit) held HOLD frames (default 1)
+//   hold NAME | release NAME    a key held down until its release step (keys held at once)
 //   type TEXT                   the characters of the rest of the line
 //   pad SLOT BUTTON [HOLD]      a pad's button word (decimal or 0x hex) held HOLD frames
 //   point X Y                   the pointer to X, Y with no button held

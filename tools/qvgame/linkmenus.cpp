@@ -2,6 +2,7 @@
 #include "linkmenus.h"
 
 #include "controller.h"
+#include "emanager.h"
 #include "fe.h"
 #include "feflow.h"
 #include "feharness.h"
@@ -102,6 +103,15 @@ void exchange() {
                 P.sent = false;
             else
                 sendMine(m.ready == 1 && P.ready ? 1 : 0);
+        } else if (kind == LINKMSG_MANAGERCHOICE) {
+            const int got = LINK_EndReceiveData(P.end, bytes, int(sizeof bytes));
+            LINKMSG_ManagerChoice m;
+            if (LINKMSG_DecodeManagerChoice(bytes, got, &m)) {
+                char line[64];
+                std::snprintf(line, sizeof line, "swap %d, side %d, manager %d", int(m.swap),
+                              int(m.side), int(m.manager));
+                say("[peer] manager choice: %s", line);
+            }
         } else {
             LINK_EndDiscardData(P.end);
         }
@@ -173,7 +183,7 @@ void peerFrame() {
     if (!P.silent) exchange();
 }
 
-int role = -1, jitter = 0, timeout = 0;
+int role = -1, jitter = 0, timeout = 0, internet = 0;
 
 // The link opens as the link screens are entered from the main menu (its silence is counted
 // from then); each opening is a new session of the peer, which plays the next part of its
@@ -205,6 +215,7 @@ void openLink() {
             LINK_LoopbackSetFaults(pair, side, f);
         }
     LINK_Attach(LINK_LoopbackEnd(pair, 0));
+    LINK_session.internet = internet;
     P.end = LINK_LoopbackEnd(pair, 1);
 }
 
@@ -237,6 +248,10 @@ void linkGame(int derby) {
     }
     std::printf("qvgame: the link game starts (this machine the %s)\n",
                 CONTROLLER_GetLinkRole() == 1 ? "host" : "guest");
+    if (EMANAGER_IsOn())
+        std::printf("qvgame: this machine manages the %s team, options preset %d\n",
+                    FE_settings.byte(FE_MANAGERSIDE) == 2 ? "away" : "home",
+                    int(FE_settings.byte(FE_CONTROLPRESET)));
     std::fflush(stdout);
     if (gameFails) {
         std::printf("qvgame: the link failed during the link game\n");
@@ -323,6 +338,8 @@ bool LINKMENUS_Start(const std::string &spec) {
             jitter = std::max(0, std::atoi(value.c_str()));
         else if (key == "gamefails")
             gameFails = value == "1";
+        else if (key == "internet")
+            internet = value == "1" ? 1 : 0;
         else if (key == "timeout")
             timeout = std::max(0, std::atoi(value.c_str()));
         else {

@@ -4,14 +4,17 @@
 // on the other end, one step each front-end frame, following a small script.
 //
 //   qvgame --menus --script FILE --menus-link role=host|guest[,start=controllers|stadium]
-//          [,peer=FILE][,jitter=N][,timeout=BEATS][,gamefails=1]
+//          [,peer=FILE][,jitter=N][,timeout=BEATS][,gamefails=1][,internet=1]
 //
 // role is this machine's. The main menu's link-play button opens a stand-in for the link
 // screens that opens a new link and goes on to the controller set-up (or the stadium pick);
 // entered again after the link was closed, it goes back to the main menu. timeout: the link breaks when
 // this machine hears nothing for that many clock beats. A link game that the screens start is not
-// played: "qvgame: the link game starts" is printed, the link closed, and the menus return
+// played: "qvgame: the link game starts" is printed (with the team a managed game's manager
+// manages and the options preset it is played under), the link closed, and the menus return
 // (with gamefails=1 the link is reported failed, as a game that lost it leaves it).
+// internet=1 makes each link opened an internet one. The peer prints the manager choices it
+// hears.
 //
 // Peer script, one step a line ('#' starts a comment):
 //   idle N                       N frames

@@ -32,11 +32,12 @@
 // it. --rate HZ (or QV_TIMER_RATE) keeps the real clock at HZ ticks a second instead: the
 // road to a link game needs it, since the link's waits count real time. A link game the
 // menus start is played headless in lockstep with the other machine, the computer playing
-// every controller on a team from presses drawn from a seed of this machine's role.
+// every controller on a team from presses drawn from a seed of this machine's role; a
+// managed one is managed on each machine by its test manager, the pads pressing nothing.
 // --quit-at INNING quits each game the menus start (a resumed one apart), the computer
 // playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
-// kept as the suspended game, which the main menu then offers to save. Both ends print where the game stands ("qvgame: quit: ..." and
-// "qvgame: resumed: ...", the same line).
+// kept as the suspended game, which the main menu then offers to save. Both ends print where
+// the game stands ("qvgame: quit: ..." and "qvgame: resumed: ...", the same line).
 // QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
@@ -518,10 +519,20 @@ void headlessGame(int derby) {
         for (int k = 0; k < 9; k++) std::printf(" %d", GAME_block.orderBySlot[side][k]);
         std::printf(", starter %d\n", ROSTER_ActorSlot(side * 10 + 1));
     }
+    // The game may wait on the other machine for long: what is printed so far shows.
+    std::fflush(stdout);
     int ticks = 0;
-    // A game the controller screen set up in manager mode: the test manager makes the calls.
-    const bool managed = !GAME_linkGame && EMANAGER_IsOn() != 0;
-    if (GAME_linkGame) {
+    // A game the controller screen set up in manager mode: the test manager makes the calls
+    // (in a link game each machine's for its own team, the other's arriving by the link).
+    const bool managed = EMANAGER_IsOn() != 0;
+    if (GAME_linkGame && managed) {
+        // A manager plays through the overlay alone: the pads press nothing.
+        const QVGAME_PairReader devices = CONTROLLER_lockstep.readPair;
+        CONTROLLER_lockstep.readPair = [](void *, int) { return 0; };
+        QVGAME_BotStart(menuBotSeed);
+        ticks = QVGAME_RunLinkFrames(menuGameTicks, nullptr, QVGAME_BotFrame);
+        CONTROLLER_lockstep.readPair = devices;
+    } else if (GAME_linkGame) {
         // Each machine's own controllers press keys drawn from a seed of its role, while the
         // computer plays for them; the lockstep carries the presses to the other machine.
         const QVGAME_PairReader devices =

@@ -1,29 +1,48 @@
 // Two copies of the program play each other through the menus over TCP/IP on loopback:
 // main menu, link play, the host's and the joiner's address screens, the network game
-// set-up (the host picks one inning and a park; a chat line each way; both confirm), the
+// set-up (each machine its team by its rank bar; the host one inning and a park; a chat line
+// each way; both confirm), the
 // controller set-up, a one-inning game played headless in lockstep, the box score and the
 // main menu again, with no link-error notice left. Both write the game's event log: the two
-// logs are the same bytes. The game plays on the real clock: a soak, a minute or two.
+// logs are the same bytes. The game plays on the real clock: a soak, a minute or two. A
+// TCP/IP game is an internet one: it is played managed (each machine's test manager managing
+// its own team), or in standard play when the host holds F11 and F12 as its controller
+// screen opens and picks it.
 #include "linkmenusfixture.h"
 
 namespace {
 
 using namespace linkmenus;
 
-// Both scripts end on the main menu, with no link-error notice left by the game.
-const char *const backToTheMenu = "wait games 1 200000\n"
-                                  "wait screen 64 2000\n"
-                                  "click FORWARD\n"
-                                  "wait screen 2 2000\n"
-                                  "idle 20\n"
-                                  "expect value OVLINKERROR -1\n";
+// This machine's team by its rank bar (SBRANKTOP or SBRANKBOTTOM): to the top of the
+// ranking, then `place` places down; the bar is read a few times a second, so the last place
+// is held a while, until the team at that place is shown ("RANK 4th" for place 3).
+std::string rankTo(const std::string &side, int place, const char *shown) {
+    const std::string bar = "SBRANK" + side;
+    std::string s;
+    for (int i = 0; i < 32; i++) s += "click " + bar + "/SB_LEFT\n";
+    for (int i = 0; i < place; i++) s += "click " + bar + "/SB_RIGHT\n";
+    return s + "idle 300\nexpect value " + bar + " " + std::to_string(place) +
+           "\nexpect text TEXTRANK" + side + " " + shown + "\n";
+}
 
-std::string hostScript(int port, const std::string &park) {
-    std::string s = hostToSetUp(port);
+// The stadium pick slid back to its first page, a column each time the pointer reaches the
+// left edge.
+std::string slideToFirst() {
+    std::string s;
+    for (int i = 0; i < 11; i++) s += "point 0 240\npoint 320 240\nidle 2\n";
+    return s;
+}
+
+std::string hostScript(int port, const std::string &park, bool standard) {
+    std::string s = hostToSetUp(port) + rankTo("BOTTOM", 3, "RANK 4th");
     for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
     s += "expect text GAMELENTEXT 1 INNING\n"
          "click STADIUMBUTTON\n"
          "wait screen 4\n"
+         // The pick opens on the page of the home team's park.
+         + slideToFirst() +
+         "expect frame GROUP1/STADPHOTO 0\n"
          "click GROUP2\n"
          "click FORWARD\n"
          "wait screen 23\n"
@@ -36,16 +55,31 @@ std::string hostScript(int port, const std::string &park) {
          "click SENDBOTTOM\n"
          "wait node CHATGRPTOP 20000\n"
          "expect text CHAT2TOP Play ball\n"
-         "click FORWARD\n"
-         "wait screen 6 20000\n"
-         "wait node CONTROLLER1\n"
-         "click FORWARD\n";
-    return s + backToTheMenu;
+         "expect value SBRANKTOP 5\n"
+         "expect text TEXTRANKTOP RANK 6th\n";
+    if (standard)
+        s += "hold F11\n"
+             "hold F12\n"
+             "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "release F11\n"
+             "release F12\n"
+             "wait node RMOUSE\n"
+             "click STANDARD\n"
+             "wait node CONTROLLER1\n"
+             "click FORWARD\n";
+    else
+        s += "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "wait node RMOUSE\n"
+             "expect value STANDARD -1\n"
+             "click FORWARD\n";
+    return s + boxScoreToTheMenu;
 }
 
-std::string guestScript(int port, const std::string &park) {
-    return guestToSetUp(port) +
-           // The host's line comes once it has chosen the length and the park.
+std::string guestScript(int port, const std::string &park, bool standard) {
+    return guestToSetUp(port) + rankTo("TOP", 5, "RANK 6th") +
+           // The host's line comes once it has chosen its team, the length and the park.
            "wait node CHATGRPBOTTOM 20000\n"
            "expect text CHAT2BOTTOM Ready when you are\n"
            "expect text GAMELENTEXT 1 INNING\n"
@@ -53,29 +87,50 @@ std::string guestScript(int port, const std::string &park) {
            park +
            "\n"
            "expect value GAMELENDOWN -1\n"
+           "expect value SBRANKBOTTOM 3\n"
+           "expect text TEXTRANKBOTTOM RANK 4th\n"
            "click CHATBUTTON\n"
            "type Play ball\n"
            "click SENDTOP\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
-           "wait node CONTROLLER1\n"
+           "wait node LMOUSE\n" +
+           std::string(standard ? "wait node CONTROLLER1 20000\n" : "") +
            "click FORWARD\n" +
-           backToTheMenu;
+           boxScoreToTheMenu;
 }
 
 TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
-    const int port = wholelink::freeport(false);
-    ASSERT_GT(port, 0);
     const std::string park = "Vellmar Bay"; // park 1, the second on the pick's first page
-    play(
-        hostScript(port, park), guestScript(port, park), [&] { return listening(port); }, 300);
-    for (const std::string *out : {&hostOut, &guestOut}) {
-        EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
-        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "standard play" : "managed");
+        if (!standard) {
+            // A fresh pair of machines.
+            std::system(("rm -rf " + dir + "/host " + dir + "/guest").c_str());
+            for (const char *machine : {"host", "guest"}) machineFolder(machine);
+        }
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        play(
+            hostScript(port, park, standard), guestScript(port, park, standard),
+            [&] { return listening(port); }, 300);
+        // Both played the teams the rank bars chose, the same game.
+        const auto teams = [](const std::string &out) {
+            const size_t at = out.find("(team ");
+            return at == std::string::npos ? std::string() : out.substr(at, out.find(',', at) - at);
+        };
+        EXPECT_FALSE(teams(hostOut).empty()) << hostOut;
+        EXPECT_EQ(teams(hostOut), teams(guestOut));
+        for (const std::string *out : {&hostOut, &guestOut}) {
+            EXPECT_NE(out->find("the game ended after"), std::string::npos) << *out;
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+            EXPECT_EQ(out->find("qvgame: manager mode,") != std::string::npos, !standard)
+                << *out;
+        }
+        const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+        EXPECT_GT(hostLog.size(), 50u);
+        EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
     }
-    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
-    EXPECT_GT(hostLog.size(), 50u);
-    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
 }
 
 } // namespace

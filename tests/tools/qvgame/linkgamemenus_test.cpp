@@ -1,10 +1,10 @@
 // Two copies of the program linked through the menus over TCP/IP on loopback, bounded and
-// ending by themselves without a game: both confirm the network game set-up, chat both
-// ways on the controller set-up, the host confirms and waits, and the joiner leaves by
-// BACK; the host is told the link is lost, its OK goes back to the link-play screen, and
-// both end on the main menu. The same road over IPX (on loopback, through UDP) and over a
-// null-modem cable (qvmodem's two ptys) and through our lobby (qvlobby) as far as the set-up
-// screen and back out.
+// ending by themselves: both confirm the network game set-up, chat both ways on the
+// controller set-up, the host confirms and waits, and the joiner leaves by BACK; the host is
+// told the link is lost, its OK goes back to the link-play screen, and both end on the main
+// menu. The same road over IPX (on loopback, through UDP) and over a null-modem cable
+// (qvmodem's two ptys) and through our lobby (qvlobby) as far as the set-up screen and back
+// out. And a managed inning played through the menus to the box score on both.
 #include "linkmenusfixture.h"
 
 #include <csignal>
@@ -34,7 +34,8 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
     ASSERT_GT(port, 0);
     const std::string host = hostToSetUp(port) + "click FORWARD\n"
                                                  "wait screen 6 20000\n"
-                                                 "wait node CONTROLLER1\n"
+                                                 // A TCP/IP game is an internet one: managed.
+                                                 "wait node RMOUSE\n"
                                                  "click CHATBUTTON\n"
                                                  "wait node CHATGRPLOCAL\n"
                                                  "type Hello joiner\n"
@@ -63,6 +64,48 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
         host, guest, [&] { return listening(port); }, 120);
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_EQ(out->find("qvgame: the game"), std::string::npos) << *out;
+}
+
+// A TCP/IP game is an internet one: both controller screens open managed, the host managing
+// the home team and the joiner the away team, with standard play not offered. Both confirm;
+// one inning is played, each machine's test manager managing its own team, to the box score
+// on both, and both event logs are the same bytes.
+TEST_F(TwoCopies, AManagedInningIsPlayedToTheBoxScoreOnBoth) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    std::string host = hostToSetUp(port);
+    for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
+    host += "expect text GAMELENTEXT 1 INNING\n"
+            "click CHATBUTTON\n"
+            "type One inning\n"
+            "click SENDBOTTOM\n"
+            "click FORWARD\n"
+            "wait screen 6 20000\n"
+            "wait node RMOUSE\n"
+            "expect value LNETMANAGER 0\n"
+            "expect value STANDARD -1\n"
+            "expect value EMANAGER -1\n"
+            "click FORWARD\n";
+    host += boxScoreToTheMenu;
+    const std::string guest = guestToSetUp(port) +
+                              "wait node CHATGRPBOTTOM 20000\n"
+                              "expect text GAMELENTEXT 1 INNING\n"
+                              "click FORWARD\n"
+                              "wait screen 6 20000\n"
+                              "wait node LMOUSE\n"
+                              "expect value RNETMANAGER 0\n"
+                              "expect value STANDARD -1\n"
+                              "click FORWARD\n" +
+                              boxScoreToTheMenu;
+    play(
+        host, guest, [&] { return listening(port); }, 120);
+    for (const std::string *out : {&hostOut, &guestOut}) {
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+        EXPECT_NE(out->find("qvgame: manager mode,"), std::string::npos) << *out;
+    }
+    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+    EXPECT_GT(hostLog.size(), 50u);
+    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
 }
 
 // The IPX host names its game and waits; the joiner lists the games until the host's shows,

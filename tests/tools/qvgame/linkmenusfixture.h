@@ -59,6 +59,15 @@ inline std::string guestToSetUp(int port) {
            "wait node FORWARD\n";
 }
 
+// After the game: the box score, then the main menu, with no link-error notice left by the
+// game.
+const char *const boxScoreToTheMenu = "wait games 1 200000\n"
+                                      "wait screen 64 2000\n"
+                                      "click FORWARD\n"
+                                      "wait screen 2 2000\n"
+                                      "idle 20\n"
+                                      "expect value OVLINKERROR -1\n";
+
 // True once a socket listens on the loopback port (read from the kernel's table, so that
 // no test connection is taken for the joiner).
 inline bool listening(int port) {

@@ -4,11 +4,28 @@
 #include "fenet.h"
 #include "screenfixture.h"
 
+#include "timer.h"
+#include "window.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -469,6 +486,174 @@ TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
     EXPECT_EQ(calls[0], "lobby 3");
     EXPECT_EQ(calls[1], "lobbyhost Owls 5");
     EXPECT_EQ(FE_screenLoop.chosen, 2);
+}
+
+// What the process holds: its open files (sockets and ports among them) and its threads.
+size_t entries(const char *folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(folder)) n++;
+    return n;
+}
+bool listeningOn(int port) {
+    char local[16];
+    std::snprintf(local, sizeof local, ":%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, here, there, state;
+        if (fields >> slot >> here >> there >> state && here.ends_with(local) && state == "0A")
+            return true;
+    }
+    return false;
+}
+// The process's TCP or UDP sockets (the link's; other files, such as the joysticks' hot-plug
+// watch the platform opens at its first use, are not the link's).
+size_t sockets(std::initializer_list<const char *> tables = {"tcp", "udp", "tcp6", "udp6"}) {
+    std::vector<std::string> inodes;
+    for (const char *name : tables) {
+        std::ifstream table(std::string("/proc/net/") + name);
+        for (std::string line; std::getline(table, line);) {
+            std::istringstream fields(line);
+            std::string field;
+            for (int i = 0; i < 10 && fields >> field; i++) {
+            }
+            if (fields) inodes.push_back("socket:[" + field + "]");
+        }
+    }
+    size_t n = 0;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+        if (std::find(inodes.begin(), inodes.end(), target) != inodes.end()) n++;
+    }
+    return n;
+}
+bool holdsUdpSocket() { return sockets({"udp"}) > 0; }
+// The process's files open on the path.
+size_t filesOn(const std::string &path) {
+    size_t n = 0;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        n += std::filesystem::read_symlink(e.path(), ec).string() == path;
+    }
+    return n;
+}
+// A loopback TCP port nobody uses: the socket that found it, listening when asked.
+int loopbackSocket(bool listens, int *port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr *>(&a), &n) != 0 || (listens && listen(s, 4) != 0))
+        return -1;
+    *port = ntohs(a.sin_port);
+    return s;
+}
+
+// Each way of opening a link, left again: an attempt that waits for a joiner is given up by Esc
+// once it is under way and BACK leaves the screen; a joiner connected to a host that never
+// speaks leaves the network game set-up by BACK; a browse is left by BACK; a null-modem cable
+// on a line with nobody at its end fails and is left by BACK. The process then
+// holds the sockets and threads it held before, and no port listens. The clock runs while the
+// screens do (the link's waits count its ticks).
+TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
+    FENET_link = FENET_sessionOps;
+    int silentPort = 0, freePort = 0;
+    // A host that takes the joiner's call and never answers it.
+    const int silent = loopbackSocket(true, &silentPort);
+    ASSERT_GE(silent, 0);
+    const int spare = loopbackSocket(false, &freePort);
+    ASSERT_GE(spare, 0);
+    close(spare);
+    // COM1 a pseudo-terminal with nobody at its other end.
+    const int line = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(grantpt(line), 0);
+    ASSERT_EQ(unlockpt(line), 0);
+    const std::string com1 = ptsname(line);
+    setenv("QV_COM1", com1.c_str(), 1);
+    setenv("QV_IPXNET", "127.0.0.1", 1);
+    setenv("QV_IPXSAPPORT", std::to_string(freePort).c_str(), 1);
+    std::string clear;
+    for (int i = 0; i < 5; i++) clear += "key BACKSPACE\n";
+    const struct {
+        const char *what;
+        std::vector<std::pair<int, std::string>> runs; // screen and script, in turn
+        std::function<bool()> waiting; // the attempt is under way (null: none blocks)
+    } cases[] = {
+        {"TCP/IP host",
+         {{18, "wait node HOSTPORT\nclick HOSTPORT\n" + clear + "type " + std::to_string(freePort) +
+             "\nclick FORWARD\nidle 4\nexpect value OVCONNECTING -1\nclick BACK\n"}},
+         [&] { return listeningOn(freePort); }},
+        {"TCP/IP join and the set-up",
+         {{19, "wait node IPADDRESS\ntype 127.0.0.1\nclick JOINPORT\n" + clear + "type " +
+                   std::to_string(silentPort) + "\nclick FORWARD\n"},
+          {23, "wait node FORWARD\nidle 10\nclick BACK\nwait node OVEXITPROMPT\n"
+               "click EXITCLOSE\n"}},
+         nullptr},
+        {"IPX host",
+         {{20, "wait node GAMENAME\ntype Leftovers\nclick FORWARD\nidle 4\nclick BACK\n"}},
+         holdsUdpSocket},
+        {"IPX join", {{21, "wait node GAMELIST\nclick POLLSERVER\nidle 4\nclick BACK\n"}}, nullptr},
+        {"Null modem cable",
+         {{17, "wait node COMTEXT\nexpect text COMTEXT COM1\nclick FORWARD\nwait node OVCONNERR 3000\n"
+               "click OK\nidle 2\nclick BACK\n"}},
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t held = sockets(), threads = entries("/proc/self/task");
+        ASSERT_EQ(filesOn(com1), 0u);
+        std::atomic<bool> done{false};
+        std::thread clock([&] {
+            while (!done.load()) {
+                tickcount.fetch_add(1);
+                taskclock.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::thread giveUp;
+        std::atomic<bool> underWay{false};
+        if (c.waiting)
+            giveUp = std::thread([&] {
+                for (int i = 0; i < 2000 && !done.load() && !underWay.load(); i++) {
+                    underWay.store(c.waiting());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                // Esc, again while the attempt holds on (a wait that pumps the system tasks
+                // may take a key before the attempt's own check reads it).
+                for (int i = 0; i < 100 && !done.load() && c.waiting(); i++) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (c.waiting()) queuekey(27, 0x01, 0);
+                }
+            });
+        for (const auto &[screen, script] : c.runs) {
+            run(screen, script);
+            // A link left open for the next screen holds its socket.
+            if (&script != &c.runs.back().second) {
+                EXPECT_GT(sockets(), held);
+            }
+        }
+        done.store(true);
+        clock.join();
+        if (giveUp.joinable()) giveUp.join();
+        if (c.waiting) {
+            EXPECT_TRUE(underWay.load()) << "the attempt never got under way";
+        }
+        EXPECT_EQ(FE_screenLoop.chosen, 15);
+        EXPECT_EQ(FE_linkOption, 0);
+        EXPECT_EQ(sockets(), held);
+        EXPECT_EQ(entries("/proc/self/task"), threads);
+        EXPECT_FALSE(listeningOn(freePort));
+        EXPECT_EQ(filesOn(com1), 0u);
+    }
+    close(silent);
+    close(line);
+    unsetenv("QV_COM1");
+    unsetenv("QV_IPXNET");
+    unsetenv("QV_IPXSAPPORT");
 }
 
 } // namespace

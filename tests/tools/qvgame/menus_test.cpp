@@ -433,6 +433,71 @@ TEST_F(Menus, LinkManagerSwapMovesBothManagersOnTheGuest) {
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
 
+// An internet game's controller screen opens managed, the host managing the home team and
+// the guest the away team, STANDARD not offered and the chat button in its place; the peer's
+// controllers show no icon. Confirmed, the game starts managed under the PRO preset. F11 and
+// F12 held as the host's screen opens unlock it: STANDARD is offered (and turns standard play
+// on for both machines) and the chat button goes back. The chord does nothing on the guest,
+// nor in a link game that is not an internet one, which opens in standard play. In link games
+// the manager buttons stand 140 pixels right of the chat button's place.
+TEST_F(Menus, AnInternetGameOpensManagedAndTheHostsChordUnlocksIt) {
+    struct Case {
+        const char *spec;
+        bool chord;
+        const char *expects;
+        const char *peer;
+        bool sendsStandard;  // the peer hears the manager choice "standard play"
+        const char *managed; // the managed game's line as it starts, or nullptr: none starts
+    };
+    const std::string confirm = "click FORWARD\nwait node OVWAITING\nwait games 1 1200\n"
+                                "wait screen 2\n";
+    const Case cases[] = {
+        {"role=host,internet=1", false,
+         "expect value RMOUSE 0\nexpect value LNETMANAGER 0\nexpect value SWAP 0\n"
+         "expect value STANDARD -1\nexpect value EMANAGER -1\nexpect x CHATBUTTON 126\n"
+         "expect value CONTROLLER1 -1\nexpect value CONTROLLER3 -1\n",
+         "side 0 1 3\nwait setup\nidle 30\nready 1\n", false,
+         "this machine manages the home team, options preset 2"},
+        {"role=guest,internet=1", true,
+         "expect value LMOUSE 0\nexpect value RNETMANAGER 0\nexpect value SWAP -1\n"
+         "expect value STANDARD -1\nexpect value EMANAGER -1\nexpect x CHATBUTTON 126\n"
+         "expect value CONTROLLER3 -1\n",
+         "side 0 0 3\nwait setup\nidle 30\nready 1\n", false,
+         "this machine manages the away team, options preset 2"},
+        {"role=host,internet=1", true,
+         "expect value RMOUSE 0\nexpect value STANDARD 0\nexpect x STANDARD 160\n"
+         "expect x CHATBUTTON 20\nclick STANDARD\nwait node CONTROLLER1\n"
+         "expect value RMOUSE -1\nwait node EMANAGER 5\n",
+         "side 0 1\n", true, nullptr},
+        {"role=host", true,
+         "wait node CONTROLLER1\nexpect value RMOUSE -1\nexpect value EMANAGER 0\n"
+         "expect x EMANAGER 160\nexpect x CHATBUTTON 20\n",
+         "side 0 1\n", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string hold = c.chord ? "hold F11\nhold F12\n" : "";
+        const std::string release = c.chord ? "release F11\nrelease F12\n" : "";
+        const MenuRun r =
+            menus("wait screen 2\n" + hold + "click VXNET\nwait screen 6\n" + release +
+                      "idle 10\n" + c.expects + (c.managed ? confirm : "idle 20\n"),
+                  linkArgs(c.spec), 120, c.peer);
+        const std::string what = std::string(c.spec) + (c.chord ? " with the chord" : "");
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.output;
+        EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << what << "\n"
+                                                                                 << r.output;
+        EXPECT_EQ(r.output.find("[peer] manager choice: swap 0, side 0, manager 0") !=
+                      std::string::npos,
+                  c.sendsStandard)
+            << what << "\n"
+            << r.output;
+        if (c.managed)
+            EXPECT_NE(r.output.find(c.managed), std::string::npos) << what << "\n" << r.output;
+        else
+            EXPECT_EQ(r.output.find("the link game starts"), std::string::npos) << what << "\n"
+                                                                                << r.output;
+    }
+}
+
 // A peer that falls silent fails the link: OVLINKERROR, whose OK ends the link game and
 // goes to the link screens (screen 15), or to the main menu when the exit was asked by
 // SETUP. SETUP's question can also be cancelled, and answered by leaving; so can BACK's.
