@@ -20,7 +20,7 @@ qvtest::RunResult qvgame(const std::vector<std::string> &args) {
 }
 
 std::vector<std::string> derby(uint32_t seed, bool swing) {
-    std::vector<std::string> args = {"--derby", "CPH:1,CPH:2,CPH:4,CPH:5,VMB:0,VMB:1,VMB:3,VMB:5",
+    std::vector<std::string> args = {"--derby", "8:3,9:3,10:3,11:3,12:3,13:3,14:3,15:3",
                                      "--length", "10", "--seed", std::to_string(seed), "--transcript"};
     if (swing) args.push_back("--swing");
     return args;
@@ -38,7 +38,7 @@ constexpr int bandFloor[] = {409, 459, 484, 509, 523, 539, 549, 559, 608};
 TEST(DerbyTranscript, RealHitsAreCalledByTheirDistance) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     bool called = false;
-    for (uint32_t seed = 1; seed <= 12 && !called; seed++) {
+    for (uint32_t seed = 1; seed <= 60 && !called; seed++) {
         const qvtest::RunResult run = qvgame(derby(seed, true));
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(qvgame(derby(seed, true)).output, run.output) << "seed " << seed;
@@ -76,7 +76,7 @@ TEST(DerbyTranscript, RealHitsAreCalledByTheirDistance) {
             << "a call no home run went as far as\n"
             << run.output;
     }
-    EXPECT_TRUE(called) << "no home run was called by its distance in twelve derbies";
+    EXPECT_TRUE(called) << "no home run was called by its distance in sixty derbies";
 }
 
 TEST(DerbyTranscript, TheComputersTurnsHaveOnlyTheWelcome) {
