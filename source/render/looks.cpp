@@ -444,5 +444,11 @@ void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire) {
         m.texture = p.texture;
         m.width = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[2] - p.uv[0])));
         m.height = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[5] - p.uv[1])));
+        if (!R3D_renderer && p.bitmap) {
+            // In software each picture is a shape of its own: its texels are the shape's.
+            const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+            m.width = uint8_t(std::min<int>(255, shape->width));
+            m.height = uint8_t(std::min<int>(255, shape->height));
+        }
     }
 }

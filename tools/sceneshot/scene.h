@@ -30,6 +30,16 @@ void SCENE_FreePark();
 bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
                 int &height, std::string &error);
 
+// The same through the software renderer: an 8-bit display of the size on the null
+// presenter (no 3D driver), the park's and teams' software art with the game palette made
+// from their ranges, the scene windows; each frame is read from the scene window through
+// the palette.
+bool SCENE_OpenSoftware(int width, int height, std::string &error);
+bool SCENE_LoadParkSoftware(int stadium, std::string &error, int sky = 2);
+void SCENE_FreeParkSoftware();
+bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
+                        int &height, std::string &error);
+
 // The players as they stand before a pitch, without a game: the home side's nine at their
 // fielding positions (the catcher crouched behind the plate), the visitors' batter in the
 // right-handed box and the four umpires, the plate umpire crouched; each in a stance of the
