@@ -17,6 +17,7 @@
 #include "looks.h"
 #include "mem.h"
 #include "r3dframe.h"
+#include "r3dchalk.h"
 #include "r3dgame.h"
 #include "r3dlayers.h"
 #include "r3dobject.h"
@@ -121,6 +122,7 @@ void R3D_SetStadiumColours() {
     const R3D_StadiumRecord *r = R3D_stadiumRecord ? R3D_stadiumRecord : &R3D_StadiumInfo[0];
     R3D_chalkFadeColour = r->dirtColour & 0xffffff;
     R3D_lineColour = 0xf0f0f0;
+    if (!card()) R3D_chalkPixel = argbtocolour(0xFF000000u | 0xC8C8C8u);
 }
 
 void R3D_BuildInfieldArc() {
