@@ -103,7 +103,11 @@ bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pix
     }
     R3D_stillFrames = 0;
     R3D_fullFlip = 1;
+    // The camera stands where the options put it: the director does not move it first, and
+    // the frame is a moving camera's, whole, never a still camera's repeat.
+    R3D_frameDrawn = 0;
     CAMERA_live = options.camera;
+    R3D_cameraCopy[0] = ~CAMERA_live.yaw;
     GAME_tickClock.store(int32_t(int64_t(options.clockBlend) * 3 / 2));
     R3D_hudHidden = options.hud ? 0 : 1;
     R3D_RenderFrame();

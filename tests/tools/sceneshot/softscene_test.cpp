@@ -1,0 +1,224 @@
+// A park and its players drawn through the software renderer from the install tree's
+// software art: the whole frame at 800 x 600 against a golden, the shadow settings
+// darkening only what lies under the players, and the software picture table (a shape of
+// its own for every entry, the heads and jersey backs of each lineup slot composed apart,
+// the game palette's ranges taken from the banks).
+#include "fe.h"
+#include "fieldset.h"
+#include "gameblock.h"
+#include "golden.h"
+#include "install.h"
+#include "anim.h"
+#include "looks.h"
+#include "playerdb.h"
+#include "mem.h"
+#include "palette.h"
+#include "r3dobject.h"
+#include "r3dpalette.h"
+#include "r3dstadart.h"
+#include "scene.h"
+#include "shape.h"
+#include "shapedepth.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SoftScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *install = std::getenv("QV_INSTALL");
+        if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
+            GTEST_SKIP() << "no install tree (run qvdata)";
+        here = std::filesystem::current_path();
+        std::filesystem::current_path(install);
+        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
+        timermanual(1);
+        inittimer(100);
+        savedSettings = FE_settings;
+        std::string error;
+        ASSERT_TRUE(SCENE_OpenSoftware(800, 600, error)) << error;
+        opened = true;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    }
+    void TearDown() override {
+        if (!opened) return;
+        SCENE_FreeParkSoftware();
+        SCENE_Close();
+        killtimer();
+        FE_settings = savedSettings;
+        std::filesystem::current_path(here);
+    }
+    bool draw(std::vector<uint32_t> &pixels) {
+        std::string error;
+        int w = 0, h = 0;
+        const bool ok = SCENE_DrawSoftware(SCENE_Options{}, pixels, w, h, error);
+        EXPECT_TRUE(ok) << error;
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 600);
+        return ok;
+    }
+    static int brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+
+    std::filesystem::path here;
+    bool opened = false;
+    FE_Settings savedSettings{};
+};
+
+TEST_F(SoftScene, PosedPlayersAtTheirPlacesInAWholeFrame) {
+    // The motion bank loaded (its bases are drawn) and nobody on the field.
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    SCENE_ClearActors();
+    std::vector<uint32_t> empty, posed;
+    ASSERT_TRUE(draw(empty));
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    ASSERT_TRUE(draw(posed));
+    for (int actor : {0, 1, 2, 10, 20})
+        EXPECT_GE(GAME_renderRefs[actor].list[0], 0) << "entry " << actor;
+    // The players change the frame around the batter and the plate umpire, and nowhere in
+    // the sky's top rows.
+    int changed = 0;
+    for (size_t i = 0; i < posed.size(); i++) changed += posed[i] != empty[i];
+    EXPECT_GT(changed, 5000);
+    for (size_t i = 0; i < 800 * 40; i++) ASSERT_EQ(posed[i], empty[i]) << i;
+    EXPECT_TRUE(qvtest::matchesgolden("soft_posed_players", posed.data(), 800, 600, 800 * 4));
+    SCENE_ClearActors();
+    ASSERT_TRUE(draw(posed));
+    EXPECT_EQ(posed, empty);
+}
+
+TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    std::vector<uint32_t> off, high, low;
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    ASSERT_TRUE(draw(off));
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    ASSERT_TRUE(draw(high));
+    FE_settings.setword(FE_SHADOWQUALITY, 2);
+    ASSERT_TRUE(draw(low));
+    for (const auto *shadowed : {&high, &low}) {
+        int darker = 0;
+        for (size_t i = 0; i < off.size(); i++) {
+            if ((*shadowed)[i] == off[i]) continue;
+            // Every changed pixel is a darker one, below the horizon.
+            ASSERT_LT(brightness((*shadowed)[i]), brightness(off[i])) << i;
+            ASSERT_GE(i / 800, 200u) << i;
+            darker++;
+        }
+        EXPECT_GT(darker, 200) << (shadowed == &high ? "high" : "low");
+    }
+    EXPECT_NE(high, low);
+}
+
+TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
+    ASSERT_NE(R3D_pictureTable, nullptr);
+    std::set<const void *> bitmaps;
+    for (int e = 0; e < R3D_PICTURES; e++) {
+        const R3D_Picture &p = R3D_pictureTable[e];
+        ASSERT_NE(p.bitmap, nullptr) << e;
+        EXPECT_TRUE(bitmaps.insert(p.bitmap).second) << "picture " << e << " shares a shape";
+        EXPECT_EQ(p.flags & R3D_PICTUREORIGIN, 0) << e;
+        EXPECT_EQ(p.uv[4], 1.0f) << e;
+        const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+        EXPECT_EQ(shapetypedepth(shape->type), 8) << e;
+    }
+    // The sky's tiles at 124 x 63.
+    const auto *sky = static_cast<const SHAPEHEADER *>(R3D_pictureTable[2].bitmap);
+    EXPECT_EQ(sky->width, 124);
+    EXPECT_EQ(sky->height, 63);
+}
+
+TEST_F(SoftScene, JerseyBacksAndHeadsOfEachSlotInTheirOwnPictures) {
+    const std::vector<char> names(&GAME_block.names[0][0][0],
+                                  &GAME_block.names[0][0][0] + sizeof GAME_block.names);
+    const auto players = GAME_block.gamePlayers;
+    GAME_Actor actors[GAME_ACTORS];
+    std::memcpy(actors, GAME_actors, sizeof actors);
+    // Short names, a long one fitted, and two left-handers whose backs are mirrored.
+    const struct {
+        const char *name;
+        int number, skin, hair;
+        bool mirrored;
+    } looks[4] = {{"Bo Lee", 7, 0, 1, false},
+                  {"Maximilian Wolfenbarger Jr", 12, 1, 4, false},
+                  {"Ty Oak", 12, 2, 0, true},
+                  {"Cornelius Vanderschoonhoven", 7, 0, 5, true}};
+    for (int slot = 0; slot < 4; slot++) {
+        GAME_Actor &a = GAME_actors[slot];
+        a.teamBits = GAME_TB_ONFIELD | uint32_t(slot);
+        a.lineupSlot = uint8_t(slot);
+        a.ratings = slot;
+        a.anim.flags = looks[slot].mirrored ? ANIM_MIRRORED : 0;
+        std::memset(GAME_block.names[0][slot], 0, GAME_NAMEBYTES);
+        std::strncpy(GAME_block.names[0][slot], looks[slot].name, GAME_NAMEBYTES);
+        PLAYERDB_PlayerRatings &r = GAME_block.gamePlayers[0][size_t(slot)];
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRNUMBER, looks[slot].number);
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRSKIN, looks[slot].skin);
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRHAIR, looks[slot].hair);
+    }
+    LOOKS_UpdatePlayerTextures();
+    // Each slot's back (material 17 + slot) over its head (27 + slot) at twice their size,
+    // through the game palette.
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const auto *first = static_cast<const SHAPEHEADER *>(
+        R3D_pictureTable[LOOKS_materials[17].picture].bitmap);
+    const int w = first->width, h = first->height;
+    std::vector<uint32_t> sheet(size_t(8 * w) * size_t(4 * h), 0);
+    std::set<std::vector<uint8_t>> backs;
+    for (int slot = 0; slot < 4; slot++)
+        for (int row = 0; row < 2; row++) {
+            const int material = (row ? 27 : 17) + slot;
+            const auto *shape = static_cast<const SHAPEHEADER *>(
+                R3D_pictureTable[LOOKS_materials[material].picture].bitmap);
+            ASSERT_EQ(shape->width, w);
+            ASSERT_EQ(shape->height, h);
+            const int32_t pitch = shaperowbytes(shape);
+            std::vector<uint8_t> bytes;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    const uint8_t c = shapepixels(shape)[size_t(y) * size_t(pitch) + size_t(x)];
+                    bytes.push_back(c);
+                    for (int k = 0; k < 4; k++)
+                        sheet[size_t((row * 2 * h + 2 * y + k / 2) * 8 * w + slot * 2 * w + 2 * x + k % 2)] =
+                            palette[c] & 0xffffff;
+                }
+            if (row == 0) backs.insert(bytes);
+        }
+    EXPECT_EQ(backs.size(), 4u) << "every slot's back is its own";
+    EXPECT_TRUE(qvtest::matchesgolden("soft_jersey_backs", sheet.data(), 8 * w, 4 * h, 32 * w));
+    std::memcpy(GAME_actors, actors, sizeof actors);
+    std::memcpy(GAME_block.names, names.data(), names.size());
+    GAME_block.gamePlayers = players;
+}
+
+TEST_F(SoftScene, ThePaletteRangesComeFromTheBanks) {
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const struct {
+        int bank, range;
+    } banks[] = {{0, R3D_RANGE_SKY}, {2, R3D_RANGE_HOME}, {3, R3D_RANGE_AWAY}, {4, R3D_RANGE_INGAME}};
+    for (const auto &b : banks) {
+        ASSERT_NE(R3D_pictureBanks[b.bank], nullptr) << b.bank;
+        const SHAPEHEADER *first = getshapeindexin(R3D_pictureBanks[b.bank], memblocksize(R3D_pictureBanks[b.bank]), 0);
+        ASSERT_NE(first, nullptr);
+        uint32_t table[256];
+        const uint32_t *clut = getclutptr(first, table);
+        ASSERT_NE(clut, nullptr);
+        const R3D_PaletteRange &r = R3D_paletteRanges[b.range];
+        for (int e = r.first; e < r.first + r.count; e++)
+            EXPECT_EQ(palette[e] & 0xffffff, clut[e] & 0xffffff) << r.what << " entry " << e;
+    }
+}
+
+} // namespace
