@@ -8,6 +8,7 @@
 #include "gameblock.h"
 #include "golden.h"
 #include "install.h"
+#include "r3dmarker.h"
 #include "anim.h"
 #include "looks.h"
 #include "playerdb.h"
@@ -25,6 +26,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -118,6 +120,54 @@ TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
         EXPECT_GT(darker, 200) << (shadowed == &high ? "high" : "low");
     }
     EXPECT_NE(high, low);
+}
+
+TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    std::vector<uint32_t> plain, marked, away;
+    ASSERT_TRUE(draw(plain));
+    const auto savedSlot = CONTROLLER_slots[0];
+    CONTROLLER_slots[0].indexLayout = 1; // red
+    GAME_actors[1].controller = 0;       // the pitcher
+    ASSERT_TRUE(draw(marked));
+    EXPECT_EQ(R3D_offscreenFlags[1], 0);
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const uint32_t fill = palette[R3D_markerPixels[1][0]] & 0xffffff;
+    // The pyramid stands over the pitcher, above the mound, in the fill colour.
+    int changed = 0, filled = 0, top = 600, bottom = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        if (marked[i] == plain[i]) continue;
+        changed++;
+        filled += marked[i] == fill;
+        top = std::min(top, int(i / 800));
+        bottom = std::max(bottom, int(i / 800));
+    }
+    const uint32_t line = palette[R3D_markerPixels[1][1]] & 0xffffff;
+    int outlined = 0;
+    for (size_t i = 0; i < plain.size(); i++) outlined += marked[i] != plain[i] && marked[i] == line;
+    EXPECT_GE(filled, 4);
+    EXPECT_GE(outlined, 10);
+    EXPECT_LT(bottom, 230);
+    EXPECT_GT(top, 180);
+    // Behind the camera: no pyramid, the flag, and the edge arrow near the screen's border.
+    const int32_t z = GAME_actors[1].position[2];
+    GAME_actors[1].position[2] = -3000;
+    GAME_actors[1].position[0] = 3000;
+    ASSERT_TRUE(draw(away));
+    EXPECT_EQ(R3D_offscreenFlags[1], 1);
+    int inner = 0, edge = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        if (away[i] == plain[i]) continue;
+        const int x = int(i % 800), y = int(i / 800);
+        const bool border = x < 40 || x >= 760 || y < 40 || y >= 560;
+        (border ? edge : inner)++;
+    }
+    EXPECT_GT(edge, 20);
+    GAME_actors[1].position[2] = z;
+    GAME_actors[1].controller = GAME_NONE;
+    CONTROLLER_slots[0] = savedSlot;
 }
 
 TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
