@@ -38,6 +38,12 @@ extern LOOKS_Look LOOKS_lookCache[2][10];
 
 void LOOKS_InitGame();
 void LOOKS_FreeHeads();
+struct SHAPEHEADER;
+// The source's rows copied into the destination from row 15, column 28 on (the jersey
+// front's patch), clipped to it; both of one depth, else nothing.
+void LOOKS_PasteShape(SHAPEHEADER *dest, const SHAPEHEADER *source);
+// The same from the corner.
+void LOOKS_CopyShapeInto(SHAPEHEADER *dest, const SHAPEHEADER *source);
 // 17 material words for an entry (0..19 a player, 20..23 an umpire) at a distance; umpire 0
 // for a player, 1 an umpire, 2 the plate umpire.
 void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire);

@@ -586,6 +586,13 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
         const QVDATA_Picture *from = named(card, sheet);
         if (!from) continue; // the checker names it
         const bool sky = s.bank == R3D_BANKSKY;
+        if (name == "jerf") {
+            // The jersey front's patch, pasted onto the front from column 28, row 15: the
+            // part of the card's front that lies there.
+            out.push_back(cut(*from, name, s.x + 28, s.y + 15, s.w - 28, s.h - 15, s.w - 28,
+                              s.h - 15));
+            continue;
+        }
         out.push_back(cut(*from, name, s.x, s.y, s.w, s.h, sky ? 124 : s.w, sky ? 63 : s.h));
     }
     for (const QVDATA_Picture &p : card)

@@ -182,6 +182,28 @@ TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
         const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
         EXPECT_EQ(shapetypedepth(shape->type), 8) << e;
     }
+    // The jersey front's patch is pasted onto a copy of the front, which takes its place.
+    for (int team = 0; team < 2; team++) {
+        const auto *front = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 51 : 10].bitmap);
+        const auto *patched = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 64 : 23].bitmap);
+        const SHAPEHEADER *patch = getshapenamein(R3D_pictureBanks[2 + team],
+                                                  memblocksize(R3D_pictureBanks[2 + team]), "jerf");
+        ASSERT_NE(patch, nullptr);
+        ASSERT_EQ(patched->width, front->width);
+        ASSERT_EQ(patched->height, front->height);
+        int inPatch = 0, outside = 0;
+        for (int y = 0; y < front->height; y++)
+            for (int x = 0; x < front->width; x++) {
+                const uint8_t got = shapepixels(patched)[y * front->width + x];
+                const bool in = x >= 28 && y >= 15 && x - 28 < patch->width && y - 15 < patch->height;
+                const uint8_t want = in ? shapepixels(patch)[(y - 15) * patch->width + x - 28]
+                                        : shapepixels(front)[y * front->width + x];
+                (in ? inPatch : outside) += got == want;
+                ASSERT_EQ(got, want) << "team " << team << " at " << x << ", " << y;
+            }
+        EXPECT_GT(inPatch, 0);
+        EXPECT_GT(outside, 0);
+    }
     // The sky's tiles at 124 x 63.
     const auto *sky = static_cast<const SHAPEHEADER *>(R3D_pictureTable[2].bitmap);
     EXPECT_EQ(sky->width, 124);
