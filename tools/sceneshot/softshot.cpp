@@ -54,7 +54,7 @@ bool SCENE_OpenSoftware(int width, int height, std::string &error) {
 }
 
 bool SCENE_LoadParkSoftware(int stadium, std::string &error, int sky) {
-    SCENE_FreePark();
+    SCENE_FreeParkSoftware();
     const int number = R3D_StadiumNumber(stadium);
     GAME_block.stadium = uint8_t(number);
     R3D_stadiumRecord = &R3D_StadiumInfo[size_t(number)];
