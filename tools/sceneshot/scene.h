@@ -46,6 +46,9 @@ bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pix
 // install tree's motion bank, drawn by the renderer's player models. The game's generator
 // is not drawn (the umpires keep their plain build). False with the reason.
 bool SCENE_PoseActors(std::string &error);
+// The same with all 24: the visitors' other nine as well, three runners off the bases and
+// six standing along the first-base line, facing the plate.
+bool SCENE_PoseAllActors(std::string &error);
 // Takes every player and umpire off the field again.
 void SCENE_ClearActors();
 

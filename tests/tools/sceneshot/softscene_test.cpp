@@ -9,6 +9,7 @@
 #include "golden.h"
 #include "install.h"
 #include "r3dmarker.h"
+#include "r3dplayers.h"
 #include "anim.h"
 #include "looks.h"
 #include "playerdb.h"
@@ -59,10 +60,10 @@ class SoftScene : public ::testing::Test {
         FE_settings = savedSettings;
         std::filesystem::current_path(here);
     }
-    bool draw(std::vector<uint32_t> &pixels) {
+    bool draw(std::vector<uint32_t> &pixels, const SCENE_Options &options = {}) {
         std::string error;
         int w = 0, h = 0;
-        const bool ok = SCENE_DrawSoftware(SCENE_Options{}, pixels, w, h, error);
+        const bool ok = SCENE_DrawSoftware(options, pixels, w, h, error);
         EXPECT_TRUE(ok) << error;
         EXPECT_EQ(w, 800);
         EXPECT_EQ(h, 600);
@@ -96,6 +97,20 @@ TEST_F(SoftScene, PosedPlayersAtTheirPlacesInAWholeFrame) {
     SCENE_ClearActors();
     ASSERT_TRUE(draw(posed));
     EXPECT_EQ(posed, empty);
+}
+
+TEST_F(SoftScene, TwentyFourActorsInTheirStances) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseAllActors(error)) << error;
+    std::vector<uint32_t> frame;
+    // High behind home plate, the whole infield and both lines in view.
+    SCENE_Options high;
+    high.camera = CAMERA_View{8192, -3000, 1500, 1300, -1500, 5461, 4187};
+    ASSERT_TRUE(draw(frame, high));
+    int drawn = 0;
+    for (int e = 0; e < GAME_ACTORS + GAME_UMPIRES; e++) drawn += GAME_renderRefs[e].list[0] >= 0;
+    EXPECT_EQ(drawn, GAME_ACTORS + GAME_UMPIRES);
+    EXPECT_TRUE(qvtest::matchesgolden("soft_all_actors", frame.data(), 800, 600, 800 * 4));
 }
 
 TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
