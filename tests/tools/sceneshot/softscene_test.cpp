@@ -4,6 +4,12 @@
 // its own for every entry, the heads and jersey backs of each lineup slot composed apart,
 // the game palette's ranges taken from the banks).
 #include "fe.h"
+#include "ddx.h"
+#include "vidwin.h"
+#include "drawwindow.h"
+#include "display.h"
+#include "r3dframe.h"
+#include "camera.h"
 #include "fieldset.h"
 #include "gameblock.h"
 #include "golden.h"
@@ -111,6 +117,45 @@ TEST_F(SoftScene, TwentyFourActorsInTheirStances) {
     for (int e = 0; e < GAME_ACTORS + GAME_UMPIRES; e++) drawn += GAME_renderRefs[e].list[0] >= 0;
     EXPECT_EQ(drawn, GAME_ACTORS + GAME_UMPIRES);
     EXPECT_TRUE(qvtest::matchesgolden("soft_all_actors", frame.data(), 800, 600, 800 * 4));
+}
+
+TEST_F(SoftScene, AStillCameraShowsWhatMovedWithoutAGhost) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    const CAMERA_View camera = SCENE_Options{}.camera;
+    // The ground at its full detail in every frame (a still camera's second frame draws it so).
+    FE_settings.setword(FE_FIELDQUALITY, 0);
+    // Frames as a game draws them: the camera held, the shown page read back.
+    auto frame = [&](bool moving, std::vector<uint32_t> &shown) {
+        R3D_frameDrawn = 0;
+        CAMERA_live = camera;
+        if (moving) R3D_cameraCopy[0] = ~camera.yaw;
+        R3D_RenderFrame();
+        // The display's page as it stands after the flip and the zones' copies.
+        uint32_t palette[256];
+        getpalette(0, 256, palette);
+        alignas(WINDOW) unsigned char state[WINDOWSTATE_BYTES];
+        savewindowstate(state);
+        ASSERT_EQ(setwindow(getdisplaypage()), 1);
+        shown.assign(800 * 600, 0);
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) shown[size_t(y * 800 + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
+        restorewindowstate(state);
+    };
+    std::vector<uint32_t> first, second, third, full;
+    frame(true, first);
+    frame(false, second);
+    EXPECT_EQ(R3D_stillFrames, 1);
+    // The pitcher steps toward first base between the second and third frames.
+    GAME_actors[1].position[2] += 300;
+    frame(false, third);
+    EXPECT_EQ(R3D_stillFrames, 2);
+    frame(true, full);
+    EXPECT_EQ(R3D_stillFrames, 0);
+    EXPECT_NE(third, second);
+    int differ = 0;
+    for (size_t i = 0; i < full.size(); i++) differ += third[i] != full[i];
+    EXPECT_EQ(differ, 0) << "the third frame differs from a full redraw";
 }
 
 TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
