@@ -158,6 +158,36 @@ TEST_F(SoftScene, AStillCameraShowsWhatMovedWithoutAGhost) {
     EXPECT_EQ(differ, 0) << "the third frame differs from a full redraw";
 }
 
+TEST_F(SoftScene, ThreeParksWholeAt8Bits) {
+    // Parks 0, 8 and 31 from behind home plate, each at a quarter of its size each way,
+    // side by side: sky, ground, scenery, chalk (the infield arc where the park has one)
+    // and bases, each park's palette from its own art.
+    constexpr int tw = 200, th = 150;
+    std::vector<uint32_t> sheet(size_t(3 * tw) * th, 0);
+    int column = 0;
+    for (int park : {0, 8, 31}) {
+        std::string error;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(park, error)) << park << ": " << error;
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error; // the motion bank, for the bases
+        SCENE_ClearActors();
+        std::vector<uint32_t> frame;
+        ASSERT_TRUE(draw(frame));
+        for (int y = 0; y < th; y++)
+            for (int x = 0; x < tw; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int k = 0; k < 16; k++) {
+                    const uint32_t c = frame[size_t((4 * y + k / 4) * 800 + 4 * x + k % 4)];
+                    r += (c >> 16) & 255;
+                    g += (c >> 8) & 255;
+                    b += c & 255;
+                }
+                sheet[size_t(y * 3 * tw + column * tw + x)] = (r / 16) << 16 | (g / 16) << 8 | (b / 16);
+            }
+        column++;
+    }
+    EXPECT_TRUE(qvtest::matchesgolden("soft_parks", sheet.data(), 3 * tw, th, 3 * tw * 4));
+}
+
 TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
     std::string error;
     ASSERT_TRUE(SCENE_PoseActors(error)) << error;
