@@ -28,6 +28,7 @@
 R3D_Picture *R3D_pictureTable = nullptr;
 LOOKS_Material LOOKS_materials[LOOKS_MATERIALS];
 LOOKS_Look LOOKS_lookCache[2][10];
+uint8_t LOOKS_uniformWorn[GAME_ACTORS] = {};
 void *LOOKS_heads = nullptr;
 int LOOKS_letterSet = 0;
 
@@ -247,6 +248,7 @@ void LOOKS_InitGame() {
             const int team = attribute(i, 26);
             uniform = team < 0 || team > 13;
         }
+        LOOKS_uniformWorn[i] = uniform ? 1 : 0;
         a.flagWord = uniform ? a.flagWord | LOOKS_UNIFORM : a.flagWord & ~LOOKS_UNIFORM;
         LOOKS_CheckLookChange(i);
         a.flagWord |= LOOKS_OUTOFDATE;
@@ -277,6 +279,13 @@ void copyrows(SHAPEHEADER *dest, const SHAPEHEADER *source, int column, int row)
 void LOOKS_CopyShapeInto(SHAPEHEADER *dest, const SHAPEHEADER *source) { copyrows(dest, source, 0, 0); }
 
 void LOOKS_PasteShape(SHAPEHEADER *dest, const SHAPEHEADER *source) { copyrows(dest, source, 28, 15); }
+
+void LOOKS_LendUniforms(int on) {
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        uint32_t &w = GAME_actors[i].flagWord;
+        w = on && LOOKS_uniformWorn[i] ? w | LOOKS_UNIFORM : w & ~LOOKS_UNIFORM;
+    }
+}
 
 void LOOKS_FreeHeads() {
     if (LOOKS_heads) releasememadr(LOOKS_heads);
@@ -386,6 +395,7 @@ void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width) {
 
 void LOOKS_UpdatePlayerTextures() {
     R3D_NoteLayer("looks");
+    LOOKS_LendUniforms(1);
     alignas(WINDOW) uint8_t state[WINDOWSTATE_BYTES];
     savewindowstate(state);
     // The sheets drawn into this frame, each sent to the card once.

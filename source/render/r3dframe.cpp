@@ -17,6 +17,7 @@
 #include "hud.h"
 #include "hudstyle.h"
 #include "keyboard.h"
+#include "looks.h"
 #include "mem.h"
 #include "palette.h"
 #include "pause.h"
@@ -364,6 +365,7 @@ void R3D_RenderFrame() {
         pass(-1);
     }
     R3D_EndFrame();
+    LOOKS_LendUniforms(0);
     if (DRV3D_stereo) {
         clip(0, 0, screenwidth, 502);
         CAMERA_live.x = saved[0];

@@ -290,6 +290,7 @@ void R3D_LoadTeamArt() {
     }
     LOOKS_InitGame();
     LOOKS_UpdatePlayerTextures();
+    LOOKS_LendUniforms(0);
 }
 
 void R3D_FreeTeamArt() {
