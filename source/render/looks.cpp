@@ -28,6 +28,7 @@
 R3D_Picture *R3D_pictureTable = nullptr;
 LOOKS_Material LOOKS_materials[LOOKS_MATERIALS];
 LOOKS_Look LOOKS_lookCache[2][10];
+uint8_t LOOKS_uniformWorn[GAME_ACTORS] = {};
 void *LOOKS_heads = nullptr;
 int LOOKS_letterSet = 0;
 
@@ -208,6 +209,32 @@ void LOOKS_InitGame() {
         }
         if (!LOOKS_heads) reportonce("the heads file", path);
     }
+    if (!R3D_renderer && R3D_pictureTable) {
+        // Software: each team's jersey front (10, 51) with its patch (23, 64) pasted on,
+        // in a window of its own that takes the patch's place.
+        for (int team = 0; team < 2; team++) {
+            R3D_Picture &front = R3D_pictureTable[team ? 51 : 10];
+            R3D_Picture &patch = R3D_pictureTable[team ? 64 : 23];
+            const auto *base = static_cast<const SHAPEHEADER *>(front.bitmap);
+            const auto *piece = static_cast<const SHAPEHEADER *>(patch.bitmap);
+            if (!base || !piece) continue;
+            WINDOW *w = nullptr;
+            {
+                FATALREPORTS quiet(0);
+                w = createwindow(base->width, base->height, shapetypedepth(base->type) == 8 ? 8 : 16,
+                                 defaultheapflags);
+            }
+            if (!w) continue;
+            auto *shape = reinterpret_cast<SHAPEHEADER *>(w->bitmap);
+            LOOKS_CopyShapeInto(shape, base);
+            LOOKS_PasteShape(shape, piece);
+            if ((patch.flags & R3D_PICTUREOWNS) && patch.window)
+                deletewindow(static_cast<WINDOW *>(patch.window));
+            patch.window = w;
+            patch.bitmap = w->bitmap;
+            patch.flags |= R3D_PICTUREOWNS;
+        }
+    }
     for (int m = 0; m < LOOKS_MATERIALS; m++) {
         LOOKS_materials[m] = LOOKS_Material{};
         LOOKS_materials[m].picture = LOOKS_initialPictures[m];
@@ -221,12 +248,43 @@ void LOOKS_InitGame() {
             const int team = attribute(i, 26);
             uniform = team < 0 || team > 13;
         }
+        LOOKS_uniformWorn[i] = uniform ? 1 : 0;
         a.flagWord = uniform ? a.flagWord | LOOKS_UNIFORM : a.flagWord & ~LOOKS_UNIFORM;
         LOOKS_CheckLookChange(i);
         a.flagWord |= LOOKS_OUTOFDATE;
     }
     LOOKS_TeamTint(0);
     LOOKS_TeamTint(1);
+}
+
+namespace {
+
+// Copies rows of the source into the destination from (column, row) on, clipped to it; both
+// shapes of one depth.
+void copyrows(SHAPEHEADER *dest, const SHAPEHEADER *source, int column, int row) {
+    if (!dest || !source || shapetypedepth(dest->type) != shapetypedepth(source->type)) return;
+    const int bytes = std::max(1, shapetypedepth(dest->type) / 8);
+    const int32_t dpitch = shaperowbytes(dest), spitch = shaperowbytes(source);
+    uint8_t *d = shapepixels(dest);
+    const uint8_t *s = shapepixels(source);
+    const int rows = std::min<int>(source->height, dest->height - row);
+    const int cols = std::min<int>(source->width, dest->width - column);
+    for (int y = 0; y < rows; y++)
+        std::memcpy(d + size_t(row + y) * size_t(dpitch) + size_t(column) * size_t(bytes),
+                    s + size_t(y) * size_t(spitch), size_t(std::max(0, cols)) * size_t(bytes));
+}
+
+} // namespace
+
+void LOOKS_CopyShapeInto(SHAPEHEADER *dest, const SHAPEHEADER *source) { copyrows(dest, source, 0, 0); }
+
+void LOOKS_PasteShape(SHAPEHEADER *dest, const SHAPEHEADER *source) { copyrows(dest, source, 28, 15); }
+
+void LOOKS_LendUniforms(int on) {
+    for (int i = 0; i < GAME_ACTORS; i++) {
+        uint32_t &w = GAME_actors[i].flagWord;
+        w = on && LOOKS_uniformWorn[i] ? w | LOOKS_UNIFORM : w & ~LOOKS_UNIFORM;
+    }
 }
 
 void LOOKS_FreeHeads() {
@@ -355,6 +413,7 @@ void LOOKS_ComposeJerseyBack(int actor, int left, int top, int width) {
 
 void LOOKS_UpdatePlayerTextures() {
     R3D_NoteLayer("looks");
+    LOOKS_LendUniforms(1);
     alignas(WINDOW) uint8_t state[WINDOWSTATE_BYTES];
     savewindowstate(state);
     // The sheets drawn into this frame, each sent to the card once.
@@ -462,5 +521,11 @@ void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire) {
         m.texture = p.texture;
         m.width = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[2] - p.uv[0])));
         m.height = uint8_t(std::min(255.0f, float(slot.sheetSize) * (p.uv[5] - p.uv[1])));
+        if (!R3D_renderer && p.bitmap) {
+            // In software each picture is a shape of its own: its texels are the shape's.
+            const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+            m.width = uint8_t(std::min<int>(255, shape->width));
+            m.height = uint8_t(std::min<int>(255, shape->height));
+        }
     }
 }

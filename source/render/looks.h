@@ -38,7 +38,19 @@ struct LOOKS_Look {
 extern LOOKS_Look LOOKS_lookCache[2][10];
 
 void LOOKS_InitGame();
+// The uniform each player wears (1 the set of the uniform bit), chosen when the game's looks
+// are prepared. The looks read it from the uniform bit of the flag word, which it is lent
+// to while a frame draws (LOOKS_UpdatePlayerTextures lends it, the end of the frame takes
+// it back): the game's records stay as a headless game keeps them.
+extern uint8_t LOOKS_uniformWorn[20];
+void LOOKS_LendUniforms(int on);
 void LOOKS_FreeHeads();
+struct SHAPEHEADER;
+// The source's rows copied into the destination from row 15, column 28 on (the jersey
+// front's patch), clipped to it; both of one depth, else nothing.
+void LOOKS_PasteShape(SHAPEHEADER *dest, const SHAPEHEADER *source);
+// The same from the corner.
+void LOOKS_CopyShapeInto(SHAPEHEADER *dest, const SHAPEHEADER *source);
 // 17 material words for an entry (0..19 a player, 20..23 an umpire) at a distance; umpire 0
 // for a player, 1 an umpire, 2 the plate umpire.
 void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire);

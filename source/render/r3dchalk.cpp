@@ -1,7 +1,12 @@
-// The chalk of the diamond and the bases on the 3D card.
+// The chalk of the diamond and the bases.
 #include "r3dchalk.h"
 
+#include "display.h"
+#include "draw.h"
+#include "drawwindow.h"
 #include "drv3d.h"
+#include "linpoly.h"
+#include "r3dsoftbody.h"
 #include "r3dframe.h"
 #include "r3dlayers.h"
 #include "r3dmodel.h"
@@ -45,9 +50,30 @@ const float R3D_fieldMarkingQuads[R3D_MARKINGQUADS][12] = {
     {-5746.0f, 0, -946.0f, -5746.0f, 0, -1600.0f, -5773.0f, 0, -1600.0f, -5773.0f, 0, -946.0f}, // 25
 };
 
+uint32_t R3D_chalkPixel = 0;
+
 namespace {
 
 constexpr uint32_t CHALK = 0xC8C8C8, PLATE = 0xF0F0F0;
+
+// The centre-line side of marking quad i in software: none for home plate, the boxes and
+// the lane's line -1, its cross strip +1, the coach's boxes alternating (the third-base
+// box the other way round).
+int chalkside(int quad) {
+    if (quad <= 1) return 0;
+    if (quad <= 19) return quad == 16 ? 1 : -1;
+    const int even = quad % 2 == 0 ? 1 : -1;
+    return quad >= 23 ? -even : even;
+}
+
+void projectpoints(int n, const float *points, const VIEW_Transform *view,
+                   std::vector<VIEW_ScreenPoint> &screen, std::vector<float> &depths) {
+    std::vector<VIEW_Point> p(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) p[size_t(i)] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+    screen.resize(size_t(n));
+    depths.resize(size_t(n));
+    if (n > 0) VIEW_ProjectPoints(n, p.data(), view, screen.data(), depths.data());
+}
 
 void setstate(int32_t code, intptr_t value) {
     if (vortikdriver.setstate) vortikdriver.setstate(code, value);
@@ -110,9 +136,50 @@ void R3D_MarkingColours(int quad, int32_t g, uint32_t out[4]) {
 
 uint32_t R3D_MarkingAlpha(int32_t g) { return uint32_t(255 - rounded(255, rounded(g, 0xCCCC))); }
 
+int R3D_QuadOnScreen(const VIEW_ScreenPoint *p, const float *depths) {
+    bool inside = false;
+    for (int k = 0; k < 4; k++) {
+        if (!(depths[k] > 3.0f)) return 0;
+        inside = inside || (p[k].x >= 0 && p[k].x < screenwidth && p[k].y >= 0 && p[k].y < screenheight);
+    }
+    return inside ? 1 : 0;
+}
+
+void R3D_FillChalkQuad(const VIEW_ScreenPoint *p, int side) {
+    const POLYVERTEX q[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+    fillpoly(R3D_chalkPixel, 4, q, 0, 0);
+    if (side == 0) return;
+    // The middles of two opposite edges.
+    const int a = side > 0 ? 0 : 3, b = side > 0 ? 1 : 0, c = side > 0 ? 2 : 1, d = side > 0 ? 3 : 2;
+    const int x0 = (q[a].x + q[b].x) / 2, y0 = (q[a].y + q[b].y) / 2;
+    const int x1 = (q[c].x + q[d].x) / 2, y1 = (q[c].y + q[d].y) / 2;
+    plotline(x0, y0, x1, y1, R3D_chalkPixel);
+    plotline(x1, y1, x1 + 1, y1, R3D_chalkPixel);
+}
+
 void R3D_DrawGroundStrip(int count, const float *points, uint32_t colour,
                          const VIEW_Transform *view) {
     if (count < 4) return;
+    if (!R3D_renderer) {
+        // One quad over the first run of quads on the screen: from the first one's first two
+        // corners to the last one's last two.
+        std::vector<VIEW_ScreenPoint> screen;
+        std::vector<float> depths;
+        projectpoints(count - count % 4, points, view, screen, depths);
+        const int quads = count / 4;
+        int first = 0;
+        while (first < quads && !R3D_QuadOnScreen(&screen[size_t(4 * first)], &depths[size_t(4 * first)]))
+            first++;
+        if (first == quads) return;
+        int last = first;
+        while (last + 1 < quads &&
+               R3D_QuadOnScreen(&screen[size_t(4 * (last + 1))], &depths[size_t(4 * (last + 1))]))
+            last++;
+        const VIEW_ScreenPoint q[4] = {screen[size_t(4 * first)], screen[size_t(4 * first + 1)],
+                                       screen[size_t(4 * last + 2)], screen[size_t(4 * last + 3)]};
+        R3D_FillChalkQuad(q, 1);
+        return;
+    }
     std::vector<uint32_t> colours(size_t(count), colour | 0xff000000u);
     drawquads(count / 4, points, colours.data(), view);
 }
@@ -147,11 +214,56 @@ void R3D_DrawBase(const VIEW_Transform *view, float x, float z) {
     }
 }
 
+namespace {
+
+void foullines(const VIEW_Transform &view) {
+    // The foul lines, 320 model units a quad.
+    std::vector<float> line;
+    auto quad = [&](float x0, float z0, float x1, float z1) {
+        const float q[12] = {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1};
+        line.insert(line.end(), q, q + 12);
+    };
+    for (int o = 396; o < 22400; o += 320) quad(float(-o), 0, float(-(o + 320)), 26);
+    R3D_DrawGroundStrip(int(line.size() / 3), line.data(), CHALK, &view);
+    line.clear();
+    for (int o = 397; o < 22400; o += 320) quad(-26, float(o), 0, float(o + 320));
+    R3D_DrawGroundStrip(int(line.size() / 3), line.data(), CHALK, &view);
+}
+
+void markingssoft(const VIEW_Transform &view) {
+    const WINDOW &w = currentwindow;
+    if (!w.bitmap || w.bpp != 8) return;
+    std::vector<VIEW_ScreenPoint> screen;
+    std::vector<float> depths;
+    projectpoints(4 * R3D_MARKINGQUADS, &R3D_fieldMarkingQuads[0][0], &view, screen, depths);
+    for (int q = 0; q < R3D_MARKINGQUADS; q++) {
+        bool front = true;
+        for (int k = 0; k < 4; k++) front = front && depths[size_t(4 * q + k)] > 3.0f;
+        if (front) R3D_FillChalkQuad(&screen[size_t(4 * q)], chalkside(q));
+    }
+    foullines(view);
+    if (R3D_infieldArc) {
+        projectpoints(4 * 26, &R3D_infieldArc[0][0], &view, screen, depths);
+        for (int q = 0; q < 26; q++)
+            if (R3D_QuadOnScreen(&screen[size_t(4 * q)], &depths[size_t(4 * q)]))
+                R3D_FillChalkQuad(&screen[size_t(4 * q)], 1);
+    }
+    R3D_DrawBaseSoft(&view, -13, 1427);
+    R3D_DrawBaseSoft(&view, -1440, 1440);
+    R3D_DrawBaseSoft(&view, -1427, 13);
+}
+
+} // namespace
+
 void R3D_DrawFieldMarkings(const VIEW_Transform *worldView) {
     R3D_NoteLayer("markings");
-    if (!R3D_renderer || !worldView) return; // the software chalk is the software renderer's
+    if (!worldView) return;
     VIEW_Transform view = *worldView;
     VIEW_ScaleWorld(&view, 4.0f);
+    if (!R3D_renderer) {
+        markingssoft(view);
+        return;
+    }
     setstate(VORTIK_STATE_DEPTHBIAS, 1500);
     settexture(0);
     setstate(VORTIK_STATE_NODEPTHWRITE, 1);
@@ -166,17 +278,7 @@ void R3D_DrawFieldMarkings(const VIEW_Transform *worldView) {
     }
     drawquads(R3D_MARKINGQUADS, &R3D_fieldMarkingQuads[0][0], colours, &view);
 
-    // The foul lines, 320 model units a quad.
-    std::vector<float> line;
-    auto quad = [&](float x0, float z0, float x1, float z1) {
-        const float q[12] = {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1};
-        line.insert(line.end(), q, q + 12);
-    };
-    for (int o = 396; o < 22400; o += 320) quad(float(-o), 0, float(-(o + 320)), 26);
-    R3D_DrawGroundStrip(int(line.size() / 3), line.data(), CHALK, &view);
-    line.clear();
-    for (int o = 397; o < 22400; o += 320) quad(-26, float(o), 0, float(o + 320));
-    R3D_DrawGroundStrip(int(line.size() / 3), line.data(), CHALK, &view);
+    foullines(view);
 
     if (R3D_infieldArc) R3D_DrawGroundStrip(4 * 26, &R3D_infieldArc[0][0], CHALK, &view);
 

@@ -1,4 +1,5 @@
-// The chalk of the diamond and the bases, drawn over the field on the 3D card: home plate,
+// The chalk of the diamond and the bases, drawn over the field (on the 3D card blended,
+// in software filled with one chalk colour): home plate,
 // the batter's boxes, the runner's lane, the coach's boxes, the foul lines, the infield arc
 // and the three bases. The batter's-box chalk wears toward the park's chalk-fade colour and
 // every marking loses opacity as the game clock runs.
@@ -24,3 +25,13 @@ void R3D_DrawGroundStrip(int count, const float *points, uint32_t colour,
                          const VIEW_Transform *view);
 // A base centred at world (x, z).
 void R3D_DrawBase(const VIEW_Transform *view, float x, float z);
+
+struct VIEW_ScreenPoint;
+// Software: every depth above 3.0 and at least one corner on the screen.
+int R3D_QuadOnScreen(const VIEW_ScreenPoint *points, const float *depths);
+// Software: the quad filled with the chalk colour, and for side +1 a one-pixel line from the
+// middle of edge 0-1 to the middle of edge 2-3 (side -1: edge 3-0 to edge 1-2), so that a
+// line thinner than a pixel never vanishes.
+void R3D_FillChalkQuad(const VIEW_ScreenPoint *points, int side);
+// The software chalk's pixel value, made with the park's palette.
+extern uint32_t R3D_chalkPixel;

@@ -17,6 +17,7 @@
 #include "hud.h"
 #include "hudstyle.h"
 #include "keyboard.h"
+#include "looks.h"
 #include "mem.h"
 #include "palette.h"
 #include "pause.h"
@@ -161,8 +162,10 @@ void pass(int eye) {
     }
     const bool statics = R3D_stillFrames < 2;
     // A still camera's frame shows only what is drawn over the static layers: everything
-    // drawn then records its zones.
-    R3D_partialRedraw = !card() && !statics ? 1 : 0;
+    // drawn then records its zones. So does the frame that keeps the static layers as the
+    // background, so that its players are cleaned away before the next frame draws them
+    // where they have moved to.
+    R3D_partialRedraw = !card() && R3D_stillFrames >= 1 ? 1 : 0;
     if (f.sky && statics) R3D_DrawSky(&R3D_view);
     if (f.field && statics) {
         if (card()) {
@@ -362,6 +365,7 @@ void R3D_RenderFrame() {
         pass(-1);
     }
     R3D_EndFrame();
+    LOOKS_LendUniforms(0);
     if (DRV3D_stereo) {
         clip(0, 0, screenwidth, 502);
         CAMERA_live.x = saved[0];

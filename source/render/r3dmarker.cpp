@@ -2,6 +2,12 @@
 #include "r3dmarker.h"
 
 #include "display.h"
+#include "draw.h"
+#include "drawwindow.h"
+#include "gzone.h"
+#include "linpoly.h"
+#include "palette.h"
+#include "shape.h"
 #include "drv3d.h"
 #include "fixmath.h"
 #include "gameblock.h"
@@ -162,11 +168,110 @@ int R3D_MarkerOnScreen(const VIEW_ScreenPoint &apex, float depth, int width, int
            apex.y < height - 15;
 }
 
+uint32_t R3D_markerPixels[5][2] = {};
+
+void R3D_InitMarkerColours() {
+    R3D_NoteLayer("markercolours");
+    static constexpr uint32_t pairs[5][2] = {{0xFFE6E300u, 0xFFFFFF9Cu},
+                                             {0xFFDE0000u, 0xFFFF61A5u},
+                                             {0xFFFF6500u, 0xFFFFBA73u},
+                                             {0xFF2924E6u, 0xFF8C92C5u},
+                                             {0xFF00DB00u, 0xFF84FF84u}};
+    if (R3D_renderer) return;
+    for (int k = 0; k < 5; k++)
+        for (int j = 0; j < 2; j++) R3D_markerPixels[k][j] = argbtocolour(pairs[k][j]);
+}
+
+void R3D_MarkerPixels(int index, uint32_t *fill, uint32_t *outline) {
+    if (index >= 0 && index < 5) {
+        *fill = R3D_markerPixels[index][0];
+        *outline = R3D_markerPixels[index][1];
+    } else {
+        *fill = argbtocolour(0xFFFFFFFFu);
+        *outline = 0;
+    }
+}
+
+namespace {
+
+void outline(const POLYVERTEX *p, int n, uint32_t colour) {
+    for (int k = 0; k < n; k++) {
+        const POLYVERTEX &a = p[k], &b = p[(k + 1) % n];
+        plotline(a.x, a.y, b.x, b.y, colour);
+    }
+}
+
+} // namespace
+
+void R3D_FillTriangleOutlined(const VIEW_ScreenPoint *p, uint32_t fill, uint32_t line) {
+    const POLYVERTEX q[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
+    fillpoly(fill, 3, q, 0, 0);
+    outline(q, 3, line);
+}
+
+void R3D_FillQuadOutlined(const VIEW_ScreenPoint *p, uint32_t fill, uint32_t line) {
+    const POLYVERTEX q[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+    fillpoly(fill, 4, q, 0, 0);
+    outline(q, 4, line);
+}
+
+int32_t R3D_MarkerSoftScale(float depth, const VIEW_Transform *view) {
+    return std::clamp(int32_t(depth * 17694.0f / view->scaleY), int32_t(36044), int32_t(157286));
+}
+
+int R3D_DrawMarkerSoft(const VIEW_Transform *view, int player, const VIEW_ScreenPoint &apex,
+                       float depth, int height) {
+    if (!R3D_MarkerOnScreen(apex, depth, screenwidth, screenheight)) {
+        R3D_offscreenFlags[player] = 1;
+        return 0;
+    }
+    const GAME_Actor &a = GAME_actors[player];
+    const float r = float(R3D_MarkerSoftScale(depth, view)) / 65536.0f;
+    const float x = float(a.position[0]) * 4, y = float(height) * 4, z = float(a.position[2]) * 4;
+    VIEW_Point points[5] = {{x, y, z}};
+    for (int m = 0; m < 4; m++) {
+        const float angle = float(128 + 256 * m) * 6.28318531f / 1024.0f;
+        points[m + 1] = {x + 11 * r * std::cos(angle), y + 29 * r, z + 11 * r * std::sin(angle)};
+    }
+    VIEW_ScreenPoint sp[5];
+    float depths[5];
+    VIEW_ProjectPoints(5, points, view, sp, depths);
+    uint32_t fill = 0, line = 0;
+    R3D_MarkerPixels(CONTROLLER_slots[a.controller].indexLayout & 15, &fill, &line);
+    for (int m = 0; m < 4; m++) {
+        const VIEW_ScreenPoint side[3] = {sp[0], sp[1 + m], sp[1 + (m + 1) % 4]};
+        R3D_FillTriangleOutlined(side, fill, line);
+    }
+    R3D_FillQuadOutlined(sp + 1, fill, line);
+    if (R3D_partialRedraw) {
+        GZONE_BeginRect();
+        for (const VIEW_ScreenPoint &p : sp) GZONE_AddPoint(p.x, p.y);
+    }
+    return 1;
+}
+
 void R3D_DrawPlayerMarkers() {
     R3D_NoteLayer("markers");
-    if (!R3D_renderer) return;
     VIEW_Transform view = R3D_view;
     VIEW_ScaleWorld(&view, 4.0f);
+    if (!R3D_renderer) {
+        const WINDOW &w = currentwindow;
+        if (!w.bitmap || w.bpp != 8) return;
+        for (int i = 0; i < GAME_ACTORS; i++) {
+            const GAME_Actor &a = GAME_actors[i];
+            if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 ||
+                a.controller >= GAME_CONTROLLERS)
+                continue;
+            R3D_offscreenFlags[i] = 0;
+            const VIEW_Point apex = R3D_MarkerApex(i);
+            const VIEW_Point at{apex.x * 4, apex.y * 4, apex.z * 4};
+            VIEW_ScreenPoint screen{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &at, &view, &screen, &depth);
+            R3D_DrawMarkerSoft(&view, i, screen, depth, int(apex.y));
+        }
+        return;
+    }
     bool started = false;
     for (int i = 0; i < GAME_ACTORS; i++) {
         const GAME_Actor &a = GAME_actors[i];
@@ -226,14 +331,32 @@ void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player) {
     const int angle = R3D_OffscreenArrowPlace(x, y, screenwidth, screenheight, &cx, &cy);
     const int colourIndex = CONTROLLER_slots[a.controller].indexLayout & 15;
     const int picture = colourIndex <= 3 ? 137 + colourIndex : 141;
-    if (!R3D_pictureTable || !vortikdriver.drawquad) return;
+    if (!R3D_pictureTable) return;
     const R3D_Picture &pic = R3D_pictureTable[picture];
-    if (!pic.texture) return;
     // The picture points up: turned a quarter turn on from the line's direction.
     const float turn = float(angle + 256) * 6.28318531f / 1024.0f;
     const float c = std::cos(turn), s = std::sin(turn);
     const float half = float(R3D_pictureLayout[size_t(picture)].w) / 2;
     static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    if (!R3D_renderer) {
+        // Software: the picture's shape turned onto the four corners, its clear texels left.
+        const auto *shape = static_cast<const SHAPEHEADER *>(pic.bitmap);
+        if (!shape || shape->width <= 0 || shape->height <= 0) return;
+        const int32_t tw = (int32_t(shape->width) << 16) - 1, th = (int32_t(shape->height) << 16) - 1;
+        const POLYVERTEX texture[4] = {{0, 0}, {tw, 0}, {tw, th}, {0, th}};
+        POLYVERTEX screen[4];
+        for (int k = 0; k < 4; k++) {
+            const float dx = corners[k][0] * half, dy = corners[k][1] * half;
+            screen[k] = {int(float(cx) + dx * c - dy * s), int(float(cy) + dx * s + dy * c)};
+        }
+        polyshape(shape, 4, texture, screen, 0, 1);
+        if (R3D_partialRedraw) {
+            GZONE_BeginRect();
+            for (const POLYVERTEX &p : screen) GZONE_AddPoint(p.x, p.y);
+        }
+        return;
+    }
+    if (!vortikdriver.drawquad || !pic.texture) return;
     DRV3D_Vertex v[4];
     for (int k = 0; k < 4; k++) {
         const float dx = corners[k][0] * half, dy = corners[k][1] * half;
@@ -255,7 +378,7 @@ void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player) {
 
 void R3D_DrawOffscreenArrows() {
     R3D_NoteLayer("arrows");
-    if (!R3D_renderer || GAME_state[GAME_DERBY]) return;
+    if (GAME_state[GAME_DERBY]) return;
     for (int i = 0; i < GAME_ACTORS; i++) {
         const GAME_Actor &a = GAME_actors[i];
         if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 ||

@@ -1,4 +1,5 @@
-// The spinning arrow over each player under a controller's command (3D card).
+// The marker over each player under a controller's command: on the 3D card a spinning
+// arrow, in software a pyramid filled and outlined in the controller's colours.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,17 @@ int R3D_MarkerOnScreen(const VIEW_ScreenPoint &apex, float depth, int width, int
 // (1024 a turn, 0 right, 256 down).
 int R3D_OffscreenArrowPlace(int x, int y, int width, int height, int *px, int *py);
 void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player);
+
+// Software: the fill and outline pixels of colour indices 0..4 (made with the park's
+// palette by R3D_InitMarkerColours); any other index a white fill and a zero outline.
+extern uint32_t R3D_markerPixels[5][2];
+void R3D_MarkerPixels(int index, uint32_t *fill, uint32_t *outline);
+void R3D_FillTriangleOutlined(const VIEW_ScreenPoint *points, uint32_t fill, uint32_t outline);
+void R3D_FillQuadOutlined(const VIEW_ScreenPoint *points, uint32_t fill, uint32_t outline);
+// The software marker's scale (16.16) for the apex's depth: 0.55 to 2.4.
+int32_t R3D_MarkerSoftScale(float depth, const VIEW_Transform *view);
+// A four-sided pyramid standing on its point over the player's head (the view, the apex's
+// projection and depth in model units, its height in world units); 0, with the player's off-screen flag set, when the apex is not well inside the
+// screen.
+int R3D_DrawMarkerSoft(const VIEW_Transform *view, int player, const VIEW_ScreenPoint &apex,
+                       float depth, int height);

@@ -114,20 +114,17 @@ uint32_t andcodes(int n, const uint32_t *codes, const uint16_t *ix) {
     return all;
 }
 
-// A body model's faces: triangles then quads, in one list.
-struct BodyFace {
-    int n;
-    int slot;
-    uint16_t vertex[4];
-    uint8_t u[4], v[4];
-};
-std::vector<BodyFace> bodyfaces(const ANIM_BodyModel *model) {
-    std::vector<BodyFace> out;
+int bodyvertices(const ANIM_BodyModel *model) { return int(uint32_t(model->word[0]) >> 16); }
+
+} // namespace
+
+std::vector<R3D_BodyFace> R3D_BodyFaces(const ANIM_BodyModel *model) {
+    std::vector<R3D_BodyFace> out;
     const uint8_t *bank = ANIM_MotionBank;
     if (!bank) return out;
     const uint8_t *tri = bank + model->word[7];
     for (int t = 0; t < model->word[6]; t++, tri += ANIM_TRIANGLEBYTES) {
-        BodyFace f{};
+        R3D_BodyFace f{};
         f.n = 3;
         for (int k = 0; k < 3; k++) {
             f.vertex[k] = u16(tri + 2 * k);
@@ -139,7 +136,7 @@ std::vector<BodyFace> bodyfaces(const ANIM_BodyModel *model) {
     }
     const uint8_t *quad = bank + model->word[9];
     for (int q = 0; q < model->word[8]; q++, quad += ANIM_QUADBYTES) {
-        BodyFace f{};
+        R3D_BodyFace f{};
         f.n = 4;
         for (int k = 0; k < 4; k++) {
             f.vertex[k] = u16(quad + 2 * k);
@@ -151,10 +148,6 @@ std::vector<BodyFace> bodyfaces(const ANIM_BodyModel *model) {
     }
     return out;
 }
-
-int bodyvertices(const ANIM_BodyModel *model) { return int(uint32_t(model->word[0]) >> 16); }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Texture lists.
@@ -382,9 +375,9 @@ void R3D_DrawBodyModel(const ANIM_BodyModel *model, const VIEW_Point *points,
     uint32_t codes[MAXBODYVERTICES];
     VIEW_ProjectVertexOutcodes(n, points, v, codes, view);
     for (int i = 0; i < n; i++) v[i].u = v[i].v = 0;
-    const std::vector<BodyFace> faces = bodyfaces(model);
+    const std::vector<R3D_BodyFace> faces = R3D_BodyFaces(model);
     int top = -1;
-    for (const BodyFace &f : faces) top = std::max(top, f.slot);
+    for (const R3D_BodyFace &f : faces) top = std::max(top, f.slot);
     for (int j = 0; j <= top; j++) {
         if (j >= R3D_MATERIALSLOTS) break;
         const int32_t index = materials[j];
@@ -399,7 +392,7 @@ void R3D_DrawBodyModel(const ANIM_BodyModel *model, const VIEW_Point *points,
             }
         }
         bool selected = false;
-        for (const BodyFace &f : faces) {
+        for (const R3D_BodyFace &f : faces) {
             if (f.slot != j || andcodes(f.n, codes, f.vertex)) continue;
             for (int k = 0; k < f.n; k++) {
                 DRV3D_Vertex &p = v[f.vertex[k]];
@@ -436,7 +429,7 @@ void R3D_DrawRigidModel(const ANIM_BodyModel *model, uint32_t texture, const VIE
         v[i].reserved = 0;
     }
     settexture(texture);
-    for (const BodyFace &f : bodyfaces(model)) {
+    for (const R3D_BodyFace &f : R3D_BodyFaces(model)) {
         if (andcodes(f.n, codes, f.vertex)) continue;
         for (int k = 0; k < f.n; k++) {
             v[f.vertex[k]].u = f.u[k] / 256.0f;

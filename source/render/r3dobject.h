@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct VIEW_Transform;
 struct VIEW_Matrix;
@@ -113,6 +114,16 @@ void R3D_DrawBodyModel(const ANIM_BodyModel *model, const VIEW_Point *points,
 // A body model's rigid vertices placed by matrix, drawn with one texture and colour.
 void R3D_DrawRigidModel(const ANIM_BodyModel *model, uint32_t texture, const VIEW_Matrix *matrix,
                         const VIEW_Transform *view, uint32_t colour);
+
+// A body model's faces of the loaded motion bank: triangles then quads, in one list, with
+// their material slot and texture bytes (0..255 across the material's picture).
+struct R3D_BodyFace {
+    int n;
+    int slot;
+    uint16_t vertex[4];
+    uint8_t u[4], v[4];
+};
+std::vector<R3D_BodyFace> R3D_BodyFaces(const ANIM_BodyModel *model);
 
 // Model render records: four capacity classes of posed-vertex buffers.
 struct R3D_ModelRend {

@@ -13,6 +13,7 @@
 #include "r3dlayers.h"
 #include "r3dobject.h"
 #include "r3dquality.h"
+#include "r3dsoftbody.h"
 #include "r3dview.h"
 #include "vortik.h"
 
@@ -360,10 +361,29 @@ int R3D_FrontFacing(const VIEW_ScreenPoint *a, const VIEW_ScreenPoint *b,
 
 void R3D_DrawPlayersAndBall(const VIEW_Transform *viewIn, int list) {
     R3D_NoteLayer("players");
-    if (!viewIn || list < 0 || list >= R3D_RENDERLISTS || !R3D_renderer) return;
+    if (!viewIn || list < 0 || list >= R3D_RENDERLISTS) return;
     R3D_InsertBallInList(list);
     VIEW_Transform view = *viewIn;
     VIEW_ScaleWorld(&view, 4.0f);
+    if (!R3D_renderer) {
+        // Software: painted back to front, each model's faces in its own order.
+        for (int slot = 0; slot < R3D_LISTSLOTS; slot++) {
+            const int e = R3D_renderList[list][slot];
+            if (e == R3D_LISTEMPTY) continue;
+            if (e == R3D_LISTBALL) {
+                R3D_DrawBallSoft(viewIn);
+                continue;
+            }
+            const int32_t ref = GAME_renderRefs[e].list[list];
+            if (ref < 0 || ref >= R3D_MODELRENDS || !R3D_modelRends) continue;
+            const ANIM_Part *part = R3D_EntryPart(e);
+            if (list == 0 && e < GAME_ACTORS && (part->flags & ANIM_BAT))
+                R3D_DrawModelSoftBat(&R3D_modelRends[ref], &view, e);
+            else
+                R3D_DrawModelSoft(&R3D_modelRends[ref], &view, e, list);
+        }
+        return;
+    }
     int32_t bias = 0;
     for (int slot = 0; slot < R3D_LISTSLOTS; slot++) {
         const int e = R3D_renderList[list][slot];

@@ -1,6 +1,14 @@
-// Shadows and the fielding-aid marker on the 3D card.
+// Shadows and the fielding-aid marker: on the 3D card blended through the driver, in
+// software darkened through the shade table.
 #include "r3dshadow.h"
 
+#include "gzone.h"
+#include "linpoly.h"
+#include "r3dchalk.h"
+#include "r3dpalette.h"
+#include "span.h"
+#include "scaleshp.h"
+#include "shape.h"
 #include "anim.h"
 #include "camera.h"
 #include "display.h"
@@ -223,6 +231,30 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
             fillfaces(bm, bp, bn, M);
         }
     }
+    if (!R3D_renderer) {
+        // The silhouette into the work window (254 shadow, 255 clear), mapped onto the four
+        // corners in the shade mode.
+        WINDOW *work = R3D_workWindow;
+        if (!work || work->bpp != 8 || work->width < M || work->height < M) return;
+        uint8_t *bytes = work->bitmap + WINDOW_SHAPEHEADER;
+        for (int y = 0; y < M; y++)
+            for (int x = 0; x < M; x++)
+                bytes[size_t(y) * size_t(work->rowbytes) + size_t(x)] =
+                    picture[size_t(y) * size_t(M) + size_t(x)] == SHADOW ? 254 : 255;
+        if (R3D_partialRedraw) {
+            GZONE_BeginRect();
+            for (const VIEW_ScreenPoint &p : sp) {
+                GZONE_AddPoint(p.x - 2, p.y - 2);
+                GZONE_AddPoint(p.x + 2, p.y + 2);
+            }
+        }
+        const int32_t tw = (W << 16) - 1, th = (H << 16) - 1;
+        const POLYVERTEX texture[4] = {{0, 0}, {tw, 0}, {tw, th}, {0, th}};
+        const POLYVERTEX screen[4] = {{sp[0].x, sp[0].y}, {sp[1].x, sp[1].y}, {sp[2].x, sp[2].y},
+                                      {sp[3].x, sp[3].y}};
+        polyshape(reinterpret_cast<const SHAPEHEADER *>(work->bitmap), 4, texture, screen, 0, 2);
+        return;
+    }
     if (!R3D_shadowTexture) return;
     if (vortikdriver.tupdate) vortikdriver.tupdate(R3D_shadowTexture, picture, nullptr);
     if (vortikdriver.settexture) vortikdriver.settexture(R3D_shadowTexture);
@@ -239,9 +271,112 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
     R3D_DrawFaceChecked(4, codes, ix, v, view);
 }
 
+int R3D_DrawShadowBlobSoft(const VIEW_Transform *view, const SHAPEHEADER *shape, int32_t x,
+                           int32_t y, int32_t z, int32_t s) {
+    if (!view || !shape) return 0;
+    const VIEW_Point centre{float(x), float(y), float(z)};
+    VIEW_ScreenPoint at{};
+    float depth = 0;
+    VIEW_ProjectPoints(1, &centre, view, &at, &depth);
+    if (!(depth > 3.0f)) return 0;
+    const VIEW_Point corners[4] = {{float(x - s), float(y), float(z - s)},
+                                   {float(x - s), float(y), float(z + s)},
+                                   {float(x + s), float(y), float(z + s)},
+                                   {float(x + s), float(y), float(z - s)}};
+    VIEW_ScreenPoint sp[4];
+    float depths[4];
+    VIEW_ProjectPoints(4, corners, view, sp, depths);
+    if (!R3D_QuadOnScreen(sp, depths)) return 0;
+    if (R3D_partialRedraw) {
+        GZONE_BeginRect();
+        for (const VIEW_ScreenPoint &p : sp) GZONE_AddPoint(p.x, p.y);
+    }
+    const POLYVERTEX screen[4] = {{sp[0].x, sp[0].y}, {sp[1].x, sp[1].y}, {sp[2].x, sp[2].y},
+                                  {sp[3].x, sp[3].y}};
+    quadshape(shape, screen, 0, 2);
+    return 1;
+}
+
+int R3D_BallShadowHalfSizes(float depth, float scaleX, int width, int height, int *halfHeight) {
+    const float size = std::max(4.0f, scaleX * 5.0f / depth);
+    const int half = int(size * 0.5f);
+    *halfHeight = width > 0 ? half * 320 * height / 240 / width : half;
+    return half;
+}
+
+namespace {
+
+// The software layer: the shade table made the library's, round blobs or projected
+// silhouettes under the actors, the ball's blob and the fielding aid's ring.
+void shadowssoft(const VIEW_Transform &view, const VIEW_Transform &world, int list) {
+    const WINDOW &w = currentwindow;
+    if (!w.bitmap || w.bpp != 8) return;
+    setshadetable(R3D_shadeTable);
+    const SHAPEHEADER *blob = R3D_pictureTable
+                                  ? static_cast<const SHAPEHEADER *>(R3D_pictureTable[226].bitmap)
+                                  : nullptr;
+    for (int e = 0; e < GAME_ACTORS + GAME_UMPIRES; e++) {
+        const int32_t ref = GAME_renderRefs[e].list[list];
+        if (ref < 0 || ref >= R3D_MODELRENDS || !R3D_modelRends) continue;
+        const bool umpire = e >= GAME_ACTORS;
+        ANIM_Part *part = R3D_EntryPart(e);
+        const int32_t *pos = R3D_EntryPosition(e);
+        if (R3D_shadowMode == 0) {
+            R3D_DrawShadowBlobSoft(&view, blob, pos[0] * 4 + part->rootOffset[0] / 32, pos[1] * 4,
+                                   pos[2] * 4 + part->rootOffset[2] / 32, umpire ? 192 : 128);
+        } else if (R3D_shadowMode > 0) {
+            R3D_DrawModelShadow(&R3D_modelRends[ref], &view, e, R3D_LowestJoint(e),
+                                !umpire && list == 0 && (part->flags & ANIM_BAT) ? e : -1,
+                                part->bodyScale);
+        }
+    }
+    if (list != 0) return;
+    if (BALL_state.live && blob) {
+        const VIEW_Point centre{float(BALL_state.position[0]), 0, float(BALL_state.position[2])};
+        VIEW_ScreenPoint at{};
+        float depth = 0;
+        VIEW_ProjectPoints(1, &centre, &world, &at, &depth);
+        if (depth > 3.0f) {
+            int hh = 0;
+            const int hw = R3D_BallShadowHalfSizes(depth, world.scaleX, w.width, w.height, &hh);
+            const POLYVERTEX q[4] = {{at.x - hw, at.y - hh}, {at.x + hw, at.y - hh},
+                                     {at.x + hw, at.y + hh}, {at.x - hw, at.y + hh}};
+            quadshape(blob, q, 0, 2);
+            if (R3D_partialRedraw) GZONE_AddRect(at.x - hw, at.y - hh, 2 * hw + 1, 2 * hh + 1);
+        }
+    }
+    if (R3D_layerFlags.fieldingAid && !GAME_state[GAME_REPLAYPLAYING] &&
+        FE_settings.byte(FE_FIELDAIDOPTION))
+        R3D_DrawShadowBlobSoft(&world, blob, BALL_state.landingPoint[0], 0,
+                               BALL_state.landingPoint[2],
+                               R3D_FieldingAidSize(BALL_state.position[1]));
+}
+
+} // namespace
+
+int R3D_LowestJoint(int e) {
+    if (e >= GAME_ACTORS) return 0;
+    ANIM_Part *part = R3D_EntryPart(e);
+    const int32_t *pos = R3D_EntryPosition(e);
+    if (!part || !pos) return 0;
+    int lowest = 1280;
+    const ANIM_Skeleton *skel = ANIM_GetSkeleton(int(part->skeleton));
+    const float *bones = R3D_EntryBones(e);
+    const int joints = skel ? std::min<int>(skel->joints, part->poseJoints) : 0;
+    for (int j = 0; bones && j < std::min(joints, ANIM_MAXJOINTS); j++)
+        lowest = std::min(lowest, int(int16_t(bones[12 * j + 10])) - pos[1] * 4);
+    return lowest;
+}
+
 void R3D_DrawShadows(const VIEW_Transform *viewIn, int list) {
     R3D_NoteLayer("shadows");
-    if (!viewIn || list < 0 || list >= R3D_RENDERLISTS || !R3D_renderer) return;
+    if (!viewIn || list < 0 || list >= R3D_RENDERLISTS) return;
+    if (!R3D_renderer) {
+        VIEW_Transform view = *viewIn;
+        VIEW_ScaleWorld(&view, 4.0f);
+        shadowssoft(view, *viewIn, list);
+        return;
+    }
     VIEW_Transform view = *viewIn;
     VIEW_ScaleWorld(&view, 4.0f);
     setstate(VORTIK_STATE_BLEND, 2);
@@ -257,17 +392,9 @@ void R3D_DrawShadows(const VIEW_Transform *viewIn, int list) {
                                float(pos[2]) * 4 + float(part->rootOffset[2]) / 32.0f,
                                umpire ? 192.0f : 128.0f, 0xB4000000u, 0x00000000u);
         } else if (R3D_shadowMode > 0) {
-            int lowest = 0;
-            if (!umpire) {
-                lowest = 1280;
-                const ANIM_Skeleton *skel = ANIM_GetSkeleton(int(part->skeleton));
-                const float *bones = R3D_EntryBones(e);
-                const int joints = skel ? std::min<int>(skel->joints, part->poseJoints) : 0;
-                for (int j = 0; bones && j < std::min(joints, ANIM_MAXJOINTS); j++)
-                    lowest = std::min(lowest, int(int16_t(bones[12 * j + 10])) - pos[1] * 4);
-            }
             const int bat = !umpire && list == 0 && (part->flags & ANIM_BAT) ? e : -1;
-            R3D_DrawModelShadow(&R3D_modelRends[ref], &view, e, lowest, bat, part->bodyScale);
+            R3D_DrawModelShadow(&R3D_modelRends[ref], &view, e, R3D_LowestJoint(e), bat,
+                                part->bodyScale);
         }
     }
     if (list == 0) {

@@ -1,6 +1,7 @@
-// Shadows on the 3D card: a soft disc or a projected silhouette of the posed model under
-// each drawn player and umpire, the ball's shadow and the fielding-aid ring where a batted
-// ball will come down.
+// Shadows: a soft disc (in software a round blob) or a projected silhouette of the posed
+// model under each drawn player and umpire, the ball's shadow and the fielding-aid ring
+// where a batted ball will come down. In software every shadow darkens what lies under it
+// through the shade table.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 struct VIEW_Transform;
 struct R3D_ModelRend;
 struct VIEW_ScreenPoint;
+struct SHAPEHEADER;
 
 void R3D_DrawShadows(const VIEW_Transform *view, int list);
 // A triangle fan on the ground: the centre colour at the centre, the rim colour on the rim.
@@ -25,3 +27,14 @@ void R3D_DrawModelShadow(const R3D_ModelRend *record, const VIEW_Transform *view
 int R3D_FieldingAidSize(int32_t ballHeight);
 // The work picture of the last model shadow (side x side bytes, 240 shadow) and its side.
 const uint8_t *R3D_ShadowPicture(int *side);
+// Software: the shape mapped in the shade mode onto the ground square of half size s about
+// (x, y, z) (the view's units). 1 when drawn; 0 when the centre is at or behind the eye or
+// the square is not on the screen.
+int R3D_DrawShadowBlobSoft(const VIEW_Transform *view, const SHAPEHEADER *shape, int32_t x,
+                           int32_t y, int32_t z, int32_t s);
+// Software: the ball shadow's half width for its centre's depth (at least 2), the half
+// height in *halfHeight (the width corrected for the screen's proportions).
+int R3D_BallShadowHalfSizes(float depth, float scaleX, int width, int height, int *halfHeight);
+// The lowest joint of an entry's drawn pose above its feet (model units, at most 1280); 0
+// for an umpire.
+int R3D_LowestJoint(int entry);

@@ -17,6 +17,7 @@
 #include "looks.h"
 #include "mem.h"
 #include "r3dframe.h"
+#include "r3dchalk.h"
 #include "r3dgame.h"
 #include "r3dlayers.h"
 #include "r3dobject.h"
@@ -79,9 +80,10 @@ WINDOW *copyshape(const SHAPEHEADER *shape) {
     FATALREPORTS quiet(0);
     WINDOW *w = createwindow(shape->width, shape->height, depth == 8 ? 8 : 16, defaultheapflags);
     if (!w) return nullptr;
-    // A clear window first: the shape's transparent pixels stay transparent (0).
+    // A clear window first: the shape's transparent pixels stay transparent (255 in 8
+    // bits, 0 in 16).
     if (setwindow(w)) {
-        fillwindow(0);
+        fillwindow(depth == 8 ? 255 : 0);
         putshape(shape, 0, 0);
     }
     // The scene window, when there is one, is the current window again.
@@ -120,6 +122,7 @@ void R3D_SetStadiumColours() {
     const R3D_StadiumRecord *r = R3D_stadiumRecord ? R3D_stadiumRecord : &R3D_StadiumInfo[0];
     R3D_chalkFadeColour = r->dirtColour & 0xffffff;
     R3D_lineColour = 0xf0f0f0;
+    if (!card()) R3D_chalkPixel = argbtocolour(0xFF000000u | 0xC8C8C8u);
 }
 
 void R3D_BuildInfieldArc() {
@@ -194,8 +197,10 @@ void R3D_LoadTeamArt() {
     R3D_pictureBanks[4] = loadbank(path, true, &bankSizes[4]);
     if (!R3D_pictureBanks[4]) R3D_ArtError("the in-game pictures %s cannot be read", path);
 
-    // The picture table. Consecutive entries of one bank and shape share the first one's
-    // window, texture and bitmap.
+    // The picture table. On the 3D card consecutive entries of one bank and sheet share the
+    // first one's window, texture and bitmap; in software every entry is a shape of its own
+    // (the heads and jersey backs of the ten lineup slots are composed apart) covering its
+    // whole window.
     int missing = 0;
     for (int e = 0; e < R3D_PICTURES; e++) {
         const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
@@ -208,9 +213,10 @@ void R3D_LoadTeamArt() {
         const float u0 = float(s.x) / side, v0 = float(s.y) / side;
         const float u1 = float(s.x + s.w) / side, v1 = float(s.y + s.h) / side;
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-        std::memcpy(p.uv, uv, sizeof uv);
+        static constexpr float whole[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        std::memcpy(p.uv, card() ? uv : whole, sizeof uv);
         if (std::strncmp(shapeName, "TIL", 3) == 0) p.flags |= R3D_PICTUREORIGIN;
-        if (e > 0) {
+        if (e > 0 && card()) {
             const R3D_Picture &prev = R3D_cardPictureTable[e - 1];
             if (prev.bank == p.bank && std::memcmp(prev.name, p.name, 4) == 0) {
                 p.window = prev.window;
@@ -284,6 +290,7 @@ void R3D_LoadTeamArt() {
     }
     LOOKS_InitGame();
     LOOKS_UpdatePlayerTextures();
+    LOOKS_LendUniforms(0);
 }
 
 void R3D_FreeTeamArt() {
@@ -326,9 +333,29 @@ void R3D_LoadStadium() {
                       unsigned(R3D_StadiumInfo[size_t(stadium)].fieldSet) & 0xf);
         if (R3D_LoadFieldSet(INSTALL_SoftwareStadPath(name)))
             R3D_SetPaletteRange(R3D_RANGE_FIELD, R3D_FieldTile());
+        // The teams' 8-bit art, each bank's colours in its range (from its first shape).
+        R3D_LoadTeamArt();
+        static constexpr struct {
+            int bank, range;
+        } ranges[4] = {{0, R3D_RANGE_SKY},
+                       {2, R3D_RANGE_HOME},
+                       {3, R3D_RANGE_AWAY},
+                       {4, R3D_RANGE_INGAME}};
+        FATALREPORTS quiet(0);
+        for (const auto &r : ranges)
+            if (R3D_pictureBanks[r.bank])
+                R3D_SetPaletteRange(r.range, getshapeindexin(R3D_pictureBanks[r.bank],
+                                                             bankSizes[r.bank], 0));
+        if (LOOKS_heads)
+            R3D_SetPaletteRange(R3D_RANGE_HEADS,
+                                getshapeindexin(LOOKS_heads, memblocksize(LOOKS_heads), 0));
         makeinversepalette();
         R3D_BuildShadeTable();
         R3D_SetStadiumColours();
+        if (R3D_StadiumInfo[size_t(stadium)].infieldArc)
+            R3D_BuildInfieldArc();
+        else
+            R3D_FreeInfieldArc();
         return;
     }
     if (!R3D_LoadStadiumArt(stadium)) {

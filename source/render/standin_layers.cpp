@@ -13,10 +13,5 @@ void R3D_NoteLayer(const char *name) {
     R3D_layerJournal += ';';
 }
 
-namespace {
-void note(const char *name) { R3D_NoteLayer(name); }
-} // namespace
-
-void R3D_InitMarkerColours() { note("markercolours"); }
 // The play states keep the game-over flag; until they do, a game is never over here.
 int R3D_GameOverFlag() { return 0; }

@@ -436,7 +436,9 @@ TEST_F(SoftwareFrame, AStillCamerasThirdFrameShowsTheFullPicture) {
     R3D_layerJournal.clear();
     R3D_RenderFrame();
     EXPECT_TRUE(has(R3D_layerJournal, "field0"));
-    EXPECT_EQ(R3D_partialRedraw, 0);
+    // The frame that keeps the background records its zones too, to be cleaned at its flip.
+    EXPECT_EQ(R3D_stillFrames, 1);
+    EXPECT_EQ(R3D_partialRedraw, 1);
     const displaytest::Frame full = displaytest::lastframe();
     ASSERT_EQ(still.width, full.width);
     EXPECT_TRUE(still.pixels == full.pixels);

@@ -9,8 +9,9 @@
 
 namespace {
 
-const R3D_PaletteRange &RANGE = R3D_paletteRanges[R3D_RANGE_STADIUM];
-constexpr uint8_t CLEAR = 255;
+constexpr uint8_t CLEAR = 255, SHADE = 254;
+
+bool shadow(const QVDATA_Picture &p) { return p.name == "PSHD"; }
 
 bool opaque(uint32_t argb) { return (argb >> 24) >= 0x80; }
 
@@ -23,7 +24,8 @@ int distance(uint32_t a, uint32_t b) {
 
 } // namespace
 
-std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art) {
+std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art, int range) {
+    const R3D_PaletteRange &RANGE = R3D_paletteRanges[range];
     // The most used colours of 4-bit channels, each the mean of the colours it holds.
     struct Bucket {
         uint64_t count = 0, r = 0, g = 0, b = 0;
@@ -31,7 +33,7 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
     std::vector<Bucket> buckets(4096);
     for (const QVDATA_Picture &p : art)
         for (uint32_t c : p.argb) {
-            if (!opaque(c)) continue;
+            if (!opaque(c) || shadow(p)) continue;
             Bucket &k = buckets[((c >> 12) & 0xf00) | ((c >> 8) & 0xf0) | ((c >> 4) & 0xf)];
             k.count++;
             k.r += (c >> 16) & 255;
@@ -78,13 +80,14 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
         q.palette = palette;
         q.index.resize(p.argb.size());
         for (size_t i = 0; i < p.argb.size(); i++)
-            q.index[i] = opaque(p.argb[i]) ? pick(p.argb[i]) : CLEAR;
+            q.index[i] = !opaque(p.argb[i]) ? CLEAR : shadow(p) ? SHADE : pick(p.argb[i]);
         out.push_back(std::move(q));
     }
     return out;
 }
 
-bool STADART_CheckEightBit(const std::vector<QVDATA_Picture> &art, std::string &why) {
+bool STADART_CheckEightBit(const std::vector<QVDATA_Picture> &art, std::string &why, int range) {
+    const R3D_PaletteRange &RANGE = R3D_paletteRanges[range];
     char line[200];
     for (const QVDATA_Picture &p : art) {
         if (p.type != 0x7B || p.index.size() != size_t(p.width) * size_t(p.height) ||
@@ -96,11 +99,12 @@ bool STADART_CheckEightBit(const std::vector<QVDATA_Picture> &art, std::string &
         }
         for (size_t k = 0; k < p.index.size(); k++) {
             const int c = p.index[k];
-            if (c != CLEAR && (c < RANGE.first || c >= RANGE.first + RANGE.count)) {
+            const bool inside = shadow(p) ? c == SHADE : c >= RANGE.first && c < RANGE.first + RANGE.count;
+            if (c != CLEAR && !inside) {
                 std::snprintf(line, sizeof line,
-                              "%s uses colour %d at (%zu, %zu), outside the stadium range %d..%d",
+                              "%s uses colour %d at (%zu, %zu), outside the %s range %d..%d",
                               p.name.c_str(), c, k % size_t(p.width), k / size_t(p.width),
-                              RANGE.first, RANGE.first + RANGE.count - 1);
+                              RANGE.what, RANGE.first, RANGE.first + RANGE.count - 1);
                 why = line;
                 return false;
             }

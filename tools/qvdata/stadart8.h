@@ -1,6 +1,7 @@
-// The software renderer's twin of a park's art bank: the same pictures as 8-bit shapes
-// whose colours all lie in the stadium range of the game palette (entries 0..69, 255
-// transparent), one colour table shared by every picture of the park.
+// The software renderer's twins of the art: the same pictures as 8-bit shapes whose colours
+// all lie in one range of the game palette (a park's art in the stadium range 0..69, the
+// teams' and in-game art in theirs; 255 transparent), one colour table shared by every
+// picture of a bank.
 #pragma once
 
 #include "shapewrite.h"
@@ -8,8 +9,12 @@
 #include <string>
 #include <vector>
 
-// The 8-bit twins of the pictures: their colours reduced to the range's 70 entries.
-std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art);
-// Every picture 8-bit, every index in the range or 255, and the range's colours the same
-// in every table. False with the fault in why.
-bool STADART_CheckEightBit(const std::vector<QVDATA_Picture> &art, std::string &why);
+// The 8-bit twins of the pictures: their colours reduced to the entries of a range of the
+// game palette (R3D_RANGE_*; the stadium range unless named). The round shadow ("PSHD"),
+// drawn in the shade mode, becomes 254 where it darkens and 255 elsewhere.
+std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art,
+                                             int range = 0);
+// Every picture 8-bit, every index in the range or 255 (the round shadow: 254 or 255), and
+// the range's colours the same in every table. False with the fault in why.
+bool STADART_CheckEightBit(const std::vector<QVDATA_Picture> &art, std::string &why,
+                           int range = 0);

@@ -1,12 +1,15 @@
 // The team and in-game art of the 3D card: the four sky backdrops, every club's uniform
 // sets (regular, and the alternates of the clubs that have them), the heads file and the
 // in-game pictures, each picture drawn by code into the rectangle the game's picture
-// layout gives it.
+// layout gives it. Each bank has a software twin ("z" for "x"): every picture of the table
+// as an 8-bit shape of its own software name, its colours in the bank's palette range.
 #include "canvas.h"
 #include "qvdata.h"
 #include "r3dpictures.h"
+#include "r3dpalette.h"
 #include "shapewrite.h"
 #include "stadart.h"
+#include "stadart8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -543,10 +546,99 @@ bool checkhud(const std::vector<QVDATA_Picture> &game, std::string &error) {
     return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// The software twins.
+
+// A rectangle of a picture as a picture of its own, resampled to w x h (nearest texel).
+QVDATA_Picture cut(const QVDATA_Picture &from, const std::string &name, int x, int y, int w,
+                   int h, int outW, int outH) {
+    QVDATA_Picture p;
+    p.name = name;
+    p.type = 0x78;
+    p.width = outW;
+    p.height = outH;
+    p.argb.resize(size_t(outW) * size_t(outH));
+    for (int r = 0; r < outH; r++)
+        for (int c = 0; c < outW; c++) {
+            const int sx = x + c * w / outW, sy = y + r * h / outH;
+            p.argb[size_t(r * outW + c)] = from.argb[size_t(sy) * size_t(from.width) + size_t(sx)];
+        }
+    return p;
+}
+
+const QVDATA_Picture *named(const std::vector<QVDATA_Picture> &bank, const std::string &name) {
+    for (const QVDATA_Picture &p : bank)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+// The software pictures of the table's entries first..last taken from a card bank: each
+// software name once, cut from its sheet at the layout's rectangle (the sky's tiles at
+// 124 x 63), then the bank's other shapes of their own (jersey digits and letters) as they
+// stand; reduced to the range.
+std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card, int first,
+                                        int last, int range) {
+    std::vector<QVDATA_Picture> out;
+    for (int e = first; e <= last; e++) {
+        const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+        const std::string name(s.name, 4), sheet(s.sheet, 4);
+        if (named(out, name)) continue;
+        const QVDATA_Picture *from = named(card, sheet);
+        if (!from) continue; // the checker names it
+        const bool sky = s.bank == R3D_BANKSKY;
+        if (name == "jerf") {
+            // The jersey front's patch, pasted onto the front from column 28, row 15: the
+            // part of the card's front that lies there.
+            out.push_back(cut(*from, name, s.x + 28, s.y + 15, s.w - 28, s.h - 15, s.w - 28,
+                              s.h - 15));
+            continue;
+        }
+        out.push_back(cut(*from, name, s.x, s.y, s.w, s.h, sky ? 124 : s.w, sky ? 63 : s.h));
+    }
+    for (const QVDATA_Picture &p : card)
+        if (p.name.compare(0, 3, "TIL") != 0 && !named(out, p.name))
+            out.push_back(cut(p, p.name, 0, 0, p.width, p.height, p.width, p.height));
+    return STADART_EightBit(out, range);
+}
+
+// A software twin's checks: the colours in the range and one table, and every picture of
+// the table's entries first..last present under its software name (the sky's at 124 x 63).
+bool checksoftware(const std::vector<QVDATA_Picture> &set, int first, int last, int range,
+                   std::string &error) {
+    if (!STADART_CheckEightBit(set, error, range)) return false;
+    for (int e = first; e <= last; e++) {
+        const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+        const QVDATA_Picture *p = named(set, std::string(s.name, 4));
+        char what[128];
+        if (!p) {
+            std::snprintf(what, sizeof what, "picture %d (%.4s) is missing", e, s.name);
+            error = what;
+            return false;
+        }
+        if (s.bank == R3D_BANKSKY && (p->width != 124 || p->height != 63)) {
+            std::snprintf(what, sizeof what, "sky picture %.4s is %d x %d, not 124 x 63", s.name,
+                          p->width, p->height);
+            error = what;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool write(const QVDATA_Context &ctx, const fs::path &file, const std::vector<QVDATA_Picture> &pictures) {
     if (!QVDATA_WriteShapeBank(file, pictures)) return false;
     QVDATA_Made(ctx, file);
     return true;
+}
+
+// The software twin of a card bank, checked, then written.
+bool writesoftware(const QVDATA_Context &ctx, const fs::path &file,
+                   const std::vector<QVDATA_Picture> &card, int first, int last, int range) {
+    const std::vector<QVDATA_Picture> set = softwareset(card, first, last, range);
+    std::string error;
+    if (!checksoftware(set, first, last, range, error))
+        return QVDATA_Fail(file, "%s", error.c_str());
+    return write(ctx, file, set);
 }
 
 } // namespace
@@ -555,17 +647,27 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     std::vector<STADART_Club> clubs;
     if (!STADART_ReadClubs(ctx.source / "teams.txt", clubs)) return false;
     const fs::path stad = ctx.folder[INSTALL_VORTIKSTAD], team = ctx.folder[INSTALL_VORTIKTEAM];
-    const char *skies[4] = {"xbackstr.fsh", "xbackdrk.fsh", "xbackcld.fsh", "xbackgry.fsh"};
+    const fs::path softStad = ctx.folder[INSTALL_SOFTWARESTAD];
+    const fs::path softTeam = ctx.folder[INSTALL_SOFTWARETEAM];
+    const char *skies[4] = {"backstr.fsh", "backdrk.fsh", "backcld.fsh", "backgry.fsh"};
     std::vector<QVDATA_Picture> sky[4];
     for (int s = 0; s < 4; s++) {
         sky[s] = {skysheet(s)};
-        if (!write(ctx, stad / skies[s], sky[s])) return false;
+        if (!write(ctx, stad / (std::string("x") + skies[s]), sky[s])) return false;
+        if (!writesoftware(ctx, softStad / (std::string("z") + skies[s]), sky[s], 0, 3,
+                           R3D_RANGE_SKY))
+            return false;
     }
     const std::vector<QVDATA_Picture> game = ingame();
     std::string hudError;
     if (!checkhud(game, hudError)) return QVDATA_Fail(stad / "xingame.qfs", "%s", hudError.c_str());
     if (!write(ctx, stad / "xingame.qfs", game)) return false;
-    if (!write(ctx, team / "xhead.fsh", heads())) return false;
+    if (!writesoftware(ctx, softStad / "zingame.qfs", game, 86, R3D_PICTURECOUNT - 1,
+                       R3D_RANGE_INGAME))
+        return false;
+    const std::vector<QVDATA_Picture> head = heads();
+    if (!write(ctx, team / "xhead.fsh", head)) return false;
+    if (!writesoftware(ctx, softTeam / "zhead.fsh", head, 0, -1, R3D_RANGE_HEADS)) return false;
     for (int t = 0; t < TEAMS; t++) {
         const STADART_Club club = STADART_ParkClub(t, clubs);
         std::vector<char> sets = {'h', 'a'};
@@ -582,6 +684,11 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
             std::snprintf(name, sizeof name, "xytm%02d%c.qfs", t, set);
             if (!checkpictures(banks, error)) return QVDATA_Fail(team / name, "%s", error.c_str());
             if (!write(ctx, team / name, uniform)) return false;
+            name[0] = 'z';
+            const bool home = set == 'h' || set == 'i';
+            if (!writesoftware(ctx, softTeam / name, uniform, 4, 44,
+                               home ? R3D_RANGE_HOME : R3D_RANGE_AWAY))
+                return false;
         }
     }
     return true;

@@ -1,8 +1,8 @@
 // sceneshot: a park drawn without a game, written as PNG.
 //
 //   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
-//             [--camera YAW,PITCH,X,Y,Z | --centre-field]
-//   sceneshot --install DIR --all-parks --out PNG [--sky 0..3]
+//             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
+//   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER
 //   sceneshot --install DIR --manager --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
@@ -13,6 +13,8 @@
 // one is given (16-bit angles, world units of 1/16 foot, y up), with the players and
 // umpires standing in their places as before a pitch. --all-parks writes a
 // contact sheet of all 33 parks from behind home plate, six to a row, each with its number.
+// --software draws through the 8-bit software renderer at 800 x 600 with the install
+// tree's software art in place of the 3D driver.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
@@ -43,8 +45,10 @@
 namespace {
 int usage() {
     std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
-                         "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field]\n"
-                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3]\n"
+                         "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field] "
+                         "[--software]\n"
+                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
+                         "[--software]\n"
                          "       sceneshot --install DIR --hud --out FOLDER\n"
                          "       sceneshot --install DIR --manager --out FOLDER\n"
                          "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
@@ -75,7 +79,7 @@ int main(int argc, char **argv) {
     std::string install, out, tga;
     SCENE_Options options;
     int sky = 2;
-    bool all = false, hud = false, manager = false;
+    bool all = false, hud = false, manager = false, software = false;
     int flyin = -1;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -89,6 +93,10 @@ int main(int argc, char **argv) {
         }
         if (a == "--manager") {
             manager = true;
+            continue;
+        }
+        if (a == "--software") {
+            software = true;
             continue;
         }
         if (a == "--centre-field") {
@@ -143,6 +151,55 @@ int main(int argc, char **argv) {
     }
     initthreads();
     std::string error;
+    if (software && !hud && !manager && flyin < 0) {
+        // Through the software renderer: one park with its players, or the sheet of all.
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        bool ok = SCENE_OpenSoftware(800, 600, error);
+        if (ok && all) {
+            constexpr int columns = 6, tw = 800 / 4, th = 600 / 4;
+            const int rows = (R3D_STADIUMCOUNT + columns - 1) / columns;
+            std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
+            for (int n = 0; ok && n < R3D_STADIUMCOUNT; n++) {
+                options.stadium = n;
+                ok = SCENE_LoadParkSoftware(n, error, sky) && SCENE_DrawSoftware(options, pixels, w, h, error);
+                if (!ok) break;
+                const int ox = (n % columns) * tw, oy = (n / columns) * th;
+                for (int y = 0; y < th; y++)
+                    for (int x = 0; x < tw; x++) {
+                        uint32_t r = 0, g = 0, b = 0;
+                        for (int dy = 0; dy < 4; dy++)
+                            for (int dx = 0; dx < 4; dx++) {
+                                const uint32_t p = pixels[size_t((4 * y + dy) * w + 4 * x + dx)];
+                                r += (p >> 16) & 255;
+                                g += (p >> 8) & 255;
+                                b += p & 255;
+                            }
+                        sheet[size_t((oy + y) * columns * tw + ox + x)] =
+                            (r / 16) << 16 | (g / 16) << 8 | (b / 16);
+                    }
+                label(sheet, columns * tw, ox + 3, oy + 3, n);
+            }
+            pixels = sheet;
+            w = columns * tw;
+            h = rows * th;
+        } else if (ok) {
+            ok = SCENE_LoadParkSoftware(options.stadium, error, sky) && SCENE_PoseActors(error) &&
+                 SCENE_DrawSoftware(options, pixels, w, h, error);
+        }
+        SCENE_FreeParkSoftware();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        if (!plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
+            std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: drawn in software to %s\n", out.c_str());
+        return 0;
+    }
     if (!SCENE_Open(error)) {
         std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
         return 1;

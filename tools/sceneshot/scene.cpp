@@ -172,6 +172,49 @@ bool SCENE_PoseActors(std::string &error) {
     return true;
 }
 
+bool SCENE_PoseAllActors(std::string &error) {
+    if (!SCENE_PoseActors(error)) return false;
+    // Three runners a step off the bases toward home and six of the visitors along the
+    // first-base line, all facing the plate, standing as fielders stand (no glove work).
+    static constexpr int32_t spots[9][2] = {{-60, 1380},   {-1390, 1390}, {-1380, 60},
+                                            {200, 300},    {200, 500},    {200, 700},
+                                            {200, 900},    {200, 1100},   {200, 1300}};
+    const int32_t plate[3] = {0, 0, 0};
+    for (int k = 0; k < 9; k++) {
+        GAME_Actor &a = GAME_actors[11 + k];
+        a.teamBits = GAME_TB_ONFIELD | GAME_TB_SIDE | uint32_t(k + 1);
+        a.lineupSlot = uint8_t(k + 1);
+        a.fieldingSlot = uint8_t(k + 1);
+        a.ratings = GAME_ROSTERSLOTS + k + 1;
+        a.controller = GAME_NONE;
+        a.anim.flags = 0;
+        a.position[0] = spots[k][0];
+        a.position[1] = 0;
+        a.position[2] = spots[k][1];
+        FIELDER_Stand(&a, FIELDER_AngleTo(a.position, plate));
+    }
+    // The home side's tenth beside the third-base line.
+    GAME_Actor &tenth = GAME_actors[9];
+    tenth.teamBits = GAME_TB_ONFIELD | 9u;
+    tenth.lineupSlot = tenth.fieldingSlot = 9;
+    tenth.ratings = 9;
+    tenth.controller = GAME_NONE;
+    tenth.anim.flags = ANIM_FIELDING;
+    tenth.position[0] = -900;
+    tenth.position[1] = 0;
+    tenth.position[2] = -160;
+    FIELDER_Stand(&tenth, FIELDER_AngleTo(tenth.position, plate));
+    const int32_t pending = GAME_ticksPending;
+    GAME_ticksPending = 1;
+    for (int tick = 0; tick < SETTLETICKS; tick++)
+        for (int k = 9; k < GAME_ACTORS; k++) {
+            ANIM_AdvanceFrame(&GAME_actors[k].anim, GAME_actors[k].position);
+            ANIM_UpdateActor(&GAME_actors[k].anim, GAME_actors[k].position);
+        }
+    GAME_ticksPending = pending;
+    return true;
+}
+
 void SCENE_ClearActors() {
     for (GAME_Actor &a : GAME_actors) a.teamBits &= ~GAME_TB_ONFIELD;
     for (GAME_Umpire &u : GAME_umpires) u.moving = 0;

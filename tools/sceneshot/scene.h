@@ -30,12 +30,25 @@ void SCENE_FreePark();
 bool SCENE_Draw(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
                 int &height, std::string &error);
 
+// The same through the software renderer: an 8-bit display of the size on the null
+// presenter (no 3D driver), the park's and teams' software art with the game palette made
+// from their ranges, the scene windows; each frame is read from the scene window through
+// the palette.
+bool SCENE_OpenSoftware(int width, int height, std::string &error);
+bool SCENE_LoadParkSoftware(int stadium, std::string &error, int sky = 2);
+void SCENE_FreeParkSoftware();
+bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
+                        int &height, std::string &error);
+
 // The players as they stand before a pitch, without a game: the home side's nine at their
 // fielding positions (the catcher crouched behind the plate), the visitors' batter in the
 // right-handed box and the four umpires, the plate umpire crouched; each in a stance of the
 // install tree's motion bank, drawn by the renderer's player models. The game's generator
 // is not drawn (the umpires keep their plain build). False with the reason.
 bool SCENE_PoseActors(std::string &error);
+// The same with all 24: the visitors' other nine as well, three runners off the bases and
+// six standing along the first-base line, facing the plate.
+bool SCENE_PoseAllActors(std::string &error);
 // Takes every player and umpire off the field again.
 void SCENE_ClearActors();
 

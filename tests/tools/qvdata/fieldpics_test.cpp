@@ -7,6 +7,7 @@
 #include "fatal.h"
 #include "fielddraw.h"
 #include "golden.h"
+#include "r3dpalette.h"
 #include "stadart8.h"
 #include "stadinfo.h"
 #include "fieldpics.h"
@@ -222,5 +223,43 @@ TEST_F(FieldPictures, StadiumArtTwinsInTheirRange) {
         c.spoil(spoilt);
         EXPECT_FALSE(STADART_CheckEightBit(spoilt, why)) << c.what;
         EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+TEST_F(FieldPictures, TeamAndInGameTwinsInTheirRangesWithTheRoundShadow) {
+    // A picture of two colours and the round shadow (opaque where it darkens).
+    std::vector<QVDATA_Picture> art(2);
+    for (int k = 0; k < 2; k++) {
+        art[size_t(k)].name = k ? "PSHD" : "ball";
+        art[size_t(k)].type = 0x78;
+        art[size_t(k)].width = art[size_t(k)].height = 4;
+        for (int i = 0; i < 16; i++)
+            art[size_t(k)].argb.push_back(i < 4 ? 0x00000000u : k ? 0xff101010u : i & 1 ? 0xfff0f0f0u : 0xffd02020u);
+    }
+    for (int range : {int(R3D_RANGE_HEADS), int(R3D_RANGE_HOME), int(R3D_RANGE_INGAME), int(R3D_RANGE_SKY)}) {
+        const R3D_PaletteRange &r = R3D_paletteRanges[range];
+        std::vector<QVDATA_Picture> twins = STADART_EightBit(art, range);
+        std::string why;
+        ASSERT_TRUE(STADART_CheckEightBit(twins, why, range)) << r.what << ": " << why;
+        for (int i = 4; i < 16; i++) {
+            EXPECT_GE(twins[0].index[size_t(i)], r.first) << r.what;
+            EXPECT_LT(twins[0].index[size_t(i)], r.first + r.count) << r.what;
+            EXPECT_EQ(twins[1].index[size_t(i)], 254) << "the shadow darkens";
+        }
+        EXPECT_EQ(twins[1].index[0], 255);
+        // Refused: a colour of another range, and a shade index in a picture that is not
+        // the round shadow.
+        std::vector<QVDATA_Picture> spoilt = twins;
+        spoilt[0].index[5] = uint8_t(r.first == 0 ? 100 : r.first - 1);
+        EXPECT_FALSE(STADART_CheckEightBit(spoilt, why, range)) << r.what;
+        EXPECT_NE(why.find(std::string("outside the ") + r.what + " range"), std::string::npos) << why;
+        spoilt = twins;
+        spoilt[0].index[6] = 254;
+        if (r.first + r.count <= 254) { // the sky's range holds 254 as a colour
+            EXPECT_FALSE(STADART_CheckEightBit(spoilt, why, range)) << r.what;
+        }
+        spoilt = twins;
+        spoilt[1].index[6] = uint8_t(r.first);
+        EXPECT_FALSE(STADART_CheckEightBit(spoilt, why, range)) << r.what << ": the shadow takes no colour";
     }
 }

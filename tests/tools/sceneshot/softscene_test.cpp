@@ -1,0 +1,386 @@
+// A park and its players drawn through the software renderer from the install tree's
+// software art: the whole frame at 800 x 600 against a golden, the shadow settings
+// darkening only what lies under the players, and the software picture table (a shape of
+// its own for every entry, the heads and jersey backs of each lineup slot composed apart,
+// the game palette's ranges taken from the banks).
+#include "fe.h"
+#include "ddx.h"
+#include "vidwin.h"
+#include "drawwindow.h"
+#include "display.h"
+#include "r3dframe.h"
+#include "camera.h"
+#include "fieldset.h"
+#include "gameblock.h"
+#include "golden.h"
+#include "install.h"
+#include "r3dmarker.h"
+#include "r3dplayers.h"
+#include "anim.h"
+#include "looks.h"
+#include "playerdb.h"
+#include "mem.h"
+#include "palette.h"
+#include "r3dobject.h"
+#include "r3dpalette.h"
+#include "r3dstadart.h"
+#include "scene.h"
+#include "shape.h"
+#include "shapedepth.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SoftScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *install = std::getenv("QV_INSTALL");
+        if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
+            GTEST_SKIP() << "no install tree (run qvdata)";
+        here = std::filesystem::current_path();
+        std::filesystem::current_path(install);
+        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
+        timermanual(1);
+        inittimer(100);
+        savedSettings = FE_settings;
+        std::string error;
+        ASSERT_TRUE(SCENE_OpenSoftware(800, 600, error)) << error;
+        opened = true;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    }
+    void TearDown() override {
+        if (!opened) return;
+        SCENE_FreeParkSoftware();
+        SCENE_Close();
+        killtimer();
+        FE_settings = savedSettings;
+        std::filesystem::current_path(here);
+    }
+    bool draw(std::vector<uint32_t> &pixels, const SCENE_Options &options = {}) {
+        std::string error;
+        int w = 0, h = 0;
+        const bool ok = SCENE_DrawSoftware(options, pixels, w, h, error);
+        EXPECT_TRUE(ok) << error;
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 600);
+        return ok;
+    }
+    static int brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+
+    std::filesystem::path here;
+    bool opened = false;
+    FE_Settings savedSettings{};
+};
+
+TEST_F(SoftScene, PosedPlayersAtTheirPlacesInAWholeFrame) {
+    // The motion bank loaded (its bases are drawn) and nobody on the field.
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    SCENE_ClearActors();
+    std::vector<uint32_t> empty, posed;
+    ASSERT_TRUE(draw(empty));
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    ASSERT_TRUE(draw(posed));
+    for (int actor : {0, 1, 2, 10, 20})
+        EXPECT_GE(GAME_renderRefs[actor].list[0], 0) << "entry " << actor;
+    // The players change the frame around the batter and the plate umpire, and nowhere in
+    // the sky's top rows.
+    int changed = 0;
+    for (size_t i = 0; i < posed.size(); i++) changed += posed[i] != empty[i];
+    EXPECT_GT(changed, 5000);
+    for (size_t i = 0; i < 800 * 40; i++) ASSERT_EQ(posed[i], empty[i]) << i;
+    EXPECT_TRUE(qvtest::matchesgolden("soft_posed_players", posed.data(), 800, 600, 800 * 4));
+    SCENE_ClearActors();
+    ASSERT_TRUE(draw(posed));
+    EXPECT_EQ(posed, empty);
+}
+
+TEST_F(SoftScene, TwentyFourActorsInTheirStances) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseAllActors(error)) << error;
+    std::vector<uint32_t> frame;
+    // High behind home plate, the whole infield and both lines in view.
+    SCENE_Options high;
+    high.camera = CAMERA_View{8192, -3000, 1500, 1300, -1500, 5461, 4187};
+    ASSERT_TRUE(draw(frame, high));
+    int drawn = 0;
+    for (int e = 0; e < GAME_ACTORS + GAME_UMPIRES; e++) drawn += GAME_renderRefs[e].list[0] >= 0;
+    EXPECT_EQ(drawn, GAME_ACTORS + GAME_UMPIRES);
+    EXPECT_TRUE(qvtest::matchesgolden("soft_all_actors", frame.data(), 800, 600, 800 * 4));
+}
+
+TEST_F(SoftScene, AStillCameraShowsWhatMovedWithoutAGhost) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    const CAMERA_View camera = SCENE_Options{}.camera;
+    // The ground at its full detail in every frame (a still camera's second frame draws it so).
+    FE_settings.setword(FE_FIELDQUALITY, 0);
+    // Frames as a game draws them: the camera held, the shown page read back.
+    auto frame = [&](bool moving, std::vector<uint32_t> &shown) {
+        R3D_frameDrawn = 0;
+        CAMERA_live = camera;
+        if (moving) R3D_cameraCopy[0] = ~camera.yaw;
+        R3D_RenderFrame();
+        // The display's page as it stands after the flip and the zones' copies.
+        uint32_t palette[256];
+        getpalette(0, 256, palette);
+        alignas(WINDOW) unsigned char state[WINDOWSTATE_BYTES];
+        savewindowstate(state);
+        ASSERT_EQ(setwindow(getdisplaypage()), 1);
+        shown.assign(800 * 600, 0);
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) shown[size_t(y * 800 + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
+        restorewindowstate(state);
+    };
+    std::vector<uint32_t> first, second, third, full;
+    frame(true, first);
+    frame(false, second);
+    EXPECT_EQ(R3D_stillFrames, 1);
+    // The pitcher steps toward first base between the second and third frames.
+    GAME_actors[1].position[2] += 300;
+    frame(false, third);
+    EXPECT_EQ(R3D_stillFrames, 2);
+    frame(true, full);
+    EXPECT_EQ(R3D_stillFrames, 0);
+    EXPECT_NE(third, second);
+    int differ = 0;
+    for (size_t i = 0; i < full.size(); i++) differ += third[i] != full[i];
+    EXPECT_EQ(differ, 0) << "the third frame differs from a full redraw";
+}
+
+TEST_F(SoftScene, ThreeParksWholeAt8Bits) {
+    // Parks 0, 8 and 31 from behind home plate, each at a quarter of its size each way,
+    // side by side: sky, ground, scenery, chalk (the infield arc where the park has one)
+    // and bases, each park's palette from its own art.
+    constexpr int tw = 200, th = 150;
+    std::vector<uint32_t> sheet(size_t(3 * tw) * th, 0);
+    int column = 0;
+    for (int park : {0, 8, 31}) {
+        std::string error;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(park, error)) << park << ": " << error;
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error; // the motion bank, for the bases
+        SCENE_ClearActors();
+        std::vector<uint32_t> frame;
+        ASSERT_TRUE(draw(frame));
+        for (int y = 0; y < th; y++)
+            for (int x = 0; x < tw; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int k = 0; k < 16; k++) {
+                    const uint32_t c = frame[size_t((4 * y + k / 4) * 800 + 4 * x + k % 4)];
+                    r += (c >> 16) & 255;
+                    g += (c >> 8) & 255;
+                    b += c & 255;
+                }
+                sheet[size_t(y * 3 * tw + column * tw + x)] = (r / 16) << 16 | (g / 16) << 8 | (b / 16);
+            }
+        column++;
+    }
+    EXPECT_TRUE(qvtest::matchesgolden("soft_parks", sheet.data(), 3 * tw, th, 3 * tw * 4));
+}
+
+TEST_F(SoftScene, ShadowsOnlyDarkenTheGroundUnderThePlayers) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    std::vector<uint32_t> off, high, low;
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    ASSERT_TRUE(draw(off));
+    FE_settings.setword(FE_SHADOWQUALITY, 0);
+    ASSERT_TRUE(draw(high));
+    FE_settings.setword(FE_SHADOWQUALITY, 2);
+    ASSERT_TRUE(draw(low));
+    for (const auto *shadowed : {&high, &low}) {
+        int darker = 0;
+        for (size_t i = 0; i < off.size(); i++) {
+            if ((*shadowed)[i] == off[i]) continue;
+            // Every changed pixel is a darker one, below the horizon.
+            ASSERT_LT(brightness((*shadowed)[i]), brightness(off[i])) << i;
+            ASSERT_GE(i / 800, 200u) << i;
+            darker++;
+        }
+        EXPECT_GT(darker, 200) << (shadowed == &high ? "high" : "low");
+    }
+    EXPECT_NE(high, low);
+}
+
+TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
+    std::string error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    std::vector<uint32_t> plain, marked, away;
+    ASSERT_TRUE(draw(plain));
+    const auto savedSlot = CONTROLLER_slots[0];
+    CONTROLLER_slots[0].indexLayout = 1; // red
+    GAME_actors[1].controller = 0;       // the pitcher
+    ASSERT_TRUE(draw(marked));
+    EXPECT_EQ(R3D_offscreenFlags[1], 0);
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const uint32_t fill = palette[R3D_markerPixels[1][0]] & 0xffffff;
+    // The pyramid stands over the pitcher, above the mound, in the fill colour.
+    int changed = 0, filled = 0, top = 600, bottom = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        if (marked[i] == plain[i]) continue;
+        changed++;
+        filled += marked[i] == fill;
+        top = std::min(top, int(i / 800));
+        bottom = std::max(bottom, int(i / 800));
+    }
+    const uint32_t line = palette[R3D_markerPixels[1][1]] & 0xffffff;
+    int outlined = 0;
+    for (size_t i = 0; i < plain.size(); i++) outlined += marked[i] != plain[i] && marked[i] == line;
+    EXPECT_GE(filled, 4);
+    EXPECT_GE(outlined, 10);
+    EXPECT_LT(bottom, 230);
+    EXPECT_GT(top, 180);
+    // Behind the camera: no pyramid, the flag, and the edge arrow near the screen's border.
+    const int32_t z = GAME_actors[1].position[2];
+    GAME_actors[1].position[2] = -3000;
+    GAME_actors[1].position[0] = 3000;
+    ASSERT_TRUE(draw(away));
+    EXPECT_EQ(R3D_offscreenFlags[1], 1);
+    int inner = 0, edge = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        if (away[i] == plain[i]) continue;
+        const int x = int(i % 800), y = int(i / 800);
+        const bool border = x < 40 || x >= 760 || y < 40 || y >= 560;
+        (border ? edge : inner)++;
+    }
+    EXPECT_GT(edge, 20);
+    GAME_actors[1].position[2] = z;
+    GAME_actors[1].controller = GAME_NONE;
+    CONTROLLER_slots[0] = savedSlot;
+}
+
+TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
+    ASSERT_NE(R3D_pictureTable, nullptr);
+    std::set<const void *> bitmaps;
+    for (int e = 0; e < R3D_PICTURES; e++) {
+        const R3D_Picture &p = R3D_pictureTable[e];
+        ASSERT_NE(p.bitmap, nullptr) << e;
+        EXPECT_TRUE(bitmaps.insert(p.bitmap).second) << "picture " << e << " shares a shape";
+        EXPECT_EQ(p.flags & R3D_PICTUREORIGIN, 0) << e;
+        EXPECT_EQ(p.uv[4], 1.0f) << e;
+        const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+        EXPECT_EQ(shapetypedepth(shape->type), 8) << e;
+    }
+    // The jersey front's patch is pasted onto a copy of the front, which takes its place.
+    for (int team = 0; team < 2; team++) {
+        const auto *front = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 51 : 10].bitmap);
+        const auto *patched = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 64 : 23].bitmap);
+        const SHAPEHEADER *patch = getshapenamein(R3D_pictureBanks[2 + team],
+                                                  memblocksize(R3D_pictureBanks[2 + team]), "jerf");
+        ASSERT_NE(patch, nullptr);
+        ASSERT_EQ(patched->width, front->width);
+        ASSERT_EQ(patched->height, front->height);
+        int inPatch = 0, outside = 0;
+        for (int y = 0; y < front->height; y++)
+            for (int x = 0; x < front->width; x++) {
+                const uint8_t got = shapepixels(patched)[y * front->width + x];
+                const bool in = x >= 28 && y >= 15 && x - 28 < patch->width && y - 15 < patch->height;
+                const uint8_t want = in ? shapepixels(patch)[(y - 15) * patch->width + x - 28]
+                                        : shapepixels(front)[y * front->width + x];
+                (in ? inPatch : outside) += got == want;
+                ASSERT_EQ(got, want) << "team " << team << " at " << x << ", " << y;
+            }
+        EXPECT_GT(inPatch, 0);
+        EXPECT_GT(outside, 0);
+    }
+    // The sky's tiles at 124 x 63.
+    const auto *sky = static_cast<const SHAPEHEADER *>(R3D_pictureTable[2].bitmap);
+    EXPECT_EQ(sky->width, 124);
+    EXPECT_EQ(sky->height, 63);
+}
+
+TEST_F(SoftScene, JerseyBacksAndHeadsOfEachSlotInTheirOwnPictures) {
+    const std::vector<char> names(&GAME_block.names[0][0][0],
+                                  &GAME_block.names[0][0][0] + sizeof GAME_block.names);
+    const auto players = GAME_block.gamePlayers;
+    GAME_Actor actors[GAME_ACTORS];
+    std::memcpy(actors, GAME_actors, sizeof actors);
+    // Short names, a long one fitted, and two left-handers whose backs are mirrored.
+    const struct {
+        const char *name;
+        int number, skin, hair;
+        bool mirrored;
+    } looks[4] = {{"Bo Lee", 7, 0, 1, false},
+                  {"Maximilian Wolfenbarger Jr", 12, 1, 4, false},
+                  {"Ty Oak", 12, 2, 0, true},
+                  {"Cornelius Vanderschoonhoven", 7, 0, 5, true}};
+    for (int slot = 0; slot < 4; slot++) {
+        GAME_Actor &a = GAME_actors[slot];
+        a.teamBits = GAME_TB_ONFIELD | uint32_t(slot);
+        a.lineupSlot = uint8_t(slot);
+        a.ratings = slot;
+        a.anim.flags = looks[slot].mirrored ? ANIM_MIRRORED : 0;
+        std::memset(GAME_block.names[0][slot], 0, GAME_NAMEBYTES);
+        std::strncpy(GAME_block.names[0][slot], looks[slot].name, GAME_NAMEBYTES);
+        PLAYERDB_PlayerRatings &r = GAME_block.gamePlayers[0][size_t(slot)];
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRNUMBER, looks[slot].number);
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRSKIN, looks[slot].skin);
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRHAIR, looks[slot].hair);
+    }
+    LOOKS_UpdatePlayerTextures();
+    // Each slot's back (material 17 + slot) over its head (27 + slot) at twice their size,
+    // through the game palette.
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const auto *first = static_cast<const SHAPEHEADER *>(
+        R3D_pictureTable[LOOKS_materials[17].picture].bitmap);
+    const int w = first->width, h = first->height;
+    std::vector<uint32_t> sheet(size_t(8 * w) * size_t(4 * h), 0);
+    std::set<std::vector<uint8_t>> backs;
+    for (int slot = 0; slot < 4; slot++)
+        for (int row = 0; row < 2; row++) {
+            const int material = (row ? 27 : 17) + slot;
+            const auto *shape = static_cast<const SHAPEHEADER *>(
+                R3D_pictureTable[LOOKS_materials[material].picture].bitmap);
+            ASSERT_EQ(shape->width, w);
+            ASSERT_EQ(shape->height, h);
+            const int32_t pitch = shaperowbytes(shape);
+            std::vector<uint8_t> bytes;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    const uint8_t c = shapepixels(shape)[size_t(y) * size_t(pitch) + size_t(x)];
+                    bytes.push_back(c);
+                    for (int k = 0; k < 4; k++)
+                        sheet[size_t((row * 2 * h + 2 * y + k / 2) * 8 * w + slot * 2 * w + 2 * x + k % 2)] =
+                            palette[c] & 0xffffff;
+                }
+            if (row == 0) backs.insert(bytes);
+        }
+    EXPECT_EQ(backs.size(), 4u) << "every slot's back is its own";
+    EXPECT_TRUE(qvtest::matchesgolden("soft_jersey_backs", sheet.data(), 8 * w, 4 * h, 32 * w));
+    std::memcpy(GAME_actors, actors, sizeof actors);
+    std::memcpy(GAME_block.names, names.data(), names.size());
+    GAME_block.gamePlayers = players;
+}
+
+TEST_F(SoftScene, ThePaletteRangesComeFromTheBanks) {
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    const struct {
+        int bank, range;
+    } banks[] = {{0, R3D_RANGE_SKY}, {2, R3D_RANGE_HOME}, {3, R3D_RANGE_AWAY}, {4, R3D_RANGE_INGAME}};
+    for (const auto &b : banks) {
+        ASSERT_NE(R3D_pictureBanks[b.bank], nullptr) << b.bank;
+        const SHAPEHEADER *first = getshapeindexin(R3D_pictureBanks[b.bank], memblocksize(R3D_pictureBanks[b.bank]), 0);
+        ASSERT_NE(first, nullptr);
+        uint32_t table[256];
+        const uint32_t *clut = getclutptr(first, table);
+        ASSERT_NE(clut, nullptr);
+        const R3D_PaletteRange &r = R3D_paletteRanges[b.range];
+        for (int e = r.first; e < r.first + r.count; e++)
+            EXPECT_EQ(palette[e] & 0xffffff, clut[e] & 0xffffff) << r.what << " entry " << e;
+    }
+}
+
+} // namespace
