@@ -311,7 +311,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     }
     // Loading leaves the save as it was.
     std::string bytes = qvtest::readfile(file);
-    EXPECT_EQ(bytes.size(), 595448u);
+    ASSERT_EQ(bytes.size(), 595448u);
     bytes[300000] = char(bytes[300000] ^ 1);
     qvtest::writefile(file, bytes);
     for (const auto &[args, answer] : std::vector<std::pair<std::vector<std::string>, std::string>>{

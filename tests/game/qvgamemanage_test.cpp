@@ -120,17 +120,17 @@ TEST(QvGameManage, ASavedManagedGameResumesManaged) {
     std::string folder = gametest::lineafter(qvtest::readfile(root / "install.dat"), "SAVEPATH: ");
     while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
     ASSERT_FALSE(folder.empty());
-    std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
+    std::filesystem::remove(std::filesystem::path(folder) / "EXHI34.SAV");
 
     const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--innings", "3", "--manage", "VMB",
-                              "--bot", "2", "--save-at", "2", "0", "38"});
+                              "--bot", "2", "--save-at", "2", "0", "34"});
     ASSERT_EQ(quit.status, 0) << quit.output;
     EXPECT_NE(quit.output.find("Saved as "), std::string::npos) << quit.output;
     const std::string left = gametest::lineafter(quit.output, "Quit: ");
     ASSERT_FALSE(left.empty()) << quit.output;
 
-    EXPECT_EQ(qvgame({"--load", "0", "38"}).status, 2) << "nobody to make the calls";
-    const auto resumed = qvgame({"--load", "0", "38", "--bot", "4"});
+    EXPECT_EQ(qvgame({"--load", "0", "34"}).status, 2) << "nobody to make the calls";
+    const auto resumed = qvgame({"--load", "0", "34", "--bot", "4"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_EQ(gametest::lineafter(resumed.output, "Resumed: "), left) << resumed.output;
     EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
@@ -143,7 +143,7 @@ TEST(QvGameManage, ASavedManagedGameResumesManaged) {
         << resumed.output;
     EXPECT_GT(opened, 0);
     EXPECT_EQ(starts, opened);
-    std::filesystem::remove(std::filesystem::path(folder) / "EXHI38.SAV");
+    std::filesystem::remove(std::filesystem::path(folder) / "EXHI34.SAV");
 }
 
 TEST(QvGameManage, AManagedGameNeedsSomeoneToClick) {

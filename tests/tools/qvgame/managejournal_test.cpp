@@ -121,15 +121,15 @@ TEST(ManageJournal, AGameSavedInTheFifthResumesWithTheSameChoices) {
     std::string folder = gametest::lineafter(qvtest::readfile(root / "install.dat"), "SAVEPATH: ");
     while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
     ASSERT_FALSE(folder.empty());
-    const std::filesystem::path slot = std::filesystem::path(folder) / "EXHI37.SAV";
+    const std::filesystem::path slot = std::filesystem::path(folder) / "EXHI33.SAV";
     std::filesystem::remove(slot);
     const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--manage", "CPH", "--bot", "5",
-                              "--save-at", "5", "0", "37"});
+                              "--save-at", "5", "0", "33"});
     ASSERT_EQ(quit.status, 0) << quit.output;
     const std::string left = gametest::lineafter(quit.output, "Quit: ");
     EXPECT_NE(left.find("inning 5"), std::string::npos) << left;
     EXPECT_NE(left.find("manager's choices "), std::string::npos) << left;
-    const auto resumed = qvgame({"--load", "0", "37", "--bot", "6"});
+    const auto resumed = qvgame({"--load", "0", "33", "--bot", "6"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_EQ(gametest::lineafter(resumed.output, "Resumed: "), left);
     EXPECT_NE(resumed.output.find("Final after"), std::string::npos) << resumed.output;
