@@ -8,6 +8,7 @@
 #include "fedraw.h"
 #include "feflow.h"
 #include "femenu.h"
+#include "feres.h"
 #include "fepointer.h"
 #include "fescreen.h"
 #include "fewidget.h"
@@ -136,8 +137,8 @@ int FEMENU_MainMenuScreen(int) {
         FE_DispatchInput(code);
         if (code == FE_NAV_FORWARD && !questionShown()) {
             singleGameModes();
-            FE_settings.byte(FE_SETUPTEAM1) = 5;
-            FE_settings.byte(FE_SETUPTEAM0) = 26;
+            FERES_SetSetupTeam(1, 5);
+            FERES_SetSetupTeam(0, 26);
             FE_SetFlow(1, 0);
             FE_screenLoop.demo = 0;
             FE_NextScreenInFlow();
@@ -166,15 +167,15 @@ int FEMENU_MainMenuScreen(int) {
             if (FE_FocusPressed("ALLSTAR")) {
                 FE_settings.byte(FE_LEAGUEMODE) = 0;
                 FE_settings.byte(FE_GAMEMODE) = 4;
-                FE_settings.byte(FE_SETUPTEAM0) = 31;
-                FE_settings.byte(FE_SETUPTEAM1) = 30;
+                FERES_SetSetupTeam(0, 31);
+                FERES_SetSetupTeam(1, 30);
                 FE_SetFlow(20, 0);
                 FEMENU_ResetLeagueSetup();
                 FE_StartGame(31, 30, -1, 0, 9, 4, 0);
             } else if (FE_FocusPressed("EXHIBITION")) {
                 singleGameModes();
-                FE_settings.byte(FE_SETUPTEAM1) = 26;
-                FE_settings.byte(FE_SETUPTEAM0) = 5;
+                FERES_SetSetupTeam(1, 26);
+                FERES_SetSetupTeam(0, 5);
                 FE_SetFlow(1, 0);
                 FE_screenLoop.demo = 0;
             } else if (FE_FocusPressed("SEASON")) {

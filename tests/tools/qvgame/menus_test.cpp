@@ -177,7 +177,7 @@ TEST_F(Menus, AnIdleMenuStartsADemoGameAndAKeyBringsTheMenusBack) {
     EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 3u) << r.output;
 }
 
-// The road to the stadium pick: the default exhibition (home team 0) to the controller
+// The road to the stadium pick: the main menu's exhibition (home team 5) to the controller
 // set-up, then SELECTSTADIUM.
 const std::string toStadiumPick = "wait screen 2\n"
                                   "click EXHIBITION\n"
@@ -195,7 +195,7 @@ const std::string toStadiumPick = "wait screen 2\n"
 TEST_F(Menus, TheStadiumPickPagesShowsFactsAndTheControllerScreenKeepsThePick) {
     const MenuRun r =
         menus(toStadiumPick + "expect frame GROUP1/STADPHOTO 0\n"
-                              "expect value GROUP1/HIGHLIGHT 0\n"
+                              "expect value GROUP6/HIGHLIGHT 0\n"
                               "click GROUP4\n"
                               "click GROUP5\n"
                               "expect cue 1007\n"
@@ -246,8 +246,8 @@ TEST_F(Menus, TheStadiumPickPagesShowsFactsAndTheControllerScreenKeepsThePick) {
                               "click SELECTSTADIUM\n"
                               "wait screen 4\n"
                               "expect frame GROUP1/STADPHOTO 0\n"
-                              "expect value GROUP1/HIGHLIGHT 0\n"
-                              "expect value GROUP6/HIGHLIGHT -1\n",
+                              "expect value GROUP6/HIGHLIGHT 0\n"
+                              "expect value GROUP1/HIGHLIGHT -1\n",
               {});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
