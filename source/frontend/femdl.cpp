@@ -262,19 +262,31 @@ const uint8_t *faceOf(const ANIM_BodyModel *m, int quad, int32_t f, const SHAPEH
     return face;
 }
 
-// A figure face: triangles through mapshapetri in whole texels, a quad as two of them.
-void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
-    const int corners = quad ? 4 : 3;
+// A face's corners on the screen and in its picture; `texel` turns a corner's texture byte
+// pair into picture coordinates. The picture, or null when the face has none.
+template <typename Texel>
+const SHAPEHEADER *faceCorners(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f,
+                               POLYVERTEX *tex, POLYVERTEX *scr, Texel texel) {
     const SHAPEHEADER *shape;
     const uint8_t *face = faceOf(m, quad, f, &shape);
-    if (!shape) return;
+    if (!shape) return nullptr;
     const uint8_t *uv = face + 8;
-    POLYVERTEX tex[4], scr[4];
-    for (int c = 0; c < corners; c++) {
+    for (int c = 0; c < (quad ? 4 : 3); c++) {
         const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
         scr[c] = {s.x, s.y};
-        tex[c] = {uv[2 * c] * shape->width / 256, uv[2 * c + 1] * shape->height / 256};
+        tex[c] = texel(*shape, uv[2 * c], uv[2 * c + 1]);
     }
+    return shape;
+}
+
+// A figure face: triangles through mapshapetri in whole texels, a quad as two of them.
+void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
+    POLYVERTEX tex[4], scr[4];
+    const SHAPEHEADER *shape =
+        faceCorners(m, p, quad, f, tex, scr, [](const SHAPEHEADER &sh, int u, int v) {
+            return POLYVERTEX{u * sh.width / 256, v * sh.height / 256};
+        });
+    if (!shape) return;
     mapshapetri(shape, tex, scr);
     if (quad) {
         const POLYVERTEX tex2[3] = {tex[2], tex[3], tex[0]}, scr2[3] = {scr[2], scr[3], scr[0]};
@@ -285,18 +297,14 @@ void drawFigureFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32
 // A bat face: one polygon, its texels in 16.16, 1/256 of a pixel in from the edge but
 // never below the picture's first texel.
 void drawBatFace(const ANIM_BodyModel *m, const Projected &p, int quad, int32_t f) {
-    const int corners = quad ? 4 : 3;
-    const SHAPEHEADER *shape;
-    const uint8_t *face = faceOf(m, quad, f, &shape);
-    if (!shape) return;
-    const uint8_t *uv = face + 8;
     POLYVERTEX tex[4], scr[4];
-    for (int c = 0; c < corners; c++) {
-        const VIEW_ScreenPoint &s = p.screen[rdu16(face + 2 * c)];
-        scr[c] = {s.x, s.y};
-        tex[c] = {std::max(0, uv[2 * c] * shape->width * 256 - 256), std::max(0, uv[2 * c + 1] * shape->height * 256 - 256)};
-    }
-    polyshape(shape, corners, tex, scr, 0, 0);
+    const SHAPEHEADER *shape =
+        faceCorners(m, p, quad, f, tex, scr, [](const SHAPEHEADER &sh, int u, int v) {
+            return POLYVERTEX{std::max(0, u * sh.width * 256 - 256),
+                              std::max(0, v * sh.height * 256 - 256)};
+        });
+    if (!shape) return;
+    polyshape(shape, quad ? 4 : 3, tex, scr, 0, 0);
 }
 
 } // namespace
