@@ -73,6 +73,40 @@ void label(std::vector<uint32_t> &sheet, int width, int x, int y, int number) {
                             on ? 0xffffff : 0x000000;
             }
 }
+
+// Every park drawn by `draw` and shrunk `scale` times (the mean of each block) to a contact
+// sheet, six to a row, each labelled with its number; false when a park fails to draw.
+template <typename Draw>
+bool parksheet(int frameWidth, int frameHeight, int scale, Draw draw, std::vector<uint32_t> &pixels,
+               int &w, int &h) {
+    constexpr int columns = 6;
+    const int tw = frameWidth / scale, th = frameHeight / scale;
+    const int rows = (R3D_STADIUMCOUNT + columns - 1) / columns;
+    std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
+    const uint32_t area = uint32_t(scale * scale);
+    for (int n = 0; n < R3D_STADIUMCOUNT; n++) {
+        if (!draw(n, pixels, w, h)) return false;
+        const int ox = (n % columns) * tw, oy = (n / columns) * th;
+        for (int y = 0; y < th; y++)
+            for (int x = 0; x < tw; x++) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int dy = 0; dy < scale; dy++)
+                    for (int dx = 0; dx < scale; dx++) {
+                        const uint32_t p = pixels[size_t((scale * y + dy) * w + scale * x + dx)];
+                        r += (p >> 16) & 255;
+                        g += (p >> 8) & 255;
+                        b += p & 255;
+                    }
+                sheet[size_t((oy + y) * columns * tw + ox + x)] =
+                    (r / area) << 16 | (g / area) << 8 | (b / area);
+            }
+        label(sheet, columns * tw, ox + 3, oy + 3, n);
+    }
+    pixels = std::move(sheet);
+    w = columns * tw;
+    h = rows * th;
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -157,32 +191,11 @@ int main(int argc, char **argv) {
         int w = 0, h = 0;
         bool ok = SCENE_OpenSoftware(800, 600, error);
         if (ok && all) {
-            constexpr int columns = 6, tw = 800 / 4, th = 600 / 4;
-            const int rows = (R3D_STADIUMCOUNT + columns - 1) / columns;
-            std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
-            for (int n = 0; ok && n < R3D_STADIUMCOUNT; n++) {
+            ok = parksheet(800, 600, 4, [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
                 options.stadium = n;
-                ok = SCENE_LoadParkSoftware(n, error, sky) && SCENE_DrawSoftware(options, pixels, w, h, error);
-                if (!ok) break;
-                const int ox = (n % columns) * tw, oy = (n / columns) * th;
-                for (int y = 0; y < th; y++)
-                    for (int x = 0; x < tw; x++) {
-                        uint32_t r = 0, g = 0, b = 0;
-                        for (int dy = 0; dy < 4; dy++)
-                            for (int dx = 0; dx < 4; dx++) {
-                                const uint32_t p = pixels[size_t((4 * y + dy) * w + 4 * x + dx)];
-                                r += (p >> 16) & 255;
-                                g += (p >> 8) & 255;
-                                b += p & 255;
-                            }
-                        sheet[size_t((oy + y) * columns * tw + ox + x)] =
-                            (r / 16) << 16 | (g / 16) << 8 | (b / 16);
-                    }
-                label(sheet, columns * tw, ox + 3, oy + 3, n);
-            }
-            pixels = sheet;
-            w = columns * tw;
-            h = rows * th;
+                return SCENE_LoadParkSoftware(n, error, sky) &&
+                       SCENE_DrawSoftware(options, px, pw, ph, error);
+            }, pixels, w, h);
         } else if (ok) {
             ok = SCENE_LoadParkSoftware(options.stadium, error, sky) && SCENE_PoseActors(error) &&
                  SCENE_DrawSoftware(options, pixels, w, h, error);
@@ -314,34 +327,11 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (all) {
-        // Thumbnails a third of the frame's size, six to a row.
-        constexpr int columns = 6, tw = 640 / 3, th = 480 / 3;
-        const int rows = (R3D_STADIUMCOUNT + columns - 1) / columns;
-        std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
-        for (int n = 0; ok && n < R3D_STADIUMCOUNT; n++) {
+        // Thumbnails a third of the frame's size.
+        ok = ok && parksheet(640, 480, 3, [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
             options.stadium = n;
-            ok = SCENE_LoadPark(n, error, sky) && SCENE_Draw(options, pixels, w, h, error);
-            if (!ok) break;
-            const int ox = (n % columns) * tw, oy = (n / columns) * th;
-            for (int y = 0; y < th; y++)
-                for (int x = 0; x < tw; x++) {
-                    // The mean of each 3x3 block.
-                    uint32_t r = 0, g = 0, b = 0;
-                    for (int dy = 0; dy < 3; dy++)
-                        for (int dx = 0; dx < 3; dx++) {
-                            const uint32_t p = pixels[size_t((3 * y + dy) * w + 3 * x + dx)];
-                            r += (p >> 16) & 255;
-                            g += (p >> 8) & 255;
-                            b += p & 255;
-                        }
-                    sheet[size_t((oy + y) * columns * tw + ox + x)] =
-                        (r / 9) << 16 | (g / 9) << 8 | (b / 9);
-                }
-            label(sheet, columns * tw, ox + 3, oy + 3, n);
-        }
-        pixels = sheet;
-        w = columns * tw;
-        h = rows * th;
+            return SCENE_LoadPark(n, error, sky) && SCENE_Draw(options, px, pw, ph, error);
+        }, pixels, w, h);
     } else {
         ok = SCENE_LoadPark(options.stadium, error, sky) && SCENE_PoseActors(error) &&
              SCENE_Draw(options, pixels, w, h, error);
