@@ -540,28 +540,40 @@ bool dueup(int side, int slot) {
     return false;
 }
 
-void fillopponents() {
-    FELAYOUTSTRUCT *g = grid(EMANAGER_OFFDEFDG);
-    const int side = battingside() ^ 1;
-    FE_GridFillRowData(g, -1);
-    int last = 0;
-    if (S.opponentsPage == 6) {
+// A page of the other side's grid, scrolled to its last row: its lineup (the pitcher's place
+// the DH's in a DH game, the men due up shaded), its bench or its pitchers, the pages
+// numbered from `lineupPage`. False when the page is none of the three.
+bool fillsidepage(FELAYOUTSTRUCT *g, int side, int page, int lineupPage, FELAYOUTSTRUCT *bar,
+                  void (*lineup)(int row, int side, int slot),
+                  void (*bench)(int row, int side, int slot),
+                  void (*pitchers)(FELAYOUTSTRUCT *, int, int, int)) {
+    int last;
+    if (page == lineupPage) {
         for (int p = 0; p < 9; p++) {
             const int position = p == PITCHER && dhgame() ? DH : p;
             const int slot = slotat(side, position);
-            oppdefencecells(1 + p, side, slot);
             FE_GridSetRowData(g, 1 + p, slot);
+            lineup(1 + p, side, slot);
             if (dueup(side, slot)) fillrow(g, 1 + p, LIGHTGREY);
         }
         last = 9;
-    } else if (S.opponentsPage == 7) {
-        last = std::max(1, benchrows(g, 1, side, -1, oppdefencecells));
-    } else if (S.opponentsPage == 8) {
-        last = fillpitchers(g, side, false, opppitchercells);
+    } else if (page == lineupPage + 1) {
+        last = std::max(1, benchrows(g, 1, side, -1, bench));
+    } else if (page == lineupPage + 2) {
+        last = fillpitchers(g, side, false, pitchers);
     } else {
-        return;
+        return false;
     }
-    scrollpage(g, S.opponentsPage, last, EMANAGER_Node(EMANAGER_WIDGET("OFFDEFSB")));
+    scrollpage(g, page, last, bar);
+    return true;
+}
+
+void fillopponents() {
+    FELAYOUTSTRUCT *g = grid(EMANAGER_OFFDEFDG);
+    FE_GridFillRowData(g, -1);
+    fillsidepage(g, battingside() ^ 1, S.opponentsPage, 6,
+                 EMANAGER_Node(EMANAGER_WIDGET("OFFDEFSB")), oppdefencecells, oppdefencecells,
+                 opppitchercells);
 }
 
 // The mound grids: "#", ["PO",] name, ERA, strikes and balls thrown and strikeouts this game.
@@ -715,24 +727,12 @@ void fillbattingside() {
     FELAYOUTSTRUCT *g = grid(EMANAGER_DEFOFFDG);
     const int side = battingside();
     FE_GridFillRowData(g, -1);
-    int last = 0;
-    if (S.battingPage == 12) {
-        for (int p = 0; p < 9; p++) {
-            const int position = p == PITCHER && dhgame() ? DH : p;
-            const int slot = slotat(side, position);
-            FE_GridSetRowData(g, 1 + p, slot);
-            sidelineupcells(g, 1 + p, 1, side, slot);
-            if (dueup(side, slot)) fillrow(g, 1 + p, LIGHTGREY);
-        }
-        last = 9;
-    } else if (S.battingPage == 13) {
-        last = std::max(1, benchrows(g, 1, side, -1, sidebenchcells));
-    } else if (S.battingPage == 14) {
-        last = fillpitchers(g, side, false, sidepitchercells);
-    } else {
+    const auto lineup = [](int row, int side, int slot) {
+        sidelineupcells(grid(EMANAGER_DEFOFFDG), row, 1, side, slot);
+    };
+    if (!fillsidepage(g, side, S.battingPage, 12, EMANAGER_Node(EMANAGER_WIDGET("DEFOFFSB")),
+                      lineup, sidebenchcells, sidepitchercells))
         return;
-    }
-    scrollpage(g, S.battingPage, last, EMANAGER_Node(EMANAGER_WIDGET("DEFOFFSB")));
     if (const GAME_Actor *b = GAME_ActorAt(GAME_block.batter)) {
         const int slot = int(b->teamBits & GAME_TB_SLOT);
         if (validslot(slot)) sidelineupcells(grid(EMANAGER_DEFOFFCBDG), 1, 0, side, slot);
