@@ -663,15 +663,10 @@ void defencelineupcells(int row, int side, int slot) {
     putf(g, row, 5, "%d", stat(side, slot, seasonperiod(), 5));
 }
 
+// The lineup's columns and the runs batted in.
 void defencebattingcells(int row, int side, int slot) {
-    FELAYOUTSTRUCT *g = grid(EMANAGER_DEFDG);
-    const int at = EMANAGER_PositionOf(side, slot);
-    if (at >= 0)
-        if (const int order = orderplace(side, at)) putf(g, row, 0, "%d", order);
-    playercells(g, row, 1, side, slot, 73);
-    average(g, row, 4, side, slot, seasonperiod());
-    putf(g, row, 5, "%d", stat(side, slot, seasonperiod(), 5));
-    putf(g, row, 6, "%d", stat(side, slot, seasonperiod(), STATS_RBI));
+    defencelineupcells(row, side, slot);
+    putf(grid(EMANAGER_DEFDG), row, 6, "%d", stat(side, slot, seasonperiod(), STATS_RBI));
 }
 
 void filldefenceroster() {
