@@ -1,7 +1,7 @@
 // The manager overlay's controls on a layout holding every widget of the table: binding,
 // the button groups' rules, the choices that need runners, panels and anchoring, the
 // control tabs, the suggestion buttons and the scoreboard.
-#include "strategyfixture.h"
+#include "managerfixture.h"
 
 #include "controller.h"
 #include "emanagerctl.h"
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-using strategytest::StrategyFixture;
+using strategytest::ManagerFixture;
 
 namespace {
 
@@ -75,18 +75,11 @@ std::string layout(int skip = -1) {
     return text;
 }
 
-class Controls : public StrategyFixture {
+class Controls : public ManagerFixture {
   protected:
-    static void SetUpTestSuite() {
-        if (!ramheapexists()) initram();
-    }
     void SetUp() override {
-        StrategyFixture::SetUp();
-        EMANAGER_Reset();
-        EMANAGER_TurnOn();
-        EMANAGER_SetDefaults();
-        CONTROLLER_SetMode(&CONTROLLER_slots[0], 3);
-        GAME_state[GAME_CONTROLLERSIDES + 0] = 1; // the managed side bats
+        ManagerFixture::SetUp();
+        turnmanageron(1); // the managed side bats
         EMANAGER_state.managedBats = 1;
         ASSERT_EQ(bind(layout()), -1);
     }
@@ -94,7 +87,7 @@ class Controls : public StrategyFixture {
         EMANAGER_UnbindControls();
         FE_FreeLayout();
         EMANAGER_Reset();
-        StrategyFixture::TearDown();
+        ManagerFixture::TearDown();
     }
     int bind(const std::string &text) {
         FELAYOUTSTRUCT *root = nullptr;
@@ -499,15 +492,12 @@ TEST_F(Controls, AHeldLinkGameStopsTheMenuAndTypingGoesOnAfter) {
 namespace {
 
 // The overlay as the data builder ships it: loaded from zemanage.big, every widget bound.
-class ShippedOverlay : public StrategyFixture {
+class ShippedOverlay : public ManagerFixture {
   protected:
-    static void SetUpTestSuite() {
-        if (!ramheapexists()) initram();
-    }
     void TearDown() override {
         EMANAGER_Unload();
         EMANAGER_Reset();
-        StrategyFixture::TearDown();
+        ManagerFixture::TearDown();
     }
 };
 

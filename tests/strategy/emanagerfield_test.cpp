@@ -1,7 +1,7 @@
 // The manager overlay's field and alignment panel on a layout holding every widget: the
 // alignment groups and what they send, the field page, the two views' transforms, and
 // dragging fielders into the custom alignment's spots.
-#include "strategyfixture.h"
+#include "managerfixture.h"
 
 #include "controller.h"
 #include "emanagerctl.h"
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-using strategytest::StrategyFixture;
+using strategytest::ManagerFixture;
 
 namespace {
 
@@ -60,18 +60,11 @@ std::string layout(int infieldW = IFW, int infieldH = IFH) {
     return text;
 }
 
-class Field : public StrategyFixture {
+class Field : public ManagerFixture {
   protected:
-    static void SetUpTestSuite() {
-        if (!ramheapexists()) initram();
-    }
     void SetUp() override {
-        StrategyFixture::SetUp();
-        EMANAGER_Reset();
-        EMANAGER_TurnOn();
-        EMANAGER_SetDefaults();
-        CONTROLLER_SetMode(&CONTROLLER_slots[0], 3);
-        GAME_state[GAME_CONTROLLERSIDES + 0] = 0; // the managed side fields
+        ManagerFixture::SetUp();
+        turnmanageron(0); // the managed side fields
         EMANAGER_state.managedBats = 0;
         // A diamond of 90 feet: first base on +z, third on -x.
         const int32_t bases[4][3] = {{0, 0, 0}, {0, 0, 1440}, {-1440, 0, 1440}, {-1440, 0, 0}};
@@ -86,7 +79,7 @@ class Field : public StrategyFixture {
         EMANAGER_UnbindControls();
         FE_FreeLayout();
         EMANAGER_Reset();
-        StrategyFixture::TearDown();
+        ManagerFixture::TearDown();
     }
     static void bind(const std::string &text) {
         EMANAGER_UnbindControls();

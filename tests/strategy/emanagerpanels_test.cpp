@@ -3,7 +3,7 @@
 // marks from the event log, the roster click rules (pinch hitters, the pitcher's place,
 // swaps, appeared players), the bullpen rules, and every move clicked on one machine and
 // received as the peer's message on another leaving the same game.
-#include "strategyfixture.h"
+#include "managerfixture.h"
 
 #include "bullpen.h"
 #include "controller.h"
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-using strategytest::StrategyFixture;
+using strategytest::ManagerFixture;
 
 namespace {
 
@@ -70,22 +70,15 @@ void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + 
 void peerpoll() {}
 const LINK_Peer peer = {peersent, peerpoll};
 
-class Panels : public StrategyFixture {
+class Panels : public ManagerFixture {
   protected:
-    static void SetUpTestSuite() {
-        if (!ramheapexists()) initram();
-    }
     void SetUp() override {
-        StrategyFixture::SetUp();
-        EMANAGER_Reset();
-        EMANAGER_TurnOn();
-        EMANAGER_SetDefaults();
+        ManagerFixture::SetUp();
+        // Controller slot 0 is the computer's and plays side 1, which bats.
+        turnmanageron(1);
         EMANAGER_panelJournal = {};
         std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
         FE_settings.byte(FE_DHRULE) = 0;
-        // Controller slot 0 is the computer's and plays side 1, which bats.
-        CONTROLLER_SetMode(&CONTROLLER_slots[0], 3);
-        GAME_state[GAME_CONTROLLERSIDES + 0] = 1;
         GAME_tickClock.store(1000);
         for (int side = 0; side < 2; side++) {
             for (int k = 0; k < 9; k++) GAME_block.battingOrder[side][k] = uint8_t(k);
@@ -106,7 +99,7 @@ class Panels : public StrategyFixture {
         EMANAGER_UnbindControls();
         FE_FreeLayout();
         EMANAGER_Reset();
-        StrategyFixture::TearDown();
+        ManagerFixture::TearDown();
     }
     static FELAYOUTSTRUCT *grid(int id) { return EMANAGER_GridNode(id); }
     // The row on which a grid shows a slot, -1 when it does not.
