@@ -128,7 +128,7 @@ TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
                 << *out;
         }
         const std::string hostLog = slurp(dir + "/host/game1-log.bin");
-        EXPECT_GT(hostLog.size(), 50u);
+        EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
         EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eventlog.h"
 #include "spawnfixture.h"
 #include "wholelinkgame.h"
 
@@ -22,6 +23,15 @@
 namespace linkmenus {
 
 using namespace spawntest;
+
+// True when an event log written at a game's end holds the whole game: it opens with the
+// game's start record and its records, walked by their lengths, end with the game's end.
+inline bool wholeGameLog(const std::string &log) {
+    if (log.empty() || uint8_t(log[0]) != GAMELOG_GAMESTART) return false;
+    int last = -1;
+    for (size_t at = 0; at < log.size(); at += 1 + GAMELOG_ExtraBytes(last)) last = uint8_t(log[at]);
+    return last == GAMELOG_GAMEEND;
+}
 
 inline std::string clearField(int characters) {
     std::string keys;
