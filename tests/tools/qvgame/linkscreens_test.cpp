@@ -2,6 +2,10 @@
 // scripted double of the link session's opening calls: the play type's icons and choices,
 // and the TCP/IP address screens' fields, checks, answers and ways out.
 #include "fenet.h"
+#include "font.h"
+#include "install.h"
+#include "loadfile.h"
+#include "mem.h"
 #include "screenfixture.h"
 #include "spawnfixture.h"
 
@@ -439,6 +443,44 @@ TEST_F(LinkScreens, IpxHostNamesTheGameInThirtyOneCharacters) {
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(link.calls.back(), "ipxhost Friday night at the ballpark 31");
     EXPECT_EQ(FE_screenLoop.chosen, 24);
+}
+
+// The lists of modems and games are grids of the body font's rows (nine tenths of its line),
+// so that their names show and a click picks the row under the pointer: here the third.
+TEST_F(LinkScreens, ListRowsTakeTheirFontsHeightAndAClickPicksTheRowUnderThePointer) {
+    void *font = loadfilequiet(INSTALL_FrontEndPath("fe12.ffn"), 0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_GE(memblocksize(font), int32_t(sizeof(FONTHEADER)));
+    FONTHEADER header;
+    std::memcpy(&header, font, sizeof header);
+    releasememadr(font);
+    const int rowHeight = (header.linea + header.lineb) * 9 / 10;
+    ASSERT_GT(rowHeight, 4);
+    const std::string third = std::to_string(2 * rowHeight + rowHeight / 2);
+    const struct {
+        int screen;
+        std::string script;
+    } cases[] = {
+        {16, "wait node MODEMLIST\nclick MODEMLIST 20 " + third + "\nidle 2\nclick BACK\n"},
+        {21, "wait node GAMELIST\nidle 2\nclick GAMELIST 20 " + third +
+                 "\nidle 2\nclick FORWARD\nwait node OVCONNECTING\nidle 4\n"},
+        {22, "wait node GAMELIST\nidle 4\nclick GAMELIST 20 " + third +
+                 "\nidle 2\nclick FORWARD\nwait node OVCONNECTING\nidle 4\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        link = {};
+        listings = {{{0, "Kestrel"}, {1, "Osprey"}, {2, "Heron"}}};
+        listed = 0;
+        FEMODEM_selectedModem = 0;
+        run(c.screen, c.script);
+        if (c.screen == 16) {
+            EXPECT_EQ(FEMODEM_selectedModem, 2);
+        } else {
+            ASSERT_FALSE(link.calls.empty());
+            EXPECT_EQ(link.calls.back(), "join row 2");
+        }
+    }
 }
 
 std::vector<std::string> lobbyCalls() {
