@@ -1,8 +1,8 @@
 # make run   - install what is missing, build, build the data set, start the game
 # make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
-# make road  - the exhibition road and a short season in a real window under Xvfb (shots in
-#              build/shots/road and build/shots/season)
+# make road  - the exhibition road, a short season and the link-play screens in a real window
+#              under Xvfb (shots in build/shots/road, build/shots/season and build/shots/link)
 # make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
 # make bench - build and run the benchmarks
 # make season - play a whole simulated season of the built league and print it (SEASON_ARGS)

@@ -149,6 +149,7 @@ int FENET_NewGameScreen(int host) {
         FENET_link.close();
         return 0;
     }
+    FE_SetUpDataGrids(); // row heights from the bound fonts
     FE_quitCheck = 0;
     auto find = [](const char *name) {
         FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);

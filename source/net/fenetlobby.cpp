@@ -221,6 +221,7 @@ int FENET_OnlineLobbyScreen(int) {
     L.gameType = -1;
     L.pollCountdown = 2;
     if (!FE_OpenScreen("zvxnsprt", "vxnsport.fel")) return 0;
+    FE_SetUpDataGrids(); // row heights from the bound fonts
     FE_quitCheck = 0;
     auto find = [](const char *name) {
         FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);

@@ -207,6 +207,7 @@ int FEMODEM_ModemScreen(int host) {
     M = {};
     M.host = host ? 1 : 0;
     if (!FE_OpenScreen("zmodem", "modem.fel")) return 0;
+    FE_SetUpDataGrids(); // row heights from the bound fonts
     FE_quitCheck = 0;
     if (FENET_link.portAnswers)
         port().maximum = FEMODEM_ProbePorts(FENET_link.portAnswers, port().maximum);

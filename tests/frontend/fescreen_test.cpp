@@ -4,9 +4,12 @@
 #include "fefixture.h"
 
 #include "fescreen.h"
+#include "gameblock.h"
 #include "install.h"
 #include "lang.h"
+#include "loadfile.h"
 #include "shape.h"
+#include "systask.h"
 #include "testutil.h"
 #include "timer.h"
 
@@ -193,6 +196,81 @@ TEST_F(Screens, AWholeScreenHeadless) {
     FE_EndScreen();
     FE_UnloadLayout();
     EXPECT_EQ(sounds(), (std::vector<int>{FE_SND_LOAD, FE_SND_UNLOAD}));
+}
+
+// A disk that takes a second and a half over every file, and a task standing for the link's
+// service: it notes the tick at which it ran and takes a tick itself, so that every pump of
+// the tasks shows.
+constexpr uint32_t SLOWREAD = 150;
+void *slowRead(void *block, const char *, uint32_t) {
+    tickcount.fetch_add(SLOWREAD);
+    taskclock.fetch_add(SLOWREAD);
+    return block;
+}
+std::vector<uint32_t> served;
+int serveTask(int, int32_t) {
+    served.push_back(taskclock.load());
+    tickcount.fetch_add(1);
+    taskclock.fetch_add(1);
+    return 0;
+}
+
+// While a link game is being set up or played, a screen's load keeps the link served: before
+// and after the archive is read, and as each of the screen and its overlays is bound, for
+// the pictures and again for the fonts. Outside a link game nothing is pumped.
+TEST_F(Screens, ALoadDuringALinkGameKeepsTheLinkServed) {
+    qvtest::writefile(dir / "zkit.big",
+                      archive({{"kit.fel", "Screen:S,0,0,0,640,480,0\r\n"
+                                           " LoadShape:common\r\n"
+                                           " Shape:SC,0,0,0,10,10,0,CM,1\r\n"
+                                           " Overlay:OV1,-1,0,0,100,100,0\r\n"
+                                           "  LoadShape:bgtype\r\n"
+                                           "  Shape:SB,0,0,0,10,10,0,BG,1\r\n"
+                                           " Overlay:OV2,-1,0,0,100,100,0\r\n"
+                                           "  LoadShape:common\r\n"
+                                           "  LoadShape:questbox\r\n"
+                                           "  Shape:SQ,0,0,0,10,10,1,QB,1\r\nEND\r\n"}}));
+    qvtest::writefile(dir / "common.fsh", bank({"CM"}));
+    qvtest::writefile(dir / "bgtype.fsh", bank({"BG"}));
+    qvtest::writefile(dir / "questbox.fsh", bank({"QB"}));
+    const LOADFILEHOOK keptHook = loadfilehook.exchange(slowRead);
+    addsystemtask(serveTask, 0, 0);
+    const struct {
+        const char *what;
+        uint8_t option, game;
+        bool serves;
+    } cases[] = {{"no link game", 0, 0, false},
+                 {"a link game's set-up", 1, 0, true},
+                 {"a link game under way", 0, 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FE_linkOption = c.option;
+        GAME_linkGame = c.game;
+        served.clear();
+        tickcount.fetch_add(1);
+        taskclock.fetch_add(1);
+        const uint32_t t0 = taskclock.load();
+        ASSERT_EQ(FE_LoadLayout("zkit", "kit.fel"), 1);
+        FE_BeginScreen();
+        EXPECT_EQ(node("SQ")->shape, FE_BankPictureNamed(node("SQ")->bank, "QB"));
+        // Before the archive and after it; then the screen's binding, which reads the
+        // overlays' banks too (they are nested in it), and each overlay's; then the same
+        // three for the fonts.
+        const uint32_t read = t0 + 1 + SLOWREAD, banks = read + 2 + 3 * SLOWREAD;
+        const std::vector<uint32_t> want =
+            c.serves ? std::vector<uint32_t>{t0, read, read + 1, banks, banks + 1, banks + 2,
+                                             banks + 3, banks + 4}
+                     : std::vector<uint32_t>{};
+        EXPECT_EQ(served, want);
+        EXPECT_EQ(taskclock.load(), (c.serves ? banks + 5 : t0 + 4 * SLOWREAD))
+            << "the archive and three banks read, once each";
+        FE_EndScreen();
+        FE_UnloadLayout();
+    }
+    removesystemtask(serveTask);
+    loadfilehook.store(keptHook);
+    FE_linkOption = 0;
+    GAME_linkGame = 0;
 }
 
 // Nothing paces the menus but these waits where the flip does not wait (no display here): a

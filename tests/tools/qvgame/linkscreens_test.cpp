@@ -2,7 +2,12 @@
 // scripted double of the link session's opening calls: the play type's icons and choices,
 // and the TCP/IP address screens' fields, checks, answers and ways out.
 #include "fenet.h"
+#include "font.h"
+#include "install.h"
+#include "loadfile.h"
+#include "mem.h"
 #include "screenfixture.h"
+#include "spawnfixture.h"
 
 #include "timer.h"
 #include "window.h"
@@ -440,6 +445,44 @@ TEST_F(LinkScreens, IpxHostNamesTheGameInThirtyOneCharacters) {
     EXPECT_EQ(FE_screenLoop.chosen, 24);
 }
 
+// The lists of modems and games are grids of the body font's rows (nine tenths of its line),
+// so that their names show and a click picks the row under the pointer: here the third.
+TEST_F(LinkScreens, ListRowsTakeTheirFontsHeightAndAClickPicksTheRowUnderThePointer) {
+    void *font = loadfilequiet(INSTALL_FrontEndPath("fe12.ffn"), 0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_GE(memblocksize(font), int32_t(sizeof(FONTHEADER)));
+    FONTHEADER header;
+    std::memcpy(&header, font, sizeof header);
+    releasememadr(font);
+    const int rowHeight = (header.linea + header.lineb) * 9 / 10;
+    ASSERT_GT(rowHeight, 4);
+    const std::string third = std::to_string(2 * rowHeight + rowHeight / 2);
+    const struct {
+        int screen;
+        std::string script;
+    } cases[] = {
+        {16, "wait node MODEMLIST\nclick MODEMLIST 20 " + third + "\nidle 2\nclick BACK\n"},
+        {21, "wait node GAMELIST\nidle 2\nclick GAMELIST 20 " + third +
+                 "\nidle 2\nclick FORWARD\nwait node OVCONNECTING\nidle 4\n"},
+        {22, "wait node GAMELIST\nidle 4\nclick GAMELIST 20 " + third +
+                 "\nidle 2\nclick FORWARD\nwait node OVCONNECTING\nidle 4\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        link = {};
+        listings = {{{0, "Kestrel"}, {1, "Osprey"}, {2, "Heron"}}};
+        listed = 0;
+        FEMODEM_selectedModem = 0;
+        run(c.screen, c.script);
+        if (c.screen == 16) {
+            EXPECT_EQ(FEMODEM_selectedModem, 2);
+        } else {
+            ASSERT_FALSE(link.calls.empty());
+            EXPECT_EQ(link.calls.back(), "join row 2");
+        }
+    }
+}
+
 std::vector<std::string> lobbyCalls() {
     std::vector<std::string> out;
     for (const std::string &c : link.calls)
@@ -555,7 +598,9 @@ int loopbackSocket(bool listens, int *port) {
 // Each way of opening a link, left again: an attempt that waits for a joiner is given up by Esc
 // once it is under way and BACK leaves the screen; a joiner connected to a host that never
 // speaks leaves the network game set-up by BACK; a browse is left by BACK; a null-modem cable
-// on a line with nobody at its end fails and is left by BACK. The process then
+// on a line with nobody at its end fails and is left by BACK; the online lobby's list is left
+// by BACK, and so is a game hosted from it once Esc has given up waiting for a joiner (the
+// lobby is our own, qvlobby, on loopback). The process then
 // holds the sockets and threads it held before, and no port listens. The clock runs while the
 // screens do (the link's waits count its ticks).
 TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
@@ -576,6 +621,33 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
     setenv("QV_COM1", com1.c_str(), 1);
     setenv("QV_IPXNET", "127.0.0.1", 1);
     setenv("QV_IPXSAPPORT", std::to_string(freePort).c_str(), 1);
+    // The lobby, on a port of the system's choice; no settings file of the user's overrides
+    // the address.
+    char scratch[] = "/tmp/qvlinkscreensXXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const std::string lobbyOut = std::string(scratch) + "/qvlobby.out";
+    pid_t lobby = spawntest::spawn("qvlobby", {"--port", "0"}, lobbyOut);
+    ASSERT_GT(lobby, 0);
+    int lobbyPort = 0;
+    for (int i = 0; i < 3000 && lobbyPort == 0; i++) {
+        const std::string text = spawntest::slurp(lobbyOut);
+        const size_t at = text.find("port ");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            lobbyPort = std::atoi(text.c_str() + at + 5);
+        else
+            usleep(10000);
+    }
+    ASSERT_GT(lobbyPort, 0) << spawntest::slurp(lobbyOut);
+    setenv("QV_LOBBY", ("127.0.0.1:" + std::to_string(lobbyPort)).c_str(), 1);
+    const char *keptConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptConfigText = keptConfig ? keptConfig : "";
+    setenv("XDG_CONFIG_HOME", scratch, 1);
+    // A game the lobby lists now: posted and not yet given up.
+    const auto lobbyHosting = [&] {
+        const std::string text = spawntest::slurp(lobbyOut);
+        const size_t hosts = text.rfind(" hosts \""), closed = text.rfind(" closed (");
+        return hosts != std::string::npos && (closed == std::string::npos || closed < hosts);
+    };
     std::string clear;
     for (int i = 0; i < 5; i++) clear += "key BACKSPACE\n";
     const struct {
@@ -601,6 +673,11 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
          {{17, "wait node COMTEXT\nexpect text COMTEXT COM1\nclick FORWARD\nwait node OVCONNERR 3000\n"
                "click OK\nidle 2\nclick BACK\n"}},
          nullptr},
+        {"Online lobby", {{22, "wait node GAMELIST\nidle 20\nclick BACK\n"}}, nullptr},
+        {"Online lobby host",
+         {{22, "wait node GAMELIST\nidle 20\nclick HOSTBUTTON\nwait node GAMENAME\n"
+               "click GAMENAME\ntype Leftovers\nclick FORWARD\nidle 4\nclick BACK\n"}},
+         lobbyHosting},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -654,6 +731,18 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
     unsetenv("QV_COM1");
     unsetenv("QV_IPXNET");
     unsetenv("QV_IPXSAPPORT");
+    unsetenv("QV_LOBBY");
+    if (keptConfig)
+        setenv("XDG_CONFIG_HOME", keptConfigText.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    // Both lobby cases reached the lobby: the list was asked for and the game posted.
+    const std::string lobbyLog = spawntest::slurp(lobbyOut);
+    EXPECT_NE(lobbyLog.find(" looks for games"), std::string::npos) << lobbyLog;
+    EXPECT_NE(lobbyLog.find(" hosts \"Leftovers\""), std::string::npos) << lobbyLog;
+    kill(lobby, SIGTERM);
+    spawntest::reap(lobby, 10);
+    std::filesystem::remove_all(scratch);
 }
 
 } // namespace
