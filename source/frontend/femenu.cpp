@@ -83,7 +83,9 @@ void FE_PollMenuInput(FE_MenuInput *input) {
         } else if (!left) {
             input->buttonState = 0;
             input->click = 0;
-        } else if (int32_t(now() - input->repeatDue) > 0 && input->repeat) {
+            input->heldOverScreen = 0;
+        } else if (int32_t(now() - input->repeatDue) > 0 && input->repeat &&
+                   !input->heldOverScreen) {
             input->buttonState = 0;
             input->click = 0;
         } else {
@@ -175,5 +177,12 @@ void FE_ResetMenuTiming(FE_MenuInput *input) {
     input->elapsed = input->total = 0;
     input->lastTick = now();
     input->code = 0;
+    // A press carried over from the screen before belongs to it: it must be released before
+    // the button clicks here, or a press that confirmed one screen would click (or, over a
+    // scroll bar, keep clicking) whatever lies under the pointer on the next.
+    if (input->buttonState) {
+        input->latched = 1;
+        input->heldOverScreen = 1;
+    }
     flushkeys();
 }

@@ -27,6 +27,9 @@ struct FE_MenuInput {
     int32_t elapsed, total, lastTick;
     int32_t repeatDue;
     FE_MenuSlot slots[FE_MENUSLOTS];
+    // 1 while the left button pressed on an earlier screen is still held: that press neither
+    // latches nor repeats a click on this one.
+    int32_t heldOverScreen;
 };
 
 extern FE_MenuInput FE_menuInput;
@@ -65,4 +68,6 @@ int FE_MouseMoved(const FE_MenuInput *input);
 void FE_ClearMenuCode(FE_MenuInput *input);
 void FE_ClearMenuCodeAndClick(FE_MenuInput *input);
 void FE_ClearMenuClick(FE_MenuInput *input);
+// At every screen start and end: the timing and the code start afresh, and a button still
+// held gives this screen no click until it is released.
 void FE_ResetMenuTiming(FE_MenuInput *input);

@@ -126,6 +126,36 @@ TEST_F(Input, ClicksLatchOncePerPressAndRepeatWhenAsked) {
     EXPECT_EQ(FE_MouseInRect(&FE_menuInput, 99, 90, 20, 20), 1);
 }
 
+// A press that confirmed one screen and is still held when the next starts clicks nothing
+// there, not even over a node that repeats clicks; released and pressed again, it clicks.
+TEST_F(Input, APressHeldOverAScreenChangeClicksNothingUntilReleased) {
+    const auto heldFrames = [](int frames) {
+        int latched = 0;
+        for (int f = 0; f < frames; f++) {
+            tickcount.fetch_add(1);
+            FE_PollMenuInput(&FE_menuInput);
+            latched += FE_ClickLatched(&FE_menuInput);
+        }
+        return latched;
+    };
+    for (const bool latchedBefore : {true, false}) {
+        FE_InitMenuInput(&FE_menuInput);
+        FE_menuInput.mousePresent = 1;
+        updatemouse(100, 100, 1, 1);
+        // Pressed on the old screen: its click latched (or not yet) when the new one starts.
+        EXPECT_EQ(heldFrames(latchedBefore ? 2 : 1), latchedBefore ? 1 : 0);
+        FE_ResetMenuTiming(&FE_menuInput);
+        FE_menuInput.repeat = 1;
+        EXPECT_EQ(heldFrames(40), 0) << "latched before the change: " << latchedBefore;
+        updatemouse(100, 100, 0, 1);
+        EXPECT_EQ(heldFrames(1), 0);
+        updatemouse(100, 100, 1, 1);
+        EXPECT_EQ(heldFrames(2), 1) << "a new press clicks";
+        updatemouse(100, 100, 0, 1);
+        heldFrames(1);
+    }
+}
+
 class Pointer : public Input {
   protected:
     void SetUp() override {
