@@ -84,6 +84,10 @@ int clipline(int *px0, int *py0, int *px1, int *py1) {
         y1 += (y0 - y1) * (x1 - maxx) / (x1 - x0);
         x1 = maxx;
     }
+    // The cut at the sides can leave both ends above or below the window (a line that
+    // crossed a corner region): nothing of it is inside, and the cuts below would divide
+    // by a zero height.
+    if ((y0 < miny && y1 < miny) || (y0 > maxy && y1 > maxy)) return 0;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);

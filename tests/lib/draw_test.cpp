@@ -117,6 +117,9 @@ TEST_F(Draw, ClipLine) {
         {0, 0, 30, 30, 1, 10, 10, 19, 19},
         {0, 25, 25, 0, 1, 15, 10, 10, 15},
         {0, 11, 11, 0, 0, 0, 11, 11, 0},
+        // Below the window once cut at its left side, both ends on one row.
+        {-5, -5, 10, 20, 0, -5, -5, 10, 20},
+        {10, -1, -5, 29, 0, 10, -1, -5, 29},
     };
     // clang-format on
     for (const Case &c : cases) {
