@@ -447,30 +447,6 @@ int CPUMGR_RunnerGoKind(int32_t runner) {
     return 0;
 }
 
-void CPUMGR_AimForCall(int32_t batter) {
-    STRATEGY_State &st = STRATEGY_state;
-    st.aimUp() = st.aimDown() = 0;
-    if (!GAME_ActorAt(batter)) return;
-    switch (st.STRATEGY_offense) {
-        case 1: // power swing
-        case 3: // sacrifice fly
-            st.aimUp() = 1;
-            break;
-        case 2:  // contact swing
-        case 8:  // hit-and-run
-        case 11: // move the runner
-            st.aimDown() = 1;
-            break;
-        case 0: // a normal swing: a hitter with the power for it lifts the ball
-            if (eighthof(batter, 17) >= CPUMGR_LIFTPOWER)
-                st.aimUp() = 1;
-            else
-                st.aimDown() = 1;
-            break;
-        default: break; // bunts, takes and a swing without contact aim at no height
-    }
-}
-
 void CPUMGR_ChooseBatterApproach() {
     const int32_t batter = GAME_block.batter;
     if (!GAME_ActorAt(batter)) return;
@@ -518,7 +494,6 @@ void CPUMGR_ChooseBatterApproach() {
         if (d >= 6) d = 5;
     }
     st.STRATEGY_hitDirection = uint32_t(d);
-    CPUMGR_AimForCall(batter);
     const int m = 10 - eighthof(batter, 15);
     GAME_state[STRATEGY_GS_TIMINGSHIFT] = uint8_t(int8_t(CPUMGR_draw() % m - m / 2));
 }

@@ -47,10 +47,12 @@ struct STRATEGY_State {
     int32_t suggestPitchOut;
     int32_t suggestWalk;
 
-    // The names the play states use for some of these bytes.
+    // The names the play states use for some of these bytes. The swing flags are the hit's
+    // aim: a power swing lifts the ball (aim up), a contact swing drives it down (aim down);
+    // a human batter's stick up or down sets the same two bytes.
     uint8_t &aimZone() { return reinterpret_cast<uint8_t *>(&STRATEGY_hitDirection)[0]; }
-    uint8_t &aimUp() { return reinterpret_cast<uint8_t *>(&STRATEGY_hitDirection)[1]; }
-    uint8_t &aimDown() { return reinterpret_cast<uint8_t *>(&STRATEGY_hitDirection)[2]; }
+    uint8_t &aimUp() { return powerSwing; }
+    uint8_t &aimDown() { return contactSwing; }
     uint32_t &guessMask() { return lookForCommand; }
     uint8_t &guessLevels() { return reinterpret_cast<uint8_t *>(&lookForBits)[0]; }
     uint8_t &defense() { return pitchMode; }
@@ -169,15 +171,6 @@ int CPUMGR_DecideBunt();
 
 void CPUMGR_ChooseOffense();
 void CPUMGR_ChooseBatterApproach();
-// The height the computer batter aims at, from his call: a power swing or a sacrifice fly
-// lifts the ball (aim up), a contact swing, a hit-and-run or moving the runner drives it
-// down (aim down), and a normal swing lifts it when his power eighth is CPUMGR_LIFTPOWER or
-// more, else drives it down; bunts, takes and a swing without contact leave both 0.
-// Without an aim nearly every square contact would be a line drive (the hit reads an
-// unaimed swing that way), and the computer's games would be strings of singles.
-// ChooseBatterApproach sets it after the direction, which writes the whole word.
-inline constexpr int CPUMGR_LIFTPOWER = 4;
-void CPUMGR_AimForCall(int32_t batter);
 int CPUMGR_RunnerGoKind(int32_t runner);
 int CPUMGR_DecideSacFly();
 

@@ -414,6 +414,39 @@ TEST_F(BatterTest, BuntsStayLowAndMove) {
     }
 }
 
+// The computer manager's call reaches the hit through its swing flags: with perfect timing
+// and the best eye a hit-and-run is always a ground ball, a power swing a fly ball and a
+// normal swing a line drive; a sacrifice bunt is deadened, a squeeze bunted firmly.
+TEST_F(BatterTest, TheManagersCallAimsTheHit) {
+    rate(EYEID, 99); // R' = 8: good contact on every draw but 32767
+    struct Case {
+        int call, swing, kind, least, most;
+    } cases[] = {
+        {8, BATTER_CONTACT, BATTER_GROUNDER, 15, 45}, {1, BATTER_POWER, BATTER_FLY, 25, 55},
+        {0, BATTER_POWER, BATTER_LINER, 20, 50},      {6, BATTER_BUNT, BATTER_BUNTED, 3, 3},
+        {12, BATTER_BUNT, BATTER_BUNTED, 5, 10},
+    };
+    ATBAT_pitchMph = 90; // a bunt's speed: (7 + 0..5) x 0.2, 0.5 or 0.8 rounded, at least 3
+    for (const Case &c : cases) {
+        int matched = 0, least = 1000, most = 0;
+        for (int i = 0; i < 200; i++) {
+            STRATEGY_state.STRATEGY_offense = uint8_t(c.call);
+            STRATEGY_state.contactSwing = STRATEGY_state.powerSwing = 0;
+            CPUMGR_ChooseBatterApproach();
+            contact(0, c.swing);
+            BATTER_SetHitSpin();
+            int32_t speed, spray, elevation;
+            BATTER_HitOutcome(&speed, &spray, &elevation);
+            matched += GAME_state[GAME_HITKIND] == c.kind;
+            least = std::min(least, int(speed));
+            most = std::max(most, int(speed));
+        }
+        EXPECT_GE(matched, 199) << c.call;
+        EXPECT_GE(least, c.least) << c.call;
+        EXPECT_LE(most, c.most) << c.call;
+    }
+}
+
 TEST_F(BatterTest, OtherSideMirrorsSprayAndSpin) {
     rate(EYEID, 0);
     FE_settings.setword(FE_OPTIONSWORD, 0x0226 & ~0xC00u); // best user skill: weight 0.4

@@ -339,22 +339,24 @@ TEST_F(CpuCalls, LittleControlNarrowsTheAim) {
     EXPECT_EQ(STRATEGY_state.swingKind, 1);
 }
 
-TEST_F(CpuCalls, TheCallSetsTheHeightOfTheAim) {
+// The call's swing flags are the height the hit aims at: a power swing, a sacrifice fly and
+// the squeezes lift it, a contact swing, a hit-and-run, moving the runner and the other
+// bunts drive it down; a normal swing, a take and a swing without contact aim at neither.
+TEST_F(CpuCalls, TheCallsSwingFlagsAreTheAimsHeight) {
     struct Case {
-        int call, power, up, down;
+        int call, up, down;
     };
-    // Power 50 is eighth 4 (50 x 255 / 99 = 128, >> 5), 49 is eighth 3.
-    for (const Case c : {Case{1, 0, 1, 0}, Case{3, 0, 1, 0}, Case{2, 99, 0, 1}, Case{8, 99, 0, 1},
-                         Case{11, 99, 0, 1}, Case{0, 50, 1, 0}, Case{0, 49, 0, 1},
-                         Case{0, 99, 1, 0}, Case{6, 99, 0, 0}, Case{7, 99, 0, 0},
-                         Case{10, 99, 0, 0}, Case{9, 99, 0, 0}, Case{13, 0, 0, 0}}) {
-        batter(17, c.power);
+    for (const Case c : {Case{1, 1, 0}, Case{3, 1, 0}, Case{12, 1, 0}, Case{13, 1, 0},
+                         Case{2, 0, 1}, Case{8, 0, 1}, Case{11, 0, 1}, Case{6, 0, 1},
+                         Case{0, 0, 0}, Case{10, 0, 0}, Case{9, 0, 0}}) {
+        batter(17, 99);
         STRATEGY_state.STRATEGY_offense = uint8_t(c.call);
-        STRATEGY_state.STRATEGY_hitDirection = 0x01010000u; // both set by an earlier pitch
+        STRATEGY_state.contactSwing = STRATEGY_state.powerSwing = 0; // as the offence leaves them
+        STRATEGY_state.STRATEGY_hitDirection = 0xFFFFFF00u;
         draws = {0, 0, 0};
         CPUMGR_ChooseBatterApproach();
-        EXPECT_EQ(STRATEGY_state.aimUp(), c.up) << c.call << " " << c.power;
-        EXPECT_EQ(STRATEGY_state.aimDown(), c.down) << c.call << " " << c.power;
+        EXPECT_EQ(STRATEGY_state.aimUp(), c.up) << c.call;
+        EXPECT_EQ(STRATEGY_state.aimDown(), c.down) << c.call;
         EXPECT_GE(STRATEGY_state.aimZone(), 1) << c.call;
         EXPECT_LE(STRATEGY_state.aimZone(), 9) << c.call;
     }

@@ -24,9 +24,13 @@ bool going(int actor) { return GAME_actors[actor].playFlags & STRATEGY_GOFLAG; }
 TEST(StrategyRecord, KeepsItsLayoutAndTheOtherNamesReadTheSameBytes) {
     STRATEGY_State s{};
     s.STRATEGY_hitDirection = 0x00030207;
+    s.powerSwing = 2, s.contactSwing = 3;
     EXPECT_EQ(s.aimZone(), 7);
-    EXPECT_EQ(s.aimUp(), 2);
+    EXPECT_EQ(s.aimUp(), 2); // the swing flags are the aim's height
     EXPECT_EQ(s.aimDown(), 3);
+    s.aimUp() = 0;
+    EXPECT_EQ(s.powerSwing, 0);
+    EXPECT_EQ(s.STRATEGY_hitDirection, 0x00030207u);
     s.lookForBits = 0x23;
     EXPECT_EQ(s.guessLevels(), 0x23);
     s.defense() = 7;
