@@ -218,8 +218,9 @@ TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
     std::vector<uint32_t> plain, marked, away;
     ASSERT_TRUE(draw(plain));
     const auto savedSlot = CONTROLLER_slots[0];
-    CONTROLLER_slots[0].indexLayout = 1; // red
-    GAME_actors[1].controller = 0;       // the pitcher
+    // Controller 0 (the low four bits) in red, colour 1 (the high four).
+    CONTROLLER_slots[0].indexLayout = 1 << 4;
+    GAME_actors[1].controller = 0; // the pitcher
     ASSERT_TRUE(draw(marked));
     EXPECT_EQ(R3D_offscreenFlags[1], 0);
     uint32_t palette[256];
