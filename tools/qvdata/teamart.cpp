@@ -368,7 +368,8 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     }
     const std::string stem = name.substr(0, 3);
     if (name == "ball") {
-        c.circle(cx, cy, w / 2.0 - 1, 0xfff8f6f0);
+        // Wrapped round the ball's model, so leather to its edges.
+        c.rect(x, y, w, h, 0xfff8f6f0);
         c.line(x + w * 0.3, y + 3, x + w * 0.3, y + h - 3, 0xffd02020, 1.5);
         c.line(x + w * 0.7, y + 3, x + w * 0.7, y + h - 3, 0xffd02020, 1.5);
     } else if (stem == "bat") {
