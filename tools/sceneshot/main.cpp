@@ -3,7 +3,7 @@
 //   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
-//   sceneshot --install DIR --hud --out FOLDER [--software]
+//   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
 //   sceneshot --install DIR --manager --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
@@ -17,7 +17,8 @@
 // tree's software art in place of the 3D driver.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
 // FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png); with --software in
-// software at 800 x 600 with the software art's pictures (hud800_NAME.png, hud800_sheet.png).
+// software with the software art's pictures at 800 x 600 or the --size given
+// (hud800_NAME.png, hud800_sheet.png, named by the width).
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
 // shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
 // 800 x 600 (manager800_PAGE_STATE.png), then the defence page's field views with a dragged
@@ -50,7 +51,7 @@ int usage() {
                          "[--software]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
                          "[--software]\n"
-                         "       sceneshot --install DIR --hud --out FOLDER [--software]\n"
+                         "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
                          "       sceneshot --install DIR --manager --out FOLDER\n"
                          "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                          "       sceneshot --tga PICTURE --out PNG\n");
@@ -116,6 +117,7 @@ int main(int argc, char **argv) {
     int sky = 2;
     bool all = false, hud = false, manager = false, software = false;
     int flyin = -1;
+    int softWidth = 800, softHeight = 600; // the software HUD's display
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--all-parks") {
@@ -149,6 +151,10 @@ int main(int argc, char **argv) {
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
+        } else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &softWidth, &softHeight) != 2 || softWidth < 320 ||
+                softHeight < 200 || softWidth > 1280 || softHeight > 1024)
+                return usage();
         } else if (a == "--stadium") {
             options.stadium = std::atoi(v);
         } else if (a == "--sky") {
@@ -190,10 +196,11 @@ int main(int argc, char **argv) {
         // Each panel at its size, and the sheet of them at half size, four to a row: through
         // the driver at 640 x 480, or in software at 800 x 600 with the software art.
         std::filesystem::create_directories(out);
-        bool ok = software ? SCENE_OpenSoftware(800, 600, error) && SCENE_LoadParkSoftware(0, error, sky)
+        bool ok = software ? SCENE_OpenSoftware(softWidth, softHeight, error) &&
+                                 SCENE_LoadParkSoftware(0, error, sky)
                            : SCENE_Open(error) && SCENE_LoadPark(0, error, sky);
         if (ok) HUD_SetupForResolution(screenwidth, screenheight);
-        const std::string prefix = software ? "/hud800_" : "/hud_";
+        const std::string prefix = software ? "/hud" + std::to_string(softWidth) + "_" : "/hud_";
         constexpr int columns = 4;
         const int tw = screenwidth / 2, th = screenheight / 2;
         const int rows = (SCENE_HUDPANELS + columns - 1) / columns;

@@ -123,20 +123,28 @@ TEST_F(SoftScene, TwentyFourActorsInTheirStances) {
 // The heads-up display drawn in software at 800 x 600 with the software art's pictures in the
 // game palette, from the HUD's fixture game state: each panel and overlay against a golden,
 // and the score bug's box, its border and its white text checked on their own.
-TEST_F(SoftScene, HudPanelsWithTheirPicturesAt800x600) {
-    HUD_SetupForResolution(800, 600);
-    ASSERT_EQ(HUD_PictureWidth(168), 20); // scaled copies of the software art
+// Each HUD panel drawn in software at the display's size against its golden (hudWIDTH_NAME).
+void hudgoldens(int width, int height) {
     std::string error;
     std::vector<uint32_t> p;
     int w = 0, h = 0;
     for (int n = 0; n < SCENE_HUDPANELS; n++) {
         ASSERT_TRUE(SCENE_DrawHudSoftware(n, p, w, h, error)) << error;
-        ASSERT_EQ(w, 800);
-        ASSERT_EQ(h, 600);
-        EXPECT_TRUE(qvtest::matchesgolden(std::string("hud800_") + SCENE_hudPanels[n], p.data(),
-                                          w, h, w * 4))
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        EXPECT_TRUE(qvtest::matchesgolden("hud" + std::to_string(width) + "_" + SCENE_hudPanels[n],
+                                          p.data(), w, h, w * 4))
             << SCENE_hudPanels[n];
     }
+}
+
+TEST_F(SoftScene, HudPanelsWithTheirPicturesAt800x600) {
+    HUD_SetupForResolution(800, 600);
+    ASSERT_EQ(HUD_PictureWidth(168), 20); // scaled copies of the software art
+    hudgoldens(800, 600);
+    std::string error;
+    std::vector<uint32_t> p;
+    int w = 0, h = 0;
     ASSERT_TRUE(SCENE_DrawHudSoftware(0, p, w, h, error)) << error;
     uint32_t palette[256];
     getpalette(0, 256, palette);
@@ -154,6 +162,21 @@ TEST_F(SoftScene, HudPanelsWithTheirPicturesAt800x600) {
     for (int y = 12; y < 10 + L; y++)
         for (int x = 12; x < 10 + W - 2; x++) white += at(x, y) == rgb(0xFFFFFFFFu);
     EXPECT_GT(white, 20) << "the inning in white";
+    HUD_FreeResources();
+    GAME_block = {};
+}
+
+// At 640 x 480 the HUD borrows the software art's pictures as they stand.
+TEST_F(SoftScene, HudPanelsWithTheirPicturesAt640x480) {
+    SCENE_FreeParkSoftware();
+    SCENE_Close();
+    std::string error;
+    ASSERT_TRUE(SCENE_OpenSoftware(640, 480, error)) << error;
+    ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    HUD_SetupForResolution(640, 480);
+    ASSERT_EQ(HUD_Picture(168).mark, HUD_PICBORROWED);
+    ASSERT_EQ(HUD_PictureWidth(168), 16);
+    hudgoldens(640, 480);
     HUD_FreeResources();
     GAME_block = {};
 }
