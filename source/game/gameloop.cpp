@@ -326,6 +326,10 @@ void GAME_SetUpGame(int derby) {
 // Replay recording of one live tick.
 static void recordtick() {
     if (PAUSE_IsMenuOpen()) return;
+    // The players' roles as this tick leaves them (the animation, which runs after the tick,
+    // would bring them up to date only then): an image shows them as the frame does.
+    for (GAME_Actor &a : GAME_actors)
+        if (a.teamBits & GAME_TB_ONFIELD) ANIM_UpdateHandedness(&a.anim);
     if (derbygame()) {
         REPLAY_RecordTick(GAME_ticksPending);
         return;

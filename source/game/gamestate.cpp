@@ -39,6 +39,22 @@ uint16_t *eventfield(int player) {
     return a ? &a->eventField : nullptr;
 }
 
+// The roles the animation keeps in a player's part: on the fielding side, that side's
+// catcher, holding the ball. The mirror bit stays as the part holds it (the batter's box
+// and the delivery read it).
+uint32_t rolebits(int player) {
+    const GAME_Actor *a = GAME_ActorAt(player);
+    if (!a) return 0;
+    uint32_t bits = a->anim.flags & ANIM_MIRRORED;
+    const int side = (a->teamBits & GAME_TB_SIDE) ? 1 : 0;
+    if (side != (GAME_state[GAME_BATTINGSIDE] ? 1 : 0)) {
+        bits |= ANIM_FIELDING;
+        if (player == GAME_block.catcher) bits |= ANIM_CATCHER;
+    }
+    if (player == GAME_block.ballHolder) bits |= ANIM_HOLDSBALL;
+    return bits;
+}
+
 int32_t statspitcher() { return GAME_ActorBits(GAME_ActorAt(GAME_block.pitcher)); }
 int32_t statsbatter() { return GAME_ActorBits(GAME_ActorAt(GAME_block.batter)); }
 int runneron(int base) {
@@ -85,6 +101,7 @@ void GAME_InstallLinks() {
     ANIM_link.ballHolder = ballholder;
     ANIM_link.pitcher = pitcheractor;
     ANIM_link.eventField = eventfield;
+    ANIM_link.roleBits = rolebits;
     ANIM_link.pitcherBankLoading = pitcherbankloading;
     ANIM_link.pitchRelease = ACTION_PitchReleaseEvent;
     ANIM_link.crowdCue = CROWD_AnimCue;

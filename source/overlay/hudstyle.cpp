@@ -32,6 +32,7 @@
 #include "camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -50,16 +51,20 @@ namespace {
 
 bool card() { return R3D_renderer != 0; }
 
-// The three styles and the font's ramp from before them.
+// The three styles and the font's ramp from before them. A blending font draws from the
+// text layer's drawing block (its colours and, in a palette window, the table of each level
+// over each palette entry), not from the ramp: a style keeps its block beside its ramp.
 struct Style {
     uint32_t text, background;
     TEXTCOLOURS ramp;
     bool built;
+    bool haveBlock;
+    std::array<uint8_t, FONTDRAW_SIZE> block;
 };
 constexpr uint32_t BLACK = 0xFF000000u;
-Style styles[3] = {{0xFFFFFFFFu, BLACK, {}, false},
-                   {0xFF04134Bu, BLACK, {}, false},
-                   {0xFFFFFFFFu, BLACK, {}, false}};
+Style styles[3] = {{0xFFFFFFFFu, BLACK, {}, false, false, {}},
+                   {0xFF04134Bu, BLACK, {}, false, false, {}},
+                   {0xFFFFFFFFu, BLACK, {}, false, false, {}}};
 TEXTCOLOURS defaultRamp{};
 bool haveDefault = false;
 
@@ -161,10 +166,17 @@ void cardpicture(const HUD_PictureHandle &p, int x, int y, int w, int h) {
     if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, 0);
 }
 
-void installramp(const TEXTCOLOURS &ramp) {
+// A ramp installed as the text colours, with the drawing block made for it (the style's
+// own when it has one, else built afresh).
+void installramp(const TEXTCOLOURS &ramp, const Style *style = nullptr) {
     const GLYPHDRAWER drawer = textcolours.drawer;
     textcolours = ramp;
     textcolours.drawer = drawer;
+    if (!fontdrawblock) return;
+    if (style && style->haveBlock && fontdrawsize >= FONTDRAW_SIZE)
+        std::memcpy(fontdrawblock, style->block.data(), size_t(FONTDRAW_SIZE));
+    else
+        refreshfontdraw();
 }
 
 void fonterror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -297,6 +309,8 @@ void HUD_InitTextStyles() {
             textcolours.valid = 0;
             textcolour(fg, bg);
             s.ramp = textcolours;
+            s.haveBlock = fontdrawblock && fontdrawsize >= FONTDRAW_SIZE;
+            if (s.haveBlock) std::memcpy(s.block.data(), fontdrawblock, size_t(FONTDRAW_SIZE));
         }
         s.built = true;
     }
@@ -327,11 +341,12 @@ void HUD_SetTextPalette(int style) {
         return;
     }
     if (!s.built) return;
-    // A precomputed ramp is installed as it stands; the text layer's colour memory is
-    // forgotten so that its next colour call applies.
-    installramp(s.ramp);
+    // A precomputed ramp is installed as it stands; the text layer then holds the style's
+    // pixels (text, black shadow, background), so that shadowed text, which sets the shadow's
+    // colour and then the text's, comes back to the style's and not to entry 0.
+    installramp(s.ramp, &s);
     R3D_ForgetTextColours();
-    R3D_StoreTextShadowColours(argbtocolour(BLACK), argbtocolour(s.background));
+    R3D_SetTextColours(s.ramp.foreground, argbtocolour(BLACK), s.ramp.background);
 }
 
 void HUD_DefaultTextPalette() {
@@ -352,7 +367,7 @@ void HUD_FreeResources() {
         HUD_font = nullptr;
         HUD_fontNumber = 0;
     }
-    for (Style &s : styles) s.built = false;
+    for (Style &s : styles) s.built = s.haveBlock = false;
     haveDefault = false;
     freestretches();
     for (HUD_PictureHandle &h : HUD_pictures) {

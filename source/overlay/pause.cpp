@@ -16,6 +16,7 @@
 #include "hudscale.h"
 #include "hudstyle.h"
 #include "mouse.h"
+#include "palette.h"
 #include "pbp.h"
 #include "r3dmodes.h"
 #include "r3dtext.h"
@@ -565,9 +566,11 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     const int x = (W - w) / 2, y = (H - h) / 2;
     HUD_MarkZone(x, y, w, h);
     HUD_FillRect(x, y, w, h, 0xFF869DFFu);
-    // Grey text on the card; the software text keeps the style's ramp (its colours are
-    // palette entries, not colour words).
-    if (R3D_renderer) R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+    // Grey text: colour words on the card, the palette's nearest entries in software.
+    if (R3D_renderer)
+        R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+    else
+        R3D_SetTextColours(argbtocolour(0xFF4E4E4Eu), argbtocolour(0xFF4E4E4Eu), argbtocolour(0xFF000000u));
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
         HUD_TextLeft(legend->text[k][0], x + 12, ty);

@@ -119,7 +119,9 @@ void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
     const int slot = a.controller;
     if (slot < 0 || slot >= GAME_CONTROLLERS) return;
     const int number = slot & 15;
-    const int colourIndex = CONTROLLER_slots[slot].indexLayout & 15;
+    // The link word keeps the controller's number in its low four bits and its colour in
+    // the high four.
+    const int colourIndex = CONTROLLER_slots[slot].indexLayout >> 4;
     R3D_markerSpin[number] += GAME_ticksPending > 0 ? GAME_ticksPending : 0;
     const float ang = float(R3D_markerSpin[number]) * 3.14159265f * 0.025f;
     const float c = std::cos(ang), s = std::sin(ang);
@@ -237,7 +239,7 @@ int R3D_DrawMarkerSoft(const VIEW_Transform *view, int player, const VIEW_Screen
     float depths[5];
     VIEW_ProjectPoints(5, points, view, sp, depths);
     uint32_t fill = 0, line = 0;
-    R3D_MarkerPixels(CONTROLLER_slots[a.controller].indexLayout & 15, &fill, &line);
+    R3D_MarkerPixels(CONTROLLER_slots[a.controller].indexLayout >> 4, &fill, &line);
     for (int m = 0; m < 4; m++) {
         const VIEW_ScreenPoint side[3] = {sp[0], sp[1 + m], sp[1 + (m + 1) % 4]};
         R3D_FillTriangleOutlined(side, fill, line);
@@ -329,7 +331,7 @@ void R3D_DrawOffscreenArrow(const VIEW_Transform *view, int player) {
     const int y = int(view->rot[3] * p[0] + view->rot[4] * p[1] + view->rot[5] * p[2] + view->ty);
     int cx = 0, cy = 0;
     const int angle = R3D_OffscreenArrowPlace(x, y, screenwidth, screenheight, &cx, &cy);
-    const int colourIndex = CONTROLLER_slots[a.controller].indexLayout & 15;
+    const int colourIndex = CONTROLLER_slots[a.controller].indexLayout >> 4;
     const int picture = colourIndex <= 3 ? 137 + colourIndex : 141;
     if (!R3D_pictureTable) return;
     const R3D_Picture &pic = R3D_pictureTable[picture];

@@ -269,6 +269,40 @@ TEST_F(HudDraw, DerbyBoxAndResultsTexts) {
     DERBY_state = {};
 }
 
+// Each style's text is drawn in its own colour by the blending font, plain or through the
+// shadowed drawers: white for styles 0 and 2, dark blue for 1, whichever style was
+// installed before.
+TEST_F(HudDraw, TextTakesItsStylesColour) {
+    ASSERT_TRUE(getfontblend());
+    bool shadowed = false;
+    auto inked = [&](int style) {
+        fillwindow(argbtocolour(0xFF000000u));
+        HUD_SetTextPalette(style);
+        if (shadowed)
+            R3D_DrawShadowText("MMMM", 10, 10);
+        else
+            R3D_DrawText("MMMM", 10, 10);
+        std::vector<uint32_t> seen;
+        for (int y = 0; y < 40; y++)
+            for (int x = 0; x < 80; x++)
+                if (pixel(x, y) != argbtocolour(0xFF000000u)) seen.push_back(pixel(x, y));
+        return seen;
+    };
+    const uint32_t white = argbtocolour(0xFFFFFFFFu), navy = argbtocolour(0xFF04134Bu);
+    for (bool s : {false, true}) {
+        shadowed = s;
+        for (int style : {0, 1, 2, 1, 0}) {
+            const std::vector<uint32_t> seen = inked(style);
+            ASSERT_FALSE(seen.empty()) << style << " " << s;
+            const uint32_t ink = style == 1 ? navy : white;
+            EXPECT_NE(std::find(seen.begin(), seen.end(), ink), seen.end()) << style << " " << s;
+            if (style == 1) {
+                EXPECT_EQ(std::find(seen.begin(), seen.end(), white), seen.end()) << s;
+            }
+        }
+    }
+}
+
 // Pictures: borrowed at 640 x 480, scaled copies at 800 x 600 with the text-line pictures
 // kept one text line high, an id outside the set answering id 136's handle.
 TEST_F(HudDraw, PicturesPerMode) {

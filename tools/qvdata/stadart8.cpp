@@ -22,35 +22,162 @@ int distance(uint32_t a, uint32_t b) {
     return 2 * dr * dr + 3 * dg * dg + db * db;
 }
 
+// The colours of 4-bit channel buckets: how many pixels fell in each and their sums.
+struct Bucket {
+    uint64_t count = 0, r = 0, g = 0, b = 0;
+    uint32_t mean() const {
+        return 0xff000000u | uint32_t(r / count) << 16 | uint32_t(g / count) << 8 | uint32_t(b / count);
+    }
+};
+
+int channel(uint32_t c, int k) { return int((c >> (16 - 8 * k)) & 255); }
+
+// A range's colours chosen by median cut over the buckets, refined by a few rounds of moving
+// each colour to the mean of the buckets nearest to it: a gradient gets shades along its
+// whole length instead of the most used few. Most used colours first.
+std::vector<uint32_t> mediancut(const std::vector<Bucket> &buckets, int count) {
+    struct Point {
+        uint32_t colour;
+        uint64_t weight;
+    };
+    std::vector<Point> points;
+    for (const Bucket &k : buckets)
+        if (k.count) points.push_back({k.mean(), k.count});
+    if (points.empty()) return {};
+    // Each box: its points, and the channel and spread of its widest weighted channel.
+    using Box = std::vector<Point>;
+    auto spread = [](const Box &box, int &widest) {
+        double best = -1;
+        for (int k = 0; k < 3; k++) {
+            double sum = 0, sq = 0, w = 0;
+            for (const Point &p : box) {
+                const double v = channel(p.colour, k);
+                sum += v * double(p.weight);
+                sq += v * v * double(p.weight);
+                w += double(p.weight);
+            }
+            const double scale = k == 1 ? 3.0 : k == 0 ? 2.0 : 1.0; // as the distance weighs them
+            const double s = scale * (sq - sum * sum / w);
+            if (s > best) {
+                best = s;
+                widest = k;
+            }
+        }
+        return best;
+    };
+    std::vector<Box> boxes{points};
+    while (int(boxes.size()) < count) {
+        int pick = -1, axis = 0;
+        double most = 0;
+        for (size_t b = 0; b < boxes.size(); b++) {
+            int k = 0;
+            const double s = boxes[b].size() > 1 ? spread(boxes[b], k) : 0;
+            if (s > most) {
+                most = s;
+                pick = int(b);
+                axis = k;
+            }
+        }
+        if (pick < 0) break; // every box is one colour
+        Box &box = boxes[size_t(pick)];
+        std::stable_sort(box.begin(), box.end(), [axis](const Point &a, const Point &b) {
+            return channel(a.colour, axis) < channel(b.colour, axis);
+        });
+        uint64_t total = 0, run = 0;
+        for (const Point &p : box) total += p.weight;
+        size_t cut = 1;
+        for (; cut < box.size() - 1; cut++) {
+            run += box[cut - 1].weight;
+            if (2 * run >= total) break;
+        }
+        Box upper(box.begin() + ptrdiff_t(cut), box.end());
+        box.resize(cut);
+        boxes.push_back(std::move(upper));
+    }
+    struct Sum {
+        uint64_t w = 0, r = 0, g = 0, b = 0;
+    };
+    std::vector<uint32_t> colours;
+    for (const Box &box : boxes) {
+        Sum s;
+        for (const Point &p : box) {
+            s.w += p.weight;
+            s.r += uint64_t(channel(p.colour, 0)) * p.weight;
+            s.g += uint64_t(channel(p.colour, 1)) * p.weight;
+            s.b += uint64_t(channel(p.colour, 2)) * p.weight;
+        }
+        colours.push_back(0xff000000u | uint32_t(s.r / s.w) << 16 | uint32_t(s.g / s.w) << 8 |
+                          uint32_t(s.b / s.w));
+    }
+    std::vector<uint64_t> used(colours.size(), 0);
+    for (int round = 0; round < 4; round++) {
+        std::vector<Sum> sums(colours.size());
+        for (const Point &p : points) {
+            size_t best = 0;
+            int bestd = 1 << 30;
+            for (size_t c = 0; c < colours.size(); c++) {
+                const int d = distance(p.colour, colours[c]);
+                if (d < bestd) {
+                    bestd = d;
+                    best = c;
+                }
+            }
+            Sum &s = sums[best];
+            s.w += p.weight;
+            s.r += uint64_t(channel(p.colour, 0)) * p.weight;
+            s.g += uint64_t(channel(p.colour, 1)) * p.weight;
+            s.b += uint64_t(channel(p.colour, 2)) * p.weight;
+        }
+        for (size_t c = 0; c < colours.size(); c++) {
+            used[c] = sums[c].w;
+            if (sums[c].w)
+                colours[c] = 0xff000000u | uint32_t(sums[c].r / sums[c].w) << 16 |
+                             uint32_t(sums[c].g / sums[c].w) << 8 | uint32_t(sums[c].b / sums[c].w);
+        }
+    }
+    std::vector<size_t> order(colours.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return used[a] > used[b]; });
+    std::vector<uint32_t> out;
+    for (size_t i : order)
+        if (used[i]) out.push_back(colours[i]);
+    return out;
+}
+
 } // namespace
 
-std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art, int range) {
+std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art, int range,
+                                             const std::vector<uint32_t> &weights) {
     const R3D_PaletteRange &RANGE = R3D_paletteRanges[range];
-    // The most used colours of 4-bit channels, each the mean of the colours it holds.
-    struct Bucket {
-        uint64_t count = 0, r = 0, g = 0, b = 0;
-    };
+    // The colours of 4-bit channels, each the mean of the colours it holds.
     std::vector<Bucket> buckets(4096);
-    for (const QVDATA_Picture &p : art)
+    for (size_t n = 0; n < art.size(); n++) {
+        const QVDATA_Picture &p = art[n];
+        const uint64_t w = n < weights.size() ? weights[n] : 1;
         for (uint32_t c : p.argb) {
             if (!opaque(c) || shadow(p)) continue;
             Bucket &k = buckets[((c >> 12) & 0xf00) | ((c >> 8) & 0xf0) | ((c >> 4) & 0xf)];
-            k.count++;
-            k.r += (c >> 16) & 255;
-            k.g += (c >> 8) & 255;
-            k.b += c & 255;
+            k.count += w;
+            k.r += w * ((c >> 16) & 255);
+            k.g += w * ((c >> 8) & 255);
+            k.b += w * (c & 255);
         }
-    std::vector<int> order(4096);
-    for (int i = 0; i < 4096; i++) order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return buckets[size_t(a)].count > buckets[size_t(b)].count;
-    });
+    }
     std::vector<uint32_t> palette(256, 0xff000000u);
     int used = 0;
-    for (int i = 0; i < RANGE.count && buckets[size_t(order[size_t(i)])].count; i++, used++) {
-        const Bucket &k = buckets[size_t(order[size_t(i)])];
-        palette[size_t(RANGE.first + i)] = 0xff000000u | uint32_t(k.r / k.count) << 16 |
-                                           uint32_t(k.g / k.count) << 8 | uint32_t(k.b / k.count);
+    if (range == R3D_RANGE_INGAME) {
+        // The in-game set's thirty colours serve the HUD's shaded panels beside the small
+        // bright pictures: chosen to cover them all rather than by use.
+        for (uint32_t c : mediancut(buckets, RANGE.count)) palette[size_t(RANGE.first + used++)] = c;
+    } else {
+        // The most used buckets.
+        std::vector<int> order(4096);
+        for (int i = 0; i < 4096; i++) order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return buckets[size_t(a)].count > buckets[size_t(b)].count;
+        });
+        for (int i = 0; i < RANGE.count && buckets[size_t(order[size_t(i)])].count; i++, used++)
+            palette[size_t(RANGE.first + i)] = buckets[size_t(order[size_t(i)])].mean();
     }
     if (used == 0) used = 1;
     palette[CLEAR] = 0x00000000u;

@@ -368,7 +368,8 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     }
     const std::string stem = name.substr(0, 3);
     if (name == "ball") {
-        c.circle(cx, cy, w / 2.0 - 1, 0xfff8f6f0);
+        // Wrapped round the ball's model, so leather to its edges.
+        c.rect(x, y, w, h, 0xfff8f6f0);
         c.line(x + w * 0.3, y + 3, x + w * 0.3, y + h - 3, 0xffd02020, 1.5);
         c.line(x + w * 0.7, y + 3, x + w * 0.7, y + h - 3, 0xffd02020, 1.5);
     } else if (stem == "bat") {
@@ -579,6 +580,9 @@ const QVDATA_Picture *named(const std::vector<QVDATA_Picture> &bank, const std::
 std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card, int first,
                                         int last, int range) {
     std::vector<QVDATA_Picture> out;
+    // A text line's body is drawn stretched across the panels: its colours count for a
+    // panel's width, so that the line's shading keeps its steps.
+    std::vector<uint32_t> weights;
     for (int e = first; e <= last; e++) {
         const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
         const std::string name(s.name, 4), sheet(s.sheet, 4);
@@ -586,6 +590,7 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
         const QVDATA_Picture *from = named(card, sheet);
         if (!from) continue; // the checker names it
         const bool sky = s.bank == R3D_BANKSKY;
+        weights.push_back(stretchedbody(e) ? uint32_t(400 / std::max(1, int(s.w))) : 1u);
         if (name == "jerf") {
             // The jersey front's patch, pasted onto the front from column 28, row 15: the
             // part of the card's front that lies there.
@@ -598,7 +603,7 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
     for (const QVDATA_Picture &p : card)
         if (p.name.compare(0, 3, "TIL") != 0 && !named(out, p.name))
             out.push_back(cut(p, p.name, 0, 0, p.width, p.height, p.width, p.height));
-    return STADART_EightBit(out, range);
+    return STADART_EightBit(out, range, weights);
 }
 
 // A software twin's checks: the colours in the range and one table, and every picture of

@@ -6,6 +6,8 @@
 #include "ddx.h"
 #include "derby.h"
 #include "display.h"
+#include "draw.h"
+#include "drawwindow.h"
 #include "drv3d.h"
 #include "fe.h"
 #include "gameblock.h"
@@ -19,6 +21,7 @@
 #include "hudstyle.h"
 #include "linescore.h"
 #include "matchsetup.h"
+#include "palette.h"
 #include "playerdb.h"
 #include "r3dframe.h"
 #include "r3dgame.h"
@@ -158,18 +161,10 @@ static void announcements() {
     PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][3], 24, 43);
 }
 
-bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
-                   std::string &error) {
-    if (panel < 0 || panel >= SCENE_HUDPANELS) {
-        error = "no such HUD panel";
-        return false;
-    }
-    SCENE_HudFixture();
-    CAMERA_live = SCENE_Options{}.camera;
-    GAME_state[GAME_DERBY] = panel == 6 || panel == 11 ? 1 : 0;
-    if (panel >= 19) announcements();
-    R3D_BeginFrame();
-    DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff4a6a4a); // a plain backdrop
+namespace {
+
+// The fixture's game state for a panel, then the panel drawn into the current frame.
+void drawpanel(int panel) {
     switch (panel) {
         case 0: HUD_DrawScoreBug(); break;
         case 1: HUD_DrawCountBox(); break;
@@ -211,10 +206,49 @@ bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &he
             HUD_DrawCaptionPanel();
             break;
     }
+}
+
+bool preparepanel(int panel, std::string &error) {
+    if (panel < 0 || panel >= SCENE_HUDPANELS) {
+        error = "no such HUD panel";
+        return false;
+    }
+    SCENE_HudFixture();
+    CAMERA_live = SCENE_Options{}.camera;
+    GAME_state[GAME_DERBY] = panel == 6 || panel == 11 ? 1 : 0;
+    if (panel >= 19) announcements();
+    return true;
+}
+
+constexpr uint32_t BACKDROP = 0xff4a6a4a; // a plain backdrop behind the panels
+
+} // namespace
+
+bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
+                   std::string &error) {
+    if (!preparepanel(panel, error)) return false;
+    R3D_BeginFrame();
+    DRV3D_FillRect(0, 0, screenwidth, screenheight, BACKDROP);
+    drawpanel(panel);
     R3D_EndFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {
         error = "no frame was shown";
         return false;
     }
+    return true;
+}
+
+bool SCENE_DrawHudSoftware(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
+                           std::string &error) {
+    if (!R3D_sceneWindow) {
+        error = "no park is loaded";
+        return false;
+    }
+    if (!preparepanel(panel, error)) return false;
+    setwindow(R3D_sceneWindow);
+    fillwindow(argbtocolour(BACKDROP));
+    drawpanel(panel);
+    nullwindow();
+    SCENE_ReadSceneWindow(pixels, width, height);
     return true;
 }

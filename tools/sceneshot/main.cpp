@@ -3,7 +3,7 @@
 //   sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] [--wear 0..65536]
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
-//   sceneshot --install DIR --hud --out FOLDER
+//   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
 //   sceneshot --install DIR --manager --out FOLDER
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
@@ -16,7 +16,9 @@
 // --software draws through the 8-bit software renderer at 800 x 600 with the install
 // tree's software art in place of the 3D driver.
 // --hud draws each panel and overlay of the heads-up display from a fixture game state into
-// FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png).
+// FOLDER (hud_NAME.png) with a contact sheet of them all (hud_sheet.png); with --software in
+// software with the software art's pictures at 800 x 600 or the --size given
+// (hud800_NAME.png, hud800_sheet.png, named by the width).
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
 // shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
 // 800 x 600 (manager800_PAGE_STATE.png), then the defence page's field views with a dragged
@@ -49,7 +51,7 @@ int usage() {
                          "[--software]\n"
                          "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
                          "[--software]\n"
-                         "       sceneshot --install DIR --hud --out FOLDER\n"
+                         "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
                          "       sceneshot --install DIR --manager --out FOLDER\n"
                          "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                          "       sceneshot --tga PICTURE --out PNG\n");
@@ -115,6 +117,7 @@ int main(int argc, char **argv) {
     int sky = 2;
     bool all = false, hud = false, manager = false, software = false;
     int flyin = -1;
+    int softWidth = 800, softHeight = 600; // the software HUD's display
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--all-parks") {
@@ -148,6 +151,10 @@ int main(int argc, char **argv) {
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
+        } else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &softWidth, &softHeight) != 2 || softWidth < 320 ||
+                softHeight < 200 || softWidth > 1280 || softHeight > 1024)
+                return usage();
         } else if (a == "--stadium") {
             options.stadium = std::atoi(v);
         } else if (a == "--sky") {
@@ -185,7 +192,52 @@ int main(int argc, char **argv) {
     }
     initthreads();
     std::string error;
-    if (software && !hud && !manager && flyin < 0) {
+    if (hud) {
+        // Each panel at its size, and the sheet of them at half size, four to a row: through
+        // the driver at 640 x 480, or in software at 800 x 600 with the software art.
+        std::filesystem::create_directories(out);
+        bool ok = software ? SCENE_OpenSoftware(softWidth, softHeight, error) &&
+                                 SCENE_LoadParkSoftware(0, error, sky)
+                           : SCENE_Open(error) && SCENE_LoadPark(0, error, sky);
+        if (ok) HUD_SetupForResolution(screenwidth, screenheight);
+        const std::string prefix = software ? "/hud" + std::to_string(softWidth) + "_" : "/hud_";
+        constexpr int columns = 4;
+        const int tw = screenwidth / 2, th = screenheight / 2;
+        const int rows = (SCENE_HUDPANELS + columns - 1) / columns;
+        std::vector<uint32_t> pixels, sheet(size_t(columns * tw * rows * th), 0x202020);
+        int w = 0, h = 0;
+        for (int n = 0; ok && n < SCENE_HUDPANELS; n++) {
+            ok = software ? SCENE_DrawHudSoftware(n, pixels, w, h, error)
+                          : SCENE_DrawHud(n, pixels, w, h, error);
+            if (!ok) break;
+            const std::string file = out + prefix + SCENE_hudPanels[n] + ".png";
+            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
+                error = file + " could not be written";
+                ok = false;
+                break;
+            }
+            const int ox = (n % columns) * tw, oy = (n / columns) * th;
+            for (int y = 0; y < th && 2 * y < h; y++)
+                for (int x = 0; x < tw && 2 * x < w; x++)
+                    sheet[size_t((oy + y) * columns * tw + ox + x)] = pixels[size_t(2 * y * w + 2 * x)];
+            label(sheet, columns * tw, ox + 3, oy + 3, n);
+        }
+        HUD_FreeResources();
+        if (software) SCENE_FreeParkSoftware();
+        SCENE_Close();
+        if (!ok) {
+            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+            return 1;
+        }
+        const std::string file = out + prefix + "sheet.png";
+        if (!plat_writepng(file.c_str(), sheet.data(), columns * tw, rows * th, columns * tw * 4)) {
+            std::fprintf(stderr, "sceneshot: %s could not be written\n", file.c_str());
+            return 1;
+        }
+        std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
+        return 0;
+    }
+    if (software && !manager && flyin < 0) {
         // Through the software renderer: one park with its players, or the sheet of all.
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
@@ -220,43 +272,6 @@ int main(int argc, char **argv) {
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     bool ok = true;
-    if (hud) {
-        // Each panel at its size, and the sheet of them at half size, four to a row.
-        std::filesystem::create_directories(out);
-        ok = SCENE_LoadPark(0, error, sky);
-        if (ok) HUD_SetupForResolution(screenwidth, screenheight);
-        constexpr int columns = 4, tw = 320, th = 240;
-        const int rows = (SCENE_HUDPANELS + columns - 1) / columns;
-        std::vector<uint32_t> sheet(size_t(columns * tw * rows * th), 0x202020);
-        for (int n = 0; ok && n < SCENE_HUDPANELS; n++) {
-            ok = SCENE_DrawHud(n, pixels, w, h, error);
-            if (!ok) break;
-            const std::string file = out + "/hud_" + SCENE_hudPanels[n] + ".png";
-            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
-                error = file + " could not be written";
-                ok = false;
-                break;
-            }
-            const int ox = (n % columns) * tw, oy = (n / columns) * th;
-            for (int y = 0; y < th && 2 * y < h; y++)
-                for (int x = 0; x < tw && 2 * x < w; x++)
-                    sheet[size_t((oy + y) * columns * tw + ox + x)] = pixels[size_t(2 * y * w + 2 * x)];
-            label(sheet, columns * tw, ox + 3, oy + 3, n);
-        }
-        HUD_FreeResources();
-        SCENE_Close();
-        if (!ok) {
-            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-            return 1;
-        }
-        const std::string file = out + "/hud_sheet.png";
-        if (!plat_writepng(file.c_str(), sheet.data(), columns * tw, rows * th, columns * tw * 4)) {
-            std::fprintf(stderr, "sceneshot: %s could not be written\n", file.c_str());
-            return 1;
-        }
-        std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
-        return 0;
-    }
     if (manager) {
         std::filesystem::create_directories(out);
         ok = SCENE_ManagerOpen(error);

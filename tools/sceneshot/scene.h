@@ -39,6 +39,8 @@ bool SCENE_LoadParkSoftware(int stadium, std::string &error, int sky = 2);
 void SCENE_FreeParkSoftware();
 bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pixels, int &width,
                         int &height, std::string &error);
+// The software scene window as it stands, read through the game palette (0x00RRGGBB).
+void SCENE_ReadSceneWindow(std::vector<uint32_t> &pixels, int &width, int &height);
 
 // The players as they stand before a pitch, without a game: the home side's nine at their
 // fielding positions (the catcher crouched behind the plate), the visitors' batter in the
@@ -60,6 +62,11 @@ extern const char *const SCENE_hudPanels[SCENE_HUDPANELS];
 void SCENE_HudFixture();
 bool SCENE_DrawHud(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
                    std::string &error);
+// The same in software, after SCENE_OpenSoftware and SCENE_LoadParkSoftware with the HUD set
+// up for the display: the panel drawn into the scene window over the backdrop with the
+// software art's pictures, read through the game palette.
+bool SCENE_DrawHudSoftware(int panel, std::vector<uint32_t> &pixels, int &width, int &height,
+                           std::string &error);
 
 // The manager overlay: both pages with their panels slid away and fully shown, over the HUD's
 // fixture game state. SCENE_ManagerOpen turns manager mode on and loads the park and the

@@ -111,6 +111,11 @@ bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pix
     GAME_tickClock.store(int32_t(int64_t(options.clockBlend) * 3 / 2));
     R3D_hudHidden = options.hud ? 0 : 1;
     R3D_RenderFrame();
+    SCENE_ReadSceneWindow(pixels, width, height);
+    return true;
+}
+
+void SCENE_ReadSceneWindow(std::vector<uint32_t> &pixels, int &width, int &height) {
     // The scene window's bytes through the game palette.
     uint32_t palette[256];
     getpalette(0, 256, palette);
@@ -123,5 +128,4 @@ bool SCENE_DrawSoftware(const SCENE_Options &options, std::vector<uint32_t> &pix
         for (int x = 0; x < width; x++)
             pixels[size_t(y * width + x)] =
                 palette[bytes[size_t(y) * size_t(w.rowbytes) + size_t(x)]] & 0xFFFFFFu;
-    return true;
 }

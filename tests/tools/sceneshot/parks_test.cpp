@@ -16,6 +16,7 @@
 #include "gamestate.h"
 #include "golden.h"
 #include "install.h"
+#include "r3dball.h"
 #include "r3dframe.h"
 #include "r3dgame.h"
 #include "r3dobject.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -271,6 +273,105 @@ TEST_F(Parks, PlayersPosedInTheirPlacesWithoutAGame) {
     SCENE_ClearActors();
     ASSERT_TRUE(SCENE_Draw(options, posed, w, h, error)) << error;
     EXPECT_EQ(posed, empty);
+}
+
+} // namespace
+
+namespace {
+
+// All twenty players and the four umpires in their stances, from high behind home plate:
+// every one of them gets a posed model, against a golden at full size.
+TEST_F(Parks, TwentyFourActorsInTheirStances) {
+    if (!ready()) return;
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    ASSERT_TRUE(SCENE_PoseAllActors(error)) << error;
+    SCENE_Options high;
+    high.camera = CAMERA_View{8192, -3000, 1500, 1300, -1500, CAMERA_HANGLE, CAMERA_VANGLE};
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_Draw(high, frame, w, h, error)) << error;
+    for (int e = 0; e < GAME_ACTORS + GAME_UMPIRES; e++)
+        EXPECT_GE(GAME_renderRefs[e].list[0], 0) << "entry " << e;
+    EXPECT_TRUE(qvtest::matchesgolden("all_actors", frame.data(), w, h, w * 4));
+    SCENE_ClearActors();
+}
+
+// The ball crossing close in front of the camera with its trail: the newest ball alone with
+// the trail off; with it on, the row of balls runs back along the path from the newest, each
+// fainter than the one after it (against a golden at full size).
+TEST_F(Parks, TheBallsTrailFadesBackAlongItsPath) {
+    if (!ready()) return;
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error; // the motion bank with the ball's model
+    SCENE_ClearActors();
+    const BALL_State saved = BALL_state;
+    // Five feet ahead of a level camera behind the plate, across its view.
+    SCENE_Options close;
+    close.camera = CAMERA_View{8192, 0, 200, 60, -200, CAMERA_HANGLE, CAMERA_VANGLE};
+    int w = 0, h = 0;
+    std::vector<uint32_t> empty, alone, trail;
+    BALL_state = {};
+    ASSERT_TRUE(SCENE_Draw(close, empty, w, h, error)) << error;
+    BALL_state.live = 1;
+    R3D_ResetBallTrail();
+    for (int k = 0; k <= 6; k++) {
+        BALL_state.position[0] = 123 + 40 * k / 6;
+        BALL_state.position[1] = 60;
+        BALL_state.position[2] = -163 + 40 * k / 6;
+        R3D_UpdateBallTrail();
+    }
+    FE_settings.setword(FE_BALLTRAIL, 0);
+    ASSERT_TRUE(SCENE_Draw(close, alone, w, h, error)) << error;
+    FE_settings.setword(FE_BALLTRAIL, 1);
+    ASSERT_TRUE(SCENE_Draw(close, trail, w, h, error)) << error;
+    BALL_state = saved;
+    R3D_ResetBallTrail();
+
+    auto difference = [&](const std::vector<uint32_t> &a, int x, int y) {
+        const uint32_t p = a[size_t(y * w + x)], q = empty[size_t(y * w + x)];
+        int d = 0;
+        for (int s : {0, 8, 16}) d += std::abs(int((p >> s) & 255) - int((q >> s) & 255));
+        return d;
+    };
+    // The ball alone: a small round blob.
+    int n = 0, left = w, right = -1, top = h, bottom = -1;
+    int64_t sx = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (difference(alone, x, y) > 0) {
+                n++;
+                sx += x;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(n, 40);
+    ASSERT_LT(right - left, 80);
+    const int newest = int(sx / n), radius = (right - left) / 2 + 1;
+    // The trail: the same rows, reaching far to one side of the newest ball.
+    int tl = w, tr = -1, outside = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (difference(trail, x, y) > 0) {
+                tl = std::min(tl, x), tr = std::max(tr, x);
+                outside += y < top - radius || y > bottom + radius;
+            }
+    EXPECT_EQ(outside, 0) << "the path is level";
+    const bool towardLeft = newest - tl > tr - newest;
+    const int oldest = towardLeft ? tl + radius : tr - radius;
+    EXPECT_LE(towardLeft ? tr - newest : newest - tl, radius + 2) << "the newest ball ends it";
+    EXPECT_GT(std::abs(newest - oldest), 6 * radius) << "the trail reaches back along the path";
+    // Fading: the oldest end changes the picture less than the newest.
+    auto strength = [&](int cx) {
+        int64_t sum = 0;
+        for (int y = top; y <= bottom; y++)
+            for (int x = cx - radius; x <= cx + radius; x++)
+                if (x >= 0 && x < w) sum += difference(trail, x, y);
+        return sum;
+    };
+    EXPECT_LT(2 * strength(oldest), strength(newest));
+    EXPECT_TRUE(qvtest::matchesgolden("ball_trail_close", trail.data(), w, h, w * 4));
 }
 
 } // namespace

@@ -155,8 +155,8 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     const CONTROLLER_Slot slots[2] = {CONTROLLER_slots[0], CONTROLLER_slots[1]};
     GAME_actors[on].controller = 0;
     GAME_actors[away].controller = 1;
-    CONTROLLER_slots[0].indexLayout = 1; // red
-    CONTROLLER_slots[1].indexLayout = 3; // blue
+    CONTROLLER_slots[0].indexLayout = 0 | 1 << 4; // controller 0 in red
+    CONTROLLER_slots[1].indexLayout = 1 | 3 << 4; // controller 1 in blue
     const std::vector<uint32_t> frame = redraw();
     EXPECT_EQ(R3D_offscreenFlags[on], 0);
     EXPECT_EQ(R3D_offscreenFlags[away], 1);

@@ -13,6 +13,7 @@
 #include "fieldset.h"
 #include "gameblock.h"
 #include "golden.h"
+#include "hudstyle.h"
 #include "install.h"
 #include "r3dmarker.h"
 #include "r3dplayers.h"
@@ -119,6 +120,67 @@ TEST_F(SoftScene, TwentyFourActorsInTheirStances) {
     EXPECT_TRUE(qvtest::matchesgolden("soft_all_actors", frame.data(), 800, 600, 800 * 4));
 }
 
+// The heads-up display drawn in software at 800 x 600 with the software art's pictures in the
+// game palette, from the HUD's fixture game state: each panel and overlay against a golden,
+// and the score bug's box, its border and its white text checked on their own.
+// Each HUD panel drawn in software at the display's size against its golden (hudWIDTH_NAME).
+void hudgoldens(int width, int height) {
+    std::string error;
+    std::vector<uint32_t> p;
+    int w = 0, h = 0;
+    for (int n = 0; n < SCENE_HUDPANELS; n++) {
+        ASSERT_TRUE(SCENE_DrawHudSoftware(n, p, w, h, error)) << error;
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        EXPECT_TRUE(qvtest::matchesgolden("hud" + std::to_string(width) + "_" + SCENE_hudPanels[n],
+                                          p.data(), w, h, w * 4))
+            << SCENE_hudPanels[n];
+    }
+}
+
+TEST_F(SoftScene, HudPanelsWithTheirPicturesAt800x600) {
+    HUD_SetupForResolution(800, 600);
+    ASSERT_EQ(HUD_PictureWidth(168), 20); // scaled copies of the software art
+    hudgoldens(800, 600);
+    std::string error;
+    std::vector<uint32_t> p;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_DrawHudSoftware(0, p, w, h, error)) << error;
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    auto rgb = [&](uint32_t argb) { return palette[argbtocolour(argb) & 255] & 0xffffff; };
+    auto at = [&](int x, int y) { return p[size_t(y * w + x)]; };
+    const int L = HUD_LineBox(), W = HUD_TextWidth(" Bottom 20th ");
+    EXPECT_EQ(at(10, 40), rgb(0xFF000000u));
+    EXPECT_EQ(at(11, 40), rgb(0xFF000000u));
+    EXPECT_EQ(at(12, 10 + L + 2), rgb(0xFF2124D6u));
+    EXPECT_EQ(at(10 + W - 1, 40), rgb(0xFF000000u));
+    EXPECT_EQ(at(40, 10 + 3 * L - 1), rgb(0xFF000000u));
+    EXPECT_EQ(at(9, 40), at(400, 300));
+    EXPECT_EQ(at(10 + W, 40), at(400, 300));
+    int white = 0;
+    for (int y = 12; y < 10 + L; y++)
+        for (int x = 12; x < 10 + W - 2; x++) white += at(x, y) == rgb(0xFFFFFFFFu);
+    EXPECT_GT(white, 20) << "the inning in white";
+    HUD_FreeResources();
+    GAME_block = {};
+}
+
+// At 640 x 480 the HUD borrows the software art's pictures as they stand.
+TEST_F(SoftScene, HudPanelsWithTheirPicturesAt640x480) {
+    SCENE_FreeParkSoftware();
+    SCENE_Close();
+    std::string error;
+    ASSERT_TRUE(SCENE_OpenSoftware(640, 480, error)) << error;
+    ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    HUD_SetupForResolution(640, 480);
+    ASSERT_EQ(HUD_Picture(168).mark, HUD_PICBORROWED);
+    ASSERT_EQ(HUD_PictureWidth(168), 16);
+    hudgoldens(640, 480);
+    HUD_FreeResources();
+    GAME_block = {};
+}
+
 TEST_F(SoftScene, AStillCameraShowsWhatMovedWithoutAGhost) {
     std::string error;
     ASSERT_TRUE(SCENE_PoseActors(error)) << error;
@@ -218,8 +280,9 @@ TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
     std::vector<uint32_t> plain, marked, away;
     ASSERT_TRUE(draw(plain));
     const auto savedSlot = CONTROLLER_slots[0];
-    CONTROLLER_slots[0].indexLayout = 1; // red
-    GAME_actors[1].controller = 0;       // the pitcher
+    // Controller 0 (the low four bits) in red, colour 1 (the high four).
+    CONTROLLER_slots[0].indexLayout = 1 << 4;
+    GAME_actors[1].controller = 0; // the pitcher
     ASSERT_TRUE(draw(marked));
     EXPECT_EQ(R3D_offscreenFlags[1], 0);
     uint32_t palette[256];
