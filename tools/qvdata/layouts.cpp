@@ -2,6 +2,7 @@
 #include "layouts.h"
 #include "laymanager.h"
 
+#include "big.h"
 #include "bigwrite.h"
 #include "crcwrite.h"
 #include "feres.h"
@@ -9,6 +10,9 @@
 #include "fontwrite.h"
 #include "laycheck.h"
 #include "laycompile.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "shape.h"
 
 #include <algorithm>
 #include <fstream>
@@ -291,5 +295,18 @@ bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx) {
         if (!CRCWRITE_Write(a.archive, image)) return false;
         QVDATA_Made(ctx, a.archive);
     }
-    return true;
+    // The controller set-up shows a background for every team it may be given.
+    const fs::path backgrounds = ctx.folder[INSTALL_FRONTEND] / "zbglogos.big";
+    if (!fs::exists(backgrounds)) return QVDATA_Fail(backgrounds, "is made by no picture recipe");
+    setbig(backgrounds.c_str());
+    bool whole = true;
+    for (int team = 0; team < FERES_RANKTEAMS && whole; team++) {
+        const std::string file = std::to_string(team) + ".fsh";
+        void *bank = loadfilequiet(file.c_str(), 0);
+        whole = bank && getshapename(bank, "shap");
+        if (bank) releasememadr(bank);
+        if (!whole) QVDATA_Fail(backgrounds, "has no background %s with its picture shap", file.c_str());
+    }
+    setbig(nullptr);
+    return whole;
 }
