@@ -364,6 +364,7 @@ int FECONTROL_ControllerScreen(int) {
     CONTROLLER_AssignDefaultDevices();
     if (!FE_OpenScreen("zcontrol", "exhcontr.fel")) return 0;
     FE_ShowModeTitle("TREETITLE");
+    if (L.on) FE_SelectFrameByName("TREETITLE", 4); // a link game's own title
     if ((FECONTROL_resetStadium || cameFrom == 60) && !L.on)
         FERES_SetSetupStadium(FERES_StadiumOfTeam(home));
     FECONTROL_resetStadium = 0;

@@ -37,6 +37,13 @@ bool isshared(const std::string &bank) {
                        [&](const char *s) { return bank == s; });
 }
 
+// Small banks several screens load from their own archives, each archive with its copy.
+constexpr const char *copiedBanks[] = {"mdtitle"};
+bool iscopied(const std::string &bank) {
+    return std::any_of(std::begin(copiedBanks), std::end(copiedBanks),
+                       [&](const char *s) { return bank == s; });
+}
+
 std::string lower(std::string s) {
     for (char &c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -157,7 +164,7 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
         all.push_back(std::move(c));
     }
     for (const auto &[bank, users] : bankUsers)
-        if (!isshared(bank) && users.size() > 1)
+        if (!isshared(bank) && !iscopied(bank) && users.size() > 1)
             return QVDATA_Fail(work / (bank + ".fsh"),
                                "is used by %zu layouts (%s and %s): pictures several screens use "
                                "go into the shared banks",
