@@ -15,6 +15,11 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "install.h"
+#include "loadfile.h"
+#include "big.h"
+#include "mem.h"
+#include "shape.h"
 #include "link.h"
 #include "linkmsg.h"
 #include "strategy.h"
@@ -36,6 +41,36 @@ constexpr int homeX = 390, awayX = 150, noneX = 278;
 constexpr int sideY[FECONTROL_SLOTS] = {102, 182, 268, 347};
 
 bool inUse[FECONTROL_SLOTS];
+
+// The two teams' backgrounds behind their devices, away first: banks loaded from the
+// backgrounds archive for the screen's life.
+void *backgrounds[2] = {};
+
+void loadBackgrounds(int away, int home) {
+    char archive[INSTALL_RESULTSIZE];
+    std::snprintf(archive, sizeof archive, "%s", INSTALL_FrontEndPath("zbglogos.big"));
+    if (!fileexists(archive)) {
+        std::printf("Quorvane: %s is missing; the teams' backgrounds are not shown\n", archive);
+        return;
+    }
+    setbig(archive);
+    const int teams[2] = {away, home};
+    for (int side = 0; side < 2; side++) {
+        char file[16];
+        std::snprintf(file, sizeof file, "%d.fsh", teams[side]);
+        backgrounds[side] = loadfilequiet(file, 0);
+        const void *picture = backgrounds[side] ? getshapename(backgrounds[side], "shap") : nullptr;
+        if (!picture) std::printf("Quorvane: zbglogos.big has no background %s (shap)\n", file);
+        FE_ShowPhotograph(side ? "BACKGROUND2" : "BACKGROUND1", picture);
+    }
+}
+
+void freeBackgrounds() {
+    for (void *&bank : backgrounds) {
+        if (bank) releasememadr(bank);
+        bank = nullptr;
+    }
+}
 
 int (*const present)(int) = [](int device) { return FE_devicePresent ? FE_devicePresent(device) : 0; };
 
@@ -329,6 +364,7 @@ int FECONTROL_ControllerScreen(int) {
     CONTROLLER_AssignDefaultDevices();
     if (!FE_OpenScreen("zcontrol", "exhcontr.fel")) return 0;
     FE_ShowModeTitle("TREETITLE");
+    if (L.on) FE_SelectFrameByName("TREETITLE", 4); // a link game's own title
     if ((FECONTROL_resetStadium || cameFrom == 60) && !L.on)
         FERES_SetSetupStadium(FERES_StadiumOfTeam(home));
     FECONTROL_resetStadium = 0;
@@ -393,6 +429,7 @@ int FECONTROL_ControllerScreen(int) {
         setManager(true, FERES_GetControllerSide(0) == 1 ? 1 : 0);
     else
         managerLayout();
+    loadBackgrounds(away, home);
 
     for (;;) {
         for (int n = 0; n < FECONTROL_SLOTS; n++) {
@@ -582,5 +619,6 @@ int FECONTROL_ControllerScreen(int) {
         uint8_t(!EMANAGER_IsOn() ? 0 : FERES_GetControllerSide(0) == 1 ? 2 : 1);
     FE_EndScreen();
     FE_UnloadLayout();
+    freeBackgrounds();
     return 0;
 }

@@ -37,6 +37,8 @@ inline constexpr FE_ManifestEntry FE_controlEntries[] = {
     {"JOY%dLMODE", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, "COMPUTER"},
     {"JOY%dRMODE", FE_BUTTON, 1, 4, -1, FE_BUTTONFACES, {}, 0, "COMPUTER"},
     {"TEAMNAME%d", FE_SHAPELIST, 1, 2, 32, FE_PLAIN, {}, 32, nullptr},
+    {"BACKGROUND%d", FE_SHAPE, 1, 2, -1, FE_PLAIN, {}, 0, nullptr},
+    {"TREETITLE", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"EMANAGER", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"STANDARD", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"SELECTSTADIUM", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

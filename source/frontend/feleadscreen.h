@@ -55,6 +55,7 @@ void FELEADERS_FillRows(int rerank);
 int FELEADERS_LeadersScreen(int index);
 
 inline constexpr FE_ManifestEntry FE_statLeLeEntries[] = {
+    {"SHAPELIST1", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"DATAGRID1", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"VERTSB1", FE_VERTSB, 0, 0, -1, FE_SCROLLBAR, {}, 0, nullptr},

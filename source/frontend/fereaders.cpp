@@ -41,8 +41,12 @@ int LANG_CheckTable(const uint8_t *table, int32_t size) {
 
 int FESOUND_ParseOptions(const uint8_t *bytes, int32_t size, FESOUND_Options *out) {
     if (!bytes || size != FESOUND_FILESIZE) return 0;
-    const FESOUND_Options o{int32_t(le32(bytes)), int32_t(le32(bytes + 4)), int32_t(le32(bytes + 8)),
-                           int32_t(le32(bytes + 12)), int32_t(le32(bytes + 16))};
+    auto field = [&](size_t offset) { return int32_t(le32(bytes + offset)); };
+    const FESOUND_Options o{field(offsetof(FESOUND_Options, music)),
+                            field(offsetof(FESOUND_Options, sfx)),
+                            field(offsetof(FESOUND_Options, crowd)),
+                            field(offsetof(FESOUND_Options, announcer)),
+                            field(offsetof(FESOUND_Options, accel))};
     for (int32_t v : {o.music, o.sfx, o.crowd, o.announcer})
         if (v < 0 || v > FESOUND_FULL) return 0;
     if (o.accel != 0 && o.accel != 1) return 0;

@@ -5,6 +5,7 @@
 #include "debugprint.h"
 #include "drawwindow.h"
 #include "fe.h"
+#include "feleaders.h"
 #include "festats.h"
 #include "fewidget.h"
 #include "font.h"
@@ -91,17 +92,22 @@ int FERES_FindShapes(const void *bank, const char *names, FERES_ShapeRecord *rec
 }
 
 void FERES_LoadCommonResources() {
-    if (commonArchive) return;
-    commonArchive = FERES_LoadArchive(INSTALL_FrontEndPath("zmisc.big"));
     if (!commonArchive) {
-        std::printf("Quorvane: %s is missing; the menus draw no mouse pointer\n",
-                    INSTALL_FrontEndPath("zmisc.big"));
-        return;
+        commonArchive = FERES_LoadArchive(INSTALL_FrontEndPath("zmisc.big"));
+        if (!commonArchive) {
+            std::printf("Quorvane: %s is missing; the menus draw no mouse pointer\n",
+                        INSTALL_FrontEndPath("zmisc.big"));
+        } else {
+            const void *bank = FERES_FindArchiveEntry(commonArchive, "mouse.fsh");
+            const SHAPEHEADER *pointer = bank ? getshapename(bank, "mous") : nullptr;
+            if (!pointer)
+                std::printf("Quorvane: zmisc.big has no mouse pointer (mouse.fsh, mous)\n");
+            FE_SetPointerShape(pointer);
+        }
     }
-    const void *bank = FERES_FindArchiveEntry(commonArchive, "mouse.fsh");
-    const SHAPEHEADER *pointer = bank ? getshapename(bank, "mous") : nullptr;
-    if (!pointer) std::printf("Quorvane: zmisc.big has no mouse pointer (mouse.fsh, mous)\n");
-    FE_SetPointerShape(pointer);
+    // The captions' leader marks from last year's figures, and the games the set-up teams
+    // have played, refreshed each time the menus come up.
+    FELEADERS_FillLeaderMarks(1);
 }
 
 void FERES_FreeCommonResources() {

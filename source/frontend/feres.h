@@ -8,6 +8,8 @@
 
 struct SHAPEHEADER;
 
+// The menus' common resources: the archive with the mouse pointer, kept until freed, and
+// the leader marks, filled afresh at every call.
 void FERES_LoadCommonResources();
 void FERES_FreeCommonResources();
 // The legal notice and title at start-up, the loading picture before a game: drawn whole at

@@ -196,6 +196,7 @@ inline constexpr FE_ManifestEntry FE_serPickEntries[] = {
 inline constexpr FE_Manifest FE_manifestSerPick = FE_MakeManifest("serteam8", FE_serPickEntries);
 
 inline constexpr FE_ManifestEntry FE_serStandEntries[] = {
+    {"MODE", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"DATAGRID1", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"STATS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
@@ -206,6 +207,7 @@ inline constexpr FE_ManifestEntry FE_serStandEntries[] = {
 inline constexpr FE_Manifest FE_manifestSerStand = FE_MakeManifest("serstand", FE_serStandEntries);
 
 inline constexpr FE_ManifestEntry FE_serWinnerEntries[] = {
+    {"FLOWTITLE", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"LOGO", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},
     {"TEAMNAME1", FE_SHAPELIST, 0, 0, 32, FE_PLAIN, {}, 32, nullptr},

@@ -66,7 +66,12 @@ int FESOUND_Position(int32_t volume) {
 int FESOUND_LoadOptions() {
     char path[INSTALL_RESULTSIZE];
     std::snprintf(path, sizeof path, "%s", INSTALL_DataPath(optionsFile));
-    if (!fileexists(path) || getfilesize(path) != FESOUND_FILESIZE) return 0;
+    if (!fileexists(path)) return 0;
+    if (const int32_t size = getfilesize(path); size != FESOUND_FILESIZE) {
+        debugprintf(&soundchannel, 0, "[FE] %s holds %d bytes, not %d; the defaults stay\n", path,
+                    int(size), int(FESOUND_FILESIZE));
+        return 0;
+    }
     uint8_t bytes[FESOUND_FILESIZE];
     FESOUND_Options o;
     if (!loadfileadrquiet(path, bytes, FESOUND_FILESIZE) ||

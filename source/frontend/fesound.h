@@ -5,17 +5,22 @@
 
 #include "femanifest.h"
 
+#include <cstddef>
 #include <cstdint>
 
 int FESOUND_SoundScreen(int index);
 
 // "options.bin": five little-endian 32-bit values, music, effects, crowd and announcer
-// volume (16.16 fractions 0..1) and the acceleration option.
+// volume (16.16 fractions 0..1) and the acceleration option, in this record's order.
 constexpr int32_t FESOUND_FILESIZE = 20;
 constexpr int32_t FESOUND_FULL = 0x10000;
 struct FESOUND_Options {
     int32_t music, sfx, crowd, announcer, accel;
 };
+static_assert(sizeof(FESOUND_Options) == FESOUND_FILESIZE);
+static_assert(offsetof(FESOUND_Options, music) == 0 && offsetof(FESOUND_Options, sfx) == 4 &&
+              offsetof(FESOUND_Options, crowd) == 8 && offsetof(FESOUND_Options, announcer) == 12 &&
+              offsetof(FESOUND_Options, accel) == 16);
 // The acceleration option, and the flag kept beside it (cleared when the file is read).
 extern int32_t FE_accelOption, FE_accelFlag;
 

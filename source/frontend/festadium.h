@@ -55,6 +55,7 @@ int FESTADIUM_SequenceStep(int step, int stadium);
 int FESTADIUM_TopFor(int stadium);
 
 inline constexpr FE_ManifestEntry FE_stadiumEntries[] = {
+    {"TREETITLE", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"STADIUMGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"GROUP%d", FE_GROUP, 1, 9, -1, FE_PLAIN, {}, 0, nullptr},

@@ -64,6 +64,7 @@ int FESTATPLAYER_PlayerStatsScreen(int index);
 extern FESTATPLAYER_Record FESTATPLAYER_record;
 
 inline constexpr FE_ManifestEntry FE_playStatEntries[] = {
+    {"MODE", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"STATSGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"SCTREPORTGROUP", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},

@@ -62,6 +62,7 @@ int FESTATTEAM_TeamStatsScreen(int index);
 extern FESTATTEAM_Page FESTATTEAM_page;
 
 inline constexpr FE_ManifestEntry FE_statRostEntries[] = {
+    {"SHAPELIST1", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"DATAGRID1", FE_DATAGRID, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"VERTSB1", FE_VERTSB, 0, 0, -1, FE_SCROLLBAR, {}, 0, nullptr},

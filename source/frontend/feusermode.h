@@ -20,6 +20,7 @@ extern const char *const FEEXHIB_presetTitles[4];
 extern int32_t FEEXHIB_userModeRefresh;
 
 inline constexpr FE_ManifestEntry FE_userModeEntries[] = {
+    {"TREEFLOW", FE_SHAPELIST, 0, 0, 13, FE_PLAIN, {}, 13, nullptr},
     {"SCREEN1", FE_SCREEN, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"EASYMODE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"ROOKIEMODE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

@@ -4,10 +4,13 @@
 #include "../game/gamefixture.h"
 
 #include "feleaders.h"
+#include "feres.h"
 #include "festats.h"
 #include "league.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -68,6 +71,22 @@ TEST_F(Leaders, RankingsAndMarks) {
         EXPECT_EQ(FE_leaderMarks.marks[league][0][2], int16_t(values[19]));
         EXPECT_GE(FE_leaderMarks.marks[league][0][0], FE_leaderMarks.marks[league][0][1]);
     }
+}
+
+// The menus fill the marks as their common resources come up, and again at every return to
+// them, so that each game's captions compare against marks of their own.
+TEST_F(Leaders, TheMenusResourcesFillTheMarks) {
+    if (!useinstall()) GTEST_SKIP() << "no test install tree";
+    FELEADERS_FillLeaderMarks(1);
+    const FE_LeaderMarks direct = FE_leaderMarks;
+    for (int pass = 0; pass < 2; pass++) {
+        FE_leaderMarks = {};
+        FERES_LoadCommonResources();
+        EXPECT_EQ(FE_leaderMarks.filled, 1) << pass;
+        EXPECT_EQ(std::memcmp(FE_leaderMarks.marks, direct.marks, sizeof direct.marks), 0) << pass;
+        EXPECT_EQ(FE_leaderMarks.seasonGames, direct.seasonGames) << pass;
+    }
+    FERES_FreeCommonResources();
 }
 
 } // namespace

@@ -71,11 +71,20 @@ TEST_F(SoundOptions, WhichFilesAreTaken) {
 }
 
 TEST_F(SoundOptions, TheMenuAppliesAGoodFileAndKeepsTheDefaultsOtherwise) {
+    testing::internal::CaptureStdout();
     EXPECT_EQ(FESOUND_LoadOptions(), 0) << "no file";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a first start has no file to report";
+    // A refused file is named with what is wrong with it.
     qvtest::writefile(dir / "options.bin", options({100, 200, 300, 400, 0, 0}));
+    testing::internal::CaptureStdout();
     EXPECT_EQ(FESOUND_LoadOptions(), 0) << "24 bytes";
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("options.bin holds 24 bytes, not 20"), std::string::npos) << said;
     qvtest::writefile(dir / "options.bin", options({100, 200, 70000, 400, 1}));
+    testing::internal::CaptureStdout();
     EXPECT_EQ(FESOUND_LoadOptions(), 0) << "a volume out of range";
+    said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("options.bin holds values out of range"), std::string::npos) << said;
     EXPECT_EQ(AUDIO_crowdVolume, 0x10000);
     EXPECT_EQ(FE_accelOption, 0);
     EXPECT_TRUE(codes().empty());

@@ -1,5 +1,7 @@
 // Picture recipes drawn with cairo, and the front end's art step.
 #include "artdraw.h"
+#include "big.h"
+#include "bigwrite.h"
 
 #include "fontwrite.h"
 #include "loadfile.h"
@@ -7,6 +9,7 @@
 #include "laycompile.h"
 #include "layouts.h"
 #include "playerdb.h"
+#include "shape.h"
 #include "stadiums.h"
 
 #include <cairo-ft.h>
@@ -664,6 +667,13 @@ struct Drawer {
             } else if (op == "bank") {
                 if (drawing) fail(l.where, "the bank is named at the top of the recipe");
                 recipe.bank = trim(args);
+            } else if (op == "archive") {
+                if (drawing) fail(l.where, "the archive is named at the top of the recipe");
+                std::istringstream words(args);
+                std::string extra;
+                if (!(words >> recipe.archive >> recipe.archivePicture) || (words >> extra) ||
+                    recipe.archivePicture.size() > 4)
+                    fail(l.where, "an archive line is: archive NAME.big PICTURE (four characters)");
             } else if (op == "picture") {
                 if (drawing) fail(l.where, "a picture inside a picture");
                 picture(args, l.children, env, l.where);
@@ -750,15 +760,37 @@ bool ART_Draw(const fs::path &source, const std::string &name, const std::string
         Drawer d{palette, clubs, players, {}, recipe, source, {}};
         Values env;
         d.run(lines, env, false);
-        if (recipe.bank.empty() || recipe.bank.size() < 5 ||
-            recipe.bank.substr(recipe.bank.size() - 4) != ".fsh")
-            fail(name, "the recipe names no bank NAME.fsh");
+        auto ends = [](const std::string &file, const char *extension) {
+            return file.size() > 4 && file.substr(file.size() - 4) == extension;
+        };
+        if (!recipe.bank.empty() && !recipe.archive.empty())
+            fail(name, "the recipe names both a bank and an archive");
+        if (recipe.archive.empty() ? !ends(recipe.bank, ".fsh") : !ends(recipe.archive, ".big"))
+            fail(name, "the recipe names no bank NAME.fsh or archive NAME.big");
         if (recipe.pictures.empty()) fail(name, "the recipe draws no picture");
     } catch (const Fault &f) {
         error = f.what;
         return false;
     }
     return true;
+}
+
+bool ART_WriteArchive(const fs::path &archive, const ART_Recipe &recipe) {
+    std::vector<BIGWRITE_Entry> entries;
+    for (QVDATA_Picture picture : recipe.pictures) {
+        const std::string file = picture.name + ".fsh";
+        picture.name = recipe.archivePicture;
+        std::string bank, why;
+        if (!QVDATA_MakeShapeBank({picture}, bank, why))
+            return QVDATA_Fail(archive, "%s: %s", file.c_str(), why.c_str());
+        const SHAPEHEADER *s =
+            getshapenamein(bank.data(), int32_t(bank.size()), recipe.archivePicture.c_str());
+        if (!s || s->width != picture.width || s->height != picture.height)
+            return QVDATA_Fail(archive, "%s does not read back as its picture %s", file.c_str(),
+                               recipe.archivePicture.c_str());
+        entries.push_back({file, bank});
+    }
+    return BIGWRITE_Write(archive, BIG_BIGF, entries, true);
 }
 
 bool QVDATA_BuildArt(const QVDATA_Context &ctx) {
@@ -804,6 +836,12 @@ bool QVDATA_BuildArt(const QVDATA_Context &ctx) {
         if (!ART_Draw(ctx.source, r.string(), text, players, recipe, error)) {
             std::fprintf(stderr, "qvdata: %s\n", error.c_str());
             return false;
+        }
+        if (!recipe.archive.empty()) {
+            const fs::path archive = ctx.folder[INSTALL_FRONTEND] / recipe.archive;
+            if (!ART_WriteArchive(archive, recipe)) return false;
+            QVDATA_Made(ctx, archive);
+            continue;
         }
         const std::string stem = recipe.bank.substr(0, recipe.bank.size() - 4);
         const bool shared =

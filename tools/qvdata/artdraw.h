@@ -12,6 +12,9 @@
 //     polygon x,y x,y x,y ... [fill=C] [line=C] [width=N]
 //     text x y w h "words" [face=DejaVuSans.ttf] [size=12] [colour=C] [align=left|centre|right]
 //     park N x y w h                            park N of data/stadiums.txt from above, to scale
+// In place of the bank line, archive NAME.big PICTURE makes an archive in the front-end
+// folder of one bank per picture, each named after its picture (NAME.fsh) and holding it
+// under the name PICTURE.
 // Beside the picture lines, mirror NAME SOURCE adds a picture drawn above, reversed left to
 // right, at the same position. And, anywhere: set NAME = value; for NAME = first .. last;
 // for NAME in word word ... (a word a:b:c also sets NAME1, NAME2 and NAME3 to its parts);
@@ -32,6 +35,9 @@
 
 struct ART_Recipe {
     std::string bank; // the file it writes, "name.fsh"
+    // Or an archive of one-picture banks: each picture becomes the bank "NAME.fsh" after its
+    // own name, holding it under the one picture name given.
+    std::string archive, archivePicture;
     std::vector<QVDATA_Picture> pictures;
 };
 
@@ -49,6 +55,11 @@ bool ART_Draw(const std::filesystem::path &source, const std::string &name, cons
               const std::vector<std::pair<std::string, std::string>> &players, ART_Recipe &recipe,
               std::string &error);
 
-// Every recipe of data/frontend/art: the shared banks into the front-end folder, the others
-// into the front-end work folder, where the layouts step takes them into archives.
+// An archive recipe's archive: each picture in a bank of its own, checked as it is made and
+// read back through the archive readers. Prints the reason of a failure.
+bool ART_WriteArchive(const std::filesystem::path &archive, const ART_Recipe &recipe);
+
+// Every recipe of data/frontend/art: the shared banks and the archive recipes' archives into
+// the front-end folder, the other banks into the front-end work folder, where the layouts
+// step takes them into archives.
 bool QVDATA_BuildArt(const QVDATA_Context &ctx);

@@ -434,10 +434,12 @@ struct Checker {
                         bad(n, "bank " + std::to_string(b) + " stands before its LoadShape line");
                     const std::string &file = scope.shapeFiles[size_t(b)];
                     const LAYCHECK_Bank &k = bank(n, file);
-                    // A photograph node ("...PHOTO") names no picture: its screen puts a
-                    // player's photograph there.
-                    const bool photo = n.name.size() > 5 &&
-                                       n.name.compare(n.name.size() - 5, 5, "PHOTO") == 0;
+                    // A photograph node ("...PHOTO") or a team's background
+                    // ("BACKGROUND...") names no picture: its screen puts a player's
+                    // photograph or the team's background there.
+                    const bool photo = (n.name.size() > 5 &&
+                                        n.name.compare(n.name.size() - 5, 5, "PHOTO") == 0) ||
+                                       n.name.rfind("BACKGROUND", 0) == 0;
                     if (n.kind == FE_SHAPE) {
                         if (n.shapeName.empty() && !photo) bad(n, "names no picture");
                         if (!n.shapeName.empty() &&

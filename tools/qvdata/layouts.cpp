@@ -2,6 +2,7 @@
 #include "layouts.h"
 #include "laymanager.h"
 
+#include "big.h"
 #include "bigwrite.h"
 #include "crcwrite.h"
 #include "feres.h"
@@ -9,6 +10,9 @@
 #include "fontwrite.h"
 #include "laycheck.h"
 #include "laycompile.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "shape.h"
 
 #include <algorithm>
 #include <fstream>
@@ -30,6 +34,13 @@ namespace {
 
 bool isshared(const std::string &bank) {
     return std::any_of(std::begin(QVDATA_SHAREDBANKS), std::end(QVDATA_SHAREDBANKS),
+                       [&](const char *s) { return bank == s; });
+}
+
+// Small banks several screens load from their own archives, each archive with its copy.
+constexpr const char *copiedBanks[] = {"mdtitle"};
+bool iscopied(const std::string &bank) {
+    return std::any_of(std::begin(copiedBanks), std::end(copiedBanks),
                        [&](const char *s) { return bank == s; });
 }
 
@@ -153,7 +164,7 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
         all.push_back(std::move(c));
     }
     for (const auto &[bank, users] : bankUsers)
-        if (!isshared(bank) && users.size() > 1)
+        if (!isshared(bank) && !iscopied(bank) && users.size() > 1)
             return QVDATA_Fail(work / (bank + ".fsh"),
                                "is used by %zu layouts (%s and %s): pictures several screens use "
                                "go into the shared banks",
@@ -291,5 +302,18 @@ bool QVDATA_BuildFrontEndArchives(const QVDATA_Context &ctx) {
         if (!CRCWRITE_Write(a.archive, image)) return false;
         QVDATA_Made(ctx, a.archive);
     }
-    return true;
+    // The controller set-up shows a background for every team it may be given.
+    const fs::path backgrounds = ctx.folder[INSTALL_FRONTEND] / "zbglogos.big";
+    if (!fs::exists(backgrounds)) return QVDATA_Fail(backgrounds, "is made by no picture recipe");
+    setbig(backgrounds.c_str());
+    bool whole = true;
+    for (int team = 0; team < FERES_RANKTEAMS && whole; team++) {
+        const std::string file = std::to_string(team) + ".fsh";
+        void *bank = loadfilequiet(file.c_str(), 0);
+        whole = bank && getshapename(bank, "shap");
+        if (bank) releasememadr(bank);
+        if (!whole) QVDATA_Fail(backgrounds, "has no background %s with its picture shap", file.c_str());
+    }
+    setbig(nullptr);
+    return whole;
 }

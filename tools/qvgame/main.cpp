@@ -131,7 +131,7 @@
 #include "ddx.h"
 #include "display.h"
 #include "feharness.h"
-#include "feleaders.h"
+#include "feres.h"
 #include "caption.h"
 #include "humanplay.h"
 #include "managebot.h"
@@ -1517,7 +1517,10 @@ int main(int argc, char **argv) {
             FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
             for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         }
-        FELEADERS_FillLeaderMarks(1); // as the front end's loader does, for the captions
+        // The menus' resources come up and go before every game, as the mode loop has them;
+        // they fill the captions' leader marks.
+        FERES_LoadCommonResources();
+        FERES_FreeCommonResources();
         if (userside >= 0) QVGAME_UserSide(userside);
         if (managedside >= 0) QVGAME_ManageSide(managedside);
         if (std::string error; !QVGAME_JournalStart(journalout, journalin, &error)) {

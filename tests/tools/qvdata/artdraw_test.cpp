@@ -1,7 +1,9 @@
 // Picture recipes: the drawing commands' pixels, the loops over words, numbers, clubs and
 // players, the faults a recipe can have, and a recipe's bank read back by the bank readers.
 #include "artdraw.h"
+#include "big.h"
 #include "fatal.h"
+#include "loadfile.h"
 #include "laycheck.h"
 #include "mem.h"
 #include "shape.h"
@@ -180,6 +182,10 @@ TEST_F(Recipe, FaultsNameTheirLine) {
         {"bank t.fsh\npicture A 1 1\n  fill red\nmirror A A\n", "t.art:4: picture A is drawn twice"},
         {"bank t.fsh\npicture A 1 1\n  fill red\nmirror fA\n", "a mirror line is: mirror NAME SOURCE"},
         {"bank t.fsh\npicture A 1 1\n  mirror fA A\n", "t.art:3: a mirror line stands beside the picture lines"},
+        {"archive t.big\npicture A 1 1\n  fill red\n", "t.art:1: an archive line is: archive NAME.big PICTURE"},
+        {"archive t.big shape\npicture A 1 1\n  fill red\n", "PICTURE (four characters)"},
+        {"archive t.fsh shap\npicture A 1 1\n  fill red\n", "names no bank NAME.fsh or archive NAME.big"},
+        {"bank t.fsh\narchive t.big shap\npicture A 1 1\n  fill red\n", "both a bank and an archive"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -264,6 +270,10 @@ TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {
         ART_Recipe r;
         std::string error;
         ASSERT_TRUE(draw(qvtest::readfile(e.path()), r, error)) << error;
+        if (!r.archive.empty()) {
+            ASSERT_TRUE(ART_WriteArchive(dir / r.archive, r));
+            continue;
+        }
         ASSERT_TRUE(QVDATA_WriteShapeBank(dir / r.bank, r.pictures));
         LAYCHECK_Bank bank;
         ASSERT_TRUE(LAYCHECK_ReadBank(qvtest::readfile(dir / r.bank), bank));
@@ -271,4 +281,33 @@ TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {
         for (size_t i = 0; i < bank.names.size(); i++) EXPECT_EQ(bank.names[i], r.pictures[i].name);
     }
     EXPECT_GE(recipes, 5);
+}
+
+// An archive recipe: every picture in a bank of its own named after it, found through the
+// archive as a screen loads it, under the one picture name the recipe gives.
+TEST_F(Recipe, ArchiveRecipesPutEachPictureInABankOfItsOwn) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("archive t.big shap\n"
+                     "for I = 0 .. 11\n"
+                     "  picture $I {2+$I} 3 depth=16\n"
+                     "    fill {10*$I},0,0\n",
+                     r, error))
+        << error;
+    EXPECT_TRUE(r.bank.empty());
+    qvtest::TempDir dir;
+    ASSERT_TRUE(ART_WriteArchive(dir / "t.big", r));
+    setbig((dir / "t.big").c_str());
+    for (int i : {0, 7, 11}) {
+        const std::string file = std::to_string(i) + ".fsh";
+        void *bank = loadfilequiet(file.c_str(), 0);
+        ASSERT_NE(bank, nullptr) << file;
+        const SHAPEHEADER *s = getshapename(bank, "shap");
+        ASSERT_NE(s, nullptr) << file;
+        EXPECT_EQ(s->width, 2 + i) << file;
+        EXPECT_EQ(getshapename(bank, r.pictures[size_t(i)].name.c_str()), nullptr) << file;
+        releasememadr(bank);
+    }
+    EXPECT_EQ(loadfilequiet("12.fsh", 0), nullptr);
+    setbig(nullptr);
 }
