@@ -39,22 +39,6 @@ uint16_t *eventfield(int player) {
     return a ? &a->eventField : nullptr;
 }
 
-// The roles the animation keeps in a player's part: on the fielding side, that side's
-// catcher, holding the ball. The mirror bit stays as the part holds it (the batter's box
-// and the delivery read it).
-uint32_t rolebits(int player) {
-    const GAME_Actor *a = GAME_ActorAt(player);
-    if (!a) return 0;
-    uint32_t bits = a->anim.flags & ANIM_MIRRORED;
-    const int side = (a->teamBits & GAME_TB_SIDE) ? 1 : 0;
-    if (side != (GAME_state[GAME_BATTINGSIDE] ? 1 : 0)) {
-        bits |= ANIM_FIELDING;
-        if (player == GAME_block.catcher) bits |= ANIM_CATCHER;
-    }
-    if (player == GAME_block.ballHolder) bits |= ANIM_HOLDSBALL;
-    return bits;
-}
-
 int32_t statspitcher() { return GAME_ActorBits(GAME_ActorAt(GAME_block.pitcher)); }
 int32_t statsbatter() { return GAME_ActorBits(GAME_ActorAt(GAME_block.batter)); }
 int runneron(int base) {
@@ -75,12 +59,33 @@ int pitcherthrowsleft() {
 }
 // A left-handed batter stands in the left box; a switch hitter faces a right-hander from
 // it.
-int batterinleftbox() {
-    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.batter);
-    if (!r) return 0;
+bool batsleft(const PLAYERDB_PlayerRatings *r) {
+    if (!r) return false;
     const int bats = PLAYERDB_GetAttribute(r, ATTR_BATS);
-    return bats == 1 || (bats == 2 && !pitcherthrowsleft()) ? 1 : 0;
+    return bats == 1 || (bats == 2 && !pitcherthrowsleft());
 }
+int batterinleftbox() { return batsleft(ratingsof(GAME_block.batter)) ? 1 : 0; }
+// The roles the animation keeps in a player's part: his hand (the mirror bit: for the batting
+// side the hand he bats with, a switch hitter batting left against a right-hander, for the
+// fielding side the hand he throws with), on the fielding side that side's catcher, holding
+// the ball.
+uint32_t rolebits(int player) {
+    const GAME_Actor *a = GAME_ActorAt(player);
+    if (!a) return 0;
+    const PLAYERDB_PlayerRatings *r = ratingsof(player);
+    uint32_t bits = 0;
+    const int side = (a->teamBits & GAME_TB_SIDE) ? 1 : 0;
+    if (side != (GAME_state[GAME_BATTINGSIDE] ? 1 : 0)) {
+        bits |= ANIM_FIELDING;
+        if (player == GAME_block.catcher) bits |= ANIM_CATCHER;
+        if (r && PLAYERDB_GetAttribute(r, ATTR_THROWS) == 1) bits |= ANIM_MIRRORED;
+    } else if (batsleft(r)) {
+        bits |= ANIM_MIRRORED;
+    }
+    if (player == GAME_block.ballHolder) bits |= ANIM_HOLDSBALL;
+    return bits;
+}
+
 int battedball(int32_t *x, int32_t *z) {
     if (!BALL_state.live || BALL_state.flightKind != 1) return 0;
     if (x) *x = BALL_state.position[0];
