@@ -46,6 +46,12 @@ shot 05_pregame
 click zpreopt preopt.fel FORWARD
 screen 6 30 2
 click zcontrol exhcontr.fel FORWARD
+# At its own 60 ticks a second an inning of the computer against itself takes some four
+# minutes, and a one-inning game left level goes on inning by inning, which its low-scoring
+# innings often are (ten and more innings happen); so the game runs at four times its pace
+# here (startprogram), as far as the frames drawn allow: a frame runs at most ten ticks, so
+# a busy machine gets less. The half hour allowed is some thirty innings at the full raised
+# pace; the seconds each screen came at are printed, so a slow run shows where its time went.
 screen 64 "${QV_ROAD_GAME_SECONDS:-1800}"
 shot fe_box_summary
 click zboxplyr boxplayr.fel BATTINGBUT
