@@ -44,6 +44,7 @@ int32_t GAME_replayTickCount = 0;
 int32_t GAME_demoTicks = 0;
 std::atomic<int32_t> GAME_pacePlayState{0};
 std::atomic<int32_t> GAME_paceSpeedOption{2};
+std::atomic<int32_t> GAME_paceFactor{1};
 static std::atomic<int32_t> paceguard{0};
 
 // Non-zero from the start, so that no draw ever comes from six zero words.
@@ -123,7 +124,8 @@ void GAME_PaceTimerTick() {
     if (CONTROLLER_LinkFrameReady()) {
         const int rate = timerrate() > 0 ? timerrate() : 100;
         int32_t acc = GAME_paceAccumulator.load() +
-                      GAME_PaceIncrement(GAME_pacePlayState.load(), GAME_paceSpeedOption.load());
+                      GAME_PaceIncrement(GAME_pacePlayState.load(), GAME_paceSpeedOption.load()) *
+                          GAME_paceFactor.load();
         while (acc > rate) {
             acc -= rate;
             GAME_ticksProduced.fetch_add(1);

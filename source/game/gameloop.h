@@ -23,6 +23,9 @@ extern int32_t GAME_headlessFrameTicks;
 // copied there by the loop.
 extern std::atomic<int32_t> GAME_pacePlayState;
 extern std::atomic<int32_t> GAME_paceSpeedOption;
+// Game ticks produced for each tick the options ask for: 1, more in a window run that must
+// not spend real minutes on each inning (the shell sets it from QV_GAME_PACE).
+extern std::atomic<int32_t> GAME_paceFactor;
 
 // The game's generator: six words, s5 the low word of the counter.
 extern uint32_t GAME_randomState[6];

@@ -14,6 +14,7 @@
 #include "font.h"
 #include "eventlog.h"
 #include "gameblock.h"
+#include "gameloop.h"
 #include "gamestate.h"
 #include "install.h"
 #include "joystick.h"
@@ -163,6 +164,7 @@ void MAIN_InitLibrary() {
     fatalreports.store(0);
     makeinversepalette();
     inittimer(MAIN_TimerRate());
+    GAME_paceFactor.store(MAIN_GamePace());
     randseed(tickcount.load());
 }
 
@@ -218,20 +220,30 @@ int MAIN_RunGameMode() {
     return quit;
 }
 
-int MAIN_TimerRate() {
-    const char *text = std::getenv("QV_TIMER_RATE");
-    if (!text || !*text) return 100;
+namespace {
+
+// A whole number lo..hi from the environment variable name; fallback when it is unset or
+// empty, and also, with a message naming what was wrong, when it is anything else.
+int envnumber(const char *name, int lo, int hi, int fallback, const char *what) {
+    const char *text = std::getenv(name);
+    if (!text || !*text) return fallback;
     char *end = nullptr;
-    const long rate = std::strtol(text, &end, 10);
-    if (*end || rate < 1 || rate > 1000) {
-        std::fprintf(stderr,
-                     "[INIT] QV_TIMER_RATE=%s is not a rate of 1..1000 ticks a second; "
-                     "the timer runs at 100\n",
-                     text);
-        return 100;
+    const long n = std::strtol(text, &end, 10);
+    if (*end || n < lo || n > hi) {
+        std::fprintf(stderr, "[INIT] %s=%s is not %s of %d..%d; %d is used\n", name, text, what,
+                     lo, hi, fallback);
+        return fallback;
     }
-    return int(rate);
+    return int(n);
 }
+
+} // namespace
+
+int MAIN_TimerRate() {
+    return envnumber("QV_TIMER_RATE", 1, 1000, 100, "a timer rate in ticks a second");
+}
+
+int MAIN_GamePace() { return envnumber("QV_GAME_PACE", 1, 10, 1, "a game pace"); }
 
 bool MAIN_WriteEventLog() {
     static int games = 0;

@@ -41,6 +41,10 @@ void MAIN_ResetControllerSlots();
 // QV_TIMER_RATE: the timer's ticks a second, a whole number 1..1000 (else 100, with a
 // message when it was set to anything else).
 int MAIN_TimerRate();
+// QV_GAME_PACE: ordinary games run this many times their paced speed, a whole number 1..10
+// (else 1, with a message when it was set to anything else). A frame still runs at most ten
+// ticks, so a slow machine gets less of it; link games and manager mode keep their own pace.
+int MAIN_GamePace();
 // QV_EVENTLOG_DIR: after each game the mode loop writes the game's event log there, its
 // bytes in use, as game<N>-log.bin (N counting this run's games from 1). False with a
 // message when it could not be written; true when written or not asked for.

@@ -111,6 +111,19 @@ TEST(GamePacing, TicksPerThousandTimerTicksBySpeedOptionAndState) {
     }
 }
 
+// A raised pace multiplies what each timer tick adds, in every state and option: a thousand
+// timer ticks at 100 a second make ten seconds' worth, less the one the strict comparison
+// keeps back.
+TEST(GamePacing, PaceFactorMultipliesTheTicksProduced) {
+    for (int factor : {1, 2, 4, 10}) {
+        GAME_paceFactor.store(factor);
+        EXPECT_EQ(producedafter(1000, 0, 2), 10 * 60 * factor - 1) << factor;
+        EXPECT_EQ(producedafter(1000, 12, 0), 10 * 53 * factor - 1) << factor;
+        EXPECT_EQ(producedafter(1000, 5, 4), 10 * 80 * factor - 1) << factor;
+    }
+    GAME_paceFactor.store(1);
+}
+
 TEST(GamePacing, FirstTickOnTheSecondTimerTick) {
     EXPECT_EQ(producedafter(1, 0, 2), 0);
     EXPECT_EQ(producedafter(2, 0, 2), 1);

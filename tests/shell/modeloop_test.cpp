@@ -174,6 +174,23 @@ TEST(ModeLoopSetup, TimerRateFromTheEnvironment) {
     unsetenv("QV_TIMER_RATE");
 }
 
+TEST(ModeLoopSetup, GamePaceFromTheEnvironment) {
+    const struct {
+        const char *text;
+        int pace;
+    } cases[] = {{nullptr, 1}, {"", 1},   {"1", 1},    {"4", 4},   {"10", 10},
+                 {"0", 1},     {"11", 1}, {"-2", 1},   {"3x", 1},  {"99999999999", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        if (c.text)
+            setenv("QV_GAME_PACE", c.text, 1);
+        else
+            unsetenv("QV_GAME_PACE");
+        EXPECT_EQ(MAIN_GamePace(), c.pace);
+    }
+    unsetenv("QV_GAME_PACE");
+}
+
 TEST(ModeLoopSetup, ResetGameTypeAndControllerSlots) {
     FE_settings.byte(FE_GAMEMODE) = 3;
     FE_settings.byte(FE_DHRULE) = 1;

@@ -46,6 +46,12 @@ shot 05_pregame
 click zpreopt preopt.fel FORWARD
 screen 6 30 2
 click zcontrol exhcontr.fel FORWARD
+# At its own 60 ticks a second an inning of the computer against itself takes some four
+# minutes, and a one-inning game left level goes on inning by inning, which its low-scoring
+# innings often are (ten and more innings happen); so the game runs at four times its pace
+# here (startprogram), as far as the frames drawn allow: a frame runs at most ten ticks, so
+# a busy machine gets less. The half hour allowed is some thirty innings at the full raised
+# pace; the seconds each screen came at are printed, so a slow run shows where its time went.
 screen 64 "${QV_ROAD_GAME_SECONDS:-1800}"
 shot fe_box_summary
 click zboxplyr boxplayr.fel BATTINGBUT
@@ -68,8 +74,10 @@ shot 09_mainmenu_again
 # The box scores show this game's figures where the goldens show a seeded season's, so the
 # pictures are held to a share of differing pixels rather than to equality: the frames,
 # backdrops, logos and buttons must be where the null presenter puts them. The limits sit a
-# little above the shares measured (0.084, 0.124, 0.099); the batting shot against the
-# pitching golden differs by 0.155, and a menu against a box score by some 0.4.
+# little above the shares two runs of Oldmere at Brisco Junction measured (0.080 and 0.083,
+# 0.124 and 0.125, 0.096 twice), leaving room for a longer game's fuller line score and
+# pitching lines; the batting shot against the pitching golden differs by 0.155, and a menu
+# against a box score by some 0.4.
 status=0
 for check in fe_box_summary:0.12 fe_box_batting:0.145 fe_box_pitching:0.13; do
   name=${check%%:*}

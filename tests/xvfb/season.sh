@@ -2,8 +2,10 @@
 # A short season in a real window: the program under Xvfb, driven by xdotool at the centres
 # of the built layouts' nodes and waiting (bounded) on each screen's "[FE] screen N" line,
 # through SEASON, its set-up (15 games), the team pick, the day hub, the calendar and a day
-# on it, the simulated days and their standings, the awards, the playoff schedule and its
-# rounds to the champion's pages, and back to the main menu. Each screen is captured into
+# on it, the simulated days and their standings, the all-star game played by the computer
+# into its box score, the awards, the playoff schedule and its rounds (a decided series and
+# the picked final on their calendars) to the champion's and the final's best player's
+# pages, and back to the main menu. Each screen is captured into
 # SHOTS (PNG, with contact.png), and those the null presenter has goldens of are set
 # against them.
 #
@@ -38,7 +40,7 @@ nextscreen() {
     if [ "$n" -gt "$seen" ]; then
       seen=$n
       last=$(grep "^\[FE\] screen " "$log" | tail -n 1 | cut -d' ' -f3)
-      sleep 1.5
+      arrived "$last"
       return 0
     fi
     kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for a screen"
@@ -56,6 +58,9 @@ shot fe_season_setup
 click zseasetu seasetup.fel FORWARD
 nextscreen 30 && expectscreen 35 "the team pick"
 click zseateam seateam.fel NAMEBUTTON
+# The name box takes keys once the click has opened it: a busy machine may take a while,
+# and keys before that are the screen's own (Return would go on without a user's team).
+sleep 1.5
 xdotool type --delay 120 Ada
 xdotool key --delay 120 Return
 sleep 1
@@ -92,10 +97,30 @@ nextscreen 30 && expectscreen 36 "the calendar again"
 click zseacal seacal.fel BACK
 nextscreen 30 && expectscreen 37 "the hub again"
 
-# The other days until the awards come. The eleventh day holds only the all-star game,
-# which the season leaves to the user: its box is ticked for the computer first.
+# The all-star game, which the season leaves to the user: the computer plays both squads
+# (the keyboard on no side) through the user mode, the controllers and a one-inning game's
+# pre-game options, and its box score leads back to the hub.
+allstar() {
+  click zseadays seadays.fel FORWARD
+  nextscreen 60 && expectscreen 60 "the all-star game's user mode"
+  click zlosmode losrmode.fel FORWARD
+  nextscreen 30 && expectscreen 6 "the all-star game's controllers"
+  click zcontrol exhcontr.fel JOY1CPOS
+  click zcontrol exhcontr.fel PREOPTIONS
+  nextscreen 30 && expectscreen 53 "the all-star game's pre-game options"
+  for _ in 1 2 3 4; do click zpreopt preopt.fel LINNINGS; done
+  click zpreopt preopt.fel FORWARD
+  nextscreen 30 && expectscreen 6 "the controllers again"
+  click zcontrol exhcontr.fel FORWARD
+  nextscreen "${QV_ROAD_GAME_SECONDS:-1800}" && expectscreen 64 "the all-star game's box score"
+  shot 09_allstar_box
+  click zboxplyr boxplayr.fel FORWARD
+  nextscreen 60 && expectscreen 37 "the hub after the all-star game"
+}
+
+# The other days until the awards come. The eleventh day holds only the all-star game.
 for day in $(seq 2 30); do
-  [ "$day" -eq 11 ] && { click zseadays seadays.fel DAYGROUP1/ICONBOXBLACK; sleep 0.5; }
+  if [ "$day" -eq 11 ]; then allstar; continue; fi
   playday "day $day"
   click zseasta seastand.fel FORWARD
   nextscreen 60
@@ -103,42 +128,92 @@ for day in $(seq 2 30); do
   expectscreen 37 "the hub after day $day"
 done
 expectscreen 52 "the season's awards"
-shot 10_awards
+shot fe_playoff_awards
 click zaward reward1.fel FORWARD
 nextscreen 30 && expectscreen 28 "the playoff schedule"
-shot 11_playoffschedule
+shot fe_playoff_schedule
 click zplysch plysched.fel FORWARD
 nextscreen 30 && expectscreen 37 "the playoffs' hub"
 shot 12_playoffhub
+# The strip of the schedule moves half a screen right while the pointer stands at its
+# right edge; the pointer leaves the edge at once, so it stops at the next half screen.
+stripright() {
+  findwindow
+  xdotool mousemove --window "$window" 636 240
+  sleep 0.1
+  xdotool mousemove --window "$window" 320 240
+  sleep 1
+}
+
 # Each round's day is simulated and shown on the schedule; the round after the final
-# brings the champion's pages.
+# brings the champion's pages. After the first round a decided series is looked at on its
+# own calendar; once the final is drawn the strip goes to its page, a finalist is picked
+# (both finalists' names lit) and the final's calendar looked at.
 for round in 1 2 3 4; do
   click zseadays seadays.fel FORWARD
   nextscreen 300
   [ "$last" = 52 ] && break
   expectscreen 28 "the schedule after round $round"
+  if [ "$round" -eq 1 ]; then
+    shot 13_schedule_round1
+    click zplysch plysched.fel TEAMGROUP1/TEAMBOX
+    click zplysch plysched.fel MATCHUPOPTION
+    nextscreen 30 && expectscreen 29 "the first series' calendar"
+    shot fe_playoff_series
+    click zplyser seaview.fel FORWARD
+    nextscreen 30 && expectscreen 28 "the schedule again after round 1"
+  elif [ "$round" -eq 2 ]; then
+    stripright
+    stripright
+    click zplysch plysched.fel TEAMGROUP13/TEAMBOX
+    sleep 0.5
+    shot fe_playoff_finalists
+    click zplysch plysched.fel MATCHUPOPTION
+    nextscreen 30 && expectscreen 29 "the final's calendar"
+    shot fe_playoff_finalseries
+    click zplyser seaview.fel FORWARD
+    nextscreen 30 && expectscreen 28 "the schedule again after round 2"
+  fi
   click zplysch plysched.fel FORWARD
   nextscreen 60
   [ "$last" = 52 ] && break
   expectscreen 37 "the hub after round $round"
 done
 expectscreen 52 "the champion's page"
-shot 13_champion
+shot fe_playoff_champion
+click zaward reward1.fel RIGHTBUTTON
+sleep 0.5
+shot fe_playoff_finalmvp
 click zaward reward1.fel FORWARD
 nextscreen 60 && expectscreen 2 "the main menu again"
 
 "$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_season_setup.png \
   "$shots"/fe_season_teampick.png "$shots"/fe_season_hub.png "$shots"/fe_season_calendar.png \
-  "$shots"/fe_season_viewday.png "$shots"/fe_season_standings.png "$shots"/1[0-3]_*.png ||
+  "$shots"/fe_season_viewday.png "$shots"/fe_season_standings.png "$shots"/09_*.png \
+  "$shots"/fe_playoff_awards.png "$shots"/fe_playoff_schedule.png "$shots"/12_*.png \
+  "$shots"/13_*.png "$shots"/fe_playoff_series.png "$shots"/fe_playoff_finalists.png \
+  "$shots"/fe_playoff_finalseries.png "$shots"/fe_playoff_champion.png \
+  "$shots"/fe_playoff_finalmvp.png ||
   fail "no contact sheet"
 
 # The goldens come from qvgame's seeded run; this program seeds from its clock, so its
 # schedule pairs other clubs on the first day (the hub and the day view differ in their logos
 # and names: 0.167 and 0.169 measured) and the first day's results differ a little in the
-# standings and on the calendar (0.005 and 0.035); the set-up and the team pick match.
+# standings (0.005) and on the calendar, where the home and away games also fall otherwise
+# (0.011, 0.035 and 0.123 measured); the set-up and the team pick match.
+# The playoffs are other clubs' too: their bracket, calendars and trophy pages show other
+# logos, names, scores and players where the goldens' frames, buttons and strip stand
+# (measured: awards 0.021, bracket 0.099, a series 0.088, the finalists 0.050, the final
+# 0.085, the champion 0.041, the final's best player 0.023). The champion against the best
+# player's page differs by 0.12 and the bracket's first page against its final page by 0.34;
+# the two calendars, one screen with other clubs, are told apart by their screen lines only
+# (a decided series against the final's golden differs by 0.10).
 status=0
 for check in fe_season_setup:0.01 fe_season_teampick:0.01 fe_season_hub:0.2 \
-  fe_season_calendar:0.06 fe_season_viewday:0.2 fe_season_standings:0.03; do
+  fe_season_calendar:0.16 fe_season_viewday:0.2 fe_season_standings:0.03 \
+  fe_playoff_awards:0.04 fe_playoff_schedule:0.14 fe_playoff_series:0.12 \
+  fe_playoff_finalists:0.08 fe_playoff_finalseries:0.12 fe_playoff_champion:0.07 \
+  fe_playoff_finalmvp:0.04; do
   shotname=${check%%:*}
   printf 'season: %s: ' "$shotname"
   "$bin/roadshot" compare "$shots/$shotname.png" "$goldens/$shotname.png" \

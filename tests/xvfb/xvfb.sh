@@ -29,8 +29,10 @@ startxvfb() {
 startprogram() {
   log=$work/game.log
   # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
-  # pace of 60 ticks a second whatever the timer's rate.
-  (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_INSTANCE_TAG="$name${DISPLAY#:}" \
+  # pace of 60 ticks a second whatever the timer's rate, so the game's pace is raised on its
+  # own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
+  (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
+    QV_INSTANCE_TAG="$name${DISPLAY#:}" \
     QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
   gpid=$!
 }
@@ -42,11 +44,21 @@ fail() {
   exit 1
 }
 
+# A screen has come: its index and the run's seconds so far go to the output, so that a
+# slow run shows where its time went, and the screen is given a moment to draw.
+arrived() {
+  echo "$name: screen $1 at ${SECONDS}s"
+  sleep 1.5
+}
+
 # Waits up to $2 seconds for the $3-th "[FE] screen $1" line (the first by default).
 screen() {
   local want=$1 limit=$2 nth=${3:-1}
   for _ in $(seq $((limit * 10))); do
-    [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -ge "$nth" ] && { sleep 1.5; return 0; }
+    if [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -ge "$nth" ]; then
+      arrived "$want"
+      return 0
+    fi
     kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for screen $want"
     sleep 0.1
   done

@@ -1,6 +1,7 @@
 // The playoffs and the all-star break through the menus: set-up, team pick, the hub's playoff
 // day, the simulated games, the bracket and the awards, walked by a script through qvgame
 // --menus on the null back ends.
+#include "golden.h"
 #include "leaguedb.h"
 #include "menurun.h"
 #include "playoff.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace menutest;
 
@@ -118,12 +120,19 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
 
 // A 15-game season with no user team played to its end, then on: the four season awards
 // (the arrows stopping at pages 2 and 5), the bracket the season's standings seeded, the
-// seven games of one-game series, the champion's and the final MVP's pages, and the main
-// menu. The league kept holds a finished bracket whose champion won the final.
+// seven games of one-game series (a decided series on its calendar after the first round;
+// the strip moved to the final, a finalist picked and the final's calendar after the
+// second), the champion's and the final MVP's pages, and the main menu. The league kept
+// holds a finished bracket whose champion won the final; the playoff screens match their
+// goldens.
 TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     setenv("QV_INSTANCE_TAG", "season-playoffs", 1);
+    char folder[] = "/tmp/qvplayoffshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
     std::string script = menutest::seasonToAwards();
     script += "expect frame TITLELIST 2\n"
+              "idle 40\nshot fe_playoff_awards\n"
               "click LEFTBUTTON\nidle 2\nexpect frame TITLELIST 2\n"
               "click RIGHTBUTTON\nclick RIGHTBUTTON\nclick RIGHTBUTTON\nidle 2\n"
               "expect frame TITLELIST 5\n"
@@ -131,14 +140,31 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
               "click RIGHTBUTTON\nidle 2\nexpect frame TITLELIST 5\n"
               "click FORWARD\n"
               "wait screen 28\n"
+              "idle 40\nshot fe_playoff_schedule\n"
               "click FORWARD\n"
               "wait screen 37\n"
               "expect text PLYTEXT Division Series\n";
-    for (int round = 0; round < 3; round++)
-        script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nidle 5\n";
+    // The pointer at the strip's right edge moves it half a screen; twice brings the final.
+    const std::string stripright = "point 636 240\nidle 2\npoint 320 240\nidle 20\n";
+    for (int round = 0; round < 3; round++) {
+        script += "click FORWARD\nwait screen 28 5000\n";
+        if (round == 0)
+            script += "click TEAMGROUP1/TEAMBOX\nclick MATCHUPOPTION\nwait screen 29\n"
+                      "idle 40\nshot fe_playoff_series\n"
+                      "click FORWARD\nwait screen 28\n";
+        if (round == 1)
+            script += stripright + stripright +
+                      "click TEAMGROUP13/TEAMBOX\nidle 40\nshot fe_playoff_finalists\n"
+                      "click MATCHUPOPTION\nwait screen 29\n"
+                      "idle 40\nshot fe_playoff_finalseries\n"
+                      "click FORWARD\nwait screen 28\n";
+        script += "click FORWARD\nidle 5\n";
+    }
     script += "wait screen 52\n"
               "expect frame TITLELIST 0\n"
+              "idle 40\nshot fe_playoff_champion\n"
               "click RIGHTBUTTON\nidle 2\nexpect frame TITLELIST 1\n"
+              "idle 40\nshot fe_playoff_finalmvp\n"
               "click RIGHTBUTTON\nidle 2\nexpect frame TITLELIST 1\n"
               "click FORWARD\n"
               "wait screen 2\n";
@@ -146,8 +172,19 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    const MenuRun r = menus(script, {"--ticks", "400000", "--league-out", path}, 600);
+    const MenuRun r =
+        menus(script, {"--ticks", "400000", "--league-out", path, "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    for (const char *name : {"fe_playoff_awards", "fe_playoff_schedule", "fe_playoff_series",
+                             "fe_playoff_finalists", "fe_playoff_finalseries",
+                             "fe_playoff_champion", "fe_playoff_finalmvp"}) {
+        qvtest::Picture p;
+        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
+        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
+            << name;
+        std::remove((shots + "/" + name + ".png").c_str());
+    }
+    rmdir(folder);
     int games = 0;
     for (size_t at = r.output.find("[FE] playoff game"); at != std::string::npos;
          at = r.output.find("[FE] playoff game", at + 1))
