@@ -226,6 +226,12 @@ int32_t MANAGE_WallDistance(int32_t angle);
 void MANAGE_SetInfieldAlignment(int n);
 void MANAGE_SetOutfieldAlignment(int n, int send, int store);
 void MANAGE_SetCustomSpot(int position, const int32_t *point);
+// The game block carries the custom presets and the fielders' spots (kept there by the
+// functions above); after a snapshot is restored they are taken back. A coordinate beyond
+// MANAGE_SPOTREACH, or a warm-up place naming no roster slot, is not taken: the alignments
+// stay as the game's reset built them and the place is emptied. 0 when anything was refused.
+enum : int32_t { MANAGE_SPOTREACH = 9600 };
+int MANAGE_RestoreField();
 // The computer's alignment for the batter; with apply 0 the current preset stays.
 int MANAGE_CpuOutfieldChoice();
 int MANAGE_CpuInfieldChoice();
