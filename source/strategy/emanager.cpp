@@ -636,6 +636,7 @@ void openmenu() {
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
             FE_SetButtonState(n, FE_FACE_NORMAL);
     S.managedBats = EMANAGER_ManagedSideBats();
+    EMANAGER_RefreshSprayZones();
     if (!linkgame() && S.managedBats) {
         const int in = STRATEGY_ChosenCommand(511), out = STRATEGY_ChosenCommand(639);
         S.ifDepth = in & 0xFFF0, S.ifPosition = in & 0xF;

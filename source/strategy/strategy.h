@@ -79,10 +79,9 @@ void STRATEGY_ResetTargetBox(STRATEGY_State &s);
 enum : int {
     STRATEGY_GS_INFIELDPRESET = 8,  // the current infield preset index
     STRATEGY_GS_OUTFIELDPRESET = 9, // the current outfield preset index
-    STRATEGY_GS_EFFORT = 85,        // the pitch effort, 16.16 (85..88)
     STRATEGY_GS_PITCH = 185,        // 0..8 a pitch kind, 9 a pitch-out
     STRATEGY_GS_PICKOFF = 204,      // pickoff target base 1..3, 15 none
-    STRATEGY_GS_LOCATION = 214,     // the pitch location 0..16
+    STRATEGY_GS_LOCATION = 214,     // where the last pitch crossed, for the commentary
     STRATEGY_GS_TIMINGSHIFT = 221,  // the computer batter's timing shift, signed
 };
 // The go flag of a runner: bit 8 of his play flags. It is the low bit of his go order (bits
