@@ -437,7 +437,10 @@ void EMANAGER_RestoreState(const uint8_t *snapshot) {
         const EMANAGER_State kept = S;
         EMANAGER_State loaded;
         std::memcpy(&loaded, snapshot + REPLAY_SNAPMANAGER, sizeof loaded);
-        if (const char *bad = checkrecord(loaded)) {
+        // A game saved outside manager mode carries a cleared record: nothing to bring back.
+        if (!loaded.on && !kept.on) {
+            loaded = kept;
+        } else if (const char *bad = checkrecord(loaded)) {
             debugprintf(&channel, 1,
                         "manager mode: the saved state's %s is out of range; defaults used\n",
                         bad);
@@ -675,6 +678,7 @@ void closemenu() {
         FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("LOCALCHATGRP")));
         if (EMANAGER_textEntry) FE_EndTextEdit(0);
         EMANAGER_textEntry = 0;
+        S.chatOpen = 0;
     }
     FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
                                             : EMANAGER_WIDGET("DEFREADYGRP")));
