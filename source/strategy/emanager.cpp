@@ -437,10 +437,11 @@ void EMANAGER_RestoreState(const uint8_t *snapshot) {
         const EMANAGER_State kept = S;
         EMANAGER_State loaded;
         std::memcpy(&loaded, snapshot + REPLAY_SNAPMANAGER, sizeof loaded);
-        // A game saved outside manager mode carries a cleared record: nothing to bring back.
-        if (!loaded.on && !kept.on) {
-            loaded = kept;
-        } else if (const char *bad = checkrecord(loaded)) {
+        // A game saved outside manager mode carries a record the mode never reads (a cleared
+        // one, as a rule): it is taken as it is, with no word about its fields. Turning the
+        // mode on later loads the overlay, which sets the defaults.
+        const bool unused = !loaded.on && !kept.on;
+        if (const char *bad = unused ? nullptr : checkrecord(loaded)) {
             debugprintf(&channel, 1,
                         "manager mode: the saved state's %s is out of range; defaults used\n",
                         bad);
