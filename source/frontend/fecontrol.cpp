@@ -532,10 +532,12 @@ int FECONTROL_ControllerScreen(int) {
                 int side = 0;
                 for (int n = 0; n < FECONTROL_SLOTS; n++)
                     if (inUse[n] && FERES_GetControllerSide(n) == 1) side = 1;
+                FE_SaveControllers(); // the player's sides, for STANDARD to bring back
                 setManager(true, side);
                 sendManagerChoice(false);
                 FE_PlaySound(FE_SND_STEP);
             } else if (std::strcmp(name, "STANDARD") == 0 && managerChooser() && EMANAGER_IsOn()) {
+                FE_RestoreControllers();
                 setManager(false, 0);
                 sendManagerChoice(false);
                 FE_PlaySound(FE_SND_STEP);

@@ -23,7 +23,7 @@
 #include <cstring>
 
 uint8_t ATBAT_saveState[2] = {};
-uint8_t ATBAT_bullpen[2][2] = {{255, 255}, {255, 255}};
+uint8_t (&ATBAT_bullpen)[2][2] = GAME_block.bullpen;
 
 namespace {
 

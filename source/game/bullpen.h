@@ -19,8 +19,9 @@ enum : int {
 // Per side: 0 none; bit 0 a save situation for the last pitcher to enter; bit 1 the side
 // lost the lead (set by the play states).
 extern uint8_t ATBAT_saveState[2];
-// Per side the roster slots of the (at most two) pitchers warming up, 255 empty.
-extern uint8_t ATBAT_bullpen[2][2];
+// Per side the roster slots of the (at most two) pitchers warming up, 255 empty; kept in the
+// game block, so a snapshot or a save carries them.
+extern uint8_t (&ATBAT_bullpen)[2][2];
 
 int ATBAT_SetPitcherWarmup(int mode, int side, int slot);
 void ATBAT_MarkPitcherReady(int side, int slot);

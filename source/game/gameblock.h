@@ -259,7 +259,15 @@ struct GAME_Block {
     uint8_t battingOrder[2][10];
     uint8_t orderBySlot[2][10];
     uint8_t positionSlot[2][10];
-    uint8_t spare348[448];
+    // 348: each side's two bullpen warm-up places, roster slots (255 empty).
+    uint8_t bullpen[2][2];
+    // 352: the alignment spots a game carries (x, z in 1/16 foot): the custom presets of
+    // the two halves, infield (presets 20, 21) and outfield (17, 18), and the spots the
+    // fielders of positions 2..8 stand at now.
+    int32_t customInfield[2][4][2];
+    int32_t customOutfield[2][3][2];
+    int32_t fielderSpots[7][2];
+    uint8_t spare520[276];
     GAME_Actor actors[GAME_ACTORS];                // 796
     GAME_Umpire umpires[GAME_UMPIRES];             // 15,116
     GAME_Coach coaches[GAME_COACHES];              // 17,484
@@ -290,6 +298,7 @@ static_assert(sizeof(GAME_Block) == 120428);
 static_assert(offsetof(GAME_Block, playState) == 100 && offsetof(GAME_Block, umpireBlock) == 144);
 static_assert(offsetof(GAME_Block, runners) == 148 && offsetof(GAME_Block, featuredActor) == 168);
 static_assert(offsetof(GAME_Block, actors) == 796);
+static_assert(offsetof(GAME_Block, bullpen) == 348 && offsetof(GAME_Block, fielderSpots) == 464);
 static_assert(offsetof(GAME_Block, umpires) == 15116);
 static_assert(offsetof(GAME_Block, coaches) == 17484);
 static_assert(offsetof(GAME_Block, controllers) == 18644);

@@ -116,6 +116,8 @@ void GAME_ResetForGame() {
     static constexpr int8_t zone[7] = {88, 69, 32, -16, 16, 24, 0};
     for (int i = 0; i < 7; i++) GAME_state[GAME_ZONE + i] = uint8_t(zone[i]);
     GAME_block.codeUsed = 0;
+    // Nobody warms up until the pitchers' reset; the overlays' first fill reads the places.
+    std::memset(GAME_block.bullpen, 255, sizeof GAME_block.bullpen);
 
     BATTER_SetHittingBox();
     BATTER_ClearShifts();

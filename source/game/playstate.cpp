@@ -471,6 +471,22 @@ void GAME_StateBuntComment() {
     }
 }
 
+// The manager's menu opens on the computer's pitch: the at-bat's choice (type, location,
+// effort) becomes the strategy record's suggestion and the pitch in force, a choice of none
+// keeping the pitch there was; the record also takes the computer's pitch-out and walk calls.
+void GAME_ProposePitch() {
+    STRATEGY_State &s = STRATEGY_state;
+    const uint8_t kept = GAME_state[GAME_PITCHKIND];
+    ATBAT_ComputerPitchChoice();
+    if (GAME_state[GAME_PITCHKIND] == ATBAT_NOPITCH) GAME_state[GAME_PITCHKIND] = kept;
+    const int pitch = GAME_state[GAME_PITCHKIND];
+    s.suggestedPitch = uint8_t(pitch <= ATBAT_PITCHOUT ? pitch : ATBAT_FASTBALL);
+    s.suggestedLocation = ATBAT_pitchZone;
+    s.suggestedEffort = ATBAT_speedFraction;
+    s.suggestPitchOut = CPUMGR_DecidePitchOut();
+    s.suggestWalk = CPUMGR_DecideIntentionalWalk(GAME_block.onDeckBatter);
+}
+
 void GAME_StateStrategy() {
     BATTER_Update();
     RUNNER_Control();
@@ -524,7 +540,10 @@ void GAME_StateStrategy() {
     GAME_SetState(GAME_STATE_MANAGERWAIT);
     GAME_state[204] = 15;
     GAME_state[205] = 0;
-    if (!EMANAGER_ManagesDefense()) ATBAT_ResetPitchChoice();
+    if (EMANAGER_ManagesDefense())
+        GAME_ProposePitch();
+    else
+        ATBAT_ResetPitchChoice();
     // Both machines meet here before every menu.
     if (GAME_linkGame) GAME_LinkPitchSync();
     EMANAGER_OpenMenu();

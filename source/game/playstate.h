@@ -59,6 +59,8 @@ void GAME_StateGameOverWait();
 void GAME_StateCelebration();
 void GAME_StateFinish();
 void GAME_StateManagerWait();
+// Before the menu of a manager who fields: the computer's pitch proposed and put in force.
+void GAME_ProposePitch();
 
 // The computer's pitch-out and intentional walk for a side no human fields.
 void GAME_CpuDefenseCall();

@@ -11,6 +11,7 @@
 #include "season.h"
 #include "snapshot.h"
 #include "stadinfo.h"
+#include "strategy.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -252,6 +253,17 @@ int SAVE_CheckGameBlock(const uint8_t *b, char *why, size_t n) {
         if (actor < GAME_NONE || actor >= GAME_ACTORS)
             return refuse(SAVE_BADFILE, why, n, "game block controller %d actor %d", c, actor);
     }
+    for (int i = 0; i < 4; i++) {
+        const int place = b[offsetof(GAME_Block, bullpen) + size_t(i)];
+        if (place != 255 && place >= GAME_ROSTERSLOTS)
+            return refuse(SAVE_BADFILE, why, n, "game block side %d warm-up place %d is %d", i / 2,
+                          i % 2, place);
+    }
+    for (size_t at = offsetof(GAME_Block, customInfield); at < offsetof(GAME_Block, spare520);
+         at += 4)
+        if (word(at) < -MANAGE_SPOTREACH || word(at) > MANAGE_SPOTREACH)
+            return refuse(SAVE_BADFILE, why, n, "game block alignment spot at %zu is %d", at,
+                          word(at));
     const uint8_t *state = b + offsetof(GAME_Block, state);
     for (int side = 0; side < 2; side++)
         if (state[GAME_HOMETEAM + side] >= LEAGUE_TEAMS)

@@ -89,7 +89,8 @@ static constexpr uint32_t layoutprint() {
 
 static constexpr uint32_t formatprint() {
     constexpr size_t fields[] = {
-        2, // the snapshot's own format (2: the scene image keeps the look kind)
+        3, // the snapshot's own format (2: the scene image keeps the look kind; 3: the block
+           // carries the bullpen's warm-up places and the alignment spots)
         REPLAY_SNAPSHOTBYTES,
         sizeof(FE_Settings),
         EMANAGER_STATEBYTES,
@@ -233,6 +234,8 @@ int REPLAY_RestoreSnapshot(const uint8_t *s) {
     // The playback a snapshot may have been taken in is not restored with it.
     GAME_state[GAME_REPLAYPLAYING] = 0;
 
+    // The alignment in force and the custom spots come back from the block's copies.
+    MANAGE_RestoreField();
     revisesides();
     GAME_linkGame = 0;
     FE_linkOption = 0;

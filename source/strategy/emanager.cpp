@@ -437,7 +437,11 @@ void EMANAGER_RestoreState(const uint8_t *snapshot) {
         const EMANAGER_State kept = S;
         EMANAGER_State loaded;
         std::memcpy(&loaded, snapshot + REPLAY_SNAPMANAGER, sizeof loaded);
-        if (const char *bad = checkrecord(loaded)) {
+        // A game saved outside manager mode carries a record the mode never reads (a cleared
+        // one, as a rule): it is taken as it is, with no word about its fields. Turning the
+        // mode on later loads the overlay, which sets the defaults.
+        const bool unused = !loaded.on && !kept.on;
+        if (const char *bad = unused ? nullptr : checkrecord(loaded)) {
             debugprintf(&channel, 1,
                         "manager mode: the saved state's %s is out of range; defaults used\n",
                         bad);
@@ -636,6 +640,7 @@ void openmenu() {
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
             FE_SetButtonState(n, FE_FACE_NORMAL);
     S.managedBats = EMANAGER_ManagedSideBats();
+    EMANAGER_RefreshSprayZones();
     if (!linkgame() && S.managedBats) {
         const int in = STRATEGY_ChosenCommand(511), out = STRATEGY_ChosenCommand(639);
         S.ifDepth = in & 0xFFF0, S.ifPosition = in & 0xF;
@@ -674,6 +679,7 @@ void closemenu() {
         FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("LOCALCHATGRP")));
         if (EMANAGER_textEntry) FE_EndTextEdit(0);
         EMANAGER_textEntry = 0;
+        S.chatOpen = 0;
     }
     FE_HideNode(EMANAGER_Node(S.managedBats ? EMANAGER_WIDGET("OFFREADYGRP")
                                             : EMANAGER_WIDGET("DEFREADYGRP")));

@@ -1173,12 +1173,18 @@ int shareframe(int base, int share) { return share < 21 ? base + 2 : share < 46 
 
 } // namespace
 
+void EMANAGER_RefreshSprayZones() {
+    const GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
+    if (!b) return;
+    const int side = (b->teamBits & GAME_TB_SIDE) ? 1 : 0, slot = int(b->teamBits & GAME_TB_SLOT);
+    if (validslot(slot)) GAMELOG_BatterSprayZones(GAMELOG_PlayerByte(side, slot), S.sprayZones);
+}
+
 void EMANAGER_HittingChart() {
     const GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
     if (!b || !EMANAGER_root) return;
     const int side = (b->teamBits & GAME_TB_SIDE) ? 1 : 0, slot = int(b->teamBits & GAME_TB_SLOT);
     if (!validslot(slot)) return;
-    GAMELOG_BatterSprayZones(GAMELOG_PlayerByte(side, slot), S.sprayZones);
     int balls[9];
     for (int i = 0; i < 9; i++) balls[i] = stat(side, slot, seasonperiod(), 32 + i);
     const EMANAGER_Shares s = EMANAGER_FieldShares(balls);

@@ -256,6 +256,9 @@ struct EMANAGER_Shares {
     int left, centre, right;
 };
 EMANAGER_Shares EMANAGER_FieldShares(const int balls[9]);
+// The batter's five zone ratings from the event log into the record, when a menu opens; the
+// chart draws them from the record, so a resumed game shows the chart it was saved with.
+void EMANAGER_RefreshSprayZones();
 void EMANAGER_HittingChart();
 // The defence page's hitting-chart button: shows or hides the chart.
 void EMANAGER_HittingChartButton(FELAYOUTSTRUCT *node);

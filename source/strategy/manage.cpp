@@ -74,6 +74,26 @@ void setspot(int position, const MANAGE_Spot &spot) {
 int battingside() { return GAME_state[GAME_BATTINGSIDE] & 1; }
 int fieldingside() { return battingside() ^ 1; }
 
+// The block's copies of the custom presets (halves 0 and 1: infield presets 20, 21, outfield
+// 17, 18) and of the spots of positions 2..8, refreshed whenever either changes.
+void keepfield() {
+    for (int h = 0; h < 2; h++) {
+        for (int i = 0; i < 4; i++) {
+            GAME_block.customInfield[h][i][0] = MANAGE_infieldPresets[20 + h][i].x;
+            GAME_block.customInfield[h][i][1] = MANAGE_infieldPresets[20 + h][i].z;
+        }
+        for (int i = 0; i < 3; i++) {
+            GAME_block.customOutfield[h][i][0] = MANAGE_outfieldPresets[17 + h][i].x;
+            GAME_block.customOutfield[h][i][1] = MANAGE_outfieldPresets[17 + h][i].z;
+        }
+    }
+    for (int position = 2; position <= 8; position++) {
+        const int32_t *p = FIELDER_fieldPoints[FIELDER_PT_STANDARD + position];
+        GAME_block.fielderSpots[position - 2][0] = p[0];
+        GAME_block.fielderSpots[position - 2][1] = p[2];
+    }
+}
+
 int rostercount(int side) {
     return std::min<int>(GAME_state[STATS_GS_ROSTERCOUNT + (side & 1)], GAME_ROSTERSLOTS);
 }
@@ -168,7 +188,38 @@ void MANAGE_BuildAlignmentSpots() {
     for (int i = 0; i < 3; i++)
         MANAGE_outfieldPresets[17][i] = MANAGE_outfieldPresets[18][i] =
             MANAGE_outfieldPresets[0][i];
+    keepfield();
     STRATEGY_journal.spotsBuilt++;
+}
+
+int MANAGE_RestoreField() {
+    int taken = 1;
+    for (auto &side : GAME_block.bullpen)
+        for (uint8_t &place : side)
+            if (place != 255 && place >= GAME_ROSTERSLOTS) place = 255, taken = 0;
+    const auto inreach = [](std::span<const int32_t> words) {
+        return std::all_of(words.begin(), words.end(), [](int32_t w) {
+            return w >= -MANAGE_SPOTREACH && w <= MANAGE_SPOTREACH;
+        });
+    };
+    if (!inreach({&GAME_block.customInfield[0][0][0], 16}) ||
+        !inreach({&GAME_block.customOutfield[0][0][0], 12}) ||
+        !inreach({&GAME_block.fielderSpots[0][0], 14})) {
+        keepfield(); // the block keeps what the reset built
+        return 0;
+    }
+    for (int h = 0; h < 2; h++) {
+        for (int i = 0; i < 4; i++)
+            MANAGE_infieldPresets[20 + h][i] = {GAME_block.customInfield[h][i][0],
+                                                GAME_block.customInfield[h][i][1]};
+        for (int i = 0; i < 3; i++)
+            MANAGE_outfieldPresets[17 + h][i] = {GAME_block.customOutfield[h][i][0],
+                                                 GAME_block.customOutfield[h][i][1]};
+    }
+    for (int position = 2; position <= 8; position++)
+        setspot(position, {GAME_block.fielderSpots[position - 2][0],
+                           GAME_block.fielderSpots[position - 2][1]});
+    return taken;
 }
 
 void MANAGE_SetInfieldAlignment(int n) {
@@ -178,6 +229,7 @@ void MANAGE_SetInfieldAlignment(int n) {
     GAME_state[STRATEGY_GS_INFIELDPRESET] = uint8_t(n);
     if (n == 20 && battingside() == 0) n = 21;
     for (int i = 0; i < 4; i++) setspot(infieldposition[i], MANAGE_infieldPresets[n][i]);
+    keepfield();
     FIELDER_HoldRunnerPositions(1);
 }
 
@@ -200,6 +252,7 @@ void MANAGE_SetOutfieldAlignment(int n, int send, int store) {
                              RUNNER_OFFFIELD);
         if (send) f.playFlags = (f.playFlags & ~REPOSITIONING) | (flags & REPOSITIONING);
     }
+    keepfield();
 }
 
 void MANAGE_SetCustomSpot(int position, const int32_t *point) {

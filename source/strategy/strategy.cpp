@@ -32,7 +32,10 @@ template <size_t N> int presetof(const uint16_t (&ids)[N], int id) {
     return -1;
 }
 
-void setlocation(int location) { GAME_state[STRATEGY_GS_LOCATION] = uint8_t(location); }
+// The pitch location and effort are the at-bat's target zone and speed fraction: what the
+// menu sets is what the pitcher throws.
+void setlocation(int location) { ATBAT_pitchZone = uint8_t(location); }
+void seteffort(int32_t effort) { ATBAT_speedFraction = effort; }
 
 // Hitting zone 768..799.
 void applyzone(int id) {
@@ -85,7 +88,7 @@ void takesuggestion() {
     if (s.suggestWalk) s.pitchMode = 7;
     GAME_state[STRATEGY_GS_PITCH] = s.suggestedPitch;
     setlocation(s.suggestedLocation);
-    GAME_state.seti32(STRATEGY_GS_EFFORT, s.suggestedEffort);
+    seteffort(s.suggestedEffort);
 }
 
 constexpr uint8_t locationof[18] = {0xff, 8, 0, 1, 7, 4, 5, 3, 6, 2, 9, 10, 16, 13, 14, 12, 15, 11};
@@ -162,7 +165,7 @@ int STRATEGY_ApplyCommand(int id) {
         if (s.pitchMode == 5) s.pitchMode = 0;
         GAME_state[STRATEGY_GS_PITCH] = s.suggestedPitch;
         if (s.suggestedPitch == 9) {
-            GAME_state.seti32(STRATEGY_GS_EFFORT, s.suggestedEffort);
+            seteffort(s.suggestedEffort);
             setlocation(s.suggestedLocation);
         }
     } else if (id >= 60 && id <= 68) {
@@ -172,7 +175,7 @@ int STRATEGY_ApplyCommand(int id) {
         s.pitchMode = 5;
     } else if (id >= 71 && id <= 75) {
         static constexpr int32_t efforts[4] = {0, ONE / 2, ONE, 78643};
-        GAME_state.seti32(STRATEGY_GS_EFFORT, id == 71 ? s.suggestedEffort : efforts[id - 72]);
+        seteffort(id == 71 ? s.suggestedEffort : efforts[id - 72]);
     } else if (id >= 77 && id <= 94) {
         if (GAME_state[STRATEGY_GS_PITCH] == 9 || s.pitchMode == 5) {
             GAME_state[STRATEGY_GS_PITCH] = 0;
@@ -248,11 +251,11 @@ int STRATEGY_ChosenCommand(int head) {
             return pitch <= 8 ? 60 + pitch : 60;
         }
         case 70: {
-            const int32_t e = GAME_state.i32(STRATEGY_GS_EFFORT);
+            const int32_t e = ATBAT_speedFraction;
             return e <= 21823 ? 72 : e <= 43646 ? 73 : e <= ONE ? 74 : e > 78643 ? 71 : 75;
         }
         case 76: {
-            const int location = GAME_state[STRATEGY_GS_LOCATION];
+            const int location = ATBAT_pitchZone;
             return location <= 16 ? commandoflocation[location] : 77;
         }
         case 95:

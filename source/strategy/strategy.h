@@ -81,10 +81,9 @@ void STRATEGY_ResetTargetBox(STRATEGY_State &s);
 enum : int {
     STRATEGY_GS_INFIELDPRESET = 8,  // the current infield preset index
     STRATEGY_GS_OUTFIELDPRESET = 9, // the current outfield preset index
-    STRATEGY_GS_EFFORT = 85,        // the pitch effort, 16.16 (85..88)
     STRATEGY_GS_PITCH = 185,        // 0..8 a pitch kind, 9 a pitch-out
     STRATEGY_GS_PICKOFF = 204,      // pickoff target base 1..3, 15 none
-    STRATEGY_GS_LOCATION = 214,     // the pitch location 0..16
+    STRATEGY_GS_LOCATION = 214,     // where the last pitch crossed, for the commentary
     STRATEGY_GS_TIMINGSHIFT = 221,  // the computer batter's timing shift, signed
 };
 // The go flag of a runner: bit 8 of his play flags. It is the low bit of his go order (bits
@@ -219,6 +218,12 @@ int32_t MANAGE_WallDistance(int32_t angle);
 void MANAGE_SetInfieldAlignment(int n);
 void MANAGE_SetOutfieldAlignment(int n, int send, int store);
 void MANAGE_SetCustomSpot(int position, const int32_t *point);
+// The game block carries the custom presets and the fielders' spots (kept there by the
+// functions above); after a snapshot is restored they are taken back. A coordinate beyond
+// MANAGE_SPOTREACH, or a warm-up place naming no roster slot, is not taken: the alignments
+// stay as the game's reset built them and the place is emptied. 0 when anything was refused.
+enum : int32_t { MANAGE_SPOTREACH = 9600 };
+int MANAGE_RestoreField();
 // The computer's alignment for the batter; with apply 0 the current preset stays.
 int MANAGE_CpuOutfieldChoice();
 int MANAGE_CpuInfieldChoice();

@@ -305,6 +305,45 @@ TEST_F(PitchTest, HumanHoldingTheDeliveryThrowsOverTheTop) {
     EXPECT_EQ(ATBAT_pitchMph, lo);
 }
 
+// Before a managing fielder's menu the computer's pitch is proposed and put in force; what the
+// menu then sets for the location and effort is what the pitcher throws.
+TEST_F(PitchTest, TheManagersMenuOpensOnTheComputersPitchAndItsChoicesAreThrown) {
+    set(CURVE, 60);
+    GAME_state[GAME_PITCHKIND] = 5; // the manager's pitch of the last menu
+    GAME_ProposePitch();
+    const STRATEGY_State &s = STRATEGY_state;
+    const int proposed = GAME_state[GAME_PITCHKIND];
+    EXPECT_TRUE(proposed == 0 || proposed == 6) << proposed;
+    EXPECT_EQ(s.suggestedPitch, proposed);
+    EXPECT_EQ(s.suggestedLocation, ATBAT_pitchZone);
+    EXPECT_LT(s.suggestedLocation, 9) << "no three-ball count: a strike";
+    EXPECT_EQ(s.suggestedEffort, ATBAT_speedFraction);
+    EXPECT_GE(s.suggestedEffort, 0);
+    EXPECT_LT(s.suggestedEffort, 65536);
+    // A standing walk call proposes the pitch-out.
+    STRATEGY_state.defense() = ATBAT_CALL_WALK;
+    GAME_ProposePitch();
+    EXPECT_EQ(GAME_state[GAME_PITCHKIND], ATBAT_PITCHOUT);
+    EXPECT_EQ(s.suggestedPitch, ATBAT_PITCHOUT);
+    STRATEGY_state.defense() = 0;
+
+    // The menu's fastball, low (location 4) at full effort: the top of his range, aimed low.
+    STRATEGY_ApplyCommand(60);
+    STRATEGY_ApplyCommand(82);
+    STRATEGY_ApplyCommand(74);
+    EXPECT_EQ(ATBAT_pitchZone, 4);
+    EXPECT_EQ(ATBAT_speedFraction, 65536);
+    int lo, hi;
+    ATBAT_PitchSpeedRange(&lo, &hi);
+    ATBAT_SetPitchSpeedAndSpot();
+    EXPECT_EQ(ATBAT_pitchMph, hi);
+    EXPECT_LT(ATBAT_aimOffset[1], 0);
+    // The take-the-suggestion command brings the proposal back.
+    STRATEGY_ApplyCommand(115);
+    EXPECT_EQ(ATBAT_pitchZone, s.suggestedLocation);
+    EXPECT_EQ(ATBAT_speedFraction, s.suggestedEffort);
+}
+
 TEST_F(PitchTest, SpeedRangeAdjustments) {
     GAME_state[GAME_PITCHKIND] = 0;
     int lo, hi;

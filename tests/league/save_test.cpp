@@ -13,6 +13,7 @@
 #include "save.h"
 #include "season.h"
 #include "snapshot.h"
+#include "strategy.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -290,6 +291,9 @@ TEST_F(Saves, AFieldOutOfRangeIsRefusedAndNothingLiveChanges) {
         {"snapshot actor reference", false, block + offsetof(GAME_Block, batter), 4, 20, "actor reference"},
         {"snapshot controller actor", false, block + offsetof(GAME_Block, controllers), 4, -2, "controller 0"},
         {"snapshot event log", false, block + offsetof(GAME_Block, eventLog) + offsetof(GAME_EventLog, length), 2, 4097, "event log"},
+        {"snapshot warm-up place", false, block + offsetof(GAME_Block, bullpen) + 3, 1, GAME_ROSTERSLOTS, "side 1 warm-up place 1"},
+        {"snapshot custom spot", false, block + offsetof(GAME_Block, customOutfield) + 4, 4, MANAGE_SPOTREACH + 1, "alignment spot"},
+        {"snapshot fielder spot", false, block + offsetof(GAME_Block, fielderSpots) + 52, 4, -MANAGE_SPOTREACH - 1, "alignment spot"},
         {"derby play state", true, block, 4, -1, "live region"},
         {"derby stadium", true, block + offsetof(GAME_Block, stadium), 1, 40, "stadium"},
         {"derby team", true, block + offsetof(GAME_Block, state) + 1, 1, 36, "team of side 1"},

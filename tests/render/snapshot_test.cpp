@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -32,6 +33,8 @@ ANIM_Part *partof(int i) {
     return &GAME_coaches[i - GAME_ACTORS - GAME_UMPIRES].anim;
 }
 
+int32_t spot(std::mt19937 &rng) { return int32_t(rng() % 8000) - 4000; }
+
 class Snapshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -45,6 +48,12 @@ class Snapshot : public ::testing::Test {
         auto *p = reinterpret_cast<uint8_t *>(&GAME_block);
         for (size_t i = 0; i < sizeof GAME_block; i++) p[i] = uint8_t(rng());
         for (auto &b : FE_settings.bytes) b = uint8_t(rng());
+        // The warm-up places and alignment spots within their ranges: a restore refuses others.
+        GAME_block.bullpen[0][0] = 16, GAME_block.bullpen[0][1] = 255;
+        GAME_block.bullpen[1][0] = 255, GAME_block.bullpen[1][1] = 24;
+        for (int32_t &w : std::span(&GAME_block.customInfield[0][0][0], 16)) w = spot(rng);
+        for (int32_t &w : std::span(&GAME_block.customOutfield[0][0][0], 12)) w = spot(rng);
+        for (int32_t &w : std::span(&GAME_block.fielderSpots[0][0], 14)) w = spot(rng);
         // A manager record away from its defaults: the snapshot carries it whole.
         EMANAGER_Reset();
         EMANAGER_SetDefaults();
@@ -151,6 +160,11 @@ TEST_F(Snapshot, ARestoreInTheSameRunGivesBackTheGameLeft) {
     EXPECT_EQ(FE_linkOption, 0);
     EXPECT_EQ(std::memcmp(FE_settings.bytes.data(), settingsleft.bytes.data(), sizeof FE_settings),
               0);
+    // The alignment tables take the block's custom presets and fielders' spots.
+    EXPECT_EQ(MANAGE_outfieldPresets[18][2].z, e->customOutfield[1][2][1]);
+    EXPECT_EQ(MANAGE_infieldPresets[20][3].x, e->customInfield[0][3][0]);
+    EXPECT_EQ(MANAGE_FielderSpot(7).x, e->fielderSpots[5][0]);
+    EXPECT_EQ(MANAGE_FielderSpot(2).z, e->fielderSpots[0][1]);
     // Manager mode's state comes back through its own call, from the same snapshot.
     EMANAGER_Reset();
     EMANAGER_RestoreState(s.get());
@@ -187,6 +201,25 @@ TEST_F(Snapshot, ControllerSidesAreRevisedOnlyOutsideManagerMode) {
                 << c.what << " slot " << s;
         EXPECT_EQ(EMANAGER_state.on, c.manager) << c.what;
     }
+}
+
+// A warm-up place naming no roster slot is emptied; a spot beyond the field's reach leaves
+// the alignments as the game's reset built them, and the block takes those back.
+TEST_F(Snapshot, OutOfRangeFieldBytesAreNotTaken) {
+    MANAGE_BuildAlignmentSpots();
+    const MANAGE_Spot built = MANAGE_outfieldPresets[17][1];
+    const MANAGE_Spot standing = MANAGE_FielderSpot(4);
+    GAME_block.bullpen[1][0] = 25;
+    GAME_block.customOutfield[0][1][0] = built.x + 100;
+    GAME_block.fielderSpots[2][1] = -MANAGE_SPOTREACH - 1;
+    Held s = hold(REPLAY_SnapshotGame("f"));
+    ASSERT_EQ(REPLAY_RestoreSnapshot(s.get()), 1);
+    EXPECT_EQ(GAME_block.bullpen[1][0], 255);
+    EXPECT_EQ(GAME_block.bullpen[0][0], 16);
+    EXPECT_EQ(MANAGE_outfieldPresets[17][1].x, built.x);
+    EXPECT_EQ(MANAGE_FielderSpot(4).z, standing.z);
+    EXPECT_EQ(GAME_block.customOutfield[0][1][0], built.x);
+    EXPECT_EQ(GAME_block.fielderSpots[2][1], standing.z);
 }
 
 TEST_F(Snapshot, TheLiveReplayBufferIsKeptAcrossARestore) {

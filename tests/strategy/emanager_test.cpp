@@ -276,6 +276,19 @@ TEST_F(Manager, TheRestoredRecordKeepsThisRunsFlagsAndRefusesBadFields) {
     }
 }
 
+// A game saved outside manager mode brings a cleared record: it is taken as it is, without a
+// word about bad fields, and the mode stays off.
+TEST_F(Manager, AnUnmanagedSnapshotRestoresQuietly) {
+    auto snapshot = std::make_unique<uint8_t[]>(REPLAY_SNAPSHOTBYTES);
+    EMANAGER_Reset();
+    testing::internal::CaptureStdout();
+    EMANAGER_RestoreState(snapshot.get());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("out of range"), std::string::npos) << said;
+    EXPECT_EQ(EMANAGER_state.on, 0);
+    EXPECT_EQ(EMANAGER_IsOn(), 0);
+}
+
 TEST_F(Manager, ASuspendedManagedGameReadsAsManaged) {
     EXPECT_EQ(EMANAGER_IsOn(), 0);
     turnon();

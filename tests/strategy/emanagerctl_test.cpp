@@ -386,6 +386,16 @@ TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
     EXPECT_LT(face("LOCALCHATGRP"), 0);
     EXPECT_EQ(EMANAGER_state.chatOpen, 0);
     EXPECT_EQ(FE_GetEditNode(), nullptr);
+    // A menu that closes with the line open closes the line too: the next menu's held frames
+    // do not type into a hidden line.
+    click("OFFCHATBUTTON");
+    ASSERT_EQ(EMANAGER_state.chatOpen, 1);
+    EMANAGER_state.subState = EMANAGER_SUB_CLOSING;
+    EMANAGER_Update();
+    EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED);
+    EXPECT_LT(face("LOCALCHATGRP"), 0);
+    EXPECT_EQ(EMANAGER_state.chatOpen, 0);
+    EXPECT_EQ(FE_GetEditNode(), nullptr);
     LINK_Close();
     GAME_linkGame = 0;
 }

@@ -187,6 +187,16 @@ TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
     EMANAGER_HittingChart();
     EXPECT_EQ(value("OFFHFIELDR"), 2) << "hot: 14 of 22";
     EXPECT_EQ(value("OFFHFIELDL"), 8 + 2) << "cold: 3 of 22";
+    // The zones are the record's, taken from the log when the menu opened: a redraw shows
+    // them as they stand (a resumed game, the chart button) and leaves them as they are.
+    const uint8_t zones[5] = {2, 0, 1, 0, 1};
+    std::memcpy(EMANAGER_state.sprayZones, zones, sizeof zones);
+    EMANAGER_HittingChart();
+    EXPECT_EQ(value("OFFHZONEUL"), 23);
+    EXPECT_EQ(value("DEFOFFHZONEUR"), 14 + 2);
+    EXPECT_EQ(value("OFFHZONELL"), 20 + 1);
+    EXPECT_EQ(value("OFFHZONEK"), 11 + 1);
+    EXPECT_EQ(std::memcmp(EMANAGER_state.sprayZones, zones, sizeof zones), 0);
 }
 
 TEST_F(Panels, SituationColumnsTakeTheFirstRuleThatApplies) {

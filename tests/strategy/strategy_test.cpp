@@ -1,4 +1,5 @@
 // The strategy record's layout and the strategy commands.
+#include "atbat.h"
 #include "gameblock.h"
 #include "strategy.h"
 
@@ -128,7 +129,7 @@ TEST(StrategyCommands, PitchEffortLocationAndTheSuggestion) {
     STRATEGY_ApplyCommand(90); // any location cancels it
     EXPECT_EQ(GAME_state[STRATEGY_GS_PITCH], 0);
     EXPECT_EQ(STRATEGY_state.pitchMode, 0);
-    EXPECT_EQ(GAME_state[STRATEGY_GS_LOCATION], 13);
+    EXPECT_EQ(ATBAT_pitchZone, 13);
     EXPECT_EQ(STRATEGY_ChosenCommand(76), 90);
     for (int id = 78; id <= 94; id++) {
         STRATEGY_ApplyCommand(id);
@@ -154,15 +155,15 @@ TEST(StrategyCommands, PitchEffortLocationAndTheSuggestion) {
     STRATEGY_ApplyCommand(115); // the walk wins over the pitch-out
     EXPECT_EQ(STRATEGY_state.pitchMode, 7);
     EXPECT_EQ(GAME_state[STRATEGY_GS_PITCH], 3);
-    EXPECT_EQ(GAME_state[STRATEGY_GS_LOCATION], 12);
-    EXPECT_EQ(GAME_state.i32(STRATEGY_GS_EFFORT), 32768);
+    EXPECT_EQ(ATBAT_pitchZone, 12);
+    EXPECT_EQ(ATBAT_speedFraction, 32768);
     // 59 takes only the pitch unless it is a pitch-out.
     STRATEGY_state.pitchMode = 5;
     STRATEGY_state.suggestedPitch = 2, STRATEGY_state.suggestedLocation = 4;
     STRATEGY_ApplyCommand(59);
     EXPECT_EQ(STRATEGY_state.pitchMode, 0);
     EXPECT_EQ(GAME_state[STRATEGY_GS_PITCH], 2);
-    EXPECT_EQ(GAME_state[STRATEGY_GS_LOCATION], 12);
+    EXPECT_EQ(ATBAT_pitchZone, 12);
 }
 
 TEST(StrategyCommands, HittingZoneBoxes) {

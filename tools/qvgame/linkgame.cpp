@@ -63,6 +63,8 @@ int usage() {
         "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
         "       [--manage TEAM [--bot SEED]] (TEAM, this machine's own, managed by the test\n"
         "       manager; the host's choice turns the guest's manager mode on)\n"
+        "       [--hold-menu N FRAMES] (a managed machine holds its Nth menu FRAMES frames as\n"
+        "       the open pause menu holds it)\n"
         "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
         "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
     return 2;
@@ -248,6 +250,54 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
     return 0;
 }
 
+// A managed game's menus and the game clock. The pause menu holds a link game while it is
+// open, but a headless game never serves it: --hold-menu N FRAMES holds this machine's Nth
+// menu as the open pause menu does (the viewer byte set, the test manager's clicks not
+// taken) for that many frames. Every menu is watched: the clock of neither machine may
+// move while a menu is open, however long one of them holds it.
+struct MenuWatch {
+    int holdMenu = 0, holdFrames = 0; // --hold-menu
+    int held = 0;                     // frames held so far
+    int32_t heldClock = -1;           // the clock when the hold began
+    bool heldStill = true, peerReadyInHold = false;
+    int32_t openClock = -1; // the clock when the menu under way was first seen open
+    int moved = 0;          // menus in which the clock moved
+    int seen = 0;           // menus watched
+};
+MenuWatch watch;
+
+bool inmenu() {
+    const int32_t sub = EMANAGER_state.subState;
+    return sub >= EMANAGER_SUB_OPEN && sub <= EMANAGER_SUB_WAITPEER;
+}
+
+bool watchedframe(int ticks, std::string *error) {
+    MenuWatch &w = watch;
+    const int32_t clock = GAME_tickClock.load();
+    if (inmenu()) {
+        if (w.openClock < 0) {
+            w.openClock = clock;
+            w.seen++;
+        } else if (clock != w.openClock) {
+            w.moved++;
+            w.openClock = clock;
+        }
+    } else {
+        w.openClock = -1;
+    }
+    const bool holding = w.holdMenu > 0 && EMANAGER_journal.menusOpened == w.holdMenu &&
+                         EMANAGER_IsMenuOpen() && w.held < w.holdFrames;
+    if (holding) {
+        if (w.held++ == 0) w.heldClock = clock;
+        if (clock != w.heldClock) w.heldStill = false;
+        if (EMANAGER_state.peerReady) w.peerReadyInHold = true;
+        GAME_state[GAME_REPLAYVIEWER] = 1;
+        return true;
+    }
+    if (w.held > 0 && GAME_state[GAME_REPLAYVIEWER]) GAME_state[GAME_REPLAYVIEWER] = 0;
+    return QVGAME_BotFrame(ticks, error);
+}
+
 } // namespace
 
 int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
@@ -275,7 +325,10 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
                 break;
             }
         }
-        ticks += GAME_RunFrame();
+        // Game time: a frame held by the pause menu (or a held manager's menu) runs none.
+        const int32_t clock = GAME_tickClock.load();
+        GAME_RunFrame();
+        ticks += GAME_tickClock.load() - clock;
         if (trace && ticks >= nexttrace) {
             std::fprintf(trace, "tick %d frame %u inning %d hash %016llx\n", ticks,
                          CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
@@ -357,6 +410,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             manage = argv[++i];
         else if (a == "--bot" && more)
             botseed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--hold-menu" && i + 2 < argc) {
+            watch.holdMenu = std::atoi(argv[++i]);
+            watch.holdFrames = std::atoi(argv[++i]);
+        }
         else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
@@ -565,13 +622,20 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
     if (managed) QVGAME_BotStart(botseed);
-    const int ticks = QVGAME_RunLinkFrames(limit, tracefile, managed ? QVGAME_BotFrame : nullptr);
+    const int ticks = QVGAME_RunLinkFrames(limit, tracefile, managed ? watchedframe : nullptr);
     if (managed) {
         const QVGAME_BotCounts b = QVGAME_BotStop();
         std::printf("qvgame: manager mode, %d menus opened, %d closed; the test manager clicked "
-                    "%d calls and pressed START %d times; %d pitch syncs, %d desyncs\n",
+                    "%d calls and pressed START %d times; %d pitch syncs, %d desyncs; the game "
+                    "clock moved in %d of %d menus",
                     EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.clicks,
-                    b.starts, GAME_pitchSyncs, GAME_pitchDesyncs);
+                    b.starts, GAME_pitchSyncs, GAME_pitchDesyncs, watch.moved, watch.seen);
+        if (watch.holdMenu > 0)
+            std::printf("; menu %d held by the pause for %d frames, the game clock %s at %d, the "
+                        "peer %s ready while it was held",
+                        watch.holdMenu, watch.held, watch.heldStill ? "stood" : "did not stand",
+                        watch.heldClock, watch.peerReadyInHold ? "was" : "was not");
+        std::printf("\n");
     }
     CONTROLLER_lockstep.readPair = devicepair;
     if (tracefile) std::fclose(tracefile);

@@ -1,6 +1,7 @@
 // qvgame's whole games: playing one to its end with the checks on, its box score and its log.
 #include "wholegame.h"
 
+#include "bullpen.h"
 #include "emanager.h"
 #include "eventlog.h"
 #include "fe.h"
@@ -12,6 +13,7 @@
 #include "replay.h"
 #include "save.h"
 #include "stats.h"
+#include "strategy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -170,6 +172,13 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
     return result;
 }
 
+static void mixspots(uint32_t &digest, const MANAGE_Spot *spots, int n) {
+    for (int i = 0; i < n; i++)
+        for (int32_t v : {spots[i].x, spots[i].z})
+            for (int b = 0; b < 4; b++)
+                digest = (digest ^ ((uint32_t(v) >> (8 * b)) & 0xff)) * 16777619u;
+}
+
 std::string WHOLEGAME_Position() {
     const int inning = GAME_state[GAME_INNING];
     const bool top = GAME_state[GAME_BATTINGSIDE] == 1;
@@ -199,6 +208,21 @@ std::string WHOLEGAME_Position() {
                   GAME_state[GAME_STRIKES], GAME_state[GAME_OUTS], GAME_score[4],
                   GAME_score[0], runners.c_str(), GAME_block.batter, GAME_playState, digest);
     std::string out = line;
+    // The bullpen's warm-up places and the alignment spots: the custom presets of both halves
+    // and where the fielders stand between plays, read from the alignments' own tables.
+    uint32_t spots = 2166136261u;
+    for (int h = 0; h < 2; h++) {
+        mixspots(spots, MANAGE_infieldPresets[20 + h], 4);
+        mixspots(spots, MANAGE_outfieldPresets[17 + h], 3);
+    }
+    for (int position = 2; position <= 8; position++) {
+        const MANAGE_Spot s = MANAGE_FielderSpot(position);
+        mixspots(spots, &s, 1);
+    }
+    std::snprintf(line, sizeof line, ", warming %d %d / %d %d, alignment spots %08x",
+                  ATBAT_bullpen[0][0], ATBAT_bullpen[0][1], ATBAT_bullpen[1][0],
+                  ATBAT_bullpen[1][1], spots);
+    out += line;
     // A managed game adds its manager's choices: the calls, the pitch chart, the panels'
     // pages and rows, the alignments and the field page (not this run's flags or timers).
     if (EMANAGER_IsOn()) {

@@ -2,7 +2,7 @@
 // fielders by clicks; the journal it wrote four ticks a turn replays one tick a turn to the
 // same event log, box score and game blocks at every pitch; a bad journal is refused naming
 // the file and record; a managed game saved in the fifth inning resumes with the same
-// choices and plays to its end.
+// choices, pitch chart, warm-up places and alignment spots, and plays to its end.
 #include "game/gamefixture.h"
 #include "testutil.h"
 
@@ -129,6 +129,9 @@ TEST(ManageJournal, AGameSavedInTheFifthResumesWithTheSameChoices) {
     const std::string left = gametest::lineafter(quit.output, "Quit: ");
     EXPECT_NE(left.find("inning 5"), std::string::npos) << left;
     EXPECT_NE(left.find("manager's choices "), std::string::npos) << left;
+    // The managed home side has relievers warming: the resumed bullpen page lists them again.
+    EXPECT_NE(left.find(", warming "), std::string::npos) << left;
+    EXPECT_EQ(left.find(", warming 255 255 / "), std::string::npos) << left;
     const auto resumed = qvgame({"--load", "0", "33", "--bot", "6"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_EQ(gametest::lineafter(resumed.output, "Resumed: "), left);

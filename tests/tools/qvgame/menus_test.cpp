@@ -98,8 +98,8 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
 
 // Manager mode from the controller screen: MANAGER turns it on (the devices' icons give way
 // to the markers of who manages which team), SWAP hands the user the other team, STANDARD
-// and MANAGER again, and FORWARD plays the game managed to its end, the test manager making
-// the calls before every pitch.
+// (the devices back on the sides they played for) and MANAGER again, and FORWARD plays the
+// game managed to its end, the test manager making the calls before every pitch.
 TEST_F(Menus, TheControllerScreensManagerButtonPlaysAManagedGame) {
     const MenuRun r = menus("wait screen 2\n"
                             "click EXHIBITION\n"
@@ -135,6 +135,8 @@ TEST_F(Menus, TheControllerScreensManagerButtonPlaysAManagedGame) {
                             "expect value SWAP -1\n"
                             "expect value LMOUSE -1\n"
                             "wait node CONTROLLER1\n"
+                            // The player's own sides come back, whichever team was managed.
+                            "expect x CONTROLLER1 390\n"
                             "click EMANAGER\n"
                             "wait node SWAP\n"
                             "click FORWARD\n"

@@ -121,9 +121,11 @@ class WholeLinkGame : public ::testing::Test {
     // A game in which each machine manages its own team by a test manager of its own seed:
     // the same game on both, both managers clicking calls, every menu opened by a pitch sync
     // in step.
-    void playmanaged(int innings) {
+    void playmanaged(int innings, const std::vector<std::string> &hostextra = {}) {
         const std::string port = std::to_string(freeport(false));
-        start({{"tcp-host", port}, {"--manage", "CPH", "--bot", "3"}, {}},
+        std::vector<std::string> hostargs = {"--manage", "CPH", "--bot", "3"};
+        hostargs.insert(hostargs.end(), hostextra.begin(), hostextra.end());
+        start({{"tcp-host", port}, hostargs, {}},
               {{"tcp-join", "127.0.0.1", port}, {"--manage", "VMB", "--bot", "4"}, {}}, innings);
         expectsamegame(innings <= 3 ? 1500 : 3000);
         ManagedCounts host, guest;
