@@ -132,7 +132,8 @@ constexpr int TRIGGERPRESSED = 16384;
 bool setfakebutton(const Fake &f, int button, bool down) {
     if (button < 1 || button > PADBUTTONS) return false;
     if (button == 7 || button == 8) {
-        settrigger(f, button == 7 ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+        settrigger(f,
+                   button == 7 ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
                    down);
         return true;
     }
@@ -256,8 +257,8 @@ int plat_joyfakestick(int k, int x, int y) {
     const Fake *f = fake(k);
     if (!f) return 0;
     auto clamp = [](int v) { return Sint16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
-    for (const auto &[role, value] : {std::pair{SDL_CONTROLLER_AXIS_LEFTX, x},
-                                      std::pair{SDL_CONTROLLER_AXIS_LEFTY, y}}) {
+    for (const auto &[role, value] :
+         {std::pair{SDL_CONTROLLER_AXIS_LEFTX, x}, std::pair{SDL_CONTROLLER_AXIS_LEFTY, y}}) {
         const SDL_GameControllerButtonBind b = SDL_GameControllerGetBindForAxis(f->pad, role);
         if (b.bindType != SDL_CONTROLLER_BINDTYPE_AXIS ||
             SDL_JoystickSetVirtualAxis(f->stick, b.value.axis, clamp(value)) != 0)

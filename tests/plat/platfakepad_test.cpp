@@ -37,8 +37,9 @@ TEST(FakePads, AreReadAsTheirButtonsAndStickWerePressed) {
         int x, y;
         uint16_t ax, ay;
     };
-    for (const Stick &c : {Stick{-32768, 0, 0, PLATJOY_CENTRE}, Stick{32767, 32767, 0xFFFF, 0xFFFF},
-                           Stick{0, -32768, PLATJOY_CENTRE, 0}, Stick{0, 0, PLATJOY_CENTRE, PLATJOY_CENTRE}}) {
+    for (const Stick &c :
+         {Stick{-32768, 0, 0, PLATJOY_CENTRE}, Stick{32767, 32767, 0xFFFF, 0xFFFF},
+          Stick{0, -32768, PLATJOY_CENTRE, 0}, Stick{0, 0, PLATJOY_CENTRE, PLATJOY_CENTRE}}) {
         ASSERT_EQ(plat_joyfakestick(0, c.x, c.y), 1);
         ASSERT_EQ(plat_joyread(first, &s), 1);
         EXPECT_EQ(s.axis[0], c.ax) << c.x << "," << c.y;
@@ -46,11 +47,9 @@ TEST(FakePads, AreReadAsTheirButtonsAndStickWerePressed) {
     }
 
     // No such pad or button.
-    for (const int bad : {-1, 2})
-        EXPECT_EQ(plat_joyfakebutton(bad, 1, 1), 0) << bad;
+    for (const int bad : {-1, 2}) EXPECT_EQ(plat_joyfakebutton(bad, 1, 1), 0) << bad;
     EXPECT_EQ(plat_joyfakestick(2, 0, 0), 0);
-    for (const int bad : {0, 11})
-        EXPECT_EQ(plat_joyfakebutton(0, bad, 1), 0) << bad;
+    for (const int bad : {0, 11}) EXPECT_EQ(plat_joyfakebutton(0, bad, 1), 0) << bad;
 }
 
 } // namespace

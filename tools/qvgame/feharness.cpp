@@ -388,8 +388,8 @@ void FEHARNESS_Frame() {
             const bool down = step.verb != "joyrelease" && (step.verb != "joy" || phase == 0);
             if (phase == 0 || step.verb != "joy" || phase >= std::atoi(step.what.c_str())) {
                 if (!padPress(step.a, step.b, down)) {
-                    fail("no fake pad " + std::to_string(step.a) + " (QV_FAKE_PADS=" +
-                         std::to_string(plat_joyfakecount()) + ")");
+                    fail("no fake pad " + std::to_string(step.a) +
+                         " (QV_FAKE_PADS=" + std::to_string(plat_joyfakecount()) + ")");
                     return;
                 }
             }

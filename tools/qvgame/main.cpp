@@ -38,6 +38,10 @@
 // playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
 // kept as the suspended game, which the main menu then offers to save. Both ends print where
 // the game stands ("qvgame: quit: ..." and "qvgame: resumed: ...", the same line).
+// Outside link games each controller a user plays on a team is reported after the game with
+// every button the game read from its device ("qvgame: controller N (device D) played side
+// S, buttons 0xWORD held"). QV_FAKE_PADS=N gives the program N fake pads beside any real
+// joystick, which the script presses with its joy steps (feharness.h).
 // QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
