@@ -5,8 +5,11 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,59 @@ std::array<SDL_Joystick *, PLATJOY_MAX> opened{};
 // The same devices opened as game controllers when SDL knows their layout, else null.
 std::array<SDL_GameController *, PLATJOY_MAX> pads{};
 
+// The fake pads: the handles their inputs are set through, and the same as a game controller
+// to find which raw input each role is read from.
+struct Fake {
+    SDL_Joystick *stick = nullptr;
+    SDL_GameController *pad = nullptr;
+};
+std::array<Fake, PLATJOY_FAKEMAX> fakes{};
+int fakecount = 0;
+
+// A trigger's raw input at rest or pressed all the way.
+void settrigger(const Fake &f, SDL_GameControllerAxis role, bool down) {
+    const SDL_GameControllerButtonBind b = SDL_GameControllerGetBindForAxis(f.pad, role);
+    if (b.bindType == SDL_CONTROLLER_BINDTYPE_AXIS)
+        SDL_JoystickSetVirtualAxis(f.stick, b.value.axis, down ? 32767 : -32768);
+}
+
+void attachfakes() {
+    const char *text = std::getenv("QV_FAKE_PADS");
+    if (!text || !*text) return;
+    char *end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end || n < 0 || n > PLATJOY_FAKEMAX) {
+        std::fprintf(stderr, "QV_FAKE_PADS=%s: a number of pads 0..%d is wanted; none attached\n",
+                     text, PLATJOY_FAKEMAX);
+        return;
+    }
+    for (int k = 0; k < n; k++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Quorvane Fake Pad %d", k + 1);
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        const int device = SDL_JoystickAttachVirtualEx(&desc);
+        Fake f;
+        f.stick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+        f.pad = f.stick && SDL_IsGameController(device) ? SDL_GameControllerOpen(device) : nullptr;
+        if (!f.pad) {
+            std::fprintf(stderr, "QV_FAKE_PADS: fake pad %d could not be attached: %s\n", k + 1,
+                         SDL_GetError());
+            if (f.stick) SDL_JoystickClose(f.stick);
+            if (device >= 0) SDL_JoystickDetachVirtual(device);
+            return;
+        }
+        settrigger(f, SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
+        settrigger(f, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
+        fakes[size_t(fakecount++)] = f;
+    }
+}
+
 bool start() {
     if (!started) {
         started = plat_sdlinit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) ? 1 : -1;
@@ -23,9 +79,16 @@ bool start() {
         if (started == 1) {
             SDL_JoystickEventState(SDL_IGNORE);
             SDL_GameControllerEventState(SDL_IGNORE);
+            attachfakes();
         }
     }
     return started == 1;
+}
+
+const Fake *fake(int k) {
+    if (!start() || k < 0 || k >= fakecount) return nullptr;
+    const Fake &f = fakes[size_t(k)];
+    return SDL_JoystickGetAttached(f.stick) ? &f : nullptr;
 }
 
 int count() {
@@ -64,6 +127,21 @@ constexpr SDL_GameControllerButton padbutton[8] = {
     SDL_CONTROLLER_BUTTON_START,
 };
 constexpr int TRIGGERPRESSED = 16384;
+
+// Buttons 1..10 as their raw inputs: the role of each, the triggers as axes.
+bool setfakebutton(const Fake &f, int button, bool down) {
+    if (button < 1 || button > PADBUTTONS) return false;
+    if (button == 7 || button == 8) {
+        settrigger(f,
+                   button == 7 ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+                   down);
+        return true;
+    }
+    const SDL_GameControllerButton role = padbutton[button <= 6 ? button - 1 : button - 3];
+    const SDL_GameControllerButtonBind b = SDL_GameControllerGetBindForButton(f.pad, role);
+    if (b.bindType != SDL_CONTROLLER_BINDTYPE_BUTTON) return false;
+    return SDL_JoystickSetVirtualButton(f.stick, b.value.button, down ? 1 : 0) == 0;
+}
 
 void readpad(SDL_GameController *g, PLATJOYSTATE *state) {
     static constexpr SDL_GameControllerAxis axis[PLATJOY_AXES] = {
@@ -160,5 +238,31 @@ int plat_joyread(int n, PLATJOYSTATE *state) {
         if (SDL_JoystickGetButton(j, b)) state->buttons |= 1u << b;
     state->pov =
         SDL_JoystickNumHats(j) > 0 ? plat_joypov(SDL_JoystickGetHat(j, 0)) : PLATJOY_POVCENTRED;
+    return 1;
+}
+
+int plat_joyfakecount() {
+    std::lock_guard<std::mutex> hold(joylock);
+    return start() ? fakecount : 0;
+}
+
+int plat_joyfakebutton(int k, int button, int down) {
+    std::lock_guard<std::mutex> hold(joylock);
+    const Fake *f = fake(k);
+    return f && setfakebutton(*f, button, down != 0) ? 1 : 0;
+}
+
+int plat_joyfakestick(int k, int x, int y) {
+    std::lock_guard<std::mutex> hold(joylock);
+    const Fake *f = fake(k);
+    if (!f) return 0;
+    auto clamp = [](int v) { return Sint16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    for (const auto &[role, value] :
+         {std::pair{SDL_CONTROLLER_AXIS_LEFTX, x}, std::pair{SDL_CONTROLLER_AXIS_LEFTY, y}}) {
+        const SDL_GameControllerButtonBind b = SDL_GameControllerGetBindForAxis(f->pad, role);
+        if (b.bindType != SDL_CONTROLLER_BINDTYPE_AXIS ||
+            SDL_JoystickSetVirtualAxis(f->stick, b.value.axis, clamp(value)) != 0)
+            return 0;
+    }
     return 1;
 }

@@ -35,3 +35,15 @@ int plat_joyread(int n, PLATJOYSTATE *state);
 // and an SDL hat value to a point-of-view angle.
 uint16_t plat_joyaxis(int raw);
 uint16_t plat_joypov(int hat);
+
+// Fake pads, for runs driven by a script: QV_FAKE_PADS=N (1..PLATJOY_FAKEMAX) attaches N
+// virtual game pads when the joysticks first start, after any real device, and the program
+// finds and reads them as it would real ones. Pad k counts from 0.
+constexpr int PLATJOY_FAKEMAX = 4;
+// The fake pads attached.
+int plat_joyfakecount();
+// Button 1..10 of fake pad k (numbered as plat_joyread reports them) held or let go; 0 when
+// there is no such pad or button.
+int plat_joyfakebutton(int k, int button, int down);
+// Fake pad k's stick at raw x, y (-32768..32767, 0 centred); 0 when there is no such pad.
+int plat_joyfakestick(int k, int x, int y);

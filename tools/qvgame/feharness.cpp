@@ -12,6 +12,7 @@
 #include "fescreen.h"
 #include "fewidget.h"
 #include "keyscript.h"
+#include "platjoystick.h"
 #include "platpng.h"
 #include "platwindow.h"
 #include "window.h"
@@ -155,6 +156,27 @@ bool number(const std::string &t, int &v) {
     return true;
 }
 
+// A fake pad's input by its step name: a button 1..10, or a stick direction as -1 up,
+// -2 down, -3 left, -4 right; 0 for a name that is neither.
+int padInput(const std::string &name) {
+    static const char *const directions[] = {"UP", "DOWN", "LEFT", "RIGHT"};
+    for (int d = 0; d < 4; d++)
+        if (name == directions[d]) return -1 - d;
+    int button = 0;
+    return number(name, button) && button >= 1 && button <= 10 ? button : 0;
+}
+
+// Fake pad `pad` (from 1) pressed or let go; false when the program has no such pad.
+bool padPress(int pad, int input, bool down) {
+    FEHARNESS_State &s = FEHARNESS_state;
+    const int k = pad - 1;
+    if (input > 0) return plat_joyfakebutton(k, input, down ? 1 : 0) != 0;
+    const int end = input == -1 || input == -3 ? -32768 : 32767;
+    int &axis = input >= -2 ? s.stickY[k] : s.stickX[k];
+    axis = down ? end : 0;
+    return plat_joyfakestick(k, s.stickX[k], s.stickY[k]) != 0;
+}
+
 } // namespace
 
 bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps,
@@ -220,6 +242,15 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
                 return bad("pad SLOT BUTTON with a slot 0..7");
             int hold = 1;
             if (words >> w3 && !number(w3, hold)) return bad("the hold must be a number of frames");
+            s.what = std::to_string(hold);
+        } else if (s.verb == "joy" || s.verb == "joyhold" || s.verb == "joyrelease") {
+            if (!(words >> w1 >> s.arg) || !number(w1, s.a) || s.a < 1 || s.a > PLATJOY_FAKEMAX)
+                return bad("joy PAD NAME with a fake pad 1..4");
+            s.b = padInput(s.arg);
+            if (!s.b) return bad("a fake pad's input is a button 1..10, UP, DOWN, LEFT or RIGHT");
+            int hold = 1;
+            if (s.verb == "joy" && words >> w3 && !number(w3, hold))
+                return bad("the hold must be a number of frames");
             s.what = std::to_string(hold);
         } else if (s.verb == "point") {
             if (!(words >> w1 >> w2) || !number(w1, s.a) || !number(w2, s.b))
@@ -351,6 +382,19 @@ void FEHARNESS_Frame() {
                 s.padSlot = -1;
                 next();
             }
+            return;
+        }
+        if (step.verb == "joy" || step.verb == "joyhold" || step.verb == "joyrelease") {
+            const bool down = step.verb != "joyrelease" && (step.verb != "joy" || phase == 0);
+            if (phase == 0 || step.verb != "joy" || phase >= std::atoi(step.what.c_str())) {
+                if (!padPress(step.a, step.b, down)) {
+                    fail("no fake pad " + std::to_string(step.a) +
+                         " (QV_FAKE_PADS=" + std::to_string(plat_joyfakecount()) + ")");
+                    return;
+                }
+            }
+            if (step.verb == "joy" && (phase == 0 || phase < std::atoi(step.what.c_str()))) return;
+            next();
             return;
         }
         if (step.verb == "point") {

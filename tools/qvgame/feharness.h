@@ -14,6 +14,14 @@
 //   hold NAME | release NAME    a key held down until its release step (keys held at once)
 //   type TEXT                   the characters of the rest of the line
 //   pad SLOT BUTTON [HOLD]      a pad's button word (decimal or 0x hex) held HOLD frames
+//                               in place of what the menus read from slot SLOT
+//   joy PAD NAME [HOLD]         a fake pad (QV_FAKE_PADS, counted from 1) pressed as a player
+//                               presses a real one, read by the program through its
+//                               joysticks: NAME a button 1..10 or UP DOWN LEFT RIGHT (the
+//                               stick pushed to its end), held HOLD frames (default 1)
+//   joyhold PAD NAME | joyrelease PAD NAME
+//                               a fake pad's button or stick direction held until its
+//                               release step (through games the menus start, too)
 //   point X Y                   the pointer to X, Y with no button held
 //   idle FRAMES                 nothing for that many frames
 //   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
@@ -51,6 +59,7 @@ struct FEHARNESS_State {
     int mouseX = 0, mouseY = 0, buttons = 0;
     int startX = 0, startY = 0; // where a drag began
     int padSlot = -1, padBits = 0;
+    int stickX[4] = {}, stickY[4] = {}; // the fake pads' sticks as the script left them
     bool failed = false, done = false;
     std::string error;
     std::string shotFolder;

@@ -38,6 +38,10 @@
 // playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
 // kept as the suspended game, which the main menu then offers to save. Both ends print where
 // the game stands ("qvgame: quit: ..." and "qvgame: resumed: ...", the same line).
+// Outside link games each controller a user plays on a team is reported after the game with
+// every button the game read from its device ("qvgame: controller N (device D) played side
+// S, buttons 0xWORD held"). QV_FAKE_PADS=N gives the program N fake pads beside any real
+// joystick, which the script presses with its joy steps (feharness.h).
 // QV_EVENTLOG_DIR writes each game's event log (main.h). --layout draws a built layout through the front end's passes, without any screen's
 // code, into a PNG file. --league-out FILE writes the league database's bytes to FILE when
 // the script has run to its end.
@@ -522,6 +526,7 @@ void headlessGame(int derby) {
     // The game may wait on the other machine for long: what is printed so far shows.
     std::fflush(stdout);
     int ticks = 0;
+    uint16_t heldInGame[8] = {};
     // A game the controller screen set up in manager mode: the test manager makes the calls
     // (in a link game each machine's for its own team, the other's arriving by the link).
     const bool managed = EMANAGER_IsOn() != 0;
@@ -542,6 +547,7 @@ void headlessGame(int derby) {
     } else {
         if (managed) QVGAME_BotStart(menuBotSeed);
         while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < menuGameTicks) {
+            for (int n = 0; n < 8; n++) heldInGame[n] |= uint16_t(CONTROLLER_GetHeldButtons(n));
             if (managed) {
                 std::string error;
                 if (!QVGAME_BotFrame(ticks, &error)) {
@@ -563,6 +569,14 @@ void headlessGame(int derby) {
                     "START %d times\n",
                     EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.starts);
     }
+    // What each controller a user played on a team held during the game, as the game read
+    // it from its device (outside link games, whose words come by the lockstep).
+    for (int n = 0; n < 8 && !GAME_linkGame; n++)
+        if (GAME_state[GAME_CONTROLLERSIDES + n] != CONTROLLER_SIDENONE &&
+            CONTROLLER_slots[n].mode != CONTROLLER_COMPUTER)
+            std::printf("qvgame: controller %d (device %d) played side %d, buttons 0x%04x held\n",
+                        n, CONTROLLER_GetDevice(n), GAME_state[GAME_CONTROLLERSIDES + n],
+                        heldInGame[n]);
     const bool stopped = GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING;
     if (stopped) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     // A demo game ends as a key ends it: the attract sequence gives way to the menus.

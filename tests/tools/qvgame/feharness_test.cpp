@@ -207,9 +207,16 @@ TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;
         const char *says;
-    } cases[] = {{"jump 3\n", "line 1: unknown step"},         {"wait screen two\n", "line 1"},
-                 {"idle 1\nkey F13\n", "line 2: unknown key"}, {"pad 8 16\n", "slot 0..7"},
-                 {"expect colour X 1\n", "expect value"},      {"drag A 10\n", "drag NODE X Y"}};
+    } cases[] = {{"jump 3\n", "line 1: unknown step"},
+                 {"wait screen two\n", "line 1"},
+                 {"idle 1\nkey F13\n", "line 2: unknown key"},
+                 {"pad 8 16\n", "slot 0..7"},
+                 {"expect colour X 1\n", "expect value"},
+                 {"drag A 10\n", "drag NODE X Y"},
+                 {"joy 5 1\n", "fake pad 1..4"},
+                 {"joy 1 11\n", "button 1..10"},
+                 {"joyhold 1 SIDEWAYS\n", "UP, DOWN"},
+                 {"joy 1 UP long\n", "hold"}};
     for (const auto &c : cases) {
         std::vector<FEHARNESS_Step> steps;
         std::string error;
