@@ -130,6 +130,12 @@ int32_t throwfrom(const GAME_Actor *a, const int32_t *from, const int32_t *to) {
     return RUNNER_ThrowTime(&copy, to);
 }
 
+// The facing of a runner standing on base 1..3: toward the infield, as his base stance.
+int leadfacing(int base) {
+    static const int facing[4] = {0, 512, 768, 0};
+    return facing[std::clamp(base, 0, 3)];
+}
+
 int eight(int32_t t) { return int(fixmul(t, 0xCCCC)); }
 
 GAME_Actor *fieldslot(int slot) {
@@ -330,6 +336,9 @@ void RUNNER_LeadStep(GAME_Actor *r) {
         return;
     }
     if (n >= 3 || r->base < 1 || r->base > 3 || r->actionWord) return;
+    // He turns to the infield, as he stands on his base, before the side step: it carries
+    // him along the baseline toward the next base, not off it into the outfield.
+    r->anim.facing = leadfacing(r->base);
     ANIM_StartSequence(&r->anim,
                        (r->anim.flags & ANIM_MIRRORED) ? RUNNER_SEQ_LEADBACK : RUNNER_SEQ_LEADOFF,
                        1024, 0);
@@ -984,10 +993,14 @@ void RUNNER_Control() {
             continue;
         }
         if (returning(r) && !r->actionWord && r->targetBase <= 4) {
-            // A returning runner who has come home (running on from third when the catch
-            // was made) still owes third.
-            if (r->base >= 4 && RUNNER_NearBase(r->position, r->targetBase))
-                r->base = 3;
+            // A runner who owes the base he started from (the catch was made while he ran
+            // on) and has reached the next one steps his base back by one each time he
+            // stands on it, until he is back on his own: held on the base he ran to, he could
+            // never be forced out there and the play would never settle. A runner who has
+            // come home (running on from third) likewise still owes third.
+            const bool owes = (r->teamBits & RUNNER_TB_TAGUP) && r->base > k;
+            if ((r->base >= 4 || owes) && RUNNER_NearBase(r->position, r->targetBase))
+                r->base = uint8_t(std::min<int>(r->base, 4) - 1);
             else if (!RUNNER_NearBase(r->position, r->targetBase))
                 RUNNER_SendOn(r, std::min<int>(r->targetBase, 4), 1);
         }

@@ -136,6 +136,27 @@ TEST_F(RunField, LeadDecisionTakesStepsOffTheBase) {
     EXPECT_EQ(r->runTarget[0], FIELDER_fieldPoints[FIELDER_PT_LEADOFF][0]);
 }
 
+// Each step of a lead is a side step taken facing the infield, as on the base: it carries the
+// runner along the baseline toward the next base. Facing the lead-off point instead, the
+// side step took the runner off second into the outfield.
+TEST_F(RunField, LeadStepsFaceTheInfield) {
+    const int facing[4] = {0, 512, 768, 0};
+    for (int base = 1; base <= 3; base++) {
+        SCOPED_TRACE(base);
+        SetUp();
+        setbases(1 << (base - 1));
+        GAME_state[GAME_RUNPHASE] = 0;
+        GAME_Actor *r = runner(base);
+        RUNNER_LeadStep(r); // the first lead: to the lead-off point
+        ticks(40);
+        ASSERT_EQ(r->actionWord, 0);
+        r->anim.flags &= ~ANIM_LOCKED;
+        RUNNER_LeadStep(r); // a shuffle
+        EXPECT_EQ((r->teamBits & RUNNER_TB_LEADSTEPS) >> RUNNER_TB_LEADSHIFT, 2u);
+        EXPECT_EQ(r->anim.facing, facing[base]);
+    }
+}
+
 TEST_F(RunField, HumanAdvanceAndReturnCommands) {
     setbases(1);
     GAME_state[GAME_CONTROLLERSIDES] = 1; // controller 0 plays the side at bat
@@ -252,6 +273,34 @@ TEST_F(RunField, NothingMoreForARunnerAtHome) {
             EXPECT_EQ(RUNNER_work.slot[3].code, 0);
         }
     }
+}
+
+// A runner who owed second when the fly was caught but ran on and stands on third is doubled
+// off at second: his base steps back, so the ball held on second puts him out. Held on third,
+// he was safe there, the fielder never threw, and the play never ended.
+TEST_F(RunField, ARunnerWhoRanOnAfterTheCatchIsDoubledOffHisBase) {
+    setbases(2);
+    GAME_state[GAME_OUTS] = 1;
+    GAME_Actor *r = RUNNER_Slot(2);
+    ASSERT_NE(r, nullptr);
+    const int32_t between[3] = {-1440, 0, 480};
+    place(*r, between);
+    RUNNER_TagUpAll(); // the catch, made while he ran to third
+    ASSERT_TRUE(r->teamBits & RUNNER_TB_TAGUP);
+    place(*r, RUNNER_BasePoint(3));
+    r->base = r->targetBase = 3;
+    r->actionWord = 0;
+    GAME_playState = 24;
+    GAME_Actor &second = GAME_actors[3];
+    place(second, RUNNER_BasePoint(2));
+    give(3);
+    for (int tick = 0; tick < 5; tick++) {
+        RUNNER_Control();
+        RUNNER_ForceAtBase();
+        ticks(1);
+    }
+    EXPECT_TRUE(r->playFlags & RUNNER_PF_OUT);
+    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
 }
 
 // The batter-runner a few steps short of first judges second there: with the ball far from
