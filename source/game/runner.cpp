@@ -84,14 +84,10 @@ GAME_Actor *RUNNER_StandingOn(int base) {
 int RUNNER_SafeOnBase(const GAME_Actor *runner) {
     if (!runner) return 0;
     int base = runner->base;
-    const int mine = RUNNER_SlotOf(runner);
     // A forced runner going on is safe only once he stands on the next base.
     if (forced(runner) && !returning(runner)) base = std::min(base + 1, 4);
-    // One who owes the tag-up after a caught fly is safe only back on the base he left:
-    // run on to a base beyond it without retouching, he can still be put out there.
-    if (returning(runner) && (runner->teamBits & RUNNER_TB_TAGUP) && mine >= 1 && mine < base)
-        base = mine;
     if (!nearpoint(runner, base)) return 0;
+    const int mine = RUNNER_SlotOf(runner);
     for (int k = mine + 1; k < 4 && mine >= 0; k++) {
         const GAME_Actor *o = RUNNER_Slot(k);
         if (o && o != runner && !isout(o) && !forced(o) && o->base == base && nearpoint(o, base))

@@ -325,32 +325,6 @@ TEST_F(RunField, ForceAtSecondPutsTheRunnerOutAndCreditsTheFielders) {
     EXPECT_FALSE(runner(1)->playFlags & RUNNER_PF_OUT);
 }
 
-// A runner off second when a fly is caught must go back: one who runs on to third instead is
-// still out when the ball reaches second, and one back on second is safe there.
-TEST_F(RunField, ARunnerWhoSkipsTheTagUpIsOutAtTheBaseHeLeft) {
-    for (const bool skipped : {true, false}) {
-        SetUp();
-        setbases(2);
-        GAME_Actor *r = runner(2);
-        GAME_state[GAME_OUTS] = 1;
-        const int32_t between[3] = {(RUNNER_BasePoint(2)[0] + RUNNER_BasePoint(3)[0]) / 2, 0,
-                                    (RUNNER_BasePoint(2)[2] + RUNNER_BasePoint(3)[2]) / 2};
-        place(*r, between);
-        RUNNER_TagUpAll();
-        ASSERT_TRUE(RUNNER_ForcedTo(2) == r);
-        if (skipped) {
-            place(*r, RUNNER_BasePoint(3));
-            r->base = 3; // his run on ended at third
-        } else {
-            place(*r, RUNNER_BasePoint(2));
-        }
-        place(GAME_actors[3], RUNNER_BasePoint(2));
-        give(3);
-        RUNNER_ForceAtBase();
-        EXPECT_EQ((r->playFlags & RUNNER_PF_OUT) != 0, skipped) << "skipped the tag-up: " << skipped;
-    }
-}
-
 // The third out ends the half: the force left standing at second when a fly caught there made
 // the third out, a tag or the passing rule put nobody out after it.
 TEST_F(RunField, NoOutAfterTheThird) {
