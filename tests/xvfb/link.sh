@@ -14,20 +14,9 @@
 # Status 77 (skipped) when Xvfb, xdotool or xwd is missing or there is no install tree.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "link: $tool is not installed; skipped"; exit 77; }
-done
-bin=$(realpath "$1") install=$(realpath "$2") shots=$3 goldens=$(realpath "$4")
-[ -r "$install/install.dat" ] || { echo "link: no install tree at $install; skipped"; exit 77; }
-
-mkdir -p "$shots" && shots=$(realpath "$shots")
-rm -f "$shots"/*.png
-work=$(mktemp -d /tmp/qvlinkshots.XXXXXX)
-name=link
-log=$work/game.log
-xpid="" gpid=""
-helpers=()
 source "$(dirname "$0")/xvfb.sh"
+begin link "$@"
+helpers=()
 stophelpers() {
   local p
   for p in "${helpers[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done

@@ -9,19 +9,8 @@
 # Status 77 (skipped) when Xvfb, xdotool or xwd is missing or there is no install tree.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "road: $tool is not installed; skipped"; exit 77; }
-done
-bin=$(realpath "$1") install=$(realpath "$2") shots=$3 goldens=$(realpath "$4")
-[ -r "$install/install.dat" ] || { echo "road: no install tree at $install; skipped"; exit 77; }
-
-mkdir -p "$shots" && shots=$(realpath "$shots")
-rm -f "$shots"/*.png
-work=$(mktemp -d /tmp/qvroad.XXXXXX)
-name=road
-log=$work/game.log
-xpid="" gpid=""
 source "$(dirname "$0")/xvfb.sh"
+begin road "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 startprogram

@@ -14,19 +14,8 @@
 # Status 77 (skipped) when Xvfb, xdotool or xwd is missing or there is no install tree.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" >/dev/null || { echo "season: $tool is not installed; skipped"; exit 77; }
-done
-bin=$(realpath "$1") install=$(realpath "$2") shots=$3 goldens=$(realpath "$4")
-[ -r "$install/install.dat" ] || { echo "season: no install tree at $install; skipped"; exit 77; }
-name=season
-
-mkdir -p "$shots" && shots=$(realpath "$shots")
-rm -f "$shots"/*.png
-work=$(mktemp -d /tmp/qvseason.XXXXXX)
-log=$work/game.log
-xpid="" gpid=""
 source "$(dirname "$0")/xvfb.sh"
+begin season "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 startprogram

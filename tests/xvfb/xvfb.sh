@@ -6,6 +6,25 @@ finish() {
   [ -n "${work:-}" ] && rm -rf "$work"
 }
 
+# begin NAME BIN INSTALL SHOTS GOLDENS: the start every run shares. Status 77 (skipped) when
+# Xvfb, xdotool or xwd is missing or there is no install tree; sets bin, install, goldens,
+# shots (made, and emptied of its PNGs), the scratch folder work and its game log.
+begin() {
+  name=$1
+  shift
+  local tool
+  for tool in Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is not installed; skipped"; exit 77; }
+  done
+  bin=$(realpath "$1") install=$(realpath "$2") shots=$3 goldens=$(realpath "$4")
+  [ -r "$install/install.dat" ] || { echo "$name: no install tree at $install; skipped"; exit 77; }
+  mkdir -p "$shots" && shots=$(realpath "$shots")
+  rm -f "$shots"/*.png
+  work=$(mktemp -d "/tmp/qv$name.XXXXXX")
+  log=$work/game.log
+  xpid="" gpid=""
+}
+
 # startxvfb LOGFILE starts a 640x480 Xvfb on a display number
 # nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
 startxvfb() {
