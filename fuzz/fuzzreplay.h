@@ -39,6 +39,8 @@ CONTROLLER_Slot *CONTROLLER_Record(int n) {
 void CONTROLLER_AssignDefaultDevices() {}
 int CONTROLLER_DeviceIsPresent(int d) { return d == 0; }
 void EMANAGER_TurnOn() { EMANAGER_state.on = 1; }
+// No alignments are built without the game: nothing to take back.
+int MANAGE_RestoreField() { return 1; }
 int PAUSE_GetOwnerController() { return 0; }
 static int fuzzpanelhelp = 0;
 int PAUSE_ReplayPanelInput(int *command) {
