@@ -67,7 +67,7 @@ struct GAME_Actor {
     int16_t runSequence; // the run's motion sequence (his clock word; 9999 none)
     int16_t runRate;     // and its rate
     uint16_t eventField; // bits 0-3 set by animation event tags; bit 4 look refresh
-    // Bit 0 tested by the substitution commentary, 24 textures out of date, 25 uniform,
+    // Bit 0 role changed since he came in, 24 textures out of date, 25 uniform,
     // 26 the "Out" caption was shown for him as a runner, 27 his path crosses a wall.
     uint32_t flagWord;
     int8_t mentionHistory[4]; // caption memory, -1 at each game reset
@@ -94,6 +94,11 @@ enum : uint32_t {
     GAME_TB_FORCED = 1u << 7,
     GAME_TB_CAUGHT = 1u << 15,
 };
+
+// Bit 0 of an actor's flag word: the player's role (his hand, fielding, catching) changed
+// since he came into the game. A pinch hitter or runner is announced as one only while it
+// is clear.
+constexpr uint32_t GAME_FW_ROLECHANGED = 1u;
 
 struct GAME_Umpire {
     ANIM_Part anim;

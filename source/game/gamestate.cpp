@@ -86,6 +86,11 @@ uint32_t rolebits(int player) {
     return bits;
 }
 
+// The animation saw the player's hand or side change.
+void rolechanged(int player) {
+    if (GAME_Actor *a = GAME_ActorAt(player)) a->flagWord |= GAME_FW_ROLECHANGED;
+}
+
 int battedball(int32_t *x, int32_t *z) {
     if (!BALL_state.live || BALL_state.flightKind != 1) return 0;
     if (x) *x = BALL_state.position[0];
@@ -107,6 +112,7 @@ void GAME_InstallLinks() {
     ANIM_link.pitcher = pitcheractor;
     ANIM_link.eventField = eventfield;
     ANIM_link.roleBits = rolebits;
+    ANIM_link.rolesChanged = rolechanged;
     ANIM_link.pitcherBankLoading = pitcherbankloading;
     ANIM_link.pitchRelease = ACTION_PitchReleaseEvent;
     ANIM_link.crowdCue = CROWD_AnimCue;

@@ -87,7 +87,7 @@ int HUD_SubstitutionRole(int team, int i) {
         auto changed = [&](int32_t actor) {
             const GAME_Actor *a = GAME_ActorAt(actor);
             return a && int(a->teamBits & GAME_TB_SLOT) == incoming &&
-                   int(a->teamBits >> 5 & 1) == team && !(a->flagWord & 1);
+                   int(a->teamBits >> 5 & 1) == team && !(a->flagWord & GAME_FW_ROLECHANGED);
         };
         for (int base = 1; base <= 3; base++)
             if (changed(GAME_block.runners[base])) return 10;

@@ -2,6 +2,7 @@
 // moves (alignments, bullpen, pinch hitter, replacements).
 #include "strategy.h"
 
+#include "anim.h"
 #include "fe.h"
 #include "fielddraw.h"
 #include "fielder.h"
@@ -351,6 +352,9 @@ int MANAGE_MovePlayer(int side, int position, int slot) {
     a.teamBits = (a.teamBits & ~(GAME_TB_SLOT | GAME_TB_SIDE)) | uint32_t(slot) |
                  (side ? uint32_t(GAME_TB_SIDE) : 0u);
     a.ratings = side * GAME_ROSTERSLOTS + slot;
+    // He comes in with his own hand in the role of his place: nothing has changed for him.
+    ANIM_UpdateHandedness(&a.anim);
+    a.flagWord &= ~GAME_FW_ROLECHANGED;
     if (position == 1 && ispitcher(side, slot)) {
         // He takes the mound: the last pitcher to enter, and bits 5 and 6 of byte 14 of
         // his pitcher record cleared.
