@@ -16,6 +16,16 @@ int plat_hasdisplay() {
     return (x11 && *x11) || (wayland && *wayland) ? 1 : 0;
 }
 
+int plat_envnumber(const char *name, long lo, long hi, long *value) {
+    const char *text = std::getenv(name);
+    if (!text || !*text) return 0;
+    char *end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end || n < lo || n > hi) return -1;
+    *value = n;
+    return 1;
+}
+
 int plat_freedisk(const char *path, uint64_t *bytes) {
     struct statvfs vfs;
     if (statvfs(path ? path : ".", &vfs) != 0) return 0;

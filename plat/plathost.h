@@ -1,4 +1,5 @@
-// Host services: free disk space, memory status and the desktop's colour depth.
+// Host services: free disk space, memory status, the desktop's colour depth and whole numbers
+// from the environment.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,7 @@ int plat_freedisk(const char *path, uint64_t *bytes);
 int plat_memstatus(uint64_t *physical, uint64_t *pagefile);
 // Bits per pixel of the desktop; 0 when there is no display to ask.
 int plat_displaydepth();
+// A whole number lo..hi from the environment variable name into *value: 1 when it is one,
+// 0 when the variable is unset or empty, -1 when it holds anything else (the caller says
+// what it wanted and what it does instead).
+int plat_envnumber(const char *name, long lo, long hi, long *value);

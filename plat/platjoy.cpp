@@ -1,5 +1,7 @@
 #include "platjoystick.h"
 
+#include "plathost.h"
+
 #include "platwinback.h"
 
 #include <SDL2/SDL.h>
@@ -36,15 +38,12 @@ void settrigger(const Fake &f, SDL_GameControllerAxis role, bool down) {
 }
 
 void attachfakes() {
-    const char *text = std::getenv("QV_FAKE_PADS");
-    if (!text || !*text) return;
-    char *end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (*end || n < 0 || n > PLATJOY_FAKEMAX) {
+    long n = 0;
+    const int found = plat_envnumber("QV_FAKE_PADS", 0, PLATJOY_FAKEMAX, &n);
+    if (found < 0)
         std::fprintf(stderr, "QV_FAKE_PADS=%s: a number of pads 0..%d is wanted; none attached\n",
-                     text, PLATJOY_FAKEMAX);
-        return;
-    }
+                     std::getenv("QV_FAKE_PADS"), PLATJOY_FAKEMAX);
+    if (found <= 0) return;
     for (int k = 0; k < n; k++) {
         char name[32];
         std::snprintf(name, sizeof name, "Quorvane Fake Pad %d", k + 1);

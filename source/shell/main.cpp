@@ -225,15 +225,10 @@ namespace {
 // A whole number lo..hi from the environment variable name; fallback when it is unset or
 // empty, and also, with a message naming what was wrong, when it is anything else.
 int envnumber(const char *name, int lo, int hi, int fallback, const char *what) {
-    const char *text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char *end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (*end || n < lo || n > hi) {
-        std::fprintf(stderr, "[INIT] %s=%s is not %s of %d..%d; %d is used\n", name, text, what,
-                     lo, hi, fallback);
-        return fallback;
-    }
+    long n = fallback;
+    if (plat_envnumber(name, lo, hi, &n) < 0)
+        std::fprintf(stderr, "[INIT] %s=%s is not %s of %d..%d; %d is used\n", name,
+                     std::getenv(name), what, lo, hi, fallback);
     return int(n);
 }
 

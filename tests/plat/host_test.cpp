@@ -1,4 +1,5 @@
-// Host services: memory, disk, display, single instance and the module loader.
+// Host services: memory, disk, display, environment numbers, single instance and the module
+// loader.
 #include "plathost.h"
 #include "platinstance.h"
 #include "platmodule.h"
@@ -27,6 +28,26 @@ TEST(Host, HeadlessMeansNoDisplay) {
     setenv("QV_HEADLESS", "1", 1);
     EXPECT_EQ(plat_hasdisplay(), 0);
     EXPECT_EQ(plat_displaydepth(), 0);
+}
+
+TEST(Host, WholeNumbersFromTheEnvironment) {
+    const struct {
+        const char *text;
+        int found;
+        long value;
+    } cases[] = {{nullptr, 0, 7}, {"", 0, 7}, {"3", 1, 3}, {"10", 1, 10}, {"0", -1, 7},
+                 {"11", -1, 7},   {"4x", -1, 7}, {"x", -1, 7}, {"-2", -1, 7}};
+    for (const auto &c : cases) {
+        if (c.text)
+            setenv("QV_HOST_TEST_NUMBER", c.text, 1);
+        else
+            unsetenv("QV_HOST_TEST_NUMBER");
+        long value = 7;
+        EXPECT_EQ(plat_envnumber("QV_HOST_TEST_NUMBER", 1, 10, &value), c.found)
+            << (c.text ? c.text : "(unset)");
+        EXPECT_EQ(value, c.value) << (c.text ? c.text : "(unset)");
+    }
+    unsetenv("QV_HOST_TEST_NUMBER");
 }
 
 static int forwardpipe[2];
