@@ -109,6 +109,20 @@ bool parksheet(int frameWidth, int frameHeight, int scale, Draw draw, std::vecto
     h = rows * th;
     return true;
 }
+
+// Writes a w x h picture to file; on failure error says which file.
+bool writepng(const std::string &file, const uint32_t *pixels, int w, int h, std::string &error) {
+    if (plat_writepng(file.c_str(), pixels, w, h, w * 4)) return true;
+    error = file + " could not be written";
+    return false;
+}
+
+// The tool's way out on a failure: the message, then status 1.
+int failed(const std::string &error) {
+    std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -177,10 +191,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "sceneshot: %s: %s\n", tga.c_str(), error.c_str());
             return 1;
         }
-        if (!plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
-            std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
-            return 1;
-        }
+        if (!writepng(out, pixels.data(), w, h, error)) return failed(error);
         return 0;
     }
     if (install.empty() || out.empty()) return usage();
@@ -211,8 +222,7 @@ int main(int argc, char **argv) {
                           : SCENE_DrawHud(n, pixels, w, h, error);
             if (!ok) break;
             const std::string file = out + prefix + SCENE_hudPanels[n] + ".png";
-            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
-                error = file + " could not be written";
+            if (!writepng(file, pixels.data(), w, h, error)) {
                 ok = false;
                 break;
             }
@@ -225,15 +235,9 @@ int main(int argc, char **argv) {
         HUD_FreeResources();
         if (software) SCENE_FreeParkSoftware();
         SCENE_Close();
-        if (!ok) {
-            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-            return 1;
-        }
+        if (!ok) return failed(error);
         const std::string file = out + prefix + "sheet.png";
-        if (!plat_writepng(file.c_str(), sheet.data(), columns * tw, rows * th, columns * tw * 4)) {
-            std::fprintf(stderr, "sceneshot: %s could not be written\n", file.c_str());
-            return 1;
-        }
+        if (!writepng(file, sheet.data(), columns * tw, rows * th, error)) return failed(error);
         std::printf("sceneshot: %d HUD panels drawn to %s\n", SCENE_HUDPANELS, out.c_str());
         return 0;
     }
@@ -254,21 +258,12 @@ int main(int argc, char **argv) {
         }
         SCENE_FreeParkSoftware();
         SCENE_Close();
-        if (!ok) {
-            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-            return 1;
-        }
-        if (!plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
-            std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
-            return 1;
-        }
+        if (!ok) return failed(error);
+        if (!writepng(out, pixels.data(), w, h, error)) return failed(error);
         std::printf("sceneshot: drawn in software to %s\n", out.c_str());
         return 0;
     }
-    if (!SCENE_Open(error)) {
-        std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-        return 1;
-    }
+    if (!SCENE_Open(error)) return failed(error);
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     bool ok = true;
@@ -282,8 +277,7 @@ int main(int argc, char **argv) {
             if (!ok) break;
             const std::string file = out + (n < SCENE_MANAGERSHOTS ? "/manager_" : "/manager800_") +
                                      SCENE_managerShots[shot] + ".png";
-            if (!plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
-                error = file + " could not be written";
+            if (!writepng(file, pixels.data(), w, h, error)) {
                 ok = false;
             }
         }
@@ -293,17 +287,13 @@ int main(int argc, char **argv) {
             ok = SCENE_DrawManagerField(n % SCENE_FIELDSHOTS, software, pixels, w, h, error);
             const std::string file = out + (software ? "/manager800_field_" : "/manager_field_") +
                                      SCENE_fieldShots[n % SCENE_FIELDSHOTS] + ".png";
-            if (ok && !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
-                error = file + " could not be written";
+            if (ok && !writepng(file, pixels.data(), w, h, error)) {
                 ok = false;
             }
         }
         SCENE_ManagerClose();
         SCENE_Close();
-        if (!ok) {
-            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-            return 1;
-        }
+        if (!ok) return failed(error);
         std::printf("sceneshot: the manager overlay's pages drawn to %s\n", out.c_str());
         return 0;
     }
@@ -326,17 +316,13 @@ int main(int argc, char **argv) {
             char name[64];
             std::snprintf(name, sizeof name, "flyin-%d-%03d.png", flyin, frames);
             const std::string file = (std::filesystem::path(out) / name).string();
-            if (ok && !plat_writepng(file.c_str(), pixels.data(), w, h, w * 4)) {
-                error = file + " could not be written";
+            if (ok && !writepng(file, pixels.data(), w, h, error)) {
                 ok = false;
             }
         }
         CAMERA_FreeDefinitions();
         SCENE_Close();
-        if (!ok) {
-            std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-            return 1;
-        }
+        if (!ok) return failed(error);
         std::printf("sceneshot: the fly-in of park %d drawn to %s in %d frames\n", flyin,
                     out.c_str(), frames);
         return 0;
@@ -352,14 +338,8 @@ int main(int argc, char **argv) {
              SCENE_Draw(options, pixels, w, h, error);
     }
     SCENE_Close();
-    if (!ok) {
-        std::fprintf(stderr, "sceneshot: %s\n", error.c_str());
-        return 1;
-    }
-    if (!plat_writepng(out.c_str(), pixels.data(), w, h, w * 4)) {
-        std::fprintf(stderr, "sceneshot: %s could not be written\n", out.c_str());
-        return 1;
-    }
+    if (!ok) return failed(error);
+    if (!writepng(out, pixels.data(), w, h, error)) return failed(error);
     if (all)
         std::printf("sceneshot: the %d parks drawn to %s\n", R3D_STADIUMCOUNT, out.c_str());
     else
