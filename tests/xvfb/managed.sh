@@ -102,9 +102,11 @@ expectmove() {
   fail "the clicks made no move $1 ($3)"
 }
 
-# At 4 times its pace an inning of the game takes a few minutes; a level one-inning game
-# goes on inning by inning. The waits are long enough for a long game on a busy machine.
-limit=${QV_ROAD_GAME_SECONDS:-1800}
+# At 4 times its pace an inning of the game takes some six minutes with its menus (two
+# innings took 13 minutes); a level one-inning game goes on inning by inning. The whole game
+# has QV_ROAD_GAME_SECONDS, 50 minutes by default.
+gameend=$((SECONDS + ${QV_ROAD_GAME_SECONDS:-3000}))
+left() { [ "$gameend" -gt $((SECONDS + 1)) ] && echo $((gameend - SECONDS)) || echo 1; }
 nextmenu 300
 [ "$page" = defence ] || fail "the game opened on the $page page; the home team fields first"
 echo "managed: menu 1 (defence) at ${SECONDS}s"
@@ -124,7 +126,7 @@ overlay DEFSTART
 
 pinched=0
 while :; do
-  nextmenu "$limit"
+  nextmenu "$(left)"
   [ -z "$page" ] && break
   if [ "$page" = offence ] && [ "$pinched" = 0 ]; then
     echo "managed: menu $menus (offence) at ${SECONDS}s"
