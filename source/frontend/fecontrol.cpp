@@ -370,14 +370,12 @@ int FECONTROL_ControllerScreen(int) {
     FECONTROL_resetStadium = 0;
     FE_SelectFrameByName("TEAMNAME1", away);
     FE_SelectFrameByName("TEAMNAME2", home);
-    // A suspended managed game comes back managed, by the side it names; otherwise the
-    // screen starts in standard play.
+    // A suspended managed game comes back managed, by the side it names. Manager mode chosen
+    // here stays on over a visit to the pre-game options, the stadium or the rosters (the
+    // flows that lead elsewhere clear it); otherwise the screen starts in standard play.
     const int resumedManager = SAVE_HasSuspendedGame() ? FE_settings.byte(FE_MANAGERSIDE) : 0;
     if (!EMANAGER_IsOn()) EMANAGER_Reset();
-    if (resumedManager != 1 && resumedManager != 2) {
-        FE_settings.byte(FE_MANAGERSIDE) = 0;
-        EMANAGER_Reset();
-    }
+    if (resumedManager != 1 && resumedManager != 2) FE_settings.byte(FE_MANAGERSIDE) = 0;
     for (const FE_FlowEntry *row = flowTable; row->name; row++)
         if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
     if (SAVE_HasSuspendedGame() || L.on) {

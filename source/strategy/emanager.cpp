@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -668,6 +669,12 @@ void showmenu() {
     FE_MarkAllDirty();
     HUD_Show(HUD_MANAGERPANEL, 0);
     setsub(EMANAGER_SUB_MENU);
+    // A game in a window says when the menu waits for the user, and which page it shows.
+    if (!GAME_state[GAME_HEADLESS]) {
+        std::printf("[EMANAGER] menu %d %s\n", EMANAGER_journal.menusOpened,
+                    S.managedBats ? "offence" : "defence");
+        std::fflush(stdout);
+    }
 }
 
 void closemenu() {

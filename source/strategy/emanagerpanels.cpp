@@ -924,6 +924,11 @@ int EMANAGER_TakeMove(int kind, int a, int b, int c) {
 int EMANAGER_MakeMove(int kind, int a, int b, int c) {
     if (!EMANAGER_TakeMove(kind, a, b, c)) return 0;
     EMANAGER_SendLinkMessage(kind, a, b, c);
+    // A game in a window says what the user's clicks did, for whoever follows its output.
+    if (!GAME_state[GAME_HEADLESS]) {
+        std::printf("[EMANAGER] move %d: side %d, %d, %d\n", kind, a, b, c);
+        std::fflush(stdout);
+    }
     return 1;
 }
 

@@ -101,10 +101,20 @@ findwindow() {
 click() {
   local archive=$1 layout=$2 node=$3 xy
   xy=$(cd "$install" && "$bin/roadshot" centre "$archive" "$layout" "$node") || fail "no node $node in $layout"
-  findwindow
   set -- $xy
-  # A step beside the centre first: the program sees a movement onto the node even where
-  # the pointer already stood there.
+  clickat "$1" "$2"
+}
+
+shot() {
+  findwindow
+  xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd failed for $1"
+  "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
+}
+
+# Clicks the window at x y (the screen's pixels). A step beside the point first: the
+# program sees a movement onto it even where the pointer already stood there.
+clickat() {
+  findwindow
   xdotool mousemove --window "$window" $(($1 + 1)) "$2"
   sleep 0.1
   xdotool mousemove --window "$window" "$1" "$2"
@@ -113,10 +123,4 @@ click() {
   sleep 0.15
   xdotool mouseup 1
   sleep 0.4
-}
-
-shot() {
-  findwindow
-  xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd failed for $1"
-  "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
 }

@@ -3,11 +3,17 @@
 //
 //   roadshot centre ARCHIVE LAYOUT NODE   (in the install tree) prints "x y"; NODE may be
 //                                         PARENT/CHILD for a widget's part
+//   roadshot row ARCHIVE LAYOUT GRID ROW  prints "x y" of a point on the data grid's row
+//                                         ROW (its header's rows counted) unscrolled; the
+//                                         manager overlay's grids bound as the game binds them
 //   roadshot png IN.xwd OUT.png
 //   roadshot sheet OUT.png IN.png...      half-size shots, three to a row
 //   roadshot compare SHOT.png GOLDEN.png LIMIT
 //                                         prints the share of pixels that differ; status 1
 //                                         when the sizes differ or the share passes LIMIT
+#include "emanager.h"
+#include "emanagerctl.h"
+#include "fegrid.h"
 #include "fescreen.h"
 #include "install.h"
 #include "felayout.h"
@@ -26,14 +32,18 @@
 
 namespace {
 
-int centre(const char *archive, const char *layout, const std::string &path) {
+bool load(const char *archive, const char *layout) {
     if (!INSTALL_ReadPaths("install.dat")) {
         std::fprintf(stderr, "roadshot: no install.dat here\n");
-        return 2;
+        return false;
     }
     setdirectory(INSTALL_paths.path[INSTALL_DATA]);
     if (!ramheapexists()) initram();
-    if (!FE_LoadLayout(archive, layout)) return 2;
+    return FE_LoadLayout(archive, layout) != 0;
+}
+
+int centre(const char *archive, const char *layout, const std::string &path) {
+    if (!load(archive, layout)) return 2;
     FELAYOUTSTRUCT *n = FE_root;
     size_t from = 0;
     while (n) {
@@ -50,6 +60,33 @@ int centre(const char *archive, const char *layout, const std::string &path) {
         return 2;
     }
     std::printf("%d %d\n", n->x + n->w / 2, n->y + n->h / 2);
+    return 0;
+}
+
+// The row's height comes from the grid's fonts, set as the screen (or the manager overlay)
+// sets it; the point stands 60 pixels into the grid, on the row's middle.
+int row(const char *archive, const char *layout, const char *name, int at) {
+    if (!load(archive, layout)) return 2;
+    FELAYOUTSTRUCT *root = FE_root;
+    const bool overlay = std::strcmp(layout, "emanager.fel") == 0;
+    if (overlay) {
+        EMANAGER_TurnOn();
+        if (!EMANAGER_Load()) return 2;
+        root = EMANAGER_root;
+    }
+    FELAYOUTSTRUCT *g = FE_FindNode(root, name);
+    if (!g || g->kind != FE_DATAGRID || !g->grid) {
+        std::fprintf(stderr, "roadshot: %s has no data grid %s\n", layout, name);
+        return 2;
+    }
+    if (!overlay) FE_SetUpDataGrids();
+    const int rh = g->grid->rowHeight, header = g->gridHeaderRows;
+    if (at < header || rh <= 0 || (at + 1) * rh > g->h) {
+        std::fprintf(stderr, "roadshot: row %d of %s is not a body row shown unscrolled\n", at,
+                     name);
+        return 2;
+    }
+    std::printf("%d %d\n", g->x + 60, g->y + at * rh + rh / 2);
     return 0;
 }
 
@@ -108,11 +145,13 @@ int compare(const char *shot, const char *golden, double limit) {
 int main(int argc, char **argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
+    if (cmd == "row" && argc == 6) return row(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     if (cmd == "png" && argc == 4) return png(argv[2], argv[3]);
     if (cmd == "sheet" && argc >= 4)
         return sheet(argv[2], std::vector<const char *>(argv + 3, argv + argc));
     if (cmd == "compare" && argc == 5) return compare(argv[2], argv[3], std::atof(argv[4]));
-    std::fprintf(stderr, "usage: roadshot centre ARCHIVE LAYOUT NODE | png IN.xwd OUT.png |\n"
+    std::fprintf(stderr, "usage: roadshot centre ARCHIVE LAYOUT NODE | row ARCHIVE LAYOUT GRID ROW |\n"
+                         "       png IN.xwd OUT.png |\n"
                          "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT\n");
     return 2;
 }

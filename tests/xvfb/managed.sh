@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The exhibition road with a managed game in a real window: the program under Xvfb, driven
+# by xdotool through EXHIBITION, the team pick, the user mode, the controller set-up with
+# MANAGER MODE chosen for the home team and a one-inning game's pre-game options; in the game
+# the manager's overlay is clicked at the built layout's nodes and grid rows: the roster
+# panel slid into view, a pitching change on the bullpen page, a pinch hitter on the batting
+# order, and START at every menu until the game ends; then the box scores back to the main
+# menu. The program's "[FE] screen N" lines and the overlay's "[EMANAGER] menu" and
+# "[EMANAGER] move" lines are waited for, each wait bounded. The menus' and box scores' shots
+# are set against their goldens; the overlay's shots (the game seeds from the clock, so no
+# golden holds its state) are kept for people in SHOTS with contact.png.
+#
+#   managed.sh BIN INSTALL SHOTS GOLDENS
+#
+# Status 77 (skipped) when Xvfb, xdotool or xwd is missing or there is no install tree.
+set -uo pipefail
+
+source "$(dirname "$0")/xvfb.sh"
+begin managed "$@"
+trap finish EXIT
+startxvfb "$work/xvfb.log" || exit 1
+startprogram
+
+screen 2 120
+shot fe_road_mainmenu
+click zgsetup gamsetup.fel EXHIBITION
+screen 3 30
+shot fe_road_teampick
+click zexhib exhteam.fel FORWARD
+screen 60 30
+click zlosmode losrmode.fel PROMODE
+shot fe_road_usermode
+click zlosmode losrmode.fel FORWARD
+screen 6 30
+# The keyboard on no team, then manager mode: the manager takes the home team (no device
+# plays for the visitors).
+click zcontrol exhcontr.fel JOY1CPOS
+click zcontrol exhcontr.fel EMANAGER
+shot fe_road_controllers_manager
+click zcontrol exhcontr.fel PREOPTIONS
+screen 53 30
+for _ in 1 2 3 4; do click zpreopt preopt.fel LINNINGS; done
+shot fe_road_pregame
+click zpreopt preopt.fel FORWARD
+screen 6 30 2
+shot fe_road_controllers_again
+click zcontrol exhcontr.fel FORWARD
+
+# The overlay's widgets at their built places. A panel slid away stands its state's offset
+# lower (the roster panels: 166 on the defence page, 176 on the offence page).
+overlay() {
+  local xy
+  xy=$(cd "$install" && "$bin/roadshot" centre zemanage.big emanager.fel "$1") ||
+    fail "no overlay widget $1"
+  set -- $xy "${2:-0}"
+  clickat "$1" $(($2 + $3))
+}
+overlayrow() {
+  local xy
+  xy=$(cd "$install" && "$bin/roadshot" row zemanage.big emanager.fel "$1" "$2") ||
+    fail "no row $2 on the overlay's $1"
+  clickat $xy
+}
+
+# Waits up to $1 seconds for the overlay's next menu (page is then offence or defence) or
+# for the box score (page empty). A START the game did not take is clicked again after 150
+# seconds without a menu (the longest plays and the end of the game take some 70).
+menus=0 page=""
+nextmenu() {
+  local n tries=0
+  for _ in $(seq $(($1 * 10))); do
+    n=$(grep -c "^\[EMANAGER\] menu " "$log")
+    if [ "$n" -gt "$menus" ]; then
+      menus=$n
+      page=$(grep "^\[EMANAGER\] menu " "$log" | tail -n 1 | cut -d' ' -f4)
+      sleep 0.5 # the menu's first frames
+      return 0
+    fi
+    if grep -q "^\[FE\] screen 64\$" "$log"; then
+      page=""
+      arrived 64
+      return 0
+    fi
+    kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for the manager's menu $((menus + 1))"
+    tries=$((tries + 1))
+    if [ "$menus" -gt 0 ] && [ $((tries % 1500)) -eq 0 ]; then
+      echo "managed: no menu after menu $menus for $((tries / 10)) s; START again"
+      overlay OFFSTART
+    fi
+    sleep 0.1
+  done
+  fail "waited $1 s for the manager's menu $((menus + 1))"
+}
+
+# Waits up to 10 seconds for one more "[EMANAGER] move KIND:" line than $2.
+moves() { grep -c "^\[EMANAGER\] move $1:" "$log"; }
+expectmove() {
+  for _ in $(seq 100); do
+    [ "$(moves "$1")" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the clicks made no move $1 ($3)"
+}
+
+# At 4 times its pace an inning of the game takes some six minutes with its menus (two
+# innings took 13 minutes); a level one-inning game goes on inning by inning. The whole game
+# has QV_ROAD_GAME_SECONDS, 50 minutes by default.
+gameend=$((SECONDS + ${QV_ROAD_GAME_SECONDS:-3000}))
+left() { [ "$gameend" -gt $((SECONDS + 1)) ] && echo $((gameend - SECONDS)) || echo 1; }
+nextmenu 300
+[ "$page" = defence ] || fail "the game opened on the $page page; the home team fields first"
+echo "managed: menu 1 (defence) at ${SECONDS}s"
+shot managed_defence_open
+# The roster panel slid up, its bullpen page, and a pitching change: the mound's row, then
+# a pitcher's row below the warm-up places.
+overlay DEFROSTREST 166
+overlay DEFBULLPEN
+shot managed_defence_bullpen
+before=$(moves 106)
+overlayrow DEFDG 2
+overlayrow DEFDG 8
+expectmove 106 "$before" "a pitching change on the bullpen page"
+sleep 0.5
+shot managed_defence_changed
+overlay DEFSTART
+
+pinched=0
+while :; do
+  nextmenu "$(left)"
+  [ -z "$page" ] && break
+  if [ "$page" = offence ] && [ "$pinched" = 0 ]; then
+    echo "managed: menu $menus (offence) at ${SECONDS}s"
+    shot managed_offence_open
+    # The roster panel slid up on its batting order: the batter's row, then the first
+    # bench player's.
+    overlay OFFROSTREST 176
+    overlay OFFBATTING
+    before=$(moves 106)
+    overlayrow OFFDG 2
+    overlayrow OFFDG 14
+    expectmove 106 "$before" "a pinch hitter on the batting order"
+    sleep 0.5
+    shot managed_offence_pinchhit
+    pinched=1
+  fi
+  if [ "$page" = offence ]; then overlay OFFSTART; else overlay DEFSTART; fi
+done
+[ "$pinched" = 1 ] || fail "the game ended before the home team batted"
+echo "managed: $menus menus"
+
+shot box_summary
+click zboxplyr boxplayr.fel BATTINGBUT
+screen 62 30
+shot box_batting
+click zboxbat boxbat.fel FORWARD
+screen 64 30 2
+click zboxplyr boxplayr.fel PITCHINGBUT
+screen 63 30
+shot box_pitching
+click zboxptch boxpitch.fel FORWARD
+screen 64 30 3
+click zboxplyr boxplayr.fel FORWARD
+screen 2 60 2
+shot mainmenu_again
+
+"$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_road_*.png "$shots"/managed_*.png \
+  "$shots"/box_*.png "$shots"/mainmenu_again.png || fail "no contact sheet"
+
+# The menus are the null presenter's frames exactly (qvgame's menu harness makes their
+# goldens with the same clicks); the main menu after the game differs only where the pointer
+# stands (0.0008 measured). The box scores show this game's figures, its substitutes among
+# them, where the goldens show a seeded season's: they are held to the exhibition road's
+# shares (the same clubs; a managed game of two innings measured 0.086, 0.123 and 0.099).
+status=0
+for check in fe_road_mainmenu:0 fe_road_teampick:0 fe_road_usermode:0 \
+  fe_road_controllers_manager:0 fe_road_pregame:0 fe_road_controllers_again:0 \
+  mainmenu_again:fe_road_mainmenu:0.002 box_summary:fe_box_summary:0.12 \
+  box_batting:fe_box_batting:0.145 box_pitching:fe_box_pitching:0.13; do
+  shotname=${check%%:*} share=${check##*:} golden=${check%:*}
+  golden=${golden#*:}
+  printf 'managed: %s: ' "$shotname"
+  "$bin/roadshot" compare "$shots/$shotname.png" "$goldens/$golden.png" \
+    "${QV_MANAGED_LIMIT:-$share}" || status=1
+done
+echo "managed: shots in $shots (contact.png)"
+exit $status
