@@ -14,6 +14,8 @@ namespace {
 
 // The current state, written by the window thread under windowlock.
 std::atomic<int> currentx{0}, currenty{0}, currentbuttons{0};
+// The left button's presses, and the place of the last.
+std::atomic<int> presses{0}, pressx{0}, pressy{0};
 // Inclusive limits; open until initmouse or setmouselimits sets them.
 std::atomic<int> minx{INT_MIN}, miny{INT_MIN}, maxx{INT_MAX}, maxy{INT_MAX};
 std::atomic<int> initialised{0};
@@ -47,6 +49,11 @@ void updatemouse(int x, int y, int buttons, int) {
     if (!initialised.load() || !lock) return;
     const int cx = clampx(x), cy = clampy(y);
     lockmutex(lock);
+    if ((buttons & 1) && !(currentbuttons.load() & 1)) {
+        pressx.store(cx);
+        pressy.store(cy);
+        presses.fetch_add(1);
+    }
     currentbuttons.store(buttons);
     if (cx != x || cy != y) setmousepos(&windisplay, cx, cy);
     if (cx != currentx.load() || cy != currenty.load()) {
@@ -60,6 +67,14 @@ void readmouse(int *buttons, int *x, int *y) {
     if (buttons) *buttons = currentbuttons.load();
     if (x) *x = currentx.load();
     if (y) *y = currenty.load();
+}
+
+int readmousepresses(int *x, int *y) {
+    // The place is stored before the count moves, so a count read first has its place.
+    const int count = presses.load();
+    if (x) *x = pressx.load();
+    if (y) *y = pressy.load();
+    return count;
 }
 
 int mousemoved() {

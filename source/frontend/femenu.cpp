@@ -44,6 +44,7 @@ void FE_InitMenuInput(FE_MenuInput *input) {
     input->spare = -1;
     input->controller = -1;
     input->lastTick = now();
+    input->presses = readmousepresses(nullptr, nullptr);
     flushkeys();
 }
 
@@ -71,9 +72,25 @@ void FE_PollMenuInput(FE_MenuInput *input) {
         input->mouseX = x;
         input->mouseY = y;
         const bool left = (buttons & 1) != 0;
-        if (left && input->buttonState == 0) {
+        // A press since the last poll counts even when its release came before this poll (a
+        // busy frame), and ends a press held before it, whose release went unseen.
+        int pressX = x, pressY = y;
+        const int32_t presses = readmousepresses(&pressX, &pressY);
+        const bool pressed = presses != input->presses;
+        input->presses = presses;
+        if (pressed && !left) {
+            input->buttonState = 1;
+            input->latched = 1;
+            input->heldOverScreen = 0;
+            input->clickX = pressX;
+            input->clickY = pressY;
+            input->click = 1;
+            input->repeatDue = now() + FE_REPEATTICKS;
+        } else if (pressed || (left && input->buttonState == 0)) {
             input->buttonState = 1;
             input->latched = 0;
+            input->heldOverScreen = 0;
+            input->click = 0;
         } else if (input->buttonState == 1 && !input->latched) {
             input->latched = 1;
             input->clickX = input->mouseX;
@@ -184,5 +201,8 @@ void FE_ResetMenuTiming(FE_MenuInput *input) {
         input->latched = 1;
         input->heldOverScreen = 1;
     }
+    // Presses made while no screen polled (a game played, a screen loading) and already
+    // released click nothing here.
+    input->presses = readmousepresses(nullptr, nullptr);
     flushkeys();
 }

@@ -30,6 +30,8 @@ struct FE_MenuInput {
     // 1 while the left button pressed on an earlier screen is still held: that press neither
     // latches nor repeats a click on this one.
     int32_t heldOverScreen;
+    // The mouse's count of left-button presses when last polled.
+    int32_t presses;
 };
 
 extern FE_MenuInput FE_menuInput;

@@ -343,6 +343,8 @@ void setUser(int on) {
             pick.editing = true;
         }
     }
+    std::printf("[FE] team %d %s\n", pick.team, on ? "taken by the user" : "let go");
+    std::fflush(stdout);
 }
 
 void onName(FELAYOUTSTRUCT *) { setUser(1); }

@@ -156,6 +156,45 @@ TEST_F(Input, APressHeldOverAScreenChangeClicksNothingUntilReleased) {
     }
 }
 
+// A busy frame may poll after a quick click's release: the press still clicks, once, where it
+// was made; and a press held over a screen change whose release and a new press both fell
+// between two polls is a new press that clicks. Clicks made while no screen polled (a game,
+// a screen loading) click nothing on the screen that starts after them.
+TEST_F(Input, PressesBetweenTwoPollsAreNotLost) {
+    const auto polls = [](int frames) {
+        int latched = 0;
+        for (int f = 0; f < frames; f++) {
+            tickcount.fetch_add(1);
+            FE_PollMenuInput(&FE_menuInput);
+            if (FE_ClickLatched(&FE_menuInput)) {
+                latched++;
+                EXPECT_EQ(FE_menuInput.clickX, 100);
+                EXPECT_EQ(FE_menuInput.clickY, 120);
+            }
+        }
+        return latched;
+    };
+    FE_PollMenuInput(&FE_menuInput);
+    updatemouse(100, 120, 1, 1);
+    updatemouse(130, 150, 0, 1);
+    EXPECT_EQ(polls(5), 1) << "a press and release between two polls";
+    EXPECT_EQ(polls(5), 0);
+
+    updatemouse(100, 120, 1, 1);
+    EXPECT_EQ(polls(2), 1);
+    FE_ResetMenuTiming(&FE_menuInput); // the press confirmed the screen before
+    updatemouse(100, 120, 0, 1);
+    updatemouse(100, 120, 1, 1);
+    EXPECT_EQ(polls(3), 1) << "released and pressed again unseen";
+    updatemouse(100, 120, 0, 1);
+    EXPECT_EQ(polls(3), 0);
+
+    updatemouse(100, 120, 1, 1);
+    updatemouse(100, 120, 0, 1);
+    FE_ResetMenuTiming(&FE_menuInput);
+    EXPECT_EQ(polls(3), 0) << "clicked before the screen began";
+}
+
 class Pointer : public Input {
   protected:
     void SetUp() override {

@@ -46,15 +46,26 @@ for _ in 1 2 3; do click zseasetu seasetup.fel LEFTBUTNUMGAMES; done
 shot fe_season_setup
 click zseasetu seasetup.fel FORWARD
 nextscreen 30 && expectscreen 35 "the team pick"
+# Waits up to $2 seconds for a line of the program's log matching $1 after the first $3.
+logline() {
+  for _ in $(seq $(($2 * 10))); do
+    [ "$(grep -c "$1" "$log")" -gt "$3" ] && return 0
+    kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for '$1'"
+    sleep 0.1
+  done
+  fail "waited $2 s for '$1'"
+}
 click zseateam seateam.fel NAMEBUTTON
-# The name box takes keys once the click has opened it: a busy machine may take a while,
-# and keys before that are the screen's own (Return would go on without a user's team).
-sleep 1.5
+# The name box takes keys once the click has opened it, and keys before that are the
+# screen's own (Return would go on without a user's team): the screen's line that the team
+# is taken, with the box open, comes first.
+logline '^\[FE\] team [0-9]* taken by the user$' 10 0
 xdotool type --delay 120 Ada
 xdotool key --delay 120 Return
 sleep 1
 shot fe_season_teampick
 click zseateam seateam.fel RELEASEBUTTON
+logline '^\[FE\] team [0-9]* let go$' 10 0
 click zseateam seateam.fel FORWARD
 sleep 1 # the question whether to go on without a user's team
 click zseateam seateam.fel NONAMENO

@@ -102,6 +102,22 @@ bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx) {
 
 namespace {
 
+// A set of name pictures, which the screens pick by frame: frame t is team t's name (the
+// thirty clubs, the two all-star squads, the dream team, the free agents), and frame 34 + t
+// the highlighted name of a club or squad (t below 32).
+bool checkNamePictures(const fs::path &file, const LAYCHECK_Bank &bank) {
+    constexpr size_t names = 34, highlighted = 32;
+    for (size_t frame = 0; frame < names + highlighted; frame++) {
+        const bool lit = frame >= names;
+        const std::string want = (lit ? "H" : "N") + std::to_string(lit ? frame - names : frame);
+        if (frame >= bank.names.size() || bank.names[frame] != want)
+            return QVDATA_Fail(file, "frame %zu is %s, where the name picture %s belongs", frame,
+                               frame < bank.names.size() ? bank.names[frame].c_str() : "missing",
+                               want.c_str());
+    }
+    return true;
+}
+
 // The box scores' line score shows a team in a 90-pixel column in fe12: a club whose
 // nickname is wider needs a line name of its own (teams.txt), and every name shown fits.
 bool checkLineScoreNames(const LAYCHECK_Font &font, const fs::path &teams) {
@@ -175,12 +191,18 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
     std::string bytes;
     for (const char *b : QVDATA_SHAREDBANKS) {
         const fs::path file = out / (std::string(b) + ".fsh");
-        if (!fs::exists(file)) continue;
+        // The menus load any of them by name whenever a layout asks: each must be there.
+        if (!fs::exists(file))
+            return QVDATA_Fail(file,
+                               "is one of the menus' shared banks, and no picture recipe makes it");
         LAYCHECK_Bank bank;
         if (!QVDATA_ReadFile(file, bytes)) return false;
         if (!LAYCHECK_ReadBank(bytes, bank)) return QVDATA_Fail(file, "the bank readers refuse it");
         shared_.sharedBanks[b] = bank;
     }
+    for (const char *b : {"teamnamn", "teamnm#2"})
+        if (!checkNamePictures(out / (std::string(b) + ".fsh"), shared_.sharedBanks[b]))
+            return false;
     std::vector<fs::path> fonts;
     for (const auto &e : fs::directory_iterator(work, ec))
         if (e.path().extension() == ".ffn") fonts.push_back(e.path());

@@ -9,6 +9,7 @@
 #include "layouts.h"
 #include "artdraw.h"
 #include "mem.h"
+#include "shapewrite.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -455,6 +456,16 @@ TEST(LayoutsStep, RulesOfTheScreensAndTheirFiles) {
         fs::copy_file(fs::path(QV_SOURCE_DIR "/data/frontend") / f, src / "frontend" / f);
     writefile(src / "frontend/fonts.txt", "f.ffn DejaVuSans.ttf 12\n");
     writefile(src / "frontend/art/own.art", "bank own.fsh\npicture A 4 4\n  fill red\n");
+    // The shared banks, the two sets of name pictures with every team's frames.
+    const std::string names = "for I = 0 .. 33\n  picture N$I 4 4\n    fill red\n"
+                              "for I = 0 .. 31\n  picture H$I 4 4\n    fill red\n";
+    for (const char *bank : QVDATA_SHAREDBANKS) {
+        const std::string name = bank;
+        writefile(src / "frontend/art" / (name + ".art"),
+                  "bank " + name + ".fsh\n" +
+                      (name == "teamnamn" || name == "teamnm#2" ? names
+                                                                : "picture A 4 4\n  fill red\n"));
+    }
     QVDATA_Context ctx;
     ctx.source = src;
     ctx.out = dir / "install";
@@ -486,6 +497,35 @@ TEST(LayoutsStep, RulesOfTheScreensAndTheirFiles) {
         fs::remove(src / "frontend/layouts/b.lay");
         writefile(src / "frontend/layouts/a.lay", c.a);
         if (!c.b.empty()) writefile(src / "frontend/layouts/b.lay", c.b);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(QVDATA_BuildLayouts(ctx));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+
+    // Every shared bank must be there, and a set of name pictures must hold each team's frame.
+    fs::remove(src / "frontend/layouts/b.lay");
+    writefile(src / "frontend/layouts/a.lay", "archive za.big\n" + screen);
+    const fs::path second = ctx.folder[INSTALL_FRONTEND] / "teamnm#2.fsh";
+    const struct {
+        const char *recipe; // the second set's; null for none
+        const char *message;
+    } banks[] = {
+        {nullptr, "teamnm#2.fsh: is one of the menus' shared banks, and no picture recipe makes it"},
+        {"bank teamnm#2.fsh\nfor I = 0 .. 33\n  picture N$I 4 4\n    fill red\n",
+         "teamnm#2.fsh: frame 34 is missing, where the name picture H0 belongs"},
+        {"bank teamnm#2.fsh\nfor I = 1 .. 33\n  picture N$I 4 4\n    fill red\n",
+         "teamnm#2.fsh: frame 0 is N1, where the name picture N0 belongs"},
+    };
+    for (const auto &c : banks) {
+        SCOPED_TRACE(c.message);
+        fs::remove(second);
+        if (c.recipe) {
+            ART_Recipe r;
+            std::string error;
+            ASSERT_TRUE(ART_Draw(src, "teamnm#2.art", c.recipe, {}, r, error)) << error;
+            ASSERT_TRUE(QVDATA_WriteShapeBank(second, r.pictures));
+        }
         testing::internal::CaptureStderr();
         EXPECT_FALSE(QVDATA_BuildLayouts(ctx));
         const std::string err = testing::internal::GetCapturedStderr();

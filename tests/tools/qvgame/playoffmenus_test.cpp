@@ -131,7 +131,9 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
     std::string script = menutest::seasonToAwards();
+    // The season's awards carry the season's title, the final's pages the playoffs'.
     script += "expect frame TITLELIST 2\n"
+              "expect frame MODE 7\n"
               "idle 40\nshot fe_playoff_awards\n"
               "click LEFTBUTTON\nidle 2\nexpect frame TITLELIST 2\n"
               "click RIGHTBUTTON\nclick RIGHTBUTTON\nclick RIGHTBUTTON\nidle 2\n"
@@ -143,7 +145,8 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
               "idle 40\nshot fe_playoff_schedule\n"
               "click FORWARD\n"
               "wait screen 37\n"
-              "expect text PLYTEXT Division Series\n";
+              "expect text PLYTEXT Division Series\n"
+              "idle 40\nshot fe_playoff_hub\n";
     // The pointer at the strip's right edge moves it half a screen; twice brings the final.
     const std::string stripright = "point 636 240\nidle 2\npoint 320 240\nidle 20\n";
     for (int round = 0; round < 3; round++) {
@@ -162,6 +165,7 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     }
     script += "wait screen 52\n"
               "expect frame TITLELIST 0\n"
+              "expect frame MODE 6\n"
               "idle 40\nshot fe_playoff_champion\n"
               "click RIGHTBUTTON\nidle 2\nexpect frame TITLELIST 1\n"
               "idle 40\nshot fe_playoff_finalmvp\n"
@@ -175,7 +179,8 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     const MenuRun r =
         menus(script, {"--ticks", "400000", "--league-out", path, "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    for (const char *name : {"fe_playoff_awards", "fe_playoff_schedule", "fe_playoff_series",
+    for (const char *name : {"fe_playoff_awards", "fe_playoff_schedule", "fe_playoff_hub",
+                             "fe_playoff_series",
                              "fe_playoff_finalists", "fe_playoff_finalseries",
                              "fe_playoff_champion", "fe_playoff_finalmvp"}) {
         qvtest::Picture p;
@@ -221,6 +226,9 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
 // plays both squads through the pre-game screens, and its box score leads back to the hub.
 TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
     setenv("QV_INSTANCE_TAG", "season-allstar", 1);
+    char folder[] = "/tmp/qvallstarshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
     const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
     std::string script = "wait screen 2\n"
                          "click SEASON\n"
@@ -241,11 +249,19 @@ TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
               "click FORWARD\n"
               "wait games 1 10\n"
               "wait screen 64\n"
+              "idle 40\nshot fe_allstar_box\n"
               "click FORWARD\n"
               "wait screen 37\n";
-    const MenuRun r = menus(script, {"--ticks", "400000"}, 600);
+    const MenuRun r = menus(script, {"--ticks", "400000", "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("season day 10: 15 games simulated"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("season day 11:"), std::string::npos)
         << "the all-star game was played, not simulated" << r.output;
+    // The squads' names and logos, the all-star title and the game's line score.
+    qvtest::Picture p;
+    ASSERT_TRUE(qvtest::readpng(shots + "/fe_allstar_box.png", p));
+    EXPECT_TRUE(qvtest::matchesgolden("fe_allstar_box", p.pixels.data(), p.width, p.height,
+                                      p.width * 4));
+    std::remove((shots + "/fe_allstar_box.png").c_str());
+    rmdir(folder);
 }
