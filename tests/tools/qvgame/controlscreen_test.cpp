@@ -39,14 +39,7 @@ TEST_F(Menus, TheControllerScreenShowsEachTeamsBackground) {
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("zbglogos.big"), std::string::npos) << r.output;
     // The road's screens with the mode's title in their corner.
-    for (const char *name : {"fe_usermode", "fe_controllers", "fe_stadium"}) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name << r.output;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((shots + "/" + name + ".png").c_str());
-    }
-    rmdir(folder);
+    checkShots(shots, {"fe_usermode", "fe_controllers", "fe_stadium"});
 }
 
 // The managed road's menus as the window run clicks them (tests/xvfb/managed.sh sets its
@@ -93,9 +86,9 @@ TEST_F(Menus, ManagerModeOutlivesThePreGameOptions) {
                             "shot fe_road_controllers_again\n",
                             {"--ticks", "20000", "--shot", folder});
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    checkShots(folder, {"fe_road_mainmenu", "fe_road_teampick", "fe_road_usermode",
-                        "fe_road_controllers_manager", "fe_road_pregame",
-                        "fe_road_controllers_again"});
+    checkShots(folder,
+               {"fe_road_mainmenu", "fe_road_teampick", "fe_road_usermode",
+                "fe_road_controllers_manager", "fe_road_pregame", "fe_road_controllers_again"});
 }
 
 } // namespace

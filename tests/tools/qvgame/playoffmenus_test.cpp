@@ -179,17 +179,9 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     const MenuRun r =
         menus(script, {"--ticks", "400000", "--league-out", path, "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    for (const char *name : {"fe_playoff_awards", "fe_playoff_schedule", "fe_playoff_hub",
-                             "fe_playoff_series",
-                             "fe_playoff_finalists", "fe_playoff_finalseries",
-                             "fe_playoff_champion", "fe_playoff_finalmvp"}) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((shots + "/" + name + ".png").c_str());
-    }
-    rmdir(folder);
+    checkShots(shots, {"fe_playoff_awards", "fe_playoff_schedule", "fe_playoff_hub",
+                       "fe_playoff_series", "fe_playoff_finalists", "fe_playoff_finalseries",
+                       "fe_playoff_champion", "fe_playoff_finalmvp"});
     int games = 0;
     for (size_t at = r.output.find("[FE] playoff game"); at != std::string::npos;
          at = r.output.find("[FE] playoff game", at + 1))
@@ -208,7 +200,7 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
     for (int slot = 0; slot < 7; slot++) EXPECT_TRUE(PLAYOFF_Played(p.slots[slot])) << slot;
     const PLAYOFF_Slot &final = p.slots[6];
     EXPECT_EQ(p.champion, PLAYOFF_RunsA(final) > PLAYOFF_RunsB(final) ? PLAYOFF_TeamA(final)
-                                                                       : PLAYOFF_TeamB(final));
+                                                                      : PLAYOFF_TeamB(final));
     // Each round's teams are the previous round's winners.
     for (int s = 4; s < 7; s++) {
         const int first = s == 6 ? 4 : (s - 4) * 2;
@@ -260,8 +252,8 @@ TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
     // The squads' names and logos, the all-star title and the game's line score.
     qvtest::Picture p;
     ASSERT_TRUE(qvtest::readpng(shots + "/fe_allstar_box.png", p));
-    EXPECT_TRUE(qvtest::matchesgolden("fe_allstar_box", p.pixels.data(), p.width, p.height,
-                                      p.width * 4));
+    EXPECT_TRUE(
+        qvtest::matchesgolden("fe_allstar_box", p.pixels.data(), p.width, p.height, p.width * 4));
     std::remove((shots + "/fe_allstar_box.png").c_str());
     rmdir(folder);
 }

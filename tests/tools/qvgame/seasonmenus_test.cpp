@@ -139,14 +139,7 @@ TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
                             {"--ticks", "200000", "--league-out", path, "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     // The three boxes as the player sees them, with the game's line score and figures.
-    for (const char *name : {"fe_box_summary", "fe_box_batting", "fe_box_pitching"}) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((shots + "/" + name + ".png").c_str());
-    }
-    rmdir(folder);
+    checkShots(shots, {"fe_box_summary", "fe_box_batting", "fe_box_pitching"});
     std::ifstream f(path, std::ios::binary);
     std::stringstream bytes;
     bytes << f.rdbuf();
@@ -359,16 +352,9 @@ TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
                             "shot fe_season_viewday\n",
                             {"--ticks", "200000", "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    for (const char *name :
-         {"fe_season_setup", "fe_season_teampick", "fe_season_hub", "fe_season_simgames",
-          "fe_season_standings", "fe_season_calendar", "fe_season_viewday"}) {
-        qvtest::Picture p;
-        ASSERT_TRUE(qvtest::readpng(shots + "/" + name + ".png", p)) << name;
-        EXPECT_TRUE(qvtest::matchesgolden(name, p.pixels.data(), p.width, p.height, p.width * 4))
-            << name;
-        std::remove((shots + "/" + name + ".png").c_str());
-    }
-    rmdir(folder);
+    checkShots(shots,
+               {"fe_season_setup", "fe_season_teampick", "fe_season_hub", "fe_season_simgames",
+                "fe_season_standings", "fe_season_calendar", "fe_season_viewday"});
 }
 
 // A 162-game season's calendar runs from April to September and stops at both ends, and
