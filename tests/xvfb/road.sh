@@ -22,8 +22,8 @@ screen 3 30
 shot 02_teampick
 click zexhib exhteam.fel FORWARD
 screen 60 30
-shot 03_usermode
 click zlosmode losrmode.fel PROMODE
+shot 03_usermode
 click zlosmode losrmode.fel FORWARD
 screen 6 30
 click zcontrol exhcontr.fel JOY1CPOS
@@ -66,12 +66,17 @@ shot 09_mainmenu_again
 # little above the shares two runs of Oldmere at Brisco Junction measured (0.080 and 0.083,
 # 0.124 and 0.125, 0.096 twice), leaving room for a longer game's fuller line score and
 # pitching lines; the batting shot against the pitching golden differs by 0.155, and a menu
-# against a box score by some 0.4.
+# against a box score by some 0.4. The menus before the game are in the states of the
+# managed road's goldens, which the null presenter draws with the same clicks: they match.
 status=0
-for check in fe_box_summary:0.12 fe_box_batting:0.145 fe_box_pitching:0.13; do
-  name=${check%%:*}
+for check in 01_mainmenu:fe_road_mainmenu:0 02_teampick:fe_road_teampick:0 \
+  03_usermode:fe_road_usermode:0 05_pregame:fe_road_pregame:0 \
+  fe_box_summary:fe_box_summary:0.12 fe_box_batting:fe_box_batting:0.145 \
+  fe_box_pitching:fe_box_pitching:0.13; do
+  name=${check%%:*} share=${check##*:} golden=${check%:*}
+  golden=${golden#*:}
   printf 'road: %s: ' "$name"
-  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$name.png" "${QV_ROAD_LIMIT:-${check#*:}}" || status=1
+  "$bin/roadshot" compare "$shots/$name.png" "$goldens/$golden.png" "${QV_ROAD_LIMIT:-$share}" || status=1
 done
 grep -q "^\[FE\] screen 64\$" "$log" || status=1
 echo "road: shots in $shots (contact.png)"
