@@ -53,6 +53,21 @@ class Input : public FeLayout {
         return code;
     }
     void move(int x, int y) { updatemouse(x, y, 0, 0); }
+    // Polls the menu input for a number of frames a tick apart; the clicks latched, each of
+    // which, when a place is given, must be made there.
+    int latchedOver(int frames, int x = -1, int y = -1) {
+        int latched = 0;
+        for (int f = 0; f < frames; f++) {
+            tickcount.fetch_add(1);
+            FE_PollMenuInput(&FE_menuInput);
+            if (!FE_ClickLatched(&FE_menuInput)) continue;
+            latched++;
+            if (x < 0) continue;
+            EXPECT_EQ(FE_menuInput.clickX, x);
+            EXPECT_EQ(FE_menuInput.clickY, y);
+        }
+        return latched;
+    }
     // Press and release over (x, y); the code of the frame the click was latched on.
     int32_t click(int x, int y) {
         updatemouse(x, y, 1, 1);
@@ -111,13 +126,7 @@ TEST_F(Input, ClicksLatchOncePerPressAndRepeatWhenAsked) {
 
     // With the repeat switch a held button clicks again after 15 ticks and a little.
     FE_menuInput.repeat = 1;
-    int latched = 0;
-    for (int f = 0; f < 40; f++) {
-        tickcount.fetch_add(1);
-        FE_PollMenuInput(&FE_menuInput);
-        latched += FE_ClickLatched(&FE_menuInput);
-    }
-    EXPECT_EQ(latched, 2) << "40 ticks held: a click every 15 ticks and two frames";
+    EXPECT_EQ(latchedOver(40), 2) << "40 ticks held: a click every 15 ticks and two frames";
     updatemouse(100, 100, 0, 1);
 
     // Point tests are strict.
@@ -129,30 +138,21 @@ TEST_F(Input, ClicksLatchOncePerPressAndRepeatWhenAsked) {
 // A press that confirmed one screen and is still held when the next starts clicks nothing
 // there, not even over a node that repeats clicks; released and pressed again, it clicks.
 TEST_F(Input, APressHeldOverAScreenChangeClicksNothingUntilReleased) {
-    const auto heldFrames = [](int frames) {
-        int latched = 0;
-        for (int f = 0; f < frames; f++) {
-            tickcount.fetch_add(1);
-            FE_PollMenuInput(&FE_menuInput);
-            latched += FE_ClickLatched(&FE_menuInput);
-        }
-        return latched;
-    };
     for (const bool latchedBefore : {true, false}) {
         FE_InitMenuInput(&FE_menuInput);
         FE_menuInput.mousePresent = 1;
         updatemouse(100, 100, 1, 1);
         // Pressed on the old screen: its click latched (or not yet) when the new one starts.
-        EXPECT_EQ(heldFrames(latchedBefore ? 2 : 1), latchedBefore ? 1 : 0);
+        EXPECT_EQ(latchedOver(latchedBefore ? 2 : 1), latchedBefore ? 1 : 0);
         FE_ResetMenuTiming(&FE_menuInput);
         FE_menuInput.repeat = 1;
-        EXPECT_EQ(heldFrames(40), 0) << "latched before the change: " << latchedBefore;
+        EXPECT_EQ(latchedOver(40), 0) << "latched before the change: " << latchedBefore;
         updatemouse(100, 100, 0, 1);
-        EXPECT_EQ(heldFrames(1), 0);
+        EXPECT_EQ(latchedOver(1), 0);
         updatemouse(100, 100, 1, 1);
-        EXPECT_EQ(heldFrames(2), 1) << "a new press clicks";
+        EXPECT_EQ(latchedOver(2), 1) << "a new press clicks";
         updatemouse(100, 100, 0, 1);
-        heldFrames(1);
+        latchedOver(1);
     }
 }
 
@@ -161,19 +161,7 @@ TEST_F(Input, APressHeldOverAScreenChangeClicksNothingUntilReleased) {
 // between two polls is a new press that clicks. Clicks made while no screen polled (a game,
 // a screen loading) click nothing on the screen that starts after them.
 TEST_F(Input, PressesBetweenTwoPollsAreNotLost) {
-    const auto polls = [](int frames) {
-        int latched = 0;
-        for (int f = 0; f < frames; f++) {
-            tickcount.fetch_add(1);
-            FE_PollMenuInput(&FE_menuInput);
-            if (FE_ClickLatched(&FE_menuInput)) {
-                latched++;
-                EXPECT_EQ(FE_menuInput.clickX, 100);
-                EXPECT_EQ(FE_menuInput.clickY, 120);
-            }
-        }
-        return latched;
-    };
+    const auto polls = [this](int frames) { return latchedOver(frames, 100, 120); };
     FE_PollMenuInput(&FE_menuInput);
     updatemouse(100, 120, 1, 1);
     updatemouse(130, 150, 0, 1);
