@@ -3,6 +3,7 @@
 #include "ddlayer.h"
 #include "exitlist.h"
 #include "fatal.h"
+#include "mem.h"
 #include "systask.h"
 #include "thread.h"
 #include "timer.h"
@@ -180,6 +181,23 @@ int pktcheckopen(const char *file, const PKTCONN *conn, const PKTTRANSPORT *tran
         }
     }
     return packetsize;
+}
+
+int pktclaimbuffer(const char *file, PKTCONN *conn, size_t need, bool *allocated) {
+    *allocated = false;
+    if (packetlayer_timeout.load() == 0) {
+        reporterror(file, __LINE__, "packetlayer_timeout - MUST BE NONZERO\n");
+        return 0;
+    }
+    if (!conn->buffer) {
+        conn->buffer = reservememadr("PKTBUF", static_cast<int32_t>(need), defaultheapflags.load());
+        if (!conn->buffer) return 0;
+        *allocated = true;
+    }
+    pktdefaults(conn);
+    conn->link.next = nullptr;
+    conn->activity.store(0);
+    return 1;
 }
 
 void pktdefaults(PKTCONN *conn) {

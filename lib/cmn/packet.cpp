@@ -353,19 +353,8 @@ int openpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packe
     const size_t need = buffersize(packetsize, windowexp, datagram);
     if (!conn) return static_cast<int>(need);
 
-    if (packetlayer_timeout.load() == 0) {
-        reporterror(PKTFILE, __LINE__, "packetlayer_timeout - MUST BE NONZERO\n");
-        return 0;
-    }
-    bool allocated = false;
-    if (!conn->buffer) {
-        conn->buffer = reservememadr("PKTBUF", static_cast<int32_t>(need), defaultheapflags.load());
-        if (!conn->buffer) return 0;
-        allocated = true;
-    }
-    pktdefaults(conn);
-    conn->link.next = nullptr;
-    conn->activity.store(0);
+    bool allocated;
+    if (!pktclaimbuffer(PKTFILE, conn, need, &allocated)) return 0;
 
     PKTSTATE *s = new (stateof(conn)) PKTSTATE{};
     s->block = conn->buffer;

@@ -175,19 +175,8 @@ int unrelyopenpacketconnection(PKTCONN *conn, const PKTTRANSPORT *transport, int
     const size_t need = buffersize(datagram);
     if (!conn) return static_cast<int>(need);
 
-    if (packetlayer_timeout.load() == 0) {
-        reporterror(UNRELYFILE, __LINE__, "packetlayer_timeout - MUST BE NONZERO\n");
-        return 0;
-    }
-    bool allocated = false;
-    if (!conn->buffer) {
-        conn->buffer = reservememadr("PKTBUF", static_cast<int32_t>(need), defaultheapflags.load());
-        if (!conn->buffer) return 0;
-        allocated = true;
-    }
-    pktdefaults(conn);
-    conn->link.next = nullptr;
-    conn->activity.store(0);
+    bool allocated;
+    if (!pktclaimbuffer(UNRELYFILE, conn, need, &allocated)) return 0;
 
     UNRELYSTATE *s = new (stateof(conn)) UNRELYSTATE{};
     s->block = conn->buffer;

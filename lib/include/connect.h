@@ -10,6 +10,7 @@
 #include "queue.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct PKTCONN;
@@ -149,6 +150,11 @@ void pktdefaults(PKTCONN *conn);
 // packet size, or 0 when the open is refused.
 int pktcheckopen(const char *file, const PKTCONN *conn, const PKTTRANSPORT *transport,
                  int packetsize, int header);
+// The second half of both layers' open, once the buffer size is known: refuses the open
+// (reported under the layer's module name) while the packet time-out is 0, reserves the
+// record's buffer of need bytes when the caller gave none (allocated tells which), fills
+// its null callbacks and leaves it unlinked and idle. Answers 0 when the open is refused.
+int pktclaimbuffer(const char *file, PKTCONN *conn, size_t need, bool *allocated);
 // List helpers that report whether the connection was listed.
 int pktunlistactive(PKTCONN *conn);
 int pktunlistclosed(PKTCONN *conn);
