@@ -293,11 +293,11 @@ TEST_F(BatterTest, MomentumLiftsTheBattingLevel) {
         bool humanteam;   // a controller plays for the batting side
         int battingside, momentum, rating, level;
     } cases[] = {
-        {0x2890, false, 0, 21, 60, 5}, {0x2890, false, 0, 20, 60, 4},
+        {0x2890, false, 0, 21, 60, 5},  {0x2890, false, 0, 20, 60, 4},
         {0x2890, false, 1, -21, 60, 5}, {0x2890, false, 1, 21, 60, 4},
-        {0x2890, false, 0, 50, 99, 7}, {0x2890, false, 0, 51, 99, 8},
+        {0x2890, false, 0, 50, 99, 7},  {0x2890, false, 0, 51, 99, 8},
         {0x2890, false, 1, -51, 99, 8}, {0x1471, false, 0, 51, 60, 4},
-        {0x1471, false, 0, 51, 99, 7}, {0x1471, true, 0, 51, 99, 8},
+        {0x1471, false, 0, 51, 99, 7},  {0x1471, true, 0, 51, 99, 8},
         {0x1471, true, 0, 21, 60, 5},
     };
     for (const Case &c : cases) {
