@@ -345,7 +345,10 @@ int BATTER_SwingDecision() {
         return 0;
     if (!GAME_state[BATTER_THROUGHZONE]) BATTER_contact.lateStrike = 0;
 
-    const int level = std::min(BATTER_RatingLevel(CONTACT), 7); // level 8 reads the last entry
+    // A momentum boost can lift a level-7 batter to 8: he reads the pitch at 8, and the take
+    // threshold, whose table stops at 7, reads its last entry.
+    const int level = BATTER_RatingLevel(CONTACT);
+    const int takelevel = std::min(level, 7);
     const int32_t w = platew(BALL_state.position);
     const int32_t vwreal = ATBAT_Mul(DIAGONAL, BALL_state.velocity[2] - BALL_state.velocity[0]);
     int32_t vw = std::abs(BATTER_PerceivedSpeed(level, vwreal));
@@ -365,7 +368,7 @@ int BATTER_SwingDecision() {
     const int32_t d = fixhypot(int32_t(std::clamp<int64_t>(du >> 16, -0x7fff, 0x7fff)),
                                int32_t(std::clamp<int64_t>(dy >> 16, -0x7fff, 0x7fff)));
     const int f2 = CONTROL_SkillLevel(b) <= 1 ? 3 : 2; // 1.5 or 1.0, in halves
-    int64_t c = int64_t(d) * takebase[level] * f2 / 2;
+    int64_t c = int64_t(d) * takebase[takelevel] * f2 / 2;
 
     if (GAME_state[BATTER_THROUGHZONE] && !BATTER_contact.lateStrike && t < swingwindow.start &&
         !CONTROLLER_ActorSideHasController(b)) {
@@ -379,7 +382,7 @@ int BATTER_SwingDecision() {
         return 0;
     BATTER_contact.decided = 1;
     if (GAME_state[GAME_STRIKES] >= 2 && ((options() >> 12) & 3) >= 2) c /= 2;
-    if (GAME_state[BATTER_TAKEBIAS]) c += takebase[level] * 4;
+    if (GAME_state[BATTER_TAKEBIAS]) c += takebase[takelevel] * 4;
     if (kind == BATTER_BUNT) c /= 2;
     if (STRATEGY_state.STRATEGY_offense == 9) c = 0;
     if (GAME_Rand15() <= c) return 0;

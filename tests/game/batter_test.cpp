@@ -286,6 +286,53 @@ TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
     }
 }
 
+// The momentum boost of the batting level, and a level-8 batter reading the pitch at 8.
+TEST_F(BatterTest, MomentumLiftsTheBattingLevel) {
+    struct Case {
+        uint32_t options; // bits 12-13: 2 the strong computer, 1 a weak one
+        bool humanteam;   // a controller plays for the batting side
+        int battingside, momentum, rating, level;
+    } cases[] = {
+        {0x2890, false, 0, 21, 60, 5},  {0x2890, false, 0, 20, 60, 4},
+        {0x2890, false, 1, -21, 60, 5}, {0x2890, false, 1, 21, 60, 4},
+        {0x2890, false, 0, 50, 99, 7},  {0x2890, false, 0, 51, 99, 8},
+        {0x2890, false, 1, -51, 99, 8}, {0x1471, false, 0, 51, 60, 4},
+        {0x1471, false, 0, 51, 99, 7},  {0x1471, true, 0, 51, 99, 8},
+        {0x1471, true, 0, 21, 60, 5},
+    };
+    for (const Case &c : cases) {
+        for (int n = 0; n < GAME_CONTROLLERS; n++)
+            GAME_state[GAME_CONTROLLERSIDES + n] = c.humanteam ? 0 : 2;
+        FE_settings.setword(FE_OPTIONSWORD, c.options);
+        GAME_state[GAME_BATTINGSIDE] = uint8_t(c.battingside);
+        GAME_momentum = c.momentum;
+        rate(CONTACTID, c.rating);
+        EXPECT_EQ(BATTER_RatingLevel(CONTACTID), c.level)
+            << c.options << " human " << c.humanteam << " side " << c.battingside << " m "
+            << c.momentum;
+    }
+    GAME_state[GAME_BATTINGSIDE] = 0;
+
+    // A slow pitch (60 mph against the 85 he expects), 158 units out at 21 a tick: a level-7
+    // batter reads it 4 ticks away and swings at it on the call to swing; the same batter
+    // lifted to 8 reads it truer, 5 ticks away, and is not yet within his lead.
+    FE_settings.setword(FE_OPTIONSWORD, 0x2890);
+    rate(CONTACTID, 99);
+    STRATEGY_state.swingKind = BATTER_CONTACT;
+    STRATEGY_state.STRATEGY_offense = 9;
+    ATBAT_pitchMph = 60;
+    for (const auto &[momentum, swings] : {std::pair{0, 1}, std::pair{51, 0}}) {
+        GAME_momentum = momentum;
+        batter().swingFlags = BATTER_STANCE;
+        pitch(ONE * 4);
+        BALL_state.position[0] = -112;
+        BALL_state.position[2] = 112;
+        BALL_state.velocity[0] = 15 * ONE;
+        BALL_state.velocity[2] = -15 * ONE;
+        EXPECT_EQ(BATTER_SwingDecision(), swings) << "momentum " << momentum;
+    }
+}
+
 // Sets up a contact for the hit.
 void contact(int32_t timing, int kind = BATTER_CONTACT) {
     BATTER_contact.timing = timing;

@@ -213,6 +213,31 @@ TEST_F(PitchTest, EffectivenessByEnergy) {
     EXPECT_NEAR(ATBAT_PitcherEffectiveness() / 65536.0, 1 - std::pow(0.97, 3), 0.001);
 }
 
+// An injury of type 11 or worse takes 0.8 of his effectiveness, 0.15 less for each step of
+// severity beyond it; whatever the type, the result stays within 0..1.
+TEST_F(PitchTest, InjuryCutsEffectivenessWithinRange) {
+    constexpr int INJURYTYPE = 25;
+    PLAYERDB_PlayerRatings &player = ROSTER_gamePlayers[SIDE][SLOT];
+    set(ENERGY, 127);
+    const int32_t healthy = ATBAT_PitcherEffectiveness();
+    struct Case {
+        int type;
+        double factor;
+    } cases[] = {{10, 1.0}, {11, 0.8}, {14, 0.8}, {15, 0.65}, {30, 0.5}, {44, 0.5}};
+    for (const Case &c : cases) {
+        PLAYERDB_SetAttribute(&player, INJURYTYPE, c.type);
+        EXPECT_NEAR(ATBAT_PitcherEffectiveness(), healthy * c.factor, 2) << c.type;
+    }
+    // A type past the table has no severity: its factor would be above 1, the result is not.
+    set(ENERGY, 255);
+    for (int type : {45, 63}) {
+        PLAYERDB_SetAttribute(&player, INJURYTYPE, type);
+        EXPECT_LE(ATBAT_PitcherEffectiveness(), 0x10000) << type;
+        EXPECT_GE(ATBAT_PitcherEffectiveness(), 0xFFF0) << type;
+    }
+    PLAYERDB_SetAttribute(&player, INJURYTYPE, 0);
+}
+
 TEST_F(PitchTest, EnergyFractionCarriesFromOnePitcherToTheNext) {
     PLAYERDB_PitcherRatings &first = record();
     PLAYERDB_PitcherRatings &second = ROSTER_gamePitchers[SIDE][SLOT + 1];
@@ -418,6 +443,50 @@ TEST_F(PitchTest, HumanZoneAndCancelledPitch) {
             EXPECT_EQ(ATBAT_pitchZone, c.zone) << c.held;
         }
     }
+}
+
+// A human's pitch-out goes to the ball zone away from the batter and costs 1.8 energy; a
+// pickoff move to a base is left to the throw, one home is thrown as a pitch-out.
+TEST_F(PitchTest, HumanPitchOutAndPickoff) {
+    struct Case {
+        int kind; // the pitch chosen before the tick
+        uint16_t fresh, held;
+        int batterside, started, zone, base;
+        uint32_t phase;
+        bool spent;
+    } cases[] = {
+        {ATBAT_PITCHOUT, 0, 0x800, 0, 1, 11, 0, ATBAT_PHASE_COMMITTED, true},
+        {ATBAT_PITCHOUT, 0, 0x800, 1, 1, 15, 0, ATBAT_PHASE_COMMITTED, true},
+        {ATBAT_NOPITCH, 0x10, 0x11, 0, 0, -1, 2, ATBAT_PHASE_PICKOFF, false},
+        {ATBAT_NOPITCH, 0x10, 0x12, 0, 1, -1, 0, ATBAT_PHASE_PICKOFF, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << " side " << c.batterside);
+        humanpitcher(c.held);
+        CONTROLLER_slots[0].newButtons = c.fresh;
+        GAME_tickClock = 0;
+        ATBAT_SetPitchTiming(1);
+        GAME_tickClock = 100; // past both deadlines
+        GAME_state[GAME_PITCHKIND] = uint8_t(c.kind);
+        GAME_state[254] = uint8_t(c.batterside);
+        GAME_state[204] = 15;
+        ATBAT_pitchZone = 8;
+        a(PITCHER).swingFlags = c.kind == ATBAT_NOPITCH ? ATBAT_PHASE_CHOOSE : ATBAT_PHASE_SET;
+        set(ENERGY, 200);
+        ATBAT_energyFraction = 0;
+        EXPECT_EQ(ATBAT_PitcherDecision(), c.started);
+        EXPECT_EQ(a(PITCHER).swingFlags, c.phase);
+        EXPECT_EQ(GAME_state[204], c.base);
+        EXPECT_EQ(GAME_state[GAME_PITCHKIND], ATBAT_PITCHOUT);
+        if (c.zone >= 0) {
+            EXPECT_EQ(ATBAT_pitchZone, c.zone);
+        }
+        const int64_t left =
+            int64_t(PLAYERDB_GetPitcherAttribute(&record(), ENERGY)) * 65536 + ATBAT_energyFraction;
+        EXPECT_EQ(left, 200 * 65536 - (c.spent ? 0x1CCCC : 0));
+    }
+    CONTROLLER_slots[0].newButtons = CONTROLLER_slots[0].heldButtons = 0;
+    GAME_tickClock = 0;
 }
 
 TEST_F(PitchTest, HumanPicksOnlyPitchesHeThrows) {
