@@ -8,6 +8,7 @@
 #include "batter.h"
 #include "control.h"
 #include "fe.h"
+#include "pbp.h"
 #include "platpng.h"
 #include "playstate.h"
 #include "stats.h"
@@ -207,6 +208,52 @@ TEST_F(Field, CatchRoll) {
     EXPECT_EQ(FIELDER_ComputeCatch(nullptr, 1), 0);
 }
 
+// A failed catch: the error kind it leaves, and on a drop the draws it takes: the roll,
+// then the fielder's new reaction delay, half his start delay plus a random part of that
+// half (a bobble's bounce draws in between).
+TEST_F(Field, FailedCatchErrorKindAndDraws) {
+    GAME_Actor *ss = f(4);
+    setbases(1);
+    FE_settings.bytes[FE_ERRORSOPTION] = 1;
+    setrating(4, REACTION, 0); // start delay 50, or 3 on a bunt
+    struct Case {
+        const char *what;
+        uint8_t flight;
+        bool first;
+        int hit, flown, forced;
+        int kind;  // the error kind left in byte 244
+        int delay; // half of the start delay
+        bool drop;
+    } cases[] = {
+        {"a dropped fly", BALL_BATTED, true, 1, 200, 11, 1, 25, true},
+        {"a bobbled pop-up early in its flight", BALL_BATTED, true, 4, 5, 12, 1, 25, false},
+        {"a bobbled line drive early in its flight", BALL_BATTED, true, 2, 5, 12, 2, 25, false},
+        {"a dropped line drive", BALL_BATTED, true, 2, 200, 11, 4, 25, true},
+        {"a bobbled grounder late in its run", BALL_BATTED, false, 3, 200, 12, 3, 25, false},
+        {"a dropped throw", BALL_LOOSE, false, 3, 200, 11, 4, 25, true},
+        {"a dropped bunt", BALL_BATTED, false, 5, 200, 11, 4, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t words[6] = {11, 22, 33, 44, 55, 66};
+        GAME_SeedRandom(words);
+        int ref[3];
+        for (int &r : ref) r = GAME_Rand15();
+        GAME_SeedRandom(words);
+        // A slow ball: no catch injury is rolled, the forced outcome decides.
+        rolling(ss->position[0], ss->position[2], 3, 0, c.flight);
+        BALL_state.firstFlight = c.first;
+        BALL_state.ticksFlown = int16_t(c.flown);
+        GAME_state[GAME_HITKIND] = uint8_t(c.hit);
+        FIELDER_forcedCatch = c.forced;
+        ASSERT_EQ(FIELDER_ComputeCatch(ss, 1), 0);
+        EXPECT_EQ(GAME_state[FIELDER_GS_ERRORKIND], c.kind);
+        if (!c.drop) continue;
+        EXPECT_EQ(ss->reactionDelay, c.delay + ref[1] % c.delay);
+        EXPECT_EQ(GAME_Rand15(), ref[2]) << "a draw too many or too few";
+    }
+}
+
 TEST_F(Field, FieldingSkillPenaltyOutOfPosition) {
     setrating(4, FIELDACC, 99);
     EXPECT_EQ(FIELDER_FieldingSkill(f(4)), 255);
@@ -353,6 +400,25 @@ TEST_F(Field, ComputerThrowChoice) {
     EXPECT_EQ(GAME_state[FIELDER_GS_THROWBASE], 10);
     EXPECT_EQ(GAME_state[FIELDER_GS_HARDTHROW], 1);
 
+    // The cut-off man only past both distances: 2400 from the rubber and 3200 from home.
+    struct Deep {
+        int32_t x, z;
+        int base;
+    } deeps[] = {
+        {-100, 3100, RUNNER_NOBASE}, // 2494 from the rubber, within 3200 of home
+        {-2298, 2298, RUNNER_NOBASE}, // 3236 from home, within 2400 of the rubber
+        {-4400, 2800, 10},
+    };
+    for (const Deep &d : deeps) {
+        SCOPED_TRACE(d.x);
+        const int32_t at[3] = {d.x, 0, d.z};
+        place(*f(7), at);
+        BALL_state.position[0] = d.x;
+        BALL_state.position[2] = d.z;
+        FIELDER_DecideThrow();
+        EXPECT_EQ(GAME_state[FIELDER_GS_THROWBASE], d.base);
+    }
+
     // No holder: no throw.
     GAME_block.ballHolder = GAME_NONE;
     FIELDER_DecideThrow();
@@ -370,6 +436,25 @@ TEST_F(Field, NoThrowWithThreeOuts) {
     FIELDER_ChooseThrow(); // bases empty: back to the pitcher
     EXPECT_EQ(GAME_block.ballReceiver, 1);
     EXPECT_EQ(GAME_thrower, 4);
+}
+
+// A throw is remarked on when a runner stands on its base or on the base before it: a
+// throw home for the runner coming from third is one.
+TEST_F(Field, ThrowHomeIsRemarkedForTheRunnerFromThird) {
+    GAME_playState = 24;
+    setbases(4);
+    GAME_block.runners[0] = GAME_NONE;
+    batter()->base = RUNNER_NOBASE;
+    RUNNER_Advance(runner(3), 3, 4, 1);
+    ticks(10);
+    ASSERT_EQ(runner(3)->base, 3);
+    ASSERT_EQ(runner(3)->targetBase, 4);
+    give(4);
+    PBP_journal.lastSituation = 0;
+    FIELDER_ChooseThrow();
+    ASSERT_EQ(GAME_thrower, 4);
+    EXPECT_EQ(GAME_block.ballReceiver, GAME_block.catcher);
+    EXPECT_EQ(PBP_journal.lastSituation, 8);
 }
 
 TEST_F(Field, HandOverWithinEightyUnits) {
