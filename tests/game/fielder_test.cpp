@@ -1019,3 +1019,108 @@ TEST_F(Field, HumanPadMovesTheFielder) {
     EXPECT_EQ(second->runTarget[0], target[0] + 7);
     GAME_linkGame = 0;
 }
+
+// The human fielder's buttons while the ball is loose: the pad near the way to the ball runs
+// him to where he cuts it off (with fielding help), any other way or without help moves him
+// along the pad; the run-to-base button runs him to the pad's base; the dive button dives a
+// running fielder and jumps a standing one. Once the ball is held, letting go of the pad
+// stops his pursuit.
+TEST_F(Field, HumanFielderButtonsWhileTheBallIsLoose) {
+    GAME_linkGame = 1; // the pad as it is, not turned by the camera
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    CONTROLLER_Slot &pad = CONTROLLER_slots[0];
+    pad.mode = 0;
+    pad.actor = 3;
+    GAME_Actor *second = f(3);
+    second->controller = 0;
+    int padfor[8];
+    for (int &p : padfor) p = -1;
+    for (int bits = 0; bits < 16; bits++) {
+        pad.heldButtons = uint16_t(bits);
+        const int d = CONTROL_ViewCompass(&pad);
+        if (d < 8 && padfor[d] < 0) padfor[d] = bits;
+    }
+    static const int steps[8][2] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
+                                    {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
+    // A grounder up the middle.
+    setbases(0);
+    readyplay();
+    GAME_state[GAME_HITKIND] = 3;
+    const int32_t contact[3] = {0, 30, 0};
+    BALL_LaunchHit(contact, 40, fixatan2(1400, 1400), -2 * 65536 / 360);
+    GAME_playState = 17;
+    const int32_t *home = FIELDER_fieldPoints[3];
+    auto ready = [&] {
+        place(*second, home);
+        FIELDER_Stand(second, 0);
+        second->anim.flags &= ~ANIM_LOCKED;
+        second->fieldingWord = 0;
+        pad.newButtons = 0;
+        pad.heldButtons = 0;
+    };
+    ready();
+    int32_t P[3];
+    FIELDER_PathIntercept(second, P, 0, 0);
+    ASSERT_FALSE(P[0] == home[0] && P[2] == home[2]);
+    const int s = FIELDER_AngleTo(home, P) / 128;
+    struct Case {
+        const char *what;
+        int help, d;
+        bool toball;
+    } cases[] = {
+        {"help on, the pad on the way", 1, s, true},
+        {"help on, the pad an eighth left of the way", 1, (s + 7) % 8, true},
+        {"help on, the pad an eighth right of the way", 1, (s + 1) % 8, true},
+        {"help on, the pad away", 1, (s + 4) % 8, false},
+        {"help off", 0, s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(padfor[c.d], 0);
+        FE_settings.setword(FE_OPTIONSWORD, (2u << 12) | uint32_t(c.help));
+        ready();
+        pad.heldButtons = uint16_t(padfor[c.d]);
+        FIELDER_HumanFielding();
+        EXPECT_EQ(second->targetBase, 11);
+        EXPECT_TRUE(second->fieldingWord & FIELDER_FW_PURSUING);
+        if (c.toball) {
+            EXPECT_EQ(second->runTarget[0], P[0]);
+            EXPECT_EQ(second->runTarget[2], P[2]);
+        } else {
+            EXPECT_EQ(second->runTarget[0], home[0] + 1024 * steps[c.d][0]);
+            EXPECT_EQ(second->runTarget[2], home[2] + 1024 * steps[c.d][1]);
+        }
+    }
+    // The run-to-base button with the pad up: second base.
+    FE_settings.setword(FE_OPTIONSWORD, (2u << 12) | 1u);
+    ready();
+    pad.newButtons = uint16_t(CONTROLLER_UP | CONTROL_standard[7]);
+    pad.heldButtons = pad.newButtons;
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->targetBase, RUNNER_FIELDERBASE);
+    EXPECT_EQ(second->runTarget[0], RUNNER_BasePoint(2)[0]);
+    EXPECT_EQ(second->runTarget[2], RUNNER_BasePoint(2)[2]);
+    // The dive button: standing he jumps; running he dives.
+    ready();
+    pad.newButtons = uint16_t(CONTROL_standard[8]);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->spare[FIELDER_SP_DIVE], 2);
+    EXPECT_EQ(second->anim.sequence, FIELDER_SEQ_JUMP);
+    ready();
+    RUNNER_SendFielderTo(second, second->position, P, 11);
+    pad.newButtons = uint16_t(CONTROL_standard[8]);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->spare[FIELDER_SP_DIVE], 1);
+    EXPECT_EQ(second->anim.sequence, FIELDER_SEQ_DIVE);
+    // The ball held by another: with the pad let go his pursuit stops, facing the ball.
+    ready();
+    RUNNER_SendFielderTo(second, second->position, P, 11);
+    second->fieldingWord |= FIELDER_FW_CHASING;
+    GAME_playState = 24;
+    give(4);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->actionWord, 0);
+    EXPECT_FALSE(second->fieldingWord & FIELDER_FW_CHASING);
+    EXPECT_EQ(second->anim.facing, FIELDER_AngleTo(second->position, BALL_state.position));
+    GAME_linkGame = 0;
+}
