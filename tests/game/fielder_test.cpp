@@ -612,6 +612,33 @@ TEST_F(Field, LookKindsAndHeadSteps) {
     EXPECT_EQ(ATBAT_AngleDiff(8000, 100), 292);
 }
 
+// The head turns from where the pose puts it: a left fielder looking far straight ahead
+// keeps his head straight, though the pose's joint positions were never worked out for
+// where he stands.
+TEST_F(Field, HeadAimsFromWhereHeStands) {
+    ANIM_InitActors(); // pose buffers, all joints at the origin
+    GAME_Actor *lf = f(6);
+    FIELDER_Stand(lf, 0);
+    ticks(3);
+    int16_t *angles = ANIM_JointAngles(&lf->anim);
+    ASSERT_NE(angles, nullptr);
+    ASSERT_GT(lf->anim.poseJoints, ANIM_J_HEAD);
+    angles[4 * ANIM_J_CHEST + 2] = 0; // the body points where he faces
+    lf->anim.bonesDirty = 1;
+    lf->anim.headYaw = 0;
+    const int32_t ahead[3] = {lf->position[0], 96, lf->position[2] + 8000};
+    ATBAT_AimHead(&lf->anim, ahead);
+    EXPECT_LE(std::abs(lf->anim.headYaw), 16);
+    for (GAME_Actor &a : GAME_actors) {
+        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
+        a.anim.poseJoints = 0;
+    }
+    for (GAME_Umpire &u : GAME_umpires) {
+        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
+        u.anim.poseJoints = 0;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // A play on the field: the ball launched by the ball code, the live tick's three steps and a
 // scripted loose-ball and fielding state.
