@@ -914,9 +914,14 @@ TEST_F(Field, AThrowPastItsRunOverReceiverIsChasedDown) {
 }
 
 TEST_F(Field, DerbyPitcherRatesEveryPitch99AtOneSpeed) {
-    ATBAT_SetDerbyPitcher(255);
-    const PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
+    PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
     ASSERT_NE(r, nullptr);
+    // The rest of the record stays as it was: the arm warmth and the warming flag.
+    PLAYERDB_SetPitcherAttribute(r, 50, 5);
+    PLAYERDB_SetPitcherAttribute(r, 49, 1);
+    ATBAT_SetDerbyPitcher(255);
+    EXPECT_EQ(PLAYERDB_GetPitcherAttribute(r, 50), 5);
+    EXPECT_EQ(PLAYERDB_GetPitcherAttribute(r, 49), 1);
     const int speeds[ATBAT_RATEDTYPES] = {95, 92, 82, 85, 68, 90, 78, 75, 90};
     for (int type = 0; type < ATBAT_RATEDTYPES; type++) {
         SCOPED_TRACE(type);
