@@ -686,7 +686,7 @@ int FIELDER_ComputeCatch(GAME_Actor *actor, int kind) {
     int d = int32_t((int64_t(12 - reaction / 32) * 0x43333 + 0x8000) >> 16);
     if (GAME_state[GAME_HITKIND] == 5) d /= 16;
     d = std::clamp(d, 0, 255);
-    if (d >= 2) d = d / 2 + (d / 2 > 1 ? GAME_Rand15() % (d / 2) : 0);
+    if (d >= 2) d = d / 2 + GAME_Rand15() % (d / 2);
     if (!fumbled) actor->reactionDelay = uint8_t(d);
     if (outcome == DROP || outcome == BOBBLE) {
         uint8_t e = 4;
@@ -695,7 +695,7 @@ int FIELDER_ComputeCatch(GAME_Actor *actor, int kind) {
             e = 3;
         else if (b.firstFlight && (hit == 1 || hit == 4))
             e = 1;
-        else if (b.firstFlight && hit == 2)
+        else if (b.firstFlight && hit == 2 && outcome == BOBBLE)
             e = 2;
         if (!fumbled) GAME_state[FIELDER_GS_ERRORKIND] = e;
     }

@@ -428,7 +428,7 @@ void FIELDER_HumanFielding() {
         if (GAME_playState == 17) {
             if (GAME_block.ballHolder == GAME_NONE) {
                 const int shot = CAMERA_GetCurrentShot();
-                if (shot != 0 && shot != 20) CAMERA_RequestShot(0, 0);
+                if (shot != 0 && shot != 20) CAMERA_RequestShotAgain(0, 0);
             }
             if (c54) {
                 const int b = CONTROL_PadBase(record);
@@ -476,7 +476,7 @@ void FIELDER_HumanFielding() {
             continue;
         }
         if (index == GAME_block.ballHolder && CAMERA_GetCurrentShot() != 0)
-            CAMERA_RequestShot(0, 30);
+            CAMERA_RequestShotAgain(0, 30);
         if (c54) {
             const int b = CONTROL_PadBase(record);
             if (b > 4) continue;

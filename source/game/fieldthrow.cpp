@@ -473,7 +473,7 @@ void FIELDER_ChooseThrow() {
                                  h->position[2] >= -80 && h->position[2] < 1520;
             if ((infield && (tr - extra > tb + 20 || tr < 3 || sector == 0)) ||
                 r->targetBase == RUNNER_CAUGHT) {
-                CAMERA_RequestShot(0, 60);
+                CAMERA_RequestShotAgain(0, 60);
                 h->fieldingWord |= FIELDER_FW_CHASING;
                 RUNNER_RundownRemark(r);
                 RUNNER_SendToPoint(h, h->position, r->position, r->targetBase);
@@ -498,8 +498,9 @@ void FIELDER_ChooseThrow() {
 
     // Speed, errors and the remark.
     int32_t speed = FIELDER_ThrowSpeed(h);
+    // The runner on the target base, else the one on the base before it (third for home).
     const GAME_Actor *on = target <= 4 ? RUNNER_FindOnBase(throwbase(target)) : nullptr;
-    if (!on && target >= 1 && target <= 4) on = RUNNER_FindOnBase(throwbase(target) - 1);
+    if (!on && target <= 4) on = RUNNER_FindOnBase((throwbase(target) + 3) % 4);
     const bool remarked = on && !(on->teamBits & GAME_TB_CAUGHT) && !isout(on);
     if (hardthrow) {
         speed = fixmul(speed << 16, 0x12666) >> 16;

@@ -75,8 +75,10 @@ void ATBAT_AimHead(ANIM_Part *part, const int32_t *point) {
     const int32_t *position = ANIM_ActorPosition(part);
     int32_t head[3] = {position[0], position[1] + 96, position[2]};
     int16_t *angles = ANIM_JointAngles(part);
-    if (const int16_t *joints = ANIM_JointPositions(part); joints && part->poseJoints > ANIM_J_HEAD)
-        for (int i = 0; i < 3; i++) head[i] = joints[4 * ANIM_J_HEAD + i] / 4;
+    // The head joint where the present pose puts it: the pose buffer's joint positions are
+    // worked out only on request, so a stale buffer would aim him from where he once stood.
+    if (ANIM_JointPositions(part) && part->poseJoints > ANIM_J_HEAD)
+        ANIM_GetJointPosition(part, ANIM_J_HEAD, head);
     const int32_t dx = point[0] - head[0], dy = point[1] - head[1], dz = point[2] - head[2];
     int32_t bearing = fixatan2(-dx, dz) / 8; // 8192 a turn
     if (part->flags & ANIM_MIRRORED) bearing = 4096 - bearing;

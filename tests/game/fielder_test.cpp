@@ -8,6 +8,7 @@
 #include "batter.h"
 #include "control.h"
 #include "fe.h"
+#include "pbp.h"
 #include "platpng.h"
 #include "playstate.h"
 #include "stats.h"
@@ -207,6 +208,52 @@ TEST_F(Field, CatchRoll) {
     EXPECT_EQ(FIELDER_ComputeCatch(nullptr, 1), 0);
 }
 
+// A failed catch: the error kind it leaves, and on a drop the draws it takes: the roll,
+// then the fielder's new reaction delay, half his start delay plus a random part of that
+// half (a bobble's bounce draws in between).
+TEST_F(Field, FailedCatchErrorKindAndDraws) {
+    GAME_Actor *ss = f(4);
+    setbases(1);
+    FE_settings.bytes[FE_ERRORSOPTION] = 1;
+    setrating(4, REACTION, 0); // start delay 50, or 3 on a bunt
+    struct Case {
+        const char *what;
+        uint8_t flight;
+        bool first;
+        int hit, flown, forced;
+        int kind;  // the error kind left in byte 244
+        int delay; // half of the start delay
+        bool drop;
+    } cases[] = {
+        {"a dropped fly", BALL_BATTED, true, 1, 200, 11, 1, 25, true},
+        {"a bobbled pop-up early in its flight", BALL_BATTED, true, 4, 5, 12, 1, 25, false},
+        {"a bobbled line drive early in its flight", BALL_BATTED, true, 2, 5, 12, 2, 25, false},
+        {"a dropped line drive", BALL_BATTED, true, 2, 200, 11, 4, 25, true},
+        {"a bobbled grounder late in its run", BALL_BATTED, false, 3, 200, 12, 3, 25, false},
+        {"a dropped throw", BALL_LOOSE, false, 3, 200, 11, 4, 25, true},
+        {"a dropped bunt", BALL_BATTED, false, 5, 200, 11, 4, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t words[6] = {11, 22, 33, 44, 55, 66};
+        GAME_SeedRandom(words);
+        int ref[3];
+        for (int &r : ref) r = GAME_Rand15();
+        GAME_SeedRandom(words);
+        // A slow ball: no catch injury is rolled, the forced outcome decides.
+        rolling(ss->position[0], ss->position[2], 3, 0, c.flight);
+        BALL_state.firstFlight = c.first;
+        BALL_state.ticksFlown = int16_t(c.flown);
+        GAME_state[GAME_HITKIND] = uint8_t(c.hit);
+        FIELDER_forcedCatch = c.forced;
+        ASSERT_EQ(FIELDER_ComputeCatch(ss, 1), 0);
+        EXPECT_EQ(GAME_state[FIELDER_GS_ERRORKIND], c.kind);
+        if (!c.drop) continue;
+        EXPECT_EQ(ss->reactionDelay, c.delay + ref[1] % c.delay);
+        EXPECT_EQ(GAME_Rand15(), ref[2]) << "a draw too many or too few";
+    }
+}
+
 TEST_F(Field, FieldingSkillPenaltyOutOfPosition) {
     setrating(4, FIELDACC, 99);
     EXPECT_EQ(FIELDER_FieldingSkill(f(4)), 255);
@@ -353,6 +400,25 @@ TEST_F(Field, ComputerThrowChoice) {
     EXPECT_EQ(GAME_state[FIELDER_GS_THROWBASE], 10);
     EXPECT_EQ(GAME_state[FIELDER_GS_HARDTHROW], 1);
 
+    // The cut-off man only past both distances: 2400 from the rubber and 3200 from home.
+    struct Deep {
+        int32_t x, z;
+        int base;
+    } deeps[] = {
+        {-100, 3100, RUNNER_NOBASE}, // 2494 from the rubber, within 3200 of home
+        {-2298, 2298, RUNNER_NOBASE}, // 3236 from home, within 2400 of the rubber
+        {-4400, 2800, 10},
+    };
+    for (const Deep &d : deeps) {
+        SCOPED_TRACE(d.x);
+        const int32_t at[3] = {d.x, 0, d.z};
+        place(*f(7), at);
+        BALL_state.position[0] = d.x;
+        BALL_state.position[2] = d.z;
+        FIELDER_DecideThrow();
+        EXPECT_EQ(GAME_state[FIELDER_GS_THROWBASE], d.base);
+    }
+
     // No holder: no throw.
     GAME_block.ballHolder = GAME_NONE;
     FIELDER_DecideThrow();
@@ -370,6 +436,25 @@ TEST_F(Field, NoThrowWithThreeOuts) {
     FIELDER_ChooseThrow(); // bases empty: back to the pitcher
     EXPECT_EQ(GAME_block.ballReceiver, 1);
     EXPECT_EQ(GAME_thrower, 4);
+}
+
+// A throw is remarked on when a runner stands on its base or on the base before it: a
+// throw home for the runner coming from third is one.
+TEST_F(Field, ThrowHomeIsRemarkedForTheRunnerFromThird) {
+    GAME_playState = 24;
+    setbases(4);
+    GAME_block.runners[0] = GAME_NONE;
+    batter()->base = RUNNER_NOBASE;
+    RUNNER_Advance(runner(3), 3, 4, 1);
+    ticks(10);
+    ASSERT_EQ(runner(3)->base, 3);
+    ASSERT_EQ(runner(3)->targetBase, 4);
+    give(4);
+    PBP_journal.lastSituation = 0;
+    FIELDER_ChooseThrow();
+    ASSERT_EQ(GAME_thrower, 4);
+    EXPECT_EQ(GAME_block.ballReceiver, GAME_block.catcher);
+    EXPECT_EQ(PBP_journal.lastSituation, 8);
 }
 
 TEST_F(Field, HandOverWithinEightyUnits) {
@@ -525,6 +610,33 @@ TEST_F(Field, LookKindsAndHeadSteps) {
     EXPECT_EQ(std::abs(a->anim.headYaw), 1024);
     EXPECT_EQ(ATBAT_WrapAngle(8192 + 10), 10);
     EXPECT_EQ(ATBAT_AngleDiff(8000, 100), 292);
+}
+
+// The head turns from where the pose puts it: a left fielder looking far straight ahead
+// keeps his head straight, though the pose's joint positions were never worked out for
+// where he stands.
+TEST_F(Field, HeadAimsFromWhereHeStands) {
+    ANIM_InitActors(); // pose buffers, all joints at the origin
+    GAME_Actor *lf = f(6);
+    FIELDER_Stand(lf, 0);
+    ticks(3);
+    int16_t *angles = ANIM_JointAngles(&lf->anim);
+    ASSERT_NE(angles, nullptr);
+    ASSERT_GT(lf->anim.poseJoints, ANIM_J_HEAD);
+    angles[4 * ANIM_J_CHEST + 2] = 0; // the body points where he faces
+    lf->anim.bonesDirty = 1;
+    lf->anim.headYaw = 0;
+    const int32_t ahead[3] = {lf->position[0], 96, lf->position[2] + 8000};
+    ATBAT_AimHead(&lf->anim, ahead);
+    EXPECT_LE(std::abs(lf->anim.headYaw), 16);
+    for (GAME_Actor &a : GAME_actors) {
+        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
+        a.anim.poseJoints = 0;
+    }
+    for (GAME_Umpire &u : GAME_umpires) {
+        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
+        u.anim.poseJoints = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -802,9 +914,14 @@ TEST_F(Field, AThrowPastItsRunOverReceiverIsChasedDown) {
 }
 
 TEST_F(Field, DerbyPitcherRatesEveryPitch99AtOneSpeed) {
-    ATBAT_SetDerbyPitcher(255);
-    const PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
+    PLAYERDB_PitcherRatings *r = ATBAT_PitcherRecord();
     ASSERT_NE(r, nullptr);
+    // The rest of the record stays as it was: the arm warmth and the warming flag.
+    PLAYERDB_SetPitcherAttribute(r, 50, 5);
+    PLAYERDB_SetPitcherAttribute(r, 49, 1);
+    ATBAT_SetDerbyPitcher(255);
+    EXPECT_EQ(PLAYERDB_GetPitcherAttribute(r, 50), 5);
+    EXPECT_EQ(PLAYERDB_GetPitcherAttribute(r, 49), 1);
     const int speeds[ATBAT_RATEDTYPES] = {95, 92, 82, 85, 68, 90, 78, 75, 90};
     for (int type = 0; type < ATBAT_RATEDTYPES; type++) {
         SCOPED_TRACE(type);
@@ -932,5 +1049,110 @@ TEST_F(Field, HumanPadMovesTheFielder) {
     second->runTarget[0] = target[0] + 7;
     FIELDER_StickMove(second);
     EXPECT_EQ(second->runTarget[0], target[0] + 7);
+    GAME_linkGame = 0;
+}
+
+// The human fielder's buttons while the ball is loose: the pad near the way to the ball runs
+// him to where he cuts it off (with fielding help), any other way or without help moves him
+// along the pad; the run-to-base button runs him to the pad's base; the dive button dives a
+// running fielder and jumps a standing one. Once the ball is held, letting go of the pad
+// stops his pursuit.
+TEST_F(Field, HumanFielderButtonsWhileTheBallIsLoose) {
+    GAME_linkGame = 1; // the pad as it is, not turned by the camera
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+    CONTROLLER_Slot &pad = CONTROLLER_slots[0];
+    pad.mode = 0;
+    pad.actor = 3;
+    GAME_Actor *second = f(3);
+    second->controller = 0;
+    int padfor[8];
+    for (int &p : padfor) p = -1;
+    for (int bits = 0; bits < 16; bits++) {
+        pad.heldButtons = uint16_t(bits);
+        const int d = CONTROL_ViewCompass(&pad);
+        if (d < 8 && padfor[d] < 0) padfor[d] = bits;
+    }
+    static const int steps[8][2] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
+                                    {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
+    // A grounder up the middle.
+    setbases(0);
+    readyplay();
+    GAME_state[GAME_HITKIND] = 3;
+    const int32_t contact[3] = {0, 30, 0};
+    BALL_LaunchHit(contact, 40, fixatan2(1400, 1400), -2 * 65536 / 360);
+    GAME_playState = 17;
+    const int32_t *home = FIELDER_fieldPoints[3];
+    auto ready = [&] {
+        place(*second, home);
+        FIELDER_Stand(second, 0);
+        second->anim.flags &= ~ANIM_LOCKED;
+        second->fieldingWord = 0;
+        pad.newButtons = 0;
+        pad.heldButtons = 0;
+    };
+    ready();
+    int32_t P[3];
+    FIELDER_PathIntercept(second, P, 0, 0);
+    ASSERT_FALSE(P[0] == home[0] && P[2] == home[2]);
+    const int s = FIELDER_AngleTo(home, P) / 128;
+    struct Case {
+        const char *what;
+        int help, d;
+        bool toball;
+    } cases[] = {
+        {"help on, the pad on the way", 1, s, true},
+        {"help on, the pad an eighth left of the way", 1, (s + 7) % 8, true},
+        {"help on, the pad an eighth right of the way", 1, (s + 1) % 8, true},
+        {"help on, the pad away", 1, (s + 4) % 8, false},
+        {"help off", 0, s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(padfor[c.d], 0);
+        FE_settings.setword(FE_OPTIONSWORD, (2u << 12) | uint32_t(c.help));
+        ready();
+        pad.heldButtons = uint16_t(padfor[c.d]);
+        FIELDER_HumanFielding();
+        EXPECT_EQ(second->targetBase, 11);
+        EXPECT_TRUE(second->fieldingWord & FIELDER_FW_PURSUING);
+        if (c.toball) {
+            EXPECT_EQ(second->runTarget[0], P[0]);
+            EXPECT_EQ(second->runTarget[2], P[2]);
+        } else {
+            EXPECT_EQ(second->runTarget[0], home[0] + 1024 * steps[c.d][0]);
+            EXPECT_EQ(second->runTarget[2], home[2] + 1024 * steps[c.d][1]);
+        }
+    }
+    // The run-to-base button with the pad up: second base.
+    FE_settings.setword(FE_OPTIONSWORD, (2u << 12) | 1u);
+    ready();
+    pad.newButtons = uint16_t(CONTROLLER_UP | CONTROL_standard[7]);
+    pad.heldButtons = pad.newButtons;
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->targetBase, RUNNER_FIELDERBASE);
+    EXPECT_EQ(second->runTarget[0], RUNNER_BasePoint(2)[0]);
+    EXPECT_EQ(second->runTarget[2], RUNNER_BasePoint(2)[2]);
+    // The dive button: standing he jumps; running he dives.
+    ready();
+    pad.newButtons = uint16_t(CONTROL_standard[8]);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->spare[FIELDER_SP_DIVE], 2);
+    EXPECT_EQ(second->anim.sequence, FIELDER_SEQ_JUMP);
+    ready();
+    RUNNER_SendFielderTo(second, second->position, P, 11);
+    pad.newButtons = uint16_t(CONTROL_standard[8]);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->spare[FIELDER_SP_DIVE], 1);
+    EXPECT_EQ(second->anim.sequence, FIELDER_SEQ_DIVE);
+    // The ball held by another: with the pad let go his pursuit stops, facing the ball.
+    ready();
+    RUNNER_SendFielderTo(second, second->position, P, 11);
+    second->fieldingWord |= FIELDER_FW_CHASING;
+    GAME_playState = 24;
+    give(4);
+    FIELDER_HumanFielding();
+    EXPECT_EQ(second->actionWord, 0);
+    EXPECT_FALSE(second->fieldingWord & FIELDER_FW_CHASING);
+    EXPECT_EQ(second->anim.facing, FIELDER_AngleTo(second->position, BALL_state.position));
     GAME_linkGame = 0;
 }
