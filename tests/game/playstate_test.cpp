@@ -127,6 +127,7 @@ TEST(PlayState, BattedBallZones) {
 #include "stats.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -276,6 +277,35 @@ TEST_F(RecordPlay, TheCalledThirdStrikeChargesThePitcherOnce) {
     GAME_StateRecordPlay();
     EXPECT_EQ(facedfigures().at(17) - faced.at(17), 1);
     EXPECT_EQ(battedfigures().at(17), 1);
+}
+
+// Runners awarded a base when the ball went dead walk on to it, even when the game is put
+// aside after the awards were made and another play is run before it is taken up again (a
+// saved game resumed, a link game's snapshot).
+TEST_F(RecordPlay, AwardedBasesLiveInTheGameBlock) {
+    setbases(1);
+    RUNNER_Advance(runner(1), 1, 2, 0); // running for second: awarded third
+    RUNNER_Advance(batter(), 0, 1, 0);  // running for first: awarded second
+    GAME_state[201] = 1;
+    GAME_playState = 21;
+    GAME_StateAdvance();
+    const auto kept = std::make_unique<GAME_Block>(GAME_block);
+    // Another ball dead on its first flight, with nobody running.
+    SetUp();
+    setbases(0);
+    GAME_state[201] = 1;
+    GAME_playState = 21;
+    GAME_StateAdvance();
+    EXPECT_EQ(GAME_playState, 25);
+    // The first play taken up again.
+    GAME_block = *kept;
+    for (int t = 0; t < 3000 && GAME_playState == 21; t++) {
+        GAME_StateAdvance();
+        ticks(1);
+    }
+    EXPECT_EQ(GAME_playState, 25);
+    EXPECT_EQ(GAME_actors[11].base, 3);
+    EXPECT_EQ(batter()->base, 2);
 }
 
 // The home-run count of a side stops at 255.
