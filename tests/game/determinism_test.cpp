@@ -3,7 +3,9 @@
 // through the displayed loop on the null back ends.
 #include "gamefixture.h"
 
+#include "control.h"
 #include "platclock.h"
+#include "playstate.h"
 
 #include <cstring>
 #include <string>
@@ -123,6 +125,18 @@ TEST_F(Determinism, AWholeGamePlaysTheSameToItsEnd) {
         EXPECT_EQ(difference(one.log, end.log), "") << what << ": the event log";
         EXPECT_EQ(difference(one.stats, end.stats), "") << what << ": the statistics";
     }
+}
+
+// A game starts level whatever momentum the game before it ended with: under PRO the
+// momentum moves the batters and the pitches, so a leftover would change the game.
+TEST_F(Determinism, AGameStartsLevelWhateverTheGameBeforeLeft) {
+    CONTROL_SelectConfig(2);
+    GAME_momentum = 0;
+    GAME_lastMomentumTerm = 0;
+    const Image level = headless(2, TICKS, 4);
+    GAME_momentum = 45; // as a game won on a late rally leaves it
+    GAME_lastMomentumTerm = 12;
+    expectsame(level, headless(2, TICKS, 4), "after a game that ended with momentum");
 }
 
 TEST_F(Determinism, TheDisplayedLoopPlaysTheSameGameForAnyFrameLength) {
