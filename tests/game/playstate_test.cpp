@@ -122,7 +122,10 @@ TEST(PlayState, BattedBallZones) {
 // The record of a play (state 27) on prepared plays: the batter's line, the line of the
 // batters the pitcher faced, the log records and whether the at bat is over.
 
+#include "audio.h"
 #include "eventlog.h"
+#include "pbp.h"
+#include "playstate_int.h"
 #include "runfixture.h"
 #include "stats.h"
 
@@ -306,6 +309,49 @@ TEST_F(RecordPlay, AwardedBasesLiveInTheGameBlock) {
     EXPECT_EQ(GAME_playState, 25);
     EXPECT_EQ(GAME_actors[11].base, 3);
     EXPECT_EQ(batter()->base, 2);
+}
+
+// The opening (state 0): how many ticks it lasts, and how many sentences the booth gives
+// (the full opening, then the short one after a skip).
+TEST_F(RecordPlay, TheOpeningEndsOnItsOwnOrWhenSkipped) {
+    const struct {
+        const char *what;
+        int derby, demo, streams, commentary, press; // press: the tick of a skip press, 0 none
+        int ticks, sentences;
+    } cases[] = {
+        {"a derby", 1, 0, 1, 1, 0, 1, 0},
+        {"a demo", 0, 1, 1, 1, 0, 1, 0},
+        {"no speech streams", 0, 0, 0, 1, 0, 801, 1},
+        {"the commentary said and done", 0, 0, 1, 1, 0, 801, 1},
+        {"the commentary off: faded at 1200", 0, 0, 1, 0, 0, 1219, 2},
+        {"skipped at tick 61", 0, 0, 1, 0, 61, 80, 2},
+        {"a press before tick 61 is no skip", 0, 0, 1, 0, 40, 1219, 2},
+    };
+    const uint8_t streams = AUDIO_streamsEnabled;
+    for (const auto &c : cases) {
+        SetUp();
+        GAME_state[GAME_DERBY] = uint8_t(c.derby);
+        GAME_state[GAME_DEMO] = uint8_t(c.demo);
+        AUDIO_streamsEnabled = uint8_t(c.streams);
+        FE_settings.setword(FE_COMMENTARYWORD, uint32_t(c.commentary));
+        GAME_state[GAME_CONTROLLERSIDES] = 0; // controller 0 plays the home side
+        GAME_playState = 0;
+        GAME_stateTicks = 0;
+        GAME_skipCountdown = 0;
+        const int spoken = PBP_journal.spoken;
+        int ticks = 0;
+        while (GAME_playState == 0 && ticks < 2000) {
+            ticks++;
+            CONTROLLER_slots[0].newButtons = uint16_t(ticks == c.press ? 0x10 : 0);
+            GAME_StateStart();
+        }
+        CONTROLLER_slots[0].newButtons = 0;
+        EXPECT_EQ(ticks, c.ticks) << c.what;
+        EXPECT_EQ(GAME_playState, 1) << c.what;
+        EXPECT_EQ(PBP_journal.spoken - spoken, c.sentences) << c.what;
+    }
+    AUDIO_streamsEnabled = streams;
+    GAME_state[GAME_CONTROLLERSIDES] = 2;
 }
 
 // The home-run count of a side stops at 255.
