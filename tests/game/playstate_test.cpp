@@ -354,6 +354,35 @@ TEST_F(RecordPlay, TheOpeningEndsOnItsOwnOrWhenSkipped) {
     GAME_state[GAME_CONTROLLERSIDES] = 2;
 }
 
+// A double play is credited to the two fielders who made its outs whatever commentary
+// the choice drawn before the pitch allows (byte 283).
+TEST_F(RecordPlay, DoublePlaysAreCreditedWhateverTheCommentaryChose) {
+    for (const int choice : {0, 1, 2, 3}) {
+        SetUp();
+        setbases(1);
+        batter()->playFlags |= RUNNER_PF_OUT;
+        runner(1)->playFlags |= RUNNER_PF_OUT;
+        GAME_state[GAME_HITKIND] = BATTER_GROUNDER;
+        GAME_state[GAME_OUTS] = 2;
+        GAME_state[283] = uint8_t(choice);
+        // The shortstop's out at second, then the first baseman's at first.
+        GAME_state.setu16(RUNNER_PLAYLIST, uint16_t(1 << 8 | 5));
+        GAME_state.setu16(RUNNER_PLAYLIST + 2, uint16_t(0x10 << 8 | 7)); // no out: passed over
+        GAME_state.setu16(RUNNER_PLAYLIST + 4, uint16_t(2 << 8 | 3));
+        GAME_state.setu16(RUNNER_PLAYLIST + 6, 0xFFFF);
+        auto credited = [](int slot) {
+            return STATS_GetPlayerStat(0, slot, STATS_THISGAME, 29, 0);
+        };
+        const int shortstop = credited(5), first = credited(3), other = credited(7);
+        GAME_playState = 25;
+        GAME_StatePlayComment();
+        EXPECT_EQ(GAME_playState, 26) << "choice " << choice;
+        EXPECT_EQ(credited(5) - shortstop, 1) << "choice " << choice;
+        EXPECT_EQ(credited(3) - first, 1) << "choice " << choice;
+        EXPECT_EQ(credited(7) - other, 0) << "choice " << choice;
+    }
+}
+
 // The home-run count of a side stops at 255.
 TEST_F(RecordPlay, HomeRunCountStopsAt255) {
     setbases(0);
