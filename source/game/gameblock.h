@@ -295,7 +295,12 @@ struct GAME_Block {
     uint8_t pad115762;
     GAME_State state; // 115,763
     uint8_t score[8]; // 116,115: per side runs, hits, errors, home runs
-    uint8_t spare116123[193];
+    uint8_t pad116123;
+    // 116,124: the game's momentum and the last term added to it, kept with the game so that
+    // a new game starts level and a resumed one goes on as it stood.
+    int16_t momentum;
+    int8_t lastMomentumTerm;
+    uint8_t spare116127[189];
     GAME_EventLog eventLog; // 116,316: the log; its length word ends the cleared area
     int32_t savedScene;     // 120,424: the replay's saved-scene flag
 };
@@ -315,6 +320,7 @@ static_assert(offsetof(GAME_Block, state) == 115763);
 static_assert(offsetof(GAME_Block, state) + GAME_CONTROLLERSIDES == 115830);
 static_assert(offsetof(GAME_Block, state) + GAME_RUNSTATE == 115990);
 static_assert(offsetof(GAME_Block, state) + GAME_PREVBATTER == 116032);
+static_assert(offsetof(GAME_Block, momentum) == 116124);
 static_assert(offsetof(GAME_Block, eventLog) + offsetof(GAME_EventLog, length) + 2 == 120424);
 static_assert(offsetof(GAME_Block, savedScene) == 120424);
 

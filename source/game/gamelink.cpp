@@ -153,7 +153,9 @@ int32_t GAME_pitchDesyncs = 0;
 // Both machines stop before the pitch until the other's sync arrives. The message carries
 // the fielding side's positions and one draw of the game's generator: both sides draw
 // once, so the generators stay in step, and a peer whose values differ from ours is
-// playing another game; that is reported as a desync.
+// playing another game; that is reported as a desync. A peer that stays on the line but
+// sends no sync for a minute is given up: the link is marked failed, so that the game
+// ends as any lost link ends it rather than waiting for ever.
 int GAME_LinkPitchSync() {
     if (LINK_IsBroken()) return 0;
     LINKMSG_PitchSync mine{};
@@ -164,8 +166,16 @@ int GAME_LinkPitchSync() {
         LINK_MarkFailed(); // the peer would wait for ours for ever
         return 0;
     }
+    const uint32_t since = readticks();
     for (;;) {
         if (LINK_IsBroken()) return 0;
+        if (ticksince(since) >= uint32_t(GAME_PITCHSYNCWAIT)) {
+            std::fprintf(stderr, "Link game: no word from the other machine before the pitch "
+                                 "for %d seconds; the link is given up\n",
+                         GAME_PITCHSYNCWAIT / 100);
+            LINK_MarkFailed();
+            return 0;
+        }
         uint8_t in[sizeof(LINKMSG_PitchSync)];
         if (LINK_PeekData(in, 2) <= 0) {
             waitticks(5);

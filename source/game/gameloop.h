@@ -68,8 +68,11 @@ int GAME_TakeChatLine(char *dest);
 int GAME_LinkFrameExchange();
 // The exchange before each pitch of a managed link game: sends ours and waits for the
 // peer's. 1 in step, -1 a desync (the peer's values differ; counted and reported), 0 the
-// link broke.
+// link broke or was given up.
 int GAME_LinkPitchSync();
+// Timer ticks (100 a second) the pitch sync waits for the other machine before it gives
+// the link up.
+enum : int { GAME_PITCHSYNCWAIT = 6000 };
 int GAME_PitchSyncSum();          // the x and z words of the fielding side's ten players
 extern int32_t GAME_pitchSyncs;   // syncs taken from the peer
 extern int32_t GAME_pitchDesyncs; // of which the values differed

@@ -57,8 +57,6 @@ GAME_StateHandler GAME_stateHandlers[GAME_STATES] = {
     GAME_StateManagerWait};
 static_assert(sizeof(GAME_stateHandlers) / sizeof(GAME_stateHandlers[0]) == GAME_STATES);
 
-int16_t GAME_momentum = 0;
-int8_t GAME_lastMomentumTerm = 0;
 void (*GAME_progressHook)(int stage) = nullptr;
 
 void GAME_SetState(int state) {

@@ -92,8 +92,8 @@ int GAME_BattedBallZone(int32_t x, int32_t z, int cached);
 extern int32_t GAME_battedBallZone;
 
 // The game's momentum: positive favours side 0; the last term the computer manager gave.
-extern int16_t GAME_momentum;
-extern int8_t GAME_lastMomentumTerm;
+inline int16_t &GAME_momentum = GAME_block.momentum;
+inline int8_t &GAME_lastMomentumTerm = GAME_block.lastMomentumTerm;
 // Moves the momentum by the computer manager's term of the play.
 void GAME_MomentumStep();
 

@@ -29,6 +29,10 @@ enum : int {
     GAME_FOULWAIT = 45,
 };
 
+// The spare byte of a runner's record that holds the base state 21 awards him (0 none);
+// the fielders' jobs use the bytes before it.
+enum : int { GAME_SP_AWARDED = 3 };
+
 // Front-end settings the play states read: the commentary option word and the pitch-speed
 // overlay option.
 enum : int { FE_COMMENTARYWORD = 24, FE_PITCHSPEEDOPTION = 46 };

@@ -719,17 +719,27 @@ void GAME_StateAwardBases() {
     if (awardstep(award)) GAME_SetState(25);
 }
 
+static_assert(int(GAME_SP_AWARDED) > int(FIELDER_SP_WINDOWLAST) &&
+              GAME_SP_AWARDED < int(sizeof(GAME_Actor::spare)));
+
+// The bases awarded on the first tick are kept in the runners' records, so that a game
+// saved or sent while they walk on resumes with them.
 void GAME_StateAdvance() {
-    static int award[4] = {-1, -1, -1, -1};
     if (GAME_state[201]) {
         for (int k = 0; k < 4; k++) {
-            award[k] = -1;
-            const GAME_Actor *r = runnerat(k);
-            if (!r || r->base >= 4 || (k == 0 && r->targetBase == 0)) continue;
-            award[k] = std::min<int>(std::max<int>(r->targetBase, r->base) + 1, 4);
+            GAME_Actor *r = runnerat(k);
+            if (!r) continue;
+            r->spare[GAME_SP_AWARDED] = 0;
+            if (r->base >= 4 || (k == 0 && r->targetBase == 0)) continue;
+            r->spare[GAME_SP_AWARDED] =
+                uint8_t(std::min<int>(std::max<int>(r->targetBase, r->base) + 1, 4));
         }
         GAME_state[201] = 0;
     }
+    int award[4] = {-1, -1, -1, -1};
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = runnerat(k); r && r->spare[GAME_SP_AWARDED])
+            award[k] = r->spare[GAME_SP_AWARDED];
     if (awardstep(award)) GAME_SetState(25);
 }
 

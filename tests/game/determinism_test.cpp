@@ -3,9 +3,12 @@
 // through the displayed loop on the null back ends.
 #include "gamefixture.h"
 
+#include "control.h"
 #include "platclock.h"
+#include "playstate.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using gametest::GameFixture;
@@ -45,9 +48,9 @@ class Determinism : public GameFixture {
         GameFixture::SetUp();
         if (!useinstall()) GTEST_SKIP() << "no test install tree";
     }
-    void start(uint32_t seed, int headless) {
+    void start(uint32_t seed, int headless, int innings = 9) {
         gametest::seedgame(seed, 1);
-        FE_StartGame(0, 1, -1, 0, 9, -1, -1);
+        FE_StartGame(0, 1, -1, 0, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
         GAME_state[GAME_HEADLESS] = uint8_t(headless);
         GAME_SetUpGame(0);
@@ -58,8 +61,8 @@ class Determinism : public GameFixture {
         GAME_TearDownGame();
     }
     // A headless game after `ticks` ticks run `perFrame` at a time.
-    Image headless(uint32_t seed, int ticks, int perFrame) {
-        start(seed, 1);
+    Image headless(uint32_t seed, int ticks, int perFrame, int innings = 9) {
+        start(seed, 1, innings);
         const int run = step(ticks, perFrame);
         Image m = image(run);
         finish();
@@ -102,6 +105,38 @@ TEST_F(Determinism, HeadlessFramesOfOneFourOrSevenTicksPlayTheSameGame) {
         expectsame(four, headless(seed, TICKS, 7), "frames of 7");
         expectsame(four, headless(seed, TICKS, 4), "played again");
     }
+}
+
+// A whole short game, through its end, the pitchers' decisions and the celebration: the
+// same blocks up to the last tick that frames of 1, 4 and 7 all reach, and the same log and
+// statistics at run state 5, which each loop reaches in the frame holding the same tick
+// (the loop finishes the frame in which the game ended).
+TEST_F(Determinism, AWholeGamePlaysTheSameToItsEnd) {
+    constexpr int LIMIT = 400000;
+    const Image one = headless(3, LIMIT, 1, 1);
+    ASSERT_LT(one.ticks, LIMIT) << "the game did not end";
+    const int common = one.ticks / 28 * 28;
+    const Image before = headless(3, common, 1, 1);
+    for (const int perFrame : {4, 7}) {
+        const std::string what = "frames of " + std::to_string(perFrame);
+        expectsame(before, headless(3, common, perFrame, 1), what.c_str());
+        const Image end = headless(3, LIMIT, perFrame, 1);
+        EXPECT_EQ(end.ticks, (one.ticks + perFrame - 1) / perFrame * perFrame) << what;
+        EXPECT_EQ(difference(one.log, end.log), "") << what << ": the event log";
+        EXPECT_EQ(difference(one.stats, end.stats), "") << what << ": the statistics";
+    }
+}
+
+// A game starts level whatever momentum the game before it ended with: under PRO the
+// momentum moves the batters and the pitches, so a leftover would change the game.
+TEST_F(Determinism, AGameStartsLevelWhateverTheGameBeforeLeft) {
+    CONTROL_SelectConfig(2);
+    GAME_momentum = 0;
+    GAME_lastMomentumTerm = 0;
+    const Image level = headless(2, TICKS, 4);
+    GAME_momentum = 45; // as a game won on a late rally leaves it
+    GAME_lastMomentumTerm = 12;
+    expectsame(level, headless(2, TICKS, 4), "after a game that ended with momentum");
 }
 
 TEST_F(Determinism, TheDisplayedLoopPlaysTheSameGameForAnyFrameLength) {

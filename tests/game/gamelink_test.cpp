@@ -326,4 +326,17 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
     EXPECT_EQ(GAME_Rand15(), draw);
 }
 
+// A peer that stays on the line but never sends its sync is given up after a minute: the
+// link is marked failed and the game goes on as a lost link.
+TEST_F(GameLink, ThePitchSyncGivesUpASilentPeerAfterAMinute) {
+    replies = {{2, 0, 'h', 'i'}}; // a chat line, then nothing
+    hangup = -1;                  // and it never hangs up
+    const uint32_t from = readticks();
+    EXPECT_EQ(GAME_LinkPitchSync(), 0);
+    EXPECT_TRUE(LINK_IsBroken());
+    EXPECT_GE(ticksince(from), uint32_t(GAME_PITCHSYNCWAIT));
+    EXPECT_LT(ticksince(from), uint32_t(GAME_PITCHSYNCWAIT + 100));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 } // namespace

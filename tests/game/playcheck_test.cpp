@@ -7,6 +7,8 @@
 #include "playcheck.h"
 #include "runner.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 using gametest::GameFixture;
@@ -109,6 +111,36 @@ TEST_F(PlayChecks, SeededGamesPlayToTheirEndWithTheChecksOn) {
         EXPECT_GT(PLAYCHECK_Plays(), 6 * c.innings);
         finish();
     }
+}
+
+// Headless, nothing waits on what is not there: no overlay shows, so the states that wait
+// only on overlays pass at their first tick; the speech is idle, so the opening ends within
+// 1,221 ticks; the celebration ends by itself after 3,600 ticks with nobody pressing; and
+// state 37 does not wait for the presentation's celebration.
+TEST_F(PlayChecks, TheWaitsOfAHeadlessGameAreBounded) {
+    start(3, 1);
+    const int32_t perturn = GAME_headlessFrameTicks;
+    GAME_headlessFrameTicks = 1;
+    std::map<int, int> longest;
+    int state = -1, held = 0;
+    play([&] {
+        if (GAME_playState != state) {
+            state = GAME_playState;
+            held = 0;
+        }
+        longest[state] = std::max(longest[state], ++held);
+        return false;
+    });
+    GAME_headlessFrameTicks = perturn;
+    ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED) << "state " << GAME_playState;
+    EXPECT_EQ(PLAYCHECK_Failure(), "");
+    for (const int overlays : {2, 3, 4, 29}) EXPECT_EQ(longest[overlays], 1) << "state " << overlays;
+    EXPECT_GT(longest[0], 60);
+    EXPECT_LE(longest[0], 1221);
+    EXPECT_GE(longest[36], 3600);
+    EXPECT_LE(longest[36], 3602);
+    EXPECT_EQ(longest[37], 1);
+    finish();
 }
 
 TEST_F(PlayChecks, ARunMissingFromTheLineScoreOrTheLogIsCaught) {

@@ -167,6 +167,16 @@ TEST(QvGame, BadArgumentsAreRefused) {
         {"CPH", "VMB", "--seed", "1", "--save-at", "5", "4", "1"},
         {"--load", "6", "1"},
         {"--load", "0", "1", "--save-at", "5", "0", "1"},
+        // numbers that are not whole numbers in range
+        {"CPH", "VMB", "--seed", "7x"},
+        {"CPH", "VMB", "--seed", "-1"},
+        {"CPH", "VMB", "--seed", "4294967296"},
+        {"CPH", "VMB", "--seed", "1", "--games", "3x"},
+        {"CPH", "VMB", "--seed", "1", "--innings", "9x"},
+        {"CPH", "VMB", "--seed", "1", "--frame-ticks", "2x"},
+        {"CPH", "VMB", "--seed", "1", "--ticks", ""},
+        {"CPH", "VMB", "--seed", "1", "--save-at", "5", "0", "1x"},
+        {"--load", "x", "1"},
     };
     for (const auto &args : bad) {
         const auto r = qvgame(args);

@@ -1248,19 +1248,49 @@ int main(int argc, char **argv) {
             }
             return argv[++i];
         };
+        // A number given to an option is digits only: "7x", "-1" or "" is refused, where the
+        // C readers would quietly take 7, 4294967295 or 0. Too large reads as -1 as well.
+        auto number = [&](const char *what, uint64_t most) -> int64_t {
+            const char *v = value(what);
+            if (!*v || std::strspn(v, "0123456789") != std::strlen(v) || std::strlen(v) > 10)
+                return -1;
+            const uint64_t n = std::strtoull(v, nullptr, 10);
+            return n > most ? -1 : int64_t(n);
+        };
+        auto seedvalue = [&](const char *what, uint32_t *to) {
+            const int64_t n = number(what, 0xFFFFFFFFu);
+            if (n < 0) {
+                std::fprintf(stderr, "qvgame: %s is a number 0..4294967295\n", what);
+                std::exit(2);
+            }
+            *to = uint32_t(n);
+        };
         if (a == "--seed") {
-            seed = uint32_t(std::strtoul(value("--seed"), nullptr, 10));
+            seedvalue("--seed", &seed);
             seeded = true;
         } else if (a == "--innings") {
-            innings = std::atoi(value("--innings"));
+            innings = int(number("--innings", 99));
         } else if (a == "--games") {
-            games = std::atoi(value("--games"));
+            games = int(number("--games", 0x7FFFFFFF));
+            if (games < 1) {
+                std::fprintf(stderr, "qvgame: --games is a number of games, 1 or more\n");
+                return 2;
+            }
         } else if (a == "--ticks") {
-            limit = std::atoi(value("--ticks"));
+            limit = int(number("--ticks", 0x7FFFFFFF));
+            if (limit < 1) {
+                std::fprintf(stderr, "qvgame: --ticks is a number of game ticks, 1 or more\n");
+                return 2;
+            }
         } else if (a == "--teams") {
             teamfile = value("--teams");
         } else if (a == "--shot") {
-            shots.push_back(std::atoi(value("--shot")));
+            const int64_t tick = number("--shot", 0x7FFFFFFF);
+            if (tick < 0) {
+                std::fprintf(stderr, "qvgame: --shot is a game tick, 0 or more\n");
+                return 2;
+            }
+            shots.push_back(int(tick));
         } else if (a == "--out") {
             shotdir = value("--out");
         } else if (a == "--preset") {
@@ -1278,7 +1308,7 @@ int main(int argc, char **argv) {
         } else if (a == "--log") {
             logdir = value("--log");
         } else if (a == "--frame-ticks") {
-            frameticks = std::atoi(value("--frame-ticks"));
+            frameticks = int(number("--frame-ticks", 10));
             if (frameticks < 1 || frameticks > 10) {
                 std::fprintf(stderr, "qvgame: --frame-ticks is 1..10 game ticks a frame\n");
                 return 2;
@@ -1300,7 +1330,7 @@ int main(int argc, char **argv) {
         } else if (a == "--manage") {
             manage = value("--manage");
         } else if (a == "--bot") {
-            botseed = uint32_t(std::strtoul(value("--bot"), nullptr, 10));
+            seedvalue("--bot", &botseed);
             botted = true;
         } else if (a == "--script") {
             managerscript = value("--script");
@@ -1309,7 +1339,7 @@ int main(int argc, char **argv) {
         } else if (a == "--journal") {
             journalin = value("--journal");
         } else if (a == "--turn-ticks") {
-            GAME_headlessFrameTicks = std::atoi(value("--turn-ticks"));
+            GAME_headlessFrameTicks = int(number("--turn-ticks", 10));
             if (GAME_headlessFrameTicks < 1 || GAME_headlessFrameTicks > 10) {
                 std::fprintf(stderr, "qvgame: --turn-ticks is 1..10 game ticks a headless turn\n");
                 return 2;
@@ -1321,15 +1351,15 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else if (a == "--save-at") {
-            saveat = std::atoi(value("--save-at"));
-            savekind = std::atoi(value("--save-at"));
-            saveslot = std::atoi(value("--save-at"));
+            saveat = int(number("--save-at", 255));
+            savekind = int(number("--save-at", 3));
+            saveslot = int(number("--save-at", 0x7FFFFFFF));
             if (saveat < 1) {
                 std::fprintf(stderr, "qvgame: --save-at INNING KIND SLOT: the inning is 1 or more\n");
                 return 2;
             }
         } else if (a == "--replay-at") {
-            replayat = std::atoi(value("--replay-at"));
+            replayat = int(number("--replay-at", 0x7FFFFFFF));
             if (replayat < 0) {
                 std::fprintf(stderr, "qvgame: --replay-at is a game tick, 0 or more\n");
                 return 2;
@@ -1337,8 +1367,10 @@ int main(int argc, char **argv) {
         } else if (a == "--load") {
             const std::string kind = value("--load");
             loadreplay = kind == "replay";
-            loadkind = loadreplay ? SAVE_REPLAY : std::atoi(kind.c_str());
-            loadslot = std::atoi(value("--load"));
+            loadkind = loadreplay                                    ? SAVE_REPLAY
+                       : kind.size() == 1 && kind[0] >= '0' && kind[0] <= '3' ? kind[0] - '0'
+                                                                             : -1;
+            loadslot = int(number("--load", 0x7FFFFFFF));
             loading = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "qvgame: unknown option %s\n", a.c_str());
@@ -1353,6 +1385,11 @@ int main(int argc, char **argv) {
         (loading && !loadreplay && (loadkind < 0 || loadkind > 3))) {
         std::fprintf(stderr, "qvgame: a saved game's kind is 0 exhibition, 1 season, 2 series or "
                              "3 playoffs (or replay, a saved replay)\n");
+        return 2;
+    }
+    // A slot out of 1..40 is the save layer's to refuse; one that is no number is ours.
+    if ((saveat && saveslot < 0) || (loading && loadslot < 0)) {
+        std::fprintf(stderr, "qvgame: a save slot is a number, 1..40\n");
         return 2;
     }
     if ((saveat || loading) && (games != 1 || frameticks || !shots.empty() || !wav.empty())) {
