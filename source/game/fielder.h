@@ -109,6 +109,11 @@ void FIELDER_NearestToPoint(const int32_t *point, int n, GAME_Actor **out);
 void FIELDER_LeadReceiver(GAME_Actor *holder, GAME_Actor *receiver, int32_t *out);
 void FIELDER_StartThrow(GAME_Actor *holder, GAME_Actor *receiver, int sequence, int release,
                         int start, int chained, int32_t speed);
+// A throw from where the holder stands, in the standing motion of the target's sector (a
+// throw straight ahead squares him to the target first). 0, and nothing started, when that
+// sector has no standing throw.
+int FIELDER_StandingThrow(GAME_Actor *holder, GAME_Actor *receiver, const int32_t *target,
+                          int32_t speed);
 int FIELDER_CanThrowNow(const GAME_Actor *actor, int mode);
 void FIELDER_DecideThrow();
 void FIELDER_ChooseThrow();

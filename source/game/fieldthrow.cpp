@@ -230,6 +230,19 @@ void FIELDER_StartThrow(GAME_Actor *holder, GAME_Actor *receiver, int sequence, 
     GAME_thrower = GAME_ActorIndex(holder);
 }
 
+int FIELDER_StandingThrow(GAME_Actor *holder, GAME_Actor *receiver, const int32_t *target,
+                          int32_t speed) {
+    if (!holder || !receiver || !target) return 0;
+    const int sector = FIELDER_ThrowSector(holder, target, 1);
+    const SectorMotion &sm = motions[sector];
+    if (sm.stand < 0) return 0;
+    if (sector == 4) holder->anim.facing = FIELDER_AngleTo(holder->position, target) & 1023;
+    holder->actionWord = 0;
+    holder->runTimeLeft = 0;
+    FIELDER_StartThrow(holder, receiver, sm.stand, sm.standRelease, 0, -1, speed);
+    return 1;
+}
+
 // ---------------------------------------------------------------------------------------
 // The computer's decision
 

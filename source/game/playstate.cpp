@@ -744,15 +744,22 @@ void GAME_Pickoff() {
         GAME_state[229] = 0;
     }
     if (target) {
-        int32_t to[3] = {FIELDER_fieldPoints[FIELDER_PT_BASE + base][0], 48,
-                         FIELDER_fieldPoints[FIELDER_PT_BASE + base][2]};
-        const int32_t from[3] = {p->position[0], 64, p->position[2]};
-        const int32_t speed = ATBAT_Mul(FIELDER_ThrowSpeed(p), 37683); // 0.575
-        BALL_ThrowTo(from, to, std::max<int32_t>(speed, 8), 0);
-        GAME_thrower = GAME_block.pitcher;
-        GAME_block.ballHolder = GAME_NONE;
+        // From the set he throws at once, turning with the motion of the base's side; from
+        // the windup he squares up to the base first and throws straight ahead. The ball
+        // leaves his hand at the motion's release frame.
+        const int32_t to[3] = {FIELDER_fieldPoints[FIELDER_PT_BASE + base][0], 48,
+                               FIELDER_fieldPoints[FIELDER_PT_BASE + base][2]};
+        const int32_t speed = std::max<int32_t>(ATBAT_Mul(FIELDER_ThrowSpeed(p), 37683), 8); // 0.575
+        if (!GAME_state[GAME_FROMTHESET])
+            p->anim.facing = FIELDER_AngleTo(p->position, to) & 1023;
         GAME_state[GAME_FROMTHESET] = 0;
-        CROWDEVENT_Throw();
+        if (!FIELDER_StandingThrow(p, target, to, speed)) {
+            const int32_t from[3] = {p->position[0], 64, p->position[2]};
+            BALL_ThrowTo(from, to, speed, 0);
+            GAME_thrower = GAME_block.pitcher;
+            GAME_block.ballHolder = GAME_NONE;
+            CROWDEVENT_Throw();
+        }
     }
     if (runnerat(base)) {
         CROWD_ComputeExcitementTarget();

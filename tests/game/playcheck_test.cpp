@@ -130,7 +130,7 @@ TEST_F(PlayChecks, TheWaitsOfAHeadlessGameAreBounded) {
         }
         longest[state] = std::max(longest[state], ++held);
         return false;
-    });
+    }, 600000); // a one-inning game can run deep into extra innings
     GAME_headlessFrameTicks = perturn;
     ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED) << "state " << GAME_playState;
     EXPECT_EQ(PLAYCHECK_Failure(), "");

@@ -122,6 +122,7 @@ TEST(PlayState, BattedBallZones) {
 // The record of a play (state 27) on prepared plays: the batter's line, the line of the
 // batters the pitcher faced, the log records and whether the at bat is over.
 
+#include "atbat.h"
 #include "audio.h"
 #include "eventlog.h"
 #include "pbp.h"
@@ -394,3 +395,47 @@ TEST_F(RecordPlay, HomeRunCountStopsAt255) {
 }
 
 } // namespace
+
+// A pickoff leaves the pitcher's hand at the release frame of a standing throw: from the set
+// he throws with the motion of the base's side (first and third are mirror sides), from the
+// windup he squares up to the base first and throws straight ahead.
+TEST_F(RecordPlay, APickoffIsThrownInTheMotionOfTheBasesSide) {
+    struct Case {
+        int base, fromTheSet;
+    };
+    int sidemotion[4] = {};
+    for (const Case c : {Case{1, 1}, Case{3, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "base " << c.base << " from the set " << c.fromTheSet);
+        SetUp();
+        setbases(1 << (c.base - 1));
+        GAME_Actor *p = &GAME_actors[1];
+        p->anim.facing = FIELDER_AngleTo(p->position, RUNNER_BasePoint(0)) & 1023;
+        give(1);
+        ATBAT_clockShort = ATBAT_clockLong = -1; // he may act
+        GAME_state[204] = uint8_t(c.base);
+        GAME_state[205] = 0;
+        GAME_state[GAME_FROMTHESET] = uint8_t(c.fromTheSet);
+        GAME_Pickoff();
+        const int32_t baseman = c.base == 1 ? 2 : 5;
+        EXPECT_EQ(GAME_state[205], 1);
+        EXPECT_EQ(GAME_state[GAME_FROMTHESET], 0);
+        EXPECT_EQ(GAME_block.ballReceiver, baseman);
+        EXPECT_EQ(GAME_block.ballHolder, 1) << "the ball stays in his hand until the release";
+        EXPECT_FALSE(BALL_state.inFlight);
+        if (c.fromTheSet) {
+            EXPECT_TRUE(p->anim.sequence == 131 || p->anim.sequence == 133) << p->anim.sequence;
+            sidemotion[c.base] = p->anim.sequence;
+        } else {
+            EXPECT_EQ(p->anim.sequence, 129);
+            EXPECT_EQ(p->anim.facing, FIELDER_AngleTo(p->position, RUNNER_BasePoint(1)) & 1023);
+        }
+        for (int t = 0; t < 200 && !BALL_state.inFlight; t++) ticks(1);
+        ASSERT_TRUE(BALL_state.inFlight);
+        EXPECT_EQ(GAME_block.ballHolder, GAME_NONE);
+        const GAME_Actor &b = GAME_actors[baseman];
+        EXPECT_LT(BALL_Planar(int64_t(BALL_state.targetPoint[0]) - b.position[0],
+                              int64_t(BALL_state.targetPoint[2]) - b.position[2]),
+                  16);
+    }
+    EXPECT_NE(sidemotion[1], sidemotion[3]);
+}
