@@ -24,6 +24,7 @@
 #include "hud.h"
 #include "pause.h"
 #include "pbp.h"
+#include "playoff.h"
 #include "replay.h"
 #include "runner.h"
 #include "stats.h"
@@ -150,7 +151,13 @@ void GAME_StateStart() {
         CONTROLLER_ResetForGame();
         say(25, "StartGame");
         const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
-        StartGame(FE_settings.byte(FE_GAMEMODE), 0, 0, 0, 0, GAME_state[GAME_HOMETEAM],
+        // The opening tells the playoff round (0 to 2) and whether the game is played at
+        // night (skies 0 and 1).
+        const int mode = FE_settings.byte(FE_GAMEMODE);
+        const PLAYOFF_Record *playoffs = mode == 2 ? PLAYOFF_GetRecord() : nullptr;
+        const int round = playoffs ? std::min(PLAYOFF_Round(playoffs), 2) : 0;
+        const int night = FE_settings.byte(FE_SKY) < 2 ? 1 : 0;
+        StartGame(mode, round, night, 0, 0, GAME_state[GAME_HOMETEAM],
                   GAME_state[GAME_HOMETEAM + 1], playerid(pitcher), 0, 1);
     }
     if (!skip && ticks > 800) {
