@@ -350,8 +350,7 @@ double AITABLES_ShareAtLeast(const AITABLES_Set &set, int table, int percent) {
     for (int r = 0; r < rows.rows; r++) {
         std::map<int, double> sums{{0, 1.0}};
         convolve(sums, layouts()[size_t(first)], set.bytes[size_t(first)].data() + r * rows.width);
-        if (steal)
-            convolve(sums, layouts()[CPUMGR_STEAL], set.bytes[CPUMGR_STEAL].data());
+        if (steal) convolve(sums, layouts()[CPUMGR_STEAL], set.bytes[CPUMGR_STEAL].data());
         for (const auto &[s, n] : sums) {
             total += n;
             if (CPUMGR_ScaleSum(s, def.scale) >= percent) hits += n;
@@ -401,8 +400,8 @@ bool AITABLES_Check(const AITABLES_Set &set, std::string &error) {
         const double share = AITABLES_ShareAtLeast(set, t, 50);
         if (share > 0.01) {
             error = format("%s%s: %.1f%% of its situations answer yes on half the pitches or more",
-                           CPUMGR_tableInfo[t].file, t == CPUMGR_STEALTEAM ? " with ZSTEAL.AIT" : "",
-                           100 * share);
+                           CPUMGR_tableInfo[t].file,
+                           t == CPUMGR_STEALTEAM ? " with ZSTEAL.AIT" : "", 100 * share);
             return false;
         }
     }

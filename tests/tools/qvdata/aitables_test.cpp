@@ -101,7 +101,8 @@ TEST(AiTables, TheChecksRefuseOffScaleMomentumAndNearCertainDecisions) {
     // its own, together a runner who goes on nearly every pitch.
     set = builtset();
     for (int r = 0; r < 30; r++)
-        for (int i = 0; i < 15; i++) set.bytes[CPUMGR_STEALTEAM][size_t(r * 15 + i)] = i < 12 ? 40 : 0;
+        for (int i = 0; i < 15; i++)
+            set.bytes[CPUMGR_STEALTEAM][size_t(r * 15 + i)] = i < 12 ? 40 : 0;
     for (int i = 0; i < 27; i++) set.bytes[CPUMGR_STEAL][size_t(i)] = 12;
     for (int t : {int(CPUMGR_STEALTEAM), int(CPUMGR_STEAL)}) {
         AITABLES_Set half = builtset();
