@@ -3,6 +3,8 @@
 #include "strategy.h"
 
 #include "anim.h"
+#include "batter.h"
+#include "bullpen.h"
 #include "fe.h"
 #include "fielddraw.h"
 #include "fielder.h"
@@ -352,6 +354,7 @@ int MANAGE_MovePlayer(int side, int position, int slot) {
     a.teamBits = (a.teamBits & ~(GAME_TB_SLOT | GAME_TB_SIDE)) | uint32_t(slot) |
                  (side ? uint32_t(GAME_TB_SIDE) : 0u);
     a.ratings = side * GAME_ROSTERSLOTS + slot;
+    RUNNER_SetSpeedClass(&a); // he runs at his own pace, not the last man's
     // He comes in with his own hand in the role of his place: nothing has changed for him.
     ANIM_UpdateHandedness(&a.anim);
     a.flagWord &= ~GAME_FW_ROLECHANGED;
@@ -381,7 +384,17 @@ int MANAGE_MovePlayerWithNotice(int side, int position, int slot) {
     if (side < 0 || side > 1 || position < 0 || position > 9) return 0;
     const int old = slotat(side, position);
     if (!MANAGE_SideIsHuman(side) && old != slot) HUD_QueueSubstitution(side, slot, old, position);
-    return MANAGE_MovePlayer(side, position, slot);
+    const int moved = MANAGE_MovePlayer(side, position, slot);
+    if (!moved) return 0;
+    // The batter takes his box again when he is the new man, or when the fielding side has a
+    // new pitcher (a switch hitter may change boxes); not once he is walking off or out.
+    GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
+    const int own = b && b == &actorat(side, position);
+    const int newpitcher = position == 1 && side == fieldingside();
+    if (b && (own || newpitcher) && !(b->teamBits & RUNNER_TB_DUGOUTWALK) &&
+        !(b->playFlags & RUNNER_PF_OUT))
+        BATTER_EnterBox();
+    return moved;
 }
 
 int MANAGE_PitcherIsPitcher(int side) { return ispitcher(side, slotat(side, 1)); }
@@ -461,6 +474,7 @@ void MANAGE_CpuReliefChoice() {
     if (pick < 0) return;
     if (hurt1 && !notpitcher && injurydays(side, pick) > injurydays(side, current)) return;
     MANAGE_MovePlayerWithNotice(side, 1, pick);
+    ATBAT_MarkPitcherReady(side, pick);
 }
 
 void MANAGE_CpuPinchHitter() {

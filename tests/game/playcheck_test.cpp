@@ -6,8 +6,10 @@
 #include "linescore.h"
 #include "playcheck.h"
 #include "runner.h"
+#include "strategy.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -140,6 +142,28 @@ TEST_F(PlayChecks, TheWaitsOfAHeadlessGameAreBounded) {
     EXPECT_GE(longest[36], 3600);
     EXPECT_LE(longest[36], 3602);
     EXPECT_EQ(longest[37], 1);
+    finish();
+}
+
+// Without decision tables (all zero, as when none can be read) every table-driven call of
+// the computer manager answers no, and the game plays to its end all the same.
+TEST_F(PlayChecks, AGameWithoutDecisionTablesPlaysToItsEnd) {
+    start(10, 3);
+    for (int t = 0; t < CPUMGR_TABLES; t++)
+        std::memset(CPUMGR_tables[t], 0,
+                    size_t(CPUMGR_tableInfo[t].rows * CPUMGR_tableInfo[t].width));
+    const STRATEGY_Journal before = STRATEGY_journal;
+    const int ticks = play([] { return false; }, 600000);
+    EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED)
+        << "stopped after " << ticks << " ticks in state " << int(GAME_playState);
+    EXPECT_EQ(PLAYCHECK_Failure(), "");
+    const STRATEGY_Journal &j = STRATEGY_journal;
+    EXPECT_GT(j.swings - before.swings, 0);
+    EXPECT_EQ(j.bunts - before.bunts, 0);
+    EXPECT_EQ(j.steals - before.steals, 0);
+    EXPECT_EQ(j.walks - before.walks, 0);
+    EXPECT_EQ(j.pitchOuts - before.pitchOuts, 0);
+    EXPECT_EQ(j.hooks - before.hooks, 0);
     finish();
 }
 

@@ -2,11 +2,16 @@
 // computer's alignments, bullpen, pinch hitter and replacements, and moving players.
 #include "strategyfixture.h"
 
+#include "anim.h"
+#include "atbat.h"
+#include "batter.h"
+#include "bullpen.h"
 #include "fe.h"
 #include "fielddraw.h"
 #include "fixmath.h"
 #include "hud.h"
 #include "controller.h"
+#include "runner.h"
 #include "stats.h"
 
 #include <cmath>
@@ -203,6 +208,42 @@ TEST_F(Manage, MovingAPlayer) {
     CONTROLLER_slots[2].mode = 0;
     EXPECT_EQ(MANAGE_MovePlayerWithNotice(1, 5, 13), 1);
     EXPECT_EQ(queued(1), 0);
+}
+
+TEST_F(Manage, ANewManTakesOverHisPlace) {
+    // A fast runner after a slow one runs at his own pace.
+    setrating(0, 12, 22, 99), setrating(0, 13, 22, 0);
+    const auto speedclass = [] { return (GAME_actors[4].teamBits & RUNNER_TB_SPEEDCLASS) >> 19; };
+    MANAGE_MovePlayer(0, 4, 13);
+    const uint32_t slow = speedclass();
+    MANAGE_MovePlayer(0, 4, 12);
+    EXPECT_LT(speedclass(), slow);
+
+    // The bullpen's choice is the last pitcher to enter and comes in ready to pitch.
+    setrating(0, 1, 25, 12); // the man on the mound is hurt
+    for (int slot = 15; slot < 25; slot++) setpitcher(0, slot, 63, 1);
+    setpitcher(0, 20, 63, 2), setpitcher(0, 20, 46, 180);
+    GAME_state[GAME_INNING] = 4;
+    MANAGE_CpuReliefChoice();
+    ASSERT_EQ(GAME_actors[1].teamBits & GAME_TB_SLOT, 20u);
+    EXPECT_EQ(GAME_state[ATBAT_LASTPITCHER], 20);
+    EXPECT_EQ(ATBAT_ArmWarmth(0, 20), int(ATBAT_FULLWARM));
+
+    // A switch hitter faces the new pitcher's hand from the other box, unless he is already
+    // walking off.
+    batter(7, 2);
+    GAME_actors[1].anim.flags |= ANIM_MIRRORED; // a left-hander now on the mound
+    struct Case {
+        int slot;
+        uint32_t walkingOff;
+        int box;
+    };
+    for (const Case c : {Case{21, 0, 0}, Case{22, RUNNER_TB_DUGOUTWALK, 1}}) {
+        GAME_state[BATTER_OTHERSIDE] = 1;
+        GAME_actors[13].teamBits |= c.walkingOff;
+        EXPECT_EQ(MANAGE_MovePlayerWithNotice(0, 1, c.slot), 1);
+        EXPECT_EQ(GAME_state[BATTER_OTHERSIDE], c.box) << c.slot;
+    }
 }
 
 TEST_F(Manage, PositionFitness) {

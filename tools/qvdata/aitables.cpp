@@ -18,8 +18,11 @@ namespace {
 struct GroupDef {
     const char *name;
     int width;
-    int scored; // 1 when the decision reads one entry of the group (0 for unread bytes)
+    // 1: the decision reads one entry of the group; 2: one entry, but only in some
+    // situations (a group that adds nothing otherwise); 0: bytes no decision reads.
+    int scored;
 };
+constexpr int ALWAYS = 1, SOMETIMES = 2;
 struct TableDef {
     std::vector<GroupDef> groups;
     int scale; // 16.16 scale of the sum, 65536 none
@@ -49,7 +52,7 @@ const std::array<TableDef, CPUMGR_TABLES> &layouts() {
         {{{"inning", 6, 1},
           {"bases-outs", 16, 1},
           {"score", 5, 1},
-          {"two-strikes", 1, 0},
+          {"two-strikes", 1, SOMETIMES},
           {"order", 9, 1}},
          39321,
          true},
@@ -64,40 +67,40 @@ const std::array<TableDef, CPUMGR_TABLES> &layouts() {
          false},
         {{{"energy", 12, 1},
           {"innings", 6, 1},
-          {"runs", 3, 0},
+          {"runs", 3, SOMETIMES},
           {"pitches", 5, 1},
           {"score", 6, 1},
           {"batter", 6, 1}},
          65536,
          false},
         {{{"energy", 12, 1},
-          {"outs", 7, 0},
-          {"half-runs", 3, 0},
-          {"half-hits", 3, 0},
+          {"outs", 7, SOMETIMES},
+          {"half-runs", 3, SOMETIMES},
+          {"half-hits", 3, SOMETIMES},
           {"score", 6, 1},
-          {"batter", 4, 0},
-          {"platoon", 2, 0}},
+          {"batter", 4, SOMETIMES},
+          {"platoon", 2, SOMETIMES}},
          65536,
          false},
         {{{"energy", 12, 1},
-          {"outs", 7, 0},
-          {"half-runs", 3, 0},
-          {"half-hits", 3, 0},
-          {"batter", 4, 0},
-          {"platoon", 2, 0}},
+          {"outs", 7, SOMETIMES},
+          {"half-runs", 3, SOMETIMES},
+          {"half-hits", 3, SOMETIMES},
+          {"batter", 4, SOMETIMES},
+          {"platoon", 2, SOMETIMES}},
          65536,
          false},
-        {{{"count", 12, 1}, {"outs", 2, 0}, {"third", 1, 0}}, 39321, true},
+        {{{"count", 12, 1}, {"outs", 2, SOMETIMES}, {"third", 1, SOMETIMES}}, 39321, true},
         {{{"outs", 3, 1}, {"inning", 4, 1}, {"lead", 7, 1}, {"runs", 4, 1}}, 65536, false},
         {{{"outs", 3, 1}, {"inning", 4, 1}, {"lead", 7, 1}, {"runs", 4, 1}}, 65536, false},
         {{{"score", 5, 1},
           {"kind-outs", 9, 1},
-          {"good-hitter", 1, 0},
+          {"good-hitter", 1, SOMETIMES},
           {"catcher-arm", 6, 1},
           {"runner-speed", 6, 1},
           {"unused", 3, 0}},
          39321,
-         true},
+         false}, // the steal's shared part: checked with the club's part
     }};
     return defs;
 }
@@ -316,24 +319,38 @@ bool AITABLES_Parse(const std::string &text, AITABLES_Set &set, std::string &err
     return true;
 }
 
+namespace {
+
+// The distribution of a decision's sum over its situations: every combination of one entry
+// of each group it reads, a group read only in some situations also adding nothing.
+void convolve(std::map<int, double> &sums, const TableDef &def, const int8_t *row) {
+    int offset = 0;
+    for (const GroupDef &g : def.groups) {
+        if (g.scored) {
+            std::map<int, double> next;
+            for (const auto &[s, n] : sums) {
+                if (g.scored == SOMETIMES) next[s] += n;
+                for (int i = 0; i < g.width; i++) next[s + row[offset + i]] += n;
+            }
+            sums.swap(next);
+        }
+        offset += g.width;
+    }
+}
+
+} // namespace
+
 double AITABLES_ShareAtLeast(const AITABLES_Set &set, int table, int percent) {
     const TableDef &def = layouts()[size_t(table)];
-    const CPUMGR_TableInfo &info = CPUMGR_tableInfo[table];
-    // The distribution of the sum over every combination, row by row, by convolution.
+    // The steal adds the club's part and the shared part before it scales the sum.
+    const bool steal = table == CPUMGR_STEALTEAM || table == CPUMGR_STEAL;
+    const int first = steal ? int(CPUMGR_STEALTEAM) : table;
+    const CPUMGR_TableInfo &rows = CPUMGR_tableInfo[first];
     double hits = 0, total = 0;
-    for (int r = 0; r < info.rows; r++) {
-        const int8_t *row = set.bytes[size_t(table)].data() + r * info.width;
+    for (int r = 0; r < rows.rows; r++) {
         std::map<int, double> sums{{0, 1.0}};
-        int offset = 0;
-        for (const GroupDef &g : def.groups) {
-            if (g.scored) {
-                std::map<int, double> next;
-                for (const auto &[s, n] : sums)
-                    for (int i = 0; i < g.width; i++) next[s + row[offset + i]] += n;
-                sums.swap(next);
-            }
-            offset += g.width;
-        }
+        convolve(sums, layouts()[size_t(first)], set.bytes[size_t(first)].data() + r * rows.width);
+        if (steal) convolve(sums, layouts()[CPUMGR_STEAL], set.bytes[CPUMGR_STEAL].data());
         for (const auto &[s, n] : sums) {
             total += n;
             if (CPUMGR_ScaleSum(s, def.scale) >= percent) hits += n;
@@ -382,8 +399,9 @@ bool AITABLES_Check(const AITABLES_Set &set, std::string &error) {
         if (!layouts()[size_t(t)].perpitch) continue;
         const double share = AITABLES_ShareAtLeast(set, t, 50);
         if (share > 0.01) {
-            error = format("%s: %.1f%% of its situations answer yes on half the pitches or more",
-                           CPUMGR_tableInfo[t].file, 100 * share);
+            error = format("%s%s: %.1f%% of its situations answer yes on half the pitches or more",
+                           CPUMGR_tableInfo[t].file,
+                           t == CPUMGR_STEALTEAM ? " with ZSTEAL.AIT" : "", 100 * share);
             return false;
         }
     }

@@ -21,6 +21,8 @@ bool AITABLES_Parse(const std::string &text, AITABLES_Set &set, std::string &err
 // byte and stay on the momentum total's scale, and per-pitch decisions that stay far from
 // certain outside extreme situations. false with a message on the first failure.
 bool AITABLES_Check(const AITABLES_Set &set, std::string &error);
-// The share of the situations (every combination of one entry per group) in which the
-// decision's per-pitch chance reaches percent, over every row of the table.
+// The share of the situations (every combination of one entry per group, a group read
+// only in some situations also adding nothing) in which the decision's per-pitch chance
+// reaches percent, over every row of the table. Either steal table gives the steal's
+// chance: the club's part and the shared part added.
 double AITABLES_ShareAtLeast(const AITABLES_Set &set, int table, int percent);

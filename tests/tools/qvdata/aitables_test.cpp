@@ -97,6 +97,21 @@ TEST(AiTables, TheChecksRefuseOffScaleMomentumAndNearCertainDecisions) {
     EXPECT_FALSE(AITABLES_Check(set, error));
     EXPECT_NE(error.find("ZHITNRUN.AIT"), std::string::npos) << error;
 
+    // The steal adds its club's part to the shared part: each half far from certain on
+    // its own, together a runner who goes on nearly every pitch.
+    set = builtset();
+    for (int r = 0; r < 30; r++)
+        for (int i = 0; i < 15; i++)
+            set.bytes[CPUMGR_STEALTEAM][size_t(r * 15 + i)] = i < 12 ? 40 : 0;
+    for (int i = 0; i < 27; i++) set.bytes[CPUMGR_STEAL][size_t(i)] = 12;
+    for (int t : {int(CPUMGR_STEALTEAM), int(CPUMGR_STEAL)}) {
+        AITABLES_Set half = builtset();
+        half.bytes[size_t(t)] = set.bytes[size_t(t)];
+        EXPECT_TRUE(AITABLES_Check(half, error)) << error;
+    }
+    EXPECT_FALSE(AITABLES_Check(set, error));
+    EXPECT_NE(error.find("ZSTEALTT.AIT with ZSTEAL.AIT"), std::string::npos) << error;
+
     set = builtset();
     set.bytes[CPUMGR_STEAL].resize(29);
     EXPECT_FALSE(AITABLES_Check(set, error));

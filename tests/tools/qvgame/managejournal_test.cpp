@@ -123,7 +123,7 @@ TEST(ManageJournal, AGameSavedInTheFifthResumesWithTheSameChoices) {
     ASSERT_FALSE(folder.empty());
     const std::filesystem::path slot = std::filesystem::path(folder) / "EXHI33.SAV";
     std::filesystem::remove(slot);
-    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--manage", "CPH", "--bot", "5",
+    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--manage", "CPH", "--bot", "1",
                               "--save-at", "5", "0", "33"});
     ASSERT_EQ(quit.status, 0) << quit.output;
     const std::string left = gametest::lineafter(quit.output, "Quit: ");

@@ -176,7 +176,7 @@ TEST_F(Menus, AUsersSeriesGameIsPlayedAndRecordedOnce) {
                             "wait screen 32\n"
                             "click FORWARD\n"
                             "wait screen 37\n",
-                            {"--ticks", "200000", "--league-out", league}, 300);
+                            {"--ticks", "300000", "--league-out", league}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     SEASON_Bracket b;
     const bool read = readSeries(league, &b);
