@@ -325,10 +325,17 @@ void ATBAT_PitcherEnters(GAME_Actor *actor) {
         if ((d <= 3 && (!last || none)) || d <= runnerson() + 2 || left > 3 || (left == 3 && none))
             ATBAT_saveState[side] = 1;
     }
-    ANIM_LoadPitcherBank(0);
+    // His delivery bank, when he is the pitcher the animation knows (a pitcher chosen as a
+    // new half inning starts, before the field pointers turn, gets his at the next batter).
+    if (GAME_ActorIndex(actor) == GAME_block.pitcher) ANIM_LoadPitcherBank(0);
 }
 
 void ATBAT_LeadChange(int charged) {
+    // A side in the field whose save situation stands and who no longer leads has lost the
+    // lead: a blown save situation.
+    const int fielding = battingside() ^ 1;
+    if ((ATBAT_saveState[fielding] & 1) && runs(fielding) <= runs(fielding ^ 1))
+        ATBAT_saveState[fielding] |= 2;
     if (runs(0) == runs(1) || charged < 0 || charged >= GAME_ROSTERSLOTS) {
         for (int at : {78, 79, 80, 81, 84}) GAME_state[at] = ATBAT_NORECORD;
         for (auto &side : ATBAT_pitcherFlags)

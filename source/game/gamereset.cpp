@@ -14,6 +14,7 @@
 #include "gameloop.h"
 #include "hud.h"
 #include "hudscale.h"
+#include "linescore.h"
 #include "link.h"
 #include "pbp.h"
 #include "playstate.h"
@@ -121,8 +122,9 @@ void GAME_ResetForGame() {
 
     BATTER_SetHittingBox();
     BATTER_ClearShifts();
-    std::memset(&GAME_state[GAME_SLOTTABLE1], 0, 24);
-    std::memset(&GAME_state[GAME_SLOTTABLE2], 0, 24);
+    // The line score, all twenty-five innings of each side (the per-slot tables share it).
+    std::memset(&GAME_state[GAME_LINESCORE_HOME + 1], 0, GAME_LINESCORE_INNINGS);
+    std::memset(&GAME_state[GAME_LINESCORE_VISITORS + 1], 0, GAME_LINESCORE_INNINGS);
 
     PBP_Init();
     PBP_ClearRecentAfterInning();

@@ -34,8 +34,6 @@ enum : int {
     GAME_REGULATION = 6,  // innings of a regulation game
     GAME_TIEDLIMIT = 7,   // inning from which a tied game ends (255 none)
     GAME_RUNNERWORD = 13, // per-pitch word of the runner code
-    GAME_SLOTTABLE1 = 17, // 17..40 and 42..65: per-roster-slot tables (entries 1..24)
-    GAME_SLOTTABLE2 = 42,
     GAME_CONTROLLERSIDES = 67, // 67..74: the side each controller slot plays for, 2 none
     GAME_ZONE = 139,           // 139..145: strike-zone bounds
     GAME_PITCHCOUNT = 159,     // 159, 161: pitches of each side's current pitcher (16-bit)

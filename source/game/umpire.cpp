@@ -71,8 +71,10 @@ void UMPIRE_Call(GAME_Actor *runner, int base, int safe) {
     const int32_t *point = RUNNER_BasePoint(b);
     const bool held = GAME_block.ballHolder != GAME_NONE;
     const int32_t t = held ? 0 : std::clamp<int32_t>(BALL_state.ticksToGo, 0, 60);
-    const int32_t px = BALL_state.position[0] + fixmul(BALL_state.velocity[0], t << 16);
-    const int32_t pz = BALL_state.position[2] + fixmul(BALL_state.velocity[2], t << 16);
+    // The velocity is 16.16 units a tick and the position whole units: t ticks of travel
+    // is the rounded product with the plain tick count.
+    const int32_t px = BALL_state.position[0] + fixmul(BALL_state.velocity[0], t);
+    const int32_t pz = BALL_state.position[2] + fixmul(BALL_state.velocity[2], t);
     const int32_t d1 = fixhypot(px - point[0], pz - point[2]);
     const int32_t d2 =
         fixhypot(BALL_state.position[0] - point[0], BALL_state.position[2] - point[2]);

@@ -297,10 +297,14 @@ int ANIM_LoadMotionBank();
 // Loads and checks a main bank from a path (no actor reset); 1 done, 0 failed (unchanged).
 int ANIM_LoadMotionBankFile(const char *path);
 void ANIM_InitActors();
+// The derby pitcher's delivery bank, also the default of a pitcher whose own bank is missing.
+inline constexpr char ANIM_DEFAULTPBANKNAME[] = "yp0006.mot";
+inline constexpr int ANIM_DEFAULTPBANK = 6;
 // "yp0006.mot" and id 6 in the Home Run Derby, else from the current pitcher's two
 // delivery ratings. out holds at least 16 bytes.
 void ANIM_PitcherBankName(char *out, int *id);
-// 1 when the current pitcher's bank is in place (loaded now or before), 0 otherwise.
+// 1 when the current pitcher's bank is in place (loaded now or before), or, when his own
+// bank cannot be read, the default bank; 0 when neither is (the bank in place stays).
 int ANIM_LoadPitcherBank(int resetReplay);
 // Loads and checks a pitcher bank into "PBankFile" under an id; 1 done, 0 failed (unchanged).
 int ANIM_LoadPitcherBankFile(const char *path, int32_t id);

@@ -507,8 +507,8 @@ int ANIM_LoadPitcherBankFile(const char *path, int32_t id) {
 
 void ANIM_PitcherBankName(char *out, int *id) {
     if (ANIM_link.homeRunDerby && ANIM_link.homeRunDerby()) {
-        std::strcpy(out, "yp0006.mot");
-        *id = 6;
+        std::strcpy(out, ANIM_DEFAULTPBANKNAME);
+        *id = ANIM_DEFAULTPBANK;
         return;
     }
     int a = ANIM_link.pitcherRating ? ANIM_link.pitcherRating(77) : 0;
@@ -535,7 +535,17 @@ int ANIM_LoadPitcherBank(int resetReplay) {
         if (part) part->pitcherBankId = static_cast<int16_t>(id);
         return 1;
     }
-    if (!ANIM_LoadPitcherBankFile(INSTALL_DataPath(name), id)) return 0;
+    if (!ANIM_LoadPitcherBankFile(INSTALL_DataPath(name), id)) {
+        // The loader has named the file it could not use. The pitcher takes the default
+        // delivery bank (the derby pitcher's, which every data set builds), so that his
+        // pitch can still be released; failing that the bank in place stays.
+        std::fprintf(stderr, "[ANIM] %s: the pitcher takes the default delivery bank %s\n", name,
+                     ANIM_DEFAULTPBANKNAME);
+        id = ANIM_DEFAULTPBANK;
+        const bool inplace = ANIM_pitcherBankId == id && ANIM_pitcherBankSize > 0;
+        if (!inplace && !ANIM_LoadPitcherBankFile(INSTALL_DataPath(ANIM_DEFAULTPBANKNAME), id))
+            return 0;
+    }
     if (part) part->pitcherBankId = static_cast<int16_t>(id);
     if (resetReplay && ANIM_link.replayReset) ANIM_link.replayReset();
     return 1;

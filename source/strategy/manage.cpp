@@ -359,9 +359,14 @@ int MANAGE_MovePlayer(int side, int position, int slot) {
     ANIM_UpdateHandedness(&a.anim);
     a.flagWord &= ~GAME_FW_ROLECHANGED;
     if (position == 1 && ispitcher(side, slot)) {
-        // He takes the mound: the last pitcher to enter, and bits 5 and 6 of byte 14 of
-        // his pitcher record cleared.
-        GAME_state[STATS_GS_CURRENTPITCHER + side] = uint8_t(slot);
+        // He takes the mound: during a game his entry settles the pitcher who leaves and
+        // opens his own (the last pitcher to enter, his game, his counters, a save
+        // situation); before one he is only the last pitcher to enter. Bits 5 and 6 of
+        // byte 14 of his pitcher record are cleared.
+        if (FE_gameInProgress)
+            ATBAT_PitcherEnters(&a);
+        else
+            GAME_state[STATS_GS_CURRENTPITCHER + side] = uint8_t(slot);
         const int index = GAME_state[STATS_GS_PITCHERINDEX + 25 * side + slot];
         if (index < GAME_PITCHERSLOTS)
             GAME_block.gamePitchers[size_t(side)][size_t(index)].v[3] &= ~(0x60u << 16);

@@ -4,6 +4,7 @@
 #include "atbat.h"
 #include "ball.h"
 #include "stats.h"
+#include "strategy.h"
 
 using namespace runtest;
 
@@ -182,6 +183,45 @@ TEST_F(Bullpen, StarterWithTooFewOutsLosesTheWinToTheBestReliever) {
     score(4, 2);
     ATBAT_GameDecisions(0);
     EXPECT_EQ(GAME_state[273], 1);
+}
+
+// A pitching change made through the manager's move during a game opens the reliever's entry
+// (his game, his side's counters, the save situation) and his save is settled at the end:
+// kept, or blown when his side lost the lead while he pitched, even if it then won for him.
+TEST_F(Bullpen, AReliefPitcherTakingTheMoundIsCreditedHisSaveOrBlownSave) {
+    for (const bool blown : {false, true}) {
+        SCOPED_TRACE(blown ? "the lead lost and won back" : "the lead kept");
+        SetUp();
+        GAME_state[GAME_INNING] = 8;
+        GAME_state[ATBAT_WINNER] = 1; // the starter holds the win
+        GAME_state[ATBAT_LOSER + 1] = 1;
+        for (int i = 0; i < 21; i++) STATS_AddPitcherStat(0 << 5 | 1, nullptr, 54);
+        GAME_state.setu16(GAME_PITCHCOUNT, 97);
+        score(5, 2);
+        FE_gameInProgress = 1;
+        ASSERT_EQ(MANAGE_MovePlayer(0, 1, 12), 1);
+        FE_gameInProgress = 0;
+        EXPECT_EQ(GAME_state[ATBAT_LASTPITCHER], 12);
+        EXPECT_EQ(GAME_state[ATBAT_STARTER], 1);
+        EXPECT_EQ(GAME_state.u16(GAME_PITCHCOUNT), 0);
+        EXPECT_EQ(stat(0, 12, 0), 1); // his game
+        EXPECT_EQ(ATBAT_saveState[0], 1);
+        if (blown) {
+            score(5, 5); // the visitors tie it against him
+            ATBAT_LeadChange(12);
+            EXPECT_EQ(ATBAT_saveState[0], 3);
+            GAME_state[GAME_BATTINGSIDE] = 0; // and his side goes ahead again
+            score(6, 5);
+            ATBAT_LeadChange(1);
+            EXPECT_EQ(GAME_state[ATBAT_WINNER], 12);
+        }
+        GAME_state[GAME_INNING] = 9;
+        ATBAT_GameDecisions(0);
+        EXPECT_EQ(stat(0, 12, 49), blown ? 0 : 1);  // save
+        EXPECT_EQ(stat(0, 12, 50), blown ? 1 : 0);  // blown save
+        EXPECT_EQ(stat(0, 12, 47), blown ? 1 : 0);  // the win he got back
+        EXPECT_EQ(stat(0, 1, 47), blown ? 0 : 1);
+    }
 }
 
 // A throw back to the mound that nobody catches (it comes down beside the pitcher) is handed

@@ -5,6 +5,7 @@
 #include "ball.h"
 #include "fixmath.h"
 #include "gamereset.h"
+#include "linescore.h"
 #include "stats.h"
 #include "strategy.h"
 
@@ -48,8 +49,16 @@ TEST_F(GameReset, AGameStartsWithTheVisitorsAtBatInTheFirstInning) {
     };
     for (const Case c : {Case{9, 9}, Case{3, 3}, Case{1, 1}}) {
         startgame(2, 6, 4, c.innings);
+        // A line score left by an earlier game, through its twenty-fifth inning.
+        for (int inning = 1; inning <= GAME_LINESCORE_INNINGS; inning++) {
+            GAME_state[GAME_LINESCORE_HOME + inning] = 1;
+            GAME_state[GAME_LINESCORE_VISITORS + inning] = 2;
+        }
         // What the zero fill leaves as actor 0 must read "none" after the reset.
         GAME_ResetForGame();
+        for (int side : {0, 1})
+            for (int inning = 1; inning <= GAME_LINESCORE_INNINGS; inning++)
+                EXPECT_EQ(GAME_GetLineScore(side, inning), 0) << side << " " << inning;
         EXPECT_EQ(GAME_state[GAME_REGULATION], c.regulation);
         EXPECT_EQ(GAME_state[GAME_INNING], 1);
         EXPECT_EQ(GAME_state[GAME_BATTINGSIDE], 1);

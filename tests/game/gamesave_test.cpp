@@ -114,8 +114,10 @@ TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
     EXPECT_EQ(GAME_state[GAME_HOMETEAM], 0);
     EXPECT_EQ(GAME_state[GAME_HOMETEAM + 1], 1);
     EXPECT_TRUE(position() == left);
+    // At most two hours of game time: a resumed game that goes deep into extra innings
+    // still plays to its end.
     ticks = 0;
-    while (running() && ticks < 216000 && PLAYCHECK_Failure().empty()) {
+    while (running() && ticks < 432000 && PLAYCHECK_Failure().empty()) {
         const int n = GAME_RunFrame();
         ticks += n;
         PLAYCHECK_Frame(n);

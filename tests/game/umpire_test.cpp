@@ -61,6 +61,7 @@ TEST_F(Umpires, SignsByDistanceOfTheBall) {
         int base, safe;
         int32_t dx; // the ball's distance from the base point along x
         int umpire, sequence;
+        int32_t vx = 0, ticks = 0; // a loose ball: x speed (units a tick) and ticks to go
     } cases[] = {
         {"out at third, ball there", 3, 0, 0, 3, UMPIRE_SEQ_OUT},
         {"safe at third, ball on the bag", 3, 1, 10, 3, UMPIRE_SEQ_EMPHATICSAFE},
@@ -68,12 +69,23 @@ TEST_F(Umpires, SignsByDistanceOfTheBall) {
         {"safe at third, ball far away", 3, 1, 400, 3, UMPIRE_SEQ_STANCE},
         {"out at home as base 4: the plate umpire", 4, 0, 0, 0, UMPIRE_SEQ_OUT},
         {"base 0 is refused", 0, 0, 0, 0, UMPIRE_SEQ_STANCE},
+        // A loose ball is judged where it will be: t ticks on, t at most 60.
+        {"throw 400 away arriving on the bag", 3, 1, 400, 3, UMPIRE_SEQ_EMPHATICSAFE, -10, 40},
+        {"throw 400 away arriving 20 short", 3, 1, 400, 3, UMPIRE_SEQ_SAFE, -10, 38},
+        {"throw 700 away, arrival past 60 ticks", 3, 0, 700, 3, UMPIRE_SEQ_STANCE, -10, 70},
+        {"ball 200 away rolling off", 3, 0, 200, 3, UMPIRE_SEQ_OUT, 10, 60},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         const int32_t *p = RUNNER_BasePoint(c.base == 4 ? 0 : c.base);
         ballat(p[0] + c.dx, p[2]);
+        if (c.ticks) {
+            GAME_block.ballHolder = GAME_NONE;
+            BALL_state.velocity[0] = c.vx * 65536;
+            BALL_state.velocity[2] = 0;
+            BALL_state.ticksToGo = c.ticks;
+        }
         PBP_journal.lastSituation = -1;
         UMPIRE_Call(&GAME_actors[13], c.base, c.safe);
         EXPECT_EQ(GAME_umpires[c.umpire].anim.sequence, c.sequence);

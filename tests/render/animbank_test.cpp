@@ -256,10 +256,21 @@ TEST_F(AnimBank, TheSamePitcherBankIsNotReadAgain) {
     EXPECT_EQ(ANIM_LoadPitcherBank(0), 1);
     EXPECT_EQ(ANIM_pitcherBankId, 201);
     EXPECT_EQ(resets, 1);
-    // A pitcher whose bank is missing keeps the bank in place and its old id.
+    // A pitcher whose bank is missing, with no default bank to be had either, keeps the
+    // bank in place and its old id.
     ratinga = 9;
     EXPECT_EQ(ANIM_LoadPitcherBank(1), 0);
     EXPECT_EQ(ANIM_pitcherBankId, 201);
+    // With the default bank there he takes it, so that his pitch can be released.
+    qvtest::writefile(dir / "data" / "yp0006.mot", bytestring(pitcherbank({s, s})));
+    EXPECT_EQ(ANIM_LoadPitcherBank(1), 1);
+    EXPECT_EQ(ANIM_pitcherBankId, 6);
+    EXPECT_EQ(player(1)->pitcherBankId, 6);
+    EXPECT_GT(ANIM_GetSequenceLength(ANIM_PITCHERBIT), 0);
+    // Once in place it is not read again.
+    std::filesystem::remove(dir / "data" / "yp0006.mot");
+    EXPECT_EQ(ANIM_LoadPitcherBank(1), 1);
+    EXPECT_EQ(ANIM_pitcherBankId, 6);
     // No pitcher: nothing.
     ANIM_link.currentPitcher = [] { return -1; };
     EXPECT_EQ(ANIM_LoadPitcherBank(1), 0);

@@ -1,0 +1,204 @@
+// Whole plays on the field with runners: the ball, the fielders' chase, throws and catches
+// and the runners' own decisions all run from the live tick's steps, and the test reads the
+// outs, the credits, the play list and the runs at the end.
+#include "runfixture.h"
+
+#include "ball.h"
+#include "fe.h"
+#include "fieldplay.h"
+#include "linescore.h"
+#include "playstate.h"
+#include "stats.h"
+
+#include "fixmath.h"
+
+#include <vector>
+
+using namespace runtest;
+
+namespace {
+
+class RunPlay : public RunField {
+  protected:
+    void SetUp() override {
+        RunField::SetUp();
+        fieldplay::computerfield();
+    }
+    static GAME_Actor *f(int slot) { return &GAME_actors[slot]; }
+    static int putouts(int actor) { return fieldplay::stat(actor, 26); }
+    static int assists(int actor) { return fieldplay::stat(actor, 27); }
+    // The fielding slots of the play list, in order, up to its end mark.
+    static std::vector<int> playlist() {
+        std::vector<int> slots;
+        for (int i = 0; i < RUNNER_PLAYENTRIES; i++) {
+            const uint16_t e = GAME_state.u16(RUNNER_PLAYLIST + 2 * i);
+            if (e == 0xFFFF) break;
+            slots.push_back(e & 0xFF);
+        }
+        return slots;
+    }
+    // The ball put in play from the plate: forces, start delays and the chase ranked.
+    void hit(int kind, int32_t speed, int32_t spray, int32_t elevation) {
+        GAME_state[GAME_HITKIND] = uint8_t(kind);
+        const int32_t contact[3] = {0, 40, 0};
+        BALL_LaunchHit(contact, speed, spray, elevation);
+        RUNNER_SetForces();
+        RUNNER_SetStartDelays();
+        FIELDER_RankChasers();
+        RUNNER_Advance(batter(), 0, 1, 2);
+        GAME_playState = 17;
+    }
+    // Plays until the condition holds or the ticks run out; the ticks played.
+    template <class Done> int playuntil(int limit, Done done) {
+        int t = 0;
+        for (; t < limit && !done(); t++) fieldplay::tick();
+        return t;
+    }
+    static bool out(const GAME_Actor *r) { return (r->playFlags & RUNNER_PF_OUT) != 0; }
+    static bool settled(const GAME_Actor *r) {
+        return out(r) || (r->actionWord == 0 && r->targetBase == r->base);
+    }
+};
+
+} // namespace
+
+// A grounder to the shortstop with a runner on first: he feeds the second baseman at the
+// bag, who turns it to first.
+TEST_F(RunPlay, SixFourThreeDoublePlay) {
+    setbases(1);
+    setrating(10, SPEED, 5);
+    setrating(11, SPEED, 5);
+    fieldplay::readyplay();
+    FIELDER_InitCovers();
+    hit(3, 44, fixatan2(-f(4)->position[0], f(4)->position[2]), -2 * 65536 / 360);
+    GAME_Actor *first = runner(1);
+    const int t = playuntil(1500, [&] { return out(batter()) && out(first); });
+    SCOPED_TRACE(t);
+    EXPECT_EQ(FIELDER_chaser, 4);
+    EXPECT_TRUE(out(first));
+    EXPECT_TRUE(out(batter()));
+    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+    EXPECT_EQ(putouts(3), 1); // the second baseman at second
+    EXPECT_EQ(putouts(2), 1); // the first baseman
+    EXPECT_EQ(assists(4), 1); // the shortstop's feed
+    EXPECT_EQ(assists(3), 1); // the relay
+    EXPECT_EQ(playlist(), (std::vector<int>{4, 3, 2}));
+}
+
+// A runner on first steals on the pitch and the catcher holds it: the play goes on from the
+// state after the pitch, which picks the throw. A runner who goes with the pitch is thrown
+// out at second; one who is well on his way when the catcher has the ball is safe.
+TEST_F(RunPlay, StealOfSecondAgainstTheCatchersThrow) {
+    const struct {
+        const char *what;
+        int speed, headstart;
+        bool thrownout;
+    } cases[] = {
+        {"average runner going with the pitch", 50, 0, true},
+        {"fast runner well on his way", 99, 140, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(1);
+        setrating(11, SPEED, c.speed);
+        fieldplay::readyplay();
+        FIELDER_InitCovers();
+        GAME_state[GAME_RUNPHASE] = 1;
+        GAME_Actor *r = runner(1);
+        RUNNER_Steal(r);
+        EXPECT_EQ(r->targetBase, 2);
+        ticks(c.headstart);
+        give(0);
+        std::memcpy(BALL_state.position, f(0)->position, sizeof BALL_state.position);
+        GAME_StateAfterPitch();
+        ASSERT_EQ(GAME_playState, 24);
+        const int cover = FIELDER_baseCover[2];
+        ASSERT_TRUE(cover == 3 || cover == 4) << cover;
+        const int t = playuntil(900, [&] {
+            return out(r) || (r->base == 2 && settled(r) && GAME_block.ballHolder == cover);
+        });
+        SCOPED_TRACE(t);
+        ASSERT_LT(t, 900);
+        EXPECT_EQ(out(r), c.thrownout);
+        EXPECT_EQ(r->base, c.thrownout ? 1 : 2);
+        EXPECT_EQ(GAME_state[GAME_OUTS], c.thrownout ? 1 : 0);
+        EXPECT_EQ(putouts(cover), c.thrownout ? 1 : 0);
+        EXPECT_EQ(assists(0), c.thrownout ? 1 : 0); // the catcher's throw
+    }
+}
+
+// One out, a runner on third and a deep fly to centre: the runner goes back to tag, leaves
+// after the catch and scores ahead of the throw home.
+TEST_F(RunPlay, SacrificeFlyScoresTheRunnerTaggingFromThird) {
+    setbases(4);
+    GAME_state[GAME_OUTS] = 1;
+    setrating(13, SPEED, 90);
+    fieldplay::readyplay();
+    setrating(7, ARM, 40);
+    FIELDER_InitCovers();
+    GAME_Actor *third = runner(3);
+    hit(1, 38, 8192, 40 * 65536 / 360);
+    bool tagged = false, caught = false;
+    const int t = playuntil(1500, [&] {
+        if (!caught && GAME_block.ballHolder == 7) {
+            caught = true;
+            tagged = RUNNER_NearBase(third->position, 3);
+        }
+        return out(third) || (third->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT);
+    });
+    SCOPED_TRACE(t);
+    ASSERT_LT(t, 1500);
+    EXPECT_TRUE(caught);
+    EXPECT_TRUE(tagged); // on his base when the fly came down
+    EXPECT_TRUE(out(batter()));
+    EXPECT_EQ(putouts(7), 1);
+    EXPECT_FALSE(out(third));
+    EXPECT_EQ(GAME_score[4], 1); // side 1 bats
+    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+    EXPECT_EQ(GAME_state[GAME_LINESCORE_VISITORS + 1], 1);
+    EXPECT_EQ(fieldplay::stat(13, 12), 1); // his run
+}
+
+// The runner from third is caught between third and home with the third baseman on his bag
+// and the catcher holding the ball: he turns back, turns again as the ball goes to third,
+// and is tagged at the plate.
+TEST_F(RunPlay, RundownBetweenThirdAndHome) {
+    setbases(4);
+    fieldplay::readyplay();
+    FIELDER_InitCovers();
+    GAME_state[GAME_HITKIND] = 3;
+    GAME_state[GAME_RUNPHASE] = 3;
+    GAME_infieldFly = 1; // a ground ball: no infield fly
+    GAME_Actor *r = runner(3);
+    const int32_t *home = RUNNER_BasePoint(0), *bag = RUNNER_BasePoint(3);
+    const int32_t midway[3] = {(home[0] + bag[0]) / 2, 0, (home[2] + bag[2]) / 2};
+    place(*r, midway);
+    // The batter reached first on the play.
+    GAME_Actor *b = batter();
+    place(*b, RUNNER_BasePoint(1));
+    b->base = b->targetBase = b->previousTarget = 1;
+    RUNNER_Advance(r, 3, 4, 1);
+    place(*f(5), bag);
+    FIELDER_Stand(f(5), 512);
+    give(0);
+    place(*f(0), home);
+    std::memcpy(BALL_state.position, home, sizeof BALL_state.position);
+    GAME_playState = 24;
+    int turns = 0, heading = r->targetBase;
+    const int t = playuntil(1200, [&] {
+        if (r->targetBase != heading) {
+            heading = r->targetBase;
+            turns++;
+        }
+        return out(r) || (r->playFlags & RUNNER_PF_RUNSTATE) ||
+               (settled(r) && RUNNER_SafeOnBase(r));
+    });
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(out(r));
+    EXPECT_GE(turns, 2); // back toward third, then home again
+    EXPECT_FALSE(out(b));
+    EXPECT_EQ(GAME_state[GAME_OUTS], 1);
+    EXPECT_EQ(putouts(0), 1);
+    EXPECT_EQ(assists(5), 1);
+}
