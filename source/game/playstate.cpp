@@ -704,6 +704,10 @@ void GAME_CpuPickoffChoice() {
     for (int k = 1; k <= 3; k++) {
         const GAME_Actor *r = runnerat(k);
         if (!r || !(r->teamBits & GAME_TB_ONFIELD)) continue;
+        // A runner who always leads off too far would draw throws for ever, and the pitch
+        // would never come: after three throws to his base in the half inning the pitcher
+        // pitches.
+        if (GAME_state[205 + k] >= GAME_PICKOFFTRIES) continue;
         const int steps = int((r->teamBits & RUNNER_TB_LEADSTEPS) >> RUNNER_TB_LEADSHIFT);
         if (steps == 0) continue;
         const int32_t *base = RUNNER_BasePoint(k);

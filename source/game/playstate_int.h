@@ -26,6 +26,7 @@ enum : int {
     GAME_CELEBRATIONMAX = 3600,
     GAME_FINISHLIMIT = 600,   // ticks state 37 waits for the presentation's celebration
     GAME_PICKOFFSAFE = 140,    // a lead beyond this many units tempts the computer's pickoff
+    GAME_PICKOFFTRIES = 3,     // the computer's throws over to one base in a half inning
     GAME_FOULWAIT = 45,
 };
 

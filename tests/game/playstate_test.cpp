@@ -439,3 +439,20 @@ TEST_F(RecordPlay, APickoffIsThrownInTheMotionOfTheBasesSide) {
     }
     EXPECT_NE(sidemotion[1], sidemotion[3]);
 }
+
+// The computer throws over to a runner leading off past the safe distance, but not a fourth
+// time to his base in one half inning: a runner who always leads too far would otherwise keep
+// the pitch from ever coming.
+TEST_F(RecordPlay, TheComputerThrowsOverThreeTimesAtMost) {
+    for (const int tries : {0, 2, 3}) {
+        SetUp();
+        setbases(1);
+        GAME_Actor &r = GAME_actors[11];
+        r.teamBits |= 2u << RUNNER_TB_LEADSHIFT; // two lead steps
+        const int32_t *first = RUNNER_BasePoint(1), *second = RUNNER_BasePoint(2);
+        for (int i : {0, 2}) r.position[i] = first[i] + (second[i] - first[i]) * 200 / 1440;
+        GAME_state[206] = uint8_t(tries);
+        GAME_CpuPickoffChoice();
+        EXPECT_EQ(GAME_state[204], tries < 3 ? 1 : 15) << tries << " throws before";
+    }
+}
