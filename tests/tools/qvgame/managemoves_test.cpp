@@ -33,7 +33,7 @@ int sectionlines(const std::string &out, const std::string &heading) {
 TEST(ManagerMoves, ATestManagerMakesEveryMoveByClicksAndTheGameEnds) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     const std::vector<std::string> args = {"CPH", "VMB", "--seed", "2", "--manage", "CPH",
-                                           "--bot", "4"};
+                                           "--bot", "6"};
     const auto r = qvgame(args);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Final after"), std::string::npos) << r.output;
