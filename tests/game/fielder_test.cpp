@@ -1,6 +1,7 @@
 // The fielding: the interception solver, the reach and the grab box, the catch roll, job
 // priorities and matching, the throw choice, the hand-over, the human throw timer, the
 // collision, head turns and the field points.
+#include "fieldplay.h"
 #include "runfixture.h"
 
 #include "atbat.h"
@@ -694,48 +695,10 @@ class Trace {
     std::vector<Tick> ticks_;
 };
 
-// The scripted states: 17 while the ball is loose, 24 once a fielder holds it or a throw
-// is on its way; a throw that has lost its receiver makes the ball loose again.
+// One tick of the scripted play (fieldplay.h), recorded for the trace.
 void playtick(Trace &trace) {
-    GAME_ticksPending = 1;
-    GAME_BallTick();
-    GAME_MoveActors();
-    GAME_FieldingTick();
-    if (GAME_playState == 17) {
-        FIELDER_HumanFielding();
-        RUNNER_Control();
-        FIELDER_GrabBallAll();
-        FIELDER_CheckCollision();
-        if (GAME_block.ballHolder != GAME_NONE) {
-            FIELDER_HoldRunnerPositions(2);
-            GAME_playState = 24;
-        }
-    } else if (GAME_playState == 24) {
-        FIELDER_ChooseThrow();
-        FIELDER_ReceiveThrow();
-        FIELDER_HumanFielding();
-        RUNNER_Control();
-        RUNNER_TagCheck();
-        FIELDER_CheckCollision();
-        if ((BALL_state.inFlight && GAME_block.ballReceiver == GAME_NONE &&
-             GAME_block.ballHolder == GAME_NONE) ||
-            GAME_state[FIELDER_GS_ERRORKIND] == 4) {
-            GAME_state[FIELDER_GS_ERRORKIND] = 0;
-            FIELDER_RankChasers();
-            GAME_playState = 17;
-        }
-    }
+    fieldplay::tick();
     trace.record();
-}
-
-// A field ready for a batted ball: the batter at the plate, fair fielders.
-void readyplay() {
-    for (int s = 0; s < 9; s++) {
-        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], FIELDACC, 90);
-        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], ARM, 80);
-        PLAYERDB_SetAttribute(&ROSTER_gamePlayers[0][size_t(s)], REACTION, 80);
-    }
-    std::memcpy(BALL_surface, BALL_surfaceTable[4], sizeof BALL_surface);
 }
 
 } // namespace
@@ -744,7 +707,7 @@ void readyplay() {
 // while the ball is in the air: a delay set before the pitch has run out by then.
 TEST_F(Field, FieldersStartLateFromTheContact) {
     setbases(0);
-    readyplay();
+    fieldplay::readyplay();
     for (GAME_Actor &a : GAME_actors) a.reactionDelay = 0;
     BATTER_contact.timing = 0;
     BATTER_contact.batFraction = ONE / 2;
@@ -760,7 +723,7 @@ TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
     setbases(0);
     setrating(10, SPEED, 5); // a slow runner
     GAME_state[GAME_HITKIND] = 3;
-    readyplay();
+    fieldplay::readyplay();
     Trace trace("grounder");
     // A hard grounder toward the shortstop.
     const GAME_Actor *ss = f(4);
@@ -787,7 +750,7 @@ TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {
 
 TEST_F(Field, FlyToCentreCaughtOnTheRunWithTheRunnerTaggingUp) {
     setbases(1);
-    readyplay();
+    fieldplay::readyplay();
     GAME_state[GAME_HITKIND] = 1;
     Trace trace("flytocentre");
     // A fly to shallow centre, short of the centre fielder.
@@ -815,7 +778,7 @@ TEST_F(Field, FlyToCentreCaughtOnTheRunWithTheRunnerTaggingUp) {
 
 TEST_F(Field, BallInTheGapChasedAndTrailedWithTheBasesCovered) {
     setbases(1);
-    readyplay();
+    fieldplay::readyplay();
     GAME_state[GAME_HITKIND] = 2;
     Trace trace("gap");
     // A line drive into the left-centre gap, over the infield.
@@ -847,7 +810,7 @@ TEST_F(Field, WildThrowMarksTheErrorAndTheBallPlaysOn) {
     bool astray = false;
     for (uint32_t seed = 1; seed < 2000 && !astray; seed++) {
         SetUp();
-        readyplay();
+        fieldplay::readyplay();
         FE_settings.bytes[FE_ERRORSOPTION] = 1;
         setbases(1);
         GAME_state[GAME_HITKIND] = 3;
@@ -884,7 +847,7 @@ TEST_F(Field, WildThrowMarksTheErrorAndTheBallPlaysOn) {
 // send him after the ball like anyone else; while he stayed the receiver nobody went for a
 // ball rolling behind the plate and the play never ended.
 TEST_F(Field, AThrowPastItsRunOverReceiverIsChasedDown) {
-    readyplay();
+    fieldplay::readyplay();
     GAME_Actor *catcher = GAME_ActorAt(GAME_block.catcher), *third = f(5);
     ASSERT_NE(catcher, nullptr);
     const int32_t home[3] = {-10, 0, 10}, bag[3] = {-1420, 0, 20};
@@ -1076,7 +1039,7 @@ TEST_F(Field, HumanFielderButtonsWhileTheBallIsLoose) {
                                     {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
     // A grounder up the middle.
     setbases(0);
-    readyplay();
+    fieldplay::readyplay();
     GAME_state[GAME_HITKIND] = 3;
     const int32_t contact[3] = {0, 30, 0};
     BALL_LaunchHit(contact, 40, fixatan2(1400, 1400), -2 * 65536 / 360);
