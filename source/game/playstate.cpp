@@ -760,7 +760,8 @@ void GAME_Pickoff() {
         // leaves his hand at the motion's release frame.
         const int32_t to[3] = {FIELDER_fieldPoints[FIELDER_PT_BASE + base][0], 48,
                                FIELDER_fieldPoints[FIELDER_PT_BASE + base][2]};
-        const int32_t speed = std::max<int32_t>(ATBAT_Mul(FIELDER_ThrowSpeed(p), 37683), 8); // 0.575
+        // The throw's speed is 0.575 of his arm's.
+        const int32_t speed = std::max<int32_t>(ATBAT_Mul(FIELDER_ThrowSpeed(p), 37683), 8);
         if (!GAME_state[GAME_FROMTHESET])
             p->anim.facing = FIELDER_AngleTo(p->position, to) & 1023;
         GAME_state[GAME_FROMTHESET] = 0;

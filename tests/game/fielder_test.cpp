@@ -715,7 +715,8 @@ TEST_F(Field, FieldersStartLateFromTheContact) {
     BALL_state.position[1] = 40;
     GAME_StateBallInPlay();
     ASSERT_NE(GAME_state[GAME_HITKIND], 0);
-    const int expected = GAME_state[GAME_HITKIND] == 5 ? 25 / 16 : 25; // reaction 80: (12 - 6) x 4.2
+    // Reaction 80: (12 - 6) x 4.2.
+    const int expected = GAME_state[GAME_HITKIND] == 5 ? 25 / 16 : 25;
     for (int s = 0; s < 9; s++) EXPECT_EQ(f(s)->reactionDelay, expected) << s;
 }
 
