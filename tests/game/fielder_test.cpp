@@ -33,15 +33,15 @@ class Field : public RunField {
   protected:
     void SetUp() override {
         RunField::SetUp();
-        for (int c = 0; c < GAME_CONTROLLERS; c++) {
-            GAME_state[GAME_CONTROLLERSIDES + c] = 2;
-            CONTROLLER_slots[c].mode = 3;
-        }
-        FE_settings.setword(FE_OPTIONSWORD, 2u << 12); // computer skill 2: level 1
-        FE_settings.bytes[FE_ERRORSOPTION] = 0;
-        FIELDER_InitFieldPoints();
-        for (int i = 0; i < GAME_ACTORS; i++) setrating(i, POSITION, i % 10 == 9 ? 0 : i % 10);
-        GAME_ticksPending = 1;
+        fieldplay::computerfield(); // computer skill 2: level 1
+    }
+    // A ball in play being fielded (state 24), the batter gone and runners on the bases
+    // given (bit b-1 for base b).
+    void fieldingwith(int bases) {
+        GAME_playState = 24;
+        setbases(bases);
+        GAME_block.runners[0] = GAME_NONE;
+        batter()->base = RUNNER_NOBASE;
     }
     // A ball rolling on the ground at a point with a velocity in whole units a tick.
     static void rolling(int32_t x, int32_t z, int32_t vx, int32_t vz, uint8_t kind = BALL_LOOSE) {
@@ -369,10 +369,7 @@ TEST_F(Field, ComputerThrowChoice) {
     // The lead runner: no force, a runner from second running for third and one from first
     // running for second; the third baseman holds the ball on third base.
     SetUp();
-    GAME_playState = 24;
-    setbases(3);
-    GAME_block.runners[0] = GAME_NONE;
-    batter()->base = RUNNER_NOBASE;
+    fieldingwith(3);
     RUNNER_Advance(runner(2), 2, 3, 1);
     RUNNER_Advance(runner(1), 1, 2, 1);
     ticks(20);
@@ -383,10 +380,7 @@ TEST_F(Field, ComputerThrowChoice) {
 
     // The cut-off man: the ball deep in left centre, the runner safe at second already.
     SetUp();
-    GAME_playState = 24;
-    setbases(1);
-    GAME_block.runners[0] = GAME_NONE;
-    batter()->base = RUNNER_NOBASE;
+    fieldingwith(1);
     RUNNER_Advance(runner(1), 1, 2, 1);
     ticks(400);
     ASSERT_EQ(runner(1)->base, 2);
@@ -442,10 +436,7 @@ TEST_F(Field, NoThrowWithThreeOuts) {
 // A throw is remarked on when a runner stands on its base or on the base before it: a
 // throw home for the runner coming from third is one.
 TEST_F(Field, ThrowHomeIsRemarkedForTheRunnerFromThird) {
-    GAME_playState = 24;
-    setbases(4);
-    GAME_block.runners[0] = GAME_NONE;
-    batter()->base = RUNNER_NOBASE;
+    fieldingwith(4);
     RUNNER_Advance(runner(3), 3, 4, 1);
     ticks(10);
     ASSERT_EQ(runner(3)->base, 3);
