@@ -24,7 +24,7 @@ FUZZ_MOVIE_RUNS ?= 10000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run road season sheet test test-asan test-tsan fuzz-smoke soak bench format clean
+.PHONY: all setup build data run road season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
 
 all: build
 
@@ -81,6 +81,10 @@ $(FUZZ_BUILD)/build.ninja:
 
 fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
+	@$(MAKE) --no-print-directory fuzz-run
+
+# The smoke run alone, over the built fuzz targets.
+fuzz-run:
 	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus $(wildcard $(TEST_BUILD)/install)
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
@@ -90,7 +94,18 @@ fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
 
-test: test-tsan test-asan fuzz-smoke
+# The three trees build one after the other (each on every core); then the thread build's
+# tests, and the sanitizer build's tests with the fuzz smoke run beside them.
+test: setup $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
+	$(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore -LE 'soak|xvfb'
+	@$(MAKE) --no-print-directory fuzz-run > $(FUZZ_BUILD)/smoke.log 2>&1 & fuzz=$$!; \
+	  ( cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'soak|xvfb' ); tests=$$?; \
+	  wait $$fuzz; smoke=$$?; cat $(FUZZ_BUILD)/smoke.log; \
+	  [ $$tests -eq 0 ] && [ $$smoke -eq 0 ]
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
