@@ -79,7 +79,16 @@ class GameFixture : public ::testing::Test {
         if (!chdir(root.c_str()) && INSTALL_ReadPaths("install.dat")) {
             setdirectory(INSTALL_paths.path[INSTALL_DATA]);
             if (!PLAYERDB_file.block) PLAYERDB_Load();
-            if (!LEAGUE_db) LEAGUE_Init();
+            // The league loads once a process, and with it the front end's settings take
+            // their defaults; every test starts from those same settings, whichever ran
+            // before it (TearDown puts back what stood before the test).
+            static FE_Settings leaguesettings{};
+            if (!LEAGUE_db) {
+                FE_settings = FE_Settings{};
+                LEAGUE_Init();
+                leaguesettings = FE_settings;
+            }
+            FE_settings = leaguesettings;
             return true;
         }
         return false;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 using gametest::GameFixture;
 
@@ -149,9 +150,20 @@ TEST_F(PlayChecks, TheWaitsOfAHeadlessGameAreBounded) {
 // the computer manager answers no, and the game plays to its end all the same.
 TEST_F(PlayChecks, AGameWithoutDecisionTablesPlaysToItsEnd) {
     start(10, 3);
-    for (int t = 0; t < CPUMGR_TABLES; t++)
-        std::memset(CPUMGR_tables[t], 0,
-                    size_t(CPUMGR_tableInfo[t].rows * CPUMGR_tableInfo[t].width));
+    // The tables are the process's own: they are put back for the tests after this one.
+    std::vector<std::string> tables;
+    for (int t = 0; t < CPUMGR_TABLES; t++) {
+        const size_t size = size_t(CPUMGR_tableInfo[t].rows * CPUMGR_tableInfo[t].width);
+        tables.emplace_back(reinterpret_cast<const char *>(CPUMGR_tables[t]), size);
+        std::memset(CPUMGR_tables[t], 0, size);
+    }
+    struct PutBack {
+        std::vector<std::string> &tables;
+        ~PutBack() {
+            for (int t = 0; t < CPUMGR_TABLES; t++)
+                std::memcpy(CPUMGR_tables[t], tables[size_t(t)].data(), tables[size_t(t)].size());
+        }
+    } putback{tables};
     const STRATEGY_Journal before = STRATEGY_journal;
     const int ticks = play([] { return false; }, 600000);
     EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED)
