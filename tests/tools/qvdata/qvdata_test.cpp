@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,15 +32,23 @@ std::map<std::string, std::string> tree(const fs::path &root) {
     return files;
 }
 
+// A part of the build: install.dat with every folder of the tree, the player file and the
+// lineup cards, and the speech bank (which reads the player file) with its cache. The steps
+// are the whole build's own, so a part built twice shows what the whole would; the test
+// build's whole tree is built once, for every test that reads it.
 qvtest::RunResult build(const fs::path &out) {
-    return qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                               QV_SOURCE_DIR "/data", "--out", out.string()},
-                              QV_SOURCE_DIR);
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvdata").string(), "--source",
+                                     QV_SOURCE_DIR "/data", "--out", out.string()};
+    for (const char *step : {"install paths", "player file", "lineup cards", "speech bank"}) {
+        argv.push_back("--step");
+        argv.push_back(step);
+    }
+    return qvtest::runprogram(argv, QV_SOURCE_DIR);
 }
 
 } // namespace
 
-TEST(DataBuilder, BuildsTheSameTreeEveryTime) {
+TEST(DataBuilder, BuildsTheSameBytesEveryTime) {
     TempDir dir;
     const fs::path out = fs::canonical(dir.path()) / "install";
     const auto first = build(out);
