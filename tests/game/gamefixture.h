@@ -80,11 +80,11 @@ class GameFixture : public ::testing::Test {
             setdirectory(INSTALL_paths.path[INSTALL_DATA]);
             if (!PLAYERDB_file.block) PLAYERDB_Load();
             // The league loads once a process, and with it the front end's settings take
-            // their defaults; every test starts from those same settings, whichever ran
-            // before it (TearDown puts back what stood before the test).
+            // their defaults (over the display's, which stand from start-up); every test
+            // starts from those same settings, whichever ran before it (TearDown puts back
+            // what stood before the test).
             static FE_Settings leaguesettings{};
             if (!LEAGUE_db) {
-                FE_settings = FE_Settings{};
                 LEAGUE_Init();
                 leaguesettings = FE_settings;
             }
