@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qvtest {
@@ -37,6 +38,13 @@ inline void writefile(const std::filesystem::path &file, const std::string &byte
 inline std::string readfile(const std::filesystem::path &file) {
     std::ifstream f(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Names this process's single instance (QV_INSTANCE_TAG) after `what` and the process id, for
+// the copies of the program it starts too: two runs of the suite on one machine, or two
+// tests of one run, never take each other's copy for the one already running.
+inline void instancetag(const std::string &what) {
+    setenv("QV_INSTANCE_TAG", (what + "-" + std::to_string(getpid())).c_str(), 1);
 }
 
 // The folder of the built programs, given to every test by CTest.

@@ -28,7 +28,10 @@ class DerbyMenus : public Menus {
         Menus::SetUp();
         std::remove(topTenFile().c_str());
     }
-    void TearDown() override { std::remove(topTenFile().c_str()); }
+    void TearDown() override {
+        std::remove(topTenFile().c_str());
+        Menus::TearDown();
+    }
     static void matchGoldens(const std::string &shots, std::initializer_list<const char *> names) {
         for (const char *name : names) {
             qvtest::Picture p;
@@ -46,7 +49,7 @@ class DerbyMenus : public Menus {
 // the results show four rows, PLAYYES simulates again, PLAYNO leads to the top ten and its
 // FORWARD to the main menu.
 TEST_F(DerbyMenus, ARegularDerbyOfComputerBattersIsSimulatedPlayedAgainAndEnds) {
-    setenv("QV_INSTANCE_TAG", "derby-regular", 1);
+    qvtest::instancetag("derby-regular");
     char folder[] = "/tmp/qvderbyshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -126,7 +129,7 @@ TEST_F(DerbyMenus, ARegularDerbyOfComputerBattersIsSimulatedPlayedAgainAndEnds) 
 // Eight random batters, all given to the computer, play the seven matches of the bracket
 // by simulation; the champion's bracket leads to the results and the top ten.
 TEST_F(DerbyMenus, ATournamentOfComputerBattersIsSimulatedToItsChampion) {
-    setenv("QV_INSTANCE_TAG", "derby-tournament", 1);
+    qvtest::instancetag("derby-tournament");
     char folder[] = "/tmp/qvderbyshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -179,7 +182,7 @@ TEST_F(DerbyMenus, ATournamentOfComputerBattersIsSimulatedToItsChampion) {
 // written again when the top ten ends; the next start reads it, so HRDERBY opens on it and
 // BACK on the set-up goes back to it.
 TEST_F(DerbyMenus, AKeyboardBatterPlaysTheGameAndTheTopTenIsKept) {
-    setenv("QV_INSTANCE_TAG", "derby-keyboard", 1);
+    qvtest::instancetag("derby-keyboard");
     // Player 0 with 12 home runs, longest 455, streak 4, total 5000: entry 9, the best.
     std::string table(100, '\0');
     const int16_t entry[5] = {0, 455, 12, 4, 5000};
@@ -257,7 +260,7 @@ TEST_F(DerbyMenus, AKeyboardBatterPlaysTheGameAndTheTopTenIsKept) {
 // the menus go on to that match's result and the bracket, then to the next match, which
 // the computer's batters play by simulation.
 TEST_F(DerbyMenus, ATournamentMatchAtTheKeyboardGoesOnToItsResultAndTheBracket) {
-    setenv("QV_INSTANCE_TAG", "derby-tournament-keys", 1);
+    qvtest::instancetag("derby-tournament-keys");
     std::string script = "wait screen 2\n"
                          "click HRDERBY\n"
                          "wait screen 40\n"
@@ -299,7 +302,7 @@ TEST_F(DerbyMenus, ATournamentMatchAtTheKeyboardGoesOnToItsResultAndTheBracket) 
 // FORWARD there comes back to the pick, whose chosen batter is still there: the regular
 // derby may go on to the stadium.
 TEST_F(DerbyMenus, ThePlayerButtonOpensHisStatisticsAndComesBack) {
-    setenv("QV_INSTANCE_TAG", "derby-playerinfo", 1);
+    qvtest::instancetag("derby-playerinfo");
     const MenuRun r = menus("wait screen 2\n"
                             "click HRDERBY\n"
                             "wait screen 40\n"

@@ -93,7 +93,7 @@ std::string row(const char *grid, int r) {
 // the drafted rosters: the clubs hold the same 750 players as before, the user's club other
 // ones than its own.
 TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
-    setenv("QV_INSTANCE_TAG", "draft-season", 1);
+    qvtest::instancetag("draft-season");
     char folder[] = "/tmp/qvdraftshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -198,7 +198,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
 // first and, answered YES, leaves every roster as it was. A season without a club of the
 // user's is told so as the order screen opens.
 TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
-    setenv("QV_INSTANCE_TAG", "draft-unfinished", 1);
+    qvtest::instancetag("draft-unfinished");
     const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
@@ -252,7 +252,7 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
 // to its box score, the table and the next day. The eight clubs then hold 200 different
 // players, the user's club other ones than its own.
 TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
-    setenv("QV_INSTANCE_TAG", "draft-series", 1);
+    qvtest::instancetag("draft-series");
     const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
@@ -324,7 +324,7 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
 // the pool, which gets the better player, 100 of its 200 points, and FORWARD starts the next
 // season at its first day.
 TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
-    setenv("QV_INSTANCE_TAG", "draft-career", 1);
+    qvtest::instancetag("draft-career");
     std::string script = seasonToAwards();
     const size_t at = script.find("wait screen 34\n");
     ASSERT_NE(at, std::string::npos);

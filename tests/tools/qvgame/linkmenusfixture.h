@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "eventlog.h"
+#include "userinstall.h"
 #include "spawnfixture.h"
 #include "wholelinkgame.h"
 
@@ -135,21 +136,7 @@ class TwoCopies : public ::testing::Test {
     void machineFolder(const std::string &machine) {
         const std::string folder = dir + "/" + machine;
         mkdir(folder.c_str(), 0755);
-        std::ifstream in(install() + "/install.dat");
-        std::ofstream out(folder + "/install.dat");
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("USERPATH:", 0) == 0)
-                line = "USERPATH: " + folder + "/user";
-            else if (line.rfind("SAVEPATH:", 0) == 0)
-                line = "SAVEPATH: " + folder + "/user/save";
-            else if (line.rfind("REPLAYPATH:", 0) == 0)
-                line = "REPLAYPATH: " + folder + "/user/replay";
-            else if (line.rfind("INTROPATH:", 0) == 0)
-                line = "INTROPATH: ";
-            out << line << "\n";
-        }
-        for (const char *sub : {"/user", "/user/save", "/user/replay"})
-            mkdir((folder + sub).c_str(), 0755);
+        ASSERT_TRUE(qvtest::userinstall(install(), folder, false)) << folder;
     }
     Process run(const std::string &machine, const std::string &script) {
         const std::string folder = dir + "/" + machine;

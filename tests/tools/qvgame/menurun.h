@@ -4,6 +4,8 @@
 #pragma once
 
 #include "golden.h"
+#include "testutil.h"
+#include "userinstall.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +29,22 @@ namespace menutest {
 
 inline std::string install() { return std::getenv("QV_INSTALL") ? std::getenv("QV_INSTALL") : ""; }
 inline std::string bin() { return std::getenv("QV_BIN") ? std::getenv("QV_BIN") : "."; }
+
+// The folder the runs of the current test start in: an install.dat of the test install
+// tree's but for the user, save and replay folders, which are the test's own, so that tests
+// running side by side never share a save slot. "" outside a Menus test: the install tree.
+inline std::string &runfolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Makes a run folder under the system's temporary folder; "" when it could not.
+inline std::string makerunfolder() {
+    char folder[] = "/tmp/qvmenuuser.XXXXXX";
+    if (!mkdtemp(folder)) return "";
+    const std::string dir = folder;
+    return qvtest::userinstall(install(), dir) ? dir : "";
+}
 
 struct MenuRun {
     int status = -1; // -1 when it had to be killed
@@ -51,7 +71,8 @@ inline MenuRun menus(const std::string &script, const std::vector<std::string> &
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, install().c_str());
+    posix_spawn_file_actions_addchdir_np(
+        &actions, (runfolder().empty() ? install() : runfolder()).c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
@@ -107,6 +128,15 @@ class Menus : public ::testing::Test {
     void SetUp() override {
         if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
             GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        runfolder() = makerunfolder();
+        ASSERT_FALSE(runfolder().empty());
+    }
+    void TearDown() override {
+        if (!runfolder().empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(runfolder(), ec);
+        }
+        runfolder().clear();
     }
 };
 

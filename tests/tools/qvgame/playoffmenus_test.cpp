@@ -18,7 +18,7 @@ using namespace menutest;
 // one games are simulated from the hub, the bracket follows each round, and after the final
 // the champion's page hands the front end back to the main menu.
 TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
-    setenv("QV_INSTANCE_TAG", "playoff-road", 1);
+    qvtest::instancetag("playoff-road");
     std::string script = "wait screen 2\n"
                          "click PLAYOFFS\n"
                          "wait screen 55\n"
@@ -56,7 +56,7 @@ TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
 // sides); after it the box score and the bracket lead back to the hub, whose FORWARD then
 // simulates the three other series' first games and returns to the bracket.
 TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
-    setenv("QV_INSTANCE_TAG", "playoff-user", 1);
+    qvtest::instancetag("playoff-user");
     char path[] = "/tmp/qvleague.XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -126,7 +126,7 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
 // holds a finished bracket whose champion won the final; the playoff screens match their
 // goldens.
 TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
-    setenv("QV_INSTANCE_TAG", "season-playoffs", 1);
+    qvtest::instancetag("season-playoffs");
     char folder[] = "/tmp/qvplayoffshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -217,7 +217,7 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
 // game, which the season leaves to the user; with the keyboard on no side the computer
 // plays both squads through the pre-game screens, and its box score leads back to the hub.
 TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
-    setenv("QV_INSTANCE_TAG", "season-allstar", 1);
+    qvtest::instancetag("season-allstar");
     char folder[] = "/tmp/qvallstarshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;

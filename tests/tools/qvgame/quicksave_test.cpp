@@ -10,7 +10,7 @@ using namespace menutest;
 namespace {
 
 std::filesystem::path saveFolder() {
-    std::ifstream f(install() + "/install.dat");
+    std::ifstream f(runfolder() + "/install.dat");
     for (std::string line; std::getline(f, line);)
         if (line.rfind("SAVEPATH: ", 0) == 0) {
             std::string path = line.substr(10);

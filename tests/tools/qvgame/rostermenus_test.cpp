@@ -39,7 +39,7 @@ std::string road(const std::string &edits) {
 } // namespace
 
 TEST_F(Menus, RosterEditsFromTheControllerSetUpArePlayed) {
-    setenv("QV_INSTANCE_TAG", "roster-road", 1);
+    qvtest::instancetag("roster-road");
     const MenuRun plain = menus(road(""), {"--ticks", "20000"});
     ASSERT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
     const std::string edits = "click ROSTER\nwait screen 30\nclick LINEUPCARD\n" +

@@ -13,7 +13,7 @@ using namespace menutest;
 // all-star game is handed to the computer with its icon box. Once the regular season is over
 // the hub leads to the standings, and the standings to the season's awards.
 TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
-    setenv("QV_INSTANCE_TAG", "season-road", 1);
+    qvtest::instancetag("season-road");
     std::string script = menutest::seasonToAwards();
     char path[] = "/tmp/qvleague.XXXXXX";
     const int fd = mkstemp(path);
@@ -65,7 +65,7 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
 // With a team of the user's the first day stops at its game, which goes on to the pre-game
 // screens.
 TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
-    setenv("QV_INSTANCE_TAG", "season-user", 1);
+    qvtest::instancetag("season-user");
     const MenuRun r = menus("wait screen 2\n"
                             "click SEASON\n"
                             "wait screen 34\n"
@@ -90,7 +90,7 @@ TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
 // to the hub, which plays the rest of the day. The game is recorded once, with its score,
 // and the standings hold it.
 TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
-    setenv("QV_INSTANCE_TAG", "stats-usergame", 1);
+    qvtest::instancetag("stats-usergame");
     char path[] = "/tmp/qvleague.XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -222,7 +222,7 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
         "wait screen 36\n";
     std::string databases[2];
     for (std::string &db : databases) {
-        setenv("QV_INSTANCE_TAG", "season-playball", 1);
+        qvtest::instancetag("season-playball");
         char path[] = "/tmp/qvleague.XXXXXX";
         const int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
@@ -245,7 +245,7 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
 // stop at the first and the last day; STOP leaves the day unplayed; a played game's icon
 // box does nothing.
 TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
-    setenv("QV_INSTANCE_TAG", "season-hub", 1);
+    qvtest::instancetag("season-hub");
     const MenuRun r = menus("wait screen 2\n"
                             "click SEASON\n"
                             "wait screen 34\n"
@@ -309,7 +309,7 @@ TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
 // image: the set-up, the team pick with a user's team, the day hub, the simulated games
 // midway through the first game, the calendar, a day on the calendar and the standings.
 TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
-    setenv("QV_INSTANCE_TAG", "season-goldens", 1);
+    qvtest::instancetag("season-goldens");
     char folder[] = "/tmp/qvseashots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -361,7 +361,7 @@ TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
 // opens on the month of the first game the computer does not play; the
 // hub's SETUP asks before leaving the season, NO stays, and YES goes to the main menu.
 TEST_F(Menus, TheCalendarsMonthsStopAtTheSeasonsEndsAndTheHubLeavesOnlyWhenAsked) {
-    setenv("QV_INSTANCE_TAG", "season-calendar", 1);
+    qvtest::instancetag("season-calendar");
     std::string script = "wait screen 2\n"
                          "click SEASON\n"
                          "wait screen 34\n"
@@ -406,7 +406,7 @@ TEST_F(Menus, TheCalendarsMonthsStopAtTheSeasonsEndsAndTheHubLeavesOnlyWhenAsked
 // User records in the set-up hold the innings at nine; two user teams under Pro records are
 // warned about, and going on drops the records.
 TEST_F(Menus, UserRecordsHoldNineInningsAndTwoUserTeamsAreWarnedAbout) {
-    setenv("QV_INSTANCE_TAG", "season-records", 1);
+    qvtest::instancetag("season-records");
     const MenuRun r = menus("wait screen 2\n"
                             "click SEASON\n"
                             "wait screen 34\n"

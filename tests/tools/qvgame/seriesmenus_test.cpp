@@ -45,7 +45,7 @@ std::string tempLeague() {
 // FORWARD leads back to the main menu. Every scheduled game was played once, and the winner
 // is the club the table puts first.
 TEST_F(Menus, AFourClubSeriesIsPlayedToItsWinner) {
-    setenv("QV_INSTANCE_TAG", "series-road", 1);
+    qvtest::instancetag("series-road");
     char folder[] = "/tmp/qvsershots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder, league = tempLeague();
@@ -138,7 +138,7 @@ TEST_F(Menus, AFourClubSeriesIsPlayedToItsWinner) {
 // screens and is played on the field by the computer; its box score, the table and the rest
 // of the day follow, and the game is recorded once.
 TEST_F(Menus, AUsersSeriesGameIsPlayedAndRecordedOnce) {
-    setenv("QV_INSTANCE_TAG", "series-user", 1);
+    qvtest::instancetag("series-user");
     const std::string league = tempLeague();
     const MenuRun r = menus("wait screen 2\n"
                             "click SERIES\n"
@@ -218,7 +218,7 @@ TEST_F(Menus, AUsersSeriesGameIsPlayedAndRecordedOnce) {
 // The team pick keeps its slots over a visit to the player list, and starts empty again once
 // it was left by BACK.
 TEST_F(Menus, TheSeriesTeamPickKeepsItsSlotsUntilItIsLeftByBack) {
-    setenv("QV_INSTANCE_TAG", "series-pick", 1);
+    qvtest::instancetag("series-pick");
     const MenuRun r = menus("wait screen 2\n"
                             "click SERIES\n"
                             "wait screen 57\n"

@@ -41,7 +41,7 @@ void expectGolden(const std::string &shots, const char *name) {
 // the division texts follow; a click on a column header sorts, both sources are offered and
 // FORWARD goes back to the standings.
 TEST_F(Menus, StatsFromTheStandingsOpensTheTeamStatisticsAndGoesBack) {
-    setenv("QV_INSTANCE_TAG", "stats-season", 1);
+    qvtest::instancetag("stats-season");
     char folder[] = "/tmp/qvstatshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
@@ -80,7 +80,7 @@ TEST_F(Menus, StatsFromTheStandingsOpensTheTeamStatisticsAndGoesBack) {
 // From the exhibition team pick: last year's statistics only, so the two source buttons are
 // hidden; FORWARD goes back to the team pick.
 TEST_F(Menus, StatsFromTheExhibitionPickShowsLastYearOnly) {
-    setenv("QV_INSTANCE_TAG", "stats-exhibition", 1);
+    qvtest::instancetag("stats-exhibition");
     const MenuRun r = menus("wait screen 2\n"
                             "click EXHIBITION\n"
                             "wait screen 3\n"
@@ -99,7 +99,7 @@ TEST_F(Menus, StatsFromTheExhibitionPickShowsLastYearOnly) {
 // players, then one league's teams (whose fourteen rows keep the row bar still), and go
 // back to the team statistics and on to the standings.
 TEST_F(Menus, TheLeadersOpenFromTheTeamStatisticsAndGoBack) {
-    setenv("QV_INSTANCE_TAG", "stats-leaders", 1);
+    qvtest::instancetag("stats-leaders");
     char folder[] = "/tmp/qvleadshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;

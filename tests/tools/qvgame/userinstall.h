@@ -1,0 +1,36 @@
+// An install.dat of a test's own for the programs it starts: the test install tree's, but
+// for the user, save and replay folders.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace qvtest {
+
+// Writes folder/install.dat: the install tree's own, but for the user, save and replay
+// folders, which are made in `folder` (and with no intro movies when `intro` is false), so
+// that the programs a test starts there keep their saves apart from every other test's.
+inline bool userinstall(const std::filesystem::path &install, const std::filesystem::path &folder,
+                        bool intro = true) {
+    std::ifstream in(install / "install.dat");
+    std::ofstream out(folder / "install.dat");
+    const std::string user = (folder / "user").string();
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("USERPATH:", 0) == 0)
+            line = "USERPATH: " + user;
+        else if (line.rfind("SAVEPATH:", 0) == 0)
+            line = "SAVEPATH: " + user + "/save";
+        else if (line.rfind("REPLAYPATH:", 0) == 0)
+            line = "REPLAYPATH: " + user + "/replay";
+        else if (!intro && line.rfind("INTROPATH:", 0) == 0)
+            line = "INTROPATH: ";
+        out << line << "\n";
+    }
+    std::error_code ec;
+    for (const char *sub : {"save", "replay"}) std::filesystem::create_directories(user + "/" + sub, ec);
+    return in.is_open() && bool(out) && !ec;
+}
+
+} // namespace qvtest
