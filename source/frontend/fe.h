@@ -116,6 +116,9 @@ template <size_t N> constexpr void FE_PutField(char (&field)[N], const char *tex
 }
 extern uint8_t FE_gameInProgress;  // a game is under way
 extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
+// 1 when the game just ended is recorded in the league and the front end answered a season
+// stage; the mode loop's next call goes on after the recording.
+extern int32_t FE_resultRecorded;
 extern uint8_t FE_linkOption;      // the next game is a link game
 extern uint8_t FE_linkErrorRaised; // the link-error notice waits to be shown
 

@@ -5,6 +5,8 @@
 #include "felayout.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "league.h"
+#include "leaguedb.h"
 #include "league/leaguefixture.h"
 #include "matchsetup.h"
 #include "leaguerecord.h"
@@ -12,9 +14,11 @@
 #include "playoff.h"
 #include "save.h"
 #include "season.h"
+#include "stats.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -328,15 +332,42 @@ TEST_F(SeasonAfterGame, AGameThatSettlesALeaguesBestRecordIsAStage) {
     r->schedule[0][1].word0 &= ~SEASON_G_COMPUTER;
     r->userTeams[0] = 20;
     playSlot(1, 5, 1);
-    FE_screenTable[26] = nullptr;
-    // The mode loop has the stage at once: no screen runs.
+    const LEAGUE_LineupCard cardBefore = LEAGUE_db->card(20);
+    // The user's batter in slot 0 goes to bat four times in the game.
+    STATS_BatterBlock &line = STATS_gameBatting[0][0].period[STATS_SEASON];
+    const int atBatsBefore = STATS_GetBatterStat(line, STATS_ATBATS, 0);
+    STATS_SetBatterField(line, STATS_ATBATS, atBatsBefore + 4, 0);
+    FE_screenTable[26] = [](int) {
+        visited.push_back(26);
+        return 1;
+    };
+    // The mode loop has the stage at once: no screen but the user records runs.
     for (int i = 2; i <= FE_SCREENCOUNT; i++)
-        FE_screenTable[i] = (i == 5 || i == 7 || i == 26) ? nullptr : advance;
+        if (i != 5 && i != 7 && i != 26) FE_screenTable[i] = advance;
     visited.clear();
     EXPECT_EQ(FE_Main(1), 4);
-    EXPECT_TRUE(visited.empty());
+    EXPECT_EQ(visited, std::vector<int>{26});
     EXPECT_EQ(r->bestRecord[1], 20);
-    EXPECT_EQ(r->standings[20].wins, 14);
+    // The mode loop goes round with the same mode state: the front end goes on to the box
+    // score and the next game without recording this one again.
+    visited.clear();
+    EXPECT_EQ(FE_Main(1), 1);
+    EXPECT_EQ(visited, (std::vector<int>{64, 37, 60, 6}));
+    const SEASON_Standing &s = r->standings[20], &o = r->standings[27];
+    EXPECT_EQ(std::vector<int>({s.wins, s.losses, s.played, s.streak, s.runsScored, s.runsAllowed}),
+              std::vector<int>({14, 1, 15, 1, 5, 1}));
+    EXPECT_EQ(std::vector<int>({o.wins, o.losses, o.played, o.runsScored, o.runsAllowed}),
+              std::vector<int>({4, 11, 15, 1, 5}));
+    STATS_BatterBlock season{};
+    LEAGUE_GetBatterStats(20, 0, &season, 0);
+    EXPECT_EQ(STATS_GetBatterStat(season, STATS_ATBATS, 0), atBatsBefore + 4);
+    // The rotation moved on by one starter.
+    const LEAGUE_LineupCard cardAfter = LEAGUE_db->card(20);
+    LEAGUE_db->card(20) = cardBefore;
+    LEAGUE_AdvanceRotation(20);
+    EXPECT_EQ(std::memcmp(&cardAfter, &LEAGUE_db->card(20), sizeof cardAfter), 0);
+    // A later game starts afresh: its stage is answered again.
+    EXPECT_EQ(FE_resultRecorded, 0);
 }
 
 TEST_F(SeasonAfterGame, AfterTheRegularSeasonTheGameGoesToThePlayoffs) {
