@@ -261,7 +261,7 @@ int FEAWARD_AwardsScreen(int) {
             }
         } else if (code == FE_NAV_FORWARD) {
             if (awards.kind == 3) {
-                if (FESEASON_careerMode && FE_ScreenAvailable(48)) {
+                if (FE_CareerMode() && FE_ScreenAvailable(48)) {
                     FE_settings.byte(FE_LEAGUEMODE) = 1;
                     FE_settings.byte(FE_GAMEMODE) = 1;
                     FE_settings.byte(FE_SETUPTEAM0) = uint8_t(awards.champion);
@@ -279,7 +279,7 @@ int FEAWARD_AwardsScreen(int) {
                 }
                 break;
             }
-            if (FESEASON_careerMode) {
+            if (FE_CareerMode()) {
                 LEAGUE_CacheRatings();
                 FE_settings.byte(FE_CARRIEDRATINGS) = 1;
             }

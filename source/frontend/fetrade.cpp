@@ -310,7 +310,7 @@ int FETRADE_TradeScreen(int) {
     const int before = FE_GetReturnScreen();
     if (before != 56) sc.returnScreen = before;
     sc.toPlayerStats = 0;
-    FETRADE_state.career = FESEASON_careerMode;
+    FETRADE_state.career = FE_CareerMode();
     FETRADE_state.seriesFlow = FE_screenLoop.flowList == SERIESFLOW;
     FETRADE_state.dialog = FETRADE_NODIALOG;
     for (int side = 0; side < 2; side++) FETRADE_sides[side].selected = FETRADE_sides[side].top = 0;

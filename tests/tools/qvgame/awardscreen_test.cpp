@@ -13,7 +13,7 @@ class AwardScreen : public savescreens::SaveScreens {
   protected:
     void TearDown() override {
         LEAGUE_seasonRating = nullptr;
-        FESEASON_careerMode = 0;
+        FE_settings.byte(FE_CAREERMODE) = 0;
         SaveScreens::TearDown();
     }
 };
@@ -23,7 +23,7 @@ TEST_F(AwardScreen, ForwardCarriesTheSeasonsRatingsInACareerOnly) {
         SCOPED_TRACE(career);
         LEAGUE_ResetRosters();
         LEAGUE_seasonRating = testrating;
-        FESEASON_careerMode = career;
+        FE_settings.byte(FE_CAREERMODE) = uint8_t(career);
         FE_settings.byte(FE_CARRIEDRATINGS) = 0;
         for (int slot = 0; slot < 3; slot++) LEAGUE_SetCachedRating(4, slot, 7);
         FE_SetFlow(15, 0);
