@@ -75,6 +75,7 @@ enum : int {
     FE_DRAFTORDERSET = 169,  // byte: 1 once a draft order has been committed
     FE_CARRIEDRATINGS = 170, // byte: 1 while last season's cached ratings blend into this one's
     FE_CAREERMODE = 171,     // byte: 1 in a CAREER league (trade points, the next season)
+    FE_LONGDATE = 50,        // byte: 1 dates with month names, else month/day numbers
 };
 // The camera views of FE_VIEWSIDE0 (fielding) and FE_VIEWSIDE1 (batting).
 enum : int { FE_VIEWGROUND = 0, FE_VIEWFIELD = 1, FE_VIEWBOX = 2, FE_VIEWPRESS = 3, FE_VIEWAERIAL = 4 };
@@ -97,6 +98,7 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1}, {FE_BALLCURSOR, 1},     {FE_TVCAMERA, 1},
     {FE_ACTIONCAMERAS, 1}, {FE_MENUEXTRA, 1},
     {FE_DRAFTED, 1},       {FE_DRAFTORDERSET, 1}, {FE_CARRIEDRATINGS, 1}, {FE_CAREERMODE, 1},
+    {FE_LONGDATE, 1},
 };
 
 extern FE_Settings FE_settings;
