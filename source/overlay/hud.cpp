@@ -1,5 +1,6 @@
 // The heads-up display's overlay list, notice queues and frame.
 #include "hud.h"
+#include "hudother.h"
 
 #include "caption.h"
 #include "control.h"
@@ -455,7 +456,10 @@ void drawframe() {
         HUD_DrawFieldMap();
         if (atbat == 1) {
             if (HUD_IsShown(HUD_SCOREBUGGATE)) HUD_scoreBugLatch = 1;
-            if (HUD_scoreBugLatch) HUD_DrawScoreBug();
+            if (HUD_scoreBugLatch) {
+                HUD_DrawScoreBug();
+                HUD_DrawOtherGames();
+            }
         } else {
             HUD_scoreBugLatch = 0;
         }

@@ -1,10 +1,12 @@
 // The screen loop and flows: where each mode enters, moving along and off a flow, the
 // after-game step, empty table entries and the failures that end the program.
 #include "fe.h"
+#include "fecontrol.h"
 #include "feflow.h"
 #include "felayout.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "hudother.h"
 #include "league.h"
 #include "leaguedb.h"
 #include "league/leaguefixture.h"
@@ -368,6 +370,43 @@ TEST_F(SeasonAfterGame, AGameThatSettlesALeaguesBestRecordIsAStage) {
     EXPECT_EQ(std::memcmp(&cardAfter, &LEAGUE_db->card(20), sizeof cardAfter), 0);
     // A later game starts afresh: its stage is answered again.
     EXPECT_EQ(FE_resultRecorded, 0);
+}
+
+// Before a season game the controller screen copies today's finished games into the
+// scoreboard's list: in schedule order, the unplayed ones left out, up to the first empty
+// slot and at most ten.
+TEST_F(SeasonAfterGame, TheDaysFinishedGamesGoToTheScoreboardsList) {
+    const auto played = [](int home, int visitors, int hr, int vr) {
+        return SEASON_Game{uint32_t(home) | uint32_t(visitors) << 7 | SEASON_G_PLAYED |
+                               uint32_t(hr) << 18 | uint32_t(vr) << 25,
+                           0};
+    };
+    const auto list = [] {
+        return std::vector<int>(HUD_otherGames, HUD_otherGames + sizeof HUD_otherGames);
+    };
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    r->today = 0;
+    r->schedule[0][1] = played(20, 27, 4, 2);
+    r->schedule[0][2] = played(0, 7, 3, 11); // team 0 counts like any other
+    r->schedule[0][4] = played(8, 9, 1, 0);  // beyond the empty slot 3
+    std::memset(HUD_otherGames, 77, sizeof HUD_otherGames);
+    FECONTROL_CopyDayResults();
+    std::vector<int> want = {20, 27, 4, 2, 0, 7, 3, 11, 255};
+    EXPECT_EQ(std::vector<int>(HUD_otherGames, HUD_otherGames + 9), want);
+    // A full day: the first ten finished games.
+    for (int slot = 0; slot < SEASON_SLOTS; slot++) r->schedule[0][slot] = played(slot, 29, slot, 1);
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(HUD_otherGames[36], 9);
+    EXPECT_EQ(HUD_otherGames[40], 255);
+    // Another mode leaves the list alone; the playoffs have no day of the season to show.
+    const std::vector<int> before = list();
+    FE_settings.byte(FE_GAMEMODE) = 2;
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(list(), before);
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    r->flags |= SEASON_F_PLAYOFFS;
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(HUD_otherGames[0], 255);
 }
 
 TEST_F(SeasonAfterGame, AfterTheRegularSeasonTheGameGoesToThePlayoffs) {
