@@ -5,6 +5,7 @@
 #include "feseason.h"
 #include "golden.h"
 #include "league.h"
+#include "playoff.h"
 #include "screenfixture.h"
 #include "stats.h"
 
@@ -34,6 +35,20 @@ TEST_F(AwardScreen, ForwardCarriesTheSeasonsRatingsInACareerOnly) {
         EXPECT_EQ(FE_settings.byte(FE_CARRIEDRATINGS), career);
         for (int slot = 0; slot < 3; slot++)
             EXPECT_EQ(LEAGUE_GetCachedRating(4, slot), career ? testrating(4, slot) : 7) << slot;
+    }
+}
+
+// After the final, FORWARD opens a CAREER league's off-season on the trade screen and sends
+// any other league back to single games; the mode is the league's, as a loaded save has it.
+TEST_F(AwardScreen, TheFinalsForwardLeadsACareerToItsOffSeason) {
+    LEAGUE_ResetRosters();
+    PLAYOFF_ResetRecord(PLAYOFF_GetRecord());
+    for (const int career : {1, 0}) {
+        SCOPED_TRACE(career);
+        FE_settings.byte(FE_CAREERMODE) = uint8_t(career);
+        FE_SetFlow(14, 2); // after a playoff game
+        EXPECT_EQ(run(52, "idle 2\nclick FORWARD\n"), career ? 48 : 2);
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), career);
     }
 }
 
