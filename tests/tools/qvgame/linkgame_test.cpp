@@ -23,6 +23,7 @@
 
 #include "platsock.h"
 #include "playerdb.h"
+#include "tcpnet.h"
 
 namespace {
 
@@ -245,6 +246,58 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
                            "--rate", "1000", "--give-up", "1"},
                           dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
+}
+
+// Strangers at a waiting host: garbage, a caller that says nothing and a hello of another
+// version are each closed and logged, the host goes on waiting, and the real joiner that
+// comes after them plays the game with it.
+TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
+    port = freeport();
+    host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings", "1",
+                  "--seed", "11", "--rate", "1000", "--ticks", "600", "--give-up", "240",
+                  "--trace", dir + "/host.trace"},
+                 dir + "/host.out");
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    uint8_t wrong[TCP_HELLOBYTES];
+    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION + 1, wrong);
+    const std::string says[] = {"GET / HTTP/1.0\r\n\r\n", "",
+                                std::string(reinterpret_cast<char *>(wrong), sizeof wrong)};
+    std::vector<int> strangers;
+    for (const std::string &text : says) {
+        int s = -1;
+        // The host may still be starting: a refused call is made again (bounded).
+        for (int i = 0; i < 2400 && s < 0; i++) {
+            s = plat_sockstream();
+            if (plat_sockconnect(s, lo, uint16_t(port)) != 0) {
+                plat_sockclose(s);
+                s = -1;
+                usleep(100000);
+            }
+        }
+        ASSERT_GE(s, 0) << "the host never listened";
+        if (!text.empty()) plat_socksend(s, text.data(), int(text.size()));
+        strangers.push_back(s);
+    }
+    // Each is closed by the host (the silent one after its hello time).
+    for (int s : strangers) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        EXPECT_EQ(plat_sockpoll(&p, 1, 60000), 1);
+        char byte;
+        EXPECT_EQ(plat_sockrecv(s, &byte, 1, 0), 0);
+        plat_sockclose(s);
+    }
+    guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(port), "--team", "VMB",
+                   "--rate", "1000", "--ticks", "600", "--give-up", "240", "--trace",
+                   dir + "/guest.trace"},
+                  dir + "/guest.out");
+    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
+    const std::string h = slurp(dir + "/host.trace");
+    EXPECT_GT(h.size(), 100u);
+    EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+    const std::string out = slurp(dir + "/host.out");
+    for (const char *why : {"bytes that are no hello", "no hello within", "link version 2"})
+        EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
 }
 
 // A script that cannot be played is a usage error, found before any link is opened.
