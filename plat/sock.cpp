@@ -426,6 +426,12 @@ void plat_sockwake(int fd) {
     [[maybe_unused]] const ssize_t n = write(fd, &one, 1);
 }
 
+void plat_sockwaketake(int fd) {
+    uint8_t drain[64];
+    for (int i = 0; i < 64 && read(fd, drain, sizeof drain) > 0; i++) {
+    }
+}
+
 int plat_sockshutdown(int s) { return shutdown(s, SHUT_RDWR) == 0 ? 0 : failerrno(); }
 
 int plat_sockname(int s, uint8_t address[4], uint16_t *port) {

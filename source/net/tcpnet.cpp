@@ -283,7 +283,7 @@ void acceptthread() {
             lockmutex(l);
             unlockmutex(l);
         }
-        const int ready = plat_sockpoll(set, count, 5);
+        const int ready = plat_sockpoll(set, count, 25);
         if (ready < 0) continue;
 
         // 5. A caller, and what callers say.

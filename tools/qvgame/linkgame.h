@@ -10,6 +10,7 @@ struct QVGAME_LinkHooks {
     int (*loadinstall)();                      // 0 when the install tree is loaded
     int (*findteam)(const std::string &name);  // the team's id, -1 when unknown
     void (*seedwords)(uint32_t seed);          // the game's seed words from a seed
+    bool (*seedofwords)(uint32_t *seed);       // the seed whose words the settings hold
     void (*printgame)(uint32_t seed, int innings, int ticks, int limit);
 };
 

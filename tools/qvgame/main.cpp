@@ -288,6 +288,29 @@ void seedwords(uint32_t n, uint32_t g) {
     }
 }
 
+// The seed n of game 1 whose words the settings hold (as seedwords(n, 1) makes them): each
+// step of the making undone. False when the words were not made that way.
+bool seedofwords(uint32_t *n) {
+    const uint32_t w0 = FE_settings.word(FE_SEEDWORDS);
+    // v ^= v << 13; v ^= v >> 17; v ^= v << 5, undone in reverse order.
+    uint32_t v = w0;
+    for (uint32_t x = v, i = 0; i < 7; i++) v = x ^ (v << 5);
+    for (uint32_t x = v, i = 0; i < 2; i++) v = x ^ (v >> 17);
+    for (uint32_t x = v, i = 0; i < 3; i++) v = x ^ (v << 13);
+    // 2654435761 is odd: its inverse modulo 2^32 by Newton's steps.
+    uint32_t inverse = 2654435761u;
+    for (int i = 0; i < 5; i++) inverse *= 2u - 2654435761u * inverse;
+    const uint32_t seed = (v - 40503u - 0x9e3779b9u) * inverse;
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    seedwords(seed, 1);
+    bool same = true;
+    for (int i = 0; i < 6; i++) same = same && FE_settings.word(FE_SEEDWORDS + 4 * i) == words[i];
+    for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, words[i]);
+    if (same) *n = seed;
+    return same;
+}
+
 // Runs of each side in each inning, from the half-inning records of the log: the runs so
 // far of side 1 and side 0 at the end of each half.
 void linescore(std::vector<int> runs[2]) {
@@ -1203,7 +1226,7 @@ int main(int argc, char **argv) {
         linkteams = readteams(std::string(QV_DATA_SOURCE) + "/teams.txt");
         const QVGAME_LinkHooks hooks = {
             loadinstall, [](const std::string &name) { return findteam(linkteams, name); },
-            [](uint32_t seed) { seedwords(seed, 1); },
+            [](uint32_t seed) { seedwords(seed, 1); }, seedofwords,
             [](uint32_t seed, int innings, int ticks, int limit) {
                 printgame(linkteams, 1, seed, innings, ticks, limit);
             }};

@@ -39,6 +39,27 @@ int freeport() {
     return port;
 }
 
+// The first line of a box score: the teams, the seed, the innings and the park.
+std::string gameline(const std::string &out) {
+    const size_t at = out.find("Game 1: ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The processor time a process has used so far (user and system), in clock ticks.
+long cputicks(pid_t pid) {
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(paren + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
+}
+
 class LinkGame : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -141,8 +162,11 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
         EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
         const std::string box = slurp(dir + "/host.out");
         EXPECT_NE(box.find("CPH"), std::string::npos);
-        // The joiner plays from the host's seed words and prints them.
-        EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
+        // The joiner plays from the host's seed words and names the host's seed.
+        const std::string guestbox = slurp(dir + "/guest.out");
+        EXPECT_EQ(boxscore(box), boxscore(guestbox));
+        EXPECT_NE(gameline(box).find(", seed 11,"), std::string::npos) << box;
+        EXPECT_EQ(gameline(box), gameline(guestbox));
     }
 }
 
@@ -246,6 +270,25 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
                            "--rate", "1000", "--give-up", "1"},
                           dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
+}
+
+// A machine whose peer has stopped waits for its frames asleep: over two seconds of
+// waiting it uses next to no processor time (the loop used to spin on a yield, about 80%
+// of a core).
+TEST_F(LinkGame, AMachineWaitingForItsPeerIdles) {
+    // The game's own timer rate: a faster one costs its beats whatever the loop does.
+    play({}, 200000, "", {"--rate", "100"}, {"--rate", "100"});
+    ASSERT_TRUE(playing());
+    kill(guest.pid, SIGSTOP);
+    usleep(500000); // the host runs out of the joiner's frames
+    const long before = cputicks(host.pid);
+    usleep(2000000);
+    const long used = cputicks(host.pid) - before;
+    const long hz = sysconf(_SC_CLK_TCK);
+    std::printf("the waiting host used %ld ms of processor time in 2000 ms\n", used * 1000 / hz);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(used * 1000 / hz, 200); // under a tenth of a core
+    kill(guest.pid, SIGCONT);
 }
 
 // Strangers at a waiting host: garbage, a caller that says nothing and a hello of another
