@@ -332,13 +332,18 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         const uint32_t need = CONTROLLER_CurrentFrame() + 2;
         const uint32_t start = readticks();
         while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
+               GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
                ticksince(start) < uint32_t(60 * rate)) {
             systemtasks(0);
+            // A frame of no ticks, as the game's own loop makes while it waits: the peer's
+            // messages (its digests among them) are taken meanwhile.
+            GAME_LinkFrameExchange();
             if (waking)
                 waitframes(100);
             else
                 tickpause();
         }
+        if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) break;
         if (CONTROLLER_lockstep.agreed.load() < need) {
             if (!LINK_IsBroken()) LINK_MarkFailed();
             break;
@@ -668,14 +673,20 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // The joiner plays from the host's seed words: its box score names the host's seed.
     if (!host && !hooks.seedofwords(&seed))
         std::printf("qvgame: the host's seed words were not made from a seed\n");
-    const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;
+    const bool desync = GAME_desyncTick >= 0;
+    const bool lost =
+        !desync && (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
+    if (desync)
+        std::printf("The two machines disagree at tick %d; the game was ended after %d game "
+                    "ticks.\n%s\n",
+                    GAME_desyncTick, ticks, GAME_desyncText);
     if (lost) {
         GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
         LINK_SetErrorNotice();
         std::printf("The link to the other machine was lost after %d game ticks (run state %d).\n",
                     ticks, GAME_state[GAME_RUNSTATE]);
     }
-    if (!lost) hooks.printgame(seed, innings, ticks, limit);
+    if (!lost && !desync) hooks.printgame(seed, innings, ticks, limit);
     if (!logdir.empty()) {
         const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
         if (FILE *f = std::fopen(path.c_str(), "w")) {
@@ -686,5 +697,5 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
         GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
-    return finish(lost ? 3 : 0);
+    return finish(desync ? 4 : lost ? 3 : 0);
 }

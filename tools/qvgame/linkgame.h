@@ -14,8 +14,8 @@ struct QVGAME_LinkHooks {
     void (*printgame)(uint32_t seed, int innings, int ticks, int limit);
 };
 
-// argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 2 usage,
-// 1 no install tree.
+// argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 4 the two
+// machines disagreed (their data sets or their games), 2 usage, 1 no install tree.
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks);
 
 // Plays the link game that GAME_SetUpGame has set up headless, in lockstep on the timer:

@@ -1,8 +1,8 @@
 // Two qvgame processes playing one game over a direct TCP/IP link on loopback: the same
 // game on both (traces, event logs and box scores byte for byte), with split writes and
 // held bytes on both sides; a joiner whose install differs in one rating of the home
-// starter parts from the host at once, and its first differing trace line is reported; a
-// joiner killed or frozen mid-game, and a host nobody joins. Every process is bounded by
+// starter ends both games with the desync message; a joiner killed or frozen mid-game, a
+// host nobody joins, strangers at a waiting host, and a host idling while its peer stops. Every process is bounded by
 // its own give-up time and by the test's kill, with room for a machine under heavy load.
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ bool installwithrating(const std::string &copy, const std::string &pitcher) {
     return changed;
 }
 
-TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
+TEST_F(LinkGame, AJoinerWithAnotherRatingEndsBothGamesWithTheDesyncMessage) {
     // The home starter, from a short game of the same seed.
     play({}, 200);
     ASSERT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
@@ -232,18 +232,28 @@ TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
     ASSERT_FALSE(starter.empty()) << slurp(dir + "/host.out");
     ASSERT_TRUE(installwithrating(dir + "/other", starter)) << starter;
 
-    play({}, 600, dir + "/other");
-    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
-    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
-    std::string a, b;
-    const int line =
-        firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
-    std::printf("the joiner's first differing trace line is line %d:\n  host:   %s\n  joiner: %s\n",
-                line, a.c_str(), b.c_str());
-    // The rating is part of the game from its first tick.
-    EXPECT_EQ(line, 1);
-    EXPECT_NE(a.find("hash"), std::string::npos);
-    EXPECT_NE(b.find("hash"), std::string::npos);
+    // A whole game asked for: both machines stop with the message instead, long before the
+    // first half inning is over, and neither prints a box score.
+    play({}, 200000, dir + "/other");
+    EXPECT_EQ(reap(host, 300), 4) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 4) << slurp(dir + "/guest.out.err");
+    for (const char *side : {"/host", "/guest"}) {
+        SCOPED_TRACE(side);
+        const std::string out = slurp(dir + side + ".out");
+        int tick = -1, ran = -1;
+        const size_t at = out.find("The two machines disagree at tick ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at,
+                              "The two machines disagree at tick %d; the game was ended after %d",
+                              &tick, &ran),
+                  2);
+        std::printf("%s: %s\n", side, out.substr(at, out.find('\n', out.find('\n', at) + 1) - at).c_str());
+        EXPECT_EQ(tick, 0); // their data sets differ: found before the first pitch
+        EXPECT_LT(ran, 1000);
+        EXPECT_NE(out.find("their data sets differ"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Final after"), std::string::npos) << out;
+        EXPECT_EQ(slurp(dir + side + ".trace").find(" inning 2 "), std::string::npos);
+    }
 }
 
 TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
