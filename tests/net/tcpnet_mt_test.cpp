@@ -355,7 +355,8 @@ TEST_F(TcpNet, AddressTextsPortsAndServiceIds) {
     NETADDRESS a{}, b{};
     EXPECT_EQ(netaddressfromtext(&service, "", 5, &a), 0);
     EXPECT_EQ(netaddressfromtext(&service, "127.0.0.", 5, &a), 0);
-    EXPECT_EQ(netaddressfromtext(&service, "no.such.host.invalid", 5, &a), 0);
+    // (A name that no one knows is not asked for: the question would leave this machine for
+    // its name server.)
     ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", 10003, &a), 1);
     char text[16];
     int p = 0;
