@@ -83,7 +83,8 @@
 // 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs. Without it they run under PRO,
 // the preset the front end puts a game in that the computer manages: a game from the menus
 // always runs under one of the four (an options word of 0 is none of them, and leaves the
-// computer pitcher with no ball zones and no steering).
+// computer pitcher with no ball zones and no steering). A person's side (--play) plays
+// under the preset given; without --preset, under BEGINNER (fielding Automatic).
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -1225,6 +1226,7 @@ int main(int argc, char **argv) {
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
     bool software = false;      // --software: drawn games go through the software renderer
     int preset = QVGAME_DEFAULTPRESET; // the options preset
+    bool presetgiven = false;          // --preset: a person's side plays with it too
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
@@ -1298,6 +1300,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "qvgame: --preset is 0..3 (BEGINNER, ROOKIE, PRO, ALL-STAR)\n");
                 return 2;
             }
+            presetgiven = true;
         } else if (a == "--dh") {
             const std::string v = value("--dh");
             if (v != "0" && v != "1") {
@@ -1572,7 +1575,7 @@ int main(int argc, char **argv) {
         // they fill the captions' leader marks.
         FERES_LoadCommonResources();
         FERES_FreeCommonResources();
-        if (userside >= 0) QVGAME_UserSide(userside);
+        if (userside >= 0) QVGAME_UserSide(userside, presetgiven ? preset : -1);
         if (managedside >= 0) QVGAME_ManageSide(managedside);
         if (std::string error; !QVGAME_JournalStart(journalout, journalin, &error)) {
             std::fprintf(stderr, "qvgame: %s\n", error.c_str());
