@@ -259,6 +259,9 @@ void tick(HUD_Overlay &e) {
 } // namespace
 
 void HUD_Init() {
+    // The help overlays follow the game's options from its first pitch (BEGINNER asks for
+    // them); the pause menu's option pages change them during the game.
+    HUD_overlayModeHelp = int32_t((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1);
     HUD_overlayCount = 0;
     HUD_substitutionQueue.count[0] = HUD_substitutionQueue.count[1] = 0;
     HUD_injuryQueue.count[0] = HUD_injuryQueue.count[1] = 0;

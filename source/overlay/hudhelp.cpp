@@ -168,7 +168,9 @@ void HUD_DrawControls() {
 void HUD_DrawBattingControls() {
     const int line = L();
     const char *legend = HUD_battingLegends[HUD_ActorDeviceClass(GAME_block.batter)];
-    const int emblem = HUD_PictureWidth(32), cap = HUD_PictureWidth(213);
+    // The batting team's emblem: the home team's picture 32, the visitors' 73.
+    const int picture = GAME_state[GAME_BATTINGSIDE] ? 73 : 32;
+    const int emblem = HUD_PictureWidth(picture), cap = HUD_PictureWidth(213);
     const int w = std::max(X(260), emblem + width(legend) + cap + X(12));
     const int h = 2 * line + 4;
     const int x = screenwidth - 8 - w, y = screenheight - 8 - h;
@@ -178,7 +180,7 @@ void HUD_DrawBattingControls() {
         HUD_DrawPictureStretched(172, x, y, w - cap, h);
         HUD_DrawPicture(213, x + w - cap, y);
     }
-    HUD_DrawPicture(32, x, y);
+    HUD_DrawPicture(picture, x, y);
     const int inner = x + emblem;
     HUD_DrawPlayerLine("Batting Controls", GAME_block.batter, inner, y + 2, w - emblem - 2, 0);
     HUD_SetTextPalette(0);

@@ -103,7 +103,8 @@
 // starts it; it ends when the player quits the hunt.
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
-// them, the overlays in Help mode unless --overlay stats: in the game's window on the real
+// them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
+// unless --overlay says: in the game's window on the real
 // clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
 // --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
 // the window layer's events, so that a person's play is played again exactly. Without
@@ -1429,8 +1430,9 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "qvgame: --play %s is neither team of the game\n", play.c_str());
             return 2;
         }
-        if (!shots.empty() || !wav.empty() || saveat || loading) {
-            std::fprintf(stderr, "qvgame: --play takes no --shot, --wav, --save-at or --load\n");
+        if ((!shots.empty() && !frameticks) || !wav.empty() || saveat || loading) {
+            std::fprintf(stderr, "qvgame: --play takes no --wav, --save-at or --load, and --shot "
+                                 "only with --frame-ticks\n");
             return 2;
         }
     }
@@ -1499,7 +1501,6 @@ int main(int argc, char **argv) {
     const bool window = (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty() &&
                                            journalin.empty())) &&
                         !frameticks;
-    if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
     if (software) FE_settings.byte(FE_USE3DCARD) = 0;
@@ -1576,6 +1577,12 @@ int main(int argc, char **argv) {
         FERES_LoadCommonResources();
         FERES_FreeCommonResources();
         if (userside >= 0) QVGAME_UserSide(userside, presetgiven ? preset : -1);
+        // --overlay sets the options' overlay mode (bit 9, Help) that the game starts with;
+        // without it the preset's own holds (BEGINNER's is Help).
+        if (!overlay.empty()) {
+            const uint32_t word = FE_settings.word(FE_OPTIONSWORD) & ~uint32_t(0x200);
+            FE_settings.setword(FE_OPTIONSWORD, word | (overlay != "stats" ? 0x200u : 0u));
+        }
         if (managedside >= 0) QVGAME_ManageSide(managedside);
         if (std::string error; !QVGAME_JournalStart(journalout, journalin, &error)) {
             std::fprintf(stderr, "qvgame: %s\n", error.c_str());
