@@ -3,6 +3,8 @@
 #include "platwinback.h"
 
 #include <SDL2/SDL.h>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,3 +67,22 @@ int plat_displaydepth() {
     if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return bits;
 }
+
+namespace {
+volatile std::sig_atomic_t quitsignal = 0;
+std::atomic<bool> quitcaught{false};
+
+extern "C" void notequitsignal(int number) { quitsignal = number; }
+} // namespace
+
+void plat_catchquitsignals() {
+    if (quitcaught.exchange(true)) return;
+    struct sigaction action {};
+    action.sa_handler = notequitsignal;
+    sigemptyset(&action.sa_mask);
+    // SA_RESETHAND: the second signal finds the default action again and ends the process.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+int plat_quitsignal() { return static_cast<int>(quitsignal); }

@@ -18,3 +18,9 @@ int plat_displaydepth();
 // 0 when the variable is unset or empty, -1 when it holds anything else (the caller says
 // what it wanted and what it does instead).
 int plat_envnumber(const char *name, long lo, long hi, long *value);
+// Catches the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP): the first one is
+// only noted, for the program to leave its own way; a second of the same kind ends the
+// process at once. Idempotent.
+void plat_catchquitsignals();
+// The number of the quit signal caught so far, 0 when none.
+int plat_quitsignal();

@@ -81,6 +81,7 @@ void plat_sockinterface(uint8_t address[4], uint8_t broadcast[4]);
 // plat_sockwake(fds[1]) makes it readable. Both close with plat_sockclose. 0 or -1.
 int plat_sockwakepair(int fds[2]);
 void plat_sockwake(int fd);
+void plat_sockwaketake(int fd); // takes the wakes waiting on fds[0]
 
 // Readiness: events are PLATSOCK_READ, _WRITE; revents adds PLATSOCK_EXCEPT for an error
 // or a hang-up. Waits at most ms milliseconds; the count of ready sockets, 0, or -1.

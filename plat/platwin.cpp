@@ -36,6 +36,7 @@ struct WINSLOT {
     std::atomic<int> x{0}, y{0};   // client origin on the screen
     std::atomic<int> lw{0}, lh{0}; // logical client size
     std::atomic<int> rw{0}, rh{0}; // real pixels
+    std::atomic<int> pw{0}, ph{0}; // the last picture presented, 0 before the first
     std::atomic<int> fullscreen{0}, minimised{0};
     std::atomic<uint32_t> hostid{0};
 };
@@ -90,6 +91,15 @@ WINSLOT *slotof(PLATWINDOW window) {
     if (window == 0 || i == 0 || i > PLAT_MAXWINDOWS) return nullptr;
     WINSLOT *s = &slots[i - 1];
     return s->handle.load() == window ? s : nullptr;
+}
+
+// The size the pointer's positions are given in: the picture last presented, which the
+// back end scales (and pillarboxes) to the window's real pixels; before any, the logical
+// client size.
+void pointersize(const WINSLOT *s, int *width, int *height) {
+    const int pw = s->pw.load(), ph = s->ph.load();
+    *width = pw > 0 && ph > 0 ? pw : s->lw.load();
+    *height = pw > 0 && ph > 0 ? ph : s->lh.load();
 }
 
 void wake(WINSLOT *s) {
@@ -347,6 +357,8 @@ PLATWINDOW plat_createwindow(const PLATWINDOWDESC *desc) {
             s->lh.store(desc->height);
             s->rw.store(desc->width);
             s->rh.store(desc->height);
+            s->pw.store(0);
+            s->ph.store(0);
             s->fullscreen.store(desc->fullscreen ? 1 : 0);
             s->minimised.store(0);
             s->hostid.store(0);
@@ -587,7 +599,9 @@ int plat_warpmouse(PLATWINDOW window, int x, int y) {
     warps.fetch_add(1);
     const WINSLOT *s = slotof(window);
     if (!s) return 0;
-    plat_unscalepoint(s->rw.load(), s->rh.load(), s->lw.load(), s->lh.load(), &x, &y);
+    int lw = 0, lh = 0;
+    pointersize(s, &lw, &lh);
+    plat_unscalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
     backend()->warp(window, x, y);
     return 1;
 }
@@ -608,6 +622,10 @@ void plat_setscreensaveractive(int which, int on) {
 int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes) {
     if (!slotof(window) || !pixels || width <= 0 || height <= 0 || pitchbytes < width * 4) return 0;
     if (!backend()->present(window, pixels, width, height, pitchbytes)) return 0;
+    if (WINSLOT *s = slotof(window)) {
+        s->pw.store(width);
+        s->ph.store(height);
+    }
     presents.fetch_add(1);
     return 1;
 }
@@ -669,7 +687,9 @@ void plat_eventmousemove(PLATWINDOW window, int x, int y) {
     if (!window) window = focus.load();
     const WINSLOT *s = slotof(window);
     if (!s) return;
-    plat_scalepoint(s->rw.load(), s->rh.load(), s->lw.load(), s->lh.load(), &x, &y);
+    int lw = 0, lh = 0;
+    pointersize(s, &lw, &lh);
+    plat_scalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
     post(window, PLATMSG_MOUSEMOVE, mousebits(), plat_point(x, y));
 }
 
@@ -684,7 +704,9 @@ void plat_eventmousebutton(PLATWINDOW window, int x, int y, int button, int down
     const WINSLOT *s = slotof(window);
     if (!s) return;
     if (down) buttons.fetch_or(bit[button]);
-    plat_scalepoint(s->rw.load(), s->rh.load(), s->lw.load(), s->lh.load(), &x, &y);
+    int lw = 0, lh = 0;
+    pointersize(s, &lw, &lh);
+    plat_scalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
     const uint32_t message = base[button] + (down ? (twice ? 2u : 0u) : 1u);
     post(window, message, mousebits(), plat_point(x, y));
 }

@@ -426,6 +426,12 @@ void plat_sockwake(int fd) {
     [[maybe_unused]] const ssize_t n = write(fd, &one, 1);
 }
 
+void plat_sockwaketake(int fd) {
+    uint8_t drain[64];
+    for (int i = 0; i < 64 && read(fd, drain, sizeof drain) > 0; i++) {
+    }
+}
+
 int plat_sockshutdown(int s) { return shutdown(s, SHUT_RDWR) == 0 ? 0 : failerrno(); }
 
 int plat_sockname(int s, uint8_t address[4], uint16_t *port) {
@@ -437,9 +443,12 @@ int plat_sockname(int s, uint8_t address[4], uint16_t *port) {
 }
 
 int plat_sockpoll(PLATSOCKPOLL *sockets, int count, int ms) {
-    constexpr int MAXPOLL = 64;
-    if (count < 0 || count > MAXPOLL) return fail(PLATSOCK_INVAL);
-    pollfd fds[MAXPOLL];
+    constexpr int ONSTACK = 64;
+    if (count < 0) return fail(PLATSOCK_INVAL);
+    // A lobby watches hundreds of clients; the game's threads a few sockets.
+    pollfd stackfds[ONSTACK];
+    std::vector<pollfd> heapfds(count > ONSTACK ? size_t(count) : 0);
+    pollfd *fds = count > ONSTACK ? heapfds.data() : stackfds;
     for (int i = 0; i < count; i++) {
         fds[i].fd = sockets[i].socket;
         fds[i].events = short(((sockets[i].events & PLATSOCK_READ) ? POLLIN : 0) |

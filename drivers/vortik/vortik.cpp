@@ -77,7 +77,10 @@ struct DRIVER {
     uint64_t texturebytes = 0;
 };
 
-DRIVER drv;
+// Never destroyed: the host's exit list closes the driver (and its restore walks the
+// texture list) after the run-time has run this library's static destructors, so the state
+// must outlive them.
+DRIVER &drv = *new DRIVER;
 
 // ---- colours
 

@@ -357,6 +357,8 @@ int serialreadwait(int port, int n, void *buffer) {
                 take(p, n, buffer, false);
                 break;
             }
+            // A dead device brings nothing more: the wait would never end.
+            if (p->dead) return 0;
         }
         if (plat_clock()->manual) serialsync();
         tickpause();

@@ -4,6 +4,7 @@
 #include "fatal.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "plathost.h"
 #include "platinstance.h"
 #include "platwindow.h"
 #include "systask.h"
@@ -534,6 +535,8 @@ void leavewindowlock() { unlockmutex(windowlock.load()); }
 
 // ---- the window
 
+int quitsignaltask(int, int32_t);
+
 PLATWINDOW openmainwindow(int width, int height, int fullscreen) {
     makewindowlock();
     WINLOG(4, "[WIND] openmainwindow(%d,%d,%d)\n", width, height, fullscreen);
@@ -545,6 +548,8 @@ PLATWINDOW openmainwindow(int width, int height, int fullscreen) {
         setkeyqueuesize(KEYQUEUE_SIZE);
         for (const HANDLERENTRY &e : mainhandlers) setwinhandler(e.message, e.handler);
         plat_setforwardhandler(forwardmain);
+        plat_catchquitsignals();
+        addsystemtask(quitsignaltask, 5, 5);
         classregistered.store(1);
     } else if (const PLATWINDOW current = windisplay.mainhwnd.load();
                current && (windisplay.fullscreen.load() != 0) != (fullscreen != 0)) {
@@ -726,6 +731,15 @@ void fullscreenwindow() {
     int sw = 0, sh = 0;
     plat_screensize(&sw, &sh);
     positionwindow(0, 0, sw, sh);
+}
+
+// Polls for a quit signal (SIGTERM, SIGINT, SIGHUP): the program then leaves as it does
+// when its window is closed, through the exit list.
+int quitsignaltask(int, int32_t) {
+    if (!plat_quitsignal()) return 0;
+    WINLOG(1, "Signal %d: leaving.\n", plat_quitsignal());
+    removesystemtask(quitsignaltask);
+    return windowsexittask(0, 0);
 }
 
 int windowsexittask(int, int32_t) {

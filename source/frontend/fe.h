@@ -74,6 +74,8 @@ enum : int {
     FE_DRAFTED = 168,        // byte: 1 once a draft has been committed
     FE_DRAFTORDERSET = 169,  // byte: 1 once a draft order has been committed
     FE_CARRIEDRATINGS = 170, // byte: 1 while last season's cached ratings blend into this one's
+    FE_CAREERMODE = 171,     // byte: 1 in a CAREER league (trade points, the next season)
+    FE_LONGDATE = 50,        // byte: 1 dates with month names, else month/day numbers
 };
 // The camera views of FE_VIEWSIDE0 (fielding) and FE_VIEWSIDE1 (batting).
 enum : int { FE_VIEWGROUND = 0, FE_VIEWFIELD = 1, FE_VIEWBOX = 2, FE_VIEWPRESS = 3, FE_VIEWAERIAL = 4 };
@@ -95,7 +97,8 @@ inline constexpr FE_SettingsField FE_settingsFields[] = {
     {FE_MANAGERSIDE, 1},   {FE_FIELDAIDBYTE, 1},  {FE_RADARBYTE, 1},     {FE_WINDBYTE, 1},
     {FE_RETURNFLOW, 1},    {FE_RETURNFLOWPOS, 1}, {FE_BALLCURSOR, 1},     {FE_TVCAMERA, 1},
     {FE_ACTIONCAMERAS, 1}, {FE_MENUEXTRA, 1},
-    {FE_DRAFTED, 1},       {FE_DRAFTORDERSET, 1}, {FE_CARRIEDRATINGS, 1},
+    {FE_DRAFTED, 1},       {FE_DRAFTORDERSET, 1}, {FE_CARRIEDRATINGS, 1}, {FE_CAREERMODE, 1},
+    {FE_LONGDATE, 1},
 };
 
 extern FE_Settings FE_settings;
@@ -104,6 +107,8 @@ extern FE_Settings FE_settings;
 extern int32_t FE_selTeam, FE_selOther, FE_selFrom, FE_selExtra;
 // 1 while a game runs (the in-game flag of the settings).
 inline int FE_InGame() { return FE_settings.bytes[FE_INGAME] != 0; }
+// 1 in a CAREER league; the mode travels with the league's settings in a save.
+inline int FE_CareerMode() { return FE_settings.bytes[FE_CAREERMODE] == 1; }
 
 // A fixed text field of a built-in panel table filled from its text at compile time; a text
 // too long for its field is no constant expression, so a source that outgrows its panel
@@ -116,6 +121,9 @@ template <size_t N> constexpr void FE_PutField(char (&field)[N], const char *tex
 }
 extern uint8_t FE_gameInProgress;  // a game is under way
 extern int32_t FE_gameTypeWord;    // -1 when no game type has been chosen
+// 1 when the game just ended is recorded in the league and the front end answered a season
+// stage; the mode loop's next call goes on after the recording.
+extern int32_t FE_resultRecorded;
 extern uint8_t FE_linkOption;      // the next game is a link game
 extern uint8_t FE_linkErrorRaised; // the link-error notice waits to be shown
 

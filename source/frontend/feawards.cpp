@@ -14,6 +14,7 @@
 #include "fescreen.h"
 #include "feseason.h"
 #include "festats.h"
+#include "fmt.h"
 #include "fewidget.h"
 #include "league.h"
 #include "playoff.h"
@@ -108,7 +109,8 @@ void setPhoto(int team, int slot) {
     FE_ShowPhotograph("PLAYERPHOTO", awards.photo ? picture : nullptr);
 }
 
-// The player's name cut to 160 pixels in the node's font, and his photograph.
+// The player's name fitted to 160 pixels in the node's font ("V.GRELLMANN" rather than a
+// name cut in the middle of a word), and his photograph.
 void setName(int team, int slot) {
     setPhoto(team, slot);
     char name[64] = {};
@@ -117,10 +119,22 @@ void setName(int team, int slot) {
     if (!n) return;
     const int font = FE_CurrentFont();
     FE_SelectFont(n->font);
-    for (size_t len = std::strlen(name); len > 0 && FE_TextWidth(name, int(len)) > 160; len--)
-        name[len - 1] = 0;
+    char fitted[64];
+    FMT_FitText(fitted, name, 160);
     FE_SelectFont(font);
-    setText("PLAYERNAME", name);
+    setText("PLAYERNAME", fitted);
+}
+
+// The page's trophy text broken into lines that fit its panel.
+void setTrophyText(const char *text) {
+    FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "TROPHYTEXT");
+    if (!n) return;
+    const int font = FE_CurrentFont();
+    FE_SelectFont(n->font);
+    char lines[sizeof n->textBuf];
+    FE_WrapText(lines, sizeof lines, text, n->w - 8);
+    FE_SelectFont(font);
+    setText("TROPHYTEXT", lines);
 }
 
 void fillGrid(const char *const labels[6], char values[6][16]) {
@@ -215,7 +229,7 @@ void showPage(int direction) {
     }
     FE_SelectFrameByName("TITLELIST", titleFrames[p]);
     FE_SelectFrameByName("TROPHYLIST", trophyFrames[p]);
-    setText("TROPHYTEXT", FEAWARD_trophyTexts[p]);
+    setTrophyText(FEAWARD_trophyTexts[p]);
     FE_MarkAllDirty();
 }
 
@@ -226,10 +240,20 @@ bool seasonList(int list) { return list == 15 || list == 16 || list == 17; }
 int FEAWARD_AwardsScreen(int) {
     static const FE_FlowEntry flow[] = {{"SETUP", 2}, {nullptr, 0}};
     if (!FE_OpenScreen("zaward", "reward1.fel")) return 0;
+    FE_SetUpDataGrids(); // rows as tall as the grid's fonts
     if (FELAYOUTSTRUCT *g = grid()) {
         for (int c = 0; c < 3; c++) FE_GridSetColumnWidth(g, c, 80);
-        for (int row : {0, 2}) FE_GridSetRowTextColour(g, row, 0xFFFFFF, 0);
-        for (int row : {1, 3}) FE_GridSetRowTextColour(g, row, 0x000000, 0);
+        FE_GridSetAllJustify(g, 1);
+        // White labels on the header colour over black values on cream, each row filled
+        // so that its text is drawn on its own ground.
+        for (int row : {0, 2}) {
+            FE_GridSetRowFill(g, row, 0xFF1E3C6Eu, 256);
+            FE_GridSetRowTextColour(g, row, 0xFFFFFFFFu, 0xFF1E3C6Eu);
+        }
+        for (int row : {1, 3}) {
+            FE_GridSetRowFill(g, row, 0xFFF5EBCDu, 256);
+            FE_GridSetRowTextColour(g, row, 0xFF000000u, 0xFFF5EBCDu);
+        }
     }
     FE_ShowModeTitle("MODE");
     FE_HideNodeByName(FE_root, "HELP");
@@ -245,13 +269,21 @@ int FEAWARD_AwardsScreen(int) {
         FE_HideNodeByName(FE_root, "PLAYERGROUP");
     }
     showPage(1);
+    // The arrow buttons step once per press, however long their pressed face shows.
+    static int pressedStep;
+    pressedStep = 0;
+    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "LEFTBUTTON"))
+        n->onPress = [](FELAYOUTSTRUCT *) { pressedStep = -1; };
+    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "RIGHTBUTTON"))
+        n->onPress = [](FELAYOUTSTRUCT *) { pressedStep = 1; };
 
     for (;;) {
         const int32_t code = FE_PollInput();
         FE_DispatchInput(code);
-        const int step = code == FE_NAV_SBLEFT || FE_FocusPressed("LEFTBUTTON")    ? -1
-                         : code == FE_NAV_SBRIGHT || FE_FocusPressed("RIGHTBUTTON") ? 1
-                                                                                    : 0;
+        const int step = code == FE_NAV_SBLEFT    ? -1
+                         : code == FE_NAV_SBRIGHT ? 1
+                                                  : pressedStep;
+        pressedStep = 0;
         if (step != 0) {
             const int next = FEAWARD_StepPage(awards.kind, awards.page, step);
             if (next != awards.page) {
@@ -261,7 +293,7 @@ int FEAWARD_AwardsScreen(int) {
             }
         } else if (code == FE_NAV_FORWARD) {
             if (awards.kind == 3) {
-                if (FESEASON_careerMode && FE_ScreenAvailable(48)) {
+                if (FE_CareerMode() && FE_ScreenAvailable(48)) {
                     FE_settings.byte(FE_LEAGUEMODE) = 1;
                     FE_settings.byte(FE_GAMEMODE) = 1;
                     FE_settings.byte(FE_SETUPTEAM0) = uint8_t(awards.champion);
@@ -279,7 +311,7 @@ int FEAWARD_AwardsScreen(int) {
                 }
                 break;
             }
-            if (FESEASON_careerMode) {
+            if (FE_CareerMode()) {
                 LEAGUE_CacheRatings();
                 FE_settings.byte(FE_CARRIEDRATINGS) = 1;
             }

@@ -15,6 +15,7 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "hudother.h"
 #include "install.h"
 #include "loadfile.h"
 #include "big.h"
@@ -24,6 +25,7 @@
 #include "linkmsg.h"
 #include "strategy.h"
 #include "save.h"
+#include "season.h"
 #include "userrec.h"
 #include "emanager.h"
 #include "feusermode.h"
@@ -349,7 +351,31 @@ int FECONTROL_CheckUserRecord() {
     return 1;
 }
 
+void FECONTROL_CopyDayResults() {
+    if (FE_settings.byte(FE_GAMEMODE) != 1) return;
+    HUD_otherGames[0] = HUD_OTHERGAMESEND;
+    const SEASON_Record *r = SEASON_GetRecord();
+    if (!r || (r->flags & (SEASON_F_PLAYOFFS | SEASON_F_BRACKET)) || r->today >= r->dayCount ||
+        r->today >= SEASON_MAXDAYS)
+        return;
+    // The finished games of today in schedule order, up to the first empty slot. A game not
+    // played yet (the user's own among them) takes no slot, so the list never holds a result
+    // left from an earlier day.
+    int n = 0;
+    for (const SEASON_Game &g : r->schedule[r->today]) {
+        if (n == HUD_OTHERGAMES || SEASON_GameEmpty(g)) break;
+        if (!(g.word0 & SEASON_G_PLAYED)) continue;
+        uint8_t *slot = &HUD_otherGames[4 * n++];
+        slot[0] = uint8_t(SEASON_GameHome(g));
+        slot[1] = uint8_t(SEASON_GameVisitors(g));
+        slot[2] = uint8_t(SEASON_GameHomeRuns(g));
+        slot[3] = uint8_t(SEASON_GameVisitorRuns(g));
+    }
+    HUD_otherGames[4 * n] = HUD_OTHERGAMESEND;
+}
+
 int FECONTROL_ControllerScreen(int) {
+    FECONTROL_CopyDayResults();
     const int cameFrom = FE_GetReturnScreen();
     const int home = FERES_GetSetupTeam(0), away = FERES_GetSetupTeam(1);
     L = Link{};

@@ -13,6 +13,9 @@ extern int32_t FECONTROL_controllerModes[8];
 // 1: the next visit starts fresh (the stadium becomes the home team's).
 extern int32_t FECONTROL_resetStadium;
 void FECONTROL_ApplyModes();
+// Before a season game: today's finished games of the season into the scoreboard's list of
+// the day's other games (at most ten, in schedule order); in other modes nothing.
+void FECONTROL_CopyDayResults();
 // With user records on, the game counts only with exactly one controller on a team, played
 // by its user (and on the user's recorded side in the league modes); otherwise the warning
 // asks whether to drop the records. 1 to go on.

@@ -480,7 +480,7 @@ int stateStep() {
         break;
     case 4:
         if (is("YESBUTTON") || is("NOBUTTON")) {
-            st.career = FESEASON_careerMode = is("YESBUTTON") ? 1 : 0;
+            st.career = FE_settings.byte(FE_CAREERMODE) = is("YESBUTTON") ? 1 : 0;
             closeOverlay("OVERLAY2");
             showCap();
             sc.state = st.userTakesPart ? 1 : 0;
@@ -616,7 +616,7 @@ int FEDRAFT_DraftScreen(int) {
         FE_UnloadLayout();
         return 0;
     }
-    st.career = FESEASON_careerMode;
+    st.career = FE_CareerMode();
     if (returning) {
         sc.state = 0;
         showTurnTeam();

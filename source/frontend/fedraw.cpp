@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 FELAYOUTSTRUCT *FE_drawList[FE_DRAWLISTMAX];
 int FE_drawCount = 0;
@@ -225,6 +226,31 @@ int FE_LayoutText(const char *text, int x, int y, int w, int h, int justify, FE_
         p = end + 2;
     }
     return count;
+}
+
+void FE_WrapText(char *out, size_t size, const char *text, int width) {
+    if (!out || size == 0) return;
+    std::string result, line;
+    const std::string all = text ? text : "";
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t blank = all.find(' ', at);
+        const std::string word = all.substr(at, blank == std::string::npos ? std::string::npos
+                                                                          : blank - at);
+        at = blank == std::string::npos ? all.size() : blank + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (line.empty() || FE_TextWidth(longer.c_str(), int(longer.size())) <= width) {
+            line = longer;
+            continue;
+        }
+        result += line + "\\n";
+        line = word;
+    }
+    result += line;
+    const size_t n = std::min(result.size(), size - 1);
+    std::memcpy(out, result.data(), n);
+    out[n] = 0;
 }
 
 void FE_DrawTextInBox(const char *text, int x, int y, int w, int h, int justify) {

@@ -61,6 +61,10 @@ struct FE_TextLine {
 int FE_LayoutText(const char *text, int x, int y, int w, int h, int justify, FE_TextLine *lines,
                   int max);
 void FE_DrawTextInBox(const char *text, int x, int y, int w, int h, int justify);
+// Breaks a text at blanks into lines no wider than width in the current font, the lines
+// joined by the two-character break "\\n" the text drawing knows; a word wider than the
+// width stands on a line of its own. Writes at most size bytes (always terminated).
+void FE_WrapText(char *out, size_t size, const char *text, int width);
 
 // The opening fade from white and the slide-ins of a screen's first frame.
 void FE_OpeningFade();

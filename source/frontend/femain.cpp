@@ -11,23 +11,34 @@ uint8_t FE_gameInProgress = 0;
 int32_t FE_gameTypeWord = -1;
 int32_t FE_selTeam = 0, FE_selOther = 0, FE_selFrom = 0, FE_selExtra = 0;
 
+int32_t FE_resultRecorded = 0;
+
 namespace {
 
 int modeStep(int mode) {
     switch (mode) {
         case 1: {
-            const int r = FE_AfterGameStep();
-            const int records = FE_screenTable[26] ? FE_screenTable[26](26) : 1;
-            if (records == 0) {
-                FE_StartFlow(1);
-                return FE_RunScreens();
+            // A season stage reached by the recording is answered at once, and the mode loop
+            // calls again with the same mode state: that call goes on to the screens after the
+            // game without recording it a second time.
+            if (!FE_resultRecorded) {
+                const int r = FE_AfterGameStep();
+                const int records = FE_screenTable[26] ? FE_screenTable[26](26) : 1;
+                if (records == 0) {
+                    FE_StartFlow(1);
+                    return FE_RunScreens();
+                }
+                if (r != 0) {
+                    FE_resultRecorded = 1;
+                    return r;
+                }
             }
-            if (r != 0) return r;
+            FE_resultRecorded = 0;
             FE_StartFlow(0);
             return FE_RunScreens();
         }
-        case 3: return FE_StartDemoGame();
-        default: FE_StartFlow(1); return FE_RunScreens();
+        case 3: FE_resultRecorded = 0; return FE_StartDemoGame();
+        default: FE_resultRecorded = 0; FE_StartFlow(1); return FE_RunScreens();
     }
 }
 

@@ -389,6 +389,8 @@ void selectPosition(int position) {
     if (!FEPLAYOFF_PositionSelectable(position)) return;
     const int old = sched.selected;
     sched.selected = position;
+    std::printf("[FE] playoff position %d picked\n", position);
+    std::fflush(stdout);
     FE_PlaySound(FE_SND_ACCEPT);
     for (int p : {old, old ^ 1, position, position ^ 1})
         if (p >= 0) fillPosition(p);
@@ -419,6 +421,11 @@ void moveStrip() {
     if (FELAYOUTSTRUCT *strip = FE_FindNode(FE_root, "SCROLLGROUP")) FE_MoveNode(strip, -step, 0);
     FE_AddDirtyRect(0, 0, w, SCREENH);
     FE_MarkAllDirty();
+    if (sched.step == 0) {
+        // Where the strip came to rest, for the window runs that steer it with the pointer.
+        std::printf("[FE] playoff strip at %d\n", sched.offset);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -430,6 +437,8 @@ int FEPLAYOFF_ScheduleScreen(int) {
     PLAYOFF_Record *r = PLAYOFF_GetRecord();
     if (r) PLAYOFF_SelectSeriesFormat(r);
     sched = Schedule{};
+    std::printf("[FE] playoff strip at 0\n");
+    std::fflush(stdout);
     // The strip's pages are laid out on one screen: the final goes one screen to the right,
     // the second league's rounds two.
     FE_MoveNode(FE_FindNode(FE_root, "FINALPAGE"), SCREENW, 0);

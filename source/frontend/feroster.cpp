@@ -224,7 +224,7 @@ void refreshPage() {
 // ---------------------------------------------------------------- set-up
 
 bool tradesHidden() {
-    return ed.team >= 30 || (FE_userRecordMode != 0 && FESEASON_careerMode == 0) ||
+    return ed.team >= 30 || (FE_userRecordMode != 0 && !FE_CareerMode()) ||
            FE_settings.byte(FE_GAMEMODE) == 2 || !FE_ScreenAvailable(48);
 }
 

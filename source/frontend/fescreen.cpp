@@ -463,6 +463,12 @@ void FE_Frame() {
         if (displayUp() && !FE_InGame()) FE_OpeningFade();
         FE_RunSlideIns();
         FE_BuildDrawList(FE_root);
+        if (!FE_InGame()) {
+            // The fade and the slide-ins are over: from the next frame on the screen reads
+            // the pointer, which the window runs wait for before they click.
+            std::printf("[FE] ready %d\n", FE_screenLoop.running);
+            std::fflush(stdout);
+        }
     }
     FE_FrameBody();
 }

@@ -100,7 +100,6 @@ FE_SpinnerDef FESEASON_setupSpinners[FESEASON_OPTIONS] = {
     {"LEFTBUTUSER", "RGHTBUTUSER", "TEXTUSER", 0, 0, 2, nullptr, {"OFF", "PRO", "ALL-STAR"}},
 };
 int32_t FESEASON_setupChoices[6] = {-1, 3, 4, 2, 1, 0};
-int32_t FESEASON_careerMode = 0;
 
 void FESEASON_HoldSetupOptions(FE_SpinnerDef s[FESEASON_OPTIONS]) {
     // A career season and the draft lead to the roster and draft screens: held off until
@@ -121,10 +120,10 @@ void FESEASON_StoreSetupOptions(const FE_SpinnerDef s[FESEASON_OPTIONS]) {
     FE_settings.byte(FE_DHRULE) = uint8_t(s[FESEASON_OPTDH].value);
     FE_settings.byte(FE_INJURIES) = s[FESEASON_OPTINJURIES].value ? 4 : 0;
     if (s[FESEASON_OPTMODE].value == 1) {
-        FESEASON_careerMode = 1;
+        FE_settings.byte(FE_CAREERMODE) = 1;
         for (int team = 0; team < 36; team++) LEAGUE_SetTradePoints(team, 200);
     } else {
-        FESEASON_careerMode = 0;
+        FE_settings.byte(FE_CAREERMODE) = 0;
     }
 }
 

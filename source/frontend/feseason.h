@@ -39,7 +39,6 @@ extern FE_SpinnerDef FESEASON_setupSpinners[FESEASON_OPTIONS];
 // Mode, games index, innings index, DH rule, injuries, draft; the team pick sets the mode
 // word to -1 once it has created the season.
 extern int32_t FESEASON_setupChoices[6];
-extern int32_t FESEASON_careerMode; // 1 while a career season is set up
 // While user records are on the innings are held at nine and, in a single season, the draft
 // at OFF; the career mode and the draft are held at their first values while the screens
 // they lead to are not built.

@@ -122,12 +122,13 @@ void showFrames() {
         for (const char *name : {logoNames[side], nameNames[side]}) {
             FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
             if (!n) continue;
-            // The free agents have no club picture.
-            if (team >= 30) {
+            // The free agents' pool shows frame 33, the free agents' logo and name.
+            const int frame = team == FETRADE_POOL ? 33 : team;
+            if (frame < 0 || frame > 33) {
                 FE_HideNode(n);
             } else {
                 FE_ShowNode(n);
-                FE_SetShapeListFrame(n, team);
+                FE_SetShapeListFrame(n, frame);
             }
         }
     }
@@ -310,7 +311,7 @@ int FETRADE_TradeScreen(int) {
     const int before = FE_GetReturnScreen();
     if (before != 56) sc.returnScreen = before;
     sc.toPlayerStats = 0;
-    FETRADE_state.career = FESEASON_careerMode;
+    FETRADE_state.career = FE_CareerMode();
     FETRADE_state.seriesFlow = FE_screenLoop.flowList == SERIESFLOW;
     FETRADE_state.dialog = FETRADE_NODIALOG;
     for (int side = 0; side < 2; side++) FETRADE_sides[side].selected = FETRADE_sides[side].top = 0;

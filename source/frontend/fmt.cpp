@@ -1,14 +1,13 @@
 // Calendar texts and the tenths printer.
 #include "fmt.h"
 
+#include "fe.h"
 #include "fedraw.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-int FMT_longDate = 1;
 
 namespace {
 
@@ -34,7 +33,7 @@ void FMT_MonthAndDay(int day, int *month, int *dayOfMonth) {
 char *FMT_Date(char *text, int day, int withWeekday) {
     int month, dom;
     FMT_MonthAndDay(day, &month, &dom);
-    if (FMT_longDate != 1)
+    if (FE_settings.bytes[FE_LONGDATE] != 1)
         std::snprintf(text, 32, "%d/%d", month + 1, dom);
     else if (withWeekday)
         std::snprintf(text, 32, "%s, %s %d", weekdaynames[FMT_Weekday(day)], monthnames[month],
@@ -44,28 +43,38 @@ char *FMT_Date(char *text, int day, int withWeekday) {
     return text;
 }
 
-char *FMT_Tenths(char *text, int value) {
-    if (value >= 1 && value <= 9)
-        std::snprintf(text, 24, ".%d", value);
+namespace {
+
+// A fixed-point figure of scale 10, 100 or 1000 with its digits after the point: a value
+// from 1 to short - 1 prints only the point and its digits (".5", ".09", ".300"), the others
+// whole and fraction. A negative figure prints the same digits after one minus sign.
+char *fixedpoint(char *text, int value, long long scale, int digits, long long shortBelow) {
+    long long v = value;
+    char *out = text;
+    if (v < 0) {
+        *out++ = '-';
+        v = -v;
+    }
+    if (v >= 1 && v < shortBelow)
+        std::snprintf(out, 23, ".%0*lld", digits, v);
     else
-        std::snprintf(text, 24, "%d.%d", value / 10, value % 10);
+        std::snprintf(out, 23, "%lld.%0*lld", v / scale, digits, v % scale);
     return text;
 }
 
-char *FMT_Hundredths(char *text, int value) {
-    if (value >= 1 && value <= 9)
-        std::snprintf(text, 24, ".%02d", value);
-    else
-        std::snprintf(text, 24, "%d.%02d", value / 100, value % 100);
-    return text;
-}
+} // namespace
+
+char *FMT_Tenths(char *text, int value) { return fixedpoint(text, value, 10, 1, 10); }
+
+char *FMT_Hundredths(char *text, int value) { return fixedpoint(text, value, 100, 2, 10); }
 
 char *FMT_Thousandths(char *text, int value) {
-    if (value < 1000)
-        std::snprintf(text, 24, ".%03d", value);
-    else
-        std::snprintf(text, 24, "%d.%03d", value / 1000, value % 1000);
-    return text;
+    // Below one the whole part is left out, zero included (".000").
+    if (value == 0) {
+        std::snprintf(text, 24, ".000");
+        return text;
+    }
+    return fixedpoint(text, value, 1000, 3, 1000);
 }
 
 char *FMT_FitText(char *text, const char *name, int width) {

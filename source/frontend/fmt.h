@@ -7,18 +7,18 @@
 // (day + 4) mod 7, 0 being Sunday; any day number, negative ones included.
 int FMT_Weekday(int day);
 // Writes the date of a day number 0..364 (other numbers wrap into the year): with the
-// long-date flag "%s, %s %d" (weekday, month, day) when withWeekday is set, else "%s %d";
+// long-date byte of the settings at 1 "%s, %s %d" (weekday, month, day) when withWeekday is set, else "%s %d";
 // without it "%d/%d" (month, day). Returns text, which needs 32 bytes.
 char *FMT_Date(char *text, int day, int withWeekday);
 // Month 0..11 and day of the month 1..31 of a day number (wrapping into the year).
 void FMT_MonthAndDay(int day, int *month, int *dayOfMonth);
 // Per-mille and other tenths: 1..9 print ".%d", 0 and 10 or more "%d.%d"; text holds 24.
+// A negative figure prints as its magnitude after one minus sign ("-0.5" is "-.5").
 char *FMT_Tenths(char *text, int value);
-// 1 gives month names; the front end's settings set it.
-extern int FMT_longDate;
 
 // Hundredths and thousandths: 1..9 hundredths print ".%02d", 0 and 10 or more "%d.%02d";
-// thousandths below 1000 print ".%03d", from 1000 on "%d.%03d". Text holds 24.
+// thousandths below 1000 print ".%03d", from 1000 on "%d.%03d". Text holds 24. Negative
+// figures as for tenths ("-3.45", "-.300").
 char *FMT_Hundredths(char *text, int value);
 char *FMT_Thousandths(char *text, int value);
 // Copies a text into a fixed field of size bytes, cut to fit and always terminated.

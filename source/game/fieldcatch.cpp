@@ -382,7 +382,7 @@ int FIELDER_Pursue(GAME_Actor *actor, int job) {
     if (r < 16) {
         if (!busy(actor))
             actor->anim.facing = FIELDER_AngleTo(actor->position, BALL_state.position);
-    } else if (computer || help == 2) {
+    } else if (computer || help == 2 || FIELDER_PadIdleTakeover()) {
         FIELDER_UpdateDiveLimits();
         const int16_t togo = BALL_state.ticksToGo;
         if (job == 0 && computer && BALL_state.firstFlight && togo >= 9 && togo <= 13 &&

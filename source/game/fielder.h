@@ -131,6 +131,12 @@ void FIELDER_RankForBase(int base, int *order, int32_t *times);
 void FIELDER_RefreshCover();
 void FIELDER_ComputerFielding();
 void FIELDER_HumanFielding();
+// Ticks of a loose ball (play state 17, nobody holding it) in which no person steered a
+// fielder; after FIELDER_PADIDLELIMIT of them the computer chases for the person's side
+// until a pad direction or a fielding button comes.
+extern int32_t FIELDER_padIdle;
+constexpr int32_t FIELDER_PADIDLELIMIT = 90;
+int FIELDER_PadIdleTakeover();
 void FIELDER_StickMove(GAME_Actor *actor);
 void FIELDER_Dive(GAME_Actor *actor, const int32_t *target);
 void FIELDER_Jump(GAME_Actor *actor);

@@ -321,6 +321,8 @@ void FIELDER_RefreshCover() {
 // ---------------------------------------------------------------------------------------
 // Moving the fielders
 
+int32_t FIELDER_padIdle = 0;
+
 void FIELDER_ComputerFielding() {
     if (GAME_playState != 16 && GAME_playState != 17 && GAME_playState != 24) return;
     if (GAME_block.fieldingTeam != 0 && GAME_block.fieldingTeam != 10) return;
@@ -329,6 +331,7 @@ void FIELDER_ComputerFielding() {
     FIELDER_AssignJobs(priorities, order, jobs, FIELDER_chasePoints[0], FIELDER_chasePoints[1], 0);
     const int help = FIELDER_FieldingHelp();
     const bool human = sidehuman();
+    const bool takeover = FIELDER_PadIdleTakeover() != 0;
     const int throwbase = GAME_state[FIELDER_GS_THROWBASE];
     for (int slot = 0; slot < 9; slot++) {
         GAME_Actor *f = fielder(slot);
@@ -336,7 +339,7 @@ void FIELDER_ComputerFielding() {
         if (busy(f) || index == GAME_block.ballReceiver || index == GAME_thrower) continue;
         if (f->controller != GAME_NONE) {
             const CONTROLLER_Slot *record = CONTROL_ActorRecord(f);
-            if (!(help == 2 && GAME_playState == 17 &&
+            if (!((help == 2 || takeover) && GAME_playState == 17 &&
                   CONTROL_ViewCompass(record) == CONTROL_NOCOMPASS))
                 continue;
         }
@@ -347,10 +350,10 @@ void FIELDER_ComputerFielding() {
             if (job != b + 2) continue;
         }
         if (job == 0 || job == 1) {
-            if (human && !(ballbounced() || help == 2)) continue;
-            // With Automatic fielding the computer chases for the human side; otherwise only
-            // a fielder every controller of the side is barred from is the computer's.
-            if (human && help != 2 && !allbarred(f)) continue;
+            // On a person's side the computer chases once the ball has bounced, with
+            // Automatic fielding, after the person has left the loose ball alone for a
+            // while, and with a fielder no controller of the side may take.
+            if (human && !(ballbounced() || help == 2 || takeover || allbarred(f))) continue;
             RUNNER_SetAdvance(f, 10);
             FIELDER_Pursue(f, job);
         } else if (job >= 2 && job <= 5) {
@@ -413,8 +416,17 @@ void FIELDER_StickMove(GAME_Actor *actor) {
     RUNNER_SendFielderTo(actor, actor->position, target, 11);
 }
 
+int FIELDER_PadIdleTakeover() {
+    return GAME_playState == 17 && FIELDER_padIdle >= FIELDER_PADIDLELIMIT ? 1 : 0;
+}
+
 void FIELDER_HumanFielding() {
     if (GAME_block.fieldingTeam != 0 && GAME_block.fieldingTeam != 10) return;
+    // The pad-idle count: ticks of a loose ball in which no person steered a fielder.
+    if (GAME_playState == 17 && GAME_block.ballHolder == GAME_NONE)
+        FIELDER_padIdle = std::min(FIELDER_padIdle + std::max(GAME_ticksPending, 1), 1 << 20);
+    else
+        FIELDER_padIdle = 0;
     const int help = FIELDER_FieldingHelp();
     for (int slot = 0; slot < 9; slot++) {
         GAME_Actor *f = fielder(slot);
@@ -426,6 +438,7 @@ void FIELDER_HumanFielding() {
         const bool c54 = CONTROL_Test(record, CONTROL_FIELDER, 54) != 0;
         const bool c55 = CONTROL_Test(record, CONTROL_FIELDER, 55) != 0;
         if (GAME_playState == 17) {
+            if (c54 || c55) FIELDER_padIdle = 0;
             if (GAME_block.ballHolder == GAME_NONE) {
                 const int shot = CAMERA_GetCurrentShot();
                 if (shot != 0 && shot != 20) CAMERA_RequestShotAgain(0, 0);

@@ -1,11 +1,14 @@
-// The link exchanges of the in-game loop: the start message, chat lines and the per-frame
-// receive step.
+// The link exchanges of the in-game loop: the start message, chat lines, the per-frame
+// receive step, the pitch sync and the digests by which two machines find that they play
+// different games.
 #include "controller.h"
 #include "fe.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
 #include "link.h"
+#include "linkmsg.h"
+#include "lockstep.h"
 #include "strategy.h"
 #include "timer.h"
 
@@ -38,6 +41,7 @@ static int startfailed() {
 }
 
 int GAME_LinkStartSync() {
+    GAME_LinkDigestReset();
     if (LINK_IsBroken()) return 0;
     const bool host = CONTROLLER_linkRole == 1;
     GAME_StartMessage mine{};
@@ -116,8 +120,14 @@ int GAME_TakeChatLine(char *dest) {
 
 int GAME_LinkFrameExchange() {
     if (LINK_IsBroken()) return 0;
+    GAME_LinkSendDataDigest();
     uint8_t head[2];
-    const int n = LINK_PeekData(head, 2);
+    int n = LINK_PeekData(head, 2);
+    // Digests are taken whatever holds the other messages.
+    for (int i = 0; i < 8 && n == 2 && get16(head) == LINKMSG_DIGEST; i++) {
+        GAME_LinkTakeDigest();
+        n = LINK_PeekData(head, 2);
+    }
     if (n == 1) LINK_DiscardData(); // too short to be any message
     if (n != 2) return 1;
     const uint32_t type = get16(head);
@@ -167,18 +177,23 @@ int GAME_LinkPitchSync() {
         return 0;
     }
     const uint32_t since = readticks();
+    const int rate = timerrate() > 0 ? timerrate() : 100;
     for (;;) {
         if (LINK_IsBroken()) return 0;
-        if (ticksince(since) >= uint32_t(GAME_PITCHSYNCWAIT)) {
+        if (ticksince(since) >= uint32_t(GAME_PITCHSYNCSECONDS * rate)) {
             std::fprintf(stderr, "Link game: no word from the other machine before the pitch "
                                  "for %d seconds; the link is given up\n",
-                         GAME_PITCHSYNCWAIT / 100);
+                         GAME_PITCHSYNCSECONDS);
             LINK_MarkFailed();
             return 0;
         }
         uint8_t in[sizeof(LINKMSG_PitchSync)];
         if (LINK_PeekData(in, 2) <= 0) {
             waitticks(5);
+            continue;
+        }
+        if (get16(in) == LINKMSG_DIGEST) {
+            GAME_LinkTakeDigest();
             continue;
         }
         // Whatever else is waiting ahead of the sync is lost.
@@ -188,12 +203,151 @@ int GAME_LinkPitchSync() {
         GAME_pitchSyncs++;
         if (theirs.teamSum != mine.teamSum || theirs.draw != mine.draw) {
             GAME_pitchDesyncs++;
-            std::fprintf(stderr,
-                         "Link game: desync before the pitch: fielders %d here, %d there; "
-                         "draw %d here, %d there\n",
-                         mine.teamSum, theirs.teamSum, mine.draw, theirs.draw);
+            char text[GAME_DESYNCTEXT];
+            std::snprintf(text, sizeof text,
+                          "Link game: the two machines disagree before the pitch at tick %d "
+                          "(fielders %d here, %d there; draw %d here, %d there). The game is "
+                          "ended on both machines.",
+                          GAME_tickClock.load(), mine.teamSum, theirs.teamSum, mine.draw,
+                          theirs.draw);
+            GAME_EndOnDesync(GAME_tickClock.load(), text);
             return -1;
         }
         return 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Digests
+
+int32_t GAME_desyncTick = -1;
+char GAME_desyncText[GAME_DESYNCTEXT] = {};
+
+namespace {
+
+uint32_t fnv(uint32_t h, const void *data, size_t n) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+constexpr uint32_t FNVSTART = 2166136261u;
+
+// Each check's two digests, kept until both are in. The peer's may come first, and the
+// lockstep lets the two machines be a few seconds apart: a few checks are enough.
+struct Check {
+    uint32_t check;
+    int32_t have; // 1 mine, 2 theirs
+    uint32_t tick[2];
+    uint32_t digest[2];
+};
+Check book[8];
+bool datasent = false;
+
+void record(const LINKMSG_Digest &m, int side) {
+    Check &c = book[m.check % std::size(book)];
+    if (c.have == 0 || c.check != m.check) c = Check{m.check, 0, {}, {}};
+    c.have |= 1 << side;
+    c.tick[side] = m.tick;
+    c.digest[side] = m.digest;
+    if (c.have != 3) return;
+    c.have = 0;
+    if (c.digest[0] == c.digest[1] && c.tick[0] == c.tick[1]) return;
+    char text[GAME_DESYNCTEXT];
+    if (m.what == 0)
+        std::snprintf(text, sizeof text,
+                      "Link game: the two machines disagree at tick %u, before the first pitch: "
+                      "their data sets differ (the players' ratings, the rosters or the computer "
+                      "manager's tables; digest %08x here, %08x there). The game is ended on "
+                      "both machines.",
+                      c.tick[0], c.digest[0], c.digest[1]);
+    else
+        std::snprintf(text, sizeof text,
+                      "Link game: the two machines disagree at tick %u: their games have parted "
+                      "(digest %08x here, %08x there at tick %u). The game is ended on both "
+                      "machines.",
+                      c.tick[0], c.digest[0], c.digest[1], c.tick[1]);
+    GAME_EndOnDesync(int32_t(c.tick[0]), text);
+}
+
+void senddigest(uint16_t what, uint32_t check, uint32_t digest) {
+    LINKMSG_Digest m{LINKMSG_DIGEST, what, check, uint32_t(GAME_tickClock.load()), digest};
+    if (LINK_SendData(&m, int(sizeof m)) == int(sizeof m)) record(m, 0);
+}
+
+} // namespace
+
+uint32_t GAME_DataDigest() {
+    const GAME_Block &b = GAME_block;
+    uint32_t h = FNVSTART;
+    // Both teams as the game took them: ratings, names, pictures, ids and rest.
+    const auto *rosters = reinterpret_cast<const uint8_t *>(&b.gamePlayers);
+    h = fnv(h, rosters, size_t(reinterpret_cast<const uint8_t *>(&b.pad23334) - rosters));
+    // The line-ups, the bullpens, the park.
+    const auto *orders = reinterpret_cast<const uint8_t *>(&b.battingOrder);
+    h = fnv(h, orders, size_t(reinterpret_cast<const uint8_t *>(&b.customInfield) - orders));
+    h = fnv(h, &b.stadium, 1);
+    h = fnv(h, b.basePoints, sizeof b.basePoints);
+    // The computer manager's tables and the alignments it picks from.
+    for (int t = 0; t < CPUMGR_TABLES; t++)
+        if (CPUMGR_tables[t])
+            h = fnv(h, CPUMGR_tables[t],
+                    size_t(CPUMGR_tableInfo[t].rows) * size_t(CPUMGR_tableInfo[t].width));
+    h = fnv(h, MANAGE_infieldPresets, sizeof MANAGE_infieldPresets);
+    h = fnv(h, MANAGE_outfieldPresets, sizeof MANAGE_outfieldPresets);
+    return h;
+}
+
+uint32_t GAME_StateDigest() {
+    const GAME_Block &b = GAME_block;
+    uint32_t h = fnv(FNVSTART, GAME_randomState, sizeof GAME_randomState);
+    h = fnv(h, b.ball.fine, sizeof b.ball.fine);
+    h = fnv(h, b.ball.velocity, sizeof b.ball.velocity);
+    for (const GAME_Actor &a : b.actors) h = fnv(h, a.position, sizeof a.position);
+    for (int at : {int(GAME_INNING), int(GAME_BATTINGSIDE), int(GAME_STRIKES), int(GAME_BALLS),
+                   int(GAME_OUTS)})
+        h = fnv(h, &GAME_state[at], 1);
+    h = fnv(h, &b.playState, 1);
+    h = fnv(h, b.score, sizeof b.score);
+    h = fnv(h, &b.statsBatting, sizeof b.statsBatting);
+    h = fnv(h, &b.statsPitching, sizeof b.statsPitching);
+    return h;
+}
+
+void GAME_LinkDigestReset() {
+    for (Check &c : book) c = Check{};
+    datasent = false;
+    GAME_desyncTick = -1;
+    GAME_desyncText[0] = 0;
+    CONTROLLER_lockstep.checkpoint = GAME_LinkCheckpoint;
+}
+
+void GAME_LinkSendDataDigest() {
+    if (datasent || !GAME_linkGame || LINK_IsBroken()) return;
+    datasent = true;
+    senddigest(0, 0, GAME_DataDigest());
+}
+
+void GAME_LinkCheckpoint(uint32_t frame) {
+    if (!GAME_linkGame || LINK_IsBroken() || GAME_desyncTick >= 0) return;
+    senddigest(1, frame / CONTROLLER_CHECKFRAMES, GAME_StateDigest());
+}
+
+int GAME_LinkTakeDigest() {
+    uint8_t in[sizeof(LINKMSG_Digest)];
+    const int n = LINK_ReceiveData(in, int(sizeof in));
+    LINKMSG_Digest m;
+    if (n != int(sizeof in) || !LINKMSG_DecodeDigest(in, n, &m)) return 0;
+    record(m, 1);
+    return 1;
+}
+
+void GAME_EndOnDesync(int32_t tick, const char *text) {
+    if (GAME_desyncTick >= 0) return; // the first disagreement is the one reported
+    GAME_desyncTick = tick;
+    std::snprintf(GAME_desyncText, sizeof GAME_desyncText, "%s", text);
+    std::fprintf(stderr, "%s\n", text);
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) {
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        FE_RaiseLinkError();
     }
 }

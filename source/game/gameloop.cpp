@@ -29,6 +29,7 @@
 #include "stats.h"
 #include "strategy.h"
 #include "systask.h"
+#include "thread.h"
 #include "timer.h"
 #include "userrec.h"
 
@@ -141,6 +142,15 @@ void GAME_FrameTiming() {
         n = GAME_headlessFrameTicks;
         GAME_ticksProduced.fetch_add(n);
     } else {
+        // No game tick since the last frame: the frame would show what is shown, so wait a
+        // little for the next tick (each beat of the timer may bring one) instead of drawing
+        // it again. The wait is bounded: a display that needs a frame (a resumed window, the
+        // pause menu's pointer) still gets one at the timer's beat.
+        if (!linkgame())
+            for (int k = 0; k < 20 && GAME_ticksProduced.load() == GAME_ticksConsumed.load(); k++) {
+                systemtasks(0);
+                threadsleep(1);
+            }
         const int32_t produced = GAME_ticksProduced.load();
         n = produced - GAME_ticksConsumed.load();
         if (n < 0) {

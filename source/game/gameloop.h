@@ -70,9 +70,27 @@ int GAME_LinkFrameExchange();
 // peer's. 1 in step, -1 a desync (the peer's values differ; counted and reported), 0 the
 // link broke or was given up.
 int GAME_LinkPitchSync();
-// Timer ticks (100 a second) the pitch sync waits for the other machine before it gives
-// the link up.
-enum : int { GAME_PITCHSYNCWAIT = 6000 };
+// Seconds the pitch sync waits for the other machine before it gives the link up (on the
+// timer's ticks, at whatever rate it runs).
+enum : int { GAME_PITCHSYNCSECONDS = 60 };
+// The digests two linked machines compare: what the game took from this machine's data
+// set (both teams' ratings and rosters, the line-ups, the park, the computer manager's
+// tables), sent once at the start; and the game itself (the generator, the ball, the
+// players' places, the count, the score and the statistics), sent at every lockstep
+// checkpoint. They draw nothing from the game's generator. A disagreement ends the game on
+// both machines with a message naming the tick.
+uint32_t GAME_DataDigest();
+uint32_t GAME_StateDigest();
+void GAME_LinkDigestReset();       // a new link game: nothing sent or heard, no desync
+void GAME_LinkSendDataDigest();    // once a game, at its first frame
+void GAME_LinkCheckpoint(uint32_t frame); // the lockstep's checkpoint: this machine's digest
+int GAME_LinkTakeDigest();         // the peer's digest waiting first: taken and compared
+// Ends the game as a lost link ends it, once, with the message (kept and written to the
+// error output).
+void GAME_EndOnDesync(int32_t tick, const char *text);
+enum : int { GAME_DESYNCTEXT = 320 };
+extern int32_t GAME_desyncTick;        // -1, or the tick at which the machines disagreed
+extern char GAME_desyncText[GAME_DESYNCTEXT];
 int GAME_PitchSyncSum();          // the x and z words of the fielding side's ten players
 extern int32_t GAME_pitchSyncs;   // syncs taken from the peer
 extern int32_t GAME_pitchDesyncs; // of which the values differed

@@ -138,9 +138,11 @@ int LOCKSTEP_FrameReady(const CONTROLLER_Lockstep &ls) {
 void LOCKSTEP_Advance(CONTROLLER_Lockstep &ls) {
     const uint32_t half = ls.halfCounter.load(std::memory_order_relaxed) + 1;
     ls.halfCounter.store(half, std::memory_order_relaxed);
-    if (half % 2 == 0)
-        ls.currentFrame.store(ls.currentFrame.load(std::memory_order_relaxed) + 1,
-                              std::memory_order_release);
+    if (half % 2 == 0) {
+        const uint32_t frame = ls.currentFrame.load(std::memory_order_relaxed) + 1;
+        ls.currentFrame.store(frame, std::memory_order_release);
+        if (ls.checkpoint && frame % CONTROLLER_CHECKFRAMES == 0) ls.checkpoint(frame);
+    }
 }
 
 int LOCKSTEP_Word(const CONTROLLER_Lockstep &ls, int fromPeer, int k) {

@@ -36,6 +36,8 @@ enum : int {
     CONTROLLER_RECEIVEMARGIN = 16,
     CONTROLLER_TRANSFERBYTES = 64,
     CONTROLLER_NOFRAMEWORD = 0x0080, // the word read for a frame not held
+    // Every this many frames (five seconds of play) the game's checkpoint runs.
+    CONTROLLER_CHECKFRAMES = 150,
 };
 
 struct CONTROLLER_Lockstep {
@@ -43,6 +45,9 @@ struct CONTROLLER_Lockstep {
     // The button word of this machine's pair entry k (0 or 1), read for a new frame.
     int (*readPair)(void *context, int k);
     void *readContext;
+    // Main thread: called when the current frame moves on to a multiple of
+    // CONTROLLER_CHECKFRAMES, where both machines stand at the same point of the same game.
+    void (*checkpoint)(uint32_t frame);
 
     std::array<CONTROLLER_Frame, CONTROLLER_RINGFRAMES> local{};
     std::array<CONTROLLER_Frame, CONTROLLER_RINGFRAMES> remote{};
@@ -74,7 +79,8 @@ void LOCKSTEP_Exchange(CONTROLLER_Lockstep &ls);
 void LOCKSTEP_TimerTick(CONTROLLER_Lockstep &ls);
 // Main thread: 1 when the frame the game reads now is held from both machines.
 int LOCKSTEP_FrameReady(const CONTROLLER_Lockstep &ls);
-// Main thread: one game tick read; every second one moves to the next frame.
+// Main thread: one game tick read; every second one moves to the next frame (and runs the
+// checkpoint at its multiples).
 void LOCKSTEP_Advance(CONTROLLER_Lockstep &ls);
 // Main thread: the word of pair entry k (0 or 1) of the current frame, from this
 // machine's ring or the peer's; 0x0080 when the frame is not held.

@@ -372,6 +372,13 @@ void RUNNER_FielderArrives(GAME_Actor *actor) {
     actor->targetBase = keep;
 }
 
+// 1 when a step from a point inside the park's walls ends beyond them (a point is inside
+// when the line from home plate to it meets no wall).
+static bool stepleavespark(const int32_t *from, const int32_t *to) {
+    static const int32_t home[3] = {0, 0, 0};
+    return FIELDDRAW_SegmentHitsWall(from, to) && !FIELDDRAW_SegmentHitsWall(home, from);
+}
+
 void RUNNER_Tick(GAME_Actor *actor) {
     if (!actor) return;
     const int n = std::max(GAME_ticksPending, 1);
@@ -393,18 +400,32 @@ void RUNNER_Tick(GAME_Actor *actor) {
     actor->runStep[1] = fixmul(c, actor->runSpeed);
     actor->velocity[0] = actor->runStep[0];
     actor->velocity[2] = actor->runStep[1];
+    const int32_t before[3] = {actor->position[0], actor->position[1], actor->position[2]};
     actor->finePosition[0] += actor->runStep[0];
     actor->finePosition[2] += actor->runStep[1];
     actor->position[0] = actor->finePosition[0] >> 16;
     actor->position[2] = actor->finePosition[2] >> 16;
-
-    int32_t length = fixhypot(actor->runStep[0], actor->runStep[1]);
-    if (length <= 0) length = 0xCCC;
-    // 64-bit: a distance of a few thousand units times 65536 passes 32 bits.
-    const int64_t remaining = int64_t(planar(actor->position, actor->runTarget)) * 65536 / length;
-    actor->actionWord = uint16_t(std::clamp<int64_t>(remaining, 0, 65535));
-    actor->runTimeLeft = int32_t(std::min<int64_t>(remaining, 32767) << 16);
-    if (remaining > 0) return;
+    // A fielder a person steers is stopped by the wall: his run ends where he stood, inside
+    // the park, and the pad moves him on from there.
+    const bool walled = actor->controller != GAME_NONE && !RUNNER_IsBatting(actor) &&
+                        (actor->flagWord & RUNNER_FW_WALL) &&
+                        stepleavespark(before, actor->position);
+    if (walled) {
+        actor->position[0] = before[0];
+        actor->position[2] = before[2];
+        actor->finePosition[0] = before[0] * 65536;
+        actor->finePosition[2] = before[2] * 65536;
+        actor->actionWord = 0;
+    } else {
+        int32_t length = fixhypot(actor->runStep[0], actor->runStep[1]);
+        if (length <= 0) length = 0xCCC;
+        // 64-bit: a distance of a few thousand units times 65536 passes 32 bits.
+        const int64_t remaining =
+            int64_t(planar(actor->position, actor->runTarget)) * 65536 / length;
+        actor->actionWord = uint16_t(std::clamp<int64_t>(remaining, 0, 65535));
+        actor->runTimeLeft = int32_t(std::min<int64_t>(remaining, 32767) << 16);
+        if (remaining > 0) return;
+    }
 
     // Arrived.
     actor->runningFlags =

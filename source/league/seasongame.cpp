@@ -190,6 +190,11 @@ int SEASON_RecordGameResult() {
         return 0;
     }
     SEASON_Game &g = r->schedule[day][slot];
+    if (g.word0 & SEASON_G_PLAYED) {
+        // A game counts once: its figures are in the standings and statistics already.
+        SEASON_Report("SEASON_RecordGameResult - day %d slot %d is recorded already", day, slot);
+        return 0;
+    }
     int home = SEASON_GameHome(g), visitors = SEASON_GameVisitors(g);
     if (g.word0 & SEASON_G_ALLSTAR) home = 31, visitors = 30;
     if (SEASON_GameEmpty(g) || home >= SEASON_STANDINGS || visitors >= SEASON_STANDINGS) {

@@ -207,6 +207,7 @@ int LINKMSG_Size(uint16_t kind) {
     case LINKMSG_STARTSYNC: return sizeof(LINKMSG_StartSync);
     case LINKMSG_READY: return sizeof(LINKMSG_Ready);
     case LINKMSG_PITCHSYNC: return sizeof(LINKMSG_PitchSync);
+    case LINKMSG_DIGEST: return sizeof(LINKMSG_Digest);
     default: return 0;
     }
 }
@@ -302,6 +303,14 @@ int LINKMSG_DecodeReady(const uint8_t *bytes, int length) {
 int LINKMSG_DecodePitchSync(const uint8_t *bytes, int length, LINKMSG_PitchSync *out) {
     LINKMSG_PitchSync m;
     if (!decode(bytes, length, LINKMSG_PITCHSYNC, &m)) return 0;
+    *out = m;
+    return 1;
+}
+
+int LINKMSG_DecodeDigest(const uint8_t *bytes, int length, LINKMSG_Digest *out) {
+    LINKMSG_Digest m;
+    if (!decode(bytes, length, LINKMSG_DIGEST, &m) || m.what > 1 || (m.what == 0) != (m.check == 0))
+        return 0;
     *out = m;
     return 1;
 }

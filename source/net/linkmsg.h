@@ -17,6 +17,7 @@ enum LINK_MessageKind : uint16_t {
     LINKMSG_MANAGERCHOICE = 5,
     LINKMSG_STARTSYNC = 33,
     LINKMSG_READY = 34,
+    LINKMSG_DIGEST = 35,
     LINKMSG_PITCHSYNC = 111,
 };
 
@@ -108,6 +109,19 @@ struct LINKMSG_PitchSync {
 static_assert(sizeof(LINKMSG_PitchSync) == 24 && offsetof(LINKMSG_PitchSync, teamSum) == 12 &&
               offsetof(LINKMSG_PitchSync, draw) == 16);
 
+// A digest of what one machine plays, at a point both machines pass: its data set at the
+// start of the game (check 0), then its game every few seconds (check n at the n-th
+// checkpoint). The peer compares it with its own of the same check.
+struct LINKMSG_Digest {
+    uint16_t kind;  // 35
+    uint16_t what;  // 0 the data set, 1 the game
+    uint32_t check; // 0 for the data set, then the checkpoint's number
+    uint32_t tick;  // the sender's game tick at that point
+    uint32_t digest;
+};
+static_assert(sizeof(LINKMSG_Digest) == 16 && offsetof(LINKMSG_Digest, check) == 4 &&
+              offsetof(LINKMSG_Digest, tick) == 8 && offsetof(LINKMSG_Digest, digest) == 12);
+
 // The size of a kind's message, 0 for a kind without a fixed one.
 int LINKMSG_Size(uint16_t kind);
 
@@ -122,6 +136,7 @@ int LINKMSG_DecodeManagerChoice(const uint8_t *bytes, int length, LINKMSG_Manage
 int LINKMSG_DecodeStartSync(const uint8_t *bytes, int length, LINKMSG_StartSync *out);
 int LINKMSG_DecodeReady(const uint8_t *bytes, int length);
 int LINKMSG_DecodePitchSync(const uint8_t *bytes, int length, LINKMSG_PitchSync *out);
+int LINKMSG_DecodeDigest(const uint8_t *bytes, int length, LINKMSG_Digest *out);
 
 // The set-up exchange of kind 3 or 4, one step a frame. The host keeps one message in
 // flight: it sends when it has not sent since its last receipt; the guest answers every

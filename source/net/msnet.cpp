@@ -172,6 +172,8 @@ int NETDRV_MsInitService(NETSERVICE *service, const NETID *appid, const NETID *s
         disconnect();
         return 0;
     }
+    // The host's hello is checked against the id from the moment the endpoint listens.
+    if (appid) service->applicationid = *appid;
     NETENDPOINT e = NETDRV_TcpListen(port, service);
     if (!e) {
         NETDRV_TcpCleanup();

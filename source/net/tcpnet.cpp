@@ -12,8 +12,10 @@
 #include "timer.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -149,6 +151,64 @@ void closepending(TCPSOCKET *e) {
 }
 
 constexpr int MAXSOCKETS = 64;
+constexpr uint8_t HELLOTAG[4] = {'Q', 'V', 'L', 'K'};
+
+std::string addresstext(const NETADDRESS &a) {
+    char ip[32];
+    plat_sockformat(a.bytes + 4, ip);
+    return std::string(ip) + ":" + std::to_string(portof(a));
+}
+
+// Closes a caller that gave no sound hello.
+void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
+    debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s; still waiting\n",
+                addresstext(g.address).c_str(), why);
+    plat_sockclose(g.socket);
+    g.socket = -1;
+    e->refused.fetch_add(1);
+}
+
+// Reads what has come of a caller's hello and judges it once it is whole.
+void hear(TCPSOCKET *e, TCPGREETER &g) {
+    const int n = plat_sockrecv(g.socket, g.hello + g.got, TCP_HELLOBYTES - g.got, 0);
+    if (n == 0) return refuse(e, g, "it hung up before its hello");
+    if (n < 0) {
+        const int err = plat_sockerror();
+        if (err != PLATSOCK_WOULDBLOCK) refuse(e, g, plat_sockerrorname(err));
+        return;
+    }
+    g.got += n;
+    if (std::memcmp(g.hello, HELLOTAG, size_t(std::min(g.got, 4))) != 0)
+        return refuse(e, g, "it sent bytes that are no hello");
+    if (g.got < TCP_HELLOBYTES) return;
+    uint8_t want[TCP_HELLOBYTES];
+    NETDRV_TcpMakeHello(e->service ? &e->service->applicationid : nullptr, TCP_LINKVERSION, want);
+    if (std::memcmp(g.hello + 4, want + 4, 16) != 0)
+        return refuse(e, g, "its hello is another program's");
+    const unsigned version = unsigned(g.hello[20] << 8 | g.hello[21]);
+    if (version != TCP_LINKVERSION || g.hello[22] || g.hello[23]) {
+        char why[80];
+        std::snprintf(why, sizeof why, "it speaks link version %u, this machine %u", version,
+                      unsigned(TCP_LINKVERSION));
+        return refuse(e, g, why);
+    }
+    g.heard = 1;
+}
+
+// A caller heard out becomes the pending caller when there is none.
+void promote(TCPSOCKET *e) {
+    if (e->pendingsocket.load() >= 0) return;
+    for (TCPGREETER &g : e->greeters) {
+        if (g.socket < 0 || !g.heard) continue;
+        lock();
+        e->pendingaddress = g.address;
+        e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
+        e->pendingsocket.store(g.socket);
+        unlock();
+        g.socket = -1;
+        return;
+    }
+}
 
 void acceptthread() {
     TCPSOCKET *e = current.load();
@@ -167,19 +227,40 @@ void acceptthread() {
                 unlock();
             }
         }
+        // Callers whose hello has not come in time, and one heard out.
+        int free = 0;
+        for (TCPGREETER &g : e->greeters) {
+            if (g.socket >= 0 && !g.heard && int32_t(readticks() - g.deadline) > 0) {
+                char why[64];
+                std::snprintf(why, sizeof why, "no hello within %d seconds", TCP_HELLOSECONDS);
+                refuse(e, g, why);
+            }
+            free += g.socket < 0;
+        }
+        promote(e);
+
         // 2. The sockets to watch.
         PLATSOCKPOLL set[MAXSOCKETS];
         PKTCONN *owner[MAXSOCKETS];
+        TCPGREETER *greeter[MAXSOCKETS];
         int count = 0;
-        const bool listening = e->listensocket >= 0 && e->pendingsocket.load() < 0;
+        const bool listening = e->listensocket >= 0 && free > 0;
         if (listening) {
             set[count] = {e->listensocket, PLATSOCK_READ, 0};
+            greeter[count] = nullptr;
+            owner[count++] = nullptr;
+        }
+        for (TCPGREETER &g : e->greeters) {
+            if (g.socket < 0 || g.heard) continue;
+            set[count] = {g.socket, PLATSOCK_READ, 0};
+            greeter[count] = &g;
             owner[count++] = nullptr;
         }
         lock();
         PKTCONN *connecting = e->connecting.load();
         if (connecting && connecting->net.socket >= 0 && e->unanswered.load() == 0) {
             set[count] = {connecting->net.socket, PLATSOCK_WRITE, 0};
+            greeter[count] = nullptr;
             owner[count++] = connecting;
         }
         qlock(&pktactivelist);
@@ -190,23 +271,29 @@ void acceptthread() {
                 continue;
             const int events = PLATSOCK_READ | (dataof(conn)->pending ? PLATSOCK_WRITE : 0);
             set[count] = {conn->net.socket, events, 0};
+            greeter[count] = nullptr;
             owner[count++] = conn;
         }
         qunlock(&pktactivelist);
         unlock();
-        if (!listening) threadsleep(1);
+        if (count == 0) threadsleep(1);
 
         // 3, 4. Let a holder of the library lock finish, then wait for the sockets.
         if (MUTEX *l = liblock.load()) {
             lockmutex(l);
             unlockmutex(l);
         }
-        const int ready = plat_sockpoll(set, count, 5);
+        const int ready = plat_sockpoll(set, count, 25);
         if (ready < 0) continue;
 
-        // 5. A caller.
+        // 5. A caller, and what callers say.
         for (int i = 0; i < count; i++) {
-            if (owner[i] || !(set[i].revents & PLATSOCK_READ)) continue;
+            if (owner[i] || !set[i].revents) continue;
+            if (greeter[i]) {
+                hear(e, *greeter[i]);
+                continue;
+            }
+            if (!(set[i].revents & PLATSOCK_READ)) continue;
             uint8_t ip[4];
             uint16_t port = 0;
             const int s = plat_sockaccept(e->listensocket, ip, &port);
@@ -222,12 +309,16 @@ void acceptthread() {
                 continue;
             }
             plat_sockoptions(s);
-            lock();
-            putaddress(&e->pendingaddress, ip, port, 0);
-            e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
-            e->pendingsocket.store(s);
-            unlock();
+            for (TCPGREETER &g : e->greeters) {
+                if (g.socket >= 0) continue;
+                g = TCPGREETER{};
+                g.socket = s;
+                g.deadline = readticks() + uint32_t(TCP_HELLOSECONDS * rate());
+                putaddress(&g.address, ip, port, 0);
+                break;
+            }
         }
+        promote(e);
 
         lock();
         for (int i = 0; i < count; i++) {
@@ -391,6 +482,7 @@ NETENDPOINT NETDRV_TcpListen(int port, NETSERVICE *service) {
     std::memset(block, 0, sizeof(TCPSOCKET));
     TCPSOCKET *e = new (block) TCPSOCKET{};
     e->pendingsocket.store(-1);
+    for (TCPGREETER &g : e->greeters) g.socket = -1;
     e->service = service;
     e->listensocket = plat_sockstream();
     const uint8_t any[4] = {0, 0, 0, 0};
@@ -441,6 +533,8 @@ void NETDRV_TcpCloseEndpoint(NETENDPOINT endpoint) {
     if (tcplock) lock();
     closepending(e);
     if (tcplock) unlock();
+    for (TCPGREETER &g : e->greeters)
+        if (g.socket >= 0) plat_sockclose(g.socket);
     if (e->listensocket >= 0) plat_sockclose(e->listensocket);
     TCPSOCKET *expected = e;
     current.compare_exchange_strong(expected, nullptr);
@@ -454,6 +548,8 @@ int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *
     initpacketlayer();
     const int size = NETDRV_TcpStartup();
     if (!size) return 0;
+    // Callers' hellos are checked against the id from the moment the endpoint listens.
+    if (appid) service->applicationid = *appid;
     NETENDPOINT e = NETDRV_TcpListen(port, service);
     if (!e) {
         NETDRV_TcpCleanup();
@@ -513,7 +609,7 @@ TCPSOCKET *NETDRV_TcpEndpoint() { return current.load(); }
 
 int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int) {
     if (size <= 0 || size > TCP_MAXMESSAGE) return 0;
-    const int need = int(sizeof(TCPDATA)) + size + 2;
+    const int need = int(sizeof(TCPDATA)) + std::max(size + 2, int(TCP_HELLOBYTES));
     if (!conn) return need;
     makelock();
     bool allocated = false;
@@ -525,7 +621,8 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
     TCPDATA *d = dataof(conn);
     std::memset(d, 0, sizeof(TCPDATA));
     d->allocated = allocated ? 1 : 0;
-    d->maximum = uint16_t(size);
+    d->maximum = TCP_MAXMESSAGE;
+    d->packetsize = uint16_t(size);
     conn->activity.store(0);
     conn->net.socket = -1;
     TCPSOCKET *e = conn->net.service ? static_cast<TCPSOCKET *>(conn->net.service->endpoint)
@@ -625,6 +722,24 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
     if (conn->activity.load() != 1) return giveup();
     const uint32_t now = readticks();
     d->lastin = d->lastout = now;
+    if (familyof(conn->net.peer) != 0) {
+        // The caller's hello goes ahead of every message; what the socket does not take at
+        // once the I/O thread sends, and a send waits for it.
+        lock();
+        NETDRV_TcpMakeHello(conn->net.service ? &conn->net.service->applicationid : nullptr,
+                            TCP_LINKVERSION, out(d));
+        d->next = 0;
+        d->pending = TCP_HELLOBYTES;
+        const bool sent = sendpending(conn);
+        unlock();
+        if (!sent) {
+            lock();
+            plat_sockclose(conn->net.socket);
+            conn->net.socket = -1;
+            unlock();
+            return giveup();
+        }
+    }
     pktlistactive(conn);
     return 1;
 }
@@ -632,7 +747,7 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
 int NETDRV_TcpSendPacket(PKTCONN *conn, const void *data, int length) {
     if (!conn || !conn->buffer || length <= 0) return 0;
     TCPDATA *d = dataof(conn);
-    if (length > d->maximum) return 0;
+    if (length > d->packetsize) return 0;
     lock();
     if (d->pending > 0 || conn->net.socket < 0) {
         unlock();
@@ -692,3 +807,14 @@ void NETDRV_TcpSetRasName(const char *name) {
 void NETDRV_TcpForgetRegistration() { registered.store(0); }
 
 int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 1 : 0; }
+
+void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]) {
+    std::memcpy(out, HELLOTAG, 4);
+    if (appid)
+        std::memcpy(out + 4, appid->bytes, 16);
+    else
+        std::memset(out + 4, 0, 16);
+    out[20] = uint8_t(version >> 8);
+    out[21] = uint8_t(version);
+    out[22] = out[23] = 0;
+}

@@ -16,6 +16,28 @@
 #include <cstddef>
 #include <cstdint>
 
+// The hello a caller sends as soon as its connect completes, ahead of every message: the
+// four letters "QVLK", the application id of its service (16 bytes), the link version
+// (16 bits, big-endian) and two zero bytes. An endpoint takes a caller as its pending
+// peer only after a sound hello: garbage, a hello of another program or version, or none
+// within TCP_HELLOSECONDS closes the caller with a log line, and the endpoint goes on
+// listening. Up to TCP_GREETERS callers are heard at once, so that a silent one delays
+// nobody.
+enum : int { TCP_HELLOBYTES = 24, TCP_HELLOSECONDS = 4, TCP_GREETERS = 8 };
+// Raised whenever two builds can no longer play each other.
+constexpr uint16_t TCP_LINKVERSION = 1;
+void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]);
+
+// A caller accepted and not yet heard out (the I/O thread's alone).
+struct TCPGREETER {
+    int32_t socket; // -1 for a free slot
+    uint32_t deadline;
+    int32_t got; // hello bytes received
+    int32_t heard; // 1 once the hello was sound: it waits to become the pending caller
+    NETADDRESS address;
+    uint8_t hello[TCP_HELLOBYTES];
+};
+
 // One listening endpoint.
 struct TCPSOCKET {
     uint32_t port;                         // host order; the port the system chose for 0
@@ -29,13 +51,16 @@ struct TCPSOCKET {
     std::atomic<uint8_t> stop;             // ends the I/O thread
     std::atomic<uint8_t> running;          // 1 while the I/O thread runs
     std::atomic<int32_t> unanswered;       // test seam: connects left without an answer
+    TCPGREETER greeters[TCP_GREETERS];     // callers whose hello is awaited
+    std::atomic<int32_t> refused;          // callers closed without a sound hello
 };
 
 // The TCP layer's working memory in a connection's buffer: the size query answers
 // sizeof(TCPDATA) + packet size + 2.
 struct TCPDATA {
-    int32_t allocated;    // 1 when the layer allocated the block
-    uint16_t maximum;     // longest message accepted
+    uint16_t allocated;   // 1 when the layer allocated the block
+    uint16_t packetsize;  // longest packet sent: the output's room
+    uint16_t maximum;     // longest message accepted (TCP_MAXMESSAGE)
     uint16_t pending;     // output bytes not yet on the wire
     uint32_t next;        // offset in output of the next byte to send
     uint32_t lastin;      // tick of the last message received

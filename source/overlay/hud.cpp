@@ -1,5 +1,6 @@
 // The heads-up display's overlay list, notice queues and frame.
 #include "hud.h"
+#include "hudother.h"
 
 #include "caption.h"
 #include "control.h"
@@ -259,6 +260,9 @@ void tick(HUD_Overlay &e) {
 } // namespace
 
 void HUD_Init() {
+    // The help overlays follow the game's options from its first pitch (BEGINNER asks for
+    // them); the pause menu's option pages change them during the game.
+    HUD_overlayModeHelp = int32_t((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1);
     HUD_overlayCount = 0;
     HUD_substitutionQueue.count[0] = HUD_substitutionQueue.count[1] = 0;
     HUD_injuryQueue.count[0] = HUD_injuryQueue.count[1] = 0;
@@ -455,7 +459,10 @@ void drawframe() {
         HUD_DrawFieldMap();
         if (atbat == 1) {
             if (HUD_IsShown(HUD_SCOREBUGGATE)) HUD_scoreBugLatch = 1;
-            if (HUD_scoreBugLatch) HUD_DrawScoreBug();
+            if (HUD_scoreBugLatch) {
+                HUD_DrawScoreBug();
+                HUD_DrawOtherGames();
+            }
         } else {
             HUD_scoreBugLatch = 0;
         }

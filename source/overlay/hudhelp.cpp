@@ -148,7 +148,29 @@ int HUD_DefenceGroup(int held, int computerDriven) {
 
 // ---- controls help ---------------------------------------------------------------------
 
+void HUD_DrawFielderHint() {
+    if (GAME_state[GAME_DERBY] || GAME_playState != 17 || GAME_block.ballHolder != GAME_NONE)
+        return;
+    const int side = GAME_state[GAME_BATTINGSIDE] ? 0 : 1; // the side in the field
+    int device = -1;
+    for (int c = 0; c < GAME_CONTROLLERS && device < 0; c++)
+        if (CONTROLLER_Side(c) == side && CONTROLLER_Record(c))
+            device = HUD_LabelClass(CONTROLLER_Record(c)->deviceClass);
+    if (device < 0) return;
+    // The switch button: W on the keyboard, Blue on a pad.
+    char line[64];
+    std::snprintf(line, sizeof line, "%s - Nearest Fielder", device == 0 ? "W" : "\x80");
+    const int w = width(line) + X(8), h = L() + 4;
+    const int x = screenwidth / 2 - w / 2, y = screenheight - 8 - h;
+    HUD_MarkZone(x, y, w, h);
+    HUD_FillBox(x, y, w, h, BLUE);
+    HUD_FrameBox(x, y, w, h, 1, BLACK);
+    HUD_SetTextPalette(0);
+    textcentred(line, screenwidth / 2, y + 2 + HUD_textPad);
+}
+
 void HUD_DrawControls() {
+    HUD_DrawFielderHint();
     if (!HUD_overlayModeHelp) return;
     const int state = GAME_playState;
     if (GAME_state[GAME_DERBY]) {
@@ -168,7 +190,9 @@ void HUD_DrawControls() {
 void HUD_DrawBattingControls() {
     const int line = L();
     const char *legend = HUD_battingLegends[HUD_ActorDeviceClass(GAME_block.batter)];
-    const int emblem = HUD_PictureWidth(32), cap = HUD_PictureWidth(213);
+    // The batting team's emblem: the home team's picture 32, the visitors' 73.
+    const int picture = GAME_state[GAME_BATTINGSIDE] ? 73 : 32;
+    const int emblem = HUD_PictureWidth(picture), cap = HUD_PictureWidth(213);
     const int w = std::max(X(260), emblem + width(legend) + cap + X(12));
     const int h = 2 * line + 4;
     const int x = screenwidth - 8 - w, y = screenheight - 8 - h;
@@ -178,7 +202,7 @@ void HUD_DrawBattingControls() {
         HUD_DrawPictureStretched(172, x, y, w - cap, h);
         HUD_DrawPicture(213, x + w - cap, y);
     }
-    HUD_DrawPicture(32, x, y);
+    HUD_DrawPicture(picture, x, y);
     const int inner = x + emblem;
     HUD_DrawPlayerLine("Batting Controls", GAME_block.batter, inner, y + 2, w - emblem - 2, 0);
     HUD_SetTextPalette(0);

@@ -56,6 +56,9 @@ extern int (*HUD_pitchList)(int list[4]);
 
 // The controls help: batting controls or pitch location (Help mode only).
 void HUD_DrawControls();
+// While a ball is loose (play state 17, nobody holding it) and a person plays the side in
+// the field: the key that takes the fielder nearest the ball, at the bottom of the screen.
+void HUD_DrawFielderHint();
 void HUD_DrawBattingControls();
 void HUD_DrawPitchLocation();
 // Overlays 5, 7 and 6.

@@ -108,7 +108,9 @@ void PAUSE_OpenMenu(int controller) {
         m.ownerController = uint8_t(controller);
     }
     if (GAME_state[GAME_DEMO]) return;
-    if (PAUSE_BallInMotion()) {
+    // A person may stop the game at any moment (the play waits where it is while the menu is
+    // open); a link game waits for the play's end, so that both machines stop between plays.
+    if (linkgame() && PAUSE_BallInMotion()) {
         m.reopenPending = 1;
         return;
     }

@@ -56,7 +56,7 @@ void PAUSE_DrawPage();
 void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend);
 
 // Where the game stands for the menu.
-int PAUSE_BallInMotion();   // a pitch or a ball in play is moving: the menu waits
+int PAUSE_BallInMotion();   // a pitch or a ball in play is moving: a link game's menu waits
 int PAUSE_BetweenPlays();   // no pitch is on its way and no play runs
 int PAUSE_ReplayFileShown(); // a replay file is being played instead of a game
 

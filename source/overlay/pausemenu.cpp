@@ -296,6 +296,8 @@ void PAUSE_HideItemsForGame() {
             PAUSE_DisableItem(main, PAUSE_MAINCHAT);
         }
         if (!between) {
+            // Mid-play the replay would start from a play that has not ended.
+            PAUSE_DisableItem(main, PAUSE_MAININSTANTREPLAY);
             PAUSE_DisableItem(main, PAUSE_MAINSAVEREPLAY);
             if (!file) PAUSE_DisableItem(main, PAUSE_MAINQUIT);
         }

@@ -219,14 +219,13 @@ const char *EMANAGER_DepthLabel(int depth) {
 }
 
 void EMANAGER_AlignmentLabels() {
-    // Row 1: "If Algmnt", the infield's depth, "Of Algmnt", the outfield's depth.
+    // Row 1, under the headers "If Algmnt" and "Of Algmnt": the infield's and the
+    // outfield's depth.
     for (const char *name : {"DEFALIGNDG", "OFFDEFALIGNDG"}) {
         FELAYOUTSTRUCT *grid = EMANAGER_root ? FE_FindNode(EMANAGER_root, name) : nullptr;
         if (!grid || !grid->grid) continue;
-        FE_GridSetCellText(grid, 1, 0, "If Algmnt");
-        FE_GridSetCellText(grid, 1, 1, EMANAGER_DepthLabel(S.ifDepth));
-        FE_GridSetCellText(grid, 1, 2, "Of Algmnt");
-        FE_GridSetCellText(grid, 1, 3, EMANAGER_DepthLabel(S.ofDepth));
+        FE_GridSetCellText(grid, 1, 0, EMANAGER_DepthLabel(S.ifDepth));
+        FE_GridSetCellText(grid, 1, 1, EMANAGER_DepthLabel(S.ofDepth));
         FE_InvalidateNode(grid);
     }
 }

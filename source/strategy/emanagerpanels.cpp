@@ -2,6 +2,8 @@
 // refresh, the roster click rules, the moves they make (shared with the peer's messages),
 // the pitch chart and the hitting chart.
 #include "emanagerpanels.h"
+
+#include "emanagerfield.h"
 #include "emanagerctl.h"
 
 #include "strategy.h"
@@ -836,6 +838,7 @@ void EMANAGER_RefreshPanels() {
         fillpitchlist(EMANAGER_DEFPITCHDG, -1);
     }
     EMANAGER_HittingChart();
+    EMANAGER_AlignmentLabels(); // the column set just cleared the alignment grids' texts
     for (const EMANAGER_Grid &g : EMANAGER_grids)
         if (g.node) FE_InvalidateNode(g.node);
 }

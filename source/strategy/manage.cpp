@@ -414,8 +414,7 @@ int MANAGE_PositionFitness(int side, int c, int p) {
         score += p == 1 ? batting / 3 : batting;
     }
     if (attr(side, c, 9) == p) score += 50;
-    // A switch hitter is worth more, as the pinch-hitter rule reads him.
-    if (attr(side, c, 7) == 2) score += 20;
+    if (attr(side, c, 10) == 2) score += 20;
     if (attr(side, c, 8) == 0) score += 20;
     static constexpr int8_t weights[10][5] = {
         {6, 5, 3, 0, 3}, {2, 2, 2, 0, 1}, {2, 2, 5, 3, 5}, {5, 4, 3, 2, 3}, {3, 1, 5, 3, 5},

@@ -1,10 +1,14 @@
 // The screen loop and flows: where each mode enters, moving along and off a flow, the
 // after-game step, empty table entries and the failures that end the program.
 #include "fe.h"
+#include "fecontrol.h"
 #include "feflow.h"
 #include "felayout.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "hudother.h"
+#include "league.h"
+#include "leaguedb.h"
 #include "league/leaguefixture.h"
 #include "matchsetup.h"
 #include "leaguerecord.h"
@@ -12,9 +16,11 @@
 #include "playoff.h"
 #include "save.h"
 #include "season.h"
+#include "stats.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -328,15 +334,79 @@ TEST_F(SeasonAfterGame, AGameThatSettlesALeaguesBestRecordIsAStage) {
     r->schedule[0][1].word0 &= ~SEASON_G_COMPUTER;
     r->userTeams[0] = 20;
     playSlot(1, 5, 1);
-    FE_screenTable[26] = nullptr;
-    // The mode loop has the stage at once: no screen runs.
+    const LEAGUE_LineupCard cardBefore = LEAGUE_db->card(20);
+    // The user's batter in slot 0 goes to bat four times in the game.
+    STATS_BatterBlock &line = STATS_gameBatting[0][0].period[STATS_SEASON];
+    const int atBatsBefore = STATS_GetBatterStat(line, STATS_ATBATS, 0);
+    STATS_SetBatterField(line, STATS_ATBATS, atBatsBefore + 4, 0);
+    FE_screenTable[26] = [](int) {
+        visited.push_back(26);
+        return 1;
+    };
+    // The mode loop has the stage at once: no screen but the user records runs.
     for (int i = 2; i <= FE_SCREENCOUNT; i++)
-        FE_screenTable[i] = (i == 5 || i == 7 || i == 26) ? nullptr : advance;
+        if (i != 5 && i != 7 && i != 26) FE_screenTable[i] = advance;
     visited.clear();
     EXPECT_EQ(FE_Main(1), 4);
-    EXPECT_TRUE(visited.empty());
+    EXPECT_EQ(visited, std::vector<int>{26});
     EXPECT_EQ(r->bestRecord[1], 20);
-    EXPECT_EQ(r->standings[20].wins, 14);
+    // The mode loop goes round with the same mode state: the front end goes on to the box
+    // score and the next game without recording this one again.
+    visited.clear();
+    EXPECT_EQ(FE_Main(1), 1);
+    EXPECT_EQ(visited, (std::vector<int>{64, 37, 60, 6}));
+    const SEASON_Standing &s = r->standings[20], &o = r->standings[27];
+    EXPECT_EQ(std::vector<int>({s.wins, s.losses, s.played, s.streak, s.runsScored, s.runsAllowed}),
+              std::vector<int>({14, 1, 15, 1, 5, 1}));
+    EXPECT_EQ(std::vector<int>({o.wins, o.losses, o.played, o.runsScored, o.runsAllowed}),
+              std::vector<int>({4, 11, 15, 1, 5}));
+    STATS_BatterBlock season{};
+    LEAGUE_GetBatterStats(20, 0, &season, 0);
+    EXPECT_EQ(STATS_GetBatterStat(season, STATS_ATBATS, 0), atBatsBefore + 4);
+    // The rotation moved on by one starter.
+    const LEAGUE_LineupCard cardAfter = LEAGUE_db->card(20);
+    LEAGUE_db->card(20) = cardBefore;
+    LEAGUE_AdvanceRotation(20);
+    EXPECT_EQ(std::memcmp(&cardAfter, &LEAGUE_db->card(20), sizeof cardAfter), 0);
+    // A later game starts afresh: its stage is answered again.
+    EXPECT_EQ(FE_resultRecorded, 0);
+}
+
+// Before a season game the controller screen copies today's finished games into the
+// scoreboard's list: in schedule order, the unplayed ones left out, up to the first empty
+// slot and at most ten.
+TEST_F(SeasonAfterGame, TheDaysFinishedGamesGoToTheScoreboardsList) {
+    const auto played = [](int home, int visitors, int hr, int vr) {
+        return SEASON_Game{uint32_t(home) | uint32_t(visitors) << 7 | SEASON_G_PLAYED |
+                               uint32_t(hr) << 18 | uint32_t(vr) << 25,
+                           0};
+    };
+    const auto list = [] {
+        return std::vector<int>(HUD_otherGames, HUD_otherGames + sizeof HUD_otherGames);
+    };
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    r->today = 0;
+    r->schedule[0][1] = played(20, 27, 4, 2);
+    r->schedule[0][2] = played(0, 7, 3, 11); // team 0 counts like any other
+    r->schedule[0][4] = played(8, 9, 1, 0);  // beyond the empty slot 3
+    std::memset(HUD_otherGames, 77, sizeof HUD_otherGames);
+    FECONTROL_CopyDayResults();
+    std::vector<int> want = {20, 27, 4, 2, 0, 7, 3, 11, 255};
+    EXPECT_EQ(std::vector<int>(HUD_otherGames, HUD_otherGames + 9), want);
+    // A full day: the first ten finished games.
+    for (int slot = 0; slot < SEASON_SLOTS; slot++) r->schedule[0][slot] = played(slot, 29, slot, 1);
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(HUD_otherGames[36], 9);
+    EXPECT_EQ(HUD_otherGames[40], 255);
+    // Another mode leaves the list alone; the playoffs have no day of the season to show.
+    const std::vector<int> before = list();
+    FE_settings.byte(FE_GAMEMODE) = 2;
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(list(), before);
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    r->flags |= SEASON_F_PLAYOFFS;
+    FECONTROL_CopyDayResults();
+    EXPECT_EQ(HUD_otherGames[0], 255);
 }
 
 TEST_F(SeasonAfterGame, AfterTheRegularSeasonTheGameGoesToThePlayoffs) {

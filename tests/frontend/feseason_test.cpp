@@ -72,12 +72,12 @@ TEST_F(SeasonScreens, SetupOptionsAreHeldWhileUserRecordsAreOnAndStoredOnLeaving
     EXPECT_EQ(FE_settings.byte(FE_INNINGS), 2);
     EXPECT_EQ(FE_settings.byte(FE_DHRULE), 1);
     EXPECT_EQ(FE_settings.byte(FE_INJURIES), 4);
-    EXPECT_EQ(FESEASON_careerMode, 1);
+    EXPECT_EQ(FE_settings.byte(FE_CAREERMODE), 1);
     EXPECT_EQ(LEAGUE_GetTradePoints(7), 200);
     s[FESEASON_OPTMODE].value = 0;
     s[FESEASON_OPTINJURIES].value = 0;
     FESEASON_StoreSetupOptions(s);
-    EXPECT_EQ(FESEASON_careerMode, 0);
+    EXPECT_EQ(FE_settings.byte(FE_CAREERMODE), 0);
     EXPECT_EQ(FE_settings.byte(FE_INJURIES), 0);
 }
 

@@ -4,10 +4,12 @@
 // the division texts and the built-in text table.
 #include "league/leaguefixture.h"
 
+#include "fe.h"
 #include "festatteam.h"
 #include "fetexttable.h"
 #include "fmt.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -199,11 +201,36 @@ TEST(TextTable, FixedPointPrinters) {
         char *(*print)(char *, int);
         int v;
         const char *expected;
-    } cases[] = {{FMT_Hundredths, 0, "0.00"},    {FMT_Hundredths, 9, ".09"},
-                 {FMT_Hundredths, 10, "0.10"},   {FMT_Hundredths, 345, "3.45"},
-                 {FMT_Thousandths, 5, ".005"},   {FMT_Thousandths, 999, ".999"},
-                 {FMT_Thousandths, 1000, "1.000"}};
+    } cases[] = {
+        {FMT_Tenths, 0, "0.0"},          {FMT_Tenths, 9, ".9"},
+        {FMT_Tenths, 10, "1.0"},         {FMT_Tenths, 750, "75.0"},
+        {FMT_Hundredths, 0, "0.00"},     {FMT_Hundredths, 9, ".09"},
+        {FMT_Hundredths, 10, "0.10"},    {FMT_Hundredths, 345, "3.45"},
+        {FMT_Thousandths, 0, ".000"},    {FMT_Thousandths, 5, ".005"},
+        {FMT_Thousandths, 999, ".999"},  {FMT_Thousandths, 1000, "1.000"},
+        // Negative figures: one minus sign in front of the figure's own digits.
+        {FMT_Tenths, -5, "-.5"},         {FMT_Tenths, -75, "-7.5"},
+        {FMT_Hundredths, -9, "-.09"},    {FMT_Hundredths, -345, "-3.45"},
+        {FMT_Thousandths, -300, "-.300"}, {FMT_Thousandths, -1250, "-1.250"},
+        {FMT_Thousandths, INT32_MIN, "-2147483.648"},
+    };
     for (const Case &c : cases) EXPECT_STREQ(c.print(text, c.v), c.expected) << c.v;
+}
+
+// The date style follows the long-date byte of the settings, which a saved league carries.
+TEST(TextTable, DatesFollowTheSettingsLongDateByte) {
+    char text[32];
+    const uint8_t kept = FE_settings.byte(FE_LONGDATE);
+    FE_settings.byte(FE_LONGDATE) = 1;
+    EXPECT_STREQ(FMT_Date(text, 0, 1), "THURSDAY, JANUARY 1");
+    EXPECT_STREQ(FMT_Date(text, 94, 0), "APRIL 5");
+    EXPECT_STREQ(FMT_Date(text, 364, 0), "DECEMBER 31");
+    for (uint8_t style : {0, 2}) {
+        FE_settings.byte(FE_LONGDATE) = style;
+        EXPECT_STREQ(FMT_Date(text, 94, 1), "4/5") << int(style);
+        EXPECT_STREQ(FMT_Date(text, 0, 0), "1/1") << int(style);
+    }
+    FE_settings.byte(FE_LONGDATE) = kept;
 }
 
 } // namespace

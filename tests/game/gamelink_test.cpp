@@ -6,7 +6,10 @@
 #include "fielddraw.h"
 #include "gamereset.h"
 #include "link.h"
+#include "linkmsg.h"
+#include "lockstep.h"
 #include "random.h"
+#include "strategy.h"
 
 #include <cstring>
 #include <string>
@@ -307,8 +310,18 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
         replies = c.replies;
         hangup = 4; // long after what it sent has been read
         GAME_pitchDesyncs = 0;
+        GAME_LinkDigestReset();
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+        GAME_tickClock.store(777);
         EXPECT_EQ(GAME_LinkPitchSync(), c.answer) << c.what;
         EXPECT_EQ(GAME_pitchDesyncs, c.desyncs) << c.what;
+        // A desync ends the game, naming the tick.
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], c.desyncs ? GAME_RUN_ABANDONED : GAME_RUN_RUNNING)
+            << c.what;
+        EXPECT_EQ(GAME_desyncTick, c.desyncs ? 777 : -1) << c.what;
+        if (c.desyncs) EXPECT_NE(std::string(GAME_desyncText).find("at tick 777"), std::string::npos);
+        GAME_LinkDigestReset();
+        GAME_tickClock.store(0);
         EXPECT_TRUE(replies.empty()) << c.what;
         EXPECT_EQ(GAME_Random(), next) << c.what; // one draw, whatever the outcome
         ASSERT_EQ(sent.size(), 1u) << c.what;
@@ -326,17 +339,149 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
     EXPECT_EQ(GAME_Rand15(), draw);
 }
 
+// What each digest sees: the data set's digest the teams and tables the game took, the
+// game's its state; neither sees what is this machine's own (its controllers, its
+// display), and neither draws from the generator.
+TEST_F(GameLink, EachDigestSeesItsOwnPartOfTheGame) {
+    for (uint32_t i = 0; i < 6; i++) GAME_randomState[i] = 0x1000 + i;
+    struct Case {
+        const char *what;
+        void (*change)();
+        bool data, state;
+    };
+    const Case cases[] = {
+        {"a rating", [] { reinterpret_cast<uint8_t *>(&GAME_block.gamePlayers[1][3])[5] ^= 4; },
+         true, false},
+        {"a line-up", [] { GAME_block.battingOrder[0][2] ^= 1; }, true, false},
+        {"a computer manager's table", [] { CPUMGR_tables[0][0] ^= 1; }, true, false},
+        {"the generator", [] { GAME_randomState[5] ^= 1; }, false, true},
+        {"a fielder's place", [] { GAME_actors[14].position[2] += 1; }, false, true},
+        {"the count", [] { GAME_state[GAME_BALLS] ^= 1; }, false, true},
+        {"a batter's statistics", [] { reinterpret_cast<uint8_t *>(&GAME_block.statsBatting[1][4])[0] ^= 1; },
+         false, true},
+        {"this machine's controllers", [] { GAME_block.controllers[2].heldButtons ^= 0x40; },
+         false, false},
+        {"the display alone", [] { GAME_state[GAME_HEADLESS] ^= 1; }, false, false},
+    };
+    for (const Case &c : cases) {
+        const GAME_Block before = GAME_block;
+        uint32_t words[6];
+        std::memcpy(words, GAME_randomState, sizeof words);
+        const uint32_t data = GAME_DataDigest(), state = GAME_StateDigest();
+        EXPECT_EQ(std::memcmp(words, GAME_randomState, sizeof words), 0) << "nothing drawn";
+        c.change();
+        EXPECT_EQ(GAME_DataDigest() != data, c.data) << c.what;
+        EXPECT_EQ(GAME_StateDigest() != state, c.state) << c.what;
+        c.change(); // each change undoes itself but the two that add
+        GAME_block = before;
+        std::memcpy(GAME_randomState, words, sizeof words);
+    }
+}
+
+// The two machines' digests of each check are compared whichever comes first; the first
+// that differs ends the game with the tick, and equal ones let it go on.
+class GameDigests : public GameLink {
+  protected:
+    void SetUp() override {
+        GameLink::SetUp();
+        GAME_linkGame = 1;
+        GAME_LinkDigestReset();
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+        GAME_tickClock.store(0);
+    }
+    void TearDown() override {
+        GAME_linkGame = 0;
+        GAME_LinkDigestReset();
+        GameLink::TearDown();
+    }
+    static void deliver(uint16_t what, uint32_t check, uint32_t tick, uint32_t value) {
+        const LINKMSG_Digest m{LINKMSG_DIGEST, what, check, tick, value};
+        ASSERT_EQ(LINK_Deliver(&m, int(sizeof m)), 1);
+    }
+    // This machine's digest sent last.
+    static LINKMSG_Digest lastsent() {
+        LINKMSG_Digest m{};
+        EXPECT_FALSE(sent.empty());
+        if (!sent.empty()) LINKMSG_DecodeDigest(sent.back().data(), int(sent.back().size()), &m);
+        return m;
+    }
+    static void expectgoingon() {
+        EXPECT_EQ(GAME_desyncTick, -1) << GAME_desyncText;
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING);
+    }
+    static void expectended(int32_t tick, const char *why) {
+        EXPECT_EQ(GAME_desyncTick, tick);
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
+        const std::string text = GAME_desyncText;
+        EXPECT_NE(text.find("disagree at tick " + std::to_string(tick)), std::string::npos) << text;
+        EXPECT_NE(text.find(why), std::string::npos) << text;
+    }
+};
+
+TEST_F(GameDigests, InStepUntilTheGamesPart) {
+    EXPECT_EQ(CONTROLLER_lockstep.checkpoint, &GAME_LinkCheckpoint);
+    // The data sets: ours goes with the first frame, once.
+    const uint32_t data = GAME_DataDigest();
+    deliver(0, 0, 0, data);
+    GAME_LinkFrameExchange();
+    GAME_LinkFrameExchange();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(lastsent().check, 0u);
+    EXPECT_EQ(lastsent().digest, data);
+    expectgoingon();
+    // The first check: ours first, then theirs alike.
+    GAME_tickClock.store(300);
+    GAME_LinkCheckpoint(CONTROLLER_CHECKFRAMES);
+    EXPECT_EQ(lastsent().check, 1u);
+    EXPECT_EQ(lastsent().tick, 300u);
+    EXPECT_EQ(lastsent().digest, GAME_StateDigest());
+    deliver(1, 1, 300, GAME_StateDigest());
+    GAME_LinkFrameExchange();
+    expectgoingon();
+    // The second: theirs first, and another game's.
+    deliver(1, 2, 600, GAME_StateDigest() ^ 1);
+    GAME_LinkFrameExchange();
+    expectgoingon();
+    GAME_tickClock.store(600);
+    GAME_LinkCheckpoint(2 * CONTROLLER_CHECKFRAMES);
+    expectended(600, "games have parted");
+}
+
+TEST_F(GameDigests, AnotherDataSetEndsTheGameBeforeItsFirstTick) {
+    deliver(0, 0, 0, GAME_DataDigest() ^ 0x100);
+    GAME_LinkFrameExchange();
+    expectended(0, "data sets differ");
+}
+
+TEST_F(GameDigests, TheSameGameAtAnotherTickIsADesync) {
+    GAME_tickClock.store(300);
+    GAME_LinkCheckpoint(CONTROLLER_CHECKFRAMES);
+    deliver(1, 1, 302, GAME_StateDigest());
+    GAME_LinkFrameExchange();
+    expectended(300, "games have parted");
+}
+
 // A peer that stays on the line but never sends its sync is given up after a minute: the
 // link is marked failed and the game goes on as a lost link.
+// A minute whatever the timer's rate.
 TEST_F(GameLink, ThePitchSyncGivesUpASilentPeerAfterAMinute) {
-    replies = {{2, 0, 'h', 'i'}}; // a chat line, then nothing
-    hangup = -1;                  // and it never hangs up
-    const uint32_t from = readticks();
-    EXPECT_EQ(GAME_LinkPitchSync(), 0);
-    EXPECT_TRUE(LINK_IsBroken());
-    EXPECT_GE(ticksince(from), uint32_t(GAME_PITCHSYNCWAIT));
-    EXPECT_LT(ticksince(from), uint32_t(GAME_PITCHSYNCWAIT + 100));
-    EXPECT_EQ(sent.size(), 1u);
+    for (int rate : {100, 1000}) {
+        SCOPED_TRACE(rate);
+        killtimer();
+        inittimer(rate);
+        LINK_Connect(&peer);
+        sent.clear();
+        replies = {{2, 0, 'h', 'i'}}; // a chat line, then nothing
+        hangup = -1;                  // and it never hangs up
+        const uint32_t from = readticks();
+        EXPECT_EQ(GAME_LinkPitchSync(), 0);
+        EXPECT_TRUE(LINK_IsBroken());
+        EXPECT_GE(ticksince(from), uint32_t(60 * rate));
+        EXPECT_LT(ticksince(from), uint32_t(61 * rate));
+        EXPECT_EQ(sent.size(), 1u);
+    }
+    killtimer();
+    inittimer(100);
 }
 
 } // namespace

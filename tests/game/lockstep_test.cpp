@@ -297,6 +297,21 @@ TEST_F(Lockstep, FramesAreStoredByTheirNumbers) {
     EXPECT_EQ(ls.framesSent.load(), 4u); // never more than 4 beyond the peer's frames
 }
 
+// The checkpoint runs as the current frame reaches each multiple of the check distance:
+// on the tick that moves the frame on, never on the one between.
+std::vector<uint32_t> checkpoints;
+TEST_F(Lockstep, TheCheckpointRunsAtItsFrames) {
+    CONTROLLER_Lockstep ls;
+    LOCKSTEP_Reset(ls);
+    checkpoints.clear();
+    ls.checkpoint = [](uint32_t frame) { checkpoints.push_back(frame); };
+    for (int t = 0; t < 4 * CONTROLLER_CHECKFRAMES - 1; t++) LOCKSTEP_Advance(ls);
+    EXPECT_EQ(checkpoints, (std::vector<uint32_t>{CONTROLLER_CHECKFRAMES}));
+    LOCKSTEP_Advance(ls);
+    EXPECT_EQ(checkpoints,
+              (std::vector<uint32_t>{CONTROLLER_CHECKFRAMES, 2 * CONTROLLER_CHECKFRAMES}));
+}
+
 // ---------------------------------------------------------------------------------------
 // A whole link game on this machine, the host, against a scripted guest on the loopback.
 

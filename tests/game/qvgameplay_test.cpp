@@ -100,7 +100,7 @@ TEST(QvGamePlay, OptionsThatCannotGoTogetherAreRefused) {
         {{"--keys", keys}, "--keys plays a game on the null presenter"},
         {{"--play", "CPH", "--keys", keys}, "--keys plays a game on the null presenter"},
         {{"--play", "CPH", "--keys", keys, "--frame-ticks", "4"}, "line 2: the tick 5 is before"},
-        {{"--play", "VMB", "--shot", "100"}, "--play takes no --shot, --wav, --save-at or --load"},
+        {{"--play", "VMB", "--shot", "100"}, "--shot only with --frame-ticks"},
         {{"--overlay", "maybe"}, "--overlay is help or stats"},
     };
     for (const auto &c : cases) {

@@ -426,6 +426,11 @@ TEST_F(Season, RecordContentsOutOfRangeRecordNothing) {
              r->flags |= 15;
              SEASON_RecordGameResult();
          }},
+        {"a game recorded already",
+         [&] {
+             r->schedule[0][0].word0 |= SEASON_G_PLAYED;
+             SEASON_RecordGameResult();
+         }},
         {"a play past the days", [&] { SEASON_PlayScheduledGame(1, 0, 1); }},
         {"a slot with team 100",
          [&] {

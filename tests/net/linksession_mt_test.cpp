@@ -5,6 +5,7 @@
 // this machine's frames return as the peer's.
 #include "link.h"
 #include "lockstep.h"
+#include "tcpnet.h"
 
 #include "fatal.h"
 #include "mem.h"
@@ -63,7 +64,12 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     std::thread peer([port] {
         for (int tries = 0; tries < 400; tries++) {
             const int s = plat_sockstream();
-            if (plat_sockconnect(s, LOOPBACK, port) == 0) return echo(s);
+            if (plat_sockconnect(s, LOOPBACK, port) == 0) {
+                uint8_t hello[TCP_HELLOBYTES];
+                NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+                plat_socksend(s, hello, TCP_HELLOBYTES);
+                return echo(s);
+            }
             plat_sockclose(s);
             threadsleep(5);
         }
@@ -77,7 +83,9 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     addtimer(tick);
     // Frames go round while the main thread's data goes round.
     int back = 0;
-    for (int i = 0; i < 300 && back < 100; i++) {
+    // Until the data is back and frames have gone round for a while (bounded: a loaded
+    // machine may serve the timer late).
+    for (int i = 0; i < 3000 && (back < 100 || lockstep.framesReceived.load() <= 20); i++) {
         uint8_t m[40] = {uint8_t(i)};
         if (i < 100) {
             ASSERT_EQ(LINK_SendData(m, sizeof m), int(sizeof m));

@@ -294,6 +294,7 @@ TEST_F(SerialTest, PtySpeedAndHangUp) {
     EXPECT_EQ(readpending, 0);
     EXPECT_EQ(serialcarrier(2), 0);
     EXPECT_EQ(serialvalid(2), 1);
+    EXPECT_EQ(serialreadwait(2, 3, buf), 0); // a wait for what will never come ends
     serialclose(2);
     EXPECT_EQ(serialvalid(2), 0);
 }

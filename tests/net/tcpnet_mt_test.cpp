@@ -63,6 +63,20 @@ std::string frame(const std::string &packet) {
     return s + packet;
 }
 
+std::string hello(const NETID &appid = NETID_APPLICATION, uint16_t version = TCP_LINKVERSION) {
+    uint8_t h[TCP_HELLOBYTES];
+    NETDRV_TcpMakeHello(&appid, version, h);
+    return std::string(reinterpret_cast<const char *>(h), TCP_HELLOBYTES);
+}
+
+// A caller on a plain socket that says what it is told (a hello, or anything else).
+int call(uint16_t port, const std::string &says) {
+    const int s = plat_sockstream();
+    plat_sockconnect(s, LOOPBACK, port);
+    if (!says.empty()) plat_socksend(s, says.data(), int(says.size()));
+    return s;
+}
+
 // Reads exactly n bytes from a blocking socket; fewer when it closes.
 std::string readn(int s, size_t n) {
     std::string out;
@@ -123,10 +137,7 @@ class TcpNet : public ::testing::Test {
     // The host's side: a raw caller connects while the service waits for it.
     int acceptcaller(uint16_t port, int *caller) {
         callbacks();
-        std::thread t([&] {
-            *caller = plat_sockstream();
-            plat_sockconnect(*caller, LOOPBACK, port);
-        });
+        std::thread t([&] { *caller = call(port, hello()); });
         const int r = opennetconnection(&conn, 128, 7, &service);
         t.join();
         return r;
@@ -175,14 +186,21 @@ TEST_F(TcpNet, HostTakesACallerAndCarriesFramedMessagesBothWays) {
 TEST_F(TcpNet, BadLengthsRefusalsAndSilenceAreHandled) {
     const uint16_t port = host();
     int caller = -1;
-    // A length above the 1024 maximum drops the connection.
+    // A message up to 1024 bytes, longer than the packets sent, is read whole; a length
+    // above the 1024 maximum drops the connection.
     ASSERT_EQ(acceptcaller(port, &caller), 1);
+    const std::string longest = frame(std::string(1024, 'y'));
+    plat_socksend(caller, longest.data(), int(longest.size()));
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], std::string(1024, 'y'));
+    got.count = 0;
     const uint8_t toolong[2] = {0x04, 0x01}; // 1025
     plat_socksend(caller, toolong, 2);
     ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
     EXPECT_EQ(got.count.load(), 0);
     plat_sockclose(caller);
     EXPECT_EQ(closeconnection(&conn), 1);
+    got.packets.clear();
     EXPECT_EQ(closeconnection(&conn), 0); // on neither list now
 
     // A refused packet is offered again until it is taken.
@@ -224,8 +242,7 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
 TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
     const uint16_t port = host(onevent);
     eventanswer = 0;
-    int caller = plat_sockstream();
-    ASSERT_EQ(plat_sockconnect(caller, LOOPBACK, port), 0);
+    int caller = call(port, hello());
     char byte;
     EXPECT_EQ(plat_sockrecv(caller, &byte, 1, 0), 0); // closed at once
     EXPECT_GE(events.load(), 1);
@@ -233,15 +250,67 @@ TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
     plat_sockclose(caller);
 
     eventanswer = 1;
-    caller = plat_sockstream();
     const uint32_t before = readticks();
-    ASSERT_EQ(plat_sockconnect(caller, LOOPBACK, port), 0);
+    caller = call(port, hello());
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     ASSERT_TRUE(waitfor([&] { return e->pendingsocket.load() >= 0; }));
     // Kept for four seconds of ticks unless an open takes it.
     const int32_t deadline = e->pendingdeadline.load() - int32_t(before);
     EXPECT_GE(deadline, 4000);
     EXPECT_LT(deadline, 4500);
+    plat_sockclose(caller);
+}
+
+// Strangers at a waiting host: garbage, silence, a hello cut short, and hellos of another
+// program or version are each closed with a log line, and the host goes on waiting; a
+// silent caller holds nobody up, and the real caller that comes meanwhile is taken.
+TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
+    const uint16_t port = host();
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    NETID other = NETID_APPLICATION;
+    other.bytes[15] ^= 1;
+    struct Stranger {
+        const char *what;
+        std::string says;
+        bool hangup; // it goes away after saying it
+    };
+    const Stranger strangers[] = {
+        {"garbage", "GET / HTTP/1.0\r\n\r\n", false},
+        {"a length-prefixed message and no hello", frame("hello"), false},
+        {"another program's hello", hello(other), false},
+        {"another version's hello", hello(NETID_APPLICATION, TCP_LINKVERSION + 1), false},
+        {"half a hello, then hung up", hello().substr(0, 10), true},
+    };
+    std::vector<int> sockets;
+    for (const Stranger &s : strangers) {
+        sockets.push_back(call(port, s.says));
+        if (s.hangup) plat_sockshutdown(sockets.back());
+    }
+    ASSERT_TRUE(waitfor([&] { return e->refused.load() == int(std::size(strangers)); }));
+    for (size_t i = 0; i < std::size(strangers); i++) {
+        char byte;
+        if (!strangers[i].hangup) EXPECT_EQ(plat_sockrecv(sockets[i], &byte, 1, 0), 0) << strangers[i].what;
+        plat_sockclose(sockets[i]);
+    }
+    EXPECT_LT(e->pendingsocket.load(), 0);
+
+    // A silent caller first, then the real one: taken at once, long before the silent
+    // one's hello time runs out.
+    const int silent = call(port, "");
+    const auto start = std::chrono::steady_clock::now();
+    int caller = -1;
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    const std::string m = frame("after the hello");
+    plat_socksend(caller, m.data(), int(m.size()));
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], "after the hello");
+    // The silent caller is closed once its hello time has passed.
+    const int before = e->refused.load();
+    ASSERT_TRUE(waitfor([&] { return e->refused.load() == before + 1; }, 4000 + 3000));
+    char byte;
+    EXPECT_EQ(plat_sockrecv(silent, &byte, 1, 0), 0);
+    plat_sockclose(silent);
     plat_sockclose(caller);
 }
 
@@ -263,6 +332,8 @@ TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     const int peer = plat_sockaccept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
+    // The joiner's hello goes first, then its messages.
+    EXPECT_EQ(readn(peer, TCP_HELLOBYTES), hello());
     ASSERT_EQ(connectionsend(&conn, "joined", 6), 1);
     EXPECT_EQ(readn(peer, 8), frame("joined"));
     plat_sockclose(peer);
@@ -284,7 +355,8 @@ TEST_F(TcpNet, AddressTextsPortsAndServiceIds) {
     NETADDRESS a{}, b{};
     EXPECT_EQ(netaddressfromtext(&service, "", 5, &a), 0);
     EXPECT_EQ(netaddressfromtext(&service, "127.0.0.", 5, &a), 0);
-    EXPECT_EQ(netaddressfromtext(&service, "no.such.host.invalid", 5, &a), 0);
+    // (A name that no one knows is not asked for: the question would leave this machine for
+    // its name server.)
     ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", 10003, &a), 1);
     char text[16];
     int p = 0;

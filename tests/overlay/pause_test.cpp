@@ -224,8 +224,16 @@ TEST_F(PauseTest, WhoseButtonsDriveTheMenu) {
     EXPECT_EQ(held | pressed, 0);
 }
 
-TEST_F(PauseTest, OpeningWaitsForTheBallAndIgnoresBadSlotsHeadlessAndDemo) {
+TEST_F(PauseTest, OpeningMidPlayStopsTheGameButALinkGameWaitsForTheBall) {
+    // On one machine the menu opens with the ball in play, and the play stops where it is.
     GAME_state[GAME_RUNPHASE] = 3;
+    PAUSE_OpenMenu(0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+    EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 1);
+    PAUSE_CloseMenu();
+    GAME_state[GAME_REPLAYVIEWER] = 0;
+
+    GAME_linkGame = 1;
     PAUSE_OpenMenu(0);
     for (int i = 0; i < 5; i++) tick(0);
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
@@ -235,6 +243,10 @@ TEST_F(PauseTest, OpeningWaitsForTheBallAndIgnoresBadSlotsHeadlessAndDemo) {
     EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
     EXPECT_EQ(GAME_state[GAME_REPLAYVIEWER], 1);
     PAUSE_CloseMenu();
+    GAME_linkGame = 0;
+}
+
+TEST_F(PauseTest, OpeningIgnoresBadSlotsHeadlessAndDemo) {
 
     for (int slot : {8, -2, 255}) {
         PAUSE_OpenMenu(slot);
@@ -384,13 +396,13 @@ TEST_F(PauseTest, MainItemsShownForEachKindOfGame) {
         EXPECT_EQ(shownMainItems(), c.shown) << c.what;
         PAUSE_CloseMenu();
     }
-    // During a play (as the rules read if the menu opened then): no Quit.
+    // During a play: no Quit and no replay of a play that has not ended.
     GAME_state[GAME_DERBY] = 0;
     FE_settings.byte(FE_TVCAMERA) = 0;
     PAUSE_ShowPageItems();
     GAME_state[GAME_RUNPHASE] = 1;
     PAUSE_HideItemsForGame();
-    EXPECT_EQ(shownMainItems(), "0 3 4 5 6 7 10 ") << "during a play";
+    EXPECT_EQ(shownMainItems(), "3 4 5 6 7 10 ") << "during a play";
 }
 
 TEST_F(PauseTest, MainPageActions) {

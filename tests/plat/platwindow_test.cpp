@@ -374,6 +374,32 @@ TEST_F(PlatWindow, FullScreenMousePositionsScaleToTheLogicalScreen) {
     plat_destroywindow(full);
 }
 
+// A window resized to any size shows the 640 x 480 picture scaled (and pillarboxed or
+// letterboxed): the pointer's positions come in the picture's pixels, so a click lands on
+// what is drawn under the pointer.
+TEST_F(PlatWindow, WindowedMousePositionsScaleToThePicturePresented) {
+    std::vector<uint32_t> picture(640 * 480, 0);
+    ASSERT_EQ(plat_present(window, picture.data(), 640, 480, 640 * 4), 1);
+    const struct {
+        int rw, rh, x, y, gx, gy;
+    } cases[] = {
+        {1024, 768, 336, 216, 210, 135},  // scaled by 1.6
+        {1024, 768, 1023, 767, 639, 479}, // the far corner stays inside
+        {1280, 720, 640, 360, 320, 240},  // pillarboxed: 960 x 720 from x 160
+        {1280, 720, 160, 0, 0, 0},
+        {640, 480, 100, 50, 100, 50}, // the picture's own size: unscaled
+    };
+    for (const auto &c : cases) {
+        plat_eventresized(window, c.rw, c.rh);
+        drain();
+        plat_eventmousemove(window, c.x, c.y);
+        const auto got = drain();
+        ASSERT_EQ(got.size(), 1u) << c.rw;
+        EXPECT_EQ(plat_pointx(got[0].second), c.gx) << c.rw << " " << c.x;
+        EXPECT_EQ(plat_pointy(got[0].second), c.gy) << c.rh << " " << c.y;
+    }
+}
+
 TEST(PlatScale, PointsScaleWithProportionsKeptAndRoundTrip) {
     struct Case {
         int rw, rh, lw, lh, x, y, sx, sy;

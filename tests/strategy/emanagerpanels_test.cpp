@@ -8,6 +8,7 @@
 #include "bullpen.h"
 #include "controller.h"
 #include "emanagerctl.h"
+#include "emanagerfield.h"
 #include "emanagerpanels.h"
 #include "eventlog.h"
 #include "fe.h"
@@ -150,6 +151,23 @@ class Panels : public ManagerFixture {
         CONTROLLER_linkRole = 1;
     }
 };
+
+// The alignment grids under their headers "If Algmnt" and "Of Algmnt": the infield's depth,
+// then the outfield's, on both pages.
+TEST_F(Panels, TheAlignmentGridsShowBothDepthsUnderTheirHeaders) {
+    EMANAGER_state.ifDepth = 528;
+    EMANAGER_state.ofDepth = 672;
+    for (int id : {EMANAGER_DEFALIGNDG, EMANAGER_OFFDEFALIGNDG}) {
+        if (id == EMANAGER_OFFDEFALIGNDG)
+            offence(0);
+        else
+            defence(9); // the panels' refresh writes the depths
+        EXPECT_EQ(cell(id, 0, 0), "If Algmnt") << id;
+        EXPECT_EQ(cell(id, 0, 1), "Of Algmnt") << id;
+        EXPECT_EQ(cell(id, 1, 0), "Deep") << id;
+        EXPECT_EQ(cell(id, 1, 1), "Shallow") << id;
+    }
+}
 
 TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
     struct Case {

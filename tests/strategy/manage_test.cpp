@@ -253,11 +253,14 @@ TEST_F(Manage, PositionFitness) {
     // Ratings all 0: the own position and no attribute 8.
     EXPECT_EQ(MANAGE_PositionFitness(0, 12, 5), 70);
     EXPECT_EQ(MANAGE_PositionFitness(0, 12, 4), 20);
-    setrating(0, 12, 7, 2); // a switch hitter
+    setrating(0, 12, 10, 2); // attribute 10 at 2 earns 20
     EXPECT_EQ(MANAGE_PositionFitness(0, 12, 5), 90);
-    setrating(0, 12, 7, 0);
-    setrating(0, 12, 10, 2); // attribute 10 alone earns nothing
+    setrating(0, 12, 10, 1);
     EXPECT_EQ(MANAGE_PositionFitness(0, 12, 5), 70);
+    setrating(0, 12, 10, 0);
+    setrating(0, 12, 7, 2); // a switch hitter earns nothing for it here
+    EXPECT_EQ(MANAGE_PositionFitness(0, 12, 5), 70);
+    setrating(0, 12, 7, 0);
     setrating(0, 12, 19, 99); // arm: weight 5 at third
     EXPECT_EQ(MANAGE_PositionFitness(0, 12, 5), 70 + 5 * 7);
 }

@@ -15,6 +15,9 @@
 set -uo pipefail
 
 source "$(dirname "$0")/xvfb.sh"
+# The timer three times faster, not ten: the main menu's attract sequence then waits ten
+# seconds without input, more than a loaded machine takes between two steps of this run.
+export QV_ROAD_RATE=${QV_ROAD_RATE:-300}
 begin season "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
@@ -135,14 +138,59 @@ shot fe_playoff_schedule
 click zplysch plysched.fel FORWARD
 nextscreen 30 && expectscreen 37 "the playoffs' hub"
 shot 12_playoffhub
-# The strip of the schedule moves half a screen right while the pointer stands at its
-# right edge; the pointer leaves the edge at once, so it stops at the next half screen.
-stripright() {
-  findwindow
-  xdotool mousemove --window "$window" 636 240
-  sleep 0.1
-  xdotool mousemove --window "$window" 320 240
-  sleep 1
+# The strip of the schedule moves by half screens while the pointer stands at a screen edge,
+# as many as the program's frames allow, so the pointer only touches the edge and the
+# strip's resting places, which the program reports, steer it: a touch too short to move it
+# is made longer, one that went past the place wanted is undone from the other edge.
+stripat() {
+  local line
+  line=$(grep "^\[FE\] playoff strip at " "$log" | tail -n 1)
+  if [ -n "$line" ]; then echo "${line##* }"; else echo 0; fi
+}
+stops() { grep -c "^\[FE\] playoff strip at " "$log"; }
+stripto() {
+  local target=$1 hover=20 at n quiet
+  for _ in $(seq 40); do
+    at=$(stripat)
+    [ "$at" -eq "$target" ] && return 0
+    local x=636
+    [ "$at" -gt "$target" ] && x=3
+    n=$(stops)
+    findwindow
+    xdotool mousemove --window "$window" "$x" 240 sleep "$(awk "BEGIN { print $hover / 1000 }")" \
+      mousemove --window "$window" 320 240
+    # At rest once a stop has come and no other follows for a second; no stop within five
+    # seconds: the touch was too short.
+    quiet=0
+    for _ in $(seq 50); do
+      [ "$(stops)" -gt "$n" ] && break
+      sleep 0.1
+    done
+    if [ "$(stops)" -eq "$n" ]; then
+      [ "$hover" -lt 2000 ] && hover=$((hover * 2))
+      continue
+    fi
+    while [ "$quiet" -lt 10 ]; do
+      n=$(stops)
+      sleep 0.1
+      if [ "$(stops)" -eq "$n" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    done
+  done
+  fail "the playoff strip did not come to $target (it rests at $(stripat))"
+}
+
+# Picks a bracket position by its box, again while the program has not reported it.
+pick() {
+  local position=$1 node=$2 n
+  n=$(grep -c "^\[FE\] playoff position $position picked$" "$log")
+  for _ in 1 2 3; do
+    click zplysch plysched.fel "$node"
+    for _ in $(seq 30); do
+      [ "$(grep -c "^\[FE\] playoff position $position picked$" "$log")" -gt "$n" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the bracket's position $position was not picked"
 }
 
 # Each round's day is simulated and shown on the schedule; the round after the final
@@ -156,16 +204,15 @@ for round in 1 2 3 4; do
   expectscreen 28 "the schedule after round $round"
   if [ "$round" -eq 1 ]; then
     shot 13_schedule_round1
-    click zplysch plysched.fel TEAMGROUP1/TEAMBOX
+    pick 0 TEAMGROUP1/TEAMBOX
     click zplysch plysched.fel MATCHUPOPTION
     nextscreen 30 && expectscreen 29 "the first series' calendar"
     shot fe_playoff_series
     click zplyser seaview.fel FORWARD
     nextscreen 30 && expectscreen 28 "the schedule again after round 1"
   elif [ "$round" -eq 2 ]; then
-    stripright
-    stripright
-    click zplysch plysched.fel TEAMGROUP13/TEAMBOX
+    stripto 640 # the final's page
+    pick 12 TEAMGROUP13/TEAMBOX
     sleep 0.5
     shot fe_playoff_finalists
     click zplysch plysched.fel MATCHUPOPTION

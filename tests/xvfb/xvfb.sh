@@ -64,10 +64,25 @@ fail() {
 }
 
 # A screen has come: its index and the run's seconds so far go to the output, so that a
-# slow run shows where its time went, and the screen is given a moment to draw.
+# slow run shows where its time went. The screen is waited for until it reads the pointer
+# (its "[FE] ready" line after its opening fade and slide-ins; a click during those is lost
+# on a loaded machine), or until another screen follows it, at most 60 seconds. The pointer
+# then steps aside and back: the main menu goes to its attract sequence after 30 seconds of
+# its clock without input, which the runs' ten-times timer makes three, less than a loaded
+# machine may take to reach the next click. Then the screen is given a moment to draw.
 arrived() {
   echo "$name: screen $1 at ${SECONDS}s"
-  sleep 1.5
+  local screens
+  screens=$(grep -c "^\[FE\] screen " "$log")
+  for _ in $(seq 600); do
+    awk '/^\[FE\] screen /{s=NR} /^\[FE\] ready /{r=NR} END{exit !(r>s)}' "$log" && break
+    [ "$(grep -c "^\[FE\] screen " "$log")" -gt "$screens" ] && break
+    sleep 0.1
+  done
+  xdotool mousemove_relative -- 1 0 2>/dev/null
+  sleep 0.3
+  xdotool mousemove_relative -- -1 0 2>/dev/null
+  sleep 0.7
 }
 
 # Waits up to $2 seconds for the $3-th "[FE] screen $1" line (the first by default).

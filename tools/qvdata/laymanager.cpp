@@ -163,6 +163,27 @@ std::string checkpictures(const std::map<std::string, std::string> &banks) {
     return {};
 }
 
+// A button labelled on its normal face carries the label on its pressed and highlighted
+// faces too: the face shown on hover or press would otherwise wipe the label out.
+const FELAYOUTSTRUCT *childnamed(const FELAYOUTSTRUCT *n, const char *name) {
+    for (const FELAYOUTSTRUCT *c = n ? n->child : nullptr; c; c = c->sibling)
+        if (std::strcmp(c->name, name) == 0) return c;
+    return nullptr;
+}
+
+std::string checkfaces(const FELAYOUTSTRUCT *n) {
+    for (; n; n = n->sibling) {
+        if (n->kind == FE_BUTTON && childnamed(childnamed(n, "BTN_NORMAL"), "LABEL"))
+            for (const char *face : {"BTN_PRESSED", "BTN_HIGHLIGHT"})
+                if (const FELAYOUTSTRUCT *f = childnamed(n, face); f && !childnamed(f, "LABEL"))
+                    return std::string("the button ") + n->name + " loses its label on its " +
+                           face + " face";
+        std::string why = checkfaces(n->child);
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+
 } // namespace
 
 bool LAYCHECK_ManagerOverlay(const std::string &fel,
@@ -175,6 +196,7 @@ bool LAYCHECK_ManagerOverlay(const std::string &fel,
     FE_layoutNodes = previous;
     std::string why = root ? checkpanels(root) : "the layout cannot be parsed";
     if (why.empty()) why = checkgrids(root);
+    if (why.empty()) why = checkfaces(root);
     if (nodes) FE_FreeLayoutNodes(nodes);
     if (why.empty()) why = checkpictures(banks);
     if (why.empty()) return true;

@@ -58,11 +58,11 @@ std::set<std::pair<int, int>> held; // keys the script holds down: scan, extende
 
 } // namespace
 
-void QVGAME_UserSide(int side) {
-    // The first options preset, as a new player's front end starts: fielding and
-    // baserunning Automatic, so that the person pitches and bats while the computer fields
-    // and runs for him.
-    CONTROL_SelectConfig(0);
+void QVGAME_UserSide(int side, int preset) {
+    // Without a preset asked for, the first one, as a new player's front end starts:
+    // fielding and baserunning Automatic, so that the person pitches and bats while the
+    // computer fields and runs for him.
+    CONTROL_SelectConfig(preset < 0 ? 0 : preset);
     for (int n = 0; n < GAME_CONTROLLERS; n++) {
         const bool ours = n == 0 || CONTROLLER_DeviceIsPresent(n);
         GAME_state[GAME_CONTROLLERSIDES + n] = uint8_t(ours ? side : CONTROLLER_SIDENONE);

@@ -11,8 +11,9 @@
 
 // Puts controller 0 (the keyboard) and every pad present on `side` (0 home, 1 visitors),
 // the user playing them, as the controller screen does; every other controller plays for
-// no side. The options are the first preset's: fielding and baserunning Automatic.
-void QVGAME_UserSide(int side);
+// no side. The options are those of `preset` (0..3), or with -1 the first preset's:
+// fielding and baserunning Automatic.
+void QVGAME_UserSide(int side, int preset = -1);
 
 // Opens the game's window as the program does (display, real clock at 100 beats a second,
 // keyboard, mouse, pads, 3D driver and sound); false with a message when there is no

@@ -30,6 +30,7 @@
 #include "lockstep.h"
 #include "managebot.h"
 #include "msnet.h"
+#include "platsock.h"
 #include "serialconn.h"
 #include "systask.h"
 #include "thread.h"
@@ -300,20 +301,49 @@ bool watchedframe(int ticks, std::string *error) {
 
 } // namespace
 
+namespace {
+
+// The main thread sleeps in a poll until the lockstep on the timer has agreed on more
+// frames: a timer callback after the exchange wakes it, so that a machine waiting for its
+// peer takes no processor time.
+int wakefds[2] = {-1, -1};
+std::atomic<uint32_t> wakeagreed{0};
+void wakeonframes() {
+    const uint32_t agreed = CONTROLLER_lockstep.agreed.load(std::memory_order_acquire);
+    if (agreed != wakeagreed.exchange(agreed) || LINK_IsBroken()) plat_sockwake(wakefds[1]);
+}
+// Waits at most ms milliseconds for a wake; the wakes so far are taken.
+void waitframes(int ms) {
+    PLATSOCKPOLL p = {wakefds[0], PLATSOCK_READ, 0};
+    if (plat_sockpoll(&p, 1, ms) > 0) plat_sockwaketake(wakefds[0]);
+}
+
+} // namespace
+
 int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
     const int rate = timerrate() > 0 ? timerrate() : 100;
+    const bool waking = wakefds[0] >= 0 || plat_sockwakepair(wakefds) == 0;
     CONTROLLER_StartLockstep();
     addtimer(CONTROLLER_LinkTimerTick);
+    if (waking) addtimer(wakeonframes);
     int ticks = 0, nexttrace = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
         // A frame runs only once the frames its ticks read are held from both machines.
         const uint32_t need = CONTROLLER_CurrentFrame() + 2;
         const uint32_t start = readticks();
         while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
+               GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
                ticksince(start) < uint32_t(60 * rate)) {
             systemtasks(0);
-            threadsleep(0);
+            // A frame of no ticks, as the game's own loop makes while it waits: the peer's
+            // messages (its digests among them) are taken meanwhile.
+            GAME_LinkFrameExchange();
+            if (waking)
+                waitframes(100);
+            else
+                tickpause();
         }
+        if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) break;
         if (CONTROLLER_lockstep.agreed.load() < need) {
             if (!LINK_IsBroken()) LINK_MarkFailed();
             break;
@@ -337,6 +367,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
             nexttrace = ticks + 100;
         }
     }
+    if (waking) removetimer(wakeonframes);
     removetimer(CONTROLLER_LinkTimerTick);
     return ticks;
 }
@@ -465,7 +496,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     std::atomic<int> done{0};
     std::thread giver([&] {
         if (giveup <= 0) return;
-        for (int ms = 0; ms < giveup * 1000 && !done.load(); ms += 10) threadsleep(10);
+        for (int ms = 0; ms < giveup * 1000 && !done.load(); ms += 100) threadsleep(100);
         if (!done.load()) queuekey(27, 1, 0);
     });
     auto finish = [&](int code) {
@@ -639,14 +670,23 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     }
     CONTROLLER_lockstep.readPair = devicepair;
     if (tracefile) std::fclose(tracefile);
-    const bool lost = LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED;
+    // The joiner plays from the host's seed words: its box score names the host's seed.
+    if (!host && !hooks.seedofwords(&seed))
+        std::printf("qvgame: the host's seed words were not made from a seed\n");
+    const bool desync = GAME_desyncTick >= 0;
+    const bool lost =
+        !desync && (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
+    if (desync)
+        std::printf("The two machines disagree at tick %d; the game was ended after %d game "
+                    "ticks.\n%s\n",
+                    GAME_desyncTick, ticks, GAME_desyncText);
     if (lost) {
         GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
         LINK_SetErrorNotice();
         std::printf("The link to the other machine was lost after %d game ticks (run state %d).\n",
                     ticks, GAME_state[GAME_RUNSTATE]);
     }
-    if (!lost) hooks.printgame(seed, innings, ticks, limit);
+    if (!lost && !desync) hooks.printgame(seed, innings, ticks, limit);
     if (!logdir.empty()) {
         const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
         if (FILE *f = std::fopen(path.c_str(), "w")) {
@@ -657,5 +697,5 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
         GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
-    return finish(lost ? 3 : 0);
+    return finish(desync ? 4 : lost ? 3 : 0);
 }

@@ -10,11 +10,12 @@ struct QVGAME_LinkHooks {
     int (*loadinstall)();                      // 0 when the install tree is loaded
     int (*findteam)(const std::string &name);  // the team's id, -1 when unknown
     void (*seedwords)(uint32_t seed);          // the game's seed words from a seed
+    bool (*seedofwords)(uint32_t *seed);       // the seed whose words the settings hold
     void (*printgame)(uint32_t seed, int innings, int ticks, int limit);
 };
 
-// argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 2 usage,
-// 1 no install tree.
+// argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 4 the two
+// machines disagreed (their data sets or their games), 2 usage, 1 no install tree.
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks);
 
 // Plays the link game that GAME_SetUpGame has set up headless, in lockstep on the timer:

@@ -83,7 +83,8 @@
 // 1 ROOKIE, 2 PRO, 3 ALL-STAR) for the games and at-bat runs. Without it they run under PRO,
 // the preset the front end puts a game in that the computer manages: a game from the menus
 // always runs under one of the four (an options word of 0 is none of them, and leaves the
-// computer pitcher with no ball zones and no steering).
+// computer pitcher with no ball zones and no steering). A person's side (--play) plays
+// under the preset given; without --preset, under BEGINNER (fielding Automatic).
 //
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
@@ -102,7 +103,8 @@
 // starts it; it ends when the player quits the hunt.
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
-// them, the overlays in Help mode unless --overlay stats: in the game's window on the real
+// them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
+// unless --overlay says: in the game's window on the real
 // clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
 // --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
 // the window layer's events, so that a person's play is played again exactly. Without
@@ -286,6 +288,29 @@ void seedwords(uint32_t n, uint32_t g) {
         v ^= v << 5;
         FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
     }
+}
+
+// The seed n of game 1 whose words the settings hold (as seedwords(n, 1) makes them): each
+// step of the making undone. False when the words were not made that way.
+bool seedofwords(uint32_t *n) {
+    const uint32_t w0 = FE_settings.word(FE_SEEDWORDS);
+    // v ^= v << 13; v ^= v >> 17; v ^= v << 5, undone in reverse order.
+    uint32_t v = w0;
+    for (uint32_t x = v, i = 0; i < 7; i++) v = x ^ (v << 5);
+    for (uint32_t x = v, i = 0; i < 2; i++) v = x ^ (v >> 17);
+    for (uint32_t x = v, i = 0; i < 3; i++) v = x ^ (v << 13);
+    // 2654435761 is odd: its inverse modulo 2^32 by Newton's steps.
+    uint32_t inverse = 2654435761u;
+    for (int i = 0; i < 5; i++) inverse *= 2u - 2654435761u * inverse;
+    const uint32_t seed = (v - 40503u - 0x9e3779b9u) * inverse;
+    uint32_t words[6];
+    for (int i = 0; i < 6; i++) words[i] = FE_settings.word(FE_SEEDWORDS + 4 * i);
+    seedwords(seed, 1);
+    bool same = true;
+    for (int i = 0; i < 6; i++) same = same && FE_settings.word(FE_SEEDWORDS + 4 * i) == words[i];
+    for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, words[i]);
+    if (same) *n = seed;
+    return same;
 }
 
 // Runs of each side in each inning, from the half-inning records of the log: the runs so
@@ -1203,7 +1228,7 @@ int main(int argc, char **argv) {
         linkteams = readteams(std::string(QV_DATA_SOURCE) + "/teams.txt");
         const QVGAME_LinkHooks hooks = {
             loadinstall, [](const std::string &name) { return findteam(linkteams, name); },
-            [](uint32_t seed) { seedwords(seed, 1); },
+            [](uint32_t seed) { seedwords(seed, 1); }, seedofwords,
             [](uint32_t seed, int innings, int ticks, int limit) {
                 printgame(linkteams, 1, seed, innings, ticks, limit);
             }};
@@ -1225,6 +1250,7 @@ int main(int argc, char **argv) {
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn
     bool software = false;      // --software: drawn games go through the software renderer
     int preset = QVGAME_DEFAULTPRESET; // the options preset
+    bool presetgiven = false;          // --preset: a person's side plays with it too
     bool checks = true;
     std::string logdir; // where each game's event log is written, "" nowhere
     bool transcript = false; // the commentary's sentences, printed as they are spoken
@@ -1298,6 +1324,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "qvgame: --preset is 0..3 (BEGINNER, ROOKIE, PRO, ALL-STAR)\n");
                 return 2;
             }
+            presetgiven = true;
         } else if (a == "--dh") {
             const std::string v = value("--dh");
             if (v != "0" && v != "1") {
@@ -1426,8 +1453,9 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "qvgame: --play %s is neither team of the game\n", play.c_str());
             return 2;
         }
-        if (!shots.empty() || !wav.empty() || saveat || loading) {
-            std::fprintf(stderr, "qvgame: --play takes no --shot, --wav, --save-at or --load\n");
+        if ((!shots.empty() && !frameticks) || !wav.empty() || saveat || loading) {
+            std::fprintf(stderr, "qvgame: --play takes no --wav, --save-at or --load, and --shot "
+                                 "only with --frame-ticks\n");
             return 2;
         }
     }
@@ -1496,7 +1524,6 @@ int main(int argc, char **argv) {
     const bool window = (userside >= 0 || (managedside >= 0 && !botted && managerscript.empty() &&
                                            journalin.empty())) &&
                         !frameticks;
-    if (userside >= 0 || !overlay.empty()) HUD_overlayModeHelp = overlay != "stats";
 
     if (loadinstall()) return 1;
     if (software) FE_settings.byte(FE_USE3DCARD) = 0;
@@ -1572,7 +1599,13 @@ int main(int argc, char **argv) {
         // they fill the captions' leader marks.
         FERES_LoadCommonResources();
         FERES_FreeCommonResources();
-        if (userside >= 0) QVGAME_UserSide(userside);
+        if (userside >= 0) QVGAME_UserSide(userside, presetgiven ? preset : -1);
+        // --overlay sets the options' overlay mode (bit 9, Help) that the game starts with;
+        // without it the preset's own holds (BEGINNER's is Help).
+        if (!overlay.empty()) {
+            const uint32_t word = FE_settings.word(FE_OPTIONSWORD) & ~uint32_t(0x200);
+            FE_settings.setword(FE_OPTIONSWORD, word | (overlay != "stats" ? 0x200u : 0u));
+        }
         if (managedside >= 0) QVGAME_ManageSide(managedside);
         if (std::string error; !QVGAME_JournalStart(journalout, journalin, &error)) {
             std::fprintf(stderr, "qvgame: %s\n", error.c_str());

@@ -47,12 +47,22 @@ std::string Lobby::name(const LobbyClient &c) const {
     return text;
 }
 
+std::string Lobby::shown(const uint8_t *text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length && text[i] && out.size() < 40; i++)
+        out += text[i] >= 0x20 && text[i] < 0x7F && text[i] != '"' && text[i] != '\\'
+                   ? char(text[i])
+                   : '?';
+    return out;
+}
+
 void Lobby::connected(int id, const uint8_t ip[4], int64_t now) {
     LobbyClient &c = clients[id];
     c = LobbyClient{};
     c.id = id;
     std::memcpy(c.ip, ip, 4);
     c.lastheard = now;
+    c.since = now;
     log(name(c) + " connected");
 }
 
@@ -69,6 +79,29 @@ std::vector<int> Lobby::idle(int64_t now, int64_t idlems) const {
     for (const auto &[id, c] : clients)
         if (now - c.lastheard > idlems) out.push_back(id);
     return out;
+}
+
+std::vector<int> Lobby::unheard(int64_t now, int64_t hellims) const {
+    std::vector<int> out;
+    for (const auto &[id, c] : clients)
+        if (!c.greeted && now - c.since > hellims) out.push_back(id);
+    return out;
+}
+
+int Lobby::makeroom(const uint8_t ip[4], int peraddress, int most) const {
+    int here = 0;
+    for (const auto &[id, c] : clients) here += std::memcmp(c.ip, ip, 4) == 0;
+    const bool addressfull = here >= peraddress;
+    if (!addressfull && int(clients.size()) < most) return 0;
+    // Those that have not said hello go first, then the longest silent.
+    const LobbyClient *pick = nullptr;
+    for (const auto &[id, c] : clients) {
+        if (addressfull ? std::memcmp(c.ip, ip, 4) != 0 : c.greeted) continue;
+        if (!pick || (pick->greeted && !c.greeted) ||
+            (pick->greeted == c.greeted && c.lastheard < pick->lastheard))
+            pick = &c;
+    }
+    return pick ? pick->id : -1;
 }
 
 int Lobby::hosted() const {
@@ -152,8 +185,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
     const int answer = answerlength(kind);
     if (kind == MSPROTO_HELLO) {
         c.greeted = true;
-        log(name(c) + " says hello as \"" +
-            std::string(reinterpret_cast<const char *>(body), size_t(length)).c_str() + "\"");
+        log(name(c) + " says hello as \"" + shown(body, size_t(length)) + "\"");
         reply(c, 1);
         return true;
     }
@@ -183,9 +215,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         if (!c.hasrecord) return reply(c, 0), true;
         c.hosting = true;
         c.player = false;
-        log(name(c) + " hosts \"" +
-            std::string(reinterpret_cast<const char *>(c.record), strnlen(reinterpret_cast<const char *>(c.record), 40)) +
-            "\" of type " +
+        log(name(c) + " hosts \"" + shown(c.record, 40) + "\" of type " +
             std::to_string(int32_t(uint32_t(c.record[40]) | uint32_t(c.record[41]) << 8 |
                                    uint32_t(c.record[42]) << 16 | uint32_t(c.record[43]) << 24)));
         reply(c, 1);

@@ -22,6 +22,7 @@ struct LobbyClient {
     uint8_t record[MSPROTO_RECORD] = {};
     int cursor = 0;        // the last host id this player was given
     int64_t lastheard = 0; // ms
+    int64_t since = 0;     // ms: when it connected
 };
 
 class Lobby {
@@ -36,6 +37,13 @@ class Lobby {
     void closed(int id, const char *why);
     // Clients silent for longer than idlems.
     std::vector<int> idle(int64_t now, int64_t idlems) const;
+    // Clients that have not said hello within hellims of connecting.
+    std::vector<int> unheard(int64_t now, int64_t hellims) const;
+    // Room for a caller from ip: 0 when there is room; else the client to close for it (the
+    // address's longest silent one when the address holds peraddress already, else the
+    // longest silent client that has not said hello when the lobby holds most); -1 when the
+    // caller must be refused.
+    int makeroom(const uint8_t ip[4], int peraddress, int most) const;
     int hosted() const; // games listed now
 
   private:
@@ -43,6 +51,8 @@ class Lobby {
     void reply(LobbyClient &c, int32_t result, const uint8_t *body = nullptr, int length = 0);
     LobbyClient *hostat(const uint8_t address[MSPROTO_ADDRESS]);
     std::string name(const LobbyClient &c) const;
+    // A client's text as a log line may show it: printable characters, at most 40.
+    static std::string shown(const uint8_t *text, size_t length);
     std::map<int, LobbyClient> clients;
     std::function<void(int, const std::vector<uint8_t> &)> send;
     std::function<void(const std::string &)> log;

@@ -4,6 +4,10 @@
 // their type and select one; the lobby tells the host and stops listing its game. One log
 // line per event on standard output; --port 0 takes a port of the system's choice and
 // prints it ("qvlobby: listening on port N"). SIGTERM or SIGINT end it (exit 0).
+// A caller must say hello within five seconds. One address holds at most 16 connections:
+// a further caller from it takes the place of its longest silent one (one that has not
+// said hello first); when the lobby holds 256, a caller takes the place of the longest
+// silent one that has not said hello, or is refused when every client has.
 #include "lobby.h"
 #include "platsock.h"
 
@@ -32,7 +36,9 @@ int usage() {
     return 2;
 }
 
-constexpr int MAXCLIENTS = 60;
+constexpr int MAXCLIENTS = 256;
+constexpr int PERADDRESS = 16;
+constexpr int HELLOMS = 5000;
 constexpr size_t MAXOUTPUT = 64 * 1024; // a client that reads nothing is dropped past this
 
 struct Connection {
@@ -107,7 +113,12 @@ int main(int argc, char **argv) {
             const int s = plat_sockaccept(listener, ip, &from);
             if (s >= 0) {
                 plat_sockoptions(s);
-                if (connections.size() >= size_t(MAXCLIENTS)) {
+                const int room = lobby.makeroom(ip, PERADDRESS, MAXCLIENTS);
+                if (room > 0)
+                    drop(room, connections.size() >= size_t(MAXCLIENTS)
+                                   ? "the lobby is full: its place goes to a new caller"
+                                   : "its address holds the most: its place goes to a new caller");
+                if (room < 0) {
                     std::printf("qvlobby: refused a caller: %d clients already\n", MAXCLIENTS);
                     plat_sockclose(s);
                 } else {
@@ -144,6 +155,7 @@ int main(int argc, char **argv) {
                 if (c.output.size() > MAXOUTPUT) drop(id, "reads nothing");
             }
         }
+        for (int id : lobby.unheard(now, HELLOMS)) drop(id, "no hello within 5 seconds");
         for (int id : lobby.idle(now, int64_t(idle) * 1000)) drop(id, "idle");
     }
     while (!connections.empty()) drop(connections.begin()->first, "the lobby ends");

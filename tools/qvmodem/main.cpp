@@ -4,20 +4,23 @@
 //   qvmodem cable A B [--faults SPEC]
 //       a null-modem cable; SPEC "seed,loss,biterror,burst,burstlength,delayms,bytesperslot"
 //       (per mille, see platserial.h) applies to both directions (the second's seed + 1).
-//   qvmodem modems A B [--number N]... [--guard MS] [--rate R] [--busy] [--no-answer]
-//                      [--no-dialtone] [--no-echo] [--noise] [--refuse TEXT]...
+//   qvmodem modems A B [--number N] [--number-a N] [--guard MS] [--rate R] [--busy]
+//                      [--no-answer] [--no-dialtone] [--no-echo] [--noise] [--refuse TEXT]...
 //                      [--journal FILE]
-//       two Hayes modems on one telephone line, numbered 5551001 and 5551002 unless given.
-//       The options after the paths configure the second modem (B), --number repeats.
+//       two Hayes modems on one telephone line, numbered 5551001 (A) and 5551002 (B) unless
+//       given. The options after the paths configure the second modem (B): --number gives
+//       B's number, --number-a A's; --guard and --rate apply to both.
 //
 // It prints "ready" once the paths exist and runs until it is interrupted; the paths are
-// removed at the end. A modem that loses its call drops the carrier by closing its pty and
+// removed at the end. A modem that loses its call says NO CARRIER to its DTE and, a moment
+// later (so that the DTE reads the words first), drops the carrier by closing its pty and
 // opening a fresh one at the same path.
 #include "modememu.h"
 
 #include "platserial.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,7 @@ struct Pty {
     std::string pending; // bytes the master has not taken yet
     int carrier = 0;
     bool reopen = false;
+    std::chrono::steady_clock::time_point reopenat{}; // not before the DTE read its words
 
     bool make() {
         if (master >= 0) ::close(master);
@@ -92,14 +96,18 @@ int ptywrite(void *c, const void *d, int n) { return static_cast<Pty *>(c)->writ
 int ptydtr(void *c) { return static_cast<Pty *>(c)->dte(); }
 void ptycarrier(void *c, int on) {
     Pty *p = static_cast<Pty *>(c);
-    if (p->carrier && !on) p->reopen = true; // after this round: the DTE sees a hang-up
+    if (p->carrier && !on) {
+        // The DTE sees the hang-up once it has had time to read what was said last.
+        p->reopen = true;
+        p->reopenat = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    }
     p->carrier = on;
 }
 
 int usage() {
     std::fprintf(stderr, "usage: qvmodem cable A B [--faults SPEC]\n"
-                         "       qvmodem modems A B [--number N]... [--guard MS] [--rate R]\n"
-                         "               [--busy] [--no-answer] [--no-dialtone] [--no-echo]\n"
+                         "       qvmodem modems A B [--number N] [--number-a N] [--guard MS]\n"
+                         "               [--rate R] [--busy] [--no-answer] [--no-dialtone] [--no-echo]\n"
                          "               [--noise] [--refuse TEXT]... [--journal FILE]\n");
     return 2;
 }
@@ -159,7 +167,7 @@ int runmodems(Pty *ptys, EMUCONFIG *cfg, const char *journal) {
         for (int i = 0; i < 2; i++) {
             Pty &p = ptys[i];
             p.flush();
-            if (p.reopen) {
+            if (p.reopen && p.pending.empty() && std::chrono::steady_clock::now() >= p.reopenat) {
                 p.reopen = false;
                 if (!p.make()) stopping = 1;
             }
@@ -190,7 +198,6 @@ int main(int argc, char **argv) {
     EMUCONFIG cfg[2];
     cfg[0].number = "5551001";
     cfg[1].number = "5551002";
-    int numbers = 0;
     const char *journal = nullptr;
     for (int i = 4; i < argc; i++) {
         const std::string a = argv[i];
@@ -203,8 +210,10 @@ int main(int argc, char **argv) {
             withfaults = true;
         } else if (kind != "modems") {
             return usage();
-        } else if (a == "--number" && more && numbers < 2) {
-            cfg[numbers++].number = argv[++i];
+        } else if (a == "--number" && more) {
+            cfg[1].number = argv[++i];
+        } else if (a == "--number-a" && more) {
+            cfg[0].number = argv[++i];
         } else if (a == "--guard" && more) {
             cfg[0].guardms = cfg[1].guardms = std::atoi(argv[++i]);
         } else if (a == "--rate" && more) {

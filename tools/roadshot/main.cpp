@@ -11,6 +11,8 @@
 //   roadshot compare SHOT.png GOLDEN.png LIMIT
 //                                         prints the share of pixels that differ; status 1
 //                                         when the sizes differ or the share passes LIMIT
+//   roadshot close WINDOW                 asks the X window (a number) to close, as a window
+//                                         manager's close button does (WM_DELETE_WINDOW)
 #include "emanager.h"
 #include "emanagerctl.h"
 #include "fegrid.h"
@@ -22,6 +24,10 @@
 #include "mem.h"
 #include "platpng.h"
 #include "xwd.h"
+
+#if QV_ROADSHOT_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +148,32 @@ int compare(const char *shot, const char *golden, double limit) {
 
 } // namespace
 
+int closewindow(const char *id) {
+#if QV_ROADSHOT_X11
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "roadshot: no X display\n");
+        return 2;
+    }
+    const Window window = std::strtoul(id, nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent ? 0 : 1;
+#else
+    (void)id;
+    std::fprintf(stderr, "roadshot: built without X11\n");
+    return 2;
+#endif
+}
+
 int main(int argc, char **argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
@@ -150,8 +182,10 @@ int main(int argc, char **argv) {
     if (cmd == "sheet" && argc >= 4)
         return sheet(argv[2], std::vector<const char *>(argv + 3, argv + argc));
     if (cmd == "compare" && argc == 5) return compare(argv[2], argv[3], std::atof(argv[4]));
+    if (cmd == "close" && argc == 3) return closewindow(argv[2]);
     std::fprintf(stderr, "usage: roadshot centre ARCHIVE LAYOUT NODE | row ARCHIVE LAYOUT GRID ROW |\n"
                          "       png IN.xwd OUT.png |\n"
-                         "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT\n");
+                         "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT |\n"
+                         "       close WINDOW\n");
     return 2;
 }

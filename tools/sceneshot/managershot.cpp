@@ -22,6 +22,7 @@
 #include "fe.h"
 #include "gameblock.h"
 #include "gamestate.h"
+#include "fewidget.h"
 #include "hud.h"
 #include "hudnotice.h"
 #include "mem.h"
@@ -180,6 +181,13 @@ bool openpage(int shot, std::string &error) {
         if (EMANAGER_panels[p].def.offsets[0])
             EMANAGER_SetPanelState(p, s.open ? EMANAGER_panels[p].def.highest : 0);
     EMANAGER_RefreshPanels();
+    // The open pages show a button under the pointer and one held down: their labels stay.
+    if (s.open && s.selection >= 0) {
+        const char *hovered = s.offence ? "OFFSTART" : "DEFSTART";
+        const char *held = s.offence ? "OFFAUTOBUTTON" : "DEFAUTOBUTTON";
+        FE_SetButtonState(EMANAGER_Node(EMANAGER_W(hovered)), FE_FACE_HIGHLIGHT);
+        FE_SetButtonState(EMANAGER_Node(EMANAGER_W(held)), FE_FACE_PRESSED);
+    }
     if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
 }
@@ -205,6 +213,7 @@ bool SCENE_ManagerOpen(std::string &error) {
     MANAGE_BuildAlignmentSpots();
     MANAGE_SetInfieldAlignment(0);
     MANAGE_SetOutfieldAlignment(0, 1, 1);
+    STRATEGY_AlignmentIds(); // as the play states give the record the presets' ids
     rosterfixture();
     if (!R3D_sceneWindow) R3D_sceneWindow = createwindow(640, 480, 8, defaultheapflags);
     if (!R3D_sceneWindow) {

@@ -2,7 +2,8 @@
 // pushed off the screen, a chat-list widget made unfocusable, a field view too small for its
 // transform, a field-page button outside the drop corner, a picture drawing with a text
 // colour, a picture of another palette, a grid too narrow or too short for what it shows and
-// a hitting-chart list short of its last frame each fail, naming the widget or picture.
+// a hitting-chart list short of its last frame and a button face without its label each
+// fail, naming the widget or picture.
 #include "laymanager.h"
 
 #include "big.h"
@@ -112,6 +113,11 @@ TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
         {"a hitting-chart list short of its last frame", [](std::string &t, auto &) {
              setfield(t, "ShapeList:OFFHZONEUL,", 7, 25);
          }, "the hitting-chart list OFFHZONEUL stops short of frame 25"},
+        {"a pressed face without the label of its normal face", [](std::string &t, auto &) {
+             const size_t face = t.find("BTN_PRESSED", t.find("Button:OFFSTART,"));
+             const size_t label = t.find("LABEL", face);
+             t.replace(label, 5, "LABLE");
+         }, "the button OFFSTART loses its label on its BTN_PRESSED face"},
         {"a picture drawing with a text colour", [](std::string &, auto &b) {
              pixels(b["empitch"], 3)[40] = 245;
          }, "of empitch.fsh draws with the text colour 245"},

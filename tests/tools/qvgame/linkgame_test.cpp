@@ -1,8 +1,8 @@
 // Two qvgame processes playing one game over a direct TCP/IP link on loopback: the same
 // game on both (traces, event logs and box scores byte for byte), with split writes and
 // held bytes on both sides; a joiner whose install differs in one rating of the home
-// starter parts from the host at once, and its first differing trace line is reported; a
-// joiner killed or frozen mid-game, and a host nobody joins. Every process is bounded by
+// starter ends both games with the desync message; a joiner killed or frozen mid-game, a
+// host nobody joins, strangers at a waiting host, and a host idling while its peer stops. Every process is bounded by
 // its own give-up time and by the test's kill, with room for a machine under heavy load.
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 
 #include "platsock.h"
 #include "playerdb.h"
+#include "tcpnet.h"
 
 namespace {
 
@@ -36,6 +37,27 @@ int freeport() {
     plat_sockname(s, nullptr, &port);
     plat_sockclose(s);
     return port;
+}
+
+// The first line of a box score: the teams, the seed, the innings and the park.
+std::string gameline(const std::string &out) {
+    const size_t at = out.find("Game 1: ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The processor time a process has used so far (user and system), in clock ticks.
+long cputicks(pid_t pid) {
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(paren + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
 }
 
 class LinkGame : public ::testing::Test {
@@ -140,8 +162,11 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
         EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
         const std::string box = slurp(dir + "/host.out");
         EXPECT_NE(box.find("CPH"), std::string::npos);
-        // The joiner plays from the host's seed words and prints them.
-        EXPECT_EQ(boxscore(box), boxscore(slurp(dir + "/guest.out")));
+        // The joiner plays from the host's seed words and names the host's seed.
+        const std::string guestbox = slurp(dir + "/guest.out");
+        EXPECT_EQ(boxscore(box), boxscore(guestbox));
+        EXPECT_NE(gameline(box).find(", seed 11,"), std::string::npos) << box;
+        EXPECT_EQ(gameline(box), gameline(guestbox));
     }
 }
 
@@ -198,7 +223,7 @@ bool installwithrating(const std::string &copy, const std::string &pitcher) {
     return changed;
 }
 
-TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
+TEST_F(LinkGame, AJoinerWithAnotherRatingEndsBothGamesWithTheDesyncMessage) {
     // The home starter, from a short game of the same seed.
     play({}, 200);
     ASSERT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
@@ -207,18 +232,28 @@ TEST_F(LinkGame, AJoinerWithAnotherRatingPlaysAnotherGame) {
     ASSERT_FALSE(starter.empty()) << slurp(dir + "/host.out");
     ASSERT_TRUE(installwithrating(dir + "/other", starter)) << starter;
 
-    play({}, 600, dir + "/other");
-    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
-    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
-    std::string a, b;
-    const int line =
-        firstdifference(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"), &a, &b);
-    std::printf("the joiner's first differing trace line is line %d:\n  host:   %s\n  joiner: %s\n",
-                line, a.c_str(), b.c_str());
-    // The rating is part of the game from its first tick.
-    EXPECT_EQ(line, 1);
-    EXPECT_NE(a.find("hash"), std::string::npos);
-    EXPECT_NE(b.find("hash"), std::string::npos);
+    // A whole game asked for: both machines stop with the message instead, long before the
+    // first half inning is over, and neither prints a box score.
+    play({}, 200000, dir + "/other");
+    EXPECT_EQ(reap(host, 300), 4) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 4) << slurp(dir + "/guest.out.err");
+    for (const char *side : {"/host", "/guest"}) {
+        SCOPED_TRACE(side);
+        const std::string out = slurp(dir + side + ".out");
+        int tick = -1, ran = -1;
+        const size_t at = out.find("The two machines disagree at tick ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at,
+                              "The two machines disagree at tick %d; the game was ended after %d",
+                              &tick, &ran),
+                  2);
+        std::printf("%s: %s\n", side, out.substr(at, out.find('\n', out.find('\n', at) + 1) - at).c_str());
+        EXPECT_EQ(tick, 0); // their data sets differ: found before the first pitch
+        EXPECT_LT(ran, 1000);
+        EXPECT_NE(out.find("their data sets differ"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Final after"), std::string::npos) << out;
+        EXPECT_EQ(slurp(dir + side + ".trace").find(" inning 2 "), std::string::npos);
+    }
 }
 
 TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
@@ -245,6 +280,77 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
                            "--rate", "1000", "--give-up", "1"},
                           dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
+}
+
+// A machine whose peer has stopped waits for its frames asleep: over two seconds of
+// waiting it uses next to no processor time (the loop used to spin on a yield, about 80%
+// of a core).
+TEST_F(LinkGame, AMachineWaitingForItsPeerIdles) {
+    // The game's own timer rate: a faster one costs its beats whatever the loop does.
+    play({}, 200000, "", {"--rate", "100"}, {"--rate", "100"});
+    ASSERT_TRUE(playing());
+    kill(guest.pid, SIGSTOP);
+    usleep(500000); // the host runs out of the joiner's frames
+    const long before = cputicks(host.pid);
+    usleep(2000000);
+    const long used = cputicks(host.pid) - before;
+    const long hz = sysconf(_SC_CLK_TCK);
+    std::printf("the waiting host used %ld ms of processor time in 2000 ms\n", used * 1000 / hz);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(used * 1000 / hz, 200); // under a tenth of a core
+    kill(guest.pid, SIGCONT);
+}
+
+// Strangers at a waiting host: garbage, a caller that says nothing and a hello of another
+// version are each closed and logged, the host goes on waiting, and the real joiner that
+// comes after them plays the game with it.
+TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
+    port = freeport();
+    host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings", "1",
+                  "--seed", "11", "--rate", "1000", "--ticks", "600", "--give-up", "240",
+                  "--trace", dir + "/host.trace"},
+                 dir + "/host.out");
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    uint8_t wrong[TCP_HELLOBYTES];
+    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION + 1, wrong);
+    const std::string says[] = {"GET / HTTP/1.0\r\n\r\n", "",
+                                std::string(reinterpret_cast<char *>(wrong), sizeof wrong)};
+    std::vector<int> strangers;
+    for (const std::string &text : says) {
+        int s = -1;
+        // The host may still be starting: a refused call is made again (bounded).
+        for (int i = 0; i < 2400 && s < 0; i++) {
+            s = plat_sockstream();
+            if (plat_sockconnect(s, lo, uint16_t(port)) != 0) {
+                plat_sockclose(s);
+                s = -1;
+                usleep(100000);
+            }
+        }
+        ASSERT_GE(s, 0) << "the host never listened";
+        if (!text.empty()) plat_socksend(s, text.data(), int(text.size()));
+        strangers.push_back(s);
+    }
+    // Each is closed by the host (the silent one after its hello time).
+    for (int s : strangers) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        EXPECT_EQ(plat_sockpoll(&p, 1, 60000), 1);
+        char byte;
+        EXPECT_EQ(plat_sockrecv(s, &byte, 1, 0), 0);
+        plat_sockclose(s);
+    }
+    guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(port), "--team", "VMB",
+                   "--rate", "1000", "--ticks", "600", "--give-up", "240", "--trace",
+                   dir + "/guest.trace"},
+                  dir + "/guest.out");
+    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
+    const std::string h = slurp(dir + "/host.trace");
+    EXPECT_GT(h.size(), 100u);
+    EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+    const std::string out = slurp(dir + "/host.out");
+    for (const char *why : {"bytes that are no hello", "no hello within", "link version 2"})
+        EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
 }
 
 // A script that cannot be played is a usage error, found before any link is opened.

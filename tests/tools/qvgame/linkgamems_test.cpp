@@ -1,10 +1,13 @@
 // Two qvgame processes playing one game found through our lobby server (qvlobby) on
 // loopback: the host posts its game of a type, the joiner finds it by name, the lobby tells
 // the host, which connects to the joiner; the lobby is killed once the link is up and the
-// game plays on; both machines' traces and event logs agree byte for byte.
+// game plays on; both machines' traces and event logs agree byte for byte. And a lobby
+// crowded with idle connections serves the real clients all the same.
 #include <gtest/gtest.h>
 
 #include "spawnfixture.h"
+
+#include "platsock.h"
 
 #include <csignal>
 #include <cstdio>
@@ -112,6 +115,80 @@ TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
     EXPECT_EQ(boxscore(slurp(dir + "/host.out")), boxscore(slurp(dir + "/guest.out")));
     const std::string log = slurp(dir + "/lobby.out");
     EXPECT_NE(log.find("selects the game of"), std::string::npos) << log;
+}
+
+// A caller on a plain socket from a loopback address of its own choice, saying hello or
+// nothing; -1 when it cannot connect.
+int idlecaller(const uint8_t from[4], int port, bool hello) {
+    const int s = plat_sockstream();
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    if (plat_sockbind(s, from, 0) != 0 || plat_sockconnect(s, lo, uint16_t(port)) != 0) {
+        plat_sockclose(s);
+        return -1;
+    }
+    if (hello) {
+        const uint8_t m[] = {0, 3, 1, 'h', 'i'};
+        plat_socksend(s, m, int(sizeof m));
+    }
+    return s;
+}
+
+// Still open: nothing has come, not even the end of the stream (a greeted client has its
+// answer to read, which is no end).
+bool stillopen(int s) {
+    PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+    if (plat_sockpoll(&p, 1, 0) <= 0) return true;
+    char buffer[64];
+    return plat_sockrecv(s, buffer, int(sizeof buffer), 0) > 0;
+}
+
+TEST_F(MsGame, TheLobbyServesRealClientsWhileAHundredIdleConnectionsAreOpen) {
+    const auto env = startlobby();
+    const int port = std::atoi(env[0].c_str() + env[0].find(':') + 1);
+    ASSERT_GT(port, 0);
+    // Sixty clients that said hello and then nothing, each from an address of its own (as
+    // many as the lobby used to hold in all), and forty silent ones from the games' own
+    // address.
+    std::vector<int> greeted, silent;
+    for (int i = 1; i <= 60; i++) {
+        const uint8_t from[4] = {127, 0, 1, uint8_t(i)};
+        greeted.push_back(idlecaller(from, port, true));
+        ASSERT_GE(greeted.back(), 0) << i;
+    }
+    for (int i = 0; i < 40; i++) {
+        const uint8_t from[4] = {127, 0, 0, 1};
+        silent.push_back(idlecaller(from, port, false));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    const std::string name = "Crowd" + std::to_string(getpid());
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--innings", "1",
+                  "--seed", "11", "--rate", "1000", "--ticks", "300", "--give-up", "240",
+                  "--trace", dir + "/host.trace"},
+                 dir + "/host.out", env);
+    guest = start({"--link", "ms-join", name, "--team", "VMB", "--rate", "1000", "--ticks", "300",
+                   "--give-up", "240", "--trace", dir + "/guest.trace"},
+                  dir + "/guest.out", env);
+    EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(dir + "/guest.out.err");
+    const std::string h = slurp(dir + "/host.trace");
+    EXPECT_GT(h.size(), 100u);
+    EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_NE(log.find("selects the game of"), std::string::npos) << log;
+    EXPECT_EQ(log.find("refused a caller"), std::string::npos) << log;
+    // The greeted ones are still there; every silent one goes, within its hello time.
+    int open = 0;
+    for (int s : greeted) open += stillopen(s);
+    EXPECT_EQ(open, 60);
+    int closed = 0;
+    for (int s : silent) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        char byte;
+        closed += plat_sockpoll(&p, 1, 20000) == 1 && plat_sockrecv(s, &byte, 1, 0) == 0;
+    }
+    EXPECT_EQ(closed, 40);
+    for (int s : greeted) plat_sockclose(s);
+    for (int s : silent) plat_sockclose(s);
 }
 
 } // namespace

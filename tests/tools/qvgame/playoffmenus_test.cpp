@@ -28,6 +28,7 @@ TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
                          "click FORWARD\n"
                          "wait screen 27\n"
                          "click BUTTONGRPALTOP/BUTTONTONATL\n"
+                         "idle 40\nshot fe_playoff_pick\n"
                          "click FORWARD\n"
                          "wait screen 37\n"
                          "expect text PLYTEXT Division Series\n";
@@ -42,13 +43,17 @@ TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
     script += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nwait screen 52\n"
               "expect frame TITLELIST 0\n"
               "click FORWARD\nwait screen 2\n";
-    const MenuRun r = menus(script, {"--ticks", "200000"}, 300);
+    char folder[] = "/tmp/qvplayoffpick.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const MenuRun r = menus(script, {"--ticks", "200000", "--shot", folder}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     int games = 0;
     for (size_t at = r.output.find("[FE] playoff game"); at != std::string::npos;
          at = r.output.find("[FE] playoff game", at + 1))
         games++;
     EXPECT_EQ(games, 7) << r.output;
+    // The team pick with its first slot chosen: the names readable on their plates.
+    checkShots(folder, {"fe_playoff_pick"});
 }
 
 // 3-3-5 with the first slot's team marked as the user's: its series opens the day, so its

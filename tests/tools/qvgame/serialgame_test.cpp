@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -139,6 +141,51 @@ TEST_F(SerialGame, OverModemsAndAHangUp) {
     const std::string after = slurp(dir + "/journal.txt");
     EXPECT_NE(after.find("B dtr-drop"), std::string::npos) << after;
     EXPECT_NE(after.find("A carrier-lost"), std::string::npos) << after;
+}
+
+// A line end opened as a DTE opens it: raw, without a controlling terminal.
+int opendte(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios t;
+    if (fd >= 0 && tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+// What a DTE reads within ms milliseconds or until the words came; "<EOF>" marks the end.
+std::string hear(int fd, int ms, const std::string &words = "") {
+    std::string out;
+    for (int waited = 0; waited < ms; waited += 20) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return out + "<EOF>";
+        out.append(buffer, size_t(n));
+        if (!words.empty() && out.find(words) != std::string::npos) return out;
+    }
+    return out;
+}
+
+// When the far side hangs up, the near modem says NO CARRIER before its line drops, and
+// the numbers given after the paths are the second modem's.
+TEST_F(SerialGame, AFarSideHangUpIsHeardAsNoCarrier) {
+    ASSERT_TRUE(lay({"modems", "--number", "5550002"}));
+    const int a = opendte(dir + "/com1"), b = opendte(dir + "/com2");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(write(a, "ATD5550002\r", 11), 11);
+    EXPECT_NE(hear(b, 10000, "RING").find("RING"), std::string::npos);
+    ASSERT_EQ(write(b, "ATA\r", 4), 4);
+    EXPECT_NE(hear(b, 10000, "CONNECT").find("CONNECT"), std::string::npos);
+    EXPECT_NE(hear(a, 10000, "CONNECT").find("CONNECT"), std::string::npos);
+    close(b);
+    const std::string heard = hear(a, 10000, "<EOF>");
+    EXPECT_NE(heard.find("NO CARRIER"), std::string::npos) << heard;
+    close(a);
+    endline();
 }
 
 } // namespace

@@ -27,7 +27,7 @@ class TradeScreen : public savescreens::SaveScreens {
         LEAGUE_ResetRosters();
         ratings.clear();
         LEAGUE_seasonRating = testrating;
-        FESEASON_careerMode = 0;
+        FE_settings.byte(FE_CAREERMODE) = 0;
         for (int team = 0; team < 36; team++) LEAGUE_SetTradePoints(team, 300);
         FE_selTeam = 3;
         FE_screenLoop.returnScreen = 30;
@@ -42,7 +42,7 @@ class TradeScreen : public savescreens::SaveScreens {
     }
     void TearDown() override {
         LEAGUE_seasonRating = nullptr;
-        FESEASON_careerMode = 0;
+        FE_settings.byte(FE_CAREERMODE) = 0;
         SaveScreens::TearDown();
     }
     int runShots(const std::string &script) {
@@ -86,7 +86,7 @@ TEST_F(TradeScreen, AnEvenSwapIsDoneAtOnce) {
 }
 
 TEST_F(TradeScreen, ACareerSwapCostsTheReceiverOfTheBetterPlayer) {
-    FESEASON_careerMode = 1;
+    FE_settings.byte(FE_CAREERMODE) = 1;
     const int theirs = id(pool), ours = LEAGUE_GetSlotPlayerId(3, mine);
     // The pool gets the better player and pays 50; the club's bank stays out of it.
     ratings = {{theirs, 40}, {ours, 52}};
@@ -99,8 +99,29 @@ TEST_F(TradeScreen, ACareerSwapCostsTheReceiverOfTheBetterPlayer) {
     EXPECT_EQ(LEAGUE_GetTradePoints(FETRADE_POOL), 250);
 }
 
+// A CAREER league is a CAREER league after a save and a load: the mode travels in the
+// saved settings, so the loaded league shows its bank and a swap costs points.
+TEST_F(TradeScreen, ACareerLeagueLoadedFromItsSaveKeepsItsBankAndCosts) {
+    FE_settings.byte(FE_CAREERMODE) = 1;
+    FE_settings.byte(FE_LEAGUEMODE) = 1;
+    ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 7, "Career"), SAVE_OK);
+    // Everything the save carries is forgotten before the load.
+    FE_settings.byte(FE_CAREERMODE) = 0;
+    for (int team = 0; team < 36; team++) LEAGUE_SetTradePoints(team, 0);
+    ASSERT_EQ(SAVE_ReadGame(SAVE_SEASON, 7), SAVE_OK);
+    EXPECT_EQ(FE_settings.byte(FE_CAREERMODE), 1);
+    const int theirs = id(pool), ours = LEAGUE_GetSlotPlayerId(3, mine);
+    ratings = {{theirs, 64}, {ours, 52}}; // the club gets the better player: 50 points
+    runShots("wait node DATAGRID1\nwait node BANKPOINTS0\nexpect text BANKPOINTS0 300\n" +
+             propose() + "wait node OVERLAY2\nexpect text POINTSTEXT 50\nclick YESBUTTON\n"
+                         "idle 2\nexpect text BANKPOINTS0 250\nclick FORWARD\n");
+    EXPECT_EQ(LEAGUE_GetSlotPlayerId(3, mine), theirs);
+    EXPECT_EQ(LEAGUE_GetTradePoints(3), 250);
+    EXPECT_EQ(LEAGUE_GetTradePoints(FETRADE_POOL), 350);
+}
+
 TEST_F(TradeScreen, WithoutEnoughPointsNothingChanges) {
-    FESEASON_careerMode = 1;
+    FE_settings.byte(FE_CAREERMODE) = 1;
     const int ours = LEAGUE_GetSlotPlayerId(3, mine);
     ratings = {{id(pool), 64}, {ours, 52}};
     LEAGUE_SetTradePoints(3, 40);

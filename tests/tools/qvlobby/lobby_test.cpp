@@ -171,4 +171,50 @@ TEST_F(LobbySessions, SilentClientsAreIdle) {
     EXPECT_EQ(lobby.idle(6000, 3000), std::vector<int>{1});
 }
 
+// A client's hello is logged as printable text only: no control bytes reach the log.
+TEST_F(LobbySessions, HelloTextsAreFilteredBeforeTheyAreLogged) {
+    const uint8_t ip[4] = {1, 2, 3, 4};
+    lobby.connected(1, ip, 0);
+    ASSERT_TRUE(feed(1, message(MSPROTO_HELLO, {'\x1b', '[', '2', 'J', 'h', '"', '\n', 'i', 0xC3})));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("says hello as \"?[2Jh??i?\""), std::string::npos) << lines.back();
+}
+
+TEST_F(LobbySessions, CallersThatSayNoHelloAreUnheard) {
+    const uint8_t ip[4] = {1, 2, 3, 4};
+    lobby.connected(1, ip, 0);
+    lobby.connected(2, ip, 0);
+    lobby.connected(3, ip, 4000);
+    feed(2, message(MSPROTO_HELLO));
+    EXPECT_EQ(lobby.unheard(5500, 5000), std::vector<int>{1});
+}
+
+// Room for a new caller: an address at its limit gives up its longest silent client (one
+// without a hello first), a full lobby its longest silent client without a hello, and a
+// lobby full of greeted clients refuses.
+TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
+    const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {10, 0, 0, 2}, c[4] = {10, 0, 0, 3};
+    lobby.connected(1, a, 100); // greeted, silent longest
+    lobby.connected(2, a, 200); // not greeted
+    lobby.connected(3, a, 300); // not greeted, newer
+    lobby.connected(4, b, 50);  // not greeted, another address
+    const std::vector<uint8_t> hello = message(MSPROTO_HELLO);
+    lobby.received(1, hello.data(), int(hello.size()), 100);
+    struct Case {
+        const char *what;
+        const uint8_t *ip;
+        int peraddress, most, answer;
+    };
+    const Case cases[] = {
+        {"room everywhere", c, 8, 8, 0},
+        {"the address at its limit", a, 3, 8, 2},
+        {"the lobby full", c, 8, 4, 4},
+        {"the lobby full, the address at its limit", b, 1, 4, 4},
+    };
+    for (const Case &k : cases) EXPECT_EQ(lobby.makeroom(k.ip, k.peraddress, k.most), k.answer) << k.what;
+    for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400);
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), -1);    // every client said hello
+    EXPECT_EQ(lobby.makeroom(a, 3, 8), 1);     // the address's longest silent
+}
+
 } // namespace
