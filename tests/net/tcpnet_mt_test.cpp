@@ -289,7 +289,9 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     ASSERT_TRUE(waitfor([&] { return e->refused.load() == int(std::size(strangers)); }));
     for (size_t i = 0; i < std::size(strangers); i++) {
         char byte;
-        if (!strangers[i].hangup) EXPECT_EQ(plat_sockrecv(sockets[i], &byte, 1, 0), 0) << strangers[i].what;
+        if (!strangers[i].hangup) {
+            EXPECT_EQ(plat_sockrecv(sockets[i], &byte, 1, 0), 0) << strangers[i].what;
+        }
         plat_sockclose(sockets[i]);
     }
     EXPECT_LT(e->pendingsocket.load(), 0);
