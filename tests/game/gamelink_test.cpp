@@ -319,7 +319,9 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
         EXPECT_EQ(GAME_state[GAME_RUNSTATE], c.desyncs ? GAME_RUN_ABANDONED : GAME_RUN_RUNNING)
             << c.what;
         EXPECT_EQ(GAME_desyncTick, c.desyncs ? 777 : -1) << c.what;
-        if (c.desyncs) EXPECT_NE(std::string(GAME_desyncText).find("at tick 777"), std::string::npos);
+        if (c.desyncs) {
+            EXPECT_NE(std::string(GAME_desyncText).find("at tick 777"), std::string::npos);
+        }
         GAME_LinkDigestReset();
         GAME_tickClock.store(0);
         EXPECT_TRUE(replies.empty()) << c.what;
