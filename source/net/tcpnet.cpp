@@ -559,7 +559,6 @@ int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *
     service->transport->localaddress(e, &service->ownaddress, sizeof(NETADDRESS));
     service->open = 1;
     service->hostedgame = nullptr;
-    if (appid) service->applicationid = *appid;
     std::snprintf(service->name, sizeof service->name, "%s", gamename ? gamename : "");
     std::snprintf(service->productid, sizeof service->productid, "%s",
                   productid ? productid : "");
