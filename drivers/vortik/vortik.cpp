@@ -77,10 +77,14 @@ struct DRIVER {
     uint64_t texturebytes = 0;
 };
 
-// Never destroyed: the host's exit list closes the driver (and its restore walks the
-// texture list) after the run-time has run this library's static destructors, so the state
-// must outlive them.
-DRIVER &drv = *new DRIVER;
+DRIVER drv;
+// The host's exit list closes the driver after the run-time has run this library's static
+// destructors (they were registered later, so they run first): from then on a restore has
+// no texture list left to walk. The mark is made before drv is destroyed.
+bool drvgone = false;
+struct DRVGONEMARK {
+    ~DRVGONEMARK() { drvgone = true; }
+} drvgonemark;
 
 // ---- colours
 
@@ -830,6 +834,7 @@ VORTIK_EXPORT void VORTIK_readrect(int x, int y, int width, int height, uint16_t
 }
 
 VORTIK_EXPORT void VORTIK_restore() {
+    if (drvgone) return;
     teardown();
     resettextures();
 }
