@@ -43,11 +43,11 @@ enum : int {
 struct CONTROLLER_Lockstep {
     CONTROLLER_LinkCalls link;
     // The button word of this machine's pair entry k (0 or 1), read for a new frame.
-    int (*readPair)(void *context, int k);
-    void *readContext;
+    int (*readPair)(void *context, int k) = nullptr;
+    void *readContext = nullptr;
     // Main thread: called when the current frame moves on to a multiple of
     // CONTROLLER_CHECKFRAMES, where both machines stand at the same point of the same game.
-    void (*checkpoint)(uint32_t frame);
+    void (*checkpoint)(uint32_t frame) = nullptr;
 
     std::array<CONTROLLER_Frame, CONTROLLER_RINGFRAMES> local{};
     std::array<CONTROLLER_Frame, CONTROLLER_RINGFRAMES> remote{};
