@@ -108,6 +108,10 @@ void R3D_DrawSky(const VIEW_Transform *) {
 
     VIEW_Point points[R3D_SKYPOINTS];
     R3D_SkyPoints(points);
+    // The tiles are pictures: whatever blending the last draw of the previous frame left
+    // (driver text leaves 2, which would paint the white vertices over the texels) is set
+    // back to the tiles' own.
+    setstate(VORTIK_STATE_BLEND, 1);
     DRV3D_Vertex vertices[R3D_SKYPOINTS];
     uint32_t codes[R3D_SKYPOINTS];
     VIEW_ProjectVertexOutcodes(R3D_SKYPOINTS, points, vertices, codes, &view);
@@ -139,4 +143,6 @@ void R3D_DrawSky(const VIEW_Transform *) {
             R3D_DrawFaceChecked(4, codes, ix, vertices, &view);
         }
     }
+    if (vortikdriver.settexture) vortikdriver.settexture(0);
+    setstate(VORTIK_STATE_BLEND, 0);
 }
