@@ -132,7 +132,7 @@ void R3D_ChooseWind() {
     WIND_angle = 0;
     WIND_speed = 0;
     const R3D_StadiumRecord *r = R3D_stadiumRecord;
-    if (!FE_settings.byte(FE_WINDOPTION) || !r) return;
+    if (!FE_settings.byte(FE_WINDBYTE) || !r) return;
     const int sky = FE_settings.byte(FE_SKY);
     const bool day = sky == 2 || sky == 3;
     const int32_t a = day ? r->dayWindA : r->nightWindA;

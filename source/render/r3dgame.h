@@ -37,10 +37,6 @@ void R3D_DrawLight(const R3D_StadiumRecord &record, int sky);
 // The alternate-uniform draws for the two teams and the uniform byte.
 uint8_t R3D_DrawAlternateUniforms(int homeTeam, int awayTeam, int uniformByte, int derby);
 
-// Front-end settings byte of the wind option (1 on).
-enum : int { FE_WINDOPTION = 45 };
-// Front-end settings byte of the fielding-aid option (1 on).
-enum : int { FE_FIELDAIDOPTION = 44 };
 // Shows (1) or hides (0) the ground marker at a batted ball's predicted landing point.
 void R3D_SetFieldingAidMarker(int on);
 extern int32_t R3D_fieldingAidMarker; // the marker's state: 1 shown
