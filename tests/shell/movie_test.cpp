@@ -216,7 +216,9 @@ TEST_F(MoviePlayer, RunsTheSameEachTime) {
     const std::string path = write("a.mad", m);
     std::vector<std::pair<int32_t, int32_t>> runs[3];
     for (auto &run : runs) {
-        shown.clear();
+        // Each run from the same start: the sound output's timing restarts with the system.
+        stop();
+        start(nullptr);
         MOVIE_Play(path.c_str(), 0);
         for (const Shown &s : shown) run.push_back({s.time, s.clock});
     }
