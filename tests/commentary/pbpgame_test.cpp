@@ -7,6 +7,8 @@
 
 #include "audio.h"
 #include "fe.h"
+#include "hud.h"
+#include "hudpanels.h"
 #include "keyboard.h"
 #include "lang.h"
 #include "pbp.h"
@@ -235,6 +237,80 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
     EXPECT_TRUE(spoken.decisions == silent.decisions);
     EXPECT_TRUE(spoken.log == single.log);
     EXPECT_TRUE(spoken.block == single.block);
+}
+
+// What the booth says agrees with the game it is calling: a night exhibition opens as an
+// exhibition at night, never as a game that counts in the standings; the innings named
+// at the ends of the halves run in order, none "through" an inning whose bottom half may
+// be still to come; a catcher hurt on a play is spoken of as the notice shows him.
+TEST_F(CommentaryInGame, ANightExhibitionsCallsAgreeWithTheGame) {
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "transcript.txt").string();
+    FILE *sink = std::fopen(path.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    AUDIO_streamsEnabled = 1;
+    AUDIO_announcerVolume = 0x10000;
+    PBP_SetTranscript(sink);
+    gametest::seedgame(42, 0);
+    startgame(3, 11, 42, 3);
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_settings.byte(FE_SKY) = 0; // a clear night
+    GAME_SetUpGame(0);
+    step(3000, 4);
+    // The catcher is hurt on the play: the notice, shown as a drawn game shows it, fires
+    // the booth's injury call once the play has been recorded.
+    const int fielding = GAME_state[GAME_BATTINGSIDE] ^ 1;
+    GAME_state[GAME_HEADLESS] = 0;
+    ASSERT_EQ(HUD_QueueInjury(fielding, 0), 0);
+    GAME_state[HUD_GS_PLAYRECORDED] = 1;
+    for (int t = 0; t < 4; t++) HUD_UpdateOverlays();
+    GAME_state[GAME_HEADLESS] = 1;
+    step(pbptest::WHOLEGAME, 4);
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    PBP_SetTranscript(nullptr);
+    std::fclose(sink);
+
+    // The sentences, each with its caption and the text of its clips.
+    struct Sentence {
+        std::string caption, text;
+    };
+    std::vector<Sentence> said;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("tick ", 0) == 0) {
+            const size_t at = line.find("caption \"");
+            said.push_back({line.substr(at + 9, line.size() - at - 10), ""});
+        } else if (!said.empty()) {
+            said.back().text += line + "\n";
+        }
+    }
+    ASSERT_GT(said.size(), 20u);
+    const std::string all = qvtest::readfile(path);
+    EXPECT_EQ(all.find("counts in the standings"), std::string::npos);
+    EXPECT_NE(all.find("Tonight's game is an exhibition"), std::string::npos);
+    EXPECT_NE(all.find("The catcher is shaken up on the play."), std::string::npos);
+
+    static const char *const ordinals[] = {"first", "second", "third", "fourth",
+                                           "fifth", "sixth", "seventh", "eighth"};
+    // The innings named at the ends of the halves run in order, each named for at most its
+    // two halves.
+    int last = -1, times = 0, calls = 0;
+    for (const Sentence &s : said) {
+        if (s.caption != "PlayAfterInningComment") continue;
+        calls++;
+        EXPECT_EQ(s.text.find("Through"), std::string::npos) << s.text;
+        for (int k = 0; k < 8; k++) {
+            if (s.text.find(std::string("the ") + ordinals[k] + ".") == std::string::npos) continue;
+            EXPECT_GE(k, last) << s.text;
+            times = k == last ? times + 1 : 1;
+            EXPECT_LE(times, 2) << s.text;
+            last = k;
+        }
+    }
+    EXPECT_GE(calls, 3) << "the halves of a three-inning game";
+    EXPECT_GE(last, 0) << "an inning was named";
 }
 
 // The final: the booth says the final score, and plays the home side's victory song only
