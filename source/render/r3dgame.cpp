@@ -182,6 +182,9 @@ static const FONTGLYPH *fontglyph(uint32_t code) {
 
 int R3D_TextWidth(const char *text) {
     if (!text) return 0;
+    // The library's measure in the font the text is drawn with, at most 256 characters.
+    if (textstate.version == FONT_VERSIONMARK && textstate.font) return textnpixels(text, 256);
+    // No font is current (a game without a display): the in-game font of the data set.
     if (!gamefont) {
         gamefont = static_cast<uint8_t *>(loadfilequiet("font640.ffn", defaultheapflags));
         gamefontsize = gamefont ? memblocksize(gamefont) : 0;

@@ -27,7 +27,8 @@ void R3D_ShutdownGame();
 void R3D_ChooseWind();
 // One animation step of every present umpire, coach and player on the field.
 void R3D_AnimateActors();
-// Pixel width of a text in the in-game font (font640.ffn); 0 when it cannot be loaded.
+// Pixel width of a text (at most 256 characters) in the current font; with none current, in
+// the data set's in-game font (font640.ffn); 0 when neither is there.
 int R3D_TextWidth(const char *text);
 void R3D_RenderFrame();
 void R3D_UpdateBallTrail();

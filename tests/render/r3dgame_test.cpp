@@ -5,6 +5,7 @@
 
 #include "ball.h"
 #include "fepreopt.h"
+#include "font.h"
 #include "gamereset.h"
 #include "r3dgame.h"
 #include "stadinfo.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using gametest::GameFixture;
 
@@ -204,6 +206,14 @@ TEST_F(R3DGameSetup, TextWidthsFromTheGameFont) {
     EXPECT_GT(i, 0);
     EXPECT_GT(w, i);
     EXPECT_EQ(R3D_TextWidth("iW"), i + w);
+    // With a font current, the measure is that font's, 256 characters at most.
+    const TEXTSTATE kept = textstate;
+    initfontdraw();
+    ASSERT_EQ(setfont(systemfont()), 1);
+    const std::string wide(300, 'W');
+    EXPECT_EQ(R3D_TextWidth("iW"), textpixels("iW"));
+    EXPECT_EQ(R3D_TextWidth(wide.c_str()), 256 * textpixels("W"));
+    textstate = kept;
     R3D_ShutdownGame();
 }
 
