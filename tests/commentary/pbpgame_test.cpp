@@ -213,6 +213,9 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
     const auto drawn = [&](int speech, int frameTicks) {
         AUDIO_streamsEnabled = speech;
         AUDIO_announcerVolume = 0x10000;
+        // Seeded, the set-up's sky (and with it the park's wind) is the seed's, whatever
+        // the tests before drew from the library's generator.
+        gametest::seedgame(42, 0);
         startgame(3, 11, 42, 3, 0);
         GAME_SetUpGame(0);
         Drawn d;
