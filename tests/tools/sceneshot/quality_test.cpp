@@ -253,6 +253,14 @@ TEST_F(Quality, TheSkyIsTheParksWhateverTheLastDrawLeft) {
             EXPECT_LT(light, 60 * n);
         // The upper half: sky, lights and stands (the field below holds what moved).
         EXPECT_TRUE(qvtest::matchesgolden(c.golden, first.data(), width, height / 2, width * 4));
+        // From high over the park, as in a fly-in, the top of the stands lies well below the
+        // horizon: the sky's colour shows between it and the clouds, never the page's clear
+        // colour (0xff0000aa).
+        const CAMERA_View high{8192, -1800, 1500, 4000, -1500, 5461, 4187};
+        long clear = 0;
+        for (const uint32_t p : redraw(&high))
+            clear += ((p >> 16) & 255) < 16 && ((p >> 8) & 255) < 16 && (p & 255) > 150;
+        EXPECT_EQ(clear, 0) << "pixels of the clear colour";
         GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         GAME_TearDownGame();
         CAMERA_FreeDefinitions();
