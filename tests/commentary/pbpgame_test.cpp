@@ -59,6 +59,16 @@ class CommentaryInGame : public GameFixture {
         PBP_SetTranscript(nullptr);
         return o;
     }
+    // The booth speaking at full volume to a transcript in the file at `path`, which it
+    // answers (null when the file cannot be made).
+    static FILE *speakto(const std::string &path) {
+        FILE *sink = std::fopen(path.c_str(), "w");
+        if (!sink) return nullptr;
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        return sink;
+    }
     int streams = 0;
     int32_t volume = 0;
 };
@@ -249,11 +259,8 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
 TEST_F(CommentaryInGame, ANightExhibitionsCallsAgreeWithTheGame) {
     qvtest::TempDir dir;
     const std::string path = (dir.path() / "transcript.txt").string();
-    FILE *sink = std::fopen(path.c_str(), "w");
+    FILE *sink = speakto(path);
     ASSERT_NE(sink, nullptr);
-    AUDIO_streamsEnabled = 1;
-    AUDIO_announcerVolume = 0x10000;
-    PBP_SetTranscript(sink);
     gametest::seedgame(42, 0);
     startgame(3, 11, 42, 3);
     FE_settings.byte(FE_GAMEMODE) = 0;
@@ -323,11 +330,8 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
     bool seen[2] = {false, false};
     for (uint32_t seed = 1; seed <= 16 && !(seen[0] && seen[1]); seed++) {
         const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = std::fopen(path.c_str(), "w");
+        FILE *sink = speakto(path);
         ASSERT_NE(sink, nullptr);
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_SetTranscript(sink);
         startgame(3, 11, seed, 3);
         GAME_SetUpGame(0);
         for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 600000;)
@@ -367,11 +371,8 @@ TEST_F(CommentaryInGame, OnlyTheFinalsDecidingGameWinsTheTitle) {
     qvtest::TempDir dir;
     for (const auto &c : cases) {
         const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = std::fopen(path.c_str(), "w");
+        FILE *sink = speakto(path);
         ASSERT_NE(sink, nullptr);
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_SetTranscript(sink);
         startgame(3, 11, 42, 3);
         FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
         record->settings = settings & ~(PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH | 0x1800u);
