@@ -1,9 +1,11 @@
 // The sound driver library. Two back ends behind the eleven entry points:
 // - "direct": SDL2 queued audio on the default device. Its serve entry tops the device's
 //   queue up to about 60 ms in 256-frame blocks; SDL's own thread only drains the queue.
-// - "waveout": the null back end. Its serve entry mixes exactly N frames a call, N the
-//   multiple of 16 nearest a hundredth of a second, and writes them to the WAV file that
-//   QV_SOUND_WAV names, if any.
+// - "waveout": the null back end. Each serve entry (one a sound tick, 100 a second) mixes
+//   what is due by then in whole 16-frame steps, so that k calls have mixed the multiple
+//   of 16 at or below k hundredths of a second (220 or 221 frames a call on average at
+//   22050 Hz, in 208 or 224), and writes them to the WAV file that QV_SOUND_WAV names, if
+//   any.
 // Both offer the four formats at the six rates. Mixing happens only inside the serve
 // entries, which the sound library calls from its voice service inside the sound lock.
 #include "snd.h"
@@ -85,7 +87,8 @@ SDL_AudioDeviceID opendevice(int32_t format) {
 struct NULLOUT {
     std::mutex lock;
     bool running = false;
-    int32_t format = 0, frames = 0;
+    int32_t format = 0, frames = 0; // frames: the most one call mixes
+    int64_t calls = 0, mixed = 0;    // serve calls and frames mixed since the start
     std::vector<uint8_t> block;
     FILE *wav = nullptr;
     std::string path;
@@ -159,7 +162,8 @@ VODARO_EXPORT int32_t iSNDwaveoutstart_(int32_t format, uintptr_t) {
     std::lock_guard<std::mutex> g(nullout.lock);
     if (nullout.running) return 0;
     nullout.format = format;
-    nullout.frames = static_cast<int32_t>(std::lround(hzof(format) / 1600.0)) * 16;
+    nullout.frames = (hzof(format) / 100 / 16 + 2) * 16;
+    nullout.calls = nullout.mixed = 0;
     nullout.block.assign(static_cast<size_t>(nullout.frames * framebytes(format)), 0);
     const char *path = std::getenv("QV_SOUND_WAV");
     if (path && *path && (!nullout.wav || nullout.path != path)) {
@@ -186,10 +190,16 @@ VODARO_EXPORT void iSNDwaveoutstop_() {
 VODARO_EXPORT void iSNDwaveoutserve_() {
     std::lock_guard<std::mutex> g(nullout.lock);
     if (!nullout.running || !mixbuf) return;
-    mixbuf(nullout.block.data(), nullout.frames);
+    nullout.calls++;
+    const int64_t due = nullout.calls * hzof(nullout.format) / 100;
+    const auto n = static_cast<int32_t>((due - nullout.mixed) / 16 * 16);
+    if (n <= 0) return;
+    nullout.mixed += n;
+    mixbuf(nullout.block.data(), n);
     if (nullout.wav) {
-        std::fwrite(nullout.block.data(), 1, nullout.block.size(), nullout.wav);
-        nullout.bytes += static_cast<int64_t>(nullout.block.size());
+        const auto size = static_cast<size_t>(n) * static_cast<size_t>(framebytes(nullout.format));
+        std::fwrite(nullout.block.data(), 1, size, nullout.wav);
+        nullout.bytes += static_cast<int64_t>(size);
     }
 }
 

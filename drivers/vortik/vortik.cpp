@@ -470,11 +470,20 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
         if (!top && !left) C[k] -= 1; // a centre on this edge belongs to the neighbour
     }
 
-    // Attribute planes over the snapped positions.
-    const double xa = X[0] / double(SUBPIXEL), ya = Y[0] / double(SUBPIXEL);
-    const double xb = X[1] / double(SUBPIXEL), yb = Y[1] / double(SUBPIXEL);
-    const double xc = X[2] / double(SUBPIXEL), yc = Y[2] / double(SUBPIXEL);
-    const double inv = 1.0 / ((xb - xa) * (yc - ya) - (xc - xa) * (yb - ya));
+    // Attribute planes over the vertices' own positions: faces of one plane then give one
+    // depth at a pixel, whatever their sizes, where planes over the snapped positions
+    // differed by up to a sixteenth of a pixel's change in depth (near the horizon, more
+    // than the bias that keeps the field's layers apart). A sliver whose own area vanishes
+    // takes the snapped positions.
+    double xa = pa->x, ya = pa->y, xb = pb->x, yb = pb->y, xc = pc->x, yc = pc->y;
+    double twice = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
+    if (!(twice > 0.25 / SUBPIXEL)) {
+        xa = X[0] / double(SUBPIXEL), ya = Y[0] / double(SUBPIXEL);
+        xb = X[1] / double(SUBPIXEL), yb = Y[1] / double(SUBPIXEL);
+        xc = X[2] / double(SUBPIXEL), yc = Y[2] / double(SUBPIXEL);
+        twice = (xb - xa) * (yc - ya) - (xc - xa) * (yb - ya);
+    }
+    const double inv = 1.0 / twice;
     const double e1x = (yc - ya) * inv, e1y = (xc - xa) * inv;
     const double e2x = (yb - ya) * inv, e2y = (xb - xa) * inv;
     auto plane = [&](double fa, double fb, double fc) {

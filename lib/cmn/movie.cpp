@@ -386,11 +386,16 @@ int MOVIE_Run(const char *path, int *softwaredisplay, int scaling, int softwareo
         checkescape();
     }
     if (!P.cutshort) MOVIE_ShowFrame(MOVIE_Clock());
-    // The sound plays out.
+    // The sound plays out. The file has been read to its end: a stream that runs dry now
+    // (a movie cut off before its end chunk) has nothing more to come, and ends here.
     for (;;) {
         if (P.cutshort) break;
         const SNDHANDLE h = iSNDstreamhandle();
         if (!iSNDstartup() || h < 0 || SNDfinished(h)) break;
+        if (iSNDstreaminfo().underrun == 2) {
+            MOVIELOG("[MOVIE] %s: the file ends before its sound does\n", path);
+            break;
+        }
         waitstep();
         checkescape();
     }

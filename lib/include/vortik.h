@@ -86,7 +86,9 @@ enum : int32_t {
     // colour with full alpha):
     //   0: texel colour x vertex colour, blended over the page by the vertex alpha;
     //   1: the same, texels of alpha 0 are dropped (nothing is written);
-    //   2: the vertex colour, blended by texel alpha x vertex alpha.
+    //   2: the vertex colour, blended by texel alpha x vertex alpha (text, shadows).
+    // The value stays until it is set again, from frame to frame: every textured draw sets
+    // the one it needs (the sky's white vertices under 2 would paint the sky white).
     VORTIK_STATE_BLEND = 10,
     VORTIK_STATE_ALPHATEST = 11, // 0 off; n: pixels whose final alpha is below n are dropped
     VORTIK_STATE_MODE = 18,      // the host's open mode (0 full screen)

@@ -7,6 +7,7 @@
 #include "fixmath.h"
 #include "sndmix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,74 @@ SNDCONVERT convert = nullptr;
 int32_t bytesper256 = 0, outrate = 0;
 int32_t idlesend = 500, reverbruns = 0;
 SNDVOICEEND voiceend = nullptr;
+
+// The output limiter. Voices, the reverb and the streams add up in the accumulator; where
+// their sum would pass the ceiling (a little under full scale at the output) the block is
+// turned down, falling over the block toward the gain that keeps its loudest sample under
+// the ceiling (at once when a fall over the block would come too late), and the gain
+// comes back up by a tenth of what it lacks each block, to unity once within 1/1024 of it
+// (from the deepest cut, under a second at 22050 Hz).
+// A block within the ceiling at unity gain is left as it is.
+float limitgain = 1.0f;
+constexpr float LIMITRELEASE = 0.1f;
+
+// The ceiling in accumulator units: the integer converters double the accumulator.
+float limitceiling() { return kernels->integer ? 16056.0f : 32112.0f; }
+
+void limit(int32_t n) {
+    const float ceiling = limitceiling();
+    float peak = 0.0f;
+    static float level[SNDMIX_BLOCK];
+    for (int32_t i = 0; i < n; i++) {
+        float a, b;
+        if (kernels->integer) {
+            const auto *d = reinterpret_cast<const int16_t *>(drybuf);
+            a = static_cast<float>(d[2 * i]);
+            b = static_cast<float>(d[2 * i + 1]);
+        } else {
+            const auto *d = reinterpret_cast<const float *>(drybuf);
+            a = d[2 * i];
+            b = d[2 * i + 1];
+        }
+        level[i] = std::max(std::fabs(a), std::fabs(b));
+        peak = std::max(peak, level[i]);
+    }
+    const float from = limitgain;
+    const float allowed = peak > ceiling ? ceiling / peak : 1.0f;
+    float back = from + (1.0f - from) * LIMITRELEASE;
+    if (back > 1.0f - 1.0f / 1024) back = 1.0f;
+    float to = std::min(allowed, back);
+    bool step = false;
+    if (to < from) {
+        // The fall must reach every sample in time: sample i takes from + (to - from)(i+1)/n.
+        for (int32_t i = 0; i < n; i++) {
+            const float l = level[i];
+            if (l * from <= ceiling) continue;
+            const float need = from - (from - ceiling / l) * static_cast<float>(n) /
+                                          static_cast<float>(i + 1);
+            to = std::min(to, need);
+        }
+        if (to < allowed * 0.5f) {
+            to = allowed;
+            step = true;
+        }
+    }
+    limitgain = to;
+    if (from == 1.0f && to == 1.0f) return;
+    for (int32_t i = 0; i < n; i++) {
+        const float g = step ? to
+                             : from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(n);
+        if (kernels->integer) {
+            auto *d = reinterpret_cast<int16_t *>(drybuf);
+            for (int c = 0; c < 2; c++)
+                d[2 * i + c] = static_cast<int16_t>(std::lround(static_cast<float>(d[2 * i + c]) * g));
+        } else {
+            auto *d = reinterpret_cast<float *>(drybuf);
+            d[2 * i] *= g;
+            d[2 * i + 1] *= g;
+        }
+    }
+}
 
 int32_t accbytes() { return kernels->integer ? 4 : 8; } // one stereo accumulator frame
 
@@ -169,6 +238,7 @@ void iSNDmixblock(int32_t n, uint8_t *out) {
             for (int32_t i = 0; i < n; i++) d[2 * i] += reverbbuf[i], d[2 * i + 1] += reverbbuf[i];
         }
     }
+    limit(n);
     convert(n, drybuf, out);
     kernels->clear(drybuf, n * fb / 4);
 }
@@ -198,6 +268,7 @@ int32_t iSNDmixinit(int32_t format, SNDVOICEEND callback) {
     std::memset(sendbuf, 0, sizeof sendbuf);
     idlesend = 500;
     reverbruns = 0;
+    limitgain = 1.0f;
     voiceend = callback;
     return 0;
 }

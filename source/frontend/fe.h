@@ -63,7 +63,7 @@ enum : int {
     FE_MANAGERSIDE = 156,       // byte: 0 no manager mode, 1 the user manages home, 2 away
     FE_FIELDAIDBYTE = 44,       // byte: the fielding aid marker (the renderer reads it)
     FE_RADARBYTE = 46,          // byte: the radar gun (the pitch-speed display)
-    FE_WINDBYTE = 159,          // byte: wind
+    FE_WINDBYTE = 159,          // byte: the wind option, 1 on (the park's wind blows)
     FE_RETURNFLOW = 160,        // byte: the flow a sub-screen returns to
     FE_RETURNFLOWPOS = 161,     // byte: and its position
     FE_BALLCURSOR = 162,        // byte: the ball cursor option

@@ -341,5 +341,5 @@ void BALL_BattedTick() {
     }
     const int kind = GAME_state[GAME_HITKIND];
     R3D_SetFieldingAidMarker((kind == 1 || kind == 4) && b.firstFlight && !derby() &&
-                             FE_settings.byte(FE_FIELDAIDOPTION));
+                             FE_settings.byte(FE_FIELDAIDBYTE));
 }

@@ -121,6 +121,7 @@ void injuryCommentary() {
         code = index == 0 ? 3 : index == 1 ? 0 : 4;
     note("PBP_InjuryOnPlay " + std::to_string(team) + " " + std::to_string(slot) + " " +
          std::to_string(code));
+    PBP_InjuryOnPlay(code);
 }
 
 // The booth announces the presented team's changes: the preamble before the first, then

@@ -238,7 +238,8 @@ void HUD_DrawPitchSelect() {
                              GAME_state[GAME_PITCHKIND] == ATBAT_NOPITCH;
     const int rows = actorcontroller(pitcher) || managerPick ? 2 : 1;
     const int line = L(), b = X(2);
-    const int w = 4 * (width("FAST") + 2 * b) + 2 * b, h = rows * line;
+    // Four names, each padded with a space on both sides, so that they never run together.
+    const int w = 4 * width(" FAST ") + 2 * b, h = rows * line;
     const int x = screenwidth / 2 - w / 2, y = line + Y(8);
     HUD_MarkZone(x, y, w, h);
     HUD_FillBox(x, y, w, h, GREY);

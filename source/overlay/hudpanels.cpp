@@ -510,7 +510,7 @@ void HUD_DrawMatchupPanel() {
 }
 
 void HUD_DrawWindPanel() {
-    if (!FE_settings.byte(FE_WINDOPTION) || WIND_speed == 0 || HUD_IsCaptionPanelShown()) return;
+    if (!FE_settings.byte(FE_WINDBYTE) || WIND_speed == 0 || HUD_IsCaptionPanelShown()) return;
     const int mph = int((int64_t(WIND_speed) * 25631 + 0x8000) >> 32);
     const int line = L();
     const int w = width("100 MPH ") + X(8);

@@ -40,8 +40,17 @@ void strip(int left, int middle, int right, int x, int y, int w, int h) {
 
 // The columns of a row: status picture, position, bats, number, name, then four cells.
 struct Columns {
-    int status, position, bats, number, name, cells, cell;
+    int status, position, bats, number, name, cells;
+    int cell[4]; // where each of the four cells starts
 };
+// A column of long words (a pitcher's status, an injury with its days) takes the width
+// of a long sample; the others share what is left. The name column gives up room to it,
+// down to a short name's width, so that no cell runs into the next.
+bool longcolumn(int col) {
+    if (col < 0 || col >= SUBMENU_COLUMNS || !SUBMENU_columns[col].label) return false;
+    const char *label = SUBMENU_columns[col].label;
+    return std::strcmp(label, "Status") == 0 || std::strcmp(label, "Injuries/Streaks") == 0;
+}
 Columns columns(int x, int w) {
     Columns c{};
     c.status = x + 4;
@@ -50,7 +59,24 @@ Columns columns(int x, int w) {
     c.number = c.bats + HUD_TextWidth("B") + 10;
     c.name = c.number + HUD_TextWidth("No.") + 10;
     c.cells = c.name + HUD_TextWidth("Wwwwwwwwww Wwwwwwwwwwww") + 10;
-    c.cell = std::max(1, (x + w - 4 - c.cells) / 4);
+    const int right = x + w - 4;
+    const int wide = HUD_TextWidth("Bench/Cold/Exhausted (1 day)") + 10;
+    const int narrow = HUD_TextWidth("Energy") + 10;
+    int longs = 0;
+    for (int k = 0; k < 4; k++) longs += longcolumn(S.firstColumn + k) ? 1 : 0;
+    if (longs) {
+        const int need = longs * wide + (4 - longs) * narrow;
+        const int shortest = c.name + HUD_TextWidth("W. Wwwwwwwwww") + 10;
+        c.cells = std::max(shortest, std::min(c.cells, right - need));
+    }
+    const int room = right - c.cells;
+    const int each = longs ? std::max(1, (room - longs * std::min(wide, room / 2)) / std::max(1, 4 - longs))
+                           : std::max(1, room / 4);
+    int at = c.cells;
+    for (int k = 0; k < 4; k++) {
+        c.cell[k] = at;
+        at += longcolumn(S.firstColumn + k) ? std::min(wide, room / 2) : each;
+    }
     return c;
 }
 
@@ -92,7 +118,7 @@ void drawrow(int x, int y, int w, int slot, int lineupRow) {
     HUD_TextLeft(fitted, c.name, ty);
     for (int k = 0; k < 4; k++) {
         SUBMENU_FormatCell(text, sizeof text, S.firstColumn + k, S.team, slot);
-        HUD_TextLeft(text, c.cells + k * c.cell, ty);
+        HUD_TextLeft(text, c.cell[k], ty);
     }
 }
 
@@ -111,7 +137,7 @@ void header(int x, int y, int w) {
     for (int k = 0; k < 4; k++) {
         const int col = S.firstColumn + k;
         if (col < SUBMENU_COLUMNS && SUBMENU_columns[col].label)
-            HUD_TextLeft(SUBMENU_columns[col].label, c.cells + k * c.cell, ty2);
+            HUD_TextLeft(SUBMENU_columns[col].label, c.cell[k], ty2);
     }
 }
 

@@ -1,5 +1,6 @@
 // The frame renderer and the displayed part of a game's scene set-up.
 #include "r3dframe.h"
+#include "playstate.h"
 
 #include "anim.h"
 #include "cpu.h"
@@ -108,7 +109,7 @@ void freewindow(WINDOW *&w) {
     w = nullptr;
 }
 
-bool gameover() { return R3D_GameOverFlag() != 0; }
+bool gameover() { return GAME_IsGameOver() != 0; }
 
 // The pass of one eye (0 or 1), or the single pass (eye -1).
 void pass(int eye) {

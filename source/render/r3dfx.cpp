@@ -4,11 +4,15 @@
 #include "audio.h"
 #include "crowd.h"
 #include "display.h"
+#include "draw.h"
+#include "drawwindow.h"
 #include "drv3d.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
+#include "gzone.h"
 #include "mem.h"
+#include "palette.h"
 #include "presrand.h"
 #include "r3dlayers.h"
 #include "r3dview.h"
@@ -30,6 +34,21 @@ namespace {
 
 constexpr int POOL = 1000;
 bool fireworksStarted = false;
+// The display palette as the fireworks found it (software), and whether a flash is on it.
+uint32_t savedPalette[256];
+bool flashShown = false;
+
+// A square or a rectangle of a particle or a spark: a driver rectangle on the 3D card; in
+// software a fill of the scene window with a dirty zone over it when zones are recorded.
+void fxrect(int x, int y, int w, int h, uint32_t argb, uint32_t softpixel) {
+    if (R3D_renderer) {
+        DRV3D_FillRect(x, y, w, h, argb);
+        return;
+    }
+    if (!currentwindow.bitmap) return;
+    fillrect(x, y, w, h, softpixel);
+    if (R3D_partialRedraw) GZONE_AddRect(x, y, w, h);
+}
 
 float uniform(float a, float b) { return PRES_Uniform(a, b); }
 
@@ -198,14 +217,18 @@ void FX_UpdateParticles(const VIEW_Transform *) {
 void FX_DrawParticles(const VIEW_Transform *view) {
     R3D_NoteLayer("fxdraw");
     FX_ParticleSystem &s = FX_particles;
-    if (!s.pool || !view || !R3D_renderer) return;
+    if (!s.pool || !view) return;
+    const bool eight = !R3D_renderer && currentwindow.bpp == 8;
     for (int i = s.live; i >= 0; i = s.pool[i].next) {
         const FX_Particle &p = s.pool[i];
         float x, y, d;
         if (!project(view, p.p, x, y, d)) continue;
         const int side = std::max(1, int(p.size * view->scaleX / d));
         const uint32_t r = uint32_t(p.r * 255), g = uint32_t(p.g * 255), b = uint32_t(p.b * 255);
-        DRV3D_FillRect(int(x), int(y), side, side, 0xFF000000u | (r << 16) | (g << 8) | b);
+        const uint32_t argb = 0xFF000000u | (r << 16) | (g << 8) | b;
+        // Software: the grey ramp of the shared palette from index 70.
+        fxrect(int(x), int(y), side, side, argb,
+               eight ? uint32_t(70 + int(25 * p.r)) : (R3D_renderer ? 0 : argbtocolour(argb)));
     }
 }
 
@@ -219,6 +242,7 @@ uint32_t FX_SparkColour(int type, int spark, int shade) {
 
 void FX_ResetFireworks() {
     fireworksStarted = false;
+    flashShown = false;
     FX_flashes = 0;
     // Each game's show follows from its seed alone.
     for (int32_t &t : FX_burstTypes) t = 0;
@@ -292,8 +316,11 @@ void drawburst(const VIEW_Transform *view, const FX_Burst &b, int type) {
             const float size = float(b.burstLife - 2 * t);
             const int w = std::max(2, int(size * view->scaleX / d));
             const int h = std::max(2, int(size * view->scaleY / d));
-            if (x < 0 || y < 0 || int(x) + w > screenwidth || int(y) + h > screenheight) continue;
-            DRV3D_FillRect(int(x), int(y), w, h, FX_SparkColour(type, i, t));
+            if (R3D_renderer &&
+                (x < 0 || y < 0 || int(x) + w > screenwidth || int(y) + h > screenheight))
+                continue;
+            const uint32_t argb = FX_SparkColour(type, i, t);
+            fxrect(int(x), int(y), w, h, argb, R3D_renderer ? 0 : argbtocolour(argb));
         }
     }
 }
@@ -349,11 +376,44 @@ void FX_FireworksFrame(const VIEW_Transform *view, int ticks) {
         for (int t = 0; t < ticks; t++)
             if (uniform(0, 1) < FX_bursts[s].twinkle) FX_burstTypes[s] = int(PRES_Random() % 5);
     }
+    FX_ShowFlash();
     for (float &f : FX_flash) f = std::max(0.0f, f - float(ticks) * 0.5f);
+}
+
+void FX_ShowFlash() {
+    const bool lit = FX_flash[0] > 0 || FX_flash[1] > 0 || FX_flash[2] > 0;
+    if (!lit && !flashShown) return;
+    if (!R3D_renderer) {
+        // Software: every entry of the palette as the fireworks found it, brightened by the
+        // accumulators (capped at 255); put back as it was once they have died away.
+        if (!currentwindow.bitmap || currentwindow.bpp != 8) return;
+        if (!flashShown) getpalette(0, 256, savedPalette);
+        uint32_t shown[256];
+        for (int i = 0; i < 256; i++) {
+            uint32_t c = savedPalette[i] & 0xFF000000u;
+            for (int k = 0; k < 3; k++) {
+                const int channel = int((savedPalette[i] >> (16 - 8 * k)) & 255);
+                c |= uint32_t(std::min(255, channel + int(FX_flash[k]))) << (16 - 8 * k);
+            }
+            shown[i] = c;
+        }
+        setpalette(0, 256, shown);
+        flashShown = lit;
+        return;
+    }
+    // The 3D card draws in 16 bits, without a palette: the flash is a veil of its colour
+    // over the frame, as strong as the brightest accumulator.
+    flashShown = false;
+    if (!lit) return;
+    const float top = std::max({FX_flash[0], FX_flash[1], FX_flash[2]});
+    const uint32_t alpha = uint32_t(std::min(255.0f, top));
+    uint32_t rgb = 0;
+    for (int k = 0; k < 3; k++) rgb = rgb << 8 | uint32_t(std::min(255.0f, 255.0f * FX_flash[k] / top));
+    DRV3D_FillRect(0, 0, screenwidth, screenheight, alpha << 24 | rgb);
 }
 
 void FX_DrawFireworks(const VIEW_Transform *view) {
     R3D_NoteLayer("fireworks");
     if (GAME_state[GAME_REPLAYPLAYING]) return;
-    FX_FireworksFrame(R3D_renderer ? view : nullptr, std::max(0, GAME_ticksPending));
+    FX_FireworksFrame(view, std::max(0, GAME_ticksPending));
 }

@@ -61,6 +61,9 @@ extern int32_t FX_burstTimers[5];
 extern int32_t FX_burstTypes[5];
 extern uint32_t FX_burstColours[5][4]; // shade 0 newest .. 4, by colour 0 red .. 3 yellow
 extern float FX_flash[3];
+// Shows the flash of the accumulators: on the display palette in software (put back once
+// they are spent), as a veil over the frame on the 3D card.
+void FX_ShowFlash();
 extern int32_t FX_flashes; // flashes fired (crowd cue 137 each)
 
 void FX_ResetFireworks();

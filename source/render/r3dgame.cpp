@@ -132,7 +132,7 @@ void R3D_ChooseWind() {
     WIND_angle = 0;
     WIND_speed = 0;
     const R3D_StadiumRecord *r = R3D_stadiumRecord;
-    if (!FE_settings.byte(FE_WINDOPTION) || !r) return;
+    if (!FE_settings.byte(FE_WINDBYTE) || !r) return;
     const int sky = FE_settings.byte(FE_SKY);
     const bool day = sky == 2 || sky == 3;
     const int32_t a = day ? r->dayWindA : r->nightWindA;
@@ -182,6 +182,9 @@ static const FONTGLYPH *fontglyph(uint32_t code) {
 
 int R3D_TextWidth(const char *text) {
     if (!text) return 0;
+    // The library's measure in the font the text is drawn with, at most 256 characters.
+    if (textstate.version == FONT_VERSIONMARK && textstate.font) return textnpixels(text, 256);
+    // No font is current (a game without a display): the in-game font of the data set.
     if (!gamefont) {
         gamefont = static_cast<uint8_t *>(loadfilequiet("font640.ffn", defaultheapflags));
         gamefontsize = gamefont ? memblocksize(gamefont) : 0;

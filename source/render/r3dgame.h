@@ -27,7 +27,8 @@ void R3D_ShutdownGame();
 void R3D_ChooseWind();
 // One animation step of every present umpire, coach and player on the field.
 void R3D_AnimateActors();
-// Pixel width of a text in the in-game font (font640.ffn); 0 when it cannot be loaded.
+// Pixel width of a text (at most 256 characters) in the current font; with none current, in
+// the data set's in-game font (font640.ffn); 0 when neither is there.
 int R3D_TextWidth(const char *text);
 void R3D_RenderFrame();
 void R3D_UpdateBallTrail();
@@ -37,10 +38,6 @@ void R3D_DrawLight(const R3D_StadiumRecord &record, int sky);
 // The alternate-uniform draws for the two teams and the uniform byte.
 uint8_t R3D_DrawAlternateUniforms(int homeTeam, int awayTeam, int uniformByte, int derby);
 
-// Front-end settings byte of the wind option (1 on).
-enum : int { FE_WINDOPTION = 45 };
-// Front-end settings byte of the fielding-aid option (1 on).
-enum : int { FE_FIELDAIDOPTION = 44 };
 // Shows (1) or hides (0) the ground marker at a batted ball's predicted landing point.
 void R3D_SetFieldingAidMarker(int on);
 extern int32_t R3D_fieldingAidMarker; // the marker's state: 1 shown

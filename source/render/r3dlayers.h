@@ -31,8 +31,6 @@ void FX_ResetFireworks();
 void FIELDDRAW_DrawField(const VIEW_Transform *view, int detail);
 void FIELDDRAW_SetBackdropColour(uint32_t colour);
 void R3D_DrawObjectSoft(const R3D_Object *object, const VIEW_Transform *view, float minimumDepth);
-// The game-over flag of the game state.
-int R3D_GameOverFlag();
 // The park's art: models, textures, the teams' pictures (also the wall outline).
 void R3D_LoadStadium();
 void R3D_FreeStadium();

@@ -357,6 +357,7 @@ void R3D_DrawModel(const R3D_Object *o, const VIEW_Transform *view) {
             drawchecked(face.n, codes, face.vertex, v, view);
         }
     }
+    setstate(VORTIK_STATE_BLEND, 0);
 }
 
 // ---------------------------------------------------------------------------------------

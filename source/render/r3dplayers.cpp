@@ -384,6 +384,8 @@ void R3D_DrawPlayersAndBall(const VIEW_Transform *viewIn, int list) {
         }
         return;
     }
+    // Players and the ball blend by their vertex alpha (the fading trail), never as pictures.
+    setstate(VORTIK_STATE_BLEND, 0);
     int32_t bias = 0;
     for (int slot = 0; slot < R3D_LISTSLOTS; slot++) {
         const int e = R3D_renderList[list][slot];

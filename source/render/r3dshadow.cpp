@@ -346,7 +346,7 @@ void shadowssoft(const VIEW_Transform &view, const VIEW_Transform &world, int li
         }
     }
     if (R3D_layerFlags.fieldingAid && !GAME_state[GAME_REPLAYPLAYING] &&
-        FE_settings.byte(FE_FIELDAIDOPTION))
+        FE_settings.byte(FE_FIELDAIDBYTE))
         R3D_DrawShadowBlobSoft(&world, blob, BALL_state.landingPoint[0], 0,
                                BALL_state.landingPoint[2],
                                R3D_FieldingAidSize(BALL_state.position[1]));
@@ -402,7 +402,7 @@ void R3D_DrawShadows(const VIEW_Transform *viewIn, int list) {
             R3D_DrawShadowDisc(viewIn, float(BALL_state.position[0]), 0,
                                float(BALL_state.position[2]), 4.0f, 0x64000000u, 0x64000000u);
         if (R3D_layerFlags.fieldingAid && !GAME_state[GAME_REPLAYPLAYING] &&
-            FE_settings.byte(FE_FIELDAIDOPTION)) {
+            FE_settings.byte(FE_FIELDAIDBYTE)) {
             const float size = float(R3D_FieldingAidSize(BALL_state.position[1]));
             R3D_DrawShadowDisc(viewIn, float(BALL_state.landingPoint[0]), 0,
                                float(BALL_state.landingPoint[2]), size, 0x64000000u, 0x3C000000u);

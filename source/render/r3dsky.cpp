@@ -33,6 +33,33 @@ void setstate(int32_t code, intptr_t value) {
     if (vortikdriver.setstate) vortikdriver.setstate(code, value);
 }
 
+// Under the cone's lowest ring the sky's colour hangs down far below the horizon. A camera
+// high over the park (a fly-in) sees past the top of the stands below that ring, where the
+// page's clear colour would otherwise show as a band.
+void skirt(const VIEW_Point points[], int sky, const VIEW_Transform &view) {
+    VIEW_Point hung[64];
+    for (int k = 0; k < 32; k++) {
+        const VIEW_Point &top = points[7 * k];
+        hung[k] = top;
+        hung[32 + k] = {top.x, top.y - 96000.0f, top.z};
+    }
+    DRV3D_Vertex vertices[64];
+    uint32_t codes[64];
+    VIEW_ProjectVertexOutcodes(64, hung, vertices, codes, &view);
+    for (DRV3D_Vertex &v : vertices) {
+        v.colour = R3D_SkyColour(sky);
+        v.reserved = 0;
+        v.u = v.v = 0;
+    }
+    for (int k = 0; k < 32; k++) {
+        const int k1 = (k + 1) % 32;
+        const uint16_t ix[4] = {uint16_t(k), uint16_t(k1), uint16_t(32 + k1), uint16_t(32 + k)};
+        uint32_t all = ~0u;
+        for (uint16_t i : ix) all &= codes[i];
+        if (!all) R3D_DrawFaceChecked(4, codes, ix, vertices, &view);
+    }
+}
+
 } // namespace
 
 uint32_t R3D_SkyColour(int sky) { return (sky & 3) < 2 ? 0xFF000628u : 0xFF7BAED6u; }
@@ -108,6 +135,10 @@ void R3D_DrawSky(const VIEW_Transform *) {
 
     VIEW_Point points[R3D_SKYPOINTS];
     R3D_SkyPoints(points);
+    // The tiles are pictures: whatever blending the last draw of the previous frame left
+    // (driver text leaves 2, which would paint the white vertices over the texels) is set
+    // back to the tiles' own.
+    setstate(VORTIK_STATE_BLEND, 1);
     DRV3D_Vertex vertices[R3D_SKYPOINTS];
     uint32_t codes[R3D_SKYPOINTS];
     VIEW_ProjectVertexOutcodes(R3D_SKYPOINTS, points, vertices, codes, &view);
@@ -139,4 +170,7 @@ void R3D_DrawSky(const VIEW_Transform *) {
             R3D_DrawFaceChecked(4, codes, ix, vertices, &view);
         }
     }
+    if (vortikdriver.settexture) vortikdriver.settexture(0);
+    skirt(points, sky, view);
+    setstate(VORTIK_STATE_BLEND, 0);
 }

@@ -12,6 +12,3 @@ void R3D_NoteLayer(const char *name) {
     R3D_layerJournal += name;
     R3D_layerJournal += ';';
 }
-
-// The play states keep the game-over flag; until they do, a game is never over here.
-int R3D_GameOverFlag() { return 0; }

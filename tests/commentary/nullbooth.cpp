@@ -43,6 +43,7 @@ int PBP_StadiumFactCount(int) { return 0; }
 int PBP_StadiumFactPick(int) { return -1; }
 
 int ActiveStealComment(int) { return 0; }
+int PBP_InjuryOnPlay(int) { return 0; }
 int AnnounceBatter(int, int, int) { return 0; }
 int AnnounceBunt(int, int, int) { return 0; }
 int AnnounceDerbyBatter(int, int, int) { return 0; }

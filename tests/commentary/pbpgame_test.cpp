@@ -7,6 +7,8 @@
 
 #include "audio.h"
 #include "fe.h"
+#include "hud.h"
+#include "hudpanels.h"
 #include "keyboard.h"
 #include "lang.h"
 #include "pbp.h"
@@ -56,6 +58,16 @@ class CommentaryInGame : public GameFixture {
         const Outcome o = pbptest::playout(ticks);
         PBP_SetTranscript(nullptr);
         return o;
+    }
+    // The booth speaking at full volume to a transcript in the file at `path`, which it
+    // answers (null when the file cannot be made).
+    static FILE *speakto(const std::string &path) {
+        FILE *sink = std::fopen(path.c_str(), "w");
+        if (!sink) return nullptr;
+        AUDIO_streamsEnabled = 1;
+        AUDIO_announcerVolume = 0x10000;
+        PBP_SetTranscript(sink);
+        return sink;
     }
     int streams = 0;
     int32_t volume = 0;
@@ -211,6 +223,9 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
     const auto drawn = [&](int speech, int frameTicks) {
         AUDIO_streamsEnabled = speech;
         AUDIO_announcerVolume = 0x10000;
+        // Seeded, the set-up's sky (and with it the park's wind) is the seed's, whatever
+        // the tests before drew from the library's generator.
+        gametest::seedgame(42, 0);
         startgame(3, 11, 42, 3, 0);
         GAME_SetUpGame(0);
         Drawn d;
@@ -237,6 +252,77 @@ TEST_F(CommentaryInGame, DrawnGamesKeepTheirPlaysWithSpeechOnOrOff) {
     EXPECT_TRUE(spoken.block == single.block);
 }
 
+// What the booth says agrees with the game it is calling: a night exhibition opens as an
+// exhibition at night, never as a game that counts in the standings; the innings named
+// at the ends of the halves run in order, none "through" an inning whose bottom half may
+// be still to come; a catcher hurt on a play is spoken of as the notice shows him.
+TEST_F(CommentaryInGame, ANightExhibitionsCallsAgreeWithTheGame) {
+    qvtest::TempDir dir;
+    const std::string path = (dir.path() / "transcript.txt").string();
+    FILE *sink = speakto(path);
+    ASSERT_NE(sink, nullptr);
+    gametest::seedgame(42, 0);
+    startgame(3, 11, 42, 3);
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_settings.byte(FE_SKY) = 0; // a clear night
+    GAME_SetUpGame(0);
+    step(3000, 4);
+    // The catcher is hurt on the play: the notice, shown as a drawn game shows it, fires
+    // the booth's injury call once the play has been recorded.
+    const int fielding = GAME_state[GAME_BATTINGSIDE] ^ 1;
+    GAME_state[GAME_HEADLESS] = 0;
+    ASSERT_EQ(HUD_QueueInjury(fielding, 0), 0);
+    GAME_state[HUD_GS_PLAYRECORDED] = 1;
+    for (int t = 0; t < 4; t++) HUD_UpdateOverlays();
+    GAME_state[GAME_HEADLESS] = 1;
+    step(pbptest::WHOLEGAME, 4);
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    PBP_SetTranscript(nullptr);
+    std::fclose(sink);
+
+    // The sentences, each with its caption and the text of its clips.
+    struct Sentence {
+        std::string caption, text;
+    };
+    std::vector<Sentence> said;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("tick ", 0) == 0) {
+            const size_t at = line.find("caption \"");
+            said.push_back({line.substr(at + 9, line.size() - at - 10), ""});
+        } else if (!said.empty()) {
+            said.back().text += line + "\n";
+        }
+    }
+    ASSERT_GT(said.size(), 20u);
+    const std::string all = qvtest::readfile(path);
+    EXPECT_EQ(all.find("counts in the standings"), std::string::npos);
+    EXPECT_NE(all.find("Tonight's game is an exhibition"), std::string::npos);
+    EXPECT_NE(all.find("The catcher is shaken up on the play."), std::string::npos);
+
+    static const char *const ordinals[] = {"first", "second", "third", "fourth",
+                                           "fifth", "sixth", "seventh", "eighth"};
+    // The innings named at the ends of the halves run in order, each named for at most its
+    // two halves.
+    int last = -1, times = 0, calls = 0;
+    for (const Sentence &s : said) {
+        if (s.caption != "PlayAfterInningComment") continue;
+        calls++;
+        EXPECT_EQ(s.text.find("Through"), std::string::npos) << s.text;
+        for (int k = 0; k < 8; k++) {
+            if (s.text.find(std::string("the ") + ordinals[k] + ".") == std::string::npos) continue;
+            EXPECT_GE(k, last) << s.text;
+            times = k == last ? times + 1 : 1;
+            EXPECT_LE(times, 2) << s.text;
+            last = k;
+        }
+    }
+    EXPECT_GE(calls, 3) << "the halves of a three-inning game";
+    EXPECT_GE(last, 0) << "an inning was named";
+}
+
 // The final: the booth says the final score, and plays the home side's victory song only
 // when the home side won.
 TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
@@ -244,11 +330,8 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
     bool seen[2] = {false, false};
     for (uint32_t seed = 1; seed <= 16 && !(seen[0] && seen[1]); seed++) {
         const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = std::fopen(path.c_str(), "w");
+        FILE *sink = speakto(path);
         ASSERT_NE(sink, nullptr);
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_SetTranscript(sink);
         startgame(3, 11, seed, 3);
         GAME_SetUpGame(0);
         for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 600000;)
@@ -288,11 +371,8 @@ TEST_F(CommentaryInGame, OnlyTheFinalsDecidingGameWinsTheTitle) {
     qvtest::TempDir dir;
     for (const auto &c : cases) {
         const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = std::fopen(path.c_str(), "w");
+        FILE *sink = speakto(path);
         ASSERT_NE(sink, nullptr);
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_SetTranscript(sink);
         startgame(3, 11, 42, 3);
         FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
         record->settings = settings & ~(PLAYOFF_W_HOMECLINCH | PLAYOFF_W_AWAYCLINCH | 0x1800u);

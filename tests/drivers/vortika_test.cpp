@@ -361,6 +361,53 @@ TEST_F(Driver, DepthBiasSeparatesLayersButNotAWallFromAPlayer) {
     EXPECT_EQ(at(p, 150, 270), rgb565(255, 0, 0));        // below the wall the field is farther
 }
 
+// The ground seen from a camera a man's height above it: its depth changes fast down the
+// screen near the horizon. A long strip of dirt lying on the field, in its own small faces
+// whose corners fall between the sixteenths a vertex snaps to, shows at every pixel it
+// covers over the one big face of the field: the bias keeps the layers apart only when
+// faces of one plane give one depth at a pixel, whatever their size.
+TEST_F(Driver, CoplanarGroundLayersStayApartAtAGrazingView) {
+    constexpr double K = 0.9899848935683224 / 80000.0, F = 554.0, EYE = 96.0;
+    auto ground = [&](double x, double z, uint32_t colour) {
+        return vx(static_cast<float>(320 + F * x / z), static_cast<float>(170 + F * EYE / z),
+                  colour, 0, 0, static_cast<float>(K * z),
+                  static_cast<float>((1.0 / 65535.0) / (K * z)));
+    };
+    const uint32_t grass = 0xFF208020, dirt = 0xFF906040;
+    auto strip = [&] {
+        for (int k = 0; k < 40; k++) {
+            const double z0 = 300.37 * std::pow(1.09, k), z1 = 300.37 * std::pow(1.09, k + 1);
+            VORTIKVERTEX q[4] = {ground(-61.3 + 0.011 * z0, z0, dirt), ground(7.9 + 0.011 * z0, z0, dirt),
+                                 ground(7.9 + 0.011 * z1, z1, dirt), ground(-61.3 + 0.011 * z1, z1, dirt)};
+            d.drawquad(&q[0], &q[1], &q[2], &q[3]);
+        }
+    };
+    // Where the strip lies, drawn alone.
+    clear(0xFF000000);
+    strip();
+    d.pageflip();
+    const auto alone = shown();
+    clear(0xFF000000);
+    d.setstate(VORTIK_STATE_DEPTH, 1);
+    d.setstate(VORTIK_STATE_DEPTHBIAS, 1700);
+    VORTIKVERTEX field[4] = {ground(-4000, 200, grass), ground(4000, 200, grass),
+                             ground(4000, 60000, grass), ground(-4000, 60000, grass)};
+    d.drawquad(&field[0], &field[1], &field[2], &field[3]);
+    d.setstate(VORTIK_STATE_DEPTHBIAS, 1600);
+    strip();
+    d.pageflip();
+    const auto both = shown();
+    int covered = 0, lost = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            if (at(alone, x, y) == rgb565(0x90, 0x60, 0x40)) {
+                covered++;
+                lost += at(both, x, y) != rgb565(0x90, 0x60, 0x40);
+            }
+    EXPECT_GT(covered, 2000);
+    EXPECT_EQ(lost, 0) << "of " << covered << " pixels of dirt, the grass took " << lost;
+}
+
 // Every pixel of a tessellated area is drawn exactly once: a half-transparent white over
 // black gives one value for one hit and another for two.
 TEST_F(Driver, SharedEdgesCoverEveryPixelOnce) {

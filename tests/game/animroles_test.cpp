@@ -43,6 +43,9 @@ TEST_F(AnimRoles, FieldingSideCatcherAndBallHolderFollowThePlay) {
             held = held || (after & ANIM_HOLDSBALL);
         }
     }
+    // The game is left where it stands, not quit: nothing is kept for the next game to
+    // resume (a game torn down while it runs is kept as the suspended game).
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     EXPECT_TRUE(batted[0] && batted[1]);
     EXPECT_TRUE(held);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -60,6 +61,31 @@ TEST_P(Mixer, BuffersAreMixedInBlocks) {
     EXPECT_EQ(out[544], 0x5A5A);
     EXPECT_EQ(iSNDmixposition(0), 272);
     EXPECT_EQ(iSNDmixinfo().bytesper256, 1024);
+}
+
+// Three loud tones together would pass full scale several times over: the limiter turns
+// the sum down so no output sample reaches full scale, without silencing it, and once the
+// pile-up ends the gain comes back to unity, a lone tone passing untouched again.
+TEST_P(Mixer, VoicesPilingUpAreLimitedBelowFullScaleAndTheGainComesBack) {
+    std::vector<int16_t> tone(22050);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = static_cast<int16_t>(30000 * std::sin(0.07 * static_cast<double>(i)));
+    for (int v = 0; v < 3; v++) ASSERT_EQ(play(v, tone), 0);
+    int peak = 0;
+    for (int b = 0; b < 40; b++) {
+        const auto out = mix(256);
+        for (int i = 0; i < 512; i++) peak = std::max(peak, std::abs(int(out[size_t(i)])));
+    }
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(peak, 30000);
+    for (int v = 0; v < 3; v++) iSNDmixstop(v);
+    for (int b = 0; b < 4; b++) mix(256);
+    const auto quiet = constant(90 * 256, 1000);
+    ASSERT_EQ(play(4, quiet), 0);
+    for (int b = 0; b < 80; b++) mix(256); // back to unity within a second
+    const auto out = mix(256);
+    EXPECT_EQ(out[0], full(1000));
+    EXPECT_EQ(out[511], full(1000));
 }
 
 TEST_P(Mixer, RampFillingAShortBlock) {

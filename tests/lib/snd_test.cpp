@@ -10,6 +10,10 @@ using namespace sndtest;
 
 namespace {
 
+// The frames the null output has written after k sound ticks at 22050 Hz: what is due by
+// then, in whole 16-frame steps (220.5 frames a tick on average).
+uint64_t nullframes(uint64_t ticks) { return ticks * 22050 / 100 / 16 * 16; }
+
 // A looped voice that never ends by itself.
 BANKSPEC loopbank(std::vector<std::pair<int, int32_t>> params = {}) {
     BANKSPEC spec;
@@ -434,13 +438,14 @@ TEST_F(SoundTest, AThirdSpeechSoundDoesNotStartWhileTwoPlay) {
     EXPECT_GE(play(slot, 0), 0);
 }
 
-// What a 16-bit patch at unity, centre and no bend writes is its sample, in both channels.
+// What a 16-bit patch at unity, centre and no bend writes is its sample, in both channels
+// (noise up to the output limiter's ceiling, which it leaves alone).
 TEST_F(SoundTest, APatchAtUnityWritesItsSampleInBothChannels) {
     std::vector<int16_t> sample(3000);
     uint32_t x = 7;
     for (auto &s : sample) {
         x = x * 1103515245u + 12345u;
-        s = static_cast<int16_t>(static_cast<int32_t>(x >> 16) - 32768);
+        s = static_cast<int16_t>((static_cast<int32_t>(x >> 16) - 32768) * 31 / 32);
     }
     BANKSPEC spec;
     spec.samples.push_back(pcm16(sample));
@@ -463,7 +468,7 @@ TEST_F(SoundTest, APatchAtUnityWritesItsSampleInBothChannels) {
     const WAVSOUND w = heard();
     ASSERT_EQ(w.channels, 2);
     ASSERT_EQ(w.rate, 22050);
-    EXPECT_EQ(static_cast<uint64_t>(w.frames()), served * 224);
+    EXPECT_EQ(static_cast<uint64_t>(w.frames()), nullframes(served));
     // Both plays: find each start and compare frame by frame.
     int32_t at = 0;
     for (int round = 0; round < 2; round++) {
@@ -494,9 +499,10 @@ TEST_F(SoundTest, EnvelopeAndPanShowOnTheWav) {
     ASSERT_GE(SNDplay(&p), 0);
     ticks(20);
     const WAVSOUND w = heard();
-    const auto start = static_cast<int32_t>(before * 224);
+    const auto start = static_cast<int32_t>(nullframes(before));
     std::vector<int> ends; // the left level at the end of each tick's block
-    for (int k = 1; k <= 16; k++) ends.push_back(w.samples[2 * (start + k * 224 - 1)]);
+    for (int k = 1; k <= 16; k++)
+        ends.push_back(w.samples[2 * (static_cast<int32_t>(nullframes(before + k)) - 1)]);
     for (size_t k = 1; k < ends.size(); k++) EXPECT_GE(ends[k], ends[k - 1]) << k;
     EXPECT_LT(ends[0], 4000);
     EXPECT_NEAR(ends.back(), 16000, 1);

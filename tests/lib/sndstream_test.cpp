@@ -128,7 +128,7 @@ TEST_F(StreamTest, AnUnderrunPlaysTheLastChunkOnceThenSilence) {
     ASSERT_EQ(head(out, k), head(a, k));
     size_t after = k;
     while (after < out.size() && out[after] == 0) after++;
-    EXPECT_GE(after - k, static_cast<size_t>(2 * 224 * (silent - 1)));
+    EXPECT_GE(after - k, static_cast<size_t>(2 * 208 * (silent - 1))); // 208 or 224 a tick
     const std::vector<int16_t> rest(a.begin() + static_cast<long>(k), a.end());
     EXPECT_EQ(
         head(std::vector<int16_t>(out.begin() + static_cast<long>(after), out.end()), rest.size()),

@@ -126,8 +126,11 @@ class HudHelpDraw : public hudtest::HudDrawFixture {
 
 TEST_F(HudHelpDraw, PitchSelectShowsEachPitchInItsColumnWithItsButton) {
     const int L = HUD_LineBox(), b = HUD_ScaledX(2);
-    const int W = 4 * (HUD_TextWidth("FAST") + 2 * b) + 2 * b;
+    const int W = 4 * HUD_TextWidth(" FAST ") + 2 * b;
     const int x = 320 - W / 2, y = L + HUD_ScaledY(8);
+    // Four names side by side keep a gap between them.
+    for (const char *name : {"FAST", "CHNG", "SLDR", "CURV"})
+        EXPECT_GE((W - 2 * b) / 4 - HUD_TextWidth(name), 3) << name;
     const uint32_t grey = argbtocolour(0xFF4E4E4Eu), black = argbtocolour(0xFF000000u);
     const struct {
         int n, deviceClass;

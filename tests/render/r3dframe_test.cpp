@@ -21,6 +21,7 @@
 #include "pause.h"
 #include "playerdb.h"
 #include "r3dframe.h"
+#include "playstate.h"
 #include "r3dgame.h"
 #include "r3dlayers.h"
 #include "r3dobject.h"
@@ -229,6 +230,21 @@ TEST_F(CardFrame, TheHudKeyFlipsEveryFrameItIsHeldUnlessBarred) {
     R3D_RenderFrame();
     EXPECT_EQ(R3D_hudHidden, 0);
     GAME_state[GAME_REPLAYVIEWER] = 0;
+    // Over: the home side leads after the visitors' ninth.
+    const auto keep = GAME_state;
+    const int32_t score[2] = {GAME_score[0], GAME_score[4]};
+    GAME_state[GAME_INNING] = GAME_state[GAME_REGULATION] = 9;
+    GAME_state[GAME_TIEDLIMIT] = 255;
+    GAME_state[GAME_BATTINGSIDE] = 1;
+    GAME_state[GAME_OUTS] = 3;
+    GAME_score[0] = 3;
+    GAME_score[4] = 1;
+    ASSERT_EQ(GAME_IsGameOver(), 1);
+    R3D_RenderFrame();
+    EXPECT_EQ(R3D_hudHidden, 0);
+    GAME_state = keep;
+    GAME_score[0] = score[0];
+    GAME_score[4] = score[1];
     EMANAGER_TurnOn();
     R3D_RenderFrame();
     EXPECT_EQ(R3D_hudHidden, 0);

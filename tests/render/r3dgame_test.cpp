@@ -3,12 +3,17 @@
 // the animation step.
 #include "../game/gamefixture.h"
 
+#include "ball.h"
+#include "fepreopt.h"
+#include "font.h"
 #include "gamereset.h"
 #include "r3dgame.h"
 #include "stadinfo.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 using gametest::GameFixture;
 
@@ -114,7 +119,7 @@ TEST_F(R3DGameSetup, TheWindIsDrawnFromTheRecordOfTheGamesStadium) {
     };
     for (const Case c : {Case{1, 1, 2, 5}, Case{0, 1, 2, 8}, Case{0, 0, 2, 0}, Case{8, 1, 0, 5}}) {
         startgame(c.stadium, 2, 17);
-        FE_settings.byte(FE_WINDOPTION) = uint8_t(c.option);
+        FE_settings.byte(FE_WINDBYTE) = uint8_t(c.option);
         FE_settings.byte(FE_SKY) = uint8_t(c.sky);
         R3D_InitGame();
         EXPECT_EQ(R3D_stadiumRecord, &R3D_StadiumInfo[size_t(c.stadium)]);
@@ -128,6 +133,44 @@ TEST_F(R3DGameSetup, TheWindIsDrawnFromTheRecordOfTheGamesStadium) {
         }
         R3D_ShutdownGame();
     }
+}
+
+// The pre-game options screen stores its choices; the game's set-up draws the wind from
+// them, and a long fly carries differently only when the wind choice is on: the errors
+// choice, a byte away in the settings, leaves the flight alone.
+TEST_F(R3DGameSetup, ThePreGameWindChoiceReachesBallFlightAndTheErrorsChoiceDoesNot) {
+    struct Case {
+        int wind, errors;
+    };
+    double carried[4] = {};
+    int32_t speeds[4] = {};
+    const Case cases[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int i = 0; i < 4; i++) {
+        startgame(0, 2, 17); // a park whose wind blows out to centre
+        FE_settings.byte(FE_SKY) = 2;
+        int32_t v[FEPREOPT_COUNT];
+        FEPREOPT_Load(v);
+        v[FEPREOPT_WIND] = cases[i].wind;
+        v[FEPREOPT_ERRORS] = cases[i].errors;
+        FEPREOPT_Store(v);
+        R3D_InitGame();
+        R3D_ChooseWind();
+        BALL_LoadSurface();
+        speeds[i] = WIND_speed;
+        GAME_ticksPending = 1;
+        const int32_t contact[3] = {0, 48, 0};
+        BALL_LaunchHit(contact, 39, 8192, 5097); // 100 mph toward centre, 28 degrees up
+        for (int t = 0; t < 2000 && !BALL_state.bounces; t++) BALL_BattedTick();
+        carried[i] = std::hypot(BALL_state.position[0], BALL_state.position[2]);
+        R3D_ShutdownGame();
+    }
+    EXPECT_EQ(speeds[0], 0);
+    EXPECT_EQ(speeds[1], 0) << "the errors choice blew wind";
+    EXPECT_GT(speeds[2], 0) << "the wind choice did not reach the game";
+    EXPECT_EQ(speeds[3], speeds[2]);
+    EXPECT_EQ(carried[1], carried[0]);
+    EXPECT_NE(carried[2], carried[0]);
+    EXPECT_EQ(carried[3], carried[2]);
 }
 
 TEST_F(R3DGameSetup, TheSetUpDrawsTheLightThenTheUniforms) {
@@ -163,6 +206,14 @@ TEST_F(R3DGameSetup, TextWidthsFromTheGameFont) {
     EXPECT_GT(i, 0);
     EXPECT_GT(w, i);
     EXPECT_EQ(R3D_TextWidth("iW"), i + w);
+    // With a font current, the measure is that font's, 256 characters at most.
+    const TEXTSTATE kept = textstate;
+    initfontdraw();
+    ASSERT_EQ(setfont(systemfont()), 1);
+    const std::string wide(300, 'W');
+    EXPECT_EQ(R3D_TextWidth("iW"), textpixels("iW"));
+    EXPECT_EQ(R3D_TextWidth(wide.c_str()), 256 * textpixels("W"));
+    textstate = kept;
     R3D_ShutdownGame();
 }
 

@@ -8,6 +8,9 @@
 #include "palette.h"
 #include "r3dball.h"
 #include "r3dchalk.h"
+#include "r3dfx.h"
+#include "presrand.h"
+#include "mem.h"
 #include "r3dshadow.h"
 #include "r3dsoftbody.h"
 #include "r3dview.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -185,4 +189,47 @@ TEST_F(SoftLayers, ShadowBlobsDarkenThroughTheShadeTable) {
     EXPECT_EQ(hh, 2);
     EXPECT_EQ(R3D_BallShadowHalfSizes(100, 500, 800, 480, &hh), 12);
     EXPECT_EQ(hh, 12 * 320 * 480 / 240 / 800);
+}
+
+// Particles in software: grey squares from the shared palette's ramp (index 70 and up), with
+// dirty zones over them when zones are recorded.
+TEST_F(SoftLayers, ParticlesAreGreySquaresWithTheirZones) {
+    if (!ramheapexists()) initram();
+    PRES_Seed(std::array<uint32_t, 6>{7, 7, 7, 7, 7, 7}.data());
+    FX_CreateParticles();
+    ASSERT_EQ(FX_particles.poolSize, 1000);
+    const int32_t at[3] = {0, 0, 500}; // 2000 model units ahead
+    FX_EmitAt(at);
+    ASSERT_GT(FX_LiveParticles(), 0);
+    R3D_partialRedraw = 1;
+    const int32_t rects = GZONE_journal.rects;
+    FX_DrawParticles(&view);
+    int grey = 0;
+    for (int v = 70; v <= 95; v++) grey += count(uint8_t(v));
+    EXPECT_GE(grey, 5);
+    EXPECT_EQ(count(BACK) + grey, W * H) << "nothing but the ramp drawn";
+    EXPECT_EQ(GZONE_journal.rects - rects, FX_LiveParticles() - 0) << "a zone a square drawn";
+    R3D_partialRedraw = 0;
+    FX_FreeParticleSystem();
+}
+
+// The fireworks' flash brightens the display palette by its accumulators and puts it back
+// once they are spent.
+TEST_F(SoftLayers, TheFireworksFlashBrightensThePaletteAndPutsItBack) {
+    uint32_t before[256];
+    for (int i = 0; i < 256; i++) before[i] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i / 2) << 8 | 250u;
+    setpalette(0, 256, before);
+    FX_flash[0] = 20;
+    FX_flash[1] = 0;
+    FX_flash[2] = 10;
+    FX_ShowFlash();
+    uint32_t lit[256];
+    getpalette(0, 256, lit);
+    EXPECT_EQ(lit[100] & 0xFFFFFF, uint32_t(120) << 16 | 50u << 8 | 255u);
+    EXPECT_EQ(lit[250] & 0xFF0000, 255u << 16); // capped
+    FX_flash[0] = FX_flash[2] = 0;
+    FX_ShowFlash();
+    uint32_t after[256];
+    getpalette(0, 256, after);
+    for (int i = 0; i < 256; i++) EXPECT_EQ(after[i] & 0xFFFFFF, before[i] & 0xFFFFFF) << i;
 }

@@ -216,7 +216,9 @@ TEST_F(MoviePlayer, RunsTheSameEachTime) {
     const std::string path = write("a.mad", m);
     std::vector<std::pair<int32_t, int32_t>> runs[3];
     for (auto &run : runs) {
-        shown.clear();
+        // Each run from the same start: the sound output's timing restarts with the system.
+        stop();
+        start(nullptr);
         MOVIE_Play(path.c_str(), 0);
         for (const Shown &s : shown) run.push_back({s.time, s.clock});
     }
@@ -237,6 +239,29 @@ TEST_F(MoviePlayer, AMissingOrFramelessMovieIsSkippedAtOnce) {
         EXPECT_EQ(tickcount.load(), ticks) << p;
         EXPECT_TRUE(shown.empty());
     }
+}
+
+// A movie cut off part way (a chunk broken at the cut, no end chunk): the frames it holds
+// are shown, its sound stops where the file does, and the player returns as from a movie
+// played to its end, within the movie's own length.
+TEST_F(MoviePlayer, AMovieCutOffPartWayEndsItsSoundAndReturns) {
+    const Movie m = makemovie(30);
+    Movie cut = m;
+    cut.bytes.resize(m.bytes.size() * 3 / 5 + 7);
+    const std::string path = write("cut.mad", cut);
+    const uint32_t start = tickcount.load();
+    EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 0);
+    EXPECT_EQ(MOVIE_Stats().cutshort, 0);
+    EXPECT_GT(shown.size(), 5u);
+    EXPECT_LT(shown.size(), m.decoded.size());
+    for (size_t i = 0; i < shown.size(); i++) EXPECT_EQ(shown[i].frame, m.decoded[i]) << i;
+    EXPECT_LT(tickcount.load() - start, 200u) << "longer than the whole movie";
+    // The sound stops with the file: the output is not padded with the stream's silence.
+    SNDrestore();
+    WAVSOUND out;
+    std::string error;
+    ASSERT_TRUE(WAV_Load(wav, out, error)) << error;
+    EXPECT_LT(static_cast<double>(out.samples.size()) / out.channels / out.rate, 2.0);
 }
 
 TEST_F(MoviePlayer, WithoutEnoughSoundTheSystemClockRuns) {

@@ -189,6 +189,16 @@ void CANVAS::text(double x, double y, double w, double h, const std::string &wor
     cairo_new_path(cr_);
 }
 
+double CANVAS::fitsize(const std::string &words, double size, double width, bool bold) {
+    cairo_font_face_t *face = dejavu(bold);
+    if (!face || words.empty()) return size;
+    cairo_set_font_face(cr_, face);
+    cairo_set_font_size(cr_, size);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr_, words.c_str(), &te);
+    return te.width > width && te.width > 0 ? size * width / te.width : size;
+}
+
 void CANVAS::noise(int x, int y, int w, int h, uint32_t seed, int amount) {
     sync();
     flush();

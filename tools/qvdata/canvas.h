@@ -33,6 +33,8 @@ class CANVAS {
     // Text centred in the box (align -1 left, 0 centre, 1 right), bold or not, size in pixels.
     void text(double x, double y, double w, double h, const std::string &words, double size,
               uint32_t argb, bool bold = true, int align = 0);
+    // The size, at most the one given, at which the words' ink fits the width.
+    double fitsize(const std::string &words, double size, double width, bool bold = true);
     // Changes each opaque pixel of the box by up to +-amount in brightness, from the seed.
     void noise(int x, int y, int w, int h, uint32_t seed, int amount);
     // The box as a picture of the type (0x78 16-bit, 0x7D 32-bit).

@@ -353,14 +353,17 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     auto button = [&](const std::string &label, bool lit) {
         c.roundrect(x + 1, y + 1, w - 2, h - 2, 5, lit ? 0xff3c78c8 : 0xff28324a,
                     lit ? 0xfff0f4ff : 0xff8090b0, 1.5);
-        c.text(x, y, w, h, label, h * 0.5, lit ? 0xffffffff : 0xffdce4f0);
+        // A word as wide as the button is set smaller, so that all of it shows.
+        c.text(x, y, w, h, label, c.fitsize(label, h * 0.5, w - 5), lit ? 0xffffffff : 0xffdce4f0);
     };
+    // The panel's buttons are a little wider than they are high: the moves to the first and
+    // the last image, stop, cancel and help take their usual signs, the rest short words.
     static const std::map<std::string, std::string> labels = {
-        {"BUTT", ""},    {"HELP", "HELP"}, {"CAMR", "CAM"},  {"DISK", "SAVE"}, {"END ", "END"},
-        {"FFOR", ">>"},  {"FORW", ">"},    {"FREV", "<<"},   {"HOME", "HOME"}, {"REVE", "<"},
-        {"STOP", "STOP"}, {"CANC", "CANCEL"}, {"Bwdw", "<|"}, {"CANH", "CANCEL"}, {"BUTH", ""},
-        {"HELH", "HELP"}, {"CAMH", "CAM"}, {"DISH", "SAVE"}, {"ENDH", "END"},   {"FFOH", ">>"},
-        {"FORH", ">"},   {"FREH", "<<"},   {"HOMH", "HOME"}, {"REVH", "<"},    {"STOH", "STOP"}};
+        {"BUTT", ""},    {"HELP", "?"},    {"CAMR", "CAM"},  {"DISK", "SAVE"}, {"END ", ">>|"},
+        {"FFOR", ">>"},  {"FORW", ">"},    {"FREV", "<<"},   {"HOME", "|<<"},  {"REVE", "<"},
+        {"STOP", "\u25a0"}, {"CANC", "X"}, {"Bwdw", "<|"},  {"CANH", "X"},    {"BUTH", ""},
+        {"HELH", "?"},   {"CAMH", "CAM"},  {"DISH", "SAVE"}, {"ENDH", ">>|"},  {"FFOH", ">>"},
+        {"FORH", ">"},   {"FREH", "<<"},   {"HOMH", "|<<"},  {"REVH", "<"},    {"STOH", "\u25a0"}};
     if (auto it = labels.find(name); it != labels.end()) {
         const bool lit = (name[3] == 'H' && name != "BUTT") || name == "CANH";
         button(it->second, lit && name != "HOME" && name != "BUTH" ? true : name == "BUTH" || name == "CANH");

@@ -102,7 +102,7 @@ void SCENE_HudFixture() {
     // Wind of 12 miles an hour over the game's wind option.
     WIND_speed = int32_t((int64_t(12) << 32) / 25631);
     WIND_angle = 0x3000;
-    FE_settings.byte(FE_WINDOPTION) = 1;
+    FE_settings.byte(FE_WINDBYTE) = 1;
     // The derby's figures for its overlays: hitter 2 of 4, two home runs.
     ROSTER_derbyRecord.count = 4;
     ROSTER_derbyRecord.limitKind = 1;

@@ -218,7 +218,9 @@ TEST_F(Scene, AModelIsDrawnSlotBySlotCulledAndClipped) {
         EXPECT_EQ(sent[at + 1].v[k].u, model.uvs[size_t(k)][0]);
         EXPECT_EQ(sent[at + 1].v[k].v, model.uvs[size_t(k)][1]);
     }
-    EXPECT_EQ(sent.size(), at + 2);
+    // The model puts the blending back to the plain one for the draws after it.
+    ASSERT_EQ(sent.size(), at + 3);
+    EXPECT_EQ(sent[at + 2].line, "setstate 10 0");
     R3D_FreeObject(o);
 }
 

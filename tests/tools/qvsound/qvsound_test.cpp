@@ -109,8 +109,8 @@ TEST(QvSound, StreamsAndTheCrowdSoundTheSameEveryRun) {
         WAVSOUND w;
         std::string error;
         ASSERT_TRUE(WAV_Parse(a, w, error)) << error;
-        // The null back end mixes 224 frames a tick.
-        EXPECT_NEAR(w.frames(), (run[0] == "crowd" ? 4 : 9) * 100 * 224, 2000) << run[0];
+        // The null back end keeps time: 22050 frames a second of the run.
+        EXPECT_NEAR(w.frames(), (run[0] == "crowd" ? 4 : 9) * 22050, 2000) << run[0];
         double energy = 0;
         for (int16_t v : w.samples) energy += static_cast<double>(v) * v;
         EXPECT_GT(std::sqrt(energy / static_cast<double>(w.samples.size())), 500) << run[0];

@@ -19,6 +19,8 @@
 #include "anim.h"
 #include "display.h"
 #include "r3dquality.h"
+#include "r3dtext.h"
+#include "vortik.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +75,7 @@ class Quality : public gametest::GameFixture {
 
     // Opens the driver, sets up a computer-against-computer game and plays it past the
     // park's fly-in to its first pitch: the batting view, every fielder in place.
-    void firstpitch() {
+    void firstpitch(int sky = -1) {
         setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
         std::string error;
         ASSERT_TRUE(SCENE_Open(error)) << error;
@@ -82,12 +84,20 @@ class Quality : public gametest::GameFixture {
         // The generators started from the seed alone, whichever test ran before.
         gametest::seedgame(5, 0);
         startgame(3, 7, 5, 9, 0);
+        if (sky >= 0) FE_settings.byte(FE_SKY) = uint8_t(sky);
+        // The views the first game of a process gets, whichever game ran before.
+        FE_settings.byte(FE_VIEWSIDE0) = 1;
+        FE_settings.byte(FE_VIEWSIDE1) = 6;
         GAME_SetUpGame(0);
+        // The camera of a game played before in this process may still be on its last
+        // shot: the fly-in is waited for first, then its end.
         int frames = 0;
+        bool flyin = false;
         for (; frames < 3000 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; frames++) {
             plat_clockadvance(4);
             GAME_RunFrame();
-            if (CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
+            flyin = flyin || CAMERA_state.mode == 10;
+            if (flyin && CAMERA_state.mode != 10 && GAME_state[259] != 0) break;
         }
         ASSERT_LT(frames, 3000);
         for (int k = 0; k < 8; k++) {
@@ -199,6 +209,65 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     EXPECT_TRUE(qvtest::matchesgolden("ball_trail", trail.data(), width, height, width * 4));
     FE_settings.setword(FE_BALLTRAIL, 0);
     EXPECT_NE(redraw(&batting), trail) << "the trail off draws the newest ball only";
+}
+
+// The park's sky, by day and by night, whatever blending the last draw of the frame before
+// left in the driver: driver text and the markers leave 2, which would paint the sky's white
+// vertices over its pictures.
+TEST_F(Quality, TheSkyIsTheParksWhateverTheLastDrawLeft) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    struct Case {
+        int sky;
+        const char *golden;
+    };
+    for (const Case c : {Case{2, "sky_day"}, Case{0, "sky_night"}}) {
+        SCOPED_TRACE(c.golden);
+        ASSERT_NO_FATAL_FAILURE(firstpitch(c.sky));
+        const CAMERA_View up{8192, 2500, 480, 160, -480, 5461, 4187};
+        // The park, its sky and the HUD, without the players and their shadows, whose
+        // poses are not the subject here.
+        R3D_layerFlags.playersAndBall = 0;
+        R3D_layerFlags.shadows = 0;
+        std::vector<uint32_t> first;
+        for (int left : {2, 1, 0}) {
+            if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, left);
+            const std::vector<uint32_t> frame = redraw(&up);
+            if (first.empty()) first = frame;
+            EXPECT_EQ(frame, first) << "blending " << left << " left behind";
+        }
+        // The top quarter of the frame is sky: blue by day, dark by night, never white.
+        long red = 0, blue = 0, light = 0, white = 0, n = 0;
+        for (int y = 0; y < height / 4; y++)
+            for (int x = 0; x < width; x++, n++) {
+                const uint32_t p = first[size_t(y * width + x)];
+                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                red += r;
+                blue += b;
+                light += (r + g + b) / 3;
+                white += r > 245 && g > 245 && b > 245;
+            }
+        EXPECT_LT(white, n / 10);
+        if (c.sky == 2)
+            EXPECT_GT(blue - red, 40 * n);
+        else
+            EXPECT_LT(light, 60 * n);
+        // The upper half: sky, lights and stands (the field below holds what moved).
+        EXPECT_TRUE(qvtest::matchesgolden(c.golden, first.data(), width, height / 2, width * 4));
+        // From high over the park, as in a fly-in, the top of the stands lies well below the
+        // horizon: the sky's colour shows between it and the clouds, never the page's clear
+        // colour (0xff0000aa).
+        const CAMERA_View high{8192, -1800, 1500, 4000, -1500, 5461, 4187};
+        long clear = 0;
+        for (const uint32_t p : redraw(&high))
+            clear += ((p >> 16) & 255) < 16 && ((p >> 8) & 255) < 16 && (p & 255) > 150;
+        EXPECT_EQ(clear, 0) << "pixels of the clear colour";
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+        CAMERA_FreeDefinitions();
+        SCENE_Close();
+        opened = false;
+        R3D_ResetLayerFlags();
+    }
 }
 
 } // namespace
