@@ -127,16 +127,29 @@ screen 2 180
 intogame
 shot exits_ingame
 findwindow
-# Escape opens the pause menu before the first pitch, all ten of its items shown from the
-# top of its box; the pointer takes its last, Exit to Desktop, and the page's Yes (the
-# window's pixels: the game's rows of 24 at 1.6 times).
+# Escape opens the pause menu; how many items it shows depends on the moment of the game,
+# but Exit to Desktop is always the last. The pointer sweeps down through the menu and
+# past it, which leaves the last row it crossed current, and Enter chooses it; the same
+# takes the exit page's last row, Yes.
 xdotool mousemove --window "$window" 1010 750
 sleep 0.3
 press Escape
 shot exits_pause
-clickat 512 618
+lastrow() {
+  local y
+  for y in $(seq 200 8 720); do
+    xdotool mousemove --window "$window" 512 "$y"
+    sleep 0.15
+  done
+  sleep 0.5
+}
+lastrow
+shot exits_exitrow
+press Return
+sleep 1
+lastrow
 shot exits_exitpage
-clickat 512 440
+press Return
 ended "Exit to Desktop from the pause menu"
 
 startprogram
