@@ -23,6 +23,18 @@ startxvfb "$work/xvfb.log" 1024x768 || exit 1
 # (or a sanitizer build) takes between two clicks.
 export QV_ROAD_RATE=${QV_ROAD_RATE:-100}
 
+# The program's shown window, waited for up to a minute: a loaded machine may take that
+# long between dropping the start-up's window and showing the menus' one.
+findwindow() {
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && return 0
+    kill -0 "$gpid" 2>/dev/null || fail "the program ended looking for its window"
+    sleep 0.1
+  done
+  fail "no window"
+}
+
 # Clicks the window at x y, the button held for half a second: a sanitizer build on a busy
 # machine may take longer than the usual click between two looks at the mouse.
 clickat() {
