@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t FE_accelOption = 0, FE_accelFlag = 0;
+// The acceleration option is the renderer a person chooses: on (the default) games are drawn
+// through the 3D card's driver, off through the 8-bit software renderer.
+int32_t FE_accelOption = 1, FE_accelFlag = 0;
 
 namespace {
 

@@ -21,7 +21,9 @@ static_assert(sizeof(FESOUND_Options) == FESOUND_FILESIZE);
 static_assert(offsetof(FESOUND_Options, music) == 0 && offsetof(FESOUND_Options, sfx) == 4 &&
               offsetof(FESOUND_Options, crowd) == 8 && offsetof(FESOUND_Options, announcer) == 12 &&
               offsetof(FESOUND_Options, accel) == 16);
-// The acceleration option, and the flag kept beside it (cleared when the file is read).
+// The acceleration option, and the flag kept beside it (cleared when the file is read). The
+// option chooses the renderer of the games the program starts: 1 (the default) the 3D card,
+// 0 the software renderer.
 extern int32_t FE_accelOption, FE_accelFlag;
 
 // The options from the file's bytes: 1 when they hold exactly 20 bytes, every volume in

@@ -7,8 +7,17 @@
 #include "presrand.h"
 #include "r3dobject.h"
 #include "r3dplayers.h"
+#include "r3dsoftbody.h"
+#include "drv3d.h"
+#include "draw.h"
+#include "gzone.h"
+#include "hudscale.h"
+#include "palette.h"
+#include "r3dframe.h"
 #include "r3dview.h"
+#include "display.h"
 
+#include <algorithm>
 #include <cmath>
 
 R3D_BallTrail R3D_ballTrail{{}, -1, {0, 0, 0}, 0};
@@ -95,6 +104,16 @@ void R3D_DrawBall3D(const VIEW_Transform *viewIn) {
     const int shown = trail ? R3D_TRAILENTRIES : 1;
     for (int i = 0; i < shown; i++) {
         const R3D_TrailEntry &e = tr.entries[(tr.head - i + R3D_TRAILENTRIES) % R3D_TRAILENTRIES];
+        // A ball all but at the eye (a pitch past the plate into the batting view's camera)
+        // is left out, as the software renderer leaves it out; a near one (wider than about
+        // a twentieth of the screen's height) is drawn without its trail, which would
+        // otherwise smear a row of large balls across the screen.
+        const VIEW_Point centre{e.x, e.y, e.z};
+        VIEW_ScreenPoint at{};
+        float depth = 0;
+        VIEW_ProjectPoints(1, &centre, &view, &at, &depth);
+        const int32_t size = R3D_BallScreenSize(depth, screenheight, &view);
+        if (size < (i == 0 ? R3D_BALLNEAREST : R3D_TRAILNEAREST)) continue;
         VIEW_Matrix m;
         for (int k = 0; k < 9; k++) m.rot[k] = e.rot[k];
         m.t[0] = e.x;
@@ -103,4 +122,36 @@ void R3D_DrawBall3D(const VIEW_Transform *viewIn) {
         const uint32_t alpha = trail ? uint32_t(255 - (i * 255) / R3D_TRAILENTRIES) : 255u;
         R3D_DrawRigidModel(ball, texture, &m, &view, (alpha << 24) | 0xffffffu);
     }
+}
+
+void R3D_DrawBallCursor() {
+    const BALL_State &b = BALL_state;
+    if (FE_settings.byte(FE_BALLCURSOR) == 0 || !b.live || !b.inFlight) return;
+    const VIEW_Point centre{float(b.position[0]), float(b.position[1]), float(b.position[2])};
+    VIEW_ScreenPoint at{};
+    float depth = 0;
+    VIEW_ProjectPoints(1, &centre, &R3D_view, &at, &depth);
+    if (depth <= 3.0f) return;
+    // Four corner brackets around the ball, a few pixels clear of it however small it is
+    // (the ball is 3 inches, two world units across), scaled with the screen.
+    const float sx = float(HUD_scaleX) / 65536.0f, sy = float(HUD_scaleY) / 65536.0f;
+    const float radius = 2.0f * R3D_view.scaleY / depth;
+    const int hx = int(std::max(radius, 4.0f) + 4.0f * sx), hy = int(std::max(radius, 4.0f) + 4.0f * sy);
+    const int arm = std::max(2, std::min(hx, hy) / 2);
+    const int left = at.x - hx, right = at.x + hx, top = at.y - hy, bottom = at.y + hy;
+    if (right < 0 || left >= screenwidth || bottom < 0 || top >= screenheight) return;
+    const int lines[8][4] = {
+        {left, top, left + arm, top},         {left, top, left, top + arm},
+        {right, top, right - arm, top},       {right, top, right, top + arm},
+        {left, bottom, left + arm, bottom},   {left, bottom, left, bottom - arm},
+        {right, bottom, right - arm, bottom}, {right, bottom, right, bottom - arm},
+    };
+    constexpr uint32_t colour = 0xFFFFE040u;
+    if (R3D_renderer) {
+        for (const auto &l : lines) DRV3D_DrawLine(l[0], l[1], l[2], l[3], colour);
+        return;
+    }
+    const uint32_t pixel = argbtocolour(colour);
+    for (const auto &l : lines) plotline(l[0], l[1], l[2], l[3], pixel);
+    if (R3D_partialRedraw) GZONE_AddRect(left, top, right - left + 1, bottom - top + 1);
 }

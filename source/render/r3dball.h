@@ -25,5 +25,12 @@ void R3D_ResetBallTrail();
 void R3D_UpdateBallTrail();
 // Rotation about a unit axis (three 16.16 components) by an angle (65536 a turn).
 void R3D_AxisRotation(const int32_t *axis, int32_t angle, VIEW_Matrix *out);
+// The nearest a ball is drawn, and the nearest its trail's older balls are drawn, as the
+// software ball's screen-size measure (R3D_BallScreenSize).
+constexpr int32_t R3D_BALLNEAREST = 64, R3D_TRAILNEAREST = 400;
 // The ball and its trail (the trail only with the ball-trail option on).
 void R3D_DrawBall3D(const VIEW_Transform *view);
+// With the Ball Cursor option on, four corner brackets around the ball on the screen while
+// it is in flight, so that a person can follow it however small it is drawn; after the
+// scene, before the overlays.
+void R3D_DrawBallCursor();

@@ -1,6 +1,7 @@
 // The frame renderer and the displayed part of a game's scene set-up.
 #include "r3dframe.h"
 #include "playstate.h"
+#include "r3dball.h"
 
 #include "anim.h"
 #include "cpu.h"
@@ -217,6 +218,7 @@ void pass(int eye) {
     if (card()) setstate(VORTIK_STATE_DEPTH, 0);
     if (!PAUSE_IsMenuOpen()) {
         if (f.postGameEffect) FX_DrawFireworks(&R3D_view);
+        if (f.playersAndBall) R3D_DrawBallCursor();
         if (!R3D_hudHidden) HUD_DrawFrame();
         if (f.playersAndBall) R3D_DrawOffscreenArrows();
     }

@@ -155,6 +155,30 @@ void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
     }
 }
 
+int R3D_MarkerFits(const VIEW_Transform *view, int player, int width, int height) {
+    const GAME_Actor &a = GAME_actors[player];
+    // The box the turning arrow sweeps: its barbs' reach around the player, from its tip
+    // to the top of its shaft, placed as the card draws it (model units).
+    constexpr float reach = 38.0f * 1.8f, tip = 584.0f, top = 584.0f + 81.0f * 1.8f;
+    const float x = float(a.position[0]) * 4, z = float(a.position[2]) * 4;
+    VIEW_Point corners[8];
+    for (int k = 0; k < 8; k++)
+        corners[k] = {x + (k & 1 ? reach : -reach), k & 4 ? top : tip, z + (k & 2 ? reach : -reach)};
+    VIEW_ScreenPoint at[8];
+    float depths[8];
+    VIEW_ProjectPoints(8, corners, view, at, depths);
+    int lo = height, hi = 0;
+    bool inside = true;
+    for (int k = 0; k < 8; k++) {
+        if (depths[k] <= 3.0f) return R3D_MARKEROFF;
+        inside &= at[k].x >= 0 && at[k].x < width && at[k].y >= 0 && at[k].y < height;
+        lo = std::min(lo, at[k].y);
+        hi = std::max(hi, at[k].y);
+    }
+    if (hi - lo > height / 6) return R3D_MARKERNEAR;
+    return inside ? R3D_MARKERFITS : R3D_MARKEROFF;
+}
+
 VIEW_Point R3D_MarkerApex(int player) {
     const GAME_Actor &a = GAME_actors[player];
     const int32_t scale = a.anim.bodyScale > 0 ? a.anim.bodyScale : 0x10000;
@@ -280,12 +304,16 @@ void R3D_DrawPlayerMarkers() {
         if (!(a.teamBits & GAME_TB_ONFIELD) || a.controller < 0 || a.controller >= GAME_CONTROLLERS)
             continue;
         R3D_offscreenFlags[i] = 0;
-        // A marker whose apex is not well inside the screen gives way to the edge arrow.
+        // A marker whose apex is not well inside the screen, or that the screen's edge would
+        // cut, gives way to the edge arrow; a player standing so near the camera that his
+        // marker would fill a sixth of the screen's height gets neither.
         const VIEW_Point apex = R3D_MarkerApex(i);
         VIEW_ScreenPoint screen{};
         float depth = 0;
         VIEW_ProjectPoints(1, &apex, &R3D_view, &screen, &depth);
-        if (!R3D_MarkerOnScreen(screen, depth, screenwidth, screenheight)) {
+        const int fit = R3D_MarkerFits(&view, i, screenwidth, screenheight);
+        if (fit == R3D_MARKERNEAR) continue;
+        if (fit != R3D_MARKERFITS || !R3D_MarkerOnScreen(screen, depth, screenwidth, screenheight)) {
             R3D_offscreenFlags[i] = 1;
             continue;
         }

@@ -280,7 +280,10 @@ int R3D_SetGraphicsMode(int index) {
     MAIN_SetKeyHook();
     R3D_backgroundWindow = scenewindow();
     R3D_sceneWindow = scenewindow();
-    if (R3D_stillFrames) R3D_stillFrames = 1;
+    // The new scene and background windows hold nothing yet: the next frame draws every
+    // layer (a still count of 1 would be counted on to 2 by that frame, which then draws
+    // only the moving layers over the empty windows).
+    R3D_stillFrames = 0;
     R3D_BeginFrame();
     setcliprect(0, 0, screenwidth, screenheight);
     setpalette(0, 256, palette);

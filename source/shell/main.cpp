@@ -8,6 +8,7 @@
 #include "drv3d.h"
 #include "fatal.h"
 #include "fe.h"
+#include "fesound.h"
 #include "feres.h"
 #include "festatsrating.h"
 #include "fileio.h"
@@ -193,6 +194,9 @@ int MAIN_RunGameMode() {
     waitticks(50);
     AUDIO_Command(AUDIO_STOPALL, 0);
     AUDIO_Command(AUDIO_STOP, 0);
+    // The renderer is the person's choice on the sound options screen (kept in options.bin
+    // with the machine, not in a league or a saved game's settings).
+    FE_settings.byte(FE_USE3DCARD) = FE_accelOption != 0 ? 1 : 0;
     DRV3D_OpenDriver();
     DRV3D_InitDisplay();
     AUDIO_Command(AUDIO_START, 200000);

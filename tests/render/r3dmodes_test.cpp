@@ -214,7 +214,7 @@ TEST_F(Software, SwitchingModesRemakesTheWindowsAndKeepsThePalette) {
     ASSERT_NE(R3D_backgroundWindow, nullptr);
     EXPECT_EQ(R3D_sceneWindow->width, 800);
     EXPECT_EQ(R3D_backgroundWindow->height, 600);
-    EXPECT_EQ(R3D_stillFrames, 1);
+    EXPECT_EQ(R3D_stillFrames, 0) << "the new windows are empty: the next frame draws every layer";
     EXPECT_EQ(R3D_modeTable.current, 3);
     EXPECT_EQ(FE_settings.word(FE_DISPLAYMODE), 3u);
     EXPECT_EQ(FE_settings.word(FE_DISPLAYMODE + 4), 800u);

@@ -4,6 +4,7 @@
 #include "eventlog.h"
 #include "fatal.h"
 #include "fe.h"
+#include "fesound.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "main.h"
@@ -50,7 +51,9 @@ int scriptedclip(int index) {
 
 // Each game leaves an event log of its own: n bytes of the value n.
 int gamesPlayed = 0;
+std::vector<int> cardsettings; // the 3D card setting each game started with
 void scriptedgame(int) {
+    cardsettings.push_back(FE_settings.byte(FE_USE3DCARD));
     GAME_state[GAME_RUNSTATE] = current.run;
     const int n = ++gamesPlayed;
     GAME_block.eventLog.length = uint16_t(n);
@@ -116,6 +119,21 @@ TEST_F(ModeLoop, GamesStirTheSeedsAndStepTheCounter) {
     run();
     EXPECT_NE(FE_settings.word(FE_SEEDWORDS), before);
     EXPECT_EQ(FE_settings.byte(FE_GAMECOUNTER), 0); // 3 -> 4 -> 0
+}
+
+// The sound screen's acceleration option chooses each game's renderer, whatever a loaded
+// league's settings carried.
+TEST_F(ModeLoop, TheAccelerationOptionChoosesTheRenderer) {
+    cardsettings.clear();
+    for (int accel : {0, 1, 0}) {
+        FE_accelOption = accel;
+        FE_settings.byte(FE_USE3DCARD) = uint8_t(1 - accel);
+        script = {{1}};
+        run();
+    }
+    EXPECT_EQ(cardsettings, (std::vector<int>{0, 1, 0}));
+    FE_accelOption = 1;
+    FE_settings.byte(FE_USE3DCARD) = 1;
 }
 
 TEST_F(ModeLoop, DerbyMarksItsEndUnlessQuit) {

@@ -25,15 +25,15 @@ begin() {
   xpid="" gpid=""
 }
 
-# startxvfb LOGFILE starts a 640x480 Xvfb on a display number
-# nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
+# startxvfb LOGFILE [WIDTHxHEIGHT] starts an Xvfb of that size (640x480 by default) on a
+# display number nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
 startxvfb() {
   local n display=""
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
   done
   [ -n "$display" ] || { echo "no free display number"; return 1; }
-  Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >"$1" 2>&1 &
+  Xvfb ":$display" -screen 0 "${2:-640x480}x24" -nolisten tcp >"$1" 2>&1 &
   xpid=$!
   export DISPLAY=":$display"
   for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -104,7 +104,8 @@ window=""
 findwindow() {
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | tail -n 1)
-    [ -n "$window" ] && return 0
+    # A window of the start-up may be gone by the time it is used.
+    [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   fail "no window"

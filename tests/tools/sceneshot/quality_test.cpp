@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,49 @@ TEST_F(Quality, TheSkyIsTheParksWhateverTheLastDrawLeft) {
         opened = false;
         R3D_ResetLayerFlags();
     }
+}
+
+// The Ball Cursor option brackets the ball in flight, and nothing else: the frames with it
+// off and on differ only in a box around the ball's place on the screen.
+TEST_F(Quality, TheBallCursorBracketsTheBallInFlight) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    ASSERT_NO_FATAL_FAILURE(firstpitch());
+    FE_settings.byte(FE_BALLCURSOR) = 1;
+    EXPECT_EQ(redraw(), redraw()) << "no ball in flight, no cursor";
+    int flight = 0;
+    for (int k = 0; k < 1000 && flight < 6 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
+        plat_clockadvance(4);
+        GAME_RunFrame();
+        flight = BALL_state.inFlight ? flight + 1 : 0;
+    }
+    ASSERT_EQ(flight, 6) << "no pitch";
+    R3D_hudHidden = 1;
+    const CAMERA_View batting = CAMERA_live;
+    // Each measured frame follows one drawn without the cursor, so that both start from the
+    // driver's states as that frame left them.
+    auto frame = [&](int cursor) {
+        FE_settings.byte(FE_BALLCURSOR) = 0;
+        redraw(&batting);
+        FE_settings.byte(FE_BALLCURSOR) = uint8_t(cursor);
+        return redraw(&batting);
+    };
+    const std::vector<uint32_t> on = frame(1), off = frame(0);
+    ASSERT_EQ(on.size(), off.size());
+    const VIEW_Point ball{float(BALL_state.position[0]), float(BALL_state.position[1]),
+                          float(BALL_state.position[2])};
+    VIEW_ScreenPoint at{};
+    float depth = 0;
+    VIEW_ProjectPoints(1, &ball, &R3D_view, &at, &depth);
+    int changed = 0, astray = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            if (on[size_t(y * width + x)] == off[size_t(y * width + x)]) continue;
+            changed++;
+            // The frames are at half size.
+            if (std::abs(2 * x - at.x) > 24 || std::abs(2 * y - at.y) > 24) astray++;
+        }
+    EXPECT_GT(changed, 4) << "the cursor is drawn";
+    EXPECT_EQ(astray, 0) << "only around the ball at " << at.x << "," << at.y;
 }
 
 } // namespace
