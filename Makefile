@@ -94,13 +94,20 @@ fuzz-run:
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
 
-# The three trees build one after the other (each on every core); then the thread build's
-# tests, and the sanitizer build's tests with the fuzz smoke run beside them.
+# The data builder builds first, and the data set beside the three trees (most of its steps
+# run on one core, the compiles fill the others); the trees build one after the other, each
+# on every core. Then the thread build's tests, and the sanitizer build's tests with the fuzz
+# smoke run beside them.
 test: setup $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
-	$(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target qvdata motioncheck
+	@echo "data set: $(TEST_BUILD)/install (log: $(TEST_BUILD)/qvdata.log)"; \
+	  $(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install > $(TEST_BUILD)/qvdata.log 2>&1 & data=$$!; \
+	  cmake --build $(TSAN_BUILD) -j $(JOBS) && cmake --build $(TEST_BUILD) -j $(JOBS) && \
+	    cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz; built=$$?; \
+	  wait $$data; made=$$?; \
+	  if [ $$made -eq 0 ]; then tail -n 1 $(TEST_BUILD)/qvdata.log; \
+	  else tail -n 40 $(TEST_BUILD)/qvdata.log; echo "data set: failed (log: $(TEST_BUILD)/qvdata.log)"; fi; \
+	  [ $$built -eq 0 ] && [ $$made -eq 0 ]
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore -LE 'soak|xvfb'
 	@$(MAKE) --no-print-directory fuzz-run > $(FUZZ_BUILD)/smoke.log 2>&1 & fuzz=$$!; \
 	  ( cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'soak|xvfb' ); tests=$$?; \

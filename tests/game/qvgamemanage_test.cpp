@@ -20,8 +20,9 @@ qvtest::RunResult qvgame(const std::vector<std::string> &args) {
 TEST(QvGameManage, ATestManagerPlaysEitherTeamToTheEndTheSameWayTwice) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     for (const char *team : {"CPH", "VMB"}) {
-        const std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--manage", team,
-                                               "--bot", "3"};
+        // Three innings: some seventy menus or more, each side at bat and in the field.
+        const std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--innings", "3",
+                                               "--manage", team, "--bot", "3"};
         const auto first = qvgame(args);
         ASSERT_EQ(first.status, 0) << first.output;
         EXPECT_NE(first.output.find("Final after"), std::string::npos) << first.output;

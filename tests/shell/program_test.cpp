@@ -1,9 +1,12 @@
 // The program as a user starts it: not installed, a second copy, a full start-up.
 #include "platinstance.h"
 #include "testutil.h"
+#include "tools/qvgame/userinstall.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -35,11 +38,12 @@ TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
 }
 
 TEST(Program, StartsUpAndReachesTheFrontEnd) {
+    const char *install = std::getenv("QV_INSTALL");
+    if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
+        GTEST_SKIP() << "no test install tree";
+    // The test install tree's data, with a user folder of this test's own.
     TempDir dir;
-    const auto build = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                           QV_SOURCE_DIR "/data", "--out", dir.path().string()},
-                                          dir.path());
-    ASSERT_EQ(build.status, 0) << build.output;
+    ASSERT_TRUE(qvtest::userinstall(install, dir.path()));
     // The program's own start-up (qvgame --menus runs it) reaches the main menu, whose quit
     // question ends the program with status 0.
     std::ofstream(dir / "quit.txt") << "wait screen 2\nclick BACK\nwait node SETUPOVERLAY\n"

@@ -16,6 +16,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using qvtest::TempDir;
@@ -404,14 +406,20 @@ TEST_F(LayoutSource, CheckerLimitsAndTwins) {
 }
 
 // The shipped sources, built by the data builder into their archives: each archive holds
-// both languages, and the code's lookups find the manifest's nodes in each.
+// both languages, and the code's lookups find the manifest's nodes in each. The build runs
+// the layouts step and the steps whose files it packs: the front end's fonts and pictures
+// (and the player file, which the pictures' recipes read).
 TEST(ShippedLayouts, BuildIntoTheirArchives) {
     if (!ramheapexists()) initram();
     TempDir dir;
     const fs::path out = fs::canonical(dir.path()) / "install";
-    const auto run = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                         QV_SOURCE_DIR "/data", "--out", out.string()},
-                                        QV_SOURCE_DIR);
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvdata").string(), "--source",
+                                     QV_SOURCE_DIR "/data", "--out", out.string()};
+    for (const char *step : {"player file", "front-end fonts", "front-end pictures", "layouts"}) {
+        argv.push_back("--step");
+        argv.push_back(step);
+    }
+    const auto run = qvtest::runprogram(argv, QV_SOURCE_DIR);
     ASSERT_EQ(run.status, 0) << run.output;
     int layouts = 0;
     for (const auto &e : fs::directory_iterator(QV_SOURCE_DIR "/data/frontend/layouts")) {
