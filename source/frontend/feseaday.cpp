@@ -503,6 +503,7 @@ void toggleBox(int which) {
     fillBox(which);
     std::printf("[FE] the game of day %d slot %d is the %s's\n", hub.view.day + 1, slot,
                 computer ? "computer" : "user");
+    std::fflush(stdout);
 }
 void onIcon1(FELAYOUTSTRUCT *) { toggleBox(0); }
 void onIcon2(FELAYOUTSTRUCT *) { toggleBox(1); }
