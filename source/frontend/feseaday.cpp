@@ -488,18 +488,22 @@ void toggleBox(int which) {
         FERES_GetSetupTeam(0) == b.first && FERES_GetSetupTeam(1) == b.second &&
         !FE_AskClearSuspendedGame())
         return;
-    const int first = hub.view.firstShown;
+    const int first = hub.view.firstShown, slot = b.slot;
+    const bool computer = !b.computer; // the box is rebuilt below
     if (hub.series) {
         SEASON_Bracket *bracket = FESERIES_Bracket();
         if (bracket && hub.view.day < SEASON_ROUNDS)
-            bracket->rounds[hub.view.day][b.slot].result ^= FESERIES_COMPUTER;
+            bracket->rounds[hub.view.day][slot].result ^= FESERIES_COMPUTER;
         FESERIES_BuildDayView(&hub.view);
     } else {
-        SEASON_SetComputerGame(hub.view.day, b.slot, b.computer ? 0 : 1);
+        SEASON_SetComputerGame(hub.view.day, slot, computer ? 1 : 0);
         FESEASON_BuildDayView(hub.view.day, &hub.view);
     }
     hub.view.firstShown = first;
     fillBox(which);
+    std::printf("[FE] the game of day %d slot %d is the %s's\n", hub.view.day + 1, slot,
+                computer ? "computer" : "user");
+    std::fflush(stdout);
 }
 void onIcon1(FELAYOUTSTRUCT *) { toggleBox(0); }
 void onIcon2(FELAYOUTSTRUCT *) { toggleBox(1); }

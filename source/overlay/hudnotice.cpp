@@ -55,7 +55,7 @@ void fittedname(char *out, int team, int slot, int room) {
 void noticebox(int w, int rows, int *x, int *y) {
     const int line = L(), h = rows * line + 2;
     *x = screenwidth / 2 - w / 2;
-    *y = screenheight / 2 - h / 2;
+    *y = HUD_NoticeTop(h);
     HUD_MarkZone(*x, *y, w, h);
     HUD_FillBox(*x, *y, w, h, BLACK);
     for (int r = 0; r < rows; r++) HUD_FillRect(*x + 2, *y + 1 + r * line, w - 4, line - 1, BLUE);
@@ -71,6 +71,14 @@ int captionwrapwidth() {
 bool isbreak(char c) { return c == 10 || c == 12; }
 
 } // namespace
+
+int HUD_NoticeTop(int height) {
+    const int centred = screenheight / 2 - height / 2;
+    if (!HUD_IsShown(HUD_DUEUP)) return centred;
+    // The DUE UP rows stand below 5/9 of the screen and would hide the notice's last lines:
+    // the box rises to end above them.
+    return std::max(0, std::min(centred, screenheight * 5 / 9 - height - 4));
+}
 
 int HUD_RosterPlayer(int team, int slot) {
     if (team < 0 || team > 1 || slot < 0 || slot >= GAME_ROSTERSLOTS) return 0;

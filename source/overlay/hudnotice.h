@@ -40,6 +40,9 @@ void HUD_CaptionCounters();
 
 // The notices and the DUE UP panel (nothing at the waiting step 1).
 void HUD_DrawSubstitution(int state);
+// The top of a notice box `height` pixels high: centred on the screen, or ending above the
+// DUE UP panel while that is shown.
+int HUD_NoticeTop(int height);
 void HUD_DrawInjury(int state);
 void HUD_DrawDueUp(int state);
 // The manager-mode panels.

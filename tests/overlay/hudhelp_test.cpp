@@ -487,6 +487,17 @@ TEST_F(HudHelpDraw, NoticesAndDueUp) {
     for (const char *name : {"Pat Slot10", "Pat Slot8", "Pat Slot11"})
         EXPECT_EQ(std::count(log.begin(), log.end(), name), 1) << name;
     FE_settings.byte(FE_DHRULE) = 0;
+    // A notice is centred, but while DUE UP is shown (from 5/9 of the screen down) it ends
+    // above it: a substitution of one (3 lines) and of three (7 lines).
+    HUD_Hide(HUD_DUEUP);
+    for (const int rows : {3, 7}) {
+        const int h = rows * 24 + 2;
+        EXPECT_EQ(HUD_NoticeTop(h), 240 - h / 2) << rows;
+        HUD_Show(HUD_DUEUP, 0);
+        EXPECT_LE(HUD_NoticeTop(h) + h, 480 * 5 / 9 - 4) << rows;
+        EXPECT_GE(HUD_NoticeTop(h), 0) << rows;
+        HUD_Hide(HUD_DUEUP);
+    }
     // The manager panel is manager mode's to draw.
     const int before = EMANAGER_draws;
     HUD_DrawManagerPanel();

@@ -2,8 +2,8 @@
 # A short season in a real window: the program under Xvfb, driven by xdotool at the centres
 # of the built layouts' nodes and waiting (bounded) on each screen's "[FE] screen N" line,
 # through SEASON, its set-up (15 games), the team pick, the day hub, the calendar and a day
-# on it, the simulated days and their standings, the all-star game played by the computer
-# into its box score, the awards, the playoff schedule and its rounds (a decided series and
+# on it, the simulated days and their standings, the all-star game handed to the computer
+# with its icon and simulated with its day, the awards, the playoff schedule and its rounds (a decided series and
 # the picked final on their calendars) to the champion's and the final's best player's
 # pages, and back to the main menu. Each screen is captured into
 # SHOTS (PNG, with contact.png), and those the null presenter has goldens of are set
@@ -100,30 +100,30 @@ nextscreen 30 && expectscreen 36 "the calendar again"
 click zseacal seacal.fel BACK
 nextscreen 30 && expectscreen 37 "the hub again"
 
-# The all-star game, which the season leaves to the user: the computer plays both squads
-# (the keyboard on no side) through the user mode, the controllers and a one-inning game's
-# pre-game options, and its box score leads back to the hub.
-allstar() {
-  click zseadays seadays.fel FORWARD
-  nextscreen 60 && expectscreen 60 "the all-star game's user mode"
-  click zlosmode losrmode.fel FORWARD
-  nextscreen 30 && expectscreen 6 "the all-star game's controllers"
-  click zcontrol exhcontr.fel JOY1CPOS
-  click zcontrol exhcontr.fel PREOPTIONS
-  nextscreen 30 && expectscreen 53 "the all-star game's pre-game options"
-  for _ in 1 2 3 4; do click zpreopt preopt.fel LINNINGS; done
-  click zpreopt preopt.fel FORWARD
-  nextscreen 30 && expectscreen 6 "the controllers again"
-  click zcontrol exhcontr.fel FORWARD
-  nextscreen "${QV_ROAD_GAME_SECONDS:-1800}" && expectscreen 64 "the all-star game's box score"
-  shot 09_allstar_box
-  click zboxplyr boxplayr.fel FORWARD
-  nextscreen 60 && expectscreen 37 "the hub after the all-star game"
+# The all-star game, which the season leaves to the user, is handed to the computer with its
+# box's icon and simulated with the day: played out in the window, a one-inning game may run
+# into extra innings for as long as it likes, minutes an inning on a loaded machine. The
+# program reports each hand-over; a click the program missed is made again, and one it saw
+# twice (the game back with the user) is undone.
+tocomputer() {
+  local pattern="^\[FE\] the game of day $1 slot [0-9]* is the " n latest
+  for _ in 1 2 3 4 5; do
+    n=$(grep -c "$pattern" "$log")
+    click zseadays seadays.fel DAYGROUP1/ICONBOXBLACK
+    for _ in $(seq 50); do
+      [ "$(grep -c "$pattern" "$log")" -gt "$n" ] && break
+      sleep 0.1
+    done
+    sleep 0.5
+    latest=$(grep "$pattern" "$log" | tail -n 1)
+    [ "${latest##* }" = "computer's" ] && return 0
+  done
+  fail "the game of day $1 did not go to the computer"
 }
 
 # The other days until the awards come. The eleventh day holds only the all-star game.
 for day in $(seq 2 30); do
-  if [ "$day" -eq 11 ]; then allstar; continue; fi
+  [ "$day" -eq 11 ] && tocomputer 11
   playday "day $day"
   click zseasta seastand.fel FORWARD
   nextscreen 60
@@ -236,7 +236,7 @@ nextscreen 60 && expectscreen 2 "the main menu again"
 
 "$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_season_setup.png \
   "$shots"/fe_season_teampick.png "$shots"/fe_season_hub.png "$shots"/fe_season_calendar.png \
-  "$shots"/fe_season_viewday.png "$shots"/fe_season_standings.png "$shots"/09_*.png \
+  "$shots"/fe_season_viewday.png "$shots"/fe_season_standings.png \
   "$shots"/fe_playoff_awards.png "$shots"/fe_playoff_schedule.png "$shots"/12_*.png \
   "$shots"/13_*.png "$shots"/fe_playoff_series.png "$shots"/fe_playoff_finalists.png \
   "$shots"/fe_playoff_finalseries.png "$shots"/fe_playoff_champion.png \

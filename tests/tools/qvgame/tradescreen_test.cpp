@@ -1,10 +1,13 @@
 // The trade screen walked by the harness over the built layouts and league: an even swap
 // done at once, a career swap's cost dialog naming the free agents as payers, the refusal
-// without enough points, the team steps, and the screen as it looks.
+// without enough points, the team steps, the screen as it looks, and a CAREER league saved by
+// one program and loaded by another.
 #include "fetrade.h"
 #include "feres.h"
 #include "feseason.h"
+#include "festatsrating.h"
 #include "golden.h"
+#include "menurun.h"
 #include "screenfixture.h"
 #include "trade.h"
 
@@ -118,6 +121,81 @@ TEST_F(TradeScreen, ACareerLeagueLoadedFromItsSaveKeepsItsBankAndCosts) {
     EXPECT_EQ(LEAGUE_GetSlotPlayerId(3, mine), theirs);
     EXPECT_EQ(LEAGUE_GetTradePoints(3), 250);
     EXPECT_EQ(LEAGUE_GetTradePoints(FETRADE_POOL), 350);
+}
+
+// The same in programs of their own, as a player meets it: one sets up a CAREER season and
+// saves it on its first day and again at the start of its playoffs; a fresh one loads the
+// season, whose trade screen shows the bank and charges a swap, then loads the playoffs and
+// plays them, and the final's FORWARD opens the off-season.
+TEST_F(TradeScreen, ACareerSavedByOneProgramIsACareerInTheNext) {
+    menutest::runfolder() = dir.path().string();
+    ASSERT_TRUE(qvtest::userinstall(menutest::install(), dir.path()));
+    const std::string save = "wait node LOADSAVEDG\nclick LOADSAVEDG 20 40\ntype Career\n"
+                             "click LSSAVEBUTTON\nidle 3\n"
+                             // Loading the slot just written goes back to the hub.
+                             "click LSLOADBUTTON\nwait screen 37\n";
+    std::string first = "wait screen 2\nclick SEASON\nwait screen 34\n"
+                        "click RGHTBUTMODE\nexpect text TEXTMODE CAREER\n"
+                        "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                        "click FORWARD\nwait screen 35\nclick FORWARD\nwait node NONAME\n"
+                        "click NONAMENO\nwait screen 37\nclick SEASONLOADSAVE\nwait screen 10\n" +
+                        save;
+    // The season played to its awards and on to the playoffs' hub, saved there.
+    const std::string season = menutest::seasonToAwards();
+    first += season.substr(season.find("wait screen 37\n", season.find("click NONAMENO")) + 15) +
+             "click FORWARD\nwait screen 28\nclick FORWARD\nwait screen 37\n"
+             "click PLAYOFFLOADSAVE\nwait screen 12\n" +
+             save;
+    const menutest::MenuRun one = menutest::menus(first, {"--ticks", "400000"}, 600);
+    ASSERT_NE(one.output.find("the script ran to its end"), std::string::npos) << one.output;
+    ASSERT_TRUE(SAVE_IsSlotValid(SAVE_SEASON, 2));
+    ASSERT_TRUE(SAVE_IsSlotValid(SAVE_PLAYOFFS, 2));
+
+    // The swap the fresh program is to offer, worked out here on the same league as it
+    // stood on the first day: a player of club 0 and a better one of the same position from
+    // the pool, both in their lists' first windows, far enough apart for the club to pay.
+    LEAGUE_seasonRating = FESTATS_SeasonRating;
+    FETRADE_BuildList(1, FETRADE_POOL);
+    int mineRow = -1, poolRow = -1;
+    for (int r = 0; r < 13 && mineRow < 0; r++)
+        for (int p = 0; p < 13 && mineRow < 0; p++) {
+            const FETRADE_Entry e = FETRADE_sides[1].entries[p];
+            const int d = FETRADE_Rating(e.team, e.slot) - FETRADE_Rating(0, r);
+            if (LEAGUE_GetSlotPosition(0, r) == LEAGUE_GetSlotPosition(e.team, e.slot) &&
+                FETRADE_Cost(d) > 0 && FETRADE_Cost(d) <= 200 &&
+                LEAGUE_IsTradeValid(0, r, e.team, e.slot))
+                mineRow = r, poolRow = p;
+        }
+    ASSERT_GE(mineRow, 0);
+    const FETRADE_Entry theirs = FETRADE_sides[1].entries[poolRow];
+    const int d = FETRADE_Rating(theirs.team, theirs.slot) - FETRADE_Rating(0, mineRow);
+    const int cost = FETRADE_Cost(d);
+    const int bank0 = 200 - cost, bank1 = 200 + cost;
+
+    std::string second = "wait screen 2\nclick LOAD\nwait screen 8\nwait node LOADSAVEDG\n"
+                         "click SEASONBUTTON\nidle 3\nclick LOADSAVEDG 20 40\n"
+                         "click LDLOADBUTTON\nwait screen 37\nclick SEASONROSTER\nwait screen 30\n"
+                         "click TRADES\nwait screen 48\nwait node DATAGRID1\n"
+                         "expect frame SHAPELIST2 0\nexpect text BANKPOINTS0 200\n"
+                         "expect text BANKPOINTS1 200\n" +
+                         row("DATAGRID2", mineRow) + row("DATAGRID1", poolRow) +
+                         row("DATAGRID1", poolRow) + "wait node OVERLAY2\nexpect text POINTSTEXT " +
+                         std::to_string(cost) + "\nclick YESBUTTON\nidle 2\nexpect text BANKPOINTS0 " +
+                         std::to_string(bank0) + "\nexpect text BANKPOINTS1 " +
+                         std::to_string(bank1) +
+                         "\nclick SETUP\nwait node QUITMODE\nclick QUITMODEYES\nwait screen 2\n"
+                         "click LOAD\nwait screen 8\nwait node LOADSAVEDG\nclick PLAYOFFBUTTON\n"
+                         "idle 3\nclick LOADSAVEDG 20 40\nclick LDLOADBUTTON\nwait screen 37\n";
+    for (int round = 0; round < 3; round++)
+        second += "click FORWARD\nwait screen 28 5000\nclick FORWARD\nidle 5\n";
+    second += "wait screen 52\nexpect frame TITLELIST 0\nclick FORWARD\nwait screen 48\n"
+              "wait node DATAGRID1\n";
+    const menutest::MenuRun two = menutest::menus(second, {"--ticks", "400000"}, 600);
+    menutest::runfolder().clear();
+    EXPECT_NE(two.output.find("the script ran to its end"), std::string::npos) << two.output;
+    // Two visits to the trade screen: from the roster, and the off-season after the final.
+    EXPECT_EQ(menutest::count(two.output, "[FE] screen 48\n"), 2u) << two.output;
+    EXPECT_EQ(menutest::count(two.output, "[FE] playoff game "), 7u) << two.output;
 }
 
 TEST_F(TradeScreen, WithoutEnoughPointsNothingChanges) {
