@@ -85,12 +85,12 @@ void BALL_AirStep(int32_t *v, int32_t *spin, const int32_t *axis, BALL_Knuckle *
         v[1] += fixmul(fixsin(k.angle), b);
         v[2] += c;
     }
-    if (spin) *spin = fixmul(*spin, BALL_SPINDECAY);
     // A batted ball's backspin holds it up: a pull upward with the square of its speed.
-    if (BALL_state.flightKind == BALL_BATTED) {
+    if (BALL_state.flightKind == BALL_BATTED && s) {
         const int64_t sq = int64_t(v[0]) * v[0] + int64_t(v[1]) * v[1] + int64_t(v[2]) * v[2];
         v[1] += int32_t((sq >> 16) * TUNE_LIFT >> 24);
     }
+    if (spin) *spin = fixmul(*spin, BALL_SPINDECAY);
     v[1] += BALL_GRAVITY;
 }
 

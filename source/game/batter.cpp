@@ -529,7 +529,7 @@ int BATTER_SpreadDraw(int n) {
 }
 
 int32_t BATTER_LaunchSpeed(int p, int q) {
-    int32_t s = ATBAT_Mul(p, 0x18000) + ATBAT_Mul(ATBAT_pitchMph, 13107) + TUNE_LAUNCH_BASE;
+    int32_t s = ATBAT_Mul(p, 0x18000) + ATBAT_Mul(ATBAT_pitchMph, 13107) + 14;
     const bool power = GAME_state[BATTER_KINDBYTE] == BATTER_POWER;
     if (power) {
         spin() = ATBAT_Mul(spin(), 85197);

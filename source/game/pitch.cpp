@@ -320,7 +320,8 @@ void ATBAT_ComputerPitchChoice() {
     if ((GAME_state[GAME_BALLS] <= 2 || GAME_state[GAME_STRIKES] >= 2) && !derby) {
         zone = GAME_Rand15() % 9;
         // Some pitches before three balls are thrown off the plate, to be chased.
-        if (GAME_Rand15() < TUNE_WASTE_SHARE) zone = 9 + GAME_Rand15() % 8;
+        if (GAME_Rand15() < TUNE_WASTE_SHARE)
+            zone = ballzones[GAME_state[254] ? 1 : 0][GAME_Rand15() % 5];
     } else if (computerskill() >= 2) {
         zone = GAME_Rand15() % ATBAT_ZONES;
         if (zone >= 9) zone = ballzones[GAME_state[254] ? 1 : 0][GAME_Rand15() % 5];

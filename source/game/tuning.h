@@ -13,7 +13,7 @@
 // strike zone the ball is, and falls with the batter's contact level (0..7). A person's
 // swing misses only for its timing, and only beyond TUNE_MISS_FREETIMING: a well-timed swing
 // always meets the ball. Moves K% (4.1 designed) and strikes.
-constexpr int TUNE_MISS_BASE = 2000;       // designed 0 (all contact)
+constexpr int TUNE_MISS_BASE = 1500;       // designed 0 (all contact)
 constexpr int TUNE_MISS_PERLEVEL = 330;    // less a level of contact, designed 0
 constexpr int TUNE_MISS_TIMING = 6500;     // x |timing| (0..1), designed 0
 constexpr int TUNE_MISS_OUTSIDE = 600;     // a unit (1/16 ft) outside the zone, designed 0
@@ -29,11 +29,7 @@ constexpr int32_t TUNE_FOUL_SPREAD = 10923; // up to 60 degrees past the line
 
 // Before three balls the computer pitcher also works outside the zone. Designed: every pitch
 // before three balls is aimed at the zone (balls 31% of pitches; real about 37%).
-constexpr int TUNE_WASTE_SHARE = 2200; // designed 0
-
-// The bat's speed off a regular swing: launch speed = power x 1.5 + pitch mph x 0.2 + this.
-// Designed 14 (fly balls left at 66-79 mph; real about 90). Moves exit speed, carry, SLG.
-constexpr int TUNE_LAUNCH_BASE = 15;
+constexpr int TUNE_WASTE_SHARE = 2000; // designed 0
 
 // Elevations of line drives and fly balls, low / centre / high (degrees x 65536 / 360).
 // Designed: line drives 0 / 7.5 / 15 (they landed at 123 ft, in front of the outfielders),
@@ -41,19 +37,19 @@ constexpr int TUNE_LAUNCH_BASE = 15;
 constexpr int32_t TUNE_LINER_LOW = 1456, TUNE_LINER_CENTRE = 2366, TUNE_LINER_HIGH = 3641; // 8/13/20
 constexpr int32_t TUNE_FLY_LOW = 3641, TUNE_FLY_CENTRE = 5643, TUNE_FLY_HIGH = 9102;       // 20/31/50
 
-// Lift of a batted ball in its first flight: an upward pull of speed squared x this / 2^40
+// Lift of a spinning batted ball in its first flight: an upward pull of speed squared x this / 2^40
 // (speed in 16.16 units a tick). Designed: none (100 mph at 28 degrees carried 366 ft; real
 // about 395). Moves carry, home runs.
-constexpr int64_t TUNE_LIFT = 390;
+constexpr int64_t TUNE_LIFT = 330;
 
 // A ball rolling on the ground keeps this share of its rolling friction's loss (the
 // stadium's rolling friction f becomes 1 - (1 - f) x share). Designed: 1.0 (a landed ball was
 // picked up within a few ticks). Moves doubles, triples, extra bases.
-constexpr int32_t TUNE_ROLL_SHARE = 0x4CCC; // 0.3
+constexpr int32_t TUNE_ROLL_SHARE = 0xB333; // 0.7
 
 // The one slugger's power swing. Designed 55 + random 0..19 units a tick (141-192 mph; drives
 // of 600-990 ft). Moves the longest drive.
-constexpr int TUNE_SLUGGER_BASE = 40, TUNE_SLUGGER_SPREAD = 5; // 102-115 mph
+constexpr int TUNE_SLUGGER_BASE = 38, TUNE_SLUGGER_SPREAD = 5; // 97-110 mph
 
 // A ball in the air counts as a catchable fly (runners hold and tag) once its whole flight
 // lasts at least this many ticks. Designed 81 (61 for an outfielder taking a deep ball), so a

@@ -784,6 +784,7 @@ struct Flight {
 Flight flyball(double mph, double spray, double elevation) {
     const int32_t contact[3] = {0, 48, 0};
     BALL_PlaceAt(contact, 0);
+    BALL_state.spin = 2500; // a batted ball's spin, about no axis: it lifts but does not curve
     BALL_LaunchHit(contact, int32_t(std::lround(mph * 5280.0 * 16.0 / 3600.0 / 60.0)),
                    int32_t(std::lround(spray * 65536.0 / 360.0)),
                    int32_t(std::lround(elevation * 65536.0 / 360.0)));
@@ -1025,8 +1026,10 @@ int statsmain(int argc, char **argv) {
                 const int limit = 432000;
                 const WHOLEGAME_Result r = WHOLEGAME_Play(
                     limit, 0, checks, "stats game " + std::to_string(g + 1));
-                if (!r.failure.empty())
+                if (!r.failure.empty()) {
                     std::fprintf(stderr, "qvgame: game %d: %s\n", g + 1, r.failure.c_str());
+                    counts.failedChecks++;
+                }
                 REALISM_AddGame(r.ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
                 if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
                     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
@@ -1082,13 +1085,16 @@ int statsmain(int argc, char **argv) {
         BALL_LoadSurface();
         const int32_t contact[3] = {0, 48, 0};
         BALL_PlaceAt(contact, 0);
+        BALL_state.spin = 2500; // a batted ball's spin, about no axis: it lifts but does not curve
         BALL_LaunchHit(contact, int32_t(std::lround(100.0 * 5280.0 * 16.0 / 3600.0 / 60.0)),
                        8192, int32_t(std::lround(28.0 * 65536.0 / 360.0)));
         carry = std::hypot(BALL_state.targetPoint[0], BALL_state.targetPoint[2]) / 16.0;
     }
     REALISM_Print(total, carry, preset);
+    if (total.failedChecks)
+        std::printf("%lld of %d games failed a check.\n", (long long)total.failedChecks, games);
     std::fflush(stdout);
-    return failed ? 1 : 0;
+    return failed || total.failedChecks ? 1 : 0;
 }
 
 // qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]

@@ -201,6 +201,7 @@ void REALISM_Print(const REALISM_Counts &t, double carry100at28, int preset) {
                 "appearances, %lld pitches, %lld batted balls\n",
                 (long long)t.games, presets[preset & 3], (long long)t.unfinished, (long long)pa,
                 (long long)t.pitches, (long long)t.batted);
+    std::printf("  %-44s %9.2f\n", "innings a game", share(t.innings, t.games));
     std::printf("  %-44s %9s   %s\n", "figure", "played", "late-1990s major leagues");
     line("runs a team a game", t.runs / teamGames, "%.2f", 4.3, 5.3);
     line("batting average", avg, "%.3f", 0.255, 0.280);

@@ -17,7 +17,7 @@ constexpr int REALISM_CARRYBINS = 10;  // carry: 0-49 ft, 50-99, ..., 450 and ov
 constexpr int REALISM_ENDS = 8;        // foul, out, single, double, triple, home run, error, other
 
 struct REALISM_Counts {
-    int64_t games, unfinished, innings, extraInningGames, longestGame, pastTwentieth;
+    int64_t games, unfinished, failedChecks, innings, extraInningGames, longestGame, pastTwentieth;
     int64_t runs, hits, doubles, triples, homeRuns, walks, hitByPitch, strikeouts, atBats,
         sacFlies, sacBunts, errors, stolenBases, caughtStealing;
     int64_t plateAppearances, pitches, balls, strikes, fouls, inPlay;
