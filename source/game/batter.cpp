@@ -326,6 +326,13 @@ void BATTER_NewPitch() {
 }
 
 int BATTER_FoulChance(int32_t timing, int32_t lateralAim) {
+    // A person's swing is fouled off only for its timing, and only beyond the free band.
+    if (human(BATTER_Batter())) {
+        const int32_t t = std::abs(timing);
+        if (t <= TUNE_MISS_FREETIMING) return 0;
+        return std::clamp(int(int64_t(TUNE_FOUL_TIMING) * 2 * (t - TUNE_MISS_FREETIMING) / ONE),
+                          0, 32767);
+    }
     const int p = TUNE_FOUL_BASE + int(int64_t(TUNE_FOUL_TIMING) * std::abs(timing) / ONE) +
                   int(int64_t(TUNE_FOUL_LATERAL) * std::abs(lateralAim) / ONE);
     return std::clamp(p, 0, 32767);

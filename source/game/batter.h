@@ -105,7 +105,8 @@ int32_t BATTER_LineDrive(int p, int q, int r, int32_t *speed);
 int32_t BATTER_GroundBall(int p, int q, int r, int32_t *speed);
 int32_t BATTER_PopUp(int p, int q, int r, int32_t *speed);
 int32_t BATTER_Bunt(int p, int q, int r, int32_t *speed);
-// The chance (out of 32768) that contact with this timing and lateral aim is fouled off.
+// The chance (out of 32768) that contact with this timing and lateral aim is fouled off: a
+// person's swing only for a timing error beyond the free band of the miss chance.
 int BATTER_FoulChance(int32_t timing, int32_t lateralAim);
 // A pitch leaves the hand: the computer batter has still to decide on it.
 void BATTER_NewPitch();

@@ -21,7 +21,8 @@ constexpr int32_t TUNE_MISS_FREETIMING = 0x6666; // 0.4: a person's swing within
 
 // Contact that is mistimed or off the bat's centre is fouled off. Designed: the spray leaves
 // fair ground only for very early contact (fouls 2.5% of pitches; real about 17%). The foul
-// goes to the side the timing sends it, behind or beside the line.
+// goes to the side the timing sends it, behind or beside the line. A person's swing is
+// fouled off only for its timing beyond TUNE_MISS_FREETIMING (x 2 TUNE_FOUL_TIMING).
 constexpr int TUNE_FOUL_BASE = 9000;    // designed 0
 constexpr int TUNE_FOUL_TIMING = 12000; // x |timing|, designed 0
 constexpr int TUNE_FOUL_LATERAL = 6000; // x |lateral aim|, designed 0

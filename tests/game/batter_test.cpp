@@ -717,6 +717,11 @@ TEST_F(BatterTest, AMistimedSwingCanMissAndAWellTimedOneNeverDoes) {
 // line the timing turns the ball toward: late past the line at spray 0 for a batter of
 // side 0, past the other for the other side.
 TEST_F(BatterTest, ALateSwingCanFoulOffPastTheLateLine) {
+    // A person's well-timed swing is never fouled off; his late one can be.
+    humanbatter(0);
+    EXPECT_EQ(BATTER_FoulChance(ONE / 4, ONE / 2), 0);
+    EXPECT_GT(BATTER_FoulChance(-ONE * 3 / 4, 0), 0);
+    batter().controller = GAME_NONE;
     EXPECT_GT(BATTER_FoulChance(-ONE * 3 / 4, 0), BATTER_FoulChance(0, 0));
     EXPECT_GT(BATTER_FoulChance(0, ONE * 3 / 4), BATTER_FoulChance(0, 0));
     for (int other : {0, 1}) {
