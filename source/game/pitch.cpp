@@ -539,7 +539,8 @@ void ATBAT_SetPitchSpeedAndSpot() {
     if (warmth < ATBAT_FULLWARM) q = q * warmth / 7;
 
     const int32_t r0 = BATTER_Lerp16(q, 24, 3);
-    int32_t radius = r0 + ATBAT_Mul(ONE - ATBAT_PitcherEffectiveness(), r0 + 24);
+    int32_t radius =
+        r0 + ATBAT_Mul(ATBAT_Mul(ONE - ATBAT_PitcherEffectiveness(), r0 + 24), TUNE_TIRED_SCATTER);
     if (f > ONE) radius = 2 * radius + 56;
     radius = std::max(radius, 1);
 

@@ -32,6 +32,13 @@ constexpr int32_t TUNE_FOUL_SPREAD = 10923; // up to 60 degrees past the line
 // before three balls is aimed at the zone (balls 31% of pitches; real about 37%).
 constexpr int TUNE_WASTE_SHARE = 2000; // designed 0
 
+// How much wider a tired pitcher's scatter grows: the radius R0 + (1 - effectiveness) x
+// (R0 + 24) x this share. Designed 1.0: a pitcher with no energy left scattered three times
+// as wide (a fifth of his pitches in the zone, one in fourteen hitting the batter), so a
+// spent pitcher a manager left in walked the bases full all night and the game ran away
+// (47 runs in one inning). Now a spent pitcher still finds the zone about half the time.
+constexpr int32_t TUNE_TIRED_SCATTER = 0x4000; // 0.25
+
 // Elevations of line drives and fly balls, low / centre / high (degrees x 65536 / 360).
 // Designed: line drives 0 / 7.5 / 15 (they landed at 123 ft, in front of the outfielders),
 // fly balls 15 / 35 / 55. Moves doubles, the outfield's share and AVG.

@@ -333,6 +333,22 @@ TEST_F(PitchTest, HumanHoldingTheDeliveryThrowsOverTheTop) {
     EXPECT_EQ(ATBAT_pitchMph, lo);
 }
 
+// A spent pitcher scatters wider than a fresh one, but still finds the zone: with a weak
+// fastball (R0 = 22) his radius grows by a quarter of (1 - effectiveness) x (R0 + 24), to 32,
+// not to the 64 that walked every batter.
+TEST_F(PitchTest, ASpentPitchersScatterGrowsButStaysWithinReach) {
+    set(FASTBALL, 30);
+    GAME_state[GAME_PITCHKIND] = 0;
+    ATBAT_pitchZone = 8;
+    ATBAT_speedFraction = 0x8000;
+    const double fresh = scatter(400);
+    set(ENERGY, 0);
+    const double spent = scatter(400);
+    EXPECT_LE(fresh, 22.0);
+    EXPECT_GT(spent, fresh + 5);
+    EXPECT_LE(spent, 33.0);
+}
+
 // Before a managing fielder's menu the computer's pitch is proposed and put in force; what the
 // menu then sets for the location and effort is what the pitcher throws.
 TEST_F(PitchTest, TheManagersMenuOpensOnTheComputersPitchAndItsChoicesAreThrown) {
