@@ -1011,7 +1011,7 @@ void RUNNER_Control() {
                 RUNNER_SendOn(r, std::min<int>(r->targetBase, 4), 1);
         }
         const bool human = humanrunner(r) && !autorun();
-            if (human) {
+        if (human) {
             RUNNER_Decide(k, 0, 0, 0);
             humancommand(k, r);
             if (phase() == 3 && forcedbit(r)) inplaydecision(k, r);
