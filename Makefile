@@ -5,6 +5,8 @@
 #              under Xvfb (shots in build/shots/road, build/shots/season and build/shots/link)
 # make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
 # make bench - build and run the benchmarks
+# make realism - play 500 seeded games over the 30 clubs on every core and print the realism report
+#                (REALISM_ARGS, e.g. --games 100 --preset 3)
 # make season - play a whole simulated season of the built league and print it (SEASON_ARGS)
 # make sheet - draw the motion contact sheet (PNG pages in build/motionsheet)
 # make format - clang-format every source file
@@ -24,7 +26,7 @@ FUZZ_MOVIE_RUNS ?= 10000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all setup build data run road season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
+.PHONY: all setup build data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
 
 all: build
 
@@ -45,6 +47,9 @@ run: data
 
 road: data
 	cd $(BUILD) && ctest --output-on-failure -L xvfb
+
+realism: data
+	cd $(BUILD)/install && ../bin/qvgame --stats --games 500 $(REALISM_ARGS)
 
 season: data
 	cd $(BUILD)/install && ../bin/qvseason $(SEASON_ARGS)

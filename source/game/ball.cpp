@@ -286,6 +286,8 @@ void BALL_ThrowTo(const int32_t *from, const int32_t *to, int32_t speed, int kin
     BALL_ResetPath();
 }
 
+void (*BALL_hitWatcher)() = nullptr;
+
 void BALL_LaunchHit(const int32_t *contact, int32_t speed, int32_t spray, int32_t elevation) {
     BALL_State &b = BALL_state;
     speed = std::clamp(speed, 0, 32767);
@@ -328,6 +330,7 @@ void BALL_LaunchHit(const int32_t *contact, int32_t speed, int32_t spray, int32_
         BALL_Planar(b.targetPoint[0], b.targetPoint[2]) <= 2240 && GAME_state[GAME_OUTS] < 2 &&
         GAME_block.runners[1] != GAME_NONE && GAME_block.runners[2] != GAME_NONE;
     if (!eligible) GAME_infieldFly = 1;
+    if (BALL_hitWatcher) BALL_hitWatcher();
 }
 
 void BALL_ThrowAstray(const int32_t *from, int32_t speed, int32_t direction) {

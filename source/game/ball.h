@@ -59,6 +59,8 @@ int32_t BALL_SolveArc(int32_t distance, int32_t rise, int32_t speed, int32_t *ho
 int BALL_ThrowReach(const int32_t *target, int32_t extra, int32_t *ticks);
 void BALL_ThrowTo(const int32_t *from, const int32_t *to, int32_t speed, int kind);
 void BALL_LaunchHit(const int32_t *contact, int32_t speed, int32_t spray, int32_t elevation);
+// When set, called at the end of every BALL_LaunchHit (a tool that reads a run of games).
+extern void (*BALL_hitWatcher)();
 void BALL_ThrowAstray(const int32_t *from, int32_t speed, int32_t direction);
 void BALL_QueueThrow(const int32_t *from, const int32_t *to, int kind, int32_t speed,
                      int32_t delay);

@@ -7,6 +7,7 @@
 #include "fielddraw.h"
 #include "fixmath.h"
 #include "gameblock.h"
+#include "tuning.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,6 +85,11 @@ void BALL_AirStep(int32_t *v, int32_t *spin, const int32_t *axis, BALL_Knuckle *
         v[1] += fixmul(fixsin(k.angle), b);
         v[2] += c;
     }
+    // A batted ball's backspin holds it up: a pull upward with the square of its speed.
+    if (BALL_state.flightKind == BALL_BATTED && s) {
+        const int64_t sq = int64_t(v[0]) * v[0] + int64_t(v[1]) * v[1] + int64_t(v[2]) * v[2];
+        v[1] += int32_t((sq >> 16) * TUNE_LIFT >> 24);
+    }
     if (spin) *spin = fixmul(*spin, BALL_SPINDECAY);
     v[1] += BALL_GRAVITY;
 }
@@ -108,8 +114,11 @@ int BALL_PhysicsStep(int32_t *p, int32_t *v, int32_t *spin, int walls) {
         } else {
             v[1] = -fixmul(v[1], restitution);
         }
-        const int32_t f = std::abs(v[1]) > BALL_BOUNCELIMIT ? BALL_surface[BALL_BOUNCEFRICTION]
-                                                            : BALL_surface[BALL_ROLLFRICTION];
+        // A rolling ball loses only a share of the surface's rolling friction: it rolls on.
+        const int32_t f =
+            std::abs(v[1]) > BALL_BOUNCELIMIT
+                ? BALL_surface[BALL_BOUNCEFRICTION]
+                : 0x10000 - fixmul(0x10000 - BALL_surface[BALL_ROLLFRICTION], TUNE_ROLL_SHARE);
         v[0] = fixmul(v[0], f);
         v[2] = fixmul(v[2], f);
     }

@@ -1,5 +1,6 @@
 // The batter: the hitting box, the swing decision, timing and contact, and the hit.
 #include "batter.h"
+#include "tuning.h"
 
 #include "atbat.h"
 #include "audio.h"
@@ -66,8 +67,8 @@ struct Kind {
     int view;
 };
 constexpr Kind kinds[5] = {
-    {32768, 2730, 6371, 10012, 25, 55, 3},   // fly ball
-    {72090, 0, 1365, 2730, 20, 50, 1},       // line drive
+    {32768, TUNE_FLY_LOW, TUNE_FLY_CENTRE, TUNE_FLY_HIGH, 25, 55, 3},       // fly ball
+    {72090, TUNE_LINER_LOW, TUNE_LINER_CENTRE, TUNE_LINER_HIGH, 20, 50, 1}, // line drive
     {52429, -9102, -4551, 0, 15, 45, 1},     // ground ball
     {98304, 10012, 14108, 18204, 15, 45, 2}, // pop-up
     {0, -2730, 0, 2730, 3, 0x7fff, 1},       // bunt
@@ -142,7 +143,7 @@ int32_t pickkind(int kind, const Levels &l, int32_t *speed) {
     return elevation;
 }
 
-int32_t bunt(int32_t *speed) {
+int32_t buntkind(int32_t *speed) {
     GAME_state[GAME_HITKIND] = BATTER_BUNTED;
     spin() = 0;
     const int32_t f = aimingdown() ? 13107 : aimingup() ? 52429 : 32768;
@@ -298,7 +299,12 @@ int BATTER_EvaluateContact() {
     const bool isbunt = GAME_state[BATTER_KINDBYTE] == BATTER_BUNT;
     if (!isbunt) {
         const int32_t t = BATTER_ContactTiming();
-        if (t == BATTER_NONE16) return 0;
+        if (t == BATTER_NONE16 || BATTER_contact.missed) return 0;
+        // The bat can pass the ball by: once missed, the swing stays a miss.
+        if (GAME_Rand15() < BATTER_MissChance(t)) {
+            BATTER_contact.missed = 1;
+            return 0;
+        }
         BATTER_contact.timing = t;
     }
     BATTER_contact.lateralAim = BATTER_AimLateral();
@@ -314,7 +320,38 @@ int BATTER_EvaluateContact() {
     return 1;
 }
 
-void BATTER_NewPitch() { BATTER_contact.decided = 0; }
+void BATTER_NewPitch() {
+    BATTER_contact.decided = 0;
+    BATTER_contact.missed = 0;
+}
+
+int BATTER_FoulChance(int32_t timing, int32_t lateralAim) {
+    // A person's swing is fouled off only for its timing, and only beyond the free band.
+    if (human(BATTER_Batter())) {
+        const int32_t t = std::abs(timing);
+        if (t <= TUNE_MISS_FREETIMING) return 0;
+        return std::clamp(int(int64_t(TUNE_FOUL_TIMING) * 2 * (t - TUNE_MISS_FREETIMING) / ONE),
+                          0, 32767);
+    }
+    const int p = TUNE_FOUL_BASE + int(int64_t(TUNE_FOUL_TIMING) * std::abs(timing) / ONE) +
+                  int(int64_t(TUNE_FOUL_LATERAL) * std::abs(lateralAim) / ONE);
+    return std::clamp(p, 0, 32767);
+}
+
+int BATTER_MissChance(int32_t timing) {
+    const int32_t t = std::abs(timing);
+    if (human(BATTER_Batter()) || GAME_state[GAME_DERBY]) {
+        if (t <= TUNE_MISS_FREETIMING) return 0;
+        return int(int64_t(TUNE_MISS_TIMING) * 2 * (t - TUNE_MISS_FREETIMING) / ONE);
+    }
+    const int32_t u = plateu(BALL_state.position), y = BALL_state.position[1];
+    const int outside = std::max({0, int(u - boxbyte(143)), int(boxbyte(142) - u)}) +
+                        std::max({0, int(y - boxbyte(140)), int(boxbyte(141) - y)});
+    const int level = std::min(BATTER_RatingLevel(CONTACT), 7);
+    const int p = TUNE_MISS_BASE - TUNE_MISS_PERLEVEL * level +
+                  int(int64_t(TUNE_MISS_TIMING) * t / ONE) + TUNE_MISS_OUTSIDE * outside;
+    return std::clamp(p, 0, 32767);
+}
 
 int BATTER_SwingDecision() {
     GAME_Actor *b = BATTER_Batter();
@@ -543,6 +580,20 @@ int32_t BATTER_SprayAngle() {
     return ATBAT_Mul(base, w) + ATBAT_Mul(aim * 2002, ONE - w) + (GAME_Rand15() % m - m / 2);
 }
 
+int32_t BATTER_FlyBall(int p, int q, int r, int32_t *speed) {
+    return pickkind(BATTER_FLY, {p, q, r}, speed);
+}
+int32_t BATTER_LineDrive(int p, int q, int r, int32_t *speed) {
+    return pickkind(BATTER_LINER, {p, q, r}, speed);
+}
+int32_t BATTER_GroundBall(int p, int q, int r, int32_t *speed) {
+    return pickkind(BATTER_GROUNDER, {p, q, r}, speed);
+}
+int32_t BATTER_PopUp(int p, int q, int r, int32_t *speed) {
+    return pickkind(BATTER_POPUP, {p, q, r}, speed);
+}
+int32_t BATTER_Bunt(int, int, int, int32_t *speed) { return buntkind(speed); }
+
 void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
     Levels l{BATTER_RatingLevel(POWER) + 1, BATTER_RatingLevel(CONTACT),
              BATTER_RatingLevel(EYE) + 1};
@@ -573,43 +624,44 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
     int32_t e = 0;
     *speed = 0;
     GAME_state[GAME_HITKIND] = 0;
-    if (GAME_lastButtonCode == 3) {
+    const bool coded = GAME_lastButtonCode == 3;
+    if (coded) {
         GAME_lastButtonCode = 0;
         GAME_state[GAME_HITKIND] = BATTER_FLY;
         *speed = 60 + GAME_Rand15() % 20;
         e = 8192;
     } else if (GAME_state[BATTER_KINDBYTE] == BATTER_BUNT) {
-        e = bunt(speed);
+        e = BATTER_Bunt(l.p, l.q, l.r, speed);
     } else if (aimingdown()) {
         if (r < good)
-            e = pickkind(BATTER_GROUNDER, l, speed);
+            e = BATTER_GroundBall(l.p, l.q, l.r, speed);
         else if (ATBAT_Mul(r, 42598) < good)
-            e = pickkind(BATTER_LINER, l, speed);
+            e = BATTER_LineDrive(l.p, l.q, l.r, speed);
     } else if (aimingup()) {
         if (r < good)
-            e = pickkind(BATTER_FLY, l, speed);
+            e = BATTER_FlyBall(l.p, l.q, l.r, speed);
         else if (ATBAT_Mul(r, 49152) < good)
-            e = pickkind(BATTER_LINER, l, speed);
+            e = BATTER_LineDrive(l.p, l.q, l.r, speed);
     } else {
         if (r < good)
-            e = pickkind(BATTER_LINER, l, speed);
+            e = BATTER_LineDrive(l.p, l.q, l.r, speed);
         else if (ATBAT_Mul(r, 49152) < good)
-            e = pickkind(BATTER_FLY, l, speed);
+            e = BATTER_FlyBall(l.p, l.q, l.r, speed);
         else if (32767 - ATBAT_Mul(r, 49152) > good)
-            e = pickkind(BATTER_GROUNDER, l, speed);
+            e = BATTER_GroundBall(l.p, l.q, l.r, speed);
     }
     if (GAME_state[GAME_HITKIND] == 0) { // a mishit
         l.p = ATBAT_Mul(l.p, 49152);
         if (GAME_Rand15() < 16383)
-            e = pickkind(BATTER_FLY, l, speed);
+            e = BATTER_FlyBall(l.p, l.q, l.r, speed);
         else if (GAME_Rand15() < 16383)
-            e = pickkind(BATTER_LINER, l, speed);
+            e = BATTER_LineDrive(l.p, l.q, l.r, speed);
         else if (GAME_Rand15() < 25885)
-            e = pickkind(BATTER_POPUP, l, speed);
+            e = BATTER_PopUp(l.p, l.q, l.r, speed);
         else
-            e = pickkind(BATTER_GROUNDER, l, speed);
+            e = BATTER_GroundBall(l.p, l.q, l.r, speed);
     }
-    if (power && slugger()) *speed = 55 + GAME_Rand15() % 20;
+    if (power && slugger()) *speed = TUNE_SLUGGER_BASE + GAME_Rand15() % TUNE_SLUGGER_SPREAD;
 
     int32_t s;
     if (GAME_state[GAME_HITKIND] == BATTER_BUNTED) {
@@ -617,6 +669,15 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
         s = STRATEGY_state.aimZone() * 2048 + GAME_Rand15() % w - w / 2;
     } else {
         s = BATTER_SprayAngle();
+        // Mistimed or off-centre contact is fouled off: late contact past the line the late
+        // spray turns toward, early contact past the other one.
+        if (!GAME_state[GAME_DERBY] && !coded &&
+            GAME_Rand15() < BATTER_FoulChance(BATTER_contact.timing, BATTER_contact.lateralAim)) {
+            const int32_t past = 182 + GAME_Rand15() % TUNE_FOUL_SPREAD;
+            const bool late = BATTER_contact.timing < 0;
+            const bool nearzero = late != (GAME_state[BATTER_OTHERSIDE] == 1);
+            s = nearzero ? -past : 16384 + past;
+        }
     }
     *spray = s & 0xFFFF;
     *elevation = e;

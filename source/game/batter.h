@@ -63,6 +63,7 @@ struct BATTER_Contact {
     int32_t arrivalFraction;
     uint8_t lateStrike; // the late decision on a passed pitch was taken
     uint8_t decided;    // the computer batter has decided on this pitch (BATTER_NewPitch clears)
+    uint8_t missed;     // the swing under way has missed the ball (BATTER_NewPitch clears)
 };
 extern BATTER_Contact BATTER_contact;
 // The batter's movement within the box, whole units; the pitch's arrival reads them.
@@ -93,6 +94,20 @@ int32_t BATTER_SwingProgress(int tick);
 int32_t BATTER_ContactTiming();
 int32_t BATTER_AimLateral();
 int BATTER_EvaluateContact();
+// The chance (out of 32768) that a swing meeting the ball with this timing misses it: a
+// person's (and any derby batter's) only for a timing error beyond the free band, a computer
+// batter's also for a ball outside the zone, less for a better contact hitter.
+int BATTER_MissChance(int32_t timing);
+// The kinds of ball in play, from the levels P', Q', R': each sets the kind, scales the spin,
+// draws the elevation (returned) and the speed for it.
+int32_t BATTER_FlyBall(int p, int q, int r, int32_t *speed);
+int32_t BATTER_LineDrive(int p, int q, int r, int32_t *speed);
+int32_t BATTER_GroundBall(int p, int q, int r, int32_t *speed);
+int32_t BATTER_PopUp(int p, int q, int r, int32_t *speed);
+int32_t BATTER_Bunt(int p, int q, int r, int32_t *speed);
+// The chance (out of 32768) that contact with this timing and lateral aim is fouled off: a
+// person's swing only for a timing error beyond the free band of the miss chance.
+int BATTER_FoulChance(int32_t timing, int32_t lateralAim);
 // A pitch leaves the hand: the computer batter has still to decide on it.
 void BATTER_NewPitch();
 int BATTER_SwingDecision();

@@ -123,7 +123,10 @@ void GAMELOG_Clear() {
     log.dropping = 0;
 }
 
+void (*GAMELOG_watcher)(int byte) = nullptr;
+
 void GAMELOG_Append(int value) {
+    if (GAMELOG_watcher) GAMELOG_watcher(value);
     GAME_EventLog &log = L();
     uint8_t byte = static_cast<uint8_t>(value);
     if (log.dropping) {

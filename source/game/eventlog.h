@@ -93,6 +93,8 @@ void GAMELOG_Clear();
 // Appends one byte: a writer appends a code and then its extra bytes one by one. A byte
 // arriving at a full log first cuts the oldest innings.
 void GAMELOG_Append(int byte);
+// When set, sees every byte appended, before any cut (a tool that reads a run of games).
+extern void (*GAMELOG_watcher)(int byte);
 
 // Cursor moves. Each answers a code, 255 for none; `extras`, when given, receives the
 // position of the record's extra bytes.

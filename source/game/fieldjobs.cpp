@@ -2,6 +2,7 @@
 // computer's fielders and the human's pad and buttons; dives, jumps, wall leaps and the
 // collision of two chasers.
 #include "fielder.h"
+#include "tuning.h"
 
 #include "action.h"
 #include "anim.h"
@@ -250,7 +251,7 @@ void FIELDER_AssignJobs(const int *priorities, const int *order, int *jobs, int3
             std::memcpy(chasePoint, cpoints[pick], 3 * sizeof(int32_t));
             late = ctimes[pick] > togo - 15;
             if (b.firstFlight && !(togo < ctimes[pick] - 10) &&
-                !(togo + b.ticksFlown < (second ? 61 : 81)))
+                !(togo + b.ticksFlown < (second ? TUNE_CATCHABLE_HANG_DEEP : TUNE_CATCHABLE_HANG)))
                 GAME_state[FIELDER_GS_CATCHABLE] = 1;
             else
                 GAME_state[FIELDER_GS_CATCHABLE] = 0;

@@ -1,6 +1,7 @@
 // Throw decisions: where the holder throws (or runs), how hard, with which motion and where
 // exactly he aims at a moving receiver; the hand-over and the human throw timer.
 #include "fielder.h"
+#include "tuning.h"
 
 #include "action.h"
 #include "anim.h"
@@ -28,6 +29,15 @@ int32_t FIELDER_throwTimerHolder = GAME_NONE;
 int32_t FIELDER_releaseFrame = 0;
 
 namespace {
+
+// The catcher throws on a steal: while the pitch is delivered, or once it is in his mitt
+// with no ball put in play (the runners' phase has moved on to the play by then).
+bool catchersteal(const GAME_Actor *h) {
+    if (GAME_ActorIndex(h) != GAME_block.catcher) return false;
+    if (GAME_state[GAME_RUNPHASE] == 1) return true;
+    return TUNE_SNAP_AFTER_PITCH && GAME_state[GAME_RUNPHASE] == 3 &&
+           GAME_state[GAME_HITKIND] == 0;
+}
 
 enum : int { R_THROWS = 11, R_ARM = 19, R_REACTION = 23, R_INJURY = 25 };
 
@@ -324,8 +334,7 @@ void FIELDER_DecideThrow() {
         auto times = [&](int base, int32_t *tr, int32_t *tb) {
             *tr = FIELDER_RunnerTimeToBase(r, base, 1);
             *tb = FIELDER_BallTimeToBase(h, base, 0);
-            if (GAME_state[GAME_RUNPHASE] == 1 && GAME_ActorIndex(h) == GAME_block.catcher)
-                *tb -= 60;
+            if (catchersteal(h)) *tb -= 60;
         };
         int32_t tr, tb;
         times(b, &tr, &tb);
@@ -538,8 +547,8 @@ void FIELDER_ChooseThrow() {
     motionfactor = 0x10000;
     bool longorsoft = false;
     const bool standing = !running(h);
-    if (GAME_ActorIndex(h) == GAME_block.catcher && standing && GAME_state[GAME_RUNPHASE] == 1 &&
-        GAME_state[GAME_CATCHERSIGN] && hardthrow) {
+    if (catchersteal(h) && standing &&
+        (GAME_state[GAME_RUNPHASE] != 1 || GAME_state[GAME_CATCHERSIGN]) && hardthrow) {
         const int r = RUNNER_Scaled(h, R_REACTION);
         const int32_t spread = r * 0x3333 / 255;
         motionfactor = 0x13333 + (spread > 0 ? GAME_Rand15() % spread : 0);

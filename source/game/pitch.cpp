@@ -1,6 +1,7 @@
 // The pitcher's ratings, the choice of pitch and zone, the pitch clock, the start of the
 // delivery, and the pitch's speed and spot at the release.
 #include "atbat.h"
+#include "tuning.h"
 
 #include "batter.h"
 #include "condition.h"
@@ -318,6 +319,9 @@ void ATBAT_ComputerPitchChoice() {
     int zone;
     if ((GAME_state[GAME_BALLS] <= 2 || GAME_state[GAME_STRIKES] >= 2) && !derby) {
         zone = GAME_Rand15() % 9;
+        // Some pitches before three balls are thrown off the plate, to be chased.
+        if (GAME_Rand15() < TUNE_WASTE_SHARE)
+            zone = ballzones[GAME_state[254] ? 1 : 0][GAME_Rand15() % 5];
     } else if (computerskill() >= 2) {
         zone = GAME_Rand15() % ATBAT_ZONES;
         if (zone >= 9) zone = ballzones[GAME_state[254] ? 1 : 0][GAME_Rand15() % 5];
@@ -535,7 +539,8 @@ void ATBAT_SetPitchSpeedAndSpot() {
     if (warmth < ATBAT_FULLWARM) q = q * warmth / 7;
 
     const int32_t r0 = BATTER_Lerp16(q, 24, 3);
-    int32_t radius = r0 + ATBAT_Mul(ONE - ATBAT_PitcherEffectiveness(), r0 + 24);
+    int32_t radius =
+        r0 + ATBAT_Mul(ATBAT_Mul(ONE - ATBAT_PitcherEffectiveness(), r0 + 24), TUNE_TIRED_SCATTER);
     if (f > ONE) radius = 2 * radius + 56;
     radius = std::max(radius, 1);
 

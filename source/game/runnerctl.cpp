@@ -2,6 +2,7 @@
 // times the ball and each runner need to reach the bases, leads, steals, advances, returns,
 // slides, dives and the passing rule.
 #include "runner.h"
+#include "tuning.h"
 
 #include "action.h"
 #include "atbat.h"
@@ -959,7 +960,11 @@ int RUNNER_RoundFirst(GAME_Actor *r) {
         return 0;
     if (isout(r) || GAME_state[216] || GAME_block.ballHolder != GAME_NONE) return 0;
     if (GAME_playState != 17 && GAME_playState != 24) return 0;
-    if (!RUNNER_NearBase(r->position, 1)) return 0;
+    // He judges it on his way, from TUNE_ROUND_FIRST_REACH units short of the bag.
+    const int32_t *first = RUNNER_BasePoint(1);
+    if (std::abs(r->position[0] - first[0]) > TUNE_ROUND_FIRST_REACH ||
+        std::abs(r->position[2] - first[2]) > TUNE_ROUND_FIRST_REACH)
+        return 0;
     if (w.claims[2] >= 0 && w.claims[2] != 0) return 0;
     const GAME_Actor *ahead = RUNNER_Slot(1);
     if (ahead && !isout(ahead) && ahead->base <= 2 && ahead->targetBase <= 2) return 0;
@@ -968,7 +973,8 @@ int RUNNER_RoundFirst(GAME_Actor *r) {
                                             65536 / speedof(r),
                                         16000));
     through -= std::min(10, through);
-    if (w.ballFull[2] - through <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0))) return 0;
+    if (w.ballFull[2] - through <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0)) + TUNE_ROUND_FIRST_MARGIN)
+        return 0;
     r->teamBits &= ~GAME_TB_FORCED;
     RUNNER_Advance(r, 1, 2, 1);
     RUNNER_Decide(0, 2, 1, 3);

@@ -2,6 +2,7 @@
 // mirror), throws and pitches landing on their aim, the predicted path against the real
 // flight, and the carry of batted balls in a neutral park.
 #include "ball.h"
+#include "tuning.h"
 #include "batter.h"
 #include "strategy.h"
 #include "fielddraw.h"
@@ -141,22 +142,29 @@ TEST_F(Ball, ATenFootDropReboundsToRestitutionSquaredOfItsHeight) {
     }
 }
 
-TEST_F(Ball, ARollingBallSlowsByTheRollingFrictionAndStops) {
+// A landed ball rolls on: each rolling tick it loses only a share of the surface's rolling
+// friction, so from 4 units a tick it rolls well past where the full friction stops it.
+TEST_F(Ball, ARollingBallSlowsByItsShareOfTheRollingFrictionAndStops) {
     int32_t p[3] = {-3000 << 16, 0, 3000 << 16};
     int32_t v[3] = {-(4 << 16), 0, 2 << 16};
     const int32_t axis[3] = {0, 0, 0};
     BALL_PhysicsStep(p, v, nullptr, 0);
     BALL_AirStep(v, nullptr, axis, nullptr, 0);
-    EXPECT_EQ(v[0], fixmul(-(4 << 16), BALL_surface[BALL_ROLLFRICTION]));
+    const int32_t kept = 0x10000 - fixmul(0x10000 - BALL_surface[BALL_ROLLFRICTION], TUNE_ROLL_SHARE);
+    EXPECT_EQ(v[0], fixmul(-(4 << 16), kept));
+    EXPECT_GT(kept, BALL_surface[BALL_ROLLFRICTION]);
     int t = 0;
-    while ((v[0] || v[2]) && t < 1000) {
+    while ((v[0] || v[2]) && t < 5000) {
         BALL_PhysicsStep(p, v, nullptr, 0);
         BALL_AirStep(v, nullptr, axis, nullptr, 0);
         t++;
     }
-    EXPECT_LT(t, 1000);
+    EXPECT_LT(t, 5000);
     EXPECT_EQ(v[0], 0);
     EXPECT_EQ(v[2], 0);
+    // The full friction would stop it within 4 / (1 - f) units along x.
+    const double full = 4.0 / (1.0 - BALL_surface[BALL_ROLLFRICTION] / 65536.0);
+    EXPECT_GT(-3000 - (p[0] >> 16), 1.3 * full);
 }
 
 // One straight wall from a to b, 10 feet high.
@@ -544,16 +552,16 @@ TEST_F(Ball, AHardGrounderRollsFartherOnTurf) {
 TEST_F(Ball, AHardGrounderRollsThroughTheInfieldAndASlowOneStopsShortOfIt) {
     struct Case {
         double mph, leastFeet, mostFeet;
-    } cases[] = {{95, 200, 420}, {60, 150, 330}, {25, 20, 120}};
+    } cases[] = {{95, 200, 540}, {60, 150, 400}, {25, 20, 160}}; // rolling on (tuning.h)
     for (const Case &c : cases) {
         SetUp();
         launch(mphspeed(c.mph), 10.0, -4.0, 30);
         int t = 0;
-        while ((BALL_state.velocity[0] || BALL_state.velocity[2]) && t < 1200) {
+        while ((BALL_state.velocity[0] || BALL_state.velocity[2]) && t < 2400) {
             BALL_BattedTick();
             t++;
         }
-        EXPECT_LT(t, 1200) << c.mph << " mph still rolling";
+        EXPECT_LT(t, 2400) << c.mph << " mph still rolling";
         const double ft = planarfeet(BALL_state.position);
         EXPECT_GE(ft, c.leastFeet) << c.mph << " mph";
         EXPECT_LE(ft, c.mostFeet) << c.mph << " mph";

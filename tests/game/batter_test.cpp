@@ -3,6 +3,7 @@
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
+#include "tuning.h"
 #include "buttoncodes.h"
 #include "fe.h"
 #include "fixmath.h"
@@ -350,8 +351,8 @@ TEST_F(BatterTest, PerfectTimingWithoutAimIsALineDrive) {
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
         liners += GAME_state[GAME_HITKIND] == BATTER_LINER;
-        EXPECT_GE(int16_t(elevation), 0);
-        EXPECT_LE(int16_t(elevation), 2730);
+        EXPECT_GE(int16_t(elevation), TUNE_LINER_LOW);
+        EXPECT_LE(int16_t(elevation), TUNE_LINER_HIGH);
         EXPECT_GE(speed, 20);
         EXPECT_LE(speed, 50);
     }
@@ -551,8 +552,8 @@ TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
         if (i & 1) {
-            EXPECT_GE(speed, 55);
-            EXPECT_LE(speed, 74);
+            EXPECT_GE(speed, TUNE_SLUGGER_BASE);
+            EXPECT_LE(speed, TUNE_SLUGGER_BASE + TUNE_SLUGGER_SPREAD - 1);
         }
     }
     // Anybody else with a near name is an ordinary batter.
@@ -562,7 +563,7 @@ TEST_F(BatterTest, TheSluggersPowerSwingAlwaysCarries) {
         contact(ONE * 9 / 10, BATTER_POWER);
         int32_t speed, spray, elevation;
         BATTER_HitOutcome(&speed, &spray, &elevation);
-        slow += speed < 55;
+        slow += speed < TUNE_SLUGGER_BASE;
     }
     EXPECT_GT(slow, 0);
 }
@@ -659,3 +660,87 @@ TEST_F(BatterTest, ReleasingTheBuntPullsBackThenTheVariant) {
 }
 
 } // namespace
+
+// A swing that reaches the ball can still miss it. A person's well-timed swing never does,
+// at any difficulty (the timing scale of each makes a small arrival a small timing); his
+// badly mistimed swing sometimes does. A computer batter misses more the later he is and the
+// farther outside the zone the ball is, and less the better his contact.
+TEST_F(BatterTest, AMistimedSwingCanMissAndAWellTimedOneNeverDoes) {
+    humanbatter(0);
+    for (int difficulty = 0; difficulty < 4; difficulty++) {
+        FE_settings.setword(FE_OPTIONSWORD, uint32_t(0x2890 & ~0xC00) | uint32_t(difficulty << 10));
+        EXPECT_EQ(BATTER_MissChance(ONE / 4), 0) << difficulty;
+        EXPECT_EQ(BATTER_MissChance(-ONE / 4), 0) << difficulty;
+    }
+    EXPECT_GT(BATTER_MissChance(-ONE * 9 / 10), 0);
+    // Swung three ticks early against the same pitch again and again: the well-timed swing
+    // meets it every time; a swing pressed a tick late misses some of the time.
+    const std::vector<int32_t> ball = {4 * ONE, 4 * ONE,  4 * ONE,      ONE * 9 / 10, ONE / 2,
+                                       ONE / 8, -ONE / 4, -ONE * 3 / 4, -4 * ONE};
+    const std::vector<int32_t> late = {4 * ONE, 4 * ONE, ONE / 2, -ONE / 2, -ONE * 15 / 16,
+                                       -4 * ONE, -4 * ONE, -4 * ONE};
+    int met = 0, missed = 0;
+    for (int i = 0; i < 60; i++) {
+        SetUp();
+        seed(uint32_t(100 + i));
+        humanbatter(0);
+        FE_settings.setword(FE_OPTIONSWORD, 0x1471);
+        pitch(4 * ONE);
+        met += swingagainst(ball, 0, CONTACTBUTTON) >= 0;
+        SetUp();
+        seed(uint32_t(100 + i));
+        humanbatter(0);
+        FE_settings.setword(FE_OPTIONSWORD, 0x1471);
+        pitch(4 * ONE);
+        missed += swingagainst(late, 1, CONTACTBUTTON) < 0;
+    }
+    EXPECT_EQ(met, 60);
+    EXPECT_GT(missed, 0);
+    EXPECT_LT(missed, 60);
+
+    // The computer batter (no controller), a ball in the middle of the zone.
+    SetUp();
+    GAME_state[140] = 60, GAME_state[141] = 30, GAME_state[142] = uint8_t(-12), GAME_state[143] = 12;
+    BALL_state.position[0] = BALL_state.position[2] = 0;
+    BALL_state.position[1] = 45;
+    const int ontime = BATTER_MissChance(0), mistimed = BATTER_MissChance(-ONE / 2);
+    EXPECT_GT(ontime, 0);
+    EXPECT_GT(mistimed, ontime);
+    BALL_state.position[1] = 90; // 30 units above the zone
+    EXPECT_GT(BATTER_MissChance(0), ontime);
+    BALL_state.position[1] = 45;
+    rate(CONTACTID, 99);
+    EXPECT_LT(BATTER_MissChance(0), ontime);
+}
+
+// Mistimed contact is fouled off more often than square contact, and a foul goes past the
+// line the timing turns the ball toward: late past the line at spray 0 for a batter of
+// side 0, past the other for the other side.
+TEST_F(BatterTest, ALateSwingCanFoulOffPastTheLateLine) {
+    // A person's well-timed swing is never fouled off; his late one can be.
+    humanbatter(0);
+    EXPECT_EQ(BATTER_FoulChance(ONE / 4, ONE / 2), 0);
+    EXPECT_GT(BATTER_FoulChance(-ONE * 3 / 4, 0), 0);
+    batter().controller = GAME_NONE;
+    EXPECT_GT(BATTER_FoulChance(-ONE * 3 / 4, 0), BATTER_FoulChance(0, 0));
+    EXPECT_GT(BATTER_FoulChance(0, ONE * 3 / 4), BATTER_FoulChance(0, 0));
+    for (int other : {0, 1}) {
+        GAME_state[BATTER_OTHERSIDE] = uint8_t(other);
+        int fouls = 0;
+        for (int i = 0; i < 300; i++) {
+            contact(-ONE * 3 / 4);
+            BATTER_SetHitSpin();
+            int32_t speed, spray, elevation;
+            BATTER_HitOutcome(&speed, &spray, &elevation);
+            const int32_t a = int16_t(spray); // -32768..32767: fair is 0..16384
+            if (a >= 0 && a <= 16384) continue;
+            fouls++;
+            if (other)
+                EXPECT_GT(a, 16384) << i;
+            else
+                EXPECT_LT(a, 0) << i;
+        }
+        EXPECT_GT(fouls, 60) << other;
+        EXPECT_LT(fouls, 300) << other;
+    }
+}

@@ -1111,3 +1111,31 @@ TEST_F(Field, HumanFielderButtonsWhileTheBallIsLoose) {
     EXPECT_EQ(second->anim.facing, FIELDER_AngleTo(second->position, BALL_state.position));
     GAME_linkGame = 0;
 }
+
+// On a steal the catcher who has the pitch in his mitt throws to second with his snap throw
+// (sequence 99), though the runners' phase has moved on to the play by then; with a ball put
+// in play he makes an ordinary throw.
+TEST_F(Field, TheCatchersSnapThrowOnASteal) {
+    for (int inplay : {0, 3}) {
+        SCOPED_TRACE(inplay);
+        SetUp();
+        GAME_playState = 24;
+        GAME_state[GAME_RUNPHASE] = 3;
+        GAME_state[GAME_HITKIND] = uint8_t(inplay);
+        setbases(1);
+        RUNNER_Advance(runner(1), 1, 2, 1);
+        ticks(20);
+        GAME_Actor *c = GAME_ActorAt(GAME_block.catcher);
+        ASSERT_NE(c, nullptr);
+        place(*c, RUNNER_BasePoint(0));
+        place(*f(4), RUNNER_BasePoint(2));
+        FIELDER_baseCover[2] = 4;
+        give(GAME_block.catcher);
+        FIELDER_ChooseThrow();
+        EXPECT_EQ(GAME_state[FIELDER_GS_THROWBASE], 2);
+        if (inplay)
+            EXPECT_NE(c->anim.sequence, 99);
+        else
+            EXPECT_EQ(c->anim.sequence, 99);
+    }
+}

@@ -1,5 +1,6 @@
 // The pitcher's ratings, choice of pitch and zone, the clock, and the pitch's speed and spot.
 #include "atbat.h"
+#include "tuning.h"
 #include "matchsetup.h"
 #include "batter.h"
 #include "control.h"
@@ -141,12 +142,14 @@ TEST_F(PitchTest, ComputerTypesComeInProportionToTheirRatings) {
 }
 
 TEST_F(PitchTest, ZoneByCountSkillAndSide) {
+    constexpr double WASTE = TUNE_WASTE_SHARE / 32768.0;
     struct Case {
         int balls, strikes, options, batterside;
         double ballshare; // share of ball zones expected
     } cases[] = {
-        {3, 0, 0x2890, 0, 8.0 / 17}, {3, 1, 0x3CD0, 1, 8.0 / 17}, {3, 2, 0x2890, 0, 0},
-        {2, 0, 0x2890, 0, 0},        {3, 0, 0x1471, 0, 0},
+        // Before three balls (or with two strikes) a share of pitches is thrown off the plate.
+        {3, 0, 0x2890, 0, 8.0 / 17}, {3, 1, 0x3CD0, 1, 8.0 / 17}, {3, 2, 0x2890, 0, WASTE},
+        {2, 0, 0x2890, 1, WASTE},    {3, 0, 0x1471, 0, 0},
     };
     for (const Case &c : cases) {
         GAME_state[GAME_BALLS] = uint8_t(c.balls);
@@ -328,6 +331,22 @@ TEST_F(PitchTest, HumanHoldingTheDeliveryThrowsOverTheTop) {
     GAME_state[GAME_PITCHKIND] = 0;
     ATBAT_SetPitchSpeedAndSpot();
     EXPECT_EQ(ATBAT_pitchMph, lo);
+}
+
+// A spent pitcher scatters wider than a fresh one, but still finds the zone: with a weak
+// fastball (R0 = 22) his radius grows by a quarter of (1 - effectiveness) x (R0 + 24), to 32,
+// not to the 64 that walked every batter.
+TEST_F(PitchTest, ASpentPitchersScatterGrowsButStaysWithinReach) {
+    set(FASTBALL, 30);
+    GAME_state[GAME_PITCHKIND] = 0;
+    ATBAT_pitchZone = 8;
+    ATBAT_speedFraction = 0x8000;
+    const double fresh = scatter(400);
+    set(ENERGY, 0);
+    const double spent = scatter(400);
+    EXPECT_LE(fresh, 22.0);
+    EXPECT_GT(spent, fresh + 5);
+    EXPECT_LE(spent, 33.0);
 }
 
 // Before a managing fielder's menu the computer's pitch is proposed and put in force; what the

@@ -99,7 +99,8 @@ TEST(QvGameManage, AScriptClicksTheOverlaysWidgets) {
         qvtest::TempDir dir;
         const std::string file = (dir.path() / "manager.txt").string();
         std::ofstream(file) << c.script;
-        const auto r = qvgame({"CPH", "VMB", "--seed", "3", "--innings", "1", "--manage", "VMB",
+        // Seed 5: the offence menu's panel is still sliding up when the first click comes.
+        const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--innings", "1", "--manage", "VMB",
                                "--script", file});
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;

@@ -16,6 +16,7 @@
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 //   qvgame --cave
+//   qvgame --stats [--games N] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //          [--swing] [--transcript]
 //
@@ -185,6 +186,7 @@
 #include "strategy.h"
 #include "thread.h"
 #include "wholegame.h"
+#include "realism.h"
 #include "timer.h"
 
 #include <algorithm>
@@ -197,6 +199,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #ifndef QV_DATA_SOURCE
 #define QV_DATA_SOURCE "data"
@@ -778,6 +784,7 @@ struct Flight {
 Flight flyball(double mph, double spray, double elevation) {
     const int32_t contact[3] = {0, 48, 0};
     BALL_PlaceAt(contact, 0);
+    BALL_state.spin = 2500; // a batted ball's spin, about no axis: it lifts but does not curve
     BALL_LaunchHit(contact, int32_t(std::lround(mph * 5280.0 * 16.0 / 3600.0 / 60.0)),
                    int32_t(std::lround(spray * 65536.0 / 360.0)),
                    int32_t(std::lround(elevation * 65536.0 / 360.0)));
@@ -936,6 +943,158 @@ bool presetvalue(const char *v, int *preset) {
     if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') return false;
     *preset = v[0] - '0';
     return true;
+}
+
+// qvgame --stats [--games N] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
+// Plays N seeded computer-vs-computer games (default 500) over the league's 30 clubs, every
+// club at home against each other in turn, shared among J processes (default one for each
+// processor this process may run on), and prints the realism report (realism.h).
+int statsmain(int argc, char **argv) {
+    int games = 500, preset = QVGAME_DEFAULTPRESET, innings = 9, dh = 0, jobs = 0;
+    uint32_t seed = 1;
+    bool checks = false;
+    const char *use = "usage: qvgame --stats [--games N] [--seed S] [--preset 0..3] "
+                      "[--innings 1|3|5|7|9] [--dh 0|1] [--jobs J] [--checks]\n";
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool hasvalue = i + 1 < argc;
+        auto count = [&](int lo, int hi, int *to) {
+            char *end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (*end || v < lo || v > hi) return false;
+            *to = int(v);
+            return true;
+        };
+        int v = 0;
+        if (a == "--games" && hasvalue && count(1, 1000000, &games)) continue;
+        if (a == "--seed" && hasvalue && count(0, 0x7FFFFFFF, &v)) {
+            seed = uint32_t(v);
+            continue;
+        }
+        if (a == "--preset" && hasvalue && presetvalue(argv[++i], &preset)) continue;
+        if (a == "--innings" && hasvalue && count(1, 9, &innings) && innings % 2) continue;
+        if (a == "--dh" && hasvalue && count(0, 1, &dh)) continue;
+        if (a == "--jobs" && hasvalue && count(1, 256, &jobs)) continue;
+        if (a == "--checks") {
+            checks = true;
+            continue;
+        }
+        std::fputs(use, stderr);
+        return 2;
+    }
+    if (!jobs) {
+        cpu_set_t set;
+        jobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    }
+    jobs = std::clamp(jobs, 1, games);
+    if (!INSTALL_ReadPaths("install.dat")) {
+        std::fprintf(stderr, "qvgame: no install.dat here; run qvgame in an install tree\n");
+        return 1;
+    }
+    std::fflush(stdout);
+    std::vector<int> pipes;
+    std::vector<pid_t> children;
+    for (int j = 0; j < jobs; j++) {
+        int fd[2];
+        if (pipe(fd) != 0) {
+            std::perror("qvgame: pipe");
+            return 1;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("qvgame: fork");
+            return 1;
+        }
+        if (pid == 0) {
+            close(fd[0]);
+            // Each process plays games j, j + J, j + 2J, ...: game g is club g mod 30 at home
+            // to the club (g / 30) mod 29 + 1 places on, seeded with the run's seed and g.
+            if (std::freopen("/dev/null", "w", stdout) == nullptr || loadinstall()) _exit(1);
+            REALISM_Counts counts;
+            REALISM_Watch(&counts);
+            int played = 0;
+            for (int g = j; g < games; g += jobs) {
+                const int home = g % 30, visitors = (home + 1 + (g / 30) % 29) % 30;
+                seedwords(seed, uint32_t(g + 1));
+                WHOLEGAME_SeedGenerators();
+                CONTROL_SelectConfig(preset);
+                FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+                for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+                FERES_LoadCommonResources();
+                FERES_FreeCommonResources();
+                GAME_state[GAME_HEADLESS] = 1;
+                const int limit = 432000;
+                const WHOLEGAME_Result r = WHOLEGAME_Play(
+                    limit, 0, checks, "stats game " + std::to_string(g + 1));
+                if (!r.failure.empty()) {
+                    std::fprintf(stderr, "qvgame: game %d: %s\n", g + 1, r.failure.c_str());
+                    counts.failedChecks++;
+                }
+                REALISM_AddGame(r.ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
+                if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+                    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+                GAME_TearDownGame();
+                if (++played % 25 == 0 && j == 0)
+                    std::fprintf(stderr, "qvgame: about %d of %d games played\n", played * jobs,
+                                 games);
+            }
+            REALISM_Watch(nullptr);
+            const char *p = reinterpret_cast<const char *>(&counts);
+            for (size_t left = sizeof counts; left;) {
+                const ssize_t n = write(fd[1], p, left);
+                if (n <= 0) _exit(1);
+                p += n;
+                left -= size_t(n);
+            }
+            _exit(0);
+        }
+        close(fd[1]);
+        pipes.push_back(fd[0]);
+        children.push_back(pid);
+    }
+    REALISM_Counts total{};
+    int failed = 0;
+    for (size_t j = 0; j < pipes.size(); j++) {
+        REALISM_Counts c{};
+        char *p = reinterpret_cast<char *>(&c);
+        size_t got = 0;
+        while (got < sizeof c) {
+            const ssize_t n = read(pipes[j], p + got, sizeof c - got);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        close(pipes[j]);
+        int status = 0;
+        waitpid(children[j], &status, 0);
+        if (got != sizeof c || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "qvgame: process %zu of %d did not finish its games\n", j + 1,
+                         jobs);
+            failed++;
+            continue;
+        }
+        REALISM_Merge(total, c);
+    }
+    // How far a 100 mph drive at 28 degrees carries to centre, in the first park by day.
+    double carry = 0;
+    if (!ramheapexists()) initram();
+    if (R3D_LoadStadiumWalls(0)) {
+        std::memset(static_cast<void *>(&GAME_block), 0, sizeof GAME_block);
+        GAME_block.ballHolder = GAME_block.batter = GAME_NONE;
+        for (int32_t &r : GAME_block.runners) r = GAME_NONE;
+        FE_settings.byte(FE_SKY) = 2;
+        BALL_LoadSurface();
+        const int32_t contact[3] = {0, 48, 0};
+        BALL_PlaceAt(contact, 0);
+        BALL_state.spin = 2500; // a batted ball's spin, about no axis: it lifts but does not curve
+        BALL_LaunchHit(contact, int32_t(std::lround(100.0 * 5280.0 * 16.0 / 3600.0 / 60.0)),
+                       8192, int32_t(std::lround(28.0 * 65536.0 / 360.0)));
+        carry = std::hypot(BALL_state.targetPoint[0], BALL_state.targetPoint[2]) / 16.0;
+    }
+    REALISM_Print(total, carry, preset);
+    if (total.failedChecks)
+        std::printf("%lld of %d games failed a check.\n", (long long)total.failedChecks, games);
+    std::fflush(stdout);
+    return failed || total.failedChecks ? 1 : 0;
 }
 
 // qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
@@ -1166,7 +1325,7 @@ int usage() {
                          "[--overlay help|stats] [--preset 0..3] [--software]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
-                         "       qvgame --setup | --atbat | --derby | --carry | --menus | --layout | --cave\n");
+                         "       qvgame --setup | --atbat | --derby | --carry | --stats | --menus | --layout | --cave\n");
     return 2;
 }
 
@@ -1237,6 +1396,7 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--atbat") == 0) return atbatmain(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--derby") == 0) return derbymain(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--cave") == 0) return cavemain();
+    if (argc >= 2 && std::strcmp(argv[1], "--stats") == 0) return statsmain(argc, argv);
     if (int status = 0; frontEndOptions(argc, argv, &status)) return status;
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "--carry") == 0) return carrymain(argc, argv);

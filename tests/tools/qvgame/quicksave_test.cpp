@@ -52,7 +52,7 @@ TEST_F(Menus, AQuickStartGameQuitSavedInSlot3AndLoadedResumesWhereItWasQuit) {
                             "click LOADSAVEDG 20 40\n"
                             "click LDLOADBUTTON\n"
                             "wait games 2 10\n",
-                            {"--quit-at", "2", "--ticks", "20000"});
+                            {"--quit-at", "2", "--ticks", "32000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     const std::string quit = lineAfter(r.output, "qvgame: quit: ");

@@ -1,0 +1,82 @@
+// Where the played game departs from a constant or condition of its own design so that games
+// play like late-1990s major-league baseball. Every value the departures read is here, each
+// with the designed value beside it and the figure it moves; the realism report
+// (make realism, qvgame --stats) is how a change here is judged. Probabilities are out of
+// 32768, speeds in whole units per tick (1 unit a tick is 2.56 mph), angles in 65536 a turn.
+#pragma once
+
+#include <cstdint>
+
+// The computer batter's and the person's swing that reaches the ball can still miss it.
+// Designed: every swing whose timing falls in the window meets the ball (91% of swings did;
+// real play about 78%). The chance grows with the timing error, with how far outside the
+// strike zone the ball is, and falls with the batter's contact level (0..7). A person's
+// swing misses only for its timing, and only beyond TUNE_MISS_FREETIMING: a well-timed swing
+// always meets the ball. Moves K% (4.1 designed) and strikes.
+constexpr int TUNE_MISS_BASE = 1500;       // designed 0 (all contact)
+constexpr int TUNE_MISS_PERLEVEL = 330;    // less a level of contact, designed 0
+constexpr int TUNE_MISS_TIMING = 6500;     // x |timing| (0..1), designed 0
+constexpr int TUNE_MISS_OUTSIDE = 600;     // a unit (1/16 ft) outside the zone, designed 0
+constexpr int32_t TUNE_MISS_FREETIMING = 0x6666; // 0.4: a person's swing within it never misses
+
+// Contact that is mistimed or off the bat's centre is fouled off. Designed: the spray leaves
+// fair ground only for very early contact (fouls 2.5% of pitches; real about 17%). The foul
+// goes to the side the timing sends it, behind or beside the line. A person's swing is
+// fouled off only for its timing beyond TUNE_MISS_FREETIMING (x 2 TUNE_FOUL_TIMING).
+constexpr int TUNE_FOUL_BASE = 9000;    // designed 0
+constexpr int TUNE_FOUL_TIMING = 12000; // x |timing|, designed 0
+constexpr int TUNE_FOUL_LATERAL = 6000; // x |lateral aim|, designed 0
+constexpr int32_t TUNE_FOUL_SPREAD = 10923; // up to 60 degrees past the line
+
+// Before three balls the computer pitcher also works outside the zone. Designed: every pitch
+// before three balls is aimed at the zone (balls 31% of pitches; real about 37%).
+constexpr int TUNE_WASTE_SHARE = 2000; // designed 0
+
+// How much wider a tired pitcher's scatter grows: the radius R0 + (1 - effectiveness) x
+// (R0 + 24) x this share. Designed 1.0: a pitcher with no energy left scattered three times
+// as wide (a fifth of his pitches in the zone, one in fourteen hitting the batter), so a
+// spent pitcher a manager left in walked the bases full all night and the game ran away
+// (47 runs in one inning). Now a spent pitcher still finds the zone about half the time.
+constexpr int32_t TUNE_TIRED_SCATTER = 0x4000; // 0.25
+
+// Elevations of line drives and fly balls, low / centre / high (degrees x 65536 / 360).
+// Designed: line drives 0 / 7.5 / 15 (they landed at 123 ft, in front of the outfielders),
+// fly balls 15 / 35 / 55. Moves doubles, the outfield's share and AVG.
+constexpr int32_t TUNE_LINER_LOW = 1456, TUNE_LINER_CENTRE = 2366, TUNE_LINER_HIGH = 3641; // 8/13/20
+constexpr int32_t TUNE_FLY_LOW = 3641, TUNE_FLY_CENTRE = 5643, TUNE_FLY_HIGH = 9102;       // 20/31/50
+
+// Lift of a spinning batted ball in its first flight: an upward pull of speed squared x this / 2^40
+// (speed in 16.16 units a tick). Designed: none (100 mph at 28 degrees carried 366 ft; real
+// about 395). Moves carry, home runs.
+constexpr int64_t TUNE_LIFT = 330;
+
+// A ball rolling on the ground keeps this share of its rolling friction's loss (the
+// stadium's rolling friction f becomes 1 - (1 - f) x share). Designed: 1.0 (a landed ball was
+// picked up within a few ticks). Moves doubles, triples, extra bases.
+constexpr int32_t TUNE_ROLL_SHARE = 0xB333; // 0.7
+
+// The one slugger's power swing. Designed 55 + random 0..19 units a tick (141-192 mph; drives
+// of 600-990 ft). Moves the longest drive.
+constexpr int TUNE_SLUGGER_BASE = 38, TUNE_SLUGGER_SPREAD = 5; // 97-110 mph
+
+// A ball in the air counts as a catchable fly (runners hold and tag) once its whole flight
+// lasts at least this many ticks. Designed 81 (61 for an outfielder taking a deep ball), so a
+// line drive was never a fly to the runners, who ran on it and were doubled off (0.9 a team
+// a game; real about 0.05).
+constexpr int TUNE_CATCHABLE_HANG = 24, TUNE_CATCHABLE_HANG_DEEP = 24;
+
+// The catcher's snap throw and his allowance in the throw decision also once the pitch is in
+// his mitt on a steal. Designed: only while the pitch is delivered, a phase that has always
+// passed by the time he holds the ball, so nobody was caught stealing (0.00 a team a game;
+// real about 0.3).
+constexpr bool TUNE_SNAP_AFTER_PITCH = true; // designed false
+
+// The batter-runner judges second (taking the turn at first when the ball's time to second
+// leaves him the margin) from this far short of first, in units along each axis, once the
+// ball can no longer be caught on the fly. Designed 40 (standing on the bag, by when the
+// fielder had the ball: first to second on a ball in the gap was rare; doubles 0.14 a team a
+// game, real about 1.8).
+constexpr int32_t TUNE_ROUND_FIRST_REACH = 480;
+// ... and he goes when the ball's time to second beats his own by the ground-ball advance
+// margin plus this (ticks; designed 0): he runs hard out of the box on a ball in the gap.
+constexpr int TUNE_ROUND_FIRST_MARGIN = -40;
