@@ -159,7 +159,9 @@ void GAME_ButtonCodes() {
         if (countdown > 0) countdown--;
         if (countdown == 0 && s == 0) {
             // Nothing pressed and no code under way: every code starts over, none moves on.
-            std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
+            uint32_t any = 0;
+            for (int i = 0; i < GAME_BUTTONCODES; i++) any |= GAME_codeProgress[c][i];
+            if (any) std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
             continue;
         }
         for (int i = 0; i < GAME_BUTTONCODES; i++) {

@@ -114,8 +114,28 @@ struct BoneCache {
     const ANIM_Part *part = nullptr;
     const float *bones = nullptr;
     uint32_t missing = 0; // poseable joints not yet worked out from the inputs
+    bool shifted = false; // the buffers were moved since the inputs were taken
     BoneInputs in;
 };
+
+// The joints of a new computation that the last one of the same part already holds: the
+// same scales, facing, mirror and skeleton, the joint's own angles unchanged, and the same
+// root or a kept parent. Those would be worked out to the same bits again.
+uint32_t unchanged(const BoneInputs &was, uint32_t wasdone, const BoneInputs &in) {
+    if (was.count != in.count || was.b != in.b || was.w != in.w || was.m != in.m ||
+        was.yaw != in.yaw || std::memcmp(was.parent, in.parent, sizeof in.parent) != 0 ||
+        std::memcmp(was.offset, in.offset, sizeof in.offset) != 0)
+        return 0;
+    const bool sameroot = std::memcmp(was.root, in.root, sizeof in.root) == 0;
+    uint32_t kept = 0;
+    for (int j = 0; j < in.count; j++) {
+        if (!(wasdone >> j & 1)) continue;
+        if (std::memcmp(was.angles + 4 * j, in.angles + 4 * j, 3 * sizeof(int16_t)) != 0) continue;
+        const int p = in.parent[j];
+        if (p < 0 ? sameroot : (p < j && (kept >> p & 1))) kept |= 1u << j;
+    }
+    return kept;
+}
 
 constexpr int BONECACHES = 64;
 BoneCache bonecaches[BONECACHES];
@@ -179,16 +199,22 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
     BoneCache *c = findcache(part, bones);
     if (!c || part->bonesDirty || part->facing != part->bonesFacing ||
         mirror != part->bonesMirrored) {
-        BoneCache &n = claimcache(part, bones);
-        if (!readinputs(part, position, mirrored, n.in)) {
-            n.missing = 0; // kept as a used slot, holding nothing to work out
+        BoneInputs in;
+        if (!readinputs(part, position, mirrored, in)) {
+            claimcache(part, bones); // kept as a used slot, holding nothing to work out
             return nullptr;
         }
         part->bonesDirty = 0;
         part->bonesFacing = part->facing;
         part->bonesMirrored = mirror;
         std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
-        n.missing = poseable(n.in);
+        const uint32_t reach = poseable(in);
+        const uint32_t kept =
+            c && !c->shifted ? unchanged(c->in, reach & ~c->missing, in) & reach : 0;
+        BoneCache &n = claimcache(part, bones);
+        n.in = in;
+        n.missing = reach & ~kept;
+        n.shifted = false;
         return &n;
     }
     const int32_t dx = position[0] - part->bonesPosition[0];
@@ -207,6 +233,7 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
             matrices[12 * j + 9 + i] += static_cast<float>(d[i]);
         }
     std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
+    c->shifted = true;
     return c;
 }
 
