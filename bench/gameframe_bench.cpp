@@ -76,17 +76,7 @@ Drawn open(bool driver, int width, int height) {
         FE_settings.setword(FE_DISPLAYMODE + 8, uint32_t(height));
         FE_settings.setword(FE_DISPLAYMODE + 12, 8);
     }
-    uint32_t v = 7u * 2654435761u + 40503u + 0x9e3779b9u, words[6];
-    for (int i = 0; i < 6; i++) {
-        v ^= v << 13;
-        v ^= v >> 17;
-        v ^= v << 5;
-        FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
-        words[i] = v;
-    }
-    GAME_SeedRandom(words);
-    FE_StartGame(0, 1, -1, 0, 9, -1, -1);
-    for (int k = 0; k < GAME_CONTROLLERS; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
+    BENCH_StartGame(7);
     GAME_state[GAME_HEADLESS] = 0;
     GAME_SetUpGame(0);
     int ticks = 0;

@@ -114,13 +114,15 @@ struct BoneCache {
     const ANIM_Part *part = nullptr;
     const float *bones = nullptr;
     uint32_t missing = 0; // poseable joints not yet worked out from the inputs
-    bool shifted = false; // the buffers were moved since the inputs were taken
     BoneInputs in;
+    // The joints worked out, as worked out (the part's buffers may be moved or cleared since).
+    float kept[ANIM_MAXJOINTS][12] = {};
+    int16_t keptjoints[ANIM_MAXJOINTS][3] = {};
 };
 
-// The joints of a new computation that the last one of the same part already holds: the
-// same scales, facing, mirror and skeleton, the joint's own angles unchanged, and the same
-// root or a kept parent. Those would be worked out to the same bits again.
+// The joints of a new computation that the last one of the same part already worked out:
+// the same scales, facing, mirror and skeleton, the joint's own angles unchanged, and the
+// same root or a kept parent. Those would be worked out to the same bits again.
 uint32_t unchanged(const BoneInputs &was, uint32_t wasdone, const BoneInputs &in) {
     if (was.count != in.count || was.b != in.b || was.w != in.w || was.m != in.m ||
         was.yaw != in.yaw || std::memcmp(was.parent, in.parent, sizeof in.parent) != 0 ||
@@ -182,6 +184,8 @@ void posecached(ANIM_Part *part, BoneCache &c, int j) {
     int16_t *joints = ANIM_JointPositions(part);
     posejoint(c.in, j, bones);
     for (int i = 0; i < 3; i++) joints[4 * j + i] = clamp16(bones[12 * j + 9 + i]);
+    std::memcpy(c.kept[j], bones + 12 * j, sizeof c.kept[j]);
+    std::memcpy(c.keptjoints[j], joints + 4 * j, sizeof c.keptjoints[j]);
     c.missing &= ~(1u << j);
 }
 
@@ -201,7 +205,9 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
         mirror != part->bonesMirrored) {
         BoneInputs in;
         if (!readinputs(part, position, mirrored, in)) {
-            claimcache(part, bones); // kept as a used slot, holding nothing to work out
+            // Kept as a used slot, holding nothing to work out or to keep.
+            BoneCache &none = claimcache(part, bones);
+            none.in.count = -1;
             return nullptr;
         }
         part->bonesDirty = 0;
@@ -209,12 +215,18 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
         part->bonesMirrored = mirror;
         std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
         const uint32_t reach = poseable(in);
-        const uint32_t kept =
-            c && !c->shifted ? unchanged(c->in, reach & ~c->missing, in) & reach : 0;
+        const uint32_t kept = c ? unchanged(c->in, reach & ~c->missing, in) & reach : 0;
         BoneCache &n = claimcache(part, bones);
         n.in = in;
         n.missing = reach & ~kept;
-        n.shifted = false;
+        // The kept joints go back into the buffers as they were worked out.
+        float *matrices = ANIM_BoneMatrices(part);
+        int16_t *joints = ANIM_JointPositions(part);
+        for (int j = 0; j < in.count; j++)
+            if (kept >> j & 1) {
+                std::memcpy(matrices + 12 * j, n.kept[j], sizeof n.kept[j]);
+                std::memcpy(joints + 4 * j, n.keptjoints[j], sizeof n.keptjoints[j]);
+            }
         return &n;
     }
     const int32_t dx = position[0] - part->bonesPosition[0];
@@ -233,7 +245,6 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
             matrices[12 * j + 9 + i] += static_cast<float>(d[i]);
         }
     std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
-    c->shifted = true;
     return c;
 }
 
