@@ -172,6 +172,40 @@ TEST_F(Skeleton, AJointAskedForAloneIsTheWholeComputationsJoint) {
     EXPECT_EQ(p->bonesDirty, 0);
 }
 
+// A pose unchanged since the last refresh keeps its bones, but not from the buffers, which
+// a new game clears: cleared buffers read back the same joints.
+TEST_F(Skeleton, ClearedBuffersGetTheSameBonesBack) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 300, 0);
+    ANIM_UpdateActor(p, where());
+    const int n = p->poseJoints;
+    int16_t *a = ANIM_JointAngles(p);
+    for (int j = 0; j < n; j++) a[4 * j + 2] = int16_t(300 * j);
+    const int mirrored = (p->flags & ANIM_MIRRORED) != 0;
+    int16_t *jp = ANIM_JointPositions(p);
+    float *m = ANIM_BoneMatrices(p);
+    p->bonesDirty = 1;
+    ANIM_ComputeBones(p, where(), mirrored);
+    const std::vector<int16_t> joints(jp, jp + 4 * n);
+    const std::vector<float> bones(m, m + 12 * n);
+    for (const bool one : {false, true}) {
+        std::memset(jp, 0, 8 * size_t(n));
+        std::memset(m, 0, 48 * size_t(n));
+        p->bonesDirty = 1;
+        int32_t j[3];
+        if (one) {
+            ANIM_GetJointPosition(p, n - 1, j);
+            for (int i = 0; i < 3; i++) EXPECT_EQ(j[i], joints[size_t(4 * (n - 1) + i)] >> 2);
+        }
+        ANIM_ComputeBones(p, where(), mirrored);
+        EXPECT_EQ(std::memcmp(m, bones.data(), 48 * size_t(n)), 0) << one;
+        for (int k = 0; k < 4 * n; k++) {
+            if (k % 4 == 3) continue;
+            EXPECT_EQ(jp[k], joints[size_t(k)]) << one << " joint " << k / 4;
+        }
+    }
+}
+
 TEST_F(Skeleton, BonesTurnWithTheFacingAndScale) {
     ANIM_Part *p = player();
     ANIM_StartSequence(p, 0, 256, 0);
