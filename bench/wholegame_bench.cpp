@@ -18,17 +18,7 @@ namespace {
 
 // qvgame's game 1 of CPH against VMB seeded with 5: nine innings, at most 216,000 ticks.
 void setup() {
-    uint32_t v = 5u * 2654435761u + 40503u + 0x9e3779b9u, words[6];
-    for (int i = 0; i < 6; i++) {
-        v ^= v << 13;
-        v ^= v >> 17;
-        v ^= v << 5;
-        FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
-        words[i] = v;
-    }
-    GAME_SeedRandom(words);
-    FE_StartGame(0, 1, -1, 0, 9, -1, -1);
-    for (int k = 0; k < GAME_CONTROLLERS; k++) GAME_state[GAME_CONTROLLERSIDES + k] = 2;
+    BENCH_StartGame(5);
     GAME_state[GAME_HEADLESS] = 1;
     GAME_SetUpGame(0);
 }

@@ -13,6 +13,7 @@
 #include "stadium.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -87,8 +88,19 @@ constexpr SurfaceTable SURFACES = makesurfacetable();
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 int16_t clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
+// floor(sqrt(v)) of a 64-bit value: the double's root is within one of it, and is put
+// right exactly, so the answer is the integer root whatever the rounding.
+uint64_t isqrt64(uint64_t v) {
+    uint64_t r = uint64_t(std::sqrt(double(v)));
+    if (r > 0xFFFFFFFFu) r = 0xFFFFFFFFu;
+    while (r * r > v) r--;
+    while (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= v) r++;
+    return r;
+}
+
 // floor(sqrt(v)) of a 128-bit value.
 unsigned __int128 isqrt128(unsigned __int128 v) {
+    if (!(v >> 64)) return isqrt64(uint64_t(v));
     unsigned __int128 r = 0, bit = (unsigned __int128)1 << 126;
     while (bit > v) bit >>= 2;
     while (bit) {

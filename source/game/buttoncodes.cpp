@@ -16,6 +16,8 @@
 #include "stadinfo.h"
 #include "userrec.h"
 
+#include <cstring>
+
 int32_t GAME_lastButtonCode = 0;
 int32_t GAME_codeCountdown[8] = {};
 uint32_t GAME_codeProgress[8][72] = {};
@@ -155,6 +157,13 @@ void GAME_ButtonCodes() {
         const uint32_t s = v & GAME_CODESYMBOLS;
         int32_t &countdown = GAME_codeCountdown[c];
         if (countdown > 0) countdown--;
+        if (countdown == 0 && s == 0) {
+            // Nothing pressed and no code under way: every code starts over, none moves on.
+            uint32_t any = 0;
+            for (int i = 0; i < GAME_BUTTONCODES; i++) any |= GAME_codeProgress[c][i];
+            if (any) std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
+            continue;
+        }
         for (int i = 0; i < GAME_BUTTONCODES; i++) {
             const GAME_ButtonCode &entry = GAME_buttonCodeTable[size_t(i)];
             uint32_t &p = GAME_codeProgress[c][i];

@@ -353,6 +353,9 @@ int32_t ANIM_RootStep(int32_t from, int32_t to, int exponent);
 // Skeleton, mound and event tags.
 
 void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored);
+// The bone matrices of the part's present pose at position, written to out (twelve floats a
+// joint) as ANIM_ComputeBones would make them; the part and its cache are left as they are.
+void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored, float *out);
 // A joint's 3x3 rotation (rows in r[0..8]) from its three angles (8192 a turn), the third
 // turned on by yaw, the first column by the body scale b and the others by the width
 // scale w, the first row by m (1 or -1: the mirror in x).

@@ -103,19 +103,27 @@ int decode(int16_t *out, int count, const uint8_t *p, int32_t available) {
         if (produced + n > count) return -1;
         const int32_t bytes = kind == 0 ? 2 * n : kind == 1 ? n : kind == 2 ? (n + 1) / 2 : 0;
         if (bytes > available - at) return -1;
-        for (int i = 0; i < n && out; i++) {
-            int16_t v = 0;
+        if (out) {
+            int16_t *o = out + produced;
+            const uint8_t *q = p + at;
             switch (kind) {
-                case 0: v = static_cast<int16_t>((p[at + 2 * i] << 8) | p[at + 2 * i + 1]); break;
-                case 1: v = static_cast<int8_t>(p[at + i]); break;
-                case 2: {
-                    const int nib = (i & 1) ? (p[at + i / 2] & 15) : (p[at + i / 2] >> 4);
-                    v = static_cast<int16_t>(nib >= 8 ? nib - 16 : nib);
+                case 0:
+                    for (int i = 0; i < n; i++)
+                        o[i] = static_cast<int16_t>((q[2 * i] << 8) | q[2 * i + 1]);
                     break;
-                }
-                default: break;
+                case 1:
+                    for (int i = 0; i < n; i++) o[i] = static_cast<int8_t>(q[i]);
+                    break;
+                case 2:
+                    for (int i = 0; i < n; i++) {
+                        const int nib = (i & 1) ? (q[i / 2] & 15) : (q[i / 2] >> 4);
+                        o[i] = static_cast<int16_t>(nib >= 8 ? nib - 16 : nib);
+                    }
+                    break;
+                default:
+                    for (int i = 0; i < n; i++) o[i] = 0;
+                    break;
             }
-            out[produced + i] = v;
         }
         produced += n;
         at += bytes;

@@ -16,10 +16,10 @@ ANIM_Callback callbacks[MAXCALLBACKS];
 
 bool replayplaying() { return ANIM_link.replayPlaying && ANIM_link.replayPlaying(); }
 
+// Into -4096..4096 by whole turns of 8192: a value above 4096 comes down as far as 4096, one
+// below -4096 up as far as -4096, and each end of the range stays as it is.
 int16_t wrapangle(int32_t a) {
-    while (a > 4096) a -= 8192;
-    while (a < -4096) a += 8192;
-    return static_cast<int16_t>(a);
+    return static_cast<int16_t>(a >= 0 ? ((a + 4095) & 8191) - 4095 : ((a + 4096) & 8191) - 4096);
 }
 
 // Everything one evaluation needs about the part's sequence.
@@ -216,8 +216,8 @@ int16_t ANIM_AngleStep(int32_t from, int32_t to, int exponent) {
     // new angle is the larger; a backward step shifts its size, not the negative value.
     from = wrapangle(from);
     to = wrapangle(to);
-    const int32_t forward = ((to - from) % 8192 + 8192) % 8192;
-    const int32_t backward = ((from - to) % 8192 + 8192) % 8192;
+    const int32_t forward = (to - from) & 8191;
+    const int32_t backward = (from - to) & 8191;
     bool ahead = forward < backward;
     if (forward == backward) ahead = to > from;
     return static_cast<int16_t>(ahead ? forward >> exponent : -(backward >> exponent));

@@ -57,25 +57,10 @@ const float *R3D_DrawnBones(ANIM_Part *part, const int32_t *position, int mirror
     float *out = entry >= 0 ? drawnbones[entry] : scratch;
     // The part's bone cache and pose buffers are the game's: drawing leaves them as they
     // were, so that how often frames are drawn never changes a joint the play reads.
-    const int32_t dirty = part->bonesDirty, facing = part->bonesFacing;
-    int32_t at[3];
-    std::memcpy(at, part->bonesPosition, sizeof at);
-    const uint8_t mirror = part->bonesMirrored;
     // The buffers hold the part's own joint count (an umpire's are one joint shorter).
     const size_t n = std::min<size_t>(part->poseJoints, ANIM_MAXJOINTS);
-    float savedbones[ANIM_MAXJOINTS * 12];
-    int16_t savedjoints[ANIM_MAXJOINTS * 4];
-    std::memcpy(savedbones, bones, 48 * n);
-    std::memcpy(savedjoints, joints, 8 * n);
-    part->bonesDirty = 1;
-    ANIM_ComputeBones(part, position, mirrored);
     std::memcpy(out, bones, 48 * n);
-    std::memcpy(bones, savedbones, 48 * n);
-    std::memcpy(joints, savedjoints, 8 * n);
-    part->bonesDirty = dirty;
-    part->bonesFacing = facing;
-    std::memcpy(part->bonesPosition, at, sizeof at);
-    part->bonesMirrored = mirror;
+    ANIM_PoseBones(part, position, mirrored, out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "animfix.h"
 #include "fixmath.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -32,62 +33,240 @@ void ANIM_JointRotation(const int16_t *a, int32_t yaw, float b, float w, float m
     r[8] = w * c1 * c2;
 }
 
-void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored) {
+namespace {
+
+// What one computation of an actor's bones works from, taken when the cache is refreshed:
+// the joints are then worked out only as they are asked for, each exactly as it would have
+// been at that moment, so a joint read later does not see a pose or a scale changed since.
+struct BoneInputs {
+    int count = 0;
+    float b = 0, w = 0, m = 0;
+    int32_t yaw = 0;
+    int32_t root[3] = {};
+    int16_t angles[4 * ANIM_MAXJOINTS] = {};
+    int16_t parent[ANIM_MAXJOINTS] = {};
+    int16_t offset[ANIM_MAXJOINTS][3] = {};
+};
+
+// One joint's matrix and translation from its inputs and its parent's bones.
+void posejoint(const BoneInputs &in, int j, float *bones) {
+    float *r = bones + 12 * j;
+    ANIM_JointRotation(in.angles + 4 * j, in.yaw, in.b, in.w, in.m, r);
+    const int p = in.parent[j];
+    if (p < 0) {
+        for (int i = 0; i < 3; i++) r[9 + i] = static_cast<float>(in.root[i]);
+    } else {
+        const float *q = bones + 12 * p;
+        const float ox = in.offset[j][0], oy = in.offset[j][1], oz = in.offset[j][2];
+        r[9] = q[0] * ox + q[1] * oy + q[2] * oz + q[9];
+        r[10] = q[3] * ox + q[4] * oy + q[5] * oz + q[10];
+        r[11] = q[6] * ox + q[7] * oy + q[8] * oz + q[11];
+    }
+}
+
+// The inputs of a part's bones at position; false when it has no skeleton or buffers.
+bool readinputs(const ANIM_Part *part, const int32_t *position, int mirrored, BoneInputs &in) {
     const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
-    int16_t *angles = ANIM_JointAngles(part);
-    int16_t *joints = ANIM_JointPositions(part);
+    const int16_t *angles = ANIM_JointAngles(part);
+    if (!skel || !angles || !ANIM_JointPositions(part) || !ANIM_BoneMatrices(part)) return false;
+    in.count = skel->joints < part->poseJoints ? skel->joints : part->poseJoints;
+    in.count = in.count < ANIM_MAXJOINTS ? in.count : ANIM_MAXJOINTS;
+    if (in.count < 0) in.count = 0;
+    in.b = static_cast<float>(part->bodyScale) / 65536.0f;
+    in.w = static_cast<float>(part->widthScale) / 65536.0f;
+    in.m = mirrored ? 1.0f : -1.0f;
+    const int32_t phi = (1024 - part->facing) * 8; // 8192 units a turn
+    in.yaw = mirrored ? phi : -phi;
+    in.root[0] = (part->rootOffset[0] >> 5) + 4 * position[0];
+    in.root[1] = (part->rootOffset[1] >> 5) + 4 * position[1] + 4;
+    in.root[2] = (part->rootOffset[2] >> 5) + 4 * position[2];
+    std::memcpy(in.angles, angles, 8 * static_cast<size_t>(in.count));
+    std::memcpy(in.parent, ANIM_MotionBank + skel->parents, 2 * static_cast<size_t>(in.count));
+    std::memcpy(in.offset, ANIM_MotionBank + skel->offsets, 6 * static_cast<size_t>(in.count));
+    return true;
+}
+
+// The joints that can be posed: the root, and any joint whose parent can (a parent out of
+// range or a loop leaves a joint, and those below it, as they are).
+uint32_t poseable(const BoneInputs &in) {
+    // The answer for the last skeleton asked about is kept: it is nearly always the same one.
+    static int16_t lastparent[ANIM_MAXJOINTS];
+    static int lastcount = -1;
+    static uint32_t lastdone = 0;
+    if (in.count == lastcount &&
+        std::memcmp(lastparent, in.parent, 2 * static_cast<size_t>(in.count)) == 0)
+        return lastdone;
+    uint32_t done = 0;
+    for (int left = in.count, pass = 0; left > 0 && pass < in.count; pass++)
+        for (int j = 0; j < in.count; j++) {
+            const int p = in.parent[j];
+            if ((done >> j & 1) || (p >= 0 && (p >= in.count || !(done >> p & 1)))) continue;
+            done |= 1u << j;
+            left--;
+        }
+    std::memcpy(lastparent, in.parent, 2 * static_cast<size_t>(in.count));
+    lastcount = in.count;
+    lastdone = done;
+    return done;
+}
+
+struct BoneCache {
+    const ANIM_Part *part = nullptr;
+    const float *bones = nullptr;
+    uint32_t missing = 0; // poseable joints not yet worked out from the inputs
+    BoneInputs in;
+    // The joints worked out, as worked out (the part's buffers may be moved or cleared since).
+    float kept[ANIM_MAXJOINTS][12] = {};
+    int16_t keptjoints[ANIM_MAXJOINTS][3] = {};
+};
+
+// The joints of a new computation that the last one of the same part already worked out:
+// the same scales, facing, mirror and skeleton, the joint's own angles unchanged, and the
+// same root or a kept parent. Those would be worked out to the same bits again.
+uint32_t unchanged(const BoneInputs &was, uint32_t wasdone, const BoneInputs &in) {
+    if (was.count != in.count || was.b != in.b || was.w != in.w || was.m != in.m ||
+        was.yaw != in.yaw || std::memcmp(was.parent, in.parent, sizeof in.parent) != 0 ||
+        std::memcmp(was.offset, in.offset, sizeof in.offset) != 0)
+        return 0;
+    const bool sameroot = std::memcmp(was.root, in.root, sizeof in.root) == 0;
+    uint32_t kept = 0;
+    for (int j = 0; j < in.count; j++) {
+        if (!(wasdone >> j & 1)) continue;
+        if (std::memcmp(was.angles + 4 * j, in.angles + 4 * j, 3 * sizeof(int16_t)) != 0) continue;
+        const int p = in.parent[j];
+        if (p < 0 ? sameroot : (p < j && (kept >> p & 1))) kept |= 1u << j;
+    }
+    return kept;
+}
+
+constexpr int BONECACHES = 64;
+BoneCache bonecaches[BONECACHES];
+int nextbonecache = 0;
+
+// Where a part's cache is looked for first: the slot its address hashes to.
+int homeslot(const ANIM_Part *part) {
+    return static_cast<int>((reinterpret_cast<uintptr_t>(part) >> 4) % BONECACHES);
+}
+
+BoneCache *findcache(const ANIM_Part *part, const float *bones) {
+    const int home = homeslot(part);
+    for (int k = 0; k < BONECACHES; k++) {
+        BoneCache &c = bonecaches[(home + k) % BONECACHES];
+        if (c.bones == bones && c.part == part) return &c;
+        if (!c.part) return nullptr; // slots are never emptied behind a used one
+    }
+    return nullptr;
+}
+
+BoneCache &claimcache(const ANIM_Part *part, const float *bones) {
+    BoneCache *c = findcache(part, bones);
+    if (!c) {
+        const int home = homeslot(part);
+        for (int k = 0; k < BONECACHES && !c; k++)
+            if (!bonecaches[(home + k) % BONECACHES].part) c = &bonecaches[(home + k) % BONECACHES];
+        if (!c) {
+            // Full: one is taken over (its part recomputes when next asked).
+            c = &bonecaches[nextbonecache];
+            nextbonecache = (nextbonecache + 1) % BONECACHES;
+        }
+    }
+    c->part = part;
+    c->bones = bones;
+    c->missing = 0;
+    return *c;
+}
+
+void posecached(ANIM_Part *part, BoneCache &c, int j) {
+    if (!(c.missing >> j & 1)) return;
+    const int p = c.in.parent[j];
+    if (p >= 0) posecached(part, c, p);
     float *bones = ANIM_BoneMatrices(part);
-    if (!skel || !angles || !joints || !bones) return;
-    const int count = skel->joints < part->poseJoints ? skel->joints : part->poseJoints;
+    int16_t *joints = ANIM_JointPositions(part);
+    posejoint(c.in, j, bones);
+    for (int i = 0; i < 3; i++) joints[4 * j + i] = clamp16(bones[12 * j + 9 + i]);
+    std::memcpy(c.kept[j], bones + 12 * j, sizeof c.kept[j]);
+    std::memcpy(c.keptjoints[j], joints + 4 * j, sizeof c.keptjoints[j]);
+    c.missing &= ~(1u << j);
+}
+
+void poseall(ANIM_Part *part, BoneCache &c) {
+    for (int j = 0; j < c.in.count && c.missing; j++) posecached(part, c, j);
+}
+
+// Brings the part's bone cache to position: a new computation when the pose, the facing or
+// the mirror changed (its joints then worked out as they are asked for), a shift of every
+// joint when only the position moved. The cache, or null when the part has no bones.
+BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
+    const float *bones = ANIM_BoneMatrices(part);
+    if (!bones) return nullptr;
     const uint8_t mirror = mirrored ? 1 : 0;
-    if (part->bonesDirty || part->facing != part->bonesFacing || mirror != part->bonesMirrored) {
+    BoneCache *c = findcache(part, bones);
+    if (!c || part->bonesDirty || part->facing != part->bonesFacing ||
+        mirror != part->bonesMirrored) {
+        BoneInputs in;
+        if (!readinputs(part, position, mirrored, in)) {
+            // Kept as a used slot, holding nothing to work out or to keep.
+            BoneCache &none = claimcache(part, bones);
+            none.in.count = -1;
+            return nullptr;
+        }
         part->bonesDirty = 0;
         part->bonesFacing = part->facing;
         part->bonesMirrored = mirror;
         std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
-        const float b = static_cast<float>(part->bodyScale) / 65536.0f;
-        const float w = static_cast<float>(part->widthScale) / 65536.0f;
-        const float m = mirrored ? 1.0f : -1.0f;
-        const int32_t phi = (1024 - part->facing) * 8; // 8192 units a turn
-        int16_t parent[ANIM_MAXJOINTS], offset[ANIM_MAXJOINTS][3];
-        std::memcpy(parent, ANIM_MotionBank + skel->parents, 2 * static_cast<size_t>(count));
-        std::memcpy(offset, ANIM_MotionBank + skel->offsets, 6 * static_cast<size_t>(count));
-        bool done[ANIM_MAXJOINTS] = {};
-        for (int left = count, pass = 0; left > 0 && pass < count; pass++) {
-            for (int j = 0; j < count; j++) {
-                const int p = parent[j];
-                if (done[j] || (p >= 0 && (p >= count || !done[p]))) continue;
-                float *r = bones + 12 * j;
-                ANIM_JointRotation(angles + 4 * j, mirrored ? phi : -phi, b, w, m, r);
-                if (p < 0) {
-                    r[9] = static_cast<float>((part->rootOffset[0] >> 5) + 4 * position[0]);
-                    r[10] = static_cast<float>((part->rootOffset[1] >> 5) + 4 * position[1] + 4);
-                    r[11] = static_cast<float>((part->rootOffset[2] >> 5) + 4 * position[2]);
-                } else {
-                    const float *q = bones + 12 * p;
-                    const float ox = offset[j][0], oy = offset[j][1], oz = offset[j][2];
-                    r[9] = q[0] * ox + q[1] * oy + q[2] * oz + q[9];
-                    r[10] = q[3] * ox + q[4] * oy + q[5] * oz + q[10];
-                    r[11] = q[6] * ox + q[7] * oy + q[8] * oz + q[11];
-                }
-                for (int i = 0; i < 3; i++) joints[4 * j + i] = clamp16(r[9 + i]);
-                done[j] = true;
-                left--;
+        const uint32_t reach = poseable(in);
+        const uint32_t kept = c ? unchanged(c->in, reach & ~c->missing, in) & reach : 0;
+        BoneCache &n = claimcache(part, bones);
+        n.in = in;
+        n.missing = reach & ~kept;
+        // The kept joints go back into the buffers as they were worked out.
+        float *matrices = ANIM_BoneMatrices(part);
+        int16_t *joints = ANIM_JointPositions(part);
+        for (int j = 0; j < in.count; j++)
+            if (kept >> j & 1) {
+                std::memcpy(matrices + 12 * j, n.kept[j], sizeof n.kept[j]);
+                std::memcpy(joints + 4 * j, n.keptjoints[j], sizeof n.keptjoints[j]);
             }
-        }
-        return;
+        return &n;
     }
     const int32_t dx = position[0] - part->bonesPosition[0];
     const int32_t dy = position[1] - part->bonesPosition[1];
     const int32_t dz = position[2] - part->bonesPosition[2];
-    if (!dx && !dy && !dz) return;
+    if (!dx && !dy && !dz) return c;
+    // A shift moves every joint as it stands: the ones not yet worked out are worked out
+    // first, from where the computation stood.
+    poseall(part, *c);
+    int16_t *joints = ANIM_JointPositions(part);
+    float *matrices = ANIM_BoneMatrices(part);
     const int32_t d[3] = {4 * dx, 4 * dy, 4 * dz};
-    for (int j = 0; j < count; j++)
+    for (int j = 0; j < c->in.count; j++)
         for (int i = 0; i < 3; i++) {
             joints[4 * j + i] = static_cast<int16_t>(joints[4 * j + i] + d[i]);
-            bones[12 * j + 9 + i] += static_cast<float>(d[i]);
+            matrices[12 * j + 9 + i] += static_cast<float>(d[i]);
         }
     std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
+    return c;
+}
+
+} // namespace
+
+void ANIM_ComputeBones(ANIM_Part *part, const int32_t *position, int mirrored) {
+    if (BoneCache *c = refresh(part, position, mirrored)) poseall(part, *c);
+}
+
+void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored, float *out) {
+    BoneInputs in;
+    if (!readinputs(part, position, mirrored, in)) return;
+    const uint32_t reach = poseable(in);
+    uint32_t done = 0;
+    // Parents before children: a joint whose parent is not posed yet waits for a later pass.
+    for (int pass = 0; pass < in.count && done != reach; pass++)
+        for (int j = 0; j < in.count; j++) {
+            const int p = in.parent[j];
+            if (!(reach >> j & 1) || (done >> j & 1) || (p >= 0 && !(done >> p & 1))) continue;
+            posejoint(in, j, out);
+            done |= 1u << j;
+        }
 }
 
 void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {
@@ -96,7 +275,9 @@ void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {
     const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
     const int16_t *joints = ANIM_JointPositions(part);
     if (!skel || !joints || joint < 0 || joint >= skel->joints || joint >= part->poseJoints) return;
-    ANIM_ComputeBones(part, position, (part->flags & ANIM_MIRRORED) != 0);
+    // Only the joint asked for and the ones it hangs from are worked out.
+    if (BoneCache *c = refresh(part, position, (part->flags & ANIM_MIRRORED) != 0))
+        if (joint < c->in.count) posecached(part, *c, joint);
     for (int i = 0; i < 3; i++) out[i] = joints[4 * joint + i] >> 2;
 }
 

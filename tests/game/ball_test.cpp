@@ -20,6 +20,28 @@ namespace {
 constexpr double UNIT = 65536.0;
 constexpr double G = 9320.0 / UNIT; // units per tick per tick
 
+// The planar length is the integer root of dx^2 + dz^2, also where a double's root would
+// round up to the next whole number, and it clamps to the 32-bit range.
+TEST(BallPlanar, IsTheIntegerRootToTheLastUnit) {
+    struct Case {
+        int64_t dx, dz;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {3, 4, 5},
+        {-5, 12, 13},
+        {4194303, 4194303, 5931640},
+        {67108863, 67108865, 94906265},
+        {94906265, 94906266, 134217727},
+        {-94906267, 1, 94906267},
+        {1518500249, 1518500249, 2147483646},
+        {2147483646, 1, 2147483646},
+        {3037000499, 3037000499, 2147483647},
+    };
+    for (const Case &c : cases) EXPECT_EQ(BALL_Planar(c.dx, c.dz), c.length) << c.dx << ", " << c.dz;
+}
+
 class Ball : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -82,6 +82,32 @@ TEST_F(AnimPlay, AnglesStepTheShorterWayRound) {
     }
 }
 
+// The step between two angles at the ends of the range and a turn or more beyond it: both
+// are first taken into -4096..4096 (each end staying where it is), then the shorter way
+// round is shifted by the exponent.
+TEST(AnimAngleStep, WrapsAtTheEndsOfTheRangeAndBeyondATurn) {
+    struct Case {
+        int32_t from, to;
+        int exponent;
+        int16_t step;
+    };
+    const Case cases[] = {
+        {4096, -4096, 0, 0},    // the two ends are one angle
+        {-4096, 4096, 0, 0},    //
+        {0, 4096, 0, 4096},     // half a turn is a tie: forward to the larger
+        {0, -4096, 0, -4096},   // and backward to the smaller
+        {12288, 0, 1, -2048},   // a turn and a half above comes down to 4096
+        {-12288, 0, 1, 2048},   // and from below up to -4096
+        {8192, -1, 0, -1},      // a whole turn is no angle
+        {-8193, 8191, 2, 0},    // -1 and -1
+        {32767, -32768, 0, 1},  // the int16 limits: -1 and 0
+        {4097, -4097, 0, -2},   // just past each end: -4095 and 4095
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ANIM_AngleStep(c.from, c.to, c.exponent), c.step)
+            << c.from << " to " << c.to << " >> " << c.exponent;
+}
+
 // Sequence 0's tag at tick 1 (the crowd's swing cue) fires once, reached step by step or
 // jumped past in one evaluation; never during a replay.
 TEST_F(AnimPlay, ATagFiresOnceAtItsTick) {

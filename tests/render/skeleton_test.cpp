@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 using namespace animtest;
 
 namespace {
@@ -110,6 +114,96 @@ TEST_F(Skeleton, MovingTheActorShiftsTheJointsWithoutRecomputing) {
     p->facing = 256;
     ANIM_ComputeBones(p, at, 0);
     EXPECT_NE(m[12 * 5], 7.0f);
+}
+
+// A joint asked for on its own is worked out from the pose as it stood when the cache was
+// refreshed, exactly as the whole computation makes it; a later move shifts it with the rest.
+TEST_F(Skeleton, AJointAskedForAloneIsTheWholeComputationsJoint) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 300, 0);
+    ANIM_UpdateActor(p, where());
+    const int n = p->poseJoints;
+    ASSERT_GT(n, 12);
+    int16_t *a = ANIM_JointAngles(p);
+    for (int j = 0; j < n; j++)
+        for (int k = 0; k < 3; k++) a[4 * j + k] = int16_t((j * 977 + k * 311) % 8192 - 4096);
+    const std::vector<int16_t> pose(a, a + 4 * n);
+    const int mirrored = (p->flags & ANIM_MIRRORED) != 0;
+    int32_t *at = where();
+    const auto place = [&](int32_t x, int32_t z) {
+        at[0] = x;
+        at[1] = 0;
+        at[2] = z;
+    };
+    place(5, 7);
+    p->bonesDirty = 1;
+    ANIM_ComputeBones(p, at, mirrored);
+    place(8, 5);
+    ANIM_ComputeBones(p, at, mirrored);
+    const int16_t *jp = ANIM_JointPositions(p);
+    const float *m = ANIM_BoneMatrices(p);
+    const std::vector<int16_t> joints(jp, jp + 4 * n);
+    const std::vector<float> bones(m, m + 12 * n);
+
+    place(5, 7);
+    std::copy(pose.begin(), pose.end(), a);
+    p->bonesDirty = 1;
+    int32_t j[3];
+    ANIM_GetJointPosition(p, 7, j);
+    const int16_t moved[3] = {12, 0, -8}; // the move from (5, 7) to (8, 5), in quarter units
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(j[i], int16_t(joints[size_t(4 * 7 + i)] - moved[i]) >> 2) << i;
+    a[4 * 12] = int16_t(a[4 * 12] + 1000); // after the refresh: not seen
+    place(8, 5);
+    ANIM_GetJointPosition(p, 12, j);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(j[i], joints[4 * 12 + i] >> 2) << i;
+    ANIM_ComputeBones(p, at, mirrored);
+    for (int k = 0; k < 4 * n; k++) {
+        if (k % 4 == 3) continue; // the pad
+        EXPECT_EQ(jp[k], joints[size_t(k)]) << "joint " << k / 4;
+    }
+    EXPECT_EQ(std::memcmp(m, bones.data(), 48 * size_t(n)), 0);
+
+    // The drawing's bones are the present pose's, and leave the cache as it was.
+    std::vector<float> drawn(12 * size_t(n), 0.0f);
+    ANIM_PoseBones(p, at, mirrored, drawn.data());
+    EXPECT_NE(std::memcmp(drawn.data(), bones.data(), 48 * size_t(n)), 0); // joint 12 turned
+    EXPECT_EQ(std::memcmp(m, bones.data(), 48 * size_t(n)), 0);
+    EXPECT_EQ(p->bonesDirty, 0);
+}
+
+// A pose unchanged since the last refresh keeps its bones, but not from the buffers, which
+// a new game clears: cleared buffers read back the same joints.
+TEST_F(Skeleton, ClearedBuffersGetTheSameBonesBack) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 300, 0);
+    ANIM_UpdateActor(p, where());
+    const int n = p->poseJoints;
+    int16_t *a = ANIM_JointAngles(p);
+    for (int j = 0; j < n; j++) a[4 * j + 2] = int16_t(300 * j);
+    const int mirrored = (p->flags & ANIM_MIRRORED) != 0;
+    int16_t *jp = ANIM_JointPositions(p);
+    float *m = ANIM_BoneMatrices(p);
+    p->bonesDirty = 1;
+    ANIM_ComputeBones(p, where(), mirrored);
+    const std::vector<int16_t> joints(jp, jp + 4 * n);
+    const std::vector<float> bones(m, m + 12 * n);
+    for (const bool one : {false, true}) {
+        std::memset(jp, 0, 8 * size_t(n));
+        std::memset(m, 0, 48 * size_t(n));
+        p->bonesDirty = 1;
+        int32_t j[3];
+        if (one) {
+            ANIM_GetJointPosition(p, n - 1, j);
+            for (int i = 0; i < 3; i++) EXPECT_EQ(j[i], joints[size_t(4 * (n - 1) + i)] >> 2);
+        }
+        ANIM_ComputeBones(p, where(), mirrored);
+        EXPECT_EQ(std::memcmp(m, bones.data(), 48 * size_t(n)), 0) << one;
+        for (int k = 0; k < 4 * n; k++) {
+            if (k % 4 == 3) continue;
+            EXPECT_EQ(jp[k], joints[size_t(k)]) << one << " joint " << k / 4;
+        }
+    }
 }
 
 TEST_F(Skeleton, BonesTurnWithTheFacingAndScale) {

@@ -17,10 +17,13 @@
 #include "reallife.h"
 #include "schedule.h"
 #include "speech.h"
+#include "stamp.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -61,8 +64,11 @@ constexpr QVDATA_Step steps[] = {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: qvdata --source DIR --out DIR [--step NAME]...\n"
-                         "  --step NAME runs only the named steps, in the build's order; the steps:\n");
+    std::fprintf(stderr,
+                 "usage: qvdata --source DIR --out DIR [--cache DIR] [--step NAME]...\n"
+                 "  --cache DIR keeps the build's stamp and the synthesised speech there (default:\n"
+                 "    the stamp in qvdata-cache beside the output, the speech in the user's cache)\n"
+                 "  --step NAME runs only the named steps, in the build's order; the steps:\n");
     for (const QVDATA_Step &step : steps) std::fprintf(stderr, "    %s\n", step.name);
     return 2;
 }
@@ -76,7 +82,7 @@ const QVDATA_Step *findstep(const char *name) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *source = nullptr, *out = nullptr;
+    const char *source = nullptr, *out = nullptr, *cache = nullptr;
     // Steps asked for by name (a test that needs only the player file); none means all.
     std::vector<const QVDATA_Step *> chosen;
     for (int i = 1; i < argc; i++) {
@@ -84,6 +90,8 @@ int main(int argc, char **argv) {
             source = argv[++i];
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
+        else if (std::strcmp(argv[i], "--cache") == 0 && i + 1 < argc)
+            cache = argv[++i];
         else if (std::strcmp(argv[i], "--step") == 0 && i + 1 < argc) {
             const QVDATA_Step *step = findstep(argv[++i]);
             if (!step) {
@@ -114,6 +122,22 @@ int main(int argc, char **argv) {
         return 1;
     }
     ctx.out = fs::weakly_canonical(fs::absolute(out));
+    if (cache) ctx.cache = fs::absolute(cache);
+    const fs::path stamps = cache ? ctx.cache : QVDATA_DefaultCache(ctx.out);
+    // A whole build from the sources, by the builder, of the tree last built finds the tree as
+    // that build left it: there is nothing to do. Steps hand each other more than their files
+    // (the crowd's patches), so a build that has anything to do runs every step.
+    std::string key;
+    if (chosen.empty()) {
+        key = QVDATA_BuildKey(ctx.source, ctx.out);
+        if (QVDATA_StampMatches(stamps, ctx.out, key)) {
+            std::printf("qvdata: nothing changed since the last build; install tree ready in %s\n",
+                        ctx.out.c_str());
+            return 0;
+        }
+    }
+    std::set<std::string> before;
+    if (chosen.empty() && !QVDATA_TreeFiles(ctx.out, before)) key.clear();
     if (!QVDATA_MakeFolders(ctx)) return 1;
     for (const QVDATA_Step &step : steps) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), &step) == chosen.end())
@@ -123,6 +147,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+    if (chosen.empty()) QVDATA_WriteStamp(stamps, ctx.out, key, before);
     std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
     return 0;
 }

@@ -14,6 +14,7 @@ struct QVDATA_Context {
     std::filesystem::path source;                   // the readable sources (data/)
     std::filesystem::path out;                      // the root of the install tree
     std::filesystem::path folder[INSTALL_KEYCOUNT]; // the folder each install.dat key names
+    std::filesystem::path cache; // --cache: the build's stamp and the speech clips; empty: defaults
 };
 
 // One step of the build. A step prints a progress line for each file it makes and, on a

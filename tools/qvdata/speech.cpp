@@ -26,6 +26,7 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -305,6 +306,13 @@ bool SPEECH_Quoted(const std::string &rest, std::string &text) {
     if (!trimmed(rest.substr(0, a)).empty() || !trimmed(rest.substr(b + 1)).empty()) return false;
     text = rest.substr(a + 1, b - a - 1);
     return !text.empty();
+}
+
+int SPEECH_Cores() {
+    // The cores this process may run on (taskset narrows them), not all the machine's.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 fs::path SPEECH_CacheFolder() {
@@ -722,8 +730,7 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
         }
     }
     stats.utterances++; // the pause is an utterance of the bank too
-    int workers = options.workers > 0 ? options.workers
-                                      : static_cast<int>(std::thread::hardware_concurrency());
+    int workers = options.workers > 0 ? options.workers : SPEECH_Cores();
     workers = std::clamp(workers, 1, 64);
     workers = std::min<int>(workers, static_cast<int>(std::max<size_t>(missing.size(), 1)));
     if (!missing.empty()) {
@@ -962,11 +969,11 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
         return false;
     SPEECH_Options options;
     if (const char *w = std::getenv("QV_SPEECH_WORKERS")) options.workers = std::atoi(w);
+    if (!ctx.cache.empty()) options.cache = ctx.cache / "speech";
     std::vector<std::vector<int16_t>> pcm;
     SPEECH_Stats stats;
     if (!SPEECH_Synthesise(booth, lines, options, pcm, stats)) return false;
-    const int threads = options.workers > 0 ? options.workers
-                                            : static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = options.workers > 0 ? options.workers : SPEECH_Cores();
     const SPEECH_Bank bank = SPEECH_BuildBank(
         lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
     const fs::path out = ctx.folder[INSTALL_PBYP];

@@ -122,3 +122,5 @@ bool QVDATA_BuildSpeech(const QVDATA_Context &ctx);
 // The cache folder of a build: QV_SPEECH_CACHE, else $XDG_CACHE_HOME or ~/.cache, then
 // quorvane/speech.
 std::filesystem::path SPEECH_CacheFolder();
+// The cores this process may run on: the number of speech workers when none is asked for.
+int SPEECH_Cores();

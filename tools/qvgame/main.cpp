@@ -1778,6 +1778,7 @@ int main(int argc, char **argv) {
         replay.at = replayat;
         int ticks = 0;
         std::string failure;
+        std::vector<double> frametimes;
         if (!keyevents.empty()) {
             QVGAME_KeysStart(keyevents);
             WHOLEGAME_beforeFrame = QVGAME_KeysFrame;
@@ -1802,6 +1803,7 @@ int main(int argc, char **argv) {
                 WHOLEGAME_Play(limit, frameticks, checks, name, saveat, &replay);
             ticks = r.ticks;
             failure = r.failure;
+            frametimes = r.frameMs;
             if (loading) innings = GAME_state[GAME_REGULATION];
             if (!r.resumedAt.empty()) std::printf("Resumed: %s\n", r.resumedAt.c_str());
         }
@@ -1845,6 +1847,8 @@ int main(int argc, char **argv) {
         WHOLEGAME_AddToTally(tally, ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
         if (drawn || frameticks || window)
             std::printf("Stat captions: %d shown\n", CAPTION_shownCount - captions);
+        if (frameticks && !drawn && !window)
+            std::printf("%s\n", WHOLEGAME_FrameTimes(frametimes, frameticks).c_str());
         if (!failure.empty()) {
             std::printf("Check failed: %s\n", failure.c_str());
             std::fprintf(stderr, "qvgame: check failed: %s\n", failure.c_str());

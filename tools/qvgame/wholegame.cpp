@@ -16,6 +16,7 @@
 #include "strategy.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -149,7 +150,12 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
             result.failure = name + ": the displayed loop's pacing produced no game ticks";
             break;
         }
+        const auto started = std::chrono::steady_clock::now();
         const int n = GAME_RunFrame();
+        if (frameTicks > 0)
+            result.frameMs.push_back(std::chrono::duration<double, std::milli>(
+                                         std::chrono::steady_clock::now() - started)
+                                         .count());
         result.ticks += n;
         noteappearances();
         if (replay) WHOLEGAME_ReplayFrame(*replay, result.ticks);
@@ -170,6 +176,22 @@ WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const st
         PLAYCHECK_Stop();
     }
     return result;
+}
+
+std::string WHOLEGAME_FrameTimes(const std::vector<double> &frameMs, int frameTicks) {
+    if (frameMs.empty()) return "Frame times: no frames drawn";
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double ms : sorted) total += ms;
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Frame times: %zu frames of %d ticks, %.2f ms on average, 95 of 100 within "
+                  "%.2f ms, slowest %.2f ms (a frame's time at 60 ticks a second: %.1f ms)",
+                  sorted.size(), frameTicks, total / double(sorted.size()), p95, sorted.back(),
+                  1000.0 * frameTicks / 60.0);
+    return line;
 }
 
 static void mixspots(uint32_t &digest, const MANAGE_Spot *spots, int n) {

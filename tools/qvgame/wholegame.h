@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A player's name by side (0 home) and roster slot.
 using WHOLEGAME_Name = std::string (*)(int side, int slot);
@@ -15,7 +16,13 @@ struct WHOLEGAME_Result {
     bool quit = false;     // the game was quit on reaching the inning asked for
     std::string resumedAt; // a resumed suspended game: WHOLEGAME_Position() after set-up
     std::string failure;   // the first play check or watchdog failure, "" none
+    std::vector<double> frameMs; // the displayed loop: each frame's time in milliseconds
 };
+
+// The displayed loop's frame times as a line: the frames, their mean, the time 95 of 100
+// frames stay within, the slowest, and the time a frame of frameTicks game ticks has at 60
+// ticks a second.
+std::string WHOLEGAME_FrameTimes(const std::vector<double> &frameMs, int frameTicks);
 
 // An instant replay asked for at a game tick (qvgame --replay-at): at the first frame that
 // ends at or after the tick with images in the replay ring, it is started as the pause

@@ -54,6 +54,14 @@ TEST(DataBuilder, BuildsTheSameBytesEveryTime) {
     const auto first = build(out);
     ASSERT_EQ(first.status, 0) << first.output;
     const auto files = tree(out);
+    // A build over an untouched tree from the same sources has nothing to do.
+    const auto idle = build(out);
+    ASSERT_EQ(idle.status, 0) << idle.output;
+    EXPECT_NE(idle.output.find("qvdata: nothing changed since the last build"), std::string::npos)
+        << idle.output;
+    EXPECT_EQ(tree(out), files);
+    // Without its stamp (kept in qvdata-cache beside the tree) the build runs every step again.
+    fs::remove_all(dir.path() / "qvdata-cache");
     const auto again = build(out);
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(tree(out), files);
