@@ -22,13 +22,8 @@ TEST_F(WholeLinkGame, ThreeInningsOverIpx) {
 }
 
 TEST_F(WholeLinkGame, ThreeInningsThroughTheLobby) {
-    ASSERT_TRUE(starthelper("qvlobby", {"--port", "0"}, "port "));
-    const std::string text = slurp(dir + "/qvlobby.out");
-    const size_t at = text.find("port ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" +
-                                              std::to_string(std::atoi(text.c_str() + at + 5)),
-                                          "XDG_CONFIG_HOME=" + dir};
+    const std::vector<std::string> env = startlobby();
+    ASSERT_FALSE(env.empty()) << slurp(dir + "/qvlobby.out");
     const std::string name = "Soak" + std::to_string(getpid());
     start({{"ms-host", name}, {"--type", "4"}, env}, {{"ms-join", name}, {}, env}, 3);
     ASSERT_TRUE(playing());

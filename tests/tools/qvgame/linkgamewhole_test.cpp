@@ -38,13 +38,8 @@ TEST_F(WholeLinkGame, OneInningOverIpx) {
 }
 
 TEST_F(WholeLinkGame, OneInningThroughTheLobby) {
-    ASSERT_TRUE(starthelper("qvlobby", {"--port", "0"}, "port "));
-    const std::string text = slurp(dir + "/qvlobby.out");
-    const size_t at = text.find("port ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" +
-                                              std::to_string(std::atoi(text.c_str() + at + 5)),
-                                          "XDG_CONFIG_HOME=" + dir};
+    const std::vector<std::string> env = startlobby();
+    ASSERT_FALSE(env.empty()) << slurp(dir + "/qvlobby.out");
     const std::string name = "Whole" + std::to_string(getpid());
     start({{"ms-host", name}, {"--type", "4", "--seed", "4"}, env}, {{"ms-join", name}, {}, env}, 1);
     expectsamegame(GAMESECONDS);

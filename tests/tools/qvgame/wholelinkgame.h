@@ -158,6 +158,16 @@ class WholeLinkGame : public ::testing::Test {
         if (helper > 0) kill(helper, SIGTERM);
         reap(helper, 10);
     }
+    // Starts a lobby on a free port; the environment that sends both machines to it, or
+    // nothing when the lobby did not start.
+    std::vector<std::string> startlobby() {
+        if (!starthelper("qvlobby", {"--port", "0"}, "port ")) return {};
+        const std::string text = slurp(dir + "/qvlobby.out");
+        const size_t at = text.find("port ");
+        if (at == std::string::npos) return {};
+        return {"QV_LOBBY=127.0.0.1:" + std::to_string(std::atoi(text.c_str() + at + 5)),
+                "XDG_CONFIG_HOME=" + dir};
+    }
     // Waits (bounded) until the joiner's trace reaches the inning.
     bool ininning(int inning) {
         const std::string mark = " inning " + std::to_string(inning) + " ";
