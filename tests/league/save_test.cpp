@@ -15,6 +15,7 @@
 #include "snapshot.h"
 #include "strategy.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +38,10 @@ void writebytes(const std::filesystem::path &p, const Bytes &b) {
 }
 
 template <typename T> void put(Bytes &b, size_t at, T v) { std::memcpy(&b[at], &v, sizeof v); }
+// The image's byte sum; a suspended game's poses after it keep their own.
 void fixsum(Bytes &b) {
-    put<uint32_t>(b, b.size() - 4, SAVE_ByteSum(b.data(), b.size() - 4));
+    const size_t end = std::min(b.size(), size_t(SAVE_GAMEFILEBYTES)) - 4;
+    put<uint32_t>(b, end, SAVE_ByteSum(b.data(), end));
 }
 
 uint64_t nospace(const char *) { return SAVE_MINFREEBYTES - 1; }
@@ -120,7 +123,8 @@ TEST_F(Saves, EveryKindRoundTripsByteForByteWithAndWithoutASuspendedGame) {
             const Live before = live(); // the settings are now in the league too
             const auto path = save(std::string(files[kind]) + "07.SAV");
             const Bytes file = readbytes(path);
-            ASSERT_EQ(file.size(), size_t(SAVE_GAMEFILEBYTES));
+            ASSERT_EQ(file.size(),
+                      size_t(SAVE_GAMEFILEBYTES + (withgame ? SAVE_POSEEXTRABYTES : 0)));
             EXPECT_EQ(SAVE_IsSlotValid(kind, 6), 1);
 
             // Everything changed, then read back.
