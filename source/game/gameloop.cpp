@@ -39,6 +39,7 @@
 
 static_assert(sizeof(BATTER_Contact) == sizeof(GAME_Carried::batterContact));
 static_assert(sizeof(RUNNER_Work) == sizeof(GAME_Carried::runnerWork));
+static_assert(sizeof(FIELDER_Carried) <= REPLAY_PLAYCARRIEDBYTES);
 
 std::atomic<int32_t> GAME_paceAccumulator{0};
 std::atomic<int32_t> GAME_ticksProduced{0};
@@ -286,6 +287,8 @@ void GAME_SetUpGame(int derby) {
     if (!loadedreplay && !suspended) GAME_state[GAME_DERBY] = uint8_t(derby);
 
     CPUMGR_LoadTables();
+    // The fielders start every game alike, whatever an earlier game left.
+    FIELDER_TakeCarried(FIELDER_StartCarried());
     GAME_ResetForGame();
     PAUSE_InitMenu();
     if (derbygame()) DERBY_Start();
@@ -334,6 +337,11 @@ void GAME_SetUpGame(int derby) {
             GAME_pitchSpeedFigure = GAME_block.carried.pitchSpeedFigure;
             GAME_battedBallZone = GAME_block.carried.battedBallZone;
             std::memcpy(&RUNNER_work, GAME_block.carried.runnerWork, sizeof RUNNER_work);
+            if (const uint8_t *play = REPLAY_PlayCarried(suspended)) {
+                FIELDER_Carried fielding;
+                std::memcpy(&fielding, play, sizeof fielding);
+                FIELDER_TakeCarried(fielding);
+            }
         } else {
             GAME_block.atbat = atbat;
         }
@@ -499,7 +507,13 @@ void GAME_TearDownGame() {
         c.pitchSpeedFigure = GAME_pitchSpeedFigure;
         c.battedBallZone = GAME_battedBallZone;
         std::memcpy(c.runnerWork, &RUNNER_work, sizeof RUNNER_work);
-        if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) SAVE_SetSuspendedGame(snapshot);
+        if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) {
+            FIELDER_Carried fielding;
+            FIELDER_KeepCarried(&fielding);
+            std::memcpy(snapshot + REPLAY_SNAPSHOTBYTES + REPLAY_PLAYCARRIEDAT, &fielding,
+                        sizeof fielding);
+            SAVE_SetSuspendedGame(snapshot);
+        }
     }
     if (linkgame()) CONTROLLER_StopLockstep();
     if (!headless()) {

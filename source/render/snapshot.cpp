@@ -205,6 +205,12 @@ static int32_t heldbytes(const void *p, int32_t assumed) {
     return n >= 0 ? n : assumed;
 }
 
+const uint8_t *REPLAY_PlayCarried(const uint8_t *s) {
+    return s && REPLAY_HasPoses(s, heldbytes(s, REPLAY_SNAPSHOTBYTES))
+               ? s + REPLAY_SNAPSHOTBYTES + REPLAY_PLAYCARRIEDAT
+               : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Restoring
 

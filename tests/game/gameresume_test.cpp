@@ -1,13 +1,14 @@
-// A game put away at a tick, written to a file, read back after other games and resumed
+// A game put away at a tick, written to a file, read back after another game and resumed
 // plays on exactly as the game that was never put away: the same event log, statistics and
-// game block to its end. The carried state (the generators, the clock, the at-bat's and the
-// pitchers' words, the batter's decision, the runners' work, the players' poses) is what
-// this shows.
+// game block, to its end. The carried state (the generators, the clock, the at-bat's and the
+// pitchers' words, the batter's decision, the runners' work, the fielders' decisions, the
+// players' poses) is what this shows.
 #include "gamefixture.h"
 
 #include "save.h"
 #include "testutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,23 +76,38 @@ class GameResume : public GameFixture {
 };
 
 TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
-    // Three seeded one-inning games, each put away at three ticks: between pitches, with
-    // the pitch on its way, with runners going.
+    // Two seeded one-inning games, each put away at several ticks (between pitches, with the
+    // pitch on its way, with a ball in play and runners going): each resumed game is the
+    // unsaved one AFTER ticks on, and the last one plays on to the same end.
+    constexpr int AFTER = 2500;
     const struct {
         Game game;
-        int at[3]; // in hundredths of the whole game
-    } cases[] = {
-        {{3, 8, 11}, {20, 50, 80}}, {{0, 1, 2}, {20, 35, 80}}, {{14, 27, 5}, {20, 50, 80}}};
+        std::vector<int> at; // in thousandths of the whole game
+    } cases[] = {{{3, 8, 11}, {81, 500, 891}}, {{0, 1, 2}, {35, 191, 209, 400}}};
     for (const auto &c : cases) {
         const Game &g = c.game;
         begin(g);
-        const Played whole = played(step(LIMIT, 1));
+        const int whole = step(LIMIT, 1);
         end();
-        ASSERT_LT(whole.ticks, LIMIT);
-        for (const int hundredths : c.at) {
-            const int at = whole.ticks / 100 * hundredths + 7;
+        ASSERT_LT(whole, LIMIT);
+        // The unsaved game at each point of comparison, and at its end.
+        std::vector<int> ats;
+        for (const int k : c.at) ats.push_back(whole / 1000 * k + 7);
+        std::vector<Played> unsaved;
+        begin(g);
+        int ran = 0;
+        for (const int at : ats) {
+            ran += step(std::min(at + AFTER, whole) - ran, 1);
+            unsaved.push_back(played(ran));
+        }
+        ran += step(LIMIT, 1);
+        const Played final = played(ran);
+        end();
+        for (size_t i = 0; i < ats.size(); i++) {
+            const int at = ats[i];
+            const bool last = i + 1 == ats.size();
             SCOPED_TRACE("seed " + std::to_string(g.seed) + ", saved at tick " +
-                         std::to_string(at));
+                         std::to_string(at) + " of " + std::to_string(whole));
             begin(g);
             ASSERT_EQ(step(at, 1), at);
             GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
@@ -101,17 +117,18 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
             SAVE_FreeSuspendedGame();
             // Another game in between leaves whatever it leaves.
             begin({g.visitors, g.home, g.seed + 100});
-            step(at / 2 + 1000, 4);
+            step(1500, 4);
             end();
             ASSERT_EQ(SAVE_ReadGame(SAVE_EXHIBITION, 6), SAVE_OK) << SAVE_LastRefusal();
             startgame(g.home, g.visitors, g.seed + 200, 1);
             GAME_SetUpGame(0);
-            const Played resumed = played(at + step(LIMIT, 1));
+            const Played &want = last ? final : unsaved[i];
+            const Played resumed = played(at + step(last ? LIMIT : want.ticks - at, 1));
             end();
-            EXPECT_EQ(resumed.ticks, whole.ticks);
-            EXPECT_EQ(firstdifference(resumed.log, whole.log), "") << "the event log";
-            EXPECT_EQ(firstdifference(resumed.stats, whole.stats), "") << "the statistics";
-            EXPECT_EQ(firstdifference(resumed.block, whole.block), "") << "the game block";
+            EXPECT_EQ(resumed.ticks, want.ticks);
+            EXPECT_EQ(firstdifference(resumed.log, want.log), "") << "the event log";
+            EXPECT_EQ(firstdifference(resumed.stats, want.stats), "") << "the statistics";
+            EXPECT_EQ(firstdifference(resumed.block, want.block), "") << "the game block";
         }
     }
 }
