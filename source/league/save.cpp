@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 static uint64_t freespace(const char *folder) { return diskfreespace(folder); }
 uint64_t (*SAVE_freeSpace)(const char *folder) = freespace;
@@ -375,6 +376,18 @@ int SAVE_CreateFolders() {
     lineupdirloaded = false;
     makefolders();
     return SAVE_OK;
+}
+
+int SAVE_ClearTemporaries() {
+    const char *folders[] = {savefolder(), replayfolder(), INSTALL_paths.path[INSTALL_USER],
+                             INSTALL_paths.path[INSTALL_DATA]};
+    int removed = 0;
+    for (size_t i = 0; i < std::size(folders); i++) {
+        bool seen = !folders[i][0];
+        for (size_t j = 0; j < i && !seen; j++) seen = std::strcmp(folders[i], folders[j]) == 0;
+        if (!seen) removed += deletetemporaries(folders[i]);
+    }
+    return removed;
 }
 
 int SAVE_LoadDirectory(int kind, char *out) {

@@ -107,6 +107,11 @@ int SAVE_NameSlot(int kind, int slot, const char *name);
 int SAVE_DeleteSlot(int kind, int slot);
 // Clears both directory buffers and makes the save and replay folders when missing.
 int SAVE_CreateFolders();
+// Removes what writers killed mid-save left behind (their NAME.n.tmp files; the file each
+// was replacing is whole, old or new) from every folder the program writes to: the saves,
+// the replays, the user's folder and the data folder. Answers the files removed; the
+// program does it at start-up.
+int SAVE_ClearTemporaries();
 
 // ---- Lineup files ----
 

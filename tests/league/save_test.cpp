@@ -413,6 +413,31 @@ TEST_F(Saves, AWriteCutOffAtAnyStepLeavesTheOldFile) {
     EXPECT_EQ(temporaries(), std::vector<std::string>{"NOTES.tmp"});
 }
 
+// At start-up the program clears the temporary files of writers killed mid-save from every
+// folder it writes to, whatever it goes on to do.
+TEST_F(Saves, StartUpClearsTheTemporariesOfKilledWriters) {
+    const std::string folders[] = {"user/save", "user/replay", "user", "data"};
+    char saveduser[INSTALL_PATHSIZE], saveddata[INSTALL_PATHSIZE];
+    std::memcpy(saveduser, INSTALL_paths.path[INSTALL_USER], sizeof saveduser);
+    std::memcpy(saveddata, INSTALL_paths.path[INSTALL_DATA], sizeof saveddata);
+    std::filesystem::create_directories(dir / "data");
+    std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s", (dir / "user").c_str());
+    std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (dir / "data").c_str());
+    for (const std::string &f : folders) {
+        qvtest::writefile(dir / f / "SEAS05.SAV.3.tmp", "cut off");
+        qvtest::writefile(dir / f / "OPTIONS.DAT.17.tmp", "cut off");
+        qvtest::writefile(dir / f / "NOTES.tmp", "kept");
+    }
+    EXPECT_EQ(SAVE_ClearTemporaries(), 8);
+    for (const std::string &f : folders) {
+        EXPECT_FALSE(std::filesystem::exists(dir / f / "SEAS05.SAV.3.tmp")) << f;
+        EXPECT_FALSE(std::filesystem::exists(dir / f / "OPTIONS.DAT.17.tmp")) << f;
+        EXPECT_TRUE(std::filesystem::exists(dir / f / "NOTES.tmp")) << f;
+    }
+    std::memcpy(INSTALL_paths.path[INSTALL_USER], saveduser, sizeof saveduser);
+    std::memcpy(INSTALL_paths.path[INSTALL_DATA], saveddata, sizeof saveddata);
+}
+
 // ---------------------------------------------------------------------------------------
 // Lineup files
 
