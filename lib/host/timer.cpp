@@ -94,8 +94,11 @@ void timerthreadmain() {
         }
     }
     {
+        // Unpublished unless a new start published its own (a copy: a failed exchange
+        // would overwrite ev with the other one).
         std::lock_guard<std::mutex> hold(wakelock);
-        timerevent.compare_exchange_strong(ev, nullptr);
+        EVENT mine = ev;
+        timerevent.compare_exchange_strong(mine, nullptr);
     }
     closeevent(ev);
 }
@@ -109,7 +112,8 @@ void hookthreadmain() {
     }
     {
         std::lock_guard<std::mutex> hold(wakelock);
-        hookevent.compare_exchange_strong(ev, nullptr);
+        EVENT mine = ev;
+        hookevent.compare_exchange_strong(mine, nullptr);
     }
     closeevent(ev);
 }
