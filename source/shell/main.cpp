@@ -29,6 +29,7 @@
 #include "palette.h"
 #include "plathost.h"
 #include "playerdb.h"
+#include "save.h"
 #include "random.h"
 #include "sndstream.h"
 #include "text.h"
@@ -69,6 +70,7 @@ int MAIN_Main(int, char **) {
         return EXIT_FAILURE;
     }
     setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    SAVE_ClearTemporaries();
     initthreads();
     if (!ramheapexists()) initram();
     LANG_Load(LANG_ReadSetting());
