@@ -18,7 +18,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 100000
 # The audio streamer's target waits for the stream reader's thread on every input.
 FUZZ_STREAM_RUNS ?= 5000
-# A saved game is a 595,448-byte input and a replay unpacks to 231,108 bytes on every run.
+# A saved game is a 600,128-byte input and a replay unpacks to 231,108 bytes on every run.
 FUZZ_SAVE_RUNS ?= 3000
 # The movie frame target's seeds are whole frames of the built movies: about a hundred
 # runs a second.

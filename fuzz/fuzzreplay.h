@@ -30,6 +30,8 @@ uint8_t FE_linkOption = 0;
 EMANAGER_State EMANAGER_state{};
 
 ANIM_Callback ANIM_CallbackOf(uint32_t) { return nullptr; }
+// No motion bank is loaded without the game: no part holds a pose to keep.
+int16_t *ANIM_JointAngles(const ANIM_Part *) { return nullptr; }
 void AUDIO_Command(int, int) {}
 void CAMERA_CycleReplayCamera(int) {}
 void CAMERA_LeaveReplayCamera() {}

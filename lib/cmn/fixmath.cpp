@@ -288,6 +288,10 @@ constinit static randwords randstate = seededwords(0);
 
 void randseed(uint32_t seed) { randstate = seededwords(seed); }
 
+void randgetwords(uint32_t *words) {
+    for (int i = 0; i < 6; i++) words[i] = randstate[i];
+}
+
 void randsetwords(const uint32_t *words) {
     for (int i = 0; i < 6; i++) randstate[i] = words[i];
 }

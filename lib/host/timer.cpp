@@ -33,6 +33,14 @@ std::atomic<int> timerthreadexists{0};
 // under it before closing it.
 std::mutex wakelock;
 std::atomic<EVENT> timerevent{nullptr};
+// Beats the timer thread has yet to run. A beat that comes while the thread is still busy
+// with an earlier one is run when the thread gets to it, not merged into that one; at most
+// a quarter of a second of them waits (latebound), and beats past that are dropped.
+std::atomic<int32_t> latebeats{0};
+int32_t latebound() {
+    const int r = rate.load();
+    return r / 4 > 1 ? r / 4 : 1;
+}
 
 // ---- timer hook
 
@@ -76,14 +84,21 @@ void timerthreadmain() {
         waitevent(ev);
         // Stopped, or stopped from a callback and started again with a new thread.
         if (!running.load() || timerevent.load() != ev) break;
-        std::lock_guard<std::recursive_mutex> hold(listlock);
-        tickcount.fetch_add(1);
-        taskclock.fetch_add(1);
-        runtimerlist();
+        // Every beat since the last wake-up, each a tick of its own; a hold drops the rest.
+        for (int32_t n = latebeats.exchange(0); n > 0; n--) {
+            if (!running.load() || timerevent.load() != ev || holdcount.load() != 0) break;
+            std::lock_guard<std::recursive_mutex> hold(listlock);
+            tickcount.fetch_add(1);
+            taskclock.fetch_add(1);
+            runtimerlist();
+        }
     }
     {
+        // Unpublished unless a new start published its own (a copy: a failed exchange
+        // would overwrite ev with the other one).
         std::lock_guard<std::mutex> hold(wakelock);
-        timerevent.compare_exchange_strong(ev, nullptr);
+        EVENT mine = ev;
+        timerevent.compare_exchange_strong(mine, nullptr);
     }
     closeevent(ev);
 }
@@ -97,7 +112,8 @@ void hookthreadmain() {
     }
     {
         std::lock_guard<std::mutex> hold(wakelock);
-        hookevent.compare_exchange_strong(ev, nullptr);
+        EVENT mine = ev;
+        hookevent.compare_exchange_strong(mine, nullptr);
     }
     closeevent(ev);
 }
@@ -172,7 +188,13 @@ void realbeat() {
     {
         std::lock_guard<std::mutex> hold(wakelock);
         EVENT ev = timerevent.load();
-        if (ev && holdcount.load() == 0) setevent(ev);
+        if (ev && holdcount.load() == 0) {
+            const int32_t bound = latebound();
+            int32_t n = latebeats.load();
+            while (n < bound && !latebeats.compare_exchange_weak(n, n + 1)) {
+            }
+            setevent(ev);
+        }
         if (EVENT hook = hookevent.load()) setevent(hook);
     }
     wakesectimer();
@@ -195,6 +217,30 @@ void manualbeat() {
 
 PLATBEAT beatfor(const PLATCLOCK *clk) { return clk->manual ? manualbeat : realbeat; }
 
+// Starts the hook thread for the hook function set; 0 when it could not be started.
+int starthookthread() {
+    EVENT ev = createevent();
+    if (ev) hookevent.store(ev);
+    if (!ev || !createthread(hookthreadmain, 0, 3, &hookthread)) {
+        hookevent.store(nullptr);
+        closeevent(ev);
+        return 0;
+    }
+    hookrunning.store(1);
+    return 1;
+}
+
+// Ends the hook thread and waits for it, keeping the hook function: the thread leaves as
+// soon as its event is no longer the published one.
+void endhookthread() {
+    if (!hookrunning.exchange(0)) return;
+    {
+        std::lock_guard<std::mutex> hold(wakelock);
+        if (EVENT ev = hookevent.exchange(nullptr)) setevent(ev);
+    }
+    jointhread(&hookthread);
+}
+
 // Ends the timer thread once running is clear and no beat can come any more.
 void endtimerthread() {
     if (!timerthreadexists.exchange(0)) return;
@@ -215,6 +261,9 @@ void killtimer() {
         plat_clock()->stop();
         endtimerthread();
     }
+    // No hook runs once the timer is stopped; the next start starts it again.
+    endhookthread();
+    latebeats.store(0);
     holdcount.store(0);
     timerclearhook.store(nullptr);
 }
@@ -265,6 +314,9 @@ void inittimer(int r) {
         timerclearhook.store(cleartimers);
     else
         FATALERROR("inittimer - FAILED TO INITIALIZE WINDOWS MULTIMEDIA TIMER, TRY RE-RUNNING.\n");
+    // A hook set before the timer was stopped runs again.
+    if (!clk->manual && hookfunc.load() && !hookrunning.load() && !starthookthread())
+        hookfunc.store(nullptr);
 }
 
 void addtimer(TIMERFUNC function) {
@@ -332,16 +384,7 @@ void settimerhook(TIMERFUNC function) {
     }
     if (function) {
         hookfunc.store(function);
-        if (hookrunning.load()) return;
-        EVENT ev = createevent();
-        if (ev) hookevent.store(ev);
-        if (!ev || !createthread(hookthreadmain, 0, 3, &hookthread)) {
-            hookevent.store(nullptr);
-            closeevent(ev);
-            hookfunc.store(nullptr);
-            return;
-        }
-        hookrunning.store(1);
+        if (!hookrunning.load() && !starthookthread()) hookfunc.store(nullptr);
         return;
     }
     hookfunc.store(nullptr);

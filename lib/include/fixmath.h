@@ -60,6 +60,8 @@ uint32_t randnext();
 void randseed(uint32_t seed);
 // Sets the six state words as they are (the game's seed words).
 void randsetwords(const uint32_t *words);
+// The six state words as they stand, for a game put away to go on later.
+void randgetwords(uint32_t *words);
 
 // Joystick 0 as a digital pad.
 int readjoystickzero();

@@ -2,5 +2,3 @@
 #include "atbat.h"
 
 #include "gameblock.h"
-
-uint32_t ATBAT_pitcherFlags[2][18] = {};

@@ -8,6 +8,7 @@
 
 struct GAME_Actor;
 struct ANIM_Part;
+#include "gameblock.h"
 #include "playerdb.h"
 
 // Pitch types, the value of the game-state pitch byte.
@@ -58,20 +59,24 @@ enum : int {
 };
 
 // The at-bat globals: one set for the game.
-extern uint8_t ATBAT_pitchZone;
-extern int32_t ATBAT_speedFraction; // 16.16; -1 not set yet, 0..1, 1.2 an over-thrown pitch
-extern uint16_t ATBAT_heldTicks;
-extern uint16_t ATBAT_totalTicks;
-extern int32_t ATBAT_pitchMph;
-extern int32_t ATBAT_pitchSpeed;   // launch speed value of the pitch, at least 1
-extern int16_t ATBAT_aimOffset[2]; // lateral and vertical, 1/16 foot
-extern int32_t ATBAT_clockShort;
-extern int32_t ATBAT_clockLong;
-extern int32_t ATBAT_expectedSpeed[2]; // per fielding side, mph
-extern int32_t ATBAT_energyFraction;   // 16-bit fraction below the energy byte
+inline uint8_t &ATBAT_pitchZone = GAME_block.atbat.pitchZone;
+inline int32_t &ATBAT_speedFraction =
+    GAME_block.atbat.speedFraction; // 16.16; -1 not set yet, 0..1, 1.2 an over-thrown pitch
+inline uint16_t &ATBAT_heldTicks = GAME_block.atbat.heldTicks;
+inline uint16_t &ATBAT_totalTicks = GAME_block.atbat.totalTicks;
+inline int32_t &ATBAT_pitchMph = GAME_block.atbat.pitchMph;
+inline int32_t &ATBAT_pitchSpeed =
+    GAME_block.atbat.pitchSpeed; // launch speed value of the pitch, at least 1
+inline int16_t (&ATBAT_aimOffset)[2] =
+    GAME_block.atbat.aimOffset; // lateral and vertical, 1/16 foot
+inline int32_t &ATBAT_clockShort = GAME_block.atbat.clockShort;
+inline int32_t &ATBAT_clockLong = GAME_block.atbat.clockLong;
+inline int32_t (&ATBAT_expectedSpeed)[2] = GAME_block.atbat.expectedSpeed; // per fielding side, mph
+inline int32_t &ATBAT_energyFraction =
+    GAME_block.atbat.energyFraction; // 16-bit fraction below the energy byte
 // Per side, one flag word per pitcher slot: bit 0 save candidate, bit 1 marked at the
 // game's end, bit 2 a save needing three outs, bit 3 a save needing nine.
-extern uint32_t ATBAT_pitcherFlags[2][18];
+inline uint32_t (&ATBAT_pitcherFlags)[2][GAME_PITCHERSLOTS] = GAME_block.atbat.pitcherFlags;
 
 // 16.16 product rounded to nearest.
 inline int32_t ATBAT_Mul(int32_t a, int32_t b) { return int32_t((int64_t(a) * b + 0x8000) >> 16); }

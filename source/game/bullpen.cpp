@@ -22,12 +22,11 @@
 #include <cstdlib>
 #include <cstring>
 
-uint8_t ATBAT_saveState[2] = {};
 uint8_t (&ATBAT_bullpen)[2][2] = GAME_block.bullpen;
 
 namespace {
 
-uint16_t warmfraction[2][GAME_PITCHERSLOTS]; // below each warming pitcher's energy byte
+uint16_t (&warmfraction)[2][GAME_PITCHERSLOTS] = GAME_block.atbat.warmFraction;
 
 enum : int {
     ENERGY = 46,
@@ -141,6 +140,11 @@ void ATBAT_ResetPitchers() {
     ATBAT_energyFraction = 0;
     ATBAT_speedFraction = -1;
     ATBAT_heldTicks = ATBAT_totalTicks = 0;
+    ATBAT_pitchZone = 8;
+    ATBAT_pitchMph = 0;
+    ATBAT_pitchSpeed = 1;
+    ATBAT_aimOffset[0] = ATBAT_aimOffset[1] = 0;
+    ATBAT_clockShort = ATBAT_clockLong = 0;
     std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
     std::memset(ATBAT_saveState, 0, sizeof ATBAT_saveState);
     std::memset(ATBAT_pitcherFlags, 0, sizeof ATBAT_pitcherFlags);

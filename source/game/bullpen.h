@@ -1,6 +1,8 @@
 // The pitchers between pitches, the bullpen and the pitchers of record.
 #pragma once
 
+#include "gameblock.h"
+
 #include <cstdint>
 
 struct GAME_Actor;
@@ -18,7 +20,7 @@ enum : int {
 
 // Per side: 0 none; bit 0 a save situation for the last pitcher to enter; bit 1 the side
 // lost the lead (set by the play states).
-extern uint8_t ATBAT_saveState[2];
+inline uint8_t (&ATBAT_saveState)[2] = GAME_block.atbat.saveState;
 // Per side the roster slots of the (at most two) pitchers warming up, 255 empty; kept in the
 // game block, so a snapshot or a save carries them.
 extern uint8_t (&ATBAT_bullpen)[2][2];

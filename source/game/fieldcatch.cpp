@@ -806,3 +806,37 @@ void FIELDER_SortPairs(int32_t *keys, int *values, int n) {
             values[j] = v;
         }
 }
+
+// ---------------------------------------------------------------------------------------
+// The carried record: the chase and catch part (the throw and job parts are kept by their
+// own files).
+
+void FIELDER_KeepCatchCarried(FIELDER_Carried *c) {
+    std::memcpy(c->fastest, FIELDER_fastest, sizeof c->fastest);
+    std::memcpy(c->fastestTicks, FIELDER_fastestTicks, sizeof c->fastestTicks);
+    c->chaser = FIELDER_chaser;
+    c->backupChaser = FIELDER_backupChaser;
+    c->forcedCatch = FIELDER_forcedCatch;
+    c->diveFar = FIELDER_diveFar;
+    c->diveNear = FIELDER_diveNear;
+    c->catchAttempt = catchattempt ? 1 : 0;
+    c->cacheStale = cache.stale ? 1 : 0;
+    std::memcpy(c->cacheOrder, cache.order, sizeof c->cacheOrder);
+    std::memcpy(c->cacheTimes, cache.times, sizeof c->cacheTimes);
+    std::memcpy(c->cachePoints, cache.points, sizeof c->cachePoints);
+}
+
+void FIELDER_TakeCatchCarried(const FIELDER_Carried &c) {
+    std::memcpy(FIELDER_fastest, c.fastest, sizeof c.fastest);
+    std::memcpy(FIELDER_fastestTicks, c.fastestTicks, sizeof c.fastestTicks);
+    FIELDER_chaser = c.chaser;
+    FIELDER_backupChaser = c.backupChaser;
+    FIELDER_forcedCatch = c.forcedCatch;
+    FIELDER_diveFar = c.diveFar;
+    FIELDER_diveNear = c.diveNear;
+    catchattempt = c.catchAttempt != 0;
+    cache.stale = c.cacheStale != 0;
+    std::memcpy(cache.order, c.cacheOrder, sizeof c.cacheOrder);
+    std::memcpy(cache.times, c.cacheTimes, sizeof c.cacheTimes);
+    std::memcpy(cache.points, c.cachePoints, sizeof c.cachePoints);
+}

@@ -199,3 +199,31 @@ enum : int {
     FIELDER_SEQ_CATCHERSIGN = 95,
     FIELDER_SEQ_SHOWBALL = 125,
 };
+
+// ---------------------------------------------------------------------------------------
+// What the fielders carry from tick to tick outside the game block: kept with a game put
+// away in mid-play and put back when it resumes, and set to a new game's start by the
+// game's set-up, so that nothing of an earlier game reaches a later one.
+
+struct FIELDER_Carried {
+    int32_t fastest[3];
+    int16_t fastestTicks[3];
+    uint16_t humanThrowTimer;
+    int32_t chaser, backupChaser, forcedCatch, diveFar, diveNear;
+    int32_t baseCover[4];
+    int32_t throwTimerHolder, releaseFrame, motionFactor;
+    int32_t chasePoints[2][3];
+    int32_t padIdle, firstCover, lastResult;
+    uint8_t late, catchAttempt, cacheStale, pad;
+    int32_t cacheOrder[9], cacheTimes[9], cachePoints[9][3];
+};
+// The record as it stands now (keep), or put back (take).
+void FIELDER_KeepCarried(FIELDER_Carried *c);
+void FIELDER_TakeCarried(const FIELDER_Carried &c);
+// The record a new game starts from.
+FIELDER_Carried FIELDER_StartCarried();
+// Their parts, each kept by the file that owns the words.
+void FIELDER_KeepCatchCarried(FIELDER_Carried *c);
+void FIELDER_TakeCatchCarried(const FIELDER_Carried &c);
+void FIELDER_KeepThrowCarried(FIELDER_Carried *c);
+void FIELDER_TakeThrowCarried(const FIELDER_Carried &c);

@@ -641,3 +641,41 @@ void FIELDER_StealCover() {
         if (r->targetBase == 3) sendto(third, RUNNER_BasePoint(3), RUNNER_FIELDERBASE);
     }
 }
+
+// ---------------------------------------------------------------------------------------
+// The carried record: the jobs' part, and the whole record kept, put back and started.
+
+void FIELDER_KeepCarried(FIELDER_Carried *c) {
+    *c = FIELDER_Carried{};
+    FIELDER_KeepCatchCarried(c);
+    FIELDER_KeepThrowCarried(c);
+    std::memcpy(c->chasePoints, FIELDER_chasePoints, sizeof c->chasePoints);
+    c->padIdle = FIELDER_padIdle;
+    c->firstCover = firstcover;
+    c->lastResult = lastresult;
+    c->late = late ? 1 : 0;
+}
+
+void FIELDER_TakeCarried(const FIELDER_Carried &c) {
+    FIELDER_TakeCatchCarried(c);
+    FIELDER_TakeThrowCarried(c);
+    std::memcpy(FIELDER_chasePoints, c.chasePoints, sizeof c.chasePoints);
+    FIELDER_padIdle = c.padIdle;
+    firstcover = c.firstCover;
+    lastresult = c.lastResult;
+    late = c.late != 0;
+}
+
+FIELDER_Carried FIELDER_StartCarried() {
+    FIELDER_Carried c{};
+    for (int32_t &f : c.fastest) f = GAME_NONE;
+    c.chaser = c.backupChaser = c.throwTimerHolder = GAME_NONE;
+    for (int32_t &b : c.baseCover) b = GAME_NONE;
+    c.motionFactor = 0x10000;
+    c.firstCover = -1;
+    // The dive limits come from the loaded motions, not from play.
+    c.diveFar = FIELDER_diveFar;
+    c.diveNear = FIELDER_diveNear;
+    c.cacheStale = 1;
+    return c;
+}

@@ -642,3 +642,20 @@ void FIELDER_ChooseThrow() {
     if (!running(receiver) && !busy(receiver))
         FIELDER_Stand(receiver, FIELDER_AngleTo(receiver->position, h->position));
 }
+
+// The carried record: the throw part.
+void FIELDER_KeepThrowCarried(FIELDER_Carried *c) {
+    std::memcpy(c->baseCover, FIELDER_baseCover, sizeof c->baseCover);
+    c->humanThrowTimer = FIELDER_humanThrowTimer;
+    c->throwTimerHolder = FIELDER_throwTimerHolder;
+    c->releaseFrame = FIELDER_releaseFrame;
+    c->motionFactor = motionfactor;
+}
+
+void FIELDER_TakeThrowCarried(const FIELDER_Carried &c) {
+    std::memcpy(FIELDER_baseCover, c.baseCover, sizeof c.baseCover);
+    FIELDER_humanThrowTimer = c.humanThrowTimer;
+    FIELDER_throwTimerHolder = c.throwTimerHolder;
+    FIELDER_releaseFrame = c.releaseFrame;
+    motionfactor = c.motionFactor;
+}

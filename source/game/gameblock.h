@@ -219,6 +219,47 @@ static_assert(sizeof(BALL_Work) == 84);
 
 enum : int { GAME_ROSTERSLOTS = 25, GAME_PITCHERSLOTS = 18, GAME_NAMEBYTES = 32 };
 
+// The at-bat's globals, one set for the game (atbat.h names them).
+struct ATBAT_Globals {
+    uint8_t pitchZone;    // the target zone, 8 the centre
+    uint8_t saveState[2]; // per side: bit 0 a save situation stands, bit 1 the lead lost
+    uint8_t pad;
+    int32_t speedFraction; // 16.16; -1 not set yet
+    uint16_t heldTicks;    // a human pitcher's held and counted ticks
+    uint16_t totalTicks;
+    int32_t pitchMph;
+    int32_t pitchSpeed;   // the launch speed value, at least 1
+    int16_t aimOffset[2]; // lateral and vertical, 1/16 foot
+    int32_t clockShort;   // the pitch clock's deadlines, in ticks of the game clock
+    int32_t clockLong;
+    int32_t expectedSpeed[2]; // per fielding side, mph
+    int32_t energyFraction;   // the fraction below the energy byte of the pitcher in play
+    uint32_t pitcherFlags[2][GAME_PITCHERSLOTS]; // per pitcher slot: save candidate bits
+    uint16_t warmFraction[2][GAME_PITCHERSLOTS]; // below each warming pitcher's energy byte
+};
+static_assert(sizeof(ATBAT_Globals) == 260);
+
+// What the loop and the rules carry from tick to tick beside the records: the game's
+// generators and clock. A game saved before they were kept here holds zeros (version 0) and
+// resumes from its seed words, as it always did.
+enum : uint8_t { GAME_CARRIEDVERSION = 1 };
+struct GAME_Carried {
+    uint8_t version;
+    uint8_t pad[3];
+    uint32_t randomState[6];  // GAME_randomState
+    int32_t tickClock;        // GAME_tickClock
+    uint32_t libraryState[6]; // the library's generator, which the booth's decisions draw
+    uint8_t situationValid;   // the statistics' situation as last worked out
+    uint8_t situationFlags[STATS_SPLITS];
+    uint8_t pad2[1];
+    uint8_t batterContact[24]; // BATTER_contact: the computer batter's decision on this pitch
+    int16_t batterShifts[3];   // the batter's movement within the box
+    uint8_t pad3[2];
+    int32_t pitchSpeedFigure; // GAME_pitchSpeedFigure: the pitch's speed as logged and shown
+    int32_t battedBallZone;   // GAME_battedBallZone
+    uint8_t runnerWork[100];  // RUNNER_work: the runners' decisions of the play under way
+};
+
 struct GAME_Block {
     int32_t stateHandler;  // 0: the state number whose handler runs each tick
     int32_t word4;         // 4: cleared on restore
@@ -272,7 +313,8 @@ struct GAME_Block {
     int32_t customInfield[2][4][2];
     int32_t customOutfield[2][3][2];
     int32_t fielderSpots[7][2];
-    uint8_t spare520[276];
+    ATBAT_Globals atbat; // 520
+    uint8_t spare780[16];
     GAME_Actor actors[GAME_ACTORS];                // 796
     GAME_Umpire umpires[GAME_UMPIRES];             // 15,116
     GAME_Coach coaches[GAME_COACHES];              // 17,484
@@ -288,9 +330,10 @@ struct GAME_Block {
     // 23,336: the game's statistics.
     std::array<std::array<STATS_BattingSlot, STATS_ROSTERSLOTS>, 2> statsBatting;
     std::array<std::array<STATS_PitchingSlot, STATS_PITCHERSLOTS>, 2> statsPitching;
-    BALL_State ball;    // 112,936
-    BALL_Work ballWork; // 115,340
-    uint8_t spare115424[337];
+    BALL_State ball;      // 112,936
+    BALL_Work ballWork;   // 115,340
+    GAME_Carried carried; // 115,424
+    uint8_t spare115424[337 - sizeof(GAME_Carried)];
     uint8_t linkGame; // 115,761: GAME_linkGame
     uint8_t pad115762;
     GAME_State state; // 115,763
@@ -307,7 +350,7 @@ struct GAME_Block {
 static_assert(sizeof(GAME_Block) == 120428);
 static_assert(offsetof(GAME_Block, playState) == 100 && offsetof(GAME_Block, umpireBlock) == 144);
 static_assert(offsetof(GAME_Block, runners) == 148 && offsetof(GAME_Block, featuredActor) == 168);
-static_assert(offsetof(GAME_Block, actors) == 796);
+static_assert(offsetof(GAME_Block, actors) == 796 && offsetof(GAME_Block, atbat) == 520);
 static_assert(offsetof(GAME_Block, bullpen) == 348 && offsetof(GAME_Block, fielderSpots) == 464);
 static_assert(offsetof(GAME_Block, umpires) == 15116);
 static_assert(offsetof(GAME_Block, coaches) == 17484);

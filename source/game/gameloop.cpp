@@ -5,6 +5,7 @@
 #include "atbat.h"
 #include "audio.h"
 #include "ball.h"
+#include "batter.h"
 #include "buttoncodes.h"
 #include "camera.h"
 #include "controller.h"
@@ -35,6 +36,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+static_assert(sizeof(BATTER_Contact) == sizeof(GAME_Carried::batterContact));
+static_assert(sizeof(RUNNER_Work) == sizeof(GAME_Carried::runnerWork));
+static_assert(sizeof(FIELDER_Carried) <= REPLAY_PLAYCARRIEDBYTES);
 
 std::atomic<int32_t> GAME_paceAccumulator{0};
 std::atomic<int32_t> GAME_ticksProduced{0};
@@ -282,6 +287,8 @@ void GAME_SetUpGame(int derby) {
     if (!loadedreplay && !suspended) GAME_state[GAME_DERBY] = uint8_t(derby);
 
     CPUMGR_LoadTables();
+    // The fielders start every game alike, whatever an earlier game left.
+    FIELDER_TakeCarried(FIELDER_StartCarried());
     GAME_ResetForGame();
     PAUSE_InitMenu();
     if (derbygame()) DERBY_Start();
@@ -313,7 +320,32 @@ void GAME_SetUpGame(int derby) {
     CROWD_StartAmbience();
 
     if (suspended) {
+        // A game saved before the carried words were kept goes on with what the reset gave.
+        const ATBAT_Globals atbat = GAME_block.atbat;
         REPLAY_RestoreSnapshot(suspended);
+        if (GAME_block.carried.version == GAME_CARRIEDVERSION) {
+            std::memcpy(GAME_randomState, GAME_block.carried.randomState, sizeof GAME_randomState);
+            GAME_tickClock.store(GAME_block.carried.tickClock);
+            randsetwords(GAME_block.carried.libraryState);
+            STATS_situationValid = GAME_block.carried.situationValid;
+            std::memcpy(STATS_situationFlags.data(), GAME_block.carried.situationFlags,
+                        STATS_SPLITS);
+            std::memcpy(&BATTER_contact, GAME_block.carried.batterContact, sizeof BATTER_contact);
+            BATTER_lateralShift = GAME_block.carried.batterShifts[0];
+            BATTER_depthShift = GAME_block.carried.batterShifts[1];
+            BATTER_heightShift = GAME_block.carried.batterShifts[2];
+            GAME_pitchSpeedFigure = GAME_block.carried.pitchSpeedFigure;
+            GAME_battedBallZone = GAME_block.carried.battedBallZone;
+            std::memcpy(&RUNNER_work, GAME_block.carried.runnerWork, sizeof RUNNER_work);
+            if (const uint8_t *play = REPLAY_PlayCarried(suspended)) {
+                FIELDER_Carried fielding;
+                std::memcpy(&fielding, play, sizeof fielding);
+                FIELDER_TakeCarried(fielding);
+            }
+        } else {
+            GAME_block.atbat = atbat;
+        }
+        GAME_block.carried = GAME_Carried{}; // kept only while the game is put away
         EMANAGER_RestoreState(suspended);
         SAVE_FreeSuspendedGame();
         CAMERA_SetSideView(0, FE_settings.byte(FE_VIEWSIDE0));
@@ -329,9 +361,17 @@ void GAME_SetUpGame(int derby) {
         REPLAY_StartPlayback();
     }
     USERREC_CheckGame(1);
-    // The pitcher's swing flags hold his delivery phase.
-    if (GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher)) pitcher->swingFlags = 0;
+    // The pitcher's swing flags hold his delivery phase. A resumed game goes on with the
+    // delivery it was left in: his bank is the one his ratings name, as it was.
+    GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
+    const uint32_t delivery = pitcher ? pitcher->swingFlags : 0;
+    const uint8_t fromtheset = GAME_state[GAME_FROMTHESET];
+    if (pitcher) pitcher->swingFlags = 0;
     ANIM_LoadPitcherBank(loadedreplay ? 0 : 1);
+    if (suspended && pitcher) {
+        pitcher->swingFlags = delivery;
+        GAME_state[GAME_FROMTHESET] = fromtheset;
+    }
     viewerseen = 0;
 }
 
@@ -452,8 +492,29 @@ static bool keepsuspended() {
 }
 
 void GAME_TearDownGame() {
-    if (keepsuspended())
-        if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) SAVE_SetSuspendedGame(snapshot);
+    if (keepsuspended()) {
+        GAME_Carried &c = GAME_block.carried;
+        c.version = GAME_CARRIEDVERSION;
+        std::memcpy(c.randomState, GAME_randomState, sizeof c.randomState);
+        c.tickClock = GAME_tickClock.load();
+        randgetwords(c.libraryState);
+        c.situationValid = STATS_situationValid;
+        std::memcpy(c.situationFlags, STATS_situationFlags.data(), STATS_SPLITS);
+        std::memcpy(c.batterContact, &BATTER_contact, sizeof BATTER_contact);
+        c.batterShifts[0] = BATTER_lateralShift;
+        c.batterShifts[1] = BATTER_depthShift;
+        c.batterShifts[2] = BATTER_heightShift;
+        c.pitchSpeedFigure = GAME_pitchSpeedFigure;
+        c.battedBallZone = GAME_battedBallZone;
+        std::memcpy(c.runnerWork, &RUNNER_work, sizeof RUNNER_work);
+        if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) {
+            FIELDER_Carried fielding;
+            FIELDER_KeepCarried(&fielding);
+            std::memcpy(snapshot + REPLAY_SNAPSHOTBYTES + REPLAY_PLAYCARRIEDAT, &fielding,
+                        sizeof fielding);
+            SAVE_SetSuspendedGame(snapshot);
+        }
+    }
     if (linkgame()) CONTROLLER_StopLockstep();
     if (!headless()) {
         if (GAME_timerCallback) removetimer(GAME_timerCallback);

@@ -22,18 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-uint8_t ATBAT_pitchZone = 8;
-int32_t ATBAT_speedFraction = -1;
-uint16_t ATBAT_heldTicks = 0;
-uint16_t ATBAT_totalTicks = 0;
-int32_t ATBAT_pitchMph = 0;
-int32_t ATBAT_pitchSpeed = 1;
-int16_t ATBAT_aimOffset[2] = {0, 0};
-int32_t ATBAT_clockShort = 0;
-int32_t ATBAT_clockLong = 0;
-int32_t ATBAT_expectedSpeed[2] = {85, 85};
-int32_t ATBAT_energyFraction = 0;
-
 namespace {
 
 constexpr int32_t ONE = 0x10000;

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 static uint64_t freespace(const char *folder) { return diskfreespace(folder); }
 uint64_t (*SAVE_freeSpace)(const char *folder) = freespace;
@@ -153,7 +154,8 @@ int writereplay(int slot, const char *name) {
     const uint32_t version = SAVE_REPLAYVERSION;
     std::memcpy(image, &version, 4);
     const int64_t room = BTREE_PackBound(size);
-    auto *packed = static_cast<uint8_t *>(reservememadr("packdata", int32_t(room), defaultheapflags));
+    auto *packed =
+        static_cast<uint8_t *>(reservememadr("packdata", int32_t(room), defaultheapflags));
     if (!packed) {
         releasememadr(image);
         return SAVE_NOMEMORY;
@@ -251,8 +253,12 @@ int SAVE_WriteGame(int kind, int slot, const char *name) {
     if (!SAVE_SlotPath(kind, slot, path, sizeof path) ||
         !SAVE_DirectoryPath(kind, dirpath, sizeof dirpath) || !LEAGUE_db)
         return SAVE_WRITEFAILED;
+    // A suspended game that carries its players' poses writes them after the image, with
+    // their own byte sum; a file without them still loads (the motions start over).
+    const bool poses = suspended && REPLAY_HasPoses(suspended, checkedblocksize(suspended));
+    const int32_t bytes = SAVE_GAMEFILEBYTES + (poses ? SAVE_POSEEXTRABYTES : 0);
     // A failed allocation keeps the suspended game: the user may still save it later.
-    auto *file = block<SAVE_GameFile>("fesavegame", SAVE_GAMEFILEBYTES);
+    auto *file = block<SAVE_GameFile>("fesavegame", bytes);
     if (!file) return SAVE_NOMEMORY;
     std::memcpy(file->signature, "QVRNPC GAME", 11);
     file->version = SAVE_GAMEVERSION;
@@ -267,7 +273,13 @@ int SAVE_WriteGame(int kind, int slot, const char *name) {
     LEAGUE_StoreSettings();
     std::memcpy(&file->database, LEAGUE_db, sizeof file->database);
     file->sum = SAVE_ByteSum(file, offsetof(SAVE_GameFile, sum));
-    const bool written = savefileadrquiet(path, file, SAVE_GAMEFILEBYTES) == SAVE_GAMEFILEBYTES;
+    if (poses) {
+        uint8_t *extra = reinterpret_cast<uint8_t *>(file) + SAVE_GAMEFILEBYTES;
+        std::memcpy(extra, suspended + REPLAY_SNAPSHOTBYTES, REPLAY_POSEBYTES);
+        const uint32_t sum = SAVE_ByteSum(extra, REPLAY_POSEBYTES);
+        std::memcpy(extra + REPLAY_POSEBYTES, &sum, 4);
+    }
+    const bool written = savefileadrquiet(path, file, bytes) == bytes;
     releasememadr(file);
     if (!written) return SAVE_WRITEFAILED;
     return storename(directoryof(kind), dirpath, slot, name);
@@ -281,14 +293,14 @@ int SAVE_ReadGame(int kind, int slot) {
     if (!SAVE_SlotPath(kind, slot, path, sizeof path)) return SAVE_READFAILED;
     const int32_t size = filesize(path);
     if (size < 0) return SAVE_MISSING;
-    if (size != SAVE_GAMEFILEBYTES) {
-        refused(path, "size is not 595448 bytes");
+    if (size != SAVE_GAMEFILEBYTES && size != SAVE_GAMEFILEBYTES + SAVE_POSEEXTRABYTES) {
+        refused(path, "size is not 595448 bytes (or that and the players' poses)");
         return SAVE_BADFILE;
     }
     if (!LEAGUE_db) return SAVE_READFAILED;
-    auto *file = block<SAVE_GameFile>("fesavegame", SAVE_GAMEFILEBYTES);
+    auto *file = block<SAVE_GameFile>("fesavegame", size);
     if (!file) return SAVE_NOMEMORY;
-    if (!loadfileadrquiet(path, file, SAVE_GAMEFILEBYTES)) {
+    if (!loadfileadrquiet(path, file, size)) {
         releasememadr(file);
         return SAVE_READFAILED;
     }
@@ -300,16 +312,30 @@ int SAVE_ReadGame(int kind, int slot) {
         refused(path, why);
         return rc;
     }
+    const uint8_t *extra = reinterpret_cast<const uint8_t *>(file) + SAVE_GAMEFILEBYTES;
+    const bool poses = size > SAVE_GAMEFILEBYTES;
+    if (poses) {
+        uint32_t sum = 0;
+        std::memcpy(&sum, extra + REPLAY_POSEBYTES, 4);
+        int32_t magic = 0;
+        std::memcpy(&magic, extra, 4);
+        if (magic != REPLAY_POSEMAGIC || sum != SAVE_ByteSum(extra, REPLAY_POSEBYTES)) {
+            releasememadr(file);
+            refused(path, "the players' poses after the image fail their check");
+            return SAVE_BADFILE;
+        }
+    }
     // Versions before 260 carry no suspended game.
     const bool marked = file->version == SAVE_GAMEVERSION && file->marker == SAVE_SNAPSHOTMARKER;
     uint8_t *snapshot = nullptr;
     if (marked) {
-        snapshot = block("savegame", SAVE_GAMEAREABYTES);
+        snapshot = block("savegame", poses ? REPLAY_SUSPENDEDBYTES : SAVE_GAMEAREABYTES);
         if (!snapshot) {
             releasememadr(file);
             return SAVE_NOMEMORY;
         }
         std::memcpy(snapshot, file->area, SAVE_GAMEAREABYTES);
+        if (poses) std::memcpy(snapshot + REPLAY_SNAPSHOTBYTES, extra, REPLAY_POSEBYTES);
     }
 
     // Everything passed: from here the live state changes.
@@ -335,7 +361,9 @@ int SAVE_IsSlotValid(int kind, int slot) {
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(kind, slot, path, sizeof path)) return 0;
     const int32_t size = filesize(path);
-    return kind == SAVE_REPLAY ? size >= 2 : size == SAVE_GAMEFILEBYTES;
+    return kind == SAVE_REPLAY
+               ? size >= 2
+               : size == SAVE_GAMEFILEBYTES || size == SAVE_GAMEFILEBYTES + SAVE_POSEEXTRABYTES;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -348,6 +376,18 @@ int SAVE_CreateFolders() {
     lineupdirloaded = false;
     makefolders();
     return SAVE_OK;
+}
+
+int SAVE_ClearTemporaries() {
+    const char *folders[] = {savefolder(), replayfolder(), INSTALL_paths.path[INSTALL_USER],
+                             INSTALL_paths.path[INSTALL_DATA]};
+    int removed = 0;
+    for (size_t i = 0; i < std::size(folders); i++) {
+        bool seen = !folders[i][0];
+        for (size_t j = 0; j < i && !seen; j++) seen = std::strcmp(folders[i], folders[j]) == 0;
+        if (!seen) removed += deletetemporaries(folders[i]);
+    }
+    return removed;
 }
 
 int SAVE_LoadDirectory(int kind, char *out) {
@@ -371,7 +411,8 @@ int SAVE_NameSlot(int kind, int slot, const char *name) {
 int SAVE_DeleteSlot(int kind, int slot) {
     if (!slotok(slot)) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32], file[INSTALL_PATHSIZE + 32];
-    if (!SAVE_DirectoryPath(kind, path, sizeof path) || !SAVE_SlotPath(kind, slot, file, sizeof file))
+    if (!SAVE_DirectoryPath(kind, path, sizeof path) ||
+        !SAVE_SlotPath(kind, slot, file, sizeof file))
         return SAVE_BADKIND;
     if (int rc = storename(directoryof(kind), path, slot, nullptr); rc != SAVE_OK) return rc;
     const uint8_t zero = 0;
@@ -422,8 +463,7 @@ int SAVE_WriteLineup(int slot, int team, const char *name) {
     std::memcpy(file->signature, "QVRNPC LINEUP", 13);
     file->version = SAVE_LINEUPVERSION;
     file->sum = SAVE_ByteSum(file, offsetof(SAVE_LineupFile, sum));
-    const bool written =
-        savefileadrquiet(path, file, SAVE_LINEUPFILEBYTES) == SAVE_LINEUPFILEBYTES;
+    const bool written = savefileadrquiet(path, file, SAVE_LINEUPFILEBYTES) == SAVE_LINEUPFILEBYTES;
     releasememadr(file);
     if (!written) return SAVE_WRITEFAILED;
     return storename(lineupdirectory(), dirpath, slot, name);
@@ -456,8 +496,7 @@ int SAVE_ReadLineup(int slot, int team) {
 
 int SAVE_IsLineupSlotValid(int slot) {
     char path[INSTALL_PATHSIZE + 32];
-    return SAVE_LineupSlotPath(slot, path, sizeof path) &&
-           filesize(path) == SAVE_LINEUPFILEBYTES;
+    return SAVE_LineupSlotPath(slot, path, sizeof path) && filesize(path) == SAVE_LINEUPFILEBYTES;
 }
 
 int SAVE_LoadLineupDirectory(char *out) {

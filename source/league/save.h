@@ -9,6 +9,7 @@
 #pragma once
 
 #include "leaguedb.h"
+#include "snapshot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,8 @@ static_assert(offsetof(SAVE_GameFile, area) == 466740);
 static_assert(offsetof(SAVE_GameFile, area) + 20 == 466760); // the live region without a marker
 static_assert(offsetof(SAVE_GameFile, sum) == 595444);
 constexpr int32_t SAVE_GAMEFILEBYTES = int32_t(sizeof(SAVE_GameFile));
+// A game saved with its players' poses has them after the image, closed by their byte sum.
+constexpr int32_t SAVE_POSEEXTRABYTES = REPLAY_POSEBYTES + 4;
 
 constexpr uint32_t SAVE_LINEUPVERSION = 770;
 struct SAVE_LineupFile {
@@ -104,6 +107,11 @@ int SAVE_NameSlot(int kind, int slot, const char *name);
 int SAVE_DeleteSlot(int kind, int slot);
 // Clears both directory buffers and makes the save and replay folders when missing.
 int SAVE_CreateFolders();
+// Removes what writers killed mid-save left behind (their NAME.n.tmp files; the file each
+// was replacing is whole, old or new) from every folder the program writes to: the saves,
+// the replays, the user's folder and the data folder. Answers the files removed; the
+// program does it at start-up.
+int SAVE_ClearTemporaries();
 
 // ---- Lineup files ----
 
@@ -152,8 +160,8 @@ int SAVE_CheckDatabase(const LEAGUE_Database *db, char *why, size_t whysize);
 int SAVE_CheckGameBlock(const uint8_t *block, char *why, size_t whysize);
 // Checks a lineup file's image; createdIds are the league's 25 created-player ids that its
 // cards may name.
-int SAVE_CheckLineupImage(const uint8_t *image, int32_t size, const int32_t *createdIds,
-                          char *why, size_t whysize);
+int SAVE_CheckLineupImage(const uint8_t *image, int32_t size, const int32_t *createdIds, char *why,
+                          size_t whysize);
 // Checks one card's ids and order; createdIds as above.
 int SAVE_CheckCard(const LEAGUE_LineupCard &card, const int32_t *createdIds, char *why,
                    size_t whysize);

@@ -259,11 +259,16 @@ int SAVE_CheckGameBlock(const uint8_t *b, char *why, size_t n) {
             return refuse(SAVE_BADFILE, why, n, "game block side %d warm-up place %d is %d", i / 2,
                           i % 2, place);
     }
-    for (size_t at = offsetof(GAME_Block, customInfield); at < offsetof(GAME_Block, spare520);
+    for (size_t at = offsetof(GAME_Block, customInfield); at < offsetof(GAME_Block, atbat);
          at += 4)
         if (word(at) < -MANAGE_SPOTREACH || word(at) > MANAGE_SPOTREACH)
             return refuse(SAVE_BADFILE, why, n, "game block alignment spot at %zu is %d", at,
                           word(at));
+    const uint8_t zone = b[offsetof(GAME_Block, atbat) + offsetof(ATBAT_Globals, pitchZone)];
+    if (zone > 16) return refuse(SAVE_BADFILE, why, n, "game block pitch zone %d", zone);
+    const uint8_t carried = b[offsetof(GAME_Block, carried)];
+    if (carried > GAME_CARRIEDVERSION)
+        return refuse(SAVE_BADFILE, why, n, "game block carried words of version %d", carried);
     const uint8_t *state = b + offsetof(GAME_Block, state);
     for (int side = 0; side < 2; side++)
         if (state[GAME_HOMETEAM + side] >= LEAGUE_TEAMS)

@@ -9,6 +9,7 @@
 #include "replay.h"
 #include "strategy.h"
 
+#include <algorithm>
 #include <cstring>
 
 static_assert(REPLAY_SNAPBLOCK + sizeof(GAME_Block) == REPLAY_SNAPSETTINGS);
@@ -130,10 +131,27 @@ static void fillsnapshot(uint8_t *s, const char *tag) {
     std::memcpy(s + REPLAY_SNAPMANAGER, &EMANAGER_state, sizeof EMANAGER_state);
 }
 
+static ANIM_Part *partof(int i);
+
+int REPLAY_HasPoses(const uint8_t *s, int32_t size) {
+    return s && size >= REPLAY_SUSPENDEDBYTES && word(s + REPLAY_SNAPSHOTBYTES) == REPLAY_POSEMAGIC;
+}
+
 uint8_t *REPLAY_SnapshotGame(const char *tag) {
     auto *s =
-        static_cast<uint8_t *>(reservememadr("savegame", REPLAY_SNAPSHOTBYTES, defaultheapflags));
-    if (s) fillsnapshot(s, tag);
+        static_cast<uint8_t *>(reservememadr("savegame", REPLAY_SUSPENDEDBYTES, defaultheapflags));
+    if (!s) return nullptr;
+    fillsnapshot(s, tag);
+    uint8_t *poses = s + REPLAY_SNAPSHOTBYTES;
+    std::memset(poses, 0, REPLAY_POSEBYTES);
+    setword(poses, uint32_t(REPLAY_POSEMAGIC));
+    for (int i = 0; i < REPLAY_POSEPARTS; i++) {
+        const ANIM_Part *p = partof(i);
+        const int16_t *angles = ANIM_JointAngles(p);
+        if (angles)
+            std::memcpy(poses + 4 + i * ANIM_MAXJOINTS * 8, angles,
+                        size_t(std::min<int>(p->poseJoints, ANIM_MAXJOINTS)) * 8);
+    }
     return s;
 }
 
@@ -187,6 +205,12 @@ static int32_t heldbytes(const void *p, int32_t assumed) {
     return n >= 0 ? n : assumed;
 }
 
+const uint8_t *REPLAY_PlayCarried(const uint8_t *s) {
+    return s && REPLAY_HasPoses(s, heldbytes(s, REPLAY_SNAPSHOTBYTES))
+               ? s + REPLAY_SNAPSHOTBYTES + REPLAY_PLAYCARRIEDAT
+               : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Restoring
 
@@ -219,7 +243,9 @@ static void revisesides() {
 }
 
 int REPLAY_RestoreSnapshot(const uint8_t *s) {
-    if (!REPLAY_CheckSnapshot(s, heldbytes(s, REPLAY_SNAPSHOTBYTES))) return 0;
+    const int32_t held = heldbytes(s, REPLAY_SNAPSHOTBYTES);
+    if (!REPLAY_CheckSnapshot(s, held)) return 0;
+    const bool poses = REPLAY_HasPoses(s, held);
 
     constexpr int parts = GAME_ACTORS + GAME_UMPIRES + GAME_COACHES;
     LiveFields live[parts];
@@ -245,17 +271,25 @@ int REPLAY_RestoreSnapshot(const uint8_t *s) {
     for (int i = 0; i < parts; i++) {
         ANIM_Part *p = partof(i);
         p->bonesDirty = 1;
+        if (p->callback && !ANIM_CallbackOf(p->callback)) p->callback = 0;
+        p->jointAngles = live[i].jointAngles;
+        p->jointPositions = live[i].jointPositions;
+        p->boneMatrices = live[i].boneMatrices;
+        p->poseJoints = live[i].poseJoints;
+        int16_t *angles = ANIM_JointAngles(p);
+        if (poses && angles) {
+            // The pose comes back as it stood: the motion steps on from it.
+            std::memcpy(angles, s + REPLAY_SNAPSHOTBYTES + 4 + i * ANIM_MAXJOINTS * 8,
+                        size_t(std::min<int>(p->poseJoints, ANIM_MAXJOINTS)) * 8);
+            continue;
+        }
+        // Without it the motion is worked out afresh from its sequence and frame.
+        p->pitcherBankId = live[i].pitcherBankId;
         p->lastSequence = -1;
         p->lastFrame = -1;
         p->keyIndex = -1;
         p->decodedTicks = -1;
         p->stepState = 0;
-        if (p->callback && !ANIM_CallbackOf(p->callback)) p->callback = 0;
-        p->jointAngles = live[i].jointAngles;
-        p->jointPositions = live[i].jointPositions;
-        p->boneMatrices = live[i].boneMatrices;
-        p->pitcherBankId = live[i].pitcherBankId;
-        p->poseJoints = live[i].poseJoints;
     }
     for (GAME_Actor &a : GAME_actors) {
         a.flagWord |= 1u << 24; // the jersey is drawn afresh

@@ -17,6 +17,21 @@ constexpr int32_t REPLAY_SNAPFORMAT = 16; // fingerprint of the settings, manage
 constexpr int32_t REPLAY_SNAPBLOCK = 20;  // the game block
 constexpr int32_t REPLAY_SNAPSETTINGS = 120448;
 constexpr int32_t REPLAY_SNAPMANAGER = 128000;
+// A suspended game's block goes on past the snapshot with the players' poses as they stood
+// (a tag, then 20 joints of four angles for each of the 20 players, 4 umpires and 2 coaches),
+// so that a resumed game's motions go on from where they were rather than start over.
+constexpr int32_t REPLAY_POSEMAGIC = 0x45534f50; // "POSE"
+constexpr int32_t REPLAY_POSEPARTS = 26;
+// After the poses, room for what the game's code carries of a put-away game beside its
+// block (the fielders' decisions under way); the game fills it and reads it back.
+constexpr int32_t REPLAY_PLAYCARRIEDAT = 4 + REPLAY_POSEPARTS * 20 * 4 * 2;
+constexpr int32_t REPLAY_PLAYCARRIEDBYTES = 512;
+constexpr int32_t REPLAY_POSEBYTES = REPLAY_PLAYCARRIEDAT + REPLAY_PLAYCARRIEDBYTES;
+constexpr int32_t REPLAY_SUSPENDEDBYTES = REPLAY_SNAPSHOTBYTES + REPLAY_POSEBYTES;
+// 1 when a block of `size` bytes at s carries the poses after its snapshot.
+int REPLAY_HasPoses(const uint8_t *s, int32_t size);
+// The game's carried area of a suspended game's block, or null when the block has none.
+const uint8_t *REPLAY_PlayCarried(const uint8_t *s);
 // The replay image: a word for the saving code, the replay header, a snapshot, the ring.
 constexpr int32_t REPLAY_IMAGEHEADER = 4;
 constexpr int32_t REPLAY_IMAGESNAPSHOT = 976;

@@ -30,6 +30,7 @@
 #include "palette.h"
 #include "plathost.h"
 #include "playerdb.h"
+#include "save.h"
 #include "random.h"
 #include "sndstream.h"
 #include "text.h"
@@ -70,6 +71,7 @@ int MAIN_Main(int, char **) {
         return EXIT_FAILURE;
     }
     setdirectory(INSTALL_paths.path[INSTALL_DATA]);
+    SAVE_ClearTemporaries();
     initthreads();
     if (!ramheapexists()) initram();
     LANG_Load(LANG_ReadSetting());

@@ -5,7 +5,9 @@
 
 #include "control.h"
 #include "platclock.h"
+#include "feres.h"
 #include "playstate.h"
+#include "save.h"
 
 #include <cstring>
 #include <string>
@@ -145,6 +147,43 @@ TEST_F(Determinism, TheDisplayedLoopPlaysTheSameGameForAnyFrameLength) {
     const Image seven = displayed(7, TICKS, 7);
     EXPECT_EQ(difference(three.log, seven.log), "") << "the event log";
     EXPECT_EQ(difference(three.stats, seven.stats), "") << "the statistics";
+}
+
+// A game's result depends on its seed, settings and inputs alone: the same seeded game played
+// first and again after three others (one quit in mid-play, one with the designated hitter,
+// one drawn through the displayed loop) is the same game, block byte for byte.
+TEST_F(Determinism, AGameIsTheSameFirstOrAfterThreeOthers) {
+    CONTROL_SelectConfig(2);
+    auto play = [&](int home, int visitors, uint32_t seed, int dh, int headless, int ticks) {
+        gametest::seedgame(seed, 1);
+        FE_StartGame(home, visitors, -1, dh, 1, -1, -1);
+        FERES_LoadCommonResources();
+        FERES_FreeCommonResources();
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        GAME_state[GAME_HEADLESS] = uint8_t(headless);
+        GAME_SetUpGame(0);
+        int run = 0;
+        if (headless) {
+            run = step(ticks, 4);
+        } else {
+            while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < ticks) {
+                for (int beats = 0; beats < 200 && GAME_ticksProduced.load() - GAME_ticksConsumed.load() < 4; beats++)
+                    plat_clockadvance(1);
+                run += GAME_RunFrame();
+            }
+        }
+        const Image m = image(run);
+        if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        GAME_TearDownGame();
+        SAVE_FreeSuspendedGame();
+        return m;
+    };
+    const Image first = play(3, 8, 11, 0, 1, 400000);
+    ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+    play(0, 1, 2, 0, 1, 5003);   // quit in mid-play
+    play(5, 9, 4, 1, 1, 400000); // with the designated hitter
+    play(12, 20, 6, 0, 0, 9000); // drawn
+    expectsame(first, play(3, 8, 11, 0, 1, 400000), "after three other games");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game player: the same command prints the same games, and bad arguments are refused
 // with a message.
 #include "gamefixture.h"
+#include "save.h"
 #include "platpng.h"
 #include "testutil.h"
 
@@ -303,7 +304,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     EXPECT_NE(quit.output.find("Saved as \"VMB at CPH, inning 5\" in slot 37 of kind 0."),
               std::string::npos)
         << quit.output;
-    ASSERT_EQ(std::filesystem::file_size(file), 595448u);
+    ASSERT_EQ(std::filesystem::file_size(file), size_t(595448 + SAVE_POSEEXTRABYTES));
 
     const auto resumed = qvgame({"--load", "0", "37"});
     ASSERT_EQ(resumed.status, 0) << resumed.output;
@@ -321,7 +322,7 @@ TEST(QvGame, AGameSavedInTheFifthResumesInAnotherRunAndPlaysToItsEnd) {
     }
     // Loading leaves the save as it was.
     std::string bytes = qvtest::readfile(file);
-    ASSERT_EQ(bytes.size(), 595448u);
+    ASSERT_EQ(bytes.size(), size_t(595448 + SAVE_POSEEXTRABYTES));
     bytes[300000] = char(bytes[300000] ^ 1);
     qvtest::writefile(file, bytes);
     for (const auto &[args, answer] : std::vector<std::pair<std::vector<std::string>, std::string>>{

@@ -15,6 +15,7 @@
 #include "snapshot.h"
 #include "strategy.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +38,10 @@ void writebytes(const std::filesystem::path &p, const Bytes &b) {
 }
 
 template <typename T> void put(Bytes &b, size_t at, T v) { std::memcpy(&b[at], &v, sizeof v); }
+// The image's byte sum; a suspended game's poses after it keep their own.
 void fixsum(Bytes &b) {
-    put<uint32_t>(b, b.size() - 4, SAVE_ByteSum(b.data(), b.size() - 4));
+    const size_t end = std::min(b.size(), size_t(SAVE_GAMEFILEBYTES)) - 4;
+    put<uint32_t>(b, end, SAVE_ByteSum(b.data(), end));
 }
 
 uint64_t nospace(const char *) { return SAVE_MINFREEBYTES - 1; }
@@ -120,7 +123,8 @@ TEST_F(Saves, EveryKindRoundTripsByteForByteWithAndWithoutASuspendedGame) {
             const Live before = live(); // the settings are now in the league too
             const auto path = save(std::string(files[kind]) + "07.SAV");
             const Bytes file = readbytes(path);
-            ASSERT_EQ(file.size(), size_t(SAVE_GAMEFILEBYTES));
+            ASSERT_EQ(file.size(),
+                      size_t(SAVE_GAMEFILEBYTES + (withgame ? SAVE_POSEEXTRABYTES : 0)));
             EXPECT_EQ(SAVE_IsSlotValid(kind, 6), 1);
 
             // Everything changed, then read back.
@@ -407,6 +411,31 @@ TEST_F(Saves, AWriteCutOffAtAnyStepLeavesTheOldFile) {
     ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 4, "new"), SAVE_OK);
     EXPECT_FALSE(readbytes(save("SEAS05.SAV")) == oldgame);
     EXPECT_EQ(temporaries(), std::vector<std::string>{"NOTES.tmp"});
+}
+
+// At start-up the program clears the temporary files of writers killed mid-save from every
+// folder it writes to, whatever it goes on to do.
+TEST_F(Saves, StartUpClearsTheTemporariesOfKilledWriters) {
+    const std::string folders[] = {"user/save", "user/replay", "user", "data"};
+    char saveduser[INSTALL_PATHSIZE], saveddata[INSTALL_PATHSIZE];
+    std::memcpy(saveduser, INSTALL_paths.path[INSTALL_USER], sizeof saveduser);
+    std::memcpy(saveddata, INSTALL_paths.path[INSTALL_DATA], sizeof saveddata);
+    std::filesystem::create_directories(dir / "data");
+    std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s", (dir / "user").c_str());
+    std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (dir / "data").c_str());
+    for (const std::string &f : folders) {
+        qvtest::writefile(dir / f / "SEAS05.SAV.3.tmp", "cut off");
+        qvtest::writefile(dir / f / "OPTIONS.DAT.17.tmp", "cut off");
+        qvtest::writefile(dir / f / "NOTES.tmp", "kept");
+    }
+    EXPECT_EQ(SAVE_ClearTemporaries(), 8);
+    for (const std::string &f : folders) {
+        EXPECT_FALSE(std::filesystem::exists(dir / f / "SEAS05.SAV.3.tmp")) << f;
+        EXPECT_FALSE(std::filesystem::exists(dir / f / "OPTIONS.DAT.17.tmp")) << f;
+        EXPECT_TRUE(std::filesystem::exists(dir / f / "NOTES.tmp")) << f;
+    }
+    std::memcpy(INSTALL_paths.path[INSTALL_USER], saveduser, sizeof saveduser);
+    std::memcpy(INSTALL_paths.path[INSTALL_DATA], saveddata, sizeof saveddata);
 }
 
 // ---------------------------------------------------------------------------------------

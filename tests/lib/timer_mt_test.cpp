@@ -470,6 +470,55 @@ TEST_F(RealTimer, RemoveWaitsOutARunningCallback) {
     EXPECT_EQ(listCalls.load(), calls);
 }
 
+// A beat that comes while a tick's callbacks still run is a tick of its own once they
+// return: a first tick of 150 ms leaves the count short by no more than the clock's jitter,
+// where merged beats would leave it some 14 ticks behind for good.
+std::atomic<int> slowDone{0};
+void slowFirstTick() {
+    if (!slowDone.load()) {
+        threadsleep(150);
+        slowDone = 1;
+    }
+    listCalls++;
+}
+
+TEST_F(RealTimer, BeatsThatComeDuringALongTickAreRunAfterIt) {
+    const PLATCLOCK *clk = plat_clock();
+    slowDone = 0;
+    inittimer(100);
+    const uint64_t start = clk->now();
+    const uint32_t from = tickcount.load();
+    addtimer(slowFirstTick);
+    ASSERT_TRUE(eventually([] { return slowDone.load() == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        const uint64_t ms = (clk->now() - start) / PLAT_MS;
+        return ms > 250 && tickcount.load() - from + 6 >= ms / 10;
+    })) << tickcount.load() - from << " ticks in " << (clk->now() - start) / PLAT_MS << " ms";
+}
+
+// killtimer waits for a hook that is running and no hook call comes after it; the next
+// start runs the hook again.
+std::atomic<int> hookInside{0};
+void slowHook() {
+    hookInside = 1;
+    threadsleep(20);
+    hookCalls++;
+    hookInside = 0;
+}
+
+TEST_F(RealTimer, KillWaitsForTheHookAndTheNextStartRunsItAgain) {
+    inittimer(100);
+    settimerhook(slowHook);
+    ASSERT_TRUE(eventually([] { return hookInside.load() == 1; }));
+    killtimer();
+    EXPECT_EQ(hookInside.load(), 0);
+    const int calls = hookCalls.load();
+    threadsleep(50);
+    EXPECT_EQ(hookCalls.load(), calls);
+    inittimer(100);
+    EXPECT_TRUE(eventually([&] { return hookCalls.load() >= calls + 3; }));
+}
+
 TEST_F(RealTimer, CallbacksMayRemoveThemselvesOnTheirThreads) {
     inittimer(100);
     addtimer(removesItself);

@@ -2,6 +2,8 @@
 // render records running out, the ball's place in the draw list, the model materials, the
 // ball trail, shadow discs and sizes, and the presentation's generator.
 #include "anim.h"
+#include "controller.h"
+#include "drv3d.h"
 #include "gameblock.h"
 #include "looks.h"
 #include "mem.h"
@@ -10,13 +12,18 @@
 #include "r3dfx.h"
 #include "r3dmarker.h"
 #include "r3dobject.h"
+#include "r3dpictures.h"
 #include "r3dplayers.h"
 #include "r3dquality.h"
 #include "r3dshadow.h"
 #include "r3dview.h"
+#include "shape.h"
+#include "shapedepth.h"
+#include "vortik.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -206,6 +213,60 @@ TEST(PlayerLooks, TintsWidenEveryChannel) {
     EXPECT_EQ(LOOKS_Widen565(0x8410), 0xFF848284u);
 }
 
+// The team tint is the brightest texel of the team's glove tint picture (34 or 75), 64 x 24:
+// read whole, and nothing of the sheet beside or past it. Each picture is its own allocation,
+// ending with the picture's last row, so a read past it is caught under AddressSanitizer.
+TEST(PlayerLooks, TheTeamTintReadsTheTintPictureAndNothingPastIt) {
+    struct Sheet {
+        int width, height;
+        bool origin; // the picture sits at its place on a shared sheet
+    };
+    const R3D_PictureSlot &slot = R3D_pictureLayout[34];
+    ASSERT_EQ(slot.w, 64);
+    ASSERT_EQ(slot.h, 24);
+    const Sheet sheets[] = {{64, 24, false},                          // a picture of its own
+                            {slot.sheetSize, slot.y + slot.h, true}}; // its sheet, cut below it
+    const int savedrenderer = R3D_renderer;
+    R3D_Picture *const savedtable = R3D_pictureTable;
+    const LOOKS_Colours savedcolours = LOOKS_materialColours;
+    std::vector<R3D_Picture> table(R3D_PICTURES);
+    R3D_pictureTable = table.data();
+    R3D_renderer = 1;
+    for (const Sheet &sh : sheets) {
+        std::vector<uint8_t> bytes(sizeof(SHAPEHEADER) + size_t(sh.width * sh.height) * 2);
+        auto *shape = reinterpret_cast<SHAPEHEADER *>(bytes.data());
+        shape->type = uint8_t(depthtotype(16));
+        shape->width = uint16_t(sh.width);
+        shape->height = uint16_t(sh.height);
+        auto texel = [&](int x, int y, uint16_t v) {
+            uint8_t *q = shapepixels(shape) + (size_t(y) * size_t(sh.width) + size_t(x)) * 2;
+            q[0] = uint8_t(v);
+            q[1] = uint8_t(v >> 8);
+        };
+        const int px = sh.origin ? slot.x : 0, py = sh.origin ? slot.y : 0;
+        for (int y = 0; y < sh.height; y++)
+            for (int x = 0; x < sh.width; x++) texel(x, y, 0xFFFF); // the rest of the sheet
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 64; x++) texel(px + x, py + y, 0x0841);
+        texel(px + 63, py + 23, 0x1234); // the picture's last texel is its brightest
+        for (const int team : {0, 1}) {
+            const int picture = team ? 75 : 34;
+            table[size_t(picture)] = R3D_Picture{};
+            table[size_t(picture)].bitmap = shape;
+            table[size_t(picture)].flags = sh.origin ? R3D_PICTUREORIGIN : 0;
+            LOOKS_materialColours.teamCap[team] = LOOKS_materialColours.teamHelmet[team] = 0;
+            LOOKS_TeamTint(team);
+            EXPECT_EQ(LOOKS_materialColours.teamCap[team], LOOKS_Widen565(0x1234))
+                << "team " << team << (sh.origin ? " on its sheet" : " on its own");
+            EXPECT_EQ(LOOKS_materialColours.teamHelmet[team], LOOKS_Widen565(0x1234));
+            table[size_t(picture)] = R3D_Picture{};
+        }
+    }
+    R3D_pictureTable = savedtable;
+    R3D_renderer = savedrenderer;
+    LOOKS_materialColours = savedcolours;
+}
+
 TEST(BallTrail, TheFirstUpdateFillsTheTrailThenFourStepsAFrame) {
     const BALL_State saved = BALL_state;
     R3D_ResetBallTrail();
@@ -358,6 +419,56 @@ TEST(Marker, EdgeArrowsStandTwentyPixelsInAndPointAtThePlayer) {
     EXPECT_FALSE(R3D_MarkerOnScreen({625, 100}, 10, 640, 480));
     EXPECT_FALSE(R3D_MarkerOnScreen({100, 465}, 10, 640, 480));
     EXPECT_FALSE(R3D_MarkerOnScreen({320, 240}, 3, 640, 480));
+}
+
+// The 3D arrow takes its colour from the high four bits of the controller's link word; the
+// low four hold the controller's number. A colour past the table's five is drawn white.
+namespace markercolours {
+std::vector<uint32_t> drawn;
+void drawtri(const DRV3D_Vertex *a, const DRV3D_Vertex *b, const DRV3D_Vertex *c) {
+    for (const DRV3D_Vertex *v : {a, b, c}) drawn.push_back(v->colour);
+}
+} // namespace markercolours
+
+TEST(Marker, TheArrowsColourIsTheLinkWordsHighBits) {
+    const struct {
+        uint8_t link;
+        uint32_t rgb;
+    } cases[] = {{0x32, 0x2924E6}, {0x23, 0xFF6500}, {0x05, 0xE6E300}, {0xF1, 0xFFFFFF}};
+    const VORTIKDRIVER savedriver = vortikdriver;
+    const CONTROLLER_Slot savedslot = CONTROLLER_slots[2];
+    vortikdriver = VORTIKDRIVER{};
+    vortikdriver.drawtri = markercolours::drawtri;
+    VIEW_Transform view{};
+    VIEW_SetCamera(&view, 0, 0, 0, 0, 584, 0, 640, 480, 0, 0, 0.78539816339f, 0.78539816339f);
+    GAME_Actor &a = GAME_actors[5];
+    const GAME_Actor keep = a;
+    a = GAME_Actor{};
+    a.controller = 2;
+    a.position[2] = 1000;
+    for (const auto &c : cases) {
+        CONTROLLER_slots[2].indexLayout = c.link;
+        markercolours::drawn.clear();
+        R3D_DrawMarker3D(&view, 5);
+        ASSERT_FALSE(markercolours::drawn.empty());
+        // Every vertex is the colour scaled by its light, 0.3 to 1: each channel in the
+        // colour's proportions.
+        const float top = float(std::max({c.rgb >> 16, (c.rgb >> 8) & 0xff, c.rgb & 0xff}));
+        float brightest = 0;
+        for (const uint32_t v : markercolours::drawn) {
+            const float k = float(std::max({(v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff})) / top;
+            EXPECT_GE(k, 0.29f) << std::hex << int(c.link);
+            brightest = std::max(brightest, k);
+            for (int shift : {16, 8, 0}) {
+                const float want = float((c.rgb >> shift) & 0xff), got = float((v >> shift) & 0xff);
+                EXPECT_NEAR(got, want * k, 1.5f) << std::hex << int(c.link) << " vertex " << v;
+            }
+        }
+        EXPECT_GT(brightest, 0.6f) << std::hex << int(c.link);
+    }
+    a = keep;
+    CONTROLLER_slots[2] = savedslot;
+    vortikdriver = savedriver;
 }
 
 TEST(Marker, TheApexRisesWithALiftedRoot) {

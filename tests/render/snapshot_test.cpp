@@ -122,7 +122,8 @@ TEST_F(Snapshot, ARestoreInTheSameRunGivesBackTheGameLeft) {
     GAME_block.replayCurrent = 1;
     Held s = hold(REPLAY_SnapshotGame("etk"));
     ASSERT_TRUE(s);
-    EXPECT_EQ(memblocksize(s.get()), REPLAY_SNAPSHOTBYTES);
+    EXPECT_EQ(memblocksize(s.get()), REPLAY_SUSPENDEDBYTES);
+    EXPECT_EQ(REPLAY_HasPoses(s.get(), REPLAY_SUSPENDEDBYTES), 1);
     EXPECT_EQ(std::memcmp(s.get() + 4, "etk\0\0\0\0\0", 8), 0);
     int32_t stored;
     std::memcpy(&stored, s.get() + 20 + 8, 4);

@@ -126,11 +126,13 @@ class LinkSerialTest : public serialtest::SerialTest {
         addsystemtask(farstep, 0, delay);
     }
     EMULINE *line = nullptr;
+    // The far machine outlives the test's body: the tear-down closes its connection.
+    Far far;
 };
 
 TEST_F(LinkSerialTest, CableMachinesOfDifferentRolesConnect) {
     cable("roles");
-    Far f;
+    Far &f = far;
     f.role = 0;
     runfar(f, 500);
     ASSERT_EQ(LINK_OpenCable(1, 0, 13), 1);
@@ -151,7 +153,7 @@ TEST_F(LinkSerialTest, CableMachinesOfDifferentRolesConnect) {
 
 TEST_F(LinkSerialTest, EqualRolesFailAndBothClose) {
     cable("same");
-    Far f;
+    Far &f = far;
     f.role = 1;
     runfar(f, 500);
     EXPECT_EQ(LINK_OpenCable(1, 0, 9), 0);
@@ -228,7 +230,7 @@ TEST_F(LinkSerialTest, AModemCallAnsweredAndHungUp) {
     answerer.number = "5551001";
     EMUMODEM *a = modemport(0, "answerer", answerer);
     EMUMODEM *b = modemport(1, "caller");
-    Far f;
+    Far &f = far;
     f.modem = 1;
     f.role = -1;
     f.number = "5551001";
