@@ -334,6 +334,10 @@ void RUNNER_Advance(GAME_Actor *runner, int from, int to, int mode) {
             runner->runningFlags = uint16_t(runner->runningFlags & ~RUNNER_RF_RETURNING);
             runner->teamBits &= ~RUNNER_TB_LEADSTEPS;
             if (mode == 2) clearslidemarks(runner, RUNNER_RF_SLIDEA);
+            // The reached-base mark is for the base he stands on: running on for the next
+            // one he can be tagged out again (kept, it made every steal and every runner
+            // taking an extra base safe at any tag).
+            runner->playFlags &= ~RUNNER_PF_REACHED;
             sendto(runner, to);
         }
         return;

@@ -421,6 +421,23 @@ TEST_F(RunField, TagOfARunnerOffTheBase) {
     EXPECT_EQ(CROWD_journal.events - crowd, 1);
 }
 
+// The reached-base mark covers the base he reached: a runner who came back to first earlier
+// in the at bat and now steals is tagged out short of second.
+TEST_F(RunField, AStealingRunnerWhoReachedFirstBeforeCanBeTaggedOut) {
+    setbases(1);
+    GAME_Actor *r = runner(1);
+    r->playFlags |= RUNNER_PF_REACHED;
+    RUNNER_Advance(r, 1, 2, 1);
+    EXPECT_FALSE(r->playFlags & RUNNER_PF_REACHED);
+    const int32_t short2[3] = {-1400, 0, 1440};
+    place(*r, short2);
+    r->actionWord = 5;
+    place(GAME_actors[4], RUNNER_BasePoint(2));
+    give(4);
+    RUNNER_TagCheck();
+    EXPECT_TRUE(r->playFlags & RUNNER_PF_OUT);
+}
+
 TEST_F(RunField, TagOnArrivalNeedsTheSweep) {
     for (bool sweeping : {false, true}) {
         SetUp();
