@@ -138,7 +138,9 @@ int32_t pickkind(int kind, const Levels &l, int32_t *speed) {
     spin() = ATBAT_Mul(spin(), k.spin);
     const int32_t elevation = BATTER_RandomBetween(k.low, k.centre, k.high, BATTER_DRAW16);
     const int32_t s = BATTER_SpeedForElevation(l.p, l.q, l.r, elevation);
-    *speed = std::clamp(s, k.minspeed, k.maxspeed);
+    const bool air = kind == BATTER_FLY || kind == BATTER_LINER;
+    *speed =
+        std::clamp(s, k.minspeed, air ? std::min(k.maxspeed, TUNE_AIR_MAXSPEED) : k.maxspeed);
     CAMERA_SetFollowView(k.view);
     return elevation;
 }

@@ -39,6 +39,13 @@ constexpr int TUNE_WASTE_SHARE = 2000; // designed 0
 // (47 runs in one inning). Now a spent pitcher still finds the zone about half the time.
 constexpr int32_t TUNE_TIRED_SCATTER = 0x4000; // 0.25
 
+// The energy a pitch costs its pitcher, as a share of its designed cost (1.4 to 2.6 by the
+// pitch). Designed 1.0 for a game of 2.4 pitches a plate appearance; at the 3.6 the played
+// game now takes, a starter fell below half his stamina (when the computer manager takes
+// him out, before it asks its hook table) after about 60 pitches, in the fourth inning
+// (starters' innings 3.9; real about 6). Moves starters' innings (5.7 at 1/2).
+constexpr int32_t TUNE_PITCH_FATIGUE = 0x8000; // 1/2
+
 // Elevations of line drives and fly balls, low / centre / high (degrees x 65536 / 360).
 // Designed: line drives 0 / 7.5 / 15 (they landed at 123 ft, in front of the outfielders),
 // fly balls 15 / 35 / 55. Moves doubles, the outfield's share and AVG.
@@ -54,6 +61,12 @@ constexpr int64_t TUNE_LIFT = 330;
 // stadium's rolling friction f becomes 1 - (1 - f) x share). Designed: 1.0 (a landed ball was
 // picked up within a few ticks). Moves doubles, triples, extra bases.
 constexpr int32_t TUNE_ROLL_SHARE = 0xB333; // 0.7
+
+// The fastest a fly ball or line drive leaves the bat (units a tick). Designed 55 and 50
+// (141 and 128 mph): the hardest drives of the league's regulars carried 520-550 ft (real
+// about 440-480). 41 is 105 mph, about 440 ft at the best angle with no wind. Moves the
+// longest drive.
+constexpr int32_t TUNE_AIR_MAXSPEED = 41;
 
 // The one slugger's power swing. Designed 55 + random 0..19 units a tick (141-192 mph; drives
 // of 600-990 ft). Moves the longest drive.

@@ -9,6 +9,7 @@
 #include "hud.h"
 #include "lineupscore.h"
 #include "matchsetup.h"
+#include "tuning.h"
 
 #include <algorithm>
 
@@ -333,7 +334,9 @@ void ROSTER_ApplyPitchFatigue(int actor, int pitchType) {
                                         137625, 147456, 170393, 117964};
     if (pitchType < 0 || pitchType > 8) return;
     PLAYERDB_PitcherRatings *p = ROSTER_ActorPitcher(actor);
-    if (p) ATBAT_SubtractPitcherEnergy(p, cost[pitchType]);
+    if (p)
+        ATBAT_SubtractPitcherEnergy(
+            p, int32_t(int64_t(cost[pitchType]) * TUNE_PITCH_FATIGUE >> 16));
 }
 
 void ROSTER_ClearGameInjuries() {

@@ -359,6 +359,23 @@ TEST_F(BatterTest, PerfectTimingWithoutAimIsALineDrive) {
     EXPECT_GE(liners, 399); // every draw but 32767
 }
 
+// However hard the league's strongest batter meets a fast pitch, a fly ball or line drive
+// leaves the bat no faster than the cap (110 mph), and the cap is reached.
+TEST_F(BatterTest, TheHardestDriveIsCapped) {
+    rate(POWERID, 99);
+    ATBAT_pitchMph = 99;
+    int32_t fastest = 0;
+    for (int i = 0; i < 400; i++) {
+        contact(0, BATTER_POWER);
+        BATTER_SetHitSpin();
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        const int kind = GAME_state[GAME_HITKIND];
+        if (kind == BATTER_FLY || kind == BATTER_LINER) fastest = std::max(fastest, speed);
+    }
+    EXPECT_EQ(fastest, TUNE_AIR_MAXSPEED);
+}
+
 // The launch speed from the batter's power level, the pitch's speed, the spread rows, the
 // timing, the placement across the box and the elevation, worked out by hand in whole
 // units a tick; every drawn speed must lie between the spread's two ends.

@@ -7,6 +7,7 @@
 #include "gameloop.h"
 #include "lineupscore.h"
 #include "matchsetup.h"
+#include "tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,7 @@ TEST(ConditionRolls, ChancesOfRunningAndCatching) {
     EXPECT_EQ(fast.b, 21953);
 }
 
+// Each pitch costs its kind's share of energy, scaled by the played game's fatigue share.
 TEST_F(Condition, PitchFatigueChargesThroughTheFraction) {
     GAME_state[ROSTER_GS_PITCHERMAP + 3] = 0; // side 0 slot 3 is pitcher 0
     for (int slot = 0; slot < 25; slot++)
@@ -308,7 +310,8 @@ TEST_F(Condition, PitchFatigueChargesThroughTheFraction) {
         ATBAT_energyFraction = 0;
         ROSTER_ApplyPitchFatigue(1, c.pitch);
         const int32_t left = PLAYERDB_GetPitcherAttribute(&p, 46) * 65536 + ATBAT_energyFraction;
-        EXPECT_EQ(left, 200 * 65536 - c.cost) << c.pitch;
+        EXPECT_EQ(left, 200 * 65536 - int32_t(int64_t(c.cost) * TUNE_PITCH_FATIGUE >> 16))
+            << c.pitch;
     }
     PLAYERDB_SetPitcherAttribute(&p, 46, 1);
     ATBAT_energyFraction = 0;
