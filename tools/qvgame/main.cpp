@@ -1030,7 +1030,12 @@ int statsmain(int argc, char **argv) {
                     std::fprintf(stderr, "qvgame: game %d: %s\n", g + 1, r.failure.c_str());
                     counts.failedChecks++;
                 }
-                REALISM_AddGame(r.ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED);
+                const bool finished =
+                    r.ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
+                if (!finished)
+                    std::fprintf(stderr, "qvgame: game %d unfinished after %d ticks, inning %d\n",
+                                 g + 1, int(r.ticks), int(GAME_state[GAME_INNING]));
+                REALISM_AddGame(finished);
                 if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
                     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
                 GAME_TearDownGame();
