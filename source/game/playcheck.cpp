@@ -125,6 +125,8 @@ void checkrunners() {
         // A runner still on his way keeps the base he left: when the third out ends the play
         // he may be running home while the man behind him has reached that base.
         if (a.base < 1 || a.base > 3 || a.targetBase != a.base) continue;
+        // So does one running back to it, who is not yet there.
+        if (GAME_state[GAME_OUTS] >= 3 && !RUNNER_NearBase(a.position, a.base)) continue;
         if (on[a.base] >= 0) {
             fail("two runners on base " + std::to_string(a.base) + " (actors " +
                  std::to_string(on[a.base]) + " and " + std::to_string(team + i) + ")");
