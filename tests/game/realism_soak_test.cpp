@@ -5,8 +5,6 @@
 
 namespace {
 
-TEST(RealismSoak, AHundredGamesStayWithinTheBandsOfRealPlay) {
-    realismcheck::check(100, 9, 25.0);
-}
+TEST(RealismSoak, AHundredGamesStayWithinTheBandsOfRealPlay) { realismcheck::check(100, 9, 25.0); }
 
 } // namespace

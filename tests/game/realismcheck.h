@@ -28,9 +28,9 @@ inline double figure(const std::string &report, const std::string &name) {
 // share of games that went to extra innings.
 inline void check(int games, int innings, double extraInningsBelow) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
-    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--stats",
-                                       "--games", std::to_string(games), "--innings",
-                                       std::to_string(innings), "--seed", "11", "--jobs", "2"},
+    const auto r = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--stats", "--games",
+                                       std::to_string(games), "--innings", std::to_string(innings),
+                                       "--seed", "11", "--jobs", "2"},
                                       gametest::installtree());
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string &s = r.output;

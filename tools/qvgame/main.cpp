@@ -16,7 +16,7 @@
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
 //   qvgame --cave
-//   qvgame --stats [--games N] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
+//   qvgame --stats [--games N] [--first G] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
 //          [--swing] [--transcript]
 //
@@ -945,15 +945,17 @@ bool presetvalue(const char *v, int *preset) {
     return true;
 }
 
-// qvgame --stats [--games N] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
-// Plays N seeded computer-vs-computer games (default 500) over the league's 30 clubs, every
-// club at home against each other in turn, shared among J processes (default one for each
-// processor this process may run on), and prints the realism report (realism.h).
+// qvgame --stats [--games N] [--first G] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1]
+//                [--jobs J]
+// Plays N seeded computer-vs-computer games (default 500, from game G of the run, default 1)
+// over the league's 30 clubs, every club at home against each other in turn, shared among J
+// processes (default one for each processor this process may run on), and prints the realism
+// report (realism.h).
 int statsmain(int argc, char **argv) {
-    int games = 500, preset = QVGAME_DEFAULTPRESET, innings = 9, dh = 0, jobs = 0;
+    int games = 500, preset = QVGAME_DEFAULTPRESET, innings = 9, dh = 0, jobs = 0, first = 1;
     uint32_t seed = 1;
     bool checks = false;
-    const char *use = "usage: qvgame --stats [--games N] [--seed S] [--preset 0..3] "
+    const char *use = "usage: qvgame --stats [--games N] [--first G] [--seed S] [--preset 0..3] "
                       "[--innings 1|3|5|7|9] [--dh 0|1] [--jobs J] [--checks]\n";
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
@@ -967,6 +969,7 @@ int statsmain(int argc, char **argv) {
         };
         int v = 0;
         if (a == "--games" && hasvalue && count(1, 1000000, &games)) continue;
+        if (a == "--first" && hasvalue && count(1, 1000000, &first)) continue;
         if (a == "--seed" && hasvalue && count(0, 0x7FFFFFFF, &v)) {
             seed = uint32_t(v);
             continue;
@@ -1013,7 +1016,7 @@ int statsmain(int argc, char **argv) {
             REALISM_Counts counts;
             REALISM_Watch(&counts);
             int played = 0;
-            for (int g = j; g < games; g += jobs) {
+            for (int g = first - 1 + j; g < first - 1 + games; g += jobs) {
                 const int home = g % 30, visitors = (home + 1 + (g / 30) % 29) % 30;
                 seedwords(seed, uint32_t(g + 1));
                 WHOLEGAME_SeedGenerators();
@@ -1033,8 +1036,11 @@ int statsmain(int argc, char **argv) {
                 const bool finished =
                     r.ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
                 if (!finished)
-                    std::fprintf(stderr, "qvgame: game %d unfinished after %d ticks, inning %d\n",
-                                 g + 1, int(r.ticks), int(GAME_state[GAME_INNING]));
+                    std::fprintf(stderr,
+                                 "qvgame: game %d unfinished after %d ticks, inning %d, play "
+                                 "state %d (--first %d --games 1 plays it again)\n",
+                                 g + 1, int(r.ticks), int(GAME_state[GAME_INNING]),
+                                 int(GAME_playState), g + 1);
                 REALISM_AddGame(finished);
                 if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
                     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
