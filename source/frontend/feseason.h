@@ -208,6 +208,7 @@ inline constexpr FE_ManifestEntry FE_seaTeamEntries[] = {
     {"TEXTLEFT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEXTCENTER", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"TEXTRIGHT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"STADPHOTO", FE_SHAPELIST, 0, 0, 30, FE_PLAIN, {}, 30, nullptr},
     {"NAMEBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"RELEASEBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"STATS", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},

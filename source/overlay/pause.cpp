@@ -18,6 +18,7 @@
 #include "mouse.h"
 #include "palette.h"
 #include "pbp.h"
+#include "platclock.h"
 #include "r3dmodes.h"
 #include "r3dtext.h"
 #include "replay.h"
@@ -26,6 +27,8 @@
 #include "pausereplay.h"
 #include "submenu.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 char PAUSE_helpText[64] = "";
@@ -185,8 +188,31 @@ int PAUSE_OpenRosterMenu(int team) {
 // ---------------------------------------------------------------------------------------
 // Buttons
 
+namespace {
+PAUSE_Clock repeatclock = nullptr;
+
+// Sixtieths of a second since the last reading (one without a clock, or at the first).
+int32_t repeatsteps() {
+    PAUSE_MenuState &m = PAUSE_menu;
+    if (!repeatclock) return 1;
+    const uint32_t now = repeatclock();
+    const uint32_t since = m.repeatReadSet ? now - m.repeatRead : 1;
+    m.repeatRead = now;
+    m.repeatReadSet = 1;
+    return int32_t(std::min<uint32_t>(since, 60));
+}
+} // namespace
+
+void PAUSE_SetRepeatClock(PAUSE_Clock clock) {
+    repeatclock = clock;
+    PAUSE_menu.repeatReadSet = 0;
+}
+
+uint32_t PAUSE_RealSixtieths() { return uint32_t(plat_clock()->now() * 60 / 1000000000u); }
+
 void PAUSE_ReadButtons() {
     PAUSE_MenuState &m = PAUSE_menu;
+    const int32_t steps = repeatsteps();
     for (int s = 0; s < SLOTS; s++) {
         const int held = CONTROLLER_GetHeldButtons(s);
         int pressed = (held ^ m.last[s]) & held;
@@ -194,7 +220,7 @@ void PAUSE_ReadButtons() {
             m.counter[s] = 0;
             m.armed[s] = 0;
         } else {
-            m.counter[s]++;
+            m.counter[s] += steps;
         }
         if ((m.counter[s] > 15 && !m.armed[s]) || (m.counter[s] > 8 && m.armed[s])) {
             m.counter[s] = 0;
@@ -389,6 +415,9 @@ void PAUSE_Navigate(int pressed, int held) {
             if (next < 0) return;
             page->currentItem = int8_t(next);
             cue(CUEMOVE);
+            // The window runs count the rows a key moved.
+            std::printf("[PAUSE] row %d\n", next);
+            std::fflush(stdout);
             return;
         }
         case PAUSE_START:

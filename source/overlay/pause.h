@@ -28,6 +28,14 @@ int PAUSE_PageInputMode(); // the current page's owner-only byte, 0 with no menu
 int PAUSE_IsHelpShown();
 void PAUSE_ToggleHelp();
 void PAUSE_SetRepeatMask(int mask);
+// The clock a held button's auto-repeat is timed by, in sixtieths of a second. Without one
+// (the default) each reading of the buttons is one sixtieth, as a scripted or stepped game
+// wants. The program's window sets the real clock: its game ticks come faster than 60 a
+// second at a raised game speed or pace, and several at once after a slow frame, all
+// reading the same held key, so that a short press would repeat by the count of its ticks.
+using PAUSE_Clock = uint32_t (*)();
+void PAUSE_SetRepeatClock(PAUSE_Clock clock);
+uint32_t PAUSE_RealSixtieths(); // the monotonic clock in sixtieths of a second
 // The roster page for a forced pitching change of a team: 1 when it opened, 0 when it
 // cannot (headless, a demo game, no pitcher left to bring in).
 int PAUSE_OpenRosterMenu(int team);

@@ -91,6 +91,8 @@ struct PAUSE_MenuState {
     int32_t pointerX, pointerY, lastX, lastY;
     uint8_t leftDown, middleDown, rightDown, anyDown;
     uint8_t leftClick, rightClick;
+    uint32_t repeatRead;  // the repeat clock at the last reading of the buttons
+    uint8_t repeatReadSet; // repeatRead holds a reading
 };
 extern PAUSE_MenuState PAUSE_menu;
 

@@ -28,6 +28,7 @@
 #include "movie.h"
 #include "msgbox.h"
 #include "palette.h"
+#include "pause.h"
 #include "plathost.h"
 #include "playerdb.h"
 #include "save.h"
@@ -168,6 +169,8 @@ void MAIN_InitLibrary() {
     makeinversepalette();
     inittimer(MAIN_TimerRate());
     GAME_paceFactor.store(MAIN_GamePace());
+    // The pause menu repeats a held key by the real clock, not by game ticks.
+    PAUSE_SetRepeatClock(PAUSE_RealSixtieths);
     randseed(tickcount.load());
 }
 

@@ -128,6 +128,48 @@ TEST_F(PauseTest, HeldDirectionRepeatsOnPressAfterSixteenTicksThenEveryNine) {
     }
 }
 
+// In the program the repeat runs on the real clock: game ticks that come faster than 60 a
+// second (a raised pace) or several at once after a slow frame do not make a short press
+// repeat, and a key held for the delay repeats however few ticks that time brought.
+uint32_t fakeclock = 0;
+uint32_t readfakeclock() { return fakeclock; }
+
+TEST_F(PauseTest, RepeatOnTheRealClockCountsTimeNotTicks) {
+    struct Case {
+        const char *what;
+        int ticks;        // ticks the press is held for
+        int ticksASixtieth; // ticks that pass in one sixtieth of a second (0: none passes)
+        int moves;
+    };
+    const Case cases[] = {
+        {"a catch-up batch of ten ticks after a slow frame", 10, 0, 1},
+        {"thirty ticks at once", 30, 0, 1},
+        {"a 0.2 s press at four times the pace", 48, 4, 1},
+        {"a 0.2 s press at the normal pace", 12, 1, 1},
+        {"held 16 sixtieths at four times the pace", 65, 4, 2},
+        {"held 40 sixtieths at the normal pace: after 16, 25 and 34", 41, 1, 4},
+    };
+    PAUSE_SetRepeatClock(readfakeclock);
+    for (const Case &c : cases) {
+        TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
+        PAUSE_menu = PAUSE_MenuState{};
+        PAUSE_SetRepeatMask(0x0F);
+        PAUSE_PushPage(&t.page);
+        tick(0);
+        int moves = 0;
+        for (int k = 0; k < c.ticks; k++) {
+            if (c.ticksASixtieth && k && k % c.ticksASixtieth == 0) fakeclock++;
+            const int before = t.page.currentItem;
+            tick(PAUSE_DOWN);
+            if (t.page.currentItem != before) moves++;
+        }
+        tick(0);
+        EXPECT_EQ(moves, c.moves) << c.what;
+        PAUSE_ClearPages();
+    }
+    PAUSE_SetRepeatClock(nullptr);
+}
+
 TEST_F(PauseTest, NavigationSkipsTextAndHiddenWrapsAndIgnoresTwoButtons) {
     TestPage t({PAUSE_ITEMTEXT, PAUSE_ITEMACTION, PAUSE_ITEMACTION | PAUSE_ITEMHIDDEN,
                 PAUSE_ITEMACTION, PAUSE_ITEMTEXT});

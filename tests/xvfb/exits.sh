@@ -3,10 +3,11 @@
 # pause menu's Exit to Desktop in the middle of a game, closing the window in a game (as a
 # window manager's close button asks) and a SIGTERM in a game. The screen is 1024x768, so
 # the program's full-screen window shows the 640x480 picture scaled by 1.6, and every click
-# reaching its screen shows that a click lands where the pointer stands. Each run must end with status
-# 0 within a bounded wait, with no run-time or sanitizer report in its log, and leave the
-# options file as it was. Run it on a sanitizer build's BIN to have AddressSanitizer watch
-# the exits (LeakSanitizer's D-Bus finding from SDL's X11 video is suppressed).
+# reaching its screen shows that a click lands where the pointer stands. Each run must end
+# with status 0 within a bounded wait, with no run-time or sanitizer report in its log, and
+# leave the options file as it was; in the pause menu one press of an arrow moves one row.
+# Run it on a sanitizer build's BIN to have AddressSanitizer watch the exits (LeakSanitizer's
+# D-Bus finding from SDL's X11 video is suppressed).
 #
 #   exits.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -147,6 +148,25 @@ xdotool mousemove --window "$window" 1010 750
 sleep 0.3
 press Escape
 shot exits_pause
+# One press of an arrow moves the highlight one row, however many game ticks the press
+# spans (the game runs at four times its pace here, 36 ticks in the press). The key is held
+# 0.15 s by one xdotool run (starting another one on a loaded machine may take longer than
+# the menu's repeat delay). A press no frame saw moves nothing, and is made again.
+keyrows() { grep -c '^\[PAUSE\] row ' "$log"; }
+onerow() {
+  local rows moved
+  for _ in 1 2 3; do
+    rows=$(keyrows)
+    xdotool keydown "$1" sleep 0.15 keyup "$1"
+    sleep 0.8
+    moved=$(($(keyrows) - rows))
+    [ "$moved" -eq 0 ] || break
+  done
+  [ "$moved" -eq 1 ] || fail "one press of $1 moved $moved rows"
+}
+onerow Down
+onerow Up
+echo "exits: Down and Up each moved one row of the pause menu"
 lastrow() {
   local y
   for y in $(seq 200 8 720); do

@@ -317,6 +317,14 @@ struct Drawer {
             cairo_set_font_size(cr, size);
             cairo_text_extents_t te;
             cairo_text_extents(cr, pos[5].c_str(), &te);
+            if (named.count("fit")) {
+                const double fit = number(named["fit"], where);
+                if (fit <= 0) fail(where, "fit is a width in pixels");
+                if (te.x_advance > fit) {
+                    cairo_set_font_size(cr, size * fit / te.x_advance);
+                    cairo_text_extents(cr, pos[5].c_str(), &te);
+                }
+            }
             double left = x;
             if (align == "centre")
                 left = x + (w - te.x_advance) / 2;

@@ -11,6 +11,7 @@
 //     circle cx cy r [fill=C] [line=C] [width=N]
 //     polygon x,y x,y x,y ... [fill=C] [line=C] [width=N]
 //     text x y w h "words" [face=DejaVuSans.ttf] [size=12] [colour=C] [align=left|centre|right]
+//          [fit=N]                             fit: a smaller size for words wider than N
 //     park N x y w h                            park N of data/stadiums.txt from above, to scale
 // In place of the bank line, archive NAME.big PICTURE makes an archive in the front-end
 // folder of one bank per picture, each named after its picture (NAME.fsh) and holding it

@@ -38,7 +38,7 @@ bool isshared(const std::string &bank) {
 }
 
 // Small banks several screens load from their own archives, each archive with its copy.
-constexpr const char *copiedBanks[] = {"mdtitle", "plylogos"};
+constexpr const char *copiedBanks[] = {"mdtitle", "plylogos", "stadphot"};
 bool iscopied(const std::string &bank) {
     return std::any_of(std::begin(copiedBanks), std::end(copiedBanks),
                        [&](const char *s) { return bank == s; });

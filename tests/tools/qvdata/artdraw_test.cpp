@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,6 +262,63 @@ TEST_F(Recipe, PicturesKeepTheirOwnPositionAndMirrorImagesTheirRowsReversed) {
         EXPECT_EQ(shapeposx(s), p.x) << p.name;
         EXPECT_EQ(shapeposy(s), p.y) << p.name;
     }
+}
+
+// The lit columns of a picture's rows y0..y1-1: the leftmost and rightmost.
+static std::pair<int, int> litspan(const QVDATA_Picture &p, int y0, int y1) {
+    int minx = p.width, maxx = -1;
+    for (int y = y0; y < y1; y++)
+        for (int x = 0; x < p.width; x++)
+            if (at(p, x, y) >> 24 > 128) {
+                minx = std::min(minx, x);
+                maxx = std::max(maxx, x);
+            }
+    return {minx, maxx};
+}
+
+// fit= sets words wider than its width smaller, centred as before; narrower words keep
+// their size.
+TEST_F(Recipe, TextFitsTheWidthItIsGiven) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw("bank t.fsh\n"
+                     "picture WIDE 200 30\n"
+                     "  text 0 0 200 30 \"Prospectors\" face=DejaVuSans-Bold.ttf size=20\n"
+                     "picture FIT 200 30\n"
+                     "  text 0 0 200 30 \"Prospectors\" face=DejaVuSans-Bold.ttf size=20 fit=90\n"
+                     "picture SHRT 200 30\n"
+                     "  text 0 0 200 30 \"Rooks\" face=DejaVuSans-Bold.ttf size=20\n"
+                     "picture SHRF 200 30\n"
+                     "  text 0 0 200 30 \"Rooks\" face=DejaVuSans-Bold.ttf size=20 fit=90\n",
+                     r, error))
+        << error;
+    ASSERT_EQ(r.pictures.size(), 4u);
+    const auto wide = litspan(r.pictures[0], 0, 30), fit = litspan(r.pictures[1], 0, 30);
+    EXPECT_GT(wide.second - wide.first + 1, 90);
+    EXPECT_LE(fit.second - fit.first + 1, 90);
+    EXPECT_GE(fit.second - fit.first + 1, 84) << "as wide as it may be";
+    EXPECT_NEAR((fit.first + fit.second) / 2, 100, 2) << "centred";
+    EXPECT_EQ(r.pictures[2].argb, r.pictures[3].argb) << "narrower words are left alone";
+    EXPECT_FALSE(draw("bank t.fsh\npicture A 9 9\n  text 0 0 9 9 \"x\" fit=0\n", r, error));
+    EXPECT_NE(error.find("t.art:3: fit is a width in pixels"), std::string::npos) << error;
+}
+
+// Each club's nickname in the name pictures stays on the 122-pixel plates the playoff pick
+// puts under them (the picture centred on the plate).
+TEST_F(Recipe, ClubNicknamesFitThePlayoffPicksPlates) {
+    ART_Recipe r;
+    std::string error;
+    ASSERT_TRUE(draw(qvtest::readfile(QV_SOURCE_DIR "/data/frontend/art/teamnamn.art"), r, error))
+        << error;
+    int clubs = 0;
+    for (const QVDATA_Picture &p : r.pictures) {
+        if (p.name[0] != 'N' || p.name.size() < 2 || std::stoi(p.name.substr(1)) >= 30) continue;
+        clubs++;
+        const auto [left, right] = litspan(p, 20, p.height);
+        EXPECT_GE(left, 100 - 61) << p.name;
+        EXPECT_LE(right, 100 + 60) << p.name;
+    }
+    EXPECT_EQ(clubs, 30);
 }
 
 TEST_F(Recipe, ShippedRecipesWriteBanksTheReadersTake) {
