@@ -12,6 +12,13 @@ set(seen "")
 foreach(src IN LISTS sources)
   get_filename_component(dir "${src}" DIRECTORY)
   get_filename_component(name "${src}" NAME_WE)
+  # The test that tests/CMakeLists.txt makes to give a file a unit of its own, when an edit
+  # made since the build was configured has given the file such a line.
+  file(STRINGS "${src}" globals REGEX "^(extern |[A-Za-z].*operator *(==|<<|<=>)\\(|[A-Za-z_][A-Za-z0-9_:<>*& ]* [*&]?[A-Za-z_][A-Za-z0-9_]*\\([^)]*\\);)")
+  if(globals)
+    list(GET globals 0 line)
+    message(FATAL_ERROR "${src}: '${line}' needs file scope, so the file needs a unit of its own: run cmake on the build tree again")
+  endif()
   file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*(include|define)[ \t]")
   set(undefs "")
   foreach(line IN LISTS lines)
