@@ -10,10 +10,10 @@ using namespace wholelink;
 
 // A machine under heavy load plays slowly: every wait is generous and bounded.
 constexpr int GAMESECONDS = 900;
-// The host's seed: its one-inning game is decided in the first inning (4-0 over some
-// 23,000 ticks, half a minute at the fastest timer), where the fixture's seed goes to
+// The host's seed: its one-inning game is decided in the first inning (2-0 over some
+// 25,000 ticks, under a minute at the fastest timer), where the fixture's seed goes to
 // extra innings.
-const std::vector<std::string> SEEDED = {"--seed", "4"};
+const std::vector<std::string> SEEDED = {"--seed", "8"};
 
 TEST_F(WholeLinkGame, OneInningOverTcp) {
     const std::string port = std::to_string(freeport(false));
@@ -41,7 +41,7 @@ TEST_F(WholeLinkGame, OneInningThroughTheLobby) {
     const std::vector<std::string> env = startlobby();
     ASSERT_FALSE(env.empty()) << slurp(dir + "/qvlobby.out");
     const std::string name = "Whole" + std::to_string(getpid());
-    start({{"ms-host", name}, {"--type", "4", "--seed", "4"}, env}, {{"ms-join", name}, {}, env}, 1);
+    start({{"ms-host", name}, {"--type", "4", "--seed", "8"}, env}, {{"ms-join", name}, {}, env}, 1);
     expectsamegame(GAMESECONDS);
     endhelper();
 }
