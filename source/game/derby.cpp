@@ -234,6 +234,8 @@ void DERBY_StateSetup() {
     GAME_block.catcher = CATCHER;
     ATBAT_SetDerbyPitcher(255);
     ANIM_LoadPitcherBank(1);
+    // The fielding side's idle stances follow whatever each of them plays now.
+    FIELDER_ChainStances();
     GAME_Actor *p = pitcher(), *c = GAME_ActorAt(CATCHER);
     // Only the pitcher and the catcher take the field; each hitter joins them in his turn.
     for (GAME_Actor &a : GAME_actors) a.teamBits &= ~uint32_t(GAME_TB_ONFIELD);
