@@ -104,7 +104,7 @@
 // cameras), and the last frame of each state's first visit is written to
 // DIR/derby-state<STATE>.png (--out DIR, default here); the run ends with the last picture.
 //
-// --cave opens the game's window and runs the hidden cave game, as a button code of a game
+// --cave opens the game's window and the 3D driver and runs the hidden cave game, as a button code of a game
 // starts it; it ends when the player quits the hunt.
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
@@ -134,6 +134,9 @@
 #include "atbatrun.h"
 #include "cavegame.h"
 #include "derby.h"
+#include "drv3d.h"
+#include "font.h"
+#include "text.h"
 #include "festatsrating.h"
 #include "matchsetup.h"
 #include "ball.h"
@@ -1356,7 +1359,16 @@ int cavemain() {
     inittimer(100);
     initkey();
     setkeyfunc(keyhotfunc);
+    // As in a game, where its button code starts it: the game's font set, on the 3D card
+    // when the driver opens.
+    initfontdraw();
+    setfont(systemfont());
+    const int card = DRV3D_OpenDriver();
+    DRV3D_InitDisplay();
+    std::printf("qvgame: the cave game on the %s\n", card ? "3D card" : "software display");
+    std::fflush(stdout);
     CAVEGAME_Play();
+    DRV3D_CloseDriver();
     restoregraphics();
     return 0;
 }
