@@ -104,8 +104,8 @@
 // cameras), and the last frame of each state's first visit is written to
 // DIR/derby-state<STATE>.png (--out DIR, default here); the run ends with the last picture.
 //
-// --cave opens the game's window and the 3D driver and runs the hidden cave game, as a button code of a game
-// starts it; it ends when the player quits the hunt.
+// --cave opens the game's window and the 3D driver and runs the hidden cave game, as a
+// button code of a game starts it; it ends when the player quits the hunt.
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
 // them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
