@@ -17,32 +17,8 @@ using gametest::GameFixture;
 
 namespace {
 
-struct Image {
-    std::vector<uint8_t> log, stats, block;
-    int ticks = 0;
-};
-
-Image image(int ticks) {
-    Image m;
-    m.ticks = ticks;
-    const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
-    m.log.assign(log, log + sizeof GAME_block.eventLog);
-    const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
-    const auto *p = reinterpret_cast<const uint8_t *>(&GAME_block.statsPitching);
-    m.stats.assign(b, b + sizeof GAME_block.statsBatting);
-    m.stats.insert(m.stats.end(), p, p + sizeof GAME_block.statsPitching);
-    const auto *block = reinterpret_cast<const uint8_t *>(&GAME_block);
-    m.block.assign(block, block + GAME_CLEARBYTES);
-    return m;
-}
-
-// The first byte at which two images differ, as "block byte N", or "" when they agree.
-std::string difference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
-    if (a.size() != b.size()) return "sizes differ";
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i]) return "byte " + std::to_string(i);
-    return "";
-}
+using gametest::firstdifference;
+using gametest::Played;
 
 class Determinism : public GameFixture {
   protected:
@@ -63,16 +39,16 @@ class Determinism : public GameFixture {
         GAME_TearDownGame();
     }
     // A headless game after `ticks` ticks run `perFrame` at a time.
-    Image headless(uint32_t seed, int ticks, int perFrame, int innings = 9) {
+    Played headless(uint32_t seed, int ticks, int perFrame, int innings = 9) {
         start(seed, 1, innings);
         const int run = step(ticks, perFrame);
-        Image m = image(run);
+        Played m = gametest::played(run);
         finish();
         return m;
     }
     // The same through the displayed loop, the manual clock beaten until the pacing has
     // produced `perFrame` game ticks for each frame.
-    Image displayed(uint32_t seed, int ticks, int perFrame) {
+    Played displayed(uint32_t seed, int ticks, int perFrame) {
         start(seed, 0);
         int run = 0;
         while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < ticks) {
@@ -82,17 +58,17 @@ class Determinism : public GameFixture {
                 plat_clockadvance(1);
             run += GAME_RunFrame();
         }
-        Image m = image(run);
+        Played m = gametest::played(run);
         finish();
         return m;
     }
 };
 
-void expectsame(const Image &a, const Image &b, const char *what) {
+void expectsame(const Played &a, const Played &b, const char *what) {
     EXPECT_EQ(a.ticks, b.ticks) << what;
-    EXPECT_EQ(difference(a.log, b.log), "") << what << ": the event log";
-    EXPECT_EQ(difference(a.stats, b.stats), "") << what << ": the statistics";
-    EXPECT_EQ(difference(a.block, b.block), "") << what << ": the game block";
+    EXPECT_EQ(firstdifference(a.log, b.log), "") << what << ": the event log";
+    EXPECT_EQ(firstdifference(a.stats, b.stats), "") << what << ": the statistics";
+    EXPECT_EQ(firstdifference(a.block, b.block), "") << what << ": the game block";
 }
 
 // 8,400 ticks (two innings or so) divide into frames of 1, 4 and 7.
@@ -100,7 +76,7 @@ constexpr int TICKS = 8400;
 
 TEST_F(Determinism, HeadlessFramesOfOneFourOrSevenTicksPlayTheSameGame) {
     for (uint32_t seed : {2u, 7u}) {
-        const Image four = headless(seed, TICKS, 4);
+        const Played four = headless(seed, TICKS, 4);
         ASSERT_EQ(four.ticks, TICKS);
         EXPECT_GT(four.log.size(), 0u);
         expectsame(four, headless(seed, TICKS, 1), "frames of 1");
@@ -115,17 +91,17 @@ TEST_F(Determinism, HeadlessFramesOfOneFourOrSevenTicksPlayTheSameGame) {
 // (the loop finishes the frame in which the game ended).
 TEST_F(Determinism, AWholeGamePlaysTheSameToItsEnd) {
     constexpr int LIMIT = 400000;
-    const Image one = headless(3, LIMIT, 1, 1);
+    const Played one = headless(3, LIMIT, 1, 1);
     ASSERT_LT(one.ticks, LIMIT) << "the game did not end";
     const int common = one.ticks / 28 * 28;
-    const Image before = headless(3, common, 1, 1);
+    const Played before = headless(3, common, 1, 1);
     for (const int perFrame : {4, 7}) {
         const std::string what = "frames of " + std::to_string(perFrame);
         expectsame(before, headless(3, common, perFrame, 1), what.c_str());
-        const Image end = headless(3, LIMIT, perFrame, 1);
+        const Played end = headless(3, LIMIT, perFrame, 1);
         EXPECT_EQ(end.ticks, (one.ticks + perFrame - 1) / perFrame * perFrame) << what;
-        EXPECT_EQ(difference(one.log, end.log), "") << what << ": the event log";
-        EXPECT_EQ(difference(one.stats, end.stats), "") << what << ": the statistics";
+        EXPECT_EQ(firstdifference(one.log, end.log), "") << what << ": the event log";
+        EXPECT_EQ(firstdifference(one.stats, end.stats), "") << what << ": the statistics";
     }
 }
 
@@ -135,18 +111,18 @@ TEST_F(Determinism, AGameStartsLevelWhateverTheGameBeforeLeft) {
     CONTROL_SelectConfig(2);
     GAME_momentum = 0;
     GAME_lastMomentumTerm = 0;
-    const Image level = headless(2, TICKS, 4);
+    const Played level = headless(2, TICKS, 4);
     GAME_momentum = 45; // as a game won on a late rally leaves it
     GAME_lastMomentumTerm = 12;
     expectsame(level, headless(2, TICKS, 4), "after a game that ended with momentum");
 }
 
 TEST_F(Determinism, TheDisplayedLoopPlaysTheSameGameForAnyFrameLength) {
-    const Image three = displayed(7, TICKS, 3);
+    const Played three = displayed(7, TICKS, 3);
     ASSERT_EQ(three.ticks, TICKS);
-    const Image seven = displayed(7, TICKS, 7);
-    EXPECT_EQ(difference(three.log, seven.log), "") << "the event log";
-    EXPECT_EQ(difference(three.stats, seven.stats), "") << "the statistics";
+    const Played seven = displayed(7, TICKS, 7);
+    EXPECT_EQ(firstdifference(three.log, seven.log), "") << "the event log";
+    EXPECT_EQ(firstdifference(three.stats, seven.stats), "") << "the statistics";
 }
 
 // A game's result depends on its seed, settings and inputs alone: the same seeded game played
@@ -172,13 +148,13 @@ TEST_F(Determinism, AGameIsTheSameFirstOrAfterThreeOthers) {
                 run += GAME_RunFrame();
             }
         }
-        const Image m = image(run);
+        const Played m = gametest::played(run);
         if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
         GAME_TearDownGame();
         SAVE_FreeSuspendedGame();
         return m;
     };
-    const Image first = play(3, 8, 11, 0, 1, 400000);
+    const Played first = play(3, 8, 11, 0, 1, 400000);
     ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
     play(0, 1, 2, 0, 1, 5003);   // quit in mid-play
     play(5, 9, 4, 1, 1, 400000); // with the designated hitter

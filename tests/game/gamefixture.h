@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "playerdb.h"
 #include "playstate.h"
+#include "save.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace gametest {
@@ -47,6 +49,36 @@ inline void seedgame(uint32_t seed, uint32_t game) {
     GAME_SeedRandom(words);
 }
 
+// What a game has played by a tick: its event log, its statistics (batting, then pitching)
+// and the game block beside them.
+struct Played {
+    std::vector<uint8_t> log, stats, block;
+    int ticks = 0;
+};
+
+inline Played played(int ticks) {
+    Played p;
+    p.ticks = ticks;
+    const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
+    p.log.assign(log, log + sizeof GAME_block.eventLog);
+    const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
+    const auto *q = reinterpret_cast<const uint8_t *>(&GAME_block.statsPitching);
+    p.stats.assign(b, b + sizeof GAME_block.statsBatting);
+    p.stats.insert(p.stats.end(), q, q + sizeof GAME_block.statsPitching);
+    const auto *block = reinterpret_cast<const uint8_t *>(&GAME_block);
+    p.block.assign(block, block + GAME_CLEARBYTES);
+    return p;
+}
+
+// The first byte at which two captures differ, as "byte N" ("sizes differ" when one is
+// longer), or "" when they agree.
+inline std::string firstdifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) return "byte " + std::to_string(i);
+    return "";
+}
+
 // The install tree of the test build; "" when there is none.
 inline std::filesystem::path installtree() {
     const char *root = std::getenv("QV_INSTALL");
@@ -67,7 +99,10 @@ class GameFixture : public ::testing::Test {
         for (GAME_StateHandler &h : handlers) h = nullptr;
         std::copy(std::begin(GAME_stateHandlers), std::end(GAME_stateHandlers), handlers);
     }
+    // A game the test left unfinished is kept as the suspended game, which the next set-up
+    // would resume: it goes with the test.
     void TearDown() override {
+        SAVE_FreeSuspendedGame();
         std::copy(std::begin(handlers), std::end(handlers), GAME_stateHandlers);
         FE_settings = saved;
     }

@@ -17,31 +17,16 @@ using gametest::GameFixture;
 
 namespace {
 
-// What a game has played: its event log and statistics, and the game block beside them.
-struct Played {
-    std::vector<uint8_t> log, stats, block;
-    int ticks = 0;
-};
-Played played(int ticks) {
-    Played p;
-    p.ticks = ticks;
-    const auto *log = reinterpret_cast<const uint8_t *>(&GAME_block.eventLog);
-    p.log.assign(log, log + sizeof GAME_block.eventLog);
-    const auto *s = reinterpret_cast<const uint8_t *>(&GAME_block.statsBatting);
-    p.stats.assign(s, s + sizeof GAME_block.statsBatting + sizeof GAME_block.statsPitching);
-    const auto *b = reinterpret_cast<const uint8_t *>(&GAME_block);
-    p.block.assign(b, b + GAME_CLEARBYTES);
-    // A restore marks every jersey to be drawn afresh; nothing of the game reads the mark.
+// What a game has played by a tick; a restore marks every jersey to be drawn afresh, which
+// nothing of the game reads, so the mark is left out.
+gametest::Played played(int ticks) {
+    gametest::Played p = gametest::played(ticks);
     for (int i = 0; i < GAME_ACTORS; i++)
         p.block[offsetof(GAME_Block, actors) + i * sizeof(GAME_Actor) +
                 offsetof(GAME_Actor, flagWord) + 3] &= 0xfe;
     return p;
 }
-std::string firstdifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-        if (a[i] != b[i]) return "byte " + std::to_string(i);
-    return a.size() == b.size() ? "" : "sizes";
-}
+using gametest::firstdifference;
 
 class GameResume : public GameFixture {
   protected:
@@ -93,7 +78,7 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
         // The unsaved game at each point of comparison, and at its end.
         std::vector<int> ats;
         for (const int k : c.at) ats.push_back(whole / 1000 * k + 7);
-        std::vector<Played> unsaved;
+        std::vector<gametest::Played> unsaved;
         begin(g);
         int ran = 0;
         for (const int at : ats) {
@@ -101,7 +86,7 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
             unsaved.push_back(played(ran));
         }
         ran += step(LIMIT, 1);
-        const Played final = played(ran);
+        const gametest::Played final = played(ran);
         end();
         for (size_t i = 0; i < ats.size(); i++) {
             const int at = ats[i];
@@ -122,8 +107,8 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
             ASSERT_EQ(SAVE_ReadGame(SAVE_EXHIBITION, 6), SAVE_OK) << SAVE_LastRefusal();
             startgame(g.home, g.visitors, g.seed + 200, 1);
             GAME_SetUpGame(0);
-            const Played &want = last ? final : unsaved[i];
-            const Played resumed = played(at + step(last ? LIMIT : want.ticks - at, 1));
+            const gametest::Played &want = last ? final : unsaved[i];
+            const gametest::Played resumed = played(at + step(last ? LIMIT : want.ticks - at, 1));
             end();
             EXPECT_EQ(resumed.ticks, want.ticks);
             EXPECT_EQ(firstdifference(resumed.log, want.log), "") << "the event log";

@@ -124,20 +124,20 @@ int main(int argc, char **argv) {
     ctx.out = fs::weakly_canonical(fs::absolute(out));
     if (cache) ctx.cache = fs::absolute(cache);
     const fs::path stamps = cache ? ctx.cache : QVDATA_DefaultCache(ctx.out);
-    // A whole build from the sources, by the builder, of the tree last built finds the tree as
-    // that build left it: there is nothing to do. Steps hand each other more than their files
-    // (the crowd's patches), so a build that has anything to do runs every step.
-    std::string key;
-    if (chosen.empty()) {
-        key = QVDATA_BuildKey(ctx.source, ctx.out);
-        if (QVDATA_StampMatches(stamps, ctx.out, key)) {
-            std::printf("qvdata: nothing changed since the last build; install tree ready in %s\n",
-                        ctx.out.c_str());
-            return 0;
-        }
+    // A build from the sources, by the builder, of the tree last built with the same steps
+    // finds the tree as that build left it: there is nothing to do. Steps hand each other more
+    // than their files (the crowd's patches), so a build that has anything to do runs every
+    // step it was asked for.
+    std::string key = QVDATA_BuildKey(ctx.source, ctx.out);
+    if (!key.empty())
+        for (const QVDATA_Step *step : chosen) key += std::string(" + ") + step->name;
+    if (QVDATA_StampMatches(stamps, ctx.out, key)) {
+        std::printf("qvdata: nothing changed since the last build; install tree ready in %s\n",
+                    ctx.out.c_str());
+        return 0;
     }
     std::set<std::string> before;
-    if (chosen.empty() && !QVDATA_TreeFiles(ctx.out, before)) key.clear();
+    if (!QVDATA_TreeFiles(ctx.out, before)) key.clear();
     if (!QVDATA_MakeFolders(ctx)) return 1;
     for (const QVDATA_Step &step : steps) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), &step) == chosen.end())
@@ -147,7 +147,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    if (chosen.empty()) QVDATA_WriteStamp(stamps, ctx.out, key, before);
+    QVDATA_WriteStamp(stamps, ctx.out, key, before);
     std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
     return 0;
 }

@@ -297,7 +297,7 @@ TEST_F(Parks, TwentyFourActorsInTheirStances) {
     SCENE_ClearActors();
 }
 
-// The ball crossing close in front of the camera with its trail: the newest ball alone with
+// The ball crossing in front of the camera with its trail: the newest ball alone with
 // the trail off; with it on, the row of balls runs back along the path from the newest, each
 // fainter than the one after it (against a golden at full size).
 TEST_F(Parks, TheBallsTrailFadesBackAlongItsPath) {
@@ -307,9 +307,10 @@ TEST_F(Parks, TheBallsTrailFadesBackAlongItsPath) {
     ASSERT_TRUE(SCENE_PoseActors(error)) << error; // the motion bank with the ball's model
     SCENE_ClearActors();
     const BALL_State saved = BALL_state;
-    // Five feet ahead of a level camera behind the plate, across its view.
+    // About fourteen feet ahead of a level camera behind the plate, across its view (a ball
+    // much nearer the eye is drawn without its trail).
     SCENE_Options close;
-    close.camera = CAMERA_View{8192, 0, 200, 60, -200, CAMERA_HANGLE, CAMERA_VANGLE};
+    close.camera = CAMERA_View{8192, 0, 300, 60, -300, CAMERA_HANGLE, CAMERA_VANGLE};
     int w = 0, h = 0;
     std::vector<uint32_t> empty, alone, trail;
     BALL_state = {};
