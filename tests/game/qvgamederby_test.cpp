@@ -25,8 +25,11 @@ TEST(QvGameDerby, TheCuesTurnTheBatterCamerasOfADrawnDerby) {
         qvtest::Picture shot;
         ASSERT_TRUE(qvtest::readpng(dir.path() / ("derby-state" + state + ".png"), shot))
             << r.output;
+        // Texels along the close camera's grazing ground and the players' edges round apart
+        // in optimised and debug builds (about 1% of the frame); the two cameras differ in
+        // some 80% of it, so 2% of strays still tells them apart.
         EXPECT_TRUE(qvtest::matchesgolden(name, shot.pixels.data(), shot.width, shot.height,
-                                          shot.width * 4));
+                                          shot.width * 4, 2, shot.width * shot.height / 50));
     }
     // Only the derby's own play states can be asked for.
     const auto bad = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--derby",
