@@ -292,6 +292,8 @@ int32_t AUDIO_QueueSpeechClip(int32_t offset) {
     return SNDstreamplay(path, offset);
 }
 
+int AUDIO_streamBusy() { return AUDIO_state.streamActive ? 1 : 0; }
+
 int AUDIO_StreamIdle() {
     if (!AUDIO_streamsEnabled) return 0;
     if (AUDIO_state.streamActive && AUDIO_state.streamNumber == AUDIO_SPEECHSTREAM)

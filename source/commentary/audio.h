@@ -72,6 +72,9 @@ int32_t AUDIO_QueueSpeechClip(int32_t offset);
 // 1 when the stream has drained. While the speech bank is open the answer is the speech
 // clock's, and a game without presentation always hears silence.
 int AUDIO_StreamIdle();
+// The front's stream flag: 1 from a stream's start until it is stopped. The menus ask it
+// before they set the stream's volume, so that a playing stream keeps its own.
+int AUDIO_streamBusy();
 void AUDIO_Service();
 
 int32_t AUDIO_LoadCueBankAsync(const char *path, int32_t add);

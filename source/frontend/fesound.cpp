@@ -90,7 +90,7 @@ int FESOUND_LoadOptions() {
     AUDIO_Command(AUDIO_MUSICVOLUME, 0);
     AUDIO_Command(AUDIO_CROWDVOLUME, 0);
     // A stream that is playing keeps the volume it was started with.
-    if (!AUDIO_state.streamActive) SNDstreamvol(AUDIO_Level(AUDIO_announcerVolume, 111));
+    if (!AUDIO_streamBusy()) SNDstreamvol(AUDIO_Level(AUDIO_announcerVolume, 111));
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "matchsetup.h"
+#include "feseries.h"
+#include "playoff.h"
 #include "season.h"
 
 #include <cstring>
@@ -22,6 +24,35 @@ void FE_RaiseLinkError() { FE_linkErrorRaised = 1; }
 namespace {
 
 int leagueofteam(int team) { return team <= 13 || team == 30 ? 0 : 1; }
+
+// In a season, the playoffs and a series a game takes the rule kept with the league's
+// record: true with it in *rule. Exhibition, all-star and derby games take the caller's.
+bool recordrule(int *rule) {
+    const int mode = FE_settings.byte(FE_GAMEMODE);
+    if (mode != 1 && mode != 2 && mode != 3) return false;
+    switch (FE_settings.byte(FE_LEAGUEMODE)) {
+        case 1:
+            if (const SEASON_Record *r = SEASON_GetRecord()) {
+                *rule = r->flags & SEASON_F_BRACKET ? SEASON_BracketDHRule(&r->bracket)
+                                                    : SEASON_DHRule(r);
+                return true;
+            }
+            return false;
+        case 2:
+            if (const PLAYOFF_Record *r = PLAYOFF_GetRecord()) {
+                *rule = PLAYOFF_DHRule(r);
+                return true;
+            }
+            return false;
+        case 3:
+            if (const SEASON_Bracket *b = FESERIES_Bracket()) {
+                *rule = SEASON_BracketDHRule(b);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
 
 } // namespace
 
@@ -70,6 +101,7 @@ void FE_PickSkyCondition(int overcast) {
 }
 
 void FE_SetDHRule(int league, int, int rule) {
+    recordrule(&rule);
     uint8_t &inforce = FE_settings.byte(FE_DHINFORCE),
             &universal = FE_settings.byte(FE_DHUNIVERSAL), &thisgame = FE_settings.byte(FE_DHRULE);
     if (rule == 0 || rule == 1) {

@@ -204,6 +204,12 @@ PLAYOFF_Record *PLAYOFF_GetRecord() {
     return reinterpret_cast<PLAYOFF_Record *>(LEAGUE_GetSeasonRecord());
 }
 
+int PLAYOFF_DHRule(const PLAYOFF_Record *r) {
+    static constexpr int values[3] = {0, 1, -1};
+    const int rule = int32_t(r->settings << 2) >> 29; // bits 27-29, signed
+    return rule >= 0 && rule <= 2 ? values[rule] : 0;
+}
+
 void PLAYOFF_SelectSeriesFormat(PLAYOFF_Record *r) {
     if (!r) return;
     const int format = PLAYOFF_FormatField(r);
@@ -307,9 +313,7 @@ int PLAYOFF_StartGame(PLAYOFF_Record *r, int slot) {
     if (n == 7 && g >= 5) day += 2;
     PLAYOFF_SetField(r, PLAYOFF_W_DAYSHIFT, 8, day);
 
-    static constexpr int dhvalues[3] = {0, 1, -1};
-    const int rule = int32_t(r->settings << 2) >> 29; // bits 27-29, signed
-    const int dh = rule >= 0 && rule <= 2 ? dhvalues[rule] : 0;
+    const int dh = PLAYOFF_DHRule(r);
     const int code = int((r->settings >> PLAYOFF_W_INNINGSSHIFT) & 15);
     FE_StartGame(home, visitors, -1, dh, 2 * code + 1,
                  int((r->settings >> PLAYOFF_W_INJURYSHIFT) & 7), -1);

@@ -123,6 +123,9 @@ constexpr int PLAYOFF_seriesPerRound[3] = {4, 2, 1};
 
 // The season record, which holds the playoff record at its start; null without a league.
 PLAYOFF_Record *PLAYOFF_GetRecord();
+// The designated-hitter rule the playoffs keep (settings bits 27-29: 0 never, 1 always, 2 by
+// the home team's league) as the game start takes it: 0, 1 or -1; another value is 0.
+int PLAYOFF_DHRule(const PLAYOFF_Record *r);
 void PLAYOFF_SelectSeriesFormat(PLAYOFF_Record *record);
 void PLAYOFF_ResetRecord(PLAYOFF_Record *record);
 void PLAYOFF_ResetSeriesStats(PLAYOFF_Record *record);

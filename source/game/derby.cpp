@@ -48,7 +48,9 @@ enum : int {
     OFFERED = 188, // the batter offered at the pitch
 };
 // Overlays of the derby.
-enum : int { HOMERUN = 2, BATTERUP = 10, DISTANCE = 11, PITCHBOX = 16, RESULTS = 19 };
+// The batter-up overlay is the home-run box, which closes itself after its time; the derby
+// box with the hitter's running figures stays up under it and after it.
+enum : int { HOMERUN = 2, BATTERUP = 2, DERBYBOX = 10, DISTANCE = 11, PITCHBOX = 16, RESULTS = 19 };
 // The batter camera's cue: 1 frames the hitter in his stance, 2 is the derby's own camera
 // that watches him (while he is announced and while his ball flies).
 constexpr int BATTERCUE = 9;
@@ -234,6 +236,8 @@ void DERBY_StateSetup() {
     GAME_block.catcher = CATCHER;
     ATBAT_SetDerbyPitcher(255);
     ANIM_LoadPitcherBank(1);
+    // The fielding side's idle stances follow whatever each of them plays now.
+    FIELDER_ChainStances();
     GAME_Actor *p = pitcher(), *c = GAME_ActorAt(CATCHER);
     // Only the pitcher and the catcher take the field; each hitter joins them in his turn.
     for (GAME_Actor &a : GAME_actors) a.teamBits &= ~uint32_t(GAME_TB_ONFIELD);
@@ -276,6 +280,7 @@ void DERBY_StateHitterUp() {
     BATTER_SetAction(0, 0);
     CAMERA_SetCueFlag(BATTERCUE, CUE_WATCH);
     HUD_Show(BATTERUP);
+    HUD_Show(DERBYBOX);
     say(15, "AnnounceDerbyBatter");
     AnnounceDerbyBatter(person(h), h == 0 ? 1 : 0, h + 1 < hitters() ? person(h + 1) : 0);
     GAME_SetState(41);

@@ -195,6 +195,13 @@ void SEASON_GetTeamSummary(int team, SEASON_TeamSummary *out);
 // ---- Games, results and the end of the season ----
 
 void SEASON_PlayScheduledGame(int day, int slot, int computer);
+// The designated-hitter rule the season keeps for its games (the date word's signed 2-bit
+// field) and a bracket for its series (its settings word's): 0 never, 1 always, other values
+// by the home team's league.
+inline int SEASON_DHRule(const SEASON_Record *r) { return int(int32_t(r->date << 13) >> 30); }
+inline int SEASON_BracketDHRule(const SEASON_Bracket *b) {
+    return int(int32_t(b->settings << 3) >> 30);
+}
 void SEASON_SwapLineupCards(int home, int visitors, int out);
 // 0, or 3 + league when the game settled that league's best-record team.
 int SEASON_RecordGameResult();

@@ -99,8 +99,7 @@ void SEASON_PlayBracketGame(SEASON_Bracket *b) {
         return;
     }
     const int home = s->home, visitors = s->visitors;
-    const int dh = int32_t(b->settings << 3) >> 30; // bits 27-28, signed
-    FE_StartGame(home, visitors, -1, dh, int((b->settings >> 21) & 15),
+    FE_StartGame(home, visitors, -1, SEASON_BracketDHRule(b), int((b->settings >> 21) & 15),
                  int((b->settings >> 18) & 7), -1);
     SEASON_SeedSlotStates(b, home, visitors);
     FE_settings.byte(FE_BRACKETGAME) = 1;

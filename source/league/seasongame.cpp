@@ -135,8 +135,7 @@ void SEASON_PlayScheduledGame(int day, int slot, int computer) {
         LEAGUE_RefreshLineupCard(home);
         LEAGUE_RefreshLineupCard(visitors);
     }
-    const int dh = int32_t(r->date << 13) >> 30; // bits 17-18, signed
-    FE_StartGame(home, visitors, -1, dh, int((r->date >> 13) & 15), int((r->date >> 9) & 15), -1);
+    FE_StartGame(home, visitors, -1, SEASON_DHRule(r), int((r->date >> 13) & 15), int((r->date >> 9) & 15), -1);
     if (!allstar && !computer) SEASON_SwapLineupCards(home, visitors, 0);
     uservisitors(SEASON_IsUserTeam(r, home), SEASON_IsUserTeam(r, visitors));
 }

@@ -232,8 +232,11 @@ TEST_F(AudioFront, TheSpeechBankMissingTurnsStreamsOff) {
     // Music still plays.
     AUDIO_Command(AUDIO_PLAYSTREAM, 4);
     EXPECT_EQ(AUDIO_state.streamActive, 1);
+    EXPECT_EQ(AUDIO_streamBusy(), 1) << "the menus see the stream busy";
     EXPECT_EQ(AUDIO_state.streamNumber, 4);
     AUDIO_streamsEnabled = 1;
+    AUDIO_StopStream();
+    EXPECT_EQ(AUDIO_streamBusy(), 0);
 }
 
 TEST_F(AudioFront, LevelsRoundOnBit15) {

@@ -5,7 +5,14 @@
 #include "feflow.h"
 #include "fixmath.h"
 #include "gameblock.h"
+#include "feseries.h"
 #include "gamestate.h"
+#include "league.h"
+#include "leaguedb.h"
+#include "playoff.h"
+#include "season.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,45 @@ TEST_F(StartGame, DesignatedHitterFlags) {
         EXPECT_EQ(FE_settings.byte(FE_DHUNIVERSAL), c.universal) << c.home << " rule " << c.rule;
         EXPECT_EQ(FE_settings.byte(FE_DHRULE), c.thisgame) << c.home << " rule " << c.rule;
     }
+}
+
+// In a season, the playoffs and a series the rule kept with the league's record holds
+// whatever the caller passes; exhibition, all-star and derby games take the caller's.
+TEST_F(StartGame, SeasonModesTakeTheRecordsDHRule) {
+    static LEAGUE_Database db;
+    LEAGUE_Database *before = LEAGUE_db;
+    LEAGUE_db = &db;
+    SEASON_Record *season = SEASON_GetRecord();
+    ASSERT_NE(season, nullptr);
+    struct Case {
+        int league, game;
+        uint32_t date, flags, bracket, playoff; // the record's words that carry the rules
+        int argument, inforce, universal, thisgame;
+    } cases[] = {
+        {1, 1, 1u << 17, 0, 0, 0, 0, 1, 1, 1},                            // season: always
+        {1, 1, 0, 0, 0, 0, 1, 0, 0, 0},                                   // season: never
+        {1, 1, 0, SEASON_F_BRACKET, 1u << 27, 0, 0, 1, 1, 1},             // its own bracket
+        {1, 4, 1u << 17, 0, 0, 0, 0, 0, 0, 0},                            // the all-star game
+        {1, 0, 1u << 17, 0, 0, 0, 0, 0, 0, 0},                            // an exhibition
+        {2, 2, 0, 0, 0, 2u << 27, 0, 1, 0, 0},                            // playoffs: by league
+        {3, 3, 0, 0, 1u << 27, 0, 0, 1, 1, 1},                            // a series: always
+        {3, 5, 0, 0, 1u << 27, 0, 0, 0, 0, 0},                            // the derby
+    };
+    for (const Case &c : cases) {
+        std::memset(season, 0, sizeof *season);
+        season->date = c.date;
+        season->flags = c.flags;
+        // The series screens read the record as a bracket; the season keeps its own.
+        (c.league == 3 ? FESERIES_Bracket() : &season->bracket)->settings = c.bracket;
+        PLAYOFF_GetRecord()->settings = c.playoff;
+        FE_settings.byte(FE_LEAGUEMODE) = uint8_t(c.league);
+        FE_settings.byte(FE_GAMEMODE) = uint8_t(c.game);
+        FE_SetDHRule(1, 20, c.argument); // the home team of the other league
+        EXPECT_EQ(FE_settings.byte(FE_DHINFORCE), c.inforce) << c.league << " " << c.game;
+        EXPECT_EQ(FE_settings.byte(FE_DHUNIVERSAL), c.universal) << c.league << " " << c.game;
+        EXPECT_EQ(FE_settings.byte(FE_DHRULE), c.thisgame) << c.league << " " << c.game;
+    }
+    LEAGUE_db = before;
 }
 
 TEST_F(StartGame, SkyFromTimeAndOvercast) {

@@ -8,6 +8,7 @@
 #include "camera.h"
 #include "control.h"
 #include "derby.h"
+#include "fielder.h"
 #include "gamefixture.h"
 #include "matchsetup.h"
 #include "pbp.h"
@@ -273,6 +274,26 @@ class DerbyGameTest : public gametest::GameFixture {
         GAME_SetUpGame(1);
     }
 };
+
+// The set-up chains the fielding side's idle stances: the catcher's crouch facing the
+// plate, the pitcher's idle, and one of the two idles for each other fielder.
+TEST_F(DerbyGameTest, TheSetUpChainsTheFieldersIdleStances) {
+    start(1, 0, 3, -1);
+    ASSERT_EQ(GAME_playState, 38);
+    GAME_CallStateHandler();
+    EXPECT_EQ(GAME_actors[10].anim.nextSequence, FIELDER_SEQ_CATCHERSTANCE);
+    EXPECT_EQ(GAME_actors[10].anim.nextFacing, 128);
+    EXPECT_EQ(GAME_actors[11].anim.nextSequence, FIELDER_SEQ_IDLE1);
+    bool both[2] = {};
+    for (int slot = 2; slot < 9; slot++) {
+        const ANIM_Part &a = GAME_actors[10 + slot].anim;
+        ASSERT_TRUE(a.nextSequence == FIELDER_SEQ_IDLE1 || a.nextSequence == FIELDER_SEQ_IDLE2)
+            << slot;
+        EXPECT_EQ(a.nextFacing, 640) << slot;
+        both[a.nextSequence == FIELDER_SEQ_IDLE2] = true;
+    }
+    EXPECT_TRUE(both[0] && both[1]) << "each fielder draws his own idle";
+}
 
 TEST_F(DerbyGameTest, EightComputerHittersPlayToTheEnd) {
     start(8, 0, 3, -1);

@@ -18,7 +18,7 @@
 //   qvgame --cave
 //   qvgame --stats [--games N] [--first G] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
-//          [--swing] [--transcript]
+//          [--swing] [--transcript] [--view V] [--shot STATE]... [--out DIR]
 //
 // --carry prints a park's carry table: for exit speeds and launch angles to left, centre
 // and right, how far the ball carries, how long it hangs and what the wall makes of it.
@@ -99,9 +99,13 @@
 // each pitch as it comes to the plate, so that his balls fly and are measured; with
 // --transcript the booth's sentences are printed as they are spoken (the computer's
 // worked-out turns have no pitch to call: for them the booth only gives its welcome).
+// With --shot STATE (one or more of the derby's play states 38..52) the derby is drawn
+// instead, a game tick a frame, from the batter's view choice --view V (5: the batter
+// cameras), and the last frame of each state's first visit is written to
+// DIR/derby-state<STATE>.png (--out DIR, default here); the run ends with the last picture.
 //
-// --cave opens the game's window and runs the hidden cave game, as a button code of a game
-// starts it; it ends when the player quits the hunt.
+// --cave opens the game's window and the 3D driver and runs the hidden cave game, as a
+// button code of a game starts it; it ends when the player quits the hunt.
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
 // them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
@@ -130,6 +134,9 @@
 #include "atbatrun.h"
 #include "cavegame.h"
 #include "derby.h"
+#include "drv3d.h"
+#include "font.h"
+#include "text.h"
 #include "festatsrating.h"
 #include "matchsetup.h"
 #include "ball.h"
@@ -195,6 +202,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -1181,19 +1189,72 @@ int swingderby(int limit) {
     return ticks;
 }
 
+// The derby drawn, a game tick a frame, the hitters at the controls swinging as in
+// swingderby (through the keyboard's keys, which the frame reads). For each play state of
+// states, the last frame drawn in it the first time the derby passes through it is written
+// to out/derby-state<S>.png; the run ends once every one is written. The ticks run, or -1
+// when a picture cannot be written.
+int drawnderby(int limit, bool swing, std::vector<int> states, const std::string &out) {
+    constexpr uint8_t K_UP = 0x48, K_CTRL = 0x1D; // pad up and the contact swing
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    std::vector<uint32_t> held; // the last frame of the state being watched
+    int w = 0, h = 0, watched = -1, ticks = 0;
+    auto write = [&](int state) {
+        const std::string file =
+            (std::filesystem::path(out) / ("derby-state" + std::to_string(state) + ".png")).string();
+        if (!plat_writepng(file.c_str(), held.data(), w, h, w * 4)) {
+            std::fprintf(stderr, "qvgame: %s could not be written\n", file.c_str());
+            return false;
+        }
+        std::printf("qvgame: play state %d drawn to %s\n", state, file.c_str());
+        states.erase(std::find(states.begin(), states.end(), state));
+        return true;
+    };
+    while (ticks < limit && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && !states.empty()) {
+        const int32_t depth = BALL_PlateDepth(BALL_state.position[0], BALL_state.position[2]);
+        const bool near = swing && BALL_state.inFlight && BALL_state.flightKind == BALL_PITCHED &&
+                          depth < 200 && depth > 40;
+        keystate[K_UP].store(near ? 1 : 0);
+        keystate[K_CTRL].store(near ? 1 : 0);
+        if (!WHOLEGAME_BeatFrame(1)) break;
+        ticks += GAME_RunFrame();
+        const int state = GAME_playState;
+        if (watched >= 0 && state != watched && !write(watched)) return -1;
+        watched = std::find(states.begin(), states.end(), state) != states.end() ? state : -1;
+        if (watched >= 0 && !ddx_lastframe(held, &w, &h)) return -1;
+    }
+    keystate[K_UP].store(0);
+    keystate[K_CTRL].store(0);
+    if (watched >= 0 && !write(watched)) return -1;
+    for (int state : states) std::printf("qvgame: the derby never drew play state %d\n", state);
+    return ticks;
+}
+
 // qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
-//                [--swing] [--transcript]
+//                [--swing] [--transcript] [--view V] [--shot STATE]... [--out DIR]
 int derbymain(int argc, char **argv) {
     const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
-                      "[--seed S] [--teams FILE] [--swing] [--transcript]\n";
-    std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
-    int kind = 0, length = 3;
+                      "[--seed S] [--teams FILE] [--swing] [--transcript] [--view V] "
+                      "[--shot STATE]... [--out DIR]\n";
+    std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt", out = ".";
+    int kind = 0, length = 3, view = -1;
     uint32_t seed = 0;
     bool swing = false, transcript = false;
+    std::vector<int> shots;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
-        if (a == "--swing")
+        if (a == "--shot" && hasvalue) {
+            const int state = std::atoi(argv[++i]);
+            if (state < 38 || state > 52) return std::fprintf(stderr, "qvgame: --shot takes a derby play state, 38..52\n"), 2;
+            shots.push_back(state);
+        } else if (a == "--out" && hasvalue)
+            out = argv[++i];
+        else if (a == "--view" && hasvalue) {
+            view = std::atoi(argv[++i]);
+            if (view < 0 || view > 7) return std::fprintf(stderr, "qvgame: --view takes 0..7\n"), 2;
+        } else if (a == "--swing")
             swing = true;
         else if (a == "--transcript")
             transcript = true;
@@ -1252,12 +1313,17 @@ int derbymain(int argc, char **argv) {
     GAME_SeedRandom(seeds);
     ROSTER_SetupDerbyMatch(&record, 0);
     GAME_block.stadium = 5;
-    GAME_state[GAME_HEADLESS] = 1;
+    if (view >= 0) FE_settings.byte(FE_VIEWSIDE0) = uint8_t(view);
+    const bool drawn = !shots.empty();
+    if (drawn && !QVGAME_OpenDrawn()) return 1;
+    GAME_state[GAME_HEADLESS] = drawn ? 0 : 1;
     if (transcript) PBP_SetTranscript(stdout);
     GAME_SetUpGame(1);
     int ticks = 0;
     const int limit = 432000;
-    if (swing)
+    if (drawn)
+        ticks = drawnderby(limit, swing, shots, out);
+    else if (swing)
         ticks = swingderby(limit);
     else
         while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit) ticks += GAME_RunFrame();
@@ -1271,7 +1337,10 @@ int derbymain(int argc, char **argv) {
         std::printf("  %-30s %9d %8d %7d %7u\n", who.c_str(), DERBY_state.homeRuns[h],
                     DERBY_state.longest[h], DERBY_state.bestStreak[h], DERBY_state.total[h]);
     }
-    if (!finished)
+    if (drawn)
+        std::printf("Drawn: stopped after %d game ticks, in play state %d\n", ticks,
+                    GAME_playState);
+    else if (!finished)
         std::printf("Unfinished: stopped after %d game ticks in play state %d\n", ticks,
                     GAME_playState);
     else
@@ -1279,7 +1348,9 @@ int derbymain(int argc, char **argv) {
     GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     PBP_SetTranscript(nullptr);
+    if (drawn) QVGAME_CloseDrawn();
     std::fflush(stdout);
+    if (drawn) return ticks < 0 ? 1 : 0; // a drawn derby ends once its pictures are written
     return finished ? 0 : 1;
 }
 
@@ -1299,7 +1370,16 @@ int cavemain() {
     inittimer(100);
     initkey();
     setkeyfunc(keyhotfunc);
+    // As in a game, where its button code starts it: the game's font set, on the 3D card
+    // when the driver opens.
+    initfontdraw();
+    setfont(systemfont());
+    const int card = DRV3D_OpenDriver();
+    DRV3D_InitDisplay();
+    std::printf("qvgame: the cave game on the %s\n", card ? "3D card" : "software display");
+    std::fflush(stdout);
     CAVEGAME_Play();
+    DRV3D_CloseDriver();
     restoregraphics();
     return 0;
 }

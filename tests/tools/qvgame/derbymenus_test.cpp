@@ -5,6 +5,10 @@
 #include "golden.h"
 #include "menurun.h"
 
+#include "install.h"
+#include "mem.h"
+#include "userrec.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +300,67 @@ TEST_F(DerbyMenus, ATournamentMatchAtTheKeyboardGoesOnToItsResultAndTheBracket) 
     const MenuRun r = menus(script, {"--ticks", "200000"});
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(count(r.output, "qvgame: the game ended"), 1u) << r.output;
+}
+
+// With the user records switched on in the derby's set-up, a derby of
+// a keyboard batter who takes his pitches and a computer batter whose turn the game works
+// out: after the game the records screen opens once, for the second batter, whose records
+// take the name typed there; then the derby's results follow.
+TEST_F(DerbyMenus, TheRecordsScreenFollowsADerbyGame) {
+    qvtest::instancetag("derby-records");
+    // A records file of a known identity, so that the screen's GID is the same every run.
+    std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s/user",
+                  runfolder().c_str());
+    if (!ramheapexists()) initram();
+    USERREC_file = {};
+    USERREC_file.made = 0x6d3a1200;
+    USERREC_file.random = 0x00c0ffee;
+    USERREC_file.ticks = 0x00001234;
+    ASSERT_EQ(USERREC_Save(), USERREC_OK);
+    char folder[] = "/tmp/qvderbyshots.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string shots = folder;
+    std::string script = "wait screen 2\n"
+                         "click HRDERBY\n"
+                         "wait screen 40\n"
+                         "click RGHTBUTUSER\n"
+                         "expect text TEXTUSER ON\n"
+                         "click RGHTBUTRULE\n";
+    for (int k = 0; k < 5; k++) script += "click LEFTBUTLENGTH\n";
+    script += "expect text TEXTRULE PITCHES\n"
+              "expect text TEXTLENGTH 5\n"
+              "click FORWARD\n"
+              "wait screen 31\n"
+              "click SLOTROW1\n"
+              "click SLOTROW2\n"
+              "click FORWARD\n"
+              "wait screen 4\n"
+              "click FORWARD\n"
+              "wait screen 41\n"
+              "click ROW2\n"
+              "click B2CONTROL\n"
+              "expect frame B1CONTROL 0\n"
+              "expect frame B2CONTROL 24\n"
+              "click FORWARD\n"
+              "wait games 1 40000\n"
+              "wait node USERNAME\n"
+              "expect text PLAYERNUMBER PLAYER 2\n"
+              "expect text GID 6d3a1200-00c0ffee-00001234\n"
+              "type Ann\n"
+              "idle 40\n"
+              "shot fe_userrec_derby\n"
+              "click FORWARD\n"
+              "wait screen 45\n";
+    const MenuRun r = menus(script, {"--ticks", "200000", "--shot", shots});
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "qvgame: the game ended"), 1u) << r.output;
+    matchGoldens(shots, {"fe_userrec_derby"});
+    rmdir(folder);
+    USERREC_file = {};
+    ASSERT_EQ(USERREC_Load(), USERREC_OK);
+    EXPECT_STREQ(USERREC_file.derby[2].holder, "Ann");
+    EXPECT_GT(USERREC_file.derby[2].value, 0);
+    INSTALL_paths.path[INSTALL_USER][0] = 0;
 }
 
 // The pick screen's statistics button opens the player statistics on the listed club and
