@@ -567,6 +567,12 @@ int RUNNER_ReturnAfterPlay() {
             if (!b->actionWord || b->targetBase != 0 || b->runTarget[0] != box[0] ||
                 b->runTarget[2] != box[2])
                 RUNNER_SendToPoint(b, b->position, box, 0);
+        } else if (!b->actionWord) {
+            // One who never left the box (still in his swing or watching the ball when it
+            // went foul) gives up the run to first he was given at contact: kept, it made
+            // him a batter-runner on a later pitch taken with runners going, one who never
+            // ran, whom the fielders held the ball at first for and the play waited on for ever.
+            b->targetBase = 0;
         }
     }
     for (int k = 1; k < 4; k++) {

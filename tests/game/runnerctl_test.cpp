@@ -225,6 +225,28 @@ TEST_F(RunField, AFoulSendsEveryoneBackToTheBasesHeldAtThePitch) {
     }
 }
 
+// A batter still in his box when his ball went foul (his run to first, given at contact, never
+// started) is a batter again: kept, the run made him a batter-runner on the next pitch taken
+// with runners going, whom the fielders held the ball at first for while he never ran.
+TEST_F(RunField, AFoulLeavesTheBatterWhoNeverRanAtBat) {
+    setbases(3); // first and second
+    GAME_Actor *b = batter();
+    place(*b, BATTER_BoxPoint());
+    b->targetBase = 1; // set at contact
+    GAME_state[212] = 1;
+    EXPECT_TRUE(RUNNER_ReturnAfterPlay());
+    EXPECT_EQ(b->base, 0);
+    EXPECT_EQ(b->targetBase, 0);
+    EXPECT_EQ(b->actionWord, 0);
+    // The next pitch is a ball and the runners go: he stays at the plate.
+    GAME_state[212] = 0;
+    GAME_state[GAME_RUNPHASE] = 3;
+    GAME_playState = 15;
+    for (int tick = 0; tick < 5; tick++) RUNNER_Control();
+    EXPECT_EQ(b->targetBase, 0);
+    EXPECT_EQ(b->actionWord, 0);
+}
+
 // The batter's decision of the last play (his run to first) is not applied once the next
 // pitch is being readied: he stays at the plate.
 TEST_F(RunField, TheBattersRunToFirstDoesNotOutliveItsPlay) {
