@@ -93,7 +93,7 @@ TEST_F(GameSave, AGameQuitAndSavedResumesWhereItWasLeft) {
 // resumes in the same run from its snapshot at the same place, and plays on to its end
 // with every play checked; a finished game leaves no suspended game behind.
 TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
-    startgame(0, 1, 5);
+    startgame(0, 1, 6);
     GAME_SetUpGame(0);
     int ticks = 0;
     while (running() && GAME_state[GAME_INNING] < 5 && ticks < 216000) ticks += GAME_RunFrame();
