@@ -363,9 +363,21 @@ void HUD_DrawCaptionPanel() {
     const int hy = y + HUD_textPad;
     textleft(c.headers[0], x + HUD_PictureWidth(167), hy);
     textright(c.headers[1], x + X(60), hy);
-    textleft(c.headers[2], x + X(68), hy);
-    textright(c.headers[3], x + w - HUD_PictureWidth(166) - X(4), hy);
-    HUD_DrawPicture(32, x + X(4), y + line + 4);
+    // The name header holds 16 characters; the player's own name, fitted to the room left of
+    // the average, is shown whole where it fits.
+    const int right = x + w - HUD_PictureWidth(166) - X(4);
+    const GAME_Actor *a = GAME_ActorAt(c.player);
+    const int team = a ? int(a->teamBits >> 5) & 1 : 0, slot = a ? int(a->teamBits & GAME_TB_SLOT) : 0;
+    if (a && slot < GAME_ROSTERSLOTS) {
+        char name[GAME_NAMEBYTES + 3];
+        fittedname(name, team, slot, right - width(c.headers[3]) - X(8) - (x + X(68)));
+        textleft(name, x + X(68), hy);
+    } else {
+        textleft(c.headers[2], x + X(68), hy);
+    }
+    textright(c.headers[3], right, hy);
+    // The emblem of the caption player's team (the home team's when it names nobody).
+    HUD_DrawPicture(a && team ? 73 : 32, x + X(4), y + line + 4);
     const int bx = x + HUD_ScaledX(HUD_PictureWidth(32)) + X(12), by = y + line + 4;
     for (int l = 0; l < c.lines; l++)
         for (int k = 0; k < c.cells[l]; k++)

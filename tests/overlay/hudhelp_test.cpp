@@ -433,6 +433,23 @@ TEST_F(HudHelpDraw, ACaptionStaysUpFor113FramesDrawnOrNot) {
     EMANAGER_Reset();
 }
 
+TEST_F(HudHelpDraw, ACaptionNamesItsPlayerWhole) {
+    // The name header keeps 16 characters; the panel shows the player's own name, fitted.
+    std::strcpy(GAME_block.names[1][3], "Doren Saskingmore");
+    HUD_SetCaptionText("SS", "68", GAME_block.names[1][3], ".351", "vs Left");
+    EXPECT_STREQ(HUD_caption.headers[2], "Doren Saskingmor");
+    GAME_state[HUD_GS_ATBATVIEW] = 1;
+    HUD_StartCaption(13);
+    HUD_DrawFrame();
+    EXPECT_TRUE(logged("Doren Saskingmore"));
+    EXPECT_FALSE(logged("Doren Saskingmor"));
+    // A caption of nobody on the field shows the header as it was given.
+    HUD_StartCaption(GAME_NONE);
+    log.clear();
+    HUD_DrawFrame();
+    EXPECT_TRUE(logged("Doren Saskingmor"));
+}
+
 TEST_F(HudHelpDraw, NoticesAndDueUp) {
     GAME_state[ROSTER_GS_COUNT + 0] = GAME_state[ROSTER_GS_COUNT + 1] = 20;
     for (int side = 0; side < 2; side++)
