@@ -654,11 +654,11 @@ void BATTER_HitOutcome(int32_t *speed, int32_t *spray, int32_t *elevation) {
     }
     if (GAME_state[GAME_HITKIND] == 0) { // a mishit
         l.p = ATBAT_Mul(l.p, 49152);
-        if (GAME_Rand15() < 16383)
+        if (GAME_Rand15() < TUNE_MISHIT_FLY)
             e = BATTER_FlyBall(l.p, l.q, l.r, speed);
-        else if (GAME_Rand15() < 16383)
+        else if (GAME_Rand15() < TUNE_MISHIT_LINER)
             e = BATTER_LineDrive(l.p, l.q, l.r, speed);
-        else if (GAME_Rand15() < 25885)
+        else if (GAME_Rand15() < TUNE_MISHIT_POPUP)
             e = BATTER_PopUp(l.p, l.q, l.r, speed);
         else
             e = BATTER_GroundBall(l.p, l.q, l.r, speed);

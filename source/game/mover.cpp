@@ -3,6 +3,7 @@
 // title celebration.
 #include "runner.h"
 
+#include "atbat.h"
 #include "ball.h"
 #include "batter.h"
 #include "condition.h"
@@ -15,6 +16,7 @@
 #include "gameloop.h"
 #include "pbp.h"
 #include "camera.h"
+#include "tuning.h"
 #include "umpire.h"
 
 #include "fixmath.h"
@@ -493,6 +495,7 @@ void RUNNER_SetStartDelays() {
             if (a.runningFlags & (RUNNER_RF_SPECIAL1 | RUNNER_RF_SPECIAL2)) d = 0;
         } else {
             d = (int32_t(int64_t(12 - reaction / 32) * 0x43333 + 0x8000) >> 16);
+            if (GAME_state[GAME_HITKIND] == BATTER_GROUNDER) d = ATBAT_Mul(d, TUNE_GROUNDER_START_SHARE);
         }
         if (GAME_state[GAME_HITKIND] == 5) d /= 16;
         a.reactionDelay = uint8_t(std::clamp(d, 0, 255));

@@ -12,10 +12,11 @@
 // real play about 78%). The chance grows with the timing error, with how far outside the
 // strike zone the ball is, and falls with the batter's contact level (0..7). A person's
 // swing misses only for its timing, and only beyond TUNE_MISS_FREETIMING: a well-timed swing
-// always meets the ball. Moves K% (4.1 designed) and strikes.
+// always meets the ball. Moves K% (4.1 designed) and strikes. The timing term 6500 -> 4500:
+// strikeouts 20.0 -> 18.7% of PA over 120 games (AVG .257 -> .261).
 constexpr int TUNE_MISS_BASE = 1500;       // designed 0 (all contact)
 constexpr int TUNE_MISS_PERLEVEL = 330;    // less a level of contact, designed 0
-constexpr int TUNE_MISS_TIMING = 6500;     // x |timing| (0..1), designed 0
+constexpr int TUNE_MISS_TIMING = 4500;     // x |timing| (0..1), designed 0
 constexpr int TUNE_MISS_OUTSIDE = 600;     // a unit (1/16 ft) outside the zone, designed 0
 constexpr int32_t TUNE_MISS_FREETIMING = 0x6666; // 0.4: a person's swing within it never misses
 
@@ -52,6 +53,25 @@ constexpr int32_t TUNE_PITCH_FATIGUE = 0x8000; // 1/2
 // fly balls 15 / 35 / 55. Moves doubles, the outfield's share and AVG.
 constexpr int32_t TUNE_LINER_LOW = 1456, TUNE_LINER_CENTRE = 2366, TUNE_LINER_HIGH = 3641; // 8/13/20
 constexpr int32_t TUNE_FLY_LOW = 3641, TUNE_FLY_CENTRE = 5643, TUNE_FLY_HIGH = 9102;       // 20/31/50
+
+// What a mishit becomes (contact the aimed rules give no kind): a fly ball below the first
+// draw, else a line drive below the second, else a pop-up below the third, else a ground
+// ball. Designed 16383 / 16383 / 25885: half of all mishits were fly balls and one in twenty
+// a ground ball, so the batted balls were a third each fly balls, line drives and ground
+// balls (real: ground balls about 44%, line drives about 20%). A topped ball goes into the
+// ground: now fly 30%, line drive 10%, pop-up 20%, ground ball 40% of mishits. Over 120
+// games: ground balls 32 -> 40% of batted balls, line drives 33 -> 30%, AVG .279 -> .276.
+// (A batter aiming down lining the ball less often as well took AVG to .259 and SLG to
+// .378, too far.)
+constexpr int TUNE_MISHIT_FLY = 9830, TUNE_MISHIT_LINER = 4681, TUNE_MISHIT_POPUP = 10923;
+
+// A fielder's start delay on a ground ball, as a share of his start delay on any other ball
+// put in play ((12 - reaction / 32) x 4.2 ticks). Designed 1.0: an average infielder stood
+// for more than half a second while a hard grounder was half way to him, so he reached
+// only balls hit nearly at him, and three fair ground balls in ten were hits (real about
+// one in four). Over 120 games: fair ground balls that are hits 29 -> 25%, AVG .276 ->
+// .261 (with the miss chance of the timing at 4500; 0.5 gave 22% and AVG .241).
+constexpr int32_t TUNE_GROUNDER_START_SHARE = 0xCCCD; // 0.8
 
 // Lift of a spinning batted ball in its first flight: an upward pull of speed squared x this / 2^40
 // (speed in 16.16 units a tick). Designed: none (100 mph at 28 degrees carried 366 ft; real

@@ -59,8 +59,16 @@ TEST_F(AnimRoles, ARoleChangeMarksThePlayerAndASubstituteStartsUnmarked) {
     gametest::seedgame(5, 0);
     startgame(3, 7, 5, 3);
     GAME_SetUpGame(0);
-    for (int ticks = 0; ticks < 40000 && GAME_state[GAME_INNING] < 2;) ticks += step(4, 4);
-    ASSERT_EQ(GAME_state[GAME_INNING], 2);
+    // Into the second inning, with its first batter up: as the first ends, the last batter of
+    // the other side is still the game's batter for a few ticks.
+    auto firstbatterup = [] {
+        const bool visitors = (GAME_actors[GAME_block.batter].teamBits & GAME_TB_SIDE) != 0;
+        return GAME_state[GAME_INNING] == 2 && GAME_state[GAME_OUTS] == 0 &&
+               visitors == (GAME_state[GAME_BATTINGSIDE] != 0);
+    };
+    for (int ticks = 0; ticks < 40000 && GAME_state[GAME_INNING] < 3 && !firstbatterup();)
+        ticks += step(4, 4);
+    ASSERT_TRUE(firstbatterup());
     for (int i = 0; i < GAME_ACTORS; i++) {
         if ((GAME_actors[i].teamBits & GAME_TB_ONFIELD) && GAME_actors[i].anim.ownerPlayer) {
             EXPECT_TRUE(GAME_actors[i].flagWord & GAME_FW_ROLECHANGED) << "actor " << i;

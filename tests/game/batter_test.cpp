@@ -462,6 +462,26 @@ TEST_F(BatterTest, KindsKeepTheirShapes) {
     }
 }
 
+// A mishit (contact the aimed rules give no kind) is topped into the ground more often than
+// it is lofted: badly timed contact of a weak batter aiming up is nearly all mishits.
+TEST_F(BatterTest, AMishitIsMostOftenAGroundBall) {
+    rate(EYEID, 1); // R' = 1: the good range is 0.05 at the worst timing
+    int kinds[6] = {};
+    for (int i = 0; i < 3000; i++) {
+        contact(ONE - 1);
+        STRATEGY_state.aimUp() = 1;
+        STRATEGY_state.aimDown() = 0;
+        BATTER_SetHitSpin();
+        int32_t speed, spray, elevation;
+        BATTER_HitOutcome(&speed, &spray, &elevation);
+        kinds[GAME_state[GAME_HITKIND]]++;
+    }
+    EXPECT_GT(kinds[BATTER_GROUNDER], 3000 * 30 / 100);
+    EXPECT_GT(kinds[BATTER_GROUNDER], kinds[BATTER_FLY]);
+    EXPECT_GT(kinds[BATTER_GROUNDER], kinds[BATTER_POPUP]);
+    EXPECT_GT(kinds[BATTER_POPUP], kinds[BATTER_LINER]);
+}
+
 TEST_F(BatterTest, BuntsStayLowAndMove) {
     for (int i = 0; i < 500; i++) {
         contact(0, BATTER_BUNT);

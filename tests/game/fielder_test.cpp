@@ -13,6 +13,7 @@
 #include "platpng.h"
 #include "playstate.h"
 #include "stats.h"
+#include "tuning.h"
 
 #include "fixmath.h"
 
@@ -750,9 +751,21 @@ TEST_F(Field, FieldersStartLateFromTheContact) {
     BALL_state.position[1] = 40;
     GAME_StateBallInPlay();
     ASSERT_NE(GAME_state[GAME_HITKIND], 0);
-    // Reaction 80: (12 - 6) x 4.2.
-    const int expected = GAME_state[GAME_HITKIND] == 5 ? 25 / 16 : 25;
-    for (int s = 0; s < 9; s++) EXPECT_EQ(f(s)->reactionDelay, expected) << s;
+    // Reaction 80: (12 - 6) x 4.2 = 25, on a ground ball its share of that, on a bunt a
+    // sixteenth of it.
+    auto expected = [](int kind) {
+        return kind == BATTER_BUNTED    ? 25 / 16
+               : kind == BATTER_GROUNDER ? (25 * TUNE_GROUNDER_START_SHARE + 0x8000) >> 16
+                                         : 25;
+    };
+    for (int s = 0; s < 9; s++)
+        EXPECT_EQ(f(s)->reactionDelay, expected(GAME_state[GAME_HITKIND])) << s;
+    // Every kind of ball: an infielder gets a ground ball off the bat sooner than a fly.
+    for (int kind = BATTER_FLY; kind <= BATTER_BUNTED; kind++) {
+        GAME_state[GAME_HITKIND] = uint8_t(kind);
+        RUNNER_SetStartDelays();
+        for (int s = 0; s < 9; s++) EXPECT_EQ(f(s)->reactionDelay, expected(kind)) << kind;
+    }
 }
 
 TEST_F(Field, GrounderToShortThrownToFirstBeatsASlowRunner) {

@@ -68,7 +68,7 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
     const struct {
         Game game;
         std::vector<int> at; // in thousandths of the whole game
-    } cases[] = {{{3, 8, 11}, {81, 500, 891}}, {{0, 1, 2}, {35, 191, 209, 400}}};
+    } cases[] = {{{3, 8, 11}, {81, 500, 886}}, {{0, 1, 2}, {35, 191, 209, 400}}};
     for (const auto &c : cases) {
         const Game &g = c.game;
         begin(g);

@@ -21,7 +21,7 @@ TEST(QvGameFielding, APersonsSideThatOnlyPitchesStillPlaysEachBallToItsEnd) {
     {
         std::ofstream script(keys);
         script << "# the first pitch, thrown for a strike, again and again\n";
-        for (int t = 900; t < 9000; t += 60) script << t << " S down\n" << t + 12 << " S up\n";
+        for (int t = 900; t < 13000; t += 60) script << t << " S down\n" << t + 12 << " S up\n";
     }
     // ROOKIE and PRO leave the fielders to the person. The home side (the person's) fields
     // first; seed 1's visitors put the first pitches in play into the outfield.
@@ -30,7 +30,7 @@ TEST(QvGameFielding, APersonsSideThatOnlyPitchesStillPlaysEachBallToItsEnd) {
         std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(),
                                          "CPH", "VMB", "--seed", "1", "--play", "CPH",
                                          "--preset", preset, "--frame-ticks", "10",
-                                         "--ticks", "9000", "--keys", keys, "--log", out};
+                                         "--ticks", "13000", "--keys", keys, "--log", out};
         const auto r = qvtest::runprogram(argv, gametest::installtree());
         ASSERT_EQ(r.status, 0) << r.output;
         const std::string log = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
