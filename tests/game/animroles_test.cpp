@@ -57,7 +57,7 @@ TEST_F(AnimRoles, FieldingSideCatcherAndBallHolderFollowThePlay) {
 TEST_F(AnimRoles, ARoleChangeMarksThePlayerAndASubstituteStartsUnmarked) {
     if (!useinstall()) GTEST_SKIP() << "no install tree";
     gametest::seedgame(5, 0);
-    startgame(3, 7, 5, 3);
+    startgame(3, 7, 6, 3);
     GAME_SetUpGame(0);
     for (int ticks = 0; ticks < 40000 && GAME_state[GAME_INNING] < 2;) ticks += step(4, 4);
     ASSERT_EQ(GAME_state[GAME_INNING], 2);

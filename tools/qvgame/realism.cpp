@@ -32,8 +32,8 @@ void endball(int end) {
 
 // How the runners on base at the pitch ended a ball in play, read when its result is logged
 // (the runner slots still hold the runners by the base they started on, each with the base he
-// reached, or his run state once he has come home). Each entry: the result, the starting base, outs at the pitch
-// below 2 only, and the base he must reach.
+// reached, or his run state once he has come home). Each entry: the result, the starting
+// base, outs at the pitch below 2 only, and the base he must reach.
 struct Advance {
     int result, from;
     bool fewerThanTwo;
