@@ -241,5 +241,8 @@ void RUNNER_Decide(int k, int code, int subMode, int required);
 // The batter-runner near first with the ball loose takes the turn for second when he can
 // make it; 1 when he did.
 int RUNNER_RoundFirst(GAME_Actor *runner);
+// A runner running from first to second or from second to third, near that base with the
+// ball being fielded, takes the turn for the next one when he can make it; 1 when he did.
+int RUNNER_RoundBase(GAME_Actor *runner);
 void RUNNER_ApplyDecisions();
 void RUNNER_PassingRule();

@@ -952,40 +952,69 @@ void RUNNER_PassingRule() {
     }
 }
 
-// The batter-runner nearing first with the ball still loose (not a catchable fly, nobody
-// holding it) judges second there and then, as a runner would at first: he takes the turn
-// when the ball's time to second beats his own time through first to second by the
-// ground-ball advance margin and nobody else has claimed second. Waiting until he stands
-// on the bag throws away his speed and lets the fielder reach the ball first, so a ball in
-// the gap would always stop him at first. Taking the turn gives him first (his force is
-// over, nobody can force him at second) and sends him on; the ordinary decisions of a
-// runner on first then govern him, and may still send him back.
-int RUNNER_RoundFirst(GAME_Actor *r) {
+namespace {
+
+// A runner nearing base t on his way from t - 1 judges t + 1 there and then: he takes the
+// turn when the ball's time to t + 1 beats his own time through t to t + 1 by the ground-ball
+// advance margin plus `margin`, nobody else has claimed t + 1 and the runner of the next
+// slot is leaving it. Taking the turn gives him t (his force is over, nobody can force him at
+// t + 1) and sends him on; the ordinary decisions of a runner on t then govern him, and may
+// still send him back. Judged only once he stands on t, the base ahead is lost: he has thrown
+// away his speed, and the fielder has the ball by then.
+int takesturn(GAME_Actor *r, int32_t reach, int margin) {
     RUNNER_Work &w = RUNNER_work;
-    if (!r || RUNNER_SlotOf(r) != 0 || phase() != 3 || r->base != 0 || r->targetBase != 1)
+    const int k = RUNNER_SlotOf(r);
+    const int t = r->targetBase;
+    if (k < 0 || t < 1 || t > 3 || r->base != t - 1 || returning(r)) return 0;
+    const int32_t *at = RUNNER_BasePoint(t);
+    if (std::abs(r->position[0] - at[0]) > reach || std::abs(r->position[2] - at[2]) > reach)
         return 0;
-    if (isout(r) || GAME_state[216] || GAME_block.ballHolder != GAME_NONE) return 0;
-    if (GAME_playState != 17 && GAME_playState != 24) return 0;
-    // He judges it on his way, from TUNE_ROUND_FIRST_REACH units short of the bag.
-    const int32_t *first = RUNNER_BasePoint(1);
-    if (std::abs(r->position[0] - first[0]) > TUNE_ROUND_FIRST_REACH ||
-        std::abs(r->position[2] - first[2]) > TUNE_ROUND_FIRST_REACH)
-        return 0;
-    if (w.claims[2] >= 0 && w.claims[2] != 0) return 0;
-    const GAME_Actor *ahead = RUNNER_Slot(1);
-    if (ahead && !isout(ahead) && ahead->base <= 2 && ahead->targetBase <= 2) return 0;
-    int through = ticksto(r, RUNNER_BasePoint(1)) +
-                  int(std::min<int64_t>(int64_t(distance(RUNNER_BasePoint(1), RUNNER_BasePoint(2))) *
-                                            65536 / speedof(r),
+    if (w.claims[t + 1] >= 0 && w.claims[t + 1] != k) return 0;
+    const GAME_Actor *ahead = k < 3 ? RUNNER_Slot(k + 1) : nullptr;
+    if (ahead && !isout(ahead) && ahead->base <= t + 1 && ahead->targetBase <= t + 1) return 0;
+    int through = ticksto(r, at) +
+                  int(std::min<int64_t>(int64_t(distance(at, RUNNER_BasePoint(t + 1))) * 65536 /
+                                            speedof(r),
                                         16000));
     through -= std::min(10, through);
-    if (w.ballFull[2] - through <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0)) + TUNE_ROUND_FIRST_MARGIN)
-        return 0;
+    if (w.ballFull[t + 1] - through <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0)) + margin) return 0;
     r->teamBits &= ~GAME_TB_FORCED;
-    RUNNER_Advance(r, 1, 2, 1);
-    RUNNER_Decide(0, 2, 1, 3);
+    RUNNER_Advance(r, t, t + 1, 1);
+    RUNNER_Decide(k, 2, 1, 3);
     w.tickCounter = 0;
     return 1;
+}
+
+// The ball is being fielded: neither a fly that may still be caught nor a dead ball.
+bool ballinplay() {
+    return phase() == 3 && !GAME_state[216] && (GAME_playState == 17 || GAME_playState == 24);
+}
+
+} // namespace
+
+// The batter-runner nearing first with the ball loose (not a catchable fly, nobody holding
+// it) takes the turn for second when he can make it (takesturn above): waiting until he
+// stands on the bag, a ball in the gap would always stop him at first.
+int RUNNER_RoundFirst(GAME_Actor *r) {
+    if (!r || RUNNER_SlotOf(r) != 0 || r->base != 0 || r->targetBase != 1 || isout(r)) return 0;
+    if (!ballinplay() || GAME_block.ballHolder != GAME_NONE) return 0;
+    return takesturn(r, TUNE_ROUND_FIRST_REACH, TUNE_ROUND_FIRST_MARGIN);
+}
+
+// A runner on his way from first to second or from second to third judges the base after it
+// likewise while the ball is being fielded, held or thrown, once the base he runs to is his:
+// the ball cannot be there before him by the ground-ball advance margin (a forced runner
+// taking the turn ahead of a throw for the force would take the out away).
+int RUNNER_RoundBase(GAME_Actor *r) {
+    if (!r || r->base < 1 || r->base > 2 || r->targetBase != r->base + 1 || !r->actionWord ||
+        isout(r) || !ballinplay())
+        return 0;
+    const int32_t *at = RUNNER_BasePoint(r->targetBase);
+    int to = ticksto(r, at);
+    to -= std::min(10, to);
+    if (RUNNER_work.ballFull[r->targetBase] - to <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0)))
+        return 0;
+    return takesturn(r, TUNE_ROUND_BASE_REACH, TUNE_ROUND_BASE_MARGIN);
 }
 
 void RUNNER_Control() {
@@ -1046,7 +1075,9 @@ void RUNNER_Control() {
                 w.tickCounter = 0;
                 RUNNER_Decide(k, 3, GAME_state[204] == r->base ? 3 : 1, 0);
                 break;
-            case 3: inplaydecision(k, r); break;
+            case 3:
+                if (!RUNNER_RoundBase(r)) inplaydecision(k, r);
+                break;
             default: RUNNER_Decide(k, 3, 0, 0); break;
         }
     }

@@ -125,3 +125,19 @@ constexpr int TUNE_ROUND_FIRST_MARGIN = -80;
 // to the wall were taken up at four seconds, the batter just reaching first; doubles 0.31 a
 // team a game, real 1.4-2.2). Moves doubles (0.45 -> 2.0 with the margin above), SLG, runs.
 constexpr bool TUNE_CHASE_LANDING = true; // designed false
+
+// A runner on his way from first to second or from second to third (the batter-runner too,
+// once he has taken first) judges the base after it, taking the turn when the ball's time
+// there leaves him the margin, from this far short of the base he runs to, in units along
+// each axis, while the ball is being fielded. Designed 40: standing on the bag, some four
+// seconds after the hit, by when the outfielder had the ball, so he nearly always stopped
+// there. Over 150 games at PRO: runner from second scoring on a single (< 2 outs) 23 -> 27%,
+// first to third on a single 15 -> 16%, runner from first scoring on a double 9 -> 55%
+// (real about 40), triples 0.03 -> 0.22 a team a game, runners out on the bases on hits
+// 0.08 -> 0.13, R/G 5.11 -> 5.62, AVG .280 -> .291, SLG .413 -> .430.
+constexpr int32_t TUNE_ROUND_BASE_REACH = 480;
+// ... and he goes when the ball's time to the next base beats his own through the base he
+// rounds by the ground-ball advance margin plus this (ticks; designed 0), as the batter-runner
+// at first. -140 gave scoring from second on a single 46%, first to third 19%, but from first
+// on a double 76%, triples 0.38 and R/G 5.88.
+constexpr int TUNE_ROUND_BASE_MARGIN = -80;

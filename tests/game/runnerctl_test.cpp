@@ -370,3 +370,47 @@ TEST_F(RunField, BatterRunnerTakesTheTurnAtFirstWhileTheBallIsLoose) {
         }
     }
 }
+
+// A runner from second some twenty feet short of third on a ball hit to the outfield judges
+// home there: with the throw far off he takes the turn (third is his) and runs on; with the
+// ball about to be in the catcher's mitt at home, or a fly that may still be caught, he runs
+// to third.
+TEST_F(RunField, RunnerFromSecondTakesTheTurnAtThirdWhenTheThrowCannotBeatHim) {
+    struct Case {
+        int receiver, ticksToGo;
+        bool catchable, turns;
+    };
+    const Case cases[] = {
+        {7, 600, false, true},
+        {0, 5, false, false},
+        {7, 600, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.receiver << " " << c.ticksToGo << " fly " << c.catchable);
+        SetUp();
+        setbases(2);
+        GAME_Actor *r = runner(2);
+        RUNNER_Advance(r, 2, 3, 1);
+        ASSERT_NE(r->actionWord, 0);
+        const int32_t *third = RUNNER_BasePoint(3);
+        const int32_t short20[3] = {third[0], 0, third[2] + 320};
+        place(*r, short20);
+        GAME_playState = 24;
+        // The ball on its way to the centre fielder deep in his place, or to the catcher
+        // standing on the plate.
+        if (c.receiver == 0) place(GAME_actors[0], RUNNER_BasePoint(0));
+        GAME_block.ballReceiver = c.receiver;
+        BALL_state.inFlight = 1;
+        BALL_state.ticksToGo = c.ticksToGo;
+        GAME_state[216] = c.catchable ? 1 : 0;
+        RUNNER_Control();
+        if (c.turns) {
+            EXPECT_EQ(r->base, 3);
+            EXPECT_EQ(r->targetBase, 4);
+            EXPECT_NE(r->actionWord, 0);
+        } else {
+            EXPECT_EQ(r->base, 2);
+            EXPECT_EQ(r->targetBase, 3);
+        }
+    }
+}

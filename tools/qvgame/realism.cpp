@@ -5,6 +5,7 @@
 #include "eventlog.h"
 #include "fe.h"
 #include "gameblock.h"
+#include "runner.h"
 #include "stats.h"
 
 #include <algorithm>
@@ -27,6 +28,43 @@ enum { END_FOUL, END_OUT, END_SINGLE, END_DOUBLE, END_TRIPLE, END_HOMERUN, END_E
 void endball(int end) {
     if (ballCarryBin >= 0) counts->carryEnds[ballCarryBin][end]++;
     ballCarryBin = -1;
+}
+
+// How the runners on base at the pitch ended a ball in play, read when its result is logged
+// (the runner slots still hold the runners by the base they started on, each with the base he
+// reached, or his run state once he has come home). Each entry: the result, the starting
+// base, outs at the pitch below 2 only, and the base he must reach.
+struct Advance {
+    int result, from;
+    bool fewerThanTwo;
+    int reach;
+    const char *name;
+    double real;
+};
+const Advance advanceKinds[5] = {
+    {GAMELOG_FLYOUT, 3, true, 4, "fly out, runner on third scores (< 2 outs)", 70},
+    {GAMELOG_SINGLE, 2, true, 4, "single, runner from second scores (< 2 outs)", 60},
+    {GAMELOG_SINGLE, 1, false, 3, "single, runner from first to third or home", 28},
+    {GAMELOG_DOUBLE, 1, false, 4, "double, runner from first scores", 40},
+    {GAMELOG_FLYOUT, 2, true, 3, "fly out, runner on second to third (< 2 outs)", 0},
+};
+
+void advances(int c) {
+    for (int i = 0; i < 5; i++) {
+        const Advance &a = advanceKinds[i];
+        // Read past RUNNER_Slot: a runner who has scored and walked off is off the field.
+        const GAME_Actor *r = GAME_ActorAt(GAME_block.runners[a.from]);
+        if (c != a.result || !r || (a.fewerThanTwo && outsAtPitch >= 2)) continue;
+        counts->advanceChances[i]++;
+        const bool scored = (r->playFlags & RUNNER_PF_RUNSTATE) != 0;
+        if (!(r->playFlags & RUNNER_PF_OUT) && (scored || (r->base >= a.reach && r->base <= 4)))
+            counts->advanceTaken[i]++;
+    }
+    if (c < GAMELOG_SINGLE || c > GAMELOG_TRIPLE) return;
+    for (int k = 0; k < 4; k++)
+        if (const GAME_Actor *r = GAME_ActorAt(GAME_block.runners[k]);
+            r && (r->playFlags & RUNNER_PF_OUT))
+            counts->outsOnHits++;
 }
 
 void pitchresult(int64_t REALISM_Counts::*field) {
@@ -64,6 +102,7 @@ void record(int c) {
         return;
     }
     pitchresult(&REALISM_Counts::inPlay);
+    advances(c);
     if (c >= GAMELOG_SINGLE && c <= GAMELOG_HOMERUN)
         endball(END_SINGLE + c - GAMELOG_SINGLE);
     else if (c == GAMELOG_ERROR)
@@ -228,6 +267,18 @@ void REALISM_Print(const REALISM_Counts &t, double carry100at28, int preset) {
     line("games to extra innings, %", 100.0 * share(t.extraInningGames, t.games), "%.1f", 6, 12);
     line("games past the 20th inning", double(t.pastTwentieth), "%.0f", 0, 0);
     std::printf("  %-44s %9lld\n", "the longest game, innings", (long long)t.longestGame);
+    std::printf("  %-44s %9s   %s\n", "runners on balls in play, %", "played", "chances, real");
+    for (int i = 0; i < 5; i++) {
+        const Advance &a = advanceKinds[i];
+        std::printf("  %-44s %9.1f   %lld", a.name,
+                    100.0 * share(t.advanceTaken[i], t.advanceChances[i]),
+                    (long long)t.advanceChances[i]);
+        if (a.real > 0)
+            std::printf(", about %.0f", a.real);
+        std::printf("\n");
+    }
+    std::printf("  %-44s %9.2f\n", "runners out on the bases on hits a team a game",
+                t.outsOnHits / teamGames);
     line("carry of 100 mph at 28 degrees to centre, ft", carry100at28, "%.0f", 380, 410);
     line("the longest batted ball's carry, ft", double(t.longest), "%.0f", 440, 480);
 

@@ -28,6 +28,10 @@ struct REALISM_Counts {
     int64_t carryEnds[REALISM_CARRYBINS][REALISM_ENDS];
     int64_t kinds[6]; // batted balls by kind 1..5 (0 unknown)
     int64_t longest;  // the longest carry in feet
+    // Runners on base when the ball is put in play: chances and how many took the extra base
+    // (the kinds are listed in realism.cpp), and runners put out on the bases on hits.
+    int64_t advanceChances[5], advanceTaken[5];
+    int64_t outsOnHits;
 };
 
 // Starts watching the games played from now on into `counts` (cleared first).
