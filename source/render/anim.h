@@ -320,6 +320,9 @@ const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available);
 // or 0 with the fault in ANIM_bankError and the image to be thrown away.
 int ANIM_FixBank(uint8_t *bank, int32_t size, const ANIM_BankLayout *layout, const char *what,
                  int16_t *totals);
+// Moves on whenever bank bytes are checked (a load, ANIM_FixBank) or released: what was
+// worked out from a bank's bytes before is worked out again.
+uint32_t ANIM_BankGeneration();
 // Decodes one packed keyframe into count values; answers the bytes it used, or -1 when the
 // runs overrun the count or the available bytes.
 int ANIM_DecodeKeyframe(int16_t *out, int count, const uint8_t *packed, int32_t available);
