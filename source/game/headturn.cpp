@@ -78,7 +78,7 @@ void ATBAT_AimHead(ANIM_Part *part, const int32_t *point) {
     // The head joint where the present pose puts it: the pose buffer's joint positions are
     // worked out only on request, so a stale buffer would aim him from where he once stood.
     if (ANIM_JointPositions(part) && part->poseJoints > ANIM_J_HEAD)
-        ANIM_GetJointPosition(part, ANIM_J_HEAD, head);
+        ANIM_GetJointPositionOnce(part, ANIM_J_HEAD, head);
     const int32_t dx = point[0] - head[0], dy = point[1] - head[1], dz = point[2] - head[2];
     int32_t bearing = fixatan2(-dx, dz) / 8; // 8192 a turn
     if (part->flags & ANIM_MIRRORED) bearing = 4096 - bearing;

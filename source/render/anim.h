@@ -320,6 +320,9 @@ const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available);
 // or 0 with the fault in ANIM_bankError and the image to be thrown away.
 int ANIM_FixBank(uint8_t *bank, int32_t size, const ANIM_BankLayout *layout, const char *what,
                  int16_t *totals);
+// Moves on whenever bank bytes are checked (a load, ANIM_FixBank) or released: what was
+// worked out from a bank's bytes before is worked out again.
+uint32_t ANIM_BankGeneration();
 // Decodes one packed keyframe into count values; answers the bytes it used, or -1 when the
 // runs overrun the count or the available bytes.
 int ANIM_DecodeKeyframe(int16_t *out, int count, const uint8_t *packed, int32_t available);
@@ -361,6 +364,12 @@ void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored
 // scale w, the first row by m (1 or -1: the mirror in x).
 void ANIM_JointRotation(const int16_t *angles, int32_t yaw, float b, float w, float m, float *r);
 void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out);
+// The same answer, for a caller that changes the pose right after and leaves the bones dirty
+// (the head turn): when the bones would be worked out afresh, only the joint and those it
+// hangs from are, and the bone cache is left alone (the dirty bones make the next
+// computation a fresh one all the same; the cache only spares it work); the part's bone
+// fields are set as a fresh computation sets them.
+void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out);
 int32_t ANIM_MoundHeight(const int32_t *point);
 int ANIM_MoundNormal(const int32_t *point, int32_t *out);
 void ANIM_DispatchEventTag(int32_t tag, int pitcherBank, ANIM_Part *part);

@@ -324,9 +324,14 @@ bool checkbodymodels(uint8_t *bank, int32_t size, const ANIM_BankLayout &layout,
     return true;
 }
 
+// Moves on whenever bank bytes are checked or released: what was decoded from the bytes
+// before is decoded again.
+uint32_t bankgeneration = 1;
+
 // Checks a freshly read bank of that layout and turns its offsets into file offsets;
 // fills totals.
 bool fixbank(uint8_t *bank, int32_t size, const ANIM_BankLayout &layout, const char *what, int16_t *totals) {
+    bankgeneration++;
     const int32_t tableBytes = layout.keyframes - layout.keyTables;
     const int32_t frameBytes = layout.bodyRecords - layout.keyframes;
     if (size < layout.bodyAreas[5]) {
@@ -368,6 +373,7 @@ bool fixbank(uint8_t *bank, int32_t size, const ANIM_BankLayout &layout, const c
 
 // The same for a pitcher bank of size bytes.
 bool fixpitcherbank(uint8_t *bank, int32_t size, const char *what, int16_t *totals) {
+    bankgeneration++;
     if (size < 16) {
         bankerror("%s: %d bytes is too short for a pitcher bank", what, size);
         return false;
@@ -595,6 +601,8 @@ const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available) {
     return base + at;
 }
 
+uint32_t ANIM_BankGeneration() { return bankgeneration; }
+
 const ANIM_Skeleton *ANIM_GetSkeleton(int entry) {
     if (!ANIM_MotionBank || entry < 0 || entry >= ANIM_SKELETONS) return nullptr;
     return reinterpret_cast<const ANIM_Skeleton *>(ANIM_MotionBank + ANIM_SKELTABLE) + entry;
@@ -606,6 +614,7 @@ const ANIM_BodyModel *ANIM_GetBodyModel(int index) {
 }
 
 void ANIM_FreeMotionBank() {
+    bankgeneration++;
     R3D_FreeModelRends();
     release(ANIM_animAngles);
     release(ANIM_MotionBank);

@@ -6,6 +6,7 @@
 #include "fixmath.h"
 
 #include <cstring>
+#include <vector>
 
 ANIM_GameLink ANIM_link{};
 
@@ -19,7 +20,102 @@ bool replayplaying() { return ANIM_link.replayPlaying && ANIM_link.replayPlaying
 // Into -4096..4096 by whole turns of 8192: a value above 4096 comes down as far as 4096, one
 // below -4096 up as far as -4096, and each end of the range stays as it is.
 int16_t wrapangle(int32_t a) {
-    return static_cast<int16_t>(a >= 0 ? ((a + 4095) & 8191) - 4095 : ((a + 4096) & 8191) - 4096);
+    const int32_t off = 4095 + (a < 0); // without a branch: the sign is anybody's guess
+    return static_cast<int16_t>(((a + off) & 8191) - off);
+}
+
+// Every joint's angles (three and a pad, as the pose buffers hold them).
+struct Pose {
+    int16_t angle[ANIM_MAXJOINTS][4];
+};
+
+// A joint's row of angles taken whole: its three angles and the pad (which stays as it is),
+// with 32-bit lanes for their sums.
+typedef int16_t Row __attribute__((vector_size(8)));
+typedef int32_t WideRow __attribute__((vector_size(16)));
+
+Row loadrow(const int16_t *p) {
+    Row r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
+// The three angles of from into the row at to, its pad kept.
+void putangles(int16_t *to, Row from) {
+    const Row pad = {0, 0, 0, -1};
+    const Row r = (from & ~pad) | (loadrow(to) & pad);
+    std::memcpy(to, &r, sizeof r);
+}
+
+// The three angles of each of the first joints rows of from into to, the pads of to kept.
+void copyangles(int16_t *to, const int16_t (*from)[4], int joints) {
+    for (int j = 0; j < joints; j++) putangles(to + 4 * j, loadrow(from[j]));
+}
+
+// A sequence's keyframes as the stepper reads them, worked out the first time the sequence
+// plays after its bank was loaded. Per keyframe: the decoded values; the pose it leads to
+// from the first keyframe (each joint's angles, as decoding them one after another on top
+// of each other leaves them); and, after the first, the per-tick steps from the pose before.
+// A part that decodes the keyframes in order from the first holds these poses and takes the
+// steps from them, so those are copied rather than worked out again; any part whose pose
+// is not the one expected works its own out as before.
+struct Keyframes {
+    const void *bank = nullptr; // the bytes they were decoded from
+    uint32_t generation = 0;
+    int values = 0;    // values a keyframe decodes to
+    int keyframes = 0; // keyframes read
+    int joints = 0;    // joints of the poses (at most ANIM_MAXJOINTS)
+    std::vector<int16_t> decoded;
+    std::vector<uint8_t> decodes; // the keyframe decodes
+    std::vector<uint8_t> chained; // it and every keyframe before it decode
+    std::vector<Pose> poses;
+    std::vector<Pose> steps;
+};
+Keyframes mainkeys[ANIM_MAINSEQUENCES];
+Keyframes pitcherkeys[ANIM_PBANKSEQUENCES];
+
+// The keyframes of a sequence of a loaded bank (h its header), worked out when they are not.
+Keyframes &keyframesof(int id, const ANIM_SequenceHeader *h) {
+    const bool pitcher = id & ANIM_PITCHERBIT;
+    Keyframes &d = pitcher ? pitcherkeys[id & 0x7FFF] : mainkeys[id];
+    const void *bank = pitcher ? static_cast<const void *>(ANIM_PitcherBank)
+                               : static_cast<const void *>(ANIM_MotionBank);
+    const int values = 3 * h->joints + 4;
+    if (d.bank == bank && d.generation == ANIM_BankGeneration() && d.values == values &&
+        d.keyframes == h->keyframes)
+        return d;
+    d.bank = bank;
+    d.generation = ANIM_BankGeneration();
+    d.values = values;
+    d.keyframes = h->keyframes;
+    d.joints = h->joints < ANIM_MAXJOINTS ? h->joints : ANIM_MAXJOINTS;
+    const size_t count = static_cast<size_t>(h->keyframes);
+    d.decoded.assign(static_cast<size_t>(values) * count, 0);
+    d.decodes.assign(count, 0);
+    d.chained.assign(count, 0);
+    d.poses.assign(count, Pose{});
+    d.steps.assign(count, Pose{});
+    bool chain = true;
+    for (size_t k = 0; k < count; k++) {
+        int32_t available = 0;
+        const uint8_t *bytes = ANIM_KeyframeBytes(id, static_cast<int>(k), &available);
+        int16_t *v = &d.decoded[static_cast<size_t>(values) * k];
+        d.decodes[k] = bytes && ANIM_DecodeKeyframe(v, values, bytes, available) >= 0;
+        chain = chain && d.decodes[k];
+        d.chained[k] = chain;
+        if (!chain) continue;
+        const int n = static_cast<uint16_t>(v[values - 1]) & 0xFF;
+        for (int j = 0; j < d.joints; j++)
+            for (int a = 0; a < 3; a++) {
+                const int32_t value = v[3 + 3 * j + a];
+                d.poses[k].angle[j][a] =
+                    k == 0 ? wrapangle(value) : wrapangle(d.poses[k - 1].angle[j][a] + value);
+                if (k > 0)
+                    d.steps[k].angle[j][a] =
+                        ANIM_AngleStep(d.poses[k - 1].angle[j][a], d.poses[k].angle[j][a], n);
+            }
+    }
+    return d;
 }
 
 // Everything one evaluation needs about the part's sequence.
@@ -33,6 +129,7 @@ struct Eval {
     bool absolute;
     bool replay;
     int32_t frame; // the target tick F
+    const Keyframes *keys;
 };
 
 void dispatchpending(Eval &e) {
@@ -60,9 +157,13 @@ void moveabsolute(Eval &e, int axis, int32_t value) {
 
 void onestep(Eval &e) {
     ANIM_Part *p = e.part;
-    for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++)
-            e.angles[4 * j + a] = wrapangle(e.angles[4 * j + a] + p->angleStep[j][a]);
+    // Each angle plus its step, wrapped as wrapangle wraps it: a joint's three at once.
+    for (int j = 0; j < e.joints; j++) {
+        const WideRow sum = __builtin_convertvector(loadrow(e.angles + 4 * j), WideRow) +
+                            __builtin_convertvector(loadrow(p->angleStep[j]), WideRow);
+        const WideRow off = 4095 - (sum >> 31);
+        putangles(e.angles + 4 * j, __builtin_convertvector(((sum + off) & 8191) - off, Row));
+    }
     for (int i = 0; i < 3; i++)
         p->rootOffset[i] = static_cast<int16_t>(p->rootOffset[i] + p->rootStep[i]);
     if (e.absolute)
@@ -73,8 +174,7 @@ void onestep(Eval &e) {
 // The pose at the end of the keyframe last decoded.
 void reachtarget(Eval &e) {
     ANIM_Part *p = e.part;
-    for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++) e.angles[4 * j + a] = p->targetAngle[j][a];
+    copyangles(e.angles, p->targetAngle, e.joints);
     std::memcpy(p->rootOffset, p->rootAccum, sizeof p->rootOffset);
     if (e.absolute)
         for (int a = 0; a < 2; a++) moveabsolute(e, a, p->absTarget[a]);
@@ -86,22 +186,28 @@ void reachtarget(Eval &e) {
 int decodenext(Eval &e) {
     ANIM_Part *p = e.part;
     if (p->keyIndex + 1 >= e.h->keyframes) return -1;
-    int32_t available = 0;
-    const uint8_t *bytes = ANIM_KeyframeBytes(p->sequence, p->keyIndex + 1, &available);
-    int16_t v[3 * ANIM_MAXJOINTS + 4];
-    if (!bytes || ANIM_DecodeKeyframe(v, e.values, bytes, available) < 0) return -1;
+    const Keyframes &keys = *e.keys;
+    const size_t next = static_cast<size_t>(p->keyIndex + 1);
+    if (!keys.decodes[next]) return -1;
+    const int16_t *v = &keys.decoded[static_cast<size_t>(keys.values) * next];
     const int k = ++p->keyIndex;
     // A keyframe after the first starts where the one before it ended.
     if (k > 0) reachtarget(e);
     const uint16_t duration = static_cast<uint16_t>(v[e.values - 1]);
     const int n = duration & 0xFF;
-    const int hj = e.h->joints;
-    for (int j = 0; j < hj && j < ANIM_MAXJOINTS; j++)
-        for (int a = 0; a < 3; a++) {
-            const int32_t value = v[3 + 3 * j + a];
-            p->targetAngle[j][a] =
-                k == 0 ? wrapangle(value) : wrapangle(p->targetAngle[j][a] + value);
-        }
+    const size_t rows = sizeof(Pose::angle[0]) * static_cast<size_t>(keys.joints);
+    if (keys.chained[next] &&
+        (k == 0 || std::memcmp(p->targetAngle, keys.poses[next - 1].angle, rows) == 0)) {
+        // The pose reached is the one before: the keyframe leads to its own.
+        copyangles(p->targetAngle[0], keys.poses[next].angle, keys.joints);
+    } else {
+        for (int j = 0; j < keys.joints; j++)
+            for (int a = 0; a < 3; a++) {
+                const int32_t value = v[3 + 3 * j + a];
+                p->targetAngle[j][a] =
+                    k == 0 ? wrapangle(value) : wrapangle(p->targetAngle[j][a] + value);
+            }
+    }
     // Root values: y by the body scale, x and z by the stride scale (x mirrored for a
     // right-hander), 32 steps to a quarter unit, turned by the facing.
     const bool mirrored = p->flags & ANIM_MIRRORED;
@@ -144,9 +250,19 @@ void startstepping(Eval &e, int n) {
     p->stepState = 2;
     p->keyTicksMinus1 = static_cast<int16_t>((1 << n) - 1);
     p->keyTick = 0;
-    for (int j = 0; j < e.joints; j++)
-        for (int a = 0; a < 3; a++)
-            p->angleStep[j][a] = ANIM_AngleStep(e.angles[4 * j + a], p->targetAngle[j][a], n);
+    const Keyframes &keys = *e.keys;
+    const size_t k = static_cast<size_t>(p->keyIndex);
+    const size_t rows = sizeof(Pose::angle[0]) * static_cast<size_t>(e.joints);
+    if (k > 0 && keys.chained[k] &&
+        std::memcmp(p->targetAngle, keys.poses[k].angle, rows) == 0 &&
+        std::memcmp(e.angles, keys.poses[k - 1].angle, rows) == 0) {
+        // From the keyframe before's pose to this one's: the steps worked out for them.
+        copyangles(p->angleStep[0], keys.steps[k].angle, e.joints);
+    } else {
+        for (int j = 0; j < e.joints; j++)
+            for (int a = 0; a < 3; a++)
+                p->angleStep[j][a] = ANIM_AngleStep(e.angles[4 * j + a], p->targetAngle[j][a], n);
+    }
     for (int i = 0; i < 3; i++)
         p->rootStep[i] = static_cast<int16_t>(ANIM_RootStep(p->rootOffset[i], p->rootAccum[i], n));
     if (e.absolute)
@@ -353,6 +469,7 @@ void ANIM_UpdateActor(ANIM_Part *part, int32_t *position) {
         e.values = 3 * h->joints + 4;
         e.absolute = h->flags & ANIM_ABSROOT;
         e.replay = replayplaying();
+        e.keys = &keyframesof(part->sequence, h);
         int32_t f = part->frame;
         if (f > part->seqLength - 1) f = part->seqLength - 1;
         if (f < 0) f = 0;

@@ -48,30 +48,32 @@ struct BoneInputs {
     int16_t offset[ANIM_MAXJOINTS][3] = {};
 };
 
-// One joint's matrix and translation from its inputs and its parent's bones.
-void posejoint(const BoneInputs &in, int j, float *bones) {
-    float *r = bones + 12 * j;
-    ANIM_JointRotation(in.angles + 4 * j, in.yaw, in.b, in.w, in.m, r);
-    const int p = in.parent[j];
-    if (p < 0) {
-        for (int i = 0; i < 3; i++) r[9 + i] = static_cast<float>(in.root[i]);
+// One joint's matrix and translation (r) from its angles, the scales, mirror and yaw, and
+// either the root (no parent) or its bone offset and its parent's bones q.
+void posejointfrom(const int16_t *angles, int32_t yaw, float b, float w, float m,
+                   const int32_t *root, const int16_t *offset, const float *q, float *r) {
+    ANIM_JointRotation(angles, yaw, b, w, m, r);
+    if (!q) {
+        for (int i = 0; i < 3; i++) r[9 + i] = static_cast<float>(root[i]);
     } else {
-        const float *q = bones + 12 * p;
-        const float ox = in.offset[j][0], oy = in.offset[j][1], oz = in.offset[j][2];
+        const float ox = offset[0], oy = offset[1], oz = offset[2];
         r[9] = q[0] * ox + q[1] * oy + q[2] * oz + q[9];
         r[10] = q[3] * ox + q[4] * oy + q[5] * oz + q[10];
         r[11] = q[6] * ox + q[7] * oy + q[8] * oz + q[11];
     }
 }
 
-// The inputs of a part's bones at position; false when it has no skeleton or buffers.
-bool readinputs(const ANIM_Part *part, const int32_t *position, int mirrored, BoneInputs &in) {
-    const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
-    const int16_t *angles = ANIM_JointAngles(part);
-    if (!skel || !angles || !ANIM_JointPositions(part) || !ANIM_BoneMatrices(part)) return false;
-    in.count = skel->joints < part->poseJoints ? skel->joints : part->poseJoints;
-    in.count = in.count < ANIM_MAXJOINTS ? in.count : ANIM_MAXJOINTS;
-    if (in.count < 0) in.count = 0;
+// One joint's matrix and translation from its inputs and its parent's bones.
+void posejoint(const BoneInputs &in, int j, float *bones) {
+    const int p = in.parent[j];
+    posejointfrom(in.angles + 4 * j, in.yaw, in.b, in.w, in.m, in.root, in.offset[j],
+                  p < 0 ? nullptr : bones + 12 * p, bones + 12 * j);
+}
+
+// The scales, mirror, yaw and root of a part's bones at position, into in's fields of those
+// names.
+template <typename Inputs>
+void framescalars(const ANIM_Part *part, const int32_t *position, int mirrored, Inputs &in) {
     in.b = static_cast<float>(part->bodyScale) / 65536.0f;
     in.w = static_cast<float>(part->widthScale) / 65536.0f;
     in.m = mirrored ? 1.0f : -1.0f;
@@ -80,6 +82,22 @@ bool readinputs(const ANIM_Part *part, const int32_t *position, int mirrored, Bo
     in.root[0] = (part->rootOffset[0] >> 5) + 4 * position[0];
     in.root[1] = (part->rootOffset[1] >> 5) + 4 * position[1] + 4;
     in.root[2] = (part->rootOffset[2] >> 5) + 4 * position[2];
+}
+
+// The joint count of a part's bones (the skeleton's and the buffers' both hold).
+int bonecount(const ANIM_Part *part, const ANIM_Skeleton *skel) {
+    int count = skel->joints < part->poseJoints ? skel->joints : part->poseJoints;
+    count = count < ANIM_MAXJOINTS ? count : ANIM_MAXJOINTS;
+    return count < 0 ? 0 : count;
+}
+
+// The inputs of a part's bones at position; false when it has no skeleton or buffers.
+bool readinputs(const ANIM_Part *part, const int32_t *position, int mirrored, BoneInputs &in) {
+    const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
+    const int16_t *angles = ANIM_JointAngles(part);
+    if (!skel || !angles || !ANIM_JointPositions(part) || !ANIM_BoneMatrices(part)) return false;
+    in.count = bonecount(part, skel);
+    framescalars(part, position, mirrored, in);
     std::memcpy(in.angles, angles, 8 * static_cast<size_t>(in.count));
     std::memcpy(in.parent, ANIM_MotionBank + skel->parents, 2 * static_cast<size_t>(in.count));
     std::memcpy(in.offset, ANIM_MotionBank + skel->offsets, 6 * static_cast<size_t>(in.count));
@@ -114,7 +132,12 @@ struct BoneCache {
     const ANIM_Part *part = nullptr;
     const float *bones = nullptr;
     uint32_t missing = 0; // poseable joints not yet worked out from the inputs
-    BoneInputs in;
+    // The inputs of the computation in force, and room for the next one's beside them (a
+    // new computation is read in there and compared with the one in force).
+    BoneInputs inputs[2];
+    int current = 0;
+    BoneInputs &in() { return inputs[current]; }
+    BoneInputs &next() { return inputs[current ^ 1]; }
     // The joints worked out, as worked out (the part's buffers may be moved or cleared since).
     float kept[ANIM_MAXJOINTS][12] = {};
     int16_t keptjoints[ANIM_MAXJOINTS][3] = {};
@@ -122,11 +145,13 @@ struct BoneCache {
 
 // The joints of a new computation that the last one of the same part already worked out:
 // the same scales, facing, mirror and skeleton, the joint's own angles unchanged, and the
-// same root or a kept parent. Those would be worked out to the same bits again.
+// same root or a kept parent. Those would be worked out to the same bits again. (Only the
+// joints counted are read in; whatever lies beyond them is no input.)
 uint32_t unchanged(const BoneInputs &was, uint32_t wasdone, const BoneInputs &in) {
+    const size_t n = in.count > 0 ? static_cast<size_t>(in.count) : 0;
     if (was.count != in.count || was.b != in.b || was.w != in.w || was.m != in.m ||
-        was.yaw != in.yaw || std::memcmp(was.parent, in.parent, sizeof in.parent) != 0 ||
-        std::memcmp(was.offset, in.offset, sizeof in.offset) != 0)
+        was.yaw != in.yaw || std::memcmp(was.parent, in.parent, n * sizeof in.parent[0]) != 0 ||
+        std::memcmp(was.offset, in.offset, n * sizeof in.offset[0]) != 0)
         return 0;
     const bool sameroot = std::memcmp(was.root, in.root, sizeof in.root) == 0;
     uint32_t kept = 0;
@@ -158,8 +183,8 @@ BoneCache *findcache(const ANIM_Part *part, const float *bones) {
     return nullptr;
 }
 
-BoneCache &claimcache(const ANIM_Part *part, const float *bones) {
-    BoneCache *c = findcache(part, bones);
+// The part's cache (c when it was found), made the part's with nothing left to work out.
+BoneCache &claimcache(const ANIM_Part *part, const float *bones, BoneCache *c) {
     if (!c) {
         const int home = homeslot(part);
         for (int k = 0; k < BONECACHES && !c; k++)
@@ -178,11 +203,11 @@ BoneCache &claimcache(const ANIM_Part *part, const float *bones) {
 
 void posecached(ANIM_Part *part, BoneCache &c, int j) {
     if (!(c.missing >> j & 1)) return;
-    const int p = c.in.parent[j];
+    const int p = c.in().parent[j];
     if (p >= 0) posecached(part, c, p);
     float *bones = ANIM_BoneMatrices(part);
     int16_t *joints = ANIM_JointPositions(part);
-    posejoint(c.in, j, bones);
+    posejoint(c.in(), j, bones);
     for (int i = 0; i < 3; i++) joints[4 * j + i] = clamp16(bones[12 * j + 9 + i]);
     std::memcpy(c.kept[j], bones + 12 * j, sizeof c.kept[j]);
     std::memcpy(c.keptjoints[j], joints + 4 * j, sizeof c.keptjoints[j]);
@@ -190,7 +215,7 @@ void posecached(ANIM_Part *part, BoneCache &c, int j) {
 }
 
 void poseall(ANIM_Part *part, BoneCache &c) {
-    for (int j = 0; j < c.in.count && c.missing; j++) posecached(part, c, j);
+    for (int j = 0; j < c.in().count && c.missing; j++) posecached(part, c, j);
 }
 
 // Brings the part's bone cache to position: a new computation when the pose, the facing or
@@ -203,11 +228,14 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
     BoneCache *c = findcache(part, bones);
     if (!c || part->bonesDirty || part->facing != part->bonesFacing ||
         mirror != part->bonesMirrored) {
-        BoneInputs in;
+        // A part without a cache reads its inputs into the slot it takes; one with a cache
+        // beside the computation in force, which the new one is compared with.
+        BoneCache &n = c ? *c : claimcache(part, bones, nullptr);
+        BoneInputs &in = c ? n.next() : n.in();
         if (!readinputs(part, position, mirrored, in)) {
             // Kept as a used slot, holding nothing to work out or to keep.
-            BoneCache &none = claimcache(part, bones);
-            none.in.count = -1;
+            claimcache(part, bones, &n);
+            n.in().count = -1;
             return nullptr;
         }
         part->bonesDirty = 0;
@@ -215,9 +243,9 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
         part->bonesMirrored = mirror;
         std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
         const uint32_t reach = poseable(in);
-        const uint32_t kept = c ? unchanged(c->in, reach & ~c->missing, in) & reach : 0;
-        BoneCache &n = claimcache(part, bones);
-        n.in = in;
+        const uint32_t kept = c ? unchanged(n.in(), reach & ~n.missing, in) & reach : 0;
+        if (c) n.current ^= 1;
+        claimcache(part, bones, &n);
         n.missing = reach & ~kept;
         // The kept joints go back into the buffers as they were worked out.
         float *matrices = ANIM_BoneMatrices(part);
@@ -239,7 +267,7 @@ BoneCache *refresh(ANIM_Part *part, const int32_t *position, int mirrored) {
     int16_t *joints = ANIM_JointPositions(part);
     float *matrices = ANIM_BoneMatrices(part);
     const int32_t d[3] = {4 * dx, 4 * dy, 4 * dz};
-    for (int j = 0; j < c->in.count; j++)
+    for (int j = 0; j < c->in().count; j++)
         for (int i = 0; i < 3; i++) {
             joints[4 * j + i] = static_cast<int16_t>(joints[4 * j + i] + d[i]);
             matrices[12 * j + 9 + i] += static_cast<float>(d[i]);
@@ -269,6 +297,109 @@ void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored
         }
 }
 
+namespace {
+
+// What the bones of a joint's grandparent are worked out from, for a chain from the root.
+// (Filled in before it is read: only the angles of the chain's joints are compared.)
+struct ChainInputs {
+    float b, w, m;
+    int32_t yaw;
+    int32_t root[3];
+    const uint8_t *bank; // the skeleton's bank, its generation and the entry
+    uint32_t generation;
+    uint32_t skeleton;
+    int grandparent; // the joint whose bones are kept (it fixes the chain above it)
+    int depth;       // joints in the chain
+    int16_t angles[ANIM_MAXJOINTS][3]; // of the chain's joints from the grandparent up
+    bool operator==(const ChainInputs &o) const {
+        return b == o.b && w == o.w && m == o.m && yaw == o.yaw &&
+               std::memcmp(root, o.root, sizeof root) == 0 && bank == o.bank &&
+               generation == o.generation && skeleton == o.skeleton &&
+               grandparent == o.grandparent && depth == o.depth &&
+               std::memcmp(angles[2], o.angles[2], sizeof angles[0] * size_t(depth - 2)) == 0;
+    }
+};
+
+struct ChainMemo {
+    const ANIM_Part *part = nullptr;
+    ChainInputs in{};
+    float bones[12] = {};
+};
+
+ChainMemo chainmemos[BONECACHES];
+
+ChainMemo &chainmemo(const ANIM_Part *part) { return chainmemos[homeslot(part)]; }
+
+} // namespace
+
+void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
+    const ANIM_Skeleton *skel = ANIM_GetSkeleton(static_cast<int>(part->skeleton));
+    const int16_t *angles = ANIM_JointAngles(part);
+    const float *bones = ANIM_BoneMatrices(part);
+    const int mirrored = (part->flags & ANIM_MIRRORED) != 0;
+    // Bones that would not be worked out afresh, and any part or joint out of the ordinary,
+    // go the whole way.
+    if (!skel || !angles || !bones || !ANIM_JointPositions(part) || joint < 0 ||
+        joint >= skel->joints || joint >= part->poseJoints || joint >= bonecount(part, skel) ||
+        (findcache(part, bones) && !part->bonesDirty && part->facing == part->bonesFacing &&
+         part->bonesMirrored == mirrored))
+        return ANIM_GetJointPosition(part, joint, out);
+    // The joint and those it hangs from, up to the root; a parent out of range or a loop
+    // leaves it to the whole way as well.
+    const int count = bonecount(part, skel);
+    int chain[ANIM_MAXJOINTS];
+    int depth = 0;
+    for (int j = joint;;) {
+        if (depth == count) return ANIM_GetJointPosition(part, joint, out);
+        chain[depth++] = j;
+        int16_t parent;
+        std::memcpy(&parent, ANIM_MotionBank + skel->parents + 2 * j, sizeof parent);
+        if (parent < 0) break;
+        if (parent >= count) return ANIM_GetJointPosition(part, joint, out);
+        j = parent;
+    }
+    const int32_t *position = ANIM_ActorPosition(part);
+    ChainInputs in;
+    framescalars(part, position, mirrored, in);
+    in.bank = ANIM_MotionBank;
+    in.generation = ANIM_BankGeneration();
+    in.skeleton = part->skeleton;
+    in.grandparent = depth > 2 ? chain[2] : -1;
+    in.depth = depth;
+    for (int d = 2; d < depth; d++) std::memcpy(in.angles[d], angles + 4 * chain[d], 6);
+    // The joints from the root down to the joint's grandparent mostly stand as they stood
+    // when this part last asked (the head turn asks again after turning only the neck).
+    // Each joint's bones go into the buffer its parent's are not in.
+    float work[2][12];
+    const float *q = nullptr;
+    float *r = work[0];
+    int from = depth - 1;
+    ChainMemo &memo = chainmemo(part);
+    if (depth > 2 && memo.part == part && memo.in == in) {
+        q = memo.bones;
+        from = 1;
+    }
+    for (int d = from; d >= 0; d--) {
+        const int j = chain[d];
+        int16_t offset[3];
+        std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * j, sizeof offset);
+        posejointfrom(angles + 4 * j, in.yaw, in.b, in.w, in.m, in.root, offset, q, r);
+        if (d == 2) {
+            memo.part = part;
+            memo.in = in;
+            std::memcpy(memo.bones, r, sizeof memo.bones);
+        }
+        q = r;
+        r = r == work[0] ? work[1] : work[0];
+    }
+    // The part's bones stand as a fresh computation leaves them.
+    part->bonesDirty = 0;
+    part->bonesFacing = part->facing;
+    part->bonesMirrored = static_cast<uint8_t>(mirrored);
+    std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
+    for (int i = 0; i < 3; i++) out[i] = clamp16(q[9 + i]) >> 2; // q: the joint's bones
+}
+
 void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {
     int32_t *position = ANIM_ActorPosition(part);
     std::memcpy(out, position, 3 * sizeof(int32_t));
@@ -277,7 +408,7 @@ void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {
     if (!skel || !joints || joint < 0 || joint >= skel->joints || joint >= part->poseJoints) return;
     // Only the joint asked for and the ones it hangs from are worked out.
     if (BoneCache *c = refresh(part, position, (part->flags & ANIM_MIRRORED) != 0))
-        if (joint < c->in.count) posecached(part, *c, joint);
+        if (joint < c->in().count) posecached(part, *c, joint);
     for (int i = 0; i < 3; i++) out[i] = joints[4 * joint + i] >> 2;
 }
 

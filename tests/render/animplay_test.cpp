@@ -82,6 +82,38 @@ TEST_F(AnimPlay, AnglesStepTheShorterWayRound) {
     }
 }
 
+// Sequences are stepped from their keyframes as decoded once a bank load: a pitcher bank read
+// into the same block in place of another, or a main bank loaded again, plays its own.
+TEST_F(AnimPlay, ABankLoadedAgainPlaysItsOwnKeyframes) {
+    const auto pitch = [](int to) {
+        Seq s;
+        s.keys = {Key::make(20, 0), Key::make(20, 2).angle(3, 0, to)};
+        return s;
+    };
+    load();
+    ANIM_Part *p = player();
+    for (const int to : {400, -800}) {
+        const std::string name = "yp" + std::to_string(to + 1000) + ".mot";
+        qvtest::writefile(dir / name, bytestring(pitcherbank({pitch(to)})));
+        ASSERT_EQ(ANIM_LoadPitcherBankFile((dir / name).c_str(), to + 1000), 1);
+        // The first keyframe's pose is tick 0's; the second's four ticks lead to tick 4.
+        ANIM_StartSequence(p, ANIM_PITCHERBIT, 0, 0);
+        stepto(p, 2);
+        EXPECT_EQ(angle(p, 3, 0), to / 2) << to;
+        stepto(p, 4);
+        EXPECT_EQ(angle(p, 3, 0), to) << to;
+    }
+    for (const int to : {600, 200}) {
+        bank.seq(30).keys = {Key::make(20, 0), Key::make(20, 1).angle(7, 2, to)};
+        load();
+        ANIM_StartSequence(p, 30, 0, 0);
+        stepto(p, 1);
+        EXPECT_EQ(angle(p, 7, 2), to / 2) << to;
+        stepto(p, 2);
+        EXPECT_EQ(angle(p, 7, 2), to) << to;
+    }
+}
+
 // The step between two angles at the ends of the range and a turn or more beyond it: both
 // are first taken into -4096..4096 (each end staying where it is), then the shorter way
 // round is shifted by the exponent.

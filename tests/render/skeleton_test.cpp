@@ -206,6 +206,55 @@ TEST_F(Skeleton, ClearedBuffersGetTheSameBonesBack) {
     }
 }
 
+// A joint asked for once (the head turn's question) is the one the bone cache answers, and
+// the part's bone fields are left as the cache leaves them; poses, facings, mirror, moves
+// and a turn of one joint high up the chain (its kept upper bones no longer serve) alike.
+TEST_F(Skeleton, AJointAskedForOnceIsTheCachesJoint) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 300, 0);
+    ANIM_UpdateActor(p, where());
+    const int n = p->poseJoints;
+    int16_t *a = ANIM_JointAngles(p);
+    int32_t *at = where();
+    for (int round = 0; round < 12; round++) {
+        for (int j = 0; j < n; j++)
+            for (int k = 0; k < 3; k++)
+                a[4 * j + k] = int16_t((j * 977 + k * 311 + round * 1234) % 8192 - 4096);
+        p->facing = (round * 171) & 1023;
+        p->flags = (round & 1) ? p->flags | ANIM_MIRRORED : p->flags & ~ANIM_MIRRORED;
+        at[0] = 40 * round - 200;
+        at[2] = 17 * round;
+        for (const int joint : {4, n - 1, 2, 0}) {
+            for (const int turned : {-1, 1, joint - 2}) {
+                // A turn of one joint's angles before the question (none, the root's, or
+                // one just above the joint's grandparent).
+                if (turned >= 0) a[4 * turned + 1] = int16_t(a[4 * turned + 1] + 55);
+                p->bonesDirty = 1;
+                int32_t once[3], cached[3];
+                ANIM_GetJointPositionOnce(p, joint, once);
+                const ANIM_Part fields = *p;
+                p->bonesDirty = 1;
+                p->bonesFacing = -1;
+                ANIM_GetJointPosition(p, joint, cached);
+                for (int i = 0; i < 3; i++)
+                    EXPECT_EQ(once[i], cached[i]) << round << " joint " << joint << " " << i;
+                EXPECT_EQ(fields.bonesDirty, p->bonesDirty);
+                EXPECT_EQ(fields.bonesFacing, p->bonesFacing);
+                EXPECT_EQ(fields.bonesMirrored, p->bonesMirrored);
+                EXPECT_EQ(std::memcmp(fields.bonesPosition, p->bonesPosition,
+                                      sizeof fields.bonesPosition),
+                          0);
+            }
+        }
+        // Clean bones moved since: answered as the cache answers, by its shift.
+        at[0] += 3;
+        int32_t once[3], cached[3];
+        ANIM_GetJointPositionOnce(p, n - 1, once);
+        ANIM_GetJointPosition(p, n - 1, cached);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(once[i], cached[i]) << round << " moved " << i;
+    }
+}
+
 TEST_F(Skeleton, BonesTurnWithTheFacingAndScale) {
     ANIM_Part *p = player();
     ANIM_StartSequence(p, 0, 256, 0);
