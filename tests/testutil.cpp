@@ -1,9 +1,87 @@
 #include "testutil.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace qvtest {
+
+namespace {
+
+// Every test process works in an install tree of its own: the test build's data set, reached
+// through links and never written, beside a user folder (saves, replays, the user's records)
+// that only this process and the programs it starts use; and its single instance is named
+// after the process. So no test finds what another left in a save slot, whichever ran first,
+// and two runs of the suite on one machine, even in one build tree, never meet.
+class PrivateInstall {
+  public:
+    PrivateInstall() {
+        // A copy of a test program started by a test (a death test's child, a program that
+        // starts itself) shares its parent's tree and name.
+        if (std::getenv("QV_TEST_OWNER")) return;
+        setenv("QV_TEST_OWNER", std::to_string(getpid()).c_str(), 1);
+        if (const char *tag = std::getenv("QV_INSTANCE_TAG"); tag && *tag)
+            setenv("QV_INSTANCE_TAG", (std::string(tag) + "-" + std::to_string(getpid())).c_str(), 1);
+        const char *shared = std::getenv("QV_INSTALL");
+        if (!shared || !*shared || !std::filesystem::exists(std::filesystem::path(shared) / "install.dat"))
+            return;
+        namespace fs = std::filesystem;
+        std::string templ = (fs::temp_directory_path() / "qvinstall-XXXXXX").string();
+        if (!mkdtemp(templ.data())) return;
+        root_ = templ;
+        const fs::path from = shared;
+        std::error_code ec;
+        for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) {
+            const fs::path name = e.path().filename();
+            if (name == "install.dat" || name == "user") continue;
+            fs::create_directory_symlink(e.path(), root_ / name, ec);
+            if (ec) fs::create_symlink(e.path(), root_ / name, ec);
+            if (ec) fail("cannot link " + e.path().string());
+        }
+        if (fs::exists(from / "user")) fs::copy(from / "user", root_ / "user", fs::copy_options::recursive, ec);
+        if (ec) fail("cannot copy " + (from / "user").string());
+        // The data set's install.dat, but for the user's folders.
+        std::ifstream in(from / "install.dat");
+        std::ofstream out(root_ / "install.dat");
+        const std::string user = (root_ / "user").string();
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("USERPATH:", 0) == 0)
+                line = "USERPATH: " + user;
+            else if (line.rfind("SAVEPATH:", 0) == 0)
+                line = "SAVEPATH: " + user + "/save";
+            else if (line.rfind("REPLAYPATH:", 0) == 0)
+                line = "REPLAYPATH: " + user + "/replay";
+            out << line << "\n";
+        }
+        out.close();
+        for (const char *sub : {"save", "replay"}) fs::create_directories(root_ / "user" / sub, ec);
+        if (!in.is_open() || !out || ec) fail("cannot write " + (root_ / "install.dat").string());
+        setenv("QV_INSTALL", root_.c_str(), 1);
+    }
+    ~PrivateInstall() {
+        std::error_code ec;
+        if (!root_.empty() && std::getenv("QV_TEST_OWNER") == std::to_string(getpid()))
+            std::filesystem::remove_all(root_, ec);
+    }
+
+  private:
+    [[noreturn]] static void fail(const std::string &what) {
+        std::fprintf(stderr, "testutil: the test's own install tree: %s\n", what.c_str());
+        std::exit(1);
+    }
+    std::filesystem::path root_;
+};
+
+} // namespace
+
+bool owninstall() {
+    static const PrivateInstall own;
+    return true;
+}
 
 RunResult runprogram(const std::vector<std::string> &argv, const std::filesystem::path &cwd,
                      const std::vector<std::string> &env) {

@@ -47,6 +47,11 @@ inline void instancetag(const std::string &what) {
     setenv("QV_INSTANCE_TAG", (what + "-" + std::to_string(getpid())).c_str(), 1);
 }
 
+// Gives this process an install tree of its own (see testutil.cpp), once, before main: every
+// program that includes this header does so.
+bool owninstall();
+inline const bool ownedinstall = owninstall();
+
 // The folder of the built programs, given to every test by CTest.
 inline std::filesystem::path bindir() {
     const char *bin = std::getenv("QV_BIN");
