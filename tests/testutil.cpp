@@ -1,8 +1,8 @@
 #include "testutil.h"
+#include "tools/qvgame/userinstall.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 #include <sys/wait.h>
@@ -45,21 +45,7 @@ class PrivateInstall {
         if (fs::exists(from / "user")) fs::copy(from / "user", root_ / "user", fs::copy_options::recursive, ec);
         if (ec) fail("cannot copy " + (from / "user").string());
         // The data set's install.dat, but for the user's folders.
-        std::ifstream in(from / "install.dat");
-        std::ofstream out(root_ / "install.dat");
-        const std::string user = (root_ / "user").string();
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("USERPATH:", 0) == 0)
-                line = "USERPATH: " + user;
-            else if (line.rfind("SAVEPATH:", 0) == 0)
-                line = "SAVEPATH: " + user + "/save";
-            else if (line.rfind("REPLAYPATH:", 0) == 0)
-                line = "REPLAYPATH: " + user + "/replay";
-            out << line << "\n";
-        }
-        out.close();
-        for (const char *sub : {"save", "replay"}) fs::create_directories(root_ / "user" / sub, ec);
-        if (!in.is_open() || !out || ec) fail("cannot write " + (root_ / "install.dat").string());
+        if (!userinstall(from, root_)) fail("cannot write " + (root_ / "install.dat").string());
         setenv("QV_INSTALL", root_.c_str(), 1);
     }
     ~PrivateInstall() {
