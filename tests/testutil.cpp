@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include <sys/wait.h>
@@ -44,8 +45,33 @@ class PrivateInstall {
         }
         if (fs::exists(from / "user")) fs::copy(from / "user", root_ / "user", fs::copy_options::recursive, ec);
         if (ec) fail("cannot copy " + (from / "user").string());
-        // The data set's install.dat, but for the user's folders.
+        // The data set's install.dat, but for the user's folders, and with every other folder
+        // reached through this tree, as a test that spells a folder from QV_INSTALL expects.
         if (!userinstall(from, root_)) fail("cannot write " + (root_ / "install.dat").string());
+        std::string text, target;
+        {
+            std::ifstream in(root_ / "install.dat");
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("TARGETPATH: ", 0) == 0)
+                    target = line.substr(12, line.find_last_not_of("\r ") + 1 - 12);
+                text += line + "\n";
+            }
+        }
+        if (target.empty()) fail("no TARGETPATH in " + (from / "install.dat").string());
+        std::string paths;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            const size_t colon = line.find(": ");
+            const size_t after = colon + 2 + target.size(); // install.dat's lines end in CR LF
+            if (colon != std::string::npos && line.compare(colon + 2, target.size(), target) == 0 &&
+                (after == line.size() || line[after] == '/' || line[after] == '\r'))
+                line.replace(colon + 2, target.size(), root_.string());
+            paths += line + "\n";
+        }
+        std::ofstream out(root_ / "install.dat");
+        out << paths;
+        if (!out.flush()) fail("cannot write " + (root_ / "install.dat").string());
         setenv("QV_INSTALL", root_.c_str(), 1);
     }
     ~PrivateInstall() {
