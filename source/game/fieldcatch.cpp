@@ -2,6 +2,7 @@
 // search and the chase candidates, pursuit with dives, the grab test, the catch roll, the
 // fumble and the receiver of a throw.
 #include "fielder.h"
+#include "tuning.h"
 
 #include "action.h"
 #include "anim.h"
@@ -340,6 +341,11 @@ void FIELDER_ChaseCandidates(int *order, int32_t (*points)[3], int32_t *times) {
             const bool chaser = GAME_ActorIndex(f) == FIELDER_chaser;
             const int32_t T = FIELDER_PathIntercept(f, nullptr, 10, chaser ? 17 : 7);
             FIELDER_PathIntercept(f, at[i], 0, 0);
+            // A ball still in the air: a fielder who cannot be where it lands before it does
+            // runs for that point (the path's first entry) all the same.
+            if (TUNE_CHASE_LANDING && BALL_state.flightKind == BALL_BATTED &&
+                BALL_state.firstFlight && BALL_state.ticksFlown < BALL_work.pathBase)
+                pathpoint(0, at[i]);
             keys[i] = -std::clamp(T, -32767, 32767);
         }
         FIELDER_SortPairs(keys, slots, 9);

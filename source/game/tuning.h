@@ -29,8 +29,9 @@ constexpr int TUNE_FOUL_LATERAL = 6000; // x |lateral aim|, designed 0
 constexpr int32_t TUNE_FOUL_SPREAD = 10923; // up to 60 degrees past the line
 
 // Before three balls the computer pitcher also works outside the zone. Designed: every pitch
-// before three balls is aimed at the zone (balls 31% of pitches; real about 37%).
-constexpr int TUNE_WASTE_SHARE = 2000; // designed 0
+// before three balls is aimed at the zone (balls 31% of pitches; real about 37%). 2000 ->
+// 3000: balls 32.9 -> 34.0% of pitches, walks 9.0 -> 9.1% of PA.
+constexpr int TUNE_WASTE_SHARE = 3000; // designed 0
 
 // How much wider a tired pitcher's scatter grows: the radius R0 + (1 - effectiveness) x
 // (R0 + 24) x this share. Designed 1.0: a pitcher with no energy left scattered three times
@@ -92,4 +93,15 @@ constexpr bool TUNE_SNAP_AFTER_PITCH = true; // designed false
 constexpr int32_t TUNE_ROUND_FIRST_REACH = 480;
 // ... and he goes when the ball's time to second beats his own by the ground-ball advance
 // margin plus this (ticks; designed 0): he runs hard out of the box on a ball in the gap.
-constexpr int TUNE_ROUND_FIRST_MARGIN = -40;
+// The runner's reckoning counts only 0.8 of the throw and none of the fielder's pick-up and
+// release (about half a second). -40 -> -80: doubles 0.31 -> 0.45 a team a game.
+constexpr int TUNE_ROUND_FIRST_MARGIN = -80;
+
+// A fielder who cannot get to a batted ball before it comes down runs for the point where it
+// lands, and only once it has landed for the point where he can cut it off on its roll.
+// Designed: his chase point is the first point of the ball's predicted flight and roll he can
+// reach in time, so an outfielder who could not reach a ball in the gap or over his head ran
+// straight to where it would roll to, cut it off there and held the batter to a single (balls
+// to the wall were taken up at four seconds, the batter just reaching first; doubles 0.31 a
+// team a game, real 1.4-2.2). Moves doubles (0.45 -> 2.0 with the margin above), SLG, runs.
+constexpr bool TUNE_CHASE_LANDING = true; // designed false

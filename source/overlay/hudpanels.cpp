@@ -392,8 +392,12 @@ void HUD_DrawPlayerBoxes(int force, int automatic, int x) {
     const int px = screenwidth / 2 - total / 2, py = Y(8);
     HUD_MarkZone(px, py, total, line);
     int at = px;
+    // The rounded end caps keep the scene around their corners; the cells are opaque.
     auto piece = [&](int id, int w) {
-        if (w > 0) HUD_DrawPictureStretched(id, at, py, w, line);
+        if (w > 0 && (id == 207 || id == 211))
+            HUD_DrawPictureStretchedAlpha(id, at, py, w, line);
+        else if (w > 0)
+            HUD_DrawPictureStretched(id, at, py, w, line);
         at += w;
     };
     if (HUD_PictureWidth(169) <= 0) HUD_FillRect(px, py, total, line, BLACK);
@@ -529,45 +533,19 @@ void HUD_DrawWindPanel() {
     // The arrow turned by the wind's direction seen from the camera.
     const int32_t angle = (WIND_angle - CAMERA_live.yaw) & 0xffff;
     const int32_t s = fixsin(angle), c = fixcos(angle);
-    const HUD_PictureHandle &p = HUD_Picture(136);
     const int cx = x + w / 2, cy = y + 2 * line + 4 + arrow / 2;
-    const int pw = p.width, ph = p.height;
+    const int pw = HUD_PictureWidth(136), ph = HUD_PictureHeight(136);
     if (pw <= 0 || ph <= 0) return;
-    if (card()) {
-        if (!p.texture || !vortikdriver.drawquad) return;
-        DRV3D_Vertex v[4];
-        const float cornersx[4] = {-pw / 2.0f, pw / 2.0f, pw / 2.0f, -pw / 2.0f};
-        const float cornersy[4] = {-ph / 2.0f, -ph / 2.0f, ph / 2.0f, ph / 2.0f};
-        const float fs = float(s) / 65536.0f, fc = float(c) / 65536.0f;
-        for (int k = 0; k < 4; k++) {
-            v[k].x = float(cx) + cornersx[k] * fc - cornersy[k] * fs;
-            v[k].y = float(cy) + cornersx[k] * fs + cornersy[k] * fc;
-            v[k].z = DRV3D_SCREENDEPTH;
-            v[k].q = DRV3D_SCREENQ;
-            v[k].colour = 0xFFFFFFFFu;
-            v[k].reserved = 0;
-            v[k].u = p.uv[2 * k];
-            v[k].v = p.uv[2 * k + 1];
-        }
-        if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, 1);
-        if (vortikdriver.settexture) vortikdriver.settexture(p.texture);
-        vortikdriver.drawquad(&v[0], &v[1], &v[2], &v[3]);
-        if (vortikdriver.settexture) vortikdriver.settexture(0);
-        if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, 0);
-        return;
+    // The picture's corners about the centre, turned: top-left, top-right, bottom-right,
+    // bottom-left.
+    static constexpr int sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    int32_t corners[8];
+    for (int k = 0; k < 4; k++) {
+        const int64_t dx = int64_t(sx[k]) * pw * 0x8000, dy = int64_t(sy[k]) * ph * 0x8000;
+        corners[2 * k] = cx + int32_t((dx * c - dy * s + (int64_t(1) << 31)) >> 32);
+        corners[2 * k + 1] = cy + int32_t((dx * s + dy * c + (int64_t(1) << 31)) >> 32);
     }
-    // Software: each pixel of the turned square takes the shape's pixel it came from.
-    if (!p.shape || (p.shape->type & 0x7f) != SHAPE_8BIT || currentwindow.bpp != 8) return;
-    const uint8_t *pixels = shapepixels(p.shape);
-    const int radius = std::max(pw, ph);
-    for (int dy = -radius; dy <= radius; dy++)
-        for (int dx = -radius; dx <= radius; dx++) {
-            const int ux = int((int64_t(dx) * c + int64_t(dy) * s) >> 16) + pw / 2;
-            const int uy = int((-int64_t(dx) * s + int64_t(dy) * c) >> 16) + ph / 2;
-            if (ux < 0 || uy < 0 || ux >= pw || uy >= ph) continue;
-            const uint8_t v = pixels[size_t(uy) * size_t(pw) + size_t(ux)];
-            if (v != 255) writepixel(cx + dx, cy + dy, v);
-        }
+    HUD_DrawPictureQuad(136, corners);
 }
 
 // ---- the derby ---------------------------------------------------------------------------

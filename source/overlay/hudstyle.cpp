@@ -25,10 +25,10 @@
 #include "r3dtext.h"
 #include "r3dview.h"
 #include "shape.h"
+#include "scaleshp.h"
 #include "shapedepth.h"
 #include "submenu.h"
 #include "text.h"
-#include "vortik.h"
 #include "camera.h"
 
 #include <algorithm>
@@ -100,71 +100,6 @@ constexpr bool textline(int id) {
 int roundi(float v) { return int(std::lround(v)); }
 float sx() { return float(HUD_scaleX) / 65536.0f; }
 float sy() { return float(HUD_scaleY) / 65536.0f; }
-
-// Bytes a pixel of a shape type takes (0: a type the scaler does not copy).
-int pixelbytes(int type) {
-    switch (shapetypedepth(type)) {
-        case 8: return 1;
-        case 15:
-        case 16: return 2;
-        case 24: return 3;
-        case 32: return 4;
-        default: return 0;
-    }
-}
-
-// Software stretches of a frame, kept per mode: a banner's middle has one size a frame.
-struct Stretch {
-    int id, w, h;
-    SHAPEHEADER *shape;
-};
-constexpr int STRETCHES = 24;
-Stretch stretches[STRETCHES];
-int nextStretch = 0;
-
-void freestretches() {
-    for (Stretch &s : stretches) {
-        if (s.shape) releasememadr(s.shape);
-        s = {};
-    }
-    nextStretch = 0;
-}
-
-const SHAPEHEADER *stretched(int id, int w, int h) {
-    for (const Stretch &s : stretches)
-        if (s.shape && s.id == id && s.w == w && s.h == h) return s.shape;
-    const HUD_PictureHandle &p = HUD_Picture(id);
-    SHAPEHEADER *copy = HUD_ScaleShapeTo(p.shape, w, h);
-    if (!copy) return nullptr;
-    Stretch &slot = stretches[nextStretch];
-    nextStretch = (nextStretch + 1) % STRETCHES;
-    if (slot.shape) releasememadr(slot.shape);
-    slot = {id, w, h, copy};
-    return copy;
-}
-
-// A textured screen quad of the picture through the driver, blended by its alpha.
-void cardpicture(const HUD_PictureHandle &p, int x, int y, int w, int h) {
-    if (!p.texture || !vortikdriver.drawquad) return;
-    DRV3D_Vertex v[4];
-    const float xs[4] = {float(x), float(x + w), float(x + w), float(x)};
-    const float ys[4] = {float(y), float(y), float(y + h), float(y + h)};
-    for (int k = 0; k < 4; k++) {
-        v[k].x = xs[k];
-        v[k].y = ys[k];
-        v[k].z = DRV3D_SCREENDEPTH;
-        v[k].q = DRV3D_SCREENQ;
-        v[k].colour = 0xFFFFFFFFu;
-        v[k].reserved = 0;
-        v[k].u = p.uv[2 * k];
-        v[k].v = p.uv[2 * k + 1];
-    }
-    if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, 1);
-    if (vortikdriver.settexture) vortikdriver.settexture(p.texture);
-    vortikdriver.drawquad(&v[0], &v[1], &v[2], &v[3]);
-    if (vortikdriver.settexture) vortikdriver.settexture(0);
-    if (vortikdriver.setstate) vortikdriver.setstate(VORTIK_STATE_BLEND, 0);
-}
 
 // A ramp installed as the text colours, with the drawing block made for it (the style's
 // own when it has one, else built afresh).
@@ -369,7 +304,6 @@ void HUD_FreeResources() {
     }
     for (Style &s : styles) s.built = s.haveBlock = false;
     haveDefault = false;
-    freestretches();
     for (HUD_PictureHandle &h : HUD_pictures) {
         if (h.mark == HUD_PICOWNED && h.shape) releasememadr(const_cast<SHAPEHEADER *>(h.shape));
         h = {};
@@ -391,32 +325,32 @@ int HUD_PictureHeight(int id) { return HUD_Picture(id).height; }
 SHAPEHEADER *HUD_ScaleShapeTo(const SHAPEHEADER *source, int width, int height) {
     if (!source || width <= 0 || height <= 0 || source->width == 0 || source->height == 0)
         return nullptr;
-    const int bytes = pixelbytes(source->type & 0x7f);
-    if (!bytes) return nullptr;
-    const int32_t fromRow = shapetyperowbytes(source->type & 0x7f, source->width);
-    const int32_t toRow = shapetyperowbytes(source->type & 0x7f, width);
-    if (fromRow <= 0 || toRow <= 0) return nullptr;
-    const int32_t rowEven = (toRow + 1) & ~1;
+    if (shapetypedepth(source->type & 0x7f) != 8) return nullptr;
+    const int32_t row = shapetyperowbytes(source->type & 0x7f, width);
+    if (row <= 0) return nullptr;
+    const int32_t bytes = ((row + 1) & ~1) * height;
     auto *out = static_cast<SHAPEHEADER *>(
-        reservememadr("scaled_shape", int32_t(sizeof(SHAPEHEADER)) + rowEven * height,
-                      defaultheapflags));
+        reservememadr("scaled_shape", int32_t(sizeof(SHAPEHEADER)) + bytes, defaultheapflags));
     if (!out) return nullptr;
-    std::memset(out, 0, sizeof(SHAPEHEADER) + size_t(rowEven) * size_t(height));
+    std::memset(out, 0, sizeof(SHAPEHEADER) + size_t(bytes));
     out->type = source->type;
     out->width = uint16_t(width);
     out->height = uint16_t(height);
-    const uint8_t *from = shapepixels(source);
-    uint8_t *to = shapepixels(out);
-    const int32_t rowbytes = toRow;
-    (void)rowbytes;
-    for (int y = 0; y < height; y++) {
-        const int sy0 = int(int64_t(y) * source->height / height);
-        for (int x = 0; x < width; x++) {
-            const int sx0 = int(int64_t(x) * source->width / width);
-            std::memcpy(to + size_t(y) * size_t(toRow) + size_t(x * bytes),
-                        from + size_t(sy0) * size_t(fromRow) + size_t(sx0 * bytes), size_t(bytes));
-        }
+    // Drawn scaled into a window of the new size, then taken into the shape's rows.
+    WINDOW *work = createwindow(width, height, 8, defaultheapflags);
+    if (!work) {
+        releasememadr(out);
+        return nullptr;
     }
+    alignas(WINDOW) uint8_t state[WINDOWSTATE_BYTES];
+    savewindowstate(state);
+    if (setwindow(work)) scaleshape(source, 0, 0, width, height);
+    restorewindowstate(state);
+    for (int y = 0; y < height; y++)
+        std::memcpy(shapepixels(out) + size_t(y) * size_t(row),
+                    work->bitmap + WINDOW_SHAPEHEADER + size_t(y) * size_t(work->rowbytes),
+                    size_t(width));
+    deletewindow(work);
     return out;
 }
 
@@ -424,23 +358,45 @@ void HUD_DrawPicture(int id, int x, int y) {
     const HUD_PictureHandle &p = HUD_Picture(id);
     if (p.width <= 0 || p.height <= 0) return;
     if (card())
-        cardpicture(p, x, y, p.width, p.height);
+        DRV3D_DrawPictureAlpha(p.id, x, y);
     else if (p.shape)
         putshape(p.shape, x, y);
 }
 
-void HUD_DrawPictureStretched(int id, int x, int y, int w, int h) {
+namespace {
+// A stretched picture: opaque, or with its transparent pixels left out.
+void stretchpicture(int id, int x, int y, int w, int h, bool alpha) {
     const HUD_PictureHandle &p = HUD_Picture(id);
     if (p.width <= 0 || p.height <= 0 || w <= 0 || h <= 0) return;
+    if (card() && alpha)
+        DRV3D_DrawPictureStretchedAlpha(p.id, x, y, w, h);
+    else if (card())
+        DRV3D_DrawPictureStretched(p.id, x, y, w, h);
+    else if (p.shape && alpha)
+        scaleshapetrans(p.shape, x, y, w, h);
+    else if (p.shape)
+        scaleshape(p.shape, x, y, w, h);
+}
+} // namespace
+
+void HUD_DrawPictureStretched(int id, int x, int y, int w, int h) {
+    stretchpicture(id, x, y, w, h, false);
+}
+
+void HUD_DrawPictureStretchedAlpha(int id, int x, int y, int w, int h) {
+    stretchpicture(id, x, y, w, h, true);
+}
+
+void HUD_DrawPictureQuad(int id, const int32_t *corners) {
+    const HUD_PictureHandle &p = HUD_Picture(id);
+    if (p.width <= 0 || p.height <= 0) return;
     if (card()) {
-        cardpicture(p, x, y, w, h);
-        return;
+        DRV3D_DrawPictureQuad(p.id, corners);
+    } else if (p.shape) {
+        const POLYVERTEX q[4] = {{corners[0], corners[1]}, {corners[2], corners[3]},
+                                 {corners[4], corners[5]}, {corners[6], corners[7]}};
+        warpshapetrans(p.shape, q);
     }
-    if (w == p.width && h == p.height) {
-        if (p.shape) putshape(p.shape, x, y);
-        return;
-    }
-    if (const SHAPEHEADER *s = stretched(id, w, h)) putshape(s, x, y);
 }
 
 void HUD_MarkZone(int x, int y, int w, int h) {

@@ -64,13 +64,20 @@ int HUD_PictureSlot(int id);
 const HUD_PictureHandle &HUD_Picture(int id);
 int HUD_PictureWidth(int id);
 int HUD_PictureHeight(int id);
-// A copy of the shape scaled to width x height (an 8-bit heap block "scaled_shape" of even
-// row length, the header type kept); null for a zero size or no shape.
+// A copy of an 8-bit shape scaled to width x height (a heap block "scaled_shape" of even
+// row length, the header type kept), drawn by the library's scaler; null for a zero size,
+// no shape or another depth.
 SHAPEHEADER *HUD_ScaleShapeTo(const SHAPEHEADER *source, int width, int height);
-// A picture at (x, y) at its size, or stretched over (x, y, w, h); index 0 and alpha 0
-// are transparent. A picture of zero size is never drawn.
+// A picture at (x, y) at its size, its transparent pixels left out (on the 3D card blended
+// by its alpha). A picture of zero size is never drawn.
 void HUD_DrawPicture(int id, int x, int y);
+// A picture stretched over (x, y, w, h): opaque, for the bodies of strips; the alpha form
+// leaves the transparent pixels out.
 void HUD_DrawPictureStretched(int id, int x, int y, int w, int h);
+void HUD_DrawPictureStretchedAlpha(int id, int x, int y, int w, int h);
+// A picture over four corners x0, y0 .. x3, y3 (its top-left, top-right, bottom-right and
+// bottom-left), its transparent pixels left out.
+void HUD_DrawPictureQuad(int id, const int32_t *corners);
 
 // Primitives; colours are ARGB (converted to the display's format on the software path).
 void HUD_MarkZone(int x, int y, int w, int h);

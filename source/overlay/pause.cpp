@@ -535,7 +535,7 @@ void PAUSE_DrawPage() {
         if (i == page->currentItem && !PAUSE_menu.firstFrame) {
             const int lw = HUD_PictureWidth(167), rw = HUD_PictureWidth(209);
             HUD_DrawPicture(167, inner, top);
-            if (w320 > lw + rw) HUD_DrawPictureStretched(168, inner + lw, top, w320 - lw - rw, r);
+            if (w320 > lw + rw) HUD_DrawPictureStretchedAlpha(168, inner + lw, top, w320 - lw - rw, r);
             HUD_DrawPicture(209, inner + w320 - rw, top);
         }
         const int ty = top + pad;

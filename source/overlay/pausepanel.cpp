@@ -283,7 +283,7 @@ void HUD_DrawReplayPanel() {
     // The track under the knob.
     const PAUSE_PanelButton &first = P.buttons[TOOLDEST], &knob = P.buttons[KNOB];
     const int trackW = P.buttons[HELP].x + P.buttons[HELP].width - first.x;
-    HUD_DrawPictureStretched(154, first.x, knob.y, trackW, knob.height);
+    HUD_DrawPictureStretchedAlpha(154, first.x, knob.y, trackW, knob.height);
     for (int b : {KNOB, TOOLDEST, FRAMEBACK, PLAYBACK, STOP, PLAY, FRAMEADVANCE, TONEWEST}) drawbutton(b);
     if (saveoffered()) {
         if (P.buttons[SAVE].state == PAUSE_PANELABSENT) P.buttons[SAVE].state = PAUSE_PANELIDLE;

@@ -12,6 +12,7 @@
 #include "main.h"
 #include "mouse.h"
 #include "palette.h"
+#include "r3dobject.h"
 #include "rowspace.h"
 #include "shape.h"
 #include "strategy.h"
@@ -268,6 +269,92 @@ void DRV3D_DrawMarkerQuad(DRV3D_Vertex *v) {
     settexture(0);
     setstate(VORTIK_STATE_BLEND, 1);
     drawquad(v);
+    setstate(VORTIK_STATE_BLEND, 0);
+}
+
+namespace {
+
+// A picture of the table that the driver can draw: a texture, and the size of its source
+// (the 3D card's sheet, or the software shape) from the bitmap's shape header.
+const R3D_Picture *drawnpicture(int index, int *sheetW, int *sheetH) {
+    if (!R3D_pictureTable || index < 0 || index >= R3D_PICTURES) return nullptr;
+    const R3D_Picture &p = R3D_pictureTable[index];
+    if (!p.texture) return nullptr;
+    const auto *s = static_cast<const SHAPEHEADER *>(p.bitmap);
+    *sheetW = s ? s->width : 0;
+    *sheetH = s ? s->height : 0;
+    return &p;
+}
+
+// The picture's texture over four screen corners (top-left, top-right, bottom-right,
+// bottom-left), white, then no texture.
+void picturequad(const R3D_Picture &p, const float *xs, const float *ys) {
+    settexture(p.texture);
+    DRV3D_Vertex v[4];
+    for (int k = 0; k < 4; k++) {
+        v[k].x = xs[k];
+        v[k].y = ys[k];
+        v[k].u = p.uv[2 * k];
+        v[k].v = p.uv[2 * k + 1];
+    }
+    DRV3D_DrawScreenQuad(v, 4, 0xffffffffu);
+}
+
+void picturerect(const R3D_Picture &p, int x, int y, int w, int h) {
+    const float xs[4] = {float(x), float(x + w), float(x + w), float(x)};
+    const float ys[4] = {float(y), float(y), float(y + h), float(y + h)};
+    picturequad(p, xs, ys);
+}
+
+} // namespace
+
+int DRV3D_PictureWidth(int index) {
+    int sw = 0, sh = 0;
+    const R3D_Picture *p = drawnpicture(index, &sw, &sh);
+    return p ? int(float(sw) * (p->uv[2] - p->uv[0])) : 0;
+}
+
+int DRV3D_PictureHeight(int index) {
+    int sw = 0, sh = 0;
+    const R3D_Picture *p = drawnpicture(index, &sw, &sh);
+    return p ? int(float(sh) * (p->uv[7] - p->uv[1])) : 0;
+}
+
+void DRV3D_DrawPicture(int index, int x, int y) {
+    int sw = 0, sh = 0;
+    if (const R3D_Picture *p = drawnpicture(index, &sw, &sh))
+        picturerect(*p, x, y, DRV3D_PictureWidth(index), DRV3D_PictureHeight(index));
+}
+
+void DRV3D_DrawPictureAlpha(int index, int x, int y) {
+    setstate(VORTIK_STATE_BLEND, 1);
+    DRV3D_DrawPicture(index, x, y);
+    setstate(VORTIK_STATE_BLEND, 0);
+}
+
+void DRV3D_DrawPictureStretched(int index, int x, int y, int w, int h) {
+    setstate(VORTIK_STATE_BLEND, 0);
+    int sw = 0, sh = 0;
+    if (const R3D_Picture *p = drawnpicture(index, &sw, &sh)) picturerect(*p, x, y, w, h);
+}
+
+void DRV3D_DrawPictureStretchedAlpha(int index, int x, int y, int w, int h) {
+    setstate(VORTIK_STATE_BLEND, 1);
+    int sw = 0, sh = 0;
+    if (const R3D_Picture *p = drawnpicture(index, &sw, &sh)) picturerect(*p, x, y, w, h);
+    setstate(VORTIK_STATE_BLEND, 0);
+}
+
+void DRV3D_DrawPictureQuad(int index, const int32_t *corners) {
+    setstate(VORTIK_STATE_BLEND, 1);
+    int sw = 0, sh = 0;
+    if (const R3D_Picture *p = drawnpicture(index, &sw, &sh)) {
+        const float xs[4] = {float(corners[0]), float(corners[2]), float(corners[4]),
+                             float(corners[6])};
+        const float ys[4] = {float(corners[1]), float(corners[3]), float(corners[5]),
+                             float(corners[7])};
+        picturequad(*p, xs, ys);
+    }
     setstate(VORTIK_STATE_BLEND, 0);
 }
 

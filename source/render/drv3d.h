@@ -54,6 +54,21 @@ uint32_t DRV3D_TexAlloc(int width, int height, int format, int a, int b);
 void DRV3D_DrawScreenQuad(DRV3D_Vertex *vertices, int count, uint32_t colour);
 // Four caller-made corners, drawn white, untextured, with blend state 1 around the quad.
 void DRV3D_DrawMarkerQuad(DRV3D_Vertex *vertices);
+// Pictures of the picture table (by index) as white textured quads, skipped while the
+// picture has no texture. The plain form leaves the blend state as it finds it; the alpha
+// forms draw with blend state 1 (texels of alpha 0 left out) and leave 0; the stretched
+// form draws with 0 (the picture opaque).
+void DRV3D_DrawPicture(int index, int x, int y);
+void DRV3D_DrawPictureAlpha(int index, int x, int y);
+void DRV3D_DrawPictureStretched(int index, int x, int y, int w, int h);
+void DRV3D_DrawPictureStretchedAlpha(int index, int x, int y, int w, int h);
+// Over four corners x0, y0 .. x3, y3 (top-left, top-right, bottom-right, bottom-left of the
+// picture), blended as the alpha forms.
+void DRV3D_DrawPictureQuad(int index, const int32_t *corners);
+// A picture's drawn size: its source's texels across its texture coordinates (0 without a
+// texture).
+int DRV3D_PictureWidth(int index);
+int DRV3D_PictureHeight(int index);
 void DRV3D_FillRect(int x, int y, int width, int height, uint32_t colour);
 void DRV3D_DrawLine(int x0, int y0, int x1, int y1, uint32_t colour);
 // count lines over count + 1 vertices, each given the colour.

@@ -12,6 +12,7 @@
 #include "anim.h"
 #include "camera.h"
 #include "display.h"
+#include "draw.h"
 #include "drawwindow.h"
 #include "drv3d.h"
 #include "fe.h"
@@ -35,10 +36,8 @@
 
 namespace {
 
-constexpr int MAXSIDE = 256;
-uint8_t picture[MAXSIDE * MAXSIDE];
-int pictureSide = 128;
-constexpr uint8_t SHADOW = 240;
+// The work window's pixels: empty, and the silhouette (3D card; software).
+constexpr uint8_t CARDEMPTY = 0, CARDSHADOW = 240, SOFTEMPTY = 255, SOFTSHADOW = 254;
 
 void setstate(int32_t code, intptr_t value) {
     if (vortikdriver.setstate) vortikdriver.setstate(code, value);
@@ -46,71 +45,38 @@ void setstate(int32_t code, intptr_t value) {
 
 uint16_t u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// One triangle into the work picture, pixel centres inside it filled.
-void filltriangle(const VIEW_ScreenPoint &a, const VIEW_ScreenPoint &b, const VIEW_ScreenPoint &c,
-                  int side) {
-    const int x0 = std::max(0, std::min({a.x, b.x, c.x}));
-    const int x1 = std::min(side - 1, std::max({a.x, b.x, c.x}));
-    const int y0 = std::max(0, std::min({a.y, b.y, c.y}));
-    const int y1 = std::min(side - 1, std::max({a.y, b.y, c.y}));
-    auto edge = [](const VIEW_ScreenPoint &p, const VIEW_ScreenPoint &q, int x, int y) {
-        return int64_t(q.x - p.x) * (y - p.y) - int64_t(q.y - p.y) * (x - p.x);
-    };
-    const int64_t area = edge(a, b, c.x, c.y);
-    if (area == 0) return;
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            int64_t e0 = edge(a, b, x, y), e1 = edge(b, c, x, y), e2 = edge(c, a, x, y);
-            if (area < 0) {
-                e0 = -e0;
-                e1 = -e1;
-                e2 = -e2;
-            }
-            if (e0 >= 0 && e1 >= 0 && e2 >= 0) picture[size_t(y) * size_t(side) + size_t(x)] = SHADOW;
-        }
-}
-
-// Outcodes of picture points: bit 0 left, 1 right, 2 above, 3 below.
-uint32_t shadowcode(const VIEW_ScreenPoint &p, int side) {
-    return (p.x < 0 ? 1u : 0u) | (p.x >= side ? 2u : 0u) | (p.y < 0 ? 4u : 0u) |
-           (p.y >= side ? 8u : 0u);
-}
-
-// Every face of a model whose corners all lie inside the picture.
-void fillfaces(const ANIM_BodyModel *m, const VIEW_ScreenPoint *pts, int n, int side) {
-    const uint8_t *bank = ANIM_MotionBank;
-    std::vector<uint32_t> codes(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) codes[size_t(i)] = shadowcode(pts[i], side);
-    const uint8_t *tri = bank + m->word[7];
-    for (int t = 0; t < m->word[6]; t++, tri += ANIM_TRIANGLEBYTES) {
-        const int a = u16(tri), b = u16(tri + 2), c = u16(tri + 4);
-        if (a >= n || b >= n || c >= n || codes[size_t(a)] | codes[size_t(b)] | codes[size_t(c)])
-            continue;
-        filltriangle(pts[a], pts[b], pts[c], side);
-    }
-    const uint8_t *quad = bank + m->word[9];
-    for (int q = 0; q < m->word[8]; q++, quad += ANIM_QUADBYTES) {
-        int v[4];
-        uint32_t any = 0;
-        bool bad = false;
-        for (int k = 0; k < 4; k++) {
-            v[k] = u16(quad + 2 * k);
-            if (v[k] >= n) bad = true;
-            else any |= codes[size_t(v[k])];
-        }
-        if (bad || any) continue;
-        filltriangle(pts[v[0]], pts[v[1]], pts[v[2]], side);
-        filltriangle(pts[v[0]], pts[v[2]], pts[v[3]], side);
-    }
-}
-
 int bodyvertices(const ANIM_BodyModel *m) { return int(uint32_t(m->word[0]) >> 16); }
 
 } // namespace
 
-const uint8_t *R3D_ShadowPicture(int *side) {
-    if (side) *side = pictureSide;
-    return picture;
+void R3D_ShadowOutcodes(int count, const VIEW_ScreenPoint *points, uint32_t *codes) {
+    const int w = R3D_workWindow ? R3D_workWindow->width : 0;
+    const int h = R3D_workWindow ? R3D_workWindow->height : 0;
+    for (int i = 0; i < count; i++) {
+        const VIEW_ScreenPoint &p = points[i];
+        codes[i] = (p.x < 0 ? 1u : 0u) | (p.x >= w ? 2u : 0u) | (p.y < 0 ? 4u : 0u) |
+                   (p.y >= h ? 8u : 0u);
+    }
+}
+
+void R3D_FillShadowFaces(const ANIM_BodyModel *m, const VIEW_ScreenPoint *points, int count,
+                         const uint32_t *codes, uint32_t colour) {
+    if (!m || !ANIM_MotionBank) return;
+    const uint8_t *bank = ANIM_MotionBank;
+    // A face with a corner off the picture, or one the model does not have, is left out.
+    auto fill = [&](const uint8_t *corners, int n) {
+        POLYVERTEX v[4];
+        for (int k = 0; k < n; k++) {
+            const int i = u16(corners + 2 * k);
+            if (i >= count || codes[i]) return;
+            v[k] = {points[i].x, points[i].y};
+        }
+        fillpoly(colour, n, v, 0, 0);
+    };
+    const uint8_t *tri = bank + m->word[7];
+    for (int t = 0; t < m->word[6]; t++, tri += ANIM_TRIANGLEBYTES) fill(tri, 3);
+    const uint8_t *quad = bank + m->word[9];
+    for (int q = 0; q < m->word[8]; q++, quad += ANIM_QUADBYTES) fill(quad, 4);
 }
 
 int R3D_FieldingAidSize(int32_t ballHeight) { return std::clamp(ballHeight / 10 + 96, 96, 384); }
@@ -162,7 +128,9 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
     if (!rec || !rec->model || rec->lodDistance > 2240 || !ANIM_MotionBank) return;
     const int32_t *pos = R3D_EntryPosition(entry);
     if (!pos) return;
-    const int M = std::min(MAXSIDE, R3D_workWindow ? R3D_workWindow->width : 128);
+    WINDOW *work = R3D_workWindow;
+    if (!work || work->bpp != 8 || !work->bitmap) return;
+    const int M = work->width;
     const int32_t cam[3] = {CAMERA_live.x, CAMERA_live.y, CAMERA_live.z};
     const int W = R3D_ShadowPictureSize(pos, cam, R3D_shadowScale, M);
     if (W == 0) return;
@@ -198,21 +166,30 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
         corners[k] = {x, float(ANIM_MoundHeight(ground)) * 4 * 1.3f, z};
     }
     DRV3D_Vertex v[4];
-    uint32_t codes[4];
-    VIEW_ProjectVertexOutcodes(4, corners, v, codes, view);
+    uint32_t codes4[4];
+    VIEW_ProjectVertexOutcodes(4, corners, v, codes4, view);
     float depths[4];
     VIEW_ScreenPoint sp[4];
     VIEW_ProjectPoints(4, corners, view, sp, depths);
     for (float d : depths)
         if (d <= 5.0f) return;
 
-    // The silhouette.
-    pictureSide = M;
-    std::fill(picture, picture + size_t(M) * size_t(M), uint8_t{0});
+    // The silhouette, filled into the work window.
+    const bool soft = !R3D_renderer;
+    alignas(WINDOW) uint8_t state[WINDOWSTATE_BYTES];
+    savewindowstate(state);
+    if (!setwindow(work)) {
+        restorewindowstate(state);
+        return;
+    }
+    fillwindow(soft ? SOFTEMPTY : CARDEMPTY);
+    const uint32_t colour = soft ? SOFTSHADOW : CARDSHADOW;
     const int n = bodyvertices(rec->model);
-    std::vector<VIEW_ScreenPoint> pts(static_cast<size_t>(std::max(n, 25)));
+    std::vector<VIEW_ScreenPoint> pts(static_cast<size_t>(n));
+    std::vector<uint32_t> codes(static_cast<size_t>(n));
     VIEW_ProjectOrtho(n, pts.data(), rec->vertices, &fwd);
-    fillfaces(rec->model, pts.data(), n, M);
+    R3D_ShadowOutcodes(n, pts.data(), codes.data());
+    R3D_FillShadowFaces(rec->model, pts.data(), n, codes.data(), colour);
     if (bat >= 0) {
         const ANIM_BodyModel *bm = ANIM_GetBodyModel(R3D_BODYBAT);
         if (bm) {
@@ -227,20 +204,15 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
             VIEW_Point placed[64];
             VIEW_RotateShortPoints(bn, placed, shorts, &bmx);
             VIEW_ScreenPoint bp[64];
+            uint32_t bc[64];
             VIEW_ProjectOrtho(bn, bp, placed, &fwd);
-            fillfaces(bm, bp, bn, M);
+            R3D_ShadowOutcodes(bn, bp, bc);
+            R3D_FillShadowFaces(bm, bp, bn, bc, colour);
         }
     }
-    if (!R3D_renderer) {
-        // The silhouette into the work window (254 shadow, 255 clear), mapped onto the four
-        // corners in the shade mode.
-        WINDOW *work = R3D_workWindow;
-        if (!work || work->bpp != 8 || work->width < M || work->height < M) return;
-        uint8_t *bytes = work->bitmap + WINDOW_SHAPEHEADER;
-        for (int y = 0; y < M; y++)
-            for (int x = 0; x < M; x++)
-                bytes[size_t(y) * size_t(work->rowbytes) + size_t(x)] =
-                    picture[size_t(y) * size_t(M) + size_t(x)] == SHADOW ? 254 : 255;
+    restorewindowstate(state);
+    if (soft) {
+        // The silhouette mapped onto the four corners in the shade mode.
         if (R3D_partialRedraw) {
             GZONE_BeginRect();
             for (const VIEW_ScreenPoint &p : sp) {
@@ -256,7 +228,8 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
         return;
     }
     if (!R3D_shadowTexture) return;
-    if (vortikdriver.tupdate) vortikdriver.tupdate(R3D_shadowTexture, picture, nullptr);
+    if (vortikdriver.tupdate)
+        vortikdriver.tupdate(R3D_shadowTexture, work->bitmap + WINDOW_SHAPEHEADER, nullptr);
     if (vortikdriver.settexture) vortikdriver.settexture(R3D_shadowTexture);
     const float fu = float(W) / float(M), fv = float(H) / float(M);
     const float us[4] = {0, fu, fu, 0}, vs[4] = {0, 0, fv, fv};
@@ -268,7 +241,7 @@ void R3D_DrawModelShadow(const R3D_ModelRend *rec, const VIEW_Transform *view, i
         v[k].v = vs[k];
     }
     const uint16_t ix[4] = {0, 1, 2, 3};
-    R3D_DrawFaceChecked(4, codes, ix, v, view);
+    R3D_DrawFaceChecked(4, codes4, ix, v, view);
 }
 
 int R3D_DrawShadowBlobSoft(const VIEW_Transform *view, const SHAPEHEADER *shape, int32_t x,

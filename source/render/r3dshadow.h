@@ -10,6 +10,7 @@ struct VIEW_Transform;
 struct R3D_ModelRend;
 struct VIEW_ScreenPoint;
 struct SHAPEHEADER;
+struct ANIM_BodyModel;
 
 void R3D_DrawShadows(const VIEW_Transform *view, int list);
 // A triangle fan on the ground: the centre colour at the centre, the rim colour on the rim.
@@ -25,8 +26,14 @@ void R3D_DrawModelShadow(const R3D_ModelRend *record, const VIEW_Transform *view
                          int lowest, int bat, int32_t bodyScale);
 // The fielding aid's ring size for a ball height: 96..384.
 int R3D_FieldingAidSize(int32_t ballHeight);
-// The work picture of the last model shadow (side x side bytes, 240 shadow) and its side.
-const uint8_t *R3D_ShadowPicture(int *side);
+// Outcodes of points in the shadow picture (the work window): bit 0 x < 0, bit 1 x at or
+// past its width, bit 2 y < 0, bit 3 y at or past its height.
+void R3D_ShadowOutcodes(int count, const VIEW_ScreenPoint *points, uint32_t *codes);
+// Every triangle and quad of a body model whose corners all have outcode 0, filled with the
+// colour into the current window by the library's polygon filler; count is the number of
+// points (a face naming a point past them is left out).
+void R3D_FillShadowFaces(const ANIM_BodyModel *model, const VIEW_ScreenPoint *points, int count,
+                         const uint32_t *codes, uint32_t colour);
 // Software: the shape mapped in the shade mode onto the ground square of half size s about
 // (x, y, z) (the view's units). 1 when drawn; 0 when the centre is at or behind the eye or
 // the square is not on the screen.

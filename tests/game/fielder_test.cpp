@@ -640,6 +640,50 @@ namespace {
 // With QV_TRACE set, a play draws a top-down picture of the ball's and the players' paths
 // into the folder it names (the ball white, the fielders by slot in colour, the batting
 // side grey), for a person to look at.
+// A drive that comes down beyond the centre fielder, farther than he can run before it lands:
+// while it is in the air he runs for where it comes down, not for a point on its roll beyond
+// (a drive over his head gets past him), and once it has landed he cuts it off on its roll.
+TEST_F(Field, AFielderWhoCannotReachADriveInTheAirRunsForWhereItLands) {
+    setbases(0);
+    fieldplay::readyplay();
+    GAME_state[GAME_HITKIND] = 2;
+    const int32_t contact[3] = {0, 30, 0};
+    BALL_LaunchHit(contact, 41, fixatan2(1400, 1400), 14 * 65536 / 360);
+    GAME_playState = 17;
+    for (int t = 0; t < 4; t++) {
+        GAME_ticksPending = 1;
+        GAME_BallTick();
+    }
+    ASSERT_TRUE(BALL_state.firstFlight);
+    ASSERT_LT(BALL_state.ticksFlown, BALL_work.pathBase); // the path starts where it lands
+    const int32_t land[3] = {BALL_state.path[0][0] >> 16, 0, BALL_state.path[0][2] >> 16};
+    const int64_t landed = BALL_Planar(land[0], land[2]);
+    GAME_Actor *cf = f(7);
+    const int32_t stand[3] = {land[0] * 3 / 4 - 600, 0, land[2] * 3 / 4 - 600};
+    place(*cf, stand);
+    int32_t roll[3];
+    FIELDER_PathIntercept(cf, roll, 0, 0);
+    ASSERT_GT(BALL_Planar(roll[0], roll[2]), landed) << "he cannot be there before it lands";
+    auto pointof = [](int slot, int32_t *out) {
+        FIELDER_RefreshChase();
+        int order[9];
+        int32_t points[9][3], times[9];
+        FIELDER_ChaseCandidates(order, points, times);
+        for (int i = 0; i < 9; i++)
+            if (order[i] == slot) std::memcpy(out, points[i], 3 * sizeof(int32_t));
+    };
+    int32_t p[3];
+    pointof(7, p);
+    EXPECT_EQ(p[0], land[0]);
+    EXPECT_EQ(p[2], land[2]);
+    while (BALL_state.firstFlight) {
+        GAME_ticksPending = 1;
+        GAME_BallTick();
+    }
+    pointof(7, p);
+    EXPECT_GT(BALL_Planar(p[0], p[2]), landed);
+}
+
 class Trace {
   public:
     explicit Trace(const char *name) : name_(name) {}

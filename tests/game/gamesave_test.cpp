@@ -91,11 +91,26 @@ TEST_F(GameSave, AGameQuitAndSavedResumesWhereItWasLeft) {
 
 // A computer-against-computer game quit in its fifth inning, with a count on the batter,
 // resumes in the same run from its snapshot at the same place, and plays on to its end
-// with every play checked; a finished game leaves no suspended game behind.
+// with every play checked, as the same game: its event log and statistics are those of the
+// game played through without a break. A finished game leaves no suspended game behind.
 TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
-    startgame(0, 1, 5);
-    GAME_SetUpGame(0);
+    // The set-up draws the sky from the library generator: started from the seed, it is
+    // the same game whichever test ran before in the process. Played through once, it
+    // gives what the resumed game must come to.
+    const auto setup = [this] {
+        gametest::seedgame(5, 0);
+        startgame(0, 1, 5);
+        GAME_SetUpGame(0);
+    };
+    setup();
     int ticks = 0;
+    while (running() && ticks < 432000) ticks += GAME_RunFrame();
+    ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+    const gametest::Played whole = gametest::played(ticks);
+    GAME_TearDownGame();
+
+    setup();
+    ticks = 0;
     while (running() && GAME_state[GAME_INNING] < 5 && ticks < 216000) ticks += GAME_RunFrame();
     while (running() && GAME_state[GAME_BALLS] + GAME_state[GAME_STRIKES] == 0 && ticks < 216000)
         ticks += GAME_RunFrame();
@@ -127,6 +142,9 @@ TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
     EXPECT_EQ(PLAYCHECK_Failure(), "");
     PLAYCHECK_Stop();
     EXPECT_GE(GAME_state[GAME_INNING], 9);
+    const gametest::Played resumed = gametest::played(ticks);
+    EXPECT_EQ(gametest::firstdifference(resumed.log, whole.log), "") << "event log";
+    EXPECT_EQ(gametest::firstdifference(resumed.stats, whole.stats), "") << "statistics";
     GAME_TearDownGame();
     EXPECT_FALSE(SAVE_HasSuspendedGame());
 }

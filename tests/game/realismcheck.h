@@ -45,9 +45,8 @@ inline void check(int games, int innings, double extraInningsBelow) {
     EXPECT_LE(figure(s, "strikeouts, % of PA"), 25.0) << s;
     EXPECT_GE(figure(s, "walks, % of PA"), 5.0) << s;
     EXPECT_LE(figure(s, "walks, % of PA"), 13.0) << s;
-    // Real play has about 1.8; the played game makes about 0.4 (balls seldom get past the
-    // outfielders), so this holds only that doubles are still made.
-    EXPECT_GE(figure(s, "doubles a team a game") * perNine, 0.15) << s;
+    // Real play has about 1.8; the played game makes about 2.0 over 500 games.
+    EXPECT_GE(figure(s, "doubles a team a game") * perNine, 0.8) << s;
     EXPECT_LT(figure(s, "games to extra innings, %"), extraInningsBelow) << s;
     EXPECT_EQ(figure(s, "games past the 20th inning"), 0.0) << s;
 }

@@ -99,7 +99,7 @@ TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     std::filesystem::remove(folder / "REPLAY.DIR");
     // The visitors bat: between pitches Esc, Down to Save Replay, Enter; Down twice to slot
     // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
-    const auto saved = play(presses(3000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
+    const auto saved = play(presses(2800, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
                                            "U", "N", "ENTER", "ESCAPE"}),
                             3600, "VMB");
     ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;

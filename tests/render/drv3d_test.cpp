@@ -9,6 +9,7 @@
 #include "font.h"
 #include "install.h"
 #include "platclock.h"
+#include "r3dobject.h"
 #include "shape.h"
 #include "timer.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using vortiktest::Mock;
@@ -227,6 +229,61 @@ TEST_F(Glue, ScreenPrimitives) {
                               "#ffffffff,1,1) (103,0" + d +
                               "#ffffffff,0,1)\n"
                               "setstate 10 0\n");
+}
+
+// The picture calls: each sets the blend state its form gives around one white quad of the
+// picture's texture, sized from its sheet and texture coordinates, or over given corners;
+// a picture without a texture draws nothing.
+TEST_F(Glue, Pictures) {
+    opencard();
+    SHAPEHEADER sheet{};
+    sheet.width = 512;
+    sheet.height = 256;
+    R3D_Picture table[R3D_PICTURES] = {};
+    // 48 x 16 texels at (64, 32) of the sheet; picture 6 has no texture.
+    const float u0 = 64 / 512.0f, v0 = 32 / 256.0f, u1 = 112 / 512.0f, v1 = 48 / 256.0f;
+    for (int e : {5, 6}) {
+        const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+        std::memcpy(table[e].uv, uv, sizeof uv);
+        table[e].bitmap = &sheet;
+    }
+    table[5].texture = 7;
+    R3D_pictureTable = table;
+    EXPECT_EQ(DRV3D_PictureWidth(5), 48);
+    EXPECT_EQ(DRV3D_PictureHeight(5), 16);
+    EXPECT_EQ(DRV3D_PictureWidth(6), 0);
+    const std::string d = ",0.999985,1.5259e-05,#ffffffff,";
+    auto quad = [&](int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "settexture 7\ndrawquad (%d,%d%s0.125,0.125) (%d,%d%s0.21875,0.125) "
+                      "(%d,%d%s0.21875,0.1875) (%d,%d%s0.125,0.1875)\nsettexture 0\n",
+                      x0, y0, d.c_str(), x1, y1, d.c_str(), x2, y2, d.c_str(), x3, y3, d.c_str());
+        return std::string(text);
+    };
+    struct Case {
+        std::function<void(int)> draw;
+        std::string before, after;
+        int x0, y0, x2, y2;
+    } cases[] = {
+        {[](int e) { DRV3D_DrawPicture(e, 10, 20); }, "", "", 10, 20, 58, 36},
+        {[](int e) { DRV3D_DrawPictureAlpha(e, 10, 20); }, "setstate 10 1\n", "setstate 10 0\n", 10, 20, 58, 36},
+        {[](int e) { DRV3D_DrawPictureStretched(e, 10, 20, 100, 30); }, "setstate 10 0\n", "", 10, 20, 110, 50},
+        {[](int e) { DRV3D_DrawPictureStretchedAlpha(e, 10, 20, 100, 30); }, "setstate 10 1\n", "setstate 10 0\n", 10, 20, 110, 50},
+    };
+    for (const Case &c : cases) {
+        mock.clearlog();
+        c.draw(5);
+        EXPECT_EQ(mock.log(), c.before + quad(c.x0, c.y0, c.x2, c.y0, c.x2, c.y2, c.x0, c.y2) + c.after);
+        mock.clearlog();
+        c.draw(6);
+        EXPECT_EQ(mock.log(), c.before + c.after);
+    }
+    mock.clearlog();
+    const int32_t corners[8] = {1, 2, 30, 4, 28, 40, 3, 38};
+    DRV3D_DrawPictureQuad(5, corners);
+    EXPECT_EQ(mock.log(), "setstate 10 1\n" + quad(1, 2, 30, 4, 28, 40, 3, 38) + "setstate 10 0\n");
+    R3D_pictureTable = nullptr;
 }
 
 TEST_F(Glue, FontTextureAndText) {

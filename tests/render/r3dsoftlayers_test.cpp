@@ -11,6 +11,8 @@
 #include "r3dfx.h"
 #include "presrand.h"
 #include "mem.h"
+#include "anim.h"
+#include "r3dframe.h"
 #include "r3dshadow.h"
 #include "r3dsoftbody.h"
 #include "r3dview.h"
@@ -189,6 +191,56 @@ TEST_F(SoftLayers, ShadowBlobsDarkenThroughTheShadeTable) {
     EXPECT_EQ(hh, 2);
     EXPECT_EQ(R3D_BallShadowHalfSizes(100, 500, 800, 480, &hh), 12);
     EXPECT_EQ(hh, 12 * 320 * 480 / 240 / 800);
+}
+
+// A projected shadow's faces: outcodes against the work window, and only the faces whose
+// corners are all inside filled, through the library's polygon filler (rows from the top
+// corner's to the one above the bottom corner's, columns likewise).
+TEST_F(SoftLayers, ShadowFacesFillInsideTheWorkWindowOnly) {
+    WINDOW *saved = R3D_workWindow;
+    WINDOW *work = createwindow(16, 12, 8, defaultheapflags);
+    ASSERT_NE(work, nullptr);
+    R3D_workWindow = work;
+    const VIEW_ScreenPoint points[7] = {{0, 0}, {10, 0}, {0, 10}, {-1, 3}, {16, 5},
+                                        {3, 12}, {2, -4}};
+    uint32_t codes[7];
+    R3D_ShadowOutcodes(7, points, codes);
+    const uint32_t want[7] = {0, 0, 0, 1, 2, 8, 4};
+    for (int i = 0; i < 7; i++) EXPECT_EQ(codes[i], want[i]) << i;
+    // A model of two triangles and a quad, one triangle with a corner left of the picture,
+    // the quad with one below it.
+    std::vector<uint8_t> bank(64 + 2 * ANIM_TRIANGLEBYTES + ANIM_QUADBYTES, 0);
+    auto put = [&](size_t at, std::initializer_list<int> v) {
+        for (int x : v) {
+            bank[at++] = uint8_t(x);
+            bank[at++] = uint8_t(x >> 8);
+        }
+    };
+    put(64, {0, 1, 2});
+    put(64 + ANIM_TRIANGLEBYTES, {0, 3, 2});
+    put(64 + 2 * ANIM_TRIANGLEBYTES, {0, 1, 5, 2});
+    ANIM_BodyModel model{};
+    model.word[6] = 2;
+    model.word[7] = 64;
+    model.word[8] = 1;
+    model.word[9] = 64 + 2 * ANIM_TRIANGLEBYTES;
+    uint8_t *bankWas = ANIM_MotionBank;
+    ANIM_MotionBank = bank.data();
+    setwindow(work);
+    fillwindow(0);
+    R3D_FillShadowFaces(&model, points, 7, codes, 240);
+    ANIM_MotionBank = bankWas;
+    int filled = 0;
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 16; x++) {
+            const uint8_t p = work->bitmap[16 + size_t(y) * size_t(work->rowbytes) + size_t(x)];
+            EXPECT_EQ(p, x + y < 10 ? 240 : 0) << x << "," << y;
+            filled += p == 240;
+        }
+    EXPECT_EQ(filled, 55);
+    setwindow(window);
+    R3D_workWindow = saved;
+    deletewindow(work);
 }
 
 // Particles in software: grey squares from the shared palette's ramp (index 70 and up), with

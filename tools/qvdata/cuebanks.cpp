@@ -418,8 +418,8 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
         }
     std::vector<std::vector<int16_t>> speech;
     if (!lines.empty()) {
-        SPEECH_Options options;
-        options.workers = 4;
+        SPEECH_Options options; // a worker for each core this build may use
+        if (!ctx.cache.empty()) options.cache = ctx.cache / "speech";
         SPEECH_Stats stats;
         if (!SPEECH_Synthesise(booth, lines, options, speech, stats))
             return QVDATA_Fail(source, "the cue lines could not be spoken");
@@ -427,7 +427,7 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
                     stats.seconds);
     }
 
-    // Made on four threads (every piece is a function of its sources), written in order.
+    // Made on a thread a core (every piece is a function of its sources), written in order.
     std::vector<size_t> firstline(plans.size(), 0);
     for (size_t i = 1; i < plans.size(); i++)
         firstline[i] = firstline[i - 1] + plans[i - 1].lines.size();
@@ -469,7 +469,7 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 0; t < 4; t++) pool.emplace_back(work);
+    for (int t = 0; t < std::max(1, SPEECH_Cores()); t++) pool.emplace_back(work);
     for (std::thread &t : pool) t.join();
     int made = 0;
     for (size_t i = 0; i < plans.size(); i++) {

@@ -3,24 +3,67 @@
 #include "sndcodec.h"
 #include "sndmix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// The code nearest to the target from the state; the state moves on with it.
+// The decoder's move for the magnitude bits m (0-7) of a code at step s: strictly growing
+// with m for every step of the table (the smallest is 7).
+inline int32_t magnitude(int32_t s, int m) {
+    return (s >> 3) + ((m & 4) ? s : 0) + ((m & 2) ? s >> 1 : 0) + ((m & 1) ? s >> 2 : 0);
+}
+
+// The largest magnitude whose move falls short of gap, or -1 when the smallest reaches it.
+inline int shortof(int32_t s, int32_t gap) {
+    if (magnitude(s, 0) >= gap) return -1;
+    int m = magnitude(s, 4) < gap ? 4 : 0;
+    if (magnitude(s, m | 2) < gap) m |= 2;
+    if (magnitude(s, m | 1) < gap) m |= 1;
+    return m;
+}
+
+// The code whose decoding lands nearest to the target from the state, the lowest code of
+// equally near ones; the state moves on with it. Codes 0-7 move up and 8-15 down, farther as
+// the magnitude grows, so only the moves either side of the target on its own side can be
+// nearest, against the smallest move the other way (which the clamp at full scale can make
+// nearer still).
 int encodeone(int32_t target, int32_t &predictor, int32_t &index) {
-    int best = 0;
-    int64_t besterr = -1;
-    for (int code = 0; code < 16; code++) {
-        int32_t p = predictor, i = index;
-        const int64_t err = std::llabs(static_cast<int64_t>(iSNDimastep(p, i, code)) - target);
-        if (besterr < 0 || err < besterr) {
-            besterr = err;
-            best = code;
+    const int32_t s = SNDIMA_steps[index], p = predictor;
+    auto up = [&](int m) { return std::min<int32_t>(p + magnitude(s, m), 32767); };
+    auto down = [&](int m) { return std::max<int32_t>(p - magnitude(s, m), -32768); };
+    int code;
+    int32_t value;
+    if (target >= p) {
+        const int m = shortof(s, target - p);
+        if (m < 0 || m == 7) {
+            code = m < 0 ? 0 : 7;
+            value = up(code);
+        } else {
+            const int32_t below = up(m), above = up(m + 1);
+            code = target - below <= above - target ? m : m + 1;
+            value = code == m ? below : above;
         }
+        const int32_t other = down(0);
+        if (target - other < std::abs(value - target)) code = 8, value = other;
+    } else {
+        const int m = shortof(s, p - target);
+        int pick;
+        if (m < 0 || m == 7) {
+            pick = m < 0 ? 0 : 7;
+            value = down(pick);
+        } else {
+            const int32_t above = down(m), below = down(m + 1);
+            pick = above - target <= target - below ? m : m + 1;
+            value = pick == m ? above : below;
+        }
+        code = 8 + pick;
+        const int32_t other = up(0);
+        if (other - target <= std::abs(value - target)) code = 0, value = other;
     }
-    iSNDimastep(predictor, index, best);
-    return best;
+    predictor = value;
+    index = std::clamp(index + SNDIMA_indexstep[code & 7], 0, 88);
+    return code;
 }
 
 std::vector<int> codesfor(const int16_t *samples, int32_t frames, int channels, IMACODER &coder) {

@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -26,8 +27,10 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <sched.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -181,16 +184,18 @@ struct JOB {
     std::string voice, text, cache;
 };
 
-// Synthesises the jobs k, k + n, k + 2n ... into the cache; 0 when all were made.
-int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder, size_t k,
-         size_t n) {
-    for (size_t i = k; i < jobs.size(); i += n) {
+// Synthesises jobs into the cache, taking the next one from the shared counter until none is
+// left; 0 when all it took were made.
+int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder,
+         std::atomic<size_t> &next) {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
         std::vector<int16_t> pcm;
         std::string error;
         if (!SPEECH_Render(booth, jobs[i].voice, jobs[i].text, pcm, error) ||
             !writecache(folder / jobs[i].cache, pcm)) {
             std::fprintf(stderr, "qvdata: speech: \"%s\": %s\n", jobs[i].text.c_str(),
                          error.empty() ? "the cache could not be written" : error.c_str());
+            next.store(jobs.size()); // the others stop after the clip they are making
             return 1;
         }
     }
@@ -730,39 +735,65 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
         }
     }
     stats.utterances++; // the pause is an utterance of the bank too
-    int workers = options.workers > 0 ? options.workers : SPEECH_Cores();
-    workers = std::clamp(workers, 1, 64);
-    workers = std::min<int>(workers, static_cast<int>(std::max<size_t>(missing.size(), 1)));
+    const int cores = std::clamp(options.workers > 0 ? options.workers : SPEECH_Cores(), 1, 64);
+    const int workers = std::min<int>(cores, static_cast<int>(std::max<size_t>(missing.size(), 1)));
     if (!missing.empty()) {
+        // The longest texts first, each worker taking the next clip when it has made one: the
+        // workers finish together, whatever the voices and lengths of the clips.
+        std::stable_sort(missing.begin(), missing.end(),
+                         [](const JOB &a, const JOB &b) { return a.text.size() > b.text.size(); });
         if (workers == 1) {
-            if (work(booth, missing, folder, 0, 1) != 0) return false;
+            std::atomic<size_t> next{0};
+            if (work(booth, missing, folder, next) != 0) return false;
         } else {
             for (const JOB &j : missing) voicenamed(booth.voices.at(j.voice));
+            static_assert(std::atomic<size_t>::is_always_lock_free);
+            void *shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+                                MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            if (shared == MAP_FAILED)
+                return QVDATA_Fail(folder, "the speech workers' counter cannot be made");
+            auto *next = new (shared) std::atomic<size_t>(0);
             std::fflush(stdout);
             std::fflush(stderr);
             std::vector<pid_t> children;
+            bool ok = true;
             for (int k = 0; k < workers; k++) {
                 const pid_t pid = fork();
-                if (pid == 0)
-                    _exit(work(booth, missing, folder, static_cast<size_t>(k),
-                               static_cast<size_t>(workers)));
-                if (pid < 0) return QVDATA_Fail(folder, "no worker process could be started");
+                if (pid == 0) _exit(work(booth, missing, folder, *next));
+                if (pid < 0) {
+                    next->store(missing.size());
+                    ok = false;
+                    break;
+                }
                 children.push_back(pid);
             }
-            bool ok = true;
             for (pid_t c : children) {
                 int status = 0;
                 waitpid(c, &status, 0);
                 ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
             }
+            munmap(shared, sizeof(std::atomic<size_t>));
+            if (children.size() < static_cast<size_t>(workers))
+                return QVDATA_Fail(folder, "no worker process could be started");
             if (!ok) return QVDATA_Fail(folder, "a speech worker failed");
         }
     }
+    // The clips are read from the cache on a thread a core.
     pcm.assign(lines.size(), {});
+    std::vector<char> read(lines.size(), 0);
+    std::atomic<size_t> nextline{0};
+    auto reader = [&] {
+        for (size_t i; (i = nextline.fetch_add(1)) < lines.size();)
+            read[i] = !lines[i].text.empty() && readcache(folder / names[i], pcm[i]);
+    };
+    std::vector<std::thread> readers;
+    for (int t = 1; t < cores; t++) readers.emplace_back(reader);
+    reader();
+    for (std::thread &t : readers) t.join();
     for (size_t i = 0; i < lines.size(); i++) {
         if (lines[i].text.empty()) {
             pcm[i].assign(static_cast<size_t>(booth.pause * booth.rate), 0);
-        } else if (!readcache(folder / names[i], pcm[i])) {
+        } else if (!read[i]) {
             // A damaged entry is made again here.
             std::string error;
             if (!SPEECH_Render(booth, lines[i].role, lines[i].text, pcm[i], error) ||
@@ -838,6 +869,9 @@ SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
         });
     for (std::thread &t : pool) t.join();
     std::vector<int32_t> at(first.size());
+    size_t total = 0;
+    for (const std::string &c : coded) total += c.size();
+    bank.big.reserve(total);
     for (size_t k = 0; k < first.size(); k++) {
         at[k] = static_cast<int32_t>(bank.big.size());
         bank.big += coded[k];
@@ -908,6 +942,7 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
         }
         seekstream(s, offset);
         std::vector<int16_t> heard;
+        int64_t frames = 0; // the frames the clip's data chunks declare
         auto at = static_cast<size_t>(offset);
         const auto *want = reinterpret_cast<const uint8_t *>(bank.big.data());
         for (;;) {
@@ -925,8 +960,10 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
             const bool same =
                 at + length <= bank.big.size() && std::memcmp(c, want + at, length) == 0;
             const bool end = std::memcmp(c->tag, "SCEl", 4) == 0;
-            if (same && std::memcmp(c->tag, "SCDl", 4) == 0)
+            if (same && std::memcmp(c->tag, "SCDl", 4) == 0 && length >= 12) {
+                frames += le32(streamchunkdata(c));
                 decodechunk(streamchunkdata(c), static_cast<int32_t>(length - 8), heard);
+            }
             releasestreamchunk(s, c);
             if (!same) {
                 error = "clip at " + std::to_string(offset) + " reads back changed";
@@ -936,9 +973,10 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
             at += length;
             if (end) break;
         }
-        std::vector<int16_t> expect;
-        if (ok && (!SPEECH_DecodeClip(bank.big, offset, expect, error) || expect != heard)) {
-            if (error.empty()) error = "clip at " + std::to_string(offset) + " decodes changed";
+        // The chunks read back are the bank's own bytes; their codes must hold every frame
+        // they declare.
+        if (ok && static_cast<int64_t>(heard.size()) != frames) {
+            error = "clip at " + std::to_string(offset) + " decodes short";
             ok = false;
         }
     }

@@ -321,20 +321,18 @@ bool hudpicture(CANVAS &c, int entry, int x, int y, int w, int h) {
         // Runner markers: a ring (142-147) or a disc (148-153); white, then the controllers'
         // layout colours 1-5.
         const int k = (entry - 142) % 6;
+        // Clear around the mark and inside the ring, so the map shows through.
         const uint32_t colour = k == 0 ? 0xfff0f0f0 : controllerColours[k - 1];
-        c.rect(x, y, w, h, 0xff000000);
         if (entry < 148)
-            c.circle(cx, cy, w / 2.0 - 1, 0xff000000, colour, 2);
+            c.circle(cx, cy, w / 2.0 - 1, 0, colour, 2);
         else
             c.circle(cx, cy, w / 2.0 - 0.5, colour, 0xff000000, 1);
     } else if (entry == 135) {
-        c.rect(x, y, w, h, 0xff000000);
         c.polygon({double(x), double(y), double(x), double(y + h - 3), double(x + 4), double(y + h - 7),
                    double(x + 8), double(y + h - 1), double(x + 10), double(y + h - 2),
                    double(x + 6), double(y + h - 8), double(x + w - 4), double(y + h - 8)},
                   0xfff8f8f8, 0xff101010, 1);
     } else if (entry == 136) {
-        c.rect(x, y, w, h, 0xff000000);
         c.polygon({cx, double(y + 1), double(x + w - 5), cy, cx + 4, cy, cx + 4, double(y + h - 2),
                    cx - 4, double(y + h - 2), cx - 4, cy, double(x + 5), cy},
                   0xfff0f0f0, 0xff202020, 1);

@@ -337,6 +337,49 @@ TEST(SoundCodecs, SpeechLocalOutputIsTheDecoders) {
     EXPECT_EQ(local, SPEECH_Encode(src.data(), frames, opt).local);
 }
 
+// Each IMA code is the nearest of the sixteen the decoder could play from the coder's state
+// (the lowest of equally near ones), at every step size, near full scale either way where
+// the decoder clamps, and at the targets either side of every code's landing.
+TEST(SoundCodecs, ImaCodesAreTheNearestTheDecoderCanPlay) {
+    int checked = 0;
+    for (int32_t index = 0; index <= 88; index++)
+        for (int32_t predictor : {-32768, -32767, -32000, -3, 0, 7, 12345, 32700, 32767}) {
+            std::vector<int32_t> targets;
+            for (int code = 0; code < 16; code++) {
+                int32_t p = predictor, i = index;
+                const int32_t lands = iSNDimastep(p, i, code);
+                for (int32_t d = -2; d <= 2; d++) targets.push_back(lands + d);
+                // Halfway between this landing and each other one, where a tie can fall.
+                for (int other = 0; other < 16; other++) {
+                    int32_t q = predictor, j = index;
+                    const int32_t sum = lands + iSNDimastep(q, j, other);
+                    targets.push_back(sum >> 1);
+                    targets.push_back((sum + 1) >> 1);
+                }
+            }
+            for (int32_t target : targets) {
+                if (target < -32768 || target > 32767) continue;
+                int best = 0;
+                int32_t bestp = 0, besti = 0, bestd = -1;
+                for (int code = 0; code < 16; code++) {
+                    int32_t p = predictor, i = index;
+                    const int32_t d = std::abs(iSNDimastep(p, i, code) - target);
+                    if (bestd < 0 || d < bestd) best = code, bestp = p, besti = i, bestd = d;
+                }
+                IMACODER coder;
+                coder.predictor[0] = predictor;
+                coder.index[0] = index;
+                const auto s = static_cast<int16_t>(target);
+                const std::vector<uint8_t> codes = IMA_Encode(&s, 1, 1, coder);
+                ASSERT_EQ(codes.at(0) >> 4, best) << index << " " << predictor << " " << target;
+                ASSERT_EQ(coder.predictor[0], bestp);
+                ASSERT_EQ(coder.index[0], besti);
+                checked++;
+            }
+        }
+    EXPECT_GT(checked, 300000);
+}
+
 // ---- sox, the IMA ADPCM reference -----------------------------------------------------------
 
 void put16(std::string &b, int v) {
