@@ -13,11 +13,13 @@ namespace qvtest {
 
 namespace {
 
-// Every test process works in an install tree of its own: the test build's data set, reached
-// through links and never written, beside a user folder (saves, replays, the user's records)
-// that only this process and the programs it starts use; and its single instance is named
-// after the process. So no test finds what another left in a save slot, whichever ran first,
-// and two runs of the suite on one machine, even in one build tree, never meet.
+// Every test process works in an install tree of its own: the test build's data set, its
+// folders reached through links, but for the data folder, which the game and the tests write
+// (the options, the language, the home-run records), and the user folder (saves, replays, the
+// user's records): those two are this process's own copies, which only it and the programs
+// it starts use. Its single instance is named after the process. So no test finds what another
+// left in a save slot or a data file, whichever ran first, no test can alter the shared data
+// set, and two runs of the suite on one machine, even in one build tree, never meet.
 class PrivateInstall {
   public:
     PrivateInstall() {
@@ -39,6 +41,11 @@ class PrivateInstall {
         for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) {
             const fs::path name = e.path().filename();
             if (name == "install.dat" || name == "user") continue;
+            if (name == "data") {
+                fs::copy(e.path(), root_ / name, fs::copy_options::recursive, ec);
+                if (ec) fail("cannot copy " + e.path().string());
+                continue;
+            }
             fs::create_directory_symlink(e.path(), root_ / name, ec);
             if (ec) fs::create_symlink(e.path(), root_ / name, ec);
             if (ec) fail("cannot link " + e.path().string());
