@@ -14,6 +14,7 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+DATA_BUILD ?= build-data
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 100000
 # The audio streamer's target waits for the stream reader's thread on every input.
@@ -60,6 +61,12 @@ sheet: data
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON
 
+# The data builder for the test build's data set, without the sanitizers (which slow the
+# speech synthesis many times over): the sanitizer build's own builder is tested by its tests.
+$(DATA_BUILD)/build.ninja:
+	cmake -S . -B $(DATA_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG'
+
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON
 
@@ -99,14 +106,14 @@ fuzz-run:
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
 
-# The data builder builds first, and the data set beside the three trees (most of its steps
-# run on one core, the compiles fill the others); the trees build one after the other, each
-# on every core. Then the thread build's tests, and the sanitizer build's tests with the fuzz
-# smoke run beside them.
-test: setup $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
-	cmake --build $(TEST_BUILD) -j $(JOBS) --target qvdata motioncheck
-	@echo "data set: $(TEST_BUILD)/install (log: $(TEST_BUILD)/qvdata.log)"; \
-	  $(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install > $(TEST_BUILD)/qvdata.log 2>&1 & data=$$!; \
+# The data builder (unsanitized) builds first, and the test build's data set beside the three
+# trees (most of its steps run on one core, the compiles fill the others); the trees build one
+# after the other, each on every core. Then the thread build's tests, and the sanitizer
+# build's tests with the fuzz smoke run beside them.
+test: setup $(DATA_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+	cmake --build $(DATA_BUILD) -j $(JOBS) --target qvdata motioncheck
+	@echo "data set: $(TEST_BUILD)/install (log: $(TEST_BUILD)/qvdata.log)"; mkdir -p $(TEST_BUILD); \
+	  $(DATA_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install > $(TEST_BUILD)/qvdata.log 2>&1 & data=$$!; \
 	  cmake --build $(TSAN_BUILD) -j $(JOBS) && cmake --build $(TEST_BUILD) -j $(JOBS) && \
 	    cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz; built=$$?; \
 	  wait $$data; made=$$?; \
@@ -126,4 +133,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DATA_BUILD)
