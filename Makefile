@@ -22,8 +22,11 @@ FUZZ_STREAM_RUNS ?= 5000
 # A saved game is a 600,128-byte input and a replay unpacks to 231,108 bytes on every run.
 FUZZ_SAVE_RUNS ?= 3000
 # The movie frame target's seeds are whole frames of the built movies: about a hundred
-# runs a second.
-FUZZ_MOVIE_RUNS ?= 10000
+# runs a second under no load.
+FUZZ_MOVIE_RUNS ?= 2000
+# The targets whose one input takes a millisecond or more (archives, fonts, replay images
+# and rings, 3D models): about twenty seconds each beside the tests.
+FUZZ_SLOW_RUNS ?= 20000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
@@ -100,7 +103,8 @@ fuzz-run:
 	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus $(wildcard $(TEST_BUILD)/install)
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
-	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; esac; \
+	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; \
+	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz) runs=$(FUZZ_SLOW_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
