@@ -14,6 +14,7 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+DATA_BUILD ?= build-data
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 100000
 # The audio streamer's target waits for the stream reader's thread on every input.
@@ -21,8 +22,11 @@ FUZZ_STREAM_RUNS ?= 5000
 # A saved game is a 600,128-byte input and a replay unpacks to 231,108 bytes on every run.
 FUZZ_SAVE_RUNS ?= 3000
 # The movie frame target's seeds are whole frames of the built movies: about a hundred
-# runs a second.
-FUZZ_MOVIE_RUNS ?= 10000
+# runs a second under no load.
+FUZZ_MOVIE_RUNS ?= 2000
+# The targets whose one input takes a millisecond or more (archives, fonts, replay images
+# and rings, 3D models): about twenty seconds each beside the tests.
+FUZZ_SLOW_RUNS ?= 20000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
@@ -60,6 +64,12 @@ sheet: data
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON
 
+# The data builder for the test build's data set, without the sanitizers (which slow the
+# speech synthesis many times over): the sanitizer build's own builder is tested by its tests.
+$(DATA_BUILD)/build.ninja:
+	cmake -S . -B $(DATA_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG'
+
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON
 
@@ -93,20 +103,21 @@ fuzz-run:
 	rm -rf $(FUZZ_BUILD)/corpus && $(FUZZ_BUILD)/bin/fuzzseed $(FUZZ_BUILD)/corpus $(wildcard $(TEST_BUILD)/install)
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
-	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; esac; \
+	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; \
+	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz) runs=$(FUZZ_SLOW_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \
 	done
 
-# The data builder builds first, and the data set beside the three trees (most of its steps
-# run on one core, the compiles fill the others); the trees build one after the other, each
-# on every core. Then the thread build's tests, and the sanitizer build's tests with the fuzz
-# smoke run beside them.
-test: setup $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
-	cmake --build $(TEST_BUILD) -j $(JOBS) --target qvdata motioncheck
-	@echo "data set: $(TEST_BUILD)/install (log: $(TEST_BUILD)/qvdata.log)"; \
-	  $(TEST_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install > $(TEST_BUILD)/qvdata.log 2>&1 & data=$$!; \
+# The data builder (unsanitized) builds first, and the test build's data set beside the three
+# trees (most of its steps run on one core, the compiles fill the others); the trees build one
+# after the other, each on every core. Then the thread build's tests, and the sanitizer
+# build's tests with the fuzz smoke run beside them.
+test: setup $(DATA_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
+	cmake --build $(DATA_BUILD) -j $(JOBS) --target qvdata motioncheck
+	@echo "data set: $(TEST_BUILD)/install (log: $(TEST_BUILD)/qvdata.log)"; mkdir -p $(TEST_BUILD); \
+	  $(DATA_BUILD)/bin/qvdata --source data --out $(TEST_BUILD)/install > $(TEST_BUILD)/qvdata.log 2>&1 & data=$$!; \
 	  cmake --build $(TSAN_BUILD) -j $(JOBS) && cmake --build $(TEST_BUILD) -j $(JOBS) && \
 	    cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz; built=$$?; \
 	  wait $$data; made=$$?; \
@@ -126,4 +137,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DATA_BUILD)

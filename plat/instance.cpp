@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
+#include <system_error>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -56,8 +57,16 @@ int plat_singleinstance(const char *name) {
             close(fd);
             return -1;
         }
-        // The socket lives as long as the process; the kernel frees the name at exit.
-        std::thread(listenloop, fd).detach();
+        // The socket lives as long as the process; the kernel frees the name at exit. With no
+        // thread to listen on it (a loaded machine may refuse one) the name is given up and
+        // this copy runs without it, as when the check itself fails.
+        try {
+            std::thread(listenloop, fd).detach();
+        } catch (const std::system_error &e) {
+            std::fprintf(stderr, "single instance: no thread to listen for later copies (%s)\n", e.what());
+            close(fd);
+            return -1;
+        }
         return 0;
     }
     const int err = errno;

@@ -1,9 +1,106 @@
 #include "testutil.h"
+#include "tools/qvgame/userinstall.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace qvtest {
+
+namespace {
+
+// Every test process works in an install tree of its own: the test build's data set, its
+// folders reached through links, but for the data folder, which the game and the tests write
+// (the options, the language, the home-run records), and the user folder (saves, replays, the
+// user's records): those two are this process's own copies, which only it and the programs
+// it starts use. Its single instance is named after the process. So no test finds what another
+// left in a save slot or a data file, whichever ran first, no test can alter the shared data
+// set, and two runs of the suite on one machine, even in one build tree, never meet.
+class PrivateInstall {
+  public:
+    PrivateInstall() {
+        // A copy of a test program started by a test (a death test's child, a program that
+        // starts itself) shares its parent's tree and name.
+        if (std::getenv("QV_TEST_OWNER")) return;
+        setenv("QV_TEST_OWNER", std::to_string(getpid()).c_str(), 1);
+        if (const char *tag = std::getenv("QV_INSTANCE_TAG"); tag && *tag)
+            setenv("QV_INSTANCE_TAG", (std::string(tag) + "-" + std::to_string(getpid())).c_str(), 1);
+        const char *shared = std::getenv("QV_INSTALL");
+        if (!shared || !*shared || !std::filesystem::exists(std::filesystem::path(shared) / "install.dat"))
+            return;
+        namespace fs = std::filesystem;
+        std::string templ = (fs::temp_directory_path() / "qvinstall-XXXXXX").string();
+        if (!mkdtemp(templ.data())) return;
+        root_ = templ;
+        const fs::path from = shared;
+        std::error_code ec;
+        for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) {
+            const fs::path name = e.path().filename();
+            if (name == "install.dat" || name == "user") continue;
+            if (name == "data") {
+                fs::copy(e.path(), root_ / name, fs::copy_options::recursive, ec);
+                if (ec) fail("cannot copy " + e.path().string());
+                continue;
+            }
+            fs::create_directory_symlink(e.path(), root_ / name, ec);
+            if (ec) fs::create_symlink(e.path(), root_ / name, ec);
+            if (ec) fail("cannot link " + e.path().string());
+        }
+        if (fs::exists(from / "user")) fs::copy(from / "user", root_ / "user", fs::copy_options::recursive, ec);
+        if (ec) fail("cannot copy " + (from / "user").string());
+        // The data set's install.dat, but for the user's folders, and with every other folder
+        // reached through this tree, as a test that spells a folder from QV_INSTALL expects.
+        if (!userinstall(from, root_)) fail("cannot write " + (root_ / "install.dat").string());
+        std::string text, target;
+        {
+            std::ifstream in(root_ / "install.dat");
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("TARGETPATH: ", 0) == 0)
+                    target = line.substr(12, line.find_last_not_of("\r ") + 1 - 12);
+                text += line + "\n";
+            }
+        }
+        if (target.empty()) fail("no TARGETPATH in " + (from / "install.dat").string());
+        std::string paths;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            const size_t colon = line.find(": ");
+            const size_t after = colon + 2 + target.size(); // install.dat's lines end in CR LF
+            if (colon != std::string::npos && line.compare(colon + 2, target.size(), target) == 0 &&
+                (after == line.size() || line[after] == '/' || line[after] == '\r'))
+                line.replace(colon + 2, target.size(), root_.string());
+            paths += line + "\n";
+        }
+        std::ofstream out(root_ / "install.dat");
+        out << paths;
+        if (!out.flush()) fail("cannot write " + (root_ / "install.dat").string());
+        setenv("QV_INSTALL", root_.c_str(), 1);
+    }
+    ~PrivateInstall() {
+        std::error_code ec;
+        if (!root_.empty() && std::getenv("QV_TEST_OWNER") == std::to_string(getpid()))
+            std::filesystem::remove_all(root_, ec);
+    }
+
+  private:
+    [[noreturn]] static void fail(const std::string &what) {
+        std::fprintf(stderr, "testutil: the test's own install tree: %s\n", what.c_str());
+        std::exit(1);
+    }
+    std::filesystem::path root_;
+};
+
+} // namespace
+
+bool owninstall() {
+    static const PrivateInstall own;
+    return true;
+}
 
 RunResult runprogram(const std::vector<std::string> &argv, const std::filesystem::path &cwd,
                      const std::vector<std::string> &env) {

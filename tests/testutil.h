@@ -47,6 +47,20 @@ inline void instancetag(const std::string &what) {
     setenv("QV_INSTANCE_TAG", (what + "-" + std::to_string(getpid())).c_str(), 1);
 }
 
+// Gives this process an install tree of its own (see testutil.cpp), once, before main: every
+// program that includes this header does so.
+bool owninstall();
+inline const bool ownedinstall = owninstall();
+
+// The wall time a test grants a program it starts before killing it: `seconds`, set for an
+// unloaded machine, times QV_TEST_TIME_SCALE (3 when unset; at least 1), so that a loaded
+// machine does not stop a run that would pass. CTest's own time-out bounds the test as a whole.
+inline int wallbudget(int seconds) {
+    const char *scale = std::getenv("QV_TEST_TIME_SCALE");
+    const int times = scale && std::atoi(scale) > 0 ? std::atoi(scale) : 3;
+    return seconds * times;
+}
+
 // The folder of the built programs, given to every test by CTest.
 inline std::filesystem::path bindir() {
     const char *bin = std::getenv("QV_BIN");

@@ -129,9 +129,11 @@ class GameFixture : public ::testing::Test {
         return false;
     }
 
-    // Sets up a game between two teams as the front end does, headless.
+    // Sets up a game between two teams as the front end does, headless: the seed words and
+    // the generators started from them as qvgame's first game of a run with the seed, so the
+    // set-up's draws (the sky) do not depend on what ran before in the process.
     void startgame(int home, int visitors, uint32_t seed, int innings = 9, int headless = 1) {
-        seedwords(seed);
+        seedgame(seed, 0);
         FE_StartGame(home, visitors, -1, 0, innings, -1, -1);
         // The leader marks the captions read, as the front end's loader fills them.
         if (!FE_leaderMarks.filled) FELEADERS_FillLeaderMarks(1);

@@ -49,7 +49,6 @@ class GameResume : public GameFixture {
         uint32_t seed;
     };
     void begin(const Game &g) {
-        gametest::seedgame(g.seed, 1);
         startgame(g.home, g.visitors, 0, 1);
         gametest::seedgame(g.seed, 1);
         GAME_SetUpGame(0);

@@ -48,9 +48,13 @@ TEST(QvGameManage, ATestManagerPlaysEitherTeamToTheEndTheSameWayTwice) {
 
 TEST(QvGameManage, ADrawnManagedGameDrawsThePageOfEveryMenu) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    // Drawn frames are slow: the game stops once the managed side has had menus at bat and
+    // in the field (the bottom of the first is under way by then), ended or not.
     const auto r = qvgame({"CPH", "VMB", "--seed", "3", "--manage", "VMB", "--bot", "3",
-                           "--frame-ticks", "4", "--innings", "1", "--software"});
+                           "--frame-ticks", "4", "--innings", "1", "--software", "--ticks", "16000"});
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" offence\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" defence\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Check failed"), std::string::npos) << r.output;
     int opened = 0, pages = 0;
     const size_t at = r.output.find("Manager mode: VMB managed, ");

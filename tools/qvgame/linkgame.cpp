@@ -45,6 +45,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <strings.h>
 #include <thread>
 #include <vector>
@@ -494,11 +495,19 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
 
     // Giving up is an Esc, as a user's; the thread ends by itself when it is not needed.
     std::atomic<int> done{0};
-    std::thread giver([&] {
-        if (giveup <= 0) return;
-        for (int ms = 0; ms < giveup * 1000 && !done.load(); ms += 100) threadsleep(100);
-        if (!done.load()) queuekey(27, 1, 0);
-    });
+    std::thread giver;
+    try {
+        giver = std::thread([&] {
+            if (giveup <= 0) return;
+            for (int ms = 0; ms < giveup * 1000 && !done.load(); ms += 100) threadsleep(100);
+            if (!done.load()) queuekey(27, 1, 0);
+        });
+    } catch (const std::system_error &e) {
+        // Without its give-up time a link game could wait for ever: none is started.
+        std::fprintf(stderr, "qvgame: no thread could be started for the give-up time (%s)\n", e.what());
+        killtimer();
+        return 1;
+    }
     auto finish = [&](int code) {
         done.store(1);
         giver.join();

@@ -206,6 +206,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sched.h>
@@ -1470,7 +1471,7 @@ int pads(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int run(int argc, char **argv) {
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--link") == 0) {
@@ -1988,4 +1989,16 @@ int main(int argc, char **argv) {
     if (failed) std::printf("%d of %d games failed a check.\n", failed, games);
     std::fflush(stdout);
     return failed || unsaved ? 1 : 0;
+}
+
+int main(int argc, char **argv) {
+    // The system may refuse a thread or another resource on a loaded machine: a clear error
+    // and a failed status, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::system_error &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "qvgame: the system refused what the run needs: %s\n", e.what());
+        return 1;
+    }
 }

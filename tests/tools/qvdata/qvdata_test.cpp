@@ -32,18 +32,41 @@ std::map<std::string, std::string> tree(const fs::path &root) {
     return files;
 }
 
-// A part of the build: install.dat with every folder of the tree, the player file and the
-// lineup cards, and the speech bank (which reads the player file) with its cache. The steps
-// are the whole build's own, so a part built twice shows what the whole would; the test
+// A part of the build, made by the whole build's own steps, so that a part built twice shows
+// what the whole would: install.dat with every folder of the tree, the player file and the
+// lineup cards, and with `speech` the speech bank (which reads the player file) too. The test
 // build's whole tree is built once, for every test that reads it.
-qvtest::RunResult build(const fs::path &out) {
+qvtest::RunResult build(const fs::path &out, bool speech = false) {
     std::vector<std::string> argv = {(qvtest::bindir() / "qvdata").string(), "--source",
                                      QV_SOURCE_DIR "/data", "--out", out.string()};
     for (const char *step : {"install paths", "player file", "lineup cards", "speech bank"}) {
+        if (!speech && std::string(step) == "speech bank") continue;
         argv.push_back("--step");
         argv.push_back(step);
     }
     return qvtest::runprogram(argv, QV_SOURCE_DIR);
+}
+
+// The lines of a build's output, but the speech step's summary, which counts what the cache
+// held and the time taken.
+std::string steady(const std::string &output) {
+    std::string kept;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        end = end == std::string::npos ? output.size() : end + 1;
+        if (output.compare(at, 15, "qvdata: speech:") != 0) kept += output.substr(at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
+// The speech step's summary: the utterances of the bank and how many the cache held.
+bool speechsummary(const std::string &output, int &utterances, int &cached) {
+    const size_t at = output.find("qvdata: speech: ");
+    return at != std::string::npos &&
+           std::sscanf(output.c_str() + at, "qvdata: speech: %d utterances (%*d s of speech), %d cached",
+                       &utterances, &cached) == 2;
 }
 
 } // namespace
@@ -65,30 +88,7 @@ TEST(DataBuilder, BuildsTheSameBytesEveryTime) {
     const auto again = build(out);
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(tree(out), files);
-    // The same lines, but the speech step's summary, which counts what the cache held and
-    // the time taken.
-    auto steady = [](const std::string &output) {
-        std::string kept;
-        size_t at = 0;
-        while (at < output.size()) {
-            size_t end = output.find('\n', at);
-            end = end == std::string::npos ? output.size() : end + 1;
-            if (output.compare(at, 15, "qvdata: speech:") != 0) kept += output.substr(at, end - at);
-            at = end;
-        }
-        return kept;
-    };
     EXPECT_EQ(steady(first.output), steady(again.output));
-    // The second build finds every synthesised line in the cache (clip 0 is silence).
-    const size_t at = again.output.find("qvdata: speech: ");
-    ASSERT_NE(at, std::string::npos);
-    int utterances = 0, cached = 0;
-    ASSERT_EQ(std::sscanf(again.output.c_str() + at,
-                          "qvdata: speech: %d utterances (%*d s of speech), %d cached",
-                          &utterances, &cached),
-              2);
-    EXPECT_GT(utterances, 3000);
-    EXPECT_EQ(cached, utterances - 1);
     EXPECT_NE(first.output.find("qvdata: install.dat"), std::string::npos);
 
     // install.dat names every key, each a folder of the tree; the user's files have a
@@ -105,6 +105,42 @@ TEST(DataBuilder, BuildsTheSameBytesEveryTime) {
         EXPECT_EQ(fs::path(INSTALL_paths.path[k]).parent_path(), user);
     EXPECT_NE(user, fs::path(INSTALL_paths.path[INSTALL_DATA]));
     EXPECT_EQ(user.parent_path(), out);
+}
+
+// The speech bank: every line a build synthesises is kept in the speech cache, and a build
+// whose lines were all synthesised before finds each of them there and makes the same bytes.
+// The test build's data set has filled the cache (the user's, as here) and holds the bank of
+// the same sources, so one build shows both; over a cache that is still cold the part is
+// built a second time instead.
+TEST(DataBuilder, TheSpeechBankComesFromTheCacheWithTheSameBytes) {
+    TempDir dir;
+    const fs::path out = fs::canonical(dir.path()) / "install";
+    auto speech = build(out, true);
+    ASSERT_EQ(speech.status, 0) << speech.output;
+    int utterances = 0, cached = 0;
+    ASSERT_TRUE(speechsummary(speech.output, utterances, cached)) << speech.output;
+    EXPECT_GT(utterances, 3000);
+    if (cached != utterances - 1) {
+        const auto files = tree(out);
+        fs::remove_all(dir.path() / "qvdata-cache");
+        const auto again = build(out, true);
+        ASSERT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(tree(out), files);
+        EXPECT_EQ(steady(speech.output), steady(again.output));
+        ASSERT_TRUE(speechsummary(again.output, utterances, cached)) << again.output;
+    }
+    EXPECT_EQ(cached, utterances - 1); // clip 0 is silence
+    // The same bank as the whole build's, when the test build has its data set.
+    const char *whole = std::getenv("QV_INSTALL");
+    if (!whole || !fs::exists(fs::path(whole) / "speech" / "zpbypdat.big")) return;
+    int compared = 0;
+    for (const auto &e : fs::directory_iterator(out / "speech")) {
+        const fs::path built = fs::path(whole) / "speech" / e.path().filename();
+        EXPECT_TRUE(readfile(e.path()) == readfile(built))
+            << e.path().filename() << " differs from the data set's (is " << whole << " out of date?)";
+        compared++;
+    }
+    EXPECT_EQ(compared, 4); // the bank, its offsets, its text and the starters' table
 }
 
 TEST(DataBuilder, RefusesBadArguments) {

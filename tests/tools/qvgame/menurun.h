@@ -51,7 +51,8 @@ struct MenuRun {
     std::string output;
 };
 
-// qvgame --menus with the script, in the install tree, killed after `seconds`. A peer
+// qvgame --menus with the script, in the install tree, killed after its wall-time budget
+// for `seconds` (qvtest::wallbudget). A peer
 // script, when given, is written beside it and named by %PEER% in the extra arguments.
 inline MenuRun menus(const std::string &script, const std::vector<std::string> &extra,
                      int seconds = 120, const std::string &peer = "") {
@@ -80,7 +81,7 @@ inline MenuRun menus(const std::string &script, const std::vector<std::string> &
     if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         bool ended = false;
-        for (int i = 0; i < seconds * 100 && !ended; i++) {
+        for (int i = 0; i < qvtest::wallbudget(seconds) * 100 && !ended; i++) {
             if (waitpid(pid, &status, WNOHANG) == pid)
                 ended = true;
             else

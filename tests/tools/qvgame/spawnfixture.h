@@ -3,6 +3,8 @@
 // in a file, and reaping it within a bound.
 #pragma once
 
+#include "testutil.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -62,12 +64,13 @@ inline pid_t spawn(const std::string &name, std::vector<std::string> args, const
     return pid;
 }
 
-// The exit code, or -1 when the process had to be killed after seconds (or never started).
+// The exit code, or -1 when the process had to be killed after its wall-time budget for
+// `seconds` (qvtest::wallbudget; 0 kills it at once) or never started.
 inline int reap(pid_t &pid, int seconds) {
     const pid_t p = pid;
     pid = -1;
     if (p <= 0) return -1;
-    for (int i = 0; i < seconds * 100; i++) {
+    for (int i = 0; i < qvtest::wallbudget(seconds) * 100; i++) {
         int status = 0;
         if (waitpid(p, &status, WNOHANG) == p) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         usleep(10000);
