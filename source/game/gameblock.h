@@ -241,8 +241,9 @@ static_assert(sizeof(ATBAT_Globals) == 260);
 
 // What the loop and the rules carry from tick to tick beside the records: the game's
 // generators and clock. A game saved before they were kept here holds zeros (version 0) and
-// resumes from its seed words, as it always did.
-enum : uint8_t { GAME_CARRIEDVERSION = 1 };
+// resumes from its seed words, as it always did; one saved before the strategy record was
+// kept (version 1) goes on with the rest and the strategy record the reset gave.
+enum : uint8_t { GAME_CARRIEDVERSION = 2, GAME_CARRIEDNOSTRATEGY = 1 };
 struct GAME_Carried {
     uint8_t version;
     uint8_t pad[3];
@@ -258,6 +259,9 @@ struct GAME_Carried {
     int32_t pitchSpeedFigure; // GAME_pitchSpeedFigure: the pitch's speed as logged and shown
     int32_t battedBallZone;   // GAME_battedBallZone
     uint8_t runnerWork[100];  // RUNNER_work: the runners' decisions of the play under way
+    // STRATEGY_state: the calls of the pitch under way (the batter's offensive call, his aim
+    // and swing), made before the delivery and read at contact.
+    uint8_t strategy[88];
 };
 
 struct GAME_Block {

@@ -323,7 +323,8 @@ void GAME_SetUpGame(int derby) {
         // A game saved before the carried words were kept goes on with what the reset gave.
         const ATBAT_Globals atbat = GAME_block.atbat;
         REPLAY_RestoreSnapshot(suspended);
-        if (GAME_block.carried.version == GAME_CARRIEDVERSION) {
+        const uint8_t carried = GAME_block.carried.version;
+        if (carried == GAME_CARRIEDVERSION || carried == GAME_CARRIEDNOSTRATEGY) {
             std::memcpy(GAME_randomState, GAME_block.carried.randomState, sizeof GAME_randomState);
             GAME_tickClock.store(GAME_block.carried.tickClock);
             randsetwords(GAME_block.carried.libraryState);
@@ -337,6 +338,8 @@ void GAME_SetUpGame(int derby) {
             GAME_pitchSpeedFigure = GAME_block.carried.pitchSpeedFigure;
             GAME_battedBallZone = GAME_block.carried.battedBallZone;
             std::memcpy(&RUNNER_work, GAME_block.carried.runnerWork, sizeof RUNNER_work);
+            if (carried == GAME_CARRIEDVERSION)
+                std::memcpy(&STRATEGY_state, GAME_block.carried.strategy, sizeof STRATEGY_state);
             if (const uint8_t *play = REPLAY_PlayCarried(suspended)) {
                 FIELDER_Carried fielding;
                 std::memcpy(&fielding, play, sizeof fielding);
@@ -485,6 +488,8 @@ int GAME_RunFrame() {
     return n;
 }
 
+static_assert(sizeof(GAME_Carried::strategy) == sizeof(STRATEGY_State));
+
 // 1 when leaving the game now should keep it as a suspended game.
 static bool keepsuspended() {
     return !derbygame() && !GAME_state[GAME_DEMO] && !linkgame() && !loadedreplay &&
@@ -507,6 +512,7 @@ void GAME_TearDownGame() {
         c.pitchSpeedFigure = GAME_pitchSpeedFigure;
         c.battedBallZone = GAME_battedBallZone;
         std::memcpy(c.runnerWork, &RUNNER_work, sizeof RUNNER_work);
+        std::memcpy(c.strategy, &STRATEGY_state, sizeof c.strategy);
         if (uint8_t *snapshot = REPLAY_SnapshotGame("etk")) {
             FIELDER_Carried fielding;
             FIELDER_KeepCarried(&fielding);

@@ -1,8 +1,8 @@
 // A game put away at a tick, written to a file, read back after another game and resumed
 // plays on exactly as the game that was never put away: the same event log, statistics and
 // game block, to its end. The carried state (the generators, the clock, the at-bat's and the
-// pitchers' words, the batter's decision, the runners' work, the fielders' decisions, the
-// players' poses) is what this shows.
+// pitchers' words, the batter's decision and the calls of the pitch, the runners' work, the
+// fielders' decisions, the players' poses) is what this shows.
 #include "gamefixture.h"
 
 #include "save.h"
@@ -67,7 +67,9 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
     const struct {
         Game game;
         std::vector<int> at; // in thousandths of the whole game
-    } cases[] = {{{3, 8, 11}, {81, 500, 886}}, {{0, 1, 2}, {35, 191, 209, 400}}};
+        // (the seed-11 game's 891 falls while a pitch is being delivered, after the batter's
+        // call and aim are made and before the contact that reads them)
+    } cases[] = {{{3, 8, 11}, {81, 500, 891}}, {{0, 1, 2}, {35, 191, 209, 400}}};
     for (const auto &c : cases) {
         const Game &g = c.game;
         begin(g);
