@@ -67,9 +67,10 @@ TEST_F(GameResume, AGameSavedAtSeveralTicksPlaysOnAsTheUnsavedGame) {
     const struct {
         Game game;
         std::vector<int> at; // in thousandths of the whole game
-        // (the seed-11 game's 891 falls while a pitch is being delivered, after the batter's
-        // call and aim are made and before the contact that reads them)
-    } cases[] = {{{3, 8, 11}, {81, 500, 891}}, {{0, 1, 2}, {35, 191, 209, 400}}};
+        // (the seed-12 game's 871 falls while a pitch is being delivered, after the batter's
+        // call and aim are made and before the contact that reads them; its 900 while a ball
+        // is fielded)
+    } cases[] = {{{3, 8, 12}, {81, 500, 871, 900}}, {{0, 1, 2}, {35, 191, 209, 400}}};
     for (const auto &c : cases) {
         const Game &g = c.game;
         begin(g);
