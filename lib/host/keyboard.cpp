@@ -92,7 +92,12 @@ int decode(uint8_t b) {
     return (b - 0x80) << 8;
 }
 
-bool held(int scan) { return keystate[static_cast<size_t>(scan)].load() != 0; }
+// Down now: a tap waiting for its reading is already up (Shift and Ctrl for the character
+// translation, which reads the keys as they are).
+bool held(int scan) {
+    const uint8_t v = keystate[static_cast<size_t>(scan)].load();
+    return v != 0 && !(v & KEYSTATE_LETGO);
+}
 
 void checkunlocked(const char *name) {
     if (const auto check = windisplayhooks.checkunlocked.load()) check(name);
@@ -132,7 +137,34 @@ int translatekey(int scan) {
     return decode((*table)[static_cast<size_t>(scan)]);
 }
 
-int keyheld(int scan) { return scan >= 0 && scan < KEYSTATE_SIZE && held(scan) ? 1 : 0; }
+int keyheld(int scan) {
+    if (scan < 0 || scan >= KEYSTATE_SIZE) return 0;
+    std::atomic<uint8_t> &k = keystate[static_cast<size_t>(scan)];
+    uint8_t v = k.load();
+    // A tap read now is up for every reading after this one; a held key is marked read (a
+    // key-down in between is read as held, as it is).
+    while (v && !k.compare_exchange_weak(v, (v & KEYSTATE_LETGO) ? 0 : v | KEYSTATE_READ)) {
+    }
+    return v ? 1 : 0;
+}
+
+void keypressed(int scan) {
+    if (scan < 0 || scan >= KEYSTATE_SIZE) return;
+    std::atomic<uint8_t> &k = keystate[static_cast<size_t>(scan)];
+    uint8_t v = k.load();
+    // The key's repeats keep its reading; a new press is unread.
+    while ((v & KEYSTATE_HELD) == 0 || (v & KEYSTATE_LETGO)) {
+        if (k.compare_exchange_weak(v, KEYSTATE_HELD)) return;
+    }
+}
+
+void keyreleased(int scan) {
+    if (scan < 0 || scan >= KEYSTATE_SIZE) return;
+    std::atomic<uint8_t> &k = keystate[static_cast<size_t>(scan)];
+    uint8_t v = k.load();
+    while (v && !k.compare_exchange_weak(v, (v & KEYSTATE_READ) ? 0 : v | KEYSTATE_LETGO)) {
+    }
+}
 
 int getkeycode() { return static_cast<int>(readkeyqueue() & 0xFFFF); }
 

@@ -293,7 +293,7 @@ int lib_keydown(WINDISPLAY *d, PLATWINDOW window, uint32_t message, uintptr_t fi
     if (!ismain(d, window)) return 0;
     const uint32_t count = repeatcount(second);
     const int scan = messagescan(second);
-    keystate[static_cast<size_t>(scan)].store(1);
+    keypressed(scan);
     // Alt with the Num Lock/Pause scan code would break into a debugger: nothing here.
     if (rawkeyinput.load()) {
         queuekeys(count, 0, scan, messageflags(second));
@@ -313,10 +313,10 @@ int lib_keyup(WINDISPLAY *d, PLATWINDOW window, uint32_t, uintptr_t, intptr_t se
     if (!ismain(d, window)) return 0;
     const int scan = messagescan(second);
     if (scan == 0x2A || scan == 0x36) {
-        keystate[0x2A].store(0);
-        keystate[0x36].store(0);
+        keyreleased(0x2A);
+        keyreleased(0x36);
     } else {
-        keystate[static_cast<size_t>(scan)].store(0);
+        keyreleased(scan);
     }
     return 0;
 }

@@ -16,8 +16,13 @@ constexpr int HOTKEY_SLOTS = 16;
 
 // 1 at load: Ctrl + Esc read through the translation ends the program.
 extern std::atomic<int> userbreak;
-// 1 while the key with that scan code is held; written by the window thread.
+// Non-zero while the key with that scan code is held; written by the window thread through
+// keypressed and keyreleased. A key let go before any reading saw it held (a tap shorter than
+// a frame) stays held until the first reading of it, so a short tap is never lost.
 extern std::array<std::atomic<uint8_t>, KEYSTATE_SIZE> keystate;
+constexpr uint8_t KEYSTATE_HELD = 1;  // down
+constexpr uint8_t KEYSTATE_READ = 2;  // read while down (keyheld)
+constexpr uint8_t KEYSTATE_LETGO = 4; // let go before it was read: up after the next reading
 // While set, every key-down is queued as its scan code and the system's character
 // translation is not used.
 extern std::atomic<int> rawkeyinput;
@@ -33,7 +38,11 @@ void clearkeystate();
 
 // The key code of a scan code under the modifiers held now; 0 when none.
 int translatekey(int scan);
+// 1 while the key is held, or once after a tap no reading saw; the reading is marked.
 int keyheld(int scan);
+// The window thread's key-down and key-up of a scan code.
+void keypressed(int scan);
+void keyreleased(int scan);
 
 int getkeycode();  // the next key code, 0 when none; never waits
 int peekkeycode(); // the next key code without taking it

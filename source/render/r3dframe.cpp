@@ -243,8 +243,7 @@ int R3D_DirectionSector(int yaw, int old) {
 
 int R3D_KeyHeld(int scan) {
     if (EMANAGER_textEntry || PAUSE_IsTextEntryActive()) return 0;
-    if (scan < 0 || scan >= KEYSTATE_SIZE) return 0;
-    return keystate[size_t(scan)].load() ? 1 : 0;
+    return keyheld(scan);
 }
 
 void R3D_TrackCameraStill() {

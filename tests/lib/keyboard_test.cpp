@@ -64,6 +64,48 @@ TEST_F(Keyboard, TranslationFollowsTheModifiersHeld) {
     }
 }
 
+// Presses (P), releases (R) and readings (0 up, 1 held) of one key, in order: a tap that
+// starts and ends between two readings reads held once; a key read while down is up as soon as
+// it is let go; a repeat keeps the key's reading.
+TEST_F(Keyboard, ATapBetweenTwoReadingsIsReadOnce) {
+    const char *cases[] = {
+        "PR10",     // a tap no reading saw
+        "P1R0",     // held across a reading
+        "P11R00",   // held across several
+        "PRPR10",   // two taps before one reading count as one
+        "PR1P1R0",  // a tap, then the next press
+        "P1PR0",    // a repeat after the reading, let go before the next
+        "PRP1R0",   // pressed again before the tap was read
+        "R0",       // a key-up of a key that was not down
+        "0P1",
+    };
+    constexpr int scan = 0x1F; // S
+    for (const char *c : cases) {
+        clearkeystate();
+        for (const char *e = c; *e; e++) {
+            if (*e == 'P') {
+                keypressed(scan);
+            } else if (*e == 'R') {
+                keyreleased(scan);
+            } else {
+                EXPECT_EQ(keyheld(scan), *e - '0') << c << " at " << (e - c);
+            }
+        }
+    }
+    keypressed(0x100);
+    keyreleased(-1);
+    EXPECT_EQ(keyheld(0x100), 0);
+}
+
+TEST_F(Keyboard, ATapWaitingForItsReadingDoesNotShiftTheTranslation) {
+    keypressed(0x2A);
+    EXPECT_EQ(translatekey(0x1E), 0x41); // Shift down: A
+    keyreleased(0x2A);
+    EXPECT_EQ(translatekey(0x1E), 0x61); // let go, unread: a
+    EXPECT_EQ(keyheld(0x2A), 1);         // its one reading
+    EXPECT_EQ(keyheld(0x2A), 0);
+}
+
 TEST_F(Keyboard, CapsLockTogglesTheLatch) {
     EXPECT_EQ(translatekey(0x3A), 0);
     EXPECT_EQ(capslatch.load(), 1);

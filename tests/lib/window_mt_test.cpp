@@ -79,6 +79,7 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     EXPECT_EQ(getkeycode(), 0);
     plat_eventkey(0, 0x2A, 0, 0, 0);
     ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x2A), 1); // let go before anything read it: held for one reading
     EXPECT_EQ(keyheld(0x2A), 0);
 
     // Alt with scan code 0x45 would break into a debugger: here it is only a key.
@@ -91,7 +92,9 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     plat_eventkey(0, 0x45, 0, 0, 0);
     plat_eventkey(0, 0x38, 0, 0, 0);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(keyheld(0x45) + keyheld(0x38), 0);
+    EXPECT_EQ(keyheld(0x45), 0); // read while down
+    EXPECT_EQ(keyheld(0x38), 1); // never read while down
+    EXPECT_EQ(keyheld(0x38), 0);
 }
 
 TEST_F(WindowThread, APc9800KeyboardsScanCodesAreMappedToThePcs) {

@@ -149,24 +149,23 @@ sleep 0.3
 press Escape
 shot exits_pause
 # One press of an arrow moves the highlight one row, however many game ticks the press
-# spans (the game runs at four times its pace here, 36 ticks in the press). The key is held
-# 0.15 s by one xdotool run (starting another one on a loaded machine may take longer than
-# the menu's repeat delay). A press no frame saw moves nothing, and is made again.
+# spans (the game runs at four times its pace here, 36 ticks in the press), and so does a
+# tap let go before a frame read the keys. The key is held by one xdotool run (starting
+# another one on a loaded machine may take longer than the menu's repeat delay).
 keyrows() { grep -c '^\[PAUSE\] row ' "$log"; }
 onerow() {
   local rows moved
-  for _ in 1 2 3; do
-    rows=$(keyrows)
-    xdotool keydown "$1" sleep 0.15 keyup "$1"
-    sleep 0.8
-    moved=$(($(keyrows) - rows))
-    [ "$moved" -eq 0 ] || break
-  done
-  [ "$moved" -eq 1 ] || fail "one press of $1 moved $moved rows"
+  rows=$(keyrows)
+  xdotool keydown "$1" sleep "$2" keyup "$1"
+  sleep 0.8
+  moved=$(($(keyrows) - rows))
+  [ "$moved" -eq 1 ] || fail "one press of $1 for $2 s moved $moved rows"
 }
-onerow Down
-onerow Up
-echo "exits: Down and Up each moved one row of the pause menu"
+onerow Down 0.15
+onerow Up 0.15
+onerow Down 0.002
+onerow Up 0.002
+echo "exits: Down and Up each moved one row of the pause menu, held or tapped"
 lastrow() {
   local y
   for y in $(seq 200 8 720); do
