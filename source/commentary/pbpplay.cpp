@@ -38,9 +38,9 @@ void sayteam(PBP_KeyId list, int team) {
 
 int FoulBall(int kind) {
     if (kind == 0)
-        PBP_SayPhrase(foulGround);
+        PBP_SayPhrase(foulLanded);
     else if (kind == 1)
-        PBP_SayPhrase(foulAir);
+        PBP_SayPhrase(foulRolled);
     else if (kind == 2)
         say(PBP_K_FOULPOLE, 0);
     return end(0);

@@ -183,8 +183,8 @@ enum PBP_KeyId : int {
     PBP_K_RUNDOWNA,
     PBP_K_RUNDOWNB,
     PBP_K_DOUBLEPLAIN,
-    PBP_K_FOULGROUND,
-    PBP_K_FOULAIR,
+    PBP_K_FOULLANDED,
+    PBP_K_FOULROLLED,
     PBP_K_NOHRCAUGHT,
     PBP_K_NOHRFOUL,
     PBP_K_PLAYLIST,
@@ -564,8 +564,8 @@ constexpr Source sources[] = {
     {PBP_K_RUNDOWNA, "rundown.a", 7162, 1, P},
     {PBP_K_RUNDOWNB, "rundown.b", 7164, 2, P},
     {PBP_K_DOUBLEPLAIN, "hit.double.plain", 1748, 1, P},
-    {PBP_K_FOULGROUND, "foul.ground", AUTO, 8, P},
-    {PBP_K_FOULAIR, "foul.air", AUTO, 6, P},
+    {PBP_K_FOULLANDED, "foul.landed", AUTO, 8, P},
+    {PBP_K_FOULROLLED, "foul.rolled", AUTO, 6, P},
     {PBP_K_NOHRCAUGHT, "nohomer.caught", AUTO, 2, P},
     {PBP_K_NOHRFOUL, "nohomer.foul", AUTO, 5, P},
     {PBP_K_PLAYLIST, "play", AUTO, 77, P},
@@ -1297,9 +1297,9 @@ inline constexpr PBP_Phrase longballDerby{PBP_K_LONGBALL, longballDerbySet, 16,
 // ---- The ball in play and after the play -------------------------------------------------
 
 namespace pbp_history {
-inline PBP_HistoryArray<3> foulGround, catchKind0, catchKind2, throw0, throw1, throw2, throw3,
+inline PBP_HistoryArray<3> foulLanded, catchKind0, catchKind2, throw0, throw1, throw2, throw3,
     throw4, tagOther, collisionAfter, groundKind1, bunt7, exec6, exec8, dpSet18, dpSet19;
-inline PBP_HistoryArray<2> foulAir, drop, tagCode, pickoffOut, homerHome, homerShort, error5,
+inline PBP_HistoryArray<2> foulRolled, drop, tagCode, pickoffOut, homerHome, homerShort, error5,
     error6, threeOut, sacBuntTwo, sacBuntTwoB, sacBuntKind1, sacBuntKind4, lastOutTwo,
     groundKind0, reliefShort;
 inline PBP_HistoryArray<1> catchKind1m, groundKind2, groundKind3, safe0, safe1, safe2, safe3,
@@ -1362,8 +1362,8 @@ inline constexpr PBP_ChoiceRecord PBP_setDpThree[] = {{0, 11, 1}, {18, 24, 1}}; 
 inline constexpr PBP_ChoiceRecord PBP_setDpOther[] = {{0, 6, 1}, {25, 36, 1}};      // 19
 
 namespace pbp_phrase {
-inline constexpr PBP_Phrase foulGround{PBP_K_FOULGROUND, U(8), 8, h::foulGround.bytes, 3};
-inline constexpr PBP_Phrase foulAir{PBP_K_FOULAIR, U(6), 6, h::foulAir.bytes, 2};
+inline constexpr PBP_Phrase foulLanded{PBP_K_FOULLANDED, U(8), 8, h::foulLanded.bytes, 3};
+inline constexpr PBP_Phrase foulRolled{PBP_K_FOULROLLED, U(6), 6, h::foulRolled.bytes, 2};
 inline constexpr PBP_Phrase drop{PBP_K_PLAYLIST, PBP_setDrop, 6, h::drop.bytes, 2};
 inline constexpr PBP_Phrase catchFly{PBP_K_PLAYLIST, PBP_setCatchFly, 25, h::catchKind1.bytes, 5};
 inline constexpr PBP_Phrase catchLiner{PBP_K_PLAYLIST, PBP_setCatchLiner, 7, h::catchKind0.bytes,

@@ -19,12 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -240,8 +242,8 @@ TEST(PhraseTables, EveryPhraseDrawsInsideItsKey) {
                                    &ph::contactDeep,
                                    &ph::longball,
                                    &ph::longballDerby,
-                                   &ph::foulGround,
-                                   &ph::foulAir,
+                                   &ph::foulLanded,
+                                   &ph::foulRolled,
                                    &ph::drop,
                                    &ph::catchFly,
                                    &ph::catchLiner,
@@ -630,6 +632,67 @@ TEST_F(Builders, PrePitchScoreAndContact) {
     ASSERT_EQ(foul.size(), 2u);
     EXPECT_EQ(foul[0], PBP_CLIP_FOULBACK);
     EXPECT_STREQ(keyof(foul[1])->key, "foul");
+}
+
+// The words said at contact fit where the ball is headed, by the built data set's own texts:
+// zones 0..9 (deep centre, deep right, deep left, the right side, right of the middle, the
+// left side, left of the middle, along a line, the middle, near the plate) and the foul zones
+// (-1 past first base, -3 and -4 on either side); a pull is the batter's own side (side 1 bats
+// left-handed).
+TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
+    const char *install = std::getenv("QV_INSTALL");
+    if (!install || !std::filesystem::exists(std::filesystem::path(install) / "speech"))
+        GTEST_SKIP() << "no built install tree with the speech bank";
+    std::map<int32_t, std::string> text;
+    std::istringstream list(qvtest::readfile(std::filesystem::path(install) / "speech" / "zpbypdat.txt"));
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream in(line);
+        int32_t clip = 0, ticks = 0;
+        std::string voice, words;
+        if (!(in >> clip >> voice >> ticks) || !std::getline(in, words)) continue;
+        for (char &c : words) c = char(std::tolower(static_cast<unsigned char>(c)));
+        text[clip] = words;
+    }
+    ASSERT_FALSE(text.empty());
+    using Words = std::vector<const char *>;
+    const std::map<int, Words> wrong = {
+        {0, {"left", "right", "the line", "pitcher"}},
+        {1, {"left", "the line", "middle", "to center"}},
+        {2, {"right", "the line", "middle", "to center"}},
+        {3, {"left", "the line", "center"}},
+        {4, {"left", "the line"}},
+        {5, {"right", "the line", "center"}},
+        {6, {"right", "the line"}},
+        {7, {"center", "middle", "second"}},
+        {8, {"left", "right", "the line"}},
+        {9, {"left", "right", "center", "the line"}},
+        {-1, {"left", "third", "behind"}},
+        {-3, {"left", "right", "first", "third"}},
+        {-4, {"left", "right", "first", "third"}},
+    };
+    for (const auto &[zone, words] : wrong)
+        for (int cls = 0; cls < 5; cls++)
+            for (int side = 0; side < 2; side++)
+                for (int i = 0; i < 60; i++) {
+                    Words bad = words;
+                    if (cls == 2 && zone < 0) bad = {"left", "right", "first", "third", "behind"};
+                    const bool rightside = zone == 1 || zone == 3;
+                    if (rightside || zone == 2 || zone == 5 || zone == 6) {
+                        // a right-handed batter pulls to the left side
+                        const bool pull = rightside == (side == 1);
+                        if (pull)
+                            bad.insert(bad.end(), {"other way", "opposite"});
+                        else
+                            bad.push_back("pulled");
+                    }
+                    for (int32_t clip : say([&] { PBP_HitSpecificPitchLive(cls, zone, i & 1, side); })) {
+                        ASSERT_TRUE(text.count(clip)) << clip;
+                        for (const char *w : bad)
+                            EXPECT_EQ(text[clip].find(w), std::string::npos)
+                                << "zone " << zone << " class " << cls << " side " << side
+                                << ": clip " << clip << text[clip];
+                    }
+                }
 }
 
 TEST_F(Builders, TheDecisionTakesOneDrawOfTheGame) {
