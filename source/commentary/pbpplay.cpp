@@ -42,7 +42,7 @@ int FoulBall(int kind) {
     else if (kind == 1)
         PBP_SayPhrase(foulRolled);
     else if (kind == 2)
-        say(PBP_K_FOULPOLE, 0);
+        say(PBP_K_FAIRLINE, 0);
     return end(0);
 }
 
