@@ -223,11 +223,18 @@ bool QVDATA_CheckFontFile(const fs::path &file, const QVDATA_Font &font) {
     return true;
 }
 
+void QVDATA_RampLevels(QVDATA_Font &font) {
+    for (QVDATA_Glyph &g : font.glyphs)
+        for (uint8_t &level : g.levels)
+            if (level) level = uint8_t(8 + (level * 7 + 7) / 15);
+}
+
 bool QVDATA_WriteFont(const fs::path &file, const fs::path &face, int pixels,
-                      const std::vector<uint16_t> &codes, bool hud) {
+                      const std::vector<uint16_t> &codes, bool hud, bool ramp) {
     QVDATA_Font font;
     std::string block;
     if (!QVDATA_RasteriseFont(face, pixels, font, codes)) return false;
+    if (ramp) QVDATA_RampLevels(font);
     // The HUD's fonts carry the button glyphs and must fit the HUD's line boxes.
     const bool hudfont = hud && file.filename().string().rfind("font", 0) == 0 &&
                          std::isdigit(static_cast<unsigned char>(file.filename().string()[4]));

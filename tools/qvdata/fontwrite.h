@@ -44,12 +44,17 @@ bool QVDATA_MakeFontBlock(const QVDATA_Font &font, std::string &block);
 // Loads a written font file back through loadfile and setfont and checks every glyph's
 // record and pixels, and a string's width, against the font as made.
 bool QVDATA_CheckFontFile(const std::filesystem::path &file, const QVDATA_Font &font);
+// Turns a font's coverage levels into the levels of the front end's two-part text ramp,
+// whose entries 1..7 are the background colour's shadow and 8..15 run from the background
+// colour to the foreground: a covered pixel takes 8 + its coverage in sevenths, so that a
+// thin stroke is drawn in the text's colour and not in the shadow's.
+void QVDATA_RampLevels(QVDATA_Font &font);
 // Rasterises, writes (with the CRC trailer) and checks one font file; with hud, a file
 // named font<number>.ffn also gets the HUD's button glyphs and is checked against the HUD's
-// line boxes.
+// line boxes; with ramp, the levels are the text ramp's (QVDATA_RampLevels).
 bool QVDATA_WriteFont(const std::filesystem::path &file, const std::filesystem::path &face,
                       int pixels, const std::vector<uint16_t> &codes = QVDATA_AsciiCodes(),
-                      bool hud = false);
+                      bool hud = false, bool ramp = false);
 
 // The fonts of data/fonts.txt into the data folder.
 bool QVDATA_BuildFonts(const QVDATA_Context &ctx);

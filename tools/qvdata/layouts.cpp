@@ -94,7 +94,7 @@ bool QVDATA_BuildFrontEndFonts(const QVDATA_Context &ctx) {
             return QVDATA_FailLine(
                 list, number, "font files are plain lower-case names of at most 15 characters");
         if (!QVDATA_WriteFont(work / name, fs::path(QVDATA_DEJAVUFOLDER) / face, pixels,
-                              QVDATA_SpanishCodes()))
+                              QVDATA_SpanishCodes(), false, true))
             return false;
     }
     return true;

@@ -194,6 +194,34 @@ TEST_P(DrawSheet, TextSample) {
     releasememadr(sans);
 }
 
+// The front end's fonts are drawn through the two-part text ramp (a shadow in the background
+// colour, then the background to the foreground): a thin stroke, the '1' of its smallest font
+// over a dark panel, is drawn in the text's colour, not in the shadow's.
+TEST_P(DrawSheet, FrontEndFontsDrawThinStrokesInTheTextColour) {
+    qvtest::TempDir dir;
+    const fs::path file = dir / "fe10.ffn";
+    ASSERT_TRUE(QVDATA_WriteFont(file, fs::path(QVDATA_DEJAVUFOLDER) / "DejaVuSans.ttf", 10,
+                                 QVDATA_SpanishCodes(), false, true));
+    void *font = loadfile(file.c_str(), 0);
+    ASSERT_NE(font, nullptr);
+    open(16, 16);
+    for (const uint32_t shadow : {0xFF000000u, 0u}) { // labels' black, grids' none
+        fillwindow(colour(0xFF1C3060));
+        ASSERT_EQ(setfont(font), 1);
+        textramp(0xFFFFFFFF, shadow);
+        fortextat("1", 4, 2);
+        int bright = 0;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++) {
+                const uint32_t c = at(x, y);
+                bright += (c >> 16 & 255) >= 0xA0 && (c >> 8 & 255) >= 0xA0 && (c & 255) >= 0xA0;
+            }
+        EXPECT_GE(bright, 7) << "the stem of '1' over shadow " << std::hex << shadow;
+    }
+    setfont(systemfont());
+    releasememadr(font);
+}
+
 TEST_P(DrawSheet, PictureSheet) {
     qvtest::TempDir dir;
     const fs::path file = dir / "sheet.qfs";
