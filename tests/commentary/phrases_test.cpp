@@ -472,6 +472,25 @@ class Builders : public testing::Test {
         }
         return clips;
     }
+    // The built speech bank's words by clip, in lower case (empty without an install tree).
+    static std::map<int32_t, std::string> banktexts() {
+        std::map<int32_t, std::string> text;
+        const char *install = std::getenv("QV_INSTALL");
+        if (!install || !std::filesystem::exists(std::filesystem::path(install) / "speech"))
+            return text;
+        std::istringstream list(
+            qvtest::readfile(std::filesystem::path(install) / "speech" / "zpbypdat.txt"));
+        for (std::string line; std::getline(list, line);) {
+            std::istringstream in(line);
+            int32_t clip = 0, ticks = 0;
+            std::string voice, words;
+            if (!(in >> clip >> voice >> ticks) || !std::getline(in, words)) continue;
+            for (char &c : words) c = char(std::tolower(static_cast<unsigned char>(c)));
+            text[clip] = words;
+        }
+        EXPECT_FALSE(text.empty());
+        return text;
+    }
     static void battingstat(int id, int value) {
         STATS_SetBatterField(STATS_gameBatting[BATTERSIDE][BATTERSLOT].period[STATS_THISGAME], id,
                              value, 0);
@@ -640,20 +659,8 @@ TEST_F(Builders, PrePitchScoreAndContact) {
 // (-1 past first base, -3 and -4 on either side); a pull is the batter's own side (side 1 bats
 // left-handed).
 TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
-    const char *install = std::getenv("QV_INSTALL");
-    if (!install || !std::filesystem::exists(std::filesystem::path(install) / "speech"))
-        GTEST_SKIP() << "no built install tree with the speech bank";
-    std::map<int32_t, std::string> text;
-    std::istringstream list(qvtest::readfile(std::filesystem::path(install) / "speech" / "zpbypdat.txt"));
-    for (std::string line; std::getline(list, line);) {
-        std::istringstream in(line);
-        int32_t clip = 0, ticks = 0;
-        std::string voice, words;
-        if (!(in >> clip >> voice >> ticks) || !std::getline(in, words)) continue;
-        for (char &c : words) c = char(std::tolower(static_cast<unsigned char>(c)));
-        text[clip] = words;
-    }
-    ASSERT_FALSE(text.empty());
+    std::map<int32_t, std::string> text = banktexts();
+    if (text.empty()) GTEST_SKIP() << "no built install tree with the speech bank";
     using Words = std::vector<const char *>;
     const std::map<int, Words> wrong = {
         {0, {"left", "right", "the line", "pitcher"}},
@@ -685,7 +692,8 @@ TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
                         else
                             bad.push_back("pulled");
                     }
-                    for (int32_t clip : say([&] { PBP_HitSpecificPitchLive(cls, zone, i & 1, side); })) {
+                    for (int32_t clip :
+                         say([&] { PBP_HitSpecificPitchLive(cls, zone, i & 1, side); })) {
                         ASSERT_TRUE(text.count(clip)) << clip;
                         for (const char *w : bad)
                             EXPECT_EQ(text[clip].find(w), std::string::npos)
@@ -693,6 +701,180 @@ TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
                                 << ": clip " << clip << text[clip];
                     }
                 }
+}
+
+// What is said once a ball is in play claims only what the moment guarantees: the remark
+// after a double is said of any double (down a line, in a gap, on the ground or a ground-rule
+// one), a ground ball's call is made as a fielder picks it up (the ball may have got through
+// to the outfield, and no throw is made yet), a steal may be of home, and so on.
+TEST_F(Builders, PlayWordsClaimOnlyWhatTheMomentGuarantees) {
+    std::map<int32_t, std::string> text = banktexts();
+    if (text.empty()) GTEST_SKIP() << "no built install tree with the speech bank";
+    GAME_block.tilt = 1;
+    using Words = std::vector<const char *>;
+    const Words atgrab = {"throws him out", "in time",     "an out",   "the out is", "fires to",
+                          "beats him",      "slow roller", "squib",    "routine",    "unassisted",
+                          "steps on",       "lobs",        "throw is", "throws"};
+    const Words nokind = {"line drive",  "liner", "fly ball", "grounder",
+                          "ground ball", "bloop", "gap",      "down the line",
+                          "corner",      "wall",  "opposite", "stand-up"};
+    auto with = [](Words a, const Words &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> event;
+        Words bad;
+    } cases[] = {
+        {"a double", [] { PlayDoubleComment(1, 0, 0); }, with(nokind, {"hustle", "hesitat"})},
+        {"a liner's double", [] { PlayDoubleComment(1, 0, 1); }, with(nokind, {"hustle"})},
+        {"a triple", [] { PlayTripleComment(0, 0); }, with(nokind, {"slid", "slide"})},
+        {"a double's hit remark", [] { PlayHitComment(1, 40, 0, 3, 2, 0, 0); },
+         with(nokind, {"legs"})},
+        {"a triple's hit remark", [] { PlayHitComment(1, 40, 0, 3, 3, 0, 0); },
+         with(nokind, {"slid", "slide"})},
+        {"a single's remark", [] { PlayHitComment(1, 40, 0, 3, 1, 0, 0); }, nokind},
+        {"one run home on a single",
+         [] { PlayHitComment(1, 40, 0, 3, 1, 1, 0); },
+         {"runs", "clears", "them all", "them home"}},
+        {"one run home on a double",
+         [] { PlayHitComment(1, 40, 0, 3, 2, 1, 0); },
+         {"runs", "clears", "them all", "them home"}},
+        {"one run home on a triple",
+         [] { PlayHitComment(1, 40, 0, 3, 3, 1, 0); },
+         {"runs", "clears", "them all", "them home"}},
+        {"an inside-the-park home run",
+         [] { PlayHitComment(1, 40, 0, 3, 4, 1, 0); },
+         {"grand slam", "two-run", "three-run", "out of here", "over the wall"}},
+        {"a first solo home run",
+         [] { PlayHitComment(0, 40, 0, 3, 4, 1, 0); },
+         {"another", "keep coming", "grand slam", "two-run", "three-run", "inside"}},
+        {"a single in the air",
+         [] { PlaySingleOffensive(1, 0); },
+         {"ground", "liner", "line drive", "infield", "left", "right", "center", "middle",
+          "shallow", "soft", "texas", "seeing-eye", "went with", "in front of"}},
+        {"a single on a line",
+         [] { PlaySingleOffensive(2, 0); },
+         {"ground", "bloop", "into left", "into right", "into center", "up the middle",
+          "past the pitcher", "seeing-eye", "went with"}},
+        {"a single on the ground",
+         [] { PlaySingleOffensive(3, 0); },
+         {"left", "right", "middle", "infield hit", "through", "diving", "chopper", "bloop", "fly",
+          "liner", "line drive", "air", "hole", "went with"}},
+        {"a runner from first now on second",
+         [] { PlaySingleOffensive(0, 1); },
+         {"third", "corners", "extra base"}},
+        {"late, trailing by one or tied, two on",
+         [] { PlaySingleOffensive(0, 4); },
+         {"tying run is", "comeback", "a runner on"}},
+        {"trailing by one, two on", [] { PlaySingleOffensive(0, 3); }, {"a runner on"}},
+        {"a ground ball picked up on the left side", [] { PlayGroundOut(0); },
+         with(atgrab, {"right side", "shortstop", "third baseman", "second baseman",
+                       "first baseman", "pitcher", "across the diamond", "his right"})},
+        {"a ground ball picked up on the right side", [] { PlayGroundOut(1); },
+         with(atgrab, {"left side", "shortstop", "third", "second baseman", "first baseman",
+                       "pitcher", "pulled", "his left"})},
+        {"a ground ball picked up by the pitcher", [] { PlayGroundOut(2); },
+         with(atgrab, {"left side", "right side"})},
+        {"a ground ball picked up by another fielder", [] { PlayGroundOut(3); },
+         with(atgrab, {"infield does", "shortstop", "pitcher", "close one", "by plenty"})},
+        {"an outfielder's standing catch",
+         [] { CatchPlayByPlay(0, 1, 40); },
+         {"on the run", "his right", "his left", "toward the line", "in stride", "backs up",
+          "comes in", "lazy", "easy"}},
+        {"an infielder's catch",
+         [] { CatchPlayByPlay(0, -1, 40); },
+         {"never left the infield", "outfield"}},
+        {"a running catch", [] { CatchPlayByPlay(0, -2, 40); }, {"gap", "anywhere else"}},
+        {"a fly caught by a standing outfielder",
+         [] { PlayOutfieldFlyRoutine(); },
+         {"lazy", "easy", "harmless", "not much", "can of corn", "barely", "in and out"}},
+        {"a diving catch of a liner",
+         [] { PlayOutfieldLineDriveDiving(); },
+         {"his right", "his left", "inches", "sinking"}},
+        {"a liner caught", [] { PlayLineDriveOut(); }, {"right at", "straight to", "right to"}},
+        {"a runner tagged going for a base",
+         [] { TagPlayByPlay(1, 0, 40, 1); },
+         {"slide", "sliding", "on the leg"}},
+        {"a force out", [] { TagPlayByPlay(0, 0, 40, 0); }, {"throw", "tag", "slid"}},
+        {"safe at first", [] { SafeAtBase(0); }, {"throw", "tag", "slid"}},
+        {"safe at second", [] { SafeAtBase(1); }, {"throw", "tag", "slid"}},
+        {"safe at third", [] { SafeAtBase(2); }, {"throw", "tag", "slid"}},
+        {"a steal of home in a tie game in the third",
+         [] { StealColor(0, 40, 0, 0, 3, 4, 4, 0); },
+         {"scoring position", "throw", "slid", " late", "head-first", "wild"}},
+        {"caught stealing with the inning going on",
+         [] { StealColor(1, 40, 0, 0, 3, 4, 2, 0); },
+         {"ends the threat", "rally killer", "pitchout", "quick move"}},
+        {"a ground ball double play",
+         [] { PBP_DoublePlayWithOuts(2, 1, 15, 0, 0, 0, 0); },
+         {"six, four", "four, three"}},
+        {"a double play on a runner off second",
+         [] { PBP_DoublePlayWithOuts(2, 0, 3, 0, 0, 0, 0); },
+         {"line drive", "fly ball"}},
+        {"a double play on the runner from third",
+         [] { PBP_DoublePlayWithOuts(2, 0, 15, 0, 0, 1, 0); },
+         {"coming home", "the plate"}},
+        {"a double play off a ball in the air",
+         [] { PBP_DoublePlayWithOuts(2, 0, 15, 0, 0, 0, 0); },
+         {"pivot", "turn at second", "lead runner", "speedy", "relay"}},
+        {"a double play of any kind",
+         [] { DoublePlay(); },
+         {"pivot", "turn at second", "lead runner", "speedy"}},
+        {"a pop-up to the right side",
+         [] { PBP_HitSpecificPitchLive(2, 3, 0, 0); },
+         {"ground", "roller", "bouncer"}},
+        {"a pop-up to the left of second",
+         [] { PBP_HitSpecificPitchLive(2, 6, 0, 0); },
+         {"ground", "roller", "bouncer"}},
+        {"a pop-up up the middle",
+         [] { PBP_HitSpecificPitchLive(2, 8, 0, 0); },
+         {"ground", "roller", "bouncer"}},
+        {"a pop-up in front of the plate",
+         [] { PBP_HitSpecificPitchLive(2, 9, 0, 0); },
+         {"ground", "roller", "bouncer"}},
+        {"a fielder's error, first or not", [] { PlayErrorComment(2, 40, 0); }, {"another"}},
+        {"a long drive caught", [] { NoHomeRun(0); }, {"warning track"}},
+        {"a long drive over the wall foul",
+         [] { NoHomeRun(3); },
+         {"strike", "just wide", "few feet", "hook", "slice"}},
+        {"an error on a dropped fly",
+         [] { PlayErrorComment(1, 40, 0); },
+         {"boot", "gets by", "throw"}},
+        {"a throwing error", [] { PlayErrorComment(1, 40, 1); }, {"wide", "boot", "drop"}},
+        {"a bunt single",
+         [] { PostPlayBunt4Hit(); },
+         {"line", "third baseman", "drag", "infield was back"}},
+        {"a run in on a fly with the batter safe",
+         [] { PostPlaySacFlyScore(0); },
+         {"easily", "trots"}},
+        {"a fly that scores nobody from third",
+         [] { PostPlaySacFlyNoScore(2); },
+         {"outfielder", "tags"}},
+        {"a called third strike",
+         [] { NonhitPlay(40, 70, 1, 5, 1, 3, 4); },
+         {"corner", "edge", "outside"}},
+        {"a swinging third strike", [] { NonhitPlay(40, 70, 1, 5, 1, 3, 3); }, {"chase"}},
+        {"a hit batter",
+         [] { NonhitPlay(40, 70, 1, 5, 1, 1, 1); },
+         {"arm", "ribs", "elbow", "up and in"}},
+        {"a first walk", [] { NonhitPlay(40, 70, 1, 5, 4, 1, 2); }, {"four wide"}},
+    };
+    for (const auto &c : cases)
+        for (int i = 0; i < 80; i++)
+            for (int32_t clip : say(c.event)) {
+                if (clip == 0) continue;
+                // the names of players and teams are not the booth's words
+                const PBP_PhraseKey *k = keyof(clip);
+                ASSERT_NE(k, nullptr) << c.what << ": clip " << clip;
+                const std::string key = k->key;
+                if (key.rfind("name", 0) == 0 || key.find("team") != std::string::npos) continue;
+                ASSERT_TRUE(text.count(clip)) << c.what << ": clip " << clip;
+                for (const char *w : c.bad)
+                    EXPECT_EQ(text[clip].find(w), std::string::npos)
+                        << c.what << ": clip " << clip << text[clip];
+            }
 }
 
 TEST_F(Builders, TheDecisionTakesOneDrawOfTheGame) {
