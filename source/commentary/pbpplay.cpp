@@ -176,7 +176,9 @@ int PlayHomerComment(int kind, int flagA, int value, int flagB) {
     else if (kind == 0)
         PBP_SayPhrase(flagB ? homerKind0A : homerKind0B);
     else if (kind == 1)
-        PBP_SayPhrase(flagB && value > 400 ? homerFar : homerLong);
+        // The home-run state passes the landing point's distance in feet last (and the byte of
+        // a ball a fielder failed to hold as the value), so the far list goes by that distance.
+        PBP_SayPhrase(flagB > 400 ? homerFar : homerLong);
     return end(0);
 }
 

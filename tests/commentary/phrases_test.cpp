@@ -1116,6 +1116,13 @@ TEST_F(Builders, BallInPlayAndAfterThePlay) {
         const Clips shortone = say([] { PlayHomerComment(255, 0, 0, 300); });
         ASSERT_EQ(shortone.size(), 1u);
         EXPECT_EQ(keyof(shortone[0])->key, std::string("homer.short"));
+        // a visitor's ball well over the wall: the far list past 400 feet, as the home-run
+        // state passes its distance, else the long one
+        for (const auto &[feet, key] : {std::pair{430, "homer.far"}, std::pair{380, "homer.long"}}) {
+            const Clips far = say([&] { PlayHomerComment(1, 0, 0, feet); });
+            ASSERT_EQ(far.size(), 1u);
+            EXPECT_EQ(keyof(far[0])->key, std::string(key)) << feet;
+        }
     }
     // what each event says for the telling arguments (clip -1: any clip of the key given)
     struct Case {
