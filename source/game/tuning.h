@@ -165,17 +165,7 @@ constexpr uint32_t TUNE_COMPUTER_GAME_WORD = 0x2890;   // PRO; designed: the pre
 // actor's skill level (0 the best) instead of by the computer skill, so the computer's
 // fielders ran fastest at BEGINNER (1.0) and slowest at ALL-STAR (0.85): a person found the
 // easiest fielders at the hardest preset. Read by the computer skill now, each 0.05 below
-// the design, which keeps PRO at the 0.85 its balance was measured with (at the designed
-// 0.9, 60 games with the fielders 0.15 faster took AVG from .261 to .190).
+// the design, which keeps PRO at the 0.85 its balance was measured with: the pace moves the
+// game hard (two computer sides at PRO's grades with the fielders at 1.0 in place of 0.85:
+// AVG .252 -> .190, R/G 4.91 -> 2.49 over 60 games).
 constexpr int32_t TUNE_COMPUTER_FIELDER_PACE[4] = {0xCCCD, 0xCCCD, 0xD99A, 0xF333}; // .8 .8 .85 .95
-
-// ---------------------------------------------------------------------------------------
-// The quick simulation of games between two computer teams.
-
-// A ball put in play on the long-ball roll that is not a home run is a double when the
-// batter's power (0..10) is above this, else a single. Designed 3: two thirds of the league's
-// regulars turned a missed home run into a double, so a simulated team hit 2.61 doubles a game
-// (real 1.4-2.2) and the league slugged .459 (real .390-.450) over a season of 162 games.
-// At 5 (seeds 1, 2, 3): doubles 1.75-1.78 a team a game, SLG .433-.438, R/G 4.50-4.59, AVG and
-// HR unchanged.
-constexpr int TUNE_SIM_LONG_DOUBLE_POWER = 5;

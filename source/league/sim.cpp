@@ -13,7 +13,6 @@
 #include "matchsetup.h"
 #include "condition.h"
 #include "stats.h"
-#include "tuning.h"
 
 #include <algorithm>
 
@@ -537,7 +536,7 @@ void SIM_BallInPlay() {
         return SIM_Single(batter, pitcher);
     }
     if (d <= SIM_HomeRunChance(h, w)) return SIM_HomeRun(batter, pitcher);
-    if (w > TUNE_SIM_LONG_DOUBLE_POWER) return SIM_Double(batter, pitcher);
+    if (w > 3) return SIM_Double(batter, pitcher);
     SIM_Single(batter, pitcher);
 }
 

@@ -225,40 +225,6 @@ TEST_F(Sim, RecordersMoveTheBasesAndScore) {
     EXPECT_EQ(base(1), 11) << "forced to second by himself";
 }
 
-// A long-ball roll that misses the home run is a double only for a batter of power 6 and up;
-// a power-5 batter gets a single.
-TEST_F(Sim, AMissedHomeRunIsADoubleOnlyForTheStrong) {
-    // A random state whose ball-in-play draws are a long ball (900..999) and a second draw
-    // beyond a power-6 batter's home-run chance (450): the second draw of SIM_BallInPlay.
-    uint32_t seed = 0;
-    for (uint32_t s = 1; s < 100000 && !seed; s++) {
-        randseed(s);
-        const int b = int(randnext() & 0x7FFF) % 1000, d = int(randnext() & 0x7FFF) % 1000;
-        if (b >= 900 && d > 450) seed = s;
-    }
-    ASSERT_NE(seed, 0u);
-    struct Case {
-        int power, doubles, singles; // the rating (0..99): 70 is power 5, 80 power 6
-    };
-    for (const Case &c : {Case{70, 0, 1}, Case{80, 1, 0}}) {
-        SCOPED_TRACE(c.power);
-        setup(3, 20, 2);
-        SIM_ResetGame();
-        GAME_state[GAME_BATTINGSIDE] = 1;
-        for (int k = 0; k < 4; k++) SIM_state.bases[k] = -1;
-        PLAYERDB_PlayerRatings *r = ROSTER_ActorRatings(10);
-        ASSERT_NE(r, nullptr);
-        PLAYERDB_SetAttribute(r, 17, c.power); // power
-        PLAYERDB_SetAttribute(r, 16, 0);       // hit control: the chance is power's alone
-        SIM_state.batter = 10;
-        randseed(seed);
-        SIM_BallInPlay();
-        EXPECT_EQ(batstat(10, STATS_HOMERUNS), 0);
-        EXPECT_EQ(batstat(10, STATS_DOUBLES), c.doubles);
-        EXPECT_EQ(batstat(10, STATS_SINGLES), c.singles);
-    }
-}
-
 // Whole games keep the scorer's identities.
 TEST_F(Sim, GamesKeepTheScorersIdentities) {
     int walkoffs = 0, skipped = 0, sacrifices = 0, errors = 0;
