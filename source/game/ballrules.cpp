@@ -103,7 +103,7 @@ void preparecomputersteering() {
     BALL_Work &w = BALL_work;
     w.steerLateral = w.steerVertical = 0;
     std::memset(w.steerCarry, 0, sizeof w.steerCarry);
-    const uint32_t options = FE_settings.word(FE_OPTIONSWORD);
+    const uint32_t options = CONTROL_GradeWord();
     int32_t r = (GAME_Rand15() % 25) << 16;
     if (GAME_state[GAME_BALLS] == 3)
         r = fixmul(r, 39321);
@@ -119,7 +119,7 @@ void preparecomputersteering() {
 void steer(int n) {
     BALL_State &b = BALL_state;
     BALL_Work &w = BALL_work;
-    const uint32_t options = FE_settings.word(FE_OPTIONSWORD);
+    const uint32_t options = CONTROL_GradeWord();
     const int type = GAME_state[GAME_PITCHKIND];
     if (!(options & 0x10) || type == 4 || type == 9) return;
     if (((options >> 12) & 3) == 0 &&

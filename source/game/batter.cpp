@@ -96,7 +96,7 @@ int batterskill() {
     return GAME_state[GAME_DERBY] ? 1 : std::clamp(CONTROL_SkillLevel(BATTER_Batter()), 0, 3);
 }
 
-int options() { return int(FE_settings.word(FE_OPTIONSWORD)); }
+int options() { return int(CONTROL_GradeWord()); }
 
 int test5(int code) { return CONTROL_Test(CONTROL_ActorRecord(BATTER_Batter()), 5, code); }
 

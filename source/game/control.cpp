@@ -9,6 +9,7 @@
 #include "fe.h"
 #include "gameblock.h"
 #include "strategy.h"
+#include "tuning.h"
 
 #include <cstring>
 
@@ -256,10 +257,24 @@ void CONTROL_ApplyConfig(int n) {
     CONTROL_SelectConfig(4);
 }
 
+int CONTROL_PersonPlays() {
+    for (int n = 0; n < GAME_CONTROLLERS; n++) {
+        const int side = CONTROLLER_Side(n);
+        if ((side == 0 || side == 1) && CONTROLLER_slots[n].mode != CONTROLLER_COMPUTER) return 1;
+    }
+    return 0;
+}
+
+uint32_t CONTROL_GradeWord() {
+    const uint32_t word = optionsword();
+    if (GAME_state[GAME_DERBY] || CONTROL_PersonPlays()) return word;
+    return (word & ~TUNE_COMPUTER_GAME_GRADES) | (TUNE_COMPUTER_GAME_WORD & TUNE_COMPUTER_GAME_GRADES);
+}
+
 int CONTROL_SkillLevel(const GAME_Actor *actor) {
     if (!actor) return 1;
     if (CONTROLLER_ActorTeamIsHuman(actor)) return int((optionsword() >> 10) & 3);
-    return 3 - int((optionsword() >> 12) & 3);
+    return 3 - int((CONTROL_GradeWord() >> 12) & 3);
 }
 
 int CONTROL_AnyHeld(int mask, int n) {

@@ -41,6 +41,11 @@ const CONTROL_Config &CONTROL_RecordConfig(const CONTROLLER_Slot *record);
 void CONTROL_SelectConfig(int n);
 void CONTROL_ApplyConfig(int n);
 int CONTROL_SkillLevel(const GAME_Actor *actor);
+// 1 when a person plays either side (a controller on a side in any mode but the computer's).
+int CONTROL_PersonPlays();
+// The options word as its grades are played: the word in force, or, in a game no person
+// plays (outside the Home Run Derby), with the PRO preset's grades (tuning.h).
+uint32_t CONTROL_GradeWord();
 int CONTROL_AnyHeld(int mask, int n);
 int CONTROL_SlotCompass(const CONTROLLER_Slot *record);
 int CONTROL_PadCompass(const GAME_Actor *actor);

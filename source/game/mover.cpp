@@ -159,8 +159,8 @@ int32_t RUNNER_RunSpeed(GAME_Actor *actor) {
             e += 0xC83F;
     } else {
         static const int32_t humanm[4] = {0x11999, 0x10CCD, 0x10000, 0xF333};
-        static const int32_t cpum[4] = {0xD99A, 0xD99A, 0xE666, 0x10000};
-        m = human ? humanm[skill] : cpum[skill];
+        // A computer team's pace goes by the computer skill (3 less its level).
+        m = human ? humanm[skill] : TUNE_COMPUTER_FIELDER_PACE[3 - skill];
         if (actor->advanceWord) e += fielderbonus[skill];
         const int slot = RUNNER_FieldingSlotOf(actor);
         if (human && slot >= 6 && slot <= 8)

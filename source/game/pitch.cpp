@@ -79,7 +79,7 @@ int pitcherslot(const GAME_Actor *p) { return p ? int(p->teamBits & GAME_TB_SLOT
 
 int test(int code) { return CONTROL_Test(CONTROL_ActorRecord(ATBAT_Pitcher()), 4, code); }
 
-int computerskill() { return int((FE_settings.word(FE_OPTIONSWORD) >> 12) & 3); }
+int computerskill() { return int((CONTROL_GradeWord() >> 12) & 3); }
 
 void startsequence(const int *table, int count, int motion) {
     GAME_Actor *p = ATBAT_Pitcher();

@@ -141,3 +141,31 @@ constexpr int32_t TUNE_ROUND_BASE_REACH = 480;
 // at first. -140 gave scoring from second on a single 46%, first to third 19%, but from first
 // on a double 76%, triples 0.38 and R/G 5.88.
 constexpr int TUNE_ROUND_BASE_MARGIN = -80;
+
+// ---------------------------------------------------------------------------------------
+// The difficulty presets.
+
+// The grades the options word sets (the player's skill level, the computer's skill level and
+// the aftertouch that lets pitches be steered) weigh the computer against a person: how well
+// the computer bats, pitches and fields against him, and how much his own controls help.
+// Designed: read in every game, so two computer sides of one preset both played at its grade.
+// At BEGINNER both batted as the weakest batters against pitchers who threw only strikes
+// on three balls and never steered a pitch (120 games: R/G 1.90, BB 1.7%, AVG .202, 17.5%
+// of games to extra innings, one past the 20th); at ALL-STAR both took pitches as the best
+// batters against pitchers who steered every pitch longest (R/G 7.35, BB 14.1%, OBP .413).
+// Now a game that no person plays (outside the Home Run Derby) is played at these grades,
+// the PRO preset's, whatever the preset: the computer meets itself at the grade the game's
+// balance is set at. A game a person plays on either side reads the options word as it
+// stands.
+constexpr uint32_t TUNE_COMPUTER_GAME_GRADES = 0x3C10; // the word's graded fields
+constexpr uint32_t TUNE_COMPUTER_GAME_WORD = 0x2890;   // PRO; designed: the preset's own word
+
+// A computer team's fielders run at this share of their speed, by the computer skill level
+// 0..3 (EASY .. LEGENDARY). Designed 0.85, 0.85, 0.9, 1.0. The game read the table by the
+// actor's skill level (0 the best) instead of by the computer skill, so the computer's
+// fielders ran fastest at BEGINNER (1.0) and slowest at ALL-STAR (0.85): a person found the
+// easiest fielders at the hardest preset. Read by the computer skill now, each 0.05 below
+// the design, which keeps PRO at the 0.85 its balance was measured with: the pace moves the
+// game hard (two computer sides at PRO's grades with the fielders at 1.0 in place of 0.85:
+// AVG .252 -> .190, R/G 4.91 -> 2.49 over 60 games).
+constexpr int32_t TUNE_COMPUTER_FIELDER_PACE[4] = {0xCCCD, 0xCCCD, 0xD99A, 0xF333}; // .8 .8 .85 .95

@@ -291,7 +291,7 @@ TEST_F(BatterTest, ComputerBatterDecidesOncePerPitch) {
 TEST_F(BatterTest, MomentumLiftsTheBattingLevel) {
     struct Case {
         uint32_t options; // bits 12-13: 2 the strong computer, 1 a weak one
-        bool humanteam;   // a controller plays for the batting side
+        bool humanteam;   // a person plays the batting side, else the fielding side
         int battingside, momentum, rating, level;
     } cases[] = {
         {0x2890, false, 0, 21, 60, 5},  {0x2890, false, 0, 20, 60, 4},
@@ -302,8 +302,9 @@ TEST_F(BatterTest, MomentumLiftsTheBattingLevel) {
         {0x1471, true, 0, 21, 60, 5},
     };
     for (const Case &c : cases) {
-        for (int n = 0; n < GAME_CONTROLLERS; n++)
-            GAME_state[GAME_CONTROLLERSIDES + n] = c.humanteam ? 0 : 2;
+        for (int n = 0; n < GAME_CONTROLLERS; n++) GAME_state[GAME_CONTROLLERSIDES + n] = 2;
+        GAME_state[GAME_CONTROLLERSIDES] = uint8_t(c.humanteam ? c.battingside : c.battingside ^ 1);
+        CONTROLLER_slots[0].mode = 0;
         FE_settings.setword(FE_OPTIONSWORD, c.options);
         GAME_state[GAME_BATTINGSIDE] = uint8_t(c.battingside);
         GAME_momentum = c.momentum;

@@ -222,6 +222,40 @@ TEST_F(Control, SkillLevelsOfBothTeams) {
     }
 }
 
+// A game no person plays is played at the PRO preset's grades whatever the preset; a person
+// on either side (a controller on a side in any mode but the computer's) and the derby keep
+// the word in force.
+TEST_F(Control, AGameNoPersonPlaysIsGradedAsPro) {
+    GAME_actors[12].teamBits = GAME_TB_SIDE;
+    GAME_state[GAME_DERBY] = 0;
+    for (int preset = 0; preset < 4; preset++) {
+        SCOPED_TRACE(preset);
+        CONTROL_SelectConfig(preset);
+        const uint32_t word = CONTROL_presets[preset];
+        const uint32_t pro = (word & ~0x3C10u) | 0x2810u;
+        // No controller on a side, then one on side 1 left to the computer (mode 3).
+        EXPECT_EQ(CONTROL_PersonPlays(), 0);
+        EXPECT_EQ(CONTROL_GradeWord(), pro);
+        EXPECT_EQ(CONTROL_SkillLevel(&GAME_actors[12]), 1);
+        GAME_state[GAME_CONTROLLERSIDES + 5] = 1;
+        CONTROLLER_slots[5].mode = CONTROLLER_COMPUTER;
+        EXPECT_EQ(CONTROL_GradeWord(), pro);
+        EXPECT_EQ(CONTROL_SkillLevel(&GAME_actors[12]), 1);
+        // A person plays side 0: the computer's side 1 plays at the preset's grade.
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 0;
+        CONTROLLER_slots[0].mode = 0;
+        EXPECT_EQ(CONTROL_PersonPlays(), 1);
+        EXPECT_EQ(CONTROL_GradeWord(), word);
+        EXPECT_EQ(CONTROL_SkillLevel(&GAME_actors[12]), 3 - preset);
+        // In the derby the word stands too.
+        GAME_state[GAME_CONTROLLERSIDES + 0] = 2;
+        GAME_state[GAME_DERBY] = 1;
+        EXPECT_EQ(CONTROL_GradeWord(), word);
+        GAME_state[GAME_DERBY] = 0;
+        GAME_state[GAME_CONTROLLERSIDES + 5] = 2;
+    }
+}
+
 TEST_F(Control, PitchesByButtonRunnerPressesAndHeldWords) {
     const int list[4] = {2, 5, 7, 8};
     struct Case {

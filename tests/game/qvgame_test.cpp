@@ -79,24 +79,40 @@ TEST(QvGame, TheDisplayedLoopKeepsTheLogWhateverTheFrameLength) {
     EXPECT_TRUE(logs[0] == logs[1]) << "frames of 3 and of 7 game ticks";
 }
 
-// A difficulty preset reaches the game: the computer's skill changes how the same seed plays,
-// and the same preset plays the same game again.
-TEST(QvGame, APresetChangesThePlay) {
+// The figure after a label in the output, -1 when the label is missing.
+int figure(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
+}
+
+// A difficulty preset weighs the computer against a person: a person at the plate meets
+// another game at EASY than at LEGENDARY (and the same game again at the same preset), while
+// two computer sides play the same game at every preset.
+TEST(QvGame, APresetChangesThePlayOfAPerson) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     const std::vector<std::string> game = {"CPH", "VMB", "--seed", "5", "--ticks", "20000"};
-    auto with = [&](const char *preset) {
-        std::vector<std::string> args = game;
+    auto with = [&](std::vector<std::string> args, const char *preset) {
         args.insert(args.end(), {"--preset", preset});
         return qvgame(args);
     };
-    const auto none = qvgame(game), easy = with("0"), legendary = with("3");
+    const auto none = qvgame(game);
     ASSERT_EQ(none.status, 0) << none.output;
-    ASSERT_EQ(legendary.status, 0) << legendary.output;
-    EXPECT_NE(none.output, legendary.output);
-    EXPECT_NE(easy.output, legendary.output);
-    EXPECT_EQ(legendary.output, with("3").output);
-    // Without --preset a game runs under PRO, as a game from the menus runs under a preset.
-    EXPECT_EQ(none.output, with("2").output);
+    for (const char *preset : {"0", "1", "2", "3"}) EXPECT_EQ(with(game, preset).output, none.output);
+    // A person at the plate pressing the contact swing in time meets most pitches at every
+    // preset.
+    const std::vector<std::string> person = {"--atbat", "CPH", "VMB", "--pitches", "60",
+                                             "--seed", "1", "--person", "140"};
+    std::string outputs[4];
+    for (int preset = 0; preset < 4; preset++) {
+        SCOPED_TRACE(preset);
+        const auto r = with(person, std::to_string(preset).c_str());
+        ASSERT_EQ(r.status, 0) << r.output;
+        outputs[preset] = r.output;
+        EXPECT_EQ(figure(r.output, "Swings "), 100) << r.output;
+        EXPECT_GE(figure(r.output, "contact "), 75) << r.output;
+    }
+    EXPECT_NE(outputs[0], outputs[3]);
+    EXPECT_EQ(with(person, "3").output, outputs[3]);
 }
 
 // The pitching lines follow the order the pitchers took the mound: the starter, whom the
@@ -193,12 +209,6 @@ TEST(QvGame, BadArgumentsAreRefused) {
     const auto option = qvgame({"CPH", "VMB", "--seed", "1", "--bogus"});
     EXPECT_NE(option.output.find("unknown option --bogus"), std::string::npos) << option.output;
     EXPECT_NE(option.output.find("--frame-ticks"), std::string::npos) << option.output;
-}
-
-// The figure after a label in the output, -1 when the label is missing.
-int figure(const std::string &out, const std::string &label) {
-    const size_t at = out.find(label);
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + label.size());
 }
 
 TEST(QvGame, AtBatsRunPitchesThroughToTheBattedBall) {

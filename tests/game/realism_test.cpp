@@ -10,4 +10,25 @@ namespace {
 
 TEST(Realism, ThirtyShortGamesStayWithinTheBandsOfRealPlay) { realismcheck::check(30, 3, 40.0); }
 
+// The presets weigh the computer against a person: two computer sides play the same games at
+// every preset, those held to the bands above (at PRO).
+TEST(Realism, TwoComputerSidesPlayTheSameGamesAtEveryPreset) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    std::string pro;
+    for (const char *preset : {"2", "0", "1", "3"}) {
+        SCOPED_TRACE(preset);
+        const auto r = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--stats",
+                                           "--games", "2", "--innings", "1", "--seed", "11",
+                                           "--jobs", "1", "--preset", preset},
+                                          gametest::installtree());
+        ASSERT_EQ(r.status, 0) << r.output;
+        // Past the title line, which names the preset.
+        const std::string report = r.output.substr(r.output.find('\n'));
+        if (pro.empty())
+            pro = report;
+        else
+            EXPECT_EQ(report, pro);
+    }
+}
+
 } // namespace

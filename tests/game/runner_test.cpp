@@ -65,6 +65,24 @@ TEST_F(RunField, RunSpeedByKindOfPlayer) {
     }
 }
 
+// A computer team's fielders run faster the higher the computer skill, so a person meets the
+// quickest fielders at ALL-STAR and the slowest at BEGINNER.
+TEST_F(RunField, ComputerFieldersRunByTheComputerSkill) {
+    for (int n = 0; n < 8; n++) GAME_state[GAME_CONTROLLERSIDES + n] = 2;
+    GAME_state[GAME_CONTROLLERSIDES] = 1; // a person plays side 1; side 0 fields
+    CONTROLLER_slots[0].mode = 0;
+    setrating(3, SPEED, 0);
+    setrating(3, runtest::INJURY, 0);
+    const int32_t pace[4] = {0xCCCD, 0xCCCD, 0xD99A, 0xF333}; // EASY .. LEGENDARY
+    const uint32_t saved = FE_settings.word(FE_OPTIONSWORD);
+    for (int skill = 0; skill < 4; skill++) {
+        FE_settings.setword(FE_OPTIONSWORD, uint32_t(skill) << 12);
+        EXPECT_NEAR(RUNNER_RunSpeed(&GAME_actors[3]), fixmul(pace[skill], 333214), 1) << skill;
+    }
+    FE_settings.setword(FE_OPTIONSWORD, saved);
+    GAME_state[GAME_CONTROLLERSIDES] = 2;
+}
+
 TEST_F(RunField, SpeedClassFromRunningSpeed) {
     const struct {
         int rating, cls;

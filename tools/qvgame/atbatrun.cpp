@@ -5,12 +5,18 @@
 // swing on the motion bank, and on contact the hit and its flight to its first landing.
 // The play after that (fielding, running, umpires) is not played: a ball in play ends the
 // plate appearance, as do four balls, three strikes and a hit batter.
+// With a person at the plate (ATBATRUN_Run's press depth above 0), the batting side is played
+// from controller 0, which holds the contact swing from the moment the pitch comes within the
+// press depth of the plate until it has passed, at every pitch: what a person's swing pressed
+// at one moment makes of the pitching, the preset's grades in force.
 #include "atbatrun.h"
 
 #include "anim.h"
 #include "atbat.h"
 #include "ball.h"
 #include "batter.h"
+#include "control.h"
+#include "controller.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -48,6 +54,8 @@ struct Tally {
     double longest = 0;
     int overWall = 0, foul = 0;
     int sprays[3] = {}; // pulled to left, centre, right (fair balls)
+    double timingSum = 0; // |timing| of the contacts
+    int personPress = 0;  // the press depth of a person at the plate, 0 for the computer
 };
 
 int32_t releasept[3];
@@ -153,6 +161,7 @@ int onepitch(Tally &t) {
     GAME_Actor *b = BATTER_Batter();
     // Before the pitch.
     for (int byte : {146, 188, 209, 211, 242, 247}) GAME_state[byte] = 0;
+    BATTER_NewPitch();
     BATTER_ResetSwingBytes();
     if (!(b->swingFlags & BATTER_READY)) BATTER_SetAction(0, 0);
     STRATEGY_state.STRATEGY_offense = 0;
@@ -208,6 +217,11 @@ int onepitch(Tally &t) {
     int r = 0;
     for (int n = 0; n < 600 && r == 0; n++) {
         tick();
+        if (t.personPress) {
+            const int32_t depth = BALL_PlateDepth(BALL_state.position[0], BALL_state.position[2]);
+            CONTROLLER_slots[0].heldButtons =
+                pitchgone() && depth < t.personPress && depth > -48 ? 0x800 : 0;
+        }
         BALL_HitsBatter();
         BALL_PitchedTick();
         // Hit, or brushed back (which only makes him flinch).
@@ -225,8 +239,10 @@ int onepitch(Tally &t) {
     }
     if (GAME_state[146]) t.inzone++;
     if (GAME_state[BATTER_BEGUN]) t.swings++;
+    if (t.personPress) CONTROLLER_slots[0].heldButtons = 0;
     if (r == 1) {
         t.contacts++;
+        t.timingSum += std::abs(BATTER_contact.timing) / double(ONE);
         t.strikes++;
         int32_t point[3] = {BALL_state.position[0], BALL_state.position[1], BALL_state.position[2]};
         if (point[2] < 0) point[0] += point[2], point[2] = 0;
@@ -275,8 +291,10 @@ void print(const Tally &t, int asked) {
     std::printf("Through the zone %.1f%%, strikes %.1f%% (called %d), balls %.1f%%\n",
                 share(t.inzone, t.pitches), share(t.strikes, t.pitches), t.calledStrikes,
                 share(t.balls, t.pitches));
-    std::printf("Swings %.1f%% of pitches, contact %.1f%% of swings\n", share(t.swings, t.pitches),
+    std::printf("Swings %.1f%% of pitches, contact %.1f%% of swings", share(t.swings, t.pitches),
                 share(t.contacts, t.swings));
+    if (t.contacts) std::printf(", mean |timing| %.2f", t.timingSum / t.contacts);
+    std::printf("\n");
     std::printf("Strikeouts %d, walks %d, hit batters %d (and %d brushed back), balls in play %d\n",
                 t.strikeouts, t.walks, t.hitBatters, t.brushed, t.contacts);
     std::printf("Batted balls:  %-12s %5s %9s %9s %9s\n", "kind", "count", "exit mph", "degrees",
@@ -293,7 +311,7 @@ void print(const Tally &t, int asked) {
 
 } // namespace
 
-int ATBATRUN_Run(int pitches) {
+int ATBATRUN_Run(int pitches, int personPress) {
     GAME_SetUpGame(0);
     if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) return 1;
     GAME_state[GAME_BATTINGSIDE] = BATTING;
@@ -311,6 +329,13 @@ int ATBATRUN_Run(int pitches) {
     if (!gamerelease) ANIM_link.pitchRelease = release;
 
     Tally t;
+    t.personPress = personPress;
+    if (personPress) { // controller 0, the keyboard's first layout, plays the batting side
+        GAME_state[GAME_CONTROLLERSIDES] = BATTING;
+        CONTROLLER_slots[0].mode = 0;
+        CONTROLLER_slots[0].deviceClass = 0;
+        CONTROLLER_slots[0].configuration = CONTROL_STANDARD;
+    }
     int order = 0;
     while (t.pitches + t.undelivered < pitches) {
         const int position = std::min<int>(GAME_block.battingOrder[BATTING][order % 9], 9);
@@ -323,6 +348,7 @@ int ATBATRUN_Run(int pitches) {
         // He has walked up to the box of his side (the batter-up walk is the play's).
         std::memcpy(BATTER_Batter()->position, BATTER_BoxPoint(), sizeof(int32_t[3]));
         BATTER_SetAction(0, 0);
+        if (personPress) CONTROLLER_BindActor(BATTER_Batter(), &CONTROLLER_slots[0]);
         t.appearances++;
         if (t.stint >= STINT) changepitcher(t);
         while (t.pitches + t.undelivered < pitches && !onepitch(t)) {

@@ -15,6 +15,7 @@
 //   qvgame --pads [--seconds S]
 //   qvgame --carry PARK|all [--night] [--plans DIR]
 //   qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
+//                  [--person DEPTH]
 //   qvgame --cave
 //   qvgame --stats [--games N] [--first G] [--seed S] [--preset 0..3] [--innings K] [--dh 0|1] [--jobs J]
 //   qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] [--seed S] [--teams FILE]
@@ -90,7 +91,10 @@
 // --atbat pitches the home team's starter to the visitors' lineup, N pitches (default 100),
 // through the pitch choice, the delivery, the flight and the swing to the batted ball's
 // first landing, and prints the pitch mix and speeds, the strike, swing and contact shares
-// and the batted balls' kinds, exit speeds, angles and carries.
+// and the batted balls' kinds, exit speeds, angles and carries. With --person the visitors
+// bat from controller 0, a person pressing the contact swing at every pitch as it comes
+// within DEPTH units (1/16 ft) of the plate, the home team's computer pitching to him under
+// the preset's grades.
 //
 // --derby plays a Home Run Derby without a display between up to eight hitters (a team and
 // a roster slot each), every one worked out by the computer, turns of N outs (default) or
@@ -1118,18 +1122,21 @@ int statsmain(int argc, char **argv) {
 }
 
 // qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] [--preset 0..3]
+//                [--person DEPTH]
 int atbatmain(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
-    int pitches = 100, preset = QVGAME_DEFAULTPRESET;
+    int pitches = 100, preset = QVGAME_DEFAULTPRESET, person = 0;
     std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
     const char *use = "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] "
-                      "[--preset 0..3]\n";
+                      "[--preset 0..3] [--person DEPTH]\n";
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
         if (a == "--pitches" && hasvalue)
             pitches = std::atoi(argv[++i]);
+        else if (a == "--person" && hasvalue && (person = std::atoi(argv[++i])) > 0 && person < 1000)
+            continue;
         else if (a == "--seed" && hasvalue)
             seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--teams" && hasvalue)
@@ -1159,7 +1166,7 @@ int atbatmain(int argc, char **argv) {
     GAME_state[GAME_HEADLESS] = 1;
     std::printf("At bats: %s batting against %s, seed %u\n", teamname(teams, visitors).c_str(),
                 teamname(teams, home).c_str(), seed);
-    const int status = ATBATRUN_Run(pitches);
+    const int status = ATBATRUN_Run(pitches, person);
     if (status) std::fprintf(stderr, "qvgame: the game could not be set up\n");
     std::fflush(stdout);
     return status;

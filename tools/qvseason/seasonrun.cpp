@@ -183,10 +183,12 @@ void rates(FILE *out, const char *title, const QVSEASON_Rates &r) {
     const double games = double(std::max<int64_t>(r.teamGames, 1));
     std::fprintf(out,
                  "%-9s runs a game %.2f  AVG %.3f  OBP %.3f  SLG %.3f  K %.1f%%  BB %.1f%%  HR "
-                 "%.1f%%  HR a game %.2f  SB a game %.2f (%.0f%% safe)\n",
+                 "%.1f%%  HR a game %.2f  2B a game %.2f  3B a game %.2f  SB a game %.2f (%.0f%% "
+                 "safe)\n",
                  title, double(r.runs) / games, r.average(), r.onBase(), r.slugging(),
                  100.0 * double(r.strikeouts) / pa, 100.0 * double(r.walks) / pa,
                  100.0 * double(r.homeRuns) / pa, double(r.homeRuns) / games,
+                 double(r.doubles) / games, double(r.triples) / games,
                  double(r.stolenBases) / games,
                  r.stolenBases + r.caughtStealing
                      ? 100.0 * double(r.stolenBases) / double(r.stolenBases + r.caughtStealing)
