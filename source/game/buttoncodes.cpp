@@ -148,6 +148,21 @@ void act(int code) {
     }
 }
 
+// Whether any code of a controller is under way: its progress words ORed four at a time.
+bool anyprogress(const uint32_t *progress) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    Four four{};
+    int i = 0;
+    for (; i + 4 <= GAME_BUTTONCODES; i += 4) {
+        Four v;
+        std::memcpy(&v, progress + i, sizeof v);
+        four |= v;
+    }
+    uint32_t any = four[0] | four[1] | four[2] | four[3];
+    for (; i < GAME_BUTTONCODES; i++) any |= progress[i];
+    return any != 0;
+}
+
 } // namespace
 
 void GAME_ButtonCodes() {
@@ -159,9 +174,7 @@ void GAME_ButtonCodes() {
         if (countdown > 0) countdown--;
         if (countdown == 0 && s == 0) {
             // Nothing pressed and no code under way: every code starts over, none moves on.
-            uint32_t any = 0;
-            for (int i = 0; i < GAME_BUTTONCODES; i++) any |= GAME_codeProgress[c][i];
-            if (any) std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
+            if (anyprogress(GAME_codeProgress[c])) std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
             continue;
         }
         for (int i = 0; i < GAME_BUTTONCODES; i++) {

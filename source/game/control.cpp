@@ -11,6 +11,7 @@
 #include "strategy.h"
 #include "tuning.h"
 
+#include <array>
 #include <cstring>
 
 constexpr CONTROL_Config CONTROL_standard = {
@@ -215,6 +216,22 @@ constexpr Condition conditions[] = {
      }},
 };
 
+// Where each kind and code finds its condition: an index into conditions plus one (0: no
+// such condition), the first of the table's entries for the pair.
+constexpr int CONDITIONKINDS = 6, CONDITIONCODES = 128;
+constexpr auto conditionindex = [] {
+    std::array<uint8_t, CONDITIONKINDS * CONDITIONCODES> index{};
+    constexpr size_t count = sizeof conditions / sizeof conditions[0];
+    static_assert(count < 255, "an index fits a byte");
+    for (size_t i = count; i-- > 0;) {
+        const Condition &c = conditions[i];
+        if (c.kind < 0 || c.kind >= CONDITIONKINDS || c.code < 0 || c.code >= CONDITIONCODES)
+            throw "a condition's kind and code fit the index";
+        index[size_t(c.kind * CONDITIONCODES + c.code)] = uint8_t(i + 1);
+    }
+    return index;
+}();
+
 } // namespace
 
 int32_t CONTROL_ConfigForDevice(int deviceClass) {
@@ -378,12 +395,13 @@ int CONTROL_PitchFromActor(const GAME_Actor *actor) {
 // Conditions
 
 int CONTROL_Test(const CONTROLLER_Slot *record, int kind, int code) {
-    if (!record) return 0;
+    if (!record || kind < 0 || kind >= CONDITIONKINDS || code < 0 || code >= CONDITIONCODES)
+        return 0;
+    const int entry = conditionindex[size_t(kind * CONDITIONCODES + code)];
+    if (!entry) return 0;
     const Input in{*record, CONTROL_RecordConfig(record), record->newButtons, record->heldButtons,
                    record->heldButtons & 0x3600u};
-    for (const Condition &c : conditions)
-        if (c.kind == kind && c.code == code) return c.test(in) ? 1 : 0;
-    return 0;
+    return conditions[entry - 1].test(in) ? 1 : 0;
 }
 
 int CONTROL_AnySideTest(int side, int kind, int code) {

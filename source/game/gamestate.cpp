@@ -53,15 +53,22 @@ const PLAYERDB_PlayerRatings *ratingsof(int32_t actor) {
                                   [size_t(a->ratings % GAME_ROSTERSLOTS)];
 }
 enum : int { ATTR_BATS = 7, ATTR_THROWS = 11 };
+// A player's rating as PLAYERDB_GetAttribute reads it (the animation asks for the hands of
+// every player on the field twice a tick).
+template <int Id> int rating(const PLAYERDB_PlayerRatings *r) {
+    static_assert(Id >= 0 && Id < PLAYERDB_RATINGATTRIBUTES);
+    constexpr PLAYERDB_PackedDesc d = PLAYERDB_packedFields[Id];
+    return static_cast<int>(PLAYERDB_GetBits(r->w[d.word], d.bit, d.width));
+}
 int pitcherthrowsleft() {
     const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.pitcher);
-    return r && PLAYERDB_GetAttribute(r, ATTR_THROWS) == 1 ? 1 : 0;
+    return r && rating<ATTR_THROWS>(r) == 1 ? 1 : 0;
 }
 // A left-handed batter stands in the left box; a switch hitter faces a right-hander from
 // it.
 bool batsleft(const PLAYERDB_PlayerRatings *r) {
     if (!r) return false;
-    const int bats = PLAYERDB_GetAttribute(r, ATTR_BATS);
+    const int bats = rating<ATTR_BATS>(r);
     return bats == 1 || (bats == 2 && !pitcherthrowsleft());
 }
 int batterinleftbox() { return batsleft(ratingsof(GAME_block.batter)) ? 1 : 0; }
@@ -78,7 +85,7 @@ uint32_t rolebits(int player) {
     if (side != (GAME_state[GAME_BATTINGSIDE] ? 1 : 0)) {
         bits |= ANIM_FIELDING;
         if (player == GAME_block.catcher) bits |= ANIM_CATCHER;
-        if (r && PLAYERDB_GetAttribute(r, ATTR_THROWS) == 1) bits |= ANIM_MIRRORED;
+        if (r && rating<ATTR_THROWS>(r) == 1) bits |= ANIM_MIRRORED;
     } else if (batsleft(r)) {
         bits |= ANIM_MIRRORED;
     }

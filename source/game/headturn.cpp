@@ -49,16 +49,43 @@ void headlook(ANIM_Part *part) {
     if (part->lookFlags & 4) ATBAT_AimHead(part, part->lookPoint);
 }
 
-} // namespace
-
-int32_t ATBAT_WrapAngle(int32_t a) {
+// ATBAT_WrapAngle, where the head turns.
+inline int32_t wrapangle(int32_t a) {
     a %= 8192;
     if (a > 4096) a -= 8192;
     if (a <= -4096) a += 8192;
     return a;
 }
 
-int32_t ATBAT_AngleDiff(int32_t a, int32_t b) { return ATBAT_WrapAngle(b - a); }
+// The bearing (8192 a turn, before the mirror) and the tilt of the head toward a target the
+// offset d from the head: worked out again only when the offset differs from the one this
+// part aimed along last (a figure standing still looks at a target standing still).
+struct Aim {
+    const ANIM_Part *part = nullptr;
+    int32_t d[3] = {};
+    int32_t bearing = 0, tilt = 0;
+};
+Aim aims[64];
+
+const Aim &aimalong(const ANIM_Part *part, const int32_t *d) {
+    const uint32_t key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(part) >> 2);
+    Aim &a = aims[(key * 2654435761u) >> 26]; // 64 of them
+    if (a.part == part && std::memcmp(a.d, d, sizeof a.d) == 0) return a;
+    a.part = part;
+    std::memcpy(a.d, d, sizeof a.d);
+    a.bearing = fixatan2(-d[0], d[2]) / 8;
+    const int32_t flat = BALL_Planar(d[0], d[2]);
+    int32_t tilt = fixatan2(d[1], std::max(flat, 1)) / 8 - 2048;
+    if (tilt < 0) tilt += 6144;
+    a.tilt = std::clamp(tilt, 0x14E3, 0x1B8E);
+    return a;
+}
+
+} // namespace
+
+int32_t ATBAT_WrapAngle(int32_t a) { return wrapangle(a); }
+
+int32_t ATBAT_AngleDiff(int32_t a, int32_t b) { return wrapangle(b - a); }
 
 void ATBAT_SetLookTarget(GAME_Actor *actor, int kind) {
     if (actor) applylook(&actor->anim, kind);
@@ -79,25 +106,23 @@ void ATBAT_AimHead(ANIM_Part *part, const int32_t *point) {
     // worked out only on request, so a stale buffer would aim him from where he once stood.
     if (ANIM_JointPositions(part) && part->poseJoints > ANIM_J_HEAD)
         ANIM_GetJointPositionOnce(part, ANIM_J_HEAD, head);
-    const int32_t dx = point[0] - head[0], dy = point[1] - head[1], dz = point[2] - head[2];
-    int32_t bearing = fixatan2(-dx, dz) / 8; // 8192 a turn
+    const int32_t d[3] = {point[0] - head[0], point[1] - head[1], point[2] - head[2]};
+    const Aim &aim = aimalong(part, d);
+    int32_t bearing = aim.bearing; // 8192 a turn
     if (part->flags & ANIM_MIRRORED) bearing = 4096 - bearing;
     int32_t body = part->facing * 8;
     // The body points where he faces, turned by the chest's yaw in the pose.
     if (angles && part->poseJoints > ANIM_J_CHEST) body += angles[4 * ANIM_J_CHEST + 2];
-    const int32_t want = ATBAT_AngleDiff(body, bearing);
+    const int32_t want = wrapangle(bearing - body);
     int32_t yaw = part->headYaw;
-    const int32_t step = std::clamp(ATBAT_WrapAngle(want - yaw), -455, 455);
+    const int32_t step = std::clamp(wrapangle(want - yaw), -455, 455);
     if (want >= 1024 && want <= 4096 && yaw >= 1024)
         yaw = 1024;
     else if (want <= -1024 && want >= -4096 && yaw <= -1024)
         yaw = -1024;
     else
-        yaw = ATBAT_WrapAngle(yaw + step);
-    const int32_t flat = BALL_Planar(dx, dz);
-    int32_t tilt = fixatan2(dy, std::max(flat, 1)) / 8 - 2048;
-    if (tilt < 0) tilt += 6144;
-    tilt = std::clamp(tilt, 0x14E3, 0x1B8E);
+        yaw = wrapangle(yaw + step);
+    const int32_t tilt = aim.tilt;
     part->headYaw = int16_t(yaw);
     part->headTilt = int16_t(tilt);
     if (angles && part->poseJoints > ANIM_J_NECK) {

@@ -231,10 +231,22 @@ inline int32_t *ANIM_ActorPosition(ANIM_Part *part) {
 
 // Pose buffers of a part (null when it has none): angles and joint positions are four int16
 // per joint (three and a pad); bone matrices twelve floats per joint (3x3 rows, then the
-// translation in quarter world units).
-int16_t *ANIM_JointAngles(const ANIM_Part *part);
-int16_t *ANIM_JointPositions(const ANIM_Part *part);
-float *ANIM_BoneMatrices(const ANIM_Part *part);
+// translation in quarter world units). Every actor's animation asks for them every tick.
+inline int16_t *ANIM_JointAngles(const ANIM_Part *part) {
+    return part->jointAngles && ANIM_animAngles
+               ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointAngles - 1)
+               : nullptr;
+}
+inline int16_t *ANIM_JointPositions(const ANIM_Part *part) {
+    return part->jointPositions && ANIM_animAngles
+               ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointPositions - 1)
+               : nullptr;
+}
+inline float *ANIM_BoneMatrices(const ANIM_Part *part) {
+    return part->boneMatrices && ANIM_animAngles
+               ? reinterpret_cast<float *>(ANIM_animAngles + part->boneMatrices - 1)
+               : nullptr;
+}
 
 // Callbacks are kept as small ids so that parts stay free of addresses.
 int ANIM_RegisterCallback(ANIM_Callback callback); // id 1.., 0 when the table is full
@@ -309,8 +321,25 @@ int ANIM_LoadPitcherBank(int resetReplay);
 // Loads and checks a pitcher bank into "PBankFile" under an id; 1 done, 0 failed (unchanged).
 int ANIM_LoadPitcherBankFile(const char *path, int32_t id);
 // The header of a sequence, null for an id no loaded bank holds.
-const ANIM_SequenceHeader *ANIM_GetSequenceHeader(int id);
-int ANIM_GetSequenceLength(int id); // 0 for an unknown id
+inline const ANIM_SequenceHeader *ANIM_GetSequenceHeader(int id) {
+    if (id < 0) return nullptr;
+    if (id & ANIM_PITCHERBIT) {
+        const int index = id & 0x7FFF;
+        if (!ANIM_PitcherBank || ANIM_pitcherBankSize == 0 || index >= ANIM_PBANKSEQUENCES)
+            return nullptr;
+        const auto *head = reinterpret_cast<const ANIM_PitcherBankHead *>(ANIM_PitcherBank);
+        if (index >= head->count) return nullptr;
+        return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_PitcherBank + head->headers +
+                                                             16 * index);
+    }
+    if (!ANIM_MotionBank || id >= ANIM_MAINSEQUENCES) return nullptr;
+    return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_MotionBank + ANIM_HEADERS + 16 * id);
+}
+// 0 for an unknown id.
+inline int ANIM_GetSequenceLength(int id) {
+    if (!ANIM_GetSequenceHeader(id)) return 0;
+    return (id & ANIM_PITCHERBIT) ? ANIM_pbankSeqTotals[id & 0x7FFF] : ANIM_seqTotals[id];
+}
 int ANIM_GetSequenceRate(int id);   // 0 for an unknown id
 // The packed bytes of keyframe k of a sequence and how many bytes follow them in the bank.
 const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available);
@@ -327,7 +356,10 @@ uint32_t ANIM_BankGeneration();
 // runs overrun the count or the available bytes.
 int ANIM_DecodeKeyframe(int16_t *out, int count, const uint8_t *packed, int32_t available);
 void ANIM_FreeMotionBank();
-const ANIM_Skeleton *ANIM_GetSkeleton(int entry);
+inline const ANIM_Skeleton *ANIM_GetSkeleton(int entry) {
+    if (!ANIM_MotionBank || entry < 0 || entry >= ANIM_SKELETONS) return nullptr;
+    return reinterpret_cast<const ANIM_Skeleton *>(ANIM_MotionBank + ANIM_SKELTABLE) + entry;
+}
 const ANIM_BodyModel *ANIM_GetBodyModel(int index);
 
 // ---------------------------------------------------------------------------------------

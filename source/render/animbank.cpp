@@ -565,26 +565,6 @@ int ANIM_LoadPitcherBank(int resetReplay) {
     return 1;
 }
 
-const ANIM_SequenceHeader *ANIM_GetSequenceHeader(int id) {
-    if (id < 0) return nullptr;
-    if (id & ANIM_PITCHERBIT) {
-        const int index = id & 0x7FFF;
-        if (!ANIM_PitcherBank || ANIM_pitcherBankSize == 0 || index >= ANIM_PBANKSEQUENCES)
-            return nullptr;
-        const auto *head = reinterpret_cast<const ANIM_PitcherBankHead *>(ANIM_PitcherBank);
-        if (index >= head->count) return nullptr;
-        return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_PitcherBank + head->headers +
-                                                             16 * index);
-    }
-    if (!ANIM_MotionBank || id >= ANIM_MAINSEQUENCES) return nullptr;
-    return reinterpret_cast<const ANIM_SequenceHeader *>(ANIM_MotionBank + ANIM_HEADERS + 16 * id);
-}
-
-int ANIM_GetSequenceLength(int id) {
-    if (!ANIM_GetSequenceHeader(id)) return 0;
-    return (id & ANIM_PITCHERBIT) ? ANIM_pbankSeqTotals[id & 0x7FFF] : ANIM_seqTotals[id];
-}
-
 int ANIM_GetSequenceRate(int id) {
     const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(id);
     return h ? h->rate : 0;
@@ -602,11 +582,6 @@ const uint8_t *ANIM_KeyframeBytes(int id, int k, int32_t *available) {
 }
 
 uint32_t ANIM_BankGeneration() { return bankgeneration; }
-
-const ANIM_Skeleton *ANIM_GetSkeleton(int entry) {
-    if (!ANIM_MotionBank || entry < 0 || entry >= ANIM_SKELETONS) return nullptr;
-    return reinterpret_cast<const ANIM_Skeleton *>(ANIM_MotionBank + ANIM_SKELTABLE) + entry;
-}
 
 const ANIM_BodyModel *ANIM_GetBodyModel(int index) {
     if (!ANIM_MotionBank || index < 0 || index >= ANIM_BODYMODELS) return nullptr;
@@ -638,22 +613,6 @@ ANIM_StandInActor ANIM_standInActors[26];
 static ANIM_Part *actorpart(int actor) {
     if (ANIM_link.actorPart) return ANIM_link.actorPart(actor);
     return &ANIM_standInActors[actor].part;
-}
-
-int16_t *ANIM_JointAngles(const ANIM_Part *part) {
-    return part->jointAngles && ANIM_animAngles
-               ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointAngles - 1)
-               : nullptr;
-}
-int16_t *ANIM_JointPositions(const ANIM_Part *part) {
-    return part->jointPositions && ANIM_animAngles
-               ? reinterpret_cast<int16_t *>(ANIM_animAngles + part->jointPositions - 1)
-               : nullptr;
-}
-float *ANIM_BoneMatrices(const ANIM_Part *part) {
-    return part->boneMatrices && ANIM_animAngles
-               ? reinterpret_cast<float *>(ANIM_animAngles + part->boneMatrices - 1)
-               : nullptr;
 }
 
 static int32_t low10() { return (ANIM_link.random15 ? ANIM_link.random15() : 0) & 1023; }

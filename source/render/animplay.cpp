@@ -47,9 +47,25 @@ void putangles(int16_t *to, Row from) {
     std::memcpy(to, &r, sizeof r);
 }
 
+// Two joints' rows taken whole, as unsigned 16-bit lanes (their sums wrap as the low bits
+// of the true sums do), and the lanes of their pads.
+typedef uint16_t Rows __attribute__((vector_size(16)));
+constexpr Rows ROWPADS = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+
+Rows loadrows(const int16_t *p) {
+    Rows r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
 // The three angles of each of the first joints rows of from into to, the pads of to kept.
 void copyangles(int16_t *to, const int16_t (*from)[4], int joints) {
-    for (int j = 0; j < joints; j++) putangles(to + 4 * j, loadrow(from[j]));
+    int j = 0;
+    for (; j + 2 <= joints; j += 2) {
+        const Rows r = (loadrows(from[j]) & ~ROWPADS) | (loadrows(to + 4 * j) & ROWPADS);
+        std::memcpy(to + 4 * j, &r, sizeof r);
+    }
+    if (j < joints) putangles(to + 4 * j, loadrow(from[j]));
 }
 
 // A sequence's keyframes as the stepper reads them, worked out the first time the sequence
@@ -157,12 +173,25 @@ void moveabsolute(Eval &e, int axis, int32_t value) {
 
 void onestep(Eval &e) {
     ANIM_Part *p = e.part;
-    // Each angle plus its step, wrapped as wrapangle wraps it: a joint's three at once.
-    for (int j = 0; j < e.joints; j++) {
-        const WideRow sum = __builtin_convertvector(loadrow(e.angles + 4 * j), WideRow) +
+    // Each angle plus its step, wrapped as wrapangle wraps it: two joints' angles at once.
+    // The wrap reads the sum's low 13 bits, which the 16-bit sum keeps, and its sign, which
+    // is the 16-bit sum's unless the addition overflowed.
+    int16_t *angles = e.angles;
+    const int joints = e.joints;
+    int j = 0;
+    for (; j + 2 <= joints; j += 2) {
+        const Rows a = loadrows(angles + 4 * j), step = loadrows(p->angleStep[j]);
+        const Rows sum = a + step;
+        const Rows negative = (sum ^ (~(a ^ step) & (a ^ sum))) >> 15;
+        const Rows off = 4095 + negative;
+        const Rows r = ((((sum + off) & 8191) - off) & ~ROWPADS) | (a & ROWPADS);
+        std::memcpy(angles + 4 * j, &r, sizeof r);
+    }
+    if (j < joints) {
+        const WideRow sum = __builtin_convertvector(loadrow(angles + 4 * j), WideRow) +
                             __builtin_convertvector(loadrow(p->angleStep[j]), WideRow);
         const WideRow off = 4095 - (sum >> 31);
-        putangles(e.angles + 4 * j, __builtin_convertvector(((sum + off) & 8191) - off, Row));
+        putangles(angles + 4 * j, __builtin_convertvector(((sum + off) & 8191) - off, Row));
     }
     for (int i = 0; i < 3; i++)
         p->rootOffset[i] = static_cast<int16_t>(p->rootOffset[i] + p->rootStep[i]);

@@ -15,9 +15,8 @@ int16_t clamp16(float v) {
     return static_cast<int16_t>(static_cast<int32_t>(c));
 }
 
-} // namespace
-
-void ANIM_JointRotation(const int16_t *a, int32_t yaw, float b, float w, float m, float *r) {
+// ANIM_JointRotation, where the bones are worked out.
+inline void jointrotation(const int16_t *a, int32_t yaw, float b, float w, float m, float *r) {
     const int32_t a2 = a[2] + yaw;
     const float s0 = ANIMFIX_JointSin(a[0]), c0 = ANIMFIX_JointCos(a[0]);
     const float s1 = ANIMFIX_JointSin(a[1]), c1 = ANIMFIX_JointCos(a[1]);
@@ -31,6 +30,12 @@ void ANIM_JointRotation(const int16_t *a, int32_t yaw, float b, float w, float m
     r[6] = b * (s1 * s0 * c2 - c0 * s2);
     r[7] = w * (-s0 * s2 - s1 * c0 * c2);
     r[8] = w * c1 * c2;
+}
+
+} // namespace
+
+void ANIM_JointRotation(const int16_t *a, int32_t yaw, float b, float w, float m, float *r) {
+    jointrotation(a, yaw, b, w, m, r);
 }
 
 namespace {
@@ -48,11 +53,9 @@ struct BoneInputs {
     int16_t offset[ANIM_MAXJOINTS][3] = {};
 };
 
-// One joint's matrix and translation (r) from its angles, the scales, mirror and yaw, and
-// either the root (no parent) or its bone offset and its parent's bones q.
-void posejointfrom(const int16_t *angles, int32_t yaw, float b, float w, float m,
-                   const int32_t *root, const int16_t *offset, const float *q, float *r) {
-    ANIM_JointRotation(angles, yaw, b, w, m, r);
+// One joint's translation (r[9..11]): the root (no parent), or its bone offset turned by
+// its parent's bones q and added to the parent's.
+inline void posetranslation(const int32_t *root, const int16_t *offset, const float *q, float *r) {
     if (!q) {
         for (int i = 0; i < 3; i++) r[9 + i] = static_cast<float>(root[i]);
     } else {
@@ -61,6 +64,14 @@ void posejointfrom(const int16_t *angles, int32_t yaw, float b, float w, float m
         r[10] = q[3] * ox + q[4] * oy + q[5] * oz + q[10];
         r[11] = q[6] * ox + q[7] * oy + q[8] * oz + q[11];
     }
+}
+
+// One joint's matrix and translation (r) from its angles, the scales, mirror and yaw, and
+// either the root (no parent) or its bone offset and its parent's bones q.
+void posejointfrom(const int16_t *angles, int32_t yaw, float b, float w, float m,
+                   const int32_t *root, const int16_t *offset, const float *q, float *r) {
+    jointrotation(angles, yaw, b, w, m, r);
+    posetranslation(root, offset, q, r);
 }
 
 // One joint's matrix and translation from its inputs and its parent's bones.
@@ -299,7 +310,10 @@ void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored
 
 namespace {
 
-// What the bones of a joint's grandparent are worked out from, for a chain from the root.
+// What a joint's position is worked out from, for a chain from the root: the frame's
+// scalars, the skeleton, and the angles of the joints it hangs from (its own turn it, not
+// where it is). The bones of the joint's grandparent are kept as well, which fix the chain
+// above it: they are worked out from the same but for the two lowest joints' angles.
 // (Filled in before it is read: only the angles of the chain's joints are compared.)
 struct ChainInputs {
     float b, w, m;
@@ -308,22 +322,25 @@ struct ChainInputs {
     const uint8_t *bank; // the skeleton's bank, its generation and the entry
     uint32_t generation;
     uint32_t skeleton;
-    int grandparent; // the joint whose bones are kept (it fixes the chain above it)
-    int depth;       // joints in the chain
-    int16_t angles[ANIM_MAXJOINTS][3]; // of the chain's joints from the grandparent up
-    bool operator==(const ChainInputs &o) const {
+    int joint;
+    int depth;                         // joints in the chain
+    int16_t angles[ANIM_MAXJOINTS][3]; // of the chain's joints, the joint's own at 0
+    // The same inputs for the chain's joints from the one at from up.
+    bool same(const ChainInputs &o, int from) const {
         return b == o.b && w == o.w && m == o.m && yaw == o.yaw &&
                std::memcmp(root, o.root, sizeof root) == 0 && bank == o.bank &&
-               generation == o.generation && skeleton == o.skeleton &&
-               grandparent == o.grandparent && depth == o.depth &&
-               std::memcmp(angles[2], o.angles[2], sizeof angles[0] * size_t(depth - 2)) == 0;
+               generation == o.generation && skeleton == o.skeleton && joint == o.joint &&
+               depth == o.depth &&
+               std::memcmp(angles[from], o.angles[from], sizeof angles[0] * size_t(depth - from)) ==
+                   0;
     }
 };
 
 struct ChainMemo {
     const ANIM_Part *part = nullptr;
     ChainInputs in{};
-    float bones[12] = {};
+    float bones[12] = {}; // the grandparent's
+    int32_t out[3] = {};  // the joint's position
 };
 
 ChainMemo chainmemos[BONECACHES];
@@ -341,8 +358,8 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     // go the whole way.
     if (!skel || !angles || !bones || !ANIM_JointPositions(part) || joint < 0 ||
         joint >= skel->joints || joint >= part->poseJoints || joint >= bonecount(part, skel) ||
-        (findcache(part, bones) && !part->bonesDirty && part->facing == part->bonesFacing &&
-         part->bonesMirrored == mirrored))
+        (!part->bonesDirty && part->facing == part->bonesFacing &&
+         part->bonesMirrored == mirrored && findcache(part, bones)))
         return ANIM_GetJointPosition(part, joint, out);
     // The joint and those it hangs from, up to the root; a parent out of range or a loop
     // leaves it to the whole way as well.
@@ -364,40 +381,49 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     in.bank = ANIM_MotionBank;
     in.generation = ANIM_BankGeneration();
     in.skeleton = part->skeleton;
-    in.grandparent = depth > 2 ? chain[2] : -1;
+    in.joint = joint;
     in.depth = depth;
-    for (int d = 2; d < depth; d++) std::memcpy(in.angles[d], angles + 4 * chain[d], 6);
-    // The joints from the root down to the joint's grandparent mostly stand as they stood
-    // when this part last asked (the head turn asks again after turning only the neck).
-    // Each joint's bones go into the buffer its parent's are not in.
-    float work[2][12];
-    const float *q = nullptr;
-    float *r = work[0];
-    int from = depth - 1;
-    ChainMemo &memo = chainmemo(part);
-    if (depth > 2 && memo.part == part && memo.in == in) {
-        q = memo.bones;
-        from = 1;
-    }
-    for (int d = from; d >= 0; d--) {
-        const int j = chain[d];
-        int16_t offset[3];
-        std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * j, sizeof offset);
-        posejointfrom(angles + 4 * j, in.yaw, in.b, in.w, in.m, in.root, offset, q, r);
-        if (d == 2) {
-            memo.part = part;
-            memo.in = in;
-            std::memcpy(memo.bones, r, sizeof memo.bones);
-        }
-        q = r;
-        r = r == work[0] ? work[1] : work[0];
-    }
+    for (int d = 1; d < depth; d++) std::memcpy(in.angles[d], angles + 4 * chain[d], 6);
     // The part's bones stand as a fresh computation leaves them.
     part->bonesDirty = 0;
     part->bonesFacing = part->facing;
     part->bonesMirrored = static_cast<uint8_t>(mirrored);
     std::memcpy(part->bonesPosition, position, sizeof part->bonesPosition);
-    for (int i = 0; i < 3; i++) out[i] = clamp16(q[9 + i]) >> 2; // q: the joint's bones
+    // The chain mostly stands as it stood when this part last asked: the joints from the
+    // root down to the joint's grandparent nearly always (the head turn asks again after
+    // turning only the neck), the whole chain often (a figure standing still).
+    ChainMemo &memo = chainmemo(part);
+    const bool known = memo.part == part;
+    if (known && memo.in.same(in, 1)) {
+        std::memcpy(out, memo.out, sizeof memo.out);
+        return;
+    }
+    // Each joint's bones go into the buffer its parent's are not in.
+    float work[2][12];
+    const float *q = nullptr;
+    float *r = work[0];
+    int from = depth - 1;
+    if (depth > 2 && known && memo.in.same(in, 2)) {
+        q = memo.bones;
+        from = 1;
+    }
+    for (int d = from; d >= 1; d--) {
+        const int j = chain[d];
+        int16_t offset[3];
+        std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * j, sizeof offset);
+        posejointfrom(angles + 4 * j, in.yaw, in.b, in.w, in.m, in.root, offset, q, r);
+        if (d == 2) std::memcpy(memo.bones, r, sizeof memo.bones);
+        q = r;
+        r = r == work[0] ? work[1] : work[0];
+    }
+    // The joint's own bones: only where it stands is asked for, not how it is turned.
+    int16_t offset[3];
+    std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * joint, sizeof offset);
+    posetranslation(in.root, offset, q, r);
+    for (int i = 0; i < 3; i++) out[i] = clamp16(r[9 + i]) >> 2;
+    memo.part = part;
+    memo.in = in;
+    std::memcpy(memo.out, out, sizeof memo.out);
 }
 
 void ANIM_GetJointPosition(ANIM_Part *part, int joint, int32_t *out) {

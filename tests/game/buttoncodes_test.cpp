@@ -160,6 +160,21 @@ TEST_F(ButtonCodesTest, SharedBeginningsAdvanceTogether) {
     for (int code = 32; code <= 39; code++) EXPECT_EQ(GAME_codeProgress[0][entryof(code)], 0u);
 }
 
+TEST_F(ButtonCodesTest, AnyCodesProgressIsDroppedWhenNothingIsUnderWay) {
+    // Progress in any one code's word, the table's first and last included, is dropped by a
+    // tick with nothing pressed and no countdown; other controllers' words are their own.
+    for (int i = 0; i < GAME_BUTTONCODES; i++) {
+        GAME_codeProgress[0][i] = 2;
+        GAME_codeProgress[5][i] = 2;
+        GAME_codeCountdown[0] = 0;
+        GAME_codeCountdown[5] = 3;
+        hold(0, 1);
+        for (int k = 0; k < GAME_BUTTONCODES; k++) ASSERT_EQ(GAME_codeProgress[0][k], 0u) << i;
+        EXPECT_EQ(GAME_codeProgress[5][i], 2u) << i;
+        GAME_codeProgress[5][i] = 0;
+    }
+}
+
 TEST_F(ButtonCodesTest, UserRecordsLetNoCodeCount) {
     FE_userRecordMode = 1;
     const int audio = AUDIO_journal.count;

@@ -116,6 +116,10 @@ TEST_F(Control, ConditionsOverKindsAndCodes) {
         {S, 0, 0xFFFF, 0xFFFF, 1, 99, 0},
         {S, 0, 0xFFFF, 0xFFFF, 6, 1, 0},
         {S, 0, 0xFFFF, 0xFFFF, 0, 1, 0},
+        {S, 0, 0xFFFF, 0xFFFF, -1, 1, 0},
+        {S, 0, 0xFFFF, 0xFFFF, 1, -1, 0},
+        {S, 0, 0xFFFF, 0xFFFF, 5, 0x41 + 128, 0},
+        {S, 0, 0xFFFF, 0xFFFF, 5 + 1000, 0x41, 0},
     };
     for (const Case &c : cases) {
         const CONTROLLER_Slot r = record(c.cfg, c.fresh, c.held, c.mode);

@@ -632,6 +632,55 @@ TEST_F(Field, HeadAimsFromWhereHeStands) {
     }
 }
 
+// The head's bearing and tilt toward a target are worked out again whenever the target is
+// elsewhere from the head along any axis: a fielder who looked at one point and then at
+// another turns his head as one who looked only at the other.
+TEST_F(Field, TheHeadAimsAfreshAtATargetMovedAlongAnyAxis) {
+    ANIM_InitActors();
+    GAME_Actor *lf = f(6), *twin = f(7);
+    FIELDER_Stand(lf, 0);
+    ticks(3);
+    int16_t *angles = ANIM_JointAngles(&lf->anim);
+    ASSERT_NE(angles, nullptr);
+    ASSERT_GT(lf->anim.poseJoints, ANIM_J_HEAD);
+    angles[4 * ANIM_J_CHEST + 2] = 0; // the body points where he faces
+    // High enough that the tilt is not at the neck's limit.
+    const int32_t at[3] = {lf->position[0] + 300, 6000, lf->position[2] + 3000};
+    for (int axis = 0; axis < 3; axis++) {
+        int32_t moved[3] = {at[0], at[1], at[2]};
+        moved[axis] += axis == 0 ? 400 : axis == 1 ? 3000 : -1500;
+        lf->anim.headYaw = 0;
+        for (int frame = 0; frame < 8; frame++) {
+            lf->anim.bonesDirty = 1;
+            ATBAT_AimHead(&lf->anim, at);
+        }
+        int16_t neck[4];
+        std::memcpy(neck, angles + 4 * ANIM_J_NECK, sizeof neck);
+        const ANIM_Part settled = lf->anim;
+        lf->anim.bonesDirty = 1;
+        ATBAT_AimHead(&lf->anim, moved);
+        const int16_t yaw = lf->anim.headYaw, tilt = lf->anim.headTilt;
+        EXPECT_TRUE(yaw != settled.headYaw || tilt != settled.headTilt) << axis;
+        // The twin stands where he stands, in the same pose (the same pose buffers), and
+        // looks at the moved point only.
+        std::memcpy(angles + 4 * ANIM_J_NECK, neck, sizeof neck);
+        twin->anim = settled;
+        std::memcpy(twin->position, lf->position, sizeof twin->position);
+        twin->anim.bonesDirty = 1;
+        ATBAT_AimHead(&twin->anim, moved);
+        EXPECT_EQ(twin->anim.headYaw, yaw) << axis;
+        EXPECT_EQ(twin->anim.headTilt, tilt) << axis;
+    }
+    for (GAME_Actor &a : GAME_actors) {
+        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
+        a.anim.poseJoints = 0;
+    }
+    for (GAME_Umpire &u : GAME_umpires) {
+        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
+        u.anim.poseJoints = 0;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // A play on the field: the ball launched by the ball code, the live tick's three steps and a
 // scripted loose-ball and fielding state.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace animtest;
 
 namespace {
@@ -79,6 +82,51 @@ TEST_F(AnimPlay, AnglesStepTheShorterWayRound) {
         EXPECT_EQ(angle(p, 5, 1), c.at4) << c.from << " to " << c.to;
         stepto(p, 8);
         EXPECT_EQ(angle(p, 5, 1), c.to) << c.from << " to " << c.to;
+    }
+}
+
+// A tick's step adds each joint's step to its angle and wraps the sum as a 32-bit sum wraps,
+// whatever the angle and the step held (gameplay may write any 16-bit angle, a restored game
+// any step), for an even and an odd number of joints alike; the pad beside each joint's
+// angles stays as it is.
+TEST_F(AnimPlay, AStepWrapsEachAnglesWholeSum) {
+    const auto wrapped = [](int32_t sum) {
+        const int32_t off = 4095 + (sum < 0);
+        return static_cast<int16_t>(((sum + off) & 8191) - off);
+    };
+    for (const int joints : {20, 19}) {
+        Seq &s = bank.seq(40);
+        s.joints = static_cast<uint16_t>(joints);
+        Key to = Key::make(joints, 3);
+        for (int j = 0; j < joints; j++)
+            for (int a = 0; a < 3; a++) to.angle(j, a, (j * 3 + a) * 397 % 8000 - 4000);
+        s.keys = {Key::make(joints, 0), to};
+        load();
+        ANIM_Part *p = player();
+        ANIM_StartSequence(p, 40, 0, 0);
+        stepto(p, 1);
+        int16_t *angles = ANIM_JointAngles(p);
+        // Angles and steps; the second pair's 16-bit sum overflows onto the other end of the
+        // half turn.
+        const int16_t held[][2] = {{32767, 4096}, {-32768, -4096}, {32000, 2000}, {-32000, -2000},
+                                   {8191, 1},     {-8192, -1},     {4096, 0},     {-4096, 4096},
+                                   {4095, 1},     {0, -4096},      {-30000, -4000}};
+        std::vector<int16_t> before(angles, angles + 4 * ANIM_MAXJOINTS);
+        for (int j = 0; j < joints; j++) {
+            for (int a = 0; a < 3; a++) {
+                before[size_t(4 * j + a)] = held[(j * 3 + a) % std::size(held)][0];
+                p->angleStep[j][a] = held[(j * 3 + a) % std::size(held)][1];
+            }
+            before[size_t(4 * j + 3)] = static_cast<int16_t>(0x1234 + j);
+        }
+        std::copy(before.begin(), before.end(), angles);
+        stepto(p, 2);
+        for (int j = 0; j < joints; j++) {
+            for (int a = 0; a < 3; a++)
+                EXPECT_EQ(angles[4 * j + a], wrapped(before[size_t(4 * j + a)] + p->angleStep[j][a]))
+                    << joints << " joints: " << j << "." << a;
+            EXPECT_EQ(angles[4 * j + 3], 0x1234 + j) << joints << " joints: pad " << j;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace animtest;
@@ -252,6 +253,66 @@ TEST_F(Skeleton, AJointAskedForOnceIsTheCachesJoint) {
         ANIM_GetJointPositionOnce(p, n - 1, once);
         ANIM_GetJointPosition(p, n - 1, cached);
         for (int i = 0; i < 3; i++) EXPECT_EQ(once[i], cached[i]) << round << " moved " << i;
+    }
+}
+
+// Asked for the same joint again, the answer follows a change of any one thing the joint's
+// place comes from (its parent's, grandparent's or the root's angles, the scales, facing,
+// mirror, root offset, position, the skeleton's bones), and only a turn of the joint itself
+// leaves it where it was: an answer kept from the question before would be stale.
+TEST_F(Skeleton, AJointAskedForOnceAgainFollowsEachOfItsInputs) {
+    ANIM_Part *p = player();
+    ANIM_StartSequence(p, 0, 300, 0);
+    ANIM_UpdateActor(p, where());
+    const int joint = 4;
+    ASSERT_GT(p->poseJoints, joint);
+    int16_t *a = ANIM_JointAngles(p);
+    int32_t *at = where();
+    for (int j = 0; j < p->poseJoints; j++)
+        for (int k = 0; k < 3; k++) a[4 * j + k] = int16_t((j * 577 + k * 211) % 2000 - 1000);
+    const auto angle = [&](int j) { return [=] { a[4 * j] = int16_t(a[4 * j] + 2048); }; };
+    int16_t *bone = reinterpret_cast<int16_t *>(
+        ANIM_MotionBank + ANIM_GetSkeleton(static_cast<int>(p->skeleton))->offsets + 6 * joint);
+    // The joint sits off its parent's x axis too, so the width scale moves it.
+    bone[1] = 24;
+    bone[2] = 12;
+    struct Change {
+        const char *what;
+        std::function<void()> make;
+        bool moves;
+    };
+    const Change changes[] = {
+        {"parent's angle", angle(joint - 1), true},
+        {"grandparent's angle", angle(joint - 2), true},
+        {"root's angle", angle(0), true},
+        {"own angle", angle(joint), false},
+        {"body scale", [&] { p->bodyScale *= 2; }, true},
+        {"width scale", [&] { p->widthScale *= 2; }, true},
+        {"facing", [&] { p->facing = (p->facing + 256) & 1023; }, true},
+        {"mirror", [&] { p->flags ^= ANIM_MIRRORED; }, true},
+        {"root offset", [&] { p->rootOffset[1] = int16_t(p->rootOffset[1] + 32 * 64); }, true},
+        {"position x", [&] { at[0] += 5; }, true},
+        {"position y", [&] { at[1] += 5; }, true},
+        {"position z", [&] { at[2] -= 5; }, true},
+        {"bone offset (a bank checked since)", [&] {
+             bone[0] = int16_t(bone[0] + 64);
+             // Any bank checked moves the generation on (this one too short to pass).
+             uint8_t tiny[4] = {};
+             int16_t totals[ANIM_MAINSEQUENCES];
+             EXPECT_EQ(ANIM_FixBank(tiny, 4, &ANIM_mainBankLayout, "tiny", totals), 0);
+         }, true},
+    };
+    for (const Change &c : changes) {
+        p->bonesDirty = 1;
+        int32_t before[3], after[3], cached[3];
+        ANIM_GetJointPositionOnce(p, joint, before);
+        c.make();
+        p->bonesDirty = 1;
+        ANIM_GetJointPositionOnce(p, joint, after);
+        p->bonesDirty = 1;
+        ANIM_GetJointPosition(p, joint, cached);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(after[i], cached[i]) << c.what << " " << i;
+        EXPECT_EQ(std::memcmp(before, after, sizeof before) != 0, c.moves) << c.what;
     }
 }
 
