@@ -509,7 +509,8 @@ void RUNNER_DeliveryGo() {
         const int kind = goorder(r) ? goorder(r) : CPUMGR_RunnerGoKind(GAME_ActorIndex(r));
         if (!kind) continue;
         setgo(r, kind);
-        const int d = 50 + (GAME_Rand15() & 7) + (GAME_Rand15() & 7) - reaction(r) / 15;
+        const int d =
+            TUNE_STEAL_GO_DELAY + (GAME_Rand15() & 7) + (GAME_Rand15() & 7) - reaction(r) / 15;
         r->reactionDelay = uint8_t(std::clamp(d, 0, 255));
     }
 }

@@ -142,6 +142,15 @@ constexpr int32_t TUNE_ROUND_BASE_REACH = 480;
 // on a double 76%, triples 0.38 and R/G 5.88.
 constexpr int TUNE_ROUND_BASE_MARGIN = -80;
 
+// A computer runner sent on the pitch (a steal or a hit-and-run) breaks this many ticks, plus
+// two draws of 0..7 less his reaction / 15 (at least 0), after the pitcher starts his
+// delivery. Designed 50: the delivery comes to its release in about 24 ticks, so he broke
+// with the pitch half way to the plate, and the catcher's throw beat him to second by half a
+// second (steals 0.17 and caught 0.15 a team a game over 150 games, 53% safe). Breaking
+// with the pitcher's first move: 0.26 and 0.11 (70%); with the manager's steal rows sending
+// quick runners as well (data/ai/manager.txt), 0.39 and 0.32 over 500 games.
+constexpr int TUNE_STEAL_GO_DELAY = 0;
+
 // ---------------------------------------------------------------------------------------
 // The difficulty presets.
 

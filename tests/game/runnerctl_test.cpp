@@ -414,3 +414,34 @@ TEST_F(RunField, RunnerFromSecondTakesTheTurnAtThirdWhenTheThrowCannotBeatHim) {
         }
     }
 }
+
+// A computer runner sent at the delivery breaks with the pitcher's first move: he is on his
+// way to second within the ticks the delivery takes to come to its release (about 24),
+// whatever his draws; a runner with no order stays.
+TEST_F(RunField, RunnerSentAtTheDeliveryBreaksBeforeThePitchIsReleased) {
+    for (const bool sent : {true, false}) {
+        for (int seed = 1; seed <= 8; seed++) {
+            SCOPED_TRACE(testing::Message() << "sent " << sent << " seed " << seed);
+            SetUp();
+            setbases(1);
+            GAME_randomState[0] = uint32_t(seed * 7919);
+            GAME_state[GAME_RUNPHASE] = 1;
+            GAME_playState = 12;
+            give(1);
+            GAME_Actor *r = runner(1);
+            if (sent) RUNNER_SetGoFlags(2);
+            RUNNER_DeliveryGo();
+            for (int t = 0; t < 22; t++) {
+                RUNNER_Control();
+                ticks(1);
+            }
+            if (sent) {
+                EXPECT_EQ(r->targetBase, 2);
+                EXPECT_NE(r->actionWord, 0);
+            } else {
+                EXPECT_EQ(r->targetBase, 1);
+                EXPECT_EQ(r->actionWord, 0);
+            }
+        }
+    }
+}

@@ -33,31 +33,38 @@ void endball(int end) {
 // How the runners on base at the pitch ended a ball in play, read when its result is logged
 // (the runner slots still hold the runners by the base they started on, each with the base he
 // reached, or his run state once he has come home). Each entry: the result, the starting
-// base, outs at the pitch below 2 only, and the base he must reach.
+// base, outs at the pitch below 2 only, the base he must reach, and the least carry bin of
+// the ball (0 any).
 struct Advance {
     int result, from;
     bool fewerThanTwo;
-    int reach;
+    int reach, carryBin;
     const char *name;
     double real;
 };
-const Advance advanceKinds[5] = {
-    {GAMELOG_FLYOUT, 3, true, 4, "fly out, runner on third scores (< 2 outs)", 70},
-    {GAMELOG_SINGLE, 2, true, 4, "single, runner from second scores (< 2 outs)", 60},
-    {GAMELOG_SINGLE, 1, false, 3, "single, runner from first to third or home", 28},
-    {GAMELOG_DOUBLE, 1, false, 4, "double, runner from first scores", 40},
-    {GAMELOG_FLYOUT, 2, true, 3, "fly out, runner on second to third (< 2 outs)", 0},
+constexpr int ADVANCEKINDS = 6;
+const Advance advanceKinds[ADVANCEKINDS] = {
+    {GAMELOG_FLYOUT, 3, true, 4, 0, "fly out, runner on third scores (< 2 outs)", 70},
+    {GAMELOG_FLYOUT, 3, true, 4, 4, "  the fly carried 200 ft or more", 0},
+    {GAMELOG_SINGLE, 2, true, 4, 0, "single, runner from second scores (< 2 outs)", 60},
+    {GAMELOG_SINGLE, 1, false, 3, 0, "single, runner from first to third or home", 28},
+    {GAMELOG_DOUBLE, 1, false, 4, 0, "double, runner from first scores", 40},
+    {GAMELOG_FLYOUT, 2, true, 3, 0, "fly out, runner on second to third (< 2 outs)", 0},
 };
+static_assert(ADVANCEKINDS * sizeof(int64_t) <= sizeof(REALISM_Counts::advanceChances));
 
 void advances(int c) {
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < ADVANCEKINDS; i++) {
         const Advance &a = advanceKinds[i];
         // Read past RUNNER_Slot: a runner who has scored and walked off is off the field.
         const GAME_Actor *r = GAME_ActorAt(GAME_block.runners[a.from]);
         if (c != a.result || !r || (a.fewerThanTwo && outsAtPitch >= 2)) continue;
+        if (ballCarryBin < a.carryBin) continue;
         counts->advanceChances[i]++;
         const bool scored = (r->playFlags & RUNNER_PF_RUNSTATE) != 0;
-        if (!(r->playFlags & RUNNER_PF_OUT) && (scored || (r->base >= a.reach && r->base <= 4)))
+        if (r->playFlags & RUNNER_PF_OUT)
+            counts->advanceOut[i]++;
+        else if (scored || (r->base >= a.reach && r->base <= 4))
             counts->advanceTaken[i]++;
     }
     if (c < GAMELOG_SINGLE || c > GAMELOG_TRIPLE) return;
@@ -267,11 +274,13 @@ void REALISM_Print(const REALISM_Counts &t, double carry100at28, int preset) {
     line("games to extra innings, %", 100.0 * share(t.extraInningGames, t.games), "%.1f", 6, 12);
     line("games past the 20th inning", double(t.pastTwentieth), "%.0f", 0, 0);
     std::printf("  %-44s %9lld\n", "the longest game, innings", (long long)t.longestGame);
-    std::printf("  %-44s %9s   %s\n", "runners on balls in play, %", "played", "chances, real");
-    for (int i = 0; i < 5; i++) {
+    std::printf("  %-44s %9s   %s\n", "runners on balls in play, %", "played",
+                "out, %; chances; real");
+    for (int i = 0; i < ADVANCEKINDS; i++) {
         const Advance &a = advanceKinds[i];
-        std::printf("  %-44s %9.1f   %lld", a.name,
+        std::printf("  %-44s %9.1f   %.1f; %lld", a.name,
                     100.0 * share(t.advanceTaken[i], t.advanceChances[i]),
+                    100.0 * share(t.advanceOut[i], t.advanceChances[i]),
                     (long long)t.advanceChances[i]);
         if (a.real > 0)
             std::printf(", about %.0f", a.real);

@@ -29,8 +29,9 @@ struct REALISM_Counts {
     int64_t kinds[6]; // batted balls by kind 1..5 (0 unknown)
     int64_t longest;  // the longest carry in feet
     // Runners on base when the ball is put in play: chances and how many took the extra base
-    // (the kinds are listed in realism.cpp), and runners put out on the bases on hits.
-    int64_t advanceChances[5], advanceTaken[5];
+    // (the kinds are listed in realism.cpp) or were put out trying, and runners put out on the
+    // bases on hits.
+    int64_t advanceChances[6], advanceTaken[6], advanceOut[6];
     int64_t outsOnHits;
 };
 
