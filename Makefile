@@ -28,6 +28,10 @@ FUZZ_MOVIE_RUNS ?= 2000
 # and rings, 3D models): about twenty seconds each beside the tests.
 FUZZ_SLOW_RUNS ?= 20000
 JOBS       ?= $(shell nproc)
+# The sanitizer build's tests run one more at a time than there are cores: the link games and
+# the programs a menu test starts wait on the real clock for part of their time, and on two
+# cores a third test fills what they leave idle.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) + 1 )))
 CMAKE_GEN  := -G Ninja
 
 .PHONY: all setup build data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
@@ -126,7 +130,7 @@ test: setup $(DATA_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/bu
 	  [ $$built -eq 0 ] && [ $$made -eq 0 ]
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore -LE 'soak|xvfb'
 	@$(MAKE) --no-print-directory fuzz-run > $(FUZZ_BUILD)/smoke.log 2>&1 & fuzz=$$!; \
-	  ( cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'soak|xvfb' ); tests=$$?; \
+	  ( cd $(TEST_BUILD) && ctest --output-on-failure -j $(TEST_JOBS) -LE 'soak|xvfb' ); tests=$$?; \
 	  wait $$fuzz; smoke=$$?; cat $(FUZZ_BUILD)/smoke.log; \
 	  [ $$tests -eq 0 ] && [ $$smoke -eq 0 ]
 

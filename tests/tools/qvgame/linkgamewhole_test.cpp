@@ -10,9 +10,9 @@ using namespace wholelink;
 
 // A machine under heavy load plays slowly: every wait is generous and bounded.
 constexpr int GAMESECONDS = 900;
-// The host's seed: its one-inning game is decided in the first inning (over some 29,000
-// ticks, about half a minute at the fastest timer), where others go to extra innings.
-const std::vector<std::string> SEEDED = {"--seed", "2"};
+// The host's seed: its one-inning game is decided in the first inning (over some 24,000
+// ticks, under half a minute at the fastest timer), where others go to extra innings.
+const std::vector<std::string> SEEDED = {"--seed", "7"};
 
 TEST_F(WholeLinkGame, OneInningOverTcp) {
     const std::string port = std::to_string(freeport(false));
@@ -40,7 +40,7 @@ TEST_F(WholeLinkGame, OneInningThroughTheLobby) {
     const std::vector<std::string> env = startlobby();
     ASSERT_FALSE(env.empty()) << slurp(dir + "/qvlobby.out");
     const std::string name = "Whole" + std::to_string(getpid());
-    start({{"ms-host", name}, {"--type", "4", "--seed", "2"}, env}, {{"ms-join", name}, {}, env}, 1);
+    start({{"ms-host", name}, {"--type", "4", "--seed", "7"}, env}, {{"ms-join", name}, {}, env}, 1);
     expectsamegame(GAMESECONDS);
     endhelper();
 }
