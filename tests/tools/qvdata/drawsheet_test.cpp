@@ -208,7 +208,8 @@ TEST_P(DrawSheet, FrontEndFontsDrawThinStrokesInTheTextColour) {
     for (const uint32_t shadow : {0xFF000000u, 0u}) { // labels' black, grids' none
         fillwindow(colour(0xFF1C3060));
         ASSERT_EQ(setfont(font), 1);
-        textramp(0xFFFFFFFF, shadow);
+        // (a colour of its own: the ramp of a remembered foreground is kept)
+        textramp(0xFFF0F0F0, shadow);
         fortextat("1", 4, 2);
         int bright = 0;
         for (int y = 0; y < 16; y++)
