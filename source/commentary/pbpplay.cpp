@@ -167,7 +167,9 @@ int Homerun(int slam, int team, int flag) {
     return end(0);
 }
 
-int PlayHomerComment(int kind, int flagA, int value, int flagB) {
+// The home-run state passes the landing point's distance in feet last, after the byte of a
+// ball a fielder failed to hold (which no list reads).
+int PlayHomerComment(int kind, int flagA, int, int flagB) {
     kind = int8_t(kind); // the carry comes as a byte: 255 is "not over the wall"
     if (flagA)
         PBP_SayPhrase(homerHome);
@@ -176,9 +178,7 @@ int PlayHomerComment(int kind, int flagA, int value, int flagB) {
     else if (kind == 0)
         PBP_SayPhrase(flagB ? homerKind0A : homerKind0B);
     else if (kind == 1)
-        // The home-run state passes the landing point's distance in feet last (and the byte of
-        // a ball a fielder failed to hold as the value), so the far list goes by that distance.
-        PBP_SayPhrase(flagB > 400 ? homerFar : homerLong);
+        PBP_SayPhrase(flagB > 400 ? homerFar : homerLong); // far past 400 feet
     return end(0);
 }
 
