@@ -605,6 +605,22 @@ TEST_F(Field, LookKindsAndHeadSteps) {
     EXPECT_EQ(ATBAT_AngleDiff(8000, 100), 292);
 }
 
+namespace {
+
+// Leaves no actor or umpire on the pose buffers a head test made.
+void forgetposes() {
+    for (GAME_Actor &a : GAME_actors) {
+        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
+        a.anim.poseJoints = 0;
+    }
+    for (GAME_Umpire &u : GAME_umpires) {
+        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
+        u.anim.poseJoints = 0;
+    }
+}
+
+} // namespace
+
 // The head turns from where the pose puts it: a left fielder looking far straight ahead
 // keeps his head straight, though the pose's joint positions were never worked out for
 // where he stands.
@@ -622,14 +638,7 @@ TEST_F(Field, HeadAimsFromWhereHeStands) {
     const int32_t ahead[3] = {lf->position[0], 96, lf->position[2] + 8000};
     ATBAT_AimHead(&lf->anim, ahead);
     EXPECT_LE(std::abs(lf->anim.headYaw), 16);
-    for (GAME_Actor &a : GAME_actors) {
-        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
-        a.anim.poseJoints = 0;
-    }
-    for (GAME_Umpire &u : GAME_umpires) {
-        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
-        u.anim.poseJoints = 0;
-    }
+    forgetposes();
 }
 
 // The head's bearing and tilt toward a target are worked out again whenever the target is
@@ -671,14 +680,7 @@ TEST_F(Field, TheHeadAimsAfreshAtATargetMovedAlongAnyAxis) {
         EXPECT_EQ(twin->anim.headYaw, yaw) << axis;
         EXPECT_EQ(twin->anim.headTilt, tilt) << axis;
     }
-    for (GAME_Actor &a : GAME_actors) {
-        a.anim.jointAngles = a.anim.jointPositions = a.anim.boneMatrices = 0;
-        a.anim.poseJoints = 0;
-    }
-    for (GAME_Umpire &u : GAME_umpires) {
-        u.anim.jointAngles = u.anim.jointPositions = u.anim.boneMatrices = 0;
-        u.anim.poseJoints = 0;
-    }
+    forgetposes();
 }
 
 // ---------------------------------------------------------------------------------------
