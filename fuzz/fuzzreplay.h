@@ -25,13 +25,13 @@ GAME_Block GAME_block{};
 GAME_State &GAME_state = GAME_block.state;
 int32_t GAME_replayTickCount = 0;
 ANIM_GameLink ANIM_link{};
+// No motion bank is loaded without the game: no part has pose buffers.
+uint8_t *ANIM_animAngles = nullptr;
 FE_Settings FE_settings{};
 uint8_t FE_linkOption = 0;
 EMANAGER_State EMANAGER_state{};
 
 ANIM_Callback ANIM_CallbackOf(uint32_t) { return nullptr; }
-// No motion bank is loaded without the game: no part holds a pose to keep.
-int16_t *ANIM_JointAngles(const ANIM_Part *) { return nullptr; }
 void AUDIO_Command(int, int) {}
 void CAMERA_CycleReplayCamera(int) {}
 void CAMERA_LeaveReplayCamera() {}
