@@ -33,6 +33,10 @@ JOBS       ?= $(shell nproc)
 # cores a third test fills what they leave idle.
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) + 1 )))
 CMAKE_GEN  := -G Ninja
+# Every clone of the project shares ccache's results: a path inside the checkout counts
+# relative to it, so a second clone (or CI's) compiles what an earlier one compiled in no time.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup build data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
 
