@@ -188,7 +188,7 @@ TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
     }
 }
 
-// PLAYBALL on the calendar plays every game up to the chosen day (9 April, the ninth day),
+// PLAYBALL on the calendar plays every game up to the chosen day (3 April, the third day),
 // VIEWDAY opens that day; the same script run twice leaves the same league database.
 TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     const std::string script =
@@ -206,18 +206,19 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
         "wait screen 36\n"
         "expect text DAY4/NUM1 1\n"
         "expect text DAY3/NUM1 \n"
+        "expect text DAY6/NUM1 3\n"
         "expect text DAY12/NUM1 9\n"
-        "click DAY12\n"
+        "click DAY6\n"
         "click PLAYBALL\n"
         "wait screen 37 5000\n"
-        "expect text SEADATE 10th\n"
+        "expect text SEADATE 4th\n"
         "click SEASONCALENDAR\n"
         "wait screen 36\n"
-        "click DAY12\n"
+        "click DAY6\n"
         "click VIEWDAY\n"
         "wait screen 38\n"
         "expect text SEAMONTH April\n"
-        "expect text SEADATE 9th\n"
+        "expect text SEADATE 3rd\n"
         "click FORWARD\n"
         "wait screen 36\n";
     std::string databases[2];
@@ -229,8 +230,8 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
         close(fd);
         const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", path}, 300);
         EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("season day 9: 15 games simulated"), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("season day 10:"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("season day 3: 15 games simulated"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("season day 4:"), std::string::npos) << r.output;
         std::ifstream f(path, std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
