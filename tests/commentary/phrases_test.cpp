@@ -1116,12 +1116,20 @@ TEST_F(Builders, BallInPlayAndAfterThePlay) {
         const Clips shortone = say([] { PlayHomerComment(255, 0, 0, 300); });
         ASSERT_EQ(shortone.size(), 1u);
         EXPECT_EQ(keyof(shortone[0])->key, std::string("homer.short"));
-        // a visitor's ball well over the wall: the far list past 400 feet, as the home-run
-        // state passes its distance, else the long one
-        for (const auto &[feet, key] : {std::pair{430, "homer.far"}, std::pair{380, "homer.long"}}) {
-            const Clips far = say([&] { PlayHomerComment(1, 0, 0, feet); });
-            ASSERT_EQ(far.size(), 1u);
-            EXPECT_EQ(keyof(far[0])->key, std::string(key)) << feet;
+        // a visitor's ball over the wall (the distance in feet, flag B clear for a liner):
+        // still carrying, the far list past 400 feet for a ball hit in the air, else the long
+        // one; dropping in, the dropped-in list, or the line-drive one for a liner
+        const struct {
+            int kind, feet, air;
+            const char *key;
+        } homers[] = {
+            {1, 430, 1, "homer.far"},     {1, 380, 1, "homer.long"},    {1, 430, 0, "homer.long"},
+            {0, 380, 1, "homer.kind0.a"}, {0, 380, 0, "homer.kind0.b"},
+        };
+        for (const auto &c : homers) {
+            const Clips said = say([&] { PlayHomerComment(c.kind, 0, c.feet, c.air); });
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(keyof(said[0])->key, std::string(c.key)) << c.kind << " " << c.feet;
         }
     }
     // what each event says for the telling arguments (clip -1: any clip of the key given)
