@@ -852,7 +852,7 @@ TEST_F(Builders, PlayWordsClaimOnlyWhatTheMomentGuarantees) {
          {"easily", "trots"}},
         {"a fly that scores nobody from third",
          [] { PostPlaySacFlyNoScore(2); },
-         {"outfielder", "tags"}},
+         {"outfielder", "tags", "smart"}},
         {"a called third strike",
          [] { NonhitPlay(40, 70, 1, 5, 1, 3, 4); },
          {"corner", "edge", "outside"}},
