@@ -167,9 +167,11 @@ int Homerun(int slam, int team, int flag) {
     return end(0);
 }
 
-// The home-run state passes the landing point's distance in feet last, after the byte of a
-// ball a fielder failed to hold (which no list reads).
-int PlayHomerComment(int kind, int flagA, int, int flagB) {
+// The home-run state passes the distance in feet to where the ball comes down and flag B
+// set for a ball hit in the air (clear for a line drive): a ball that dropped in just beyond
+// the wall takes the dropped-in list, a liner the line-drive one; one still carrying takes
+// the far list past 400 feet.
+int PlayHomerComment(int kind, int flagA, int value, int flagB) {
     kind = int8_t(kind); // the carry comes as a byte: 255 is "not over the wall"
     if (flagA)
         PBP_SayPhrase(homerHome);
@@ -178,7 +180,7 @@ int PlayHomerComment(int kind, int flagA, int, int flagB) {
     else if (kind == 0)
         PBP_SayPhrase(flagB ? homerKind0A : homerKind0B);
     else if (kind == 1)
-        PBP_SayPhrase(flagB > 400 ? homerFar : homerLong); // far past 400 feet
+        PBP_SayPhrase(flagB && value > 400 ? homerFar : homerLong);
     return end(0);
 }
 

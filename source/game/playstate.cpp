@@ -530,8 +530,9 @@ void GAME_StateStrategy() {
     } else if ((GAME_Random() & 1) && runnerat(1) && !runnerat(2) && !runnerat(3) && balls == 0 &&
                strikes == 0 && GAME_state[GAME_OUTS] < 2) {
         say(16, "PrePitchMoveRunner");
+        // the runs of the side at bat first: the late remark is for a side that trails
         PrePitchMoveRunner(GAME_state[GAME_INNING], GAME_state[GAME_REGULATION],
-                           GAME_score[0], GAME_score[4]);
+                           GAME_score[4 * side], GAME_score[4 * (side ^ 1)]);
     }
     GAME_PrePitchReset();
     if (GAME_Actor *p = GAME_ActorAt(GAME_block.pitcher)) p->runSequence = RUNNER_NOCLOCK;

@@ -67,10 +67,16 @@ bool onbase(int b) {
         if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base == b) return true;
     return false;
 }
+// The runner of slot k on this play, whether still on the field or already gone to the
+// dugout after scoring (a runner who has left the field has no slot of the bases any more).
+const GAME_Actor *playrunner(int k) { return GAME_ActorAt(GAME_block.runners[k]); }
+// The runner crossed the plate on this play and is not out.
+bool scored(const GAME_Actor *r) {
+    return r && !isout(r) && (r->base == 4 || r->base == RUNNER_DUGOUT);
+}
 int runshome() {
     int n = 0;
-    for (int k = 0; k < 4; k++)
-        if (const GAME_Actor *r = RUNNER_Slot(k); r && !isout(r) && r->base >= 4) n++;
+    for (int k = 0; k < 4; k++) n += scored(playrunner(k)) ? 1 : 0;
     return n;
 }
 int gamestat(const GAME_Actor *a, int stat) {
@@ -156,8 +162,7 @@ namespace {
 void bunthitremarks() {
     if (!GAME_state[GAME_HITKIND] || GAME_state[202]) return;
     GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
-    const GAME_Actor *third = RUNNER_Slot(3);
-    const bool thirdscored = third && !isout(third) && third->base >= 4;
+    const bool thirdscored = scored(playrunner(3));
     if (GAME_state[BATTER_KINDBYTE] == BATTER_BUNT && !GAME_state[212]) {
         int advanced = 0;
         for (int k = 1; k < 4; k++)
@@ -176,9 +181,11 @@ void bunthitremarks() {
         const GAME_Actor *f = fielderofslot(GAME_state[280]);
         if (!f) return;
         say(12, "PlayErrorComment");
-        PlayErrorComment(STATS_GetPlayerStat((f->teamBits & GAME_TB_SIDE) ? 1 : 0,
-                                             int(f->teamBits & GAME_TB_SLOT), 0, 45, 0) + 1,
-                         playerid(f), GAME_state[277] == 2 ? 1 : 0);
+        // his errors of this game so far, this one not yet counted
+        const int errors = STATS_GetPlayerStat((f->teamBits & GAME_TB_SIDE) ? 1 : 0,
+                                               int(f->teamBits & GAME_TB_SLOT), STATS_THISGAME,
+                                               45, 0);
+        PlayErrorComment(errors + 1, playerid(f), GAME_state[277] == 2 ? 1 : 0);
         return;
     }
     const int side = batting();
@@ -193,8 +200,11 @@ void bunthitremarks() {
     if (!(GAME_state[283] & 2)) return;
     const GAME_Actor *first = RUNNER_Slot(1);
     const int kind = GAME_state[GAME_HITKIND];
-    if ((GAME_Random() & 3) == 0 && (kind == BATTER_FLY || kind == BATTER_LINER) && first &&
-        !isout(first) && first->base >= 2) {
+    // The draw is taken whatever was called, so that the game's numbers do not depend on it.
+    const bool draw = (GAME_Random() & 3) == 0;
+    if (draw && STRATEGY_state.STRATEGY_offense == 8 &&
+        (kind == BATTER_FLY || kind == BATTER_LINER) && first && !isout(first) &&
+        first->base >= 2) {
         say(18, "PostPlayHitNRun");
         PostPlayHitNRun(1, GAME_state[GAME_OUTS]);
         return;
@@ -471,8 +481,9 @@ void GAME_StateRecordPlay() {
             if (advanced) {
                 if (const GAME_Actor *f = fielderofslot(GAME_state[280])) {
                     say(12, "PlayErrorComment (Pickoff)");
-                    PlayErrorComment(STATS_GetPlayerStat(fielding, GAME_state[280], 0, 45, 0) + 1,
-                                     playerid(f), 1);
+                    PlayErrorComment(
+                        STATS_GetPlayerStat(fielding, GAME_state[280], STATS_THISGAME, 45, 0) + 1,
+                        playerid(f), 1);
                 }
             } else {
                 GAME_state[277] = 0;
@@ -540,16 +551,19 @@ void GAME_StateRecordPlay() {
                 say(18, "PostPlayBunt4Hit");
                 PostPlayBunt4Hit();
             }
-        } else if (GAME_state[GAME_HITKIND] == BATTER_FLY && r3) {
-            const auto runstate = [](const GAME_Actor *r) {
-                return r ? (r->playFlags & RUNNER_PF_RUNSTATE) : 0u;
-            };
-            if (!runstate(r3)) {
+        } else if (GAME_state[GAME_HITKIND] == BATTER_FLY && playrunner(3)) {
+            // The runner who stood on third: he held on a caught fly, or he scored (tagging
+            // up when it was caught) and was the only one to score. A runner out on the play
+            // did neither, and a batter out some other way made no sacrifice.
+            const GAME_Actor *third = playrunner(3);
+            const bool caught = GAME_state[FIELDER_GS_CAUGHTFLY] != 0;
+            if (caught && !isout(third) && third->base == 3) {
                 say(18, "PostPlaySacFlyNoScore");
-                PostPlaySacFlyNoScore(1 + (r1 ? 1 : 0) + (r2 ? 1 : 0));
-            } else if (!runstate(r2) && !runstate(r1)) {
+                PostPlaySacFlyNoScore(1 + (playrunner(1) ? 1 : 0) + (playrunner(2) ? 1 : 0));
+            } else if (scored(third) && !scored(playrunner(2)) && !scored(playrunner(1)) &&
+                       (caught || !isout(b))) {
                 say(18, "PostPlaySacFlyScore");
-                PostPlaySacFlyScore(isout(b) ? 1 : 0);
+                PostPlaySacFlyScore(caught ? 1 : 0);
             }
         }
     }

@@ -542,7 +542,7 @@ int GAME_BattedBallZone(int32_t x, int32_t z, int cached) {
             zone = -4;
         else if (a >= 897)
             zone = -1;
-        else if (a >= 257 && a <= 383)
+        else if (a >= 513 && a <= 639) // the mirror of -1 beyond the x line
             zone = -2;
         else
             zone = -3;
@@ -650,19 +650,29 @@ void GAME_StateHomeRun() {
     HUD_HideAllButMessage();
     const int side = GAME_state[GAME_BATTINGSIDE] & 1;
     if (GAME_state[256]) {
-        const bool slam = runnerat(1) && runnerat(2) && runnerat(3);
+        // The bases were loaded when the ball was hit: a runner who has already crossed the
+        // plate and left the field still holds his slot.
+        const auto aboard = [](int k) {
+            const GAME_Actor *r = GAME_ActorAt(GAME_block.runners[k]);
+            return r && !(r->playFlags & RUNNER_PF_OUT);
+        };
+        const bool slam = aboard(1) && aboard(2) && aboard(3);
         say(11, "Homerun");
         Homerun(slam ? 1 : 0, teamof(GAME_ActorAt(GAME_block.batter)), side);
-        int carry = 255;
+        // Where the ball comes down beyond the wall: the batted ball's predicted landing
+        // (the landing point kept for the fielders is pulled back to the wall); a ball that
+        // touched something on its way out comes down where it is.
+        const int32_t *land =
+            BALL_state.firstFlight ? BALL_state.targetPoint : BALL_state.position;
         const int32_t home[3] = {0, 0, 0};
-        if (BALL_state.overWall)
-            carry = GAME_PointDistance(home, BALL_state.landingPoint) >
-                            GAME_PointDistance(home, BALL_state.position) + 9
-                        ? 1
-                        : 0;
+        int carry = 255;
+        if (BALL_state.overWall) {
+            const int32_t now = GAME_PointDistance(home, BALL_state.position);
+            carry = GAME_PointDistance(home, land) > now + 9 ? 1 : 0;
+        }
         say(12, "PlayHomerComment");
-        PlayHomerComment(carry, side == 0 ? 1 : 0, GAME_state[277],
-                         GAME_PointDistance(home, BALL_state.landingPoint));
+        PlayHomerComment(carry, side == 0 ? 1 : 0, GAME_PointDistance(home, land),
+                         GAME_state[GAME_HITKIND] == BATTER_LINER ? 0 : 1);
         GAME_state[256] = 0;
     }
     CROWDEVENT_Homerun();

@@ -674,6 +674,7 @@ TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
         {8, {"left", "right", "the line"}},
         {9, {"left", "right", "center", "the line"}},
         {-1, {"left", "third", "behind"}},
+        {-2, {"right", "first", "behind", "out of the park", "of the line"}},
         {-3, {"left", "right", "first", "third"}},
         {-4, {"left", "right", "first", "third"}},
     };
@@ -851,7 +852,7 @@ TEST_F(Builders, PlayWordsClaimOnlyWhatTheMomentGuarantees) {
          {"easily", "trots"}},
         {"a fly that scores nobody from third",
          [] { PostPlaySacFlyNoScore(2); },
-         {"outfielder", "tags"}},
+         {"outfielder", "tags", "smart"}},
         {"a called third strike",
          [] { NonhitPlay(40, 70, 1, 5, 1, 3, 4); },
          {"corner", "edge", "outside"}},
@@ -860,6 +861,36 @@ TEST_F(Builders, PlayWordsClaimOnlyWhatTheMomentGuarantees) {
          [] { NonhitPlay(40, 70, 1, 5, 1, 1, 1); },
          {"arm", "ribs", "elbow", "up and in"}},
         {"a first walk", [] { NonhitPlay(40, 70, 1, 5, 4, 1, 2); }, {"four wide"}},
+        // before the pitch the booth guesses at the manager's mind; the play is not yet made
+        {"a bunt for a hit guessed at", [] { PrePitchBunt4Hit(); }, {"is creeping", "hit with"}},
+        {"a squeeze guessed at", [] { PrePitchSqueezeBunt(); }, {"here here", "infield's in"}},
+        {"a sacrifice bunt guessed at",
+         [] { PrePitchSacBunt(); },
+         {"he'll", "they'll", "sacrifice is on", "are charging"}},
+        {"a hit-and-run guessed at",
+         [] { PrePitchHitNRun(); },
+         {"are cheating", "has to", "be on on"}},
+        {"a take guessed at",
+         [] { PrePitchTakePitch(); },
+         {"he'll", "sign is on", "going to", "swing coming", "he's been"}},
+        {"a sacrifice fly wanted with nobody out",
+         [] { PrePitchSacFly(0); },
+         {"with one out", "brings"}},
+        {"an intentional walk guessed at",
+         [] { PrePitchIntentionalWalk(0); },
+         {"they'll", "stands up", "ones coming"}},
+        {"an intentional walk of a good hitter guessed at",
+         [] { PrePitchIntentionalWalk(1); },
+         {"they'll", "first base open"}},
+        {"a night game's opening",
+         [] { StartGame(0, 0, 1, 0, 0, 3, 5, 70, 0, 1); },
+         {"good day", "beautiful day", "great day", "day of", "another day", "on short rest",
+          "last time", "bounce back", ", today"}},
+        {"a slumping side", [] { GenericOffenseBad(0); }, {"baserunners so far"}},
+        {"a side down big",
+         [] { GenericOffenseBad(1); },
+         {"hole badly", "cold badly", "lineup badly", "quiet badly", "hit badly"}},
+        {"a side ahead", [] { GenericOffenseGood(0); }, {"on for them", "lead for them"}},
     };
     for (const auto &c : cases)
         for (int i = 0; i < 80; i++)
@@ -1116,12 +1147,20 @@ TEST_F(Builders, BallInPlayAndAfterThePlay) {
         const Clips shortone = say([] { PlayHomerComment(255, 0, 0, 300); });
         ASSERT_EQ(shortone.size(), 1u);
         EXPECT_EQ(keyof(shortone[0])->key, std::string("homer.short"));
-        // a visitor's ball well over the wall: the far list past 400 feet, as the home-run
-        // state passes its distance, else the long one
-        for (const auto &[feet, key] : {std::pair{430, "homer.far"}, std::pair{380, "homer.long"}}) {
-            const Clips far = say([&] { PlayHomerComment(1, 0, 0, feet); });
-            ASSERT_EQ(far.size(), 1u);
-            EXPECT_EQ(keyof(far[0])->key, std::string(key)) << feet;
+        // a visitor's ball over the wall (the distance in feet, flag B clear for a liner):
+        // still carrying, the far list past 400 feet for a ball hit in the air, else the long
+        // one; dropping in, the dropped-in list, or the line-drive one for a liner
+        const struct {
+            int kind, feet, air;
+            const char *key;
+        } homers[] = {
+            {1, 430, 1, "homer.far"},     {1, 380, 1, "homer.long"},    {1, 430, 0, "homer.long"},
+            {0, 380, 1, "homer.kind0.a"}, {0, 380, 0, "homer.kind0.b"},
+        };
+        for (const auto &c : homers) {
+            const Clips said = say([&] { PlayHomerComment(c.kind, 0, c.feet, c.air); });
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(keyof(said[0])->key, std::string(c.key)) << c.kind << " " << c.feet;
         }
     }
     // what each event says for the telling arguments (clip -1: any clip of the key given)

@@ -107,6 +107,8 @@ TEST(PlayState, BattedBallZones) {
         {"foul beside the z line", BATTER_FLY, 500, 2500, -3},
         {"foul over the wall", BATTER_FLY, 800, 7000, -4},
         {"foul on the far side of the z line", BATTER_FLY, 2000, 1150, -1},
+        {"foul on the far side of the x line", BATTER_FLY, -1150, -2000, -2},
+        {"foul beside the x line", BATTER_FLY, -2500, -500, -3},
     };
     for (const auto &c : cases) {
         GAME_state[GAME_HITKIND] = uint8_t(c.kind);
