@@ -509,7 +509,11 @@ void SIM_BallInPlay() {
         return SIM_GroundBall(batter, pitcher);
     }
     if (b <= 730) {
-        if (50 * k + 600 < d) return SIM_GroundBall(batter, pitcher);
+        // The hard grounder goes through up to 50 x contact + 550 (designed + 600). With the
+        // designed values here and at the long drive below, seasons played .279 / .351 / .458
+        // with 2.62 doubles and 4.74 runs a team a game; with both departures .276 / .348 /
+        // .441, 2.14 doubles and 4.52 runs (12 seeds).
+        if (50 * k + 550 < d) return SIM_GroundBall(batter, pitcher);
         return SIM_Single(batter, pitcher);
     }
     if (b <= 810) {
@@ -536,7 +540,9 @@ void SIM_BallInPlay() {
         return SIM_Single(batter, pitcher);
     }
     if (d <= SIM_HomeRunChance(h, w)) return SIM_HomeRun(batter, pitcher);
-    if (w > 3) return SIM_Double(batter, pitcher);
+    // The long drive that stays in the park is a double from power 5 (designed from power 4,
+    // which made most regulars' drives doubles; the figures at the hard grounder above).
+    if (w > 4) return SIM_Double(batter, pitcher);
     SIM_Single(batter, pitcher);
 }
 

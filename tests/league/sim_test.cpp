@@ -225,6 +225,75 @@ TEST_F(Sim, RecordersMoveTheBasesAndScore) {
     EXPECT_EQ(base(1), 11) << "forced to second by himself";
 }
 
+// A seed whose first two draws of the simulation (15 bits mod 1000) are a result roll in
+// lo..hi and the second draw d.
+uint32_t drawsfor(int lo, int hi, int d) {
+    for (uint32_t i = 1;; i++) {
+        const uint32_t s = i * 2654435761u;
+        randseed(s);
+        const int b = int(randnext() & 0x7FFF) % 1000;
+        const int second = int(randnext() & 0x7FFF) % 1000;
+        if (b >= lo && b <= hi && second == d) return s;
+    }
+}
+
+// A ball put in play on prepared draws, bases empty and nobody out: which hit the batter
+// gets for the result roll, the second draw and his ratings. The hard grounder goes through
+// up to 50 x contact + 550; the long drive that stays in the park is a double from power 5.
+TEST_F(Sim, BallInPlayOnPreparedDraws) {
+    enum { OUT, SINGLE, DOUBLE, HOMER };
+    // Raw 7-bit ratings and their values on the simulation's 0..10 scale.
+    constexpr int r0 = 0, r4 = 50, r5 = 63, r7 = 99;
+    static_assert(SIM_Rating(r4) == 4 && SIM_Rating(r5) == 5 && SIM_Rating(r7) == 7);
+    struct Case {
+        int lo, hi, d, contact, control, power, result;
+    } cases[] = {
+        // Hard grounders: contact 5 gets through up to 800, contact 0 up to 550, contact 7
+        // up to 900.
+        {631, 730, 800, r5, r0, r0, SINGLE},
+        {631, 730, 801, r5, r0, r0, OUT},
+        {631, 730, 550, r0, r0, r0, SINGLE},
+        {631, 730, 551, r0, r0, r0, OUT},
+        {631, 730, 900, r7, r0, r0, SINGLE},
+        {631, 730, 901, r7, r0, r0, OUT},
+        // Long drives: out of the park up to the home-run chance (225 for power 4, 350 for
+        // power 5 with no control), else a double from power 5 and a single below.
+        {900, 999, 225, r0, r0, r4, HOMER},
+        {900, 999, 226, r0, r0, r4, SINGLE},
+        {900, 999, 350, r0, r0, r5, HOMER},
+        {900, 999, 351, r0, r0, r5, DOUBLE},
+        {900, 999, 999, r0, r0, r7, DOUBLE},
+        // A fly ball is caught beyond 8 x control + 10.
+        {0, 275, 66, r0, r7, r0, SINGLE},
+        {0, 275, 67, r0, r7, r0, OUT},
+    };
+    const int batter = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " d " << c.d);
+        setup(3, 20, 2);
+        SIM_ResetGame();
+        GAME_state[GAME_BATTINGSIDE] = 1;
+        SIM_state.batter = batter;
+        for (int k = 0; k < 4; k++) SIM_state.bases[k] = -1;
+        PLAYERDB_PlayerRatings *r = ROSTER_ActorRatings(batter);
+        ASSERT_NE(r, nullptr);
+        PLAYERDB_SetAttribute(r, 15, c.contact);
+        PLAYERDB_SetAttribute(r, 16, c.control);
+        PLAYERDB_SetAttribute(r, 17, c.power);
+        PLAYERDB_SetAttribute(r, 22, r0); // speed
+        PLAYERDB_SetAttribute(r, 23, r0); // reaction
+        randseed(drawsfor(c.lo, c.hi, c.d));
+        SIM_BallInPlay();
+        const int got = batstat(batter, STATS_HOMERUNS)  ? HOMER
+                        : batstat(batter, STATS_DOUBLES) ? DOUBLE
+                        : batstat(batter, STATS_SINGLES) ? SINGLE
+                                                         : OUT;
+        EXPECT_EQ(got, c.result);
+        EXPECT_EQ(batstat(batter, STATS_HITS), got == OUT ? 0 : 1);
+        EXPECT_EQ(batstat(batter, STATS_ATBATS), 1);
+    }
+}
+
 // Whole games keep the scorer's identities.
 TEST_F(Sim, GamesKeepTheScorersIdentities) {
     int walkoffs = 0, skipped = 0, sacrifices = 0, errors = 0;
