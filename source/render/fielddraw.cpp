@@ -276,8 +276,20 @@ int FIELDDRAW_WallHitTest(const int32_t *a, const int32_t *b, int32_t *normal, i
     const int n = std::clamp(o.count, 0, FIELDDRAW_MAXSEGMENTS);
     const int64_t ax = a[0], az = a[2], bx = b[0], bz = b[2];
     const int32_t px = clamp32(bx - ax), pz = clamp32(bz - az);
+    // The path's box in plan. Within 2^30 of home plate no difference below is clamped, so a
+    // wall segment wholly to one side of the box is one the exact test turns down by its own
+    // box test: it is passed over without the test.
+    constexpr int64_t NEAR = int64_t{1} << 30;
+    const bool boxed = std::max({std::abs(ax), std::abs(az), std::abs(bx), std::abs(bz)}) < NEAR;
+    const int32_t lox = static_cast<int32_t>(std::min(ax, bx)),
+                  hix = static_cast<int32_t>(std::max(ax, bx));
+    const int32_t loz = static_cast<int32_t>(std::min(az, bz)),
+                  hiz = static_cast<int32_t>(std::max(az, bz));
     for (int i = 0; i < n; i++) {
         const FIELDDRAW_Point &e0 = o.point[2 * i], &e1 = o.point[2 * i + 1];
+        if (boxed && ((e0.x < lox && e1.x < lox) || (e0.x > hix && e1.x > hix) ||
+                      (e0.z < loz && e1.z < loz) || (e0.z > hiz && e1.z > hiz)))
+            continue;
         if (!FIELDDRAW_IntersectSegments(0, 0, px, pz, clamp32(e0.x - ax), clamp32(e0.z - az),
                                          clamp32(e1.x - ax), clamp32(e1.z - az)))
             continue;

@@ -310,42 +310,82 @@ void ANIM_PoseBones(const ANIM_Part *part, const int32_t *position, int mirrored
 
 namespace {
 
-// What a joint's position is worked out from, for a chain from the root: the frame's
-// scalars, the skeleton, and the angles of the joints it hangs from (its own turn it, not
-// where it is). The bones of the joint's grandparent are kept as well, which fix the chain
-// above it: they are worked out from the same but for the two lowest joints' angles.
-// (Filled in before it is read: only the angles of the chain's joints are compared.)
-struct ChainInputs {
-    float b, w, m;
-    int32_t yaw;
-    int32_t root[3];
-    const uint8_t *bank; // the skeleton's bank, its generation and the entry
-    uint32_t generation;
-    uint32_t skeleton;
-    int joint;
-    int depth;                         // joints in the chain
-    int16_t angles[ANIM_MAXJOINTS][3]; // of the chain's joints, the joint's own at 0
-    // The same inputs for the chain's joints from the one at from up.
-    bool same(const ChainInputs &o, int from) const {
-        return b == o.b && w == o.w && m == o.m && yaw == o.yaw &&
-               std::memcmp(root, o.root, sizeof root) == 0 && bank == o.bank &&
-               generation == o.generation && skeleton == o.skeleton && joint == o.joint &&
-               depth == o.depth &&
-               std::memcmp(angles[from], o.angles[from], sizeof angles[0] * size_t(depth - from)) ==
-                   0;
-    }
+// A joint's chain up to the root in a skeleton of the bank: the joints from the joint up
+// (the joint at 0) and their bone offsets, read from the bank once for the bank's
+// generation (its bytes stay as they are until the generation moves on). depth 0: the
+// chain leaves the joint to the whole way (a parent out of range or a loop).
+struct Chain {
+    const uint8_t *bank = nullptr;
+    uint32_t generation = 0;
+    uint32_t skeleton = 0;
+    int count = -1; // joints of the part's bones the chain was read for
+    int joint = -1;
+    int depth = 0;
+    int chain[ANIM_MAXJOINTS] = {};
+    int16_t offset[ANIM_MAXJOINTS][3] = {};
 };
 
+Chain chains[16];
+
+const Chain &chainof(const ANIM_Skeleton *skel, uint32_t skeleton, int count, int joint) {
+    Chain &c = chains[(static_cast<unsigned>(joint) * 3u + skeleton) & 15u];
+    const uint32_t generation = ANIM_BankGeneration();
+    if (c.bank == ANIM_MotionBank && c.generation == generation && c.skeleton == skeleton &&
+        c.count == count && c.joint == joint)
+        return c;
+    c.bank = ANIM_MotionBank;
+    c.generation = generation;
+    c.skeleton = skeleton;
+    c.count = count;
+    c.joint = joint;
+    c.depth = 0;
+    int depth = 0;
+    for (int j = joint;;) {
+        if (depth == count) return c;
+        c.chain[depth++] = j;
+        int16_t parent;
+        std::memcpy(&parent, ANIM_MotionBank + skel->parents + 2 * j, sizeof parent);
+        if (parent < 0) break;
+        if (parent >= count) return c;
+        j = parent;
+    }
+    for (int d = 0; d < depth; d++)
+        std::memcpy(c.offset[d], ANIM_MotionBank + skel->offsets + 6 * c.chain[d],
+                    sizeof c.offset[d]);
+    c.depth = depth;
+    return c;
+}
+
+// What a joint's position was last worked out from, for a chain from the root: the frame's
+// scalars, the chain, and the angles of the joints it hangs from (its own turn it, not
+// where it is), with the answer. The bones of the joint's grandparent are kept as well,
+// which fix the chain above it: they are worked out from the same but for the two lowest
+// joints' angles.
 struct ChainMemo {
     const ANIM_Part *part = nullptr;
-    ChainInputs in{};
-    float bones[12] = {}; // the grandparent's
-    int32_t out[3] = {};  // the joint's position
+    float b = 0, w = 0, m = 0;
+    int32_t yaw = 0;
+    int32_t root[3] = {};
+    const uint8_t *bank = nullptr;
+    uint32_t generation = 0;
+    uint32_t skeleton = 0;
+    int joint = -1;
+    int depth = 0;
+    int16_t angles[ANIM_MAXJOINTS][3] = {}; // of the chain's joints, from 1 up
+    float bones[12] = {};                   // the grandparent's
+    int32_t out[3] = {};                    // the joint's position
 };
 
 ChainMemo chainmemos[BONECACHES];
 
 ChainMemo &chainmemo(const ANIM_Part *part) { return chainmemos[homeslot(part)]; }
+
+// The frame's inputs the memo was worked out from, as they stand now.
+struct FrameScalars {
+    float b, w, m;
+    int32_t yaw;
+    int32_t root[3];
+};
 
 } // namespace
 
@@ -363,27 +403,12 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
         return ANIM_GetJointPosition(part, joint, out);
     // The joint and those it hangs from, up to the root; a parent out of range or a loop
     // leaves it to the whole way as well.
-    const int count = bonecount(part, skel);
-    int chain[ANIM_MAXJOINTS];
-    int depth = 0;
-    for (int j = joint;;) {
-        if (depth == count) return ANIM_GetJointPosition(part, joint, out);
-        chain[depth++] = j;
-        int16_t parent;
-        std::memcpy(&parent, ANIM_MotionBank + skel->parents + 2 * j, sizeof parent);
-        if (parent < 0) break;
-        if (parent >= count) return ANIM_GetJointPosition(part, joint, out);
-        j = parent;
-    }
+    const Chain &ch = chainof(skel, part->skeleton, bonecount(part, skel), joint);
+    if (ch.depth == 0) return ANIM_GetJointPosition(part, joint, out);
+    const int depth = ch.depth;
     const int32_t *position = ANIM_ActorPosition(part);
-    ChainInputs in;
+    FrameScalars in;
     framescalars(part, position, mirrored, in);
-    in.bank = ANIM_MotionBank;
-    in.generation = ANIM_BankGeneration();
-    in.skeleton = part->skeleton;
-    in.joint = joint;
-    in.depth = depth;
-    for (int d = 1; d < depth; d++) std::memcpy(in.angles[d], angles + 4 * chain[d], 6);
     // The part's bones stand as a fresh computation leaves them.
     part->bonesDirty = 0;
     part->bonesFacing = part->facing;
@@ -393,8 +418,20 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     // root down to the joint's grandparent nearly always (the head turn asks again after
     // turning only the neck), the whole chain often (a figure standing still).
     ChainMemo &memo = chainmemo(part);
-    const bool known = memo.part == part;
-    if (known && memo.in.same(in, 1)) {
+    const bool same = memo.part == part && memo.b == in.b && memo.w == in.w && memo.m == in.m &&
+                      memo.yaw == in.yaw && memo.root[0] == in.root[0] &&
+                      memo.root[1] == in.root[1] && memo.root[2] == in.root[2] &&
+                      memo.bank == ch.bank && memo.generation == ch.generation &&
+                      memo.skeleton == ch.skeleton && memo.joint == joint && memo.depth == depth;
+    // The highest chain joint from 1 up whose angles are not the memo's (0: none).
+    int changed = 0;
+    if (same)
+        for (int d = depth - 1; d >= 1 && !changed; d--) {
+            const int16_t *a = angles + 4 * ch.chain[d];
+            if (a[0] != memo.angles[d][0] || a[1] != memo.angles[d][1] || a[2] != memo.angles[d][2])
+                changed = d;
+        }
+    if (same && changed == 0) {
         std::memcpy(out, memo.out, sizeof memo.out);
         return;
     }
@@ -403,26 +440,34 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     const float *q = nullptr;
     float *r = work[0];
     int from = depth - 1;
-    if (depth > 2 && known && memo.in.same(in, 2)) {
+    if (depth > 2 && same && changed == 1) {
         q = memo.bones;
         from = 1;
     }
     for (int d = from; d >= 1; d--) {
-        const int j = chain[d];
-        int16_t offset[3];
-        std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * j, sizeof offset);
-        posejointfrom(angles + 4 * j, in.yaw, in.b, in.w, in.m, in.root, offset, q, r);
+        posejointfrom(angles + 4 * ch.chain[d], in.yaw, in.b, in.w, in.m, in.root, ch.offset[d], q,
+                      r);
         if (d == 2) std::memcpy(memo.bones, r, sizeof memo.bones);
         q = r;
         r = r == work[0] ? work[1] : work[0];
     }
     // The joint's own bones: only where it stands is asked for, not how it is turned.
-    int16_t offset[3];
-    std::memcpy(offset, ANIM_MotionBank + skel->offsets + 6 * joint, sizeof offset);
-    posetranslation(in.root, offset, q, r);
+    posetranslation(in.root, ch.offset[0], q, r);
     for (int i = 0; i < 3; i++) out[i] = clamp16(r[9 + i]) >> 2;
     memo.part = part;
-    memo.in = in;
+    memo.b = in.b;
+    memo.w = in.w;
+    memo.m = in.m;
+    memo.yaw = in.yaw;
+    std::memcpy(memo.root, in.root, sizeof memo.root);
+    memo.bank = ch.bank;
+    memo.generation = ch.generation;
+    memo.skeleton = ch.skeleton;
+    memo.joint = joint;
+    memo.depth = depth;
+    // Above the highest joint changed the memo's angles are the pose's already.
+    const int stored = same ? changed + 1 : depth;
+    for (int d = 1; d < stored; d++) std::memcpy(memo.angles[d], angles + 4 * ch.chain[d], 6);
     std::memcpy(memo.out, out, sizeof memo.out);
 }
 

@@ -157,6 +157,10 @@ TEST_F(FieldDraw, WallHitTestAnswersTheFirstStoredSegmentAndWhetherThePathClears
         {"over the far wall: its taller end decides", {0, 200, 1500}, {0, 250, 2500}, 2, 2000},
         {"below the far wall's taller end", {0, 199, 1500}, {0, 250, 2500}, 1, 2000},
         {"ending exactly at the near wall's end point", {-500, 0, 0}, {-500, 0, 1000}, 1, 1000},
+        {"ending exactly on the near wall's line", {0, 0, 0}, {0, 0, 1000}, 1, 1000},
+        {"from the near wall's line outward", {500, 0, 1000}, {900, 0, 1500}, 1, 1000},
+        {"beside the walls' ends, up to their line", {501, 0, 0}, {501, 0, 2000}, 0, 0},
+        {"starting just past the near wall", {0, 0, 1001}, {0, 0, 1999}, 0, 0},
         {"short of every wall", {0, 0, 0}, {0, 0, 999}, 0, 0},
     };
     for (const Case &c : cases) {

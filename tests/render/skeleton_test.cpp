@@ -285,6 +285,13 @@ TEST_F(Skeleton, AJointAskedForOnceAgainFollowsEachOfItsInputs) {
         {"parent's angle", angle(joint - 1), true},
         {"grandparent's angle", angle(joint - 2), true},
         {"root's angle", angle(0), true},
+        // Both at once: the grandparent's kept bones no longer serve the parent.
+        {"parent's and grandparent's angles",
+         [&] {
+             angle(joint - 1)();
+             angle(joint - 2)();
+         },
+         true},
         {"own angle", angle(joint), false},
         {"body scale", [&] { p->bodyScale *= 2; }, true},
         {"width scale", [&] { p->widthScale *= 2; }, true},

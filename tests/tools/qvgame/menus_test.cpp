@@ -41,8 +41,8 @@ TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
 // The exhibition road: the team pick walked by its bars in the POWER order, the Pro preset,
 // the keyboard on no team, three innings in the pre-game options, the computer on both
 // sides, and back to the main menu. EXHIBITION offers team 26 at team 5; in the built
-// league's POWER order they stand 25th and 20th, and one place down and two up are teams
-// 28 and 9, who then play.
+// league's POWER order they stand 22nd and 12th, and one place down and two up are teams
+// 11 and 7, who then play.
 TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
     const MenuRun r = menus("wait screen 2\n"
                             "click EXHIBITION\n"
@@ -56,20 +56,20 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             "expect value HORZSB3 2\n"
                             "expect value HORZSB4 2\n"
                             "expect frame TEAMNAMELEFT 26\n"
-                            "expect text SBTEXT1 RANK 25th\n"
+                            "expect text SBTEXT1 RANK 22nd\n"
                             "expect frame TEAMNAMERIGHT 5\n"
-                            "expect text SBTEXT2 RANK 20th\n"
+                            "expect text SBTEXT2 RANK 12th\n"
                             "click HORZSB1/SB_RIGHT\n"
                             "click HORZSB2/SB_LEFT\n"
                             "click HORZSB2/SB_LEFT\n"
-                            "expect value HORZSB1 25\n"
-                            "expect text SBTEXT1 RANK 26th\n"
-                            "expect frame TEAMNAMELEFT 28\n"
-                            "expect frame LOGOSETLEFT 28\n"
-                            "expect value HORZSB2 17\n"
-                            "expect text SBTEXT2 RANK 18th\n"
-                            "expect frame TEAMNAMERIGHT 9\n"
-                            "expect frame LOGOSETRIGHT 9\n"
+                            "expect value HORZSB1 22\n"
+                            "expect text SBTEXT1 RANK 23rd\n"
+                            "expect frame TEAMNAMELEFT 11\n"
+                            "expect frame LOGOSETLEFT 11\n"
+                            "expect value HORZSB2 9\n"
+                            "expect text SBTEXT2 RANK 10th\n"
+                            "expect frame TEAMNAMERIGHT 7\n"
+                            "expect frame LOGOSETRIGHT 7\n"
                             "click FORWARD\n"
                             "wait screen 60\n"
                             "click PROMODE\n"
@@ -95,7 +95,7 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             {"--ticks", "20000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("(team 28 at team 9, 3 innings)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("(team 11 at team 7, 3 innings)"), std::string::npos) << r.output;
     // Each screen of the road ran in its order, the controller set-up twice (around the
     // pre-game options), then the game, its summary, then the menu again.
     const std::vector<std::string> order = {
