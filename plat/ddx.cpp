@@ -226,7 +226,7 @@ uint32_t rgbof(uint32_t pixel, const DDXPIXELFORMAT &f, const DDXPALETTE *palett
     return (expand(pixel, f.rmask) << 16) | (expand(pixel, f.gmask) << 8) | expand(pixel, f.bmask);
 }
 
-uint32_t readpixel(const uint8_t *p, int bytes) {
+[[gnu::always_inline]] inline uint32_t readpixel(const uint8_t *p, int bytes) {
     switch (bytes) {
         case 1: return *p;
         case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
@@ -265,7 +265,7 @@ inline uint32_t yuvrgb(int y, int u, int v) {
 }
 
 // The colour of pixel (x, y) of a YUY2 surface.
-inline uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
+[[gnu::always_inline]] inline uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
     const uint8_t *pair = s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) +
                           static_cast<size_t>(x & ~1) * 2;
     return yuvrgb(pair[(x & 1) ? 2 : 0], pair[1], pair[3]);

@@ -88,7 +88,7 @@ template <bool SIX> void blend16(const void *s, void *d, int n) {
         const uint32_t c = load32(src), a = c >> 24;
         if (a >= 0x10 && a < 0xFC && load32(src + 4 * (n - 1)) == c &&
             load32(src + 4 * (n / 2)) == c) {
-            thread_local BLEND16TABLES<SIX> tables;
+            static BLEND16TABLES<SIX> tables; // drawing is on currentwindow: one thread at a time
             if (tables.colour != c) tables.make(c);
             for (int i = 0; i < n; i++) {
                 const uint32_t v = load32(src + 4 * i);
