@@ -1,6 +1,7 @@
 // The blit engine on the routes the game uses most (shape type to window depth), drawing a
 // 256 x 256 shape into a window of the same size, against copying the window's bytes.
 #include "blit.h"
+#include "draw.h"
 #include "drawwindow.h"
 #include "fatal.h"
 #include "mem.h"
@@ -95,5 +96,20 @@ void BM_Text(benchmark::State &state) {
     deletewindow(w);
 }
 BENCHMARK(BM_Text);
+
+// A front-end panel: a translucent 600 x 96 box blended over a 16-bit page, whole (a full
+// redraw) and inside one 40 x 16 dirty zone of it (a cell of the panel redrawn).
+void blendbox(benchmark::State &state, int zonex, int zoney, int zonew, int zoneh) {
+    static Setup setup;
+    WINDOW *w = createwindow(640, 480, 16, 0);
+    setwindow(w);
+    setcliprect(zonex, zoney, zonex + zonew, zoney + zoneh);
+    for (auto _ : state) fillrectalpha(20, 296, 600, 96, 0xDC202830u);
+    state.SetItemsProcessed(int64_t(state.iterations()) * zonew * zoneh);
+    nullwindow();
+    deletewindow(w);
+}
+BENCHMARK_CAPTURE(blendbox, whole, 20, 296, 600, 96);
+BENCHMARK_CAPTURE(blendbox, zone, 300, 320, 40, 16);
 
 } // namespace

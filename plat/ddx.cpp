@@ -226,7 +226,7 @@ uint32_t rgbof(uint32_t pixel, const DDXPIXELFORMAT &f, const DDXPALETTE *palett
     return (expand(pixel, f.rmask) << 16) | (expand(pixel, f.gmask) << 8) | expand(pixel, f.bmask);
 }
 
-uint32_t readpixel(const uint8_t *p, int bytes) {
+[[gnu::always_inline]] inline uint32_t readpixel(const uint8_t *p, int bytes) {
     switch (bytes) {
         case 1: return *p;
         case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
@@ -252,17 +252,32 @@ uint32_t packrgb(uint32_t rgb, const DDXPIXELFORMAT &f) {
            channel(rgb & 0xFF, f.bmask);
 }
 
-// The colour of pixel (x, y) of a YUY2 surface.
-uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
-    const uint8_t *pair = s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) +
-                          static_cast<size_t>(x & ~1) * 2;
-    return ddx_yuvtorgb(pair[(x & 1) ? 2 : 0], pair[1], pair[3]);
+// ddx_yuvtorgb for bytes, in 32 bits: with samples of 0 to 255 every sum stays under 2^26.
+inline uint32_t yuvrgb(int y, int u, int v) {
+    // BT.601 studio range in 16.16: 255/219 for luma, the chroma weights on 255/224.
+    const int32_t c = (y - 16) * 76309;
+    const int32_t d = u - 128, e = v - 128;
+    auto clamp8 = [](int32_t x) { return static_cast<uint32_t>(std::clamp((x + 32768) >> 16, 0, 255)); };
+    const uint32_t r = clamp8(c + 104597 * e);
+    const uint32_t g = clamp8(c - 25675 * d - 53279 * e);
+    const uint32_t b = clamp8(c + 132201 * d);
+    return r << 16 | g << 8 | b;
 }
 
-// Puts every shown overlay keyed onto primary s over the frame just made of its part r.
-void compositeoverlays(const DDXSURFACE *s, const DDXRECT &r, uint32_t *out) {
+// The colour of pixel (x, y) of a YUY2 surface.
+[[gnu::always_inline]] inline uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
+    const uint8_t *pair = s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) +
+                          static_cast<size_t>(x & ~1) * 2;
+    return yuvrgb(pair[(x & 1) ? 2 : 0], pair[1], pair[3]);
+}
+
+// Puts every shown overlay keyed onto primary s over the frame just made of its part r, and
+// marks the rows of the frame it wrote into in `overlaid` (h entries).
+void compositeoverlays(const DDXSURFACE *s, const DDXRECT &r, uint32_t *out, uint8_t *overlaid) {
     const int w = r.right - r.left;
     const int bytes = bytesof(s->format);
+    std::vector<int> columns; // the overlay's source column of each frame column
+    std::vector<uint32_t> line; // one source row of the overlay, stretched to the frame's columns
     for (DDXOBJECT *o : objects)
         for (DDXSURFACE *ov : o->surfaces) {
             if (ov->target != s || ov->lost || ov->locked) continue;
@@ -271,19 +286,36 @@ void compositeoverlays(const DDXSURFACE *s, const DDXRECT &r, uint32_t *out) {
             const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
             const int x0 = std::max(dr.left, r.left), x1 = std::min(dr.right, r.right);
             const int y0 = std::max(dr.top, r.top), y1 = std::min(dr.bottom, r.bottom);
+            if (x0 >= x1) continue;
+            columns.resize(static_cast<size_t>(x1 - x0));
+            line.resize(columns.size());
+            for (int x = x0; x < x1; x++)
+                columns[static_cast<size_t>(x - x0)] =
+                    sr.left + static_cast<int>(static_cast<int64_t>(x - dr.left) * sw / dw);
+            int linerow = -1;
             for (int y = y0; y < y1; y++) {
                 const int sy = sr.top + static_cast<int>(static_cast<int64_t>(y - dr.top) * sh / dh);
+                if (sy != linerow) { // rows stretched from one source row are alike
+                    int last = -1;
+                    uint32_t colour = 0;
+                    for (size_t i = 0; i < columns.size(); i++) {
+                        if (columns[i] != last) colour = yuy2pixel(ov, last = columns[i], sy);
+                        line[i] = colour;
+                    }
+                    linerow = sy;
+                }
                 const uint8_t *prow =
                     s->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
                 uint32_t *orow = out + static_cast<size_t>(y - r.top) * static_cast<size_t>(w);
-                for (int x = x0; x < x1; x++) {
-                    if (ov->keydest &&
-                        (!s->hasdestkey || readpixel(prow + x * bytes, bytes) != s->destkey))
-                        continue;
-                    const int sx =
-                        sr.left + static_cast<int>(static_cast<int64_t>(x - dr.left) * sw / dw);
-                    orow[x - r.left] = yuy2pixel(ov, sx, sy);
+                overlaid[y - r.top] = 1;
+                if (!ov->keydest) {
+                    std::copy(line.begin(), line.end(), orow + (x0 - r.left));
+                    continue;
                 }
+                if (!s->hasdestkey) continue;
+                for (int x = x0; x < x1; x++)
+                    if (readpixel(prow + x * bytes, bytes) == s->destkey)
+                        orow[x - r.left] = line[static_cast<size_t>(x - x0)];
             }
         }
 }
@@ -298,6 +330,17 @@ PLATWINDOW shownwindow(DDXSURFACE *s, DDXRECT *rect) {
     return window;
 }
 
+// What the last frame was made from, for a 16-bit primary: its pixels row by row, and the
+// rows an overlay was put over. A row whose pixels are the same again and that no overlay
+// covered is in the frame as it must be, and is not converted again.
+struct FRAMESOURCE {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> overlaid;
+    int width = 0, height = 0;
+    DDXPIXELFORMAT format{};
+};
+FRAMESOURCE framesource;
+
 void show(bool force) {
     DDXSURFACE *s = visible;
     if (!s || s->lost || s->locked || (!changed && !force)) return;
@@ -305,8 +348,12 @@ void show(bool force) {
     const PLATWINDOW window = shownwindow(s, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w < 1 || h < 1) return;
-    frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
     const int bytes = bytesof(s->format);
+    FRAMESOURCE &fs = framesource;
+    const bool reuse = bytes == 2 && frame.size() == area && framew == w && frameh == h &&
+                       fs.width == w && fs.height == h && sameformat(fs.format, s->format);
+    frame.resize(area);
     // 16-bit pixels go through a table of all 65536 values, made again when the format
     // changes.
     static std::vector<uint32_t> table16;
@@ -316,19 +363,37 @@ void show(bool force) {
         for (uint32_t v = 0; v < 65536; v++) table16[v] = rgbof(v, s->format, nullptr);
         tableformat = s->format;
     }
+    const size_t rowbytes = static_cast<size_t>(w) * 2;
+    if (bytes == 2) {
+        fs.pixels.resize(area * 2);
+        fs.overlaid.resize(static_cast<size_t>(h));
+        fs.width = w;
+        fs.height = h;
+        fs.format = s->format;
+    } else {
+        fs = FRAMESOURCE{};
+    }
     for (int y = 0; y < h; y++) {
         const uint8_t *row = s->memory.data() +
                              static_cast<size_t>(r.top + y) * static_cast<size_t>(s->pitch) +
                              static_cast<size_t>(r.left) * static_cast<size_t>(bytes);
         uint32_t *out = frame.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         if (bytes == 2) {
-            for (int x = 0; x < w; x++) out[x] = table16[readpixel(row + x * 2, 2)];
+            uint8_t *kept = fs.pixels.data() + static_cast<size_t>(y) * rowbytes;
+            if (reuse && !fs.overlaid[static_cast<size_t>(y)] &&
+                std::memcmp(kept, row, rowbytes) == 0)
+                continue;
+            std::memcpy(kept, row, rowbytes);
+            fs.overlaid[static_cast<size_t>(y)] = 0;
+            for (int x = 0; x < w; x++) out[x] = table16[row[2 * x] | row[2 * x + 1] << 8];
             continue;
         }
         for (int x = 0; x < w; x++)
             out[x] = rgbof(readpixel(row + x * bytes, bytes), s->format, s->palette);
     }
-    compositeoverlays(s, r, frame.data());
+    std::vector<uint8_t> scratch;
+    if (bytes != 2) scratch.resize(static_cast<size_t>(h));
+    compositeoverlays(s, r, frame.data(), bytes == 2 ? fs.overlaid.data() : scratch.data());
     framew = w;
     frameh = h;
     changed = false;

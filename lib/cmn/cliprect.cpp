@@ -191,12 +191,17 @@ void copyshapecentre(const SHAPEHEADER *shape, int x, int y) {
 }
 
 void fillrectalpha(int x, int y, int width, int height, uint32_t argb) {
-    if (width <= 0 || height <= 0) return;
-    WINDOW *w = createwindow(width, height, 32, 0);
+    // Only the part inside the clip rectangle is drawn, and every pixel of the box is the
+    // same colour: the box is cut to that part before it is made.
+    const WINDOW &c = currentwindow;
+    const int64_t x0 = std::max<int64_t>(x, c.minx), x1 = std::min<int64_t>(int64_t(x) + width, c.maxx);
+    const int64_t y0 = std::max<int64_t>(y, c.miny), y1 = std::min<int64_t>(int64_t(y) + height, c.maxy);
+    if (width <= 0 || height <= 0 || x0 >= x1 || y0 >= y1) return;
+    WINDOW *w = createwindow(int(x1 - x0), int(y1 - y0), 32, 0);
     if (!w) return;
     auto *bitmap = reinterpret_cast<SHAPEHEADER *>(w->bitmap);
-    fillmemdword(shapepixels(bitmap), size_t(w->rowbytes) * size_t(height), argb);
-    putshapeblend(bitmap, x, y);
+    fillmemdword(shapepixels(bitmap), size_t(w->rowbytes) * size_t(y1 - y0), argb);
+    putshapeblend(bitmap, int(x0), int(y0));
     deletewindow(w);
 }
 

@@ -57,9 +57,49 @@ void put32(const void *s, void *d, int n) {
 inline uint32_t ch(uint32_t c, int shift) { return c >> shift & 255; }
 inline uint32_t over(uint32_t s, uint32_t d, uint32_t a) { return blendchannel(s, d, a); }
 
+// blend16pixel of one translucent colour as three tables, one a destination channel: what
+// each value of the channel becomes, in place in the 16-bit pixel. Rows of one colour (the
+// blended boxes) go through them; the last colour's tables are kept.
+template <bool SIX> struct BLEND16TABLES {
+    uint32_t colour = 0; // alpha 0: none made yet
+    uint16_t red[32], green[SIX ? 64 : 32], blue[32];
+
+    void make(uint32_t c) {
+        const uint32_t a = c >> 24, r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+        for (uint32_t v = 0; v < 32; v++) {
+            red[v] = uint16_t(blendchannel(r, v << 3, a) >> 3 << (SIX ? 11 : 10));
+            blue[v] = uint16_t(blendchannel(b, v << 3, a) >> 3);
+        }
+        for (uint32_t v = 0; v < (SIX ? 64u : 32u); v++)
+            green[v] = uint16_t((SIX ? blendchannel(g, v << 2, a) >> 2 : blendchannel(g, v << 3, a) >> 3)
+                                << 5);
+        colour = c;
+    }
+    uint16_t over(uint16_t d) const {
+        return SIX ? uint16_t(red[d >> 11] | green[d >> 5 & 63] | blue[d & 31])
+                   : uint16_t(red[d >> 10 & 31] | green[d >> 5 & 31] | blue[d & 31]);
+    }
+};
+
 template <bool SIX> void blend16(const void *s, void *d, int n) {
     const auto *src = static_cast<const u8 *>(s);
     auto *dst = static_cast<u8 *>(d);
+    if (n >= 16) {
+        const uint32_t c = load32(src), a = c >> 24;
+        if (a >= 0x10 && a < 0xFC && load32(src + 4 * (n - 1)) == c &&
+            load32(src + 4 * (n / 2)) == c) {
+            static BLEND16TABLES<SIX> tables; // drawing is on currentwindow: one thread at a time
+            if (tables.colour != c) tables.make(c);
+            for (int i = 0; i < n; i++) {
+                const uint32_t v = load32(src + 4 * i);
+                if (v == c)
+                    store16(dst + 2 * i, tables.over(load16(dst + 2 * i)));
+                else
+                    blend16pixel<SIX>(dst + 2 * i, v);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; i++) blend16pixel<SIX>(dst + 2 * i, load32(src + 4 * i));
 }
 

@@ -206,31 +206,76 @@ void fortextramp(int x, int y, const uint8_t *sheet, int sx, int sy, int width, 
                 writepixel(x + col, y + row, textcolours.ramp[n]);
 }
 
+namespace {
+
+// A glyph (or the part of it inside the clip rectangle) on a 15- or 16-bit memory window. A
+// level whose colour's alpha is under the blend's threshold leaves its pixel as it is, as
+// does level 0 when `zero` is false, so those levels are not visited, and a sheet byte of two
+// such pixels (level 0 on both) is passed over at once.
+template <bool SIX>
+void blendglyph16(const WINDOW &w, const uint32_t *colours, bool zero, int x, int y,
+                  const u8 *sheet, int sx, int sy, int width, int height, int rowbytes) {
+    uint32_t kept = zero ? 0 : 1; // the levels that leave the pixel as it is
+    for (int k = 0; k < 16; k++)
+        if (colours[k] >> 24 < 0x10) kept |= 1u << k;
+    const bool pairs = kept & 1;
+    const int32_t *cols = w.coltable + x;
+    for (int row = 0; row < height; row++) {
+        const u8 *src = sheet + size_t(sy + row) * size_t(rowbytes);
+        u8 *line = w.bitmap + w.rowtable[y + row];
+        int col = 0, c = sx;
+        if ((c & 1) && col < width) { // a glyph starting on the low half of a byte
+            const int n = src[c >> 1] & 15;
+            if (!(kept >> n & 1)) blend16pixel<SIX>(line + cols[col], colours[n]);
+            col++, c++;
+        }
+        for (; col < width; col += 2, c += 2) {
+            const u8 b = src[c >> 1];
+            if (pairs && b == 0) continue;
+            const int hi = b >> 4, lo = b & 15;
+            if (!(kept >> hi & 1)) blend16pixel<SIX>(line + cols[col], colours[hi]);
+            if (col + 1 < width && !(kept >> lo & 1))
+                blend16pixel<SIX>(line + cols[col + 1], colours[lo]);
+        }
+    }
+}
+
+} // namespace
+
 void fortextblend(int x, int y, const uint8_t *sheet, int sx, int sy, int width, int height,
                   int rowbytes) {
     if (!fontdrawblock && !makedrawblock()) return;
     const WINDOW &w = currentwindow;
     const uint32_t *colours = blockcolours();
     const bool inside = x >= w.minx && y >= w.miny && x + width <= w.maxx && y + height <= w.maxy;
-    if (inside && !w.video && (w.bpp == 16 || w.bpp == 15 || w.bpp == 8)) {
+    if (inside && !w.video && w.bpp == 15) {
+        blendglyph16<false>(w, colours, true, x, y, sheet, sx, sy, width, height, rowbytes);
+        return;
+    }
+    if (inside && !w.video && w.bpp == 8) {
         const u8 *table = blocktable();
         for (int row = 0; row < height; row++) {
             u8 *line = w.bitmap + w.rowtable[y + row];
             for (int col = 0; col < width; col++) {
                 const int n = level4(sheet, rowbytes, sx + col, sy + row);
                 u8 *d = line + w.coltable[x + col];
-                if (w.bpp == 8)
-                    *d = table[n * 256 + *d];
-                else if (w.bpp == 16)
-                    blend16pixel<true>(d, colours[n]);
-                else
-                    blend16pixel<false>(d, colours[n]);
+                *d = table[n * 256 + *d];
             }
         }
         return;
     }
-    for (int row = 0; row < height; row++)
-        for (int col = 0; col < width; col++)
+    // The part of the glyph inside the clip rectangle: blendpixel leaves the rest.
+    const int x0 = std::max(x, w.minx), x1 = std::min(x + width, w.maxx);
+    const int y0 = std::max(y, w.miny), y1 = std::min(y + height, w.maxy);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!w.video && w.bpp == 16) {
+        // A glyph cut by the clip rectangle draws no level 0, as blendpixel's way does.
+        blendglyph16<true>(w, colours, inside, x0, y0, sheet, sx + x0 - x, sy + y0 - y, x1 - x0,
+                           y1 - y0, rowbytes);
+        return;
+    }
+    for (int row = y0 - y; row < y1 - y; row++)
+        for (int col = x0 - x; col < x1 - x; col++)
             if (const int n = level4(sheet, rowbytes, sx + col, sy + row))
                 blendpixel(x + col, y + row, colours[n]);
 }

@@ -768,6 +768,15 @@ void inplaydecision(int k, GAME_Actor *r) {
         grounddecision(k, r);
 }
 
+// A runner the computer runs, off both his base and the next one, while a fielder holds the
+// ball or throws it to another and nothing forces him on.
+bool caughtbetween(const GAME_Actor *r) {
+    if (humanrunner(r) || forcedbit(r)) return false;
+    if (GAME_block.ballHolder == GAME_NONE && GAME_block.ballReceiver == GAME_NONE) return false;
+    if (r->base > 3 || r->targetBase > 4) return false;
+    return !RUNNER_NearBase(r->position, r->base) && !RUNNER_NearBase(r->position, r->base + 1);
+}
+
 void applyone(int k, GAME_Actor *r) {
     RUNNER_Work &w = RUNNER_work;
     RUNNER_Decision &d = w.slot[k];
@@ -779,7 +788,20 @@ void applyone(int k, GAME_Actor *r) {
     if (w.newPress && humanrunner(r)) RUNNER_SetAdvance(r, 15);
     if (d.code == 0 || d.repeats < d.required) return;
     const int next = std::min(r->base + 1, 4);
-    switch (d.code) {
+    int code = d.code;
+    // Caught between bases, the runner turns each time the holder's step changes which base
+    // the ball is nearer: with a holder who turns with him (the catcher running at him and
+    // back to the plate) the two could go back and forth for ever. After his last turn he
+    // runs on to the base he is heading for, as if told to keep running there.
+    if (caughtbetween(r)) {
+        const bool forward = r->targetBase > r->base;
+        uint8_t &turns = r->spare[RUNNER_SP_TURNS];
+        if (turns >= RUNNER_RUNDOWNTURNS)
+            code = forward ? 4 : 3;
+        else if (forward ? code == 3 : code == 2 || code == 4)
+            turns++;
+    }
+    switch (code) {
         case 1: RUNNER_Brake(r); break;
         case 2:
         case 4:
@@ -811,7 +833,7 @@ void applyone(int k, GAME_Actor *r) {
         case 5:
         case 6:
             if (!RUNNER_NearBase(r->position, r->base)) {
-                if (d.code == 5)
+                if (code == 5)
                     RUNNER_LeadFurther(r);
                 else
                     RUNNER_LeadBack(r);
@@ -1024,6 +1046,9 @@ void RUNNER_Control() {
     std::memset(w.baseCommand, 0, sizeof w.baseCommand);
     w.allCommand = w.newPress = w.slideRequest = w.diveRequest = 0;
     w.tickCounter++;
+    if (phase() == 0) // each pitch counts the turns of a runner caught between bases afresh
+        for (int k = 0; k < 4; k++)
+            if (GAME_Actor *r = RUNNER_Slot(k)) r->spare[RUNNER_SP_TURNS] = 0;
     const GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
     w.flyMark = GAME_state[216] && !(GAME_state[GAME_OUTS] >= 2 && b && !isout(b)) ? 1 : 0;
     readcommands();

@@ -55,6 +55,47 @@ class RunPlay : public RunField {
         return t;
     }
     static bool out(const GAME_Actor *r) { return (r->playFlags & RUNNER_PF_OUT) != 0; }
+    // The runner from third caught between third and home on a ground ball, the batter safe
+    // at first: the runner at a point of the line heading for base 4 (home) or 3, the third
+    // baseman on his bag and the catcher holding the ball at a point of his own.
+    GAME_Actor *rundown(const int32_t *at, int heading, const int32_t *catcher, int speed = 50) {
+        setbases(4);
+        setrating(13, SPEED, speed);
+        fieldplay::readyplay();
+        FIELDER_InitCovers();
+        GAME_state[GAME_HITKIND] = 3;
+        GAME_state[GAME_RUNPHASE] = 3;
+        GAME_infieldFly = 1; // a ground ball: no infield fly
+        GAME_Actor *r = runner(3);
+        place(*r, at);
+        GAME_Actor *b = batter();
+        place(*b, RUNNER_BasePoint(1));
+        b->base = b->targetBase = b->previousTarget = 1;
+        if (heading == 4)
+            RUNNER_Advance(r, 3, 4, 1);
+        else
+            RUNNER_SendOn(r, 3, 1);
+        place(*f(5), RUNNER_BasePoint(3));
+        FIELDER_Stand(f(5), 512);
+        give(0);
+        place(*f(0), catcher);
+        std::memcpy(BALL_state.position, catcher, sizeof BALL_state.position);
+        GAME_playState = 24;
+        return r;
+    }
+    // Plays the rundown until the runner is out, scores or stands safe on a base; the ticks
+    // played, and the times he turned between third and home.
+    int playrundown(GAME_Actor *r, int limit, int *turns) {
+        int heading = r->targetBase;
+        return playuntil(limit, [&] {
+            if (r->targetBase != heading && r->targetBase <= 4) {
+                heading = r->targetBase;
+                ++*turns;
+            }
+            return out(r) || (r->playFlags & RUNNER_PF_RUNSTATE) ||
+                   (settled(r) && RUNNER_SafeOnBase(r));
+        });
+    }
     static bool settled(const GAME_Actor *r) {
         return out(r) || (r->actionWord == 0 && r->targetBase == r->base);
     }
@@ -164,41 +205,50 @@ TEST_F(RunPlay, SacrificeFlyScoresTheRunnerTaggingFromThird) {
 // and the catcher holding the ball: he turns back, turns again as the ball goes to third,
 // and is tagged at the plate.
 TEST_F(RunPlay, RundownBetweenThirdAndHome) {
-    setbases(4);
-    fieldplay::readyplay();
-    FIELDER_InitCovers();
-    GAME_state[GAME_HITKIND] = 3;
-    GAME_state[GAME_RUNPHASE] = 3;
-    GAME_infieldFly = 1; // a ground ball: no infield fly
-    GAME_Actor *r = runner(3);
     const int32_t *home = RUNNER_BasePoint(0), *bag = RUNNER_BasePoint(3);
     const int32_t midway[3] = {(home[0] + bag[0]) / 2, 0, (home[2] + bag[2]) / 2};
-    place(*r, midway);
-    // The batter reached first on the play.
-    GAME_Actor *b = batter();
-    place(*b, RUNNER_BasePoint(1));
-    b->base = b->targetBase = b->previousTarget = 1;
-    RUNNER_Advance(r, 3, 4, 1);
-    place(*f(5), bag);
-    FIELDER_Stand(f(5), 512);
-    give(0);
-    place(*f(0), home);
-    std::memcpy(BALL_state.position, home, sizeof BALL_state.position);
-    GAME_playState = 24;
-    int turns = 0, heading = r->targetBase;
-    const int t = playuntil(1200, [&] {
-        if (r->targetBase != heading) {
-            heading = r->targetBase;
-            turns++;
-        }
-        return out(r) || (r->playFlags & RUNNER_PF_RUNSTATE) ||
-               (settled(r) && RUNNER_SafeOnBase(r));
-    });
+    GAME_Actor *r = rundown(midway, 4, home);
+    int turns = 0;
+    const int t = playrundown(r, 1200, &turns);
     SCOPED_TRACE(t);
     EXPECT_TRUE(out(r));
     EXPECT_GE(turns, 2); // back toward third, then home again
-    EXPECT_FALSE(out(b));
+    EXPECT_FALSE(out(batter()));
     EXPECT_EQ(GAME_state[GAME_OUTS], 1);
     EXPECT_EQ(putouts(0), 1);
     EXPECT_EQ(assists(5), 1);
+}
+
+// The catcher, who has already run at the runner once, holds the ball up the line from the
+// plate. Each step he takes toward the runner makes home the runner's better base, and each
+// step back to the plate makes third his better one: the runner turned with every step and
+// the catcher with him, for as long as ten seconds (and in a league game for ever). A runner
+// turns back only so often; then he runs on, and the play ends in a tag or on a base.
+TEST_F(RunPlay, RundownEndsAfterTheRunnersLastTurn) {
+    const struct {
+        const char *what;
+        int runnerspeed, catcherspeed, arm;
+        int32_t runnerx, catcherx;
+        int heading;
+    } cases[] = {
+        {"heading home, the catcher 250 units up the line", 31, 35, 80, -790, -250, 4},
+        {"heading back to third", 31, 35, 80, -790, -250, 3},
+        {"a slow runner against a strong arm", 20, 20, 99, -900, -230, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t at[3] = {c.runnerx, 0, 11}, catcher[3] = {c.catcherx, 0, 10};
+        GAME_Actor *r = rundown(at, c.heading, catcher, c.runnerspeed);
+        setrating(0, SPEED, c.catcherspeed);
+        setrating(0, ARM, c.arm);
+        f(0)->fieldingWord |= FIELDER_FW_CHASING;
+        int turns = 0;
+        const int t = playrundown(r, 3000, &turns);
+        SCOPED_TRACE(t);
+        EXPECT_LT(t, 300); // five seconds
+        EXPECT_LE(turns, RUNNER_RUNDOWNTURNS);
+        EXPECT_TRUE(out(r) || (settled(r) && RUNNER_SafeOnBase(r)));
+        EXPECT_EQ(GAME_state[GAME_OUTS], out(r) ? 1 : 0);
+    }
 }

@@ -1,7 +1,9 @@
 // Drawing services: fills, boxes, lines and their clipping, the clip rectangle, colours
 // read back, blends and text ramps, rotation, projection and the pair sort.
+#include "blit.h"
 #include "draw.h"
 #include "drawfixture.h"
+#include "shape.h"
 #include "text.h"
 #include "view.h"
 
@@ -200,6 +202,50 @@ TEST_F(Draw, FillrectalphaBlendsOver) {
     for (int x = 0; x < 4; x++) writepixel(x, 0, 0xFF0000FF);
     fillrectalpha(1, 0, 2, 1, 0x80800000); // half red, premultiplied
     EXPECT_EQ(pixels(), (std::vector<uint32_t>{0xFF0000FF, 0xFF80007E, 0xFF80007E, 0xFF0000FF}));
+}
+
+// On 15- and 16-bit windows a blended box is blend16pixel of its colour over every pixel of
+// it inside the clip rectangle, one colour after another (each box's own), and a row of a
+// blended shape that holds other colours between its ends blends each pixel by its own.
+TEST_F(Draw, BlendedBoxesAndRowsOnSixteenBitWindowsAreBlend16PixelPerPixel) {
+    for (const int bpp : {16, 15}) {
+        window(40, 6, bpp);
+        auto paint = [](int x, int y) { return uint16_t(x * 0x0841 + y * 0x2C07 + (x * x) * 0x13); };
+        std::vector<uint16_t> want(40 * 6);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 40; x++) {
+                store16(currentwindow.bitmap + currentwindow.rowtable[y] + currentwindow.coltable[x],
+                        paint(x, y));
+                want[size_t(y * 40 + x)] = paint(x, y);
+            }
+        auto blend = [&](uint16_t &p, uint32_t c) {
+            if (bpp == 16)
+                blend16pixel<true>(&p, c);
+            else
+                blend16pixel<false>(&p, c);
+        };
+        setcliprect(2, 1, 37, 6);
+        for (const uint32_t c : {0x80402010u, 0x11100F01u, 0xFBF0E0D0u, 0x80402010u, 0x0F0F0F0Fu}) {
+            fillrectalpha(-5, 0, 50, 5, c);
+            for (int y = 1; y < 5; y++)
+                for (int x = 2; x < 37; x++) blend(want[size_t(y * 40 + x)], c);
+        }
+        resetcliprect();
+        WINDOW *row = createwindow(20, 1, 32, 0);
+        ASSERT_NE(row, nullptr);
+        auto *shape = reinterpret_cast<SHAPEHEADER *>(row->bitmap);
+        uint8_t *src = shapepixels(shape);
+        for (int x = 0; x < 20; x++)
+            store32(src + 4 * x, x == 4 || x == 12 ? 0xC0603000u
+                                 : x == 7 || x == 15 ? 0x08000000u
+                                                     : 0x80402010u);
+        putshapeblend(shape, 10, 5);
+        for (int x = 0; x < 20; x++) blend(want[size_t(5 * 40 + 10 + x)], load32(src + 4 * x));
+        deletewindow(row);
+        std::vector<uint16_t> got;
+        for (const uint32_t v : pixels()) got.push_back(uint16_t(v));
+        EXPECT_EQ(got, want) << bpp << " bpp";
+    }
 }
 
 TEST(View, RotationProjectionAndSort) {

@@ -143,6 +143,62 @@ TEST_F(Text, BlendDrawerClipsThroughBlendpixel) {
     EXPECT_EQ(pixel(0, 0), 0x80800000u);
 }
 
+// The blend drawer on 15- and 16-bit windows puts every level of the sheet over its pixel
+// as blend16pixel does, whichever half of a sheet byte the glyph starts on and whatever its
+// width, with level 0 transparent (whole bytes of it passed over) and with level 0 a colour
+// of its own, which must still be drawn under the glyph's empty bytes. A glyph cut by the
+// clip rectangle (16 bits) draws the levels but 0 inside it, as blendpixel does.
+TEST_F(Text, BlendDrawerOnSixteenBitWindowsIsBlend16PixelPerLevel) {
+    uint8_t sheet[3 * 6];
+    for (size_t i = 0; i < sizeof sheet; i++) sheet[i] = uint8_t(i * 0x3B + 0x71);
+    sheet[2] = sheet[3] = sheet[8] = 0; // bytes of two level-0 pixels
+    for (const int bpp : {16, 15}) {
+        window(14, 5, bpp);
+        for (const bool clipped : {false, true}) {
+            if (clipped && bpp == 15) continue;
+            for (const uint32_t zero : {0u, 0x60301000u, 0x0C0C0C0Cu}) {
+                uint32_t ramp[16];
+                ramp[0] = zero;
+                for (uint32_t k = 1; k < 16; k++) ramp[k] = (k * 17) << 24 | (k * 17) << 16 | k * 9;
+                ramp[7] = 0x08080808u; // under the threshold: leaves the pixel
+                for (int sx = 0; sx < 4; sx++)
+                    for (int width = 1; width <= 12 - sx; width++) {
+                        resetcliprect();
+                        setfontdrawramp(ramp);
+                        std::vector<uint16_t> want(14 * 5);
+                        for (int y = 0; y < 5; y++)
+                            for (int x = 0; x < 14; x++) {
+                                uint16_t &p = want[size_t(y * 14 + x)];
+                                p = uint16_t(0x1234 + x * 0x0841 + y * 0x3003);
+                                store16(currentwindow.bitmap + currentwindow.rowtable[y] +
+                                            currentwindow.coltable[x],
+                                        p);
+                            }
+                        if (clipped) setcliprect(3, 2, 8, 5);
+                        for (int row = 0; row < 3; row++)
+                            for (int col = 0; col < width; col++) {
+                                const int c = sx + col, b = sheet[row * 6 + c / 2];
+                                const int n = c & 1 ? b & 15 : b >> 4;
+                                const int px = 1 + col, py = 1 + row;
+                                if (clipped && (n == 0 || px < 3 || px >= 8 || py < 2)) continue;
+                                uint16_t &p = want[size_t(py * 14 + px)];
+                                if (bpp == 16)
+                                    blend16pixel<true>(&p, ramp[n]);
+                                else
+                                    blend16pixel<false>(&p, ramp[n]);
+                            }
+                        fortextblend(1, 1, sheet, sx, 0, width, 3, 6);
+                        std::vector<uint16_t> got;
+                        for (const uint32_t v : pixels()) got.push_back(uint16_t(v));
+                        EXPECT_EQ(got, want)
+                            << bpp << " bpp, level 0 " << std::hex << zero << std::dec << ", from column "
+                            << sx << ", " << width << " wide" << (clipped ? ", clipped" : "");
+                    }
+            }
+        }
+    }
+}
+
 TEST_F(Text, EightBitWindowsBlendThroughTheTable) {
     use(rampfont());
     window(4, 2, 8, 3);

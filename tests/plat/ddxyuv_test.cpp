@@ -155,6 +155,58 @@ TEST_F(DdxYuv, AnOverlayShowsStretchedWhereThePrimaryHoldsTheKey) {
     EXPECT_EQ(ddx_updateoverlay(ov, nullptr, primary, &same, DDXOVER_SHOW), DDX_OK);
 }
 
+// A frame shown after a few rows of the primary changed, and after an overlay came, moved and
+// went over rows that did not change, is the frame made from the primary and the overlay as
+// they are: rows kept from the last frame are only those that are still right.
+TEST_F(DdxYuv, EveryFrameIsThePrimaryAndOverlayAsTheyAreNow) {
+    open(ALL);
+    DDXSURFACE *ov = yuy2(DDXSURF_OVERLAY);
+    for (int y = 0; y < 240; y++) fill({0, y, 320, y + 1}, uint32_t(y * 0x0123 + 0x0801) & 0xFFFF);
+    auto expected = [&](const DDXRECT *over) {
+        void *a = nullptr;
+        int pitch = 0;
+        EXPECT_EQ(ddx_lock(primary, nullptr, &a, &pitch), DDX_OK);
+        std::vector<uint32_t> want(320 * 240);
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++) {
+                const uint8_t *p = static_cast<uint8_t *>(a) + y * pitch + x * 2;
+                const uint32_t v = p[0] | p[1] << 8, r = v >> 11, g = v >> 5 & 63, b = v & 31;
+                want[size_t(y * 320 + x)] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 |
+                                            (b << 3 | b >> 2);
+            }
+        EXPECT_EQ(ddx_unlock(primary), DDX_OK);
+        if (over) // the 4 x 2 overlay doubled: white on the left, red on the right
+            for (int y = over->top; y < over->bottom; y++)
+                for (int x = over->left; x < over->right; x++)
+                    want[size_t(y * 320 + x)] =
+                        x - over->left < 4 ? ddx_yuvtorgb(235, 128, 128) : ddx_yuvtorgb(81, 90, 240);
+        return want;
+    };
+    auto frame = [] {
+        std::vector<uint32_t> p;
+        int w = 0, h = 0;
+        EXPECT_EQ(ddx_lastframe(p, &w, &h), 1);
+        for (uint32_t &v : p) v &= 0xFFFFFF;
+        return p;
+    };
+    ddx_present(1);
+    EXPECT_EQ(frame(), expected(nullptr));
+    fill({10, 50, 20, 53}, 0xF81F); // three rows change
+    ddx_present(0);
+    EXPECT_EQ(frame(), expected(nullptr));
+    const DDXRECT first{40, 100, 48, 104}, second{200, 30, 208, 34};
+    ASSERT_EQ(ddx_updateoverlay(ov, nullptr, primary, &first, DDXOVER_SHOW), DDX_OK);
+    ddx_present(0);
+    EXPECT_EQ(frame(), expected(&first));
+    ASSERT_EQ(ddx_updateoverlay(ov, nullptr, primary, &second, DDXOVER_SHOW), DDX_OK);
+    ddx_present(0);
+    EXPECT_EQ(frame(), expected(&second)) << "the rows the overlay left show the primary again";
+    ASSERT_EQ(ddx_updateoverlay(ov, nullptr, nullptr, nullptr, DDXOVER_HIDE), DDX_OK);
+    fill({0, 239, 1, 240}, 0x1234);
+    ddx_present(0);
+    EXPECT_EQ(frame(), expected(nullptr));
+}
+
 TEST_F(DdxYuv, AStretchedBlitConvertsToTheDestinationFormat) {
     open(ALL);
     DDXSURFACE *s = yuy2(DDXSURF_OFFSCREEN);
