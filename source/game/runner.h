@@ -188,8 +188,9 @@ extern GAME_Actor *RUNNER_lastOut; // the last player put out
 // Control per tick (runnerctl.cpp)
 
 // A runner the computer runs, caught between two bases while the fielders hold the ball or
-// throw it among themselves, turns back at most this many times in a pitch; then he runs on to the base he is heading for. The
-// turns are counted in his actor's spare byte RUNNER_SP_TURNS (the fielding keeps bytes 0-2).
+// throw it among themselves, turns back at most this many times in a pitch; then he runs on
+// to the base he is heading for. The turns are counted in his actor's spare byte
+// RUNNER_SP_TURNS (the fielding keeps bytes 0-2).
 constexpr int RUNNER_RUNDOWNTURNS = 3;
 enum : int { RUNNER_SP_TURNS = 3 };
 
