@@ -5,6 +5,7 @@
 
 #include "audio.h"
 #include "ball.h"
+#include "blankbooth.h"
 #include "batter.h"
 #include "install.h"
 #include "pbp.h"
@@ -32,13 +33,7 @@ class BoothCalls : public RunField {
   protected:
     void SetUp() override {
         RunField::SetUp();
-        qvtest::writefile(dir.path() / "zpbypdat.off", std::string(size_t(PBP_OFFSETBYTES), '\0'));
-        qvtest::writefile(dir.path() / "zpbypdat.big", std::string(256, '\0'));
-        std::snprintf(INSTALL_paths.path[INSTALL_PBYP], INSTALL_PATHSIZE, "%s", dir.path().c_str());
-        GAME_state[GAME_HEADLESS] = 0;
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_Init();
+        pbptest::startblankbooth(dir.path());
         ASSERT_NE(PBP_queue.offsets, nullptr);
         PBP_SeedRandom(std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6}.data());
         STRATEGY_state.STRATEGY_offense = 0;

@@ -2,6 +2,7 @@
 // clip numbers, the lists inside their keys, the builders' edge cases on a small game with
 // a batter and a pitcher, the conditions, and every entry point over tables of arguments.
 #include "audio.h"
+#include "blankbooth.h"
 #include "eventlog.h"
 #include "gameblock.h"
 #include "gamestate.h"
@@ -447,14 +448,7 @@ class Builders : public testing::Test {
         std::memset(&STATS_gameBatting, 0, sizeof STATS_gameBatting);
         std::memset(&STATS_gamePitching, 0, sizeof STATS_gamePitching);
         STRATEGY_state.defense() = 0;
-        std::string off(size_t(PBP_OFFSETBYTES), '\0');
-        qvtest::writefile(dir.path() / "zpbypdat.off", off);
-        qvtest::writefile(dir.path() / "zpbypdat.big", std::string(256, '\0'));
-        std::snprintf(INSTALL_paths.path[INSTALL_PBYP], INSTALL_PATHSIZE, "%s", dir.path().c_str());
-        GAME_state[GAME_HEADLESS] = 0;
-        AUDIO_streamsEnabled = 1;
-        AUDIO_announcerVolume = 0x10000;
-        PBP_Init();
+        pbptest::startblankbooth(dir.path());
         ASSERT_NE(PBP_queue.offsets, nullptr);
         PBP_SeedRandom(std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6}.data());
     }
