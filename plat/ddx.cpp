@@ -252,17 +252,23 @@ uint32_t packrgb(uint32_t rgb, const DDXPIXELFORMAT &f) {
            channel(rgb & 0xFF, f.bmask);
 }
 
-// ddx_yuvtorgb for bytes, in 32 bits: with samples of 0 to 255 every sum stays under 2^26.
-inline uint32_t yuvrgb(int y, int u, int v) {
-    // BT.601 studio range in 16.16: 255/219 for luma, the chroma weights on 255/224.
-    const int32_t c = (y - 16) * 76309;
-    const int32_t d = u - 128, e = v - 128;
-    auto clamp8 = [](int32_t x) { return static_cast<uint32_t>(std::clamp((x + 32768) >> 16, 0, 255)); };
-    const uint32_t r = clamp8(c + 104597 * e);
-    const uint32_t g = clamp8(c - 25675 * d - 53279 * e);
-    const uint32_t b = clamp8(c + 132201 * d);
+// YUV to RGB, BT.601 studio range in 16.16: 255/219 for luma, the chroma weights on 255/224.
+// The sums are made in Wide: 32 bits hold them for byte samples (every one under 2^26), any
+// int needs 64.
+template <class Wide> uint32_t yuvmath(int y, int u, int v) {
+    const Wide c = static_cast<Wide>(y - 16) * 76309;
+    const Wide d = u - 128, e = v - 128;
+    auto clamp8 = [](Wide x) {
+        return static_cast<uint32_t>(std::clamp<Wide>((x + 32768) >> 16, 0, 255));
+    };
+    const uint32_t r = clamp8(c + Wide{104597} * e);
+    const uint32_t g = clamp8(c - Wide{25675} * d - Wide{53279} * e);
+    const uint32_t b = clamp8(c + Wide{132201} * d);
     return r << 16 | g << 8 | b;
 }
+
+// ddx_yuvtorgb for bytes, in 32 bits.
+inline uint32_t yuvrgb(int y, int u, int v) { return yuvmath<int32_t>(y, u, v); }
 
 // The colour of pixel (x, y) of a YUY2 surface.
 [[gnu::always_inline]] inline uint32_t yuy2pixel(const DDXSURFACE *s, int x, int y) {
@@ -975,18 +981,7 @@ int ddx_overlayshown(DDXSURFACE *ov) {
     return ov && ov->target ? 1 : 0;
 }
 
-uint32_t ddx_yuvtorgb(int y, int u, int v) {
-    // BT.601 studio range in 16.16: 255/219 for luma, the chroma weights on 255/224.
-    const int64_t c = static_cast<int64_t>(y - 16) * 76309;
-    const int d = u - 128, e = v - 128;
-    auto clamp8 = [](int64_t x) {
-        return static_cast<uint32_t>(std::clamp<int64_t>((x + 32768) >> 16, 0, 255));
-    };
-    const uint32_t r = clamp8(c + int64_t{104597} * e);
-    const uint32_t g = clamp8(c - int64_t{25675} * d - int64_t{53279} * e);
-    const uint32_t b = clamp8(c + int64_t{132201} * d);
-    return r << 16 | g << 8 | b;
-}
+uint32_t ddx_yuvtorgb(int y, int u, int v) { return yuvmath<int64_t>(y, u, v); }
 
 int32_t ddx_flip(DDXSURFACE *front, int) {
     if (!front) return DDXERR_INVALIDPARAMS;
