@@ -21,7 +21,9 @@ int ticksRun(const std::string &out) {
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + mark.size());
 }
 
-qvtest::RunResult play(const std::string &keys, int ticks = 1600, const std::string &team = "CPH") {
+// Each run is as long as its check needs: the pause menu answers from tick 100, the home
+// team waits to pitch from about 1,600 and the visitors' first batter stands in by 2,000.
+qvtest::RunResult play(const std::string &keys, int ticks, const std::string &team = "CPH") {
     qvtest::TempDir dir;
     qvtest::writefile(dir / "keys.txt", keys);
     return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", team,
@@ -32,16 +34,18 @@ qvtest::RunResult play(const std::string &keys, int ticks = 1600, const std::str
 
 TEST(PauseGame, EscHoldsAndResumesAndTheQuitPageEndsTheGame) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
-    const auto held = play("600 ESCAPE down\n608 ESCAPE up\n"
-                           "1000 ESCAPE down\n1008 ESCAPE up\n");
-    EXPECT_EQ(ticksRun(held.output), 1600) << held.output;
+    const auto held = play("100 ESCAPE down\n108 ESCAPE up\n"
+                           "500 ESCAPE down\n508 ESCAPE up\n",
+                           800);
+    EXPECT_EQ(ticksRun(held.output), 800) << held.output;
     // Up twice wraps past Exit to Desktop to Quit; Enter, then Down to Yes and Enter.
-    const auto quit = play("600 ESCAPE down\n608 ESCAPE up\n640 UP down\n648 UP up\n"
-                           "680 UP down\n688 UP up\n720 ENTER down\n728 ENTER up\n"
-                           "760 DOWN down\n768 DOWN up\n800 ENTER down\n808 ENTER up\n");
+    const auto quit = play("100 ESCAPE down\n108 ESCAPE up\n140 UP down\n148 UP up\n"
+                           "180 UP down\n188 UP up\n220 ENTER down\n228 ENTER up\n"
+                           "260 DOWN down\n268 DOWN up\n300 ENTER down\n308 ENTER up\n",
+                           800);
     const int ticks = ticksRun(quit.output);
-    EXPECT_GE(ticks, 800) << quit.output;
-    EXPECT_LE(ticks, 812) << quit.output;
+    EXPECT_GE(ticks, 300) << quit.output;
+    EXPECT_LE(ticks, 312) << quit.output;
 }
 
 // The names in the home team's batting box, in order.
@@ -65,14 +69,14 @@ TEST(PauseGame, SubstituteMadeOnTheRosterPageAppearsInTheBoxScore) {
     // The home team waits to pitch: Esc, Up three times wraps to Roster, Enter; down to the
     // shortstop's row, S (Yellow) for the bench, S on its first player, Esc.
     std::string keys;
-    int tick = 3000;
+    int tick = 1600;
     for (const char *key : {"ESCAPE", "UP", "UP", "UP", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "S",
                             "S", "ESCAPE"}) {
         keys += std::to_string(tick) + " " + key + " down\n" + std::to_string(tick + 8) + " " + key + " up\n";
         tick += 40;
     }
-    const auto before = play("", 4000);
-    const auto after = play(keys, 4000);
+    const auto before = play("", 2100);
+    const auto after = play(keys, 2100);
     const std::vector<std::string> was = homeBatters(before.output), now = homeBatters(after.output);
     ASSERT_EQ(was.size(), 9u) << before.output;
     ASSERT_EQ(now.size(), 10u) << after.output;
@@ -99,11 +103,11 @@ TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     std::filesystem::remove(folder / "REPLAY.DIR");
     // The visitors bat: between pitches Esc, Down to Save Replay, Enter; Down twice to slot
     // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
-    const auto saved = play(presses(2800, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
+    const auto saved = play(presses(2000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
                                            "U", "N", "ENTER", "ESCAPE"}),
-                            3600, "VMB");
+                            2600, "VMB");
     ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;
-    EXPECT_EQ(ticksRun(saved.output), 3600) << "the game went on: " << saved.output;
+    EXPECT_EQ(ticksRun(saved.output), 2600) << "the game went on: " << saved.output;
 
     const auto back = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--load", "replay", "3"},
                                          gametest::installtree());

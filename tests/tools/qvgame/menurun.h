@@ -38,13 +38,19 @@ inline std::string &runfolder() {
     return folder;
 }
 
-// Makes a run folder under the system's temporary folder; "" when it could not.
-inline std::string makerunfolder() {
+// Makes a run folder under the system's temporary folder; "" when it could not. Its runs
+// start without the intro movies unless `intro`: the movies are nearly half of a short
+// run's work, and only the runs that check the start-up need them.
+inline std::string makerunfolder(bool intro = false) {
     char folder[] = "/tmp/qvmenuuser.XXXXXX";
     if (!mkdtemp(folder)) return "";
     const std::string dir = folder;
-    return qvtest::userinstall(install(), dir) ? dir : "";
+    return qvtest::userinstall(install(), dir, intro) ? dir : "";
 }
+
+// The current test's runs from here on play the intro movies at start-up, as the program
+// does for a player.
+inline bool withintro() { return qvtest::userinstall(install(), runfolder(), true); }
 
 struct MenuRun {
     int status = -1; // -1 when it had to be killed

@@ -5,12 +5,16 @@
 #include "menurun.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 using namespace menutest;
 
 namespace {
 
+// The program's whole start-up as a player sees it, the intro movies with it.
 TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
+    ASSERT_TRUE(withintro());
     const MenuRun r = menus("wait screen 2\n"
                             "click QUICKSTART\n"
                             "wait games 1 10\n"
@@ -36,6 +40,28 @@ TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
     // The start-up pictures, the loading picture and the mouse pointer are all there.
     EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("has no"), std::string::npos) << r.output;
+    // Both intro movies were found and played.
+    EXPECT_EQ(r.output.find("[MOVIE]"), std::string::npos) << r.output;
+}
+
+// The start-up plays the two intro movies, the first and then the second, before the main
+// menu: with an intro folder that holds neither, each is named as it is skipped.
+TEST_F(Menus, TheStartUpPlaysBothIntroMoviesBeforeTheMainMenu) {
+    const std::string dat = runfolder() + "/install.dat", empty = runfolder() + "/movies";
+    ASSERT_TRUE(std::filesystem::create_directory(empty));
+    std::ifstream in(dat);
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        text += (line.rfind("INTROPATH:", 0) == 0 ? "INTROPATH: " + empty : line) + "\n";
+    in.close();
+    std::ofstream(dat) << text;
+    const MenuRun r = menus("wait screen 2\n", {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t at = 0;
+    for (const char *line : {"ZZVXS.MAD: missing", "ZZIV.MAD: missing", "[FE] screen 2\n"}) {
+        at = r.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " missing in order in\n" << r.output;
+    }
 }
 
 // The exhibition road: the team pick walked by its bars in the POWER order, the Pro preset,

@@ -189,13 +189,16 @@ TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
 }
 
 // PLAYBALL on the calendar plays every game up to the chosen day (3 April, the third day),
-// VIEWDAY opens that day; the same script run twice leaves the same league database.
+// VIEWDAY opens that day; the same script run twice leaves the same league database. Its
+// games are of one inning: the two leagues are compared whole, whatever the games' length.
 TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     const std::string script =
         "wait screen 2\n"
         "click SEASON\n"
         "wait screen 34\n"
         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+        "click LEFTBUTINNINGS\nclick LEFTBUTINNINGS\nclick LEFTBUTINNINGS\nclick LEFTBUTINNINGS\n"
+        "expect text TEXTINNINGS 1 INNING\n"
         "click FORWARD\n"
         "wait screen 35\n"
         "click FORWARD\n"

@@ -10,8 +10,9 @@
 namespace qvtest {
 
 // Writes folder/install.dat: the install tree's own, but for the user, save and replay
-// folders, which are made in `folder` (and with no intro movies when `intro` is false), so
-// that the programs a test starts there keep their saves apart from every other test's.
+// folders, which are made in `folder` (and without the intro folder, so with no intro
+// movies, when `intro` is false), so that the programs a test starts there keep their saves
+// apart from every other test's.
 inline bool userinstall(const std::filesystem::path &install, const std::filesystem::path &folder,
                         bool intro = true) {
     std::ifstream in(install / "install.dat");
@@ -25,7 +26,7 @@ inline bool userinstall(const std::filesystem::path &install, const std::filesys
         else if (line.rfind("REPLAYPATH:", 0) == 0)
             line = "REPLAYPATH: " + user + "/replay";
         else if (!intro && line.rfind("INTROPATH:", 0) == 0)
-            line = "INTROPATH: ";
+            continue; // an empty value would take the next line's path for its own
         out << line << "\n";
     }
     std::error_code ec;
