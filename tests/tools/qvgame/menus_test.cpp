@@ -52,9 +52,9 @@ TEST_F(Menus, TheStartUpPlaysBothIntroMoviesBeforeTheMainMenu) {
     std::ifstream in(dat);
     std::string text;
     for (std::string line; std::getline(in, line);)
-        text += (line.rfind("INTROPATH:", 0) == 0 ? "INTROPATH: " + empty : line) + "\n";
+        if (line.rfind("INTROPATH:", 0) != 0) text += line + "\n";
     in.close();
-    std::ofstream(dat) << text;
+    std::ofstream(dat) << text << "INTROPATH: " << empty << "\n";
     const MenuRun r = menus("wait screen 2\n", {});
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
