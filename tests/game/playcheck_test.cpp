@@ -49,13 +49,17 @@ class PlayChecks : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         if (!useinstall()) GTEST_SKIP() << "no test install tree";
+        fresh = FE_settings;
     }
     void TearDown() override {
         PLAYCHECK_Stop();
         GameFixture::TearDown();
     }
-    // qvgame's game 1 of a run with this seed: CPH (home) against VMB.
+    // qvgame's game 1 of a run with this seed: CPH (home) against VMB. Every game of a test
+    // starts from the settings a fresh league sets, as its first did: a game played leaves
+    // its own in the settings (its innings, the designated hitter, the user's record flags).
     void start(uint32_t seed, int innings) {
+        FE_settings = fresh;
         gametest::seedgame(seed, 1);
         FE_StartGame(0, 1, -1, 0, innings, -1, -1);
         for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
@@ -83,6 +87,7 @@ class PlayChecks : public GameFixture {
     void tonextplay() {
         play([] { return PLAYCHECK_Plays() > 0; });
     }
+    FE_Settings fresh{};
 };
 
 void expectnames(const std::string &failure, const std::string &what) {

@@ -24,12 +24,13 @@ TEST(QvGameFielding, APersonsSideThatOnlyPitchesStillPlaysEachBallToItsEnd) {
         for (int t = 900; t < 13000; t += 60) script << t << " S down\n" << t + 12 << " S up\n";
     }
     // ROOKIE and PRO leave the fielders to the person. The home side (the person's) fields
-    // first; seed 1's visitors put the first pitches in play into the outfield.
+    // first; seed 1's visitors put the first pitches in play into the outfield. The frames
+    // go through the software renderer, a fraction of the 3D driver's cost for the same game.
     for (const char *preset : {"1", "2"}) {
         const std::string out = (dir.path() / preset).string();
         std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(),
                                          "CPH", "VMB", "--seed", "1", "--play", "CPH",
-                                         "--preset", preset, "--frame-ticks", "10",
+                                         "--preset", preset, "--frame-ticks", "10", "--software",
                                          "--ticks", "13000", "--keys", keys, "--log", out};
         const auto r = qvtest::runprogram(argv, gametest::installtree());
         ASSERT_EQ(r.status, 0) << r.output;

@@ -49,9 +49,9 @@ TEST(QvGameManage, ATestManagerPlaysEitherTeamToTheEndTheSameWayTwice) {
 TEST(QvGameManage, ADrawnManagedGameDrawsThePageOfEveryMenu) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     // Drawn frames are slow: the game stops once the managed side has had menus at bat and
-    // in the field (the bottom of the first is under way by then), ended or not.
+    // in the field (its first in the field comes after some 12,500 ticks), ended or not.
     const auto r = qvgame({"CPH", "VMB", "--seed", "3", "--manage", "VMB", "--bot", "3",
-                           "--frame-ticks", "4", "--innings", "1", "--software", "--ticks", "16000"});
+                           "--frame-ticks", "4", "--innings", "1", "--software", "--ticks", "14000"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(" offence\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" defence\n"), std::string::npos) << r.output;

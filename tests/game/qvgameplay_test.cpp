@@ -31,6 +31,8 @@ std::string pitcherscript() {
     return s;
 }
 
+// The person's games are drawn through the software renderer, which plays the same game as
+// the 3D driver at a fraction of its cost.
 TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     qvtest::TempDir dir;
@@ -40,7 +42,7 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     for (int k : {0, 1}) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
         const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH", "--frame-ticks", "10",
-                               "--ticks", "3600", "--keys", keys, "--log", out});
+                               "--software", "--ticks", "3600", "--keys", keys, "--log", out});
         ASSERT_EQ(r.status, 0) << r.output;
         logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     }
@@ -54,15 +56,16 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     // computer's pitcher has pitched and the play has been made.
     const std::string out = (dir.path() / "idle").string();
     const auto idle = qvgame({"CPH", "VMB", "--seed", "1", "--play", "HERN", "--frame-ticks",
-                              "10", "--ticks", "2400", "--log", out});
+                              "10", "--software", "--ticks", "2400", "--log", out});
     ASSERT_EQ(idle.status, 0) << idle.output;
     const std::string log = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     EXPECT_EQ(count(log, "pitch kind"), 0) << log;
     EXPECT_NE(log.find("batter up"), std::string::npos) << log;
 }
 
-// Captions come and go between plays of a drawn computer game, and the game never feels
-// them: without them it plays the same.
+// Captions come and go between plays of a computer game drawn through the 3D driver, and the
+// game never feels them: without them, and drawn through the software renderer (at a fraction
+// of the cost), it plays the same.
 TEST(QvGamePlay, CaptionsLeaveTheGameAsItIs) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     qvtest::TempDir dir;
@@ -71,7 +74,7 @@ TEST(QvGamePlay, CaptionsLeaveTheGameAsItIs) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
         std::vector<std::string> args = {"CPH", "VMB", "--seed", "3", "--frame-ticks", "10",
                                          "--ticks", "5000", "--log", out};
-        if (k) args.push_back("--no-captions");
+        if (k) args.insert(args.end(), {"--no-captions", "--software"});
         const auto r = qvgame(args);
         ASSERT_EQ(r.status, 0) << r.output;
         const size_t at = r.output.find("Stat captions: ");
