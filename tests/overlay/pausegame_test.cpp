@@ -2,6 +2,7 @@
 // the game and Esc lets it go on; Esc, the arrows and Enter quit it; a substitution made on
 // the roster page reaches the box score.
 #include "../game/gamefixture.h"
+#include "../tools/qvgame/userinstall.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,15 @@ int ticksRun(const std::string &out) {
 
 // Each run is as long as its check needs: the pause menu answers from tick 100, the home
 // team waits to pitch from about 1,600 and the visitors' first batter stands in by 2,000.
-qvtest::RunResult play(const std::string &keys, int ticks, const std::string &team = "CPH") {
+// The run starts in `folder` (its install.dat), the test install tree when none is given.
+qvtest::RunResult play(const std::string &keys, int ticks, const std::string &team = "CPH",
+                       const std::filesystem::path &folder = {}) {
     qvtest::TempDir dir;
     qvtest::writefile(dir / "keys.txt", keys);
     return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", team,
                                "--frame-ticks", "4", "--seed", "7", "--ticks", std::to_string(ticks), "--keys",
                                (dir / "keys.txt").string()},
-                              gametest::installtree());
+                              folder.empty() ? gametest::installtree() : folder);
 }
 
 TEST(PauseGame, EscHoldsAndResumesAndTheQuitPageEndsTheGame) {
@@ -96,21 +99,21 @@ std::string presses(int tick, const std::vector<std::string> &keys) {
 
 TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
-    const std::filesystem::path folder = gametest::installtree() / "user" / "replay";
-    const std::filesystem::path file = folder / "REPL03.SRP";
-    // An empty slot: the editing page starts from the stored name.
-    std::filesystem::remove(file);
-    std::filesystem::remove(folder / "REPLAY.DIR");
+    // The replay folder is the test's own, so an empty slot: the editing page starts from the
+    // stored name.
+    qvtest::TempDir user;
+    ASSERT_TRUE(qvtest::userinstall(gametest::installtree(), user.path(), false));
+    const std::filesystem::path file = user.path() / "user" / "replay" / "REPL03.SRP";
     // The visitors bat: between pitches Esc, Down to Save Replay, Enter; Down twice to slot
     // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
     const auto saved = play(presses(2000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
                                            "U", "N", "ENTER", "ESCAPE"}),
-                            2600, "VMB");
+                            2600, "VMB", user.path());
     ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;
     EXPECT_EQ(ticksRun(saved.output), 2600) << "the game went on: " << saved.output;
 
     const auto back = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--load", "replay", "3"},
-                                         gametest::installtree());
+                                         user.path());
     EXPECT_EQ(back.status, 0) << back.output;
     int images = 0, shown = 0;
     const size_t at = back.output.find("Replay \"run\" in slot 3: ");
@@ -121,11 +124,9 @@ TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     EXPECT_NE(back.output.find("Played back to its newest image."), std::string::npos) << back.output;
     // A slot without a replay is refused.
     const auto none = qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "--load", "replay", "39"},
-                                         gametest::installtree());
+                                         user.path());
     EXPECT_EQ(none.status, 1) << none.output;
     EXPECT_NE(none.output.find("replay slot 39 could not be played"), std::string::npos) << none.output;
-    std::filesystem::remove(file);
-    std::filesystem::remove(folder / "REPLAY.DIR");
 }
 
 } // namespace
