@@ -571,7 +571,10 @@ int ANIM_DispatchTag(int index, int *sequence, int *tick) {
     return 1;
 }
 
+uint32_t ANIM_tagsDispatched = 0;
+
 void ANIM_DispatchEventTag(int32_t tag, int pitcherBank, ANIM_Part *part) {
+    ANIM_tagsDispatched++;
     part->pendingTag = 0;
     if (pitcherBank) {
         const int pitcher = ANIM_link.pitcher ? ANIM_link.pitcher() : -1;
