@@ -163,11 +163,6 @@ bool anyprogress(const uint32_t *progress) {
     return any != 0;
 }
 
-// Per controller, whether a code's progress may have moved since the last time every
-// progress word was seen at 0 (only the codes' own step below moves them off 0).
-bool mayprogress[GAME_CONTROLLERS] = {true, true, true, true, true, true, true, true};
-static_assert(GAME_CONTROLLERS == 8);
-
 } // namespace
 
 void GAME_ButtonCodes() {
@@ -179,12 +174,9 @@ void GAME_ButtonCodes() {
         if (countdown > 0) countdown--;
         if (countdown == 0 && s == 0) {
             // Nothing pressed and no code under way: every code starts over, none moves on.
-            if (mayprogress[c] && anyprogress(GAME_codeProgress[c]))
-                std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
-            mayprogress[c] = false;
+            if (anyprogress(GAME_codeProgress[c])) std::memset(GAME_codeProgress[c], 0, sizeof(uint32_t) * GAME_BUTTONCODES);
             continue;
         }
-        mayprogress[c] = true;
         for (int i = 0; i < GAME_BUTTONCODES; i++) {
             const GAME_ButtonCode &entry = GAME_buttonCodeTable[size_t(i)];
             uint32_t &p = GAME_codeProgress[c][i];
