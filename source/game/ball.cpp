@@ -163,6 +163,18 @@ const int32_t BALL_pitchSpinTable[9][5] = {
 };
 
 int32_t BALL_Planar(int64_t dx, int64_t dz) {
+    // Offsets within 32 bits (every distance on the field): the sum of their squares fits
+    // in 64 bits, whose root is the 128-bit root of the same sum.
+    constexpr int64_t WIDE = int64_t{1} << 31;
+    if (dx > -WIDE && dx < WIDE && dz > -WIDE && dz < WIDE) {
+        // Below 2^63, so the double is taken from a signed value; the root, below 2^32, is
+        // put right exactly as isqrt64 puts it.
+        const uint64_t sq = uint64_t(dx * dx) + uint64_t(dz * dz);
+        uint64_t r = uint64_t(int64_t(std::sqrt(double(int64_t(sq)))));
+        while (r * r > sq) r--;
+        while ((r + 1) * (r + 1) <= sq) r++;
+        return int32_t(std::min<uint64_t>(r, INT32_MAX));
+    }
     const unsigned __int128 sq = (unsigned __int128)(dx * dx) + (unsigned __int128)(dz * dz);
     return clamp32(int64_t(isqrt128(sq)));
 }

@@ -378,16 +378,17 @@ void GAME_SetUpGame(int derby) {
     viewerseen = 0;
 }
 
-// Replay recording of one live tick.
-static void recordtick() {
-    if (PAUSE_IsMenuOpen()) return;
+// Replay recording of one live tick. Answers whether the players' roles were brought up to
+// date.
+static bool recordtick() {
+    if (PAUSE_IsMenuOpen()) return false;
     // The players' roles as this tick leaves them (the animation, which runs after the tick,
     // would bring them up to date only then): an image shows them as the frame does.
     for (GAME_Actor &a : GAME_actors)
         if (a.teamBits & GAME_TB_ONFIELD) ANIM_UpdateHandedness(&a.anim);
     if (derbygame()) {
         REPLAY_RecordTick(GAME_ticksPending);
-        return;
+        return true;
     }
     const int state = GAME_playState;
     if (state >= 11 && state <= 25) {
@@ -401,9 +402,11 @@ static void recordtick() {
             REPLAY_RecordTick(GAME_ticksPending);
         }
     }
+    return true;
 }
 
-static void livetick() {
+// One live tick; answers whether it left the players' roles up to date.
+static bool livetick() {
     const bool managerwait = linkgame() && GAME_playState == GAME_STATE_MANAGERWAIT;
     if (!managerwait) {
         GAME_BallTick();
@@ -429,7 +432,7 @@ static void livetick() {
             if (!linkgame()) CONTROLLER_PickUpPlayers();
         }
     }
-    recordtick();
+    return recordtick();
 }
 
 int GAME_RunFrame() {
@@ -455,12 +458,15 @@ int GAME_RunFrame() {
             break;
         }
         GAME_ButtonCodes();
+        // Headless, nothing runs between the live tick and the animation step: the roles
+        // the tick left stand for the step.
+        bool roleskept = false;
         if (GAME_state[GAME_REPLAYVIEWER])
             viewerseen = 1;
         else if (GAME_state[GAME_REPLAYPLAYING])
             REPLAY_PlaybackFrame();
         else
-            livetick();
+            roleskept = livetick() && headless();
         if (!headless()) PAUSE_MenuFrame();
         if (GAME_state[GAME_DEMO]) {
             GAME_demoTicks++;
@@ -468,7 +474,7 @@ int GAME_RunFrame() {
                 GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
         }
         const bool managerwait = linkgame() && GAME_playState == GAME_STATE_MANAGERWAIT;
-        if (!GAME_state[GAME_REPLAYVIEWER] && !managerwait) R3D_AnimateActors();
+        if (!GAME_state[GAME_REPLAYVIEWER] && !managerwait) R3D_AnimateActors(roleskept);
     }
     if (viewerseen && !GAME_state[GAME_REPLAYVIEWER]) {
         USERREC_CheckGame(0);

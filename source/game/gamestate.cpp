@@ -49,8 +49,9 @@ int runs(int side) { return GAME_score[4 * (side & 1)]; }
 const PLAYERDB_PlayerRatings *ratingsof(int32_t actor) {
     const GAME_Actor *a = GAME_ActorAt(actor);
     if (!a || a->ratings < 0 || a->ratings >= 2 * GAME_ROSTERSLOTS) return nullptr;
-    return &GAME_block.gamePlayers[size_t(a->ratings / GAME_ROSTERSLOTS)]
-                                  [size_t(a->ratings % GAME_ROSTERSLOTS)];
+    // The side's row and the slot in it, without a division (two sides).
+    const int side = a->ratings >= GAME_ROSTERSLOTS ? 1 : 0;
+    return &GAME_block.gamePlayers[size_t(side)][size_t(a->ratings - side * GAME_ROSTERSLOTS)];
 }
 enum : int { ATTR_BATS = 7, ATTR_THROWS = 11 };
 // A player's rating as PLAYERDB_GetAttribute reads it (the animation asks for the hands of

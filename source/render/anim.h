@@ -378,7 +378,13 @@ void ANIM_ComputeRootTravel(int sequence, int facing, int32_t scale, int32_t *ou
 int32_t ANIM_TicksRemaining(const ANIM_Part *part);
 void ANIM_AdvanceFrame(ANIM_Part *part, int32_t *position);
 void ANIM_UpdateActor(ANIM_Part *part, int32_t *position);
+// ANIM_UpdateActor of a part whose handedness was brought up to date after the last thing
+// that could change it: the update is not made again.
+void ANIM_UpdateActorRolesKept(ANIM_Part *part, int32_t *position);
 void ANIM_UpdateHandedness(ANIM_Part *part);
+// Event tags dispatched so far (a count that only grows, wrapping): a handler may change a
+// player's role, so whoever relies on roles found earlier compares it.
+extern uint32_t ANIM_tagsDispatched;
 // The stepper's per-tick steps inside a keyframe of 1 << exponent ticks: an angle the
 // shorter way round (8192 a turn), a root value rounding toward zero.
 int16_t ANIM_AngleStep(int32_t from, int32_t to, int exponent);

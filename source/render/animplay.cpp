@@ -146,6 +146,9 @@ struct Eval {
     bool replay;
     int32_t frame; // the target tick F
     const Keyframes *keys;
+    // The pose, root and absolute root stand at the target of the keyframe last decoded and
+    // nothing has run since that could move them: the next move there is already made.
+    bool atTarget;
 };
 
 void dispatchpending(Eval &e) {
@@ -202,6 +205,10 @@ void onestep(Eval &e) {
 
 // The pose at the end of the keyframe last decoded.
 void reachtarget(Eval &e) {
+    if (e.atTarget) {
+        e.atTarget = false;
+        return;
+    }
     ANIM_Part *p = e.part;
     copyangles(e.angles, p->targetAngle, e.joints);
     std::memcpy(p->rootOffset, p->rootAccum, sizeof p->rootOffset);
@@ -318,6 +325,9 @@ void step(Eval &e) {
             restart = true;
         } else {
             reachtarget(e);
+            // Without an event tag to fire no handler runs before the next keyframe starts
+            // from this pose (or the last is held): that move there finds it made.
+            e.atTarget = !p->pendingTag || e.replay;
             dispatchpending(e);
         }
     }
@@ -478,11 +488,13 @@ void ANIM_UpdateHandedness(ANIM_Part *part) {
     part->flags = (part->flags & ~0x400u) | (bits & 0x400u);
 }
 
-void ANIM_UpdateActor(ANIM_Part *part, int32_t *position) {
+namespace {
+
+void updateactor(ANIM_Part *part, int32_t *position, bool roles) {
     const ANIM_SequenceHeader *h = ANIM_GetSequenceHeader(part->sequence);
     if (!h) return;
     part->seqLength = static_cast<int16_t>(sequencelength(part->sequence));
-    ANIM_UpdateHandedness(part);
+    if (roles) ANIM_UpdateHandedness(part);
     if (part->sequence == part->lastSequence && part->frame == part->lastFrame) {
         ANIM_ApplyHeadLook(part);
         return;
@@ -523,6 +535,14 @@ void ANIM_UpdateActor(ANIM_Part *part, int32_t *position) {
     part->lastSequence = part->sequence;
     part->lastFrame = part->frame;
     ANIM_ApplyHeadLook(part);
+}
+
+} // namespace
+
+void ANIM_UpdateActor(ANIM_Part *part, int32_t *position) { updateactor(part, position, true); }
+
+void ANIM_UpdateActorRolesKept(ANIM_Part *part, int32_t *position) {
+    updateactor(part, position, false);
 }
 
 void ANIM_AdvanceFrame(ANIM_Part *part, int32_t *position) {

@@ -149,13 +149,20 @@ void R3D_ChooseWind() {
         WIND_angle = ((6 - r->windRule) * 8192 + fourdraws()) & 0xffff;
 }
 
-void R3D_AnimateActors() {
+void R3D_AnimateActors(bool rolesKept) {
+    const uint32_t tags = ANIM_tagsDispatched;
     for (GAME_Umpire &u : GAME_umpires)
         if (u.moving) ANIM_UpdateActor(&u.anim, u.position);
     for (GAME_Coach &c : GAME_coaches)
         if (c.active) ANIM_UpdateActor(&c.anim, c.position);
     for (GAME_Actor &a : GAME_actors)
-        if (a.teamBits & GAME_TB_ONFIELD) ANIM_UpdateActor(&a.anim, a.position);
+        if (a.teamBits & GAME_TB_ONFIELD) {
+            // A tag's handler (a pitch released, a ball let go) may have changed a role.
+            if (rolesKept && ANIM_tagsDispatched == tags)
+                ANIM_UpdateActorRolesKept(&a.anim, a.position);
+            else
+                ANIM_UpdateActor(&a.anim, a.position);
+        }
 }
 
 // The font's glyph of a code, checked against the bytes held; null when none.

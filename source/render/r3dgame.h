@@ -25,8 +25,10 @@ extern uint8_t R3D_alternateUniforms;
 int R3D_InitGame();
 void R3D_ShutdownGame();
 void R3D_ChooseWind();
-// One animation step of every present umpire, coach and player on the field.
-void R3D_AnimateActors();
+// One animation step of every present umpire, coach and player on the field. With rolesKept
+// the players' handedness was brought up to date since anything could change it, and is not
+// worked out again while no event tag has been dispatched since the step began.
+void R3D_AnimateActors(bool rolesKept = false);
 // Pixel width of a text (at most 256 characters) in the current font; with none current, in
 // the data set's in-game font (font640.ffn); 0 when neither is there.
 int R3D_TextWidth(const char *text);

@@ -12,6 +12,8 @@
 #include "r3dgame.h"
 #include "save.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 REPLAY_Buffer *REPLAY_current = nullptr;
@@ -47,8 +49,17 @@ int REPLAY_EncodeDelta(const uint8_t *oldImage, const uint8_t *newImage, uint8_t
     int i = 0;
     while (i < REPLAY_IMAGEBYTES) {
         if (i + 1 < REPLAY_IMAGEBYTES && d[i] == 0 && d[i + 1] == 0) {
-            int run = 2;
-            while (i + run < REPLAY_IMAGEBYTES && run < 129 && d[i + run] == 0) run++;
+            // The zero run goes on to the first difference, at most 129 bytes: eight bytes
+            // are looked at a time (the lowest byte of a little-endian word comes first).
+            const int end = std::min(REPLAY_IMAGEBYTES, i + 129);
+            int j = i + 2;
+            if constexpr (std::endian::native == std::endian::little)
+                for (uint64_t w; j + 8 <= end; j += 8) {
+                    std::memcpy(&w, d + j, sizeof w);
+                    if (w) break;
+                }
+            while (j < end && d[j] == 0) j++;
+            const int run = j - i;
             code[n++] = uint8_t(run - 2);
             i += run;
             continue;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -374,6 +375,12 @@ struct ChainMemo {
     int16_t angles[ANIM_MAXJOINTS][3] = {}; // of the chain's joints, from 1 up
     float bones[12] = {};                   // the grandparent's
     int32_t out[3] = {};                    // the joint's position
+    // The answer before the last, when only the parent's angles differed from it (a head
+    // turned, then posed by the animation again, and turned again): the parent's angles then
+    // and the joint's position.
+    bool other = false;
+    int16_t otherAngles[3] = {};
+    int32_t otherOut[3] = {};
 };
 
 ChainMemo chainmemos[BONECACHES];
@@ -434,6 +441,25 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     if (same && changed == 0) {
         std::memcpy(out, memo.out, sizeof memo.out);
         return;
+    }
+    // Only the parent's angles differ: the answer before the last may be theirs.
+    const bool parentonly = same && changed == 1;
+    if (parentonly && memo.other) {
+        const int16_t *a = angles + 4 * ch.chain[1];
+        if (a[0] == memo.otherAngles[0] && a[1] == memo.otherAngles[1] &&
+            a[2] == memo.otherAngles[2]) {
+            std::swap(memo.otherAngles, memo.angles[1]);
+            std::swap(memo.otherOut, memo.out);
+            std::memcpy(out, memo.out, sizeof memo.out);
+            return;
+        }
+    }
+    // The answer kept now becomes the one before the last, when the next differs from it
+    // in the parent's angles alone.
+    memo.other = parentonly;
+    if (parentonly) {
+        std::memcpy(memo.otherAngles, memo.angles[1], sizeof memo.otherAngles);
+        std::memcpy(memo.otherOut, memo.out, sizeof memo.otherOut);
     }
     // Each joint's bones go into the buffer its parent's are not in.
     float work[2][12];
@@ -571,7 +597,10 @@ int ANIM_DispatchTag(int index, int *sequence, int *tick) {
     return 1;
 }
 
+uint32_t ANIM_tagsDispatched = 0;
+
 void ANIM_DispatchEventTag(int32_t tag, int pitcherBank, ANIM_Part *part) {
+    ANIM_tagsDispatched++;
     part->pendingTag = 0;
     if (pitcherBank) {
         const int pitcher = ANIM_link.pitcher ? ANIM_link.pitcher() : -1;
