@@ -39,6 +39,10 @@ CMAKE_GEN  := -G Ninja
 # relative to it, so a second clone (or CI's) compiles what an earlier one compiled in no time.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The test programs and the fuzz targets compile over precompiled headers, which ccache caches
+# only when it may leave the headers' macros and time stamps out of its hash (no source uses
+# __DATE__ or __TIME__); otherwise every one of those compiles is uncacheable.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 .PHONY: all setup build data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
 
