@@ -41,6 +41,18 @@ bool passesfilter(const std::string &filter, const std::string &name) {
     return dash == std::string::npos || !matcheslist(filter.substr(dash + 1), name);
 }
 
+// Whether a test written in `written` (its __FILE__) is of the source file `file`: the same
+// path, or, for a file the compiler cache handed to the compiler by a path relative to the
+// build folder, the same path below the leading "../" steps.
+bool samefile(const std::string &file, const char *written) {
+    std::string tail = written ? written : "";
+    if (file == tail) return true;
+    if (tail.rfind("../", 0) != 0) return false;
+    while (tail.rfind("../", 0) == 0) tail.erase(0, 3);
+    return file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0 &&
+           file[file.size() - tail.size() - 1] == '/';
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -64,7 +76,7 @@ int main(int argc, char **argv) {
             const testing::TestSuite &suite = *unit.GetTestSuite(s);
             for (int t = 0; t < suite.total_test_count(); t++) {
                 const testing::TestInfo &info = *suite.GetTestInfo(t);
-                if (file != info.file()) continue;
+                if (!samefile(file, info.file())) continue;
                 infile++;
                 const std::string name = std::string(suite.name()) + "." + info.name();
                 if (passesfilter(filter, name)) names += (names.empty() ? "" : ":") + name;
