@@ -12,6 +12,7 @@
 
 #include "fixmath.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace runtest;
@@ -199,6 +200,73 @@ TEST_F(RunPlay, SacrificeFlyScoresTheRunnerTaggingFromThird) {
     EXPECT_EQ(GAME_state[GAME_OUTS], 2);
     EXPECT_EQ(GAME_state[GAME_LINESCORE_VISITORS + 1], 1);
     EXPECT_EQ(fieldplay::stat(13, 12), 1); // his run
+}
+
+// A slow roller that kicks foul down the third-base line while the runner from third goes
+// for the plate: with the bases loaded, every runner forced, he crosses it before the ball is
+// called foul; alone on third and stealing, he crosses during the wait before the foul ends
+// the play. Either way a foul ball scores nobody: the loose-ball state calls the foul and
+// ends the play, and the foul's return walk puts each runner back on the base he held at
+// the pitch, the runner from third back out of the dugout, with no run left to count when
+// the play is recorded.
+TEST_F(RunPlay, NoRunScoresOnAFoulBall) {
+    const int32_t *home = RUNNER_BasePoint(0), *bag = RUNNER_BasePoint(3);
+    const struct {
+        const char *what;
+        int bases;
+        int32_t start; // his distance from the plate at contact
+        bool steal;
+    } cases[] = {
+        {"bases loaded, near the plate", 7, 80, false},
+        {"alone on third, stealing home", 4, 300, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(c.bases);
+        fieldplay::readyplay();
+        FIELDER_InitCovers();
+        GAME_Actor *third = runner(3);
+        const double length = std::hypot(double(bag[0] - home[0]), double(bag[2] - home[2]));
+        const int32_t at[3] = {home[0] + int32_t((bag[0] - home[0]) * c.start / length), 0,
+                               home[2] + int32_t((bag[2] - home[2]) * c.start / length)};
+        if (c.steal) RUNNER_Steal(third);
+        place(*third, at);
+        hit(3, 14, 16384 + 1500, -3 * 65536 / 360);
+        bool crossed = false;
+        int t = 0, scoredat = -1;
+        for (; t < 900 && GAME_playState == 17; t++) {
+            GAME_ticksPending = 1;
+            GAME_BallTick();
+            GAME_MoveActors();
+            GAME_FieldingTick();
+            GAME_StatePlay();
+            crossed = crossed || third->base == 4;
+            if (scoredat < 0 && GAME_score[4]) scoredat = t;
+        }
+        SCOPED_TRACE(t);
+        EXPECT_EQ(scoredat, -1); // the tick a run counted
+        ASSERT_EQ(GAME_playState, 25);
+        EXPECT_TRUE(BALL_state.foulDecided);
+        EXPECT_EQ(GAME_state[212], 1);
+        EXPECT_TRUE(crossed);
+        // The return walk of the state after the play, then the runs of the play's record.
+        int walk = 0;
+        for (; walk < 1200 && !RUNNER_ReturnAfterPlay(); walk++) ticks(1);
+        EXPECT_LT(walk, 1200);
+        RUNNER_ScoreRuns();
+        EXPECT_EQ(GAME_score[4], 0);
+        EXPECT_EQ(GAME_state[264], 0);
+        EXPECT_EQ(fieldplay::stat(13, 12), 0);
+        for (int k = 1; k <= 3; k++) {
+            if (!(c.bases & (1 << (k - 1)))) continue;
+            SCOPED_TRACE(k);
+            ASSERT_NE(runner(k), nullptr); // on the field
+            EXPECT_EQ(runner(k)->base, k);
+            EXPECT_TRUE(RUNNER_NearBase(runner(k)->position, k));
+            EXPECT_EQ(runner(k)->playFlags & RUNNER_PF_RUNSTATE, 0u);
+        }
+    }
 }
 
 // The runner from third is caught between third and home with the third baseman on his bag
