@@ -269,6 +269,24 @@ TEST_F(RunPlay, NoRunScoresOnAFoulBall) {
     }
 }
 
+// The pitch after a foul into the seats: the runner going on it is out for the third out
+// while the catcher holds the ball. The fielding state ends the play; the foul's flight over
+// the wall is no ball of this pitch to wait on.
+TEST_F(RunPlay, APitchAfterAFoulIntoTheSeatsIsNoBallOutOfThePark) {
+    setbases(1);
+    fieldplay::readyplay();
+    BALL_state.overWall = 1; // where the last ball went
+    const int32_t release[3] = {-640, 96, 640};
+    int32_t target[3] = {0, 40, 0};
+    BALL_LaunchPitch(release, target);
+    give(0);
+    std::memcpy(BALL_state.position, f(0)->position, sizeof BALL_state.position);
+    GAME_state[GAME_OUTS] = 3;
+    GAME_playState = 24;
+    for (int t = 0; t < 10 && GAME_playState == 24; t++) GAME_StateFielding();
+    EXPECT_EQ(GAME_playState, 25);
+}
+
 // The runner from third is caught between third and home with the third baseman on his bag
 // and the catcher holding the ball: he turns back, turns again as the ball goes to third,
 // and is tagged at the plate.
