@@ -3,9 +3,13 @@
 // outs, the credits, the play list and the runs at the end.
 #include "runfixture.h"
 
+#include "../commentary/blankbooth.h"
+
 #include "ball.h"
+#include "batter.h"
 #include "fe.h"
 #include "fieldplay.h"
+#include "phrases.h"
 #include "linescore.h"
 #include "playstate.h"
 #include "stats.h"
@@ -13,6 +17,8 @@
 #include "fixmath.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace runtest;
@@ -266,6 +272,60 @@ TEST_F(RunPlay, NoRunScoresOnAFoulBall) {
             EXPECT_TRUE(RUNNER_NearBase(runner(k)->position, k));
             EXPECT_EQ(runner(k)->playFlags & RUNNER_PF_RUNSTATE, 0u);
         }
+    }
+}
+
+// A shallow fly and a pop-up, each taken standing by an infielder: the booth called the fly a
+// fly ball at contact, and the catch call keeps it one; only the pop-up is said as an
+// infielder's pop-up.
+TEST_F(RunPlay, AnInfieldersCatchIsCalledByTheKindOfBall) {
+    const int32_t popups = PBP_KeyFirst(PBP_K_PLAYLIST) + 36; // the six infield pop-up calls
+    const struct {
+        const char *what;
+        int kind;
+        bool popupcall;
+    } cases[] = {{"a fly ball", BATTER_FLY, false}, {"a pop-up", BATTER_POPUP, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // a few plays, since the booth now and then calls any catch by the catcher's name alone
+        bool popupcall = false;
+        for (int elevation = 58; elevation <= 66; elevation += 2) {
+            SCOPED_TRACE(elevation);
+            SetUp();
+            // the booth on a blank bank, for this play only
+            const int streams = AUDIO_streamsEnabled, headless = GAME_state[GAME_HEADLESS];
+            std::string pbyp = INSTALL_paths.path[INSTALL_PBYP];
+            qvtest::TempDir booth;
+            pbptest::startblankbooth(booth.path());
+            setbases(0);
+            fieldplay::readyplay();
+            FIELDER_InitCovers();
+            // high, to where the shortstop stands
+            hit(c.kind, 22, fixatan2(-f(4)->position[0], f(4)->position[2]),
+                elevation * 65536 / 360);
+            std::vector<int32_t> said;
+            const int t = playuntil(600, [&] {
+                const PBP_ClipQueue &q = PBP_queue;
+                for (int32_t i = q.readIndex; i != q.writeIndex; i = (i + 1) % PBP_QUEUESLOTS)
+                    if (q.value[i] != PBP_SENTENCEEND) said.push_back(q.clip[i]);
+                PBP_Reset();
+                return out(batter());
+            });
+            PBP_Shutdown();
+            AUDIO_streamsEnabled = streams;
+            GAME_state[GAME_HEADLESS] = uint8_t(headless);
+            std::snprintf(INSTALL_paths.path[INSTALL_PBYP], INSTALL_PATHSIZE, "%s", pbyp.c_str());
+            SCOPED_TRACE(t);
+            ASSERT_TRUE(out(batter()));
+            EXPECT_EQ(GAME_state[203], 1); // caught in the air
+            const int catcher = GAME_block.ballHolder;
+            ASSERT_GE(catcher, 2);
+            ASSERT_LE(catcher, 5);
+            for (int32_t clip : said)
+                popupcall = popupcall || (clip >= popups && clip < popups + 6);
+            EXPECT_FALSE(said.empty());
+        }
+        EXPECT_EQ(popupcall, c.popupcall);
     }
 }
 
