@@ -75,17 +75,23 @@ season: data
 sheet: data
 	$(BUILD)/bin/motionsheet $(BUILD)/install/data $(BUILD)/motionsheet
 
+# The trees of the tests, and the data builder's, compile the game's libraries eight sources to
+# a unit (QV_UNITY): they are built from nothing on every CI run, and a unit parses the headers
+# and generates the library templates once for its eight files. The ordinary build compiles
+# every file alone and still catches a file that forgot an include.
+UNITY := -DQV_UNITY=ON
+
 $(TEST_BUILD)/build.ninja:
-	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON
+	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON $(UNITY)
 
 # The data builder for the test build's data set, without the sanitizers (which slow the
 # speech synthesis many times over): the sanitizer build's own builder is tested by its tests.
 $(DATA_BUILD)/build.ninja:
 	cmake -S . -B $(DATA_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG'
+	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG' $(UNITY)
 
 $(TSAN_BUILD)/build.ninja:
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON $(UNITY)
 
 test-asan: setup $(TEST_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -106,7 +112,7 @@ soak: setup $(TEST_BUILD)/build.ninja
 # the test build, when it has one), then a fixed number of seeded random runs each, under
 # AddressSanitizer and UBSan.
 $(FUZZ_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON $(UNITY)
 
 fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
