@@ -25,9 +25,9 @@ FUZZ_SAVE_RUNS ?= 3000
 # runs a second under no load.
 FUZZ_MOVIE_RUNS ?= 2000
 # The targets whose one input takes a millisecond or more beside the tests (archives, fonts,
-# replay images and rings, 3D models, and the sound banks, speech, crowd, XA sound and shape
-# banks, which took 120-310 seconds each at a hundred thousand runs on two cores): about
-# twenty to sixty seconds each.
+# replay images and rings, 3D models, the sound banks, speech, crowd, XA sound and shape banks,
+# which took 120-310 seconds each at a hundred thousand runs on two cores, and the stream file
+# reader, 137): about twenty to sixty seconds each.
 FUZZ_SLOW_RUNS ?= 20000
 JOBS       ?= $(shell nproc)
 # The sanitizer build's tests run one more at a time than there are cores: the link games and
@@ -124,7 +124,7 @@ fuzz-run:
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
 	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; \
-	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz|sndbank_fuzz|sndcrowd_fuzz|sndspeech_fuzz|sndxa_fuzz|shapebank_fuzz) \
+	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz|sndbank_fuzz|sndcrowd_fuzz|sndspeech_fuzz|sndxa_fuzz|shapebank_fuzz|streamfile_fuzz) \
 	      runs=$(FUZZ_SLOW_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
