@@ -151,6 +151,18 @@ constexpr int TUNE_ROUND_BASE_MARGIN = -80;
 // quick runners as well (data/ai/manager.txt), 0.39 and 0.32 over 500 games.
 constexpr int TUNE_STEAL_GO_DELAY = 0;
 
+// A computer outfielder who catches a fly holds the ball this many ticks, setting himself,
+// before he throws. Designed 0: he threw as soon as his catch let him, and a runner tagging
+// from third was thrown out or held: a fly out with a runner on third and fewer than two
+// outs scored him 22% of the time (real about 45-50%). Over 200 games, with the count below:
+// 22.1 -> 51.5% (out at the plate 2.7 -> 1.0%), R/G 4.94 -> 4.93, OBP .347 -> .347, HR
+// 2.15 -> 2.19% of PA, games to extra innings 11.0 -> 9.5%.
+constexpr int TUNE_OUTFIELD_SET = 24; // designed 0
+// ... and the runners' reckoning of the ball's time to a base while he holds it counts his
+// remaining wait plus this many ticks of release beside the throw's flight (designed: the
+// flight alone, so a runner on third saw the throw home as quicker than it was and held).
+constexpr int TUNE_RUNNER_COUNTS_RELEASE = 15; // designed 0
+
 // ---------------------------------------------------------------------------------------
 // The difficulty presets.
 

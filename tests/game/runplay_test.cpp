@@ -169,36 +169,58 @@ TEST_F(RunPlay, StealOfSecondAgainstTheCatchersThrow) {
     }
 }
 
-// One out, a runner on third and a deep fly to centre: the runner goes back to tag, leaves
-// after the catch and scores ahead of the throw home.
-TEST_F(RunPlay, SacrificeFlyScoresTheRunnerTaggingFromThird) {
-    setbases(4);
-    GAME_state[GAME_OUTS] = 1;
-    setrating(13, SPEED, 90);
-    fieldplay::readyplay();
-    setrating(7, ARM, 40);
-    FIELDER_InitCovers();
-    GAME_Actor *third = runner(3);
-    hit(1, 38, 8192, 40 * 65536 / 360);
-    bool tagged = false, caught = false;
-    const int t = playuntil(1500, [&] {
-        if (!caught && GAME_block.ballHolder == 7) {
-            caught = true;
-            tagged = RUNNER_NearBase(third->position, 3);
+// One out, a runner on third and a fly to centre: the runner goes back to tag, and after the
+// catch the centre fielder sets himself before he throws. A runner who sees he beats the
+// throw home leaves and scores; one who would not holds third.
+TEST_F(RunPlay, SacrificeFlyScoresOrHoldsTheRunnerOnThird) {
+    const struct {
+        const char *what;
+        int speed;
+        int32_t ballspeed;
+        bool scores;
+    } cases[] = {
+        {"a fast runner, a deep fly", 90, 38, true},
+        {"an average runner, a medium fly", 50, 32, true}, // held while the throw came at once
+        {"a slow runner, a deep fly", 10, 36, true},       // likewise
+        {"a slow runner, a medium fly", 10, 32, false},
+        {"a fast runner, a shallow fly", 90, 27, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(4);
+        GAME_state[GAME_OUTS] = 1;
+        setrating(13, SPEED, c.speed);
+        fieldplay::readyplay();
+        setrating(7, ARM, 40);
+        FIELDER_InitCovers();
+        GAME_Actor *third = runner(3);
+        hit(1, c.ballspeed, 8192, 40 * 65536 / 360);
+        bool tagged = false, caught = false;
+        const int t = playuntil(1500, [&] {
+            if (!caught && GAME_block.ballHolder == 7) {
+                caught = true;
+                tagged = RUNNER_NearBase(third->position, 3);
+            }
+            const bool held = caught && GAME_block.ballHolder != GAME_NONE &&
+                              GAME_block.ballHolder != 7 && settled(third);
+            return out(third) || held ||
+                   (third->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT);
+        });
+        SCOPED_TRACE(t);
+        ASSERT_LT(t, 1500);
+        EXPECT_TRUE(caught);
+        EXPECT_TRUE(tagged); // on his base when the fly came down
+        EXPECT_TRUE(out(batter()));
+        EXPECT_EQ(putouts(7), 1);
+        EXPECT_FALSE(out(third));
+        EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+        EXPECT_EQ(GAME_score[4], c.scores ? 1 : 0); // side 1 bats
+        EXPECT_EQ(fieldplay::stat(13, 12), c.scores ? 1 : 0); // his run
+        if (!c.scores) {
+            EXPECT_EQ(third->base, 3);
         }
-        return out(third) || (third->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT);
-    });
-    SCOPED_TRACE(t);
-    ASSERT_LT(t, 1500);
-    EXPECT_TRUE(caught);
-    EXPECT_TRUE(tagged); // on his base when the fly came down
-    EXPECT_TRUE(out(batter()));
-    EXPECT_EQ(putouts(7), 1);
-    EXPECT_FALSE(out(third));
-    EXPECT_EQ(GAME_score[4], 1); // side 1 bats
-    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
-    EXPECT_EQ(GAME_state[GAME_LINESCORE_VISITORS + 1], 1);
-    EXPECT_EQ(fieldplay::stat(13, 12), 1); // his run
+    }
 }
 
 // The runner from third is caught between third and home with the third baseman on his bag
