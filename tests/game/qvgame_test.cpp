@@ -121,11 +121,11 @@ TEST(QvGame, APresetChangesThePlayOfAPerson) {
 TEST(QvGame, PitchingLinesFollowTheOrderOfTheMound) {
     const std::filesystem::path root = gametest::installtree();
     if (root.empty()) GTEST_SKIP() << "no test install tree";
-    const auto setup = qvgame({"--setup", "CPH", "VMB", "--seed", "1"});
+    const auto setup = qvgame({"--setup", "CPH", "VMB", "--seed", "20"});
     ASSERT_EQ(setup.status, 0) << setup.output;
-    const auto game = qvgame({"CPH", "VMB", "--seed", "1"});
+    const auto game = qvgame({"CPH", "VMB", "--seed", "20"});
     ASSERT_EQ(game.status, 0) << game.output;
-    const auto part = qvgame({"CPH", "VMB", "--seed", "1", "--save-at", "8", "0", "38"});
+    const auto part = qvgame({"CPH", "VMB", "--seed", "20", "--save-at", "8", "0", "38"});
     ASSERT_EQ(part.status, 0) << part.output;
     const std::string paths = qvtest::readfile(root / "install.dat");
     std::string folder = gametest::lineafter(paths, "SAVEPATH: ");
