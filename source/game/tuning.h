@@ -163,6 +163,17 @@ constexpr int TUNE_OUTFIELD_SET = 24; // designed 0
 // flight alone, so a runner on third saw the throw home as quicker than it was and held).
 constexpr int TUNE_RUNNER_COUNTS_RELEASE = 15; // designed 0
 
+// A computer runner who started the play on a base runs on a batted ball at the speed of a
+// driven runner (as a person's runner does while his button is pressed): his base speed plus
+// the driven bonus of his skill level, 6.0 -> 6.8 units a tick for an average runner at PRO
+// (22.5 -> 25.4 ft a second; real runners with their start about 26-27). Designed: he ran
+// at his base speed, as from a standing start, and needed 7.3 seconds from second to home on
+// a single, while the outfielder had the ball home in about 6. Over 200 games: a runner from
+// second scoring on a single 32.6 -> 54.9% (real about 60), first to third 16.7 -> 26.6%
+// (about 28), but from first on a double 61.8 -> 88.8% (about 40); R/G 4.92 -> 5.21, AVG .261
+// -> .272, SB 0.36 -> 0.34 and CS 0.29 -> 0.28 a team a game (steals run undriven).
+constexpr bool TUNE_RUNNER_DRIVEN_ON_HIT = true; // designed false
+
 // ---------------------------------------------------------------------------------------
 // The difficulty presets.
 
