@@ -134,8 +134,14 @@ constexpr bool TUNE_CHASE_LANDING = true; // designed false
 // there. Over 150 games at PRO: runner from second scoring on a single (< 2 outs) 23 -> 27%,
 // first to third on a single 15 -> 16%, runner from first scoring on a double 9 -> 55%
 // (real about 40), triples 0.03 -> 0.22 a team a game, runners out on the bases on hits
-// 0.08 -> 0.13, R/G 5.11 -> 5.62, AVG .280 -> .291, SLG .413 -> .430.
-constexpr int32_t TUNE_ROUND_BASE_REACH = 480;
+// 0.08 -> 0.13, R/G 5.11 -> 5.62, AVG .280 -> .291, SLG .413 -> .430. But a runner taking
+// the turn 480 units short runs from there straight to the next base, across the grass: he
+// saves some 25 ft at each base he rounds, and a runner from first scored on a double 88.8%
+// of the time once runners ran driven on a hit (real about 40). Now the designed 40 again
+// (he judges at the bag and runs the base paths): over 200 games from first on a double
+// 88.8 -> 43.8%, from second on a single 54.9 -> 34.9%, first to third 26.6 -> 20.7%,
+// triples 0.23 -> 0.06 a team a game, R/G 5.21 -> 5.26 (160 units: 66.8%, 42.1%, 20.8%).
+constexpr int32_t TUNE_ROUND_BASE_REACH = 40;
 // ... and he goes when the ball's time to the next base beats his own through the base he
 // rounds by the ground-ball advance margin plus this (ticks; designed 0), as the batter-runner
 // at first. -140 gave scoring from second on a single 46%, first to third 19%, but from first
