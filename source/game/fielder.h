@@ -117,8 +117,9 @@ int FIELDER_StandingThrow(GAME_Actor *holder, GAME_Actor *receiver, const int32_
 int FIELDER_CanThrowNow(const GAME_Actor *actor, int mode);
 // A computer outfielder still holding the fly he caught on this play (no throw made since).
 int FIELDER_HoldsCaughtFly(const GAME_Actor *holder);
-// The ticks such an outfielder still holds the ball to set himself before he throws (0 once
-// he may throw, and for any other holder).
+// The ticks such an outfielder, or a computer outfielder holding a batted ball he picked up
+// (no throw made since), still holds the ball to set himself before he throws (0 once he may
+// throw, and for any other holder).
 int FIELDER_OutfieldReleaseTicks(const GAME_Actor *holder);
 void FIELDER_DecideThrow();
 void FIELDER_ChooseThrow();

@@ -164,6 +164,15 @@ constexpr int TUNE_STEAL_GO_DELAY = 0;
 // 22.1 -> 51.5% (out at the plate 2.7 -> 1.0%), R/G 4.94 -> 4.93, OBP .347 -> .347, HR
 // 2.15 -> 2.19% of PA, games to extra innings 11.0 -> 9.5%.
 constexpr int TUNE_OUTFIELD_SET = 24; // designed 0
+// ... and one who picks a batted ball up off the grass sets himself this many ticks before he
+// throws, the runners counting it as they count his wait after a catch. Designed 0: he threw
+// a quarter of a second after the pick-up (a real outfielder takes 0.7-1 s to field, set and
+// crow-hop), and his throw had a runner from second beaten at the plate by 75-125 ticks on
+// most singles. Over 200 games: from second on a single 34.9 -> 47.2% (fewer than two outs
+// 31.4 -> 38.5, two outs 39.8 -> 56.3), first to third 20.7 -> 23.8%, from first on a double
+// 43.8 -> 47.9% (out at the plate 3.6 -> 10.8%), doubles 1.97 -> 2.24 a team a game, R/G
+// 5.26 -> 5.13.
+constexpr int TUNE_OUTFIELD_PICKUP_SET = 40; // designed 0
 // ... and the runners' reckoning of the ball's time to a base while he holds it counts his
 // remaining wait plus this many ticks of release beside the throw's flight (designed: the
 // flight alone, so a runner on third saw the throw home as quicker than it was and held).
