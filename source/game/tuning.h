@@ -114,8 +114,12 @@ constexpr int32_t TUNE_ROUND_FIRST_REACH = 480;
 // ... and he goes when the ball's time to second beats his own by the ground-ball advance
 // margin plus this (ticks; designed 0): he runs hard out of the box on a ball in the gap.
 // The runner's reckoning counts only 0.8 of the throw and none of the fielder's pick-up and
-// release (about half a second). -40 -> -80: doubles 0.31 -> 0.45 a team a game.
-constexpr int TUNE_ROUND_FIRST_MARGIN = -80;
+// release (about half a second). -40 -> -80: doubles 0.31 -> 0.45 a team a game. Once an
+// outfielder sets himself after a pick-up and the runners count it, -80 sent batters on to
+// second too often: -80 -> -50 over 200 games: doubles 2.24 -> 1.94 a team a game, R/G 5.13
+// -> 5.18, runner from second scoring on a single 47.2 -> 51.9%, first to third 23.8 ->
+// 26.8%, from first on a double 47.9 -> 50.0%, triples 0.06 -> 0.08.
+constexpr int TUNE_ROUND_FIRST_MARGIN = -50;
 
 // A fielder who cannot get to a batted ball before it comes down runs for the point where it
 // lands, and only once it has landed for the point where he can cut it off on its roll.
