@@ -25,9 +25,9 @@ FUZZ_SAVE_RUNS ?= 3000
 # runs a second under no load.
 FUZZ_MOVIE_RUNS ?= 2000
 # The targets whose one input takes a millisecond or more beside the tests (archives, fonts,
-# replay images and rings, 3D models, and the sound banks, speech, crowd, XA sound and shape
-# banks, which took 120-310 seconds each at a hundred thousand runs on two cores): about
-# twenty to sixty seconds each.
+# replay images and rings, 3D models, the sound banks, speech, crowd, XA sound and shape banks,
+# which took 120-310 seconds each at a hundred thousand runs on two cores, and the stream file
+# reader, 137): about twenty to sixty seconds each.
 FUZZ_SLOW_RUNS ?= 20000
 JOBS       ?= $(shell nproc)
 # The sanitizer build's tests run one more at a time than there are cores: the link games and
@@ -75,17 +75,23 @@ season: data
 sheet: data
 	$(BUILD)/bin/motionsheet $(BUILD)/install/data $(BUILD)/motionsheet
 
+# The trees of the tests, and the data builder's, compile the game's libraries eight sources to
+# a unit (QV_UNITY): they are built from nothing on every CI run, and a unit parses the headers
+# and generates the library templates once for its eight files. The ordinary build compiles
+# every file alone and still catches a file that forgot an include.
+UNITY := -DQV_UNITY=ON
+
 $(TEST_BUILD)/build.ninja:
-	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON
+	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON $(UNITY)
 
 # The data builder for the test build's data set, without the sanitizers (which slow the
 # speech synthesis many times over): the sanitizer build's own builder is tested by its tests.
 $(DATA_BUILD)/build.ninja:
 	cmake -S . -B $(DATA_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG'
+	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG' $(UNITY)
 
 $(TSAN_BUILD)/build.ninja:
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON $(UNITY)
 
 test-asan: setup $(TEST_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -106,7 +112,7 @@ soak: setup $(TEST_BUILD)/build.ninja
 # the test build, when it has one), then a fixed number of seeded random runs each, under
 # AddressSanitizer and UBSan.
 $(FUZZ_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=ON $(UNITY)
 
 fuzz-smoke: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz
@@ -118,7 +124,7 @@ fuzz-run:
 	@for t in $(FUZZ_BUILD)/bin/*_fuzz; do \
 	  n=$$(basename $$t); \
 	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; \
-	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz|sndbank_fuzz|sndcrowd_fuzz|sndspeech_fuzz|sndxa_fuzz|shapebank_fuzz) \
+	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz|sndbank_fuzz|sndcrowd_fuzz|sndspeech_fuzz|sndxa_fuzz|shapebank_fuzz|streamfile_fuzz) \
 	      runs=$(FUZZ_SLOW_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \

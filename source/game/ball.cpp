@@ -513,6 +513,12 @@ void BALL_AimPitch(const int32_t *release, int32_t *target, int32_t speed) {
 
 void BALL_LaunchPitch(const int32_t *release, int32_t *target) {
     BALL_PlaceAt(release, 0);
+    // A new flight: the wall flags of the last ball (a foul into the seats) would otherwise
+    // make a pitch the catcher holds on a steal a ball out of the park, which the fielding
+    // state waits on for ever.
+    BALL_state.overWall = 0;
+    BALL_state.offWall = 0;
+    BALL_state.crossingHeight = 0;
     BALL_SetPitchSpin(GAME_state[GAME_PITCHKIND]);
     BALL_AimPitch(release, target, ATBAT_pitchSpeed);
 }

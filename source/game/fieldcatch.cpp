@@ -10,6 +10,7 @@
 #include "audio.h"
 #include "replay.h"
 #include "ball.h"
+#include "batter.h"
 #include "condition.h"
 #include "control.h"
 #include "controller.h"
@@ -190,11 +191,13 @@ void catchremark(GAME_Actor *f, bool dove, bool standing) {
     } else {
         PBP_SetCaption("CatchPlayByPlay");
         // a catch the fielding answer marks is a catch at the wall; otherwise the kind of
-        // catch: a running one, a pop-up in the infield, a line drive or a fly ball
-        const int catchkind = dove || !standing           ? -2
-                              : RUNNER_FieldingSlotOf(f) < 6 ? -1
-                              : kind == 2                  ? 0
-                                                           : 1;
+        // catch: a running one, a pop-up (or a popped-up bunt) taken by an infielder, a line
+        // drive or a fly ball; a fly ball stays one when an infielder goes out and takes it
+        const bool popup = kind == BATTER_POPUP || kind == BATTER_BUNTED;
+        const int catchkind = dove || !standing                       ? -2
+                              : RUNNER_FieldingSlotOf(f) < 6 && popup ? -1
+                              : kind == 2                             ? 0
+                                                                      : 1;
         CatchPlayByPlay((answer & 2) ? 1 : 0, catchkind, rosterid(f));
     }
 }

@@ -503,7 +503,11 @@ void RUNNER_ScoreRuns() {
     const bool firstflight = BALL_state.inFlight && BALL_state.firstFlight;
     const bool callopen =
         BALL_state.inFlight && BALL_state.flightKind == BALL_BATTED && !BALL_state.foulDecided;
-    if ((firstflight || callopen) && !homerun) return;
+    // A foul ball scores nobody: a runner who crossed the plate while it was rolling, or
+    // during the wait before it is called, goes back with the others (a foul fly that is
+    // caught is never decided foul, so the runner who tags up on it still scores).
+    const bool foul = BALL_state.foulDecided || GAME_state[212];
+    if ((firstflight || callopen || foul) && !homerun) return;
     for (int k = 0; k < 4; k++) {
         GAME_Actor *r = GAME_ActorAt(GAME_block.runners[k]);
         if (!r || forced(r) || r->base < 4 || isout(r)) continue;

@@ -583,9 +583,17 @@ int RUNNER_ReturnAfterPlay() {
     }
     for (int k = 1; k < 4; k++) {
         GAME_Actor *r = RUNNER_Slot(k);
+        // One who crossed the plate on the foul may have walked off to the dugout already:
+        // he comes back out, and takes back his run as well.
+        if (GAME_Actor *off = GAME_ActorAt(GAME_block.runners[k]);
+            !r && foul && off && !isout(off) && off->base >= 4) {
+            off->teamBits |= GAME_TB_ONFIELD;
+            r = off;
+        }
         if (!r || isout(r)) continue;
         if (foul && r->base != k) {
             r->base = uint8_t(k);
+            r->playFlags &= ~RUNNER_PF_RUNSTATE;
             if (r->actionWord) RUNNER_SendOn(r, k, 0);
         }
         if (r->base < 1 || r->base > 3) continue;

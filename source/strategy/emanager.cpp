@@ -565,6 +565,15 @@ void EMANAGER_RefreshStrategy() {
     if (!S.on) return;
     // Called inside a tick: what it sends repeats in a replay by itself.
     EMANAGER_tickCall++;
+    // The go orders left standing on the runners stranded by the third out: a single game
+    // clears them by the fallback of the runner choice the empty bases no longer allow,
+    // which a link game takes only in the next menu. There both machines clear them here,
+    // at this tick, as the next menu's opening does.
+    if (linkgame())
+        for (int b = 0; b < 3; b++) {
+            S.runner[b] = 14 + 3 * b;
+            EMANAGER_ApplyOwnCommand(S.runner[b]);
+        }
     EMANAGER_RefreshOffenseChoices();
     EMANAGER_RefreshDefenseChoices();
     if (EMANAGER_root) EMANAGER_RefreshAllGroups();
@@ -924,6 +933,14 @@ int EMANAGER_SendSignal(int kind) { return EMANAGER_SendLinkMessage(kind, 0, 0, 
 
 // ---------------------------------------------------------------------------------------
 // The peer's messages
+
+int EMANAGER_CommandsInStep() {
+    if (!linkgame()) return 1;
+    return S.on && (S.subState == EMANAGER_SUB_OPEN || S.subState == EMANAGER_SUB_CAPTION ||
+                    S.subState == EMANAGER_SUB_MENU)
+               ? 1
+               : 0;
+}
 
 int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
 

@@ -166,6 +166,11 @@ int EMANAGER_StartPitch();
 // Link games: this side asks whether the peer still chooses (its stop button).
 int EMANAGER_StopWaiting();
 int EMANAGER_SendCommand(int id);
+// 1 when a command sent now takes effect at the same point of the game on both machines:
+// always outside a link game; in a link game only from the opening of this machine's menu
+// until it says it is ready, while the menus hold both games (the peer's menu closes only
+// on that word, which follows the command on the link).
+int EMANAGER_CommandsInStep();
 // A command the mode applies on its own (the half-inning refresh, the runners reset when a
 // menu opens): applied and journaled, not sent.
 int EMANAGER_ApplyOwnCommand(int id);

@@ -482,7 +482,11 @@ void EMANAGER_EnableGroup(int gi, int enable) {
 void EMANAGER_EnableChoice(int enable, int32_t *variable, int widget, int id, int fallback) {
     FELAYOUTSTRUCT *n = node(widget);
     if (n) FE_SetButtonState(n, enable ? RELEASED : DISABLED);
-    if (!enable && variable && *variable == id) {
+    // The fallback is a command, and in a link game one sent between menus reaches the peer
+    // at no fixed point of its game (the machines run frames apart, each of many ticks): the
+    // half-inning's refresh then leaves the choice in force, and the next menu, which
+    // refreshes the choices again while it holds both games, takes the fallback.
+    if (!enable && variable && *variable == id && EMANAGER_CommandsInStep()) {
         *variable = fallback;
         EMANAGER_SendCommand(fallback);
     }

@@ -678,6 +678,9 @@ TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
                 for (int i = 0; i < 60; i++) {
                     Words bad = words;
                     if (cls == 2 && zone < 0) bad = {"left", "right", "first", "third", "behind"};
+                    // a foul is called at contact, whatever the count: with two strikes it
+                    // is no strike, and with fewer the count moves
+                    if (zone < 0) bad.insert(bad.end(), {"strike", "count"});
                     const bool rightside = zone == 1 || zone == 3;
                     if (rightside || zone == 2 || zone == 5 || zone == 6) {
                         // a right-handed batter pulls to the left side
@@ -1446,6 +1449,34 @@ TEST_F(Builders, DerbyRemarks) {
         ASSERT_EQ(c.size(), 3u);
         EXPECT_TRUE(iskey(c[1], "crowd.kind1"));
     }
+}
+
+// A derby drive that the booth sees staying in the park (said of any hitter, one who has
+// not hit one out yet most of all) is remarked on from the six derby clips, the weather or
+// the lively crowd's list: none of them cheers it as if it had gone out, and the crowd list,
+// which the derby shares with the games, speaks of no sides or rallies the derby lacks.
+TEST_F(Builders, DerbyWordsFitADriveThatStaysIn) {
+    std::map<int32_t, std::string> text = banktexts();
+    if (text.empty()) GTEST_SKIP() << "no built install tree with the speech bank";
+    std::set<std::string> keys;
+    for (int i = 0; i < 2000; i++)
+        for (int32_t clip : say([&] { DerbyHitNothingSpecial(0, 3, i & 2, 2, 1, i & 1); }))
+            if (clip != 0) {
+                const PBP_PhraseKey *k = keyof(clip);
+                ASSERT_NE(k, nullptr) << clip;
+                keys.insert(k->key);
+            }
+    EXPECT_EQ(keys, (std::set<std::string>{"derby.colour", "crowd.kind1", "weather.sun",
+                                           "weather.sun.wind"}));
+    const std::vector<const char *> bad = {"wild",      "groove",  "jumps off",  "rally",
+                                           "home side", "visitor", "behind them"};
+    for (PBP_KeyId key : {PBP_K_DERBYSIX, PBP_K_CROWDKIND1})
+        for (int32_t v = 0; v < PBP_phraseKeys[key].count; v++) {
+            const int32_t clip = PBP_KeyFirst(key) + v;
+            ASSERT_TRUE(text.count(clip)) << clip;
+            for (const char *w : bad)
+                EXPECT_EQ(text[clip].find(w), std::string::npos) << "clip " << clip << text[clip];
+        }
 }
 
 

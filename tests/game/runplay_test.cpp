@@ -3,9 +3,13 @@
 // outs, the credits, the play list and the runs at the end.
 #include "runfixture.h"
 
+#include "../commentary/blankbooth.h"
+
 #include "ball.h"
+#include "batter.h"
 #include "fe.h"
 #include "fieldplay.h"
+#include "phrases.h"
 #include "linescore.h"
 #include "playstate.h"
 #include "stats.h"
@@ -13,6 +17,9 @@
 
 #include "fixmath.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace runtest;
@@ -270,6 +277,145 @@ TEST_F(RunPlay, SingleToCentreScoresOrHoldsTheRunnerFromSecond) {
         EXPECT_EQ(GAME_score[4], c.scores ? 1 : 0); // side 1 bats
         EXPECT_EQ(second->base, c.scores ? 4 : 3);
     }
+}
+
+// A slow roller that kicks foul down the third-base line while the runner from third goes
+// for the plate: with the bases loaded, every runner forced, he crosses it before the ball is
+// called foul; alone on third and stealing, he crosses during the wait before the foul ends
+// the play. Either way a foul ball scores nobody: the loose-ball state calls the foul and
+// ends the play, and the foul's return walk puts each runner back on the base he held at
+// the pitch, the runner from third back out of the dugout, with no run left to count when
+// the play is recorded.
+TEST_F(RunPlay, NoRunScoresOnAFoulBall) {
+    const int32_t *home = RUNNER_BasePoint(0), *bag = RUNNER_BasePoint(3);
+    const struct {
+        const char *what;
+        int bases;
+        int32_t start; // his distance from the plate at contact
+        bool steal;
+    } cases[] = {
+        {"bases loaded, near the plate", 7, 80, false},
+        {"alone on third, stealing home", 4, 300, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(c.bases);
+        fieldplay::readyplay();
+        FIELDER_InitCovers();
+        GAME_Actor *third = runner(3);
+        const double length = std::hypot(double(bag[0] - home[0]), double(bag[2] - home[2]));
+        const int32_t at[3] = {home[0] + int32_t((bag[0] - home[0]) * c.start / length), 0,
+                               home[2] + int32_t((bag[2] - home[2]) * c.start / length)};
+        if (c.steal) RUNNER_Steal(third);
+        place(*third, at);
+        hit(3, 14, 16384 + 1500, -3 * 65536 / 360);
+        bool crossed = false;
+        int t = 0, scoredat = -1;
+        for (; t < 900 && GAME_playState == 17; t++) {
+            GAME_ticksPending = 1;
+            GAME_BallTick();
+            GAME_MoveActors();
+            GAME_FieldingTick();
+            GAME_StatePlay();
+            crossed = crossed || third->base == 4;
+            if (scoredat < 0 && GAME_score[4]) scoredat = t;
+        }
+        SCOPED_TRACE(t);
+        EXPECT_EQ(scoredat, -1); // the tick a run counted
+        ASSERT_EQ(GAME_playState, 25);
+        EXPECT_TRUE(BALL_state.foulDecided);
+        EXPECT_EQ(GAME_state[212], 1);
+        EXPECT_TRUE(crossed);
+        // The return walk of the state after the play, then the runs of the play's record.
+        int walk = 0;
+        for (; walk < 1200 && !RUNNER_ReturnAfterPlay(); walk++) ticks(1);
+        EXPECT_LT(walk, 1200);
+        RUNNER_ScoreRuns();
+        EXPECT_EQ(GAME_score[4], 0);
+        EXPECT_EQ(GAME_state[264], 0);
+        EXPECT_EQ(fieldplay::stat(13, 12), 0);
+        for (int k = 1; k <= 3; k++) {
+            if (!(c.bases & (1 << (k - 1)))) continue;
+            SCOPED_TRACE(k);
+            ASSERT_NE(runner(k), nullptr); // on the field
+            EXPECT_EQ(runner(k)->base, k);
+            EXPECT_TRUE(RUNNER_NearBase(runner(k)->position, k));
+            EXPECT_EQ(runner(k)->playFlags & RUNNER_PF_RUNSTATE, 0u);
+        }
+    }
+}
+
+// A shallow fly and a pop-up, each taken standing by an infielder: the booth called the fly a
+// fly ball at contact, and the catch call keeps it one; only the pop-up is said as an
+// infielder's pop-up.
+TEST_F(RunPlay, AnInfieldersCatchIsCalledByTheKindOfBall) {
+    const int32_t popups = PBP_KeyFirst(PBP_K_PLAYLIST) + 36; // the six infield pop-up calls
+    const struct {
+        const char *what;
+        int kind;
+        bool popupcall;
+    } cases[] = {{"a fly ball", BATTER_FLY, false}, {"a pop-up", BATTER_POPUP, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // a few plays, since the booth now and then calls any catch by the catcher's name alone
+        bool popupcall = false;
+        for (int elevation = 58; elevation <= 66; elevation += 2) {
+            SCOPED_TRACE(elevation);
+            SetUp();
+            // the booth on a blank bank, for this play only
+            const int streams = AUDIO_streamsEnabled, headless = GAME_state[GAME_HEADLESS];
+            std::string pbyp = INSTALL_paths.path[INSTALL_PBYP];
+            qvtest::TempDir booth;
+            pbptest::startblankbooth(booth.path());
+            setbases(0);
+            fieldplay::readyplay();
+            FIELDER_InitCovers();
+            // high, to where the shortstop stands
+            hit(c.kind, 22, fixatan2(-f(4)->position[0], f(4)->position[2]),
+                elevation * 65536 / 360);
+            std::vector<int32_t> said;
+            const int t = playuntil(600, [&] {
+                const PBP_ClipQueue &q = PBP_queue;
+                for (int32_t i = q.readIndex; i != q.writeIndex; i = (i + 1) % PBP_QUEUESLOTS)
+                    if (q.value[i] != PBP_SENTENCEEND) said.push_back(q.clip[i]);
+                PBP_Reset();
+                return out(batter());
+            });
+            PBP_Shutdown();
+            AUDIO_streamsEnabled = streams;
+            GAME_state[GAME_HEADLESS] = uint8_t(headless);
+            std::snprintf(INSTALL_paths.path[INSTALL_PBYP], INSTALL_PATHSIZE, "%s", pbyp.c_str());
+            SCOPED_TRACE(t);
+            ASSERT_TRUE(out(batter()));
+            EXPECT_EQ(GAME_state[203], 1); // caught in the air
+            const int catcher = GAME_block.ballHolder;
+            ASSERT_GE(catcher, 2);
+            ASSERT_LE(catcher, 5);
+            for (int32_t clip : said)
+                popupcall = popupcall || (clip >= popups && clip < popups + 6);
+            EXPECT_FALSE(said.empty());
+        }
+        EXPECT_EQ(popupcall, c.popupcall);
+    }
+}
+
+// The pitch after a foul into the seats: the runner going on it is out for the third out
+// while the catcher holds the ball. The fielding state ends the play; the foul's flight over
+// the wall is no ball of this pitch to wait on.
+TEST_F(RunPlay, APitchAfterAFoulIntoTheSeatsIsNoBallOutOfThePark) {
+    setbases(1);
+    fieldplay::readyplay();
+    BALL_state.overWall = 1; // where the last ball went
+    const int32_t release[3] = {-640, 96, 640};
+    int32_t target[3] = {0, 40, 0};
+    BALL_LaunchPitch(release, target);
+    give(0);
+    std::memcpy(BALL_state.position, f(0)->position, sizeof BALL_state.position);
+    GAME_state[GAME_OUTS] = 3;
+    GAME_playState = 24;
+    for (int t = 0; t < 10 && GAME_playState == 24; t++) GAME_StateFielding();
+    EXPECT_EQ(GAME_playState, 25);
 }
 
 // The runner from third is caught between third and home with the third baseman on his bag

@@ -400,6 +400,46 @@ TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
     GAME_linkGame = 0;
 }
 
+// In a link game the half's refresh runs between menus, when a command sent would reach the
+// peer at no fixed point of its game: it sends none. The go order of the runner stranded on
+// second is cleared here as on the peer, and the call the empty bases no longer allow stays
+// until the menu, which takes its fallback and sends it.
+TEST_F(Controls, ALinkGameTakesTheFallbacksInTheMenuOnly) {
+    LINK_Connect(&chatpeer);
+    GAME_linkGame = 1;
+    puton(2);
+    GAME_actors[12].playFlags &= ~STRATEGY_GOFLAG;
+    STRATEGY_ApplyCommand(18); // the runner on second goes
+    STRATEGY_ApplyCommand(54); // the sacrifice fly, which wants a runner on third
+    ASSERT_EQ(STRATEGY_ChosenCommand(16), 18);
+    EMANAGER_state.subState = EMANAGER_SUB_MENU;
+    EMANAGER_RefreshOffenseChoices();
+    ASSERT_EQ(EMANAGER_state.runner[1], 18);
+    ASSERT_EQ(EMANAGER_state.strategy, 54);
+    // The third out: the runner walks off, the menu has ended.
+    GAME_actors[12].teamBits &= ~GAME_TB_ONFIELD;
+    EMANAGER_state.subState = EMANAGER_SUB_ENDED;
+    chatsent.clear();
+    EMANAGER_RefreshStrategy();
+    EXPECT_EQ(chatsent.size(), 0u);
+    EXPECT_EQ(GAME_actors[12].playFlags & STRATEGY_GOFLAG, 0u);
+    EXPECT_EQ(EMANAGER_state.runner[1], 17);
+    EXPECT_EQ(EMANAGER_state.strategy, 54);
+    EXPECT_EQ(STRATEGY_ChosenCommand(52), 54);
+    // The next menu's refresh.
+    EMANAGER_state.subState = EMANAGER_SUB_MENU;
+    EMANAGER_EnableByBases();
+    EXPECT_EQ(EMANAGER_state.strategy, 53);
+    EXPECT_EQ(STRATEGY_ChosenCommand(52), 53);
+    ASSERT_EQ(chatsent.size(), 1u);
+    int32_t id = 0;
+    std::memcpy(&id, chatsent[0].data() + 8, 4);
+    EXPECT_EQ(chatsent[0][0], EMANAGER_MSG_COMMAND);
+    EXPECT_EQ(id, 53);
+    LINK_Close();
+    GAME_linkGame = 0;
+}
+
 // In a link game with the chat line open the pointer reaches only the chat group and the
 // list of the page shown (the offence's while the managed team bats), found in the overlay's
 // own tree; with the line closed it reaches every widget again.
