@@ -115,6 +115,12 @@ void FIELDER_StartThrow(GAME_Actor *holder, GAME_Actor *receiver, int sequence, 
 int FIELDER_StandingThrow(GAME_Actor *holder, GAME_Actor *receiver, const int32_t *target,
                           int32_t speed);
 int FIELDER_CanThrowNow(const GAME_Actor *actor, int mode);
+// A computer outfielder still holding the fly he caught on this play (no throw made since).
+int FIELDER_HoldsCaughtFly(const GAME_Actor *holder);
+// The ticks such an outfielder, or a computer outfielder holding a batted ball he picked up
+// (no throw made since), still holds the ball to set himself before he throws (0 once he may
+// throw, and for any other holder).
+int FIELDER_OutfieldReleaseTicks(const GAME_Actor *holder);
 void FIELDER_DecideThrow();
 void FIELDER_ChooseThrow();
 // The release frame of the throwing motion under way (read by the release callback).

@@ -253,6 +253,41 @@ int FIELDER_StandingThrow(GAME_Actor *holder, GAME_Actor *receiver, const int32_
     return 1;
 }
 
+int FIELDER_HoldsCaughtFly(const GAME_Actor *holder) {
+    if (!holder || GAME_ActorIndex(holder) != GAME_block.ballHolder) return 0;
+    if (holder->controller != GAME_NONE || !GAME_state[FIELDER_GS_CAUGHTFLY]) return 0;
+    const int slot = RUNNER_FieldingSlotOf(holder);
+    return slot >= 6 && slot <= 8 && GAME_lastThrower == GAME_NONE ? 1 : 0;
+}
+
+namespace {
+
+// A computer outfielder holding a batted ball he picked up off the ground (no throw made
+// since).
+bool holdspickup(const GAME_Actor *holder) {
+    if (!holder || GAME_ActorIndex(holder) != GAME_block.ballHolder) return 0;
+    if (holder->controller != GAME_NONE || GAME_state[FIELDER_GS_CAUGHTFLY]) return 0;
+    const int slot = RUNNER_FieldingSlotOf(holder);
+    return slot >= 6 && slot <= 8 && GAME_lastThrower == GAME_NONE &&
+           GAME_state[GAME_HITKIND] != 0;
+}
+
+} // namespace
+
+int FIELDER_OutfieldReleaseTicks(const GAME_Actor *holder) {
+    int set;
+    if (FIELDER_HoldsCaughtFly(holder))
+        set = TUNE_OUTFIELD_SET;
+    else if (holdspickup(holder))
+        set = TUNE_OUTFIELD_PICKUP_SET;
+    else
+        return 0;
+    // The throw timer counts his time with the ball from the first throw choice after the
+    // catch; until then he has had it no time at all.
+    const int held = FIELDER_throwTimerHolder == GAME_block.ballHolder ? FIELDER_humanThrowTimer : 0;
+    return std::max(0, set - held);
+}
+
 // ---------------------------------------------------------------------------------------
 // The computer's decision
 
@@ -398,6 +433,7 @@ void FIELDER_ChooseThrow() {
         h->teamBits &= ~GAME_TB_CAUGHT;
     }
     FIELDER_DecideThrow();
+    if (FIELDER_OutfieldReleaseTicks(h) > 0) return; // he sets himself after the catch
 
     const bool human = h->controller != GAME_NONE && FIELDER_humanThrowTimer <= 180;
     int target;

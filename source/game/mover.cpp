@@ -137,6 +137,16 @@ int32_t RUNNER_SpeedFromRating(int r) {
     return int32_t((p + 0x8000) >> 16) + 333214;
 }
 
+namespace {
+
+// A computer runner who started the play on a base and runs on a batted ball.
+bool runsdriven(const GAME_Actor *actor, bool human) {
+    return TUNE_RUNNER_DRIVEN_ON_HIT && !human && GAME_state[GAME_HITKIND] != 0 &&
+           RUNNER_SlotOf(actor) >= 1;
+}
+
+} // namespace
+
 int32_t RUNNER_RunSpeed(GAME_Actor *actor) {
     if (!actor) return 0;
     const uint32_t mode = (actor->teamBits & RUNNER_TB_MODE) >> RUNNER_TB_MODESHIFT;
@@ -153,7 +163,7 @@ int32_t RUNNER_RunSpeed(GAME_Actor *actor) {
         e = 0x5DDDD;
         const GAME_Actor *a = RUNNER_SameBaseAhead(actor);
         if (!a) a = actor;
-        if (a->advanceWord)
+        if (a->advanceWord || runsdriven(actor, human))
             e += runnerbonus[std::clamp(CONTROL_SkillLevel(a), 0, 3)];
         else if (human && skill == 0)
             e += 0xC83F;

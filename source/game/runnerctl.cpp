@@ -193,6 +193,11 @@ void RUNNER_BallTimes(int16_t *part, int16_t *full) {
     } else if (state == 24 && !holder) {
         chase(false);
     } else if (state == 24) {
+        // An outfielder holding the fly he caught sets himself and then throws: the runners
+        // count his wait and his release with the throw's flight.
+        const int32_t set = FIELDER_OutfieldReleaseTicks(holder);
+        const int32_t release =
+            set > 0 || FIELDER_HoldsCaughtFly(holder) ? set + TUNE_RUNNER_COUNTS_RELEASE : 0;
         for (int i = 0; i < 4; i++) {
             const int32_t *b = RUNNER_BasePoint(i);
             const int32_t run = RUNNER_TimeToReach(holder, b);
@@ -201,7 +206,7 @@ void RUNNER_BallTimes(int16_t *part, int16_t *full) {
                 p[i] = run;
             else
                 p[i] = std::min(run, std::max(RUNNER_TimeToReach(cover, b),
-                                              eight(RUNNER_ThrowTime(holder, b))));
+                                              eight(RUNNER_ThrowTime(holder, b)) + release));
             f[i] = p[i];
         }
     } else if (state == 12) {

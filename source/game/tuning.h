@@ -114,8 +114,12 @@ constexpr int32_t TUNE_ROUND_FIRST_REACH = 480;
 // ... and he goes when the ball's time to second beats his own by the ground-ball advance
 // margin plus this (ticks; designed 0): he runs hard out of the box on a ball in the gap.
 // The runner's reckoning counts only 0.8 of the throw and none of the fielder's pick-up and
-// release (about half a second). -40 -> -80: doubles 0.31 -> 0.45 a team a game.
-constexpr int TUNE_ROUND_FIRST_MARGIN = -80;
+// release (about half a second). -40 -> -80: doubles 0.31 -> 0.45 a team a game. Once an
+// outfielder sets himself after a pick-up and the runners count it, -80 sent batters on to
+// second too often: -80 -> -50 over 200 games: doubles 2.24 -> 1.94 a team a game, R/G 5.13
+// -> 5.18, runner from second scoring on a single 47.2 -> 51.9%, first to third 23.8 ->
+// 26.8%, from first on a double 47.9 -> 50.0%, triples 0.06 -> 0.08.
+constexpr int TUNE_ROUND_FIRST_MARGIN = -50;
 
 // A fielder who cannot get to a batted ball before it comes down runs for the point where it
 // lands, and only once it has landed for the point where he can cut it off on its roll.
@@ -134,8 +138,14 @@ constexpr bool TUNE_CHASE_LANDING = true; // designed false
 // there. Over 150 games at PRO: runner from second scoring on a single (< 2 outs) 23 -> 27%,
 // first to third on a single 15 -> 16%, runner from first scoring on a double 9 -> 55%
 // (real about 40), triples 0.03 -> 0.22 a team a game, runners out on the bases on hits
-// 0.08 -> 0.13, R/G 5.11 -> 5.62, AVG .280 -> .291, SLG .413 -> .430.
-constexpr int32_t TUNE_ROUND_BASE_REACH = 480;
+// 0.08 -> 0.13, R/G 5.11 -> 5.62, AVG .280 -> .291, SLG .413 -> .430. But a runner taking
+// the turn 480 units short runs from there straight to the next base, across the grass: he
+// saves some 25 ft at each base he rounds, and a runner from first scored on a double 88.8%
+// of the time once runners ran driven on a hit (real about 40). Now the designed 40 again
+// (he judges at the bag and runs the base paths): over 200 games from first on a double
+// 88.8 -> 43.8%, from second on a single 54.9 -> 34.9%, first to third 26.6 -> 20.7%,
+// triples 0.23 -> 0.06 a team a game, R/G 5.21 -> 5.26 (160 units: 66.8%, 42.1%, 20.8%).
+constexpr int32_t TUNE_ROUND_BASE_REACH = 40;
 // ... and he goes when the ball's time to the next base beats his own through the base he
 // rounds by the ground-ball advance margin plus this (ticks; designed 0), as the batter-runner
 // at first. -140 gave scoring from second on a single 46%, first to third 19%, but from first
@@ -150,6 +160,38 @@ constexpr int TUNE_ROUND_BASE_MARGIN = -80;
 // with the pitcher's first move: 0.26 and 0.11 (70%); with the manager's steal rows sending
 // quick runners as well (data/ai/manager.txt), 0.39 and 0.32 over 500 games.
 constexpr int TUNE_STEAL_GO_DELAY = 0;
+
+// A computer outfielder who catches a fly holds the ball this many ticks, setting himself,
+// before he throws. Designed 0: he threw as soon as his catch let him, and a runner tagging
+// from third was thrown out or held: a fly out with a runner on third and fewer than two
+// outs scored him 22% of the time (real about 45-50%). Over 200 games, with the count below:
+// 22.1 -> 51.5% (out at the plate 2.7 -> 1.0%), R/G 4.94 -> 4.93, OBP .347 -> .347, HR
+// 2.15 -> 2.19% of PA, games to extra innings 11.0 -> 9.5%.
+constexpr int TUNE_OUTFIELD_SET = 24; // designed 0
+// ... and one who picks a batted ball up off the grass sets himself this many ticks before he
+// throws, the runners counting it as they count his wait after a catch. Designed 0: he threw
+// a quarter of a second after the pick-up (a real outfielder takes 0.7-1 s to field, set and
+// crow-hop), and his throw had a runner from second beaten at the plate by 75-125 ticks on
+// most singles. Over 200 games: from second on a single 34.9 -> 47.2% (fewer than two outs
+// 31.4 -> 38.5, two outs 39.8 -> 56.3), first to third 20.7 -> 23.8%, from first on a double
+// 43.8 -> 47.9% (out at the plate 3.6 -> 10.8%), doubles 1.97 -> 2.24 a team a game, R/G
+// 5.26 -> 5.13.
+constexpr int TUNE_OUTFIELD_PICKUP_SET = 40; // designed 0
+// ... and the runners' reckoning of the ball's time to a base while he holds it counts his
+// remaining wait plus this many ticks of release beside the throw's flight (designed: the
+// flight alone, so a runner on third saw the throw home as quicker than it was and held).
+constexpr int TUNE_RUNNER_COUNTS_RELEASE = 15; // designed 0
+
+// A computer runner who started the play on a base runs on a batted ball at the speed of a
+// driven runner (as a person's runner does while his button is pressed): his base speed plus
+// the driven bonus of his skill level, 6.0 -> 6.8 units a tick for an average runner at PRO
+// (22.5 -> 25.4 ft a second; real runners with their start about 26-27). Designed: he ran
+// at his base speed, as from a standing start, and needed 7.3 seconds from second to home on
+// a single, while the outfielder had the ball home in about 6. Over 200 games: a runner from
+// second scoring on a single 32.6 -> 54.9% (real about 60), first to third 16.7 -> 26.6%
+// (about 28), but from first on a double 61.8 -> 88.8% (about 40); R/G 4.92 -> 5.21, AVG .261
+// -> .272, SB 0.36 -> 0.34 and CS 0.29 -> 0.28 a team a game (steals run undriven).
+constexpr bool TUNE_RUNNER_DRIVEN_ON_HIT = true; // designed false
 
 // ---------------------------------------------------------------------------------------
 // The difficulty presets.

@@ -540,9 +540,12 @@ void SIM_BallInPlay() {
         return SIM_Single(batter, pitcher);
     }
     if (d <= SIM_HomeRunChance(h, w)) return SIM_HomeRun(batter, pitcher);
-    // The long drive that stays in the park is a double from power 5 (designed from power 4,
-    // which made most regulars' drives doubles; the figures at the hard grounder above).
-    if (w > 4) return SIM_Double(batter, pitcher);
+    // The long drive that stays in the park is a double from power 6 (designed from power 4,
+    // which made most regulars' drives doubles; the figures at the hard grounder above). From
+    // power 5 it was until the generated league's batters gained the power that brings played
+    // games to 2.7% home runs: then seasons slugged .452-.455 with 2.24 doubles a team a game
+    // (4 seeds); from power 6 .442-.446 and 1.82-1.87.
+    if (w > 5) return SIM_Double(batter, pitcher);
     SIM_Single(batter, pitcher);
 }
 

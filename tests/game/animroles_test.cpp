@@ -57,7 +57,7 @@ TEST_F(AnimRoles, FieldingSideCatcherAndBallHolderFollowThePlay) {
 TEST_F(AnimRoles, ARoleChangeMarksThePlayerAndASubstituteStartsUnmarked) {
     if (!useinstall()) GTEST_SKIP() << "no install tree";
     gametest::seedgame(5, 0);
-    startgame(3, 7, 6, 3);
+    startgame(3, 7, 7, 3);
     GAME_SetUpGame(0);
     // Into the second inning, with its first batter up: as the first ends, the last batter of
     // the other side is still the game's batter for a few ticks.

@@ -98,8 +98,8 @@ TEST_F(GameSave, AComputerGameQuitInTheFifthResumesAndPlaysToItsEnd) {
     // the same game whichever test ran before in the process. Played through once, it
     // gives what the resumed game must come to.
     const auto setup = [this] {
-        gametest::seedgame(5, 0);
-        startgame(0, 1, 5);
+        gametest::seedgame(6, 0);
+        startgame(0, 1, 6);
         GAME_SetUpGame(0);
     };
     setup();

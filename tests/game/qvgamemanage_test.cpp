@@ -103,8 +103,8 @@ TEST(QvGameManage, AScriptClicksTheOverlaysWidgets) {
         qvtest::TempDir dir;
         const std::string file = (dir.path() / "manager.txt").string();
         std::ofstream(file) << c.script;
-        // Seed 5: the offence menu's panel is still sliding up when the first click comes.
-        const auto r = qvgame({"CPH", "VMB", "--seed", "5", "--innings", "1", "--manage", "VMB",
+        // Seed 1: the offence menu's panel is still sliding up when the first click comes.
+        const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--innings", "1", "--manage", "VMB",
                                "--script", file});
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;

@@ -83,6 +83,45 @@ TEST_F(RunField, ComputerFieldersRunByTheComputerSkill) {
     GAME_state[GAME_CONTROLLERSIDES] = 2;
 }
 
+// A computer runner who started the play on a base runs on a batted ball as a driven runner
+// (the driven bonus of his skill level, halved like all of a runner's speed); the batter-runner
+// and a runner stealing on a pitch that was not hit run at their own speed.
+TEST_F(RunField, ComputerRunnerOnBaseRunsDrivenOnABattedBall) {
+    for (int n = 0; n < GAME_CONTROLLERS; n++) {
+        GAME_state[GAME_CONTROLLERSIDES + n] = 2;
+        CONTROLLER_slots[n].mode = 3;
+    }
+    FE_settings.setword(FE_OPTIONSWORD, 2u << 12); // computer skill 2: skill level 1
+    setbases(2);
+    const struct {
+        const char *what;
+        int actor, hitkind;
+        int32_t extra; // over his speed on a pitch not hit
+    } cases[] = {
+        {"the runner from second on a ground ball", 12, 3, 0xC83F},
+        {"the runner from second on a fly", 12, 1, 0xC83F},
+        {"the batter-runner", 10, 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setrating(c.actor, SPEED, 50);
+        setrating(c.actor, runtest::INJURY, 0);
+        GAME_Actor &a = GAME_actors[c.actor];
+        GAME_state[GAME_HITKIND] = 0;
+        const int32_t own = RUNNER_RunSpeed(&a);
+        GAME_state[GAME_HITKIND] = uint8_t(c.hitkind);
+        EXPECT_NEAR(RUNNER_RunSpeed(&a) - own, c.extra, 1);
+    }
+    // A person's runner runs driven only while his button is pressed.
+    GAME_state[GAME_CONTROLLERSIDES] = 1; // a person plays side 1, the side at bat
+    CONTROLLER_slots[0].mode = 0;
+    GAME_state[GAME_HITKIND] = 0;
+    const int32_t own = RUNNER_RunSpeed(&GAME_actors[12]);
+    GAME_state[GAME_HITKIND] = 3;
+    EXPECT_EQ(RUNNER_RunSpeed(&GAME_actors[12]), own);
+    GAME_state[GAME_HITKIND] = 0;
+}
+
 TEST_F(RunField, SpeedClassFromRunningSpeed) {
     const struct {
         int rating, cls;

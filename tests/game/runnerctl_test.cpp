@@ -371,10 +371,9 @@ TEST_F(RunField, BatterRunnerTakesTheTurnAtFirstWhileTheBallIsLoose) {
     }
 }
 
-// A runner from second some twenty feet short of third on a ball hit to the outfield judges
-// home there: with the throw far off he takes the turn (third is his) and runs on; with the
-// ball about to be in the catcher's mitt at home, or a fly that may still be caught, he runs
-// to third.
+// A runner from second reaching third on a ball hit to the outfield judges home at the bag:
+// with the throw far off he takes the turn (third is his) and runs on; with the ball about to
+// be in the catcher's mitt at home, or a fly that may still be caught, he runs to third.
 TEST_F(RunField, RunnerFromSecondTakesTheTurnAtThirdWhenTheThrowCannotBeatHim) {
     struct Case {
         int receiver, ticksToGo;
@@ -393,8 +392,8 @@ TEST_F(RunField, RunnerFromSecondTakesTheTurnAtThirdWhenTheThrowCannotBeatHim) {
         RUNNER_Advance(r, 2, 3, 1);
         ASSERT_NE(r->actionWord, 0);
         const int32_t *third = RUNNER_BasePoint(3);
-        const int32_t short20[3] = {third[0], 0, third[2] + 320};
-        place(*r, short20);
+        const int32_t almost[3] = {third[0], 0, third[2] + 24};
+        place(*r, almost);
         GAME_playState = 24;
         // The ball on its way to the centre fielder deep in his place, or to the catcher
         // standing on the plate.

@@ -13,6 +13,7 @@
 #include "linescore.h"
 #include "playstate.h"
 #include "stats.h"
+#include "tuning.h"
 
 #include "fixmath.h"
 
@@ -176,36 +177,106 @@ TEST_F(RunPlay, StealOfSecondAgainstTheCatchersThrow) {
     }
 }
 
-// One out, a runner on third and a deep fly to centre: the runner goes back to tag, leaves
-// after the catch and scores ahead of the throw home.
-TEST_F(RunPlay, SacrificeFlyScoresTheRunnerTaggingFromThird) {
-    setbases(4);
-    GAME_state[GAME_OUTS] = 1;
-    setrating(13, SPEED, 90);
-    fieldplay::readyplay();
-    setrating(7, ARM, 40);
-    FIELDER_InitCovers();
-    GAME_Actor *third = runner(3);
-    hit(1, 38, 8192, 40 * 65536 / 360);
-    bool tagged = false, caught = false;
-    const int t = playuntil(1500, [&] {
-        if (!caught && GAME_block.ballHolder == 7) {
-            caught = true;
-            tagged = RUNNER_NearBase(third->position, 3);
+// One out, a runner on third and a fly to centre: the runner goes back to tag, and after the
+// catch the centre fielder sets himself before he throws. A runner who sees he beats the
+// throw home leaves and scores; one who would not holds third.
+TEST_F(RunPlay, SacrificeFlyScoresOrHoldsTheRunnerOnThird) {
+    const struct {
+        const char *what;
+        int speed;
+        int32_t ballspeed;
+        bool scores;
+    } cases[] = {
+        {"a fast runner, a deep fly", 90, 38, true},
+        {"an average runner, a medium fly", 50, 32, true}, // held while the throw came at once
+        {"a slow runner, a deep fly", 10, 36, true},       // likewise
+        {"a slow runner, a medium fly", 10, 30, false},
+        {"a fast runner, a shallow fly", 90, 27, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(4);
+        GAME_state[GAME_OUTS] = 1;
+        setrating(13, SPEED, c.speed);
+        fieldplay::readyplay();
+        setrating(7, ARM, 40);
+        FIELDER_InitCovers();
+        GAME_Actor *third = runner(3);
+        hit(1, c.ballspeed, 8192, 40 * 65536 / 360);
+        bool tagged = false, caught = false;
+        const int t = playuntil(1500, [&] {
+            if (!caught && GAME_block.ballHolder == 7) {
+                caught = true;
+                tagged = RUNNER_NearBase(third->position, 3);
+            }
+            const bool held = caught && GAME_block.ballHolder != GAME_NONE &&
+                              GAME_block.ballHolder != 7 && settled(third);
+            return out(third) || held ||
+                   (third->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT);
+        });
+        SCOPED_TRACE(t);
+        ASSERT_LT(t, 1500);
+        EXPECT_TRUE(caught);
+        EXPECT_TRUE(tagged); // on his base when the fly came down
+        EXPECT_TRUE(out(batter()));
+        EXPECT_EQ(putouts(7), 1);
+        EXPECT_FALSE(out(third));
+        EXPECT_EQ(GAME_state[GAME_OUTS], 2);
+        EXPECT_EQ(GAME_score[4], c.scores ? 1 : 0); // side 1 bats
+        EXPECT_EQ(fieldplay::stat(13, 12), c.scores ? 1 : 0); // his run
+        if (!c.scores) {
+            EXPECT_EQ(third->base, 3);
         }
-        return out(third) || (third->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT);
-    });
-    SCOPED_TRACE(t);
-    ASSERT_LT(t, 1500);
-    EXPECT_TRUE(caught);
-    EXPECT_TRUE(tagged); // on his base when the fly came down
-    EXPECT_TRUE(out(batter()));
-    EXPECT_EQ(putouts(7), 1);
-    EXPECT_FALSE(out(third));
-    EXPECT_EQ(GAME_score[4], 1); // side 1 bats
-    EXPECT_EQ(GAME_state[GAME_OUTS], 2);
-    EXPECT_EQ(GAME_state[GAME_LINESCORE_VISITORS + 1], 1);
-    EXPECT_EQ(fieldplay::stat(13, 12), 1); // his run
+    }
+}
+
+// Two outs, a runner on second going on contact and a line drive that drops in centre: the
+// centre fielder who picks the ball up sets himself before he throws home. The runner scores
+// on the ball the fielder reaches after four seconds; the one he has half a second sooner
+// holds him at third.
+TEST_F(RunPlay, SingleToCentreScoresOrHoldsTheRunnerFromSecond) {
+    const struct {
+        const char *what;
+        int32_t ballspeed, elevation;
+        bool scores;
+    } cases[] = {
+        {"a soft liner to left-centre", 24, 8, true},
+        {"a harder, lower liner to left-centre", 28, 4, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setbases(2);
+        GAME_state[GAME_OUTS] = 2;
+        setrating(12, SPEED, 50);
+        fieldplay::readyplay();
+        FIELDER_InitCovers();
+        GAME_Actor *second = runner(2);
+        hit(2, c.ballspeed, 6000, c.elevation * 65536 / 360);
+        int tick = 0, picked = -1, thrown = -1, holder = GAME_NONE;
+        const int t = playuntil(1500, [&] {
+            tick++;
+            if (picked < 0 && GAME_block.ballHolder != GAME_NONE) {
+                picked = tick;
+                holder = GAME_block.ballHolder;
+            }
+            if (picked >= 0 && thrown < 0 && BALL_state.inFlight &&
+                GAME_block.ballHolder == GAME_NONE)
+                thrown = tick;
+            return out(second) ||
+                   (second->playFlags & RUNNER_PF_RUNSTATE) == (2u << RUNNER_PF_RUNSHIFT) ||
+                   (picked >= 0 && tick > picked + 200 && settled(second));
+        });
+        SCOPED_TRACE(t);
+        ASSERT_LT(t, 1500);
+        EXPECT_EQ(holder, 7); // the centre fielder picked it up
+        ASSERT_GT(thrown, 0);
+        EXPECT_GE(thrown - picked, TUNE_OUTFIELD_PICKUP_SET); // set before the throw
+        EXPECT_FALSE(out(second));
+        EXPECT_EQ(GAME_score[4], c.scores ? 1 : 0); // side 1 bats
+        EXPECT_EQ(second->base, c.scores ? 4 : 3);
+    }
 }
 
 // A slow roller that kicks foul down the third-base line while the runner from third goes
@@ -398,3 +469,4 @@ TEST_F(RunPlay, RundownEndsAfterTheRunnersLastTurn) {
         EXPECT_EQ(GAME_state[GAME_OUTS], out(r) ? 1 : 0);
     }
 }
+

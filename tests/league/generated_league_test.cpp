@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -494,19 +495,25 @@ TEST_F(GeneratedLeague, SimulatedSeasonsLookLikeTheLateNineties) {
 }
 
 // The batting lift moves every position player's contact, hit control, power, eye and
-// speed by its points; the same draws give the same players, their fielding ratings and
-// every pitcher's ratings stay as they were.
-TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
+// speed by its points, and the pitch lift every pitcher's pitch ratings by its own; the same
+// draws give the same players, and their fielding ratings and a pitcher's batting stay as
+// they were.
+TEST_F(GeneratedLeague, TheLiftsMoveOnlyTheBattingAndThePitches) {
     const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");
     const size_t at = settings.find("\nbattinglift");
     ASSERT_NE(at, std::string::npos);
     std::istringstream line(settings.substr(at + 12, settings.find('\n', at + 1) - at - 12));
     int lift[5];
     for (int &l : lift) ASSERT_TRUE(line >> l);
+    const size_t pat = settings.find("\npitchlift");
+    ASSERT_NE(pat, std::string::npos);
+    const int pitchlift = std::atoi(settings.c_str() + pat + 10);
+    ASSERT_NE(pitchlift, 0) << "a lift of 0 would show nothing";
 
     TempDir flat;
     copysources(flat / "src", "playergen.txt",
-                replaceline(settings, "battinglift", "battinglift 0 0 0 0 0"));
+                replaceline(replaceline(settings, "battinglift", "battinglift 0 0 0 0 0"),
+                            "pitchlift", "pitchlift 0"));
     const qvtest::RunResult run = qvtest::runprogram(
         {(qvtest::bindir() / "qvdata").string(), "--source", (flat / "src").string(), "--out",
          (flat / "install").string(), "--step", "install paths", "--step", "player file"},
@@ -518,7 +525,7 @@ TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
     // File ids: contact, hit control, power, reaction (eye), speed; and arm, arm accuracy,
     // fielding, which the lift leaves alone.
     const int lifted[5] = {59, 60, 61, 69, 66};
-    int compared = 0;
+    int compared = 0, pitchescompared = 0;
     for (int id = 0; id < 825; id++) {
         SCOPED_TRACE(id);
         PLAYERDB_FileRecord before{};
@@ -542,8 +549,22 @@ TEST_F(GeneratedLeague, TheBattingLiftMovesOnlyThePositionPlayersBatting) {
             EXPECT_EQ(is, std::clamp(was + lift[k], 5, 99)) << lifted[k];
             compared++;
         }
+        // The fastball, the other pitches and the knuckleball, each with its lowest rating.
+        constexpr int pitches[8][2] = {{111, 25}, {113, 20}, {114, 20}, {115, 20},
+                                       {116, 20}, {117, 20}, {119, 20}, {120, 40}};
+        for (const auto &[f, lowest] : pitches) {
+            const int was = PLAYERDB_GetFileAttribute(&before, f, 0);
+            const int is = PLAYERDB_GetFileAttribute(now, f, 0);
+            if (!pitcher || was == 0) {
+                EXPECT_EQ(is, was) << f;
+            } else if (was > lowest && was < 99) {
+                EXPECT_EQ(is, std::clamp(was + pitchlift, lowest, 99)) << f;
+                pitchescompared++;
+            }
+        }
     }
     EXPECT_GT(compared, 2000);
+    EXPECT_GT(pitchescompared, 800);
 }
 
 TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {
@@ -584,6 +605,8 @@ TEST_F(GeneratedLeague, BadSourcesAreRefusedByName) {
          "from 13 to 99"},
         {"playergen.txt", replaceline(settings, "battinglift", "battinglift 8 9 13 11"),
          "battinglift takes 5 values"},
+        {"playergen.txt", replaceline(settings, "pitchlift", "pitchlift 41"), "pitchlift: '41'"},
+        {"playergen.txt", replaceline(settings, "pitchlift", ""), "'pitchlift' is missing"},
         {"playergen.txt", replaceline(settings, "battinglift", "battinglift 8 9 41 11 0"),
          "from -30 to 40"},
         {"playergen.txt", replaceline(settings, "bats", "bats 70 25 6"), "add up to 100"},

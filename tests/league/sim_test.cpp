@@ -239,12 +239,13 @@ uint32_t drawsfor(int lo, int hi, int d) {
 
 // A ball put in play on prepared draws, bases empty and nobody out: which hit the batter
 // gets for the result roll, the second draw and his ratings. The hard grounder goes through
-// up to 50 x contact + 550; the long drive that stays in the park is a double from power 5.
+// up to 50 x contact + 550; the long drive that stays in the park is a double from power 6.
 TEST_F(Sim, BallInPlayOnPreparedDraws) {
     enum { OUT, SINGLE, DOUBLE, HOMER };
     // Raw 7-bit ratings and their values on the simulation's 0..10 scale.
-    constexpr int r0 = 0, r4 = 50, r5 = 63, r7 = 99;
-    static_assert(SIM_Rating(r4) == 4 && SIM_Rating(r5) == 5 && SIM_Rating(r7) == 7);
+    constexpr int r0 = 0, r4 = 50, r5 = 63, r6 = 76, r7 = 99;
+    static_assert(SIM_Rating(r4) == 4 && SIM_Rating(r5) == 5 && SIM_Rating(r6) == 6 &&
+                  SIM_Rating(r7) == 7);
     struct Case {
         int lo, hi, d, contact, control, power, result;
     } cases[] = {
@@ -257,11 +258,14 @@ TEST_F(Sim, BallInPlayOnPreparedDraws) {
         {631, 730, 900, r7, r0, r0, SINGLE},
         {631, 730, 901, r7, r0, r0, OUT},
         // Long drives: out of the park up to the home-run chance (225 for power 4, 350 for
-        // power 5 with no control), else a double from power 5 and a single below.
+        // power 5, 450 for power 6 with no control), else a double from power 6 and a single
+        // below.
         {900, 999, 225, r0, r0, r4, HOMER},
         {900, 999, 226, r0, r0, r4, SINGLE},
         {900, 999, 350, r0, r0, r5, HOMER},
-        {900, 999, 351, r0, r0, r5, DOUBLE},
+        {900, 999, 351, r0, r0, r5, SINGLE},
+        {900, 999, 450, r0, r0, r6, HOMER},
+        {900, 999, 451, r0, r0, r6, DOUBLE},
         {900, 999, 999, r0, r0, r7, DOUBLE},
         // A fly ball is caught beyond 8 x control + 10.
         {0, 275, 66, r0, r7, r0, SINGLE},

@@ -216,6 +216,8 @@ struct Settings {
     int starterstamina[2] = {};
     int relieverstamina[2] = {};
     int pitchercontrol[2] = {};
+    // Rating points every pitch of every pitcher gains over his talent.
+    int pitchlift = 0;
     // Rating points every position player gains in contact, hit control, power, eye
     // (reaction) and speed.
     int battinglift[5] = {};
@@ -238,7 +240,7 @@ bool readsettings(const fs::path &file, Settings &s) {
         {"seed", 1, 0, 0xFFFFFFFFll},  {"season", 1, 60, 99},        {"teamspread", 1, 0, 150},
         {"talentperwin", 1, 0, 40},    {"squadtalent", 2, -30, 34},  {"bats", 3, 0, 100},
         {"pitchersthrow", 1, 0, 100},  {"starterstamina", 2, 1, 99}, {"relieverstamina", 2, 1, 99},
-        {"pitchercontrol", 2, 13, 99}, {"battinglift", 5, -30, 40},
+        {"pitchercontrol", 2, 13, 99}, {"battinglift", 5, -30, 40}, {"pitchlift", 1, -30, 40},
     };
     for (const Line &line : lines) {
         const std::vector<std::string> w = words(line.text);
@@ -291,6 +293,8 @@ bool readsettings(const fs::path &file, Settings &s) {
             s.talentperwin = int(v[0]);
         else if (name == "pitchersthrow")
             s.pitchersthrow = int(v[0]);
+        else if (name == "pitchlift")
+            s.pitchlift = int(v[0]);
         else if (name == "battinglift")
             for (int i = 0; i < 5; i++) s.battinglift[i] = int(v[i]);
         else if (name == "bats") {
@@ -608,14 +612,15 @@ struct Generator {
         // Speeds are kept as the game scales them: it multiplies them by 1.1 at the
         // release, so a fastball of 86..99 mph is stored as 78..90.
         const int fastB = ((86 + velocity * 13 / 99) * 10 + 5) / 11;
-        put(FASTBALL.rating, clamp(talent + (velocity - 50) / 4 + rng.bell(6), 25, 99));
+        const int lift = settings.pitchlift;
+        put(FASTBALL.rating, clamp(talent + lift + (velocity - 50) / 4 + rng.bell(6), 25, 99));
         put(FASTBALL.fastB, fastB);
         put(FASTBALL.fastA, fastB - 5 - rng.below(4));
         const bool starter = shape.role == PLAYERDB_STARTER;
         int extras = starter ? 2 + rng.percent(40) : 1 + rng.weighted({45, 45, 10});
         std::vector<int> pool = {0, 1, 2, 3, 4, 5};
         if (knuckler) {
-            pitch(KNUCKLEBALL, clamp(talent + 10 + rng.bell(6), 40, 99), fastB);
+            pitch(KNUCKLEBALL, clamp(talent + lift + 10 + rng.bell(6), 40, 99), fastB);
             extras = rng.percent(50) ? 1 : 0;
             pool = {2}; // a change-up at most
         }
@@ -625,7 +630,7 @@ struct Generator {
             int r = rng.below(total);
             size_t i = 0;
             while (r >= extrapitches[pool[i]].weight) r -= extrapitches[pool[i++]].weight;
-            pitch(extrapitches[pool[i]], clamp(talent - 2 + rng.bell(9), 20, 99), fastB);
+            pitch(extrapitches[pool[i]], clamp(talent + lift - 2 + rng.bell(9), 20, 99), fastB);
             pool.erase(pool.begin() + static_cast<long>(i));
         }
         put(108, shape.role);

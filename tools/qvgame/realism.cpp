@@ -33,32 +33,39 @@ void endball(int end) {
 // How the runners on base at the pitch ended a ball in play, read when its result is logged
 // (the runner slots still hold the runners by the base they started on, each with the base he
 // reached, or his run state once he has come home). Each entry: the result, the starting
-// base, outs at the pitch below 2 only, the base he must reach, and the least carry bin of
-// the ball (0 any).
+// base, the outs at the pitch it counts (any, fewer than two, or two), the base he must
+// reach, and the least carry bin of the ball (0 any). The real shares of the hits count
+// every out, as the figures of the game's history do: with two outs the runner goes on
+// contact, and most of the runs from second on a single come then.
+enum { ANYOUTS, FEWERTHANTWO, TWOOUTS };
 struct Advance {
-    int result, from;
-    bool fewerThanTwo;
-    int reach, carryBin;
+    int result, from, outs, reach, carryBin;
     const char *name;
     double real;
 };
-constexpr int ADVANCEKINDS = 6;
+constexpr int ADVANCEKINDS = 8;
 const Advance advanceKinds[ADVANCEKINDS] = {
-    {GAMELOG_FLYOUT, 3, true, 4, 0, "fly out, runner on third scores (< 2 outs)", 70},
-    {GAMELOG_FLYOUT, 3, true, 4, 4, "  the fly carried 200 ft or more", 0},
-    {GAMELOG_SINGLE, 2, true, 4, 0, "single, runner from second scores (< 2 outs)", 60},
-    {GAMELOG_SINGLE, 1, false, 3, 0, "single, runner from first to third or home", 28},
-    {GAMELOG_DOUBLE, 1, false, 4, 0, "double, runner from first scores", 40},
-    {GAMELOG_FLYOUT, 2, true, 3, 0, "fly out, runner on second to third (< 2 outs)", 0},
+    {GAMELOG_FLYOUT, 3, FEWERTHANTWO, 4, 0, "fly out, runner on third scores (< 2 outs)", 70},
+    {GAMELOG_FLYOUT, 3, FEWERTHANTWO, 4, 4, "  the fly carried 200 ft or more", 0},
+    {GAMELOG_SINGLE, 2, ANYOUTS, 4, 0, "single, runner from second scores", 60},
+    {GAMELOG_SINGLE, 2, FEWERTHANTWO, 4, 0, "  with fewer than two outs", 0},
+    {GAMELOG_SINGLE, 2, TWOOUTS, 4, 0, "  with two outs (he runs on contact)", 0},
+    {GAMELOG_SINGLE, 1, ANYOUTS, 3, 0, "single, runner from first to third or home", 28},
+    {GAMELOG_DOUBLE, 1, ANYOUTS, 4, 0, "double, runner from first scores", 40},
+    {GAMELOG_FLYOUT, 2, FEWERTHANTWO, 3, 0, "fly out, runner on second to third (< 2 outs)", 0},
 };
 static_assert(ADVANCEKINDS * sizeof(int64_t) <= sizeof(REALISM_Counts::advanceChances));
+
+bool outsfit(int outs) {
+    return outs == ANYOUTS || (outs == FEWERTHANTWO ? outsAtPitch < 2 : outsAtPitch == 2);
+}
 
 void advances(int c) {
     for (int i = 0; i < ADVANCEKINDS; i++) {
         const Advance &a = advanceKinds[i];
         // Read past RUNNER_Slot: a runner who has scored and walked off is off the field.
         const GAME_Actor *r = GAME_ActorAt(GAME_block.runners[a.from]);
-        if (c != a.result || !r || (a.fewerThanTwo && outsAtPitch >= 2)) continue;
+        if (c != a.result || !r || !outsfit(a.outs)) continue;
         if (ballCarryBin < a.carryBin) continue;
         counts->advanceChances[i]++;
         const bool scored = (r->playFlags & RUNNER_PF_RUNSTATE) != 0;

@@ -31,7 +31,7 @@ struct REALISM_Counts {
     // Runners on base when the ball is put in play: chances and how many took the extra base
     // (the kinds are listed in realism.cpp) or were put out trying, and runners put out on the
     // bases on hits.
-    int64_t advanceChances[6], advanceTaken[6], advanceOut[6];
+    int64_t advanceChances[8], advanceTaken[8], advanceOut[8];
     int64_t outsOnHits;
 };
 

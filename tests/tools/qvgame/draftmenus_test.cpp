@@ -151,12 +151,12 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
                          // The second pick: the best starter into slot 10.
                          row("DATAGRID2", 0) + "expect frame SHAPELIST4 1\n" + row("DATAGRID1", 0) +
                          // Round 3: the best starter left costs more than the cap lets this
-                         // pick cost (87 of the 1693 points); the fifteenth catcher does not.
+                         // pick cost (84 of the 1690 points); the fifteenth catcher does not.
                          "idle 60\n"
                          "expect value OVERLAY3 -1\n" + row("DATAGRID1", 0) +
                          "wait node OVERLAY7\n"
                          "shot fe_draft_cap\n"
-                         "expect text POINTSTEXT 87\n"
+                         "expect text POINTSTEXT 84\n"
                          "click OKBUTT\n" +
                          step("SB_UP", 11) + "expect frame SHAPELIST4 0\n" +
                          row("DATAGRID1", 14) + row("DATAGRID1", 14) +
@@ -321,11 +321,11 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
 
 // A career season of 15 games played through its awards and playoffs reaches the off-season
 // trade screen with its re-evaluation notice; a swap of catchers with the free agents costs
-// the pool, which gets the better player, 10 of its 200 points, and FORWARD starts the next
+// the pool, which gets the better player, all 200 of its points, and FORWARD starts the next
 // season at its first day.
 TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
     qvtest::instancetag("draft-career");
-    std::string script = seasonToAwards();
+    std::string script = seasonToAwards(7);
     const size_t at = script.find("wait screen 34\n");
     ASSERT_NE(at, std::string::npos);
     script.insert(at + 15, "click RGHTBUTMODE\nexpect text TEXTMODE CAREER\n");
@@ -340,12 +340,12 @@ TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
               "expect text BANKPOINTS1 200\n"
               "click DATAGRID1 100 21\n"
               "wait node OVERLAY2\n"
-              "expect text POINTSTEXT 10\n"
+              "expect text POINTSTEXT 200\n"
               "expect text TEAMTEXT the Free Agents\n"
               "click YESBUTTON\n"
               "idle 2\n"
               "expect value OVERLAY4 -1\n"
-              "expect text BANKPOINTS1 190\n"
+              "expect text BANKPOINTS1 0\n"
               "click FORWARD\n"
               "wait screen 37\n"
               "expect text SEAMONTH April\n"

@@ -151,7 +151,7 @@ class Menus : public ::testing::Test {
 // it, then the days played one after another through the daily standings (the all-star game
 // handed to the computer with its icon box) until the last standings lead on to the season's
 // awards (screen 52).
-inline std::string seasonToAwards() {
+inline std::string seasonToAwards(int daysAfterTheBreak = 8) {
     const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
     std::string script = "wait screen 2\n"
                          "click SEASON\n"
@@ -180,7 +180,9 @@ inline std::string seasonToAwards() {
                          "wait screen 37\n";
     for (int i = 0; i < 10; i++) script += day;
     script += "click DAYGROUP1/ICONBOXBLACK\nidle 2\n";
-    for (int i = 0; i < 7; i++)
+    // The generated league's 15-game season ends on the 20th of April, a career season's on
+    // the 19th.
+    for (int i = 0; i < daysAfterTheBreak; i++)
         script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nidle 30\n";
     script += "click FORWARD\nwait screen 39 5000\nidle 3\nclick FORWARD\nwait screen 52\n";
     return script;

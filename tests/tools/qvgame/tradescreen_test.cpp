@@ -141,7 +141,7 @@ TEST_F(TradeScreen, ACareerSavedByOneProgramIsACareerInTheNext) {
                         "click NONAMENO\nwait screen 37\nclick SEASONLOADSAVE\nwait screen 10\n" +
                         save;
     // The season played to its awards and on to the playoffs' hub, saved there.
-    const std::string season = menutest::seasonToAwards();
+    const std::string season = menutest::seasonToAwards(7);
     first += season.substr(season.find("wait screen 37\n", season.find("click NONAMENO")) + 15) +
              "click FORWARD\nwait screen 28\nclick FORWARD\nwait screen 37\n"
              "click PLAYOFFLOADSAVE\nwait screen 12\n" +
