@@ -1050,6 +1050,10 @@ int RUNNER_RoundBase(GAME_Actor *r) {
     to -= std::min(10, to);
     if (RUNNER_work.ballFull[r->targetBase] - to <= RUNNER_Table(6, RUNNER_ChoiceOf(r, 0)))
         return 0;
+    // The batter-runner, coming on from first with the ball in the outfield, judges third a
+    // few steps short of second: at the bag a ball to the wall is already on its way in.
+    if (RUNNER_SlotOf(r) == 0 && r->targetBase == 2)
+        return takesturn(r, TUNE_ROUND_SECOND_REACH, TUNE_ROUND_BASE_MARGIN);
     return takesturn(r, TUNE_ROUND_BASE_REACH, TUNE_ROUND_BASE_MARGIN);
 }
 

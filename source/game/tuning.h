@@ -151,6 +151,16 @@ constexpr int32_t TUNE_ROUND_BASE_REACH = 40;
 // at first. -140 gave scoring from second on a single 46%, first to third 19%, but from first
 // on a double 76%, triples 0.38 and R/G 5.88.
 constexpr int TUNE_ROUND_BASE_MARGIN = -80;
+// The batter-runner on his way to second, having taken the turn at first, judges third (with
+// the margin above) from this far short of second, in units along each axis. Designed 40, as
+// every runner: he judged third standing on second, by when the outfielder had the ball even
+// on a ball rolling to the wall, so a batter reached third only on a misplayed ball (triples
+// 0.07 a team a game; real about 0.18). He takes the turn from there straight for third, as at
+// first. Over 200 games (480 / 240 / 160 / 200 units): triples 0.07 -> 0.36 / 0.24 / 0.14 /
+// 0.18 a team a game; at 200 doubles 1.96 -> 1.89, R/G 4.71 -> 4.61, SLG .428 -> .423, from
+// first on a double 47.0 -> 42.3% (11.3 -> 9.4% thrown out), runners out on the bases on hits
+// 0.21 -> 0.20 a team a game.
+constexpr int32_t TUNE_ROUND_SECOND_REACH = 200;
 
 // A computer runner sent on the pitch (a steal or a hit-and-run) breaks this many ticks, plus
 // two draws of 0..7 less his reaction / 15 (at least 0), after the pitcher starts his

@@ -371,6 +371,54 @@ TEST_F(RunField, BatterRunnerTakesTheTurnAtFirstWhileTheBallIsLoose) {
     }
 }
 
+// The batter-runner who took the turn at first judges third a few steps short of second, with
+// the ball far off in the outfield: there he takes the turn (second is his) and runs on. A
+// runner from first at the same spot, or the batter-runner still well short of second, runs
+// on to second and judges third only at the bag.
+TEST_F(RunField, BatterRunnerJudgesThirdShortOfSecond) {
+    struct Case {
+        int slot, short_; // short_: units short of second along each axis
+        bool turns;
+    };
+    const Case cases[] = {
+        {0, 150, true},
+        {0, 20, true},
+        {1, 150, false},
+        {0, 400, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " short " << c.short_);
+        SetUp();
+        setbases(c.slot == 0 ? 0 : 1);
+        GAME_Actor *r = c.slot == 0 ? batter() : runner(1);
+        RUNNER_Advance(r, 1, 2, 1);
+        ASSERT_NE(r->actionWord, 0);
+        const int32_t *first = RUNNER_BasePoint(1), *second = RUNNER_BasePoint(2);
+        auto toward = [&](int axis) {
+            const int32_t d = first[axis] - second[axis];
+            return second[axis] + (d > 0 ? c.short_ : d < 0 ? -c.short_ : 0);
+        };
+        const int32_t at[3] = {toward(0), 0, toward(2)};
+        place(*r, at);
+        GAME_playState = 24;
+        // A throw in flight to the centre fielder, deep in his place.
+        GAME_block.ballReceiver = 7;
+        BALL_state.inFlight = 1;
+        BALL_state.ticksToGo = 600;
+        GAME_state[216] = 0;
+        GAME_state[GAME_RUNPHASE] = 3;
+        RUNNER_Control();
+        if (c.turns) {
+            EXPECT_EQ(r->base, 2);
+            EXPECT_EQ(r->targetBase, 3);
+            EXPECT_NE(r->actionWord, 0);
+        } else {
+            EXPECT_EQ(r->base, 1);
+            EXPECT_EQ(r->targetBase, 2);
+        }
+    }
+}
+
 // A runner from second reaching third on a ball hit to the outfield judges home at the bag:
 // with the throw far off he takes the turn (third is his) and runs on; with the ball about to
 // be in the catcher's mitt at home, or a fly that may still be caught, he runs to third.
