@@ -20,6 +20,7 @@
 #include "stamp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -142,10 +143,15 @@ int main(int argc, char **argv) {
     for (const QVDATA_Step &step : steps) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), &step) == chosen.end())
             continue;
+        const auto began = std::chrono::steady_clock::now();
         if (!step.build(ctx)) {
             std::fprintf(stderr, "qvdata: the %s step failed\n", step.name);
             return 1;
         }
+        std::printf(
+            "qvdata: the %s step took %.1f s\n", step.name,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        std::fflush(stdout);
     }
     QVDATA_WriteStamp(stamps, ctx.out, key, before);
     std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
