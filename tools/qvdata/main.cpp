@@ -38,6 +38,8 @@ constexpr QVDATA_Step steps[] = {
      [](const QVDATA_Context &ctx) {
          return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]);
      }},
+    // The speech is synthesised in worker processes beside the steps up to the speech bank's.
+    {"speech synthesis", QVDATA_StartSpeech},
     {"lineup cards",
      [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"player photographs", QVDATA_BuildPhotos},
@@ -146,6 +148,7 @@ int main(int argc, char **argv) {
         const auto began = std::chrono::steady_clock::now();
         if (!step.build(ctx)) {
             std::fprintf(stderr, "qvdata: the %s step failed\n", step.name);
+            SPEECH_FinishBackground(true);
             return 1;
         }
         std::printf(
@@ -153,6 +156,8 @@ int main(int argc, char **argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         std::fflush(stdout);
     }
+    // Workers of a build without the speech steps (--step) are waited for.
+    SPEECH_FinishBackground();
     QVDATA_WriteStamp(stamps, ctx.out, key, before);
     std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
     return 0;
