@@ -262,10 +262,14 @@ void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) 
     int32_t predictor = static_cast<int16_t>(p[0] | p[1] << 8);
     int32_t index = std::clamp<int32_t>(static_cast<int16_t>(p[2] | p[3] << 8), 0, 88);
     const uint8_t *codes = p + 8;
-    const int32_t have = 2 * (bytes - 12);
-    for (int32_t i = 0; i < frames && i < have; i++) {
+    const int32_t n = std::min(frames, 2 * (bytes - 12));
+    if (n <= 0) return;
+    const size_t from = pcm.size();
+    pcm.resize(from + static_cast<size_t>(n));
+    int16_t *out = pcm.data() + from;
+    for (int32_t i = 0; i < n; i++) {
         const int code = (i & 1) ? codes[i / 2] & 15 : codes[i / 2] >> 4;
-        pcm.push_back(static_cast<int16_t>(iSNDimastep(predictor, index, code)));
+        out[i] = static_cast<int16_t>(iSNDimastep(predictor, index, code));
     }
 }
 
