@@ -354,25 +354,23 @@ bool check(const QVDATA_Context &ctx) {
 
 } // namespace
 
-bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
+namespace {
+
+// What each cue is made of: music, an effect or spoken lines (role and texts).
+struct PLAN {
+    int n = 0;
+    fs::path score;
+    const SYNTHRECIPE *effect = nullptr;
+    std::string role;
+    std::vector<std::string> lines;
+};
+
+// The cues' sources and what makes each cue.
+bool planned(const QVDATA_Context &ctx, SOURCE &src, std::vector<PLAN> &plans) {
     const fs::path source = ctx.source / "sound" / "cues.txt";
-    SOURCE src;
     std::vector<CLUB> clubs;
     if (!readsource(source, src) || !readclubs(ctx.source / "teams.txt", clubs)) return false;
     CROWD_BuildCueNames();
-    SPEECH_Booth booth;
-    if (!SPEECH_ReadBooth(ctx.source / "commentary" / "booth.txt", booth))
-        return QVDATA_Fail(source, "the booth's voices cannot be read");
-
-    // What each cue is made of: music, an effect or spoken lines (role and texts).
-    struct PLAN {
-        int n = 0;
-        fs::path score;
-        const SYNTHRECIPE *effect = nullptr;
-        std::string role;
-        std::vector<std::string> lines;
-    };
-    std::vector<PLAN> plans;
     std::map<std::string, bool> done;
     for (int n = 0; n < CROWD_CUES; n++) {
         const std::string name = CROWD_cueNames[n];
@@ -405,8 +403,11 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
             return QVDATA_Fail(source, "the cue %s: no voice %s", name.c_str(), p.role.c_str());
         plans.push_back(p);
     }
+    return true;
+}
 
-    // Every spoken line at once, through the speech cache and its workers.
+// Every spoken line of the plans, in their order.
+std::vector<SPEECH_Line> spoken(SOURCE &src, const std::vector<PLAN> &plans) {
     std::vector<SPEECH_Line> lines;
     for (const PLAN &p : plans)
         for (const std::string &t : p.lines) {
@@ -416,6 +417,30 @@ bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
             l.text = t;
             lines.push_back(l);
         }
+    return lines;
+}
+
+} // namespace
+
+bool QVDATA_CueLines(const QVDATA_Context &ctx, std::vector<SPEECH_Line> &lines) {
+    SOURCE src;
+    std::vector<PLAN> plans;
+    if (!planned(ctx, src, plans)) return false;
+    lines = spoken(src, plans);
+    return true;
+}
+
+bool QVDATA_BuildCueBanks(const QVDATA_Context &ctx) {
+    const fs::path source = ctx.source / "sound" / "cues.txt";
+    SOURCE src;
+    std::vector<PLAN> plans;
+    if (!planned(ctx, src, plans)) return false;
+    SPEECH_Booth booth;
+    if (!SPEECH_ReadBooth(ctx.source / "commentary" / "booth.txt", booth))
+        return QVDATA_Fail(source, "the booth's voices cannot be read");
+
+    // Every spoken line at once, through the speech cache and its workers.
+    const std::vector<SPEECH_Line> lines = spoken(src, plans);
     std::vector<std::vector<int16_t>> speech;
     if (!lines.empty()) {
         SPEECH_Options options; // a worker for each core this build may use

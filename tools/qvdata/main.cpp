@@ -20,11 +20,14 @@
 #include "stamp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <system_error>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,10 +36,15 @@ namespace {
 
 constexpr QVDATA_Step steps[] = {
     {"install paths", QVDATA_InstallDat},
+    // The movies come from their scripts and the league's sources alone: their step runs
+    // beside all the others.
+    {"movies", QVDATA_BuildMovies},
     {"player file",
      [](const QVDATA_Context &ctx) {
          return QVDATA_BuildPlayers(ctx.source, ctx.folder[INSTALL_DATA]);
      }},
+    // The speech is synthesised in worker processes beside the steps up to the speech bank's.
+    {"speech synthesis", QVDATA_StartSpeech},
     {"lineup cards",
      [](const QVDATA_Context &ctx) { return QVDATA_BuildLineupCards(ctx.folder[INSTALL_DATA]); }},
     {"player photographs", QVDATA_BuildPhotos},
@@ -56,7 +64,6 @@ constexpr QVDATA_Step steps[] = {
     {"sound banks", QVDATA_BuildSoundBanks},
     {"crowd definition", QVDATA_BuildCrowdDefinition},
     {"music", QVDATA_BuildMusic},
-    {"movies", QVDATA_BuildMovies},
     {"season schedules", QVDATA_BuildSchedules},
     {"real-life figures", QVDATA_BuildRealLife},
     {"speech bank", QVDATA_BuildSpeech},
@@ -71,6 +78,83 @@ int usage() {
                  "  --step NAME runs only the named steps, in the build's order; the steps:\n");
     for (const QVDATA_Step &step : steps) std::fprintf(stderr, "    %s\n", step.name);
     return 2;
+}
+
+// Steps run in a child process beside the steps after them: each makes its files from the
+// sources and from files no later step changes, and hands nothing in memory to a later step.
+// Their output is printed, whole, once the build's other steps are done.
+bool beside(const QVDATA_Step &step) {
+    return std::strcmp(step.name, "movies") == 0 || std::strcmp(step.name, "speech bank") == 0;
+}
+
+struct CHILD {
+    const QVDATA_Step *step;
+    pid_t pid;
+    FILE *out, *err; // what it printed
+};
+
+void timed(const QVDATA_Step &step, std::chrono::steady_clock::time_point began) {
+    std::printf("qvdata: the %s step took %.1f s\n", step.name,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    std::fflush(stdout);
+}
+
+// Starts a step in a child process printing into files of its own; false when it cannot.
+bool startchild(const QVDATA_Step &step, const QVDATA_Context &ctx, std::vector<CHILD> &children) {
+    // The speech workers are this process's to wait for.
+    SPEECH_FinishBackground();
+    FILE *out = std::tmpfile(), *err = std::tmpfile();
+    if (!out || !err) {
+        if (out) std::fclose(out);
+        if (err) std::fclose(err);
+        return false;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(out), STDOUT_FILENO);
+        dup2(fileno(err), STDERR_FILENO);
+        const auto began = std::chrono::steady_clock::now();
+        const bool ok = step.build(ctx);
+        if (ok) timed(step, began);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+    if (pid < 0) {
+        std::fclose(out);
+        std::fclose(err);
+        return false;
+    }
+    children.push_back({&step, pid, out, err});
+    return true;
+}
+
+void copyout(FILE *from, FILE *to) {
+    std::rewind(from);
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, from)) > 0;)
+        std::fwrite(buffer, 1, n, to);
+    std::fclose(from);
+    std::fflush(to);
+}
+
+// Waits for the children in the order they started and prints what each printed; false when
+// one failed.
+bool joinchildren(std::vector<CHILD> &children) {
+    bool ok = true;
+    for (CHILD &c : children) {
+        int status = 0;
+        const bool made =
+            waitpid(c.pid, &status, 0) == c.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        copyout(c.out, stdout);
+        copyout(c.err, stderr);
+        if (!made) std::fprintf(stderr, "qvdata: the %s step failed\n", c.step->name);
+        ok = ok && made;
+    }
+    children.clear();
+    return ok;
 }
 
 const QVDATA_Step *findstep(const char *name) {
@@ -139,14 +223,23 @@ int main(int argc, char **argv) {
     std::set<std::string> before;
     if (!QVDATA_TreeFiles(ctx.out, before)) key.clear();
     if (!QVDATA_MakeFolders(ctx)) return 1;
+    std::vector<CHILD> children;
     for (const QVDATA_Step &step : steps) {
         if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), &step) == chosen.end())
             continue;
+        if (beside(step) && startchild(step, ctx, children)) continue;
+        const auto began = std::chrono::steady_clock::now();
         if (!step.build(ctx)) {
             std::fprintf(stderr, "qvdata: the %s step failed\n", step.name);
+            SPEECH_FinishBackground(true);
+            joinchildren(children);
             return 1;
         }
+        timed(step, began);
     }
+    // Workers of a build without the speech steps (--step) are waited for.
+    SPEECH_FinishBackground();
+    if (!joinchildren(children)) return 1;
     QVDATA_WriteStamp(stamps, ctx.out, key, before);
     std::printf("qvdata: install tree ready in %s\n", ctx.out.c_str());
     return 0;

@@ -9,6 +9,7 @@
 #include "platwindow.h"
 #include "qvdata.h"
 #include "snd.h"
+#include "speech.h"
 #include "sndstream.h"
 #include "synth.h"
 #include "systask.h"
@@ -17,6 +18,7 @@
 #include "window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -374,19 +376,29 @@ bool clubcodes(const fs::path &teams, std::vector<std::string> &codes) {
     return true;
 }
 
-bool writestream(const QVDATA_Context &ctx, PLAYER &player, const SCORE &score,
-                 const std::vector<TRACK> &tracks, const fs::path &out) {
-    const std::vector<int16_t> pcm = render(score, tracks);
-    ASTREAMFORMAT f;
-    f.compression = score.codec;
+// One stream of the step: its score and tracks, and the chunks coded from them.
+struct STREAM {
+    const SCORE *score = nullptr;
+    std::vector<TRACK> tracks;
+    fs::path out;
     std::vector<STREAMWRITE_Chunk> chunks;
+    int32_t frames = 0;
     std::string error;
-    if (!ASTREAM_Chunks(f, pcm, score.loop, chunks, error))
-        return QVDATA_Fail(out, "%s", error.c_str());
-    if (!STREAMWRITE_Write(out, chunks)) return false;
-    const auto count = static_cast<int32_t>(chunks.size()) - 3;
-    if (!player.check(out, count, static_cast<int32_t>(pcm.size() / 2), score.loop)) return false;
-    QVDATA_Made(ctx, out);
+};
+
+bool codestream(STREAM &s) {
+    const std::vector<int16_t> pcm = render(*s.score, s.tracks);
+    ASTREAMFORMAT f;
+    f.compression = s.score->codec;
+    s.frames = static_cast<int32_t>(pcm.size() / 2);
+    return ASTREAM_Chunks(f, pcm, s.score->loop, s.chunks, s.error);
+}
+
+bool writestream(const QVDATA_Context &ctx, PLAYER &player, const STREAM &s) {
+    if (!STREAMWRITE_Write(s.out, s.chunks)) return false;
+    const auto count = static_cast<int32_t>(s.chunks.size()) - 3;
+    if (!player.check(s.out, count, s.frames, s.score->loop)) return false;
+    QVDATA_Made(ctx, s.out);
     return true;
 }
 
@@ -396,32 +408,52 @@ bool QVDATA_BuildMusic(const QVDATA_Context &ctx) {
     const fs::path dir = ctx.source / "sound" / "music";
     std::vector<std::string> codes;
     if (!clubcodes(ctx.source / "teams.txt", codes)) return false;
-    std::vector<fs::path> scores;
+    std::vector<fs::path> files;
     for (const auto &e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".txt") scores.push_back(e.path());
-    std::sort(scores.begin(), scores.end());
-    if (scores.empty()) return QVDATA_Fail(dir, "no scores");
-    PLAYER player;
-    if (!player.start(dir)) return false;
-    for (const fs::path &file : scores) {
-        SCORE score;
-        if (!parsescore(file, score)) return false;
-        const fs::path music = ctx.folder[INSTALL_MUSIC];
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) return QVDATA_Fail(dir, "no scores");
+    // Every stream of the scores, in order.
+    std::vector<SCORE> scores(files.size());
+    std::vector<STREAM> streams;
+    const fs::path music = ctx.folder[INSTALL_MUSIC];
+    for (size_t i = 0; i < files.size(); i++) {
+        SCORE &score = scores[i];
+        if (!parsescore(files[i], score)) return false;
         if (score.motifs.empty()) {
-            if (!writestream(ctx, player, score, score.tracks, music / score.name)) return false;
+            streams.push_back({&score, score.tracks, music / score.name, {}, 0, {}});
             continue;
         }
         // A fanfare: the score's tracks and its motifs, for every club.
         const size_t star = score.name.find('*');
         if (star == std::string::npos)
-            return QVDATA_Fail(file, "a score with motifs names its files with a '*'");
+            return QVDATA_Fail(files[i], "a score with motifs names its files with a '*'");
         for (const std::string &code : codes) {
             std::vector<TRACK> tracks = score.tracks;
             for (const MOTIF &m : score.motifs) tracks.push_back(motiftrack(m, code));
             std::string name = score.name;
             name.replace(star, 1, code);
-            if (!writestream(ctx, player, score, tracks, music / name)) return false;
+            streams.push_back({&score, std::move(tracks), music / name, {}, 0, {}});
         }
+    }
+    // Rendered and coded on a thread a core (each a function of its score), then written and
+    // played through the sound system one by one.
+    std::vector<char> coded(streams.size(), 0);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < streams.size();) coded[k] = codestream(streams[k]);
+    };
+    std::vector<std::thread> pool;
+    const int threads = std::clamp(SPEECH_Cores(), 1, 64);
+    for (int t = 1; t < threads; t++) pool.emplace_back(worker);
+    worker();
+    for (std::thread &t : pool) t.join();
+    PLAYER player;
+    if (!player.start(dir)) return false;
+    for (size_t k = 0; k < streams.size(); k++) {
+        if (!coded[k]) return QVDATA_Fail(streams[k].out, "%s", streams[k].error.c_str());
+        if (!writestream(ctx, player, streams[k])) return false;
+        streams[k].chunks = {};
     }
     return true;
 }

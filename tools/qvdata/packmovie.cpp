@@ -187,6 +187,19 @@ std::string MOVIEENC_Encoder::encodeframe(const std::vector<uint32_t> &yuv, char
                      long limit) -> long {
         if (mx + dx < 0 || mx + dx + 16 > W || my + dy < 0 || my + dy + 16 > H) return -1;
         long sad = 0;
+        if (((mx | dx) & 1) == 0) {
+            // Both rows start on a word: the eight words of each, two samples a word.
+            const size_t words = static_cast<size_t>(W / 2);
+            for (int r = 0; r < 16 && (limit < 0 || sad < limit); ++r) {
+                const uint32_t *a = src.data() + static_cast<size_t>(my + r) * words + mx / 2;
+                const uint32_t *b =
+                    reference.data() + static_cast<size_t>(my + dy + r) * words + (mx + dx) / 2;
+                for (int c = 0; c < 8; ++c)
+                    sad += std::abs(int(a[c] >> 24) - int(b[c] >> 24)) +
+                           std::abs(int(a[c] >> 16 & 0xff) - int(b[c] >> 16 & 0xff));
+            }
+            return sad;
+        }
         for (int r = 0; r < 16 && (limit < 0 || sad < limit); ++r)
             for (int c = 0; c < 16; ++c)
                 sad += std::abs(lumaof(src, W, mx + c, my + r) -

@@ -29,8 +29,11 @@ extern "C" {
 #include <map>
 #include <new>
 #include <sched.h>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -165,14 +168,13 @@ bool readcache(const fs::path &file, std::vector<int16_t> &pcm) {
     return f.peek() == std::char_traits<char>::eof();
 }
 
-bool writecache(const fs::path &file, const std::vector<int16_t> &pcm) {
-    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + ".tmp";
+// Writes a cache entry whole or not at all (a worker killed half-way leaves no entry).
+bool writeentry(const fs::path &file, std::string_view bytes) {
+    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + "." +
+                         std::to_string(static_cast<long>(syscall(SYS_gettid))) + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        const auto n = static_cast<uint32_t>(pcm.size());
-        f.write(CACHEMAGIC, 8);
-        f.write(reinterpret_cast<const char *>(&n), 4);
-        f.write(reinterpret_cast<const char *>(pcm.data()), static_cast<std::streamsize>(2 * n));
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!f) return false;
     }
     std::error_code ec;
@@ -180,26 +182,12 @@ bool writecache(const fs::path &file, const std::vector<int16_t> &pcm) {
     return !ec;
 }
 
-struct JOB {
-    std::string voice, text, cache;
-};
-
-// Synthesises jobs into the cache, taking the next one from the shared counter until none is
-// left; 0 when all it took were made.
-int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder,
-         std::atomic<size_t> &next) {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-        std::vector<int16_t> pcm;
-        std::string error;
-        if (!SPEECH_Render(booth, jobs[i].voice, jobs[i].text, pcm, error) ||
-            !writecache(folder / jobs[i].cache, pcm)) {
-            std::fprintf(stderr, "qvdata: speech: \"%s\": %s\n", jobs[i].text.c_str(),
-                         error.empty() ? "the cache could not be written" : error.c_str());
-            next.store(jobs.size()); // the others stop after the clip they are making
-            return 1;
-        }
-    }
-    return 0;
+bool writecache(const fs::path &file, const std::vector<int16_t> &pcm) {
+    std::string bytes(CACHEMAGIC, 8);
+    const auto n = static_cast<uint32_t>(pcm.size());
+    bytes.append(reinterpret_cast<const char *>(&n), 4);
+    bytes.append(reinterpret_cast<const char *>(pcm.data()), 2 * pcm.size());
+    return writeentry(file, bytes);
 }
 
 // ---- the bank --------------------------------------------------------------------------
@@ -252,20 +240,6 @@ std::string clipbytes(const std::vector<int16_t> &pcm, const std::string &header
     return out;
 }
 
-// A hash of the samples, eight bytes at a time.
-uint64_t wordhash(const std::vector<int16_t> &v, uint64_t seed) {
-    uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ v.size();
-    size_t i = 0;
-    for (; i + 4 <= v.size(); i += 4) {
-        uint64_t w;
-        std::memcpy(&w, &v[i], 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    for (; i < v.size(); i++) h = (h ^ static_cast<uint16_t>(v[i])) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 29);
-}
-
 // The frames a whole clip's data chunks hold, or -1 when it is not a whole clip.
 int64_t clipframes(const std::string &clip) {
     if (clip.empty() || clip.size() % CLIPALIGN != 0 || clip.compare(0, 4, "SCHl") != 0) return -1;
@@ -288,10 +262,176 @@ void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) 
     int32_t predictor = static_cast<int16_t>(p[0] | p[1] << 8);
     int32_t index = std::clamp<int32_t>(static_cast<int16_t>(p[2] | p[3] << 8), 0, 88);
     const uint8_t *codes = p + 8;
-    const int32_t have = 2 * (bytes - 12);
-    for (int32_t i = 0; i < frames && i < have; i++) {
+    const int32_t n = std::min(frames, 2 * (bytes - 12));
+    if (n <= 0) return;
+    const size_t from = pcm.size();
+    pcm.resize(from + static_cast<size_t>(n));
+    int16_t *out = pcm.data() + from;
+    for (int32_t i = 0; i < n; i++) {
         const int code = (i & 1) ? codes[i / 2] & 15 : codes[i / 2] >> 4;
-        pcm.push_back(static_cast<int16_t>(iSNDimastep(predictor, index, code)));
+        out[i] = static_cast<int16_t>(iSNDimastep(predictor, index, code));
+    }
+}
+
+// ---- the workers -----------------------------------------------------------------------
+
+// The header every clip of the bank starts with.
+const std::string &clipheader() {
+    static const std::string header = headerpatch(16000);
+    return header;
+}
+
+// The cache name of a clip coded from the samples of the cache entry named pcmname.
+std::string codedname(const std::string &pcmname) { return pcmname + "." + CLIPCODER; }
+
+// A whole coded clip of the cache: the bank's header and at least a frame.
+bool readcoded(const fs::path &file, std::string &clip) {
+    std::ifstream f(file, std::ios::binary | std::ios::ate);
+    if (!f) return false;
+    clip.resize(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+    f.seekg(0);
+    if (!f.read(clip.data(), static_cast<std::streamsize>(clip.size()))) return false;
+    return clipframes(clip) > 0 && clip.compare(8, clipheader().size(), clipheader()) == 0;
+}
+
+struct JOB {
+    std::string voice, text, cache; // the role, its text and its samples' cache name
+    bool coded = false;             // the clip coded from them is wanted in the cache too
+};
+
+// One job's cache entries: the samples (synthesised unless the cache holds them) and, when
+// wanted, the clip coded from them.
+bool makejob(const SPEECH_Booth &booth, const JOB &job, const fs::path &folder,
+             std::string &error) {
+    std::vector<int16_t> pcm;
+    if (!readcache(folder / job.cache, pcm)) {
+        if (!SPEECH_Render(booth, job.voice, job.text, pcm, error)) return false;
+        if (!writecache(folder / job.cache, pcm)) {
+            error = "the cache could not be written";
+            return false;
+        }
+    }
+    if (job.coded && !writeentry(folder / codedname(job.cache), clipbytes(pcm, clipheader()))) {
+        error = "the cache could not be written";
+        return false;
+    }
+    return true;
+}
+
+// Makes jobs, taking the next one from the shared counter until none is left; 0 when all it
+// took were made.
+int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder,
+         std::atomic<size_t> &next) {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+        std::string error;
+        if (!makejob(booth, jobs[i], folder, error)) {
+            std::fprintf(stderr, "qvdata: speech: \"%s\": %s\n", jobs[i].text.c_str(),
+                         error.c_str());
+            next.store(jobs.size()); // the others stop after the clip they are making
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Worker processes making a list of jobs, each taking the next job when it has made one.
+struct POOL {
+    SPEECH_Booth booth;
+    std::vector<JOB> jobs;
+    fs::path folder;
+    std::atomic<size_t> *next = nullptr;
+    std::vector<pid_t> children;
+    bool started = false;
+};
+
+// Starts workers on the jobs, the longest texts first so that the workers finish together
+// whatever the voices and lengths of the clips. False when no worker could be started.
+bool startpool(POOL &pool, int workers) {
+    std::stable_sort(pool.jobs.begin(), pool.jobs.end(),
+                     [](const JOB &a, const JOB &b) { return a.text.size() > b.text.size(); });
+    // The voices are loaded once, before the workers are forked.
+    for (const JOB &j : pool.jobs) voicenamed(pool.booth.voices.at(j.voice));
+    static_assert(std::atomic<size_t>::is_always_lock_free);
+    void *shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return false;
+    pool.next = new (shared) std::atomic<size_t>(0);
+    pool.started = true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int k = 0; k < workers; k++) {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(work(pool.booth, pool.jobs, pool.folder, *pool.next));
+        if (pid < 0) {
+            pool.next->store(pool.jobs.size());
+            break;
+        }
+        pool.children.push_back(pid);
+    }
+    return !pool.children.empty();
+}
+
+// Waits for the pool's workers; true when they made every job. With stop, the workers stop
+// after the clip each is making.
+bool waitpool(POOL &pool, bool stop = false) {
+    if (!pool.started) return true;
+    if (stop) pool.next->store(pool.jobs.size());
+    bool ok = !pool.children.empty();
+    for (pid_t c : pool.children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ok = ok && pool.next->load() >= pool.jobs.size();
+    munmap(pool.next, sizeof(std::atomic<size_t>));
+    pool = POOL{};
+    return ok;
+}
+
+// Runs the jobs to the end: in this process with one worker, else in worker processes.
+bool runjobs(const SPEECH_Booth &booth, std::vector<JOB> jobs, const fs::path &folder,
+             int workers) {
+    if (jobs.empty()) return true;
+    if (workers == 1) {
+        std::atomic<size_t> next{0};
+        return work(booth, jobs, folder, next) == 0;
+    }
+    POOL pool;
+    pool.booth = booth;
+    pool.jobs = std::move(jobs);
+    pool.folder = folder;
+    if (!startpool(pool, workers)) {
+        waitpool(pool, true);
+        return QVDATA_Fail(folder, "no worker process could be started");
+    }
+    if (!waitpool(pool)) return QVDATA_Fail(folder, "a speech worker failed");
+    return true;
+}
+
+// The workers started beside the build's other steps, until a speech step waits for them.
+POOL background;
+
+int workersfor(const SPEECH_Options &options) {
+    const int cores = options.workers > 0 ? options.workers : SPEECH_Cores();
+    return std::clamp(cores, 1, 64);
+}
+
+// The distinct clips of the lines (a role and a text, or the pause) in the order of their
+// first line: the line of each, and each line's clip.
+void distinctclips(const std::vector<SPEECH_Line> &lines, std::vector<size_t> &first,
+                   std::vector<size_t> &clipof) {
+    std::map<std::pair<std::string, std::string>, size_t> made;
+    first.clear();
+    clipof.assign(lines.size(), 0);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const SPEECH_Line &l = lines[i];
+        const auto key = std::make_pair(l.role, l.text.empty() ? "(pause)" : l.text);
+        auto it = made.find(key);
+        if (it == made.end()) {
+            it = made.emplace(key, first.size()).first;
+            first.push_back(i);
+        }
+        clipof[i] = it->second;
     }
 }
 
@@ -714,13 +854,14 @@ bool SPEECH_Render(const SPEECH_Booth &booth, const std::string &role, const std
 bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &lines,
                        const SPEECH_Options &options, std::vector<std::vector<int16_t>> &pcm,
                        SPEECH_Stats &stats) {
+    SPEECH_FinishBackground();
     const fs::path folder = options.cache.empty() ? SPEECH_CacheFolder() : options.cache;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return QVDATA_Fail(folder, "the speech cache cannot be made: %s", ec.message().c_str());
     stats = SPEECH_Stats{};
     std::vector<JOB> missing;
-    std::map<std::string, size_t> queued;
+    std::set<std::string> queued;
     std::vector<std::string> names(lines.size());
     for (size_t i = 0; i < lines.size(); i++) {
         if (lines[i].text.empty()) continue;
@@ -729,55 +870,14 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
         names[i] = cachename(booth, voice, lines[i].text);
         if (fs::exists(folder / names[i])) {
             stats.cached++;
-        } else if (!queued.count(names[i])) {
-            queued[names[i]] = missing.size();
+        } else if (queued.insert(names[i]).second) {
             missing.push_back({lines[i].role, lines[i].text, names[i]});
         }
     }
     stats.utterances++; // the pause is an utterance of the bank too
-    const int cores = std::clamp(options.workers > 0 ? options.workers : SPEECH_Cores(), 1, 64);
+    const int cores = workersfor(options);
     const int workers = std::min<int>(cores, static_cast<int>(std::max<size_t>(missing.size(), 1)));
-    if (!missing.empty()) {
-        // The longest texts first, each worker taking the next clip when it has made one: the
-        // workers finish together, whatever the voices and lengths of the clips.
-        std::stable_sort(missing.begin(), missing.end(),
-                         [](const JOB &a, const JOB &b) { return a.text.size() > b.text.size(); });
-        if (workers == 1) {
-            std::atomic<size_t> next{0};
-            if (work(booth, missing, folder, next) != 0) return false;
-        } else {
-            for (const JOB &j : missing) voicenamed(booth.voices.at(j.voice));
-            static_assert(std::atomic<size_t>::is_always_lock_free);
-            void *shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
-                                MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-            if (shared == MAP_FAILED)
-                return QVDATA_Fail(folder, "the speech workers' counter cannot be made");
-            auto *next = new (shared) std::atomic<size_t>(0);
-            std::fflush(stdout);
-            std::fflush(stderr);
-            std::vector<pid_t> children;
-            bool ok = true;
-            for (int k = 0; k < workers; k++) {
-                const pid_t pid = fork();
-                if (pid == 0) _exit(work(booth, missing, folder, *next));
-                if (pid < 0) {
-                    next->store(missing.size());
-                    ok = false;
-                    break;
-                }
-                children.push_back(pid);
-            }
-            for (pid_t c : children) {
-                int status = 0;
-                waitpid(c, &status, 0);
-                ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            munmap(shared, sizeof(std::atomic<size_t>));
-            if (children.size() < static_cast<size_t>(workers))
-                return QVDATA_Fail(folder, "no worker process could be started");
-            if (!ok) return QVDATA_Fail(folder, "a speech worker failed");
-        }
-    }
+    if (!runjobs(booth, std::move(missing), folder, workers)) return false;
     // The clips are read from the cache on a thread a core.
     pcm.assign(lines.size(), {});
     std::vector<char> read(lines.size(), 0);
@@ -805,74 +905,18 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
     return true;
 }
 
-SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
-                             const std::vector<std::vector<int16_t>> &pcm, int threads,
-                             const fs::path &cache) {
+namespace {
+
+// The bank of the lines from the coded bytes of each distinct clip.
+SPEECH_Bank laybank(const std::vector<SPEECH_Line> &lines, const std::vector<size_t> &clipof,
+                    const std::vector<std::string> &coded) {
     SPEECH_Bank bank;
-    const std::string header = headerpatch(16000);
     std::vector<int32_t> offset(PBP_LASTCLIP + 1, 0), span(PBP_LASTCLIP + 1, 0);
-    // The distinct clips in the order of their first line; coded on several threads, laid
-    // out in that order.
-    std::map<std::pair<std::string, std::string>, size_t> made;
-    std::vector<size_t> first;                // line index of each distinct clip
-    std::vector<size_t> clipof(lines.size()); // distinct clip of each line
-    for (size_t i = 0; i < lines.size(); i++) {
-        const SPEECH_Line &l = lines[i];
-        const auto key = std::make_pair(l.role, l.text.empty() ? "(pause)" : l.text);
-        auto it = made.find(key);
-        if (it == made.end()) {
-            it = made.emplace(key, first.size()).first;
-            first.push_back(i);
-        }
-        clipof[i] = it->second;
-    }
-    std::vector<std::string> coded(first.size());
-    threads = std::clamp(threads, 1, 64);
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; t++)
-        pool.emplace_back([&, t] {
-            for (size_t k = static_cast<size_t>(t); k < first.size();
-                 k += static_cast<size_t>(threads)) {
-                const std::vector<int16_t> &samples = pcm[first[k]];
-                // A clip coded before is taken from the cache: its name comes from the
-                // samples and the coder, and what it holds is checked against its name.
-                fs::path file;
-                if (!cache.empty()) {
-                    char name[48];
-                    std::snprintf(name, sizeof name, "%016llx%016llx.%s",
-                                  static_cast<unsigned long long>(wordhash(samples, 1)),
-                                  static_cast<unsigned long long>(wordhash(samples, 2)), CLIPCODER);
-                    file = cache / name;
-                    std::ifstream f(file, std::ios::binary | std::ios::ate);
-                    std::string held;
-                    if (f) {
-                        held.resize(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
-                        f.seekg(0);
-                        if (!f.read(held.data(), static_cast<std::streamsize>(held.size())))
-                            held.clear();
-                    }
-                    if (clipframes(held) == static_cast<int64_t>(samples.size()) &&
-                        held.compare(8, header.size(), header) == 0) {
-                        coded[k] = std::move(held);
-                        continue;
-                    }
-                }
-                coded[k] = clipbytes(samples, header);
-                if (!file.empty()) {
-                    const fs::path tmp = file.string() + "." + std::to_string(getpid()) + "." +
-                                         std::to_string(t) + ".tmp";
-                    std::ofstream(tmp, std::ios::binary) << coded[k];
-                    std::error_code ec;
-                    fs::rename(tmp, file, ec);
-                }
-            }
-        });
-    for (std::thread &t : pool) t.join();
-    std::vector<int32_t> at(first.size());
+    std::vector<int32_t> at(coded.size());
     size_t total = 0;
     for (const std::string &c : coded) total += c.size();
     bank.big.reserve(total);
-    for (size_t k = 0; k < first.size(); k++) {
+    for (size_t k = 0; k < coded.size(); k++) {
         at[k] = static_cast<int32_t>(bank.big.size());
         bank.big += coded[k];
     }
@@ -900,6 +944,131 @@ SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
     }
     return bank;
 }
+
+// Runs body(k) for k below n on the threads given.
+template <class F> void inthreads(size_t n, int threads, F body) {
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < n;) body(k);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::clamp(threads, 1, 64); t++) pool.emplace_back(run);
+    run();
+    for (std::thread &t : pool) t.join();
+}
+
+} // namespace
+
+SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
+                             const std::vector<std::vector<int16_t>> &pcm, int threads) {
+    // The distinct clips in the order of their first line; coded on several threads, laid
+    // out in that order.
+    std::vector<size_t> first, clipof;
+    distinctclips(lines, first, clipof);
+    std::vector<std::string> coded(first.size());
+    inthreads(first.size(), threads,
+              [&](size_t k) { coded[k] = clipbytes(pcm[first[k]], clipheader()); });
+    return laybank(lines, clipof, coded);
+}
+
+bool SPEECH_BuildCachedBank(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &lines,
+                            const SPEECH_Options &options, SPEECH_Bank &bank, SPEECH_Stats &stats) {
+    SPEECH_FinishBackground();
+    const fs::path folder = options.cache.empty() ? SPEECH_CacheFolder() : options.cache;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return QVDATA_Fail(folder, "the speech cache cannot be made: %s", ec.message().c_str());
+    std::vector<size_t> first, clipof;
+    distinctclips(lines, first, clipof);
+    const int cores = workersfor(options);
+    // The coded clips the cache holds, read on a thread a core.
+    std::vector<std::string> coded(first.size()), names(first.size());
+    std::vector<char> held(first.size(), 0);
+    for (size_t k = 0; k < first.size(); k++) {
+        const SPEECH_Line &l = lines[first[k]];
+        if (!l.text.empty()) names[k] = cachename(booth, booth.voices.at(l.role), l.text);
+    }
+    auto readall = [&] {
+        inthreads(first.size(), cores, [&](size_t k) {
+            if (!held[k] && !names[k].empty())
+                held[k] = readcoded(folder / codedname(names[k]), coded[k]);
+        });
+    };
+    readall();
+    stats = SPEECH_Stats{};
+    for (size_t i = 0; i < lines.size(); i++)
+        if (!lines[i].text.empty()) {
+            stats.utterances++;
+            stats.cached += held[clipof[i]];
+        }
+    stats.utterances++; // the pause is an utterance of the bank too
+    // The rest are made (from the samples of the cache when it has them) and read.
+    std::vector<JOB> missing;
+    for (size_t k = 0; k < first.size(); k++)
+        if (!held[k] && !names[k].empty())
+            missing.push_back({lines[first[k]].role, lines[first[k]].text, names[k], true});
+    if (!missing.empty()) {
+        const int workers = std::min<int>(cores, static_cast<int>(missing.size()));
+        if (!runjobs(booth, std::move(missing), folder, workers)) return false;
+        readall();
+    }
+    for (size_t k = 0; k < first.size(); k++) {
+        if (names[k].empty()) {
+            coded[k] =
+                clipbytes(std::vector<int16_t>(static_cast<size_t>(booth.pause * booth.rate), 0),
+                          clipheader());
+        } else if (!held[k]) {
+            return QVDATA_Fail(folder / codedname(names[k]), "the coded clip cannot be read back");
+        }
+    }
+    for (size_t i = 0; i < lines.size(); i++)
+        stats.seconds += static_cast<double>(clipframes(coded[clipof[i]])) / booth.rate;
+    bank = laybank(lines, clipof, coded);
+    return true;
+}
+
+bool SPEECH_StartBackground(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &banklines,
+                            const std::vector<SPEECH_Line> &otherlines,
+                            const SPEECH_Options &options, int32_t &clips) {
+    SPEECH_FinishBackground();
+    clips = 0;
+    const fs::path folder = options.cache.empty() ? SPEECH_CacheFolder() : options.cache;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return QVDATA_Fail(folder, "the speech cache cannot be made: %s", ec.message().c_str());
+    background.booth = booth;
+    background.folder = folder;
+    std::map<std::string, size_t> queued;
+    for (const auto *list : {&banklines, &otherlines})
+        for (const SPEECH_Line &l : *list) {
+            if (l.text.empty()) continue;
+            const bool coded = list == &banklines;
+            const std::string name = cachename(booth, booth.voices.at(l.role), l.text);
+            const auto q = queued.find(name);
+            if (q != queued.end()) {
+                background.jobs[q->second].coded |= coded;
+                continue;
+            }
+            const bool have =
+                coded ? fs::exists(folder / codedname(name)) : fs::exists(folder / name);
+            if (have) continue;
+            queued[name] = background.jobs.size();
+            background.jobs.push_back({l.role, l.text, name, coded});
+        }
+    clips = static_cast<int32_t>(background.jobs.size());
+    if (background.jobs.empty()) {
+        background = POOL{};
+        return true;
+    }
+    const int workers = std::min<int>(workersfor(options), clips);
+    if (!startpool(background, workers)) {
+        waitpool(background, true);
+        return QVDATA_Fail(folder, "no worker process could be started");
+    }
+    return true;
+}
+
+bool SPEECH_FinishBackground(bool stop) { return waitpool(background, stop); }
 
 bool SPEECH_DecodeClip(const std::string &big, int32_t offset, std::vector<int16_t> &pcm,
                        std::string &error) {
@@ -984,36 +1153,60 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
     return ok;
 }
 
-bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
-    const auto started = std::chrono::steady_clock::now();
+namespace {
+
+// The bank's lines (from data/commentary/ and the player file) and the particular starters'
+// table.
+bool banklines(const QVDATA_Context &ctx, SPEECH_Booth &booth, std::vector<SPEECH_Line> &lines,
+               std::string &starters) {
     const fs::path folder = ctx.source / "commentary";
-    SPEECH_Booth booth;
     std::vector<SPEECH_Name> players;
-    std::vector<SPEECH_Line> lines;
     std::vector<std::string> teams;
     std::vector<STADIUM_Source> parks;
-    std::string starters; // the particular starters' {id, count} pairs and the terminator
-    if (!SPEECH_ReadBooth(folder / "booth.txt", booth) ||
-        !SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) ||
-        !SPEECH_ReadTeams(ctx.source / "teams.txt", teams) ||
-        !SPEECH_ReadScripts(folder, booth, players, teams, lines) ||
-        !STADIUM_ReadSources(ctx.source, parks) ||
-        !SPEECH_ReadStadiumFacts(folder / "stadiums.facts", parks, teams, lines) ||
-        !SPEECH_ReadHistory(folder / "history.txt", ctx.source / "teams.txt",
-                            ctx.source / "teamhistory.txt", lines) ||
-        !SPEECH_ReadStarters(folder / "starters.remarks", ctx.folder[INSTALL_DATA] / "zplayers.att",
-                             teams, lines, starters) ||
-        !SPEECH_CheckCatalogue(lines, players.size()))
-        return false;
+    return SPEECH_ReadBooth(folder / "booth.txt", booth) &&
+           SPEECH_ReadPlayers(ctx.folder[INSTALL_DATA] / "zplayers.att", players) &&
+           SPEECH_ReadTeams(ctx.source / "teams.txt", teams) &&
+           SPEECH_ReadScripts(folder, booth, players, teams, lines) &&
+           STADIUM_ReadSources(ctx.source, parks) &&
+           SPEECH_ReadStadiumFacts(folder / "stadiums.facts", parks, teams, lines) &&
+           SPEECH_ReadHistory(folder / "history.txt", ctx.source / "teams.txt",
+                              ctx.source / "teamhistory.txt", lines) &&
+           SPEECH_ReadStarters(folder / "starters.remarks",
+                               ctx.folder[INSTALL_DATA] / "zplayers.att", teams, lines, starters) &&
+           SPEECH_CheckCatalogue(lines, players.size());
+}
+
+SPEECH_Options optionsof(const QVDATA_Context &ctx) {
     SPEECH_Options options;
     if (const char *w = std::getenv("QV_SPEECH_WORKERS")) options.workers = std::atoi(w);
     if (!ctx.cache.empty()) options.cache = ctx.cache / "speech";
-    std::vector<std::vector<int16_t>> pcm;
+    return options;
+}
+
+} // namespace
+
+bool QVDATA_StartSpeech(const QVDATA_Context &ctx) {
+    SPEECH_Booth booth;
+    std::vector<SPEECH_Line> lines, cues;
+    std::string starters;
+    if (!banklines(ctx, booth, lines, starters) || !QVDATA_CueLines(ctx, cues)) return false;
+    const SPEECH_Options options = optionsof(ctx);
+    int32_t clips = 0;
+    if (!SPEECH_StartBackground(booth, lines, cues, options, clips)) return false;
+    std::printf("qvdata: synthesising %d clips beside the next steps\n", clips);
+    std::fflush(stdout);
+    return true;
+}
+
+bool QVDATA_BuildSpeech(const QVDATA_Context &ctx) {
+    const auto started = std::chrono::steady_clock::now();
+    SPEECH_Booth booth;
+    std::vector<SPEECH_Line> lines;
+    std::string starters; // the particular starters' {id, count} pairs and the terminator
+    if (!banklines(ctx, booth, lines, starters)) return false;
+    SPEECH_Bank bank;
     SPEECH_Stats stats;
-    if (!SPEECH_Synthesise(booth, lines, options, pcm, stats)) return false;
-    const int threads = options.workers > 0 ? options.workers : SPEECH_Cores();
-    const SPEECH_Bank bank = SPEECH_BuildBank(
-        lines, pcm, threads, options.cache.empty() ? SPEECH_CacheFolder() : options.cache);
+    if (!SPEECH_BuildCachedBank(booth, lines, optionsof(ctx), bank, stats)) return false;
     const fs::path out = ctx.folder[INSTALL_PBYP];
     const fs::path big = out / "zpbypdat.big";
     if (!QVDATA_WriteFile(big, bank.big) || !QVDATA_WriteFile(out / "zpbypdat.off", bank.off) ||

@@ -105,11 +105,26 @@ bool SPEECH_Synthesise(const SPEECH_Booth &booth, const std::vector<SPEECH_Line>
 struct SPEECH_Bank {
     std::string big, off, txt;
 };
-// The bank of the lines and their samples, coded on the threads given; with a cache folder
-// clips coded before are taken from it. Lines of one role and text share a clip.
+// The bank of the lines and their samples, coded on the threads given. Lines of one role and
+// text share a clip.
 SPEECH_Bank SPEECH_BuildBank(const std::vector<SPEECH_Line> &lines,
-                             const std::vector<std::vector<int16_t>> &pcm, int threads = 1,
-                             const std::filesystem::path &cache = {});
+                             const std::vector<std::vector<int16_t>> &pcm, int threads = 1);
+// The same bank through the cache, which keeps each utterance's coded clip beside its samples:
+// the clips the cache holds are read as they are, and only the others are coded (from the
+// cached samples) or synthesised, on the options' workers.
+bool SPEECH_BuildCachedBank(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &lines,
+                            const SPEECH_Options &options, SPEECH_Bank &bank, SPEECH_Stats &stats);
+
+// Starts worker processes making what the cache lacks of the lines (the coded clips of the
+// bank's lines, the samples of the others) and returns at once, with the number of clips
+// they make; the build's other steps run beside them. The next synthesis or cached bank
+// waits for them first, as SPEECH_FinishBackground does (which with stop has each worker
+// stop after the clip it is making); true when they made every clip.
+bool SPEECH_StartBackground(const SPEECH_Booth &booth, const std::vector<SPEECH_Line> &banklines,
+                            const std::vector<SPEECH_Line> &otherlines,
+                            const SPEECH_Options &options, int32_t &clips);
+bool SPEECH_FinishBackground(bool stop = false);
+
 // The samples the game decodes from one stream clip of the bank (its chunks from offset).
 bool SPEECH_DecodeClip(const std::string &big, int32_t offset, std::vector<int16_t> &pcm,
                        std::string &error);
@@ -119,6 +134,11 @@ bool SPEECH_CheckBank(const std::filesystem::path &big, const SPEECH_Bank &bank,
 
 // The whole step: reads data/commentary/ and the player file, writes the three files.
 bool QVDATA_BuildSpeech(const QVDATA_Context &ctx);
+// The step that starts the speech bank's and the cue banks' synthesis in the background,
+// right after the player file (whose names the commentary speaks).
+bool QVDATA_StartSpeech(const QVDATA_Context &ctx);
+// The cue banks' spoken lines (their booth roles and texts), in the cue banks' order.
+bool QVDATA_CueLines(const QVDATA_Context &ctx, std::vector<SPEECH_Line> &lines);
 // The cache folder of a build: QV_SPEECH_CACHE, else $XDG_CACHE_HOME or ~/.cache, then
 // quorvane/speech.
 std::filesystem::path SPEECH_CacheFolder();

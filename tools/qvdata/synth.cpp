@@ -166,23 +166,37 @@ std::vector<double> SYNTH_Mono(const SYNTHRECIPE &r) {
             }
         }
         const double alpha = l.cutoff > 0 ? 1.0 - std::exp(-2.0 * M_PI * l.cutoff / r.rate) : 1.0;
+        // The layer's kind, named once rather than at every sample.
+        enum { SINE, SQUARE, SAW, NOISE, FORMANT, PLUCK, QUIET } kind = QUIET;
+        if (l.kind == "sine")
+            kind = SINE;
+        else if (l.kind == "square")
+            kind = SQUARE;
+        else if (l.kind == "saw")
+            kind = SAW;
+        else if (l.kind == "noise")
+            kind = NOISE;
+        else if (l.kind == "formant")
+            kind = FORMANT;
+        else if (l.kind == "pluck")
+            kind = PLUCK;
         for (int32_t i = 0; i < frames; i++) {
             const double t = static_cast<double>(i) / r.rate;
             double hz = l.to > 0 ? l.hz + (l.to - l.hz) * t / seconds : l.hz;
             if (l.vibrato > 0) hz *= 1 + l.depth * std::sin(2 * M_PI * l.vibrato * t);
             double v = 0;
-            if (l.kind == "sine") {
+            if (kind == SINE) {
                 v = std::sin(2 * M_PI * phase);
-            } else if (l.kind == "square") {
+            } else if (kind == SQUARE) {
                 v = phase < 0.5 ? 0.8 : -0.8;
-            } else if (l.kind == "saw") {
+            } else if (kind == SAW) {
                 v = 2 * phase - 1;
-            } else if (l.kind == "noise") {
+            } else if (kind == NOISE) {
                 noise = noise * 1664525u + 1013904223u;
                 v = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
-            } else if (l.kind == "formant") {
+            } else if (kind == FORMANT) {
                 v = band.step(rnd.signedunit()) * 4;
-            } else if (l.kind == "pluck") {
+            } else if (kind == PLUCK) {
                 const size_t at = static_cast<size_t>(i) % string.size();
                 const double next = string[(at + 1) % string.size()];
                 v = string[at];

@@ -48,14 +48,17 @@ qvtest::RunResult build(const fs::path &out, bool speech = false) {
 }
 
 // The lines of a build's output, but the speech step's summary, which counts what the cache
-// held and the time taken.
+// held and the time taken, and the time each step took.
 std::string steady(const std::string &output) {
     std::string kept;
     size_t at = 0;
     while (at < output.size()) {
         size_t end = output.find('\n', at);
         end = end == std::string::npos ? output.size() : end + 1;
-        if (output.compare(at, 15, "qvdata: speech:") != 0) kept += output.substr(at, end - at);
+        const std::string line = output.substr(at, end - at);
+        if (line.rfind("qvdata: speech:", 0) != 0 &&
+            (line.rfind("qvdata: the ", 0) != 0 || line.find(" step took ") == std::string::npos))
+            kept += line;
         at = end;
     }
     return kept;

@@ -54,7 +54,7 @@ class SpeechStep : public testing::Test {
         const auto *p = reinterpret_cast<const uint8_t *>(b.off.data()) + 3 * clip;
         return (p[0] << 16 | p[1] << 8 | p[2]) << 8;
     }
-    qvtest::TempDir dir, cacheA, cacheB;
+    qvtest::TempDir dir, cacheA, cacheB, cacheC;
     SPEECH_Booth booth;
 };
 
@@ -119,6 +119,62 @@ TEST_F(SpeechStep, TheBankIsTheSameFromAnyWorkersAndCache) {
               "0 - " + std::to_string(PBP_TicksForSpan(offset(one, PBP_NAME + 1))) + " (pause)");
     EXPECT_NE(one.txt.find(std::to_string(PBP_NAME + 1) + " pbp "), std::string::npos);
     EXPECT_NE(one.txt.find(" Corvin Halloway\n"), std::string::npos);
+}
+
+// The bank through the cache of coded clips is the bank coded from the samples, whatever the
+// cache holds: nothing, every clip, only the samples (an older cache), a damaged clip, or the
+// clips the background workers made beside other work.
+TEST_F(SpeechStep, TheCachedBankIsTheBankCodedFromTheSamples) {
+    SPEECH_Bank want, cached;
+    SPEECH_Stats stats;
+    ASSERT_TRUE(build(1, cacheA.path(), want, stats)); // cacheA: the samples only
+    std::vector<SPEECH_Line> lines;
+    ASSERT_TRUE(SPEECH_ReadScripts(dir.path(), booth, players, lines));
+    auto same = [&](const SPEECH_Bank &b) {
+        return b.big == want.big && b.off == want.off && b.txt == want.txt;
+    };
+    SPEECH_Options o;
+    o.workers = 8;
+    struct Case {
+        const char *what;
+        fs::path cache;
+        int cached;
+    };
+    const Case cases[] = {
+        {"an empty cache", cacheB.path(), 0},
+        {"a warm cache", cacheB.path(), 4},
+        {"a cache of samples", cacheA.path(), 0},
+    };
+    for (const Case &c : cases) {
+        o.cache = c.cache;
+        ASSERT_TRUE(SPEECH_BuildCachedBank(booth, lines, o, cached, stats)) << c.what;
+        EXPECT_TRUE(same(cached)) << c.what;
+        EXPECT_EQ(stats.utterances, 5) << c.what;
+        EXPECT_EQ(stats.cached, c.cached) << c.what;
+    }
+    // A coded clip cut short is made again.
+    int cut = 0;
+    for (const auto &e : fs::directory_iterator(cacheB.path()))
+        if (e.path().extension() == ".ima2" && cut++ == 0) fs::resize_file(e.path(), 300);
+    ASSERT_EQ(cut, 4); // a coded clip for each spoken line
+    o.cache = cacheB.path();
+    ASSERT_TRUE(SPEECH_BuildCachedBank(booth, lines, o, cached, stats));
+    EXPECT_TRUE(same(cached));
+    EXPECT_EQ(stats.cached, 3);
+
+    // The background workers fill the cache while this process goes on; the bank waits for
+    // them and finds every clip made.
+    o.cache = cacheC.path();
+    std::vector<SPEECH_Line> other(1);
+    other[0].role = "colour";
+    other[0].text = "Corvin Halloway";
+    int32_t clips = 0;
+    ASSERT_TRUE(SPEECH_StartBackground(booth, lines, other, o, clips));
+    EXPECT_EQ(clips, 5); // the four spoken lines' clips and the colour line's samples
+    ASSERT_TRUE(SPEECH_BuildCachedBank(booth, lines, o, cached, stats));
+    EXPECT_TRUE(same(cached));
+    EXPECT_EQ(stats.cached, 4);
+    EXPECT_TRUE(SPEECH_FinishBackground()); // nothing left to wait for
 }
 
 TEST_F(SpeechStep, ClipsReadBackThroughTheStreamerAndDecodeCloseToTheirSpeech) {
