@@ -16,7 +16,9 @@
 
 namespace {
 
-// qvgame's game 1 of CPH against VMB seeded with 5: nine innings, at most 216,000 ticks.
+constexpr int MAXTICKS = 1000000;
+
+// qvgame's game 1 of CPH against VMB seeded with 5: nine innings, 242,024 ticks.
 void setup() {
     BENCH_StartGame(5);
     GAME_state[GAME_HEADLESS] = 1;
@@ -43,9 +45,15 @@ void BM_WholeHeadlessGame(benchmark::State &state) {
     for (auto _ : state) {
         setup();
         int run = 0;
-        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < 216000) run += GAME_RunFrame();
+        // The limit only stops a game that would not end; the game ends well before it.
+        while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && run < MAXTICKS) run += GAME_RunFrame();
+        const bool ended = GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING;
         ticks += run;
         teardown();
+        if (!ended) {
+            state.SkipWithError("the game did not end");
+            break;
+        }
     }
     state.SetItemsProcessed(ticks); // game ticks
     state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));

@@ -120,6 +120,15 @@ int readjoystickword(int j, int game, int *buttons = nullptr) {
 
 bool held(uint8_t scan) { return keyheld(scan) != 0; }
 
+// Whether any key of a table is down or waits for its reading, looked at in the key-state
+// table itself (where the window thread and the tests put them). With none, every reading
+// of the table would answer up and mark nothing, so it need not be read key by key.
+template <size_t N> bool anydown(const Key (&keys)[N]) {
+    uint8_t any = 0;
+    for (const Key &k : keys) any |= keystate[k.scan].load(std::memory_order_relaxed);
+    return any != 0;
+}
+
 } // namespace
 
 void CONTROLLER_EnumJoysticks() {
@@ -206,15 +215,18 @@ int CONTROLLER_MapJoystick(int state, int buttons, int game) {
 int CONTROLLER_ReadKeyboard(int game, int joystickButtons) {
     if (keyboardoff.load()) return 0;
     if (!game) {
+        if (!anydown(menu)) return 0;
         for (const Key &k : menu)
             if (held(k.scan)) return k.bits;
         return 0;
     }
     int word = 0;
     if (shortkeys.load()) {
+        if (!anydown(shortgame)) return 0;
         for (const Key &k : shortgame)
             if (held(k.scan)) word |= k.bits;
     } else {
+        if (!anydown(fullgame)) return 0;
         for (const Key &k : fullgame)
             if (held(k.scan)) word |= k.bits;
     }
