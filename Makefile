@@ -81,8 +81,12 @@ sheet: data
 # every file alone and still catches a file that forgot an include.
 UNITY := -DQV_UNITY=ON
 
+# The sanitizer trees compile with clang: from nothing, without ccache, the sanitizer tree took
+# GCC 1,243 CPU-seconds and the thread tree 222, clang at most 992 and 150 (the test programs'
+# units compile five to eight times faster); and its UBSan checks more (the types of calls
+# through function pointers, the dynamic types of polymorphic calls).
 $(TEST_BUILD)/build.ninja:
-	cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON $(UNITY)
+	CC=clang CXX=clang++ cmake -S . -B $(TEST_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_WERROR=ON $(UNITY)
 
 # The data builder for the test build's data set, without the sanitizers (which slow the
 # speech synthesis many times over): the sanitizer build's own builder is tested by its tests.
@@ -91,7 +95,7 @@ $(DATA_BUILD)/build.ninja:
 	  -DCMAKE_C_FLAGS_RELEASE='-O1 -DNDEBUG' -DCMAKE_CXX_FLAGS_RELEASE='-O1 -DNDEBUG' $(UNITY)
 
 $(TSAN_BUILD)/build.ninja:
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON $(UNITY)
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_WERROR=ON $(UNITY)
 
 test-asan: setup $(TEST_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)

@@ -51,14 +51,17 @@ Read readone(IPXSOCKET *e, IPXPACKET *r) {
     uint8_t ip[4];
     uint16_t port = 0;
     int n;
+    bool finding;
     {
+        // The name looked for changes on the caller's thread, under the same lock.
         LibLock hold;
         n = plat_sockrecvfrom(e->handle, buffer, int(sizeof buffer), ip, &port);
+        finding = e->filter[0] != 0;
     }
     if (n < 0) return Read::NONE;
     NETADDRESS sender;
     ipxmakeaddress(&sender, ip, port);
-    if (e->filter[0] && ipxsapresponse(e, &sender, buffer, n)) return Read::DROPPED;
+    if (finding && ipxsapresponse(e, &sender, buffer, n)) return Read::DROPPED;
     const uint32_t tag = n >= 4 ? get32(buffer) : 0;
     if (n < 4 || tag == 0) return Read::DROPPED;
     r->time = taskclock.load();
@@ -190,13 +193,19 @@ uint32_t ipxlocalport(IPXSOCKET *e) {
 
 int ipxfindservers(IPXSOCKET *e, const char *name) {
     if (!e) return 0;
-    std::memset(e->filter, 0, sizeof e->filter);
-    if (name) std::memcpy(e->filter, name, strnlen(name, sizeof e->filter));
+    {
+        // The pulse thread reads the name as datagrams arrive.
+        LibLock hold;
+        std::memset(e->filter, 0, sizeof e->filter);
+        if (name) std::memcpy(e->filter, name, strnlen(name, sizeof e->filter));
+    }
     return ipxsapquery(e->handle);
 }
 
 int ipxstopfinding(IPXSOCKET *e) {
-    if (e) std::memset(e->filter, 0, sizeof e->filter);
+    if (!e) return 1;
+    LibLock hold;
+    std::memset(e->filter, 0, sizeof e->filter);
     return 1;
 }
 

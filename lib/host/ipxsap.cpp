@@ -197,6 +197,12 @@ int ipxsapadvertise(const NETADDRESS *address) {
 
 int ipxsapresponse(IPXSOCKET *e, const NETADDRESS *sender, const void *datagram, int length) {
     if (!e || !sender || !datagram || length < 2) return 0;
+    // The name looked for, as the finder's thread last set it.
+    char filter[sizeof e->filter];
+    {
+        LibLock hold;
+        std::memcpy(filter, e->filter, sizeof filter);
+    }
     uint16_t port;
     ipxsplitaddress(sender, nullptr, &port);
     const uint8_t *d = static_cast<const uint8_t *>(datagram);
@@ -208,7 +214,7 @@ int ipxsapresponse(IPXSOCKET *e, const NETADDRESS *sender, const void *datagram,
         char name[49];
         std::memcpy(name, entry + 2, 48);
         name[48] = 0;
-        if (std::strncmp(name, e->filter, 48) != 0) continue;
+        if (std::strncmp(name, filter, 48) != 0) continue;
         NETADDRESS host{};
         std::memcpy(host.bytes, entry + 50, 12);
         WINIPXSend(e, &host, ipxtag("srv"), name, int(std::strlen(name)) + 1);

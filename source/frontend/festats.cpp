@@ -22,7 +22,13 @@ constexpr const char *throwsnames[2] = {"Right", "Left"};
 struct Cell {
     char out[32] = {};
     int32_t value = 0;
-    void print(const char *fmt, auto... args) { std::snprintf(out, sizeof out, fmt, args...); }
+    // A call without arguments prints its text as it is (none of those holds a '%').
+    void print(const char *fmt, auto... args) {
+        if constexpr (sizeof...(args) == 0)
+            std::snprintf(out, sizeof out, "%s", fmt);
+        else
+            std::snprintf(out, sizeof out, fmt, args...);
+    }
     void integer(int32_t v) {
         print("%d", v);
         value = v;

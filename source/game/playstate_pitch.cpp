@@ -40,8 +40,6 @@ using namespace psi;
 
 namespace {
 
-constexpr int32_t ONE = 0x10000;
-
 int32_t &playword(int w) { return GAME_block.playWords[w]; }
 
 int32_t pitcherbits() { return GAME_ActorBits(GAME_ActorAt(GAME_block.pitcher)); }

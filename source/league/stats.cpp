@@ -223,7 +223,7 @@ int condition(uint32_t split) {
     const int fielding = (GAME_state[STATS_GS_BATTINGSIDE] & 1) ^ 1;
     const int32_t pitcher = live.pitcher ? live.pitcher() : STATS_NOACTOR;
     const int32_t batter = live.batter ? live.batter() : STATS_NOACTOR;
-    auto on = [&live](int base) { return live.runnerOn && live.runnerOn(base) != 0; };
+    auto on = [&](int base) { return live.runnerOn && live.runnerOn(base) != 0; };
     const int inning = GAME_state[STATS_GS_INNING];
     const int outs = GAME_state[STATS_GS_OUTS];
     const int twothirds = GAME_state[STATS_GS_SCHEDULED] * 2 / 3;

@@ -74,9 +74,15 @@ inline constexpr const char *EMANAGER_widgetNames[EMANAGER_WIDGETS] = {
 
 // The index of a widget by name; in a constant expression a name that is not in the table
 // does not compile. EMANAGER_WIDGET forces that everywhere.
+// (Compared a character at a time up to the first that differs: a constant expression that
+// looks up hundreds of names stays well inside every compiler's limit of evaluation steps.)
 constexpr int EMANAGER_W(std::string_view name) {
-    for (int i = 0; i < EMANAGER_WIDGETS; i++)
-        if (name == EMANAGER_widgetNames[i]) return i;
+    for (int i = 0; i < EMANAGER_WIDGETS; i++) {
+        const char *w = EMANAGER_widgetNames[i];
+        size_t k = 0;
+        while (k < name.size() && w[k] == name[k]) k++;
+        if (k == name.size() && w[k] == '\0') return i;
+    }
     throw "not a manager overlay widget";
 }
 #define EMANAGER_WIDGET(name) (std::integral_constant<int, EMANAGER_W(name)>::value)
@@ -341,27 +347,23 @@ constexpr int EMANAGER_FIRSTTEXTCOLOUR = 241;
 // fielders' markers that are dragged may be any node.
 
 namespace emanager_detail {
-constexpr bool isbutton(int w) {
-    for (const EMANAGER_GroupDef &g : groups())
-        for (int i = 0; i < g.count; i++)
-            if (g.buttons[i].widget == w) return true;
+constexpr std::array<FE_ManifestEntry, EMANAGER_WIDGETS> manifest() {
+    bool button[EMANAGER_WIDGETS] = {};
+    const auto mark = [&button](int w) {
+        if (w >= 0 && w < EMANAGER_WIDGETS) button[w] = true;
+    };
+    for (const EMANAGER_GroupDef &g : EMANAGER_groupDefs)
+        for (int i = 0; i < g.count; i++) mark(g.buttons[i].widget);
     for (const EMANAGER_PanelDef &p : EMANAGER_panelDefs)
-        for (int b : p.buttons)
-            if (b == w) return true;
+        for (int b : p.buttons) mark(b);
     constexpr std::string_view others[] = {
         "OFFSTART",     "OFFSTOP",      "DEFSTART",     "DEFSTOP",       "OFFAUTOBUTTON",
         "DEFAUTOBUTTON", "OFFCHATBUTTON", "DEFCHATBUTTON", "DEFOFFEXP"};
-    for (std::string_view o : others)
-        if (EMANAGER_W(o) == w) return true;
-    return false;
-}
-constexpr std::array<FE_ManifestEntry, EMANAGER_WIDGETS> manifest() {
+    for (std::string_view o : others) mark(EMANAGER_W(o));
     std::array<FE_ManifestEntry, EMANAGER_WIDGETS> m{};
-    for (int w = 0; w < EMANAGER_WIDGETS; w++) {
-        const bool button = isbutton(w);
-        m[size_t(w)] = {EMANAGER_widgetNames[w], int8_t(button ? FE_BUTTON : -1), 0, 0, -1,
-                        button ? FE_BUTTONFACES : FE_PLAIN, {}, 0, nullptr};
-    }
+    for (int w = 0; w < EMANAGER_WIDGETS; w++)
+        m[size_t(w)] = {EMANAGER_widgetNames[w], int8_t(button[w] ? FE_BUTTON : -1), 0, 0, -1,
+                        button[w] ? FE_BUTTONFACES : FE_PLAIN, {}, 0, nullptr};
     return m;
 }
 } // namespace emanager_detail
@@ -396,12 +398,13 @@ namespace emanager_detail {
 // Every name is a widget, and every panel button of a page is in that page's list.
 template <size_t N>
 constexpr bool chatlist(const char *const (&names)[N], int page) {
-    for (const char *name : names) EMANAGER_W(name);
+    int widgets[N] = {};
+    for (size_t k = 0; k < N; k++) widgets[k] = EMANAGER_W(names[k]);
     for (const EMANAGER_PanelDef &p : EMANAGER_panelDefs)
         for (int b : p.buttons) {
             if (b < 0 || p.page != page) continue;
             bool listed = false;
-            for (const char *name : names) listed = listed || EMANAGER_W(name) == b;
+            for (int w : widgets) listed = listed || w == b;
             if (!listed) return false;
         }
     return true;

@@ -690,8 +690,9 @@ TEST_F(Builders, ContactWordsFitWhereTheBallIsHeaded) {
                         else
                             bad.push_back("pulled");
                     }
-                    for (int32_t clip :
-                         say([&] { PBP_HitSpecificPitchLive(cls, zone, i & 1, side); })) {
+                    for (int32_t clip : say([&, zone = zone] {
+                             PBP_HitSpecificPitchLive(cls, zone, i & 1, side);
+                         })) {
                         ASSERT_TRUE(text.count(clip)) << clip;
                         for (const char *w : bad)
                             EXPECT_EQ(text[clip].find(w), std::string::npos)

@@ -144,7 +144,7 @@ TEST_F(LeagueDatabase, EveryFieldWrittenThroughItsAccessorLandsAtItsOffset) {
                                 {33, 423060 + 18 * 32},
                                 {34, 466557}})
         probes.push_back({"manager name",
-                          [team] { std::strcpy(LEAGUE_GetManagerName(team), "Al"); },
+                          [team = team] { std::strcpy(LEAGUE_GetManagerName(team), "Al"); },
                           {{offset, 2}}});
     EXPECT_EQ(LEAGUE_GetManagerName(35), nullptr);
     for (const Probe &probe : probes) {

@@ -517,10 +517,13 @@ struct Generator {
 
     void name() {
         for (;;) {
-            std::string first = pick(names.firststart) + pick(names.firstend);
-            std::string last = pick(names.laststart) +
-                               (rng.percent(35) ? pick(names.lastmiddle) : "") +
-                               pick(names.lastend);
+            // The draws one statement each, in the order the data set was first built with
+            // (the operands of a + are evaluated in no fixed order: a compiler may pick either).
+            const std::string firstend = pick(names.firstend);
+            std::string first = pick(names.firststart) + firstend;
+            const std::string lastend = pick(names.lastend);
+            const std::string lastmiddle = rng.percent(35) ? pick(names.lastmiddle) : "";
+            std::string last = pick(names.laststart) + lastmiddle + lastend;
             first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
             last[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(last[0])));
             if (first.size() >= PLAYERDB_NAMESIZE || last.size() >= PLAYERDB_NAMESIZE) continue;
