@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 HUD_Overlay HUD_overlays[HUD_MAXOVERLAYS];
 int16_t HUD_overlayCount;
@@ -51,9 +52,9 @@ constexpr int DERBY = 265;
 // Each overlay advances by one game tick per update.
 constexpr int STEP = 1;
 
-void note(const std::string &line) {
+void note(std::string line) {
     if (HUD_journal.size() >= 4096) HUD_journal.pop_front();
-    HUD_journal.push_back(line);
+    HUD_journal.push_back(std::move(line));
 }
 
 std::string describe(const char *call, int a) {
@@ -77,8 +78,18 @@ bool headless() { return GAME_state[HEADLESS] != 0; }
 
 // Adds a new entry, or explains in the journal why none was added.
 void show(int type, int32_t argument, const char *text) {
-    std::string line = describe("Show", type) + " " + std::to_string(argument);
-    if (text) line += std::string(" \"") + text + "\"";
+    // The journal's line, built in place (a headless game asks for some overlays every tick).
+    std::string line;
+    line.reserve(48);
+    line += "Show ";
+    line += std::to_string(type);
+    line += ' ';
+    line += std::to_string(argument);
+    if (text) {
+        line += " \"";
+        line += text;
+        line += '"';
+    }
     const char *refused = nullptr;
     if (type < 0 || type >= HUD_OVERLAYTYPES)
         refused = "unknown type";
@@ -93,7 +104,10 @@ void show(int type, int32_t argument, const char *text) {
     else if (HUD_overlayCount >= HUD_MAXOVERLAYS)
         refused = "list full";
     if (refused) {
-        note(line + " (" + refused + ")");
+        line += " (";
+        line += refused;
+        line += ')';
+        note(std::move(line));
         return;
     }
     HUD_Overlay &entry = HUD_overlays[HUD_overlayCount++];
@@ -102,7 +116,7 @@ void show(int type, int32_t argument, const char *text) {
     entry.state = 0;
     entry.argument = argument;
     if (text) std::snprintf(entry.text, sizeof entry.text, "%s", text);
-    note(line);
+    note(std::move(line));
 }
 
 // The injury commentary about the first queued player of the presented team.

@@ -58,13 +58,23 @@ Rows loadrows(const int16_t *p) {
     return r;
 }
 
+// Rows j and j + 1 of from into to, the pads of to kept.
+inline void copytworows(int16_t *to, const int16_t (*from)[4], int j) {
+    const Rows r = (loadrows(from[j]) & ~ROWPADS) | (loadrows(to + 4 * j) & ROWPADS);
+    std::memcpy(to + 4 * j, &r, sizeof r);
+}
+
 // The three angles of each of the first joints rows of from into to, the pads of to kept.
 void copyangles(int16_t *to, const int16_t (*from)[4], int joints) {
-    int j = 0;
-    for (; j + 2 <= joints; j += 2) {
-        const Rows r = (loadrows(from[j]) & ~ROWPADS) | (loadrows(to + 4 * j) & ROWPADS);
-        std::memcpy(to + 4 * j, &r, sizeof r);
+    if (joints == ANIM_MAXJOINTS) {
+        // The player skeleton, nearly every copy: the rows in one run without a loop.
+        static_assert(ANIM_MAXJOINTS % 2 == 0);
+#pragma GCC unroll 10
+        for (int j = 0; j < ANIM_MAXJOINTS; j += 2) copytworows(to, from, j);
+        return;
     }
+    int j = 0;
+    for (; j + 2 <= joints; j += 2) copytworows(to, from, j);
     if (j < joints) putangles(to + 4 * j, loadrow(from[j]));
 }
 

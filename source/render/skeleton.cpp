@@ -357,42 +357,65 @@ const Chain &chainof(const ANIM_Skeleton *skel, uint32_t skeleton, int count, in
     return c;
 }
 
-// What a joint's position was last worked out from, for a chain from the root: the frame's
-// scalars, the chain, and the angles of the joints it hangs from (its own turn it, not
-// where it is), with the answer. The bones of the joint's grandparent are kept as well,
-// which fix the chain above it: they are worked out from the same but for the two lowest
-// joints' angles.
-struct ChainMemo {
+// What a joint's position is worked out from besides the angles of its chain: the part,
+// the chain and the frame's scalars, laid out as whole 8-byte words so that two of them are
+// compared word by word (the scalars come from whole numbers, never -0 or NaN, so equal
+// bits are equal values).
+struct MemoKey {
     const ANIM_Part *part = nullptr;
-    float b = 0, w = 0, m = 0;
-    int32_t yaw = 0;
-    int32_t root[3] = {};
     const uint8_t *bank = nullptr;
     uint32_t generation = 0;
     uint32_t skeleton = 0;
-    int joint = -1;
-    int depth = 0;
-    int16_t angles[ANIM_MAXJOINTS][3] = {}; // of the chain's joints, from 1 up
-    float bones[12] = {};                   // the grandparent's
-    int32_t out[3] = {};                    // the joint's position
+    int32_t joint = -1;
+    int32_t depth = 0;
+    float b = 0, w = 0, m = 0;
+    int32_t yaw = 0;
+    int32_t root[3] = {};
+    int32_t unused = 0;
+};
+static_assert(sizeof(MemoKey) == 64, "a key is 8 whole words");
+
+typedef uint64_t KeyWords __attribute__((vector_size(16)));
+
+bool samekey(const MemoKey &x, const MemoKey &y) {
+    KeyWords differ = {0, 0};
+    for (size_t i = 0; i < sizeof(MemoKey); i += sizeof(KeyWords)) {
+        KeyWords a, b;
+        std::memcpy(&a, reinterpret_cast<const char *>(&x) + i, sizeof a);
+        std::memcpy(&b, reinterpret_cast<const char *>(&y) + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return (differ[0] | differ[1]) == 0;
+}
+
+// A joint's three angles as the low 48 bits of its row of four (the pad left out).
+constexpr uint64_t ANGLEBITS = 0xFFFFFFFFFFFFull;
+uint64_t anglerow(const int16_t *a) {
+    uint64_t v;
+    std::memcpy(&v, a, sizeof v);
+    return v & ANGLEBITS;
+}
+
+// What a joint's position was last worked out from, for a chain from the root: the key, and
+// the angles of the joints it hangs from (its own turn it, not where it is), with the answer.
+// The bones of the joint's grandparent are kept as well, which fix the chain above it: they
+// are worked out from the same but for the two lowest joints' angles.
+struct ChainMemo {
+    MemoKey key;
+    uint64_t angles[ANIM_MAXJOINTS] = {}; // of the chain's joints, from 1 up (anglerow)
+    float bones[12] = {};                 // the grandparent's
+    int32_t out[3] = {};                  // the joint's position
     // The answer before the last, when only the parent's angles differed from it (a head
     // turned, then posed by the animation again, and turned again): the parent's angles then
     // and the joint's position.
     bool other = false;
-    int16_t otherAngles[3] = {};
+    uint64_t otherAngles = 0;
     int32_t otherOut[3] = {};
 };
 
 ChainMemo chainmemos[BONECACHES];
 
 ChainMemo &chainmemo(const ANIM_Part *part) { return chainmemos[homeslot(part)]; }
-
-// The frame's inputs the memo was worked out from, as they stand now.
-struct FrameScalars {
-    float b, w, m;
-    int32_t yaw;
-    int32_t root[3];
-};
 
 } // namespace
 
@@ -414,8 +437,14 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     if (ch.depth == 0) return ANIM_GetJointPosition(part, joint, out);
     const int depth = ch.depth;
     const int32_t *position = ANIM_ActorPosition(part);
-    FrameScalars in;
-    framescalars(part, position, mirrored, in);
+    MemoKey key;
+    key.part = part;
+    key.bank = ch.bank;
+    key.generation = ch.generation;
+    key.skeleton = ch.skeleton;
+    key.joint = joint;
+    key.depth = depth;
+    framescalars(part, position, mirrored, key);
     // The part's bones stand as a fresh computation leaves them.
     part->bonesDirty = 0;
     part->bonesFacing = part->facing;
@@ -425,40 +454,32 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
     // root down to the joint's grandparent nearly always (the head turn asks again after
     // turning only the neck), the whole chain often (a figure standing still).
     ChainMemo &memo = chainmemo(part);
-    const bool same = memo.part == part && memo.b == in.b && memo.w == in.w && memo.m == in.m &&
-                      memo.yaw == in.yaw && memo.root[0] == in.root[0] &&
-                      memo.root[1] == in.root[1] && memo.root[2] == in.root[2] &&
-                      memo.bank == ch.bank && memo.generation == ch.generation &&
-                      memo.skeleton == ch.skeleton && memo.joint == joint && memo.depth == depth;
+    const bool same = samekey(memo.key, key);
     // The highest chain joint from 1 up whose angles are not the memo's (0: none).
     int changed = 0;
     if (same)
-        for (int d = depth - 1; d >= 1 && !changed; d--) {
-            const int16_t *a = angles + 4 * ch.chain[d];
-            if (a[0] != memo.angles[d][0] || a[1] != memo.angles[d][1] || a[2] != memo.angles[d][2])
+        for (int d = depth - 1; d >= 1; d--)
+            if (anglerow(angles + 4 * ch.chain[d]) != memo.angles[d]) {
                 changed = d;
-        }
+                break;
+            }
     if (same && changed == 0) {
         std::memcpy(out, memo.out, sizeof memo.out);
         return;
     }
     // Only the parent's angles differ: the answer before the last may be theirs.
     const bool parentonly = same && changed == 1;
-    if (parentonly && memo.other) {
-        const int16_t *a = angles + 4 * ch.chain[1];
-        if (a[0] == memo.otherAngles[0] && a[1] == memo.otherAngles[1] &&
-            a[2] == memo.otherAngles[2]) {
-            std::swap(memo.otherAngles, memo.angles[1]);
-            std::swap(memo.otherOut, memo.out);
-            std::memcpy(out, memo.out, sizeof memo.out);
-            return;
-        }
+    if (parentonly && memo.other && anglerow(angles + 4 * ch.chain[1]) == memo.otherAngles) {
+        std::swap(memo.otherAngles, memo.angles[1]);
+        std::swap(memo.otherOut, memo.out);
+        std::memcpy(out, memo.out, sizeof memo.out);
+        return;
     }
     // The answer kept now becomes the one before the last, when the next differs from it
     // in the parent's angles alone.
     memo.other = parentonly;
     if (parentonly) {
-        std::memcpy(memo.otherAngles, memo.angles[1], sizeof memo.otherAngles);
+        memo.otherAngles = memo.angles[1];
         std::memcpy(memo.otherOut, memo.out, sizeof memo.otherOut);
     }
     // Each joint's bones go into the buffer its parent's are not in.
@@ -471,29 +492,19 @@ void ANIM_GetJointPositionOnce(ANIM_Part *part, int joint, int32_t *out) {
         from = 1;
     }
     for (int d = from; d >= 1; d--) {
-        posejointfrom(angles + 4 * ch.chain[d], in.yaw, in.b, in.w, in.m, in.root, ch.offset[d], q,
-                      r);
+        posejointfrom(angles + 4 * ch.chain[d], key.yaw, key.b, key.w, key.m, key.root,
+                      ch.offset[d], q, r);
         if (d == 2) std::memcpy(memo.bones, r, sizeof memo.bones);
         q = r;
         r = r == work[0] ? work[1] : work[0];
     }
     // The joint's own bones: only where it stands is asked for, not how it is turned.
-    posetranslation(in.root, ch.offset[0], q, r);
+    posetranslation(key.root, ch.offset[0], q, r);
     for (int i = 0; i < 3; i++) out[i] = clamp16(r[9 + i]) >> 2;
-    memo.part = part;
-    memo.b = in.b;
-    memo.w = in.w;
-    memo.m = in.m;
-    memo.yaw = in.yaw;
-    std::memcpy(memo.root, in.root, sizeof memo.root);
-    memo.bank = ch.bank;
-    memo.generation = ch.generation;
-    memo.skeleton = ch.skeleton;
-    memo.joint = joint;
-    memo.depth = depth;
+    memo.key = key;
     // Above the highest joint changed the memo's angles are the pose's already.
     const int stored = same ? changed + 1 : depth;
-    for (int d = 1; d < stored; d++) std::memcpy(memo.angles[d], angles + 4 * ch.chain[d], 6);
+    for (int d = 1; d < stored; d++) memo.angles[d] = anglerow(angles + 4 * ch.chain[d]);
     std::memcpy(memo.out, out, sizeof memo.out);
 }
 
