@@ -78,7 +78,9 @@ TEST(PauseGame, SubstituteMadeOnTheRosterPageAppearsInTheBoxScore) {
         keys += std::to_string(tick) + " " + key + " down\n" + std::to_string(tick + 8) + " " + key + " up\n";
         tick += 40;
     }
-    const auto before = play("", 2100);
+    // The lineup as the game starts it: the computer makes no change before the first pitch,
+    // so the box score of the first tick names the nine that the home team bats at 2,100.
+    const auto before = play("", 1);
     const auto after = play(keys, 2100);
     const std::vector<std::string> was = homeBatters(before.output), now = homeBatters(after.output);
     ASSERT_EQ(was.size(), 9u) << before.output;
