@@ -307,8 +307,13 @@ void ATBAT_ComputerPitchChoice() {
     int zone;
     if ((GAME_state[GAME_BALLS] <= 2 || GAME_state[GAME_STRIKES] >= 2) && !derby) {
         zone = GAME_Rand15() % 9;
-        // Some pitches before three balls are thrown off the plate, to be chased.
-        if (GAME_Rand15() < TUNE_WASTE_SHARE)
+        // Some pitches before three balls are thrown off the plate, to be chased; more of them
+        // with two strikes. At three and two every pitch comes to the zone.
+        const int balls = GAME_state[GAME_BALLS], strikes = GAME_state[GAME_STRIKES];
+        const int share = balls >= 3    ? 0
+                          : strikes >= 2 ? TUNE_WASTE_TWOSTRIKES
+                                         : TUNE_WASTE_SHARE;
+        if (GAME_Rand15() < share)
             zone = ballzones[GAME_state[254] ? 1 : 0][GAME_Rand15() % 5];
     } else if (computerskill() >= 2) {
         zone = GAME_Rand15() % ATBAT_ZONES;

@@ -31,8 +31,13 @@ constexpr int32_t TUNE_FOUL_SPREAD = 10923; // up to 60 degrees past the line
 
 // Before three balls the computer pitcher also works outside the zone. Designed: every pitch
 // before three balls is aimed at the zone (balls 31% of pitches; real about 37%). 2000 ->
-// 3000: balls 32.9 -> 34.0% of pitches, walks 9.0 -> 9.1% of PA.
-constexpr int TUNE_WASTE_SHARE = 3000; // designed 0
+// 3000: balls 32.9 -> 34.0% of pitches, walks 9.0 -> 9.1% of PA. With two strikes he wastes
+// more, where a ball is not yet a walk; at three and two he comes to the zone, as designed
+// (the share had reached that count too). Over 500 games, two strikes 3000 -> 7000 and three
+// and two 3000 -> 0: balls 33.8 -> 34.9% of pitches, walks 9.2 -> 9.2% of PA, on-base .351 ->
+// .347, strikeouts 19.0 -> 19.9% of PA.
+constexpr int TUNE_WASTE_SHARE = 3000;      // fewer than two strikes, designed 0
+constexpr int TUNE_WASTE_TWOSTRIKES = 7000; // two strikes, fewer than three balls, designed 0
 
 // How much wider a tired pitcher's scatter grows: the radius R0 + (1 - effectiveness) x
 // (R0 + 24) x this share. Designed 1.0: a pitcher with no energy left scattered three times

@@ -143,13 +143,16 @@ TEST_F(PitchTest, ComputerTypesComeInProportionToTheirRatings) {
 
 TEST_F(PitchTest, ZoneByCountSkillAndSide) {
     constexpr double WASTE = TUNE_WASTE_SHARE / 32768.0;
+    constexpr double WASTE2 = TUNE_WASTE_TWOSTRIKES / 32768.0;
     struct Case {
         int balls, strikes, options, batterside;
         double ballshare; // share of ball zones expected
     } cases[] = {
-        // Before three balls (or with two strikes) a share of pitches is thrown off the plate.
-        {3, 0, 0x2890, 0, 8.0 / 17}, {3, 1, 0x3CD0, 1, 8.0 / 17}, {3, 2, 0x2890, 0, WASTE},
-        {2, 0, 0x2890, 1, WASTE},    {3, 0, 0x1471, 0, 0},
+        // Before three balls a share of pitches is thrown off the plate, a larger one with two
+        // strikes; at three and two every pitch comes to the zone.
+        {3, 0, 0x2890, 0, 8.0 / 17}, {3, 1, 0x3CD0, 1, 8.0 / 17}, {3, 2, 0x2890, 0, 0},
+        {2, 0, 0x2890, 1, WASTE},    {0, 1, 0x2890, 0, WASTE},    {0, 2, 0x2890, 1, WASTE2},
+        {2, 2, 0x1471, 0, WASTE2},   {3, 0, 0x1471, 0, 0},
     };
     for (const Case &c : cases) {
         GAME_state[GAME_BALLS] = uint8_t(c.balls);

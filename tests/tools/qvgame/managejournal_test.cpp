@@ -123,13 +123,13 @@ TEST(ManageJournal, AGameSavedInTheFifthResumesWithTheSameChoices) {
     ASSERT_FALSE(folder.empty());
     const std::filesystem::path slot = std::filesystem::path(folder) / "EXHI33.SAV";
     std::filesystem::remove(slot);
-    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--manage", "CPH", "--bot", "2",
+    const auto quit = qvgame({"CPH", "VMB", "--seed", "5", "--manage", "CPH", "--bot", "4",
                               "--save-at", "5", "0", "33"});
     ASSERT_EQ(quit.status, 0) << quit.output;
     const std::string left = gametest::lineafter(quit.output, "Quit: ");
     EXPECT_NE(left.find("inning 5"), std::string::npos) << left;
     EXPECT_NE(left.find("manager's choices "), std::string::npos) << left;
-    // The managed home side has relievers warming (two of them, with bot seed 2): the resumed
+    // The managed home side has relievers warming (two of them, with bot seed 4): the resumed
     // bullpen page lists them again.
     EXPECT_NE(left.find(", warming "), std::string::npos) << left;
     EXPECT_EQ(left.find(", warming 255 255 / "), std::string::npos) << left;

@@ -32,9 +32,9 @@ int sectionlines(const std::string &out, const std::string &heading) {
 
 TEST(ManagerMoves, ATestManagerMakesEveryMoveByClicksAndTheGameEnds) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
-    // Bot seed 3: in this game its random moves include every kind the checks below ask for.
+    // Bot seed 2: in this game its random moves include every kind the checks below ask for.
     const std::vector<std::string> args = {"CPH", "VMB", "--seed", "2", "--manage", "CPH",
-                                           "--bot", "3"};
+                                           "--bot", "2"};
     const auto r = qvgame(args);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Final after"), std::string::npos) << r.output;
