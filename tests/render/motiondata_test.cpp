@@ -162,7 +162,8 @@ TEST_F(MotionData, TheContactSheetDrawsPages) {
     }
 }
 
-// Broken sources stop the build with the file and line that are wrong.
+// Broken sources stop the build (its motion step, and what that stands on) with the file and
+// line that are wrong.
 TEST_F(MotionData, BrokenSourcesStopTheBuild) {
     struct Case {
         const char *what;
@@ -190,9 +191,11 @@ TEST_F(MotionData, BrokenSourcesStopTheBuild) {
         }
         qvtest::writefile(src / "motion" / "99broken.txt", c.append);
         qvtest::TempDir dest;
-        const qvtest::RunResult r = runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                                src.path().string(), "--out", dest.path().string()},
-                                               dest.path());
+        const qvtest::RunResult r =
+            runprogram({(qvtest::bindir() / "qvdata").string(), "--source", src.path().string(),
+                        "--out", dest.path().string(), "--step", "install paths", "--step",
+                        "player file", "--step", "motion banks"},
+                       dest.path());
         EXPECT_NE(r.status, 0) << c.what;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
     }
