@@ -1,11 +1,13 @@
-// Whole link games between two qvgame processes for the soaks: both machines started on
-// a link of any kind, and the check that each finished the same game (trace, event log and
-// box score). Games run at the fastest timer, and every process is bounded.
+// Whole link games between two qvgame processes: both machines started on a link of any
+// kind, and the check that each finished the same game (trace, event log and box score).
+// Games run at the fastest timer, and every process is bounded. Each game is a pair of its
+// own (its folder, user folder and instance tag), so that games may run side by side.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "spawnfixture.h"
+#include "userinstall.h"
 
 #include <csignal>
 #include <cstdio>
@@ -38,21 +40,37 @@ struct Side {
     std::vector<std::string> env;
 };
 
-class WholeLinkGame : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+// One game: its two machines and a helper (qvmodem, qvlobby), with everything they write in
+// the game's folder.
+class LinkPair {
+  public:
+    LinkPair() = default;
+    LinkPair(const LinkPair &) = delete;
+    LinkPair &operator=(const LinkPair &) = delete;
+    ~LinkPair() { close(); }
+    // Makes the game's folder: the outputs, traces and event logs, the ends of a cable, and
+    // the install.dat both machines start from, whose user, save and replay folders are the
+    // game's own. The machines answer to the instance tag of the test process with the
+    // folder's name after it. False when the folder could not be made.
+    bool open() {
         char pattern[] = "/tmp/qvlinksoakXXXXXX";
-        dir = mkdtemp(pattern);
+        if (!mkdtemp(pattern)) return false;
+        dir = pattern;
+        const char *tag = std::getenv("QV_INSTANCE_TAG");
+        instance = "QV_INSTANCE_TAG=" + std::string(tag ? tag : "linkgame") + "-" +
+                   dir.substr(dir.rfind('/') + 1);
+        return qvtest::userinstall(install(), dir, false);
     }
-    void TearDown() override {
+    // Nothing outlives the game, whatever failed; its folder goes.
+    void close() {
         for (pid_t p : {host.pid, guest.pid, helper})
             if (p > 0 && kill(p, 0) == 0) {
                 kill(p, SIGKILL);
                 waitpid(p, nullptr, 0);
             }
+        host.pid = guest.pid = helper = -1;
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        dir.clear();
     }
     // The seed of the games (the host's): with it the computer's 3-inning game ends in the
     // regulation innings.
@@ -80,9 +98,12 @@ class WholeLinkGame : public ::testing::Test {
                  {"--team", "VMB", "--rate", "1000", "--ticks", ticks(innings), "--give-up",
                   giveup(innings), "--trace", dir + "/guest.trace", "--log", dir});
         b.insert(b.end(), g.extra.begin(), g.extra.end());
-        host = spawntest::start(a, dir + "/host.out", h.env);
+        std::vector<std::string> henv = {instance}, genv = {instance};
+        henv.insert(henv.end(), h.env.begin(), h.env.end());
+        genv.insert(genv.end(), g.env.begin(), g.env.end());
+        host = spawntest::start(a, dir + "/host.out", henv, dir);
         usleep(500000);
-        guest = spawntest::start(b, dir + "/guest.out", g.env);
+        guest = spawntest::start(b, dir + "/guest.out", genv, dir);
     }
     // Both machines finished the game (or, when it need not finish, stopped it at the same
     // tick), and it was the same game.
@@ -184,9 +205,20 @@ class WholeLinkGame : public ::testing::Test {
         }
         return false;
     }
-    std::string dir;
+    std::string dir, instance;
     Process host, guest;
     pid_t helper = -1;
+};
+
+// A test of one game.
+class WholeLinkGame : public ::testing::Test, public LinkPair {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        ASSERT_TRUE(open()) << dir;
+    }
+    void TearDown() override { close(); }
 };
 
 } // namespace wholelink
