@@ -861,20 +861,28 @@ int32_t ddx_blt(DDXSURFACE *d, const DDXRECT *destrect, DDXSURFACE *s, const DDX
     const bool mirrorx = ((flags & DDXBLT_MIRRORLR) != 0) != half;
     const bool mirrory = ((flags & DDXBLT_MIRRORUD) != 0) != half;
     const bool keyed = (flags & DDXBLT_KEYSRC) != 0;
-    // The source rectangle is read from a copy, so a blit within one surface may overlap.
-    std::vector<uint8_t> copy(static_cast<size_t>(sw) * static_cast<size_t>(sh) *
-                              static_cast<size_t>(bytes));
-    for (int y = 0; y < sh; y++)
-        std::memcpy(copy.data() + static_cast<size_t>(y) * static_cast<size_t>(sw * bytes),
-                    s->memory.data() +
-                        static_cast<size_t>(sr.top + y) * static_cast<size_t>(s->pitch) +
-                        static_cast<size_t>(sr.left * bytes),
-                    static_cast<size_t>(sw * bytes));
+    // A blit within one surface reads its source rectangle from a copy, so that the two may
+    // overlap; from another surface it reads the source in place (a frame's blits to the
+    // screen are whole surfaces, and a fresh copy of each was most of their cost). The copy's
+    // buffer is kept from blit to blit (under the lock).
+    const uint8_t *from = s->memory.data() +
+                          static_cast<size_t>(sr.top) * static_cast<size_t>(s->pitch) +
+                          static_cast<size_t>(sr.left * bytes);
+    size_t stride = static_cast<size_t>(s->pitch);
+    if (s == d) {
+        static std::vector<uint8_t> copy;
+        stride = static_cast<size_t>(sw * bytes);
+        const size_t size = stride * static_cast<size_t>(sh);
+        if (copy.size() < size) copy.resize(size);
+        for (int y = 0; y < sh; y++)
+            std::memcpy(copy.data() + static_cast<size_t>(y) * stride,
+                        from + static_cast<size_t>(y) * static_cast<size_t>(s->pitch), stride);
+        from = copy.data();
+    }
     for (int y = y0; y < y1; y++) {
         int sy = static_cast<int>(static_cast<int64_t>(y - dr.top) * sh / dh);
         if (mirrory) sy = sh - 1 - sy;
-        const uint8_t *srow =
-            copy.data() + static_cast<size_t>(sy) * static_cast<size_t>(sw * bytes);
+        const uint8_t *srow = from + static_cast<size_t>(sy) * stride;
         uint8_t *drow = d->memory.data() + static_cast<size_t>(y) * static_cast<size_t>(d->pitch);
         if (!keyed && !mirrorx && sw == dw) {
             std::memcpy(drow + x0 * bytes, srow + (x0 - dr.left) * bytes,

@@ -115,6 +115,17 @@ struct RampState {
 };
 RampState rampstate;
 
+// The ramps last worked out, by form and pair: a pair asked for again (a grid sets its
+// colours cell by cell, a few pairs in turn) takes its sixteen colours from here instead of
+// blending them anew.
+struct BuiltRamp {
+    int form = 0; // 0: empty
+    uint32_t foreground = 0, background = 0;
+    uint32_t ramp[16] = {};
+};
+BuiltRamp builtramps[8];
+int nextbuilt = 0;
+
 // Whether the ramp of the form needs building for the pair; records the pair either way.
 bool newramp(int form, uint32_t foreground, uint32_t background) {
     const bool keep =
@@ -123,6 +134,27 @@ bool newramp(int form, uint32_t foreground, uint32_t background) {
     rampstate.background = background;
     rampstate.form = form;
     return !keep;
+}
+
+// Puts the colours of the form for the pair into rampstate.ramp from the ramps already
+// worked out: false when they are not among them.
+bool builtramp(int form, uint32_t foreground, uint32_t background) {
+    for (const BuiltRamp &b : builtramps)
+        if (b.form == form && b.foreground == foreground && b.background == background) {
+            std::copy(b.ramp, b.ramp + 16, rampstate.ramp);
+            return true;
+        }
+    return false;
+}
+
+// Keeps rampstate.ramp as the colours of the form for the pair, in place of the oldest kept.
+void keepramp(int form, uint32_t foreground, uint32_t background) {
+    BuiltRamp &b = builtramps[nextbuilt];
+    nextbuilt = (nextbuilt + 1) % 8;
+    b.form = form;
+    b.foreground = foreground;
+    b.background = background;
+    std::copy(rampstate.ramp, rampstate.ramp + 16, b.ramp);
 }
 
 } // namespace
@@ -261,9 +293,12 @@ uint32_t blendargb(uint32_t a, uint32_t b, float f) {
 
 void textramp(uint32_t foreground, uint32_t background) {
     if (!newramp(1, foreground, background)) return;
-    for (int k = 0; k < 8; k++) {
-        rampstate.ramp[k] = blendargb(0, background, float(k) / 8.0f);
-        rampstate.ramp[8 + k] = blendargb(background, foreground, float(k) / 7.0f);
+    if (!builtramp(1, foreground, background)) {
+        for (int k = 0; k < 8; k++) {
+            rampstate.ramp[k] = blendargb(0, background, float(k) / 8.0f);
+            rampstate.ramp[8 + k] = blendargb(background, foreground, float(k) / 7.0f);
+        }
+        keepramp(1, foreground, background);
     }
     setfontdrawramp(rampstate.ramp);
 }
@@ -271,6 +306,10 @@ void textramp(uint32_t foreground, uint32_t background) {
 void textrampfaded(uint32_t foreground, uint32_t background) {
     if (!newramp(2, foreground, background)) return;
     uint32_t *r = rampstate.ramp;
+    if (builtramp(2, foreground, background)) {
+        setfontdrawramp(r);
+        return;
+    }
     r[0] = 0;
     r[1] = background;
     r[2] = blendargb(0, background, 0.75f);
@@ -282,5 +321,6 @@ void textrampfaded(uint32_t foreground, uint32_t background) {
     }
     r[9] = foreground;
     r[14] = r[15] = 0;
+    keepramp(2, foreground, background);
     setfontdrawramp(r);
 }

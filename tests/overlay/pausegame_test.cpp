@@ -25,27 +25,32 @@ int ticksRun(const std::string &out) {
 // Each run is as long as its check needs: the pause menu answers from tick 100, the home
 // team waits to pitch from about 1,600 and the visitors' first batter stands in by 2,000.
 // The run starts in `folder` (its install.dat), the test install tree when none is given.
-qvtest::RunResult play(const std::string &keys, int ticks, const std::string &team = "CPH",
-                       const std::filesystem::path &folder = {}) {
+// The walk through the menu's pages to Quit is drawn through the 3D driver; the other runs,
+// whose checks read the ticks played, the box score and the saved replay, through the
+// software renderer, which plays the same game at a fraction of the driver's cost.
+enum class Drawn { card, software };
+qvtest::RunResult play(const std::string &keys, int ticks, Drawn drawn,
+                       const std::string &team = "CPH", const std::filesystem::path &folder = {}) {
     qvtest::TempDir dir;
     qvtest::writefile(dir / "keys.txt", keys);
-    return qvtest::runprogram({(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play", team,
-                               "--frame-ticks", "4", "--seed", "7", "--ticks", std::to_string(ticks), "--keys",
-                               (dir / "keys.txt").string()},
-                              folder.empty() ? gametest::installtree() : folder);
+    std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(), "CPH", "VMB", "--play",
+                                     team, "--frame-ticks", "4", "--seed", "7", "--ticks",
+                                     std::to_string(ticks), "--keys", (dir / "keys.txt").string()};
+    if (drawn == Drawn::software) argv.push_back("--software");
+    return qvtest::runprogram(argv, folder.empty() ? gametest::installtree() : folder);
 }
 
 TEST(PauseGame, EscHoldsAndResumesAndTheQuitPageEndsTheGame) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     const auto held = play("100 ESCAPE down\n108 ESCAPE up\n"
                            "500 ESCAPE down\n508 ESCAPE up\n",
-                           800);
+                           800, Drawn::software);
     EXPECT_EQ(ticksRun(held.output), 800) << held.output;
     // Up twice wraps past Exit to Desktop to Quit; Enter, then Down to Yes and Enter.
     const auto quit = play("100 ESCAPE down\n108 ESCAPE up\n140 UP down\n148 UP up\n"
                            "180 UP down\n188 UP up\n220 ENTER down\n228 ENTER up\n"
                            "260 DOWN down\n268 DOWN up\n300 ENTER down\n308 ENTER up\n",
-                           800);
+                           800, Drawn::card);
     const int ticks = ticksRun(quit.output);
     EXPECT_GE(ticks, 300) << quit.output;
     EXPECT_LE(ticks, 312) << quit.output;
@@ -80,8 +85,8 @@ TEST(PauseGame, SubstituteMadeOnTheRosterPageAppearsInTheBoxScore) {
     }
     // The lineup as the game starts it: the computer makes no change before the first pitch,
     // so the box score of the first tick names the nine that the home team bats at 2,100.
-    const auto before = play("", 1);
-    const auto after = play(keys, 2100);
+    const auto before = play("", 1, Drawn::software);
+    const auto after = play(keys, 2100, Drawn::software);
     const std::vector<std::string> was = homeBatters(before.output), now = homeBatters(after.output);
     ASSERT_EQ(was.size(), 9u) << before.output;
     ASSERT_EQ(now.size(), 10u) << after.output;
@@ -110,7 +115,7 @@ TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
     const auto saved = play(presses(2000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
                                            "U", "N", "ENTER", "ESCAPE"}),
-                            2600, "VMB", user.path());
+                            2600, Drawn::software, "VMB", user.path());
     ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;
     EXPECT_EQ(ticksRun(saved.output), 2600) << "the game went on: " << saved.output;
 

@@ -33,11 +33,14 @@ class OptionMenus : public ::testing::Test {
             if (name != "options.bin" && name != "zlang.dat" && e.is_regular_file())
                 fs::create_symlink(e.path(), dir / "data" / name);
         }
+        // Without the intro folder, so the runs start without the intro movies (nearly half
+        // of a short run's work), which no check here looks at.
         std::string paths = qvtest::readfile(root + "/install.dat"), out;
         std::istringstream in(paths);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("DATAPATH:", 0) == 0) line = "DATAPATH: " + (dir / "data").string();
             if (line.rfind("USERPATH:", 0) == 0) line = "USERPATH: " + (dir / "user").string();
+            if (line.rfind("INTROPATH:", 0) == 0) continue; // left out, not left empty
             out += line + "\n";
         }
         qvtest::writefile(dir / "install.dat", out);

@@ -128,8 +128,9 @@ TEST_F(TradeScreen, ACareerLeagueLoadedFromItsSaveKeepsItsBankAndCosts) {
 // season, whose trade screen shows the bank and charges a swap, then loads the playoffs and
 // plays them, and the final's FORWARD opens the off-season.
 TEST_F(TradeScreen, ACareerSavedByOneProgramIsACareerInTheNext) {
+    // The programs start without the intro movies: nothing here looks at the start-up.
     menutest::runfolder() = dir.path().string();
-    ASSERT_TRUE(qvtest::userinstall(menutest::install(), dir.path()));
+    ASSERT_TRUE(qvtest::userinstall(menutest::install(), dir.path(), false));
     const std::string save = "wait node LOADSAVEDG\nclick LOADSAVEDG 20 40\ntype Career\n"
                              "click LSSAVEBUTTON\nidle 3\n"
                              // Loading the slot just written goes back to the hub.
