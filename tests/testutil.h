@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,9 +36,14 @@ inline void writefile(const std::filesystem::path &file, const std::string &byte
     f << bytes;
 }
 
+// The file's bytes (none when it cannot be read), copied by the stream's buffer a block at a
+// time: a character at a time, through the test's own unoptimised code, a data set's 175 MB
+// speech bank took half a minute under the sanitizers.
 inline std::string readfile(const std::filesystem::path &file) {
     std::ifstream f(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << f.rdbuf();
+    return std::move(bytes).str();
 }
 
 // Names this process's single instance (QV_INSTANCE_TAG) after `what` and the process id, for

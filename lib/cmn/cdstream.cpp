@@ -892,5 +892,13 @@ void streamsettle(CDSTREAM *stream) {
 
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last) {
     if (last == STREAM_END) return 1;
-    return !last && streamidle() && streambuffered(stream) == 0 ? 1 : 0;
+    if (last || !streamidle()) return 0;
+    if (!stream) return 1;
+    // The reader makes a chunk whole before it goes idle: an idle reader has left whatever
+    // it cut in the ring, and a chunk without data (an end chunk) counts no buffered bytes.
+    Locked held(stream->primary);
+    const bool waiting =
+        stream->read != stream->parse &&
+        (!atwrap(stream, stream->read) || stream->start != stream->parse);
+    return stream->buffered == 0 && !waiting ? 1 : 0;
 }

@@ -214,5 +214,5 @@ int streamwaiting(CDSTREAM *stream);
 // On the real clock it returns at once.
 void streamsettle(CDSTREAM *stream);
 // 1 when last (getstreamchunk's answer) was STREAM_END, or null while the streamer is
-// idle with nothing buffered in the stream.
+// idle with no chunk left in the stream (not even one without data, such as an end chunk).
 int streamfinished(CDSTREAM *stream, STREAMCHUNK *last);

@@ -569,10 +569,19 @@ TEST_F(GeneratedLeague, TheLiftsMoveOnlyTheBattingAndThePitches) {
 
 TEST_F(GeneratedLeague, TheSeedDecidesTheBytes) {
     const std::string first = qvtest::readfile(out->path() / "install/data/zplayers.att");
-    TempDir again;
-    ASSERT_EQ(runqvdata(sourcedir, again / "install").status, 0);
-    EXPECT_TRUE(qvtest::readfile(again / "install/data/zplayers.att") == first)
-        << "same seed, same bytes";
+    // The same seed gives the same bytes: the test build's data set was built from the same
+    // sources by another build of the builder, in a process of its own; without it the
+    // suite's build is made once more.
+    const char *whole = std::getenv("QV_INSTALL");
+    if (whole && fs::exists(fs::path(whole) / "data/zplayers.att")) {
+        EXPECT_TRUE(qvtest::readfile(fs::path(whole) / "data/zplayers.att") == first)
+            << "same seed, same bytes (is " << whole << " out of date?)";
+    } else {
+        TempDir again;
+        ASSERT_EQ(runqvdata(sourcedir, again / "install").status, 0);
+        EXPECT_TRUE(qvtest::readfile(again / "install/data/zplayers.att") == first)
+            << "same seed, same bytes";
+    }
 
     TempDir other;
     const std::string settings = qvtest::readfile(sourcedir / "playergen.txt");

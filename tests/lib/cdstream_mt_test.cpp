@@ -286,6 +286,36 @@ TEST_F(Streamer, SeekRewindAndLoad) {
     delstream(s);
 }
 
+// A clip of the speech bank ends in a chunk without data, after which the reader goes idle:
+// the stream is not finished while that chunk waits for the consumer, who may have looked
+// for a chunk just before the reader made it.
+TEST_F(Streamer, AnEndChunkLeftByTheIdleReaderIsNotTheEndOfTheStream) {
+    const Chunk data{"SCDl", payload(1, 300)}, end{"SCEl", ""}, next{"SCDl", payload(2, 40)};
+    const std::string f = file("clip.str", {data, end, next});
+    CDSTREAM *s = newcdstream(0x10000, 0x4000, 0);
+    ASSERT_EQ(loadstreamfile(s, f.c_str()), 1);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        seekstream(s, 0);
+        ASSERT_TRUE(eventually([&] { return streamidle() == 1; }));
+        STREAMCHUNK *c = getstreamchunk(s);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c, STREAM_END);
+        EXPECT_EQ(copyof(c), data);
+        releasestreamchunk(s, c);
+        EXPECT_EQ(streambuffered(s), 0);
+        EXPECT_EQ(streamfinished(s, nullptr), 0) << "the end chunk is still to come";
+        c = getstreamchunk(s);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c, STREAM_END);
+        EXPECT_EQ(copyof(c), end);
+        releasestreamchunk(s, c);
+        EXPECT_EQ(getstreamchunk(s), nullptr);
+        EXPECT_EQ(streamfinished(s, nullptr), 1);
+    }
+    delstream(s);
+}
+
 TEST_F(Streamer, SecondaryRingsGetTheirChunksAndEachEndsOnce) {
     std::vector<Chunk> chunks;
     const std::vector<Chunk> sound = makechunks(60, 9000, "AU");

@@ -255,15 +255,19 @@ int64_t clipframes(const std::string &clip) {
     return -1;
 }
 
+// The frames a data chunk's codes hold: those it declares, as far as its codes reach.
+int32_t chunkframes(const uint8_t *data, int32_t bytes) {
+    if (bytes < 12) return 0;
+    return std::max(0, std::min(static_cast<int32_t>(le32(data)), 2 * (bytes - 12)));
+}
+
 void decodechunk(const uint8_t *data, int32_t bytes, std::vector<int16_t> &pcm) {
-    if (bytes < 12) return;
-    const int32_t frames = static_cast<int32_t>(le32(data));
+    const int32_t n = chunkframes(data, bytes);
+    if (n <= 0) return;
     const uint8_t *p = data + 4;
     int32_t predictor = static_cast<int16_t>(p[0] | p[1] << 8);
     int32_t index = std::clamp<int32_t>(static_cast<int16_t>(p[2] | p[3] << 8), 0, 88);
     const uint8_t *codes = p + 8;
-    const int32_t n = std::min(frames, 2 * (bytes - 12));
-    if (n <= 0) return;
     const size_t from = pcm.size();
     pcm.resize(from + static_cast<size_t>(n));
     int16_t *out = pcm.data() + from;
@@ -1110,8 +1114,8 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
             break;
         }
         seekstream(s, offset);
-        std::vector<int16_t> heard;
         int64_t frames = 0; // the frames the clip's data chunks declare
+        int64_t heard = 0;  // and those their codes hold
         auto at = static_cast<size_t>(offset);
         const auto *want = reinterpret_cast<const uint8_t *>(bank.big.data());
         for (;;) {
@@ -1131,7 +1135,7 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
             const bool end = std::memcmp(c->tag, "SCEl", 4) == 0;
             if (same && std::memcmp(c->tag, "SCDl", 4) == 0 && length >= 12) {
                 frames += le32(streamchunkdata(c));
-                decodechunk(streamchunkdata(c), static_cast<int32_t>(length - 8), heard);
+                heard += chunkframes(streamchunkdata(c), static_cast<int32_t>(length - 8));
             }
             releasestreamchunk(s, c);
             if (!same) {
@@ -1144,7 +1148,7 @@ bool SPEECH_CheckBank(const fs::path &big, const SPEECH_Bank &bank, std::string 
         }
         // The chunks read back are the bank's own bytes; their codes must hold every frame
         // they declare.
-        if (ok && static_cast<int64_t>(heard.size()) != frames) {
+        if (ok && heard != frames) {
             error = "clip at " + std::to_string(offset) + " decodes short";
             ok = false;
         }

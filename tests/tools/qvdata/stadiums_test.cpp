@@ -441,8 +441,12 @@ TEST_F(Stadiums, TheDataBuildStopsAtAFaultyParkAndNamesIt) {
     text.replace(at, from.size(),
                  "| oldm | Rookery Grounds          | grass   | open | 50 | 8 | 39 |");
     writefile(source / "stadiums.txt", text);
+    // The stadiums step alone (with the install paths): the steps before it have nothing to
+    // do with the parks, and the whole build would make the movies and synthesise the speech
+    // beside it before it stopped.
     const auto r = qvtest::runprogram({(qvtest::bindir() / "qvdata").string(), "--source",
-                                       source.string(), "--out", (dir / "install").string()},
+                                       source.string(), "--out", (dir / "install").string(),
+                                       "--step", "install paths", "--step", "stadiums"},
                                       dir.path());
     EXPECT_NE(r.status, 0);
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');

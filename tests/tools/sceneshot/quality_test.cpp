@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,20 @@ class Quality : public gametest::GameFixture {
         return half;
     }
 
+    // Game frames played on to a moment that is then drawn again and looked at: the game,
+    // the camera, the players, the ball (whose drawing starts its trail) and the HUD are
+    // drawn as ever, but not the park and its sky, which no check looks at in those frames
+    // and which cost nearly all of a frame under the sanitizers. The layers are put back
+    // afterwards.
+    struct Undrawn {
+        Undrawn() : kept(R3D_layerFlags) {
+            R3D_layerFlags.sky = R3D_layerFlags.field = R3D_layerFlags.stadium = 0;
+            R3D_layerFlags.markings = 0;
+        }
+        ~Undrawn() { R3D_layerFlags = kept; }
+        const R3D_LayerFlags kept;
+    };
+
     // Opens the driver, sets up a computer-against-computer game and plays it past the
     // park's fly-in to its first pitch: the batting view, every fielder in place.
     void firstpitch(int sky = -1) {
@@ -90,6 +105,7 @@ class Quality : public gametest::GameFixture {
         FE_settings.byte(FE_VIEWSIDE0) = 1;
         FE_settings.byte(FE_VIEWSIDE1) = 6;
         GAME_SetUpGame(0);
+        const Undrawn undrawn;
         // The camera of a game played before in this process may still be on its last
         // shot: the fly-in is waited for first, then its end.
         int frames = 0;
@@ -197,12 +213,14 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
     // The first pitch on its way with its fading trail, from the batting view.
     FE_settings.setword(FE_BALLTRAIL, 1);
     int flight = 0;
+    std::optional<Undrawn> undrawn(std::in_place);
     for (int k = 0; k < 1000 && flight < 3 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
         plat_clockadvance(4);
         GAME_RunFrame();
         flight = BALL_state.inFlight ? flight + 1 : 0;
     }
     ASSERT_EQ(flight, 3) << "no pitch";
+    undrawn.reset();
     ASSERT_GE(R3D_ballTrail.head, 0);
     R3D_hudHidden = 1;
     const CAMERA_View batting = CAMERA_live;
@@ -279,12 +297,14 @@ TEST_F(Quality, TheBallCursorBracketsTheBallInFlight) {
     FE_settings.byte(FE_BALLCURSOR) = 1;
     EXPECT_EQ(redraw(), redraw()) << "no ball in flight, no cursor";
     int flight = 0;
+    std::optional<Undrawn> undrawn(std::in_place);
     for (int k = 0; k < 1000 && flight < 6 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
         plat_clockadvance(4);
         GAME_RunFrame();
         flight = BALL_state.inFlight ? flight + 1 : 0;
     }
     ASSERT_EQ(flight, 6) << "no pitch";
+    undrawn.reset();
     R3D_hudHidden = 1;
     const CAMERA_View batting = CAMERA_live;
     // Each measured frame follows one drawn without the cursor, so that both start from the
