@@ -291,36 +291,43 @@ uint32_t blendargb(uint32_t a, uint32_t b, float f) {
     return out;
 }
 
-void textramp(uint32_t foreground, uint32_t background) {
-    if (!newramp(1, foreground, background)) return;
-    if (!builtramp(1, foreground, background)) {
-        for (int k = 0; k < 8; k++) {
-            rampstate.ramp[k] = blendargb(0, background, float(k) / 8.0f);
-            rampstate.ramp[8 + k] = blendargb(background, foreground, float(k) / 7.0f);
-        }
-        keepramp(1, foreground, background);
+namespace {
+
+// Installs the ramp of the form for the pair, worked out by build(ramp) unless it is
+// installed already or among those kept.
+template <typename BUILD>
+void setramp(int form, uint32_t foreground, uint32_t background, BUILD build) {
+    if (!newramp(form, foreground, background)) return;
+    if (!builtramp(form, foreground, background)) {
+        build(rampstate.ramp);
+        keepramp(form, foreground, background);
     }
     setfontdrawramp(rampstate.ramp);
 }
 
+} // namespace
+
+void textramp(uint32_t foreground, uint32_t background) {
+    setramp(1, foreground, background, [foreground, background](uint32_t *r) {
+        for (int k = 0; k < 8; k++) {
+            r[k] = blendargb(0, background, float(k) / 8.0f);
+            r[8 + k] = blendargb(background, foreground, float(k) / 7.0f);
+        }
+    });
+}
+
 void textrampfaded(uint32_t foreground, uint32_t background) {
-    if (!newramp(2, foreground, background)) return;
-    uint32_t *r = rampstate.ramp;
-    if (builtramp(2, foreground, background)) {
-        setfontdrawramp(r);
-        return;
-    }
-    r[0] = 0;
-    r[1] = background;
-    r[2] = blendargb(0, background, 0.75f);
-    r[3] = blendargb(0, background, 0.5f);
-    r[4] = blendargb(0, background, 0.25f);
-    for (int k = 0; k < 4; k++) {
-        r[5 + k] = blendargb(0, foreground, 0.2f * float(k + 1));
-        r[10 + k] = blendargb(foreground, background, 0.2f * float(k + 1));
-    }
-    r[9] = foreground;
-    r[14] = r[15] = 0;
-    keepramp(2, foreground, background);
-    setfontdrawramp(r);
+    setramp(2, foreground, background, [foreground, background](uint32_t *r) {
+        r[0] = 0;
+        r[1] = background;
+        r[2] = blendargb(0, background, 0.75f);
+        r[3] = blendargb(0, background, 0.5f);
+        r[4] = blendargb(0, background, 0.25f);
+        for (int k = 0; k < 4; k++) {
+            r[5 + k] = blendargb(0, foreground, 0.2f * float(k + 1));
+            r[10 + k] = blendargb(foreground, background, 0.2f * float(k + 1));
+        }
+        r[9] = foreground;
+        r[14] = r[15] = 0;
+    });
 }
