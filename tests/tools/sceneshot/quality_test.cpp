@@ -27,7 +27,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +122,20 @@ class Quality : public gametest::GameFixture {
         }
     }
 
+    // Plays on, park and sky undrawn, until the pitch has been in flight for `frames` frames
+    // (at most 1,000 frames): the frames it was in flight when it stopped.
+    int pitchinflight(int frames) {
+        const Undrawn undrawn;
+        int flight = 0;
+        for (int k = 0;
+             k < 1000 && flight < frames && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
+            plat_clockadvance(4);
+            GAME_RunFrame();
+            flight = BALL_state.inFlight ? flight + 1 : 0;
+        }
+        return flight;
+    }
+
     bool opened = false;
     int width = 0, height = 0;
 };
@@ -212,15 +225,7 @@ TEST_F(Quality, EachSettingChangesTheNextFrameAndMarkersShowOrGiveWayToArrows) {
 
     // The first pitch on its way with its fading trail, from the batting view.
     FE_settings.setword(FE_BALLTRAIL, 1);
-    int flight = 0;
-    std::optional<Undrawn> undrawn(std::in_place);
-    for (int k = 0; k < 1000 && flight < 3 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
-        plat_clockadvance(4);
-        GAME_RunFrame();
-        flight = BALL_state.inFlight ? flight + 1 : 0;
-    }
-    ASSERT_EQ(flight, 3) << "no pitch";
-    undrawn.reset();
+    ASSERT_EQ(pitchinflight(3), 3) << "no pitch";
     ASSERT_GE(R3D_ballTrail.head, 0);
     R3D_hudHidden = 1;
     const CAMERA_View batting = CAMERA_live;
@@ -296,15 +301,7 @@ TEST_F(Quality, TheBallCursorBracketsTheBallInFlight) {
     ASSERT_NO_FATAL_FAILURE(firstpitch());
     FE_settings.byte(FE_BALLCURSOR) = 1;
     EXPECT_EQ(redraw(), redraw()) << "no ball in flight, no cursor";
-    int flight = 0;
-    std::optional<Undrawn> undrawn(std::in_place);
-    for (int k = 0; k < 1000 && flight < 6 && GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING; k++) {
-        plat_clockadvance(4);
-        GAME_RunFrame();
-        flight = BALL_state.inFlight ? flight + 1 : 0;
-    }
-    ASSERT_EQ(flight, 6) << "no pitch";
-    undrawn.reset();
+    ASSERT_EQ(pitchinflight(6), 6) << "no pitch";
     R3D_hudHidden = 1;
     const CAMERA_View batting = CAMERA_live;
     // Each measured frame follows one drawn without the cursor, so that both start from the
