@@ -167,6 +167,9 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
         EXPECT_EQ(boxscore(box), boxscore(guestbox));
         EXPECT_NE(gameline(box).find(", seed 11,"), std::string::npos) << box;
         EXPECT_EQ(gameline(box), gameline(guestbox));
+        // The game's end closes the link: neither machine takes that for a lost link.
+        for (const std::string *out : {&box, &guestbox})
+            EXPECT_EQ(out->find("was lost"), std::string::npos) << *out;
     }
 }
 
