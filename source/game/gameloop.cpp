@@ -536,7 +536,10 @@ void GAME_TearDownGame() {
         CAMERA_FreeDefinitions();
     }
     if (linkgame()) {
-        if (!LINK_IsBroken()) CONTROLLER_LinkBarrier(1);
+        if (!LINK_IsBroken()) {
+            LINK_MarkEnding();
+            CONTROLLER_LinkBarrier(1);
+        }
         LINK_Close();
         GAME_linkGame = 0;
         FE_linkOption = 0;

@@ -123,6 +123,9 @@ int LINK_Reset();
 void LINK_Close(); // any state, also twice; waits for a call in progress on another thread
 int LINK_IsBroken();
 void LINK_MarkFailed();
+// The game's end is being agreed with the other machine (its last ready exchange): from now
+// until LINK_Close the other machine's close of the link ends the game, it loses nothing.
+void LINK_MarkEnding();
 int LINK_WasCancelled();
 int LINK_IsInternetLink();
 void LINK_SetErrorNotice();

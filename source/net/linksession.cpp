@@ -66,6 +66,7 @@ std::atomic<LINK_Endpoint *> attached{nullptr};
 std::atomic<int> calls{0};
 std::atomic<int> closing{0};
 std::atomic<int32_t> state{0};
+std::atomic<int32_t> ending{0}; // LINK_MarkEnding
 
 } // namespace linkint
 
@@ -90,6 +91,7 @@ void zerofill() {
     std::memset(record + after, 0, sizeof LINK_session - after);
     LINK_session.failed.store(0);
     state.store(0);
+    ending.store(0);
 }
 
 int rate() { return timerrate() > 0 ? timerrate() : 100; }
@@ -500,6 +502,8 @@ int LINK_IsBroken() {
     return LINK_session.failed.load() ? 1 : 0;
 }
 
+void LINK_MarkEnding() { ending.store(1); }
+
 void LINK_MarkFailed() {
     if (LINK_Endpoint *e = attached.load()) return LINK_EndMarkFailed(e);
     LINK_session.failed.store(2);
@@ -557,7 +561,10 @@ int LINK_OnDisconnect(PKTCONN *, PKTCONN *) {
     // A time-out's 2 stays: it tells why the link went.
     int32_t healthy = 0;
     LINK_session.failed.compare_exchange_strong(healthy, 1);
-    debugprintf(nullptr, 0, "link: the connection to the other machine was lost\n");
+    if (ending.load())
+        debugprintf(nullptr, 0, "link: the other machine closed the link; the game is over\n");
+    else
+        debugprintf(nullptr, 0, "link: the connection to the other machine was lost\n");
     return 0;
 }
 

@@ -39,8 +39,12 @@ void makelock() {
 int rate() { return timerrate() > 0 ? timerrate() : 100; }
 
 TCPDATA *dataof(PKTCONN *conn) { return static_cast<TCPDATA *>(conn->buffer); }
-// The output runs on past the record, to the end of the buffer.
-uint8_t *out(TCPDATA *d) { return reinterpret_cast<uint8_t *>(d) + offsetof(TCPDATA, output); }
+// The input runs on past the record; the output follows it, to the end of the buffer.
+uint8_t *in(TCPDATA *d) { return reinterpret_cast<uint8_t *>(d) + offsetof(TCPDATA, bytes); }
+uint8_t *out(TCPDATA *d) { return in(d) + 2 + d->maximum; }
+// The length of the message being read, once its two bytes are held; -1 before.
+int heldlength(TCPDATA *d) { return d->held >= 2 ? in(d)[0] << 8 | in(d)[1] : -1; }
+bool heldwhole(TCPDATA *d) { return d->held >= 2 && d->held >= heldlength(d) + 2; }
 
 void putaddress(NETADDRESS *out, const uint8_t ip[4], uint16_t port, uint16_t family) {
     std::memset(out, 0, sizeof *out);
@@ -97,31 +101,30 @@ bool sendpending(PKTCONN *conn) {
     return true;
 }
 
-// Every whole message waiting: false when the connection failed.
+// Every whole message waiting: false when the connection failed. The bytes of a message
+// are read as they come; the next message's are not read before this one is taken.
 bool receive(PKTCONN *conn) {
     TCPDATA *d = dataof(conn);
-    for (int round = 0; round < 64; round++) {
-        uint8_t head[2];
-        int n = plat_sockrecv(conn->net.socket, head, 2, 1);
-        if (n == 0) return false; // the peer closed
-        if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
-        if (n < 2) return true;
-        const int length = head[0] << 8 | head[1];
+    for (int taken = 0; taken < 64;) {
+        const int length = heldlength(d);
         if (length > d->maximum) {
             debugprintf(nullptr, 0, "tcpnet: message of %d bytes exceeds %d; dropping the link\n",
                         length, d->maximum);
             return false;
         }
-        uint8_t message[2 + TCP_MAXMESSAGE];
-        n = plat_sockrecv(conn->net.socket, message, length + 2, 1);
-        if (n == 0) return false;
+        if (heldwhole(d)) {
+            // A keep-alive is taken at once; a refused packet stays for a later pass.
+            if (length > 0 && !conn->receive(conn, in(d) + 2, length)) return true;
+            d->held = 0;
+            taken++;
+            continue;
+        }
+        const int want = length < 0 ? 2 - d->held : length + 2 - d->held;
+        const int n = plat_sockrecv(conn->net.socket, in(d) + d->held, want, 0);
+        if (n == 0) return false; // the peer closed
         if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
-        if (n < length + 2) return true; // the rest is on the way
-        d->lastin = readticks();
-        // A keep-alive is taken at once; a refused packet stays for a later pass.
-        if (length > 0 && !conn->receive(conn, message + 2, length)) return true;
-        n = plat_sockrecv(conn->net.socket, message, length + 2, 0);
-        if (n <= 0 && !(n < 0 && plat_sockerror() == PLATSOCK_WOULDBLOCK)) return false;
+        d->held = uint16_t(d->held + n);
+        if (heldwhole(d)) d->lastin = readticks();
     }
     return true;
 }
@@ -168,30 +171,39 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     e->refused.fetch_add(1);
 }
 
-// Reads what has come of a caller's hello and judges it once it is whole.
+// Reads what has come of a caller's hello and the length of its first message, and judges
+// the hello once it is whole.
 void hear(TCPSOCKET *e, TCPGREETER &g) {
-    const int n = plat_sockrecv(g.socket, g.hello + g.got, TCP_HELLOBYTES - g.got, 0);
-    if (n == 0) return refuse(e, g, "it hung up before its hello");
+    constexpr int WHOLE = TCP_HELLOBYTES + 2;
+    const int n = plat_sockrecv(g.socket, g.hello + g.got, WHOLE - g.got, 0);
+    if (n == 0) return refuse(e, g, "it hung up before its first message");
     if (n < 0) {
         const int err = plat_sockerror();
         if (err != PLATSOCK_WOULDBLOCK) refuse(e, g, plat_sockerrorname(err));
         return;
     }
+    const bool hellobefore = g.got >= TCP_HELLOBYTES;
     g.got += n;
     if (std::memcmp(g.hello, HELLOTAG, size_t(std::min(g.got, 4))) != 0)
         return refuse(e, g, "it sent bytes that are no hello");
     if (g.got < TCP_HELLOBYTES) return;
-    uint8_t want[TCP_HELLOBYTES];
-    NETDRV_TcpMakeHello(e->service ? &e->service->applicationid : nullptr, TCP_LINKVERSION, want);
-    if (std::memcmp(g.hello + 4, want + 4, 16) != 0)
-        return refuse(e, g, "its hello is another program's");
-    const unsigned version = unsigned(g.hello[20] << 8 | g.hello[21]);
-    if (version != TCP_LINKVERSION || g.hello[22] || g.hello[23]) {
-        char why[80];
-        std::snprintf(why, sizeof why, "it speaks link version %u, this machine %u", version,
-                      unsigned(TCP_LINKVERSION));
-        return refuse(e, g, why);
+    if (!hellobefore) {
+        uint8_t want[TCP_HELLOBYTES];
+        NETDRV_TcpMakeHello(e->service ? &e->service->applicationid : nullptr, TCP_LINKVERSION,
+                            want);
+        if (std::memcmp(g.hello + 4, want + 4, 16) != 0)
+            return refuse(e, g, "its hello is another program's");
+        const unsigned version = unsigned(g.hello[20] << 8 | g.hello[21]);
+        if (version != TCP_LINKVERSION || g.hello[22] || g.hello[23]) {
+            char why[80];
+            std::snprintf(why, sizeof why, "it speaks link version %u, this machine %u",
+                          version, unsigned(TCP_LINKVERSION));
+            return refuse(e, g, why);
+        }
     }
+    if (g.got < WHOLE) return;
+    const int length = g.hello[TCP_HELLOBYTES] << 8 | g.hello[TCP_HELLOBYTES + 1];
+    if (length > TCP_MAXMESSAGE) return refuse(e, g, "its first message is too long");
     g.heard = 1;
 }
 
@@ -202,6 +214,7 @@ void promote(TCPSOCKET *e) {
         if (g.socket < 0 || !g.heard) continue;
         lock();
         e->pendingaddress = g.address;
+        std::memcpy(e->pendinghead, g.hello + TCP_HELLOBYTES, 2);
         e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
         e->pendingsocket.store(g.socket);
         unlock();
@@ -231,8 +244,11 @@ void acceptthread() {
         int free = 0;
         for (TCPGREETER &g : e->greeters) {
             if (g.socket >= 0 && !g.heard && int32_t(readticks() - g.deadline) > 0) {
-                char why[64];
-                std::snprintf(why, sizeof why, "no hello within %d seconds", TCP_HELLOSECONDS);
+                char why[80];
+                std::snprintf(why, sizeof why, "%s %d seconds",
+                              g.got < TCP_HELLOBYTES ? "no hello within"
+                                                     : "silent after its hello for",
+                              TCP_HELLOSECONDS);
                 refuse(e, g, why);
             }
             free += g.socket < 0;
@@ -244,6 +260,7 @@ void acceptthread() {
         PKTCONN *owner[MAXSOCKETS];
         TCPGREETER *greeter[MAXSOCKETS];
         int count = 0;
+        bool awaiting = false; // a refused message is held
         const bool listening = e->listensocket >= 0 && free > 0;
         if (listening) {
             set[count] = {e->listensocket, PLATSOCK_READ, 0};
@@ -270,6 +287,8 @@ void acceptthread() {
                 conn->layer != &NETDRV_tcplayer || conn->net.service != e->service)
                 continue;
             const int events = PLATSOCK_READ | (dataof(conn)->pending ? PLATSOCK_WRITE : 0);
+            // A whole message the receiver refused is offered again on every pass.
+            if (heldwhole(dataof(conn))) awaiting = true;
             set[count] = {conn->net.socket, events, 0};
             greeter[count] = nullptr;
             owner[count++] = conn;
@@ -283,7 +302,7 @@ void acceptthread() {
             lockmutex(l);
             unlockmutex(l);
         }
-        const int ready = plat_sockpoll(set, count, 25);
+        const int ready = plat_sockpoll(set, count, awaiting ? 5 : 25);
         if (ready < 0) continue;
 
         // 5. A caller, and what callers say.
@@ -342,7 +361,8 @@ void acceptthread() {
             bool ok = true;
             const char *why = "";
             if (set[i].revents & PLATSOCK_EXCEPT) ok = false, why = "socket error";
-            if (ok && (set[i].revents & PLATSOCK_READ) && !receive(conn))
+            const bool offer = (set[i].revents & PLATSOCK_READ) || heldwhole(dataof(conn));
+            if (ok && offer && !receive(conn))
                 ok = false, why = "peer closed or bad message";
             if (ok && (set[i].revents & PLATSOCK_WRITE) && !sendpending(conn))
                 ok = false, why = "send failed";
@@ -608,7 +628,8 @@ TCPSOCKET *NETDRV_TcpEndpoint() { return current.load(); }
 
 int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int) {
     if (size <= 0 || size > TCP_MAXMESSAGE) return 0;
-    const int need = int(sizeof(TCPDATA)) + std::max(size + 2, int(TCP_HELLOBYTES));
+    const int need =
+        int(sizeof(TCPDATA)) + 2 + TCP_MAXMESSAGE + std::max(size + 2, int(TCP_HELLOBYTES) + 2);
     if (!conn) return need;
     makelock();
     bool allocated = false;
@@ -646,6 +667,9 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
         lock();
         conn->net.socket = e->pendingsocket.exchange(-1);
         conn->net.peer = e->pendingaddress;
+        // The length of its first message was read with its hello.
+        std::memcpy(in(d), e->pendinghead, 2);
+        d->held = 2;
         conn->activity.store(1);
         unlock();
     } else {
@@ -722,13 +746,15 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
     const uint32_t now = readticks();
     d->lastin = d->lastout = now;
     if (familyof(conn->net.peer) != 0) {
-        // The caller's hello goes ahead of every message; what the socket does not take at
+        // The caller's hello goes ahead of every message, and a keep-alive right behind it,
+        // by which the endpoint knows its caller speaks; what the socket does not take at
         // once the I/O thread sends, and a send waits for it.
         lock();
         NETDRV_TcpMakeHello(conn->net.service ? &conn->net.service->applicationid : nullptr,
                             TCP_LINKVERSION, out(d));
+        out(d)[TCP_HELLOBYTES] = out(d)[TCP_HELLOBYTES + 1] = 0;
         d->next = 0;
-        d->pending = TCP_HELLOBYTES;
+        d->pending = TCP_HELLOBYTES + 2;
         const bool sent = sendpending(conn);
         unlock();
         if (!sent) {

@@ -18,11 +18,12 @@
 
 // The hello a caller sends as soon as its connect completes, ahead of every message: the
 // four letters "QVLK", the application id of its service (16 bytes), the link version
-// (16 bits, big-endian) and two zero bytes. An endpoint takes a caller as its pending
-// peer only after a sound hello: garbage, a hello of another program or version, or none
-// within TCP_HELLOSECONDS closes the caller with a log line, and the endpoint goes on
-// listening. Up to TCP_GREETERS callers are heard at once, so that a silent one delays
-// nobody.
+// (16 bits, big-endian) and two zero bytes. A keep-alive follows it at once. An endpoint
+// takes a caller as its pending peer only after a sound hello and the length of its first
+// message: garbage, a hello of another program or version, or a caller that falls silent
+// before its first message within TCP_HELLOSECONDS closes the caller with a log line, and
+// the endpoint goes on waiting for its real peer. Up to TCP_GREETERS callers are heard at
+// once, so that a silent one delays nobody.
 enum : int { TCP_HELLOBYTES = 24, TCP_HELLOSECONDS = 4, TCP_GREETERS = 8 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 1;
@@ -32,10 +33,10 @@ void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_H
 struct TCPGREETER {
     int32_t socket; // -1 for a free slot
     uint32_t deadline;
-    int32_t got; // hello bytes received
-    int32_t heard; // 1 once the hello was sound: it waits to become the pending caller
+    int32_t got; // bytes received: the hello, then the length of the first message
+    int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
     NETADDRESS address;
-    uint8_t hello[TCP_HELLOBYTES];
+    uint8_t hello[TCP_HELLOBYTES + 2];
 };
 
 // One listening endpoint.
@@ -45,6 +46,7 @@ struct TCPSOCKET {
     int32_t listensocket;                  // -1 when it could not be made
     std::atomic<int32_t> pendingsocket;    // an accepted caller not yet taken; -1 none
     NETADDRESS pendingaddress;             // that caller's address, family word 0
+    uint8_t pendinghead[2];                // the length of its first message, read already
     std::atomic<int32_t> pendingdeadline;  // tick after which an untaken caller is closed
     std::atomic<PKTCONN *> connecting;     // the connection whose connect is in progress
     NETSERVICE *service;                   // the context that opened the endpoint
@@ -56,18 +58,25 @@ struct TCPSOCKET {
 };
 
 // The TCP layer's working memory in a connection's buffer: the size query answers
-// sizeof(TCPDATA) + packet size + 2.
+// sizeof(TCPDATA) + 2 + maximum + packet size + 2. A message is read off the socket as its
+// bytes come, into the input, so that a part of one leaves nothing readable behind and the
+// I/O thread sleeps until the rest comes; a whole message refused by the receive callback
+// stays there and is offered again on each pass.
 struct TCPDATA {
     uint16_t allocated;   // 1 when the layer allocated the block
     uint16_t packetsize;  // longest packet sent: the output's room
     uint16_t maximum;     // longest message accepted (TCP_MAXMESSAGE)
     uint16_t pending;     // output bytes not yet on the wire
-    uint32_t next;        // offset in output of the next byte to send
+    uint32_t next;        // offset in the output of the next byte to send
     uint32_t lastin;      // tick of the last message received
     uint32_t lastout;     // tick of the last output
-    uint8_t output[4];    // from here: the message as it goes on the wire (length, packet)
+    uint16_t held;        // input bytes of the message being read (its length, then its packet)
+    uint16_t spare;
+    // From here: the input (2 + maximum bytes), then the output (the message as it goes on
+    // the wire: length, packet).
+    uint8_t bytes[4];
 };
-static_assert(sizeof(TCPDATA) == 24 && offsetof(TCPDATA, output) == 20);
+static_assert(sizeof(TCPDATA) == 28 && offsetof(TCPDATA, bytes) == 24);
 
 constexpr int TCP_MAXMESSAGE = 1024;
 

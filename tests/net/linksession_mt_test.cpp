@@ -65,9 +65,10 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
         for (int tries = 0; tries < 400; tries++) {
             const int s = plat_sockstream();
             if (plat_sockconnect(s, LOOPBACK, port) == 0) {
-                uint8_t hello[TCP_HELLOBYTES];
+                // The hello and a keep-alive, as a caller of this program opens.
+                uint8_t hello[TCP_HELLOBYTES + 2] = {};
                 NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
-                plat_socksend(s, hello, TCP_HELLOBYTES);
+                plat_socksend(s, hello, TCP_HELLOBYTES + 2);
                 return echo(s);
             }
             plat_sockclose(s);

@@ -13,9 +13,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,6 +71,9 @@ std::string hello(const NETID &appid = NETID_APPLICATION, uint16_t version = TCP
     NETDRV_TcpMakeHello(&appid, version, h);
     return std::string(reinterpret_cast<const char *>(h), TCP_HELLOBYTES);
 }
+
+// What a caller of this program says first: its hello and a keep-alive.
+std::string greeting() { return hello() + std::string(2, '\0'); }
 
 // A caller on a plain socket that says what it is told (a hello, or anything else).
 int call(uint16_t port, const std::string &says) {
@@ -137,7 +143,7 @@ class TcpNet : public ::testing::Test {
     // The host's side: a raw caller connects while the service waits for it.
     int acceptcaller(uint16_t port, int *caller) {
         callbacks();
-        std::thread t([&] { *caller = call(port, hello()); });
+        std::thread t([&] { *caller = call(port, greeting()); });
         const int r = opennetconnection(&conn, 128, 7, &service);
         t.join();
         return r;
@@ -150,7 +156,9 @@ class TcpNet : public ::testing::Test {
 TEST_F(TcpNet, HostTakesACallerAndCarriesFramedMessagesBothWays) {
     const uint16_t port = host();
     ASSERT_NE(port, 0);
-    EXPECT_EQ(opennetconnection(nullptr, 128, 7, &service), int(sizeof(TCPDATA)) + 130);
+    // The record, the input (the longest message and its length), the output.
+    EXPECT_EQ(opennetconnection(nullptr, 128, 7, &service),
+              int(sizeof(TCPDATA)) + 2 + TCP_MAXMESSAGE + 130);
     int caller = -1;
     ASSERT_EQ(acceptcaller(port, &caller), 1);
     EXPECT_EQ(conn.activity.load(), 1);
@@ -242,7 +250,7 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
 TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
     const uint16_t port = host(onevent);
     eventanswer = 0;
-    int caller = call(port, hello());
+    int caller = call(port, greeting());
     char byte;
     EXPECT_EQ(plat_sockrecv(caller, &byte, 1, 0), 0); // closed at once
     EXPECT_GE(events.load(), 1);
@@ -251,7 +259,7 @@ TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
 
     eventanswer = 1;
     const uint32_t before = readticks();
-    caller = call(port, hello());
+    caller = call(port, greeting());
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     ASSERT_TRUE(waitfor([&] { return e->pendingsocket.load() >= 0; }));
     // Kept for four seconds of ticks unless an open takes it.
@@ -261,9 +269,10 @@ TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
     plat_sockclose(caller);
 }
 
-// Strangers at a waiting host: garbage, silence, a hello cut short, and hellos of another
-// program or version are each closed with a log line, and the host goes on waiting; a
-// silent caller holds nobody up, and the real caller that comes meanwhile is taken.
+// Strangers at a waiting host: garbage, silence, a hello cut short or not followed by a
+// message, hellos of another program or version and a first message too long are each
+// closed with a log line, and the host goes on waiting; a silent caller holds nobody up,
+// and the real caller that comes meanwhile is taken.
 TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
@@ -280,6 +289,8 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
         {"another program's hello", hello(other), false},
         {"another version's hello", hello(NETID_APPLICATION, TCP_LINKVERSION + 1), false},
         {"half a hello, then hung up", hello().substr(0, 10), true},
+        {"a hello, then hung up", hello(), true},
+        {"a hello and a first message too long", hello() + "\x04\x01", false},
     };
     std::vector<int> sockets;
     for (const Stranger &s : strangers) {
@@ -296,9 +307,10 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     }
     EXPECT_LT(e->pendingsocket.load(), 0);
 
-    // A silent caller first, then the real one: taken at once, long before the silent
-    // one's hello time runs out.
+    // A silent caller and one that falls silent after its hello first, then the real one:
+    // taken at once, long before the others' time runs out.
     const int silent = call(port, "");
+    const int hellothensilent = call(port, hello());
     const auto start = std::chrono::steady_clock::now();
     int caller = -1;
     ASSERT_EQ(acceptcaller(port, &caller), 1);
@@ -307,12 +319,70 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     plat_socksend(caller, m.data(), int(m.size()));
     ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
     EXPECT_EQ(got.packets[0], "after the hello");
-    // The silent caller is closed once its hello time has passed.
+    // The silent callers are closed once their hello time has passed.
     const int before = e->refused.load();
-    ASSERT_TRUE(waitfor([&] { return e->refused.load() == before + 1; }, 4000 + 3000));
-    char byte;
-    EXPECT_EQ(plat_sockrecv(silent, &byte, 1, 0), 0);
-    plat_sockclose(silent);
+    ASSERT_TRUE(waitfor([&] { return e->refused.load() == before + 2; }, 4000 + 3000));
+    for (int s : {silent, hellothensilent}) {
+        char byte;
+        EXPECT_EQ(plat_sockrecv(s, &byte, 1, 0), 0);
+        plat_sockclose(s);
+    }
+    plat_sockclose(caller);
+}
+
+// The processor time this process has used so far (every thread), in microseconds.
+long cpumicros() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec +
+           u.ru_stime.tv_usec;
+}
+// The processor time used over one second in which nothing is sent.
+long idlesecond(const char *what) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = cpumicros();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const long used = cpumicros() - before;
+    std::printf("%s: %ld ms of processor time in 1000 ms\n", what, used / 1000);
+    return used;
+}
+std::atomic<int> abortopen{0};
+
+// Part of a message, and then nothing: a waiting host and a live link wait for the rest
+// asleep (the I/O thread used to find the part readable on every poll and spin a core until
+// the silence time-out: 970-1,055 ms a second), and the message is taken whole once the
+// rest comes. The timer at 1,000 Hz and the open's wait for a caller, a round a
+// millisecond, take 10-20% of a core under the sanitizers.
+TEST_F(TcpNet, PartOfAMessageIsAwaitedAsleep) {
+    const uint16_t port = host();
+    // A waiting host whose caller sends its hello and one byte of a message's length.
+    callbacks();
+    conn.abortpoll = [](PKTCONN *) { return abortopen.load(); };
+    abortopen = 0;
+    int stranger = -1;
+    long used = -1;
+    std::thread t([&] {
+        stranger = call(port, hello() + std::string(1, '\0'));
+        used = idlesecond("a waiting host holding a hello and one byte");
+        abortopen = 1;
+    });
+    EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0); // given up: nobody was taken
+    t.join();
+    abortopen = 0;
+    EXPECT_LT(used, 400000);
+    plat_sockclose(stranger);
+
+    // A live link whose peer sends half a message and stalls.
+    int caller = -1;
+    ASSERT_EQ(acceptcaller(port, &caller), 1);
+    const std::string m = frame(std::string(100, 'h'));
+    plat_socksend(caller, m.data(), 51);
+    EXPECT_LT(idlesecond("a live link holding half a message"), 400000);
+    EXPECT_EQ(got.count.load(), 0);
+    plat_socksend(caller, m.data() + 51, int(m.size()) - 51);
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], std::string(100, 'h'));
+    EXPECT_EQ(got.disconnects.load(), 0);
     plat_sockclose(caller);
 }
 
@@ -334,8 +404,8 @@ TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     const int peer = plat_sockaccept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
-    // The joiner's hello goes first, then its messages.
-    EXPECT_EQ(readn(peer, TCP_HELLOBYTES), hello());
+    // The joiner's hello and a keep-alive go first, then its messages.
+    EXPECT_EQ(readn(peer, TCP_HELLOBYTES + 2), greeting());
     ASSERT_EQ(connectionsend(&conn, "joined", 6), 1);
     EXPECT_EQ(readn(peer, 8), frame("joined"));
     plat_sockclose(peer);

@@ -79,6 +79,30 @@ struct RawHost {
     }
 };
 
+// A player on a socket of the protocol: logs in looking for games of a type, with the port
+// 0x1234 in its record, and selects the first one listed.
+void selectfirst(uint16_t lobbyport, uint8_t type) {
+    RawHost p(lobbyport);
+    p.send(MSPROTO_HELLO, {'p'});
+    std::vector<uint8_t> b(8 + 56 + 4 * 56, 0);
+    b[3] = 56;
+    b[8 + 40] = type;
+    b[8 + 48] = 2;
+    b[8 + 52] = 0x12;
+    b[8 + 53] = 0x34;
+    b[64 + 3] = 10;
+    b[64 + 4 * 31 + 3] = 1;
+    p.send(MSPROTO_INIT, b);
+    p.send(MSPROTO_LOGINPLAYER, {});
+    std::vector<uint8_t> m = {0, 1, MSPROTO_REQUEST};
+    plat_socksend(p.s, m.data(), 3);
+    uint8_t reply[2 + 5 + 76];
+    PLATSOCKPOLL q = {p.s, PLATSOCK_READ, 0};
+    plat_sockpoll(&q, 1, 2000);
+    plat_sockrecv(p.s, reply, int(sizeof reply), 0);
+    p.send(MSPROTO_SELECT, std::vector<uint8_t>(reply + 7, reply + 27));
+}
+
 MSFILTER filterof(int32_t type, int count, std::initializer_list<int32_t> counts) {
     MSFILTER f{};
     f.search.value32[0] = type;
@@ -240,27 +264,7 @@ TEST_F(MasterServer, SelectionReachesTheHostsJoinCallbackOnTheMainThread) {
     EXPECT_EQ(log().find("selects"), std::string::npos);
 
     // A player on a thread of its own, through a socket of the protocol.
-    std::thread player([&] {
-        RawHost p(port);
-        p.send(MSPROTO_HELLO, {'p'});
-        std::vector<uint8_t> b(8 + 56 + 4 * 56, 0);
-        b[3] = 56;
-        b[8 + 40] = 5;
-        b[8 + 48] = 2;
-        b[8 + 52] = 0x12;
-        b[8 + 53] = 0x34;
-        b[64 + 3] = 10;
-        b[64 + 4 * 31 + 3] = 1;
-        p.send(MSPROTO_INIT, b);
-        p.send(MSPROTO_LOGINPLAYER, {});
-        std::vector<uint8_t> m = {0, 1, MSPROTO_REQUEST};
-        plat_socksend(p.s, m.data(), 3);
-        uint8_t reply[2 + 5 + 76];
-        PLATSOCKPOLL q = {p.s, PLATSOCK_READ, 0};
-        plat_sockpoll(&q, 1, 2000);
-        plat_sockrecv(p.s, reply, int(sizeof reply), 0);
-        p.send(MSPROTO_SELECT, std::vector<uint8_t>(reply + 7, reply + 27));
-    });
+    std::thread player([&] { selectfirst(port, 5); });
     for (int i = 0; i < 300 && joins.load() == 0; i++) {
         systemtasks(0);
         threadsleep(10);
@@ -274,6 +278,47 @@ TEST_F(MasterServer, SelectionReachesTheHostsJoinCallbackOnTheMainThread) {
     EXPECT_EQ(std::memcmp(joiner.address.bytes + 4, LOOPBACK, 4), 0);
     EXPECT_STREQ(joiner.name, "client");
     EXPECT_NE(log().find("no longer listed"), std::string::npos);
+}
+
+// Idle callers that said hello, sixteen from each of sixteen addresses, hold every place in
+// the lobby; a host and a player still meet, each in the place of the longest silent of
+// them.
+TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfIdleCallers) {
+    std::vector<int> flood;
+    for (uint8_t a = 2; a < 2 + 16; a++)
+        for (int k = 0; k < 16; k++) {
+            const uint8_t from[4] = {127, 0, 0, a};
+            const int s = plat_sockstream();
+            ASSERT_EQ(plat_sockbind(s, from, 0), 0);
+            ASSERT_EQ(plat_sockconnect(s, LOOPBACK, port), 0);
+            flood.push_back(s);
+            const uint8_t hello[4] = {0, 2, MSPROTO_HELLO, 'f'};
+            plat_socksend(s, hello, 4);
+            uint8_t reply[7];
+            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+            ASSERT_EQ(plat_sockpoll(&p, 1, 5000), 1);
+            ASSERT_EQ(plat_sockrecv(s, reply, 7, 0), 7);
+        }
+    open();
+    NETGAMEDESC d{};
+    std::strcpy(d.name, "through the crowd");
+    d.value32[0] = 4;
+    d.maxplayers = 2;
+    ASSERT_EQ(newnetgame(&service, &d, nullptr, onaccept), 1) << log();
+    std::thread player([&] { selectfirst(port, 4); });
+    for (int i = 0; i < 300 && joins.load() == 0; i++) {
+        systemtasks(0);
+        threadsleep(10);
+    }
+    player.join();
+    EXPECT_EQ(joins.load(), 1) << log();
+    EXPECT_EQ(joiner.address.bytes[2] << 8 | joiner.address.bytes[3], 0x1234);
+    const std::string text = log();
+    EXPECT_EQ(text.find("refused a caller"), std::string::npos);
+    // The first two idle callers made room: the longest silent of them.
+    EXPECT_NE(text.find("client 1 (127.0.0.2) closed (the lobby is full"), std::string::npos) << text;
+    EXPECT_NE(text.find("client 2 (127.0.0.2) closed (the lobby is full"), std::string::npos) << text;
+    for (int s : flood) plat_sockclose(s);
 }
 
 TEST_F(MasterServer, ALobbyThatStopsAnsweringFailsTheCallInTime) {

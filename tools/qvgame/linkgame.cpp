@@ -181,8 +181,10 @@ uint64_t simhash() {
     return h;
 }
 
-// One set-up exchange to its end: 1 done, 0 the link went or the wait passed.
-int exchange(LINK_SetupExchange &x, int rate) {
+// One set-up exchange to its end: 1 done, 0 the link went or the wait passed. With a
+// stranger allowance (ticks), a peer that has not answered within it, or whose link went
+// before it answered, is a stranger: -1, quietly.
+int exchange(LINK_SetupExchange &x, int rate, uint32_t strangerticks = 0) {
     const uint32_t start = readticks();
     while (ticksince(start) < uint32_t(60 * rate)) {
         const int r = LINK_SetupStep(&x);
@@ -190,6 +192,8 @@ int exchange(LINK_SetupExchange &x, int rate) {
             // The last answer needs a moment on the wire before the screen goes.
             return 1;
         }
+        if (strangerticks && x.received == 0 && (r == -1 || ticksince(start) >= strangerticks))
+            return -1;
         if (r < 0) {
             std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
                          r == -2 ? "another version" : "link lost");
@@ -547,21 +551,31 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         sleepticks(rate / 10 + 1);
         opened = LINK_JoinTcp(address.c_str(), port);
     }
-    if (opened != 1) {
+    auto notopened = [&] {
         std::fprintf(stderr, "qvgame: the link could not be opened%s\n",
                      LINK_WasCancelled() ? " (given up)" : "");
         return finish(3);
-    }
+    };
+    if (opened != 1) return notopened();
 
-    // The game set-up: the host's options and team, the guest's team.
+    // The game set-up: the host's options and team, the guest's team. Anyone may call a
+    // waiting TCP/IP host: one whose caller does not answer the set-up within ten seconds
+    // goes back to waiting for its real peer.
     LINK_SetupExchange game;
-    std::memset(static_cast<void *>(&game), 0, sizeof game);
-    LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
-    game.mine.game.options[0] = (innings - 1) / 2;
-    game.mine.game.options[1] = dh;
-    game.mine.game.team = ownteam;
-    game.ownReady = 1;
-    if (!exchange(game, rate)) return finish(3);
+    for (;;) {
+        std::memset(static_cast<void *>(&game), 0, sizeof game);
+        LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
+        game.mine.game.options[0] = (innings - 1) / 2;
+        game.mine.game.options[1] = dh;
+        game.mine.game.team = ownteam;
+        game.ownReady = 1;
+        const int r = exchange(game, rate, tcp && host ? uint32_t(10 * rate) : 0);
+        if (r > 0) break;
+        if (r == 0) return finish(3);
+        std::printf("qvgame: the caller did not answer the set-up; waiting for another\n");
+        std::fflush(stdout);
+        if (LINK_EscPressed() || LINK_HostTcp(port) != 1) return notopened();
+    }
     const int home = host ? ownteam : game.theirs.game.team;
     const int visitors = host ? game.theirs.game.team : ownteam;
     if (!host) {

@@ -93,12 +93,14 @@ int Lobby::makeroom(const uint8_t ip[4], int peraddress, int most) const {
     for (const auto &[id, c] : clients) here += std::memcmp(c.ip, ip, 4) == 0;
     const bool addressfull = here >= peraddress;
     if (!addressfull && int(clients.size()) < most) return 0;
-    // Those that have not said hello go first, then the longest silent.
+    // Who goes first: those without a hello, then those that neither host nor look for
+    // games; the longest silent of them.
+    auto rank = [](const LobbyClient &c) { return !c.greeted ? 0 : !c.hosting && !c.player ? 1 : 2; };
     const LobbyClient *pick = nullptr;
     for (const auto &[id, c] : clients) {
-        if (addressfull ? std::memcmp(c.ip, ip, 4) != 0 : c.greeted) continue;
-        if (!pick || (pick->greeted && !c.greeted) ||
-            (pick->greeted == c.greeted && c.lastheard < pick->lastheard))
+        if (addressfull ? std::memcmp(c.ip, ip, 4) != 0 : rank(c) == 2) continue;
+        if (!pick || rank(c) < rank(*pick) ||
+            (rank(c) == rank(*pick) && c.lastheard < pick->lastheard))
             pick = &c;
     }
     return pick ? pick->id : -1;

@@ -6,8 +6,9 @@
 // prints it ("qvlobby: listening on port N"). SIGTERM or SIGINT end it (exit 0).
 // A caller must say hello within five seconds. One address holds at most 16 connections:
 // a further caller from it takes the place of its longest silent one (one that has not
-// said hello first); when the lobby holds 256, a caller takes the place of the longest
-// silent one that has not said hello, or is refused when every client has.
+// said hello first, a host or a player last); when the lobby holds 256, a caller takes the
+// place of the longest silent one that neither hosts nor looks for games (one that has not
+// said hello first), or is refused when every client hosts or looks.
 #include "lobby.h"
 #include "platsock.h"
 
@@ -119,7 +120,10 @@ int main(int argc, char **argv) {
                                    ? "the lobby is full: its place goes to a new caller"
                                    : "its address holds the most: its place goes to a new caller");
                 if (room < 0) {
-                    std::printf("qvlobby: refused a caller: %d clients already\n", MAXCLIENTS);
+                    std::printf("qvlobby: refused a caller: %d clients already, each hosting "
+                                "or looking for games\n",
+                                MAXCLIENTS);
+                    std::fflush(stdout);
                     plat_sockclose(s);
                 } else {
                     const int id = nextid++;

@@ -167,6 +167,9 @@ TEST_F(LinkGame, BothMachinesPlayTheSameGame) {
         EXPECT_EQ(boxscore(box), boxscore(guestbox));
         EXPECT_NE(gameline(box).find(", seed 11,"), std::string::npos) << box;
         EXPECT_EQ(gameline(box), gameline(guestbox));
+        // The game's end closes the link: neither machine takes that for a lost link.
+        for (const std::string *out : {&box, &guestbox})
+            EXPECT_EQ(out->find("was lost"), std::string::npos) << *out;
     }
 }
 
@@ -301,9 +304,10 @@ TEST_F(LinkGame, AMachineWaitingForItsPeerIdles) {
     kill(guest.pid, SIGCONT);
 }
 
-// Strangers at a waiting host: garbage, a caller that says nothing and a hello of another
-// version are each closed and logged, the host goes on waiting, and the real joiner that
-// comes after them plays the game with it.
+// Strangers at a waiting host: garbage, a caller that says nothing, a hello of another
+// version, a hello followed by nothing, and a caller that opens as this program does and
+// then answers nothing, are each closed and logged, the host goes on waiting, and the real
+// joiner that comes after them plays the game with it.
 TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
     port = freeport();
     host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings", "1",
@@ -313,8 +317,12 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
     const uint8_t lo[4] = {127, 0, 0, 1};
     uint8_t wrong[TCP_HELLOBYTES];
     NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION + 1, wrong);
+    uint8_t hello[TCP_HELLOBYTES];
+    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+    const std::string greeting = std::string(reinterpret_cast<char *>(hello), sizeof hello);
     const std::string says[] = {"GET / HTTP/1.0\r\n\r\n", "",
-                                std::string(reinterpret_cast<char *>(wrong), sizeof wrong)};
+                                std::string(reinterpret_cast<char *>(wrong), sizeof wrong),
+                                greeting, greeting + std::string(2, '\0')};
     std::vector<int> strangers;
     for (const std::string &text : says) {
         int s = -1;
@@ -331,12 +339,18 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
         if (!text.empty()) plat_socksend(s, text.data(), int(text.size()));
         strangers.push_back(s);
     }
-    // Each is closed by the host (the silent one after its hello time).
+    // Each is closed by the host (the silent ones after their hello time, the last once it
+    // has been silent for the host's allowance).
     for (int s : strangers) {
-        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
-        EXPECT_EQ(plat_sockpoll(&p, 1, 60000), 1);
-        char byte;
-        EXPECT_EQ(plat_sockrecv(s, &byte, 1, 0), 0);
+        // Read to the end: the one the host took hears the host's messages first.
+        int got = 1;
+        char bytes[512];
+        for (int i = 0; i < 1000 && got > 0; i++) {
+            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+            if (plat_sockpoll(&p, 1, 60000) != 1) break;
+            got = plat_sockrecv(s, bytes, int(sizeof bytes), 0);
+        }
+        EXPECT_EQ(got, 0);
         plat_sockclose(s);
     }
     guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(port), "--team", "VMB",
@@ -349,7 +363,9 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
     EXPECT_GT(h.size(), 100u);
     EXPECT_EQ(h, slurp(dir + "/guest.trace"));
     const std::string out = slurp(dir + "/host.out");
-    for (const char *why : {"bytes that are no hello", "no hello within", "link version 2"})
+    for (const char *why : {"bytes that are no hello", "no hello within", "link version 2",
+                            "silent after its hello",
+                            "the caller did not answer the set-up; waiting for another"})
         EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
 }
 

@@ -190,8 +190,9 @@ TEST_F(LobbySessions, CallersThatSayNoHelloAreUnheard) {
 }
 
 // Room for a new caller: an address at its limit gives up its longest silent client (one
-// without a hello first), a full lobby its longest silent client without a hello, and a
-// lobby full of greeted clients refuses.
+// without a hello first), a full lobby its longest silent client that neither hosts nor
+// looks for games (one without a hello first), and a lobby full of hosts and players
+// refuses.
 TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {10, 0, 0, 2}, c[4] = {10, 0, 0, 3};
     lobby.connected(1, a, 100); // greeted, silent longest
@@ -212,8 +213,22 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
         {"the lobby full, the address at its limit", b, 1, 4, 4},
     };
     for (const Case &k : cases) EXPECT_EQ(lobby.makeroom(k.ip, k.peraddress, k.most), k.answer) << k.what;
-    for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400);
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), -1);    // every client said hello
+    // Every client greeted: the longest silent goes, unless it hosts or looks for games.
+    for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400 + id);
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), 1);
+    const std::vector<uint8_t> rec = init(record("game", 4, 4001));
+    const std::vector<uint8_t> hosts = message(MSPROTO_LOGINHOST), looks = message(MSPROTO_LOGINPLAYER);
+    for (int id : {1, 2}) {
+        lobby.received(id, rec.data(), int(rec.size()), 500);
+        const std::vector<uint8_t> &login = id == 1 ? hosts : looks;
+        lobby.received(id, login.data(), int(login.size()), 500);
+    }
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), 3);     // the longest silent of the idle ones
+    for (int id : {3, 4}) {
+        lobby.received(id, rec.data(), int(rec.size()), 600);
+        lobby.received(id, looks.data(), int(looks.size()), 600);
+    }
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), -1);    // every client hosts or looks
     EXPECT_EQ(lobby.makeroom(a, 3, 8), 1);     // the address's longest silent
 }
 
