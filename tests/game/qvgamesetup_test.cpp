@@ -2,6 +2,7 @@
 // conditions; the same seed prints the same set-up, and bad arguments are refused.
 #include "gamefixture.h"
 #include "testutil.h"
+#include "tools/qvgame/userinstall.h"
 
 #include <string>
 
@@ -35,6 +36,35 @@ TEST(QvGameSetup, BadArgumentsAreRefused) {
         EXPECT_EQ(r.status, 2) << args.back() << ": " << r.output;
         EXPECT_FALSE(r.output.empty());
     }
+}
+
+// The team list is the install tree's own: the data builder installs it beside install.dat,
+// and a tree with a list of its own names its teams by it, wherever the sources are.
+TEST(QvGameSetup, TeamsAreNamedByTheListOfTheInstallTreeItRunsIn) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const std::string sources =
+        qvtest::readfile(std::filesystem::path(QV_SOURCE_DIR) / "data" / "teams.txt");
+    EXPECT_EQ(qvtest::readfile(gametest::installtree() / "teams.txt"), sources);
+    qvtest::TempDir dir;
+    ASSERT_TRUE(qvtest::userinstall(gametest::installtree(), dir.path()));
+    const std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(), "--setup", "ZZQ",
+                                           "20"};
+    std::string renamed = sources;
+    const std::string gulls = "| Gulls        | DMF |";
+    const size_t at = renamed.find(gulls);
+    ASSERT_NE(at, std::string::npos);
+    renamed.replace(at, gulls.size(), "| Testers | ZZQ |");
+    qvtest::writefile(dir / "teams.txt", renamed);
+    const auto own = qvtest::runprogram(argv, dir.path());
+    EXPECT_EQ(own.status, 0) << own.output;
+    EXPECT_NE(own.output.find("Home: Dunmarrow Flats Testers (ZZQ)"), std::string::npos)
+        << own.output;
+    // Without a list, the tree is named as what is missing.
+    std::filesystem::remove(dir / "teams.txt");
+    const auto none = qvtest::runprogram(argv, dir.path());
+    EXPECT_EQ(none.status, 2) << none.output;
+    EXPECT_NE(none.output.find("the team list teams.txt is not a file here"), std::string::npos)
+        << none.output;
 }
 
 } // namespace
