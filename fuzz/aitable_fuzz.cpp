@@ -39,12 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const CPUMGR_TableInfo &t = CPUMGR_tableInfo[table];
     const size_t bytes = size_t(t.rows * t.width);
     std::FILE *f = std::fopen((folder + "/" + t.file).c_str(), "wb");
-    if (!f || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0) std::abort();
+    if (!f || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0)
+        std::abort();
     std::memset(CPUMGR_tables[table], 0x5A, bytes);
     const int taken = CPUMGR_LoadTable(table, folder.c_str());
     if (taken != (size - 1 >= bytes ? 1 : 0)) __builtin_trap();
     for (size_t i = 0; i < bytes; i++)
-        if (CPUMGR_tables[table][i] != (taken ? int8_t(data[1 + i]) : int8_t(0x5A))) __builtin_trap();
+        if (CPUMGR_tables[table][i] != (taken ? int8_t(data[1 + i]) : int8_t(0x5A)))
+            __builtin_trap();
     // Every team's row lies inside its table.
     for (int team = -1; team < 40; team++)
         if (CPUMGR_TeamRow(team) < 0 || CPUMGR_TeamRow(team) >= 30) __builtin_trap();
