@@ -1,6 +1,7 @@
 // zlc_vrhp.dat: the default lineup cards taken name players of the player file alone, bat
 // places 0..9 and keep a rotation of at most four with a next starter of -1..3; the places and
 // ids of cards taken index the league's tables as the match set-up does.
+#include "fuzzcard.h"
 #include "fuzzreplay.h"
 #include "league.h"
 
@@ -19,12 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int team = 0; team < LEAGUE_CARDTEAMS; team++) {
         LEAGUE_LineupCard card;
         std::memcpy(&card, data + team * int(sizeof card), sizeof card);
-        int places[10] = {};
-        for (int16_t p : card.order) places[p]++;
-        for (int16_t id : card.fielders)
-            if (id != -1) seen[id]++;
-        for (int i = 0; i < card.rotationSize; i++)
-            if (card.rotation[i] != -1) seen[card.rotation[i]]++;
+        fuzzusecard(card, seen);
         if (card.nextStarter >= 0 && card.rotation[card.nextStarter] >= PLAYERDB_FILEPLAYERS)
             __builtin_trap();
     }
