@@ -835,7 +835,8 @@ int main(int argc, char **argv) {
                     seeds.emplace_back("aitable_fuzz", seed);
                 }
             // The HUD's fonts, for the HUD's own target as well as the fonts'.
-            if (it->path().filename().string().rfind("font", 0) == 0 && it->path().extension() == ".ffn")
+            const std::string name = it->path().filename().string();
+            if (name.rfind("font", 0) == 0 && it->path().extension() == ".ffn")
                 seeds.emplace_back("hudfont_fuzz", b);
             // The play-by-play's remark pairs, and its offset table after its bank's size.
             if (it->path().filename() == "zpbypstr.dat" ||

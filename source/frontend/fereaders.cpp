@@ -1,6 +1,7 @@
 // The readers of the front end's small files, apart from their screens so that each can be
-// fuzzed alone: the string tables, the language setting, options.bin, the credits' lines and userrec.bin. Nothing
-// they read is trusted: every offset, length and value is checked against the bytes held.
+// fuzzed alone: the string tables, the language setting, options.bin, the credits' lines and
+// userrec.bin. Nothing they read is trusted: every offset, length and value is checked
+// against the bytes held.
 #include "fecredits.h"
 #include "fesound.h"
 #include "lang.h"
