@@ -38,32 +38,45 @@ TEST(QvGameSetup, BadArgumentsAreRefused) {
     }
 }
 
-// The team list is the install tree's own: the data builder installs it beside install.dat,
-// and a tree with a list of its own names its teams by it, wherever the sources are.
+// The team list is the install tree's own: the data builder installs it in the data folder,
+// and a tree whose data folder has a list of its own names its teams by it, wherever the
+// sources are.
 TEST(QvGameSetup, TeamsAreNamedByTheListOfTheInstallTreeItRunsIn) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
-    const std::string sources =
-        qvtest::readfile(std::filesystem::path(QV_SOURCE_DIR) / "data" / "teams.txt");
-    EXPECT_EQ(qvtest::readfile(gametest::installtree() / "teams.txt"), sources);
+    namespace fs = std::filesystem;
+    const fs::path data = gametest::installtree() / "data";
+    const std::string sources = qvtest::readfile(fs::path(QV_SOURCE_DIR) / "data" / "teams.txt");
+    EXPECT_EQ(qvtest::readfile(data / "teams.txt"), sources);
+    // A tree of its own: the test tree's install.dat but for the data folder, whose files are
+    // the test tree's but for the team list.
     qvtest::TempDir dir;
     ASSERT_TRUE(qvtest::userinstall(gametest::installtree(), dir.path()));
-    const std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(), "--setup", "ZZQ",
-                                           "20"};
+    fs::create_directory(dir / "data");
+    for (const fs::directory_entry &e : fs::directory_iterator(data))
+        if (e.path().filename() != "teams.txt")
+            fs::create_symlink(e.path(), dir / "data" / e.path().filename());
+    std::string paths, line;
+    for (std::ifstream in(dir / "install.dat"); std::getline(in, line);)
+        paths += (line.rfind("DATAPATH:", 0) == 0 ? "DATAPATH: " + (dir / "data").string() : line) +
+                 "\n";
+    qvtest::writefile(dir / "install.dat", paths);
     std::string renamed = sources;
     const std::string gulls = "| Gulls        | DMF |";
     const size_t at = renamed.find(gulls);
     ASSERT_NE(at, std::string::npos);
     renamed.replace(at, gulls.size(), "| Testers | ZZQ |");
-    qvtest::writefile(dir / "teams.txt", renamed);
+    qvtest::writefile(dir / "data" / "teams.txt", renamed);
+    const std::vector<std::string> argv = {(qvtest::bindir() / "qvgame").string(), "--setup", "ZZQ",
+                                           "20"};
     const auto own = qvtest::runprogram(argv, dir.path());
     EXPECT_EQ(own.status, 0) << own.output;
     EXPECT_NE(own.output.find("Home: Dunmarrow Flats Testers (ZZQ)"), std::string::npos)
         << own.output;
-    // Without a list, the tree is named as what is missing.
-    std::filesystem::remove(dir / "teams.txt");
+    // Without a list, the list is named as what is missing.
+    fs::remove(dir / "data" / "teams.txt");
     const auto none = qvtest::runprogram(argv, dir.path());
     EXPECT_EQ(none.status, 2) << none.output;
-    EXPECT_NE(none.output.find("the team list teams.txt is not a file here"), std::string::npos)
+    EXPECT_NE(none.output.find("/data/teams.txt is not a file here"), std::string::npos)
         << none.output;
 }
 

@@ -941,7 +941,7 @@ bool QVDATA_BuildPlayers(const fs::path &source, const fs::path &datadir) {
 }
 
 bool QVDATA_InstallTeamList(const QVDATA_Context &ctx) {
-    const fs::path from = ctx.source / "teams.txt", file = ctx.out / "teams.txt";
+    const fs::path from = ctx.source / "teams.txt", file = ctx.folder[INSTALL_DATA] / "teams.txt";
     std::string text;
     if (!QVDATA_ReadFile(from, text)) return QVDATA_Fail(from, "cannot be read");
     if (text.find("club") == std::string::npos) return QVDATA_Fail(from, "lists no club");

@@ -38,9 +38,14 @@
 
 namespace {
 
-// The league's team list: the install tree's own, at its root (the data builder puts it
-// there), unless --teams names another.
-constexpr const char *TEAMLIST = "teams.txt";
+// The league's team list: teams.txt in the data folder of the install tree here (the data
+// builder puts it there), unless --teams names another.
+std::string teamlist() {
+    if (!INSTALL_ReadPaths("install.dat")) return "teams.txt";
+    char path[FILE_NAMESIZE];
+    hostfilename(INSTALL_DataPath("teams.txt"), path, sizeof path, 0);
+    return path;
+}
 
 std::string trim(const std::string &s) {
     size_t a = 0, b = s.size();
@@ -154,7 +159,7 @@ bool loadseason(int slot) {
 
 int main(int argc, char **argv) {
     QVSEASON_Options options;
-    std::string teamfile = TEAMLIST;
+    std::string teamfile = teamlist();
     long saveday = -1, saveslot = -1, loadslot = -1;
     std::string settingoption; // a season setting given on the command line
     for (int i = 1; i < argc; i++) {
