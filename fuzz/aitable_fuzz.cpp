@@ -2,13 +2,12 @@
 // and the rest is its file, read from a folder of its own by the manager's loader. A file
 // shorter than its table leaves the table as it was; a longer one gives its table exactly the
 // table's first bytes; no byte is written outside the table.
+#include "fuzzfolder.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "playerdb.h"
 #include "stats.h"
 #include "strategy.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,20 +28,13 @@ int MANAGE_SideIsHuman(int) { return 0; }
 int GAME_Rand15() { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string folder = [] {
-        char f[] = "/tmp/qvaitables-XXXXXX";
-        if (!mkdtemp(f)) std::abort();
-        return std::string(f);
-    }();
     if (size < 1 || size > 1 << 14) return 0;
     const int table = data[0] % CPUMGR_TABLES;
     const CPUMGR_TableInfo &t = CPUMGR_tableInfo[table];
     const size_t bytes = size_t(t.rows * t.width);
-    std::FILE *f = std::fopen((folder + "/" + t.file).c_str(), "wb");
-    if (!f || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0)
-        std::abort();
+    fuzzwrite(t.file, data + 1, size - 1);
     std::memset(CPUMGR_tables[table], 0x5A, bytes);
-    const int taken = CPUMGR_LoadTable(table, folder.c_str());
+    const int taken = CPUMGR_LoadTable(table, fuzzfolder().c_str());
     if (taken != (size - 1 >= bytes ? 1 : 0)) __builtin_trap();
     for (size_t i = 0; i < bytes; i++)
         if (CPUMGR_tables[table][i] != (taken ? int8_t(data[1 + i]) : int8_t(0x5A)))

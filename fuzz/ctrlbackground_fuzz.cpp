@@ -3,29 +3,19 @@
 // "shap" picture drawn; nothing outside what the archive and each bank hold is read.
 #include "big.h"
 #include "draw.h"
+#include "fuzzfolder.h"
 #include "fuzzdraw.h"
 #include "loadfile.h"
 #include "mem.h"
 #include "shape.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string archive = [] {
-        char folder[] = "/tmp/qvbackgrounds-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        return std::string(folder) + "/zbglogos.big";
-    }();
     if (size > 1 << 20) return 0;
     fuzzwindow(16);
     FATALREPORTS quiet(0); // refused inputs are the common case: no log lines
-    std::FILE *f = std::fopen(archive.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
-    setbig(archive.c_str());
+    setbig(fuzzwrite("zbglogos.big", data, size).c_str());
     // Teams of both leagues, an all-star squad and one past the clubs.
     for (int team : {0, 13, 29, 30, 35}) {
         char name[16];

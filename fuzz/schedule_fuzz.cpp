@@ -5,33 +5,17 @@
 // record as it was.
 #include "fuzzseason.h"
 #include "fatal.h"
+#include "fuzzfolder.h"
 #include "mem.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-bool writefile(const std::string &path, const uint8_t *data, size_t size) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool whole = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && whole;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = [] {
         initram();
         fatalreports.store(0);
-        char folder[] = "/tmp/qvschedule-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        fuzzseason_datafolder = folder;
+        fuzzseason_datafolder = fuzzfolder();
         return true;
     }();
     (void)ready;
@@ -40,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int index = data[0] & 3;
     const size_t days = (size - 1) / DAYBYTES;
     if (days == 0) return 0;
-    if (!writefile(INSTALL_DataPath(SEASON_scheduleFiles[index]), data + 1, size - 1) ||
-        (index != 3 &&
-         !writefile(INSTALL_DataPath(SEASON_scheduleFiles[index + 4]), data + 1, size - 1)))
-        std::abort();
+    fuzzwrite(SEASON_scheduleFiles[index], data + 1, size - 1);
+    if (index != 3) fuzzwrite(SEASON_scheduleFiles[index + 4], data + 1, size - 1);
     auto record = std::make_unique<SEASON_Record>();
     std::memset(record.get(), 0, sizeof *record);
     SEASON_Record *r = record.get();
