@@ -29,6 +29,14 @@ FUZZ_MOVIE_RUNS ?= 2000
 # which took 120-310 seconds each at a hundred thousand runs on two cores, and the stream file
 # reader, 137): about twenty to sixty seconds each.
 FUZZ_SLOW_RUNS ?= 20000
+# The files a user may edit or hand the program and the data set's tables: the small ones
+# (the top ten, the lineup cards, the language setting, lobby.txt, the play-by-play's
+# tables, the camera definitions) take a few seconds at twenty thousand runs; the large
+# ones (the player file, the schedules, the main motion banks, the controller backgrounds,
+# the HUD's fonts, the computer manager's tables, each written to a file or set up whole on
+# every run) a few seconds at five hundred.
+FUZZ_FILE_RUNS ?= 20000
+FUZZ_DATA_RUNS ?= 500
 JOBS       ?= $(shell nproc)
 # The sanitizer build's tests run one more at a time than there are cores: the link games and
 # the programs a menu test starts wait on the real clock for part of their time, and on two
@@ -129,7 +137,9 @@ fuzz-run:
 	  n=$$(basename $$t); \
 	  runs=$(FUZZ_RUNS); case $$n in sndstream_fuzz) runs=$(FUZZ_STREAM_RUNS);; savegame_fuzz|savereplay_fuzz) runs=$(FUZZ_SAVE_RUNS);; maddec_fuzz) runs=$(FUZZ_MOVIE_RUNS);; \
 	    archive_fuzz|font_fuzz|replayimage_fuzz|replayring_fuzz|vortik_fuzz|sndbank_fuzz|sndcrowd_fuzz|sndspeech_fuzz|sndxa_fuzz|shapebank_fuzz|streamfile_fuzz) \
-	      runs=$(FUZZ_SLOW_RUNS);; esac; \
+	      runs=$(FUZZ_SLOW_RUNS);; \
+	    topten_fuzz|cardfile_fuzz|langsetting_fuzz|lobbyfile_fuzz|pbptables_fuzz|camdef_fuzz) runs=$(FUZZ_FILE_RUNS);; \
+	    playerfile_fuzz|schedule_fuzz|motionbank_fuzz|ctrlbackground_fuzz|hudfont_fuzz|aitable_fuzz) runs=$(FUZZ_DATA_RUNS);; esac; \
 	  $$t -runs=$$runs -seed=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$n > $(FUZZ_BUILD)/$$n.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$n.log; echo "fuzz-smoke: $$n failed (log: $(FUZZ_BUILD)/$$n.log)"; exit 1; }; \
 	  echo "fuzz-smoke: $$n: $$(grep -E '^Done' $(FUZZ_BUILD)/$$n.log)"; \

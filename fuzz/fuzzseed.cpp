@@ -8,6 +8,9 @@
 #include "crc.h"
 #include "fuzzreplay.h"
 #include "font.h"
+#include "lang.h"
+#include "league.h"
+#include "playerdb.h"
 #include "loadfile.h"
 #include "maddec.h"
 #include "mem.h"
@@ -26,6 +29,7 @@
 #include "vortik.h"
 
 #include <cmath>
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -337,10 +341,44 @@ bool readall(const fs::path &file, Bytes &b) {
     return static_cast<bool>(f) || f.eof();
 }
 
-// The target that parses a file of the data set, or null: by the file's own signature.
+// A derby top ten: the best six entries held by file players and a created player.
+Bytes toptenfile() {
+    Bytes b;
+    for (int i = 0; i < LEAGUE_TOPTENSIZE; i++) {
+        const int16_t id = int16_t(i < 4 ? -1 : i == 9 ? PLAYERDB_FIRSTCREATED + 2 : 40 * i);
+        for (const uint16_t v :
+             {uint16_t(id), uint16_t(380 + i), uint16_t(i), uint16_t(i / 2), uint16_t(390 * i)}) {
+            b.push_back(uint8_t(v));
+            b.push_back(uint8_t(v >> 8));
+        }
+    }
+    return b;
+}
+
+// The 162-game schedule (the first byte: its index, 3) of one day: two games, the rest empty.
+Bytes scheduleseed() {
+    Bytes b = {3};
+    for (int slot = 0; slot < SEASON_SLOTS; slot++) {
+        const int32_t home = slot == 0 ? 3 : slot == 1 ? 20 : SEASON_EMPTYTEAM;
+        const int32_t visitors = slot == 0 ? 17 : slot == 1 ? 8 : SEASON_EMPTYTEAM;
+        for (const int32_t v : {home, visitors, 0, 0, slot == 1 ? 1 : 0, 0, 0, 0, 0})
+            le32(b, uint32_t(v));
+    }
+    return b;
+}
+
+// The target that parses a file of the data set, or null: by its name, else by the file's
+// own signature.
 const char *targetfor(const fs::path &file, const Bytes &b) {
     if (file.filename() == "install.dat") return "install_fuzz";
     if (file.filename() == FEMDL_MOTIONFILE) return "femotion_fuzz";
+    if (file.filename() == LEAGUE_CARDFILE) return "cardfile_fuzz";
+    if (file.filename() == LEAGUE_TOPTENFILE) return "topten_fuzz";
+    if (file.filename() == PLAYERDB_FILENAME) return "playerfile_fuzz";
+    if (file.filename() == "zlang.dat") return "langsetting_fuzz";
+    if (file.filename() == "bb99mot.mot" || file.filename() == "bb99motx.mot")
+        return "motionbank_fuzz";
+    if (file.filename() == "zbglogos.big") return "ctrlbackground_fuzz";
     if (b.size() > 1 << 16) return nullptr; // large files make slow seeds
     if (b.size() >= 4 && std::memcmp(b.data(), "FNT", 3) == 0) return "font_fuzz";
     if (b.size() >= 4 && std::memcmp(b.data(), "SHPI", 4) == 0) return "shapebank_fuzz";
@@ -721,6 +759,17 @@ int main(int argc, char **argv) {
         {"options_fuzz", Bytes{0, 0x80, 0, 0, 0, 0, 1, 0, 0x11, 0x11, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
         {"credits_fuzz", text("6 0 Quorvane\r\n#\r\n\r\n7 1 free software\r\n4\r\nEND\r\n")},
         {"userrec_fuzz", userrecfile()},
+        {"topten_fuzz", toptenfile()},
+        {"hudfont_fuzz", Bytes(font, font + systemfontsize())},
+        {"cardfile_fuzz", Bytes(size_t(LEAGUE_CARDFILESIZE), 0)},
+        {"playerfile_fuzz", Bytes(size_t(4 + PLAYERDB_FILEPLAYERS * PLAYERDB_SHORTRECORD), 0)},
+        {"schedule_fuzz", scheduleseed()},
+        {"langsetting_fuzz", Bytes{uint8_t(LANG_SPANISH), 0, 0, 0}},
+        {"langsetting_fuzz", Bytes{uint8_t(LANG_ENGLISH), 0, 0, 0}},
+        {"lobbyfile_fuzz", text("lobby.example.org:28900\n")},
+        {"lobbyfile_fuzz", text("127.0.0.1:7 \r\n")},
+        {"pbptables_fuzz",
+         Bytes{0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"playersbin_fuzz", playersfile()},
         {"femotion_fuzz", previewmotion()},
         {"crctrailer_fuzz", text("no trailer here")},
@@ -758,6 +807,50 @@ int main(int argc, char **argv) {
                     at += len;
                 }
                 continue;
+            }
+            // Files whose target takes a byte of settings first: a schedule file of league 0
+            // (or both) after its index, a camera definition file after four ticks.
+            static const struct {
+                const char *file, *target;
+                uint8_t first;
+            } prefixed[] = {
+                {"zsn15al.bin", "schedule_fuzz", 0}, {"zsn30al.bin", "schedule_fuzz", 1},
+                {"zsn60al.bin", "schedule_fuzz", 2}, {"zssn162.bin", "schedule_fuzz", 3},
+                {"zgamecam.def", "camdef_fuzz", 4},  {"zderbcam.def", "camdef_fuzz", 4}};
+            for (const auto &p : prefixed)
+                if (it->path().filename() == p.file) {
+                    Bytes seed = {p.first};
+                    seed.insert(seed.end(), b.begin(), b.end());
+                    seeds.emplace_back(p.target, seed);
+                }
+            // The computer manager's tables, after their index in the manager's list.
+            static const char *const aitables[] = {
+                "ZPTCHOUT.AIT", "ZHITNRUN.AIT", "ZIBB.AIT",    "ZBUNT.AIT",
+                "ZPINCHHT.AIT", "ZPHOOKST.AIT", "ZPHOOKMR.AIT", "ZPHOOKCL.AIT",
+                "ZSTEALTT.AIT", "ZMOMOFF.AIT",  "ZMOMDEF.AIT",  "ZSTEAL.AIT"};
+            for (size_t index = 0; index < std::size(aitables); index++)
+                if (strcasecmp(it->path().filename().c_str(), aitables[index]) == 0) {
+                    Bytes seed = {uint8_t(index)};
+                    seed.insert(seed.end(), b.begin(), b.end());
+                    seeds.emplace_back("aitable_fuzz", seed);
+                }
+            // The HUD's fonts, for the HUD's own target as well as the fonts'.
+            const std::string name = it->path().filename().string();
+            if (name.rfind("font", 0) == 0 && it->path().extension() == ".ffn")
+                seeds.emplace_back("hudfont_fuzz", b);
+            // The play-by-play's remark pairs, and its offset table after its bank's size.
+            if (it->path().filename() == "zpbypstr.dat" ||
+                it->path().filename() == "zpbypdat.off") {
+                const bool offsets = it->path().filename() == "zpbypdat.off";
+                Bytes seed = {uint8_t(offsets ? 1 : 0)};
+                if (offsets) {
+                    std::error_code sizeerror;
+                    const auto bank =
+                        fs::file_size(it->path().parent_path() / "zpbypdat.big", sizeerror);
+                    le32(seed, sizeerror ? 0u : uint32_t(bank));
+                }
+                seed.insert(seed.end(), b.begin(), b.end());
+                seeds.emplace_back("pbptables_fuzz", seed);
             }
             if (const char *target = targetfor(it->path(), b)) seeds.emplace_back(target, b);
         }

@@ -2,6 +2,7 @@
 // right, the image checked against a league with five created players; the cards of an
 // image that passes are taken the way a load takes them (the rotation put back in the
 // previous card's order) and their places and ids used as indices.
+#include "fuzzcard.h"
 #include "fuzzreplay.h"
 #include "save.h"
 
@@ -23,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int team = 0; team < LEAGUE_CARDTEAMS; team++) {
         LEAGUE_LineupCard card = file.cards[team];
         SAVE_RestoreRotationOrder(&card, file.cards[(team + 1) % LEAGUE_CARDTEAMS]);
-        int places[10] = {};
-        for (int16_t p : card.order) places[p]++;
-        for (int16_t id : card.fielders)
-            if (id != -1) seen[id]++;
-        for (int i = 0; i < card.rotationSize; i++)
-            if (card.rotation[i] != -1) seen[card.rotation[i]]++;
+        fuzzusecard(card, seen);
     }
     return 0;
 }

@@ -2,11 +2,16 @@
 
 #include "platsock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,23 +149,51 @@ int call(uint8_t kind, const uint8_t *request, int length, uint8_t *body = nullp
 }
 
 bool parseaddress(const char *text, uint8_t address[4], uint16_t *port) {
-    char host[128];
-    std::snprintf(host, sizeof host, "%s", text);
-    while (*host && (host[std::strlen(host) - 1] == '\n' || host[std::strlen(host) - 1] == '\r' ||
-                     host[std::strlen(host) - 1] == ' '))
-        host[std::strlen(host) - 1] = 0;
-    char *colon = std::strrchr(host, ':');
-    if (!colon) return false;
-    *colon = 0;
-    char *end = nullptr;
-    const long p = std::strtol(colon + 1, &end, 10);
-    if (!end || *end || p < 1 || p > 65535) return false;
-    if (!plat_sockparse(host, address) && !plat_socklookup(host, address)) return false;
-    *port = uint16_t(p);
-    return true;
+    char host[MSCLIENT_HOSTSIZE];
+    if (!msclientsplitaddress(text, host, port)) return false;
+    return plat_sockparse(host, address) || plat_socklookup(host, address);
+}
+
+// The first line of a regular file (never a pipe or a device, which are not waited on), at
+// most size - 1 bytes; false when there is none.
+bool firstline(const std::string &file, char *line, size_t size) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "lobby: %s is not a file; it is not read\n", file.c_str());
+        close(fd);
+        return false;
+    }
+    size_t got = 0;
+    while (got + 1 < size) {
+        const ssize_t n = read(fd, line + got, size - 1 - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fd);
+    line[got] = 0;
+    if (char *end = std::strchr(line, '\n')) end[1] = 0;
+    return got > 0;
 }
 
 } // namespace
+
+int msclientsplitaddress(const char *text, char host[MSCLIENT_HOSTSIZE], uint16_t *port) {
+    if (!text) return 0;
+    std::snprintf(host, MSCLIENT_HOSTSIZE, "%s", text);
+    size_t n = std::strlen(host);
+    while (n && (host[n - 1] == '\n' || host[n - 1] == '\r' || host[n - 1] == ' ')) host[--n] = 0;
+    char *colon = std::strrchr(host, ':');
+    if (!colon) return 0;
+    *colon = 0;
+    char *end = nullptr;
+    const long p = std::strtol(colon + 1, &end, 10);
+    if (!end || *end || p < 1 || p > 65535) return 0;
+    *port = uint16_t(p);
+    return 1;
+}
 
 int msclientaddress(uint8_t address[4], uint16_t *port) {
     std::string file;
@@ -169,12 +202,8 @@ int msclientaddress(uint8_t address[4], uint16_t *port) {
     else if (const char *h = std::getenv("HOME"); h && *h)
         file = std::string(h) + "/.config/quorvane/lobby.txt";
     if (!file.empty()) {
-        if (FILE *f = std::fopen(file.c_str(), "r")) {
-            char line[128] = {};
-            const bool read = std::fgets(line, sizeof line, f) != nullptr;
-            std::fclose(f);
-            if (read) return parseaddress(line, address, port) ? 1 : 0;
-        }
+        char line[MSCLIENT_HOSTSIZE] = {};
+        if (firstline(file, line, sizeof line)) return parseaddress(line, address, port) ? 1 : 0;
     }
     if (const char *e = std::getenv("QV_LOBBY"); e && *e)
         return parseaddress(e, address, port) ? 1 : 0;

@@ -12,6 +12,7 @@
 // bytes: a kind byte and its body. Integers are big-endian.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum : uint8_t {
@@ -73,6 +74,11 @@ int updateMSgame(const uint8_t record[MSPROTO_RECORD]);
 int msclientpoll();
 // The lobby address connectMS would use: 1 and the parts, 0 when the setting is bad.
 int msclientaddress(uint8_t address[4], uint16_t *port);
+// A setting's text ("host:port", the first line of lobby.txt or QV_LOBBY) split into the
+// host (cut to MSCLIENT_HOSTSIZE - 1 bytes, without the line's end) and a port of 1..65535:
+// 1, or 0 when it is not of that form.
+constexpr size_t MSCLIENT_HOSTSIZE = 128;
+int msclientsplitaddress(const char *text, char host[MSCLIENT_HOSTSIZE], uint16_t *port);
 // Test seams: how long a call waits for its answer, in ms (0: the default, 3000); and bytes
 // taken as if the lobby had sent them unasked (1, or 0 when they are not its messages,
 // which ends a session).

@@ -1,11 +1,18 @@
 #include "testutil.h"
 #include "tools/qvgame/userinstall.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +107,58 @@ class PrivateInstall {
 bool owninstall() {
     static const PrivateInstall own;
     return true;
+}
+
+struct NotAFile::Guard {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<bool> hung{false};
+    std::thread thread;
+};
+
+NotAFile::NotAFile(std::filesystem::path path, Kind kind, int seconds)
+    : path_(std::move(path)), kind_(kind) {
+    std::error_code ec;
+    made_ = kind == Pipe ? mkfifo(path_.c_str(), 0600) == 0
+                         : std::filesystem::create_directory(path_, ec);
+    if (!made_ || kind != Pipe) return;
+    guard_ = new Guard;
+    guard_->thread = std::thread([g = guard_, file = path_.string(), seconds] {
+        std::unique_lock<std::mutex> held(g->lock);
+        if (g->wake.wait_for(held, std::chrono::seconds(seconds), [g] { return g->stop; })) return;
+        while (!g->stop) {
+            // Opens only while a reader has the pipe open, or waits in its open.
+            const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                g->hung.store(true);
+                close(fd);
+            }
+            g->wake.wait_for(held, std::chrono::milliseconds(10), [g] { return g->stop; });
+        }
+    });
+}
+
+NotAFile::~NotAFile() {
+    if (guard_) {
+        {
+            std::lock_guard<std::mutex> held(guard_->lock);
+            guard_->stop = true;
+        }
+        guard_->wake.notify_all();
+        guard_->thread.join();
+        delete guard_;
+    }
+    std::error_code ec;
+    if (made_) std::filesystem::remove_all(path_, ec);
+}
+
+bool NotAFile::hung() const { return guard_ && guard_->hung.load(); }
+
+bool NotAFile::intact() const {
+    struct stat st {};
+    return made_ && lstat(path_.c_str(), &st) == 0 &&
+           (kind_ == Pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
 }
 
 RunResult runprogram(const std::vector<std::string> &argv, const std::filesystem::path &cwd,

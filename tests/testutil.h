@@ -73,6 +73,32 @@ inline std::filesystem::path bindir() {
     return bin ? std::filesystem::path(bin) : std::filesystem::path();
 }
 
+// Something other than a file in a file's place: a pipe or a folder. A program that opens a
+// pipe for reading waits there until something opens it for writing; while this lives, a
+// reader still waiting after `seconds` is let go (the pipe is opened for writing, again and
+// again until the end) and hung() turns true, so that a test of a hang fails instead of
+// hanging. The destructor removes what it made.
+class NotAFile {
+  public:
+    enum Kind { Pipe, Folder };
+    NotAFile(std::filesystem::path path, Kind kind, int seconds = 10);
+    ~NotAFile();
+    NotAFile(const NotAFile &) = delete;
+    NotAFile &operator=(const NotAFile &) = delete;
+    bool made() const { return made_; }
+    bool hung() const;
+    // Whether it is still the pipe or the folder it was made as.
+    bool intact() const;
+    static const char *name(Kind kind) { return kind == Pipe ? "a pipe" : "a folder"; }
+
+  private:
+    struct Guard;
+    std::filesystem::path path_;
+    Kind kind_;
+    bool made_ = false;
+    Guard *guard_ = nullptr;
+};
+
 struct RunResult {
     int status = -1;    // exit status, or -1 when the program did not exit normally
     std::string output; // standard output and standard error together

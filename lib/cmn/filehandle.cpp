@@ -33,6 +33,11 @@ int openhandlea(const char *name, int32_t *handle, int32_t *offset, int32_t *len
             REPORTERROR("openhandlea - INFO FAILED ON `%s`\n", name);
             return 0;
         }
+    } else if (fileopenfailure() != FILE_NOTFOUND) {
+        // Something of that name is on disk and cannot be read: it is not stood in for by
+        // the archive's entry.
+        REPORTERROR("openhandlea - CANNOT READ `%s`\n", name);
+        return 0;
     } else if (!bigopenentry(name, &h, &at, &len)) {
         REPORTERROR("openhandlea - OPEN FAILED ON `%s`\n", name);
         return 0;

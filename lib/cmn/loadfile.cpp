@@ -115,6 +115,11 @@ int32_t savefileadrquiet(const char *name, const void *address, int32_t length) 
 
 int fileexists(const char *name) { return openhandlequiet(name, nullptr, nullptr, nullptr, 0); }
 
+int filestatus(const char *name) {
+    if (openhandlequiet(name, nullptr, nullptr, nullptr, 0)) return FILE_READABLE;
+    return name && fileopenfailure() == FILE_UNOPENABLE ? FILE_UNREADABLE : FILE_MISSING;
+}
+
 int32_t getfilesize(const char *name) {
     int32_t length = 0;
     return openhandlea(name, nullptr, nullptr, &length) ? length : 0;

@@ -60,6 +60,8 @@ struct FILEREC {
 
 std::mutex tablelock;
 std::atomic<FILEREC *> table{nullptr};
+// Why the calling thread's last fileopen failed (FILE_OPENED after one that worked).
+thread_local int openfailure = FILE_OPENED;
 std::atomic<int> tablesize{0};
 std::unique_ptr<std::recursive_mutex> drivelocks[FILE_MAXDRIVES];
 
@@ -264,6 +266,7 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     const int idx = allocfilerec();
     if (idx >= tablesize.load()) {
         FILELOG("[FILE] no free file record for '%s'\n", name);
+        openfailure = FILE_UNOPENABLE;
         return 0;
     }
     FILEREC &r = table.load()[idx];
@@ -272,6 +275,7 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     char host[FILE_NAMESIZE];
     if (!hostfilename(name, host, sizeof host, create ? 1 : 0)) {
         FILELOG("[FILE] CreateFile failed (%d)\n", ENOENT);
+        openfailure = FILE_NOTFOUND;
         freerec(r);
         return 0;
     }
@@ -286,9 +290,12 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     oflags |= (wr && (rd || map)) ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
     if (create) oflags |= O_CREAT | (truncate ? 0 : O_EXCL);
     if (flags & FILE_WRITETHROUGH) oflags |= O_DSYNC;
-    const int fd = open(host, oflags, 0666);
+    // Opened without waiting: a pipe in the file's place would otherwise block the open until
+    // something writes to it. Only a regular file is taken; it then reads and writes as usual.
+    const int fd = open(host, oflags | O_NONBLOCK | O_NOCTTY, 0666);
     auto fail = [&](int err) {
         FILELOG("[FILE] CreateFile failed (%d)\n", err);
+        openfailure = err == ENOENT ? FILE_NOTFOUND : FILE_UNOPENABLE;
         if (fd >= 0) close(fd);
         held.unlock();
         freerec(r);
@@ -297,7 +304,14 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     if (fd < 0) return fail(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0) return fail(errno);
-    if (!S_ISREG(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+        FILEREFUSE("[FILE] '%.200s' is %s, not a file; it is not opened\n", host,
+                   S_ISDIR(st.st_mode)    ? "a folder"
+                   : S_ISFIFO(st.st_mode) ? "a pipe"
+                                          : "a device");
+        return fail(EISDIR);
+    }
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
     bool refused = false;
     {
         // Sharing is checked before anything is truncated, so a refused open changes nothing.
@@ -356,8 +370,11 @@ int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *han
     }
     r.lock.store(m);
     *handle = ~idx;
+    openfailure = FILE_OPENED;
     return 1;
 }
+
+int fileopenfailure() { return openfailure; }
 
 int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive,
                 int32_t *handle) {

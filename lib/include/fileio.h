@@ -65,7 +65,17 @@ int filetableready();
 int allocfilerec();
 
 // Opens name with the flags; chunkrequest 0 gives 16 KB calls. 1 with *handle set, or 0.
+// Only a regular file opens: a folder, a pipe or a device of that name is refused at once
+// (never waited on), with a line saying so.
 int fileopen(const char *name, int32_t flags, int32_t chunkrequest, int32_t *handle);
+// Why the calling thread's last fileopen failed.
+enum : int {
+    FILE_OPENED = 0,     // it worked
+    FILE_NOTFOUND = 1,   // nothing of that name, or a folder on its way is missing
+    FILE_UNOPENABLE = 2, // something of that name is there but cannot be opened: a folder,
+                         // a pipe or a device, no access, or no free record
+};
+int fileopenfailure();
 // A read handle over length bytes at address (no file behind it); the memory stays the
 // caller's. drive picks the lock (FILE_NODRIVE or a bad index: a lock of its own).
 int openmemfile(const void *address, int32_t chunkrequest, int32_t length, int drive,

@@ -40,6 +40,11 @@ using SAVEFILEFAULT = int (*)(const char *name, int step);
 extern std::atomic<SAVEFILEFAULT> savefilefault;
 // 1 when the name opens (on disk or in the current archive); never reports.
 int fileexists(const char *name);
+// What fileexists cannot tell apart: FILE_READABLE when the name opens, FILE_MISSING when
+// nothing of that name is on disk or in the archive, FILE_UNREADABLE when something of that
+// name is on disk but cannot be read (a folder, a pipe, a device, no access). Never reports.
+enum : int { FILE_UNREADABLE = -1, FILE_MISSING = 0, FILE_READABLE = 1 };
+int filestatus(const char *name);
 // The length of the file (or archive entry); 0 when missing.
 int32_t getfilesize(const char *name);
 

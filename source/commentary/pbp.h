@@ -149,6 +149,19 @@ constexpr int PBP_STARTERPAIRS = 88;
 extern PBP_StarterPair PBP_starterRemarks[PBP_STARTERPAIRS + 1];
 // 1 when the file was read and checked (0 and a message on standard error otherwise).
 int PBP_LoadStarterRemarks();
+// The pairs of a remark table of size bytes into pairs (ended by {0, 0}): null when taken,
+// else what is wrong, with *pair the pair where it was found (pairs then all {0, 0}). A
+// table is refused when it has no terminating pair, more than 88 pitchers, or a pair of a
+// negative id, of no clips or of more clips than the remarks have left.
+const char *PBP_ReadStarterPairs(const uint8_t *bytes, int32_t size,
+                                 PBP_StarterPair pairs[PBP_STARTERPAIRS + 1], int32_t *pair);
+// The clip offset table (speech/zpbypdat.off): three big-endian bytes a clip, the offset in
+// the bank divided by 256. PBP_TableOffset reads clip's offset of a table of at least
+// PBP_OFFSETBYTES; PBP_CheckOffsetTable answers null for a table that long whose every
+// offset lies inside a bank of banksize bytes, else what is wrong (*clip the clip, or -1).
+int32_t PBP_TableOffset(const uint8_t *table, int32_t clip);
+const char *PBP_CheckOffsetTable(const uint8_t *table, int32_t size, int32_t banksize,
+                                 int32_t *clip);
 
 // ---- Phrase conditions --------------------------------------------------------------------
 

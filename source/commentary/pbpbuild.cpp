@@ -88,27 +88,9 @@ int PBP_LoadStarterRemarks() {
     const char *path = INSTALL_PbypPath("zpbypstr.dat");
     auto *block = static_cast<uint8_t *>(loadfilequiet(path, 0));
     if (!block) return 0;
-    const int32_t size = memblocksize(block);
-    const char *why = nullptr;
-    PBP_StarterPair pairs[PBP_STARTERPAIRS + 1] = {};
-    int32_t n = 0, clips = 0;
-    for (;; n++) {
-        if ((n + 1) * 8 > size) {
-            why = "ends before its terminating pair";
-            break;
-        }
-        std::memcpy(&pairs[n], block + 8 * n, 8);
-        if (pairs[n].id == 0 && pairs[n].count == 0) break;
-        if (n == PBP_STARTERPAIRS) {
-            why = "holds more than 88 pitchers";
-            break;
-        }
-        if (pairs[n].id < 0 || pairs[n].count <= 0 || pairs[n].count > PBP_STARTERCLIPS - clips) {
-            why = "has a pair out of range";
-            break;
-        }
-        clips += pairs[n].count;
-    }
+    PBP_StarterPair pairs[PBP_STARTERPAIRS + 1];
+    int32_t n = 0;
+    const char *why = PBP_ReadStarterPairs(block, memblocksize(block), pairs, &n);
     releasememadr(block);
     if (why) {
         std::fprintf(stderr,

@@ -47,11 +47,6 @@ void setcaption(char *to, const char *from) {
     to[PBP_CAPTIONSIZE - 1] = 0;
 }
 
-int32_t tableentry(const uint8_t *t, int32_t clip) {
-    const uint8_t *p = t + 3 * clip;
-    return (p[0] << 16 | p[1] << 8 | p[2]) << 8;
-}
-
 void restartsentence() {
     PBP_queue.currentSituation = PBP_TOPSITUATION;
     PBP_queue.currentCaption[0] = 0;
@@ -80,12 +75,12 @@ void freetable() {
 void measureclips(const uint8_t *table, int32_t banksize) {
     std::vector<int32_t> starts;
     starts.reserve(PBP_LASTCLIP + 2);
-    for (int32_t c = 0; c <= PBP_LASTCLIP; c++) starts.push_back(tableentry(table, c));
+    for (int32_t c = 0; c <= PBP_LASTCLIP; c++) starts.push_back(PBP_TableOffset(table, c));
     starts.push_back(banksize);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     for (int32_t c = 0; c <= PBP_LASTCLIP; c++) {
-        const int32_t at = tableentry(table, c);
+        const int32_t at = PBP_TableOffset(table, c);
         const auto next = std::upper_bound(starts.begin(), starts.end(), at);
         const int32_t span = next == starts.end() ? 0 : *next - at;
         PBP_clipTicks[c] = static_cast<int16_t>(std::min<int32_t>(PBP_TicksForSpan(span), 32767));
@@ -103,20 +98,8 @@ const uint8_t *loadtable() {
         std::fprintf(stderr, "PBP_Init: no clip offset table zpbypdat.off; commentary off\n");
         return nullptr;
     }
-    const int32_t size = memblocksize(table);
-    const char *why = nullptr;
     int32_t bad = -1;
-    if (size < PBP_OFFSETBYTES)
-        why = "is shorter than 40401 bytes";
-    else if (banksize <= 0)
-        why = "has no speech bank zpbypdat.big beside it";
-    else
-        for (int32_t c = 0; c <= PBP_LASTCLIP && !why; c++)
-            if (tableentry(table, c) >= banksize) {
-                why = "points past the end of the speech bank";
-                bad = c;
-            }
-    if (why) {
+    if (const char *why = PBP_CheckOffsetTable(table, memblocksize(table), banksize, &bad)) {
         std::fprintf(stderr, "PBP_Init: the clip offset table zpbypdat.off %s", why);
         if (bad >= 0) std::fprintf(stderr, " (clip %d)", bad);
         std::fprintf(stderr, "; commentary off\n");
@@ -282,7 +265,7 @@ void PBP_QueueClip(int32_t clip) {
         value = PBP_SENTENCEEND;
     } else {
         if (clip < 0 || clip > PBP_LASTCLIP || q.refusing) return;
-        value = tableentry(q.offsets, clip);
+        value = PBP_TableOffset(q.offsets, clip);
     }
     if (!PBP_SpeechIdleClock() && q.playingSituation == 23) return;
 
@@ -336,7 +319,7 @@ const char *PBP_GetPlayingCaption() {
 
 int32_t PBP_ClipOffset(int32_t clip) {
     if (!AUDIO_streamsEnabled || !loaded() || clip < 0 || clip > PBP_LASTCLIP) return -1;
-    return tableentry(PBP_queue.offsets, clip);
+    return PBP_TableOffset(PBP_queue.offsets, clip);
 }
 
 void PBP_Hold() {}

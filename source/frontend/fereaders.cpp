@@ -1,6 +1,7 @@
 // The readers of the front end's small files, apart from their screens so that each can be
-// fuzzed alone: the string tables, options.bin, the credits' lines and userrec.bin. Nothing
-// they read is trusted: every offset, length and value is checked against the bytes held.
+// fuzzed alone: the string tables, the language setting, options.bin, the credits' lines and
+// userrec.bin. Nothing they read is trusted: every offset, length and value is checked
+// against the bytes held.
 #include "fecredits.h"
 #include "fesound.h"
 #include "lang.h"
@@ -37,6 +38,12 @@ int LANG_CheckTable(const uint8_t *table, int32_t size) {
     // The last string must end inside the table; every earlier one then ends too.
     if (!std::memchr(table + previous, 0, size_t(uint32_t(size) - previous))) return -1;
     return count;
+}
+
+int LANG_DecodeSetting(const uint8_t *bytes, int32_t size) {
+    if (!bytes || size != 4) return LANG_ENGLISH;
+    const uint32_t language = le32(bytes);
+    return language == uint32_t(LANG_SPANISH) ? LANG_SPANISH : LANG_ENGLISH;
 }
 
 int FESOUND_ParseOptions(const uint8_t *bytes, int32_t size, FESOUND_Options *out) {

@@ -40,8 +40,8 @@ int LANG_ReadSetting() {
     char path[INSTALL_RESULTSIZE];
     datapath(settingFile, path, sizeof path);
     uint8_t bytes[4];
-    if (fileexists(path) && getfilesize(path) == 4 && loadfileadrquiet(path, bytes, 4)) current = int(int32_t(word(bytes)));
-    if (current != LANG_ENGLISH && current != LANG_SPANISH) current = LANG_ENGLISH;
+    if (fileexists(path) && getfilesize(path) == 4 && loadfileadrquiet(path, bytes, 4))
+        current = LANG_DecodeSetting(bytes, 4);
     return current;
 }
 

@@ -34,6 +34,9 @@ const void *LANG_Block();
 // Checks a string table of size bytes: every offset inside it, none going backwards, the
 // last string terminated. The number of strings, or -1 when the table is refused.
 int LANG_CheckTable(const uint8_t *table, int32_t size);
+// The language a zlang.dat of size bytes names: its one little-endian word when the file is
+// exactly 4 bytes and the word is LANG_ENGLISH or LANG_SPANISH, else LANG_ENGLISH.
+int LANG_DecodeSetting(const uint8_t *bytes, int32_t size);
 
 // Clears the lines of the cave game's console.
 void FE_ClearConsoleLines();

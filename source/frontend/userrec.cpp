@@ -227,7 +227,14 @@ int USERREC_Load() {
     makeUserFolder();
     char path[INSTALL_RESULTSIZE];
     userpath(path, sizeof path);
-    if (!fileexists(path)) {
+    const int status = filestatus(path);
+    if (status == FILE_UNREADABLE) {
+        // Kept as it is: a fresh record is never written over a file that cannot be read.
+        debugprintf(&recchannel, 0,
+                    "[FE] the user records %s cannot be read; they are left as they are\n", path);
+        return USERREC_READFAILED;
+    }
+    if (status == FILE_MISSING) {
         USERREC_file = {};
         USERREC_file.made = uint32_t(std::time(nullptr));
         USERREC_file.random = uint32_t(randnext());

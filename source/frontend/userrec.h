@@ -103,7 +103,9 @@ uint16_t USERREC_Crc16(const void *data, size_t size);
 void USERREC_Scramble(void *data, size_t size);
 void USERREC_Unscramble(void *data, size_t size);
 // Reads the file into USERREC_file (a missing file is made at once with a new identity): 0,
-// or the failure above with the record left as it was. Names are cut at their 40 bytes.
+// or the failure above with the record left as it was. A file that is there but cannot be
+// read (a folder, a pipe, no access) is USERREC_READFAILED and is left alone: nothing is
+// written over it. Names are cut at their 40 bytes.
 int USERREC_Load();
 // Writes USERREC_file through a temporary file: 0 or the failure above.
 int USERREC_Save();

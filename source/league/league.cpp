@@ -6,6 +6,7 @@
 #include "install.h"
 #include "loadfile.h"
 
+#include <cstdio>
 #include <cstring>
 
 static LEAGUE_Database database;
@@ -44,14 +45,21 @@ void LEAGUE_Init() {
     LEAGUE_InitDatabase(LEAGUE_db);
 }
 
-// The top ten of topten.bin when the file holds exactly ten entries; 0 leaves db as it was.
+// The top ten of topten.bin when the file holds exactly ten entries that pass their check;
+// 0 leaves db as it was. A missing file or one of another size starts the top ten empty
+// without a word; entries that name no player are reported.
 static int loadtopten(LEAGUE_Database *db) {
-    FATALREPORTS quiet(0); // a missing or odd file is no fault: the top ten starts empty
+    FATALREPORTS quiet(0);
     const char *path = INSTALL_DataPath(LEAGUE_TOPTENFILE);
-    const int32_t size = LEAGUE_layout[LEAGUE_TOPTEN].size * LEAGUE_TOPTENSIZE;
-    if (!fileexists(path) || getfilesize(path) != size) return 0;
-    uint8_t bytes[LEAGUE_TOPTENSIZE * sizeof(LEAGUE_DerbyTopTenEntry)];
-    if (!loadfileadr(path, bytes, size)) return 0;
+    static_assert(LEAGUE_TOPTENFILESIZE == 100);
+    if (!fileexists(path) || getfilesize(path) != LEAGUE_TOPTENFILESIZE) return 0;
+    uint8_t bytes[LEAGUE_TOPTENFILESIZE];
+    if (!loadfileadr(path, bytes, LEAGUE_TOPTENFILESIZE)) return 0;
+    char why[160];
+    if (!LEAGUE_CheckTopTen(bytes, LEAGUE_TOPTENFILESIZE, why, sizeof why)) {
+        std::fprintf(stderr, "%s: refused: %s; the top ten starts empty\n", path, why);
+        return 0;
+    }
     std::memcpy(db->at(LEAGUE_Offset(LEAGUE_TOPTEN)), bytes, sizeof bytes);
     return 1;
 }

@@ -18,6 +18,17 @@ constexpr const char *LEAGUE_TOPTENFILE = "topten.bin";
 
 extern LEAGUE_Database *LEAGUE_db;
 
+// ---- The league's files ----
+
+constexpr int32_t LEAGUE_TOPTENFILESIZE =
+    LEAGUE_TOPTENSIZE * int32_t(sizeof(LEAGUE_DerbyTopTenEntry));
+// Check a file's bytes before the league takes them: 1 when sound, else 0 with the reason in
+// why. The top ten: 100 bytes, every entry empty (-1) or naming a file or created player.
+// The lineup cards: 1,820 bytes, every card naming players of the player file, its batting
+// order, rotation size and next starter in range.
+int LEAGUE_CheckTopTen(const uint8_t *bytes, int32_t size, char *why, size_t whysize);
+int LEAGUE_CheckLineupCards(const uint8_t *bytes, int32_t size, char *why, size_t whysize);
+
 // ---- The database ----
 
 // Sets the front end's default settings, points LEAGUE_db at the one static database and
@@ -51,7 +62,8 @@ int LEAGUE_PitcherIndex(int id);
 // ---- Lineup cards ----
 
 // Loads zlc_vrhp.dat (exactly 35 cards of 52 bytes) into destination. 1 on success; a
-// missing file or one of another size is reported and leaves destination as it was.
+// missing file or one that fails LEAGUE_CheckLineupCards is reported and leaves destination
+// as it was.
 int LEAGUE_LoadLineupCardFile(LEAGUE_LineupCard *destination);
 // Loads the file into the working cards and copies them over the default cards; 1 on success.
 int LEAGUE_LoadDefaultLineupCards();

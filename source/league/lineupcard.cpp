@@ -36,6 +36,12 @@ int LEAGUE_LoadLineupCardFile(LEAGUE_LineupCard *destination) {
         REPORTERROR("%s: cannot read the lineup card file\n", path);
         return 0;
     }
+    char why[160];
+    if (!LEAGUE_CheckLineupCards(reinterpret_cast<const uint8_t *>(cards), LEAGUE_CARDFILESIZE, why,
+                                 sizeof why)) {
+        REPORTERROR("%s: refused: %s\n", path, why);
+        return 0;
+    }
     std::memcpy(destination, cards, sizeof cards);
     return 1;
 }

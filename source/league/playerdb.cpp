@@ -76,7 +76,17 @@ int PLAYERDB_CheckFile(const uint8_t *data, int32_t size, char *why, size_t whys
                       pitchers, PLAYERDB_FILEPLAYERS - pitchers, expectedsize(pitchers));
         return 0;
     }
-    const PLAYERDB_FieldDesc position = PLAYERDB_fileFields[2];
+    // The codes that pick a position, a side or a picture of the player's looks: attribute
+    // id, the largest code, and what it is.
+    static constexpr struct {
+        int id;
+        uint32_t largest;
+        const char *what;
+    } codes[] = {{2, 8, "position code"},
+                 {12, 2, "skin tone"},
+                 {5, 2, "batting side"},
+                 {9, 5, "hair colour"},
+                 {10, 4, "facial hair"}};
     for (int id = 0; id < PLAYERDB_FILEPLAYERS; id++) {
         const uint8_t *record = id < pitchers ? data + 4 + id * PLAYERDB_LONGRECORD
                                               : data + 4 + pitchers * PLAYERDB_LONGRECORD +
@@ -92,11 +102,14 @@ int PLAYERDB_CheckFile(const uint8_t *data, int32_t size, char *why, size_t whys
                           id, PLAYERDB_NAMESIZE);
             return 0;
         }
-        const uint32_t code =
-            PLAYERDB_GetBits(readword(record + position.offset), position.bit, position.width);
-        if (code > 8) {
-            std::snprintf(why, whysize, "player %d: position code %u; codes are 0 to 8", id, code);
-            return 0;
+        for (const auto &c : codes) {
+            const PLAYERDB_FieldDesc f = PLAYERDB_fileFields[c.id];
+            const uint32_t code = PLAYERDB_GetBits(readword(record + f.offset), f.bit, f.width);
+            if (code > c.largest) {
+                std::snprintf(why, whysize, "player %d: %s %u; codes are 0 to %u", id, c.what, code,
+                              c.largest);
+                return 0;
+            }
         }
     }
     return 1;

@@ -67,7 +67,9 @@ int PLAYERDB_Load();
 // Frees the loaded file; harmless when none is loaded.
 void PLAYERDB_Free();
 // Checks a whole player file image: its size against its pitcher count (at most 344),
-// every name ending within its 16 bytes, every position code 0..8. 1 when it is sound;
+// every name ending within its 16 bytes, every position code 0..8 and every code of the
+// player's looks and batting side within its list (skin tone 0..2, bats 0..2, hair colour
+// 0..5, facial hair 0..4). 1 when it is sound;
 // otherwise 0 with the reason written to why.
 int PLAYERDB_CheckFile(const uint8_t *data, int32_t size, char *why, size_t whysize);
 

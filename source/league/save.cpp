@@ -76,12 +76,31 @@ void setname(SAVE_Directory &dir, int slot, const char *name) {
     if (name) std::memcpy(dir.names[slot], name, strnlen(name, SAVE_NAMECHARS));
 }
 
+constexpr int32_t UNREADABLE = -2;
+
+// The file's size: -1 when there is no such file, UNREADABLE (refused, with the reason) when
+// something of that name is there and cannot be read.
+int32_t filesize(const char *path) {
+    switch (filestatus(path)) {
+        case FILE_READABLE: return getfilesize(path);
+        case FILE_UNREADABLE:
+            refused(path, "it cannot be read (a folder, a pipe or a device, or no access)");
+            return UNREADABLE;
+        default: return -1;
+    }
+}
+
+// What a read answers for a file filesize did not find.
+int notfound(int32_t size) { return size == UNREADABLE ? SAVE_READFAILED : SAVE_MISSING; }
+
 // Reads a directory file into dir: 1 (also for a missing file, which leaves it empty), -1
 // for a file of another size or one that cannot be read (dir then empty).
 int readdirectory(const char *path, SAVE_Directory &dir) {
     std::memset(&dir, 0, sizeof dir);
-    if (!fileexists(path)) return SAVE_OK;
-    if (getfilesize(path) != SAVE_DIRECTORYBYTES) {
+    const int32_t size = filesize(path);
+    if (size == -1) return SAVE_OK;
+    if (size == UNREADABLE) return SAVE_READFAILED;
+    if (size != SAVE_DIRECTORYBYTES) {
         refused(path, "a directory file is not 1240 bytes");
         return SAVE_READFAILED;
     }
@@ -141,8 +160,6 @@ template <typename T = uint8_t> T *block(const char *name, int32_t size) {
     return static_cast<T *>(p);
 }
 
-int32_t filesize(const char *path) { return fileexists(path) ? getfilesize(path) : -1; }
-
 int writereplay(int slot, const char *name) {
     char path[INSTALL_PATHSIZE + 32], dirpath[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(SAVE_REPLAY, slot, path, sizeof path) ||
@@ -173,7 +190,7 @@ int readreplay(int slot) {
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(SAVE_REPLAY, slot, path, sizeof path)) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return SAVE_MISSING;
+    if (size < 0) return notfound(size);
     char why[256];
     if (size == 0) return SAVE_READFAILED;
     auto *packed = static_cast<uint8_t *>(reservememadr("packdata", size, defaultheapflags));
@@ -292,7 +309,7 @@ int SAVE_ReadGame(int kind, int slot) {
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(kind, slot, path, sizeof path)) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return SAVE_MISSING;
+    if (size < 0) return notfound(size);
     if (size != SAVE_GAMEFILEBYTES && size != SAVE_GAMEFILEBYTES + SAVE_POSEEXTRABYTES) {
         refused(path, "size is not 595448 bytes (or that and the players' poses)");
         return SAVE_BADFILE;
@@ -474,7 +491,7 @@ int SAVE_ReadLineup(int slot, int team) {
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_LineupSlotPath(slot, path, sizeof path) || !LEAGUE_db) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return SAVE_MISSING;
+    if (size < 0) return notfound(size);
     if (size != SAVE_LINEUPFILEBYTES) {
         refused(path, "size is not 1844 bytes");
         return SAVE_BADFILE;

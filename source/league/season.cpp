@@ -39,6 +39,41 @@ constexpr int DAYBYTES = SEASON_SLOTS * int(sizeof(FileGame));
 
 bool teamvalue(int32_t t) { return (t >= 0 && t <= 31) || t == SEASON_EMPTYTEAM; }
 
+// What a record that becomes a slot may hold: two teams of 0..31 (a club never plays itself)
+// or the empty team twice, flags of 0 or 1, and runs that fit the slot's seven bits.
+bool checkgame(const FileGame &g, char *why, size_t size) {
+    if (!teamvalue(g.home) || !teamvalue(g.visitors)) {
+        std::snprintf(why, size, "team %d or %d is no team", g.home, g.visitors);
+        return false;
+    }
+    if (g.home == g.visitors && g.home != SEASON_EMPTYTEAM) {
+        std::snprintf(why, size, "team %d plays itself", g.home);
+        return false;
+    }
+    if ((g.home == SEASON_EMPTYTEAM) != (g.visitors == SEASON_EMPTYTEAM)) {
+        std::snprintf(why, size, "team %d plays no team",
+                      g.home == SEASON_EMPTYTEAM ? g.visitors : g.home);
+        return false;
+    }
+    const struct {
+        const char *name;
+        int32_t value;
+    } flags[] = {{"computer", g.computer},
+                 {"played", g.played},
+                 {"league", g.league},
+                 {"all-star", g.allstar}};
+    for (const auto &f : flags)
+        if (f.value != 0 && f.value != 1) {
+            std::snprintf(why, size, "the %s flag is %d, not 0 or 1", f.name, f.value);
+            return false;
+        }
+    if (g.homeRuns < 0 || g.homeRuns > 127 || g.visitorRuns < 0 || g.visitorRuns > 127) {
+        std::snprintf(why, size, "runs %d and %d; a score is 0 to 127", g.homeRuns, g.visitorRuns);
+        return false;
+    }
+    return true;
+}
+
 // One loaded schedule file, checked against the number of days asked for.
 struct ScheduleFile {
     const char *name = nullptr;
@@ -144,9 +179,10 @@ int SEASON_BuildSchedule() {
         for (int s = 0; s < SEASON_SLOTS; s++) {
             if (!d.slot[s]) continue;
             const FileGame &g = *d.slot[s];
-            if (!teamvalue(g.home) || !teamvalue(g.visitors)) {
-                SEASON_Report("SEASON_BuildSchedule - %s day %d slot %d: team %d or %d is no team",
-                              d.file[s], day, d.fileslot[s], g.home, g.visitors);
+            char why[96];
+            if (!checkgame(g, why, sizeof why)) {
+                SEASON_Report("SEASON_BuildSchedule - %s day %d slot %d: %s", d.file[s], day,
+                              d.fileslot[s], why);
                 return 0;
             }
         }

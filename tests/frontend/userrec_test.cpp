@@ -5,6 +5,7 @@
 #include "controller.h"
 #include "derby.h"
 #include "fe.h"
+#include "fileio.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "install.h"
@@ -146,6 +147,35 @@ TEST_F(UserRecords, DamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(USERREC_Load(), k.result) << k.what;
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::memcmp(&USERREC_file, &before, sizeof before), 0) << k.what;
+    }
+}
+
+// A records file that is there but cannot be read is not taken for a missing one: it is
+// reported, kept byte for byte, and no fresh record is written over it.
+TEST_F(UserRecords, AFileThatCannotBeReadIsKeptAsItIs) {
+    ASSERT_EQ(USERREC_Load(), USERREC_OK);
+    std::snprintf(USERREC_file.game[2].holder, USERREC_NAMESIZE, "Kept");
+    ASSERT_EQ(USERREC_Save(), USERREC_OK);
+    const std::string good = qvtest::readfile(file());
+    USERREC_File other{};
+    other.season[5].value = 77;
+    // Held by another open that shares it with nobody.
+    int32_t held = 0;
+    ASSERT_EQ(fileopen(file().c_str(), FILE_READ | FILE_WRITE, 0, &held), 1);
+    USERREC_file = other;
+    EXPECT_EQ(USERREC_Load(), USERREC_READFAILED);
+    fileclose(held);
+    EXPECT_EQ(qvtest::readfile(file()), good);
+    EXPECT_EQ(USERREC_file.season[5].value, 77) << "the record is left as it was";
+    std::filesystem::remove(file());
+    for (const auto kind : {qvtest::NotAFile::Pipe, qvtest::NotAFile::Folder}) {
+        SCOPED_TRACE(qvtest::NotAFile::name(kind));
+        const qvtest::NotAFile thing(file(), kind);
+        ASSERT_TRUE(thing.made());
+        EXPECT_EQ(USERREC_Load(), USERREC_READFAILED);
+        EXPECT_EQ(USERREC_file.season[5].value, 77);
+        EXPECT_FALSE(thing.hung()) << "the load waited on the pipe";
+        EXPECT_TRUE(thing.intact()) << "nothing was written in its place";
     }
 }
 

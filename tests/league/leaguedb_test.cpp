@@ -260,23 +260,60 @@ TEST_F(LeagueDatabase, TopTenFileOfExactlyHundredBytes) {
         std::memcpy(&entries[size_t(10 * i)], &id, 2);
         std::memcpy(&entries[size_t(10 * i + 4)], &first, 2);
     }
+    // Entry i's id replaced: the top ten is taken with every id a player can have, and
+    // refused whole, with a line naming the file, for any other.
+    auto withid = [&](int i, int16_t id) {
+        std::string b = entries;
+        std::memcpy(&b[size_t(10 * i)], &id, 2);
+        return b;
+    };
+    std::string flipped = entries;
+    flipped[61] ^= 0x40; // entry 6's id, 406 -> 16790
     struct Case {
         const char *what;
         std::string bytes;
         bool loaded;
+        const char *says; // what the refusal says, after the file's name
     };
     for (const Case &c :
-         {Case{"exact", entries, true}, Case{"99 bytes", entries.substr(0, 99), false},
-          Case{"101 bytes", entries + "x", false}, Case{"missing", "", false}}) {
+         {Case{"exact", entries, true, nullptr},
+          Case{"99 bytes", entries.substr(0, 99), false, nullptr},
+          Case{"101 bytes", entries + "x", false, nullptr}, Case{"missing", "", false, nullptr},
+          Case{"empty entries", withid(0, -1), true, nullptr},
+          Case{"a created player", withid(1, 850), true, nullptr},
+          Case{"a flipped bit", flipped, false, "entry 6 names player 16790"},
+          Case{"id 825", withid(2, 825), false, "entry 2 names player 825"},
+          Case{"id 851", withid(2, 851), false, "entry 2 names player 851"},
+          Case{"id -2", withid(9, -2), false, "entry 9 names player -2"}}) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         std::filesystem::remove(dir / LEAGUE_TOPTENFILE, ec);
         if (!c.bytes.empty()) qvtest::writefile(dir / LEAGUE_TOPTENFILE, c.bytes);
         PLAYERDB_Free();
+        testing::internal::CaptureStderr();
         build();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(LEAGUE_db->topTen(9).id, c.loaded ? 409 : -1);
         EXPECT_EQ(LEAGUE_db->topTen(0).first, c.loaded ? 1 : 0);
         EXPECT_EQ(LEAGUE_HasDerbyTopTen(), c.loaded ? 1 : 0);
+        if (c.says) {
+            EXPECT_NE(said.find(std::string("topten.bin: refused: ") + c.says), std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said.find("topten.bin"), std::string::npos) << said;
+        }
+    }
+    // A pipe or a folder in its place: refused at once, left there, the top ten empty.
+    for (const auto kind : {qvtest::NotAFile::Pipe, qvtest::NotAFile::Folder}) {
+        SCOPED_TRACE(qvtest::NotAFile::name(kind));
+        std::error_code ec;
+        std::filesystem::remove(dir / LEAGUE_TOPTENFILE, ec);
+        const qvtest::NotAFile thing(dir / LEAGUE_TOPTENFILE, kind);
+        PLAYERDB_Free();
+        build();
+        EXPECT_EQ(LEAGUE_HasDerbyTopTen(), 0);
+        EXPECT_FALSE(thing.hung()) << "the league waited on the pipe";
+        EXPECT_TRUE(thing.intact());
     }
 }
 
@@ -293,6 +330,35 @@ TEST_F(LeagueDatabase, LineupCardFileOfAnotherSizeIsRefused) {
     std::filesystem::remove(dir / LEAGUE_CARDFILE);
     EXPECT_EQ(LEAGUE_LoadDefaultLineupCards(), 0);
     EXPECT_EQ(snapshot(), before);
+
+    // A card holding what the league cannot use is refused whole, naming the file, the team
+    // and the field.
+    struct Bad {
+        const char *says;
+        std::function<void(std::array<LEAGUE_LineupCard, LEAGUE_CARDTEAMS> &)> edit;
+    };
+    const Bad bad[] = {
+        {"team 7: fielder 3 id 825", [](auto &c) { c[7].fielders[3] = 825; }},
+        {"team 0: fielder 0 id 826", [](auto &c) { c[0].fielders[0] = 826; }}, // no created players
+        {"team 34: batting order place 8 is 10", [](auto &c) { c[34].order[8] = 10; }},
+        {"team 12: rotation size 5", [](auto &c) { c[12].rotationSize = 5; }},
+        {"team 3: rotation pitcher 2 id -300", [](auto &c) { c[3].rotation[2] = -300; }},
+        {"team 20: next starter 4", [](auto &c) { c[20].nextStarter = 4; }},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.says);
+        auto cards = leaguetest::cards();
+        b.edit(cards);
+        qvtest::writefile(dir / LEAGUE_CARDFILE,
+                          std::string(reinterpret_cast<const char *>(cards.data()), 1820));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LEAGUE_LoadDefaultLineupCards(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("zlc_vrhp.dat: refused: the card of ") + b.says),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(snapshot(), before);
+    }
 
     // A sound file replaces both sets of cards.
     auto cards = leaguetest::cards();

@@ -144,6 +144,15 @@ TEST_F(PlayerFile, FreeTwiceIsHarmlessAndLookupsStaySafeWithoutAFile) {
 
 TEST_F(PlayerFile, BadFilesAreRefusedAndTheLoadedOneStays) {
     const std::string good = makefile(344);
+    // Sets file attribute id of one player's record.
+    auto attribute = [](int player, int id, uint32_t value) {
+        return [=](std::string &f) {
+            PLAYERDB_FileRecord r{};
+            std::memcpy(&r, &f[recordat(344, player)], 376);
+            PLAYERDB_SetFileAttribute(&r, id, 0, value);
+            std::memcpy(&f[recordat(344, player)], &r, 376);
+        };
+    };
     struct Case {
         const char *what;
         std::function<void(std::string &)> spoil;
@@ -168,14 +177,14 @@ TEST_F(PlayerFile, BadFilesAreRefusedAndTheLoadedOneStays) {
         {"last name runs on",
          [](std::string &f) { std::memset(&f[recordat(344, 500) + 16], 'B', 16); },
          "player 500: the last name"},
-        {"position code 9",
-         [](std::string &f) {
-             PLAYERDB_FileRecord r{};
-             std::memcpy(&r, &f[recordat(344, 600)], 376);
-             PLAYERDB_SetFileAttribute(&r, 2, 0, 9);
-             std::memcpy(&f[recordat(344, 600)], &r, 376);
-         },
-         "player 600: position code 9"},
+        {"position code 9", attribute(600, 2, 9), "player 600: position code 9"},
+        {"skin tone 3", attribute(12, 12, 3), "player 12: skin tone 3; codes are 0 to 2"},
+        {"batting side 3", attribute(824, 5, 3), "player 824: batting side 3"},
+        {"hair colour 6", attribute(343, 9, 6), "player 343: hair colour 6"},
+        {"facial hair 5", attribute(344, 10, 5), "player 344: facial hair 5"},
+        // The hair colour's three bits, flipped on disk.
+        {"a flipped byte", [](std::string &f) { f[recordat(344, 90) + 43] ^= 0x0E; },
+         "player 90: hair colour 7"},
         {"wrong CRC trailer",
          [](std::string &f) { f += std::string("CRCF\0\0\0\0\x01\x02\0\0", 12); }, "CRC"},
     };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +180,49 @@ TEST_F(Saves, SlotsKindsAndMissingFiles) {
     EXPECT_EQ(SAVE_WriteGame(SAVE_SEASON, 2, "full"), SAVE_DISKFULL);
     EXPECT_EQ(SAVE_WriteLineup(2, 0, "full"), SAVE_DISKFULL);
     EXPECT_FALSE(std::filesystem::exists(save("SEAS03.SAV")));
+}
+
+// A pipe or a folder where a slot's file goes is not taken for a missing file: the read
+// says the file cannot be read, names it, waits on nothing, and leaves it and everything
+// live alone.
+TEST_F(Saves, WhatIsNotAFileInASlotCannotBeReadAndIsKept) {
+    ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 7, "kept"), SAVE_OK);
+    const struct {
+        const char *file;
+        std::function<int()> read;
+        std::function<int()> valid;
+    } cases[] = {
+        {"EXHI05.SAV", [] { return SAVE_ReadGame(SAVE_EXHIBITION, 4); },
+         [] { return SAVE_IsSlotValid(SAVE_EXHIBITION, 4); }},
+        {"SEAS03.SAV", [] { return SAVE_ReadGame(SAVE_SEASON, 2); },
+         [] { return SAVE_IsSlotValid(SAVE_SEASON, 2); }},
+        {"LINE01.SAV", [] { return SAVE_ReadLineup(0, 3); },
+         [] { return SAVE_IsLineupSlotValid(0); }},
+        {"SEASON.DIR", [] { return SAVE_LoadDirectory(SAVE_SEASON, nullptr); }, [] { return 0; }},
+        {"../replay/REPL02.SRP", [] { return SAVE_ReadReplay(1); },
+         [] { return SAVE_IsSlotValid(SAVE_REPLAY, 1); }},
+    };
+    for (const auto &c : cases)
+        for (const auto kind : {qvtest::NotAFile::Pipe, qvtest::NotAFile::Folder}) {
+            SCOPED_TRACE(std::string(c.file) + " is " + qvtest::NotAFile::name(kind));
+            std::filesystem::remove(save(c.file));
+            const qvtest::NotAFile thing(save(c.file), kind);
+            ASSERT_TRUE(thing.made());
+            const Live before = live();
+            EXPECT_EQ(c.read(), SAVE_READFAILED);
+            const std::string refusal = SAVE_LastRefusal();
+            EXPECT_NE(refusal.find(std::filesystem::path(c.file).filename().string()),
+                      std::string::npos)
+                << refusal;
+            EXPECT_NE(refusal.find("cannot be read"), std::string::npos) << refusal;
+            EXPECT_EQ(c.valid(), 0);
+            EXPECT_TRUE(live() == before);
+            EXPECT_FALSE(thing.hung()) << "the read waited on the pipe";
+            EXPECT_TRUE(thing.intact());
+        }
+    // The other slots read as before.
+    EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 7), SAVE_OK);
+    EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 8), SAVE_MISSING);
 }
 
 TEST_F(Saves, DirectoriesHoldFortyNamesCutAtThirty) {

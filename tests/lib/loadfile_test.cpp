@@ -155,6 +155,41 @@ TEST_F(LoadFile, MissingEmptyAndOversizedFiles) {
     fatalreports.store(0);
 }
 
+TEST_F(LoadFile, WhatIsNotAFileIsRefusedAtOnceAndLeftAlone) {
+    for (const auto kind : {qvtest::NotAFile::Pipe, qvtest::NotAFile::Folder}) {
+        SCOPED_TRACE(qvtest::NotAFile::name(kind));
+        const qvtest::NotAFile thing(dir / "Slot.Sav", kind);
+        ASSERT_TRUE(thing.made());
+        // Spelt as the game spells it, in another case: found, and still refused.
+        const std::string name = p("SLOT.SAV");
+        int32_t h = 0;
+        EXPECT_EQ(fileopen(name.c_str(), FILE_OPENREAD, 0, &h), 0);
+        EXPECT_EQ(fileopenfailure(), FILE_UNOPENABLE);
+        EXPECT_EQ(fileopen(name.c_str(), FILE_OPENMAP, 0, &h), 0);
+        EXPECT_EQ(fileopen(name.c_str(), FILE_READ | FILE_WRITE, 0, &h), 0);
+        EXPECT_EQ(openhandlequiet(name.c_str(), &h, nullptr, nullptr, 0), 0);
+        EXPECT_EQ(fileexists(name.c_str()), 0);
+        EXPECT_EQ(filestatus(name.c_str()), FILE_UNREADABLE);
+        EXPECT_EQ(getfilesize(name.c_str()), 0);
+        EXPECT_EQ(loadfilequiet(name.c_str(), 0), nullptr);
+        EXPECT_FALSE(thing.hung()) << "the open waited on the pipe";
+        EXPECT_TRUE(thing.intact());
+    }
+    EXPECT_EQ(filestatus(p("missing").c_str()), FILE_MISSING);
+    int32_t h = 0;
+    EXPECT_EQ(fileopen(p("missing").c_str(), FILE_OPENREAD, 0, &h), 0);
+    EXPECT_EQ(fileopenfailure(), FILE_NOTFOUND);
+    EXPECT_EQ(fileopen(p("nofolder/missing").c_str(), FILE_OPENREAD, 0, &h), 0);
+    EXPECT_EQ(fileopenfailure(), FILE_NOTFOUND);
+    writefile(dir / "ten", "0123456789");
+    EXPECT_EQ(filestatus(p("ten").c_str()), FILE_READABLE);
+    EXPECT_EQ(fileopenfailure(), FILE_OPENED);
+    // A file that another open keeps to itself is there but cannot be read.
+    ASSERT_EQ(fileopen(p("ten").c_str(), FILE_READ | FILE_WRITE, 0, &h), 1);
+    EXPECT_EQ(filestatus(p("ten").c_str()), FILE_UNREADABLE);
+    fileclose(h);
+}
+
 TEST_F(LoadFile, SaveReplacesThroughATemporaryFile) {
     writefile(dir / "Slot.Sav", "old contents");
     const std::string bytes(50000, 'n');

@@ -36,6 +36,7 @@ namespace {
 
 constexpr QVDATA_Step steps[] = {
     {"install paths", QVDATA_InstallDat},
+    {"team list", QVDATA_InstallTeamList},
     // The movies come from their scripts and the league's sources alone: their step runs
     // beside all the others.
     {"movies", QVDATA_BuildMovies},

@@ -939,3 +939,16 @@ bool QVDATA_BuildPlayers(const fs::path &source, const fs::path &datadir) {
                 static_cast<unsigned long long>(settings.seed));
     return true;
 }
+
+bool QVDATA_InstallTeamList(const QVDATA_Context &ctx) {
+    const fs::path from = ctx.source / "teams.txt", file = ctx.folder[INSTALL_DATA] / "teams.txt";
+    std::string text;
+    if (!QVDATA_ReadFile(from, text)) return QVDATA_Fail(from, "cannot be read");
+    if (text.find("club") == std::string::npos) return QVDATA_Fail(from, "lists no club");
+    if (!QVDATA_WriteFile(file, text)) return false;
+    std::string back;
+    if (!QVDATA_ReadFile(file, back) || back != text)
+        return QVDATA_Fail(file, "does not read back as written");
+    QVDATA_Made(ctx, file);
+    return true;
+}

@@ -45,6 +45,10 @@ void QVDATA_Made(const QVDATA_Context &ctx, const std::filesystem::path &file);
 // install.dat: every key, naming the folders of the tree.
 bool QVDATA_InstallDat(const QVDATA_Context &ctx);
 
+// teams.txt in the data folder: the league's team list as the sources hold it, for the tools
+// that name teams (qvgame, qvseason) and run in the tree (players.cpp).
+bool QVDATA_InstallTeamList(const QVDATA_Context &ctx);
+
 // The player photographs (photos/zpicts.big): a portrait for every player of the player
 // file and the silhouette, checked picture by picture (photos.cpp).
 bool QVDATA_BuildPhotos(const QVDATA_Context &ctx);

@@ -217,11 +217,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef QV_DATA_SOURCE
-#define QV_DATA_SOURCE "data"
-#endif
-
 namespace {
+
+// The league's team list: teams.txt in the data folder of the install tree here (the data
+// builder puts it there), unless --teams names another.
+std::string teamlist() {
+    if (!INSTALL_ReadPaths("install.dat")) return "teams.txt";
+    char path[FILE_NAMESIZE];
+    hostfilename(INSTALL_DataPath("teams.txt"), path, sizeof path, 0);
+    return path;
+}
 
 constexpr int QVGAME_DEFAULTPRESET = 2; // PRO: see --preset
 
@@ -240,6 +245,15 @@ std::string trim(const std::string &s) {
 // The clubs of the league's team list ("club | id | city | nickname | abbreviation | ...").
 std::vector<Team> readteams(const std::string &path) {
     std::vector<Team> teams;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(
+            stderr,
+            "qvgame: the team list %s is not a file here; run qvgame in an install tree or "
+            "give --teams FILE\n",
+            path.c_str());
+        return teams;
+    }
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -485,7 +499,7 @@ int runsetup(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
     int dh = 0;
-    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    std::string teamfile = teamlist();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool hasvalue = i + 1 < argc;
@@ -1127,7 +1141,7 @@ int atbatmain(int argc, char **argv) {
     std::vector<std::string> positional;
     uint32_t seed = 0;
     int pitches = 100, preset = QVGAME_DEFAULTPRESET, person = 0;
-    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    std::string teamfile = teamlist();
     const char *use = "usage: qvgame --atbat HOME VISITORS [--pitches N] [--seed S] [--teams FILE] "
                       "[--preset 0..3] [--person DEPTH]\n";
     for (int i = 2; i < argc; i++) {
@@ -1245,7 +1259,7 @@ int derbymain(int argc, char **argv) {
     const char *use = "usage: qvgame --derby TEAM:SLOT,... [--pitches|--outs] [--length N] "
                       "[--seed S] [--teams FILE] [--swing] [--transcript] [--view V] "
                       "[--shot STATE]... [--out DIR]\n";
-    std::string list, teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt", out = ".";
+    std::string list, teamfile = teamlist(), out = ".";
     int kind = 0, length = 3, view = -1;
     uint32_t seed = 0;
     bool swing = false, transcript = false;
@@ -1483,7 +1497,7 @@ static int run(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--link") == 0) {
         static std::vector<Team> linkteams;
-        linkteams = readteams(std::string(QV_DATA_SOURCE) + "/teams.txt");
+        linkteams = readteams(teamlist());
         const QVGAME_LinkHooks hooks = {
             loadinstall, [](const std::string &name) { return findteam(linkteams, name); },
             [](uint32_t seed) { seedwords(seed, 1); }, seedofwords,
@@ -1503,7 +1517,7 @@ static int run(int argc, char **argv) {
     uint32_t seed = 0;
     bool seeded = false;
     int innings = 9, games = 1, limit = 432000;
-    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    std::string teamfile = teamlist();
     std::vector<int> shots; // drawn games: the ticks whose frames are written
     std::string shotdir = ".";
     int dh = 0, frameticks = 0; // frame ticks 0: headless, four ticks a turn

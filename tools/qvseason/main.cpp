@@ -30,16 +30,22 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#ifndef QV_DATA_SOURCE
-#define QV_DATA_SOURCE "data"
-#endif
-
 namespace {
+
+// The league's team list: teams.txt in the data folder of the install tree here (the data
+// builder puts it there), unless --teams names another.
+std::string teamlist() {
+    if (!INSTALL_ReadPaths("install.dat")) return "teams.txt";
+    char path[FILE_NAMESIZE];
+    hostfilename(INSTALL_DataPath("teams.txt"), path, sizeof path, 0);
+    return path;
+}
 
 std::string trim(const std::string &s) {
     size_t a = 0, b = s.size();
@@ -51,6 +57,15 @@ std::string trim(const std::string &s) {
 // "City Nickname" of each club of the team list ("club | id | city | nickname | ...").
 std::vector<std::string> readteams(const std::string &path) {
     std::vector<std::string> names;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(
+            stderr,
+            "qvseason: the team list %s is not a file here; run qvseason in an install tree or "
+            "give --teams FILE\n",
+            path.c_str());
+        return names;
+    }
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -144,7 +159,7 @@ bool loadseason(int slot) {
 
 int main(int argc, char **argv) {
     QVSEASON_Options options;
-    std::string teamfile = std::string(QV_DATA_SOURCE) + "/teams.txt";
+    std::string teamfile = teamlist();
     long saveday = -1, saveslot = -1, loadslot = -1;
     std::string settingoption; // a season setting given on the command line
     for (int i = 1; i < argc; i++) {
