@@ -21,6 +21,13 @@ static bool isspace_(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The text with every backslash made a slash.
+static std::string slashes(std::string text) {
+    for (char &c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
 // A path that names its folder from the root ("/games", "\\games") or from a drive
 // ("C:\\GAME"); any other is taken from the folder that holds install.dat.
 static bool rooted(const char *path) {
@@ -42,9 +49,7 @@ static void readpath(const char *at, INSTALL_Key key, const std::string &folder)
     while (*end && *end != '\r' && *end != '\n') end++;
     std::string path(at, end);
     if (!path.empty() && !rooted(path.c_str())) {
-        for (char &c : path)
-            if (c == '\\') c = '/';
-        path = (std::filesystem::path(folder) / path).lexically_normal().string();
+        path = (std::filesystem::path(folder) / slashes(path)).lexically_normal().string();
         while (path.size() > 1 && path.back() == '/') path.pop_back();
     }
     if (path.size() >= INSTALL_PATHSIZE) {
@@ -58,11 +63,8 @@ static void readpath(const char *at, INSTALL_Key key, const std::string &folder)
 
 // The absolute folder of the file `filename` names.
 static std::string folderof(const char *filename) {
-    std::string name = filename;
-    for (char &c : name)
-        if (c == '\\') c = '/';
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    std::filesystem::path folder = std::filesystem::path(slashes(filename)).parent_path();
     if (folder.empty()) folder = ".";
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return (ec ? folder : absolute).lexically_normal().string();
