@@ -185,10 +185,6 @@ void pass(int eye) {
     if (f.stadium && statics) {
         int n = 0;
         while (n < 32 && R3D_stadiumPieces[n]) n++;
-        // The software renderer paints the chalk on the ground before the park stands over
-        // it; the card's depth test places it wherever it is drawn.
-        const bool markings = f.markings && R3D_stillFrames < 2;
-        if (!card() && markings) R3D_DrawFieldMarkings(&R3D_view);
         for (int piece = 0; piece < n; piece++) {
             if (card()) {
                 setstate(VORTIK_STATE_DEPTHBIAS, 50 * (n - piece));
@@ -197,7 +193,7 @@ void pass(int eye) {
             } else {
                 R3D_DrawObjectSoft(R3D_stadiumPieces[piece], &R3D_view, 3.0f);
             }
-            if (card() && piece == 2 && markings) R3D_DrawFieldMarkings(&R3D_view);
+            if (piece == 2 && f.markings && R3D_stillFrames < 2) R3D_DrawFieldMarkings(&R3D_view);
         }
     }
     if (!card() && R3D_stillFrames == 1 && R3D_backgroundWindow && R3D_sceneWindow) {

@@ -504,7 +504,9 @@ std::vector<const OBJWRITE_Model *> STADIUM_Pieces(const STADIUM_Models &models,
     // pieces stand far to near as seen from the field. The dome and the light towers, the
     // upper decks, the scoreboard, the bleachers and lower decks, then the stand walls and
     // the fence (in the card's order of the two, which the wall outline is built from), the
-    // poles and the benches. Pieces laid out otherwise keep the card's order.
+    // poles and the benches. The chalk, painted after the third piece, so comes before the
+    // stand walls and the fence in a park with light towers or a dome. Pieces laid out
+    // otherwise keep the card's order.
     const bool laidout = p.size() == 6 && models.look.extra.size() == 3;
     if (hardware || !laidout) {
         for (const OBJWRITE_Model &m : p) out.push_back(&m);
