@@ -3,21 +3,16 @@
 // the software frame where they show in the card's, and the ground reads the same (grass
 // and turf green, the hard ground brown).
 #include "../../../tools/qvdata/stadart.h"
-#include "../../lib/vortikfixture.h"
+#include "scenefixture.h"
 
-#include "fe.h"
-#include "install.h"
 #include "r3dobject.h"
 #include "r3dstadart.h"
 #include "scene.h"
 #include "stadinfo.h"
-#include "timer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,37 +82,12 @@ std::array<int, 3> mean(const std::vector<uint32_t> &frame, const std::vector<bo
     return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
 }
 
-class BothRenderers : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const char *install = std::getenv("QV_INSTALL");
-        if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
-            GTEST_SKIP() << "no install tree (run qvdata)";
-        here = std::filesystem::current_path();
-        std::filesystem::current_path(install);
-        ASSERT_TRUE(INSTALL_ReadPaths("install.dat"));
-        setenv("VORTIK_DRIVERNAME", vortiktest::driverpath().c_str(), 1);
-        timermanual(1);
-        inittimer(100);
-        saved = FE_settings;
-        ready = true;
-    }
-    void TearDown() override {
-        if (!ready) return;
-        killtimer();
-        unsetenv("VORTIK_DRIVERNAME");
-        FE_settings = saved;
-        std::filesystem::current_path(here);
-    }
-    std::filesystem::path here;
-    bool ready = false;
-    FE_Settings saved{};
-};
+// The card's scene opened from the install tree; the test opens the software one after it.
+class BothRenderers : public SceneFixture {};
 
 TEST_F(BothRenderers, EveryParkShowsItsFenceDistancesAndScoreboardInSoftware) {
     std::array<View, R3D_STADIUMCOUNT> card;
     std::string error;
-    ASSERT_TRUE(SCENE_Open(error)) << error;
     for (int park = 0; park < R3D_STADIUMCOUNT; park++) {
         ASSERT_TRUE(SCENE_LoadPark(park, error)) << park << ": " << error;
         card[size_t(park)] = look([&] {
@@ -157,7 +127,6 @@ TEST_F(BothRenderers, EveryParkShowsItsFenceDistancesAndScoreboardInSoftware) {
                                            << "," << b[1] << "," << b[2];
     }
     SCENE_FreeParkSoftware();
-    SCENE_Close();
     // Each is in view in nearly every park.
     for (int g = 0; g < GRASS; g++) EXPECT_GE(seen[size_t(g)], 30) << groupnames[g];
 }
