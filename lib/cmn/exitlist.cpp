@@ -28,7 +28,8 @@ int addexitfunc(EXITFUNC func) {
 int registerexit(EXITFUNC func) { return addexitfunc(func); }
 
 void runexitfuncs() {
-    // Not from the display's own thread, while the program may still be drawing.
+    // Never run from the display's own thread while the program may still be drawing: the
+    // process ends there at once.
     plat_exitfromwindowhost();
     std::array<EXITFUNC, EXITLIST_SIZE> run{};
     int n;
