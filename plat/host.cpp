@@ -18,6 +18,13 @@ int plat_hasdisplay() {
     return (x11 && *x11) || (wayland && *wayland) ? 1 : 0;
 }
 
+int plat_headlessasked() {
+    const char *headless = std::getenv("QV_HEADLESS");
+    const char *driver = std::getenv("SDL_VIDEODRIVER");
+    return (headless && *headless && std::strcmp(headless, "0") != 0) || (driver && *driver) ? 1
+                                                                                              : 0;
+}
+
 int plat_envnumber(const char *name, long lo, long hi, long *value) {
     const char *text = std::getenv(name);
     if (!text || !*text) return 0;

@@ -1,5 +1,8 @@
 #include "platmodule.h"
 
+#include "platwindow.h"
+
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 #include <strings.h>
@@ -28,11 +31,14 @@ void *plat_loadmodule(const char *name) {
     std::string path(name);
     for (char &c : path)
         if (c == '\\') c = '/';
-    if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dll") == 0) {
-        std::string so = path.substr(0, path.size() - 4) + ".so";
-        if (void *m = openmodule(so)) return m;
-    }
-    return openmodule(path);
+    void *m = nullptr;
+    if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dll") == 0)
+        m = openmodule(path.substr(0, path.size() - 4) + ".so");
+    if (!m) m = openmodule(path);
+    // A module's static objects are torn down at exit before whatever was registered ahead of
+    // its load: the display thread's exit check is registered again, to run before them.
+    if (m) std::atexit(plat_exitfromwindowhost);
+    return m;
 }
 
 void *plat_getsymbol(void *module, const char *symbol) {

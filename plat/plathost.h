@@ -6,6 +6,9 @@
 
 // 1 when a display can be used: not switched off by QV_HEADLESS, and X11 or Wayland is set.
 int plat_hasdisplay();
+// 1 when running without a screen was asked for: QV_HEADLESS set (and not "0"), or a video
+// driver named in SDL_VIDEODRIVER (such as "dummy").
+int plat_headlessasked();
 // Free bytes for an unprivileged user on the file system holding path (null: the current
 // directory). 1 on success.
 int plat_freedisk(const char *path, uint64_t *bytes);

@@ -176,6 +176,14 @@ inline int plat_pointy(intptr_t p) { return static_cast<int16_t>((p >> 16) & 0xF
 int plat_windowstart();
 // Test seam: the back end the first start takes (0: decide as usual). No effect later.
 void plat_windowchoose(int backend);
+// Called as the process exits: on the thread of its own that the SDL back end runs the
+// display on, ends the process at once with status 1 and a line that says why. The X
+// library exits from that thread when a window is destroyed under the program or the
+// connection to the X server is lost, while the program's own threads may still be drawing
+// into the display that its exit functions would take down. Elsewhere it does nothing. The
+// back end runs it at exit from its start, the module loader from each load (ahead of the
+// module's own teardown), and the library's exit list first as well.
+void plat_exitfromwindowhost();
 
 // ---- windows
 

@@ -2,6 +2,7 @@
 // it pumps the events, turns them into the window core's events, and runs the calls other
 // threads hand it, which wait until it has run them.
 #include "platwinback.h"
+#include "platwindow.h"
 
 #include "platkeytable.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <type_traits>
@@ -219,6 +221,7 @@ void handle(const SDL_Event &e) {
 void *hostmain(void *) {
     hostthread = pthread_self();
     hostknown.store(1);
+    std::atexit(plat_exitfromwindowhost);
     if (!plat_sdlinit(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "[PLAT] SDL video: %s\n", SDL_GetError());
         hoststate.store(-1);
@@ -407,3 +410,12 @@ const PLATWINBACK platsdlwindows = {
     PLATBACK_SDL, sdlstart, sdlcreate,  sdldestroy, sdlplace,       sdlshow,           sdlraise,
     sdlcursor,    sdlwarp,  sdldesktop, sdlpresent, sdlscreensaver, sdlsetscreensaver, sdllocks,
 };
+
+void plat_exitfromwindowhost() {
+    if (!onhost()) return;
+    std::fputs("[PLAT] the window's display was lost (the window was destroyed, or the "
+               "connection to its X server): the program ends\n",
+               stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}

@@ -1,5 +1,7 @@
 #include "exitlist.h"
 
+#include "platwindow.h"
+
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +28,9 @@ int addexitfunc(EXITFUNC func) {
 int registerexit(EXITFUNC func) { return addexitfunc(func); }
 
 void runexitfuncs() {
+    // Never run from the display's own thread while the program may still be drawing: the
+    // process ends there at once.
+    plat_exitfromwindowhost();
     std::array<EXITFUNC, EXITLIST_SIZE> run{};
     int n;
     {

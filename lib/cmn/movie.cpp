@@ -10,6 +10,7 @@
 #include "keyboard.h"
 #include "maddec.h"
 #include "mem.h"
+#include "mouse.h"
 #include "platclock.h"
 #include "snd.h"
 #include "sndstream.h"
@@ -30,7 +31,6 @@ debugchannel moviechannel{0};
 constexpr int32_t CDBUFFER = 524288, CDREAD = 8192, SOUNDBUFFER = 262144;
 constexpr uint32_t SOUNDTAG = 0x53430000u, SOUNDMASK = 0xFFFF0000u; // "SC"
 constexpr int32_t SOUNDTICKS = 300;
-constexpr int ESCAPE = 27;
 
 struct POOLENTRY {
     int32_t time;
@@ -45,6 +45,7 @@ struct PLAYER {
     const uint32_t *reference = nullptr;
     bool cancelallowed = false;
     bool cutshort = false;
+    int presses = 0, buttons = 0; // the mouse's left presses and buttons held as it began
     MOVIESTATS stats{};
     MOVIEFRAMEHOOK hook = nullptr;
 };
@@ -87,10 +88,15 @@ bool isframe(const STREAMCHUNK *c) {
 
 const uint8_t *chunkbytes(const STREAMCHUNK *c) { return reinterpret_cast<const uint8_t *>(c); }
 
-// Escape: when allowed it cuts the movie short; any other key clears that.
-void checkescape() {
-    for (int key; (key = getkeycode()) != 0;)
-        if (P.cancelallowed) P.cutshort = (key & 0xFF) == ESCAPE;
+// When allowed, any key or mouse click cuts the movie short (its last picture asks for
+// any key); keys are taken from the queue either way.
+void checkcancel() {
+    bool pressed = false;
+    while (getkeycode() != 0) pressed = true;
+    int buttons = 0;
+    readmouse(&buttons, nullptr, nullptr);
+    pressed = pressed || readmousepresses(nullptr, nullptr) != P.presses || (buttons & ~P.buttons);
+    if (P.cancelallowed && pressed) P.cutshort = true;
 }
 
 // A buffer not queued and not the reference, moved to the first free entry; null when
@@ -376,14 +382,14 @@ int MOVIE_Run(const char *path, int *softwaredisplay, int scaling, int softwareo
             P.stats.bad++;
         }
         release();
-        checkescape();
+        checkcancel();
     }
 
     // Drain.
     while (!P.cutshort && MOVIE_Clock() < runms()) {
         MOVIE_ShowFrame(MOVIE_Clock());
         waitstep();
-        checkescape();
+        checkcancel();
     }
     if (!P.cutshort) MOVIE_ShowFrame(MOVIE_Clock());
     // The sound plays out. The file has been read to its end: a stream that runs dry now
@@ -397,7 +403,7 @@ int MOVIE_Run(const char *path, int *softwaredisplay, int scaling, int softwareo
             break;
         }
         waitstep();
-        checkescape();
+        checkcancel();
     }
     SNDstreamrestore();
     MOVIE_CloseDisplay();
@@ -427,6 +433,8 @@ int MOVIE_Play(const char *path, int escapeignored) {
     P.cancelallowed = !escapeignored;
     int software = 0;
     flushkeys();
+    P.presses = readmousepresses(nullptr, nullptr);
+    readmouse(&P.buttons, nullptr, nullptr);
     const int cut = MOVIE_Run(path, &software, scaling, 0);
     P.cancelallowed = false;
     return cut;

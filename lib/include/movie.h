@@ -42,7 +42,8 @@ extern MOVIEDISPLAY moviedisplay;
 
 // Plays a movie from the start-up sequence or attract mode: the scaling type from the
 // processor's speed, the back page cleared and flipped, the sound system started. Answers
-// 1 when Escape cut it short (never with escapeignored). A missing movie, or one without a
+// 1 when a key or a mouse click cut it short (never with escapeignored: then keys and clicks
+// are passed over). A missing movie, or one without a
 // valid first frame, is skipped with a log line: 0, nothing drawn and no wait.
 int MOVIE_Play(const char *path, int escapeignored);
 // The player loop; softwaredisplay is set when the software path was used.
@@ -78,7 +79,7 @@ struct MOVIESTATS {
     int skipped;   // chunks passed over to reach a key frame
     int bad;       // frames refused by the decoder (another size, no reference, not a frame)
     int synced;    // the clock ran slaved to the sound
-    int cutshort;  // Escape ended it
+    int cutshort;  // a key or a click ended it
     int32_t lasttime; // the presentation time of the last frame shown
 };
 MOVIESTATS MOVIE_Stats();

@@ -417,6 +417,8 @@ void HUD_FillBox(int x, int y, int w, int h, uint32_t argb) {
 }
 
 void HUD_FrameBox(int x, int y, int w, int h, int t, uint32_t argb) {
+    // The frame lies outside the box: a still frame's redraw must clear it with the box.
+    HUD_MarkZone(x - t, y - t, w + 2 * t, h + 2 * t);
     HUD_FillRect(x - t, y - t, w + 2 * t, t, argb);
     HUD_FillRect(x - t, y, t, h, argb);
     HUD_FillRect(x + w, y, t, h, argb);

@@ -90,7 +90,7 @@ inline constexpr std::array<R3D_StadiumRecord, R3D_STADIUMCOUNT> R3D_StadiumInfo
     r3dstadinfo::park(10,   5,   7,  5,    6,  4,    1,   1,  0,   1), // lark
     r3dstadinfo::park(11,   9,   9,  6,    7,  5,    2,   1,  0,   2), // tess
     r3dstadinfo::park(12,   7,   6,  4,    4,  3,    0,   0,  0,  11), // wick: turf, open
-    r3dstadinfo::park(13,   9,   0,  0,    0,  0,    0,   0,  1,  12), // fenn: domed, turf
+    r3dstadinfo::park(13,   9,   0,  0,    0,  0,    0,   0,  1,  10), // fenn: domed, turf
     r3dstadinfo::park(14,   4,  12,  6,    9,  4,    1,   1,  0,   3), // sorr: desert afternoon wind
     r3dstadinfo::park(15,   5,   8,  6,    6,  4,    2,   1,  0,   4), // morr: high, thin air
     r3dstadinfo::park(16,   9,   7,  4,    5,  3,    1,   1,  0,   5), // elsi
@@ -104,11 +104,11 @@ inline constexpr std::array<R3D_StadiumRecord, R3D_STADIUMCOUNT> R3D_StadiumInfo
     r3dstadinfo::park(24,   9,   7,  5,    5,  4,    1,   1,  0,   2), // mire
     r3dstadinfo::park(25,   1,  10,  8,    8,  6,    2,   1,  0,   3), // salt: ocean wind blowing in
     r3dstadinfo::park(26,   9,   6,  4,    5,  3,    0,   1,  0,   4), // oldm
-    r3dstadinfo::park(27,   5,   7,  4,    5,  3,    1,   0,  0,  12), // fnck: turf, open
+    r3dstadinfo::park(27,   5,   7,  4,    5,  3,    1,   0,  0,  11), // fnck: turf, open
     r3dstadinfo::park(28,   9,   8,  6,    6,  4,    1,   1,  0,   5), // iver
     r3dstadinfo::park(29,   9,   0,  0,    0,  0,    0,   0,  1,   9), // card: domed, turf
     r3dstadinfo::park(30,   9,   7,  5,    5,  4,    1,   1,  0,   6), // gala: exhibition park
-    r3dstadinfo::park(31,   9,   3,  2,    3,  2,    0,   1,  0,   7), // mesa: desert night yard
+    r3dstadinfo::park(31,   9,   3,  2,    3,  2,    0,   1,  0,  12), // mesa: desert night yard, hard ground
     r3dstadinfo::park(32,   5,   8,  5,    6,  4,    2,   1,  0,   8), // brae: spring park
 }};
 // clang-format on

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 INSTALL_Paths INSTALL_paths{};
 
@@ -19,24 +21,53 @@ static bool isspace_(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The text with every backslash made a slash.
+static std::string slashes(std::string text) {
+    for (char &c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+// A path that names its folder from the root ("/games", "\\games") or from a drive
+// ("C:\\GAME"); any other is taken from the folder that holds install.dat.
+static bool rooted(const char *path) {
+    const bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':';
+    return path[0] == '/' || path[0] == '\\' || drive;
+}
+
 // From a key's place in the text: skip the key word, skip white space (line ends
-// included), and take the rest of the line.
-static void readpath(const char *at, INSTALL_Key key) {
+// included), and take the rest of the line. A path relative to install.dat's folder
+// (`folder`, absolute) is stored joined to it, so that a game folder copied or moved
+// elsewhere reads and writes its own files, and the paths stay good after the start-up
+// makes the data folder current.
+static void readpath(const char *at, INSTALL_Key key, const std::string &folder) {
     char *dst = INSTALL_paths.path[key];
     dst[0] = 0;
     while (*at && !isspace_(*at)) at++;
     while (*at && isspace_(*at)) at++;
     const char *end = at;
     while (*end && *end != '\r' && *end != '\n') end++;
-    const size_t len = static_cast<size_t>(end - at);
-    if (len >= INSTALL_PATHSIZE) {
+    std::string path(at, end);
+    if (!path.empty() && !rooted(path.c_str())) {
+        path = (std::filesystem::path(folder) / slashes(path)).lexically_normal().string();
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+    }
+    if (path.size() >= INSTALL_PATHSIZE) {
         std::fprintf(stderr,
                      "[INIT] install.dat: the path of %s is %zu characters; at most %d fit\n",
-                     INSTALL_keys[key], len, INSTALL_PATHSIZE - 1);
+                     INSTALL_keys[key], path.size(), INSTALL_PATHSIZE - 1);
         return;
     }
-    std::memcpy(dst, at, len);
-    dst[len] = 0;
+    std::memcpy(dst, path.c_str(), path.size() + 1);
+}
+
+// The absolute folder of the file `filename` names.
+static std::string folderof(const char *filename) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(slashes(filename)).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return (ec ? folder : absolute).lexically_normal().string();
 }
 
 int INSTALL_ReadPaths(const char *filename) {
@@ -48,10 +79,11 @@ int INSTALL_ReadPaths(const char *filename) {
     const int32_t got = readhandle(handle, text, INSTALL_READSIZE);
     closehandle(handle);
     text[got > 0 ? got : 0] = 0;
+    const std::string folder = folderof(filename);
     for (int k = 0; k < INSTALL_KEYCOUNT; k++) {
         INSTALL_paths.path[k][0] = 0;
         if (const char *at = std::strstr(text, INSTALL_keys[k]))
-            readpath(at, static_cast<INSTALL_Key>(k));
+            readpath(at, static_cast<INSTALL_Key>(k), folder);
     }
     AUDIO_streamsEnabled = 1;
     return 1;

@@ -64,7 +64,47 @@ void MAIN_ResetControllerSlots() {
     CONTROLLER_SetAllModes(0);
 }
 
-int MAIN_Main(int, char **) {
+namespace {
+
+// What the program takes, for --help.
+void usage(std::FILE *to) {
+    std::fprintf(to,
+                 "Usage: quorvane [--help]\n"
+                 "Plays %s, the baseball game. Start it in the game folder, the one that holds\n"
+                 "install.dat; it needs a desktop's display (X11 or Wayland) for its window.\n"
+                 "It takes no other arguments. From the environment:\n"
+                 "  VORTIK_DRIVERNAME=NAME  the 3D driver library to draw with\n"
+                 "  QV_HEADLESS=1           run without a window (for testing)\n",
+                 MAIN_TITLE);
+}
+
+// The arguments: -1 to start the game, else the status the program ends with.
+int arguments(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i] ? argv[i] : "";
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return EXIT_SUCCESS;
+        }
+        std::fprintf(stderr, "quorvane: unknown argument '%s'\n", a.c_str());
+        usage(stderr);
+        return 2;
+    }
+    return -1;
+}
+
+} // namespace
+
+int MAIN_Main(int argc, char **argv) {
+    if (const int status = arguments(argc, argv); status >= 0) return status;
+    // Without a display the game would run unseen until killed.
+    if (!plat_hasdisplay() && !plat_headlessasked()) {
+        std::fprintf(stderr,
+                     "quorvane: no display found: DISPLAY and WAYLAND_DISPLAY are not set. Start "
+                     "%s from a desktop session.\n",
+                     MAIN_TITLE);
+        return EXIT_FAILURE;
+    }
     setfatalhook(MAIN_FatalErrorV);
     singleinstance(MAIN_TITLE);
     if (!INSTALL_ReadPaths("install.dat")) {

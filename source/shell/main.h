@@ -17,8 +17,9 @@ struct MAIN_Hooks {
 };
 extern MAIN_Hooks MAIN_hooks;
 
-// Start-up, then the mode loop for ever. Returns only when a start-up check fails, with a
-// non-zero status for the process.
+// Start-up, then the mode loop for ever. Returns only for --help (0, after printing what the
+// program takes), or when an argument is unknown (2), no display is found while running
+// without one was not asked for, or a start-up check fails, with a non-zero status.
 int MAIN_Main(int argc, char **argv);
 
 void MAIN_InitLibrary();

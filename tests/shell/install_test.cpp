@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using qvtest::TempDir;
@@ -59,32 +60,68 @@ TEST(InstallPaths, TooLongPathIsRefusedNotCut) {
 }
 
 TEST(InstallPaths, Builders) {
-    ASSERT_EQ(readtext("TARGETPATH: C:\\GAME\r\nDATAPATH: D\r\nINTROPATH: I\r\nFRONTENDPATH: F\r\n"
-                       "SOFTWARETEAMPATH: ST\r\nSOFTWARESTADPATH: SS\r\nVORTIKTEAMPATH: VT\r\n"
-                       "VORTIKSTADPATH: VS\r\nPBYPPATH: P\r\nSUPPORTPATH: SU\r\nSFXPATH: X\r\n"),
+    ASSERT_EQ(readtext("TARGETPATH: C:\\GAME\r\nDATAPATH: /D\r\nINTROPATH: /I\r\nFRONTENDPATH: /F\r\n"
+                       "SOFTWARETEAMPATH: /ST\r\nSOFTWARESTADPATH: /SS\r\nVORTIKTEAMPATH: /VT\r\n"
+                       "VORTIKSTADPATH: /VS\r\nPBYPPATH: /P\r\nSUPPORTPATH: /SU\r\nSFXPATH: /X\r\n"),
               1);
     EXPECT_STREQ(INSTALL_DriverFolderPath("x.dll"), "C:\\GAME\\VORTIK\\x.dll");
     const struct {
         const char *(*build)(const char *);
         const char *want;
-    } cases[] = {{INSTALL_DataPath, "D\\n"},
-                 {INSTALL_IntroPath, "I\\n"},
-                 {INSTALL_FrontEndPath, "F\\n"},
-                 {INSTALL_SoftwareTeamPath, "ST\\n"},
-                 {INSTALL_SoftwareStadPath, "SS\\n"},
-                 {INSTALL_HardwareTeamPath, "VT\\n"},
-                 {INSTALL_HardwareStadPath, "VS\\n"},
-                 {INSTALL_PbypPath, "P\\n"},
-                 {INSTALL_SupportPath, "SU\\n"},
-                 {INSTALL_SfxPath, "X\\n"},
+    } cases[] = {{INSTALL_DataPath, "/D\\n"},
+                 {INSTALL_IntroPath, "/I\\n"},
+                 {INSTALL_FrontEndPath, "/F\\n"},
+                 {INSTALL_SoftwareTeamPath, "/ST\\n"},
+                 {INSTALL_SoftwareStadPath, "/SS\\n"},
+                 {INSTALL_HardwareTeamPath, "/VT\\n"},
+                 {INSTALL_HardwareStadPath, "/VS\\n"},
+                 {INSTALL_PbypPath, "/P\\n"},
+                 {INSTALL_SupportPath, "/SU\\n"},
+                 {INSTALL_SfxPath, "/X\\n"},
                  {INSTALL_UserPath, "\\n"}};
     for (const auto &c : cases) EXPECT_STREQ(c.build("n"), c.want);
     // The result buffer is shared: a builder call overwrites the previous result.
     const char *first = INSTALL_DataPath("a");
     INSTALL_SfxPath("b");
-    EXPECT_STREQ(first, "X\\b");
+    EXPECT_STREQ(first, "/X\\b");
     // A joined path that would not fit is refused whole.
     EXPECT_STREQ(INSTALL_DataPath(std::string(INSTALL_RESULTSIZE, 'z').c_str()), "");
+}
+
+// A folder named from the root or a drive stands as written; any other is taken from the
+// folder that holds install.dat, however the file was named, so that a game folder copied or
+// moved elsewhere keeps to its own files (also after the data folder becomes current).
+TEST(InstallPaths, RelativeFoldersAreTakenFromInstallDatsFolder) {
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directory(dir / "game");
+    writefile(dir / "game" / "install.dat",
+              "TARGETPATH: .\r\nDATAPATH: data\r\nSAVEPATH: user\\save\r\nUSERPATH: ./user/\r\n"
+              "SFXPATH: ../sfx\r\nPBYPPATH: /abs/speech\r\nINTROPATH: \\\\net\\movies\r\n"
+              "MUSICPATH: D:\\music\r\nPHOTOPATH: " +
+                  std::string(INSTALL_PATHSIZE - 8, 'p') + "\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (const std::string &name :
+         {root + "/game/install.dat", root + "\\game\\INSTALL.DAT", std::string("install.dat")}) {
+        std::filesystem::current_path(name == "install.dat" ? dir / "game" : before);
+        ASSERT_EQ(INSTALL_ReadPaths(name.c_str()), 1) << name;
+        std::filesystem::current_path(before);
+        const struct {
+            INSTALL_Key key;
+            std::string want;
+        } cases[] = {{INSTALL_TARGET, root + "/game"},
+                     {INSTALL_DATA, root + "/game/data"},
+                     {INSTALL_SAVE, root + "/game/user/save"},
+                     {INSTALL_USER, root + "/game/user"},
+                     {INSTALL_SFX, root + "/sfx"},
+                     {INSTALL_PBYP, "/abs/speech"},
+                     {INSTALL_INTRO, "\\\\net\\movies"},
+                     {INSTALL_MUSIC, "D:\\music"},
+                     // Joined to the folder it no longer fits: refused, not cut.
+                     {INSTALL_PHOTO, ""},
+                     {INSTALL_PROG, ""}};
+        for (const auto &c : cases) EXPECT_EQ(path(c.key), c.want) << name << " " << INSTALL_keys[c.key];
+    }
 }
 
 TEST(InstallPaths, FileNameIsFoundWithoutRegardToCase) {

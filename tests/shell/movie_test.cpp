@@ -7,6 +7,7 @@
 #include "install.h"
 #include "keyboard.h"
 #include "maddec.h"
+#include "mouse.h"
 #include "movie.h"
 #include "packmovie.h"
 #include "packstream.h"
@@ -324,15 +325,46 @@ void escape(int index) {
     if (index == 5 || index == 20) queuekey(27, 0x01, 0);
 }
 
-TEST_F(MoviePlayer, EscapeCutsShortUnlessIgnored) {
+// What a player presses at the sixth frame: a key (its character and scan code), or with
+// scan 0 the mouse buttons `character` (1 left, 2 right), let go at once (a click quicker
+// than the player looks) unless `held`.
+struct Press {
+    int character, scan;
+    const char *what;
+    bool held = false;
+};
+Press pressing{27, 0x01, "Escape"};
+void press(int index) {
+    if (index != 5) return;
+    if (pressing.scan) {
+        queuekey(pressing.character, pressing.scan, 0);
+    } else {
+        updatemouse(100, 100, pressing.character, 1);
+        if (!pressing.held) updatemouse(100, 100, 0, 1);
+    }
+}
+
+// Any key or click cuts a movie short where that is allowed; where it is not, each is let
+// pass and the movie plays to its end.
+TEST_F(MoviePlayer, AnyKeyOrClickCutsShortUnlessIgnored) {
     const Movie m = makemovie(30);
     const std::string path = write("a.mad", m);
-    onshow = escape;
-    EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 1);
-    EXPECT_LT(shown.size(), 15u);
-    shown.clear();
-    EXPECT_EQ(MOVIE_Play(path.c_str(), 1), 0);
-    EXPECT_EQ(shown.size(), 30u);
+    ASSERT_EQ(initmouse(), 1);
+    onshow = press;
+    const Press presses[] = {{27, 0x01, "Escape"}, {' ', 0x39, "space"},     {'a', 0x1E, "a"},
+                             {13, 0x1C, "Enter"},  {1, 0, "left click"},     {1, 0, "left button", true},
+                             {2, 0, "right button", true}};
+    for (const Press &p : presses) {
+        pressing = p;
+        shown.clear();
+        EXPECT_EQ(MOVIE_Play(path.c_str(), 0), 1) << p.what;
+        EXPECT_LT(shown.size(), 15u) << p.what;
+        EXPECT_EQ(MOVIE_Stats().cutshort, 1) << p.what;
+        shown.clear();
+        EXPECT_EQ(MOVIE_Play(path.c_str(), 1), 0) << p.what;
+        EXPECT_EQ(shown.size(), 30u) << p.what;
+        updatemouse(100, 100, 0, 1);
+    }
 }
 
 void loseall(int index) {

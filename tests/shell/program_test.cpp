@@ -27,6 +27,40 @@ TEST(Program, WithoutInstallDatSaysSoAndFails) {
         << r.output;
 }
 
+// --help prints what the program takes and ends; an argument it does not know is refused.
+TEST(Program, HelpSaysWhatItTakesAndAnUnknownArgumentIsRefused) {
+    TempDir dir;
+    const struct {
+        const char *argument;
+        int status;
+        const char *says;
+    } cases[] = {{"--help", 0, "Usage: quorvane [--help]"},
+                 {"-h", 0, "install.dat"},
+                 {"--fullscreen", 2, "quorvane: unknown argument '--fullscreen'"}};
+    for (const auto &c : cases) {
+        const auto r = qvtest::runprogram({"/usr/bin/timeout", "-k", "5", "60", program(), c.argument},
+                                          dir.path(), {instancetag("help")});
+        EXPECT_EQ(r.status, c.status) << c.argument << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.argument << "\n" << r.output;
+        EXPECT_EQ(r.output.find("has not been properly installed"), std::string::npos) << r.output;
+    }
+}
+
+// Where no display is found and running without one was not asked for, the program says so
+// and ends, rather than playing unseen until killed.
+TEST(Program, WithoutADisplaySaysSoAndFails) {
+    const char *install = std::getenv("QV_INSTALL");
+    if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
+        GTEST_SKIP() << "no test install tree";
+    TempDir dir;
+    ASSERT_TRUE(qvtest::userinstall(install, dir.path(), false));
+    const auto r = qvtest::runprogram(
+        {"/usr/bin/timeout", "-k", "5", "60", program()}, dir.path(),
+        {instancetag("nodisplay"), "QV_HEADLESS=0", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("quorvane: no display found"), std::string::npos) << r.output;
+}
+
 TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
     const std::string tag = instancetag("second");
     putenv(const_cast<char *>(tag.c_str()));

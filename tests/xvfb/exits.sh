@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way out of the program in a real window ends it cleanly: the main menu's Quit, the
 # pause menu's Exit to Desktop in the middle of a game, closing the window in a game (as a
-# window manager's close button asks) and a SIGTERM in a game. The screen is 1024x768, so
+# window manager's close button asks) and a SIGTERM in a game; and the window of the game
+# tool qvgame closed in the middle of its game. The screen is 1024x768, so
 # the program's full-screen window shows the 640x480 picture scaled by 1.6, and every click
 # reaching its screen shows that a click lands where the pointer stands. Each run must end
 # with status 0 within a bounded wait, with no run-time or sanitizer report in its log, and
@@ -106,15 +107,15 @@ press() {
   sleep 0.5
 }
 
-# Waits for the program to end and checks how it ended.
+# Waits for the program to end and checks how it ended: ended WHAT [STATUS] (0 by default).
 ended() {
-  local what=$1 status
+  local what=$1 want=${2:-0} status
   for _ in $(seq 600); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$gpid" 2>/dev/null && fail "$what: still running 60 s later"
   wait "$gpid"
   status=$?
   gpid=""
-  [ "$status" -eq 0 ] || fail "$what: status $status"
+  [ "$status" -eq "$want" ] || fail "$what: status $status"
   if grep -E -q 'AddressSanitizer|LeakSanitizer|runtime error|double free|corruption' "$log"; then
     fail "$what: a report in the log"
   fi
@@ -195,3 +196,27 @@ screen 2 180
 intogame
 kill -TERM "$gpid"
 ended "SIGTERM in a game"
+
+# The developer's game tool in a window, its whole game drawn frame by frame: its window
+# closed in the middle of the game ends the tool as cleanly as the program (status 0); the
+# window destroyed under it (as xdotool windowclose does, and the X library then ends the
+# process from the display's own thread) ends it at once with status 1 and a line that says
+# so, where the game went on drawing into the display that was being taken down.
+qvgame() {
+  log=$work/qvgame.log
+  (cd "$install" && QV_INSTANCE_TAG="exitsqvgame${DISPLAY#:}" SDL_AUDIODRIVER=dummy \
+    exec "$bin/qvgame" CPH VMB --seed 7 --ticks 999999 --frame-ticks 1 >"$log" 2>&1) &
+  gpid=$!
+  findwindow
+  sleep "${QV_EXITS_GAME_WAIT:-10}"
+  kill -0 "$gpid" 2>/dev/null || fail "qvgame ended before its window was closed"
+  findwindow # the game's display, which may have taken the place of the first window
+}
+qvgame
+shot exits_qvgame
+"$bin/roadshot" close "$window" || fail "qvgame's window could not be asked to close"
+ended "qvgame's window closed in a game"
+qvgame
+xdotool windowclose "$window" || fail "qvgame's window could not be destroyed"
+ended "qvgame's window destroyed in a game" 1
+grep -q "the window's display was lost" "$log" || fail "qvgame did not say its display was lost"

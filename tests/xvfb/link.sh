@@ -59,7 +59,8 @@ helpers+=($!)
 waitfor "listening on port" 10 "$work/lobby.out"
 export QV_LOBBY=127.0.0.1:$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$work/lobby.out")
 
-# A copy of the program on a folder of its own: an install.dat whose user folders are there.
+# A copy of the program on a folder of its own: an install.dat whose user folders are there
+# (and the tree's other folders, named relative to the tree, written out in full).
 # The copies run headless (away from the X server), so that no window of theirs covers the
 # one under test.
 machine() {
@@ -67,7 +68,7 @@ machine() {
   mkdir -p "$folder/user/save" "$folder/user/replay"
   sed -e "s|^USERPATH:.*|USERPATH: $folder/user|" -e "s|^SAVEPATH:.*|SAVEPATH: $folder/user/save|" \
     -e "s|^REPLAYPATH:.*|REPLAYPATH: $folder/user/replay|" -e "s|^INTROPATH:.*|INTROPATH: |" \
-    "$install/install.dat" >"$folder/install.dat"
+    -e "s|^\([A-Z]*PATH:\) \([^/]\)|\1 $install/\2|" "$install/install.dat" >"$folder/install.dat"
 }
 
 # A click held across a change of screen repeats on the next screen once the repeat delay

@@ -25,14 +25,26 @@ uint32_t rgb(int r, int g, int b) {
 // The set's colour table: 256 entries, the field range filled, the rest black.
 std::vector<uint32_t> palette(int set) {
     std::vector<uint32_t> p(256, 0xff000000u);
-    // Three grass hues, four stripe patterns.
-    const int hue = (set - 1) / 4;
-    const int gr = 40 + 14 * hue, gg = 118 - 6 * hue, gb = 38 + 4 * hue;
-    for (int k = 0; k < 5; k++) {
-        p[size_t(GRASSA + k)] = rgb(gr + 4 * k, gg + 6 * k, gb + 3 * k);
-        p[size_t(GRASSB + k)] = rgb(gr + 10 + 4 * k, gg + 18 + 6 * k, gb + 8 + 3 * k);
+    const bool hardpan = set == FIELDPICS_HARDPANSET;
+    if (hardpan) {
+        // Hard ground: the grass entries hold dry earth in two close tones, the dirt a paler,
+        // worked clay, as the card's textures of the park have them.
+        for (int k = 0; k < 5; k++) {
+            p[size_t(GRASSA + k)] = rgb(146 + 4 * k, 114 + 4 * k, 72 + 3 * k);
+            p[size_t(GRASSB + k)] = rgb(154 + 4 * k, 121 + 4 * k, 77 + 3 * k);
+        }
+    } else {
+        // Three grass hues, four stripe patterns.
+        const int hue = (set - 1) / 4;
+        const int gr = 40 + 14 * hue, gg = 118 - 6 * hue, gb = 38 + 4 * hue;
+        for (int k = 0; k < 5; k++) {
+            p[size_t(GRASSA + k)] = rgb(gr + 4 * k, gg + 6 * k, gb + 3 * k);
+            p[size_t(GRASSB + k)] = rgb(gr + 10 + 4 * k, gg + 18 + 6 * k, gb + 8 + 3 * k);
+        }
     }
-    for (int k = 0; k < 8; k++) p[size_t(DIRT + k)] = rgb(150 + 5 * k, 102 + 4 * k, 62 + 3 * k);
+    for (int k = 0; k < 8; k++)
+        p[size_t(DIRT + k)] = hardpan ? rgb(168 + 4 * k, 132 + 3 * k, 86 + 3 * k)
+                                      : rgb(150 + 5 * k, 102 + 4 * k, 62 + 3 * k);
     for (int k = 0; k < 3; k++)
         p[size_t(CHALK + k)] = rgb(226 + 12 * k, 226 + 12 * k, 220 + 12 * k);
     p[CLAY] = rgb(170, 96, 52);

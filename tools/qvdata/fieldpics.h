@@ -11,6 +11,9 @@
 #include <vector>
 
 constexpr int FIELDPICS_SETS = 12;
+// The set of the park on hard ground: its field is bare, dry earth where the others grow
+// grass; every other set is grass (the turf parks' too).
+constexpr int FIELDPICS_HARDPANSET = 12;
 
 // The two pictures of a set (1..12): infl first, then outf.
 std::vector<QVDATA_Picture> FIELDPICS_Draw(int set);

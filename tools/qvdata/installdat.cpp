@@ -51,9 +51,11 @@ bool QVDATA_MakeFolders(QVDATA_Context &ctx) {
 }
 
 bool QVDATA_InstallDat(const QVDATA_Context &ctx) {
+    // Each folder relative to the tree, which the game takes from where install.dat stands:
+    // a copy of the tree, or the tree moved elsewhere, keeps to its own files.
     std::string text;
     for (int k = 0; k < INSTALL_KEYCOUNT; k++)
-        text += std::string(INSTALL_keys[k]) + " " + ctx.folder[k].string() + "\r\n";
+        text += std::string(INSTALL_keys[k]) + " " + installfolders[k] + "\r\n";
     const fs::path file = ctx.out / "install.dat";
     if (text.size() > static_cast<size_t>(INSTALL_READSIZE))
         return QVDATA_Fail(file, "would be %zu bytes; the game reads %d", text.size(),

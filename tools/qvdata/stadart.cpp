@@ -333,72 +333,79 @@ STADART_Park STADART_MakeLook(const STADIUM_Source &park, OBJWRITE_Model &mound,
         }
     }
 
-    // Foul poles.
-    for (const LoopPoint &p : loop) {
-        const bool pole = (std::fabs(p.z) < 1 && p.x < -1000) || (std::fabs(p.x) < 1 && p.z > 1000);
-        if (pole) box(extras, STADART_POLE, p.x + p.nx * 8, p.z + p.nz * 8, 0.6 * FT, 0.6 * FT, 0, 75 * FT, 1, 4);
-    }
-    // Light towers behind the stands, banks of lamps facing the field.
-    const int towers = park.lights;
-    for (int t = 0; t < towers; t++) {
-        const double target = (t + 0.5) / towers;
-        const LoopPoint &p = loop[std::min(n - 1, size_t(target * double(n)))];
-        const double out = p.fence ? park.bleachers + 20.0 : 70.0 + 50.0 * (tiers - 1) + 20;
-        const double x = p.x + p.nx * out * FT, z = p.z + p.nz * out * FT;
-        const double top = 150 * FT;
-        box(extras, STADART_STEEL, x, z, 2 * FT, 2 * FT, 0, top, 1, 6);
-        // The bank: 40 ft wide, square to the line toward the middle of the field.
-        const double dx = -1800 - x, dz = 1800 - z, l = std::hypot(dx, dz);
-        const double ax = -dz / l * 20 * FT, az = dx / l * 20 * FT;
-        const double fx = dx / l * 2 * FT, fz = dz / l * 2 * FT;
-        const P3 c0 = {x + fx - ax, top, z + fz - az}, c1 = {x + fx + ax, top, z + fz + az};
-        face(extras, STADART_LIGHTS, {{c0.x, top + 24 * FT, c0.z}, {c1.x, top + 24 * FT, c1.z}, c1, c0},
-             {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    }
-    // Bullpen benches along the foul-side stand walls.
     const double left = park.leftLine() * FT, right = park.rightLine() * FT, room = park.foulRoom * FT;
-    box(extras, STADART_CONCRETE, -left + 70 * FT, -room + 3 * FT, 20 * FT, 2 * FT, 0, 3 * FT, 4, 1);
-    box(extras, STADART_CONCRETE, room - 3 * FT, right - 70 * FT, 2 * FT, 20 * FT, 0, 3 * FT, 4, 1);
-
-    // A dome over a roofed park, from the top of the stands.
-    if (park.roofStyle == 2) {
-        double cx = 0, cz = 0;
-        for (const LoopPoint &p : loop) cx += p.x, cz += p.z;
-        cx /= double(n);
-        cz /= double(n);
-        double radius = 0;
-        for (const LoopPoint &p : loop) radius = std::max(radius, std::hypot(p.x - cx, p.z - cz));
-        radius += (70.0 + 50.0 * (tiers - 1) + 60) * FT;
-        const double base = (tiers * 45.0 + 30) * FT, rise = 160 * FT;
-        constexpr int columns = 24, levels = 5;
-        for (int k = 0; k < columns; k++)
-            for (int j = 0; j < levels; j++) {
-                auto pt = [&](int kk, int jj) {
-                    const double a = 2 * std::numbers::pi * kk / columns;
-                    const double e = (std::numbers::pi / 2) * jj / levels;
-                    const double r = radius * std::cos(e);
-                    return P3{cx + r * std::cos(a), base + rise * std::sin(e), cz + r * std::sin(a)};
-                };
-                const float u0 = float(k), u1 = float(k + 1), v0 = float(j), v1 = float(j + 1);
-                if (j == levels - 1) {
-                    face(extras, STADART_ROOF, {pt(k, j), pt(k + 1, j), pt(0, levels)},
-                         {{u0, v0}, {u1, v0}, {u0, v1}});
-                } else {
-                    face(extras, STADART_ROOF, {pt(k, j), pt(k + 1, j), pt(k + 1, j + 1), pt(k, j + 1)},
-                         {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
-                }
-            }
-        // The ring wall from the top of the stands up to the dome.
-        for (int k = 0; k < columns; k++) {
-            auto at0 = [&](int kk, double y) {
-                const double a = 2 * std::numbers::pi * kk / columns;
-                return P3{cx + radius * std::cos(a), y, cz + radius * std::sin(a)};
-            };
-            face(extras, STADART_CONCRETE, {at0(k, 0), at0(k + 1, 0), at0(k + 1, base), at0(k, base)},
-                 {{0, 4}, {2, 4}, {2, 0}, {0, 0}});
+    // The poles, the light towers, the bullpen benches and a roofed park's dome, each into
+    // its own model or all into one.
+    auto fixtures = [&](OBJWRITE_Model &poles, OBJWRITE_Model &towers, OBJWRITE_Model &benches,
+                        OBJWRITE_Model &dome) {
+        // Foul poles.
+        for (const LoopPoint &p : loop) {
+            const bool pole = (std::fabs(p.z) < 1 && p.x < -1000) || (std::fabs(p.x) < 1 && p.z > 1000);
+            if (pole) box(poles, STADART_POLE, p.x + p.nx * 8, p.z + p.nz * 8, 0.6 * FT, 0.6 * FT, 0, 75 * FT, 1, 4);
         }
-    }
+        // Light towers behind the stands, banks of lamps facing the field.
+        for (int t = 0; t < park.lights; t++) {
+            const double target = (t + 0.5) / park.lights;
+            const LoopPoint &p = loop[std::min(n - 1, size_t(target * double(n)))];
+            const double out = p.fence ? park.bleachers + 20.0 : 70.0 + 50.0 * (tiers - 1) + 20;
+            const double x = p.x + p.nx * out * FT, z = p.z + p.nz * out * FT;
+            const double top = 150 * FT;
+            box(towers, STADART_STEEL, x, z, 2 * FT, 2 * FT, 0, top, 1, 6);
+            // The bank: 40 ft wide, square to the line toward the middle of the field.
+            const double dx = -1800 - x, dz = 1800 - z, l = std::hypot(dx, dz);
+            const double ax = -dz / l * 20 * FT, az = dx / l * 20 * FT;
+            const double fx = dx / l * 2 * FT, fz = dz / l * 2 * FT;
+            const P3 c0 = {x + fx - ax, top, z + fz - az}, c1 = {x + fx + ax, top, z + fz + az};
+            face(towers, STADART_LIGHTS, {{c0.x, top + 24 * FT, c0.z}, {c1.x, top + 24 * FT, c1.z}, c1, c0},
+                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        }
+        // Bullpen benches along the foul-side stand walls.
+        box(benches, STADART_CONCRETE, -left + 70 * FT, -room + 3 * FT, 20 * FT, 2 * FT, 0, 3 * FT, 4, 1);
+        box(benches, STADART_CONCRETE, room - 3 * FT, right - 70 * FT, 2 * FT, 20 * FT, 0, 3 * FT, 4, 1);
+
+        // A dome over a roofed park, from the top of the stands.
+        if (park.roofStyle == 2) {
+            double cx = 0, cz = 0;
+            for (const LoopPoint &p : loop) cx += p.x, cz += p.z;
+            cx /= double(n);
+            cz /= double(n);
+            double radius = 0;
+            for (const LoopPoint &p : loop) radius = std::max(radius, std::hypot(p.x - cx, p.z - cz));
+            radius += (70.0 + 50.0 * (tiers - 1) + 60) * FT;
+            const double base = (tiers * 45.0 + 30) * FT, rise = 160 * FT;
+            constexpr int columns = 24, levels = 5;
+            for (int k = 0; k < columns; k++)
+                for (int j = 0; j < levels; j++) {
+                    auto pt = [&](int kk, int jj) {
+                        const double a = 2 * std::numbers::pi * kk / columns;
+                        const double e = (std::numbers::pi / 2) * jj / levels;
+                        const double r = radius * std::cos(e);
+                        return P3{cx + r * std::cos(a), base + rise * std::sin(e), cz + r * std::sin(a)};
+                    };
+                    const float u0 = float(k), u1 = float(k + 1), v0 = float(j), v1 = float(j + 1);
+                    if (j == levels - 1) {
+                        face(dome, STADART_ROOF, {pt(k, j), pt(k + 1, j), pt(0, levels)},
+                             {{u0, v0}, {u1, v0}, {u0, v1}});
+                    } else {
+                        face(dome, STADART_ROOF, {pt(k, j), pt(k + 1, j), pt(k + 1, j + 1), pt(k, j + 1)},
+                             {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+                    }
+                }
+            // The ring wall from the top of the stands up to the dome.
+            for (int k = 0; k < columns; k++) {
+                auto at0 = [&](int kk, double y) {
+                    const double a = 2 * std::numbers::pi * kk / columns;
+                    return P3{cx + radius * std::cos(a), y, cz + radius * std::sin(a)};
+                };
+                face(dome, STADART_CONCRETE, {at0(k, 0), at0(k + 1, 0), at0(k + 1, base), at0(k, base)},
+                     {{0, 4}, {2, 4}, {2, 0}, {0, 0}});
+            }
+        }
+    };
+    fixtures(extras, extras, extras, extras);
     look.extra = {lower, upper, extras};
+    // The same apart for the software renderer: the far ones (dome, towers) and the near.
+    fixtures(look.nearFixtures, look.farFixtures, look.nearFixtures, look.farFixtures);
 
     // The field: grass over the whole park, mown in squares along the lines.
     constexpr double lo = -8000, hi = 2000;

@@ -50,7 +50,11 @@ STADART_Club STADART_ParkClub(int park, const std::vector<STADART_Club> &clubs);
 struct STADART_Park {
     std::vector<int> distances; // the fence distances painted, in slot order
     OBJWRITE_Model field, dirt;
-    std::vector<OBJWRITE_Model> extra; // pieces after the wall pieces and the scoreboard
+    std::vector<OBJWRITE_Model> extra; // pieces after the wall pieces and the scoreboard:
+                                       // the seating bowl, the upper decks, the fixtures
+    // The fixtures (the last of extra) in two for the software renderer: the light towers
+    // and a dome, standing behind the stands; the poles and the bullpen benches before them.
+    OBJWRITE_Model farFixtures, nearFixtures;
 };
 
 // Gives the wall pieces, the scoreboard and the mound their texture slots and coordinates,

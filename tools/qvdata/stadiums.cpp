@@ -6,6 +6,7 @@
 #include "big.h"
 #include "drv3d.h"
 #include "fielddraw.h"
+#include "fieldpics.h"
 #include "objfile.h"
 #include "qvdata.h"
 #include "stadinfo.h"
@@ -99,6 +100,13 @@ bool parkline(const fs::path &file, int line, const std::vector<std::string> &w,
         return QVDATA_FailLine(file, line, "park %d (%s) plays on %s, not '%s'", p.number,
                                p.code.c_str(), surfaces[want], w[4].c_str());
     p.surface = want;
+    // The software renderer's ground is the record's field set: the hard ground's set for
+    // the park on hard ground alone.
+    const int set = R3D_StadiumInfo[p.number].fieldSet;
+    if ((set == FIELDPICS_HARDPANSET) != (want == STADIUM_HARDPAN))
+        return QVDATA_FailLine(file, line, "park %d (%s) plays on %s but its software field set "
+                               "is %d (set %d is the hard ground's)", p.number, p.code.c_str(),
+                               surfaces[want], set, FIELDPICS_HARDPANSET);
     if (w[5] != "open" && w[5] != "roof")
         return QVDATA_FailLine(file, line, "the roof field is 'open' or 'roof'");
     p.roof = w[5] == "roof";
@@ -480,12 +488,34 @@ bool STADIUM_ArchiveEntries(const STADIUM_Source &park, const STADIUM_Models &mo
         entries.push_back({park.code + "1.qfs", models.softArt});
         entries.push_back({park.code + ".3tx", models.textures});
     }
-    for (size_t i = 0; i < models.pieces.size(); i++) {
+    const std::vector<const OBJWRITE_Model *> pieces = STADIUM_Pieces(models, hardware);
+    for (size_t i = 0; i < pieces.size(); i++) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%02zu.3ob", park.code.c_str(), i);
-        if (!add(name, models.pieces[i])) return false;
+        if (!add(name, *pieces[i])) return false;
     }
     return true;
+}
+
+std::vector<const OBJWRITE_Model *> STADIUM_Pieces(const STADIUM_Models &models, bool hardware) {
+    std::vector<const OBJWRITE_Model *> out;
+    const std::vector<OBJWRITE_Model> &p = models.pieces;
+    // The software renderer paints piece after piece, each one's faces far to near: its
+    // pieces stand far to near as seen from the field. The dome and the light towers, the
+    // upper decks, the scoreboard, the bleachers and lower decks, then the stand walls and
+    // the fence (in the card's order of the two, which the wall outline is built from), the
+    // poles and the benches. The chalk, painted after the third piece, so comes before the
+    // stand walls and the fence in a park with light towers or a dome. Pieces laid out
+    // otherwise keep the card's order.
+    const bool laidout = p.size() == 6 && models.look.extra.size() == 3;
+    if (hardware || !laidout) {
+        for (const OBJWRITE_Model &m : p) out.push_back(&m);
+        return out;
+    }
+    for (const OBJWRITE_Model *m : {&models.look.farFixtures, &p[4], &p[2], &p[3], &p[0], &p[1],
+                                    &models.look.nearFixtures})
+        if (!m->faces.empty()) out.push_back(m);
+    return out;
 }
 
 bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
@@ -553,9 +583,10 @@ bool QVDATA_BuildStadiums(const QVDATA_Context &ctx) {
                 R3D_renderer = renderer;
                 if (!art) return QVDATA_Fail(out, "the game cannot draw it: %s", R3D_artError);
                 if (!named) return QVDATA_Fail(out, "a texture name is not in its art bank");
-                if (pieces != int(models.pieces.size()) || pieces < 3)
+                const size_t made = STADIUM_Pieces(models, hw == 1).size();
+                if (pieces != int(made) || pieces < 3)
                     return QVDATA_Fail(out, "the game loads %d of its %zu pieces (at least 3)",
-                                       pieces, models.pieces.size());
+                                       pieces, made);
             }
             QVDATA_Made(ctx, out);
         }

@@ -69,6 +69,9 @@ struct STADIUM_Models {
 // scoreboard (no wall faces), then the seating bowl, the upper decks and the poles, towers
 // and roof, all with texture slots of the park's list.
 STADIUM_Models STADIUM_MakeModels(const STADIUM_Source &park);
+// The pieces of one variant's archive in order: the card's as above; the software
+// renderer's the same but for the fixtures (in two), all far to near.
+std::vector<const OBJWRITE_Model *> STADIUM_Pieces(const STADIUM_Models &models, bool hardware);
 // The entries of the park's archive in one variant (the 3D card's also hold the field, the
 // dirt, and the art and texture list when they were drawn).
 bool STADIUM_ArchiveEntries(const STADIUM_Source &park, const STADIUM_Models &models, bool hardware,

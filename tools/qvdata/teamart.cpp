@@ -283,9 +283,9 @@ void textcap(CANVAS &c, int x, int y, int w, int h, bool right) {
 
 // The field map, drawn as the 3D driver draws its own (units of a 129-texel box about its
 // centre): the field inside a diamond 57 from the centre with a blue frame at 64, home plate
-// at (0, 45), first base at (31, 14), second at (0, -17) and third at (-31, 14).
+// at (0, 45), first base at (31, 14), second at (0, -17) and third at (-31, 14). Outside
+// the diamond the picture is clear, so that the scene shows round the map.
 void fieldmap(CANVAS &c, int x, int y, int w, int h) {
-    c.rect(x, y, w, h, 0xff000000);
     const double cx = x + w / 2.0, cy = y + h / 2.0, fx = w / 129.0, fy = h / 129.0;
     auto diamond = [&](double r, double ox, double oy, uint32_t fill, uint32_t line = 0,
                        double width = 1) {

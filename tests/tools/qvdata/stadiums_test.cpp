@@ -574,10 +574,23 @@ TEST_F(StadiumLoad, AFailedLoadNamesTheArchiveAndLeavesNoWall) {
 }
 
 TEST_F(StadiumLoad, PiecesStopAtTheFirstGapAndADamagedPieceBuildsNothing) {
-    // A piece 04 after a gap at 03 would add a wall far out: it is never read.
+    // The software archive's numbers of the fence and of the scoreboard.
+    const std::vector<const OBJWRITE_Model *> order = STADIUM_Pieces(models, false);
+    const auto number = [&](const OBJWRITE_Model &m) {
+        char name[16];
+        std::snprintf(name, sizeof name, "cald%02d.3ob",
+                      int(std::find(order.begin(), order.end(), &m) - order.begin()));
+        return std::string(name);
+    };
+    const std::string fence = number(models.pieces[1]), board = number(models.pieces[2]);
+    // A piece after a gap just past the fence would add a wall far out: it is never read.
+    const int afterFence = std::stoi(fence.substr(4, 2)) + 1;
+    char next[16], beyond[16];
+    std::snprintf(next, sizeof next, "cald%02d.3ob", afterFence);
+    std::snprintf(beyond, sizeof beyond, "cald%02d.3ob", afterFence + 1);
     std::vector<BIGWRITE_Entry> gap;
     for (const BIGWRITE_Entry &e : soft)
-        if (e.name != "cald03.3ob" && e.name != "cald04.3ob") gap.push_back(e);
+        if (e.name != next && e.name != beyond) gap.push_back(e);
     OBJWRITE_Model far;
     far.vertices = {{-9000, 0, 9000}, {-9500, 0, 9500}, {-9500, 200, 9500}, {-9000, 200, 9000}};
     OBJWRITE_Face f;
@@ -586,18 +599,18 @@ TEST_F(StadiumLoad, PiecesStopAtTheFirstGapAndADamagedPieceBuildsNothing) {
     far.faces = {f};
     std::string image, error;
     ASSERT_TRUE(OBJWRITE_Layout(far, false, image, error));
-    gap.push_back({"cald04.3ob", image});
+    gap.push_back({beyond, image});
     put(gap);
     ASSERT_EQ(load(0), 1);
     EXPECT_TRUE(same());
-    // The scoreboard (piece 02) cut short: named, and the wall stands without it.
+    // The scoreboard cut short: named, and the wall stands without it.
     std::vector<BIGWRITE_Entry> damaged = soft;
-    damaged[3].data.resize(40);
+    for (BIGWRITE_Entry &e : damaged)
+        if (e.name == board) e.data.resize(40);
     put(damaged);
     ASSERT_EQ(load(0), 1);
     EXPECT_TRUE(same());
-    EXPECT_NE(std::string(R3D_stadiumError).find("cald02.3ob"), std::string::npos)
-        << R3D_stadiumError;
+    EXPECT_NE(std::string(R3D_stadiumError).find(board), std::string::npos) << R3D_stadiumError;
     EXPECT_NE(std::string(R3D_stadiumError).find("zcald.viv"), std::string::npos);
 }
 

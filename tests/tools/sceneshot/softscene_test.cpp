@@ -13,6 +13,7 @@
 #include "fieldset.h"
 #include "gameblock.h"
 #include "golden.h"
+#include "hud.h"
 #include "hudstyle.h"
 #include "install.h"
 #include "r3dmarker.h"
@@ -77,6 +78,24 @@ class SoftScene : public ::testing::Test {
         return ok;
     }
     static int brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+    // A frame as a game draws it from the default camera, moving or held; the shown page
+    // read back after the flip and the zones' copies.
+    void shownframe(bool moving, std::vector<uint32_t> &shown) {
+        const CAMERA_View camera = SCENE_Options{}.camera;
+        R3D_frameDrawn = 0;
+        CAMERA_live = camera;
+        if (moving) R3D_cameraCopy[0] = ~camera.yaw;
+        R3D_RenderFrame();
+        uint32_t palette[256];
+        getpalette(0, 256, palette);
+        alignas(WINDOW) unsigned char state[WINDOWSTATE_BYTES];
+        savewindowstate(state);
+        ASSERT_EQ(setwindow(getdisplaypage()), 1);
+        shown.assign(800 * 600, 0);
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) shown[size_t(y * 800 + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
+        restorewindowstate(state);
+    }
 
     std::filesystem::path here;
     bool opened = false;
@@ -184,40 +203,50 @@ TEST_F(SoftScene, HudPanelsWithTheirPicturesAt640x480) {
 TEST_F(SoftScene, AStillCameraShowsWhatMovedWithoutAGhost) {
     std::string error;
     ASSERT_TRUE(SCENE_PoseActors(error)) << error;
-    const CAMERA_View camera = SCENE_Options{}.camera;
     // The ground at its full detail in every frame (a still camera's second frame draws it so).
     FE_settings.setword(FE_FIELDQUALITY, 0);
-    // Frames as a game draws them: the camera held, the shown page read back.
-    auto frame = [&](bool moving, std::vector<uint32_t> &shown) {
-        R3D_frameDrawn = 0;
-        CAMERA_live = camera;
-        if (moving) R3D_cameraCopy[0] = ~camera.yaw;
-        R3D_RenderFrame();
-        // The display's page as it stands after the flip and the zones' copies.
-        uint32_t palette[256];
-        getpalette(0, 256, palette);
-        alignas(WINDOW) unsigned char state[WINDOWSTATE_BYTES];
-        savewindowstate(state);
-        ASSERT_EQ(setwindow(getdisplaypage()), 1);
-        shown.assign(800 * 600, 0);
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++) shown[size_t(y * 800 + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
-        restorewindowstate(state);
-    };
     std::vector<uint32_t> first, second, third, full;
-    frame(true, first);
-    frame(false, second);
+    shownframe(true, first);
+    shownframe(false, second);
     EXPECT_EQ(R3D_stillFrames, 1);
     // The pitcher steps toward first base between the second and third frames.
     GAME_actors[1].position[2] += 300;
-    frame(false, third);
+    shownframe(false, third);
     EXPECT_EQ(R3D_stillFrames, 2);
-    frame(true, full);
+    shownframe(true, full);
     EXPECT_EQ(R3D_stillFrames, 0);
     EXPECT_NE(third, second);
     int differ = 0;
     for (size_t i = 0; i < full.size(); i++) differ += third[i] != full[i];
     EXPECT_EQ(differ, 0) << "the third frame differs from a full redraw";
+}
+
+// A panel framed outside its box (the batter's and pitcher's boxes, two pixels of black
+// round them) shown while the camera is held and then taken away leaves nothing of itself:
+// the frame after it is the one a full redraw without the panel draws.
+TEST_F(SoftScene, AStillCameraLeavesNothingOfAPanelThatWent) {
+    HUD_SetupForResolution(800, 600);
+    SCENE_HudFixture();
+    FE_settings.setword(FE_FIELDQUALITY, 0);
+    R3D_hudHidden = 0;
+    HUD_Show(HUD_PLAYERBOXES, 0);
+    std::vector<uint32_t> first, second, third, full;
+    shownframe(true, first);
+    shownframe(false, second);
+    EXPECT_EQ(R3D_stillFrames, 1);
+    HUD_overlayCount = 0;
+    shownframe(false, third);
+    EXPECT_EQ(R3D_stillFrames, 2);
+    shownframe(true, full);
+    EXPECT_NE(second, third) << "the boxes were not drawn";
+    int differ = 0, left = -1, top = -1;
+    for (size_t i = 0; i < full.size(); i++)
+        if (third[i] != full[i] && differ++ == 0) left = int(i % 800), top = int(i / 800);
+    EXPECT_EQ(differ, 0) << "the frame after the boxes differs from a full redraw, first at ("
+                         << left << ", " << top << ")";
+    R3D_hudHidden = 1;
+    HUD_FreeResources();
+    GAME_block = {};
 }
 
 TEST_F(SoftScene, ThreeParksWholeAt8Bits) {
