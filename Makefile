@@ -4,7 +4,7 @@
 # make road  - the exhibition road, a short season and the link-play screens in a real window
 #              under Xvfb (shots in build/shots/road, build/shots/season and build/shots/link)
 # make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
-# make bench - build and run the benchmarks
+# make bench - build and run the benchmarks over the data set; fails when one cannot set up
 # make realism - play 500 seeded games over the 30 clubs on every core and print the realism report
 #                (REALISM_ARGS, e.g. --games 100 --preset 3)
 # make season - play a whole simulated season of the built league and print it (SEASON_ARGS)
@@ -52,7 +52,7 @@ export CCACHE_NOHASHDIR := 1
 # __DATE__ or __TIME__); otherwise every one of those compiles is uncacheable.
 export CCACHE_SLOPPINESS := pch_defines,time_macros
 
-.PHONY: all setup build data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
+.PHONY: all setup build game data run road realism season sheet test test-asan test-tsan fuzz-smoke fuzz-run soak bench format clean
 
 all: build
 
@@ -65,13 +65,17 @@ $(BUILD)/build.ninja:
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-data: build
+# What a player runs, without the tests and benchmarks (the CMake target qv_player).
+game: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target qv_player
+
+data: game
 	$(BUILD)/bin/qvdata --source data --out $(BUILD)/install
 
 run: data
 	cd $(BUILD)/install && ../bin/quorvane
 
-road: data
+road: build data
 	cd $(BUILD) && ctest --output-on-failure -L xvfb
 
 realism: data
@@ -165,8 +169,14 @@ test: setup $(DATA_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja $(TEST_BUILD)/bu
 	  wait $$fuzz; smoke=$$?; cat $(FUZZ_BUILD)/smoke.log; \
 	  [ $$tests -eq 0 ] && [ $$smoke -eq 0 ]
 
-bench: build
-	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
+# A benchmark that cannot set up reports an error (Google Benchmark's "ERROR OCCURRED"), and
+# that fails the run as a non-zero exit does.
+bench: build data
+	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; \
+	  { $$b; echo $$? > $(BUILD)/bench.rc; } 2>&1 | tee $(BUILD)/bench.log; \
+	  [ "$$(cat $(BUILD)/bench.rc)" = 0 ] || exit 1; \
+	  if grep -q 'ERROR OCCURRED' $(BUILD)/bench.log; then echo "bench: $$b could not set up"; exit 1; fi; \
+	done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

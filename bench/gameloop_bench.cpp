@@ -1,32 +1,32 @@
-// The headless in-game loop: frames of four game ticks with a play state that draws one
-// game number a tick, against copying the game block once a frame (the baseline, the cost
-// of a snapshot).
-#include "fe.h"
+// The headless in-game loop: frames of a seeded game between CPH and VMB through the real
+// play states, with the park and the motion banks of the build's install tree loaded
+// (QV_INSTALL, else the install folder beside the bin folder), against copying the game
+// block once a frame (the baseline, the cost of a snapshot). A game that ends is set up
+// again outside the timing.
+#include "benchleague.h"
 #include "gameblock.h"
 #include "gameloop.h"
-#include "mem.h"
-#include "playstate.h"
-#include "timer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
-static void drawingstate() { GAME_score[4] = uint8_t(GAME_Rand15()); }
+namespace {
 
-static void startheadless() {
-    timermanual(1);
-    if (!timerrate()) inittimer(100);
-    if (!ramheapexists()) initram();
-    for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, uint32_t(17 + i));
-    FE_StartGame(3, 7, -1, 0, 9, -1, -1);
+void startheadless() {
+    BENCH_StartGame(7);
     GAME_state[GAME_HEADLESS] = 1;
-    GAME_stateHandlers[0] = drawingstate;
     GAME_SetUpGame(0);
 }
 
-static void BM_BlockCopyBaseline(benchmark::State &state) {
+void stopheadless() {
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+}
+
+void BM_BlockCopyBaseline(benchmark::State &state) {
     std::vector<uint8_t> copy(sizeof(GAME_Block));
     for (auto _ : state) {
         std::memcpy(copy.data(), &GAME_block, sizeof(GAME_Block));
@@ -35,11 +35,22 @@ static void BM_BlockCopyBaseline(benchmark::State &state) {
 }
 BENCHMARK(BM_BlockCopyBaseline);
 
-static void BM_HeadlessFrame(benchmark::State &state) {
+void BM_HeadlessFrame(benchmark::State &state) {
+    if (!BENCH_LoadLeague()) return state.SkipWithError("no install tree");
     startheadless();
-    for (auto _ : state) benchmark::DoNotOptimize(GAME_RunFrame());
-    state.SetItemsProcessed(int64_t(state.iterations()) * 4); // game ticks
-    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
-    GAME_TearDownGame();
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        ticks += GAME_RunFrame();
+        if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) {
+            state.PauseTiming();
+            stopheadless();
+            startheadless();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(ticks); // game ticks
+    stopheadless();
 }
 BENCHMARK(BM_HeadlessFrame);
+
+} // namespace

@@ -1,7 +1,8 @@
 // Link-packet round trips on loopback: a game-data message sent through the session and
-// the direct TCP/IP service, echoed by a plain socket peer on another thread, and taken
-// from the session's ring; against the same bytes echoed over two plain sockets (the
-// baseline).
+// the direct TCP/IP service, echoed by a plain socket peer on another thread (which opens
+// with the hello a host waits for), and taken from the session's ring; against the same bytes
+// echoed over two plain sockets (the baseline). A link that does not open within ten seconds
+// ends the program with an error.
 #include "link.h"
 #include "tcpnet.h"
 
@@ -14,6 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -83,12 +89,36 @@ void BM_LinkRoundTrip(benchmark::State &state) {
     std::thread peer([port] {
         for (int tries = 0; tries < 200; tries++) {
             const int s = plat_sockstream();
-            if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) return echo(s);
+            if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) {
+                uint8_t hello[TCP_HELLOBYTES];
+                NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+                plat_socksend(s, hello, TCP_HELLOBYTES);
+                return echo(s);
+            }
             plat_sockclose(s);
             threadsleep(5);
         }
     });
-    if (LINK_HostTcp(port) != 1) {
+    // The host waits for its caller without end: a link that has not opened in ten seconds
+    // will not.
+    std::mutex m;
+    std::condition_variable opened;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (!opened.wait_for(hold, std::chrono::seconds(10), [&] { return done; })) {
+            std::fprintf(stderr, "link_bench: the link did not open within ten seconds\n");
+            std::_Exit(1);
+        }
+    });
+    const int linked = LINK_HostTcp(port);
+    {
+        std::lock_guard<std::mutex> hold(m);
+        done = true;
+    }
+    opened.notify_one();
+    watchdog.join();
+    if (linked != 1) {
         state.SkipWithError("the link did not open");
         peer.join();
         return;

@@ -12,8 +12,10 @@
 #include "vortik.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <tuple>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct TEXTURE {
     int32_t format = 0;           // 0: the slot is free
     std::vector<uint32_t> texels; // ARGB
     std::vector<uint16_t> rgb;    // the texels' colours in 5:6:5
+    bool keyed = true;            // a texel's alpha is 0 where its colour is 0, and only there
     uint32_t palette[256] = {};
 };
 
@@ -103,6 +106,14 @@ inline uint32_t argbof565(uint16_t p) {
     unpack565(p, r, g, b);
     return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
+constexpr bool roundtrip565() {
+    for (int r5 = 0; r5 < 32; r5++)
+        if ((((r5 << 3) | (r5 >> 2)) * 31 + 127) / 255 != r5) return false;
+    for (int g6 = 0; g6 < 64; g6++)
+        if ((((g6 << 2) | (g6 >> 4)) * 63 + 127) / 255 != g6) return false;
+    return true;
+}
+static_assert(roundtrip565(), "a 5:6:5 colour widened to 8 bits a channel packs back to itself");
 
 uint16_t *drawpage() {
     if (!drv.width) return nullptr;
@@ -367,7 +378,6 @@ inline int64_t floordiv(int64_t a, int64_t b) { // b > 0
     if ((a % b) != 0 && a < 0) q--;
     return q;
 }
-inline int64_t ceildiv(int64_t a, int64_t b) { return -floordiv(-a, b); }
 
 // An attribute over a triangle: its value at the first pixel of a span and its step.
 struct PLANE {
@@ -427,6 +437,148 @@ constexpr SPANFN spans[8] = {
     span<false, true, true>,   span<true, false, false>, span<true, false, true>,
     span<true, true, false>,   span<true, true, true>,
 };
+
+// The spans most of a frame is drawn with, four pixels at a time on a processor with AVX2:
+// untextured spans of one opaque colour, and textured spans that write the texel's own
+// colour (SPAN::plain) from a texture whose sides wrap as powers of two or clamp. Each lane
+// takes the very operations of span's one pixel, in their order, so every depth, texel and
+// colour comes out as span's; what they cannot draw is left to span.
+namespace fast {
+
+// The depth (depthof) of four pixels, as four words.
+__attribute__((target("avx2"))) inline __m128i depthsof(__m256d z, __m256d bias) {
+    z = _mm256_max_pd(z, _mm256_setzero_pd()); // a NaN becomes 0, as in depthof
+    z = _mm256_min_pd(z, _mm256_set1_pd(1.0));
+    __m256d d = _mm256_round_pd(_mm256_mul_pd(z, _mm256_set1_pd(4294967295.0)),
+                                _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    d = _mm256_add_pd(d, bias); // exact: whole numbers below 2^53
+    d = _mm256_min_pd(_mm256_max_pd(d, _mm256_setzero_pd()), _mm256_set1_pd(4294967295.0));
+    // Below 2^52, a whole number plus 2^52 holds itself in the low bits of its mantissa.
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(d, _mm256_set1_pd(4503599627370496.0)));
+    return _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+}
+
+// The texel index (texcoord) of four coordinates along a side of size texels: mask for a
+// side that wraps, -1 for one that clamps.
+__attribute__((target("avx2"))) inline __m128i texels(__m256d t, int size, int mask) {
+    __m256d f = _mm256_mul_pd(t, _mm256_set1_pd(static_cast<double>(size)));
+    f = _mm256_max_pd(f, _mm256_set1_pd(-1073741824.0)); // a NaN becomes the low limit
+    f = _mm256_min_pd(f, _mm256_set1_pd(1073741823.0));
+    const __m128i i = _mm256_cvtpd_epi32(_mm256_floor_pd(f));
+    if (mask >= 0) return _mm_and_si128(i, _mm_set1_epi32(mask));
+    return _mm_min_epi32(_mm_max_epi32(i, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+}
+
+// TEX: a plain textured span; else one of a single opaque colour.
+template <bool TEX, bool PERSP>
+__attribute__((target("avx2"))) void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
+    const size_t row = static_cast<size_t>(y) * s.pitch;
+    // Everything a pixel reads of the shade and the span, held here: the compiler cannot
+    // tell that the pages written do not hold them.
+    const __m256d q0 = _mm256_set1_pd(p.q), dq = _mm256_set1_pd(p.dq);
+    const __m256d z0 = _mm256_set1_pd(p.z), dz = _mm256_set1_pd(p.dz);
+    const __m256d u0 = _mm256_set1_pd(p.u), du = _mm256_set1_pd(p.du);
+    const __m256d v0 = _mm256_set1_pd(p.v), dv = _mm256_set1_pd(p.dv);
+    const __m256d flatw = _mm256_set1_pd(PERSP ? 0.0 : (p.q > 1e-300 ? 1.0 / p.q : 0.0));
+    const __m256d bias = _mm256_set1_pd(static_cast<double>(s.bias));
+    const __m128i flip = _mm_set1_epi32(INT32_MIN); // unsigned order through signed compares
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const bool depthtest = s.depthtest, lessequal = s.lessequal, depthwrite = s.depthwrite;
+    uint16_t *const colours = s.colour + row;
+    uint32_t *const depths = s.depth + row;
+    const TEXTURE *t = s.tex;
+    const uint16_t *rgb = TEX ? t->rgb.data() : nullptr;
+    const uint32_t *argb = TEX ? t->texels.data() : nullptr;
+    const int width = TEX ? t->width : 0, height = TEX ? t->height : 0;
+    const int maskx = TEX && s.wrap ? s.texmaskx : -1, masky = TEX && s.wrap ? s.texmasky : -1;
+    const bool alphadrop = TEX && s.blend == 1, keyed = TEX && t->keyed;
+    const __m128i colour = _mm_set1_epi32(TEX ? 0 : pack565(p.fr, p.fg, p.fb));
+    __m256d i = _mm256_setr_pd(0, 1, 2, 3);
+    for (int x = x0; x <= x1; x += 4, i = _mm256_add_pd(i, _mm256_set1_pd(4.0))) {
+        const int n = std::min(4, x1 - x + 1);
+        __m128i pass = _mm_cmplt_epi32(lanes, _mm_set1_epi32(n));
+        __m256d w = flatw;
+        if (PERSP) {
+            const __m256d q = _mm256_add_pd(q0, _mm256_mul_pd(dq, i));
+            w = _mm256_and_pd(_mm256_div_pd(_mm256_set1_pd(1.0), q),
+                              _mm256_cmp_pd(q, _mm256_set1_pd(1e-300), _CMP_GT_OQ));
+        }
+        const __m128i d = depthsof(_mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(dz, i)), w), bias);
+        uint32_t *const depth = depths + x;
+        __m128i old = _mm_setzero_si128();
+        if (depthtest) {
+            if (n == 4) {
+                old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(depth));
+            } else {
+                alignas(16) uint32_t was[4] = {};
+                for (int l = 0; l < n; l++) was[l] = depth[l];
+                old = _mm_load_si128(reinterpret_cast<const __m128i *>(was));
+            }
+            const __m128i fd = _mm_xor_si128(d, flip), fo = _mm_xor_si128(old, flip);
+            pass = lessequal ? _mm_andnot_si128(_mm_cmpgt_epi32(fd, fo), pass)
+                             : _mm_and_si128(_mm_cmpgt_epi32(fo, fd), pass);
+            if (_mm_testz_si128(pass, pass)) continue;
+        }
+        __m128i c = colour;
+        if (TEX) {
+            const __m128i tu =
+                texels(_mm256_mul_pd(_mm256_add_pd(u0, _mm256_mul_pd(du, i)), w), width, maskx);
+            const __m128i tv =
+                texels(_mm256_mul_pd(_mm256_add_pd(v0, _mm256_mul_pd(dv, i)), w), height, masky);
+            alignas(16) uint32_t k[4]; // every lane's texel is inside the texture
+            _mm_store_si128(reinterpret_cast<__m128i *>(k),
+                            _mm_add_epi32(_mm_mullo_epi32(tv, _mm_set1_epi32(width)), tu));
+            c = _mm_setr_epi32(rgb[k[0]], rgb[k[1]], rgb[k[2]], rgb[k[3]]);
+            if (alphadrop) {
+                // Texels of alpha 0 are dropped: in a keyed texture, those of colour 0.
+                const __m128i a = keyed ? c
+                                        : _mm_setr_epi32(argb[k[0]] >> 24, argb[k[1]] >> 24,
+                                                         argb[k[2]] >> 24, argb[k[3]] >> 24);
+                pass = _mm_andnot_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), pass);
+            }
+        }
+        uint16_t *const out = colours + x;
+        if (n == 4) {
+            const __m128i was = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(out));
+            _mm_storel_epi64(
+                reinterpret_cast<__m128i *>(out),
+                _mm_blendv_epi8(was, _mm_packus_epi32(c, c), _mm_packs_epi32(pass, pass)));
+            if (depthwrite)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(depth), _mm_blendv_epi8(old, d, pass));
+            continue;
+        }
+        // The end of the span, a pixel at a time.
+        alignas(16) uint32_t cs[4], ds[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(cs), c);
+        _mm_store_si128(reinterpret_cast<__m128i *>(ds), d);
+        const int drawn = _mm_movemask_ps(_mm_castsi128_ps(pass));
+        for (int l = 0; l < n; l++) {
+            if (!(drawn >> l & 1)) continue;
+            out[l] = static_cast<uint16_t>(cs[l]);
+            if (depthwrite) depth[l] = ds[l];
+        }
+    }
+}
+
+const bool avx2 = [] {
+    __builtin_cpu_init(); // this runs among the library's constructors
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// The fast span for a span of these kinds in the shade's states, or null.
+SPANFN choose(const SHADE &s, const SPAN &p, bool textured, bool gouraud, bool persp) {
+    if (!avx2 || gouraud) return nullptr;
+    if (textured) {
+        if (!p.plain || (s.wrap && (s.texmaskx < 0 || s.texmasky < 0))) return nullptr;
+        return persp ? span<true, true> : span<true, false>;
+    }
+    // One colour, drawn whole: untextured, not below the alpha test, opaque.
+    if (p.fa != 255 || s.alpharef > 255) return nullptr;
+    return persp ? span<false, true> : span<false, false>;
+}
+
+} // namespace fast
 
 // A triangle whose vertices lie within the guard band.
 void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
@@ -507,23 +659,42 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     sp.fr = channel(pa->r), sp.fg = channel(pa->g), sp.fb = channel(pa->b), sp.fa = channel(pa->a);
     sp.plain = sp.fr == 255 && sp.fg == 255 && sp.fb == 255 && sp.fa == 255 && s.blend != 2 &&
                s.alpharef <= 255;
-    const SPANFN run = spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
+    SPANFN run = fast::choose(s, sp, textured, gouraud, persp);
+    if (!run) run = spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
 
+    // With row = E at sample x 0 of a row: where A > 0 the row's first pixel is
+    // ceil((ceil(-row / A) - 8) / 16) = ceil((-row - 8A) / 16A); where A < 0 its last is
+    // floor((floor(row / -A) - 8) / 16) = floor((row + 8A) / -16A). From row to row, row
+    // grows by 16B: each quotient is kept with its remainder and stepped, not divided again.
+    int64_t quot[3] = {}, rem[3] = {}, den[3] = {}, dquot[3] = {}, drem[3] = {};
+    const int64_t sy0 = int64_t{y0} * SUBPIXEL + SUBPIXEL / 2;
+    for (int k = 0; k < 3; k++) {
+        if (A[k] == 0) continue;
+        const int64_t row = B[k] * sy0 + C[k];
+        const int64_t num = A[k] > 0 ? -row - SUBPIXEL / 2 * A[k] : row + SUBPIXEL / 2 * A[k];
+        const int64_t step = (A[k] > 0 ? -SUBPIXEL : SUBPIXEL) * B[k];
+        den[k] = SUBPIXEL * (A[k] > 0 ? A[k] : -A[k]);
+        quot[k] = floordiv(num, den[k]);
+        rem[k] = num - quot[k] * den[k];
+        dquot[k] = floordiv(step, den[k]);
+        drem[k] = step - dquot[k] * den[k];
+    }
     for (int y = y0; y <= y1; y++) {
-        const int64_t sy = int64_t{y} * SUBPIXEL + SUBPIXEL / 2;
         int64_t lo = bx0, hi = bx1;
         bool empty = false;
-        for (int k = 0; k < 3 && !empty; k++) {
-            const int64_t row = B[k] * sy + C[k]; // E at sample x 0
+        for (int k = 0; k < 3; k++) {
             if (A[k] > 0) {
-                // A * sx + row >= 0  <=>  sx >= ceil(-row / A)
-                const int64_t sx = ceildiv(-row, A[k]);
-                lo = std::max(lo, ceildiv(sx - SUBPIXEL / 2, SUBPIXEL));
+                lo = std::max(lo, quot[k] + (rem[k] != 0));
             } else if (A[k] < 0) {
-                const int64_t sx = floordiv(row, -A[k]);
-                hi = std::min(hi, floordiv(sx - SUBPIXEL / 2, SUBPIXEL));
-            } else if (row < 0) {
+                hi = std::min(hi, quot[k]);
+            } else if (B[k] * (int64_t{y} * SUBPIXEL + SUBPIXEL / 2) + C[k] < 0) {
                 empty = true;
+            }
+            quot[k] += dquot[k];
+            rem[k] += drem[k];
+            if (rem[k] >= den[k] && A[k] != 0) {
+                rem[k] -= den[k];
+                quot[k]++;
             }
         }
         if (empty || lo > hi) continue;
@@ -935,6 +1106,7 @@ VORTIK_EXPORT uint32_t VORTIK_talloc(int width, int height, int32_t format, int3
     t.format = format;
     t.texels.assign(static_cast<size_t>(width) * height, 0);
     t.rgb.assign(static_cast<size_t>(width) * height, 0);
+    t.keyed = true;
     std::fill(std::begin(t.palette), std::end(t.palette), 0u);
     drv.texturebytes += bytes;
     return static_cast<uint32_t>(slot + 1);
@@ -949,6 +1121,9 @@ VORTIK_EXPORT void VORTIK_tupdate(uint32_t handle, const void *pixels, const uin
     const auto *bytes = static_cast<const uint8_t *>(pixels);
     switch (t->format) {
         case VORTIK_TEX_RGB565:
+            // The colours kept are the texels sent (their round trip is exact): a picture
+            // sent again unchanged changes nothing.
+            if (std::memcmp(t->rgb.data(), bytes, 2 * n) == 0) return;
             for (size_t k = 0; k < n; k++) {
                 uint16_t p;
                 std::memcpy(&p, bytes + 2 * k, 2);
@@ -964,9 +1139,11 @@ VORTIK_EXPORT void VORTIK_tupdate(uint32_t handle, const void *pixels, const uin
             break;
         default: break;
     }
+    t->keyed = true;
     for (size_t k = 0; k < n; k++) {
         const uint32_t c = t->texels[k];
         t->rgb[k] = pack565((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        if ((c < 0x01000000u) != (t->rgb[k] == 0)) t->keyed = false;
     }
 }
 

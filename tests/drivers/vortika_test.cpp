@@ -377,8 +377,9 @@ TEST_F(Driver, CoplanarGroundLayersStayApartAtAGrazingView) {
     auto strip = [&] {
         for (int k = 0; k < 40; k++) {
             const double z0 = 300.37 * std::pow(1.09, k), z1 = 300.37 * std::pow(1.09, k + 1);
-            VORTIKVERTEX q[4] = {ground(-61.3 + 0.011 * z0, z0, dirt), ground(7.9 + 0.011 * z0, z0, dirt),
-                                 ground(7.9 + 0.011 * z1, z1, dirt), ground(-61.3 + 0.011 * z1, z1, dirt)};
+            VORTIKVERTEX q[4] = {
+                ground(-61.3 + 0.011 * z0, z0, dirt), ground(7.9 + 0.011 * z0, z0, dirt),
+                ground(7.9 + 0.011 * z1, z1, dirt), ground(-61.3 + 0.011 * z1, z1, dirt)};
             d.drawquad(&q[0], &q[1], &q[2], &q[3]);
         }
     };
@@ -614,6 +615,58 @@ TEST_F(Driver, ExtremeCoordinates) {
     EXPECT_EQ(at(p, 320, 298), rgb565(0, 255, 0));
     EXPECT_EQ(at(p, 320, 301), 0);
     for (int x = 0; x < W; x++) ASSERT_EQ(at(p, x, 400), rgb565(255, 0, 0)) << x;
+}
+
+// Under blend 1 a texel of alpha 0 is dropped and every other is drawn, whatever its
+// colour: a black texel that is opaque is drawn black, a coloured one of alpha 0 is not.
+// A texture sent again unchanged draws as before; sent changed, it draws the change.
+TEST_F(Driver, AlphaZeroTexelsAreDroppedWhateverTheirColour) {
+    const uint32_t indexed = d.talloc(2, 2, VORTIK_TEX_INDEXED, 0, 0);
+    const uint8_t idx[4] = {0, 1, 2, 3};
+    const uint32_t pal[256] = {0xFF000000u, 0x00FF0000u, 0xFFFFFFFFu, 0x00000000u};
+    d.tupdate(indexed, idx, pal);
+    const uint32_t keyed =
+        texture565(2, 2, [](int x, int y) -> uint16_t { return x == y ? 0 : rgb565(0, 0, 255); });
+    ASSERT_NE(indexed, 0u);
+    ASSERT_NE(keyed, 0u);
+    const uint16_t grey = rgb565(128, 128, 128), black = 0, white = rgb565(255, 255, 255),
+                   blue = rgb565(0, 0, 255);
+    auto draw = [&](uint32_t t, bool perspective) {
+        defaults();
+        clear(0xFF808080);
+        d.setstate(VORTIK_STATE_DEPTH, 1);
+        d.setstate(VORTIK_STATE_BLEND, 1);
+        d.settexture(t);
+        const float q = perspective ? 0.5f : 1.0f;
+        VORTIKVERTEX v[4] = {
+            vx(0, 0, 0xFFFFFFFF, 0, 0, 0.5f, 1), vx(64, 0, 0xFFFFFFFF, 1, 0, 0.5f, q),
+            vx(64, 64, 0xFFFFFFFF, 1, 1, 0.5f, q), vx(0, 64, 0xFFFFFFFF, 0, 1, 0.5f, 1)};
+        d.drawquad(&v[0], &v[1], &v[2], &v[3]);
+        d.pageflip();
+        return shown();
+    };
+    for (const bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective ? "perspective" : "flat");
+        // Sample well inside each texel's quarter (the perspective one shifts the middle).
+        const std::vector<uint16_t> p = draw(indexed, perspective);
+        EXPECT_EQ(at(p, 4, 4), black);
+        EXPECT_EQ(at(p, 60, 4), grey);
+        EXPECT_EQ(at(p, 4, 60), white);
+        EXPECT_EQ(at(p, 60, 60), grey);
+        const std::vector<uint16_t> k = draw(keyed, perspective);
+        EXPECT_EQ(at(k, 4, 4), grey);
+        EXPECT_EQ(at(k, 60, 4), blue);
+        EXPECT_EQ(at(k, 60, 60), grey);
+    }
+    const uint16_t same[4] = {0, blue, blue, 0};
+    d.tupdate(keyed, same, nullptr);
+    EXPECT_EQ(at(draw(keyed, false), 60, 4), blue);
+    const uint16_t changed[4] = {white, 0, blue, 0};
+    d.tupdate(keyed, changed, nullptr);
+    const std::vector<uint16_t> c = draw(keyed, false);
+    EXPECT_EQ(at(c, 4, 4), white);
+    EXPECT_EQ(at(c, 60, 4), grey);
+    EXPECT_EQ(at(c, 4, 60), blue);
 }
 
 TEST_F(Driver, TextureAllocation) {

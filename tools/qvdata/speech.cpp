@@ -322,18 +322,24 @@ bool makejob(const SPEECH_Booth &booth, const JOB &job, const fs::path &folder,
     return true;
 }
 
+// The counters the workers share: the next job to take, and the jobs made.
+struct COUNTERS {
+    std::atomic<size_t> next{0}, made{0};
+};
+
 // Makes jobs, taking the next one from the shared counter until none is left; 0 when all it
 // took were made.
 int work(const SPEECH_Booth &booth, const std::vector<JOB> &jobs, const fs::path &folder,
-         std::atomic<size_t> &next) {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+         COUNTERS &count) {
+    for (size_t i; (i = count.next.fetch_add(1)) < jobs.size();) {
         std::string error;
         if (!makejob(booth, jobs[i], folder, error)) {
             std::fprintf(stderr, "qvdata: speech: \"%s\": %s\n", jobs[i].text.c_str(),
                          error.c_str());
-            next.store(jobs.size()); // the others stop after the clip they are making
+            count.next.store(jobs.size()); // the others stop after the clip they are making
             return 1;
         }
+        count.made.fetch_add(1);
     }
     return 0;
 }
@@ -343,7 +349,7 @@ struct POOL {
     SPEECH_Booth booth;
     std::vector<JOB> jobs;
     fs::path folder;
-    std::atomic<size_t> *next = nullptr;
+    COUNTERS *count = nullptr;
     std::vector<pid_t> children;
     bool started = false;
 };
@@ -356,18 +362,18 @@ bool startpool(POOL &pool, int workers) {
     // The voices are loaded once, before the workers are forked.
     for (const JOB &j : pool.jobs) voicenamed(pool.booth.voices.at(j.voice));
     static_assert(std::atomic<size_t>::is_always_lock_free);
-    void *shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void *shared =
+        mmap(nullptr, sizeof(COUNTERS), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return false;
-    pool.next = new (shared) std::atomic<size_t>(0);
+    pool.count = new (shared) COUNTERS;
     pool.started = true;
     std::fflush(stdout);
     std::fflush(stderr);
     for (int k = 0; k < workers; k++) {
         const pid_t pid = fork();
-        if (pid == 0) _exit(work(pool.booth, pool.jobs, pool.folder, *pool.next));
+        if (pid == 0) _exit(work(pool.booth, pool.jobs, pool.folder, *pool.count));
         if (pid < 0) {
-            pool.next->store(pool.jobs.size());
+            pool.count->next.store(pool.jobs.size());
             break;
         }
         pool.children.push_back(pid);
@@ -376,18 +382,34 @@ bool startpool(POOL &pool, int workers) {
 }
 
 // Waits for the pool's workers; true when they made every job. With stop, the workers stop
-// after the clip each is making.
+// after the clip each is making. While they work, the clips made are counted every five
+// seconds.
 bool waitpool(POOL &pool, bool stop = false) {
     if (!pool.started) return true;
-    if (stop) pool.next->store(pool.jobs.size());
+    if (stop) pool.count->next.store(pool.jobs.size());
     bool ok = !pool.children.empty();
-    for (pid_t c : pool.children) {
-        int status = 0;
-        waitpid(c, &status, 0);
-        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto told = std::chrono::steady_clock::now();
+    size_t running = pool.children.size();
+    std::vector<bool> ended(pool.children.size());
+    while (running > 0) {
+        for (size_t k = 0; k < pool.children.size(); k++) {
+            int status = 0;
+            if (ended[k] || waitpid(pool.children[k], &status, WNOHANG) == 0) continue;
+            ended[k] = true;
+            running--;
+            ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (running == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stop && std::chrono::steady_clock::now() - told >= std::chrono::seconds(5)) {
+            told = std::chrono::steady_clock::now();
+            std::printf("qvdata: speech: %zu of %zu clips made\n", pool.count->made.load(),
+                        pool.jobs.size());
+            std::fflush(stdout);
+        }
     }
-    ok = ok && pool.next->load() >= pool.jobs.size();
-    munmap(pool.next, sizeof(std::atomic<size_t>));
+    ok = ok && pool.count->next.load() >= pool.jobs.size();
+    munmap(pool.count, sizeof(COUNTERS));
     pool = POOL{};
     return ok;
 }
@@ -397,8 +419,8 @@ bool runjobs(const SPEECH_Booth &booth, std::vector<JOB> jobs, const fs::path &f
              int workers) {
     if (jobs.empty()) return true;
     if (workers == 1) {
-        std::atomic<size_t> next{0};
-        return work(booth, jobs, folder, next) == 0;
+        COUNTERS count;
+        return work(booth, jobs, folder, count) == 0;
     }
     POOL pool;
     pool.booth = booth;
