@@ -1,8 +1,8 @@
 // Link-packet round trips on loopback: a game-data message sent through the session and
 // the direct TCP/IP service, echoed by a plain socket peer on another thread (which opens
-// with the hello a host waits for), and taken from the session's ring; against the same bytes
-// echoed over two plain sockets (the baseline). A link that does not open within ten seconds
-// ends the program with an error.
+// with the hello and the keep-alive a host waits for), and taken from the session's ring;
+// against the same bytes echoed over two plain sockets (the baseline). A link that does not
+// open within ten seconds ends the program with an error.
 #include "link.h"
 #include "tcpnet.h"
 
@@ -90,9 +90,11 @@ void BM_LinkRoundTrip(benchmark::State &state) {
         for (int tries = 0; tries < 200; tries++) {
             const int s = plat_sockstream();
             if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) {
-                uint8_t hello[TCP_HELLOBYTES];
+                // The hello and, right behind it, a keep-alive (an empty message), as the
+                // game's own caller opens: a host takes a caller once its first message starts.
+                uint8_t hello[TCP_HELLOBYTES + 2] = {};
                 NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
-                plat_socksend(s, hello, TCP_HELLOBYTES);
+                plat_socksend(s, hello, sizeof hello);
                 return echo(s);
             }
             plat_sockclose(s);
