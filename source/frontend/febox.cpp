@@ -62,13 +62,13 @@ void setText(const char *node, const char *text) {
 
 void setNumber(const char *node, int v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
+    FMT_Int(text, v);
     setText(node, text);
 }
 
 void setCell(FELAYOUTSTRUCT *grid, int row, int column, int v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
+    FMT_Int(text, v);
     FE_GridSetCellText(grid, row, column, text);
 }
 

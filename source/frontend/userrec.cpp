@@ -31,6 +31,7 @@
 #include "season.h"
 #include "stats.h"
 #include "timer.h"
+#include "fmt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -320,7 +321,7 @@ void collectDerby(int b) {
         rec.turnLength = ROSTER_derbyRecord.turnLength;
         if (USERREC_NewRow *row = addRow(rec.holder)) {
             std::snprintf(row->texts[0], sizeof row->texts[0], "%s", derbyLabels[j]);
-            std::snprintf(row->value, sizeof row->value, "%d", values[j]);
+            FMT_Int(row->value, values[j]);
         }
     }
 }
@@ -339,7 +340,7 @@ void collectGame(int mode, int side) {
             std::snprintf(row->texts[0], sizeof row->texts[0], "Most %s", gameLabels[j]);
             std::snprintf(row->texts[1], sizeof row->texts[1], "9 inning game");
             std::snprintf(row->texts[2], sizeof row->texts[2], "%s MODE", modeLabels[mode]);
-            std::snprintf(row->value, sizeof row->value, "%d", value);
+            FMT_Int(row->value, value);
         }
     }
 }
@@ -364,7 +365,7 @@ void collectSeason(int mode, int side) {
             if (lower)
                 std::snprintf(row->value, sizeof row->value, "%d.%02d", value / 100, value % 100);
             else
-                std::snprintf(row->value, sizeof row->value, "%d", value);
+                FMT_Int(row->value, value);
         }
     }
 }
