@@ -11,6 +11,7 @@
 #include "fepointer.h"
 #include "feres.h"
 #include "fescreen.h"
+#include "fmt.h"
 #include "font.h"
 #include "gamestate.h"
 #include "hrdsim.h"
@@ -20,7 +21,6 @@
 #include "stats.h"
 #include "userrec.h"
 #include "view.h"
-#include "fmt.h"
 
 #include <algorithm>
 #include <cstdio>

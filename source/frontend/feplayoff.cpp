@@ -8,10 +8,10 @@
 #include "fepointer.h"
 #include "fescreen.h"
 #include "feseason.h"
+#include "fmt.h"
 #include "league.h"
 #include "playoff.h"
 #include "userrec.h"
-#include "fmt.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
-#include "hudpanels.h"
 #include "fmt.h"
+#include "hudpanels.h"
 
 #include <algorithm>
 #include <cstdio>

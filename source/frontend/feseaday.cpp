@@ -13,6 +13,7 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
@@ -24,7 +25,6 @@
 #include "sim.h"
 #include "timer.h"
 #include "userrec.h"
-#include "fmt.h"
 
 #include <algorithm>
 #include <cstdio>

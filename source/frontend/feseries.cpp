@@ -10,8 +10,8 @@
 #include "feres.h"
 #include "feseason.h"
 #include "fewidget.h"
-#include "league.h"
 #include "fmt.h"
+#include "league.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,7 +17,6 @@
 #include "debugprint.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 

@@ -19,6 +19,7 @@
 #include "festadium.h"
 #include "fileio.h"
 #include "feusermode.h"
+#include "fmt.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "install.h"
@@ -31,7 +32,6 @@
 #include "season.h"
 #include "stats.h"
 #include "timer.h"
-#include "fmt.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -89,8 +89,8 @@ void R3D_ScreenshotKey() {
     }
     // A picture already there (from an earlier run) is kept: the next free number is used.
     for (int skip = 0; skip <= MAXSKIP; skip++) {
-        std::snprintf(R3D_shotName, sizeof R3D_shotName, "%s\\%cscr%03d.tga", INSTALL_SHOTFOLDER, R3D_shotLetter,
-                      int(R3D_shotNumber));
+        std::snprintf(R3D_shotName, sizeof R3D_shotName, "%s\\%cscr%03d.tga", INSTALL_SHOTFOLDER,
+                      R3D_shotLetter, int(R3D_shotNumber));
         R3D_shotNumber++;
         if (!resolve(R3D_shotName, R3D_shotPath, sizeof R3D_shotPath)) break;
         if (!fileexists(R3D_shotPath)) return;

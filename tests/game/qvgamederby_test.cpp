@@ -18,7 +18,7 @@ TEST(QvGameDerby, TheCuesTurnTheBatterCamerasOfADrawnDerby) {
     const std::vector<std::string> args = {
         (qvtest::bindir() / "qvgame").string(), "--derby", "CPH:2", "--pitches", "--length", "1",
         "--swing", "--view", "5", "--shot", "41", "--shot", "43", "--shot", "44",
-        "--out",   dir.path().string()};
+        "--out", dir.path().string()};
     const auto r = qvtest::runprogram(args, gametest::installtree());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("drawn through the 3D driver"), std::string::npos) << r.output;

@@ -134,7 +134,7 @@ TEST_F(Sim, ReliefStates) {
     SIM_ResetGame();
     struct Case {
         int inning, own, other, state;
-    } cases[] = {{1, 1, 0, 2},  {6, 9, 0, 2},   {7, 1, 0, 0},  {8, 5, 0, 0},  {8, 6, 0, -1},
+    } cases[] = {{1, 1, 0, 2},    {6, 9, 0, 2},  {7, 1, 0, 0},  {8, 5, 0, 0},  {8, 6, 0, -1},
                  {12, 10, 2, -1}, {1, 0, 0, -1}, {7, 0, 0, -1}, {9, 0, 4, -1}, {3, 2, 5, -1}};
     for (const Case &c : cases) {
         GAME_state[GAME_INNING] = uint8_t(c.inning);
@@ -447,14 +447,14 @@ TEST_F(Sim, SavesAndBlownSavesFollowTheLead) {
         if (pitchingtotal(w, STATS_SAVES) == 0) continue;
         saves++;
         const int finisher = halves.back().pitcher[w];
-        EXPECT_EQ(STATS_GetPlayerStat(w, finisher, STATS_THISGAME, STATS_SAVES,
-                                      STATS_FIRSTPITCHING),
-                  1);
+        EXPECT_EQ(
+            STATS_GetPlayerStat(w, finisher, STATS_THISGAME, STATS_SAVES, STATS_FIRSTPITCHING), 1);
         size_t entered = 0;
         while (halves[entered].pitcher[w] != finisher) entered++;
         ASSERT_GT(entered, 0u) << "the starter saves nothing";
         const Half &start = halves[entered - 1];
-        EXPECT_GT(start.runs[w], start.runs[w ^ 1]) << "came in at inning " << halves[entered].inning;
+        EXPECT_GT(start.runs[w], start.runs[w ^ 1])
+            << "came in at inning " << halves[entered].inning;
     }
     EXPECT_GT(saves, 0);
     EXPECT_GT(blown, 0);
