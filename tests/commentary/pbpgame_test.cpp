@@ -70,6 +70,23 @@ class CommentaryInGame : public GameFixture {
         PBP_SetTranscript(sink);
         return sink;
     }
+    // A whole game of the seed between teams 3 and 11, spoken to a transcript at `path`:
+    // answers the transcript and leaves the winning side in `winner` (-1 when the game did
+    // not end).
+    std::string speakgame(const std::filesystem::path &path, uint32_t seed, int innings,
+                          int *winner = nullptr) {
+        FILE *sink = speakto(path.string());
+        if (!sink) return "";
+        startgame(3, 11, seed, innings);
+        GAME_SetUpGame(0);
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 2000000;)
+            ticks += GAME_RunFrame();
+        if (winner) *winner = GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING ? GAME_WinningSide() : -1;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        return qvtest::readfile(path);
+    }
     int streams = 0;
     int32_t volume = 0;
 };
@@ -331,23 +348,11 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
     qvtest::TempDir dir;
     bool seen[2] = {false, false};
     for (uint32_t seed = 1; seed <= 16 && !(seen[0] && seen[1]); seed++) {
-        const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = speakto(path);
-        ASSERT_NE(sink, nullptr);
-        startgame(3, 11, seed, 3);
-        GAME_SetUpGame(0);
-        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 600000;)
-            ticks += GAME_RunFrame();
-        ASSERT_NE(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING) << "seed " << seed;
-        const int winner = GAME_WinningSide();
-        GAME_TearDownGame();
-        PBP_SetTranscript(nullptr);
-        std::fclose(sink);
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
-        EXPECT_EQ(text.str().find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
+        int winner = -1;
+        const std::string text = speakgame(dir.path() / "final.txt", seed, 3, &winner);
+        ASSERT_GE(winner, 0) << "seed " << seed;
+        EXPECT_NE(text.find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
+        EXPECT_EQ(text.find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
             << "seed " << seed;
         seen[winner & 1] = true;
     }
@@ -464,17 +469,7 @@ TEST_F(CommentaryInGame, ARunOffAHitPitcherBringsTheRemarkOnThePitch) {
     qvtest::TempDir dir;
     int heard = 0;
     for (uint32_t seed = 1; seed <= 4 && heard == 0; seed++) {
-        const std::string path = (dir.path() / "game.txt").string();
-        FILE *sink = speakto(path);
-        ASSERT_NE(sink, nullptr);
-        startgame(3, 11, seed, 9);
-        GAME_SetUpGame(0);
-        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 2000000;)
-            ticks += GAME_RunFrame();
-        GAME_TearDownGame();
-        PBP_SetTranscript(nullptr);
-        std::fclose(sink);
-        const std::string text = qvtest::readfile(path);
+        const std::string text = speakgame(dir.path() / "game.txt", seed, 9);
         // A caption keeps 24 characters.
         const std::string caption = "caption \"HitSpecificPitchImmediat\"";
         const size_t at = text.find(caption);
