@@ -54,23 +54,22 @@ void FEAWARD_EarnedRunAverageText(int earnedRuns, int outs, char *text, int size
 
 void FEAWARD_SeriesValues(const PLAYOFF_PlayerRecord &p, int pitcher, char values[6][16]) {
     auto field = [&p](int f) { return PLAYOFF_GetPlayerField(p, f); };
-    auto number = [](char *text, int v) { std::snprintf(text, 16, "%d", v); };
     if (pitcher) {
-        number(values[0], field(PLAYOFF_P_WINS));
-        number(values[1], field(PLAYOFF_P_LOSSES));
+        FMT_Int(values[0], field(PLAYOFF_P_WINS));
+        FMT_Int(values[1], field(PLAYOFF_P_LOSSES));
         FEAWARD_EarnedRunAverageText(field(PLAYOFF_P_EARNEDRUNS), field(PLAYOFF_P_OUTS), values[2],
                                      16);
         FEBOX_InningsText(field(PLAYOFF_P_OUTS), values[3], 16);
-        number(values[4], field(PLAYOFF_P_STRIKEOUTS));
-        number(values[5], field(PLAYOFF_P_EARNEDRUNS));
+        FMT_Int(values[4], field(PLAYOFF_P_STRIKEOUTS));
+        FMT_Int(values[5], field(PLAYOFF_P_EARNEDRUNS));
         return;
     }
     FEAWARD_AverageText(field(PLAYOFF_P_HITS), field(PLAYOFF_P_ATBATS), values[0], 16);
-    number(values[1], field(PLAYOFF_P_HOMERUNS));
-    number(values[2], field(PLAYOFF_P_RBI));
-    number(values[3], field(PLAYOFF_P_HITS));
-    number(values[4], field(PLAYOFF_P_STOLENBASES));
-    number(values[5], field(PLAYOFF_P_ATBATS));
+    FMT_Int(values[1], field(PLAYOFF_P_HOMERUNS));
+    FMT_Int(values[2], field(PLAYOFF_P_RBI));
+    FMT_Int(values[3], field(PLAYOFF_P_HITS));
+    FMT_Int(values[4], field(PLAYOFF_P_STOLENBASES));
+    FMT_Int(values[5], field(PLAYOFF_P_ATBATS));
 }
 
 int FEAWARD_StepPage(int kind, int page, int step) {
@@ -149,7 +148,22 @@ void fillGrid(const char *const labels[6], char values[6][16]) {
     }
 }
 
-void fillSeasonPage(int award, int league) {
+// A player's season statistic as text: his ratings and this season's batting line, and his
+// pitching line when he is a pitcher, whose figures come from the pitching split.
+void FEAWARD_StatText(int team, int slot, int id, char *text) {
+    STATS_BatterBlock batter{};
+    STATS_PitcherBlock pitcher{};
+    PLAYERDB_PlayerRatings ratings{};
+    LEAGUE_GetPlayerRatings(team, slot, &ratings);
+    LEAGUE_GetBatterStats(team, slot, &batter, 0);
+    const bool pitches = PLAYERDB_GetAttribute(&ratings, 9) == 1;
+    if (pitches) LEAGUE_GetPitcherStats(team, slot, &pitcher, 0);
+    int32_t value = 0;
+    FESTATS_FormatStat(text, id, &batter, pitches ? &pitcher : nullptr, &ratings, &value,
+                       pitches ? uint32_t(STATS_FIRSTPITCHING) : 0u);
+}
+
+void FEAWARD_FillSeasonPage(int award, int league) {
     int team = -1, slot = -1;
     if (award == 0)
         SEASON_PickBatterAward(league, &team, &slot);
@@ -162,29 +176,19 @@ void fillSeasonPage(int award, int league) {
     static constexpr int battingIds[6] = {0, 3, 4, 9, 10, 8};
     static constexpr int pitchingIds[6] = {31, 32, 34, 36, 39, 37};
     char values[6][16] = {};
-    if (team >= 0 && slot >= 0) {
-        STATS_BatterBlock batter{};
-        STATS_PitcherBlock pitcher{};
-        PLAYERDB_PlayerRatings ratings{};
-        LEAGUE_GetPlayerRatings(team, slot, &ratings);
-        LEAGUE_GetBatterStats(team, slot, &batter, 0);
-        if (award == 1) LEAGUE_GetPitcherStats(team, slot, &pitcher, 0);
+    if (team >= 0 && slot >= 0)
         for (int i = 0; i < 6; i++) {
-            int32_t value = 0;
             char text[16] = {};
-            FESTATS_FormatStat(text, award == 0 ? battingIds[i] : pitchingIds[i], &batter,
-                               award == 1 ? &pitcher : nullptr, &ratings, &value,
-                               award == 1 ? uint32_t(STATS_FIRSTPITCHING) : 0u);
+            FEAWARD_StatText(team, slot, award == 0 ? battingIds[i] : pitchingIds[i], text);
             std::memcpy(values[i], text, sizeof values[i]);
             values[i][15] = 0;
         }
-    }
     fillGrid(award == 0 ? batting : pitching, values);
 }
 
 // The final's pages: the champion, and its most valuable player when there is one (a blank
 // name and "-" in the grid when the final gave none).
-void fillSeriesPage() {
+void FEAWARD_FillSeriesPage() {
     PLAYOFF_Record *r = PLAYOFF_GetRecord();
     if (!r) return;
     int seed = -1, position = 0, side = 0, slot = -1;
@@ -209,23 +213,23 @@ void fillSeriesPage() {
     fillGrid(pitcher ? pitching : batting, values);
 }
 
-void showPage(int direction) {
+void FEAWARD_ShowPage(int direction) {
     const int p = awards.page;
     if (p == 0) {
         FE_HideNodeByName(FE_root, "PLAYERGROUP");
         FE_ShowNodeByName(FE_root, "LOGOGROUP");
         awards.kind = 3;
-        fillSeriesPage();
+        FEAWARD_FillSeriesPage();
     } else if (p == 1) {
         if (direction == 1) {
             FE_HideNodeByName(FE_root, "LOGOGROUP");
             FE_ShowNodeByName(FE_root, "PLAYERGROUP");
         }
-        fillSeriesPage();
+        FEAWARD_FillSeriesPage();
         if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "TEAMNAMERIGHT"))
             FE_SetShapeListFrame(n, std::max(awards.mvpTeam, 0));
     } else {
-        fillSeasonPage(p >= 4 ? 1 : 0, p % 2);
+        FEAWARD_FillSeasonPage(p >= 4 ? 1 : 0, p % 2);
     }
     FE_SelectFrameByName("TITLELIST", titleFrames[p]);
     FE_SelectFrameByName("TROPHYLIST", trophyFrames[p]);
@@ -268,7 +272,7 @@ int FEAWARD_AwardsScreen(int) {
         FE_ShowNodeByName(FE_root, "LOGOGROUP");
         FE_HideNodeByName(FE_root, "PLAYERGROUP");
     }
-    showPage(1);
+    FEAWARD_ShowPage(1);
     // The arrow buttons step once per press, however long their pressed face shows.
     static int pressedStep;
     pressedStep = 0;
@@ -289,7 +293,7 @@ int FEAWARD_AwardsScreen(int) {
             if (next != awards.page) {
                 FE_PlaySound(1005);
                 awards.page = next;
-                showPage(step > 0 ? 1 : 0);
+                FEAWARD_ShowPage(step > 0 ? 1 : 0);
             }
         } else if (code == FE_NAV_FORWARD) {
             if (awards.kind == 3) {

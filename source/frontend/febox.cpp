@@ -7,10 +7,10 @@
 #include "fegrid.h"
 #include "fepointer.h"
 #include "feres.h"
-#include "fmt.h"
 #include "fescreen.h"
 #include "festats.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "linescore.h"
@@ -62,13 +62,13 @@ void setText(const char *node, const char *text) {
 
 void setNumber(const char *node, int v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
+    FMT_Int(text, v);
     setText(node, text);
 }
 
 void setCell(FELAYOUTSTRUCT *grid, int row, int column, int v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
+    FMT_Int(text, v);
     FE_GridSetCellText(grid, row, column, text);
 }
 

@@ -179,6 +179,10 @@ void FE_SetTextColour(uint32_t foreground, uint32_t background) {
 void FE_SetTextColourArgb(uint32_t foreground, uint32_t background) {
     if (FE_InGame()) return;
     textcolour(argbtocolour(foreground), argbtocolour(background));
+    // The first ramp form, not the faded one: the front end's fonts are built with their ink
+    // in levels 8..15, which this form runs from the background to the foreground. The faded
+    // form turns back toward the background from level 10 and puts colour 0 at 14 and 15, the
+    // middle of every letter of these fonts.
     textramp(foreground, background);
 }
 

@@ -11,6 +11,7 @@
 #include "fepointer.h"
 #include "feres.h"
 #include "fescreen.h"
+#include "fmt.h"
 #include "font.h"
 #include "gamestate.h"
 #include "hrdsim.h"
@@ -120,12 +121,12 @@ void onPressed(FELAYOUTSTRUCT *node) { P.pressed = node; }
 void fillRow(FELAYOUTSTRUCT *group, const char *num, const char *pos, const char *name,
              const char *hr, int row, int team, int slot, int homeRuns, int width) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", LEAGUE_GetSlotJerseyNumber(team, slot));
+    FMT_Int(text, LEAGUE_GetSlotJerseyNumber(team, slot));
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, num, row), text);
     const int p = LEAGUE_GetSlotPosition(team, slot);
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, pos, row), p >= 0 && p < 10 ? positionLabels[p] : "");
     FEDERBY_SetName(FEDERBY_Numbered(group, name, row), team, slot, width, 0);
-    std::snprintf(text, sizeof text, "%d", homeRuns);
+    FMT_Int(text, homeRuns);
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, hr, row), text);
 }
 

@@ -2,6 +2,7 @@
 #include "femainmenu.h"
 
 #include "audio.h"
+#include "emanager.h"
 #include "exitlist.h"
 #include "fe.h"
 #include "fedialog.h"
@@ -104,6 +105,9 @@ void FEMENU_ResetLeagueSetup() {
     }
     for (int i = 0; i < LEAGUE_PLAYERINDICES; i++) LEAGUE_db->batting(i) = {};
     for (int i = 0; i < LEAGUE_PITCHERINDICES; i++) LEAGUE_db->pitching(i) = {};
+    // A new mode starts without the last league's draft, carried ratings or career.
+    for (int at : {FE_DRAFTED, FE_DRAFTORDERSET, FE_CARRIEDRATINGS, FE_CAREERMODE})
+        FE_settings.byte(at) = 0;
 }
 
 int FEMENU_MainMenuScreen(int) {
@@ -130,6 +134,7 @@ int FEMENU_MainMenuScreen(int) {
         return 0;
     }
     USERREC_ClearMode();
+    EMANAGER_Reset();
     FEMENU_idleTicks = 0;
 
     for (bool done = false; !done;) {

@@ -8,6 +8,7 @@
 #include "fepointer.h"
 #include "fescreen.h"
 #include "feseason.h"
+#include "fmt.h"
 #include "league.h"
 #include "playoff.h"
 #include "userrec.h"
@@ -369,14 +370,14 @@ void fillScores() {
         int a = 0, b = 0;
         if (r) PLAYOFF_SeriesWins(r, round, series, &a, &b);
         showIf(g, a != 0 || b != 0);
-        char text[8];
-        std::snprintf(text, sizeof text, "%d", a);
+        char text[12];
+        FMT_Int(text, a);
         if (FELAYOUTSTRUCT *n = inGroup(g, "TEXT1")) {
             std::snprintf(n->textBuf, sizeof n->textBuf, "%s", text);
             n->text = n->textBuf;
             n->redrawMark = 1;
         }
-        std::snprintf(text, sizeof text, "%d", b);
+        FMT_Int(text, b);
         if (FELAYOUTSTRUCT *n = inGroup(g, "TEXT2")) {
             std::snprintf(n->textBuf, sizeof n->textBuf, "%s", text);
             n->text = n->textBuf;
@@ -612,7 +613,7 @@ void fillSeriesBox(int which) {
         FESEASON_PitcherName(teams[i], pitchers[i], pitcher, sizeof pitcher);
         if (g.played) {
             std::snprintf(name, sizeof name, "SCORE%s", sideLong[i]);
-            std::snprintf(text, sizeof text, "%d", runs[i]);
+            FMT_Int(text, runs[i]);
             setText(in, name, text);
             // Equal runs count as the visitors' win.
             const bool won = i == 0 ? runs[0] > runs[1] : runs[1] >= runs[0];

@@ -88,7 +88,7 @@ int setupTeam(int index) { return FERES_GetSetupTeam(index); }
 // ---------------------------------------------------------------- the statistics table
 
 // The team statistics screen's page of the club, in roster-slot order.
-void loadStatTable() {
+void FEROSTER_LoadStatTable() {
     static_assert(FEROSTER_CATEGORIES == FESTATTEAM_COLUMNS);
     static FESTATTEAM_Page page;
     FESTATTEAM_FillPage(&page, ed.team, sc.statPeriod);
@@ -124,7 +124,7 @@ int category(int grid, int column) {
     return withPos && column == 0 ? -1 : std::min(sc.statStart + column, FEROSTER_CATEGORIES - 1);
 }
 
-void fillHeaders() {
+void FEROSTER_FillHeaders() {
     const uint32_t fill = grids[3] ? grids[3]->highlightColour : 0;
     for (int g = 0; g < 8; g++) {
         FELAYOUTSTRUCT *grid = grids[g];
@@ -197,8 +197,8 @@ void fillRotation() {
     }
 }
 
-void refreshPage() {
-    if (sc.refresh) loadStatTable();
+void FEROSTER_RefreshPage() {
+    if (sc.refresh) FEROSTER_LoadStatTable();
     switch (sc.page) {
     case FEROSTER_ROSTER:
         fillList(0, ed.hitters, -1);
@@ -215,7 +215,7 @@ void refreshPage() {
         break;
     case FEROSTER_DEFENSE: fillBatting(7, 9); break;
     }
-    fillHeaders();
+    FEROSTER_FillHeaders();
     for (FELAYOUTSTRUCT *g : grids)
         if (g) g->redrawMark = 1;
     FE_MarkAllDirty();
@@ -289,7 +289,7 @@ void onGrid(FELAYOUTSTRUCT *n) {
         if (grids[g] == n && row >= 1) pending.grid = g, pending.row = row - 1;
 }
 
-void switchTeam(FELAYOUTSTRUCT *bar) {
+void FEROSTER_SwitchTeam(FELAYOUTSTRUCT *bar) {
     FEROSTER_CommitLineup(ed.team);
     if (ed.team == setupTeam(0) && sc.sideFlag == 1) {
         ed.team = setupTeam(1);
@@ -301,7 +301,7 @@ void switchTeam(FELAYOUTSTRUCT *bar) {
     FE_SetScrollBarPos(bar, sc.sideFlag, 0);
     sc.refresh = 1;
     showTeam();
-    loadStatTable();
+    FEROSTER_LoadStatTable();
     rebuildLists();
     switch (sc.page) {
     case FEROSTER_DEFENSE: ed.firstDef = ed.secondDef = -1, sc.statStart = 2; break;
@@ -310,19 +310,19 @@ void switchTeam(FELAYOUTSTRUCT *bar) {
     default: sc.statStart = 2, ed.hitters.top = ed.pitchers.top = 0; break;
     }
     FE_SetScrollBar("STATSB", 42, sc.statStart);
-    refreshPage();
+    FEROSTER_RefreshPage();
     showUserName();
     FE_PlaySound(CUE_CLICK);
 }
 
-void statsScrolled(FELAYOUTSTRUCT *bar) {
+void FEROSTER_StatColumnsScrolled(FELAYOUTSTRUCT *bar) {
     sc.statStart = std::clamp<int>(bar->value, 0, 41);
     FE_SetScrollBar("STATSB", 42, sc.statStart);
     FE_PlaySound(CUE_CLICK);
-    refreshPage();
+    FEROSTER_RefreshPage();
 }
 
-void setUpWidgets() {
+void FEROSTER_SetUpWidgets() {
     const int league = FE_settings.byte(FE_LEAGUEMODE);
     sc.statPeriod = league == 1 || league == 2 ? 0 : 1;
     sc.refresh = 1;
@@ -330,9 +330,9 @@ void setUpWidgets() {
     showPage(FEROSTER_ROSTER);
     FE_ShowModeTitle("MODE");
     FE_SetScrollBar("TEAMSB", 2, sc.sideFlag);
-    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "TEAMSB")) n->onChange = switchTeam;
+    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "TEAMSB")) n->onChange = FEROSTER_SwitchTeam;
     FE_SetScrollBar("STATSB", 42, sc.statStart);
-    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "STATSB")) n->onChange = statsScrolled;
+    if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "STATSB")) n->onChange = FEROSTER_StatColumnsScrolled;
     showTeam();
     for (int b = 0; b < B_COUNT; b++)
         if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, buttonNames[b])) n->onPress = onButton;
@@ -380,7 +380,7 @@ int infoSlot() {
 
 void switchPage(int page) {
     showPage(page);
-    if (sc.refresh) loadStatTable();
+    if (sc.refresh) FEROSTER_LoadStatTable();
     rebuildLists();
     switch (page) {
     case FEROSTER_DEFENSE: ed.firstDef = ed.secondDef = -1; break;
@@ -391,11 +391,11 @@ void switchPage(int page) {
         break;
     default: break;
     }
-    refreshPage();
+    FEROSTER_RefreshPage();
 }
 
 // 1 when another screen was asked for.
-int pageButtonPressed(int b) {
+int FEROSTER_PageButtonPressed(int b) {
     FE_PlaySound(CUE_CLICK);
     switch (b) {
     case B_LINEUPCARD: switchPage(FEROSTER_LINEUP); return 0;
@@ -451,12 +451,12 @@ int FEROSTER_TeamRosterScreen(int) {
     ed = {};
     ed.team = setupTeam(0);
     ed.side = 0;
-    FEROSTER_redraw = refreshPage;
-    setUpWidgets();
-    loadStatTable();
+    FEROSTER_redraw = FEROSTER_RefreshPage;
+    FEROSTER_SetUpWidgets();
+    FEROSTER_LoadStatTable();
     rebuildLists();
     ed.firstRot = ed.secondRot = ed.spareSel = ed.firstDef = ed.secondDef = -1;
-    refreshPage();
+    FEROSTER_RefreshPage();
 
     for (;;) {
         pending = {};
@@ -470,7 +470,7 @@ int FEROSTER_TeamRosterScreen(int) {
         if (FE_CheckFlowTable(flowTable)) break;
         int leave = 0;
         if (pending.button >= 0 && buttonOnPage(pending.button)) {
-            leave = pageButtonPressed(pending.button);
+            leave = FEROSTER_PageButtonPressed(pending.button);
         } else if (pending.arrow >= 0 && arrowOnPage(pending.arrow)) {
             FEROSTER_ScrollButtonPressed(pending.arrow);
         } else if (pending.grid >= 0 && gridOnPage(pending.grid)) {

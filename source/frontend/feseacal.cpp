@@ -10,6 +10,7 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "hudpanels.h"
 
 #include <algorithm>
@@ -152,8 +153,8 @@ void fillCells() {
         }
         int m, d;
         FESEASON_DateOf(day, &m, &d);
-        char text[8];
-        std::snprintf(text, sizeof text, "%d", d);
+        char text[12];
+        FMT_Int(text, d);
         setText(num, text);
         if (num) FE_ShowNode(num);
         if (box) FE_ShowNode(box);
@@ -382,7 +383,7 @@ int FESEASON_RankDivision(int league, int division, FESEASON_StandingRow rows[7]
         SEASON_GetStanding(t, &row.standing);
         row.team = t;
         const int decided = row.standing.wins + row.standing.losses;
-        row.percent = decided ? row.standing.wins * 1000 / decided : 0;
+        row.percent = FMT_DivMod(row.standing.wins * 1000, decided);
         best = std::max(best, int(row.standing.wins) - int(row.standing.losses));
     }
     for (int i = 0; i < n; i++)
@@ -420,18 +421,18 @@ void FESEASON_PercentText(int p, char *text, int size) {
 void FESEASON_StandingColumns(const FESEASON_StandingRow &row, char t[22][16]) {
     const int team = row.team;
     std::snprintf(t[0], 16, "%s", team >= 0 && team < FERES_NICKNAMES ? FERES_teamNicknames[team] : "");
-    std::snprintf(t[1], 16, "%d", row.standing.wins);
-    std::snprintf(t[2], 16, "%d", row.standing.losses);
+    FMT_Int(t[1], row.standing.wins);
+    FMT_Int(t[2], row.standing.losses);
     FESEASON_GamesBehindText(row.behind, t[3], 16);
     FESEASON_PercentText(row.percent, t[4], 16);
-    std::snprintf(t[5], 16, "%d", row.standing.streak);
+    FMT_Int(t[5], row.standing.streak);
     SEASON_TeamSummary s{};
     SEASON_GetTeamSummary(team, &s);
     // The summary's order: home wins, away wins, away losses, home losses; then by
     // divisions east to west: wins and losses against the first league, wins and losses
     // against the second. The columns go home before road and west to east.
     const int columns[16] = {0, 1, 3, 2, 6, 5, 4, 12, 11, 10, 9, 8, 7, 15, 14, 13};
-    for (int i = 0; i < 16; i++) std::snprintf(t[6 + i], 16, "%d", s.v[columns[i]]);
+    for (int i = 0; i < 16; i++) FMT_Int(t[6 + i], s.v[columns[i]]);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "feres.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
@@ -373,7 +374,7 @@ void fillBox(int which) {
         const bool homeWon = b.firstRuns > b.secondRuns;
         for (int i = 0; i < 2; i++) {
             std::snprintf(name, sizeof name, "SCORE%s", sideLong[i]);
-            std::snprintf(text, sizeof text, "%d", runs[i]);
+            FMT_Int(text, runs[i]);
             setText(in, name, text);
             std::snprintf(name, sizeof name, "PLAYORTEXT%s", sideLong[i]);
             std::snprintf(text, sizeof text, "%d - %d", wins[i], losses[i]);
@@ -490,17 +491,14 @@ void toggleBox(int which) {
         return;
     const int first = hub.view.firstShown, slot = b.slot;
     const bool computer = !b.computer; // the box is rebuilt below
-    if (hub.series) {
-        SEASON_Bracket *bracket = FESERIES_Bracket();
-        if (bracket && hub.view.day < SEASON_ROUNDS)
-            bracket->rounds[hub.view.day][slot].result ^= FESERIES_COMPUTER;
+    const int written = FESEASON_SetBoxComputer(&hub.view, index, computer ? 1 : 0, hub.series);
+    if (hub.series)
         FESERIES_BuildDayView(&hub.view);
-    } else {
-        SEASON_SetComputerGame(hub.view.day, slot, computer ? 1 : 0);
+    else
         FESEASON_BuildDayView(hub.view.day, &hub.view);
-    }
     hub.view.firstShown = first;
     fillBox(which);
+    if (!written) return;
     std::printf("[FE] the game of day %d slot %d is the %s's\n", hub.view.day + 1, slot,
                 computer ? "computer" : "user");
     std::fflush(stdout);
@@ -759,7 +757,7 @@ void cell(int n, const char *text) {
 
 void cellNumber(int n, int v) {
     char text[12];
-    std::snprintf(text, sizeof text, "%d", v);
+    FMT_Int(text, v);
     cell(n, text);
 }
 
@@ -829,6 +827,33 @@ void simInput() {
 
 } // namespace
 
+int FESEASON_SetBoxComputer(const FESEASON_DayView *view, int index, int computer, bool series) {
+    if (!view || index < 0 || index >= view->gameCount) return 0;
+    const FESEASON_Box &b = view->boxes[index];
+    if (b.played) return 0;
+    const int slot = b.slot;
+    if (series) {
+        SEASON_Bracket *bracket = FESERIES_Bracket();
+        if (!bracket || view->day < 0 || view->day >= SEASON_ROUNDS || slot < 0 ||
+            slot >= SEASON_SERIESPERROUND)
+            return 0;
+        uint32_t &result = bracket->rounds[view->day][slot].result;
+        result = computer ? result | FESERIES_COMPUTER : result & ~FESERIES_COMPUTER;
+        return 1;
+    }
+    if (inPlayoffs()) {
+        PLAYOFF_Record *p = PLAYOFF_GetRecord();
+        if (!p || slot < 0 || slot >= PLAYOFF_SLOTS || PLAYOFF_Played(p->slots[slot])) return 0;
+        uint32_t &word = p->slots[slot].word0;
+        word = computer ? word | PLAYOFF_S_SIMULATE : word & ~PLAYOFF_S_SIMULATE;
+        return 1;
+    }
+    const SEASON_Record *r = SEASON_GetRecord();
+    if (!r || !FESEASON_InSchedule(r, view->day) || slot < 0 || slot >= SEASON_SLOTS) return 0;
+    SEASON_SetComputerGame(view->day, slot, computer);
+    return 1;
+}
+
 void FESEASON_SimProgress(int code) {
     if (code == 0) return;
     const int inning = GAME_state[GAME_INNING];
@@ -839,10 +864,10 @@ void FESEASON_SimProgress(int code) {
         for (int i = 0; i < 9; i++) cellNumber(1 + i, f + 1 + i);
         if (code == 2) {
             for (const char *d : decorations) FE_ShowNodeByName(FE_root, d);
-            char text[8];
-            std::snprintf(text, sizeof text, "%d", GAME_score[4]);
+            char text[12];
+            FMT_Int(text, GAME_score[4]);
             setText(FE_root, "SCOREAWAY", text);
-            std::snprintf(text, sizeof text, "%d", GAME_score[0]);
+            FMT_Int(text, GAME_score[0]);
             setText(FE_root, "SCOREAWAY1", text);
             const bool visitorsWon = GAME_score[4] > GAME_score[0];
             FE_ShowNodeByName(FE_root, visitorsWon ? "HIGHLIGHTBOXL" : "HIGHLIGHTBOXR");
@@ -906,12 +931,23 @@ template <class Start> bool playHeadless(Start start) {
     return true;
 }
 
-// The final line score of the game just recorded.
+// The final line score of the game just recorded, held on the screen for up to `ticks`
+// ticks and drawn again meanwhile (at least once).
+void holdFinal(int ticks) {
+    SIM_progress = FESEASON_SimProgress;
+    const uint32_t from = tickcount.load();
+    int shown = 0;
+    do {
+        FESEASON_SimProgress(2);
+        FESEASON_simJournal.finalFrames++;
+    } while (++shown < ticks && tickcount.load() - from < uint32_t(ticks));
+    SIM_progress = nullptr;
+}
+
+// A season game's final score, drawn once.
 void showFinal() {
     FESEASON_simJournal.simulated++;
-    SIM_progress = FESEASON_SimProgress;
-    FESEASON_SimProgress(2);
-    SIM_progress = nullptr;
+    holdFinal(1);
 }
 
 // One computer game of the day: 1 when it was played out, 0 when STOP ended it.
@@ -983,7 +1019,8 @@ int FESERIES_SimGamesScreen() {
             return 0;
         }
         SEASON_RecordBracketGame(b);
-        showFinal();
+        FESEASON_simJournal.simulated++;
+        holdFinal(FESEASON_FINALTICKS);
         played++;
     }
     std::printf("[FE] series day %d: %d games simulated\n", day + 1, played);
@@ -1032,12 +1069,7 @@ int FEPLAYOFF_SimGamesScreen() {
             closeSim();
             return 1;
         }
-        // The final score stays up for 60 ticks.
-        SIM_progress = FESEASON_SimProgress;
-        const uint32_t from = tickcount.load();
-        for (int shown = 0; shown < 60 && tickcount.load() - from < 60; shown++)
-            FESEASON_SimProgress(2);
-        SIM_progress = nullptr;
+        holdFinal(FESEASON_FINALTICKS);
     }
     closeSim();
     return 1;

@@ -14,6 +14,7 @@
 #include "league.h"
 #include "userrec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -289,6 +290,16 @@ void showTeam() {
     setText("TEXTCAP", b.capacity);
     setText("TEXTFIELD", b.colour);
     setText("TEXTFIELD2", b.surface);
+    // The surface follows its colour word on the line of their label ("Natural Grass"); the
+    // page is drawn whole once the team is shown.
+    FELAYOUTSTRUCT *colour = FE_FindNode(FE_root, "TEXTFIELD");
+    if (FELAYOUTSTRUCT *surface = FE_FindNode(FE_root, "TEXTFIELD2"); colour && surface) {
+        const int font = FE_CurrentFont();
+        FE_SelectFont(colour->font);
+        const int gap = FE_TextWidth(" ", 100), room = colour->w - gap;
+        surface->x = int16_t(colour->x + gap + std::min(FE_TextWidth(b.colour, room), room));
+        FE_SelectFont(font);
+    }
     setText("TEXTBUILT", b.opened);
     setText("TEXTLEFT", b.left);
     setText("TEXTCENTER", b.centre);

@@ -116,6 +116,10 @@ struct FESEASON_DayView {
 };
 // The boxes of a season day; a day at or past the day count is empty.
 void FESEASON_BuildDayView(int day, FESEASON_DayView *view);
+// Hands a box's unplayed game to the computer (1) or the user (0) in the record the box came
+// from: the season schedule, the playoff slot, or the series game of the day (series set).
+// 1 when written, 0 when the game is played or the box names no game of its record.
+int FESEASON_SetBoxComputer(const FESEASON_DayView *view, int index, int computer, bool series);
 // The name of a pitcher by player id (an all-star squad's for teams 30 and 31); empty for -1.
 void FESEASON_PitcherName(int team, int id, char *text, int size);
 // The first day from `day` stepping by `step` (+1 or -1) that has games, stopping at the
@@ -130,7 +134,10 @@ void FESEASON_SimProgress(int code);
 // Screens run while the simulation goes on: the day screen counts the games it simulated.
 struct FESEASON_SimJournal {
     int32_t simulated, stopped, userGames;
+    int32_t finalFrames; // frames a final score was drawn on
 };
+// Ticks a playoff or series game's final score stays on the screen.
+constexpr int FESEASON_FINALTICKS = 60;
 extern FESEASON_SimJournal FESEASON_simJournal;
 
 // ---- Calendar ----

@@ -10,6 +10,7 @@
 #include "feres.h"
 #include "feseason.h"
 #include "fewidget.h"
+#include "fmt.h"
 #include "league.h"
 
 #include <algorithm>
@@ -323,7 +324,7 @@ int FESERIES_FillTable(FESERIES_Row rows[FESERIES_MAXTEAMS]) {
         r.wins = b->wins[t];
         r.losses = b->losses[t];
         const int decided = r.wins + r.losses;
-        r.percent = decided ? r.wins * 1000 / decided : 0;
+        r.percent = FMT_DivMod(r.wins * 1000, decided);
         r.user = b->user[t] ? 1 : 0;
     }
     for (const auto &day : b->rounds)
@@ -359,15 +360,15 @@ int FESERIES_FillTable(FESERIES_Row rows[FESERIES_MAXTEAMS]) {
 void FESERIES_RowTexts(const FESERIES_Row &row, bool leader, char t[7][16]) {
     std::snprintf(t[0], 16, "%s",
                   row.team >= 0 && row.team < FERES_NICKNAMES ? FERES_teamNicknames[row.team] : "");
-    std::snprintf(t[1], 16, "%d", row.wins);
-    std::snprintf(t[2], 16, "%d", row.losses);
+    FMT_Int(t[1], row.wins);
+    FMT_Int(t[2], row.losses);
     FESEASON_PercentText(row.percent, t[3], 16);
     if (leader)
         std::snprintf(t[4], 16, "-");
     else
-        std::snprintf(t[4], 16, "%d", row.behind);
-    std::snprintf(t[5], 16, "%d", row.runsFor);
-    std::snprintf(t[6], 16, "%d", row.runsAgainst);
+        FMT_Int(t[4], row.behind);
+    FMT_Int(t[5], row.runsFor);
+    FMT_Int(t[6], row.runsAgainst);
 }
 
 int FESERIES_IsOver() {

@@ -17,7 +17,6 @@
 #include "debugprint.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -111,7 +110,7 @@ void matchupList(const PLAYERDB_FileRecord &file, int first, char names[5][50]) 
         char name[LEAGUE_NAMESIZE + 1] = {};
         LEAGUE_GetPlayerName(id, name);
         name[LEAGUE_NAMESIZE] = 0;
-        for (char *c = name; *c; c++) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+        FMT_UpperCase(name);
         FMT_CopyField(names[n++], 50, name);
     }
     if (n == 0) FMT_CopyField(names[0], 50, FE_Text(378));
@@ -121,7 +120,7 @@ void matchupList(const PLAYERDB_FileRecord &file, int first, char names[5][50]) 
 
 void FESTATPLAYER_HitChart(const int counts[3], int percents[3]) {
     const int total = counts[0] + counts[1] + counts[2];
-    for (int k = 0; k < 3; k++) percents[k] = total > 0 ? 100 * counts[k] / total : 0;
+    for (int k = 0; k < 3; k++) percents[k] = FMT_DivMod(100 * counts[k], total);
     const int sum = percents[0] + percents[1] + percents[2];
     if (sum <= 0) return;
     const int rest = 100 - sum;

@@ -279,7 +279,7 @@ int handleButton(const char *name) {
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
-void setUpWidgets() {
+void FETRADE_SetUpWidgets() {
     for (int side = 0; side < 2; side++) {
         if (FELAYOUTSTRUCT *g = FE_FindNode(FE_root, gridNames[side])) {
             const int widths[5] = {30, 130, 35, 35, 35};
@@ -327,7 +327,7 @@ int FETRADE_TradeScreen(int) {
     }
     FETRADE_BuildList(0, team);
     if (const SEASON_Record *r = SEASON_GetRecord()) std::memcpy(sc.userTeams, r->userTeams, 30);
-    setUpWidgets();
+    FETRADE_SetUpWidgets();
     sc.offSeason = 0;
     if (FETRADE_state.career && sc.returnScreen == 52) {
         FETRADE_state.dialog = FETRADE_REEVAL;

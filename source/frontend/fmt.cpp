@@ -5,6 +5,7 @@
 #include "fedraw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,6 +65,13 @@ char *fixedpoint(char *text, int value, long long scale, int digits, long long s
 
 } // namespace
 
+int FMT_DivMod(int a, int b) { return b == 0 ? 0 : int(int64_t{a} / b); }
+
+char *FMT_Int(char *text, int value) {
+    std::snprintf(text, 12, "%d", value);
+    return text;
+}
+
 char *FMT_Tenths(char *text, int value) { return fixedpoint(text, value, 10, 1, 10); }
 
 char *FMT_Hundredths(char *text, int value) { return fixedpoint(text, value, 100, 2, 10); }
@@ -96,4 +104,10 @@ void FMT_CopyField(char *to, size_t size, const char *from) {
     const size_t n = from ? std::min(std::strlen(from), size - 1) : 0;
     if (n) std::memcpy(to, from, n);
     to[n] = 0;
+}
+
+char *FMT_UpperCase(char *text) {
+    for (char *c = text; *c; c++)
+        if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+    return text;
 }

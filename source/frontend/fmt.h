@@ -1,5 +1,6 @@
-// Calendar texts of the season screens: weekdays and dates of a season day number (day 0 is
-// 1 January, a Thursday; the year has no 29 February) and the tenths printer.
+// The texts of the season and statistics screens: weekdays and dates of a season day number
+// (day 0 is 1 January, a Thursday; the year has no 29 February), integers and fixed-point
+// figures, fitted names and capitals.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,10 @@ int FMT_Weekday(int day);
 char *FMT_Date(char *text, int day, int withWeekday);
 // Month 0..11 and day of the month 1..31 of a day number (wrapping into the year).
 void FMT_MonthAndDay(int day, int *month, int *dayOfMonth);
+// a / b truncated toward zero; 0 when b is 0.
+int FMT_DivMod(int a, int b);
+// "%d" of the value; text holds 12.
+char *FMT_Int(char *text, int value);
 // Per-mille and other tenths: 1..9 print ".%d", 0 and 10 or more "%d.%d"; text holds 24.
 // A negative figure prints as its magnitude after one minus sign ("-0.5" is "-.5").
 char *FMT_Tenths(char *text, int value);
@@ -27,3 +32,5 @@ void FMT_CopyField(char *to, size_t size, const char *from);
 // name when it fits, else "A.SURNAME" from "ANN SURNAME", else the part after the first
 // blank, then cut from the end while too wide and more than one character is left.
 char *FMT_FitText(char *text, const char *name, int width);
+// Capitals for the letters a..z in place; every other byte stays. Returns text.
+char *FMT_UpperCase(char *text);

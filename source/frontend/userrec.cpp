@@ -19,6 +19,7 @@
 #include "festadium.h"
 #include "fileio.h"
 #include "feusermode.h"
+#include "fmt.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "install.h"
@@ -327,7 +328,7 @@ void collectDerby(int b) {
         rec.turnLength = ROSTER_derbyRecord.turnLength;
         if (USERREC_NewRow *row = addRow(rec.holder)) {
             std::snprintf(row->texts[0], sizeof row->texts[0], "%s", derbyLabels[j]);
-            std::snprintf(row->value, sizeof row->value, "%d", values[j]);
+            FMT_Int(row->value, values[j]);
         }
     }
 }
@@ -346,7 +347,7 @@ void collectGame(int mode, int side) {
             std::snprintf(row->texts[0], sizeof row->texts[0], "Most %s", gameLabels[j]);
             std::snprintf(row->texts[1], sizeof row->texts[1], "9 inning game");
             std::snprintf(row->texts[2], sizeof row->texts[2], "%s MODE", modeLabels[mode]);
-            std::snprintf(row->value, sizeof row->value, "%d", value);
+            FMT_Int(row->value, value);
         }
     }
 }
@@ -371,7 +372,7 @@ void collectSeason(int mode, int side) {
             if (lower)
                 std::snprintf(row->value, sizeof row->value, "%d.%02d", value / 100, value % 100);
             else
-                std::snprintf(row->value, sizeof row->value, "%d", value);
+                FMT_Int(row->value, value);
         }
     }
 }

@@ -359,6 +359,9 @@ void DERBY_StatePitch() {
     GAME_state[BATTER_THROUGHZONE] = 0;
     REPLAY_Reset();
     HUD_Hide(PITCHBOX);
+    // The pitch-type strip the computer pitcher's decision put up goes with the pitch, as a
+    // game's delivery takes it down: it would stand over the derby box through the flight.
+    HUD_Hide(HUD_PITCHSELECT);
     GAME_SetState(44);
 }
 

@@ -347,7 +347,9 @@ struct GAME_Block {
     // a new game starts level and a resumed one goes on as it stood.
     int16_t momentum;
     int8_t lastMomentumTerm;
-    uint8_t spare116127[189];
+    // 116,127: 1 once a run has brought the remark on the pitch that was hit this game.
+    uint8_t pitchRemarkMade;
+    uint8_t spare116128[188];
     GAME_EventLog eventLog; // 116,316: the log; its length word ends the cleared area
     int32_t savedScene;     // 120,424: the replay's saved-scene flag
 };

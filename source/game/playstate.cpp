@@ -323,6 +323,9 @@ void batterupcommentary(const GAME_Actor *b) {
         return;
     }
     if (AUDIO_streamsEnabled && PBP_SpeechTime() < 50) {
+        // A created or particular player (an id above 800) is introduced at the higher
+        // priority of 27, so that his introduction, which his own remark follows, is not
+        // dropped behind a colour remark still waiting; every other batter at 15.
         say(id > 800 ? 27 : 15, "AnnounceBatter");
         AnnounceBatter(id, teamof(b), first == 0 ? 1 : 0);
     }

@@ -19,6 +19,7 @@
 #include "gameloop.h"
 #include "gamereset.h"
 #include "hud.h"
+#include "linescore.h"
 #include "pause.h"
 #include "pbp.h"
 #include "playoff.h"
@@ -50,6 +51,29 @@ int titleflag(int winner) {
     const PLAYOFF_Record *r = PLAYOFF_GetRecord();
     if (!r || PLAYOFF_Round(r) != 2) return 0;
     return r->settings & (winner == 0 ? PLAYOFF_W_HOMECLINCH : PLAYOFF_W_AWAYCLINCH) ? 5 : 0;
+}
+// How the game ended, for the closing remark: the title flag when it wins the title, else 2
+// when it went to extra innings, 1 when the winner took the lead for good in its last turn at
+// bat in the last inning, 3 for a shutout, 4 for a comeback from three runs down or more, 0
+// for none of them. The turns at bat are read back from the line score (a game within its
+// regulation innings is wholly in it); the last inning's home half was played when the game
+// ends at it (homebatted).
+int endingkind(int winner, int inning, bool homebatted) {
+    if (const int title = titleflag(winner)) return title;
+    if (inning > GAME_state[GAME_REGULATION]) return 2;
+    int runs[2] = {}, deficit = 0;
+    bool ledbefore = false;
+    for (int i = 1; i <= inning; i++)
+        for (int side : {1, 0}) {
+            if (side == 0 && i == inning && !homebatted) break;
+            if (side == winner) ledbefore = runs[winner] > runs[winner ^ 1];
+            runs[side] += GAME_GetLineScore(side, i);
+            deficit = std::max(deficit, runs[winner ^ 1] - runs[winner]);
+        }
+    // The home side's last turn was in the last inning only when it batted there.
+    if (!ledbefore && (winner == 1 || homebatted)) return 1;
+    if (runsof(winner ^ 1) == 0) return 3;
+    return deficit >= 3 ? 4 : 0;
 }
 bool isout(const GAME_Actor *a) { return a && (a->playFlags & RUNNER_PF_OUT); }
 int32_t bitsof(const GAME_Actor *a) { return GAME_ActorBits(a); }
@@ -691,7 +715,7 @@ void GAME_StateHalfEnd() {
         playword(GAME_PW_TITLE) = titleflag(w);
         say(26, "PostGame");
         PostGame(GAME_state[GAME_HOMETEAM], GAME_state[GAME_HOMETEAM + 1], runsof(0), runsof(1),
-                 playword(GAME_PW_TITLE), kind, GAME_state[GAME_REGULATION]);
+                 endingkind(w, inning, side == 0), kind, GAME_state[GAME_REGULATION]);
         if (w == 0) { // the home side's victory song, only when it won
             say(27, "HomeTeamWinTunes");
             HomeTeamWinTunes();

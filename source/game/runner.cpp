@@ -14,6 +14,7 @@
 #include "linescore.h"
 #include "pbp.h"
 #include "playstate.h"
+#include "stats.h"
 #include "umpire.h"
 
 #include <algorithm>
@@ -45,6 +46,22 @@ const int32_t *pointfor(const GAME_Actor *r, int base) {
 
 void clearslidemarks(GAME_Actor *r, uint16_t keep) {
     r->runningFlags = uint16_t((r->runningFlags & ~(RUNNER_RF_SLIDEA | RUNNER_RF_SLIDEB)) | keep);
+}
+
+// After a run comes home, once a game, a remark on the pitch that was hit: only off a pitcher
+// who has given up more than four hits and thrown at least 15 pitches.
+void pitchremark() {
+    const int kind = GAME_state[GAME_PITCHKIND];
+    const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
+    if (GAME_block.pitchRemarkMade || !pitcher || kind > 8) return;
+    const int fielding = (GAME_state[GAME_BATTINGSIDE] & 1) ^ 1;
+    const int hits = STATS_GetActorStat(GAME_ActorBits(pitcher), STATS_THISGAME, STATS_HITS,
+                                        STATS_FIRSTOPPONENTS);
+    if (hits <= 4 || GAME_state.u16(GAME_PITCHCOUNT + 2 * fielding) < 15) return;
+    GAME_block.pitchRemarkMade = 1;
+    PBP_SetSituation(18);
+    PBP_SetCaption("HitSpecificPitchImmediate");
+    HitSpecificPitchImmediate(0, kind, GAME_state[GAME_INNING], hits);
 }
 
 } // namespace
@@ -529,6 +546,7 @@ void RUNNER_ScoreRuns() {
             PBP_SetSituation(14);
             PBP_SetCaption("RunnerScores");
             RunnerScores(GAME_score[4 * side]);
+            pitchremark();
         }
         std::memcpy(FIELDER_celebrationPoint, RUNNER_BasePoint(0), sizeof FIELDER_celebrationPoint);
         GAME_state[GAME_BATTERUPMARK] = 1;

@@ -17,7 +17,7 @@ int SERIES_RecordEndedGame();
 extern int32_t SERIES_gameUnrecorded;
 void DERBY_EnterTopTen();
 
-// The calls received by the records not built yet, for tests.
+// Counts of the calls that record a series game and enter a derby's hitters, for tests.
 struct LEAGUE_RecordJournal {
     int32_t series, derby;
 };

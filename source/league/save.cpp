@@ -396,8 +396,12 @@ int SAVE_CreateFolders() {
 }
 
 int SAVE_ClearTemporaries() {
+    // The screenshots are written through the same temporary files as the saves.
+    char shots[INSTALL_RESULTSIZE] = "";
+    if (INSTALL_paths.path[INSTALL_DATA][0])
+        std::snprintf(shots, sizeof shots, "%s", INSTALL_DataPath(INSTALL_SHOTFOLDER));
     const char *folders[] = {savefolder(), replayfolder(), INSTALL_paths.path[INSTALL_USER],
-                             INSTALL_paths.path[INSTALL_DATA]};
+                             INSTALL_paths.path[INSTALL_DATA], shots};
     int removed = 0;
     for (size_t i = 0; i < std::size(folders); i++) {
         bool seen = !folders[i][0];

@@ -350,8 +350,12 @@ int SIM_DirectionStat(int kind, int side) {
 
 int SIM_ReliefState(int side) {
     side &= 1;
+    // Only a lead can be saved or blown: a pitcher who enters tied or behind and finishes
+    // the game, or loses it, gets neither, as in a played game.
+    const int lead = runs(side) - runs(side ^ 1);
+    if (lead <= 0) return -1;
     if (GAME_state[GAME_REGULATION] - GAME_state[GAME_INNING] > 2) return 2;
-    return runs(side) - runs(side ^ 1) < 6 ? 0 : -1;
+    return lead < 6 ? 0 : -1;
 }
 
 // ---- Bases ----
@@ -609,6 +613,14 @@ void SIM_PlayHalfInning() {
             if (roll == 1) ROSTER_RollCollisionInjury(field * 10 + p, 1);
         }
 
+        // A save situation is blown by the pitcher on the mound when his side stops leading.
+        int8_t &relief = SIM_state.relief[field];
+        if ((relief == 0 || relief == 2) && runs(field) <= runs(side)) {
+            pit(pitcher, STATS_BLOWNSAVES);
+            relief = 3;
+        }
+
+        LINEUP_CheckAllFielders();
         const int before = ROSTER_ActorSlot(pitcher);
         LINEUP_ChooseReliever();
         const int now = ROSTER_ActorSlot(pitcher);
@@ -700,14 +712,11 @@ void SIM_PlayGame() {
             const int state = SIM_state.relief[w];
             const int outsmade =
                 STATS_GetPlayerStat(w, finisher, STATS_THISGAME, STATS_OUTS, STATS_FIRSTPITCHING);
-            if (state == 0 || state == 1 || (state == 2 && outsmade >= 9))
-                pitslot(w, finisher, STATS_SAVES);
-            else if (state == 2)
-                pitslot(w, finisher, STATS_BLOWNSAVES);
+            // A lead held for fewer than three innings of a long relief is no save, and
+            // no blown save either: blown saves are charged as leads are lost.
+            if (state == 0 || (state == 2 && outsmade >= 9)) pitslot(w, finisher, STATS_SAVES);
         }
         pitslot(l, loser, STATS_LOSSES);
-        if (SIM_state.relief[l] == 0 || SIM_state.relief[l] == 1)
-            pitslot(l, ROSTER_ActorSlot(l * 10 + 1), STATS_BLOWNSAVES);
         GAME_state[ROSTER_GS_RECORD + w] = uint8_t(std::clamp(winner, 0, int(ROSTER_NOSLOT)));
         GAME_state[ROSTER_GS_RECORD + 2 + l] = uint8_t(std::clamp(loser, 0, int(ROSTER_NOSLOT)));
     }

@@ -18,7 +18,7 @@ struct SIM_State {
     uint32_t earned;           // bit per actor: the runs he scores are earned
     int8_t fatigue[2];         // energy each batter faced costs the side's pitcher
     int8_t pitcherOfRecord[2]; // roster slot of each side's pitcher of record
-    int8_t relief[2];          // each side's save state: -1, 0 or 2
+    int8_t relief[2];          // each side's save state: -1, 0, 2, or 3 once the lead is lost
     int32_t batter, onDeck;    // this plate appearance's batter and the next one
 };
 extern SIM_State SIM_state;
@@ -37,8 +37,10 @@ void SIM_PlayHalfInning();
 void SIM_BallInPlay();
 void SIM_PickBatter();
 void SIM_NextBatter();
-// -1 to begin with; 2 with more than two innings left; else 0 while the side leads by less
-// than six runs (trailing included), -1 with a bigger lead.
+// The save state of a pitcher who enters now: -1 (no save to be had) unless his side leads;
+// with a lead, 2 with more than two innings left, else 0 while the lead is below six runs
+// and -1 with a bigger one. A save situation whose lead is lost becomes 3 (a blown save,
+// charged when it happens).
 int SIM_ReliefState(int side);
 
 // A 7-bit rating on the 0..10 scale of the simulation.

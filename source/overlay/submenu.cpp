@@ -324,9 +324,10 @@ void SUBMENU_InningsText(char *out, int size, int outs) {
 
 void SUBMENU_EnergyText(char *out, int size, int team, int slot) {
     if (!ispitcher(team, slot)) return text(out, size, "-");
+    // A pitcher without stamina (an edited players file can hold 0) has no energy to spend.
     const int full = pitcherattribute(team, slot, STAMINA) * 255 / 99;
-    if (full == 0) return text(out, size, "BUG!!!");
-    std::snprintf(out, size_t(size), "%d%%", pitcherattribute(team, slot, ENERGY) * 100 / full);
+    const int percent = full > 0 ? pitcherattribute(team, slot, ENERGY) * 100 / full : 0;
+    std::snprintf(out, size_t(size), "%d%%", percent);
 }
 
 void SUBMENU_PitcherStatus(char *out, int size, int team, int slot) {

@@ -82,15 +82,15 @@ void R3D_ScreenshotKey() {
     R3D_stillFrames = 0;
     if (R3D_shotLetter < 'A' || R3D_shotLetter > 'Z') R3D_shotLetter = 'A';
     char folder[256];
-    if (!resolve("..\\shots", folder, sizeof folder) || !createfolder(folder)) {
+    if (!resolve(INSTALL_SHOTFOLDER, folder, sizeof folder) || !createfolder(folder)) {
         std::fprintf(stderr, "[R3D] the screenshot folder %s could not be made\n", folder);
         R3D_shotNumber++;
         return;
     }
     // A picture already there (from an earlier run) is kept: the next free number is used.
     for (int skip = 0; skip <= MAXSKIP; skip++) {
-        std::snprintf(R3D_shotName, sizeof R3D_shotName, "..\\shots\\%cscr%03d.tga", R3D_shotLetter,
-                      int(R3D_shotNumber));
+        std::snprintf(R3D_shotName, sizeof R3D_shotName, "%s\\%cscr%03d.tga", INSTALL_SHOTFOLDER,
+                      R3D_shotLetter, int(R3D_shotNumber));
         R3D_shotNumber++;
         if (!resolve(R3D_shotName, R3D_shotPath, sizeof R3D_shotPath)) break;
         if (!fileexists(R3D_shotPath)) return;

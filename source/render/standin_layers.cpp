@@ -1,5 +1,5 @@
-// Stands in for the scene layers until they are built: nothing is drawn, the calls are
-// written to the layer journal (the built layers write their names too).
+// The layer journal: every scene layer writes its name here as it draws, so that tests can
+// read which layers a frame drew and in what order.
 #include "r3dlayers.h"
 
 #include "gameblock.h"

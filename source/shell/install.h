@@ -40,6 +40,9 @@ extern const char *const INSTALL_keys[INSTALL_KEYCOUNT];
 // 1 when the file was read, 0 when it could not be opened.
 int INSTALL_ReadPaths(const char *filename);
 
+// The screenshot folder, beside the data folder (a name for INSTALL_DataPath).
+constexpr const char *INSTALL_SHOTFOLDER = "..\\shots";
+
 // Each builder returns the shared result buffer holding "folder\name"; it stays valid
 // until the next builder call. A result that would not fit is refused: the buffer then
 // holds an empty string and a log line says why.

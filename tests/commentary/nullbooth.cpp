@@ -60,6 +60,7 @@ int GoodHittingComment(int) { return 0; }
 int GoodPlayExecutionComment(int) { return 0; }
 int HistoricalFactComment() { return 0; }
 int HitSpecificPitch(int) { return 0; }
+int HitSpecificPitchImmediate(int, int, int, int) { return 0; }
 int HomeRunDerbyComment(int, int, int) { return 0; }
 int HomeTeamWinTunes() { return 0; }
 int Homerun(int, int, int) { return 0; }

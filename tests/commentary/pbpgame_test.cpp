@@ -11,6 +11,7 @@
 #include "hudpanels.h"
 #include "keyboard.h"
 #include "lang.h"
+#include "linescore.h"
 #include "pbp.h"
 #include "phrases.h"
 #include "playoff.h"
@@ -68,6 +69,23 @@ class CommentaryInGame : public GameFixture {
         AUDIO_announcerVolume = 0x10000;
         PBP_SetTranscript(sink);
         return sink;
+    }
+    // A whole game of the seed between teams 3 and 11, spoken to a transcript at `path`:
+    // answers the transcript and leaves the winning side in `winner` (-1 when the game did
+    // not end).
+    std::string speakgame(const std::filesystem::path &path, uint32_t seed, int innings,
+                          int *winner = nullptr) {
+        FILE *sink = speakto(path.string());
+        if (!sink) return "";
+        startgame(3, 11, seed, innings);
+        GAME_SetUpGame(0);
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 2000000;)
+            ticks += GAME_RunFrame();
+        if (winner) *winner = GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING ? GAME_WinningSide() : -1;
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        return qvtest::readfile(path);
     }
     int streams = 0;
     int32_t volume = 0;
@@ -330,23 +348,11 @@ TEST_F(CommentaryInGame, TheVictorySongIsTheHomeSidesAlone) {
     qvtest::TempDir dir;
     bool seen[2] = {false, false};
     for (uint32_t seed = 1; seed <= 16 && !(seen[0] && seen[1]); seed++) {
-        const std::string path = (dir.path() / "final.txt").string();
-        FILE *sink = speakto(path);
-        ASSERT_NE(sink, nullptr);
-        startgame(3, 11, seed, 3);
-        GAME_SetUpGame(0);
-        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 600000;)
-            ticks += GAME_RunFrame();
-        ASSERT_NE(GAME_state[GAME_RUNSTATE], GAME_RUN_RUNNING) << "seed " << seed;
-        const int winner = GAME_WinningSide();
-        GAME_TearDownGame();
-        PBP_SetTranscript(nullptr);
-        std::fclose(sink);
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
-        EXPECT_EQ(text.str().find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
+        int winner = -1;
+        const std::string text = speakgame(dir.path() / "final.txt", seed, 3, &winner);
+        ASSERT_GE(winner, 0) << "seed " << seed;
+        EXPECT_NE(text.find("caption \"PostGame\""), std::string::npos) << "seed " << seed;
+        EXPECT_EQ(text.find("caption \"HomeTeamWinTunes\"") != std::string::npos, winner == 0)
             << "seed " << seed;
         seen[winner & 1] = true;
     }
@@ -401,6 +407,81 @@ TEST_F(CommentaryInGame, OnlyTheFinalsDecidingGameWinsTheTitle) {
         EXPECT_EQ(text.find("caption \"TitleWinners\"") != std::string::npos, c.title)
             << c.mode << " " << c.round << " " << c.clinch;
     }
+}
+
+// The final tells how the game ended: extra innings, the winner's last turn at bat, a shutout
+// or a comeback, each from the line score of a three-inning game brought to its last out.
+TEST_F(CommentaryInGame, TheFinalTellsHowTheGameEnded) {
+    static const char *const endings[] = {"went to extra innings", "won it in their last at-bat",
+                                          "A shutout to finish it", "A comeback win"};
+    const struct {
+        const char *name;
+        int inning, side, outs;
+        int visitors[4], home[4];
+        const char *said; // null: none of the endings
+    } cases[] = {
+        {"won in the tenth", 4, 0, 3, {1, 0, 1, 1}, {0, 2, 0, 0}, endings[0]},
+        {"walk-off", 3, 0, 1, {1, 1, 0}, {0, 1, 2}, endings[1]},
+        {"ahead in the visitors' last half", 3, 0, 3, {0, 0, 2}, {1, 0, 0}, endings[1]},
+        {"shutout", 3, 0, 3, {2, 0, 1}, {0, 0, 0}, endings[2]},
+        {"from four down", 3, 1, 3, {4, 0, 0}, {0, 5, 0}, endings[3]},
+        {"ahead all the way", 3, 0, 3, {2, 1, 0}, {0, 1, 1}, nullptr},
+    };
+    qvtest::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir.path() / "final.txt").string();
+        FILE *sink = speakto(path);
+        ASSERT_NE(sink, nullptr);
+        startgame(3, 11, 42, 3);
+        GAME_SetUpGame(0);
+        int runs[2] = {};
+        for (int i = 1; i <= c.inning; i++) {
+            GAME_state[GAME_LINESCORE_VISITORS + i] = uint8_t(c.visitors[i - 1]);
+            GAME_state[GAME_LINESCORE_HOME + i] = uint8_t(c.home[i - 1]);
+            runs[0] += c.home[i - 1], runs[1] += c.visitors[i - 1];
+        }
+        GAME_score[0] = uint8_t(runs[0]);
+        GAME_score[4] = uint8_t(runs[1]);
+        GAME_state[GAME_INNING] = uint8_t(c.inning);
+        GAME_state[GAME_BATTINGSIDE] = uint8_t(c.side);
+        GAME_state[GAME_OUTS] = uint8_t(c.outs);
+        ASSERT_EQ(GAME_IsGameOver(), 1);
+        GAME_StateHalfEnd();
+        for (int ticks = 0; GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < 20000;)
+            ticks += GAME_RunFrame();
+        GAME_TearDownGame();
+        PBP_SetTranscript(nullptr);
+        std::fclose(sink);
+        const std::string text = qvtest::readfile(path);
+        const size_t final = text.find("caption \"PostGame\"");
+        ASSERT_NE(final, std::string::npos);
+        const std::string sentence = text.substr(final, text.find("tick ", final) - final);
+        for (const char *ending : endings)
+            EXPECT_EQ(sentence.find(ending) != std::string::npos, ending == c.said)
+                << ending << " in\n" << sentence;
+    }
+}
+
+// Once a game, after a pitcher who has given up more than four hits is scored on, the booth
+// remarks on the pitch that was hit, in the sentence after the run's.
+TEST_F(CommentaryInGame, ARunOffAHitPitcherBringsTheRemarkOnThePitch) {
+    qvtest::TempDir dir;
+    int heard = 0;
+    for (uint32_t seed = 1; seed <= 4 && heard == 0; seed++) {
+        const std::string text = speakgame(dir.path() / "game.txt", seed, 9);
+        // A caption keeps 24 characters.
+        const std::string caption = "caption \"HitSpecificPitchImmediat\"";
+        const size_t at = text.find(caption);
+        if (at == std::string::npos) continue;
+        heard++;
+        EXPECT_EQ(text.find(caption, at + 1), std::string::npos) << "once a game, seed " << seed;
+        const size_t before = text.rfind("caption \"", text.rfind("tick ", at) - 1);
+        const std::string run = "caption \"RunnerScores\"";
+        EXPECT_EQ(text.compare(before, run.size(), run), 0)
+            << "seed " << seed << ": " << text.substr(before, at - before);
+    }
+    EXPECT_GT(heard, 0) << "no seed's game brought the remark";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "league/leaguefixture.h"
 
 #include "feflow.h"
+#include "feseason.h"
 #include "feseries.h"
 #include "ferand15.h"
 #include "gameblock.h"
@@ -388,6 +389,18 @@ TEST_F(Series, TheDayViewShowsTheCurrentDaysGamesWithSeriesRecords) {
     EXPECT_EQ(view.boxes[0].firstRuns, 2);
     EXPECT_EQ(view.boxes[0].secondRuns, 7);
     EXPECT_EQ(view.boxes[0].secondWins, 1);
+}
+
+// A series day of computer games is simulated game by game, each final score held on the
+// screen before the next game.
+TEST_F(Series, ASimulatedDayHoldsEachFinalScore) {
+    GAME_InstallLinks();
+    start({3, 8, 12, 20}, 1);
+    FESEASON_simJournal = {};
+    EXPECT_EQ(FESERIES_SimGamesScreen(), 0);
+    EXPECT_EQ(FESEASON_simJournal.simulated, 2);
+    EXPECT_EQ(FESEASON_simJournal.finalFrames, 2 * FESEASON_FINALTICKS);
+    for (int i = 0; i < 2; i++) EXPECT_TRUE(b->rounds[0][i].result & FESERIES_PLAYED) << i;
 }
 
 } // namespace

@@ -213,8 +213,19 @@ TEST(TextTable, FixedPointPrinters) {
         {FMT_Hundredths, -9, "-.09"},    {FMT_Hundredths, -345, "-3.45"},
         {FMT_Thousandths, -300, "-.300"}, {FMT_Thousandths, -1250, "-1.250"},
         {FMT_Thousandths, INT32_MIN, "-2147483.648"},
+        {FMT_Int, 0, "0"},               {FMT_Int, INT32_MIN, "-2147483648"},
     };
     for (const Case &c : cases) EXPECT_STREQ(c.print(text, c.v), c.expected) << c.v;
+}
+
+// Division truncates toward zero and takes 0 for a divisor of 0; capitals change a..z alone.
+TEST(TextTable, DivisionAndCapitals) {
+    struct Case {
+        int a, b, q;
+    } cases[] = {{7, 0, 0}, {-7, 2, -3}, {7, -2, -3}, {999, 1000, 0}, {INT32_MIN, -1, INT32_MIN}};
+    for (const Case &c : cases) EXPECT_EQ(FMT_DivMod(c.a, c.b), c.q) << c.a << " / " << c.b;
+    char name[] = "o'neil-smith jr.\xe9z{}";
+    EXPECT_STREQ(FMT_UpperCase(name), "O'NEIL-SMITH JR.\xe9Z{}");
 }
 
 // The date style follows the long-date byte of the settings, which a saved league carries.

@@ -468,6 +468,44 @@ TEST_F(Playoff, TheHubsPlayoffDay) {
     EXPECT_EQ(view.boxes[2].played, 1) << "series 2's second game was played first";
 }
 
+// The hub's icon hands a playoff game between the user and the computer through its slot's
+// simulate bit: a user's game handed to the computer is simulated with the rest of the day,
+// each final score held on the screen; handed back, it is set up for the user. A played
+// game stays as it is.
+TEST_F(Playoff, AHubIconHandsThePlayoffGameToTheComputer) {
+    GAME_InstallLinks();
+    bracket(2); // three games a series: the day's four games leave the round open
+    r->user[teams[0]] = r->user[teams[1]] = 1;
+    for (int m = 1; m < 4; m++) r->slots[slot(m, 0)].word0 |= PLAYOFF_S_SIMULATE;
+    FESEASON_DayView view{};
+    FESEASON_BuildDayView(0, &view);
+    ASSERT_EQ(view.gameCount, 4);
+    ASSERT_EQ(view.boxes[0].computer, 0);
+    EXPECT_EQ(FESEASON_SetBoxComputer(&view, 0, 1, false), 1);
+    FESEASON_BuildDayView(0, &view);
+    EXPECT_EQ(view.boxes[0].computer, 1);
+    EXPECT_EQ(FESEASON_SetBoxComputer(&view, 0, 0, false), 1);
+    FESEASON_BuildDayView(0, &view);
+    EXPECT_EQ(view.boxes[0].computer, 0) << "and back to the user";
+    EXPECT_EQ(FESEASON_SetBoxComputer(&view, 4, 1, false), 0) << "no such box";
+
+    EXPECT_EQ(FESEASON_SetBoxComputer(&view, 0, 1, false), 1);
+    FESEASON_simJournal = {};
+    EXPECT_EQ(FEPLAYOFF_SimGamesScreen(), 1) << "nothing left for the user";
+    EXPECT_EQ(FESEASON_simJournal.userGames, 0);
+    EXPECT_EQ(FESEASON_simJournal.simulated, 4);
+    EXPECT_EQ(FESEASON_simJournal.finalFrames, 4 * FESEASON_FINALTICKS);
+    for (int m = 0; m < 4; m++) EXPECT_TRUE(PLAYOFF_Played(r->slots[slot(m, 0)])) << m;
+    FESEASON_BuildDayView(0, &view);
+    const uint32_t played = r->slots[slot(0, 0)].word0;
+    view.boxes[0] = {};
+    view.boxes[0].played = 1;
+    view.boxes[0].slot = slot(0, 0);
+    view.gameCount = 1;
+    EXPECT_EQ(FESEASON_SetBoxComputer(&view, 0, 0, false), 0);
+    EXPECT_EQ(r->slots[slot(0, 0)].word0, played);
+}
+
 // Seven games of 1-1-1 with a user's team: the computer's games before it are simulated, the
 // user's is set up, the rest follow to the champion; each series went to its format.
 TEST_F(Playoff, TheSimulatedGamesScreenPlaysTheBracketToItsChampion) {

@@ -458,13 +458,15 @@ TEST_F(Saves, AWriteCutOffAtAnyStepLeavesTheOldFile) {
 }
 
 // At start-up the program clears the temporary files of writers killed mid-save from every
-// folder it writes to, whatever it goes on to do.
+// folder it writes to (the screenshots' beside the data folder among them), whatever it goes
+// on to do.
 TEST_F(Saves, StartUpClearsTheTemporariesOfKilledWriters) {
-    const std::string folders[] = {"user/save", "user/replay", "user", "data"};
+    const std::string folders[] = {"user/save", "user/replay", "user", "data", "shots"};
     char saveduser[INSTALL_PATHSIZE], saveddata[INSTALL_PATHSIZE];
     std::memcpy(saveduser, INSTALL_paths.path[INSTALL_USER], sizeof saveduser);
     std::memcpy(saveddata, INSTALL_paths.path[INSTALL_DATA], sizeof saveddata);
     std::filesystem::create_directories(dir / "data");
+    std::filesystem::create_directories(dir / "shots");
     std::snprintf(INSTALL_paths.path[INSTALL_USER], INSTALL_PATHSIZE, "%s", (dir / "user").c_str());
     std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", (dir / "data").c_str());
     for (const std::string &f : folders) {
@@ -472,7 +474,7 @@ TEST_F(Saves, StartUpClearsTheTemporariesOfKilledWriters) {
         qvtest::writefile(dir / f / "OPTIONS.DAT.17.tmp", "cut off");
         qvtest::writefile(dir / f / "NOTES.tmp", "kept");
     }
-    EXPECT_EQ(SAVE_ClearTemporaries(), 8);
+    EXPECT_EQ(SAVE_ClearTemporaries(), 10);
     for (const std::string &f : folders) {
         EXPECT_FALSE(std::filesystem::exists(dir / f / "SEAS05.SAV.3.tmp")) << f;
         EXPECT_FALSE(std::filesystem::exists(dir / f / "OPTIONS.DAT.17.tmp")) << f;

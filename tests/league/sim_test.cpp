@@ -43,7 +43,7 @@ int pitstat(int actor, int id) {
 
 // What the progress callback saw at the end of each half inning.
 struct Half {
-    int inning, side, outs, runs[2], leftOnBase;
+    int inning, side, outs, runs[2], leftOnBase, pitcher[2];
 };
 std::vector<Half> halves;
 std::vector<int> codes;
@@ -54,7 +54,8 @@ void watch(int code) {
            GAME_state[GAME_BATTINGSIDE] & 1,
            GAME_state[GAME_OUTS],
            {GAME_score[0], GAME_score[4]},
-           0};
+           0,
+           {ROSTER_ActorSlot(1), ROSTER_ActorSlot(11)}};
     for (int k = 0; k < 3; k++) h.leftOnBase += SIM_state.bases[k] >= 0;
     halves.push_back(h);
 }
@@ -133,8 +134,8 @@ TEST_F(Sim, ReliefStates) {
     SIM_ResetGame();
     struct Case {
         int inning, own, other, state;
-    } cases[] = {{1, 0, 0, 2},  {6, 9, 0, 2}, {7, 0, 0, 0},   {8, 5, 0, 0},
-                 {8, 6, 0, -1}, {9, 0, 4, 0}, {12, 10, 2, -1}};
+    } cases[] = {{1, 1, 0, 2},    {6, 9, 0, 2},  {7, 1, 0, 0},  {8, 5, 0, 0},  {8, 6, 0, -1},
+                 {12, 10, 2, -1}, {1, 0, 0, -1}, {7, 0, 0, -1}, {9, 0, 4, -1}, {3, 2, 5, -1}};
     for (const Case &c : cases) {
         GAME_state[GAME_INNING] = uint8_t(c.inning);
         GAME_score[4] = uint8_t(c.own);
@@ -417,6 +418,71 @@ TEST_F(Sim, TiedGameEndsAtItsLastInning) {
             << "no decision in a tie";
         EXPECT_EQ(GAME_state[ROSTER_GS_RECORD], ROSTER_NOSLOT);
     }
+}
+
+// Saves and blown saves follow the lead. A side is charged at most one blown save for each
+// lead it loses (none when it never led), and a save goes to the winners' last pitcher only
+// when his side led as the half inning he came into began.
+TEST_F(Sim, SavesAndBlownSavesFollowTheLead) {
+    int saves = 0, blown = 0;
+    for (uint32_t seed = 1; seed <= 120; seed++) {
+        setup(int(seed % 14), 14 + int(seed * 5 % 16), seed);
+        halves.clear();
+        SIM_PlayGame();
+        SCOPED_TRACE(seed);
+        ASSERT_FALSE(halves.empty());
+        int leadslost[2] = {}, before[2] = {};
+        for (const Half &h : halves) {
+            for (int side = 0; side < 2; side++)
+                if (before[side] > before[side ^ 1] && h.runs[side] <= h.runs[side ^ 1])
+                    leadslost[side]++;
+            before[0] = h.runs[0], before[1] = h.runs[1];
+        }
+        for (int side = 0; side < 2; side++) {
+            EXPECT_LE(pitchingtotal(side, STATS_BLOWNSAVES), leadslost[side]) << "side " << side;
+            blown += pitchingtotal(side, STATS_BLOWNSAVES);
+        }
+        const int w = GAME_score[0] > GAME_score[4] ? 0 : 1;
+        EXPECT_EQ(pitchingtotal(w ^ 1, STATS_SAVES), 0);
+        if (pitchingtotal(w, STATS_SAVES) == 0) continue;
+        saves++;
+        const int finisher = halves.back().pitcher[w];
+        EXPECT_EQ(
+            STATS_GetPlayerStat(w, finisher, STATS_THISGAME, STATS_SAVES, STATS_FIRSTPITCHING), 1);
+        size_t entered = 0;
+        while (halves[entered].pitcher[w] != finisher) entered++;
+        ASSERT_GT(entered, 0u) << "the starter saves nothing";
+        const Half &start = halves[entered - 1];
+        EXPECT_GT(start.runs[w], start.runs[w ^ 1])
+            << "came in at inning " << halves[entered].inning;
+    }
+    EXPECT_GT(saves, 0);
+    EXPECT_GT(blown, 0);
+}
+
+// A fielder hurt in the middle of a game leaves it: a fresh position player takes his place
+// in the field and in the batting order at the next plate appearance.
+std::vector<int> shortstops;
+TEST_F(Sim, HurtFielderLeavesTheGame) {
+    setup(7, 21, 5);
+    shortstops.clear();
+    const int hurt = ROSTER_ActorSlot(4);
+    SIM_progress = [](int code) {
+        watch(code);
+        if (code != 1) return;
+        shortstops.push_back(ROSTER_ActorSlot(4));
+        if (halves.size() == 1) PLAYERDB_SetAttribute(ROSTER_ActorRatings(4), 25, 20);
+    };
+    SIM_PlayGame();
+    ASSERT_GE(shortstops.size(), 17u);
+    EXPECT_EQ(shortstops[0], hurt);
+    const int sub = shortstops[2];
+    EXPECT_NE(sub, hurt) << "replaced by the end of the next half inning";
+    EXPECT_EQ(ROSTER_SlotPitcher(0, sub), nullptr);
+    for (size_t i = 2; i < shortstops.size(); i++) EXPECT_EQ(shortstops[i], sub) << i;
+    EXPECT_TRUE(STATS_HasAppeared(0, sub));
+    EXPECT_GE(STATS_GetPlayerStat(0, sub, STATS_THISGAME, STATS_PLATEAPPEARANCES, 0), 2);
+    EXPECT_LE(STATS_GetPlayerStat(0, hurt, STATS_THISGAME, STATS_PLATEAPPEARANCES, 0), 1);
 }
 
 // After every plate appearance each fielder may be hurt in a collision: with injuries on,

@@ -497,7 +497,7 @@ TEST_F(RosterMenuTest, CellTexts) {
     }
     PLAYERDB_SetPitcherAttribute(&rec, 53, 0);
     SUBMENU_FormatCell(out, sizeof out, 46, HOME, p);
-    EXPECT_STREQ(out, "BUG!!!");
+    EXPECT_STREQ(out, "0%") << "a pitcher without stamina has no energy left";
     SUBMENU_FormatCell(out, sizeof out, 43, HOME, slotat(HOME, PITCHER));
     EXPECT_NE(std::string(out).find("Playing"), std::string::npos) << "the pitcher on the mound: " << out;
 

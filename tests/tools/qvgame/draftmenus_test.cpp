@@ -151,12 +151,12 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
                          // The second pick: the best starter into slot 10.
                          row("DATAGRID2", 0) + "expect frame SHAPELIST4 1\n" + row("DATAGRID1", 0) +
                          // Round 3: the best starter left costs more than the cap lets this
-                         // pick cost (84 of the 1690 points); the fifteenth catcher does not.
+                         // pick cost (85 of the 1690 points); the fifteenth catcher does not.
                          "idle 60\n"
                          "expect value OVERLAY3 -1\n" + row("DATAGRID1", 0) +
                          "wait node OVERLAY7\n"
                          "shot fe_draft_cap\n"
-                         "expect text POINTSTEXT 84\n"
+                         "expect text POINTSTEXT 85\n"
                          "click OKBUTT\n" +
                          step("SB_UP", 11) + "expect frame SHAPELIST4 0\n" +
                          row("DATAGRID1", 14) + row("DATAGRID1", 14) +
@@ -320,9 +320,9 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
 }
 
 // A career season of 15 games played through its awards and playoffs reaches the off-season
-// trade screen with its re-evaluation notice; a swap of catchers with the free agents costs
-// the pool, which gets the better player, all 200 of its points, and FORWARD starts the next
-// season at its first day.
+// trade screen with its re-evaluation notice; the champion's catcher (60) for the free
+// agents' first baseman (91) costs the champion, which gets the better player, 175 of its 200
+// points, which go to the pool, and FORWARD starts the next season at its first day.
 TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
     qvtest::instancetag("draft-career");
     std::string script = seasonToAwards(7);
@@ -338,14 +338,16 @@ TEST_F(Menus, ACareerSeasonTradesInItsOffSeasonAndStartsTheNext) {
               "wait node OVERLAY5\n"
               "click REEVALBUTTON\n"
               "expect text BANKPOINTS1 200\n"
-              "click DATAGRID1 100 21\n"
+              "click DATAGRID1 100 34\n"
+              "click DATAGRID1 100 34\n"
               "wait node OVERLAY2\n"
-              "expect text POINTSTEXT 200\n"
-              "expect text TEAMTEXT the Free Agents\n"
+              "expect text POINTSTEXT 175\n"
+              "expect text TEAMTEXT the DRIFTERS\n"
               "click YESBUTTON\n"
               "idle 2\n"
               "expect value OVERLAY4 -1\n"
-              "expect text BANKPOINTS1 0\n"
+              "expect text BANKPOINTS0 25\n"
+              "expect text BANKPOINTS1 375\n"
               "click FORWARD\n"
               "wait screen 37\n"
               "expect text SEAMONTH April\n"

@@ -67,8 +67,8 @@ TEST_F(Menus, TheStartUpPlaysBothIntroMoviesBeforeTheMainMenu) {
 // The exhibition road: the team pick walked by its bars in the POWER order, the Pro preset,
 // the keyboard on no team, three innings in the pre-game options, the computer on both
 // sides, and back to the main menu. EXHIBITION offers team 26 at team 5; in the built
-// league's POWER order they stand 14th and 23rd, and one place down and two up are teams
-// 29 and 24, who then play.
+// league's POWER order they stand 28th and 16th, and one place down and two up are teams
+// 28 and 18, who then play.
 TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
     const MenuRun r = menus("wait screen 2\n"
                             "click EXHIBITION\n"
@@ -82,20 +82,20 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             "expect value HORZSB3 2\n"
                             "expect value HORZSB4 2\n"
                             "expect frame TEAMNAMELEFT 26\n"
-                            "expect text SBTEXT1 RANK 14th\n"
+                            "expect text SBTEXT1 RANK 28th\n"
                             "expect frame TEAMNAMERIGHT 5\n"
-                            "expect text SBTEXT2 RANK 23rd\n"
+                            "expect text SBTEXT2 RANK 16th\n"
                             "click HORZSB1/SB_RIGHT\n"
                             "click HORZSB2/SB_LEFT\n"
                             "click HORZSB2/SB_LEFT\n"
-                            "expect value HORZSB1 14\n"
-                            "expect text SBTEXT1 RANK 15th\n"
-                            "expect frame TEAMNAMELEFT 29\n"
-                            "expect frame LOGOSETLEFT 29\n"
-                            "expect value HORZSB2 20\n"
-                            "expect text SBTEXT2 RANK 21st\n"
-                            "expect frame TEAMNAMERIGHT 24\n"
-                            "expect frame LOGOSETRIGHT 24\n"
+                            "expect value HORZSB1 28\n"
+                            "expect text SBTEXT1 RANK 29th\n"
+                            "expect frame TEAMNAMELEFT 28\n"
+                            "expect frame LOGOSETLEFT 28\n"
+                            "expect value HORZSB2 13\n"
+                            "expect text SBTEXT2 RANK 14th\n"
+                            "expect frame TEAMNAMERIGHT 18\n"
+                            "expect frame LOGOSETRIGHT 18\n"
                             "click FORWARD\n"
                             "wait screen 60\n"
                             "click PROMODE\n"
@@ -121,7 +121,7 @@ TEST_F(Menus, AnExhibitionIsSetUpScreenByScreenAndPlayed) {
                             {"--ticks", "20000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("(team 29 at team 24, 3 innings)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("(team 28 at team 18, 3 innings)"), std::string::npos) << r.output;
     // Each screen of the road ran in its order, the controller set-up twice (around the
     // pre-game options), then the game, its summary, then the menu again.
     const std::vector<std::string> order = {
