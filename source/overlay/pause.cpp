@@ -191,7 +191,9 @@ int PAUSE_OpenRosterMenu(int team) {
 namespace {
 PAUSE_Clock repeatclock = nullptr;
 
-// Sixtieths of a second since the last reading (one without a clock, or at the first).
+// Sixtieths of a second since the last reading (one without a clock, or at the first), at
+// most half the repeat's delay: a tap that two readings a slow frame apart both see held is
+// one press, not a press and its repeat; a key held through three such readings repeats.
 int32_t repeatsteps() {
     PAUSE_MenuState &m = PAUSE_menu;
     if (!repeatclock) return 1;
@@ -199,7 +201,7 @@ int32_t repeatsteps() {
     const uint32_t since = m.repeatReadSet ? now - m.repeatRead : 1;
     m.repeatRead = now;
     m.repeatReadSet = 1;
-    return int32_t(std::min<uint32_t>(since, 60));
+    return int32_t(std::min<uint32_t>(since, 8));
 }
 } // namespace
 

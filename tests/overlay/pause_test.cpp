@@ -171,6 +171,27 @@ TEST_F(PauseTest, RepeatOnTheRealClockCountsTimeNotTicks) {
         EXPECT_EQ(moves, c.moves) << c.what;
         PAUSE_ClearPages();
     }
+    // Frames 0.3 s apart in a slow window, each reading the keys once.
+    const struct {
+        const char *what;
+        int frames; // frames that see the key held
+        int moves;
+    } slow[] = {{"a tap seen by two frames", 2, 1}, {"held through three frames", 3, 2}};
+    for (const auto &c : slow) {
+        TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
+        PAUSE_menu = PAUSE_MenuState{};
+        PAUSE_SetRepeatMask(0x0F);
+        PAUSE_PushPage(&t.page);
+        tick(0);
+        for (int k = 0; k < c.frames; k++) {
+            fakeclock += 18;
+            tick(PAUSE_DOWN);
+        }
+        fakeclock += 18;
+        tick(0);
+        EXPECT_EQ(t.page.currentItem, c.moves) << c.what;
+        PAUSE_ClearPages();
+    }
     PAUSE_SetRepeatClock(nullptr);
 }
 
