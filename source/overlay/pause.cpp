@@ -525,8 +525,8 @@ PAUSE_Box PAUSE_GetMenuBox() {
     const int w320 = scaled(320, HUD_scaleX), t2 = scaled(2, HUD_scaleX);
     PAUSE_Box box{};
     box.x = (W - w320) / 2 - t2;
-    box.y = PAUSE_menu.currentPage == &PAUSE_mainPage ? mainpagetop(n, nullptr)
-                                                      : (H - n * r) / 2 - t2;
+    box.y =
+        PAUSE_menu.currentPage == &PAUSE_mainPage ? mainpagetop(n, nullptr) : (H - n * r) / 2 - t2;
     box.width = w320 + 2 * t2;
     box.height = n * r;
     return box;

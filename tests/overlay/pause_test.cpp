@@ -337,10 +337,10 @@ TEST_F(PauseTest, OpeningCutsOffALongAfterInningClipStillPlaying) {
         bool reset;
     };
     const Case cases[] = {
-        {21, 29, 600, true},   // after its sentence end
-        {21, 21, 600, true},   //
-        {21, 29, 400, false},  // 100 in the streamer's units: nearly done
-        {20, 21, 600, false},  // another clip plays; the after-inning talk only waits
+        {21, 29, 600, true},  // after its sentence end
+        {21, 21, 600, true},  // before it
+        {21, 29, 400, false}, // 100 in the streamer's units: nearly done
+        {20, 21, 600, false}, // another clip plays; the after-inning talk only waits
         {0, 21, 600, false},
     };
     const uint8_t streams = AUDIO_streamsEnabled;
