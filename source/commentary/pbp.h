@@ -48,6 +48,7 @@ void PBP_QueueClip(int32_t clip);
 void PBP_SetSituation(int situation);
 void PBP_SetCaption(const char *caption);
 int PBP_GetSituation();
+int PBP_GetPlayingSituation(); // the situation of the clip last handed to the stream
 const char *PBP_GetCaption();
 const char *PBP_GetPlayingCaption();
 int32_t PBP_ClipOffset(int32_t clip);

@@ -312,6 +312,7 @@ void PBP_SetCaption(const char *caption) {
 }
 
 int PBP_GetSituation() { return AUDIO_streamsEnabled ? PBP_queue.currentSituation : 0; }
+int PBP_GetPlayingSituation() { return AUDIO_streamsEnabled ? PBP_queue.playingSituation : 0; }
 const char *PBP_GetCaption() { return AUDIO_streamsEnabled ? PBP_queue.currentCaption : nullptr; }
 const char *PBP_GetPlayingCaption() {
     return AUDIO_streamsEnabled ? PBP_queue.playingCaption : nullptr;

@@ -150,6 +150,13 @@ int32_t typeKey() {
     return result;
 }
 
+// A pressed node left from the last frame loses its pressed flag.
+void releasePressed() {
+    if (!FE_pressedNode) return;
+    FE_pressedNode->pressed = 0;
+    FE_pressedNode = nullptr;
+}
+
 void optionGroup(int x, int y) {
     FELAYOUTSTRUCT *g = FE_root ? FE_FindNode(FE_root, "OPTIONGROUP") : nullptr;
     if (!g) return;
@@ -244,9 +251,11 @@ FELAYOUTSTRUCT *FE_HitTest(FELAYOUTSTRUCT *root, int x, int y, int32_t *code, in
 
 int32_t FE_PollInput() {
     FE_frameClickX = FE_frameClickY = -1;
-    // 1. Dragging.
+    // 1. Dragging. The press that began the drag was served last frame: left standing, the
+    // overlay would dispatch it again each frame and begin the drag anew after the release.
     if (dragNode) {
         FE_PollMenuInput(&FE_menuInput);
+        releasePressed();
         if (FE_menuInput.buttonState || (mousebuttons.load() & 1)) {
             const int nx = FE_menuInput.mouseX + dragDx, ny = FE_menuInput.mouseY + dragDy;
             if (nx != dragNode->x || ny != dragNode->y) {
@@ -268,10 +277,7 @@ int32_t FE_PollInput() {
     expireFaces();
     // 3. The devices; text entry.
     FE_PollMenuInput(&FE_menuInput);
-    if (FE_pressedNode) {
-        FE_pressedNode->pressed = 0;
-        FE_pressedNode = nullptr;
-    }
+    releasePressed();
     if (FE_editNode) {
         const int32_t r = typeKey();
         if (r) return r;

@@ -752,9 +752,15 @@ void grounddecision(int k, GAME_Actor *r) {
     if ((out.code == 2 || out.code == 5) && d.gap < 40) RUNNER_Decide(k, 1, 1, 2);
 }
 
+// The runner ahead of slot k stands on the base after the runner's own and keeps it.
+bool aheadholdsnext(int k, const GAME_Actor *r) {
+    const GAME_Actor *ahead = k < 3 ? RUNNER_Slot(k + 1) : nullptr;
+    return ahead && !isout(ahead) && ahead->base == r->base + 1 && ahead->targetBase == ahead->base;
+}
+
 void inplaydecision(int k, GAME_Actor *r) {
     const RUNNER_Work &w = RUNNER_work;
-    if (goorder(r) && direction(r) > 0) return;
+    if (goorder(r) && direction(r) > 0 && !aheadholdsnext(k, r)) return;
     bool forced = forcedbit(r);
     if (w.flyMark) forced = forced && humanrunner(r) && !autorun();
     GAME_Actor *standing = RUNNER_StandingOn(r->base);
@@ -772,6 +778,14 @@ void inplaydecision(int k, GAME_Actor *r) {
     }
     if (forced || twoouts) {
         RUNNER_Decide(k, 4, 1, 4);
+        return;
+    }
+    // Nobody runs on for a base the man ahead of him stands on and keeps (one sent with the
+    // pitch from second, the man on third held there): the two would end the play on one
+    // base. He goes back to his own.
+    if (aheadholdsnext(k, r)) {
+        setgo(r, 0);
+        RUNNER_Decide(k, 3, 1, 0);
         return;
     }
     const bool catchable = GAME_state[216] && !(GAME_state[GAME_OUTS] == 2 && b && b->base == 0);

@@ -444,17 +444,21 @@ void HUD_PrepareLineScore() {
     }
 }
 
-void HUD_DrawMatchupPanel() {
+int HUD_MatchupPanelTop() { return Y(60); }
+int HUD_MatchupPanelHeight() { return ((derby() ? 0 : 3) + 4) * L() + 8; }
+
+void HUD_DrawMatchupPanel() { HUD_DrawMatchupPanelAt(HUD_MatchupPanelTop()); }
+
+void HUD_DrawMatchupPanelAt(int top) {
     const int line = L();
     const int cell = width(" 000 ");
     const int rowsw = std::max({width("AVG .888  88 HR  88 RBI"), width("33 Balls  33 Strikes  33 K"),
                                 width("333 Pitches  333 Hits Allowed"), 13 * cell});
     const int w = rowsw + X(16);
     const int x = screenwidth / 2 - w / 2;
-    int y = Y(60);
-    const int rows = (derby() ? 0 : 3) + 4;
-    HUD_FillBox(x, y, w, rows * line + 8, BLUE);
-    HUD_FrameBox(x, y, w, rows * line + 8, 2, BLACK);
+    int y = top;
+    HUD_FillBox(x, y, w, HUD_MatchupPanelHeight(), BLUE);
+    HUD_FrameBox(x, y, w, HUD_MatchupPanelHeight(), 2, BLACK);
     HUD_SetTextPalette(0);
     y += 4;
     char text[80];

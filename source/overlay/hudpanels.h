@@ -60,7 +60,11 @@ void HUD_DrawHitDistance();
 void HUD_DrawHrDistance(int state);
 void HUD_DrawHrRbi(int state);
 void HUD_PrepareLineScore();
+// The matchup panel at its own place, or with its top at `top`; its place and height.
 void HUD_DrawMatchupPanel();
+void HUD_DrawMatchupPanelAt(int top);
+int HUD_MatchupPanelTop();
+int HUD_MatchupPanelHeight();
 void HUD_DrawWindPanel();
 
 void HUD_DrawTitleStrip(int x, int y, int innerWidth);

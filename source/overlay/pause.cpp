@@ -122,7 +122,7 @@ void PAUSE_OpenMenu(int controller) {
         HUD_PrepareLineScore();
     }
     CROWDEVENT_PauseMenu();
-    if (PBP_GetSituation() == 21 && PBP_SpeechTime() > 100) PBP_Reset();
+    if (PBP_GetPlayingSituation() == 21 && PBP_SpeechTime() > 100) PBP_Reset();
     PBP_Hold();
     m.reopenPending = 0;
     GAME_state[GAME_REPLAYVIEWER] = 1;
@@ -191,7 +191,9 @@ int PAUSE_OpenRosterMenu(int team) {
 namespace {
 PAUSE_Clock repeatclock = nullptr;
 
-// Sixtieths of a second since the last reading (one without a clock, or at the first).
+// Sixtieths of a second since the last reading (one without a clock, or at the first), at
+// most half the repeat's delay: a tap that two readings a slow frame apart both see held is
+// one press, not a press and its repeat; a key held through three such readings repeats.
 int32_t repeatsteps() {
     PAUSE_MenuState &m = PAUSE_menu;
     if (!repeatclock) return 1;
@@ -199,9 +201,11 @@ int32_t repeatsteps() {
     const uint32_t since = m.repeatReadSet ? now - m.repeatRead : 1;
     m.repeatRead = now;
     m.repeatReadSet = 1;
-    return int32_t(std::min<uint32_t>(since, 60));
+    return int32_t(std::min<uint32_t>(since, 8));
 }
 } // namespace
+
+int PAUSE_traceRows = 0;
 
 void PAUSE_SetRepeatClock(PAUSE_Clock clock) {
     repeatclock = clock;
@@ -415,9 +419,10 @@ void PAUSE_Navigate(int pressed, int held) {
             if (next < 0) return;
             page->currentItem = int8_t(next);
             cue(CUEMOVE);
-            // The window runs count the rows a key moved.
-            std::printf("[PAUSE] row %d\n", next);
-            std::fflush(stdout);
+            if (PAUSE_traceRows) {
+                std::printf("[PAUSE] row %d\n", next);
+                std::fflush(stdout);
+            }
             return;
         }
         case PAUSE_START:
@@ -493,17 +498,35 @@ void PAUSE_Navigate(int pressed, int held) {
 
 int PAUSE_RowHeight() { return HUD_LineBox(); }
 
+namespace {
+// The main page stands below the matchup panel drawn with it, so that neither hides the
+// other's lines: when the rows would then run into the help strip at the foot of the
+// screen, the panel and the page are raised together, the panel to the top edge at most.
+// Answers the page's top and sets the panel's.
+int mainpagetop(int n, int *panelTop) {
+    const int H = screenH(), r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX);
+    int panel = HUD_MatchupPanelTop();
+    const int floor = scaled(31, HUD_scaleY) + scaled(54, HUD_scaleX) + 3 * r;
+    int y = std::max({(H - n * r) / 2 - t2, floor, panel + HUD_MatchupPanelHeight() + t2});
+    const int over = y + n * r + t2 - (H - 5 - r);
+    if (over > 0) {
+        const int up = std::min(over, panel);
+        panel -= up;
+        y -= up;
+    }
+    if (panelTop) *panelTop = panel;
+    return y;
+}
+} // namespace
+
 PAUSE_Box PAUSE_GetMenuBox() {
     const int W = screenW(), H = screenH(), r = PAUSE_RowHeight();
     const int n = shownCount(PAUSE_menu.currentPage);
     const int w320 = scaled(320, HUD_scaleX), t2 = scaled(2, HUD_scaleX);
     PAUSE_Box box{};
     box.x = (W - w320) / 2 - t2;
-    box.y = (H - n * r) / 2 - t2;
-    if (PAUSE_menu.currentPage == &PAUSE_mainPage) {
-        const int floor = scaled(31, HUD_scaleY) + scaled(54, HUD_scaleX) + 3 * r;
-        if (box.y < floor) box.y = floor;
-    }
+    box.y =
+        PAUSE_menu.currentPage == &PAUSE_mainPage ? mainpagetop(n, nullptr) : (H - n * r) / 2 - t2;
     box.width = w320 + 2 * t2;
     box.height = n * r;
     return box;
@@ -513,7 +536,9 @@ void PAUSE_DrawPage() {
     PAUSE_MenuPage *page = PAUSE_menu.currentPage;
     if (!page || shownCount(page) == 0) return;
     if (page == &PAUSE_mainPage) {
-        HUD_DrawMatchupPanel();
+        int panel = 0;
+        mainpagetop(shownCount(page), &panel);
+        HUD_DrawMatchupPanelAt(panel);
         HUD_DrawWindPanel();
     }
     const PAUSE_Box box = PAUSE_GetMenuBox();

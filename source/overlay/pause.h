@@ -36,6 +36,9 @@ void PAUSE_SetRepeatMask(int mask);
 using PAUSE_Clock = uint32_t (*)();
 void PAUSE_SetRepeatClock(PAUSE_Clock clock);
 uint32_t PAUSE_RealSixtieths(); // the monotonic clock in sixtieths of a second
+// When on, each row the highlight moves by a key is printed ("[PAUSE] row N") for the window
+// runs that count them; off by default.
+extern int PAUSE_traceRows;
 // The roster page for a forced pitching change of a team: 1 when it opened, 0 when it
 // cannot (headless, a demo game, no pitcher left to bring in).
 int PAUSE_OpenRosterMenu(int team);

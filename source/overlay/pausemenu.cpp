@@ -10,6 +10,7 @@
 #include "derby.h"
 #include "exitlist.h"
 #include "fe.h"
+#include "fesound.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hudpanels.h"
@@ -23,6 +24,8 @@
 #include "submenu.h"
 #include "userrec.h"
 
+#include <algorithm>
+
 PAUSE_OptionVariables PAUSE_options{};
 const int8_t PAUSE_cameraViews[8] = {4, 3, 2, 1, 0, 5, 6, 7};
 void (*PAUSE_exitProgram)() = nullptr;
@@ -30,12 +33,14 @@ void (*PAUSE_exitProgram)() = nullptr;
 namespace {
 // Legend rows: the key glyph, a second glyph, the pad's button, the action.
 using Row = const char *const[4];
+// The item is chosen by ENTER on the keyboard (Red on a pad), the key the strip below the page
+// names for it, and Green (D) does the same.
 constexpr const char *START = "\x84", *SELECTKEY = "\x85", *BLUE = "\x80", *UPDOWN = "\x89\x88",
-                     *LEFTRIGHT = "\x86 \x87", *GREEN = "D";
+                     *LEFTRIGHT = "\x86 \x87", *ENTER = "\x81";
 
 const char *const mainRows[][4] = {{START, "", "Start", "Resume Game"},
                                    {UPDOWN, "", "", "Change Selection"},
-                                   {GREEN, "", "Green", "Select Item"},
+                                   {ENTER, "", "Red", "Select Item"},
                                    {BLUE, "", "Blue", "Help"}};
 const char *const cameraRows[][4] = {{START, "", "Start", "Resume Game"},
                                      {SELECTKEY, "", "Select", "Exit Menu"},
@@ -49,10 +54,10 @@ const char *const optionRows[][4] = {{START, "", "Start", "Resume Game"},
 const char *const quitRows[][4] = {{START, "", "Start", "Resume Game"},
                                    {SELECTKEY, "", "Select", "Exit Menu"},
                                    {UPDOWN, "", "", "Change Selection"},
-                                   {GREEN, "", "Green", "Select Item"}};
+                                   {ENTER, "", "Red", "Select Item"}};
 const char *const userRecordRows[][4] = {{START, "", "Start", "Continue"},
                                          {UPDOWN, "", "", "Change Selection"},
-                                         {GREEN, "", "Green", "Select Item"},
+                                         {ENTER, "", "Red", "Select Item"},
                                          {BLUE, "", "Blue", "Help"}};
 const PAUSE_ButtonLegend mainLegend = {4, mainRows};
 const PAUSE_ButtonLegend cameraLegend = {4, cameraRows};
@@ -405,6 +410,19 @@ void PAUSE_CameraHotKeys() {
 // ---------------------------------------------------------------------------------------
 // Options and difficulty
 
+namespace {
+// The three volumes are the sound screen's options, kept in its file: a volume changed here is
+// written there at once, so that the next run (and its sound screen) starts with it.
+int32_t keptVolumes[3];
+
+void keepvolumes(bool opened) {
+    const int32_t now[3] = {AUDIO_sfxVolume, AUDIO_announcerVolume, AUDIO_crowdVolume};
+    const bool same = std::equal(now, now + 3, keptVolumes);
+    std::copy(now, now + 3, keptVolumes);
+    if (!opened && !same) FESOUND_SaveOptions();
+}
+} // namespace
+
 int PAUSE_OptionsLoad(int) {
     loadwordfields();
     V.radarGun = FE_settings.byte(FE_RADARBYTE);
@@ -422,6 +440,7 @@ int PAUSE_OptionsLoad(int) {
 void PAUSE_OptionsFrame(int first) {
     if (first) {
         PAUSE_OptionsLoad(0);
+        keepvolumes(true);
         return;
     }
     const uint32_t fields = uint32_t(V.fieldingMode & 3) | uint32_t(V.throwMode & 3) << 2 |
@@ -447,5 +466,6 @@ void PAUSE_OptionsFrame(int first) {
     AUDIO_Command(1019, 0);
     AUDIO_Command(1021, 0);
     AUDIO_Command(1020, 0);
+    keepvolumes(false);
 }
 

@@ -46,6 +46,9 @@ int MAIN_TimerRate();
 // (else 1, with a message when it was set to anything else). A frame still runs at most ten
 // ticks, so a slow machine gets less of it; link games and manager mode keep their own pace.
 int MAIN_GamePace();
+// QV_TRACE_PAUSE_ROWS: 1 prints a "[PAUSE] row N" line for each row a key moves the pause
+// menu's highlight (the window runs count them); 0 or unset prints nothing.
+int MAIN_TracePauseRows();
 // QV_EVENTLOG_DIR: after each game the mode loop writes the game's event log there, its
 // bytes in use, as game<N>-log.bin (N counting this run's games from 1). False with a
 // message when it could not be written; true when written or not asked for.

@@ -74,6 +74,7 @@ void PBP_ClearRecentAfterInning() {}
 int PBP_DoublePlayWithOuts(int, int, int, int, int, int, int) { return 0; }
 void PBP_FadeSpeech(int, int) {}
 int PBP_GetSituation() { return 0; }
+int PBP_GetPlayingSituation() { return 0; }
 int PBP_HitSpecificPitchLive(int, int, int, int) { return 0; }
 void PBP_Hold() {}
 void PBP_Init() {}

@@ -492,3 +492,34 @@ TEST_F(RunField, RunnerSentAtTheDeliveryBreaksBeforeThePitchIsReleased) {
         }
     }
 }
+
+// Two outs, the runner on second sent with the pitch; the ball stays with the catcher and
+// the man on third keeps his base. The man from second, running for third, goes back to
+// second: run on, the two would end the play on one base. With third empty he keeps going.
+TEST_F(RunField, RunnerSentWithThePitchDoesNotRunOntoTheBaseTheManAheadWentBackTo) {
+    for (const bool heldAtThird : {true, false}) {
+        SCOPED_TRACE(heldAtThird ? "third held" : "third empty");
+        SetUp();
+        setbases(2);
+        GAME_state[GAME_OUTS] = 2;
+        GAME_Actor *r = runner(2);
+        RUNNER_SetGoFlags(3);
+        if (heldAtThird) { // back on third and kept there by the player who runs him
+            GAME_Actor &t = GAME_actors[13];
+            t.base = t.targetBase = t.previousTarget = 3;
+            t.controller = 0;
+            t.teamBits |= GAME_TB_ONFIELD;
+            place(t, RUNNER_BasePoint(3));
+            GAME_block.runners[3] = 13;
+        }
+        RUNNER_Advance(r, 2, 3, 1);
+        const int32_t between[3] = {-1440, 0, 720};
+        place(*r, between);
+        GAME_state[GAME_RUNPHASE] = 3;
+        GAME_playState = 24;
+        give(0); // the catcher
+        for (int tick = 0; tick < 8; tick++) RUNNER_Control();
+        EXPECT_EQ(r->targetBase, heldAtThird ? 2 : 3);
+        EXPECT_EQ(RUNNER_work.slot[2].code == 3, heldAtThird);
+    }
+}

@@ -6,17 +6,21 @@
 #include "control.h"
 #include "controller.h"
 #include "fe.h"
+#include "fesound.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
 #include "hudpanels.h"
 #include "hudstyle.h"
+#include "install.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "pbp.h"
 #include "pause.h"
 #include "pausemenu.h"
 #include "pausepage.h"
 #include "replay.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,27 @@ TEST_F(PauseTest, RepeatOnTheRealClockCountsTimeNotTicks) {
         EXPECT_EQ(moves, c.moves) << c.what;
         PAUSE_ClearPages();
     }
+    // Frames 0.3 s apart in a slow window, each reading the keys once.
+    const struct {
+        const char *what;
+        int frames; // frames that see the key held
+        int moves;
+    } slow[] = {{"a tap seen by two frames", 2, 1}, {"held through three frames", 3, 2}};
+    for (const auto &c : slow) {
+        TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
+        PAUSE_menu = PAUSE_MenuState{};
+        PAUSE_SetRepeatMask(0x0F);
+        PAUSE_PushPage(&t.page);
+        tick(0);
+        for (int k = 0; k < c.frames; k++) {
+            fakeclock += 18;
+            tick(PAUSE_DOWN);
+        }
+        fakeclock += 18;
+        tick(0);
+        EXPECT_EQ(t.page.currentItem, c.moves) << c.what;
+        PAUSE_ClearPages();
+    }
     PAUSE_SetRepeatClock(nullptr);
 }
 
@@ -301,6 +326,37 @@ TEST_F(PauseTest, OpeningIgnoresBadSlotsHeadlessAndDemo) {
         EXPECT_EQ(PAUSE_IsMenuOpen(), 0) << flag;
         GAME_state[flag] = 0;
     }
+}
+
+// The after-inning talk still playing is cut off when the menu opens; what the commentary
+// would say next (the current situation) does not count.
+TEST_F(PauseTest, OpeningCutsOffALongAfterInningClipStillPlaying) {
+    struct Case {
+        int playing, current;
+        int32_t clock; // game ticks of speech still to play
+        bool reset;
+    };
+    const Case cases[] = {
+        {21, 29, 600, true},  // after its sentence end
+        {21, 21, 600, true},  // before it
+        {21, 29, 400, false}, // 100 in the streamer's units: nearly done
+        {20, 21, 600, false}, // another clip plays; the after-inning talk only waits
+        {0, 21, 600, false},
+    };
+    const uint8_t streams = AUDIO_streamsEnabled;
+    AUDIO_streamsEnabled = 1;
+    for (const Case &c : cases) {
+        PBP_queue.playingSituation = c.playing;
+        PBP_queue.currentSituation = c.current;
+        PBP_queue.clock = c.clock;
+        PAUSE_OpenMenu(0);
+        EXPECT_EQ(PBP_queue.clock == 0, c.reset) << c.playing << " " << c.current << " " << c.clock;
+        PAUSE_CloseMenu();
+        GAME_state[GAME_REPLAYVIEWER] = 0;
+    }
+    PBP_queue.clock = 0;
+    PBP_queue.playingSituation = 0;
+    AUDIO_streamsEnabled = streams;
 }
 
 TEST_F(PauseTest, SlidersClampAndKeepTheOtherHalfOfTheWord) {
@@ -605,6 +661,30 @@ TEST_F(PauseTest, ControllerMovedBackToItsOwnSideReleasesNobody) {
     EXPECT_EQ(CONTROLLER_Side(0), 1);
     EXPECT_EQ(CONTROLLER_slots[0].actor, 3) << "no team was touched";
     CONTROLLER_slots[0].actor = GAME_NONE;
+}
+
+// A volume lowered in the menu is written with the sound screen's options, so that the next
+// run (and its sound screen) starts with it; a visit that changes nothing writes nothing.
+TEST_F(PauseTest, AVolumeChangedInTheMenuIsKeptForTheNextRun) {
+    qvtest::TempDir dir;
+    std::snprintf(INSTALL_paths.path[INSTALL_DATA], INSTALL_PATHSIZE, "%s", dir.path().c_str());
+    const int32_t sfx = AUDIO_sfxVolume;
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&PAUSE_optionsPage);
+    PAUSE_menu.firstFrame = 1;
+    tick(0);
+    tick(0);
+    EXPECT_EQ(FESOUND_LoadOptions(), 0) << "nothing changed: nothing written";
+    PAUSE_optionsPage.currentItem = PAUSE_OPTSFXVOLUME;
+    tick(PAUSE_LEFT);
+    tick(0);
+    const int32_t lowered = AUDIO_sfxVolume;
+    EXPECT_LT(lowered, sfx);
+    AUDIO_sfxVolume = sfx; // the next run, before it reads its options
+    EXPECT_EQ(FESOUND_LoadOptions(), 1);
+    EXPECT_EQ(AUDIO_sfxVolume, lowered);
+    AUDIO_sfxVolume = sfx;
+    INSTALL_paths.path[INSTALL_DATA][0] = 0;
 }
 
 TEST_F(PauseTest, OtherMachinesOwnerLeavesTheLocalVolumesAndOptionsAlone) {

@@ -13,7 +13,10 @@
 #include "fielder.h"
 #include "gamestate.h"
 #include "link.h"
+#include "keyboard.h"
 #include "mem.h"
+#include "mouse.h"
+#include "timer.h"
 
 #include <cstdlib>
 #include <string>
@@ -75,6 +78,7 @@ class Field : public ManagerFixture {
         bind(layout());
     }
     void TearDown() override {
+        updatemouse(0, 0, 0, 0); // a test that stopped with the button held lets it go
         while (FE_GetDragNode()) FE_PollInput();
         EMANAGER_UnbindControls();
         FE_FreeLayout();
@@ -311,6 +315,66 @@ TEST_F(Field, ADropOnTheFieldPageButtonsIsIgnored) {
         const MANAGE_Spot after = MANAGE_outfieldPresets[half][2];
         EXPECT_EQ(after.x != before.x || after.z != before.z, c.moved) << c.x << "," << c.y;
     }
+}
+
+// The drag as a player makes it, through the overlay's own input path a frame at a time:
+// the press on the marker begins it, the pointer carries the marker, the release drops it.
+// After the drop the pointer has the whole display again, the marker stays where it was
+// dropped and nothing begins a new drag.
+TEST_F(Field, ADragMadeWithThePointerEndsAtTheRelease) {
+    initmouse();
+    initkey();
+    FE_InitMenuInput(&FE_menuInput);
+    FE_menuInput.mousePresent = 1;
+    setmouselimits(0, 0, 639, 479);
+    cycleto(EMANAGER_G_OFPOSITION, 5);
+    ASSERT_EQ(EMANAGER_PlaceFieldMarkers(at("DEFFIELD")), 1);
+    EMANAGER_state.subState = EMANAGER_SUB_MENU;
+    const auto frames = [](int n) {
+        for (int i = 0; i < n; i++) {
+            EMANAGER_Update();
+            tickcount.fetch_add(2);
+        }
+    };
+    FELAYOUTSTRUCT *lf = at("DEFFIELDLF");
+    lf->focusable = 1; // as the built overlay has its markers
+    const int sx = lf->x + lf->w / 2, sy = lf->y + lf->h / 2;
+    const int tx = sx - 20, ty = sy + 10;
+    updatemouse(sx, sy, 0, 0);
+    frames(2);
+    updatemouse(sx, sy, 1, 1);
+    frames(3);
+    ASSERT_EQ(FE_GetDragNode(), lf) << "the press began the drag";
+    updatemouse(OFX - 50, sy, 1, 1);
+    int x = 0, y = 0;
+    readmouse(nullptr, &x, &y);
+    EXPECT_EQ(x, OFX) << "held in the picture during the drag";
+    updatemouse(tx, ty, 1, 1);
+    frames(3);
+    updatemouse(tx, ty, 0, 1);
+    frames(2);
+    EXPECT_EQ(FE_GetDragNode(), nullptr);
+    EXPECT_EQ(EMANAGER_DraggedFielder(), -1);
+    const MANAGE_Spot dropped = MANAGE_FielderSpot(6);
+    // Frames go on with the pointer resting where it let go, then leaving the picture.
+    frames(30);
+    EXPECT_EQ(FE_GetDragNode(), nullptr) << "no drag begins again";
+    EXPECT_EQ(lf->pressed, 0);
+    EXPECT_EQ(MANAGE_FielderSpot(6).x, dropped.x);
+    EXPECT_EQ(MANAGE_FielderSpot(6).z, dropped.z);
+    const EMANAGER_FieldView v = view("DEFFIELD", 0);
+    int32_t fx, fz;
+    EMANAGER_ScreenToField(v, tx, ty + v.lift, &fx, &fz);
+    EXPECT_NEAR(dropped.x, fx, 16) << "where the pointer let go";
+    EXPECT_NEAR(dropped.z, fz, 16);
+    EXPECT_NEAR(lf->x + lf->w / 2, tx, 1);
+    EXPECT_NEAR(lf->y + lf->h / 2, ty, 1);
+    updatemouse(600, 470, 0, 0);
+    frames(2);
+    readmouse(nullptr, &x, &y);
+    EXPECT_EQ(x, 600) << "the pointer leaves the picture";
+    EXPECT_EQ(y, 470);
+    EMANAGER_state.subState = EMANAGER_SUB_IDLE;
 }
 
 TEST_F(Field, DepthLabelsAndTheHittingChartToggle) {

@@ -24,6 +24,8 @@ startxvfb "$work/xvfb.log" 1024x768 || exit 1
 # goes to its attract sequence after 30 seconds without input, more than a loaded machine
 # (or a sanitizer build) takes between two clicks.
 export QV_ROAD_RATE=${QV_ROAD_RATE:-100}
+# The pause menu prints each row a key moves its highlight to.
+export QV_TRACE_PAUSE_ROWS=1
 
 # The program's shown window, waited for up to a minute: a loaded machine may take that
 # long between dropping the start-up's window and showing the menus' one.
