@@ -93,6 +93,13 @@ struct TestPage {
     }
 };
 
+// A fresh menu with page t on it, the four directions repeating when held.
+void openrepeating(TestPage &t) {
+    PAUSE_menu = PAUSE_MenuState{};
+    PAUSE_SetRepeatMask(0x0F);
+    PAUSE_PushPage(&t.page);
+}
+
 TEST_F(PauseTest, HeldDirectionRepeatsOnPressAfterSixteenTicksThenEveryNine) {
     struct Segment {
         int ticks, held;
@@ -115,9 +122,7 @@ TEST_F(PauseTest, HeldDirectionRepeatsOnPressAfterSixteenTicksThenEveryNine) {
     };
     for (const Case &c : cases) {
         TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
-        PAUSE_menu = PAUSE_MenuState{};
-        PAUSE_SetRepeatMask(0x0F);
-        PAUSE_PushPage(&t.page);
+        openrepeating(t);
         std::vector<int> moves;
         int n = 0;
         for (const Segment &s : c.script)
@@ -156,9 +161,7 @@ TEST_F(PauseTest, RepeatOnTheRealClockCountsTimeNotTicks) {
     PAUSE_SetRepeatClock(readfakeclock);
     for (const Case &c : cases) {
         TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
-        PAUSE_menu = PAUSE_MenuState{};
-        PAUSE_SetRepeatMask(0x0F);
-        PAUSE_PushPage(&t.page);
+        openrepeating(t);
         tick(0);
         int moves = 0;
         for (int k = 0; k < c.ticks; k++) {
@@ -179,9 +182,7 @@ TEST_F(PauseTest, RepeatOnTheRealClockCountsTimeNotTicks) {
     } slow[] = {{"a tap seen by two frames", 2, 1}, {"held through three frames", 3, 2}};
     for (const auto &c : slow) {
         TestPage t(std::vector<uint32_t>(40, PAUSE_ITEMACTION));
-        PAUSE_menu = PAUSE_MenuState{};
-        PAUSE_SetRepeatMask(0x0F);
-        PAUSE_PushPage(&t.page);
+        openrepeating(t);
         tick(0);
         for (int k = 0; k < c.frames; k++) {
             fakeclock += 18;
