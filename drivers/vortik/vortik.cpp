@@ -580,6 +580,215 @@ SPANFN choose(const SHADE &s, const SPAN &p, bool textured, bool gouraud, bool p
 
 } // namespace fast
 
+// Every kind of span, eight pixels at a time on a processor with AVX-512 (F, BW, DQ, VL):
+// textured or not, Gouraud or flat, tinted, blended, alpha-tested. As in fast::span, each lane
+// takes span's operations for its pixel in their order; the texture's and the depth's tests
+// are chosen once a span, and a lane that fails them is masked, never branched on. Textures
+// whose sides wrap without being powers of two are left to span.
+namespace wide {
+
+// GCC's AVX-512 headers start some results from an undefined register, which it then warns of.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define WIDE __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+// x / 255 for 0 <= x < 66299, in every lane.
+WIDE inline __m256i div255(__m256i x) {
+    return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(32897)), 23);
+}
+
+// (x * 31 + 127) / 255 << 11 | ... : pack565 in every lane.
+WIDE inline __m256i pack(__m256i r, __m256i g, __m256i b) {
+    const __m256i half = _mm256_set1_epi32(127);
+    const __m256i r5 = div255(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(31)), half));
+    const __m256i g6 = div255(_mm256_add_epi32(_mm256_mullo_epi32(g, _mm256_set1_epi32(63)), half));
+    const __m256i b5 = div255(_mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(31)), half));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)), b5);
+}
+
+// The texels at eight indices, each inside the texture. Eight loads outrun a gather here.
+template <typename T> WIDE inline __m256i fetch(const T *texels, __m256i k) {
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(at), k);
+    return _mm256_setr_epi32(texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]],
+                             texels[at[4]], texels[at[5]], texels[at[6]], texels[at[7]]);
+}
+
+// (src x sa + dst x na + 127) / 255 in every lane: a colour blended over the page's.
+WIDE inline __m256i over(__m256i src, __m256i dst, __m256i sa, __m256i na) {
+    return div255(_mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(src, sa), _mm256_mullo_epi32(dst, na)),
+        _mm256_set1_epi32(127)));
+}
+
+// channel(v) in every lane.
+WIDE inline __m256i channels(__m512d v) {
+    const __m256i rounded = _mm512_cvttpd_epi32(_mm512_add_pd(v, _mm512_set1_pd(0.5)));
+    const __mmask8 low = _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_NGT_UQ); // also a NaN
+    const __mmask8 high = _mm512_cmp_pd_mask(v, _mm512_set1_pd(255.0), _CMP_GE_OQ);
+    return _mm256_mask_mov_epi32(_mm256_maskz_mov_epi32(static_cast<__mmask8>(~low), rounded),
+                                 high, _mm256_set1_epi32(255));
+}
+
+// depthof in every lane.
+WIDE inline __m256i depthsof(__m512d z, __m512d bias) {
+    z = _mm512_max_pd(z, _mm512_setzero_pd()); // a NaN becomes 0
+    z = _mm512_min_pd(z, _mm512_set1_pd(1.0));
+    __m512d d = _mm512_roundscale_pd(_mm512_mul_pd(z, _mm512_set1_pd(4294967295.0)),
+                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    d = _mm512_add_pd(d, bias); // exact: whole numbers below 2^53
+    d = _mm512_min_pd(_mm512_max_pd(d, _mm512_setzero_pd()), _mm512_set1_pd(4294967295.0));
+    return _mm512_cvttpd_epu32(d);
+}
+
+// texcoord in every lane: mask for a side that wraps, -1 for one that clamps.
+WIDE inline __m256i texels(__m512d t, int size, int mask) {
+    __m512d f = _mm512_mul_pd(t, _mm512_set1_pd(static_cast<double>(size)));
+    f = _mm512_max_pd(f, _mm512_set1_pd(-1073741824.0)); // a NaN becomes the low limit
+    f = _mm512_min_pd(f, _mm512_set1_pd(1073741823.0));
+    const __m256i i = _mm512_cvtpd_epi32(_mm512_roundscale_pd(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    if (mask >= 0) return _mm256_and_si256(i, _mm256_set1_epi32(mask));
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(size - 1));
+}
+
+template <bool TEX, bool GOURAUD, bool PERSP>
+WIDE void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
+    const size_t row = static_cast<size_t>(y) * s.pitch;
+    const __m512d q0 = _mm512_set1_pd(p.q), dq = _mm512_set1_pd(p.dq);
+    const __m512d z0 = _mm512_set1_pd(p.z), dz = _mm512_set1_pd(p.dz);
+    const __m512d u0 = _mm512_set1_pd(p.u), du = _mm512_set1_pd(p.du);
+    const __m512d v0 = _mm512_set1_pd(p.v), dv = _mm512_set1_pd(p.dv);
+    const __m512d r0 = _mm512_set1_pd(p.r), dr = _mm512_set1_pd(p.dr);
+    const __m512d g0 = _mm512_set1_pd(p.g), dg = _mm512_set1_pd(p.dg);
+    const __m512d b0 = _mm512_set1_pd(p.b), db = _mm512_set1_pd(p.db);
+    const __m512d a0 = _mm512_set1_pd(p.a), da = _mm512_set1_pd(p.da);
+    const __m512d flatw = _mm512_set1_pd(PERSP ? 0.0 : (p.q > 1e-300 ? 1.0 / p.q : 0.0));
+    const __m512d bias = _mm512_set1_pd(static_cast<double>(s.bias));
+    const bool depthtest = s.depthtest, lessequal = s.lessequal, depthwrite = s.depthwrite;
+    uint16_t *const colours = s.colour + row;
+    uint32_t *const depths = s.depth + row;
+    const TEXTURE *t = s.tex;
+    const uint16_t *rgb = TEX ? t->rgb.data() : nullptr;
+    const uint32_t *argb = TEX ? t->texels.data() : nullptr;
+    const int width = TEX ? t->width : 0, height = TEX ? t->height : 0;
+    const int maskx = TEX && s.wrap ? s.texmaskx : -1, masky = TEX && s.wrap ? s.texmasky : -1;
+    // The texel's own colour is written (SPAN::plain); in a keyed texture, a texel of alpha
+    // 0 is one of colour 0.
+    const bool plain = TEX && !GOURAUD && p.plain, keyed = TEX && t->keyed;
+    const int blend = s.blend;
+    const bool alphadrop = TEX && blend == 1;
+    const __m256i alpharef = _mm256_set1_epi32(s.alpharef);
+    const __m256i white = _mm256_set1_epi32(255), half = _mm256_set1_epi32(127);
+    const __m256i fr = _mm256_set1_epi32(p.fr), fg = _mm256_set1_epi32(p.fg);
+    const __m256i fb = _mm256_set1_epi32(p.fb), fa = _mm256_set1_epi32(p.fa);
+    __m512d i = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int x = x0; x <= x1; x += 8, i = _mm512_add_pd(i, _mm512_set1_pd(8.0))) {
+        const int n = std::min(8, x1 - x + 1);
+        __mmask8 pass = static_cast<__mmask8>((1u << n) - 1);
+        __m512d w = flatw;
+        if (PERSP) {
+            const __m512d q = _mm512_add_pd(q0, _mm512_mul_pd(dq, i));
+            w = _mm512_maskz_div_pd(_mm512_cmp_pd_mask(q, _mm512_set1_pd(1e-300), _CMP_GT_OQ),
+                                    _mm512_set1_pd(1.0), q);
+        }
+        const __m256i d = depthsof(_mm512_mul_pd(_mm512_add_pd(z0, _mm512_mul_pd(dz, i)), w), bias);
+        uint32_t *const depth = depths + x;
+        if (depthtest) {
+            const __m256i old = _mm256_maskz_loadu_epi32(pass, depth);
+            pass = lessequal ? _mm256_mask_cmple_epu32_mask(pass, d, old)
+                             : _mm256_mask_cmplt_epu32_mask(pass, d, old);
+            if (!pass) continue;
+        }
+        uint16_t *const out = colours + x;
+        __m256i texel = _mm256_set1_epi32(-1);
+        __m256i c;
+        if (TEX) {
+            const __m256i tu =
+                texels(_mm512_mul_pd(_mm512_add_pd(u0, _mm512_mul_pd(du, i)), w), width, maskx);
+            const __m256i tv =
+                texels(_mm512_mul_pd(_mm512_add_pd(v0, _mm512_mul_pd(dv, i)), w), height, masky);
+            const __m256i k = _mm256_add_epi32(_mm256_mullo_epi32(tv, _mm256_set1_epi32(width)), tu);
+            if (plain) {
+                c = fetch(rgb, k);
+                if (alphadrop) {
+                    // Texels of alpha 0 are dropped: in a keyed texture, those of colour 0.
+                    const __m256i a = keyed ? c : _mm256_srli_epi32(fetch(argb, k), 24);
+                    pass = _mm256_mask_test_epi32_mask(pass, a, a);
+                }
+                _mm_mask_storeu_epi16(out, pass, _mm256_cvtepi32_epi16(c));
+                if (depthwrite) _mm256_mask_storeu_epi32(depth, pass, d);
+                continue;
+            }
+            texel = fetch(argb, k);
+        }
+        __m256i r = fr, g = fg, b = fb, a = fa;
+        if (GOURAUD) {
+            r = channels(_mm512_add_pd(r0, _mm512_mul_pd(dr, i)));
+            g = channels(_mm512_add_pd(g0, _mm512_mul_pd(dg, i)));
+            b = channels(_mm512_add_pd(b0, _mm512_mul_pd(db, i)));
+            a = channels(_mm512_add_pd(a0, _mm512_mul_pd(da, i)));
+        }
+        // colourpixel, lane by lane.
+        const __m256i ta = _mm256_srli_epi32(texel, 24);
+        __m256i sr, sg, sb, sa;
+        if (blend == 2) {
+            sr = r, sg = g, sb = b;
+            sa = div255(_mm256_add_epi32(_mm256_mullo_epi32(ta, a), half));
+        } else {
+            if (alphadrop) pass = _mm256_mask_test_epi32_mask(pass, ta, ta);
+            const __m256i tr = _mm256_and_si256(_mm256_srli_epi32(texel, 16), white);
+            const __m256i tg = _mm256_and_si256(_mm256_srli_epi32(texel, 8), white);
+            const __m256i tb = _mm256_and_si256(texel, white);
+            sr = div255(_mm256_add_epi32(_mm256_mullo_epi32(tr, r), half));
+            sg = div255(_mm256_add_epi32(_mm256_mullo_epi32(tg, g), half));
+            sb = div255(_mm256_add_epi32(_mm256_mullo_epi32(tb, b), half));
+            sa = a;
+        }
+        pass = _mm256_mask_cmpge_epi32_mask(pass, sa, alpharef);
+        const __mmask8 mix = _mm256_mask_cmplt_epi32_mask(pass, sa, white);
+        if (mix) {
+            // unpack565 of the page, blended by sa.
+            const __m256i was = _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(mix, out));
+            const __m256i r5 = _mm256_srli_epi32(was, 11);
+            const __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(was, 5), _mm256_set1_epi32(63));
+            const __m256i b5 = _mm256_and_si256(was, _mm256_set1_epi32(31));
+            const __m256i pr = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
+            const __m256i pg = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+            const __m256i pb = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
+            const __m256i na = _mm256_sub_epi32(white, sa);
+            sr = _mm256_mask_mov_epi32(sr, mix, over(sr, pr, sa, na));
+            sg = _mm256_mask_mov_epi32(sg, mix, over(sg, pg, sa, na));
+            sb = _mm256_mask_mov_epi32(sb, mix, over(sb, pb, sa, na));
+        }
+        c = pack(sr, sg, sb);
+        _mm_mask_storeu_epi16(out, pass, _mm256_cvtepi32_epi16(c));
+        if (depthwrite) _mm256_mask_storeu_epi32(depth, pass, d);
+    }
+}
+
+const bool avx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}();
+
+constexpr SPANFN spans[8] = {
+    span<false, false, false>, span<false, false, true>, span<false, true, false>,
+    span<false, true, true>,   span<true, false, false>, span<true, false, true>,
+    span<true, true, false>,   span<true, true, true>,
+};
+
+// The wide span for a span of these kinds in the shade's states, or null.
+SPANFN choose(const SHADE &s, bool textured, bool gouraud, bool persp) {
+    if (!avx512 || (textured && s.wrap && (s.texmaskx < 0 || s.texmasky < 0))) return nullptr;
+    return spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
+}
+
+#undef WIDE
+#pragma GCC diagnostic pop
+
+} // namespace wide
+
 // A triangle whose vertices lie within the guard band.
 void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     const RV *pa = &a, *pb = &b0, *pc = &c0;
@@ -659,7 +868,8 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     sp.fr = channel(pa->r), sp.fg = channel(pa->g), sp.fb = channel(pa->b), sp.fa = channel(pa->a);
     sp.plain = sp.fr == 255 && sp.fg == 255 && sp.fb == 255 && sp.fa == 255 && s.blend != 2 &&
                s.alpharef <= 255;
-    SPANFN run = fast::choose(s, sp, textured, gouraud, persp);
+    SPANFN run = wide::choose(s, textured, gouraud, persp);
+    if (!run) run = fast::choose(s, sp, textured, gouraud, persp);
     if (!run) run = spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
 
     // With row = E at sample x 0 of a row: where A > 0 the row's first pixel is
