@@ -2,8 +2,10 @@
 // up to a pitch (the park, the eighteen players, the umpires, the ball and the heads-up
 // display in view), and that frame is drawn again and again through the frame renderer:
 // on the software 3D driver (its one mode, 640 x 480), and through the 8-bit software
-// renderer at 640 x 480 and at 1024 x 768; against copying the frame's bytes (the baseline). budget_ratio is the 16.7 ms of a frame at 60 frames a second over the
-// time a frame takes: 1 or more holds 60 frames a second. It plays the league of the
+// renderer at 640 x 480 and at 1024 x 768; against copying the frame's bytes (the baseline).
+// budget_ratio is the 16.7 ms of a frame at 60 frames a second over the time a frame takes:
+// 1 or more holds 60 frames a second. vs_soft1024 is the driver's frame over the software
+// renderer's 1024 x 768 frame of the same run. It plays the league of the
 // build's install tree (QV_INSTALL, else the install folder beside the bin folder), whose
 // VORTIK folder holds the driver.
 #include "benchleague.h"
@@ -25,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,6 +105,8 @@ void close() {
     restoregraphics();
 }
 
+double softframe = 0.0; // seconds of the software renderer's 1024 x 768 frame, once measured
+
 // Arguments: 1 the 3D driver, 0 the software renderer; width; height.
 void BM_GameFrame(benchmark::State &state) {
     const bool driver = state.range(0) != 0;
@@ -112,6 +117,7 @@ void BM_GameFrame(benchmark::State &state) {
         return;
     }
     const CAMERA_View camera = CAMERA_live;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // The whole frame every time: nothing is kept from the frame before.
         R3D_stillFrames = 0;
@@ -132,15 +138,21 @@ void BM_GameFrame(benchmark::State &state) {
     state.counters["ms_per_frame"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
                                                            benchmark::Counter::kInvert);
+    // The software renderer's 1024 x 768 frame runs first; the driver's frame is given as a
+    // ratio to it as well, both measured in one run on one machine however loaded.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perframe = state.iterations() ? seconds / double(state.iterations()) : 0.0;
+    if (!driver && width == 1024) softframe = perframe;
+    if (driver && softframe > 0.0) state.counters["vs_soft1024"] = perframe / softframe;
     state.counters["budget_ratio"] = benchmark::Counter(
         BUDGETMS / 1000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
     close();
 }
 BENCHMARK(BM_GameFrame)
     ->ArgNames({"driver", "width", "height"})
-    ->Args({1, 640, 480})
-    ->Args({0, 640, 480})
     ->Args({0, 1024, 768})
+    ->Args({0, 640, 480})
+    ->Args({1, 640, 480})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
