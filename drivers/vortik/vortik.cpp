@@ -589,7 +589,9 @@ namespace wide {
 
 // GCC's AVX-512 headers start some results from an undefined register, which it then warns of.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #define WIDE __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 
 // x / 255 for 0 <= x < 66299, in every lane.
