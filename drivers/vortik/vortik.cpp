@@ -438,6 +438,34 @@ constexpr SPANFN spans[8] = {
     span<true, true, false>,   span<true, true, true>,
 };
 
+// What a vector span reads of the shade for row y, taken into locals: the compiler cannot
+// tell that the pages written do not hold them. keyed: a texel of alpha 0 is one of colour 0.
+struct SPANREAD {
+    bool depthtest, lessequal, depthwrite;
+    uint16_t *colours; // the row's
+    uint32_t *depths;
+    const uint16_t *rgb; // the texture's, when textured
+    const uint32_t *argb;
+    int width, height, maskx, masky; // masks -1 where a side clamps
+    bool keyed;
+};
+
+SPANREAD spanread(const SHADE &s, int y, bool textured) {
+    const size_t row = static_cast<size_t>(y) * s.pitch;
+    SPANREAD r{s.depthtest != 0, s.lessequal != 0, s.depthwrite != 0, s.colour + row, s.depth + row,
+               nullptr, nullptr, 0, 0, -1, -1, false};
+    if (const TEXTURE *t = s.tex; textured) {
+        r.rgb = t->rgb.data();
+        r.argb = t->texels.data();
+        r.width = t->width;
+        r.height = t->height;
+        r.maskx = s.wrap ? s.texmaskx : -1;
+        r.masky = s.wrap ? s.texmasky : -1;
+        r.keyed = t->keyed;
+    }
+    return r;
+}
+
 // The spans most of a frame is drawn with, four pixels at a time on a processor with AVX2:
 // untextured spans of one opaque colour, and textured spans that write the texel's own
 // colour (SPAN::plain) from a texture whose sides wrap as powers of two or clamp. Each lane
@@ -473,7 +501,6 @@ __attribute__((target("avx2"))) inline __m128i texels(__m256d t, int size, int m
 // TEX: a plain textured span; else one of a single opaque colour.
 template <bool TEX, bool PERSP>
 __attribute__((target("avx2"))) void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
-    const size_t row = static_cast<size_t>(y) * s.pitch;
     // Everything a pixel reads of the shade and the span, held here: the compiler cannot
     // tell that the pages written do not hold them.
     const __m256d q0 = _mm256_set1_pd(p.q), dq = _mm256_set1_pd(p.dq);
@@ -484,15 +511,9 @@ __attribute__((target("avx2"))) void span(const SHADE &s, const SPAN &p, int y, 
     const __m256d bias = _mm256_set1_pd(static_cast<double>(s.bias));
     const __m128i flip = _mm_set1_epi32(INT32_MIN); // unsigned order through signed compares
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const bool depthtest = s.depthtest, lessequal = s.lessequal, depthwrite = s.depthwrite;
-    uint16_t *const colours = s.colour + row;
-    uint32_t *const depths = s.depth + row;
-    const TEXTURE *t = s.tex;
-    const uint16_t *rgb = TEX ? t->rgb.data() : nullptr;
-    const uint32_t *argb = TEX ? t->texels.data() : nullptr;
-    const int width = TEX ? t->width : 0, height = TEX ? t->height : 0;
-    const int maskx = TEX && s.wrap ? s.texmaskx : -1, masky = TEX && s.wrap ? s.texmasky : -1;
-    const bool alphadrop = TEX && s.blend == 1, keyed = TEX && t->keyed;
+    const auto [depthtest, lessequal, depthwrite, colours, depths, rgb, argb, width, height, maskx,
+                masky, keyed] = spanread(s, y, TEX);
+    const bool alphadrop = TEX && s.blend == 1;
     const __m128i colour = _mm_set1_epi32(TEX ? 0 : pack565(p.fr, p.fg, p.fb));
     __m256d i = _mm256_setr_pd(0, 1, 2, 3);
     for (int x = x0; x <= x1; x += 4, i = _mm256_add_pd(i, _mm256_set1_pd(4.0))) {
@@ -655,7 +676,6 @@ WIDE inline __m256i texels(__m512d t, int size, int mask) {
 
 template <bool TEX, bool GOURAUD, bool PERSP>
 WIDE void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
-    const size_t row = static_cast<size_t>(y) * s.pitch;
     const __m512d q0 = _mm512_set1_pd(p.q), dq = _mm512_set1_pd(p.dq);
     const __m512d z0 = _mm512_set1_pd(p.z), dz = _mm512_set1_pd(p.dz);
     const __m512d u0 = _mm512_set1_pd(p.u), du = _mm512_set1_pd(p.du);
@@ -666,17 +686,9 @@ WIDE void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
     const __m512d a0 = _mm512_set1_pd(p.a), da = _mm512_set1_pd(p.da);
     const __m512d flatw = _mm512_set1_pd(PERSP ? 0.0 : (p.q > 1e-300 ? 1.0 / p.q : 0.0));
     const __m512d bias = _mm512_set1_pd(static_cast<double>(s.bias));
-    const bool depthtest = s.depthtest, lessequal = s.lessequal, depthwrite = s.depthwrite;
-    uint16_t *const colours = s.colour + row;
-    uint32_t *const depths = s.depth + row;
-    const TEXTURE *t = s.tex;
-    const uint16_t *rgb = TEX ? t->rgb.data() : nullptr;
-    const uint32_t *argb = TEX ? t->texels.data() : nullptr;
-    const int width = TEX ? t->width : 0, height = TEX ? t->height : 0;
-    const int maskx = TEX && s.wrap ? s.texmaskx : -1, masky = TEX && s.wrap ? s.texmasky : -1;
-    // The texel's own colour is written (SPAN::plain); in a keyed texture, a texel of alpha
-    // 0 is one of colour 0.
-    const bool plain = TEX && !GOURAUD && p.plain, keyed = TEX && t->keyed;
+    const auto [depthtest, lessequal, depthwrite, colours, depths, rgb, argb, width, height, maskx,
+                masky, keyed] = spanread(s, y, TEX);
+    const bool plain = TEX && !GOURAUD && p.plain; // the texel's own colour is written
     const int blend = s.blend;
     const bool alphadrop = TEX && blend == 1;
     const __m256i alpharef = _mm256_set1_epi32(s.alpharef);
