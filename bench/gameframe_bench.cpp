@@ -85,8 +85,8 @@ Drawn open(bool driver, int width, int height) {
     int ticks = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
            (ticks < WARMUPTICKS || GAME_playState < 11 || GAME_playState > 13)) {
-        for (int beats = 0; GAME_ticksProduced.load() - GAME_ticksConsumed.load() < 4 && beats < 100;
-             beats++)
+        for (int beats = 0;
+             GAME_ticksProduced.load() - GAME_ticksConsumed.load() < 4 && beats < 100; beats++)
             plat_clockadvance(1);
         ticks += GAME_RunFrame();
     }
@@ -99,7 +99,8 @@ Drawn open(bool driver, int width, int height) {
 }
 
 void close() {
-    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
     GAME_TearDownGame();
     DRV3D_CloseDriver();
     restoregraphics();
@@ -135,12 +136,12 @@ void BM_GameFrame(benchmark::State &state) {
                                  std::to_string(width) + ".png";
         if (ddx_lastframe(pixels, &w, &h)) plat_writepng(file.c_str(), pixels.data(), w, h, w * 4);
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // The software renderer's 1024 x 768 frame runs first; the driver's frame is given as a
     // ratio to it as well, both measured in one run on one machine however loaded.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perframe = state.iterations() ? seconds / double(state.iterations()) : 0.0;
     if (!driver && width == 1024) softframe = perframe;
     if (driver && softframe > 0.0) state.counters["vs_soft1024"] = perframe / softframe;

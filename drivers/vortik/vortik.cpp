@@ -452,8 +452,10 @@ struct SPANREAD {
 
 SPANREAD spanread(const SHADE &s, int y, bool textured) {
     const size_t row = static_cast<size_t>(y) * s.pitch;
-    SPANREAD r{s.depthtest != 0, s.lessequal != 0, s.depthwrite != 0, s.colour + row, s.depth + row,
-               nullptr, nullptr, 0, 0, -1, -1, false};
+    SPANREAD r{};
+    r.depthtest = s.depthtest, r.lessequal = s.lessequal, r.depthwrite = s.depthwrite;
+    r.colours = s.colour + row, r.depths = s.depth + row;
+    r.maskx = r.masky = -1;
     if (const TEXTURE *t = s.tex; textured) {
         r.rgb = t->rgb.data();
         r.argb = t->texels.data();
@@ -604,8 +606,8 @@ SPANFN choose(const SHADE &s, const SPAN &p, bool textured, bool gouraud, bool p
 // Every kind of span, eight pixels at a time on a processor with AVX-512 (F, BW, DQ, VL):
 // textured or not, Gouraud or flat, tinted, blended, alpha-tested. As in fast::span, each lane
 // takes span's operations for its pixel in their order; the texture's and the depth's tests
-// are chosen once a span, and a lane that fails them is masked, never branched on. Textures
-// whose sides wrap without being powers of two are left to span.
+// are chosen once a span, and a lane that fails them is masked off, not branched round.
+// Textures whose sides wrap without being powers of two are left to span.
 namespace wide {
 
 // GCC's AVX-512 headers start some results from an undefined register, which it then warns of.
@@ -626,7 +628,8 @@ WIDE inline __m256i pack(__m256i r, __m256i g, __m256i b) {
     const __m256i r5 = div255(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(31)), half));
     const __m256i g6 = div255(_mm256_add_epi32(_mm256_mullo_epi32(g, _mm256_set1_epi32(63)), half));
     const __m256i b5 = div255(_mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(31)), half));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)), b5);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)),
+                           b5);
 }
 
 // The texels at eight indices, each inside the texture. Eight loads outrun a gather here.
@@ -639,9 +642,9 @@ template <typename T> WIDE inline __m256i fetch(const T *texels, __m256i k) {
 
 // (src x sa + dst x na + 127) / 255 in every lane: a colour blended over the page's.
 WIDE inline __m256i over(__m256i src, __m256i dst, __m256i sa, __m256i na) {
-    return div255(_mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(src, sa), _mm256_mullo_epi32(dst, na)),
-        _mm256_set1_epi32(127)));
+    return div255(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(src, sa), _mm256_mullo_epi32(dst, na)),
+                         _mm256_set1_epi32(127)));
 }
 
 // channel(v) in every lane.
@@ -649,8 +652,8 @@ WIDE inline __m256i channels(__m512d v) {
     const __m256i rounded = _mm512_cvttpd_epi32(_mm512_add_pd(v, _mm512_set1_pd(0.5)));
     const __mmask8 low = _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_NGT_UQ); // also a NaN
     const __mmask8 high = _mm512_cmp_pd_mask(v, _mm512_set1_pd(255.0), _CMP_GE_OQ);
-    return _mm256_mask_mov_epi32(_mm256_maskz_mov_epi32(static_cast<__mmask8>(~low), rounded),
-                                 high, _mm256_set1_epi32(255));
+    return _mm256_mask_mov_epi32(_mm256_maskz_mov_epi32(static_cast<__mmask8>(~low), rounded), high,
+                                 _mm256_set1_epi32(255));
 }
 
 // depthof in every lane.
@@ -669,9 +672,11 @@ WIDE inline __m256i texels(__m512d t, int size, int mask) {
     __m512d f = _mm512_mul_pd(t, _mm512_set1_pd(static_cast<double>(size)));
     f = _mm512_max_pd(f, _mm512_set1_pd(-1073741824.0)); // a NaN becomes the low limit
     f = _mm512_min_pd(f, _mm512_set1_pd(1073741823.0));
-    const __m256i i = _mm512_cvtpd_epi32(_mm512_roundscale_pd(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    const __m256i i =
+        _mm512_cvtpd_epi32(_mm512_roundscale_pd(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
     if (mask >= 0) return _mm256_and_si256(i, _mm256_set1_epi32(mask));
-    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(size - 1));
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
+                            _mm256_set1_epi32(size - 1));
 }
 
 template <bool TEX, bool GOURAUD, bool PERSP>
@@ -721,7 +726,8 @@ WIDE void span(const SHADE &s, const SPAN &p, int y, int x0, int x1) {
                 texels(_mm512_mul_pd(_mm512_add_pd(u0, _mm512_mul_pd(du, i)), w), width, maskx);
             const __m256i tv =
                 texels(_mm512_mul_pd(_mm512_add_pd(v0, _mm512_mul_pd(dv, i)), w), height, masky);
-            const __m256i k = _mm256_add_epi32(_mm256_mullo_epi32(tv, _mm256_set1_epi32(width)), tu);
+            const __m256i k =
+                _mm256_add_epi32(_mm256_mullo_epi32(tv, _mm256_set1_epi32(width)), tu);
             if (plain) {
                 c = fetch(rgb, k);
                 if (alphadrop) {
