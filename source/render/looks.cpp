@@ -134,6 +134,7 @@ LOOKS_Look lookof(int actor) {
     l.cap = int8_t(attribute(actor, LOOKS_ATTRCAP));
     l.mirrored = (a.anim.flags & ANIM_MIRRORED) ? 1 : 0;
     l.bat = (a.anim.flags & ANIM_BAT) ? 1 : 0;
+    l.fielding = (a.anim.flags & ANIM_FIELDING) ? 1 : 0;
     return l;
 }
 
