@@ -1,6 +1,7 @@
 // The SDL2 window back end. One host thread starts SDL video and makes every SDL video call:
 // it pumps the events, turns them into the window core's events, and runs the calls other
-// threads hand it, which wait until it has run them.
+// threads hand it, which wait until it has run them (a picture to show apart: that caller
+// goes on at once).
 #include "platwinback.h"
 #include "platwindow.h"
 

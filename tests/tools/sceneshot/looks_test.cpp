@@ -139,6 +139,14 @@ TEST_F(Looks, ABackAndHeadAreRedrawnOnlyWhenTheLooksChange) {
     PLAYERDB_SetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRNUMBER, 112);
     LOOKS_UpdatePlayerTextures();
     EXPECT_EQ(picture(17, w, h), twelve);
+    // Taking the field puts his cap on the head in place of the batting helmet.
+    const std::vector<uint32_t> helmeted = picture(27, w, h);
+    GAME_actors[0].anim.flags |= ANIM_FIELDING;
+    LOOKS_UpdatePlayerTextures();
+    EXPECT_NE(picture(27, w, h), helmeted);
+    GAME_actors[0].anim.flags &= ~ANIM_FIELDING;
+    LOOKS_UpdatePlayerTextures();
+    EXPECT_EQ(picture(27, w, h), helmeted);
     // Another hair colour redraws the head.
     PLAYERDB_SetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRHAIR,
                           (PLAYERDB_GetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRHAIR) + 1) % 6);
