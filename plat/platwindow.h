@@ -266,7 +266,9 @@ void plat_lastwarp(PLATWINDOW *window, int *x, int *y, uint32_t *count);
 int plat_screensaveractive(int which);
 void plat_setscreensaveractive(int which, int on);
 // Shows a picture of 32-bit 0x00RRGGBB pixels in the window, scaled to fit with its
-// proportions kept. 1 on success.
+// proportions kept. The pixels are copied: on SDL the host thread shows them in its turn,
+// and a newer picture replaces one it has not shown yet. 1 on success; 0 for bad arguments,
+// or on SDL when the picture before could not be shown.
 int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes);
 uint32_t plat_presentcount(); // pictures shown so far
 

@@ -1,5 +1,5 @@
-// The SDL presenter: the frame goes to the window back end, which scales a streaming
-// texture into the window on its host thread.
+// The SDL presenter: the frame goes to the window back end, which puts it, scaled to the
+// window, into the window's surface on its host thread.
 #include "ddx.h"
 
 namespace {

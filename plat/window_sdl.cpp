@@ -1,6 +1,7 @@
 // The SDL2 window back end. One host thread starts SDL video and makes every SDL video call:
 // it pumps the events, turns them into the window core's events, and runs the calls other
-// threads hand it, which wait until it has run them.
+// threads hand it, which wait until it has run them (a picture to show apart: that caller
+// goes on at once).
 #include "platwinback.h"
 #include "platwindow.h"
 
@@ -12,9 +13,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <type_traits>
+#include <vector>
 
 static std::mutex sdlinitlock;
 
@@ -25,6 +28,10 @@ int plat_sdlinit(uint32_t flags) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // A window's surface is the video system's own (on X11 an image shared with the server),
+    // not a GL texture: see showwaiting. SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still chooses otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
 }
 
@@ -32,9 +39,6 @@ namespace {
 
 struct HOSTWIN {
     SDL_Window *window = nullptr;
-    SDL_Renderer *renderer = nullptr;
-    SDL_Texture *texture = nullptr;
-    int texturew = 0, textureh = 0;
     uint32_t id = 0;
     PLATWINDOW handle = 0;
 };
@@ -63,14 +67,8 @@ void dropcall(HOSTCALL *c) {
 
 bool onhost() { return hostknown.load() && pthread_equal(hostthread, pthread_self()); }
 
-// Runs f on the host thread and waits for it.
-template <class F> void onhostdo(F &&f) {
-    if (onhost()) {
-        f();
-        return;
-    }
-    using Fn = std::remove_reference_t<F>;
-    auto *c = new HOSTCALL{[](void *a) { (*static_cast<Fn *>(a))(); }, &f};
+// Queues a call for the host thread and wakes it.
+void handover(HOSTCALL *c) {
     {
         std::lock_guard<std::mutex> hold(calllock);
         if (calltail)
@@ -82,8 +80,30 @@ template <class F> void onhostdo(F &&f) {
     SDL_Event e{};
     e.type = wakeevent.load();
     SDL_PushEvent(&e); // a lost wake-up costs at most one pump interval
+}
+
+// Runs f on the host thread and waits for it.
+template <class F> void onhostdo(F &&f) {
+    if (onhost()) {
+        f();
+        return;
+    }
+    using Fn = std::remove_reference_t<F>;
+    auto *c = new HOSTCALL{[](void *a) { (*static_cast<Fn *>(a))(); }, &f};
+    handover(c);
     c->done.wait(0);
     dropcall(c);
+}
+
+// Runs run(argument) on the host thread in its turn, without waiting for it.
+void onhostpost(void (*run)(void *), void *argument) {
+    if (onhost()) {
+        run(argument);
+        return;
+    }
+    auto *c = new HOSTCALL{run, argument};
+    c->refs.store(1); // the host's alone
+    handover(c);
 }
 
 void runcalls() {
@@ -288,8 +308,6 @@ void sdldestroy(PLATWINDOW window) {
         HOSTWIN *hw = hostwin(window);
         if (!hw) return;
         orphanbuttons();
-        if (hw->texture) SDL_DestroyTexture(hw->texture);
-        if (hw->renderer) SDL_DestroyRenderer(hw->renderer);
         SDL_DestroyWindow(hw->window);
         *hw = HOSTWIN{};
     });
@@ -346,36 +364,93 @@ void sdldesktop(int *width, int *height) {
     });
 }
 
-int sdlpresent(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes) {
-    int ok = 0;
-    onhostdo([&] {
-        HOSTWIN *hw = hostwin(window);
-        if (!hw) return;
-        if (!hw->renderer) hw->renderer = SDL_CreateRenderer(hw->window, -1, 0);
-        if (!hw->renderer) return;
-        if (!hw->texture || hw->texturew != width || hw->textureh != height) {
-            if (hw->texture) SDL_DestroyTexture(hw->texture);
-            hw->texture = SDL_CreateTexture(hw->renderer, SDL_PIXELFORMAT_RGB888,
-                                            SDL_TEXTUREACCESS_STREAMING, width, height);
-            hw->texturew = hw->texture ? width : 0;
-            hw->textureh = hw->texture ? height : 0;
-        }
-        if (!hw->texture || SDL_UpdateTexture(hw->texture, nullptr, pixels, pitchbytes) != 0)
-            return;
-        int outw = 0, outh = 0;
-        SDL_GetRendererOutputSize(hw->renderer, &outw, &outh);
+// A picture handed over to be shown, for each window slot. The newest replaces one the host
+// thread has not taken yet: a slow display drops pictures rather than holding the game.
+struct SHOWING {
+    std::mutex lock;
+    std::vector<uint32_t> pixels; // the picture waiting, rows packed
+    int width = 0, height = 0;
+    PLATWINDOW window = 0;
+    bool queued = false;         // a call to show it is on its way to the host thread
+    bool failed = false;         // the host thread could not show the last picture it took
+    std::vector<uint32_t> shown; // the host thread's: the picture it takes and shows
+};
+// Never freed: the host thread may be showing a picture as the program ends.
+SHOWING *const showing = new SHOWING[PLAT_MAXWINDOWS];
+
+// On the host thread: the waiting picture goes straight into the window's own surface
+// (memory the X server shares, where it can), scaled there when the window is not the
+// picture's size: no texture and no GL. A GL renderer without a graphics card (Mesa's
+// llvmpipe, under Xvfb or on a plain desktop) took more of a frame than drawing the picture
+// did, on threads that a busy machine is slow to give it. (SDL makes the surface a GL
+// texture of its own unless told not to: plat_sdlinit tells it.)
+void showwaiting(void *argument) {
+    SHOWING &s = *static_cast<SHOWING *>(argument);
+    int width, height;
+    PLATWINDOW window;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        s.shown.swap(s.pixels);
+        width = s.width;
+        height = s.height;
+        window = s.window;
+        s.queued = false;
+    }
+    bool ok = false;
+    HOSTWIN *hw = hostwin(window);
+    SDL_Surface *screen = hw ? SDL_GetWindowSurface(hw->window) : nullptr;
+    SDL_Surface *picture =
+        screen ? SDL_CreateRGBSurfaceWithFormatFrom(s.shown.data(), width, height, 32, width * 4,
+                                                    SDL_PIXELFORMAT_RGB888)
+               : nullptr;
+    if (picture) {
         // The picture's corners: the scaled positions of the picture's own corners.
         int x0 = 0, y0 = 0, x1 = width, y1 = height;
-        plat_unscalepoint(outw, outh, width, height, &x0, &y0);
-        plat_unscalepoint(outw, outh, width, height, &x1, &y1);
-        const SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetRenderDrawColor(hw->renderer, 0, 0, 0, 255);
-        SDL_RenderClear(hw->renderer);
-        SDL_RenderCopy(hw->renderer, hw->texture, nullptr, &target);
-        SDL_RenderPresent(hw->renderer);
-        ok = 1;
-    });
-    return ok;
+        plat_unscalepoint(screen->w, screen->h, width, height, &x0, &y0);
+        plat_unscalepoint(screen->w, screen->h, width, height, &x1, &y1);
+        SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
+        // Black beside and above and below it, when the window is of another shape.
+        const SDL_Rect borders[4] = {{0, 0, screen->w, y0},
+                                     {0, y1, screen->w, screen->h - y1},
+                                     {0, y0, x0, y1 - y0},
+                                     {x1, y0, screen->w - x1, y1 - y0}};
+        for (const SDL_Rect &b : borders)
+            if (b.w > 0 && b.h > 0) SDL_FillRect(screen, &b, SDL_MapRGB(screen->format, 0, 0, 0));
+        const int blitted = target.w == width && target.h == height
+                                ? SDL_BlitSurface(picture, nullptr, screen, &target)
+                                : SDL_BlitScaled(picture, nullptr, screen, &target);
+        SDL_FreeSurface(picture);
+        ok = blitted == 0 && SDL_UpdateWindowSurface(hw->window) == 0;
+    }
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.failed = !ok;
+}
+
+// The picture is copied and handed to the host thread, which shows it in its turn: the
+// caller goes on with its next frame while the display takes this one. 0 when the window
+// is no window of ours, or the host thread could not show the picture before this one.
+int sdlpresent(PLATWINDOW window, const uint32_t *pixels, int width, int height, int pitchbytes) {
+    const uint32_t i = window & 0xFF;
+    if (i == 0 || i > PLAT_MAXWINDOWS) return 0;
+    SHOWING &s = showing[i - 1];
+    bool post = false, failed = false;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        s.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; y++)
+            std::memcpy(s.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                        reinterpret_cast<const uint8_t *>(pixels) +
+                            static_cast<size_t>(y) * static_cast<size_t>(pitchbytes),
+                        static_cast<size_t>(width) * 4);
+        failed = s.failed && s.window == window;
+        s.width = width;
+        s.height = height;
+        s.window = window;
+        post = !s.queued;
+        s.queued = true;
+    }
+    if (post) onhostpost(showwaiting, &s);
+    return failed ? 0 : 1;
 }
 
 int sdlscreensaver(int) {

@@ -14,6 +14,7 @@
 #include "eventlog.h"
 #include "fe.h"
 #include "fielder.h"
+#include "framestats.h"
 #include "gameblock.h"
 #include "gamereset.h"
 #include "hud.h"
@@ -376,6 +377,7 @@ void GAME_SetUpGame(int derby) {
         GAME_state[GAME_FROMTHESET] = fromtheset;
     }
     viewerseen = 0;
+    GAME_FrameStatsGameStart();
 }
 
 // Replay recording of one live tick. Answers whether the players' roles were brought up to
@@ -436,6 +438,7 @@ static bool livetick() {
 }
 
 int GAME_RunFrame() {
+    GAME_FrameStatsFrame();
     if (linkgame() && !EMANAGER_IsOn()) {
         CONTROLLER_StartLockstep();
         CONTROLLER_SyncGameTicks();
@@ -444,7 +447,9 @@ int GAME_RunFrame() {
     EMANAGER_Update();
     GAME_paceSpeedOption.store(int32_t((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7));
 
+    GAME_FrameStatsStage(GAME_STAGEWAIT);
     GAME_FrameTiming();
+    GAME_FrameStatsStage(GAME_STAGESIMULATE);
     int n = GAME_ticksPending;
     GAME_ticksPending = 1;
     for (int i = 0; i < n; i++) {
@@ -482,9 +487,13 @@ int GAME_RunFrame() {
     }
     GAME_CheckLinkLost();
     GAME_ticksPending = n;
+    GAME_FrameStatsTicks(n);
+    GAME_FrameStatsStage(GAME_STAGEOTHER);
     if (!headless()) {
         if (linkgame()) systemtasks(0);
+        GAME_FrameStatsStage(GAME_STAGEDRAW);
         R3D_RenderFrame();
+        GAME_FrameStatsStage(GAME_STAGEOTHER);
         if (linkgame()) systemtasks(0);
         PBP_Update(GAME_ticksPending);
         if (!GAME_state[GAME_REPLAYPLAYING] && !GAME_state[GAME_REPLAYVIEWER]) CROWD_FrameHook();
@@ -503,6 +512,7 @@ static bool keepsuspended() {
 }
 
 void GAME_TearDownGame() {
+    GAME_FrameStatsGameEnd();
     if (keepsuspended()) {
         GAME_Carried &c = GAME_block.carried;
         c.version = GAME_CARRIEDVERSION;

@@ -117,6 +117,12 @@ bool target(int picture, int &left, int &top, int &width, int &height) {
     return width > 0 && height > 0;
 }
 
+// A player's place among his side's ten (actor modulo 10): it keys his look in the cache
+// and names his own head and jersey-back pictures. (The record's lineup slot byte is written
+// by nothing in the game: read as the key it put a whole side on place 0, one head and one
+// jersey for all ten, composed again for each player every frame.)
+int lookslot(int actor) { return actor % 10; }
+
 LOOKS_Look lookof(int actor) {
     const GAME_Actor &a = GAME_actors[actor];
     LOOKS_Look l{};
@@ -128,6 +134,7 @@ LOOKS_Look lookof(int actor) {
     l.cap = int8_t(attribute(actor, LOOKS_ATTRCAP));
     l.mirrored = (a.anim.flags & ANIM_MIRRORED) ? 1 : 0;
     l.bat = (a.anim.flags & ANIM_BAT) ? 1 : 0;
+    l.fielding = (a.anim.flags & ANIM_FIELDING) ? 1 : 0;
     return l;
 }
 
@@ -185,7 +192,7 @@ void LOOKS_TeamTint(int team) {
 int LOOKS_CheckLookChange(int actor) {
     GAME_Actor &a = GAME_actors[actor];
     const int side = (a.teamBits & GAME_TB_SIDE) ? 1 : 0;
-    const int slot = a.lineupSlot % 10;
+    const int slot = lookslot(actor);
     const LOOKS_Look now = lookof(actor);
     LOOKS_Look &cached = LOOKS_lookCache[side][slot];
     const bool changed = std::memcmp(&now, &cached, sizeof now) != 0;
@@ -431,7 +438,7 @@ void LOOKS_UpdatePlayerTextures() {
         if (!(a.flagWord & LOOKS_OUTOFDATE)) continue;
         a.flagWord &= ~LOOKS_OUTOFDATE;
         const int s = (a.teamBits & GAME_TB_SIDE) ? 37 : 0;
-        const int slot = a.lineupSlot % 10;
+        const int slot = lookslot(i);
         int left = 0, top = 0, width = 0, height = 0;
         const int head = LOOKS_materials[27 + slot + s].picture;
         if (target(head, left, top, width, height)) {
@@ -475,7 +482,7 @@ void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire) {
         const int far = lod >= 6400 ? 1 : 0;
         const int u = (a.flagWord & LOOKS_UNIFORM) ? 37 : 0;
         const int s = (a.teamBits & GAME_TB_SIDE) ? 37 : 0;
-        const int lineup = a.lineupSlot % 10;
+        const int lineup = lookslot(actor);
         const int skin = attribute(actor, LOOKS_ATTRSKIN) % 3;
         for (int k = 0; k < 3; k++) material[k] = 0;
         material[3] = catcher ? u + 12 : s + lineup + 27;

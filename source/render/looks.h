@@ -32,8 +32,9 @@ struct LOOKS_Colours {
 extern LOOKS_Colours LOOKS_materialColours;
 extern const int16_t LOOKS_initialPictures[94];
 
+// The fielding bit is kept too: it chooses the cap or the batting helmet drawn on the head.
 struct LOOKS_Look {
-    int8_t skin, facial, hair, number, helmet, cap, mirrored, bat;
+    int8_t skin, facial, hair, number, helmet, cap, mirrored, bat, fielding;
 };
 extern LOOKS_Look LOOKS_lookCache[2][10];
 

@@ -12,6 +12,7 @@
 #include "drv3d.h"
 #include "fe.h"
 #include "fixmath.h"
+#include "framestats.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -326,11 +327,15 @@ void R3D_DrawManagerPanel() {
 
 void R3D_EndFrame() {
     if (!card()) {
+        const int stage = GAME_FrameStatsStage(GAME_STAGEPRESENT);
         R3D_FlipSoftware();
+        GAME_FrameStatsStage(stage);
         return;
     }
     if (EMANAGER_IsOn() && EMANAGER_IsMenuBusy()) R3D_DrawManagerPanel();
+    const int stage = GAME_FrameStatsStage(GAME_STAGEPRESENT);
     if (vortikdriver.pageflip) vortikdriver.pageflip();
+    GAME_FrameStatsStage(stage);
 }
 
 void R3D_RenderFrame() {
@@ -377,7 +382,9 @@ void R3D_RenderFrame() {
     R3D_WriteScreenshot(); // none in stereo
     // Showing a page waits for the display, as a retrace would, so that a drawn game does
     // not spin between timer ticks.
+    const int stage = GAME_FrameStatsStage(GAME_STAGEWAIT);
     tickpause();
+    GAME_FrameStatsStage(stage);
 }
 
 void R3D_ShowHud() { R3D_hudHidden = 0; }

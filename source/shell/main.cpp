@@ -13,6 +13,7 @@
 #include "festatsrating.h"
 #include "fileio.h"
 #include "font.h"
+#include "framestats.h"
 #include "eventlog.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -74,7 +75,9 @@ void usage(std::FILE *to) {
                  "install.dat; it needs a desktop's display (X11 or Wayland) for its window.\n"
                  "It takes no other arguments. From the environment:\n"
                  "  VORTIK_DRIVERNAME=NAME  the 3D driver library to draw with\n"
-                 "  QV_HEADLESS=1           run without a window (for testing)\n",
+                 "  QV_HEADLESS=1           run without a window (for testing)\n"
+                 "  QV_FRAME_STATS=S        print each game's frame timing every S seconds and\n"
+                 "                          at its end\n",
                  MAIN_TITLE);
 }
 
@@ -209,6 +212,7 @@ void MAIN_InitLibrary() {
     makeinversepalette();
     inittimer(MAIN_TimerRate());
     GAME_paceFactor.store(MAIN_GamePace());
+    if (const int seconds = MAIN_FrameStatsSeconds()) GAME_FrameStatsStart(stdout, seconds);
     // The pause menu repeats a held key by the real clock, not by game ticks.
     PAUSE_SetRepeatClock(PAUSE_RealSixtieths);
     PAUSE_traceRows = MAIN_TracePauseRows();
@@ -289,6 +293,10 @@ int MAIN_TimerRate() {
 }
 
 int MAIN_GamePace() { return envnumber("QV_GAME_PACE", 1, 10, 1, "a game pace"); }
+
+int MAIN_FrameStatsSeconds() {
+    return envnumber("QV_FRAME_STATS", 0, 3600, 0, "a number of seconds between frame timings");
+}
 
 int MAIN_TracePauseRows() { return envnumber("QV_TRACE_PAUSE_ROWS", 0, 1, 0, "0 or 1"); }
 

@@ -46,6 +46,9 @@ int MAIN_TimerRate();
 // (else 1, with a message when it was set to anything else). A frame still runs at most ten
 // ticks, so a slow machine gets less of it; link games and manager mode keep their own pace.
 int MAIN_GamePace();
+// QV_FRAME_STATS: each game's frame timing (framestats.h) is printed every S seconds and at
+// the game's end, S a whole number 1..3600; 0 or unset prints nothing.
+int MAIN_FrameStatsSeconds();
 // QV_TRACE_PAUSE_ROWS: 1 prints a "[PAUSE] row N" line for each row a key moves the pause
 // menu's highlight (the window runs count them); 0 or unset prints nothing.
 int MAIN_TracePauseRows();

@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,38 @@ TEST_F(SdlWindow, FullScreenMousePositionsAreScaledToTheLogicalDisplay) {
     std::vector<uint32_t> picture(640 * 480, 0x00336699u);
     EXPECT_EQ(plat_present(window, picture.data(), 640, 480, 640 * 4), 1);
     EXPECT_EQ(plat_present(window, picture.data(), 640, 480, 100), 0); // rows too short
+}
+
+// A picture handed over is shown by the window thread in the window's own surface, scaled
+// with its proportions kept and black above and below; of two handed over at once the
+// newer is what the window shows.
+TEST_F(SdlWindow, APictureIsShownScaledInTheWindowsSurface) {
+    plat_setscreenmode(640, 480); // shown on the dummy desktop of 1024 x 768
+    const PLATWINDOW window = openmainwindow(640, 480, 1);
+    ASSERT_NE(window, 0u);
+    const std::vector<uint32_t> older(640 * 400, 0x00112233u), newer(640 * 400, 0x00336699u);
+    EXPECT_EQ(plat_present(window, older.data(), 640, 400, 640 * 4), 1);
+    EXPECT_EQ(plat_present(window, newer.data(), 640, 400, 640 * 4), 1);
+    // The window thread runs the calls handed to it in turn: once this one has run, so have
+    // the pictures.
+    plat_screensaveractive(0);
+    SDL_Surface *surface = SDL_GetWindowSurface(SDL_GetWindowFromID(plat_windowhostid(window)));
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    ASSERT_EQ((std::vector<int>{surface->w, surface->h}), (std::vector<int>{1024, 768}));
+    auto at = [&](int x, int y) {
+        const uint32_t p = static_cast<const uint32_t *>(
+            surface->pixels)[static_cast<size_t>(y) * static_cast<size_t>(surface->pitch / 4) +
+                             static_cast<size_t>(x)];
+        uint8_t r, g, b;
+        SDL_GetRGB(p, surface->format, &r, &g, &b);
+        return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    };
+    // 640 x 400 fills the width (1024 x 640) with 64 rows of black above and below.
+    for (const auto &[x, y] : {std::pair{0, 64}, {1023, 703}, {512, 384}})
+        EXPECT_EQ(at(x, y), 0x336699u) << x << "," << y;
+    for (const auto &[x, y] : {std::pair{0, 0}, {512, 63}, {512, 704}, {1023, 767}})
+        EXPECT_EQ(at(x, y), 0u) << x << "," << y;
 }
 
 // ---- a closed window ends the program through the exit task

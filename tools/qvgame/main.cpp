@@ -5,7 +5,7 @@
 //          [--frame-ticks K] [--no-checks] [--ticks T] [--teams FILE] [--shot TICK]...
 //          [--out DIR] [--transcript] [--wav FILE] [--save-at INNING KIND SLOT]
 //          [--replay-at TICK] [--play TEAM] [--keys FILE] [--overlay help|stats]
-//          [--no-captions] [--preset 0..3] [--software]
+//          [--no-captions] [--preset 0..3] [--software] [--frame-stats]
 //   qvgame --load KIND SLOT [--ticks T] [--log DIR] [--no-checks]
 //   qvgame --load replay SLOT [--ticks T]
 //   qvgame --menus [--script FILE] [--shot DIR] [--ticks T] [--rate HZ] [--bot SEED]
@@ -59,6 +59,8 @@
 // --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
 // frame, instead of headless four a turn.
 // --software draws the games through the 8-bit software renderer instead of the 3D driver.
+// --frame-stats prints a drawn game's frame timing (framestats.h) every five seconds and at
+// the game's end: frames, frame rate, frame times and where the time went.
 // A game that has not ended after T game ticks (default 432000, two hours of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
@@ -167,6 +169,7 @@
 #include "eventlog.h"
 #include "fe.h"
 #include "fielddraw.h"
+#include "framestats.h"
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -229,6 +232,7 @@ std::string teamlist() {
 }
 
 constexpr int QVGAME_DEFAULTPRESET = 2; // PRO: see --preset
+constexpr int QVGAME_FRAMESTATSSECONDS = 5; // --frame-stats: between interim lines
 
 struct Team {
     int id = -1;
@@ -1435,7 +1439,7 @@ int usage() {
                          "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
                          "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE | --journal FILE] "
                          "[--journal-out FILE]] [--turn-ticks 1..10] [--keys FILE] "
-                         "[--overlay help|stats] [--preset 0..3] [--software]\n"
+                         "[--overlay help|stats] [--preset 0..3] [--software] [--frame-stats]\n"
                          "       qvgame --pads [--seconds S]\n"
                          "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
                          "       qvgame --setup | --atbat | --derby | --carry | --stats | --menus | --layout | --cave\n");
@@ -1617,6 +1621,8 @@ static int run(int argc, char **argv) {
             checks = false;
         } else if (a == "--software") {
             software = true;
+        } else if (a == "--frame-stats") {
+            GAME_FrameStatsStart(stdout, QVGAME_FRAMESTATSSECONDS);
         } else if (a == "--transcript") {
             transcript = true;
         } else if (a == "--wav") {

@@ -139,11 +139,45 @@ TEST_F(Looks, ABackAndHeadAreRedrawnOnlyWhenTheLooksChange) {
     PLAYERDB_SetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRNUMBER, 112);
     LOOKS_UpdatePlayerTextures();
     EXPECT_EQ(picture(17, w, h), twelve);
+    // Taking the field puts his cap on the head in place of the batting helmet.
+    const std::vector<uint32_t> helmeted = picture(27, w, h);
+    GAME_actors[0].anim.flags |= ANIM_FIELDING;
+    LOOKS_UpdatePlayerTextures();
+    EXPECT_NE(picture(27, w, h), helmeted);
+    GAME_actors[0].anim.flags &= ~ANIM_FIELDING;
+    LOOKS_UpdatePlayerTextures();
+    EXPECT_EQ(picture(27, w, h), helmeted);
     // Another hair colour redraws the head.
     PLAYERDB_SetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRHAIR,
                           (PLAYERDB_GetAttribute(&GAME_block.gamePlayers[0][0], LOOKS_ATTRHAIR) + 1) % 6);
     LOOKS_UpdatePlayerTextures();
     EXPECT_NE(picture(27, w, h), head);
+}
+
+TEST_F(Looks, EachPlayerOfASideKeepsHisOwnPicturesFrameAfterFrame) {
+    if (!ready()) return;
+    // Four players as a game leaves their records: the lineup slot byte is 0 for all.
+    const int numbers[4] = {7, 12, 23, 41};
+    for (int k = 0; k < 4; k++) {
+        player(k, k, "Bo Lee", numbers[k]);
+        GAME_actors[k].lineupSlot = 0;
+    }
+    LOOKS_UpdatePlayerTextures();
+    int w = 0, h = 0;
+    std::vector<std::vector<uint32_t>> backs;
+    for (int k = 0; k < 4; k++) backs.push_back(picture(17 + k, w, h));
+    for (int k = 1; k < 4; k++) EXPECT_NE(backs[size_t(k)], backs[0]) << "player " << k;
+    // Their looks are cached apart: a frame later nobody's looks have changed, so nothing is
+    // composed again, and the head and back materials are each player's own.
+    for (int k = 0; k < 4; k++) EXPECT_EQ(LOOKS_CheckLookChange(k), 0) << "player " << k;
+    LOOKS_UpdatePlayerTextures();
+    for (int k = 0; k < 4; k++) EXPECT_EQ(picture(17 + k, w, h), backs[size_t(k)]) << "player " << k;
+    int32_t m[R3D_MATERIALSLOTS];
+    for (int k = 1; k < 4; k++) {
+        LOOKS_AssignMaterials(m, k, 100, 0);
+        EXPECT_EQ(m[3], 27 + k) << "player " << k;
+        EXPECT_EQ(m[11], 17 + k) << "player " << k;
+    }
 }
 
 } // namespace
