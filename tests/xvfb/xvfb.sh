@@ -44,15 +44,19 @@ startxvfb() {
 
 # The program under the running Xvfb, driven screen by screen. Callers set bin, install,
 # work (a scratch folder), shots (where the PNGs go) and name (a word for messages and the
-# single-instance tag); startprogram sets log and gpid.
+# single-instance tag), and errlog when the program's stderr goes to a file of its own (else
+# it goes to the log); startprogram sets log and gpid.
 startprogram() {
   log=$work/game.log
   # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
   # pace of 60 ticks a second whatever the timer's rate, so the game's pace is raised on its
   # own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
-  (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
-    QV_INSTANCE_TAG="$name${DISPLAY#:}" \
-    QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
+  (
+    cd "$install" || exit 1
+    if [ -n "${errlog:-}" ]; then exec >"$log" 2>"$errlog"; else exec >"$log" 2>&1; fi
+    QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
+      QV_INSTANCE_TAG="$name${DISPLAY#:}" QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane"
+  ) &
   gpid=$!
 }
 
