@@ -36,6 +36,8 @@ findwindow() {
     kill -0 "$gpid" 2>/dev/null || fail "the program ended looking for its window"
     sleep 0.1
   done
+  echo "exits: the program's windows, shown or not: $(xdotool search --pid "$gpid" 2>&1 | tr '\n' ' ')"
+  xwininfo -root -tree 2>&1 | head -n 20
   fail "no window"
 }
 

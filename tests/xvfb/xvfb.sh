@@ -25,18 +25,24 @@ begin() {
   xpid="" gpid=""
 }
 
-# startxvfb LOGFILE [WIDTHxHEIGHT] starts an Xvfb of that size (640x480 by default) on a
-# display number nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
+# startxvfb LOGFILE [WIDTHxHEIGHT] starts an Xvfb of that size (640x480 by default), exports
+# DISPLAY and sets xpid; status 1 when none starts. The server takes the first display number
+# nobody holds and says which once it accepts clients (-displayfd): a number chosen here from
+# the lock files could be taken by another run's server starting at the same moment, and
+# both runs would then drive one screen.
 startxvfb() {
-  local n display=""
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-  done
-  [ -n "$display" ] || { echo "no free display number"; return 1; }
-  Xvfb ":$display" -screen 0 "${2:-640x480}x24" -nolisten tcp >"$1" 2>&1 &
+  local number=$work/display n
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp 3>"$number" >"$1" 2>&1 &
   xpid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 300); do
+    n=$(head -n 1 "$number" 2>/dev/null)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+  done
   echo "Xvfb did not start"
   cat "$1"
   return 1
