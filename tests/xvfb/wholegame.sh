@@ -2,9 +2,9 @@
 # A whole game played from the main menu as a person plays it, in a real window: the mouse
 # takes the program through EXHIBITION, steps both teams on the team pick, chooses Rookie,
 # puts the keyboard on the home team and plays ball; then the keys play nine innings. As
-# pitcher the keyboard chooses a pitch (S, D, A or W) and throws it with S held, aiming
-# with an arrow or at the centre; now and then it calls a chosen pitch off (D held alone
-# when the pitcher has come set) and chooses again. As batter it swings (S or A) at most
+# pitcher the keyboard chooses a pitch (S, D or A) and throws it with a tap of S, aiming
+# with an arrow or at the centre; every fourth pitch it first calls off (D held alone until
+# the pitcher has come set) and chooses again. As batter it swings (S or A) at most
 # pitches once they are on their way. In the field it takes a fielder (W) when the ball is
 # in play and throws to first (S and Right). The game is followed by its "[PLAY]" lines
 # (QV_TRACE_PLAY), never by counted ticks. The game over, the box score shows the final
@@ -95,28 +95,23 @@ tap() {
   sleep 0.3
 }
 
-# The keyboard's pitcher, a step each look at the game. Most pitches are chosen with S
-# held on from the choice (S is always his first pitch, and the longer it is held the
-# harder he throws), with an arrow for an edge of the zone or none for its middle, until the
-# pitch is on its way. Others are chosen with D or A (a pitch this pitcher does not throw
-# chooses nothing; W, his fourth, is left out: it also hands the keyboard to another
-# fielder) and thrown the same way. Every fourth pitch is first called off: D alone, no aim,
-# held until the pitcher has come set and drops it.
+# The keyboard's pitcher, a step each look at the game. With no pitch chosen: S, D or A
+# (S after two that chose nothing: a pitch this pitcher does not throw chooses nothing, S is
+# always his first; W, his fourth, is left out: it also hands the keyboard to another
+# fielder). Every fourth pitch is then called off: D alone, no aim, held until the pitcher
+# has come set and drops it. Otherwise S is tapped, with an arrow for an edge of the zone or
+# none for its middle, until the pitch is on its way: the pitch leaves at the first tap
+# after the pitcher has come set, and S held through the whole delivery overthrows it.
 pitches=0 cancels=0 swings=0 fielded=0 cancelled=-1 taps=0
 pitchstep() {
-  local aims=(s s s s+Up s+Down s+Left s+Right) aim from
+  local choose=(s d a) aims=(s s s s+Up s+Down s+Left s+Right) aim from limit
   if [ "$pitch" = 13 ]; then
-    if [ "$taps" -lt 2 ] && { [ $((RANDOM % 3)) = 0 ] ||
-      { [ $((pitches % 4)) = 1 ] && [ "$cancelled" != "$pitches" ]; }; }; then
-      taps=$((taps + 1))
-      if [ $((RANDOM % 2)) = 0 ]; then tap d; else tap a; fi
-      return
-    fi
-    if [ $((pitches % 4)) = 1 ] && [ "$cancelled" != "$pitches" ]; then
-      tap s
-      return
-    fi
-  elif [ $((pitches % 4)) = 1 ] && [ "$cancelled" != "$pitches" ]; then
+    taps=$((taps + 1))
+    if [ "$taps" -gt 2 ]; then tap s; else tap "${choose[RANDOM % ${#choose[@]}]}"; fi
+    return
+  fi
+  taps=0
+  if [ $((pitches % 4)) = 1 ] && [ "$cancelled" != "$pitches" ]; then
     cancelled=$pitches
     say "pitch $pitch chosen; D alone calls it off"
     if hold d 15 && [ "$state" = 10 ] && [ "$pitch" = 13 ]; then
@@ -125,50 +120,16 @@ pitchstep() {
     fi
     return
   fi
-  aim=${aims[RANDOM % ${#aims[@]}]} from=$pitch
+  [ "$pitches" = 2 ] && shot wholegame_pitch
+  aim=${aims[RANDOM % ${#aims[@]}]} from=$line limit=$((SECONDS + 20))
   say "pitch $pitch thrown with $aim"
-  [ "$pitches" = 4 ] && shot wholegame_pitch
-  xdotool keydown "$aim"
-  local limit=$((SECONDS + 20))
-  while [ "$SECONDS" -le "$limit" ]; do
-    readplay
-    [ "$state" != 10 ] && break
-    [ "$pitch" != 13 ] && from=$pitch
-    # Chosen, then dropped: the game called it off.
-    [ "$pitch" = 13 ] && [ "$from" != 13 ] && break
-    sleep 0.1
-  done
-  xdotool keyup "$aim"
-  sleep 0.2
-  [ "$state" = 10 ] && [ "$pitch" != 13 ] && fail "the pitch did not go in 20 s with $aim held"
-  [ "$state" != 10 ] && pitches=$((pitches + 1)) taps=0
-  return 0
-}
-
-# Every other pitch is thrown hard, as a person throws who holds S from before the pitch
-# may be chosen: S (with an arrow or none) goes down while the next pitch is set up, D
-# tapped under it chooses (with S held, his first pitch), and S stays down until the pitch
-# is on its way.
-hardpitch() {
-  local aims=(s s s+Up s+Down s+Left s+Right) aim limit
-  aim=${aims[RANDOM % ${#aims[@]}]}
-  say "a hard pitch with $aim"
-  xdotool keydown "$aim"
-  limit=$((SECONDS + 20))
-  while [ "$SECONDS" -le "$limit" ] && [ "$state" != 10 ]; do sleep 0.1; readplay; done
-  while [ "$SECONDS" -le "$limit" ] && [ "$state" = 10 ] && [ "$pitch" = 13 ]; do
-    xdotool keydown d sleep 0.15 keyup d
-    sleep 0.3
+  while [ "$line" = "$from" ]; do
+    [ "$SECONDS" -le "$limit" ] || fail "the pitch did not go in 20 s of taps of $aim"
+    xdotool keydown "$aim" sleep 0.06 keyup "$aim"
+    sleep 0.25
     readplay
   done
-  while [ "$SECONDS" -le "$limit" ] && [ "$state" = 10 ] && [ "$pitch" != 13 ]; do
-    sleep 0.1
-    readplay
-  done
-  xdotool keyup "$aim"
-  sleep 0.2
-  [ "$SECONDS" -le "$limit" ] || fail "the hard pitch did not go in 20 s with $aim held"
-  [ "$state" != 10 ] && pitches=$((pitches + 1)) taps=0
+  [ "$state" != 10 ] && pitches=$((pitches + 1))
   return 0
 }
 
@@ -216,13 +177,6 @@ while :; do
     fail "the game stood for five minutes"
   fi
   case "$state:$half" in
-    7:top | 8:top | 9:top)
-      if [ "$pitch" = 13 ] && [ $((pitches % 4)) = 2 -o $((pitches % 4)) = 0 ] &&
-        [ "${hardat:-}" != "$pitches" ]; then
-        hardat=$pitches
-        hardpitch
-      fi
-      ;;
     10:top) pitchstep ;;
     12:bottom)
       if [ "$swungat" != "$seen" ]; then
@@ -262,13 +216,7 @@ next() {
 }
 next 2 2 zboxplyr boxplayr.fel FORWARD
 shot wholegame_mainmenu_again
-# The main menu's Back asks whether to quit; Yes ends the program.
-for _ in 1 2 3; do
-  click zgsetup gamsetup.fel BACK
-  sleep 1
-  click zgsetup gamsetup.fel SETUPOVERLAY/YESBUTTON
-  for _ in $(seq 150); do kill -0 "$gpid" 2>/dev/null || break 2; sleep 0.2; done
-done
+quitfrommenu
 kill -0 "$gpid" 2>/dev/null && fail "still running after Yes to the quit question"
 wait "$gpid"
 status=$?

@@ -150,3 +150,15 @@ clickat() {
   xdotool mouseup 1
   sleep 0.4
 }
+
+# The main menu's Back asks whether to quit and Yes ends the program: clicked until the
+# program has gone (a click lost on a busy machine is tried again; a sanitizer build checks
+# for leaks after its window has gone), at most three times.
+quitfrommenu() {
+  for _ in 1 2 3; do
+    click zgsetup gamsetup.fel BACK
+    sleep 1
+    click zgsetup gamsetup.fel SETUPOVERLAY/YESBUTTON
+    for _ in $(seq 150); do kill -0 "$gpid" 2>/dev/null || return 0; sleep 0.2; done
+  done
+}
