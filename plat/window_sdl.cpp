@@ -16,10 +16,21 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 static std::mutex sdlinitlock;
+
+namespace {
+
+// SDL's video drivers that draw into memory alone: SDL falls back on them when no display
+// answers, and a program on one runs on with a window nobody sees.
+bool unseen(const char *driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+} // namespace
 
 int plat_sdlinit(uint32_t flags) {
     std::lock_guard<std::mutex> hold(sdlinitlock);
@@ -32,7 +43,25 @@ int plat_sdlinit(uint32_t flags) {
     // not a GL texture: see showwaiting. SDL_FRAMEBUFFER_ACCELERATION in the environment
     // still chooses otherwise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    if (!(flags & SDL_INIT_VIDEO) || (asked && *asked)) return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
+    // Video on the display the environment names: a display server on a busy machine may
+    // refuse a connection for a moment, so a start that found only a memory driver is tried
+    // again for a few seconds before it fails with a message.
+    for (int tries = 0;; tries++) {
+        if (SDL_InitSubSystem(flags) != 0) return 0;
+        const char *driver = SDL_GetCurrentVideoDriver();
+        if (!unseen(driver)) return 1;
+        const std::string name = driver;
+        SDL_QuitSubSystem(flags);
+        if (tries == PLAT_SDLVIDEOTRIES) {
+            const char *display = std::getenv("DISPLAY");
+            SDL_SetError("no display answered (DISPLAY=%s); only the %s driver started",
+                         display ? display : "", name.c_str());
+            return 0;
+        }
+        SDL_Delay(100);
+    }
 }
 
 namespace {

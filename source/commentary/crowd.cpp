@@ -1736,7 +1736,8 @@ void CROWDEVENT_Steal() {
 
 void CROWDEVENT_PlayerCollide() {
     CROWD_ENTRY();
-    std::fprintf(stderr, "CROWDEVENT_PlayerCollide...\n");
+    // The collision's note goes with the game's other lines; stderr is for what went wrong.
+    std::printf("CROWDEVENT_PlayerCollide...\n");
     effect(46, CROWD_RandomRange(48, 64));
 }
 

@@ -36,6 +36,7 @@
 #include "userrec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 static_assert(sizeof(BATTER_Contact) == sizeof(GAME_Carried::batterContact));
@@ -52,6 +53,7 @@ int32_t GAME_demoTicks = 0;
 std::atomic<int32_t> GAME_pacePlayState{0};
 std::atomic<int32_t> GAME_paceSpeedOption{2};
 std::atomic<int32_t> GAME_paceFactor{1};
+int GAME_tracePlay = 0;
 static std::atomic<int32_t> paceguard{0};
 
 // Non-zero from the start, so that no draw ever comes from six zero words.
@@ -63,6 +65,8 @@ void (*GAME_timerCallback)() = nullptr;
 // What the set-up found, for the frame loop and the tear-down.
 static uint8_t *loadedreplay = nullptr;
 static int viewerseen = 0;
+// The play state and pitch of the last "[PLAY]" line (-1: none yet in this game).
+static int tracedstate = -1, tracedpitch = -1;
 
 enum : int {
     GAME_MAXTICKS = 10,     // a frame's ticks outside link games
@@ -273,6 +277,7 @@ void GAME_SetUpGame(int derby) {
     }
 
     FE_gameInProgress = 1;
+    tracedstate = tracedpitch = -1;
     SAVE_ResetSilentClear();
     GAME_linkGame = FE_linkOption;
 
@@ -437,6 +442,20 @@ static bool livetick() {
     return recordtick();
 }
 
+// The "[PLAY]" line of a frame that ends in another play state or pitch than the last
+// line's: the state, the pitch (13 none chosen), the inning and its half (top: the visitors
+// bat), the outs and the score, visitors first.
+static void traceplay() {
+    const int pitch = GAME_state[GAME_PITCHKIND];
+    if (GAME_playState == tracedstate && pitch == tracedpitch) return;
+    tracedstate = GAME_playState;
+    tracedpitch = pitch;
+    std::printf("[PLAY] state %d pitch %d inning %d %s outs %d score %d-%d\n", tracedstate,
+                pitch, GAME_state[GAME_INNING], GAME_state[GAME_BATTINGSIDE] ? "top" : "bottom",
+                GAME_state[GAME_OUTS], GAME_score[4], GAME_score[0]);
+    std::fflush(stdout);
+}
+
 int GAME_RunFrame() {
     GAME_FrameStatsFrame();
     if (linkgame() && !EMANAGER_IsOn()) {
@@ -488,6 +507,7 @@ int GAME_RunFrame() {
     GAME_CheckLinkLost();
     GAME_ticksPending = n;
     GAME_FrameStatsTicks(n);
+    if (GAME_tracePlay) traceplay();
     GAME_FrameStatsStage(GAME_STAGEOTHER);
     if (!headless()) {
         if (linkgame()) systemtasks(0);

@@ -27,6 +27,11 @@ extern std::atomic<int32_t> GAME_paceSpeedOption;
 // not spend real minutes on each inning (the shell sets it from QV_GAME_PACE).
 extern std::atomic<int32_t> GAME_paceFactor;
 
+// 1 prints a "[PLAY]" line whenever a frame ends in another play state or with another
+// pitch chosen than the last line showed (the window runs follow a game by them); the shell
+// sets it from QV_TRACE_PLAY.
+extern int GAME_tracePlay;
+
 // The game's generator: six words, s5 the low word of the counter.
 extern uint32_t GAME_randomState[6];
 

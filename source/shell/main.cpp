@@ -216,6 +216,7 @@ void MAIN_InitLibrary() {
     // The pause menu repeats a held key by the real clock, not by game ticks.
     PAUSE_SetRepeatClock(PAUSE_RealSixtieths);
     PAUSE_traceRows = MAIN_TracePauseRows();
+    GAME_tracePlay = MAIN_TracePlay();
     randseed(tickcount.load());
 }
 
@@ -299,6 +300,8 @@ int MAIN_FrameStatsSeconds() {
 }
 
 int MAIN_TracePauseRows() { return envnumber("QV_TRACE_PAUSE_ROWS", 0, 1, 0, "0 or 1"); }
+
+int MAIN_TracePlay() { return envnumber("QV_TRACE_PLAY", 0, 1, 0, "0 or 1"); }
 
 bool MAIN_WriteEventLog() {
     static int games = 0;

@@ -52,6 +52,9 @@ int MAIN_FrameStatsSeconds();
 // QV_TRACE_PAUSE_ROWS: 1 prints a "[PAUSE] row N" line for each row a key moves the pause
 // menu's highlight (the window runs count them); 0 or unset prints nothing.
 int MAIN_TracePauseRows();
+// QV_TRACE_PLAY: 1 prints a "[PLAY]" line for each play state and pitch choice a frame of a
+// game ends in (the window runs follow the game by them); 0 or unset prints nothing.
+int MAIN_TracePlay();
 // QV_EVENTLOG_DIR: after each game the mode loop writes the game's event log there, its
 // bytes in use, as game<N>-log.bin (N counting this run's games from 1). False with a
 // message when it could not be written; true when written or not asked for.

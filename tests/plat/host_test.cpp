@@ -3,11 +3,14 @@
 #include "plathost.h"
 #include "platinstance.h"
 #include "platmodule.h"
+#include "platwinback.h"
 #include "testutil.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -28,6 +31,30 @@ TEST(Host, HeadlessMeansNoDisplay) {
     setenv("QV_HEADLESS", "1", 1);
     EXPECT_EQ(plat_hasdisplay(), 0);
     EXPECT_EQ(plat_displaydepth(), 0);
+}
+
+// A display that does not answer fails the start of video with a message, where SDL alone
+// falls back on a driver that draws into memory and the program runs on with no window.
+// In a child process, which changes its environment and SDL's state freely.
+TEST(Host, VideoWithNoDisplayAnsweringFails) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char runtime[] = "/tmp/qvhostXXXXXX";
+        if (!mkdtemp(runtime)) _exit(2);
+        setenv("XDG_RUNTIME_DIR", runtime, 1); // Wayland looks there quietly
+        setenv("DISPLAY", ":97531", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("QV_HEADLESS");
+        const int started = plat_sdlinit(SDL_INIT_VIDEO);
+        const bool said = std::strstr(SDL_GetError(), "no display answered (DISPLAY=:97531)");
+        rmdir(runtime);
+        _exit(started == 0 && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(Host, WholeNumbersFromTheEnvironment) {

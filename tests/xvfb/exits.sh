@@ -36,6 +36,8 @@ findwindow() {
     kill -0 "$gpid" 2>/dev/null || fail "the program ended looking for its window"
     sleep 0.1
   done
+  echo "exits: the program's windows, shown or not: $(xdotool search --pid "$gpid" 2>&1 | tr '\n' ' ')"
+  xwininfo -root -tree 2>&1 | head -n 20
   fail "no window"
 }
 
@@ -127,15 +129,7 @@ ended() {
 
 startprogram
 screen 2 180
-# The main menu's Back asks whether to quit; Yes ends the program. A click lost on a busy
-# machine is tried again.
-for _ in 1 2 3; do
-  click zgsetup gamsetup.fel BACK
-  sleep 1
-  click zgsetup gamsetup.fel SETUPOVERLAY/YESBUTTON
-  # A sanitizer build checks for leaks after its window has gone.
-  for _ in $(seq 150); do kill -0 "$gpid" 2>/dev/null || break 2; sleep 0.2; done
-done
+quitfrommenu
 ended "Quit from the main menu"
 
 startprogram

@@ -25,18 +25,24 @@ begin() {
   xpid="" gpid=""
 }
 
-# startxvfb LOGFILE [WIDTHxHEIGHT] starts an Xvfb of that size (640x480 by default) on a
-# display number nobody holds, exports DISPLAY and sets xpid; status 1 when none starts.
+# startxvfb LOGFILE [WIDTHxHEIGHT] starts an Xvfb of that size (640x480 by default), exports
+# DISPLAY and sets xpid; status 1 when none starts. The server takes the first display number
+# nobody holds and says which once it accepts clients (-displayfd): a number chosen here from
+# the lock files could be taken by another run's server starting at the same moment, and
+# both runs would then drive one screen.
 startxvfb() {
-  local n display=""
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-  done
-  [ -n "$display" ] || { echo "no free display number"; return 1; }
-  Xvfb ":$display" -screen 0 "${2:-640x480}x24" -nolisten tcp >"$1" 2>&1 &
+  local number=$work/display n
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp 3>"$number" >"$1" 2>&1 &
   xpid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 300); do
+    n=$(head -n 1 "$number" 2>/dev/null)
+    if [ -n "$n" ]; then
+      export DISPLAY=":$n"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+  done
   echo "Xvfb did not start"
   cat "$1"
   return 1
@@ -44,15 +50,19 @@ startxvfb() {
 
 # The program under the running Xvfb, driven screen by screen. Callers set bin, install,
 # work (a scratch folder), shots (where the PNGs go) and name (a word for messages and the
-# single-instance tag); startprogram sets log and gpid.
+# single-instance tag), and errlog when the program's stderr goes to a file of its own (else
+# it goes to the log); startprogram sets log and gpid.
 startprogram() {
   log=$work/game.log
   # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
   # pace of 60 ticks a second whatever the timer's rate, so the game's pace is raised on its
   # own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
-  (cd "$install" && QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
-    QV_INSTANCE_TAG="$name${DISPLAY#:}" \
-    QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane" >"$log" 2>&1) &
+  (
+    cd "$install" || exit 1
+    if [ -n "${errlog:-}" ]; then exec >"$log" 2>"$errlog"; else exec >"$log" 2>&1; fi
+    QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
+      QV_INSTANCE_TAG="$name${DISPLAY#:}" QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane"
+  ) &
   gpid=$!
 }
 
@@ -139,4 +149,16 @@ clickat() {
   sleep 0.15
   xdotool mouseup 1
   sleep 0.4
+}
+
+# The main menu's Back asks whether to quit and Yes ends the program: clicked until the
+# program has gone (a click lost on a busy machine is tried again; a sanitizer build checks
+# for leaks after its window has gone), at most three times.
+quitfrommenu() {
+  for _ in 1 2 3; do
+    click zgsetup gamsetup.fel BACK
+    sleep 1
+    click zgsetup gamsetup.fel SETUPOVERLAY/YESBUTTON
+    for _ in $(seq 150); do kill -0 "$gpid" 2>/dev/null || return 0; sleep 0.2; done
+  done
 }
