@@ -13,7 +13,6 @@
 #include "platclock.h"
 
 #include <functional>
-#include <string>
 
 using gametest::GameFixture;
 
@@ -107,10 +106,8 @@ class PitchChoice : public GameFixture {
     void choose(int limit = CHOICEWAIT) {
         ASSERT_GE(until(choosing, limit), 0)
             << "the pitch box never offered the choice: play state " << int(GAME_playState)
-            << ", run state " << int(GAME_state[GAME_RUNSTATE]) << ", clock " << GAME_tickClock.load()
             << ", box " << HUD_IsShown(HUD_PITCHSELECT) << ", phase " << phase() << ", pitch "
-            << int(GAME_state[GAME_PITCHKIND]) << ", controller "
-            << (pitcher() ? pitcher()->controller : -9);
+            << int(GAME_state[GAME_PITCHKIND]);
         int list[ATBAT_LISTLENGTH] = {};
         ASSERT_GT(ATBAT_ListPitchTypes(list), 0);
         const uint8_t first = letterkey(HUD_pitchLabels[0][0][0]);
