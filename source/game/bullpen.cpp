@@ -426,8 +426,11 @@ void ATBAT_IdleTick() {
             ANIM_StartSequence(&p->anim, 124, 1024, 0);
         }
     } else {
-        if ((p->swingFlags & ATBAT_PHASE_DELIVERY) && (GAME_Rand15() & 31) == 0) {
-            if (GAME_state[GAME_FROMTHESET] && !(p->swingFlags & ATBAT_PHASE_COMMITTED))
+        // He fidgets only while the pitch is still to be chosen (phase 2): in his delivery a
+        // fidget would take the motion's place, and he would come set only once it had
+        // played out.
+        if ((p->swingFlags & ATBAT_PHASE_CHOOSE) && (GAME_Rand15() & 31) == 0) {
+            if (GAME_state[GAME_FROMTHESET] && !(p->swingFlags & ATBAT_PHASE_DELIVERY))
                 ATBAT_StretchFidget();
             else
                 ATBAT_WindupFidget();

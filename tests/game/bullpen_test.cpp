@@ -243,3 +243,38 @@ TEST_F(Bullpen, AThrowBackNobodyCatchesReachesThePitcher) {
     EXPECT_TRUE(done);
     EXPECT_EQ(GAME_block.ballHolder, GAME_block.pitcher);
 }
+
+// A chosen pitch's delivery plays to its end and the pitcher comes set; the fidgets belong to
+// the wait for the pitch to be chosen.
+TEST_F(Bullpen, TheDeliveryIsNeverTakenOverByAFidget) {
+    GAME_Actor &p = GAME_actors[1];
+    place(p, FIELDER_fieldPoints[FIELDER_PT_STANDARD + 1]);
+    for (int seed = 1; seed <= 8; seed++) {
+        SCOPED_TRACE(seed);
+        GAME_randomState[0] = uint32_t(seed * 7919);
+        GAME_state[GAME_PITCHKIND] = 0;
+        p.swingFlags = ATBAT_PHASE_DELIVERY;
+        ATBAT_StartWindupDelivery();
+        int tick = 0;
+        bool fidget = false;
+        for (; tick < 300 && p.swingFlags == ATBAT_PHASE_DELIVERY && !fidget; tick++) {
+            ATBAT_IdleTick();
+            for (int sequence : {194, 197, 200, 188, 191, 168, 171, 177, 179, 174})
+                fidget |= p.anim.sequence == sequence;
+            ticks(1);
+        }
+        EXPECT_FALSE(fidget) << "a fidget at tick " << tick;
+        EXPECT_EQ(p.swingFlags, ATBAT_PHASE_SET) << "after " << tick << " ticks";
+    }
+    // Waiting for the choice, he fidgets now and then.
+    GAME_state[GAME_PITCHKIND] = ATBAT_NOPITCH;
+    p.swingFlags = ATBAT_PHASE_CHOOSE;
+    ANIM_StartSequence(&p.anim, RUNNER_SEQ_STANCE, 1024, 0);
+    bool fidgeted = false;
+    for (int tick = 0; tick < 400 && !fidgeted; tick++) {
+        ATBAT_IdleTick();
+        fidgeted = p.anim.sequence != RUNNER_SEQ_STANCE;
+    }
+    EXPECT_TRUE(fidgeted);
+    EXPECT_EQ(p.swingFlags, ATBAT_PHASE_CHOOSE);
+}

@@ -118,15 +118,15 @@ TEST(QvGame, APresetChangesThePlayOfAPerson) {
 // The pitching lines follow the order the pitchers took the mound: the starter, whom the
 // set-up names, heads his side's lines, and the pitchers of a game quit in the eighth come
 // first in the same order in the box of the whole game, the later relievers after them.
-// Seed 20's home side has used four relievers by the eighth and more after it.
+// Seed 10's home side has used three relievers by the eighth and two more after it.
 TEST(QvGame, PitchingLinesFollowTheOrderOfTheMound) {
     const std::filesystem::path root = gametest::installtree();
     if (root.empty()) GTEST_SKIP() << "no test install tree";
-    const auto setup = qvgame({"--setup", "CPH", "VMB", "--seed", "20"});
+    const auto setup = qvgame({"--setup", "CPH", "VMB", "--seed", "10"});
     ASSERT_EQ(setup.status, 0) << setup.output;
-    const auto game = qvgame({"CPH", "VMB", "--seed", "20"});
+    const auto game = qvgame({"CPH", "VMB", "--seed", "10"});
     ASSERT_EQ(game.status, 0) << game.output;
-    const auto part = qvgame({"CPH", "VMB", "--seed", "20", "--save-at", "8", "0", "38"});
+    const auto part = qvgame({"CPH", "VMB", "--seed", "10", "--save-at", "8", "0", "38"});
     ASSERT_EQ(part.status, 0) << part.output;
     const std::string paths = qvtest::readfile(root / "install.dat");
     std::string folder = gametest::lineafter(paths, "SAVEPATH: ");

@@ -113,7 +113,7 @@ TEST(PauseGame, ReplaySavedUnderATypedNameIsPlayedBackFromItsSlot) {
     const std::filesystem::path file = user.path() / "user" / "replay" / "REPL03.SRP";
     // The visitors bat: between pitches Esc, Down to Save Replay, Enter; Down twice to slot
     // 3, Enter; "run", Enter writes it; Esc leaves the list and the menu.
-    const auto saved = play(presses(2000, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
+    const auto saved = play(presses(2100, {"ESCAPE", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "R",
                                            "U", "N", "ENTER", "ESCAPE"}),
                             2600, Drawn::software, "VMB", user.path());
     ASSERT_TRUE(std::filesystem::exists(file)) << saved.output;
