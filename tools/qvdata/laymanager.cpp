@@ -139,14 +139,15 @@ std::string checkgrids(FELAYOUTSTRUCT *root) {
 // column's edge, a centred one at most a pixel past either edge (an advance holds a pixel
 // of space at its sides).
 std::string checkheaders(FELAYOUTSTRUCT *root, const std::map<std::string, LAYCHECK_Font> &fonts) {
-    // The font slots as the overlay binds them: its LoadFont lines in order.
+    // The font slots as the overlay binds them: its LoadFont lines in order, a file loaded
+    // again keeping its first slot.
     std::vector<std::string> slots;
     const std::function<void(const FELAYOUTSTRUCT *)> loads = [&](const FELAYOUTSTRUCT *n) {
         for (; n; n = n->sibling) {
             if (n->kind == FE_LOADFONT) {
                 std::string file = n->file;
                 for (char &c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
-                slots.push_back(file);
+                if (std::find(slots.begin(), slots.end(), file) == slots.end()) slots.push_back(file);
             }
             loads(n->child);
         }
