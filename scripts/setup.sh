@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache mold clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
+  libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev
   sox espeak-ng flite1-dev
   xvfb xdotool x11-apps
 )

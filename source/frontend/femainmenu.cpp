@@ -2,6 +2,7 @@
 #include "femainmenu.h"
 
 #include "audio.h"
+#include "defroster.h"
 #include "emanager.h"
 #include "exitlist.h"
 #include "fe.h"
@@ -101,8 +102,11 @@ void FEMENU_ResetLeagueSetup() {
         for (int16_t &id : created->ids) id = -1;
     for (int k = 0; k < LEAGUE_CREATED; k++) {
         if (char *name = LEAGUE_db->createdName(k)) name[0] = 0;
+        LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDSTATES, k), -1);
         LEAGUE_db->set<int32_t>(LEAGUE_Offset(LEAGUE_CREATEDIDS, k), -1);
     }
+    // The league teams' user managers go with the last league.
+    for (int team = 0; team < PLAYERDB_CLUBS; team++) LEAGUE_GetManagerName(team)[0] = 0;
     for (int i = 0; i < LEAGUE_PLAYERINDICES; i++) LEAGUE_db->batting(i) = {};
     for (int i = 0; i < LEAGUE_PITCHERINDICES; i++) LEAGUE_db->pitching(i) = {};
     // A new mode starts without the last league's draft, carried ratings or career.

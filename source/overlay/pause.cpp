@@ -20,6 +20,7 @@
 #include "pbp.h"
 #include "platclock.h"
 #include "r3dmodes.h"
+#include "r3dpalette.h"
 #include "r3dtext.h"
 #include "replay.h"
 #include "save.h"
@@ -556,7 +557,7 @@ void PAUSE_DrawPage() {
         if (item.kind & PAUSE_ITEMHIDDEN) continue;
         const int top = box.y + row++ * r;
         const int inner = box.x + t2;
-        HUD_FillRect(inner, top, w320, r, 0xFF0C1E7Eu);
+        HUD_FillRect(inner, top, w320, r, R3D_MENUROWCOLOUR);
         if (i == page->currentItem && !PAUSE_menu.firstFrame) {
             const int lw = HUD_PictureWidth(167), rw = HUD_PictureWidth(209);
             HUD_DrawPicture(167, inner, top);
@@ -607,7 +608,7 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
             width += HUD_TextWidth(all[k]) + HUD_TextWidth(all[k + 1]) + (k + 2 < 6 ? gap : 0);
         const int top = H - 5 - r, x0 = (W - width) / 2;
         HUD_MarkZone(x0 - 6, top, width + 12, r);
-        HUD_FillRect(x0 - 6, top, width + 12, r, 0xFF0C1E7Eu);
+        HUD_FillRect(x0 - 6, top, width + 12, r, R3D_MENUROWCOLOUR);
         HUD_FrameBox(x0 - 6, top, width + 12, r, 1, 0xFF000000u);
         int x = x0;
         for (int k = first; k < 6; k += 2) {
@@ -621,12 +622,13 @@ void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     const int w = scaled(280, HUD_scaleX) + 12, h = legend->rows * r + 12;
     const int x = (W - w) / 2, y = (H - h) / 2;
     HUD_MarkZone(x, y, w, h);
-    HUD_FillRect(x, y, w, h, 0xFF869DFFu);
-    // Grey text: colour words on the card, the palette's nearest entries in software.
+    HUD_FillRect(x, y, w, h, R3D_HELPPANELCOLOUR);
+    // Grey text: colour words on the card, the palette's entries in software.
     if (R3D_renderer)
-        R3D_SetTextColours(0xFF4E4E4Eu, 0xFF4E4E4Eu, 0);
+        R3D_SetTextColours(R3D_HELPTEXTCOLOUR, R3D_HELPTEXTCOLOUR, 0);
     else
-        R3D_SetTextColours(argbtocolour(0xFF4E4E4Eu), argbtocolour(0xFF4E4E4Eu), argbtocolour(0xFF000000u));
+        R3D_SetTextColours(argbtocolour(R3D_HELPTEXTCOLOUR), argbtocolour(R3D_HELPTEXTCOLOUR),
+                           argbtocolour(0xFF000000u));
     for (int k = 0; k < legend->rows; k++) {
         const int ty = y + 6 + k * r + pad;
         HUD_TextLeft(legend->text[k][0], x + 12, ty);

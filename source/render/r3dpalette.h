@@ -26,6 +26,15 @@ inline constexpr R3D_PaletteRange R3D_paletteRanges[R3D_RANGES] = {
     {"away jerseys", 174, 44}, {"in-game", 218, 30}, {"sky", 248, 7},
 };
 
+// The colours the pause menu fills and writes with, which no picture need hold: its rows'
+// dark blue, the help view's light-blue panel and grey text. The in-game range holds them
+// first, so that the software renderer shows them as they are, not as the nearest colour
+// of the pictures'.
+constexpr uint32_t R3D_MENUROWCOLOUR = 0xFF0C1E7Eu, R3D_HELPPANELCOLOUR = 0xFF869DFFu,
+                   R3D_HELPTEXTCOLOUR = 0xFF4E4E4Eu;
+inline constexpr uint32_t R3D_inGameFixed[3] = {R3D_MENUROWCOLOUR, R3D_HELPPANELCOLOUR,
+                                                R3D_HELPTEXTCOLOUR};
+
 // The in-game entries a shading may pick besides the field and heads ranges.
 inline constexpr uint8_t R3D_pickableInGame[9] = {224, 226, 228, 229, 231, 235, 238, 241, 242};
 // The shadow's darkening: each channel times 0.9 (16.16).

@@ -84,11 +84,17 @@ int stat(int side, int slot, int period, int id, uint32_t split = 0) {
 FELAYOUTSTRUCT *grid(int id) { return EMANAGER_GridNode(id); }
 FE_DataGridBlock *block(FELAYOUTSTRUCT *g) { return g && g->kind == FE_DATAGRID ? g->grid : nullptr; }
 
-// Width of a text in the overlay's body font, summed from the font's glyph advances (0
-// without a font: nothing is shortened). Read from the font's bytes, so the text drawer's
-// state stays as the page's drawing left it.
+// A grid's font slot (header or body font of the layout).
+int fontslot(int32_t font) { return font < 0 ? -1 : int(font & ~0x4000); }
+
+// The font the names are fitted in: the body font of the grid being filled.
+const FE_FontSlot *measuredfont = nullptr;
+
+// Width of a text in `measuredfont`, summed from the font's glyph advances (0 without a
+// font: nothing is shortened). Read from the font's bytes, so the text drawer's state stays
+// as the page's drawing left it.
 int textwidth(const char *text) {
-    const FE_FontSlot *f = FE_FontSlotOf(0);
+    const FE_FontSlot *f = measuredfont;
     if (!f || !f->data || f->size < int32_t(sizeof(FONTHEADER))) return 0;
     const auto *bytes = static_cast<const uint8_t *>(f->data);
     FONTHEADER h;
@@ -132,6 +138,7 @@ void name(FELAYOUTSTRUCT *g, int row, int column, int side, int slot, int room) 
     std::memcpy(full, GAME_block.names[side & 1][slot], GAME_NAMEBYTES);
     full[GAME_NAMEBYTES] = 0;
     char fitted[GAME_NAMEBYTES + 3];
+    measuredfont = FE_FontSlotOf(fontslot(g->bodyFont));
     R3D_FitName(fitted, full, textwidth, room - 8, 0);
     put(g, row, column, fitted);
 }
@@ -1261,12 +1268,38 @@ void scrolled(FELAYOUTSTRUCT *bar) {
     EMANAGER_RefreshPanels();
 }
 
-// A grid as the front end draws it, but for the rows filled light (the selected man, the
-// ready relievers, the men due up), whose texts are then drawn dark over their fill: a
-// game's drawing keeps the page's one text colour for every cell.
+// During a game the front end switches no font: its grid drawing writes every text in the
+// font the page's drawing made current. The grid's own font is made current here for the
+// grid, and the page's put back after it, each with the page's text colours (a font change
+// rebuilds the drawing ramp).
+struct GridFont {
+    const FE_FontSlot *page = nullptr;
+    uint32_t foreground = textcolours.foreground, background = textcolours.background;
+    explicit GridFont(const FELAYOUTSTRUCT *g) {
+        const FE_FontSlot *own = FE_FontSlotOf(fontslot(g->bodyFont));
+        if (!FE_InGame() || !own || own->data == textstate.font) return;
+        for (int slot = 0; slot < FE_FONTSLOTS && !page; slot++)
+            if (FE_fonts[slot].data && FE_fonts[slot].data == textstate.font) page = &FE_fonts[slot];
+        if (page && select(own)) return;
+        page = nullptr;
+    }
+    ~GridFont() {
+        if (page) select(page);
+    }
+    bool select(const FE_FontSlot *f) const {
+        if (!setfontin(f->data, f->size)) return false;
+        textcolour(foreground, background);
+        return true;
+    }
+};
+
+// A grid as the front end draws it, in its own font, but for the rows filled light (the
+// selected man, the ready relievers, the men due up), whose texts are then drawn dark over
+// their fill: a game's drawing keeps the page's one text colour for every cell.
 void drawgrid(FELAYOUTSTRUCT *g) {
     FE_DataGridBlock *b = block(g);
     if (!b) return;
+    const GridFont font(g);
     std::vector<std::pair<FE_GridCell *, std::string>> held;
     for (int r = 0; r < b->rows; r++)
         for (int c = 0; c < b->columns; c++) {
@@ -1303,9 +1336,8 @@ void drawgrid(FELAYOUTSTRUCT *g) {
 void rowheights(FELAYOUTSTRUCT *g) {
     FE_DataGridBlock *b = block(g);
     if (!b) return;
-    auto height = [](int32_t font) { return FE_FontSlotHeight(font < 0 ? -1 : int(font & ~0x4000)); };
-    b->bodyRowHeight = uint8_t(height(g->bodyFont) * 9 / 10);
-    b->headerRowHeight = uint8_t(height(g->headerFont) * 9 / 10);
+    b->bodyRowHeight = uint8_t(FE_FontSlotHeight(fontslot(g->bodyFont)) * 9 / 10);
+    b->headerRowHeight = uint8_t(FE_FontSlotHeight(fontslot(g->headerFont)) * 9 / 10);
     b->rowHeight = std::max<uint8_t>(std::max(b->bodyRowHeight, b->headerRowHeight), 10);
 }
 

@@ -11,7 +11,9 @@
 #include "shapedepth.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -131,6 +133,52 @@ std::string checkgrids(FELAYOUTSTRUCT *root) {
     return {};
 }
 
+// The game draws a grid's texts in one font, its body font, and so does the check: a grid
+// with a header font of its own would show its headers otherwise in a game than out of one.
+// Each header reads whole in its column: a left-justified one from its 5-pixel indent to the
+// column's edge, a centred one at most a pixel past either edge (an advance holds a pixel
+// of space at its sides).
+std::string checkheaders(FELAYOUTSTRUCT *root, const std::map<std::string, LAYCHECK_Font> &fonts) {
+    // The font slots as the overlay binds them: its LoadFont lines in order, a file loaded
+    // again keeping its first slot.
+    std::vector<std::string> slots;
+    const std::function<void(const FELAYOUTSTRUCT *)> loads = [&](const FELAYOUTSTRUCT *n) {
+        for (; n; n = n->sibling) {
+            if (n->kind == FE_LOADFONT) {
+                std::string file = n->file;
+                for (char &c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
+                if (std::find(slots.begin(), slots.end(), file) == slots.end()) slots.push_back(file);
+            }
+            loads(n->child);
+        }
+    };
+    loads(root->child);
+    auto fontof = [&](int32_t font) -> const LAYCHECK_Font * {
+        const int slot = font < 0 ? -1 : int(font & ~0x4000);
+        if (slot < 0 || size_t(slot) >= slots.size()) return nullptr;
+        const auto f = fonts.find(slots[size_t(slot)]);
+        return f == fonts.end() ? nullptr : &f->second;
+    };
+    for (const EMANAGER_GridDef &d : EMANAGER_gridDefs) {
+        const FELAYOUTSTRUCT *n = FE_FindNode(root, d.name);
+        const std::string what = std::string("the data grid ") + d.name;
+        if (n->headerFont != n->bodyFont)
+            return what + " has a header font of its own; a game draws its texts in one font";
+        const LAYCHECK_Font *font = fontof(n->bodyFont);
+        if (!font) return what + "'s font is not loaded";
+        for (const EMANAGER_ColumnSet &set : d.sets)
+            for (int i = 0; i < set.count; i++) {
+                const EMANAGER_Column &c = set.columns[i];
+                const int width = font->width(c.header);
+                if (c.justify == 0 ? 5 + width > c.width : width > c.width + 2)
+                    return what + ": the header \"" + c.header + "\" is " + std::to_string(width) +
+                           " pixels wide, more than its column of " + std::to_string(c.width) +
+                           " holds";
+            }
+    }
+    return {};
+}
+
 std::string checkpictures(const std::map<std::string, std::string> &banks) {
     bool first = true;
     uint32_t palette[256] = {};
@@ -187,7 +235,8 @@ std::string checkfaces(const FELAYOUTSTRUCT *n) {
 } // namespace
 
 bool LAYCHECK_ManagerOverlay(const std::string &fel,
-                             const std::map<std::string, std::string> &banks, std::string &error) {
+                             const std::map<std::string, std::string> &banks,
+                             const std::map<std::string, LAYCHECK_Font> &fonts, std::string &error) {
     if (!ramheapexists()) initram();
     FELAYOUTSTRUCT *const previous = FE_layoutNodes;
     FELAYOUTSTRUCT *root = nullptr;
@@ -196,6 +245,7 @@ bool LAYCHECK_ManagerOverlay(const std::string &fel,
     FE_layoutNodes = previous;
     std::string why = root ? checkpanels(root) : "the layout cannot be parsed";
     if (why.empty()) why = checkgrids(root);
+    if (why.empty()) why = checkheaders(root, fonts);
     if (why.empty()) why = checkfaces(root);
     if (nodes) FE_FreeLayoutNodes(nodes);
     if (why.empty()) why = checkpictures(banks);

@@ -268,7 +268,9 @@ bool QVDATA_BuildLayouts(const QVDATA_Context &ctx) {
             for (const BIGWRITE_Entry &e : entries)
                 if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".fsh")
                     banks[e.name.substr(0, e.name.size() - 4)] = e.data;
-            if (!LAYCHECK_ManagerOverlay(text[0], banks, error)) {
+            std::map<std::string, LAYCHECK_Font> fonts = res.archiveFonts;
+            fonts.insert(res.sharedFonts.begin(), res.sharedFonts.end());
+            if (!LAYCHECK_ManagerOverlay(text[0], banks, fonts, error)) {
                 std::fprintf(stderr, "qvdata: %s\n", error.c_str());
                 return false;
             }

@@ -167,8 +167,10 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
     int used = 0;
     if (range == R3D_RANGE_INGAME) {
         // The in-game set's thirty colours serve the HUD's shaded panels beside the small
-        // bright pictures: chosen to cover them all rather than by use.
-        for (uint32_t c : mediancut(buckets, RANGE.count)) palette[size_t(RANGE.first + used++)] = c;
+        // bright pictures: the pause menu's own colours first, the rest chosen to cover the
+        // pictures all rather than by use.
+        for (uint32_t c : R3D_inGameFixed) palette[size_t(RANGE.first + used++)] = c;
+        for (uint32_t c : mediancut(buckets, RANGE.count - used)) palette[size_t(RANGE.first + used++)] = c;
     } else {
         // The most used buckets.
         std::vector<int> order(4096);

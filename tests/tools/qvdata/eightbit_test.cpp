@@ -1,6 +1,7 @@
 // The art reduced to a range of the game palette: the in-game range's thirty colours keep a
 // text line's shading in steps beside many bright pictures that cover more texels, and a
-// stretched line's weight buys it more of them.
+// stretched line's weight buys it more of them; the pause menu's own colours are held as
+// they are.
 #include "r3dpalette.h"
 #include "stadart8.h"
 
@@ -69,6 +70,22 @@ TEST(EightBitArt, TheInGameRangeKeepsAGradientsSteps) {
     const QVDATA_Picture &p = weighted.back();
     const uint32_t top = p.palette[p.index.front()], bottom = p.palette[p.index.back()];
     EXPECT_GT(top & 0xff, bottom & 0xff);
+}
+
+// The pause menu fills its rows and the help view's panel, and writes the help, in colours no
+// picture need hold: the in-game range holds each of them exactly, so that the software
+// renderer's nearest entry is the colour itself.
+TEST(EightBitArt, TheInGameRangeHoldsThePauseMenusColours) {
+    const std::vector<QVDATA_Picture> art = STADART_EightBit(fixture(), R3D_RANGE_INGAME);
+    ASSERT_FALSE(art.empty());
+    const R3D_PaletteRange &range = R3D_paletteRanges[R3D_RANGE_INGAME];
+    const std::vector<uint32_t> &palette = art.front().palette;
+    for (uint32_t colour : {R3D_MENUROWCOLOUR, R3D_HELPPANELCOLOUR, R3D_HELPTEXTCOLOUR}) {
+        bool held = false;
+        for (int e = range.first; e < range.first + range.count; e++)
+            held = held || (palette[size_t(e)] & 0xffffffu) == (colour & 0xffffffu);
+        EXPECT_TRUE(held) << std::hex << colour;
+    }
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // pushed off the screen, a chat-list widget made unfocusable, a field view too small for its
 // transform, a field-page button outside the drop corner, a picture drawing with a text
 // colour, a picture of another palette, a grid too narrow or too short for what it shows and
-// a hitting-chart list short of its last frame and a button face without its label each
-// fail, naming the widget or picture.
+// a grid whose headers its font makes wider than their columns, a grid with a header font of
+// its own, a hitting-chart list short of its last frame and a button face without its label
+// each fail, naming the widget or picture.
 #include "laymanager.h"
 
 #include "big.h"
@@ -17,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -42,7 +45,13 @@ class ManagerLayout : public ::testing::Test {
         banks["emanage"] = entry("emanage.fsh");
         banks["empitch"] = entry("empitch.fsh");
         banks["emchart"] = entry("emchart.fsh");
+        for (const char *name : {"fe10.ffn", "fe9c.ffn"})
+            ASSERT_TRUE(LAYCHECK_ReadFont(entry(name), fonts[name])) << name;
         releasememadr(block);
+        // fe12 is shared by every screen: a file of its own beside the archives.
+        std::ifstream shared(file.parent_path() / "fe12.ffn", std::ios::binary);
+        const std::string fe12{std::istreambuf_iterator<char>(shared), {}};
+        ASSERT_TRUE(LAYCHECK_ReadFont(fe12, fonts["fe12.ffn"]));
     }
     // The emitted line of a node, replaced by the same line with one field changed.
     static void setfield(std::string &text, const std::string &head, int field, int value) {
@@ -60,11 +69,12 @@ class ManagerLayout : public ::testing::Test {
     }
     std::string fel;
     std::map<std::string, std::string> banks;
+    std::map<std::string, LAYCHECK_Font> fonts;
 };
 
 TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
     std::string error;
-    EXPECT_TRUE(LAYCHECK_ManagerOverlay(fel, banks, error)) << error;
+    EXPECT_TRUE(LAYCHECK_ManagerOverlay(fel, banks, fonts, error)) << error;
     struct Case {
         const char *what;
         std::function<void(std::string &, std::map<std::string, std::string> &)> mutate;
@@ -110,6 +120,13 @@ TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
         {"a grid with too few columns", [](std::string &t, auto &) {
              setfield(t, "DataGrid:OFFEXTDG,", 15, 8);
          }, "the data grid OFFEXTDG has 8 columns; its widest set has 9"},
+        {"a mound grid in the page's wider font", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:OFFDEFMDG,", 6, 0); // header font
+             setfield(t, "DataGrid:OFFDEFMDG,", 13, 0); // body font
+         }, "OFFDEFMDG: the header \"ON THE MOUND\" is 80 pixels wide"},
+        {"a roster grid with headers in a font of their own", [](std::string &t, auto &) {
+             setfield(t, "DataGrid:DEFDG,", 6, 1); // header font
+         }, "the data grid DEFDG has a header font of its own"},
         {"a hitting-chart list short of its last frame", [](std::string &t, auto &) {
              setfield(t, "ShapeList:OFFHZONEUL,", 7, 25);
          }, "the hitting-chart list OFFHZONEUL stops short of frame 25"},
@@ -136,7 +153,7 @@ TEST_F(ManagerLayout, TheBuiltOverlayPassesAndEachFaultIsNamed) {
         std::map<std::string, std::string> b = banks;
         c.mutate(text, b);
         error.clear();
-        EXPECT_FALSE(LAYCHECK_ManagerOverlay(text, b, error)) << c.what;
+        EXPECT_FALSE(LAYCHECK_ManagerOverlay(text, b, fonts, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
 }
