@@ -67,9 +67,14 @@ void FE_BuildDrawList(FELAYOUTSTRUCT *root) {
     listFrom(root);
 }
 
+int32_t FE_gameZoneRects = 0;
+
 void FE_AddDirtyRect(int x, int y, int w, int h) {
     if (FE_InGame()) {
-        if (R3D_partialRedraw) GZONE_AddRect(x, y, w + 1, h + 1);
+        if (R3D_partialRedraw) {
+            GZONE_AddRect(x, y, w + 1, h + 1);
+            FE_gameZoneRects++;
+        }
         return;
     }
     if (zonesStarted) zonerect(x, y, w + 1, h + 1);

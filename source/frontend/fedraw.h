@@ -15,7 +15,10 @@ extern FELAYOUTSTRUCT *FE_drawList[FE_DRAWLISTMAX];
 extern int FE_drawCount;
 
 void FE_BuildDrawList(FELAYOUTSTRUCT *root);
+// In a game the rectangle goes to the game's zones on a frame the software renderer redraws
+// only in part (counted in FE_gameZoneRects); otherwise to the front end's own zones.
 void FE_AddDirtyRect(int x, int y, int w, int h);
+extern int32_t FE_gameZoneRects;
 // The node's box widened to its whole child subtree (resource lines left out).
 void FE_NodeBounds(const FELAYOUTSTRUCT *node, int *x, int *y, int *w, int *h);
 void FE_InvalidateNode(FELAYOUTSTRUCT *node);

@@ -56,15 +56,22 @@ TEST(QvGameManage, ADrawnManagedGameDrawsThePageOfEveryMenu) {
     EXPECT_NE(r.output.find(" offence\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" defence\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Check failed"), std::string::npos) << r.output;
-    int opened = 0, pages = 0;
+    int opened = 0, pages = 0, boxes = 0;
     const size_t at = r.output.find("Manager mode: VMB managed, ");
     const size_t drawn = r.output.find("Manager overlay: ");
     ASSERT_NE(at, std::string::npos) << r.output;
     ASSERT_NE(drawn, std::string::npos) << r.output;
     ASSERT_EQ(std::sscanf(r.output.c_str() + at, "Manager mode: VMB managed, %d menus opened", &opened), 1);
-    ASSERT_EQ(std::sscanf(r.output.c_str() + drawn, "Manager overlay: %d pages drawn", &pages), 1);
+    ASSERT_EQ(std::sscanf(r.output.c_str() + drawn,
+                          "Manager overlay: %d pages drawn, %d boxes marked in the game's zones",
+                          &pages, &boxes),
+              2)
+        << r.output;
     EXPECT_GT(opened, 0);
     EXPECT_GE(pages, opened) << "each open menu is drawn";
+    // A still camera's software frame shows only its zones: the page's boxes must be among
+    // them, or the window shows the overlay only where players moved.
+    EXPECT_GT(boxes, pages) << "the overlay's boxes are marked for redraw";
 }
 
 // A harness script clicks in the overlay as a person would, through the pointer: the calls

@@ -150,6 +150,7 @@
 #include "controller.h"
 #include "ddx.h"
 #include "display.h"
+#include "fedraw.h"
 #include "feharness.h"
 #include "feres.h"
 #include "caption.h"
@@ -1890,6 +1891,13 @@ static int run(int argc, char **argv) {
             std::fprintf(stderr, "qvgame: %s\n", error.c_str());
             return 2;
         }
+        // While the game runs, front-end drawing (the manager overlay) goes to the game's
+        // zones, as the program's game mode sets it: a software frame of a still camera
+        // shows only what those zones hold.
+        struct InGame {
+            InGame() { FE_settings.byte(FE_INGAME) = 1; }
+            ~InGame() { FE_settings.byte(FE_INGAME) = 0; }
+        } ingame;
         GAME_state[GAME_HEADLESS] = 1;
         const STRATEGY_Journal manager = STRATEGY_journal;
         const int captions = CAPTION_shownCount;
@@ -1946,7 +1954,10 @@ static int run(int argc, char **argv) {
                         "pitchers, %d swaps\n",
                         b.pinchHitters, b.pinchForPitcher, b.pinchRefused, b.warmups, b.relievers,
                         b.nextPitchers, b.swaps);
-            if (frameticks) std::printf("Manager overlay: %d pages drawn\n", EMANAGER_pointerDraws);
+            if (frameticks)
+                std::printf("Manager overlay: %d pages drawn, %d boxes marked in the game's "
+                            "zones\n",
+                            EMANAGER_pointerDraws, FE_gameZoneRects);
             EMANAGER_journal = {};
         }
         if (WHOLEGAME_beforeFrame) {
