@@ -86,8 +86,13 @@ void *loadfileadrquiet(const char *name, void *buffer, int32_t capacity) {
 
 int32_t savefileadr(const char *name, const void *address, int32_t length) {
     if (!name || length < 0 || (!address && length > 0)) return 0;
-    char temp[FILE_NAMESIZE];
-    const int n = std::snprintf(temp, sizeof temp, "%s.%u.tmp", name, tempcounter.fetch_add(1));
+    // The temporary file is renamed over the target, so a device or pipe of that name is
+    // refused rather than replaced by a file, and a link leads the save to its file.
+    char target[FILE_NAMESIZE], temp[FILE_NAMESIZE];
+    const int n =
+        savetargetname(name, target, sizeof target)
+            ? std::snprintf(temp, sizeof temp, "%s.%u.tmp", target, tempcounter.fetch_add(1))
+            : -1;
     int32_t handle = 0;
     if (n < 0 || n >= static_cast<int>(sizeof temp) ||
         !openhandlew(temp, &handle, nullptr, nullptr)) {
@@ -100,7 +105,7 @@ int32_t savefileadr(const char *name, const void *address, int32_t length) {
     const bool whole = written == length && (!fault || !fault(name, SAVEFILE_WRITTEN));
     const bool durable = whole && fileflush(handle) && (!fault || !fault(name, SAVEFILE_DURABLE));
     closehandle(handle);
-    if (!durable || !renamefile(temp, name)) {
+    if (!durable || !renamefile(temp, target)) {
         deletefile(temp);
         REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
         return 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -660,6 +661,28 @@ int renamefile(const char *oldname, const char *newname) {
         fsync(dfd);
         close(dfd);
     }
+    return 1;
+}
+
+int savetargetname(const char *name, char *out, size_t size) {
+    char host[FILE_NAMESIZE];
+    struct stat st {};
+    const char *target = name;
+    char real[PATH_MAX];
+    if (hostfilename(name, host, sizeof host, 1) && lstat(host, &st) == 0) {
+        // A link that leads nowhere is replaced as a missing file would be made.
+        if (S_ISLNK(st.st_mode) && realpath(host, real) && stat(real, &st) == 0) target = real;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            FILEREFUSE("[FILE] '%.200s' is %s, not a file; nothing is saved over it\n", host,
+                       S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a pipe"
+                                              : "a device");
+            return 0;
+        }
+    }
+    const size_t n = std::strlen(target);
+    if (n >= size) return 0;
+    std::memcpy(out, target, n + 1);
     return 1;
 }
 

@@ -116,6 +116,11 @@ int deletefile(const char *name);
 // Renames a file, replacing a file of the new name (found without regard to case), and
 // makes the rename durable; 1 on success.
 int renamefile(const char *oldname, const char *newname);
+// The name a save of name writes its temporary file beside and renames over: the file a
+// link leads to, so that the link stays a link, else name itself (a new file too). 0, with a
+// report, when name is there as something other than a file (a device, a pipe, a folder),
+// which a rename would replace.
+int savetargetname(const char *name, char *out, size_t size);
 // Creates the folder name (its parent must exist); 1 when it was made or already is one.
 int createfolder(const char *name);
 // Deletes the temporary files that savefileadr leaves in folder when its writer dies

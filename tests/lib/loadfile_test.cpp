@@ -172,6 +172,9 @@ TEST_F(LoadFile, WhatIsNotAFileIsRefusedAtOnceAndLeftAlone) {
         EXPECT_EQ(filestatus(name.c_str()), FILE_UNREADABLE);
         EXPECT_EQ(getfilesize(name.c_str()), 0);
         EXPECT_EQ(loadfilequiet(name.c_str(), 0), nullptr);
+        // A save would rename its file over the thing: refused, and nothing left beside it.
+        EXPECT_EQ(savefileadrquiet(name.c_str(), "x", 1), 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
         EXPECT_FALSE(thing.hung()) << "the open waited on the pipe";
         EXPECT_TRUE(thing.intact());
     }
@@ -198,6 +201,12 @@ TEST_F(LoadFile, SaveReplacesThroughATemporaryFile) {
     EXPECT_EQ(readfile(dir / "Slot.Sav"), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
               1); // no temporary left
+    // A save through a link replaces the file it leads to; the link stays.
+    fs::create_symlink("Slot.Sav", dir / "Link.Sav");
+    EXPECT_EQ(savefileadr(p("LINK.SAV").c_str(), "through the link", 16), 16);
+    EXPECT_TRUE(fs::is_symlink(dir / "Link.Sav"));
+    EXPECT_EQ(readfile(dir / "Slot.Sav"), "through the link");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     // A folder that does not exist: nothing is written.
     EXPECT_EQ(savefileadr(p("nofolder\\x").c_str(), "x", 1), 0);
     EXPECT_EQ(savefileadrquiet(p("nofolder\\x").c_str(), "x", 1), 0);

@@ -7,6 +7,7 @@
 #include "modememu.h"
 #include "serialconn.h"
 #include "systask.h"
+#include "testutil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,10 @@ class SerialConnTest : public serialtest::SerialTest {
         removesystemtask(dialtask);
         closeallserial();
         emu_freeline(line);
-        if (capturing) dumpcapture("/dev/null");
+        if (capturing) { // the dump frees the capture; what it holds is not wanted here
+            const qvtest::TempDir dir;
+            dumpcapture((dir / "capture.txt").string().c_str());
+        }
         packetcapturelevel.store(0);
         SerialTest::TearDown();
     }
