@@ -60,7 +60,10 @@
 // frame, instead of headless four a turn.
 // --software draws the games through the 8-bit software renderer instead of the 3D driver.
 // --frame-stats prints a drawn game's frame timing (framestats.h) every five seconds and at
-// the game's end: frames, frame rate, frame times and where the time went.
+// the game's end: frames, frame rate, frame times and where the time went. The loop draws a
+// frame once a game tick has come, so the frame rate is the game's pace: 60 a second at the
+// Normal game speed (--preset 2); BEGINNER's Very Slow speed, a --play game's without
+// --preset, runs the pitches and the plays at 53 a second (ROOKIE's Slow at 57).
 // A game that has not ended after T game ticks (default 432000, two hours of play) is
 // stopped and reported as unfinished. With --shot the games are drawn, through the 3D
 // driver of the install tree as the program draws them, and the frame shown when the game
