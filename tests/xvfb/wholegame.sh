@@ -145,8 +145,9 @@ pitchstep() {
 
 # The keyboard's batter. The pitch's flight (state 12) is timed in real time on the pitches
 # taken (the first of the game is one, then every fourth); a swing (contact with S, power with
-# A) goes at eight or nine tenths of it after the pitch is seen on its way, so that it meets
-# the ball about when the ball reaches the plate whatever pace the frames let the game keep.
+# A) goes at six to eight tenths of it after the pitch is seen on its way (the tap takes a
+# moment to reach the game), so that it meets the ball about when the ball reaches the plate
+# whatever pace the frames let the game keep.
 flight=0 swings=0 # microseconds, 0 not timed yet
 now() { local t=${EPOCHREALTIME/./}; echo $((10#$t)); }
 batstep() {
@@ -260,10 +261,9 @@ kill -0 "$gpid" 2>/dev/null && fail "still running after Yes to the quit questio
 wait "$gpid"
 status=$?
 gpid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
-if [ -s "$errlog" ]; then
-  echo "wholegame: the program wrote on stderr:"
-  head -n 20 "$errlog"
+if [ "$status" -ne 0 ] || [ -s "$errlog" ]; then
+  echo "wholegame: the program ended with status $status; on stderr:"
+  head -n 40 "$errlog"
   exit 1
 fi
 echo "wholegame: left by the main menu's quit at ${SECONDS}s; shots in $shots"
