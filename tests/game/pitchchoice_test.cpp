@@ -122,12 +122,11 @@ class PitchChoice : public GameFixture {
                              << (pitcher() ? pitcher()->anim.sequence : -1) << ")";
     }
 
-    // Plays on to the next pitch's choice and throws a strike there with a tap of the help's
-    // strike key (the pitch, whatever the batter makes of it, is then played out by the game).
+    // Throws the pitch of a pitcher come set into the zone's middle, with the help's strike key
+    // (whatever the batter makes of it is then played out by the game).
     void strike() {
         char line[64];
         HUD_LocationLine(line, 0, 0);
-        ASSERT_NO_FATAL_FAILURE(choose(4000));
         keys({helpkey(line)}, true);
         const int thrown = until([] { return GAME_playState != 10; }, 30);
         keys({helpkey(line)}, false);
@@ -240,17 +239,15 @@ TEST_F(PitchChoice, WNeverCostsTheKeyboardTheMound) {
     tapkey(w);
     EXPECT_EQ(CONTROLLER_slots[0].actor, GAME_block.pitcher) << "W at the set";
     EXPECT_EQ(phase(), ATBAT_PHASE_SET);
-    // A pitch thrown from there, then strikes until a batter puts the ball in play, and a
+    // The pitch thrown from there, then strikes until a batter puts the ball in play, and a
     // fielder taken for it.
-    char line[64];
-    HUD_LocationLine(line, 0, 0);
-    keys({helpkey(line)}, true);
-    ASSERT_GE(until([] { return GAME_playState != 10; }, 30), 0);
-    keys({helpkey(line)}, false);
+    ASSERT_NO_FATAL_FAILURE(strike());
     auto inplay = [] { return GAME_playState == 16 || GAME_playState == 17; };
     for (int pitch = 0; pitch < 40 && !inplay(); pitch++) {
         until([&] { return inplay() || GAME_playState == 10; }, 3000);
-        if (!inplay()) ASSERT_NO_FATAL_FAILURE(strike());
+        if (inplay()) break;
+        ASSERT_NO_FATAL_FAILURE(choose(4000));
+        ASSERT_NO_FATAL_FAILURE(strike());
         until([&] { return inplay() || GAME_playState == 10; }, 300);
     }
     ASSERT_TRUE(inplay()) << "no ball in play in 40 pitches";
