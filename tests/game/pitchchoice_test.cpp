@@ -1,8 +1,9 @@
 // A person pitching from the keyboard, at each preset: the keys pressed as the window thread
 // hands them over, the game run tick by tick through the displayed loop on the null back
 // ends. The pitch box comes back with its buttons after every pitch called off, a chosen
-// pitch's delivery comes set in its own time, and the keys at the set do what the controls
-// help's pitch-location lines say.
+// pitch's delivery comes set in its own time, the keys at the set do what the controls
+// help's pitch-location lines say, and a key kept down or a W pressed between pitches does
+// what a person who did so would see.
 #include "gamefixture.h"
 
 #include "atbat.h"
@@ -121,6 +122,23 @@ class PitchChoice : public GameFixture {
                              << (pitcher() ? pitcher()->anim.sequence : -1) << ")";
     }
 
+    // Throws the pitch of a pitcher come set into the zone's middle, with the help's strike key
+    // (whatever the batter makes of it is then played out by the game).
+    void strike() {
+        char line[64];
+        HUD_LocationLine(line, 0, 0);
+        keys({helpkey(line)}, true);
+        const int thrown = until([] { return GAME_playState != 10; }, 30);
+        keys({helpkey(line)}, false);
+        ASSERT_GE(thrown, 0) << "the pitch was not thrown";
+    }
+    void tapkey(uint8_t key) {
+        keys({key}, true);
+        tick();
+        keys({key}, false);
+        tick();
+    }
+
     bool started = false;
 };
 
@@ -173,6 +191,69 @@ TEST_F(PitchChoice, ACancelledPitchComesBackAndTheSetKeysAimAsTheHelpSays) {
         GAME_TearDownGame();
         started = false;
     }
+}
+
+// The key that chose the pitch, kept down through the delivery, throws it as the pitcher
+// comes set, at the top of his speed range and over-thrown (the scatter that walks batter
+// after batter); let go at once, the next tap at the set throws it at the slow end.
+TEST_F(PitchChoice, TheChoosingKeyHeldThroughTheDeliveryThrowsAtTheSetOverthrown) {
+    char line[64];
+    HUD_LocationLine(line, 0, 0);
+    const uint8_t strike = helpkey(line);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "tapped");
+        start(0);
+        ASSERT_GE(until(choosing, 4000), 0);
+        keys({strike}, true);
+        if (!held) {
+            tick();
+            keys({strike}, false);
+            ASSERT_GE(until([] { return phase() == ATBAT_PHASE_SET; }, SETWAIT), 0);
+            EXPECT_EQ(GAME_playState, 10) << "a tap that chose the pitch threw it too";
+            tapkey(strike);
+        }
+        ASSERT_GE(until([] { return GAME_state[GAME_BALLISPITCH] != 0; }, SETWAIT + 60), 0)
+            << "the pitch did not go";
+        keys({strike}, false);
+        int slow = 0, fast = 0;
+        ATBAT_PitchSpeedRange(&slow, &fast);
+        ASSERT_LT(slow, fast);
+        EXPECT_EQ(ATBAT_pitchMph, held ? fast : slow);
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_TearDownGame();
+        started = false;
+    }
+}
+
+// W hands the keyboard to the fielder nearest the ball: on the mound, with the pitcher holding
+// it, that is the pitcher himself; with the ball in play it is a fielder, and the mound comes
+// back to the keyboard with the ball for the next pitch.
+TEST_F(PitchChoice, WNeverCostsTheKeyboardTheMound) {
+    const uint8_t w = letterkey('W');
+    start(0);
+    ASSERT_GE(until(choosing, 4000), 0);
+    tapkey(w);
+    EXPECT_TRUE(choosing()) << "W at the choice moved the keyboard to actor "
+                            << int(CONTROLLER_slots[0].actor);
+    ASSERT_NO_FATAL_FAILURE(choose());
+    tapkey(w);
+    EXPECT_EQ(CONTROLLER_slots[0].actor, GAME_block.pitcher) << "W at the set";
+    EXPECT_EQ(phase(), ATBAT_PHASE_SET);
+    // The pitch thrown from there, then strikes until a batter puts the ball in play, and a
+    // fielder taken for it.
+    ASSERT_NO_FATAL_FAILURE(strike());
+    auto inplay = [] { return GAME_playState == 16 || GAME_playState == 17; };
+    for (int pitch = 0; pitch < 40 && !inplay(); pitch++) {
+        until([&] { return inplay() || GAME_playState == 10; }, 3000);
+        if (inplay()) break;
+        ASSERT_NO_FATAL_FAILURE(choose(4000));
+        ASSERT_NO_FATAL_FAILURE(strike());
+        until([&] { return inplay() || GAME_playState == 10; }, 300);
+    }
+    ASSERT_TRUE(inplay()) << "no ball in play in 40 pitches";
+    tapkey(w);
+    EXPECT_NE(CONTROLLER_slots[0].actor, GAME_block.pitcher) << "W took no fielder";
+    ASSERT_NO_FATAL_FAILURE(choose(6000)) << "the keyboard did not get the mound back";
 }
 
 } // namespace

@@ -11,5 +11,4 @@ work=$(mktemp -d /tmp/qvbuttons.XXXXXX)
 xpid="" gpid=""
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
-LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-  QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1"
+QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1"

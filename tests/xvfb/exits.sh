@@ -18,7 +18,6 @@ set -uo pipefail
 source "$(dirname "$0")/xvfb.sh"
 begin exits "$@"
 trap finish EXIT
-export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 startxvfb "$work/xvfb.log" 1024x768 || exit 1
 # The menus' timer at its own rate (not the ten times of the other runs): the main menu
 # goes to its attract sequence after 30 seconds without input, more than a loaded machine

@@ -1,5 +1,10 @@
 # Sourced by the window runs. finish (set as the EXIT trap) ends the program and the X
 # server the run started (gpid, xpid) and removes its scratch folder (work).
+
+# In a sanitizer tree the leak check runs as each program leaves, with what SDL's X11 video
+# leaves behind suppressed (lsan.supp) and not listed on stderr.
+export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 finish() {
   [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
   [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
