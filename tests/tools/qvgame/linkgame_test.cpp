@@ -29,16 +29,6 @@ namespace {
 
 using namespace spawntest;
 
-int freeport() {
-    const int s = plat_sockstream();
-    const uint8_t lo[4] = {127, 0, 0, 1};
-    uint16_t port = 0;
-    plat_sockbind(s, lo, 0);
-    plat_sockname(s, nullptr, &port);
-    plat_sockclose(s);
-    return port;
-}
-
 // The first line of a box score: the teams, the seed, the innings and the park.
 std::string gameline(const std::string &out) {
     const size_t at = out.find("Game 1: ");
@@ -76,6 +66,21 @@ class LinkGame : public ::testing::Test {
                 waitpid(p.pid, nullptr, 0);
             }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        for (const int s : held) plat_sockclose(s);
+    }
+    // A port for a host, held by a bound socket of the test's until the test ends, so that
+    // no other program's bind takes it between its choice and the host's start: the host
+    // binds beside the hold (both reuse the address) and only the host listens.
+    int freeport() {
+        const int s = plat_sockstream();
+        const uint8_t lo[4] = {127, 0, 0, 1};
+        uint16_t port = 0;
+        if (s < 0) return 0;
+        held.push_back(s);
+        if (plat_sockreuse(s) != 0 || plat_sockbind(s, lo, 0) != 0 ||
+            plat_sockname(s, nullptr, &port) != 0)
+            return 0;
+        return port;
     }
     // Host and joiner; the joiner starts once the host is on its way (a refused join fails
     // at once, so it is given a moment).
@@ -128,7 +133,15 @@ class LinkGame : public ::testing::Test {
         }
         return false;
     }
+    // What both machines printed, for a failure that has them not playing.
+    std::string said() const {
+        std::string text;
+        for (const char *f : {"/host.out", "/host.out.err", "/guest.out", "/guest.out.err"})
+            text += std::string("--- ") + (f + 1) + "\n" + slurp(dir + f);
+        return text;
+    }
     std::string dir;
+    std::vector<int> held; // the ports' holds
     int port = 0;
     Process host, guest;
 };
@@ -262,7 +275,7 @@ TEST_F(LinkGame, AJoinerWithAnotherRatingEndsBothGamesWithTheDesyncMessage) {
 TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     // The joiner killed mid-game: the host ends with the link lost.
     play({}, 200000);
-    ASSERT_TRUE(playing());
+    ASSERT_TRUE(playing()) << said();
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
     EXPECT_EQ(reap(host, 120), 3);
@@ -272,7 +285,7 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     // The joiner frozen: nothing comes, not even its keep-alive; the host gives the link up
     // after its allowance (6000 ticks).
     play({}, 200000);
-    ASSERT_TRUE(playing());
+    ASSERT_TRUE(playing()) << said();
     kill(guest.pid, SIGSTOP);
     EXPECT_EQ(reap(host, 120), 3);
     kill(guest.pid, SIGKILL);
@@ -291,7 +304,7 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
 TEST_F(LinkGame, AMachineWaitingForItsPeerIdles) {
     // The game's own timer rate: a faster one costs its beats whatever the loop does.
     play({}, 200000, "", {"--rate", "100"}, {"--rate", "100"});
-    ASSERT_TRUE(playing());
+    ASSERT_TRUE(playing()) << said();
     kill(guest.pid, SIGSTOP);
     usleep(500000); // the host runs out of the joiner's frames
     const long before = cputicks(host.pid);
