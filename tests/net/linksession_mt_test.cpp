@@ -55,11 +55,13 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     fatalreports.store(0);
     timermanual(0);
     inittimer(1000);
-    const int listener = plat_sockstream();
-    plat_sockbind(listener, LOOPBACK, 0);
+    // The host's port, held by a bound socket until the test ends so that no other program
+    // takes it first: the host binds beside the hold (both reuse the address) and listens.
+    const int hold = plat_sockstream();
+    plat_sockreuse(hold);
+    plat_sockbind(hold, LOOPBACK, 0);
     uint16_t port = 0;
-    plat_sockname(listener, nullptr, &port);
-    plat_sockclose(listener);
+    plat_sockname(hold, nullptr, &port);
 
     std::thread peer([port] {
         for (int tries = 0; tries < 400; tries++) {
@@ -107,6 +109,7 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     EXPECT_EQ(LINK_SendInputFrames("12345678", 8), -1);
     removetimer(tick);
     peer.join();
+    plat_sockclose(hold);
     killtimer();
 }
 

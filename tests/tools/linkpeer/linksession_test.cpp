@@ -427,14 +427,16 @@ TEST_F(LinkSession, ContractOfTheInProcessDouble) {
     LINK_LoopbackDestroy(pair);
 }
 
-// A free loopback port, found by binding port 0.
+// A free loopback port, found by binding port 0 and held by that socket until the process
+// exits, so that no other program takes it: a host binds beside the hold (both reuse the
+// address) and only the host listens.
 int freeport() {
     const int s = plat_sockstream();
     const uint8_t any[4] = {127, 0, 0, 1};
     uint16_t port = 0;
+    plat_sockreuse(s);
     plat_sockbind(s, any, 0);
     plat_sockname(s, nullptr, &port);
-    plat_sockclose(s);
     return port;
 }
 
