@@ -9,6 +9,7 @@
 
 #include "fatal.h"
 #include "mem.h"
+#include "heldport.h"
 #include "platsock.h"
 #include "thread.h"
 #include "timer.h"
@@ -55,13 +56,7 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     fatalreports.store(0);
     timermanual(0);
     inittimer(1000);
-    // The host's port, held by a bound socket until the test ends so that no other program
-    // takes it first: the host binds beside the hold (both reuse the address) and listens.
-    const int hold = plat_sockstream();
-    plat_sockreuse(hold);
-    plat_sockbind(hold, LOOPBACK, 0);
-    uint16_t port = 0;
-    plat_sockname(hold, nullptr, &port);
+    const int port = qvtest::heldport();
 
     std::thread peer([port] {
         for (int tries = 0; tries < 400; tries++) {
@@ -109,7 +104,6 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     EXPECT_EQ(LINK_SendInputFrames("12345678", 8), -1);
     removetimer(tick);
     peer.join();
-    plat_sockclose(hold);
     killtimer();
 }
 

@@ -10,6 +10,7 @@
 #include "fatal.h"
 #include "fe.h"
 #include "mem.h"
+#include "heldport.h"
 #include "platsock.h"
 #include "systask.h"
 #include "thread.h"
@@ -427,19 +428,6 @@ TEST_F(LinkSession, ContractOfTheInProcessDouble) {
     LINK_LoopbackDestroy(pair);
 }
 
-// A free loopback port, found by binding port 0 and held by that socket until the process
-// exits, so that no other program takes it: a host binds beside the hold (both reuse the
-// address) and only the host listens.
-int freeport() {
-    const int s = plat_sockstream();
-    const uint8_t any[4] = {127, 0, 0, 1};
-    uint16_t port = 0;
-    plat_sockreuse(s);
-    plat_sockbind(s, any, 0);
-    plat_sockname(s, nullptr, &port);
-    return port;
-}
-
 pid_t spawnpeer(std::vector<std::string> args) {
     const std::string bin = std::string(std::getenv("QV_BIN") ? std::getenv("QV_BIN") : ".") + "/linkpeer";
     args.insert(args.begin(), bin);
@@ -477,7 +465,7 @@ int jointhepeer(int port) {
 
 TEST_F(LinkSession, ContractOfTheTcpLinkAndTheLockstepAcrossProcesses) {
     LINK_Close();
-    const int port = freeport();
+    const int port = qvtest::heldport();
     const pid_t pid = spawnpeer({"host", std::to_string(port), "--seconds", "20"});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(jointhepeer(port), 1);
@@ -513,7 +501,7 @@ TEST_F(LinkSession, ContractOfTheTcpLinkAndTheLockstepAcrossProcesses) {
 
 TEST_F(LinkSession, AJoinerThatStopsAnsweringTimesOutAndEscCancelsAHost) {
     LINK_Close();
-    const int port = freeport();
+    const int port = qvtest::heldport();
     const pid_t pid = spawnpeer({"join", "127.0.0.1", std::to_string(port), "--seconds", "20"});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(LINK_HostTcp(port), 1);
@@ -571,7 +559,7 @@ TEST_F(LinkSession, EveryOpeningSetsTheLinkCameras) {
     };
     const Case cases[] = {
         {"TCP host on a bad port", [] { return LINK_HostTcp(70000); }},
-        {"TCP join refused", [] { return LINK_JoinTcp("127.0.0.1", freeport()); }},
+        {"TCP join refused", [] { return LINK_JoinTcp("127.0.0.1", qvtest::heldport()); }},
         {"cable on a port without a device", [] { return LINK_OpenCable(1, 15, 9); }},
         {"modem on a port without a device",
          [] { return LINK_OpenModem(0, 15, 9, "AT&F", "", "5551001", 1); }},

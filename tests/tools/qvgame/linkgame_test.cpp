@@ -6,6 +6,7 @@
 // its own give-up time and by the test's kill, with room for a machine under heavy load.
 #include <gtest/gtest.h>
 
+#include "heldport.h"
 #include "spawnfixture.h"
 
 #include <csignal>
@@ -66,28 +67,13 @@ class LinkGame : public ::testing::Test {
                 waitpid(p.pid, nullptr, 0);
             }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
-        for (const int s : held) plat_sockclose(s);
-    }
-    // A port for a host, held by a bound socket of the test's until the test ends, so that
-    // no other program's bind takes it between its choice and the host's start: the host
-    // binds beside the hold (both reuse the address) and only the host listens.
-    int freeport() {
-        const int s = plat_sockstream();
-        const uint8_t lo[4] = {127, 0, 0, 1};
-        uint16_t port = 0;
-        if (s < 0) return 0;
-        held.push_back(s);
-        if (plat_sockreuse(s) != 0 || plat_sockbind(s, lo, 0) != 0 ||
-            plat_sockname(s, nullptr, &port) != 0)
-            return 0;
-        return port;
     }
     // Host and joiner; the joiner starts once the host is on its way (a refused join fails
     // at once, so it is given a moment).
     void play(const std::vector<std::string> &env, int ticks, const std::string &guestinstall = "",
               const std::vector<std::string> &hostextra = {},
               const std::vector<std::string> &guestextra = {}) {
-        port = freeport();
+        port = qvtest::heldport();
         for (const char *f :
              {"/host.trace", "/guest.trace", "/host-events.txt", "/guest-events.txt"})
             unlink((dir + f).c_str());
@@ -141,7 +127,6 @@ class LinkGame : public ::testing::Test {
         return text;
     }
     std::string dir;
-    std::vector<int> held; // the ports' holds
     int port = 0;
     Process host, guest;
 };
@@ -292,8 +277,8 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
     reap(guest, 5);
 
     // Nobody joins: the host gives up.
-    Process alone = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
-                           "--rate", "1000", "--give-up", "1"},
+    Process alone = start({"--link", "tcp-host", std::to_string(qvtest::heldport()), "--team",
+                           "CPH", "--rate", "1000", "--give-up", "1"},
                           dir + "/alone.out");
     EXPECT_EQ(reap(alone, 60), 3);
 }
@@ -322,7 +307,7 @@ TEST_F(LinkGame, AMachineWaitingForItsPeerIdles) {
 // then answers nothing, are each closed and logged, the host goes on waiting, and the real
 // joiner that comes after them plays the game with it.
 TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
-    port = freeport();
+    port = qvtest::heldport();
     host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings", "1",
                   "--seed", "11", "--rate", "1000", "--ticks", "600", "--give-up", "240",
                   "--trace", dir + "/host.trace"},
@@ -399,8 +384,8 @@ TEST_F(LinkGame, ABadScriptIsRefusedBeforeTheLink) {
         const std::string file = dir + "/bad.script";
         unlink(file.c_str());
         if (c.text) std::ofstream(file) << c.text;
-        Process p = start({"--link", "tcp-host", std::to_string(freeport()), "--team", "CPH",
-                           "--script", file, "--give-up", "30"},
+        Process p = start({"--link", "tcp-host", std::to_string(qvtest::heldport()), "--team",
+                           "CPH", "--script", file, "--give-up", "30"},
                           dir + "/bad.out");
         EXPECT_EQ(reap(p, 60), 2);
         EXPECT_NE(slurp(dir + "/bad.out.err").find(c.message), std::string::npos)

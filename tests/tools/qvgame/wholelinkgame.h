@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "heldport.h"
 #include "spawnfixture.h"
 #include "userinstall.h"
 
@@ -23,19 +24,16 @@ namespace wholelink {
 
 using namespace spawntest;
 
-// A port for a host. A stream port stays held by a bound socket of the test process's until
-// it exits, so that no other program's bind takes it between its choice and the host's start:
-// the host binds beside the hold (both reuse the address) and only the host listens. A
-// datagram port is let go at once, since two sockets on one would share its datagrams.
+// A port for a host: a stream port held for the test process (heldport.h); a datagram port
+// let go at once, since two sockets on one would share its datagrams.
 inline int freeport(bool datagram) {
-    const int s = datagram ? plat_sockdatagram() : plat_sockstream();
-    if (s < 0) return 0;
+    if (!datagram) return qvtest::heldport();
+    const int s = plat_sockdatagram();
     const uint8_t lo[4] = {127, 0, 0, 1};
     uint16_t port = 0;
-    if (!datagram) plat_sockreuse(s);
     plat_sockbind(s, lo, 0);
     plat_sockname(s, nullptr, &port);
-    if (datagram) plat_sockclose(s);
+    plat_sockclose(s);
     return port;
 }
 
