@@ -17,8 +17,10 @@ inline int heldport() {
     const uint8_t lo[4] = {127, 0, 0, 1};
     uint16_t port = 0;
     if (plat_sockreuse(s) != 0 || plat_sockbind(s, lo, 0) != 0 ||
-        plat_sockname(s, nullptr, &port) != 0)
+        plat_sockname(s, nullptr, &port) != 0) {
+        plat_sockclose(s);
         return 0;
+    }
     return port;
 }
 
