@@ -62,6 +62,29 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
     EXPECT_EQ(count(r.output, "qvgame: the game "), 0u) << r.output;
 }
 
+// A game's user/computer icon stays in sight while it is clicked and the pointer rests on it:
+// the "at" between the two teams' names, beneath it, is not uncovered.
+TEST_F(Menus, TheDayHubsIconStaysInSightUnderThePointer) {
+    qvtest::instancetag("season-icon");
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click FORWARD\n"
+                            "wait node NONAME\n"
+                            "click NONAMENO\n"
+                            "wait screen 37\n"
+                            "click DAYGROUP1/ICONBOXBLACK\n"
+                            "idle 2\n"
+                            "expect cue 1007\n"
+                            "expect value DAYGROUP1/USERCPUICON 0\n"
+                            "idle 30\n"
+                            "expect value DAYGROUP1/USERCPUICON 0\n",
+                            {}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
 // With a team of the user's the first day stops at its game, which goes on to the pre-game
 // screens.
 TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
