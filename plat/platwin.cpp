@@ -345,11 +345,8 @@ PLATWINDOW plat_createwindow(const PLATWINDOWDESC *desc) {
         errno = EINVAL;
         return 0;
     }
+    if (!plat_windowstart()) return 0;
     const PLATWINBACK *b = backend();
-    if (refused.load()) {
-        errno = ENXIO;
-        return 0;
-    }
     WINSLOT *s = nullptr;
     PLATWINDOW window = 0;
     {
