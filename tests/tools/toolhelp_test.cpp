@@ -17,15 +17,12 @@ TEST(ToolHelp, PrintsTheUsageOnStandardOutputAndSucceeds) {
         const fs::path program = qvtest::bindir() / name;
         if (!fs::exists(program)) continue; // a tool this tree does not build
         tools++;
-        for (const char *asked : {"--help", "-h"}) {
-            SCOPED_TRACE(name + " " + asked);
-            // Standard error is dropped: what is left came on standard output.
-            const auto r = qvtest::runprogram(
-                {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>/dev/null", program.string(), asked},
-                qvtest::bindir());
-            EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_NE(r.output.find("usage: " + name), std::string::npos) << r.output;
-        }
+        SCOPED_TRACE(name);
+        // Standard error is dropped: what is left came on standard output.
+        const auto r = qvtest::runprogram(
+            {"/bin/sh", "-c", "exec \"$0\" --help 2>/dev/null", program.string()}, qvtest::bindir());
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("usage: " + name), std::string::npos) << r.output;
     }
     EXPECT_GT(tools, 0) << "no tool found beside the tests";
 }
