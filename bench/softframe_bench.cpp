@@ -1,10 +1,10 @@
-// A whole software frame at 800 x 600 from the install tree (QV_INSTALL, else the working
-// folder): sky, ground, park, chalk, the 24 posed players and umpires with their shadows,
-// through the frame renderer; the players' layers alone; against copying the scene
-// window's bytes.
+// A whole software frame at 800 x 600 from the build's install tree (QV_INSTALL, else the
+// install folder beside the bin folder): sky, ground, park, chalk, the 24 posed players and
+// umpires with their shadows, through the frame renderer; the players' layers alone; against
+// copying the scene window's bytes.
+#include "benchinstall.h"
 #include "drawwindow.h"
 #include "fe.h"
-#include "install.h"
 #include "r3dframe.h"
 #include "r3dlayers.h"
 #include "r3dview.h"
@@ -13,9 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,9 +23,7 @@ struct Frame {
     bool ready = false;
     std::string error;
     Frame() {
-        const char *install = std::getenv("QV_INSTALL");
-        if (install) std::filesystem::current_path(install);
-        if (!INSTALL_ReadPaths("install.dat")) {
+        if (!BENCH_OpenInstall()) {
             error = "no install tree (set QV_INSTALL)";
             return;
         }

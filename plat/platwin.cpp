@@ -47,6 +47,7 @@ std::array<WINSLOT, PLAT_MAXWINDOWS> slots;
 std::once_flag startonce;
 std::atomic<int> chosen{0};
 std::atomic<const PLATWINBACK *> back{nullptr};
+std::atomic<int> refused{0}; // a display was named, did not answer, and no run without one asked
 
 // Keys by virtual key (left and right modifiers apart), the lock keys, the buttons.
 std::array<std::atomic<uint8_t>, 256> keydown{};
@@ -75,7 +76,15 @@ const PLATWINBACK *backend() {
         }
         const PLATWINBACK *b = want == PLATBACK_SDL ? &platsdlwindows : &platnullwindows;
         if (!b->start()) {
-            std::fprintf(stderr, "[PLAT] SDL video did not start; running without a screen\n");
+            // Drawing nowhere is for runs that ask for it: otherwise the start fails, and the
+            // null back end only answers the calls made on the way out.
+            if (plat_headlessasked()) {
+                std::fprintf(stderr, "[PLAT] SDL video did not start; running without a screen\n");
+            } else {
+                std::fprintf(stderr, "[PLAT] no display answered; QV_HEADLESS=1 runs without "
+                                     "a screen\n");
+                refused.store(1);
+            }
             b = &platnullwindows;
             b->start();
         }
@@ -320,7 +329,12 @@ bool picture(int rw, int rh, int lw, int lh, int64_t *pw, int64_t *ph, int64_t *
 
 // ---- back end
 
-int plat_windowstart() { return backend()->backend; }
+int plat_windowstart() {
+    const int which = backend()->backend;
+    if (!refused.load()) return which;
+    errno = ENXIO;
+    return 0;
+}
 
 void plat_windowchoose(int backend) { chosen.store(backend); }
 
@@ -331,6 +345,7 @@ PLATWINDOW plat_createwindow(const PLATWINDOWDESC *desc) {
         errno = EINVAL;
         return 0;
     }
+    if (!plat_windowstart()) return 0;
     const PLATWINBACK *b = backend();
     WINSLOT *s = nullptr;
     PLATWINDOW window = 0;

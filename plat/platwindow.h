@@ -171,8 +171,9 @@ inline int plat_pointy(intptr_t p) { return static_cast<int16_t>((p >> 16) & 0xF
 
 // ---- back end
 
-// The back end in use (PLATBACK_*), started on the first call; never fails (the null back
-// end stands in when SDL cannot start).
+// The back end in use (PLATBACK_*), started on the first call. When SDL cannot start, the
+// null back end stands in if running without a screen was asked for (plat_headlessasked);
+// otherwise the start fails: 0, with a line on stderr saying that no display answered.
 int plat_windowstart();
 // Test seam: the back end the first start takes (0: decide as usual). No effect later.
 void plat_windowchoose(int backend);

@@ -483,6 +483,9 @@ void DERBY_StateResult() {
     d.homeRunMark = 0;
     d.countsMark = 0;
     d.distance = 0;
+    // The ball's distance is shown from contact until the swing is scored: the next pitch,
+    // or the turn's results, have the screen to themselves.
+    HUD_Hide(DISTANCE);
     CAMERA_RequestShot(0, 0);
     GAME_SetState(d.count >= limit() ? 52 : 41);
 }

@@ -500,16 +500,24 @@ void PAUSE_Navigate(int pressed, int held) {
 int PAUSE_RowHeight() { return HUD_LineBox(); }
 
 namespace {
+// The lowest top of a page of n rows whose rows and frame stay clear of the help strip at
+// the foot of the screen; never above the frame's own top edge.
+int abovestrip(int n) {
+    const int r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX);
+    return std::max(screenH() - 5 - r - t2 - n * r, t2);
+}
+
 // The main page stands below the matchup panel drawn with it, so that neither hides the
 // other's lines: when the rows would then run into the help strip at the foot of the
-// screen, the panel and the page are raised together, the panel to the top edge at most.
-// Answers the page's top and sets the panel's.
+// screen, the panel and the page are raised together, the panel to the top edge at most
+// (when that is not enough, PAUSE_GetMenuBox takes the page on up over the panel's foot:
+// its rows come first). Answers the page's top and sets the panel's.
 int mainpagetop(int n, int *panelTop) {
     const int H = screenH(), r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX);
     int panel = HUD_MatchupPanelTop();
     const int floor = scaled(31, HUD_scaleY) + scaled(54, HUD_scaleX) + 3 * r;
     int y = std::max({(H - n * r) / 2 - t2, floor, panel + HUD_MatchupPanelHeight() + t2});
-    const int over = y + n * r + t2 - (H - 5 - r);
+    const int over = y - abovestrip(n);
     if (over > 0) {
         const int up = std::min(over, panel);
         panel -= up;
@@ -526,8 +534,10 @@ PAUSE_Box PAUSE_GetMenuBox() {
     const int w320 = scaled(320, HUD_scaleX), t2 = scaled(2, HUD_scaleX);
     PAUSE_Box box{};
     box.x = (W - w320) / 2 - t2;
-    box.y =
-        PAUSE_menu.currentPage == &PAUSE_mainPage ? mainpagetop(n, nullptr) : (H - n * r) / 2 - t2;
+    const PAUSE_MenuPage *page = PAUSE_menu.currentPage;
+    box.y = page == &PAUSE_mainPage ? mainpagetop(n, nullptr) : (H - n * r) / 2 - t2;
+    // A page with a legend has the help strip at the foot of the screen: its rows stay clear.
+    if (page && page->legend) box.y = std::min(box.y, abovestrip(n));
     box.width = w320 + 2 * t2;
     box.height = n * r;
     return box;

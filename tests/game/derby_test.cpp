@@ -10,6 +10,7 @@
 #include "derby.h"
 #include "fielder.h"
 #include "gamefixture.h"
+#include "hud.h"
 #include "matchsetup.h"
 #include "pbp.h"
 #include "random.h"
@@ -128,6 +129,22 @@ TEST_F(DerbyTest, ScoringASwing) {
     mode(1, 1);
     DERBY_StateResult();
     EXPECT_EQ(GAME_playState, 52);
+}
+
+// The ball's distance, shown at contact, goes when the swing is scored, so that it stands
+// neither over the next pitch nor over the turn's results.
+TEST_F(DerbyTest, TheDistanceGoesWhenTheSwingIsScored) {
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+    GAME_state[GAME_HEADLESS] = 0;
+    for (int length : {5, 1}) { // the turn goes on; the turn ends
+        std::memset(&DERBY_state, 0, sizeof DERBY_state);
+        HUD_overlayCount = 0;
+        mode(1, length);
+        HUD_Show(HUD_HITDISTANCE);
+        ASSERT_TRUE(HUD_IsShown(HUD_HITDISTANCE));
+        DERBY_StateResult();
+        EXPECT_FALSE(HUD_IsShown(HUD_HITDISTANCE)) << "state " << int(GAME_playState);
+    }
 }
 
 TEST_F(DerbyTest, TheFirstHomeRunResetsTheLongest) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +33,8 @@ std::string pitcherscript() {
 }
 
 // The person's games are drawn through the software renderer, which plays the same game as
-// the 3D driver at a fraction of its cost.
+// the 3D driver at a fraction of its cost. The second run also writes a frame (--shot): the
+// script presses its keys there as in any other.
 TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
     qvtest::TempDir dir;
@@ -41,9 +43,13 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     std::string logs[2];
     for (int k : {0, 1}) {
         const std::string out = (dir.path() / ("run" + std::to_string(k))).string();
-        const auto r = qvgame({"CPH", "VMB", "--seed", "1", "--play", "CPH", "--frame-ticks", "10",
-                               "--software", "--ticks", "3600", "--keys", keys, "--log", out});
+        std::vector<std::string> args = {"CPH", "VMB", "--seed", "1", "--play", "CPH"};
+        args.insert(args.end(), {"--frame-ticks", "10", "--software", "--ticks", "3600"});
+        args.insert(args.end(), {"--keys", keys, "--log", out});
+        if (k == 1) args.insert(args.end(), {"--shot", "3500", "--out", out});
+        const auto r = qvgame(args);
         ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("events of the key script"), std::string::npos) << r.output;
         logs[k] = qvtest::readfile(std::filesystem::path(out) / "game1-log.txt");
     }
     // The batter put the person's pitch in play, the fielders (Automatic) made the play and
@@ -51,6 +57,7 @@ TEST(QvGamePlay, TheKeysOfAScriptPitchForThePersonsSideAndPlayTheSameTwice) {
     EXPECT_GE(count(logs[0], "pitch kind 0"), 1) << logs[0];
     EXPECT_GE(count(logs[0], "batter up"), 2) << logs[0];
     EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "run1" / "game1-tick3500.png"));
 
     // Without the keys the person's pitcher never throws: the game waits for him where the
     // computer's pitcher has pitched and the play has been made.

@@ -241,6 +241,24 @@ TEST_F(PauseTest, PageWithEveryItemHiddenHasNoBoxAndNothingMovesOrIsChosen) {
     EXPECT_EQ(PAUSE_GetMenuBox().height, PAUSE_RowHeight());
 }
 
+// However many items the main page shows, at 640 x 480 with the software renderer's HUD
+// font its rows and their frame stay above the help strip at the foot of the screen.
+TEST_F(PauseTest, MainPageRowsStayAboveTheHelpStrip) {
+    HUD_textHeight = 14;
+    HUD_textPad = 6;
+    PAUSE_OpenMenu(0);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    const int r = PAUSE_RowHeight(), strip = 480 - 5 - r;
+    for (int shown = 1; shown <= PAUSE_MAINITEMS; shown++) {
+        for (int i = 0; i < PAUSE_MAINITEMS; i++)
+            i < shown ? PAUSE_EnableItem(&PAUSE_mainPage, i) : PAUSE_DisableItem(&PAUSE_mainPage, i);
+        const PAUSE_Box box = PAUSE_GetMenuBox();
+        EXPECT_EQ(box.height, shown * r);
+        EXPECT_LE(box.y + box.height + 2, strip) << shown << " items";
+        EXPECT_GE(box.y, 2) << shown << " items";
+    }
+}
+
 TEST_F(PauseTest, HelpViewTakesTheFirstStartAndTheMenuTheSecond) {
     PAUSE_OpenMenu(0);
     ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);

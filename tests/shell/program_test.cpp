@@ -46,19 +46,28 @@ TEST(Program, HelpSaysWhatItTakesAndAnUnknownArgumentIsRefused) {
     }
 }
 
-// Where no display is found and running without one was not asked for, the program says so
-// and ends, rather than playing unseen until killed.
+// Where no display is named, or the one named does not answer, and running without one was
+// not asked for, the program says so and ends, rather than playing unseen until killed.
 TEST(Program, WithoutADisplaySaysSoAndFails) {
     const char *install = std::getenv("QV_INSTALL");
     if (!install || !std::filesystem::exists(std::filesystem::path(install) / "install.dat"))
         GTEST_SKIP() << "no test install tree";
     TempDir dir;
     ASSERT_TRUE(qvtest::userinstall(install, dir.path(), false));
-    const auto r = qvtest::runprogram(
-        {"/usr/bin/timeout", "-k", "5", "60", program()}, dir.path(),
-        {instancetag("nodisplay"), "QV_HEADLESS=0", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("quorvane: no display found"), std::string::npos) << r.output;
+    TempDir runtime; // no Wayland socket in it
+    const struct {
+        const char *display;
+        const char *says;
+    } cases[] = {{"DISPLAY=", "quorvane: no display found"},
+                 {"DISPLAY=:97531", "no display answered (DISPLAY=:97531)"}};
+    for (const auto &c : cases) {
+        const auto r = qvtest::runprogram(
+            {"/usr/bin/timeout", "-k", "5", "60", program()}, dir.path(),
+            {instancetag("nodisplay"), "QV_HEADLESS=0", c.display, "WAYLAND_DISPLAY=",
+             "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=" + runtime.path().string()});
+        EXPECT_EQ(r.status, 1) << c.display << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.display << "\n" << r.output;
+    }
 }
 
 TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {

@@ -9,6 +9,7 @@
 #include "fatal.h"
 #include "mem.h"
 #include "qvdata.h"
+#include "../toolusage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,9 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: camdump DEF [PHA] | camdump FLYINS\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: camdump DEF [PHA] | camdump FLYINS\n");
+    return TOOL_UsageStatus(to);
 }
 
 bool endswith(const std::string &s, const char *tail) {
@@ -32,6 +33,7 @@ bool endswith(const std::string &s, const char *tail) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (argc < 2 || argc > 3) return usage();
     fatalreports.store(0);
     if (!ramheapexists()) initram();

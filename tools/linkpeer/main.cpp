@@ -15,6 +15,7 @@
 #include "mem.h"
 #include "thread.h"
 #include "timer.h"
+#include "../toolusage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +24,15 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: linkpeer host PORT | join ADDRESS PORT [--seconds N] [--rate HZ]\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: linkpeer host PORT | join ADDRESS PORT [--seconds N] [--rate HZ]\n");
+    return TOOL_UsageStatus(to);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (argc < 3) return usage();
     const std::string role = argv[1];
     int seconds = 20, rate = 1000, at = 0;

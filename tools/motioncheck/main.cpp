@@ -13,6 +13,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "r3dpictures.h"
+#include "../toolusage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -504,9 +505,10 @@ void checkcardbank(const fs::path &softPath, const fs::path &cardPath) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: motioncheck DATAFOLDER\n");
-        return 2;
+    if (TOOL_HelpAsked(argc, argv) || argc != 2) {
+        std::FILE *to = TOOL_HelpAsked(argc, argv) ? stdout : stderr;
+        std::fprintf(to, "usage: motioncheck DATAFOLDER\n");
+        return TOOL_UsageStatus(to);
     }
     const fs::path data = argv[1];
     // Library failures come back as results; the main heap exists before anything allocates.

@@ -12,6 +12,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "platpng.h"
+#include "../toolusage.h"
 
 #include <algorithm>
 #include <array>
@@ -436,11 +437,11 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
+    if (TOOL_HelpAsked(argc, argv) || argc < 3) {
+        std::FILE *to = TOOL_HelpAsked(argc, argv) ? stdout : stderr;
         std::fprintf(
-            stderr,
-            "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
-        return 2;
+            to, "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
+        return TOOL_UsageStatus(to);
     }
     const fs::path data = argv[1], out = argv[2];
     // Library failures come back as results; the main heap exists before anything allocates.

@@ -537,6 +537,33 @@ struct Checker {
             geometry(n.children);
         }
     }
+
+    // ---- Questions: every one shows its answers in one order, Yes left of No ----
+    // The first Button of the run (nested overlays left out) labelled with the text key.
+    static const LAY_Node *answer(const std::vector<LAY_Node> &run, const std::string &key) {
+        for (const LAY_Node &n : run) {
+            if (n.kind == FE_OVERLAY) continue;
+            if (n.kind == FE_BUTTON && labelled(n.children, key)) return &n;
+            if (const LAY_Node *b = answer(n.children, key)) return b;
+        }
+        return nullptr;
+    }
+    static bool labelled(const std::vector<LAY_Node> &run, const std::string &key) {
+        for (const LAY_Node &n : run)
+            if ((n.kind == FE_TEXT && n.textKey == key) || labelled(n.children, key)) return true;
+        return false;
+    }
+    void answers(const std::vector<LAY_Node> &run) {
+        for (const LAY_Node &n : run) {
+            if (n.kind == FE_OVERLAY) {
+                const LAY_Node *yes = answer(n.children, "YES"), *no = answer(n.children, "NO");
+                if (yes && no && int16_t(yes->number[FE_F_X]) > int16_t(no->number[FE_F_X]))
+                    bad(*yes, "stands right of " + no->name +
+                                  ": every question shows Yes on the left, No on the right");
+            }
+            answers(n.children);
+        }
+    }
 };
 
 } // namespace
@@ -564,6 +591,7 @@ bool LAYCHECK_Check(const LAY_Layout &layout, const std::string text[LAY_LANGUAG
             c.same(roots[lang], layout.roots, lang, file, line);
         }
         c.geometry(layout.roots);
+        c.answers(layout.roots);
         if (report.drawn > LAYCHECK_MAXDRAWN)
             fail(layout.name + ": " + std::to_string(report.drawn) +
                  " drawn nodes, more than 1500");

@@ -1,5 +1,6 @@
 // The layout checker: each compiled layout read back through the game's parser and checked
-// against its source, its manifest, the pictures and fonts it names and the screen.
+// against its source, its manifest, the pictures and fonts it names and the screen, and its
+// questions against the one order of their answers (Yes left of No).
 #pragma once
 
 #include "femanifest.h"

@@ -18,6 +18,7 @@
 #include "schedule.h"
 #include "speech.h"
 #include "stamp.h"
+#include "../toolusage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,14 +72,14 @@ constexpr QVDATA_Step steps[] = {
     {"cue banks", QVDATA_BuildCueBanks},
 };
 
-int usage() {
-    std::fprintf(stderr,
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to,
                  "usage: qvdata --source DIR --out DIR [--cache DIR] [--step NAME]...\n"
                  "  --cache DIR keeps the build's stamp and the synthesised speech there (default:\n"
                  "    the stamp in qvdata-cache beside the output, the speech in the user's cache)\n"
                  "  --step NAME runs only the named steps, in the build's order; the steps:\n");
-    for (const QVDATA_Step &step : steps) std::fprintf(stderr, "    %s\n", step.name);
-    return 2;
+    for (const QVDATA_Step &step : steps) std::fprintf(to, "    %s\n", step.name);
+    return TOOL_UsageStatus(to);
 }
 
 // Steps run in a child process beside the steps after them: each makes its files from the
@@ -167,6 +168,7 @@ const QVDATA_Step *findstep(const char *name) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     const char *source = nullptr, *out = nullptr, *cache = nullptr;
     // Steps asked for by name (a test that needs only the player file); none means all.
     std::vector<const QVDATA_Step *> chosen;

@@ -206,6 +206,7 @@
 #include "wholegame.h"
 #include "realism.h"
 #include "timer.h"
+#include "../toolusage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1437,17 +1438,17 @@ int playreplay(int slot, int limit) {
     return 0;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
-                         "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
-                         "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
-                         "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE | --journal FILE] "
-                         "[--journal-out FILE]] [--turn-ticks 1..10] [--keys FILE] "
-                         "[--overlay help|stats] [--preset 0..3] [--software] [--frame-stats]\n"
-                         "       qvgame --pads [--seconds S]\n"
-                         "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
-                         "       qvgame --setup | --atbat | --derby | --carry | --stats | --menus | --layout | --cave\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: qvgame HOME VISITORS --seed N [--innings 1|3|5|7|9] [--games G] "
+                     "[--dh 0|1] [--log DIR] [--frame-ticks 1..10] [--no-checks] "
+                     "[--ticks T] [--teams FILE] [--shot TICK]... [--out DIR] "
+                     "[--play TEAM] [--manage TEAM [--bot SEED | --script FILE | --journal FILE] "
+                     "[--journal-out FILE]] [--turn-ticks 1..10] [--keys FILE] "
+                     "[--overlay help|stats] [--preset 0..3] [--software] [--frame-stats]\n"
+                     "       qvgame --pads [--seconds S]\n"
+                     "       qvgame --link tcp-host PORT | tcp-join ADDRESS PORT --team T ...\n"
+                     "       qvgame --setup | --atbat | --derby | --carry | --stats | --menus | --layout | --cave\n");
+    return TOOL_UsageStatus(to);
 }
 
 // The controllers' held words in game mode, controller 0 (the keyboard) playing, so that
@@ -1501,6 +1502,7 @@ int pads(int argc, char **argv) {
 } // namespace
 
 static int run(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (argc > 1 && std::string(argv[1]) == "--setup") return runsetup(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pads") == 0) return pads(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--link") == 0) {

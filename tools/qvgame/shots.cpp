@@ -51,6 +51,11 @@ int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const s
     int ticks = 0;
     bool ok = true;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && ok) {
+        // What presses keys or clicks before each frame does so here as in an undrawn game.
+        if (std::string error; WHOLEGAME_beforeFrame && !WHOLEGAME_beforeFrame(ticks, &error)) {
+            std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+            return -1;
+        }
         // Four timer beats a frame on the manual clock: 25 frames a second of game time.
         if (!frameTicks)
             plat_clockadvance(4);

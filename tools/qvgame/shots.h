@@ -12,7 +12,8 @@ bool QVGAME_OpenDrawn();
 void QVGAME_CloseDrawn();
 // Plays the game set up in the block, drawn, until it ends or limit ticks have run; the
 // frame shown when the game clock first reaches each tick of shots is written to
-// out/game<G>-tick<T>.png. Answers the ticks run, or -1 when a picture cannot be written.
+// out/game<G>-tick<T>.png. Answers the ticks run, or -1 when a picture cannot be written or
+// the hook run before each frame (WHOLEGAME_beforeFrame) fails.
 // A frame is four timer beats, or with frameTicks (1..10) exactly that many game ticks; an
 // instant replay is started and ended as wholegame.h says.
 int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const std::string &out,

@@ -11,6 +11,7 @@
 // said hello first), or is refused when every client hosts or looks.
 #include "lobby.h"
 #include "platsock.h"
+#include "../toolusage.h"
 
 #include <chrono>
 #include <csignal>
@@ -32,9 +33,9 @@ int64_t nowms() {
         .count();
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: qvlobby [--port N] [--idle SECONDS]\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: qvlobby [--port N] [--idle SECONDS]\n");
+    return TOOL_UsageStatus(to);
 }
 
 constexpr int MAXCLIENTS = 256;
@@ -50,6 +51,7 @@ struct Connection {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     int port = MSPROTO_PORT, idle = 600;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];

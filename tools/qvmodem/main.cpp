@@ -18,6 +18,7 @@
 #include "modememu.h"
 
 #include "platserial.h"
+#include "../toolusage.h"
 
 #include <cerrno>
 #include <chrono>
@@ -104,12 +105,12 @@ void ptycarrier(void *c, int on) {
     p->carrier = on;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: qvmodem cable A B [--faults SPEC]\n"
-                         "       qvmodem modems A B [--number N] [--number-a N] [--guard MS]\n"
-                         "               [--rate R] [--busy] [--no-answer] [--no-dialtone] [--no-echo]\n"
-                         "               [--noise] [--refuse TEXT]... [--journal FILE]\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: qvmodem cable A B [--faults SPEC]\n"
+                     "       qvmodem modems A B [--number N] [--number-a N] [--guard MS]\n"
+                     "               [--rate R] [--busy] [--no-answer] [--no-dialtone] [--no-echo]\n"
+                     "               [--noise] [--refuse TEXT]... [--journal FILE]\n");
+    return TOOL_UsageStatus(to);
 }
 
 void idle(Pty *ptys, int count) {
@@ -187,6 +188,7 @@ int runmodems(Pty *ptys, EMUCONFIG *cfg, const char *journal) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (argc < 4) return usage();
     const std::string kind = argv[1];
     if (kind != "cable" && kind != "modems") return usage();

@@ -26,6 +26,7 @@
 #include "season.h"
 #include "thread.h"
 #include "timer.h"
+#include "../toolusage.h"
 
 #include <cctype>
 #include <cstdio>
@@ -84,12 +85,12 @@ std::vector<std::string> readteams(const std::string &path) {
     return names;
 }
 
-int usage(const char *why) {
-    if (why && *why) std::fprintf(stderr, "qvseason: %s\n", why);
-    std::fprintf(stderr, "usage: qvseason [--seed N] [--games 15|30|60|162] [--innings 1|3|5|7|9] "
-                         "[--dh 0|1|2] [--injuries 0|1] [--teams FILE]\n"
-                         "                [--save-after DAY SLOT] [--load SLOT]   (slots 1..40)\n");
-    return 2;
+int usage(const char *why, std::FILE *to = stderr) {
+    if (why && *why) std::fprintf(to, "qvseason: %s\n", why);
+    std::fprintf(to, "usage: qvseason [--seed N] [--games 15|30|60|162] [--innings 1|3|5|7|9] "
+                     "[--dh 0|1|2] [--injuries 0|1] [--teams FILE]\n"
+                     "                [--save-after DAY SLOT] [--load SLOT]   (slots 1..40)\n");
+    return TOOL_UsageStatus(to);
 }
 
 bool number(const char *text, long &out) {
@@ -158,13 +159,13 @@ bool loadseason(int slot) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(nullptr, stdout);
     QVSEASON_Options options;
     std::string teamfile = teamlist();
     long saveday = -1, saveslot = -1, loadslot = -1;
     std::string settingoption; // a season setting given on the command line
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") return usage(nullptr);
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
         long v = 0;
         const char *value = argv[++i];

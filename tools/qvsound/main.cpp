@@ -38,6 +38,7 @@
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
+#include "../toolusage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +60,9 @@ constexpr int32_t OUTRATE = 22050;
 bool voiceended = false;
 void onend(int32_t) { voiceended = true; }
 
-int usage() {
+int usage(std::FILE *to = stderr) {
     std::fprintf(
-        stderr,
+        to,
         "usage: qvsound codec --in IN.wav --codec pcm8|pcm16|ima|xa|speech [--pitch CENTS]\n"
         "                     [--quality Q] [--send LEVEL] [--set float|int] --out OUT.wav\n"
         "       qvsound list BANK\n"
@@ -74,7 +75,7 @@ int usage() {
         "       qvsound movie FILE [--software | --blit | --overlay] [--frames DIR]\n"
         "                     [--wav OUT]\n");
 
-    return 2;
+    return TOOL_UsageStatus(to);
 }
 
 bool number(const char *text, int32_t lo, int32_t hi, int32_t &out) {
@@ -709,6 +710,7 @@ int movie(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (argc >= 2 && std::strcmp(argv[1], "movie") == 0) return movie(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "codec") == 0) return codec(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return list(argc, argv);

@@ -24,6 +24,7 @@
 #include "mem.h"
 #include "platpng.h"
 #include "xwd.h"
+#include "../toolusage.h"
 
 #if QV_ROADSHOT_X11
 #include <X11/Xlib.h>
@@ -175,7 +176,8 @@ int closewindow(const char *id) {
 }
 
 int main(int argc, char **argv) {
-    const std::string cmd = argc > 1 ? argv[1] : "";
+    const bool help = TOOL_HelpAsked(argc, argv);
+    const std::string cmd = argc > 1 && !help ? argv[1] : "";
     if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
     if (cmd == "row" && argc == 6) return row(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     if (cmd == "png" && argc == 4) return png(argv[2], argv[3]);
@@ -183,9 +185,10 @@ int main(int argc, char **argv) {
         return sheet(argv[2], std::vector<const char *>(argv + 3, argv + argc));
     if (cmd == "compare" && argc == 5) return compare(argv[2], argv[3], std::atof(argv[4]));
     if (cmd == "close" && argc == 3) return closewindow(argv[2]);
-    std::fprintf(stderr, "usage: roadshot centre ARCHIVE LAYOUT NODE | row ARCHIVE LAYOUT GRID ROW |\n"
-                         "       png IN.xwd OUT.png |\n"
-                         "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT |\n"
-                         "       close WINDOW\n");
-    return 2;
+    std::FILE *to = help ? stdout : stderr;
+    std::fprintf(to, "usage: roadshot centre ARCHIVE LAYOUT NODE | row ARCHIVE LAYOUT GRID ROW |\n"
+                     "       png IN.xwd OUT.png |\n"
+                     "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT |\n"
+                     "       close WINDOW\n");
+    return TOOL_UsageStatus(to);
 }

@@ -36,6 +36,7 @@
 #include "scene.h"
 #include "stadinfo.h"
 #include "thread.h"
+#include "../toolusage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,17 +46,17 @@
 #include <vector>
 
 namespace {
-int usage() {
-    std::fprintf(stderr, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
-                         "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field] "
-                         "[--software]\n"
-                         "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
-                         "[--software]\n"
-                         "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
-                         "       sceneshot --install DIR --manager --out FOLDER\n"
-                         "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
-                         "       sceneshot --tga PICTURE --out PNG\n");
-    return 2;
+int usage(std::FILE *to = stderr) {
+    std::fprintf(to, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
+                     "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field] "
+                     "[--software]\n"
+                     "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
+                     "[--software]\n"
+                     "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
+                     "       sceneshot --install DIR --manager --out FOLDER\n"
+                     "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
+                     "       sceneshot --tga PICTURE --out PNG\n");
+    return TOOL_UsageStatus(to);
 }
 
 // The 7x5 digits of a park's number on the contact sheet.
@@ -126,6 +127,7 @@ int failed(const std::string &error) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     std::string install, out, tga;
     SCENE_Options options;
     int sky = 2;

@@ -36,9 +36,9 @@ class LayoutSource : public ::testing::Test {
         fs::create_directories(dir / "text");
         fs::create_directories(dir / "layouts");
         writefile(dir / "palette.txt", "# colours\nwhite 255 255 255\nnavy 16 32 80\n");
-        writefile(dir / "text/eng.txt", "OK OK\nHELLO Hello, world\\nagain\nYES Yes\n");
+        writefile(dir / "text/eng.txt", "OK OK\nHELLO Hello, world\\nagain\nYES Yes\nNO No\n");
         writefile(dir / "text/spa.txt",
-                  "OK Vale\nHELLO Hola, \xC3\xB1u \\\\ \xC2\xBFs\xC3\xAD?\nYES S\xC3\xAD\n");
+                  "OK Vale\nHELLO Hola, \xC3\xB1u \\\\ \xC2\xBFs\xC3\xAD?\nYES S\xC3\xAD\nNO No\n");
         writefile(dir / "kit.lay", "template button name x y label w=100 h=30\n"
                                    "  Button $name box=$x,$y,$w,$h focusable=1\n"
                                    "    Shape BTN_NORMAL box=0,0,$w,$h shape=BTNN transparent=1\n"
@@ -323,6 +323,8 @@ TEST_F(LayoutSource, CheckerFaults) {
         {12, "    Rect Q$I box={$I*10},300,5,5", "names R1, which the layout lacks"},
         {14, "  Overlay ASK box=100,100,200,100", "a dialog is hidden until it is asked"},
         {17, "    button ASKNO 10 10 \"@YES\"", "has no button ASKYES"},
+        {17, "    button ASKNO 10 10 \"@NO\" w=80\n    button ASKYES 100 10 \"@YES\" w=80",
+         "Button ASKYES: stands right of ASKNO: every question shows Yes on the left"},
         {15, "    LoadShape other", "other.fsh is neither in the archive nor a shared bank"},
         {1, "  Shape EARLY shape=BTNN", "bank 0 stands before its LoadShape line"},
     };

@@ -8,6 +8,18 @@
 
 using namespace menutest;
 
+// From the title to the day hub of a 15-game season whose teams the computer plays.
+const std::string toTheHub = "wait screen 2\n"
+                             "click SEASON\n"
+                             "wait screen 34\n"
+                             "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                             "click FORWARD\n"
+                             "wait screen 35\n"
+                             "click FORWARD\n"
+                             "wait node NONAME\n"
+                             "click NONAMENO\n"
+                             "wait screen 37\n";
+
 // A season of 15 games from the title: SEASON, no user team, a look at the calendar and a
 // day on it, then the days played one after another through the daily standings; the
 // all-star game is handed to the computer with its icon box. Once the regular season is over
@@ -60,6 +72,21 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
     EXPECT_EQ(count(r.output, "[FE] the regular season is over"), 1u) << r.output;
     EXPECT_EQ(r.output.find("[FE] screen 60"), std::string::npos) << r.output;
     EXPECT_EQ(count(r.output, "qvgame: the game "), 0u) << r.output;
+}
+
+// A game's user/computer icon stays in sight while it is clicked and the pointer rests on it:
+// the "at" between the two teams' names, beneath it, is not uncovered.
+TEST_F(Menus, TheDayHubsIconStaysInSightUnderThePointer) {
+    qvtest::instancetag("season-icon");
+    const MenuRun r = menus(toTheHub +
+                            "click DAYGROUP1/ICONBOXBLACK\n"
+                            "idle 2\n"
+                            "expect cue 1007\n"
+                            "expect value DAYGROUP1/USERCPUICON 0\n"
+                            "idle 30\n"
+                            "expect value DAYGROUP1/USERCPUICON 0\n",
+                            {}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
 
 // With a team of the user's the first day stops at its game, which goes on to the pre-game
@@ -250,16 +277,7 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
 // box does nothing.
 TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     qvtest::instancetag("season-hub");
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click FORWARD\n"
-                            "wait node NONAME\n"
-                            "click NONAMENO\n"
-                            "wait screen 37\n"
+    const MenuRun r = menus(toTheHub +
                             "expect text SEADATE 1st\n"
                             "click DATEBUTTONRIGT\n"
                             "expect cue 1006\n"
