@@ -337,10 +337,14 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
     EXPECT_EQ(last, 0);
     plat_sockclose(silent);
 
-    // The host gives up its stranger and waits again: the first of the two is taken at once.
+    // The host gives up its stranger and waits again (three seconds at most): the first of
+    // the two is taken at once.
     closeconnection(&conn);
     plat_sockclose(stranger);
     callbacks();
+    static std::chrono::steady_clock::time_point giveup;
+    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    conn.abortpoll = [](PKTCONN *) { return std::chrono::steady_clock::now() > giveup ? 1 : 0; };
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
