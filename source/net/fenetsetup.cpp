@@ -37,6 +37,7 @@ namespace {
 FENET_SetupState S;
 LINK_SetupExchange X;
 int host = 0;
+bool answered = false; // the caller answered the set-up since the link opened
 
 // The options, kept for the run of the program; only the host changes them.
 FE_SpinnerDef spinners[FENET_OPTIONS] = {
@@ -489,6 +490,7 @@ int FENET_GameSetupScreen(int) {
     // Anyone may call a waiting TCP/IP host: a caller that does not answer the set-up in
     // time (or whose link goes first) sends the host back to waiting for the next one.
     const bool tcpHost = host && LINK_session.type == LINK_TCP;
+    if (FE_GetReturnScreen() != 4) answered = false; // the stadium screen's round trip keeps it
     const uint32_t began = readticks();
     const int rate = timerrate() > 0 ? timerrate() : 100;
 
@@ -529,7 +531,8 @@ int FENET_GameSetupScreen(int) {
             break;
         }
         if (S.badVersion) continue;
-        if (tcpHost && X.received == 0 && S.state != 2 &&
+        answered = answered || X.received > 0;
+        if (tcpHost && !answered && S.state != 2 &&
             (LINK_IsBroken() || ticksince(began) >= uint32_t(LINK_SETUPANSWERSECONDS * rate))) {
             debugprintf(nullptr, 0,
                         "link: the caller did not answer the set-up; waiting for another\n");
