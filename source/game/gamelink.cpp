@@ -243,6 +243,16 @@ struct Check {
 Check book[8];
 bool datasent = false;
 
+// A message of the other machine's that cannot be what it sent: the line damaged it, and a
+// game cannot go on over such a line. The link is given up, saying so.
+void unreadable(const char *what) {
+    std::fprintf(stderr,
+                 "Link game: a message from the other machine could not be read (%s); the "
+                 "link is given up.\n",
+                 what);
+    LINK_MarkFailed();
+}
+
 void record(const LINKMSG_Digest &m, int side) {
     Check &c = book[m.check % std::size(book)];
     if (c.have == 0 || c.check != m.check) c = Check{m.check, 0, {}, {}};
@@ -253,6 +263,16 @@ void record(const LINKMSG_Digest &m, int side) {
     c.have = 0;
     if (c.digest[0] == c.digest[1] && c.tick[0] == c.tick[1]) return;
     char text[GAME_DESYNCTEXT];
+    if (m.what == 1 && c.digest[0] == c.digest[1]) {
+        // The game's digest covers its tick: equal digests naming two ticks cannot both be
+        // as their machines sent them.
+        std::snprintf(text, sizeof text,
+                      "its digest of the game at check %u is this machine's of tick %u, but "
+                      "names tick %u",
+                      c.check, c.tick[0], c.tick[1]);
+        unreadable(text);
+        return;
+    }
     if (m.what == 0)
         std::snprintf(text, sizeof text,
                       "Link game: the two machines disagree at tick %u, before the first pitch: "
@@ -299,7 +319,10 @@ uint32_t GAME_DataDigest() {
 
 uint32_t GAME_StateDigest() {
     const GAME_Block &b = GAME_block;
-    uint32_t h = fnv(FNVSTART, GAME_randomState, sizeof GAME_randomState);
+    // The tick the game stands at, so that a digest vouches for the tick sent beside it.
+    const int32_t tick = GAME_tickClock.load();
+    uint32_t h = fnv(FNVSTART, &tick, sizeof tick);
+    h = fnv(h, GAME_randomState, sizeof GAME_randomState);
     h = fnv(h, b.ball.fine, sizeof b.ball.fine);
     h = fnv(h, b.ball.velocity, sizeof b.ball.velocity);
     for (const GAME_Actor &a : b.actors) h = fnv(h, a.position, sizeof a.position);
@@ -336,7 +359,10 @@ int GAME_LinkTakeDigest() {
     uint8_t in[sizeof(LINKMSG_Digest)];
     const int n = LINK_ReceiveData(in, int(sizeof in));
     LINKMSG_Digest m;
-    if (n != int(sizeof in) || !LINKMSG_DecodeDigest(in, n, &m)) return 0;
+    if (n != int(sizeof in) || !LINKMSG_DecodeDigest(in, n, &m)) {
+        unreadable("a digest of the game whose size or fields are out of range");
+        return 0;
+    }
     record(m, 1);
     return 1;
 }

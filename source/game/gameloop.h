@@ -80,10 +80,12 @@ int GAME_LinkPitchSync();
 enum : int { GAME_PITCHSYNCSECONDS = 60 };
 // The digests two linked machines compare: what the game took from this machine's data
 // set (both teams' ratings and rosters, the line-ups, the park, the computer manager's
-// tables), sent once at the start; and the game itself (the generator, the ball, the
-// players' places, the count, the score and the statistics), sent at every lockstep
+// tables), sent once at the start; and the game itself (its tick, the generator, the ball,
+// the players' places, the count, the score and the statistics), sent at every lockstep
 // checkpoint. They draw nothing from the game's generator. A disagreement ends the game on
-// both machines with a message naming the tick.
+// both machines with a message naming the tick. A digest of the other machine's that cannot
+// be what it sent (one that cannot be decoded, or one equal to this machine's that names
+// another tick) was damaged on the line: the link is given up, saying so.
 uint32_t GAME_DataDigest();
 uint32_t GAME_StateDigest();
 void GAME_LinkDigestReset();       // a new link game: nothing sent or heard, no desync

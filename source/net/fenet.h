@@ -35,8 +35,13 @@ struct FENET_LinkOps {
     int (*joinListedGame)(int row);
     int (*hostMasterServer)(const char *name, int32_t gameType, const void *filter);
     int (*browseMasterServer)(const void *filter);
+    // A direct TCP/IP host sent back to waiting on its endpoint (LINK_HostTcpNext).
+    int (*hostTcpNext)();
 };
 extern FENET_LinkOps FENET_link;
+// Set by the network game set-up when its TCP/IP caller did not answer: the host's address
+// screen opens waiting for the next caller on the same endpoint.
+extern int32_t FENET_waitNextCaller;
 // The session's own calls.
 extern const FENET_LinkOps FENET_sessionOps;
 

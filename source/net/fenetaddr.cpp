@@ -15,9 +15,12 @@
 
 #include <cstdio>
 
+int32_t FENET_waitNextCaller = 0;
+
 namespace {
 
 FENET_AddressState A;
+int32_t hostedPort = 0; // the port the host last waited on
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
@@ -66,11 +69,17 @@ void checkFields() {
 }
 
 // The attempt: the session blocks until it connects, fails or the player presses Esc.
+// A host sent back by the set-up screen waits again on the endpoint it has, where the
+// callers who called meanwhile wait.
 void connect() {
-    FENET_link.reset();
+    const bool next = A.host && FENET_waitNextCaller && FENET_link.hostTcpNext;
+    FENET_waitNextCaller = 0;
+    if (!next) FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
-    const int r =
-        A.host ? FENET_link.hostTcp(A.port) : FENET_link.joinTcp(FENET_NodeText(A.address), A.port);
+    if (A.host) hostedPort = A.port;
+    const int r = next     ? FENET_link.hostTcpNext()
+                  : A.host ? FENET_link.hostTcp(A.port)
+                           : FENET_link.joinTcp(FENET_NodeText(A.address), A.port);
     if (r > 0) {
         FE_linkOption = 1;
         A.state = 6;
@@ -127,6 +136,16 @@ int FENET_AddressScreen(int host) {
     if (A.errHostOk) A.errHostOk->onPress = onErrHostOk;
     if (A.errJoinOk) A.errJoinOk->onPress = onErrJoinOk;
     if (A.noRasOk) A.noRasOk->onPress = onNoRasOk;
+    if (A.host && FENET_waitNextCaller && hostedPort > 0) {
+        // Back to waiting at once, on the port of the last wait.
+        A.port = hostedPort;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(hostedPort));
+        FENET_SetNodeText(A.hostPort, text);
+        A.state = 1;
+    } else {
+        FENET_waitNextCaller = 0;
+    }
     if (A.host) {
         FE_ShowNode(A.hostPanel);
         FE_HideNode(A.joinPanel);

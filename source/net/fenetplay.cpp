@@ -58,7 +58,8 @@ const FENET_LinkOps FENET_sessionOps = {LINK_Reset,
                                         LINK_RefreshGameList,
                                         LINK_JoinListedGame,
                                         LINK_HostMasterServer,
-                                        LINK_BrowseMasterServer};
+                                        LINK_BrowseMasterServer,
+                                        LINK_HostTcpNext};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

@@ -92,6 +92,13 @@ void LINK_SetLinkOptions();
 // not be registered, -2 no TCP/IP.
 int LINK_HostTcp(int port);
 int LINK_JoinTcp(const char *addressText, int port);
+// A direct TCP/IP host whose caller did not finish the set-up (it said nothing within
+// LINK_SETUPANSWERSECONDS, or its link went first): that caller's connection is closed and
+// the host waits again on the same endpoint, where the callers who called meanwhile are
+// kept, and takes the first of them (Esc aborts). 1 connected, 0 failed; anything but a
+// connected direct TCP/IP host fails.
+int LINK_HostTcpNext();
+enum : int { LINK_SETUPANSWERSECONDS = 10 };
 // Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)
 // on port 0..15, and a modem that dials number (answer 0) or waits for a call. The cable
 // always runs at 9600; the modem's baudIndex is this machine's own choice.

@@ -231,6 +231,38 @@ int LINK_HostTcp(int port) {
     return finish();
 }
 
+int LINK_HostTcpNext() {
+    LINK_Session &s = LINK_session;
+    const bool waits = s.peerAddress.bytes[0] == 0 && s.peerAddress.bytes[1] == 0;
+    if (s.type != LINK_TCP || state.load() != 8 || !s.service.endpoint || !waits) {
+        LINK_session.failed.store(1);
+        return 0;
+    }
+    // The caller's connection goes, as a close takes it (calls in progress first); the
+    // service, its endpoint and the callers waiting there stay.
+    closing.store(1);
+    while (calls.load() > 0) threadsleep(0);
+    closeconnection(&s.netConn);
+    if (s.netConn.buffer) releasememadr(s.netConn.buffer);
+    s.netConn.buffer = nullptr;
+    s.dataRing.readCount.store(s.dataRing.writeCount.load());
+    s.inputRing.readCount.store(s.inputRing.writeCount.load());
+    LINK_cancelled.store(0);
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        std::memset(&s.peerAddress, 0, sizeof(NETADDRESS));
+    }
+    s.failed.store(0);
+    s.connecting = 1;
+    setstate(5);
+    closing.store(0);
+    if (opennet()) {
+        waitticks(50);
+        setstate(8);
+    }
+    return finish();
+}
+
 int LINK_JoinTcp(const char *addressText, int port) {
     const int r = starttcp(port, true);
     if (r < 0) return r;

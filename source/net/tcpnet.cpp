@@ -69,14 +69,20 @@ void logline(const char *fmt, const char *what, int code) {
     debugprintf(nullptr, 0, fmt, what, plat_sockerrorname(code));
 }
 
-// Drops a connection after an error: its socket goes, it leaves the active list and its
-// owner hears of it. Called under the lock.
+// What ended a connection: the other machine's close, or an error.
+constexpr const char *PEERCLOSED = "the other machine closed it";
+
+// Drops a connection after its peer's close or an error: its socket goes, it leaves the
+// active list and its owner hears of it. Called under the lock.
 void dropconnection(PKTCONN *conn, const char *why) {
     if (conn->net.socket >= 0) {
         plat_sockclose(conn->net.socket);
         conn->net.socket = -1;
     }
-    debugprintf(nullptr, 1, "tcpnet: connection dropped: %s\n", why);
+    if (why == PEERCLOSED)
+        debugprintf(nullptr, 1, "tcpnet: connection ended: %s\n", why);
+    else
+        debugprintf(nullptr, 1, "tcpnet: connection dropped: %s\n", why);
     if (pktunlistactive(conn)) {
         conn->activity.store(0);
         conn->disconnect(conn, conn);
@@ -101,32 +107,35 @@ bool sendpending(PKTCONN *conn) {
     return true;
 }
 
-// Every whole message waiting: false when the connection failed. The bytes of a message
+// Every whole message waiting: null, or what ended the connection. The bytes of a message
 // are read as they come; the next message's are not read before this one is taken.
-bool receive(PKTCONN *conn) {
+const char *receive(PKTCONN *conn) {
     TCPDATA *d = dataof(conn);
     for (int taken = 0; taken < 64;) {
         const int length = heldlength(d);
         if (length > d->maximum) {
             debugprintf(nullptr, 0, "tcpnet: message of %d bytes exceeds %d; dropping the link\n",
                         length, d->maximum);
-            return false;
+            return "a message too long";
         }
         if (heldwhole(d)) {
             // A keep-alive is taken at once; a refused packet stays for a later pass.
-            if (length > 0 && !conn->receive(conn, in(d) + 2, length)) return true;
+            if (length > 0 && !conn->receive(conn, in(d) + 2, length)) return nullptr;
             d->held = 0;
             taken++;
             continue;
         }
         const int want = length < 0 ? 2 - d->held : length + 2 - d->held;
         const int n = plat_sockrecv(conn->net.socket, in(d) + d->held, want, 0);
-        if (n == 0) return false; // the peer closed
-        if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
+        if (n == 0) return PEERCLOSED;
+        if (n < 0) {
+            const int err = plat_sockerror();
+            return err == PLATSOCK_WOULDBLOCK ? nullptr : plat_sockerrorname(err);
+        }
         d->held = uint16_t(d->held + n);
         if (heldwhole(d)) d->lastin = readticks();
     }
-    return true;
+    return nullptr;
 }
 
 // An empty message after a second without output, so that a live peer is never taken
@@ -171,12 +180,14 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     e->refused.fetch_add(1);
 }
 
-// Reads what has come of a caller's hello and the length of its first message, and judges
-// the hello once it is whole.
+// Reads what has come of a caller's hello and the length of its next message, and judges
+// the hello once it is whole. A caller heard out is read on while it sends keep-alives.
 void hear(TCPSOCKET *e, TCPGREETER &g) {
     constexpr int WHOLE = TCP_HELLOBYTES + 2;
     const int n = plat_sockrecv(g.socket, g.hello + g.got, WHOLE - g.got, 0);
-    if (n == 0) return refuse(e, g, "it hung up before its first message");
+    if (n == 0)
+        return refuse(e, g, g.heard ? "it hung up while it waited to be taken"
+                                    : "it hung up before its first message");
     if (n < 0) {
         const int err = plat_sockerror();
         if (err != PLATSOCK_WOULDBLOCK) refuse(e, g, plat_sockerrorname(err));
@@ -194,33 +205,43 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
         if (std::memcmp(g.hello + 4, want + 4, 16) != 0)
             return refuse(e, g, "its hello is another program's");
         const unsigned version = unsigned(g.hello[20] << 8 | g.hello[21]);
-        if (version != TCP_LINKVERSION || g.hello[22] || g.hello[23]) {
-            char why[80];
-            std::snprintf(why, sizeof why, "it speaks link version %u, this machine %u",
-                          version, unsigned(TCP_LINKVERSION));
-            return refuse(e, g, why);
-        }
+        if (version != TCP_LINKVERSION)
+            return refuse(e, g, ("it speaks link version " + std::to_string(version) +
+                                 ", this machine " + std::to_string(TCP_LINKVERSION))
+                                    .c_str());
+        if (g.hello[22] || g.hello[23])
+            return refuse(e, g, "its hello's reserved bytes are not zero");
     }
     if (g.got < WHOLE) return;
     const int length = g.hello[TCP_HELLOBYTES] << 8 | g.hello[TCP_HELLOBYTES + 1];
     if (length > TCP_MAXMESSAGE) return refuse(e, g, "its first message is too long");
     g.heard = 1;
+    if (length == 0) {
+        // A keep-alive: the caller is alive; the next length is read in its place.
+        g.deadline = readticks() + uint32_t(TCP_HELLOSECONDS * rate());
+        g.got = TCP_HELLOBYTES;
+    } else {
+        // A message waits unread behind its length until an open takes the caller.
+        g.deadline = readticks() + uint32_t(TCP_WAITSECONDS * rate());
+    }
 }
 
-// A caller heard out becomes the pending caller when there is none.
+// While an open waits for a caller, the first caller heard out becomes the pending one.
 void promote(TCPSOCKET *e) {
-    if (e->pendingsocket.load() >= 0) return;
-    for (TCPGREETER &g : e->greeters) {
-        if (g.socket < 0 || !g.heard) continue;
-        lock();
-        e->pendingaddress = g.address;
-        std::memcpy(e->pendinghead, g.hello + TCP_HELLOBYTES, 2);
-        e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
-        e->pendingsocket.store(g.socket);
-        unlock();
-        g.socket = -1;
-        return;
-    }
+    if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
+    TCPGREETER *first = nullptr;
+    for (TCPGREETER &g : e->greeters)
+        if (g.socket >= 0 && g.heard && (!first || int32_t(g.order - first->order) < 0))
+            first = &g;
+    if (!first) return;
+    lock();
+    e->pendingaddress = first->address;
+    e->pendingheld = first->got - TCP_HELLOBYTES;
+    std::memcpy(e->pendinghead, first->hello + TCP_HELLOBYTES, 2);
+    e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
+    e->pendingsocket.store(first->socket);
+    unlock();
+    first->socket = -1;
 }
 
 void acceptthread() {
@@ -233,25 +254,43 @@ void acceptthread() {
             bool keep = true;
             if (e->service && e->service->eventcallback)
                 keep = e->service->eventcallback(e->service, &e->pendingaddress) != 0;
-            if (keep && int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0) keep = false;
+            const char *why = keep ? nullptr : "the service refused it";
+            if (keep && int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0)
+                keep = false, why = "nobody took it within 4 seconds";
             if (!keep) {
+                debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s\n",
+                            addresstext(e->pendingaddress).c_str(), why);
                 lock();
                 closepending(e);
                 unlock();
             }
         }
-        // Callers whose hello has not come in time, and one heard out.
+        // Callers whose time has run out: no hello, silence after it, or a wait too long.
         int free = 0;
         for (TCPGREETER &g : e->greeters) {
-            if (g.socket >= 0 && !g.heard && int32_t(readticks() - g.deadline) > 0) {
+            if (g.socket >= 0 && int32_t(readticks() - g.deadline) > 0) {
+                const bool spoke = g.heard && g.got == TCP_HELLOBYTES + 2;
                 char why[80];
                 std::snprintf(why, sizeof why, "%s %d seconds",
                               g.got < TCP_HELLOBYTES ? "no hello within"
+                              : spoke                ? "not taken within"
+                              : g.heard              ? "silent while it waited to be taken for"
                                                      : "silent after its hello for",
-                              TCP_HELLOSECONDS);
+                              spoke ? int(TCP_WAITSECONDS) : int(TCP_HELLOSECONDS));
                 refuse(e, g, why);
             }
             free += g.socket < 0;
+        }
+        for (TCPGREETER &g : e->greeters) {
+            if (g.socket < 0 || !g.heard || readticks() - g.lastout < uint32_t(rate())) continue;
+            static const uint8_t keep[2] = {0, 0};
+            const int n = plat_socksend(g.socket, keep, 2);
+            const int err = n < 0 ? plat_sockerror() : PLATSOCK_OK;
+            if (n == 2)
+                g.lastout = readticks();
+            else if (n >= 0 || (err != PLATSOCK_WOULDBLOCK && err != PLATSOCK_NOBUFS))
+                // Half a keep-alive would leave its stream out of step.
+                refuse(e, g, n >= 0 ? "its line took half a keep-alive" : plat_sockerrorname(err));
         }
         promote(e);
 
@@ -268,7 +307,8 @@ void acceptthread() {
             owner[count++] = nullptr;
         }
         for (TCPGREETER &g : e->greeters) {
-            if (g.socket < 0 || g.heard) continue;
+            // A caller whose message waits unread is left alone until it is taken.
+            if (g.socket < 0 || g.got == TCP_HELLOBYTES + 2) continue;
             set[count] = {g.socket, PLATSOCK_READ, 0};
             greeter[count] = &g;
             owner[count++] = nullptr;
@@ -332,6 +372,7 @@ void acceptthread() {
                 if (g.socket >= 0) continue;
                 g = TCPGREETER{};
                 g.socket = s;
+                g.order = e->callers++;
                 g.deadline = readticks() + uint32_t(TCP_HELLOSECONDS * rate());
                 putaddress(&g.address, ip, port, 0);
                 break;
@@ -362,8 +403,10 @@ void acceptthread() {
             const char *why = "";
             if (set[i].revents & PLATSOCK_EXCEPT) ok = false, why = "socket error";
             const bool offer = (set[i].revents & PLATSOCK_READ) || heldwhole(dataof(conn));
-            if (ok && offer && !receive(conn))
-                ok = false, why = "peer closed or bad message";
+            if (ok && offer) {
+                why = receive(conn);
+                ok = !why;
+            }
             if (ok && (set[i].revents & PLATSOCK_WRITE) && !sendpending(conn))
                 ok = false, why = "send failed";
             if (ok && !keepalive(conn)) ok = false, why = "peer silent too long";
@@ -659,17 +702,22 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
     auto abandoned = [&]() { return systemtasks(0) < 0 || conn->abortpoll(conn) != 0; };
 
     if (familyof(conn->net.peer) == 0) {
-        // Wait for a caller.
+        // Wait for a caller: the endpoint hands over the first one heard out.
+        e->wanted.store(1);
         while (e->pendingsocket.load() < 0) {
-            if (abandoned() || e->stop.load()) return giveup();
+            if (abandoned() || e->stop.load()) {
+                e->wanted.store(0);
+                return giveup();
+            }
             sleepticks(1);
         }
         lock();
+        e->wanted.store(0);
         conn->net.socket = e->pendingsocket.exchange(-1);
         conn->net.peer = e->pendingaddress;
-        // The length of its first message was read with its hello.
-        std::memcpy(in(d), e->pendinghead, 2);
-        d->held = 2;
+        // What came of the length of its next message was read with its hello.
+        std::memcpy(in(d), e->pendinghead, size_t(e->pendingheld));
+        d->held = uint16_t(e->pendingheld);
         conn->activity.store(1);
         unlock();
     } else {
@@ -831,7 +879,7 @@ void NETDRV_TcpSetRasName(const char *name) {
 
 void NETDRV_TcpForgetRegistration() { registered.store(0); }
 
-int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 1 : 0; }
+int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 0 : 1; }
 
 void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]) {
     std::memcpy(out, HELLOTAG, 4);

@@ -24,17 +24,32 @@
 // before its first message within TCP_HELLOSECONDS closes the caller with a log line, and
 // the endpoint goes on waiting for its real peer. Up to TCP_GREETERS callers are heard at
 // once, so that a silent one delays nobody.
-enum : int { TCP_HELLOBYTES = 24, TCP_HELLOSECONDS = 4, TCP_GREETERS = 8 };
+//
+// A caller heard out waits among them, in the order it called, until an open waits for a
+// caller: the host that is busy setting up a game with one caller keeps the others, and
+// takes the next when that one fails. A waiting caller is read on as long as it sends
+// keep-alives, each of which gives it TCP_HELLOSECONDS more; one whose first message came
+// is kept TCP_WAITSECONDS from then. It hears a keep-alive a second meanwhile, as from a
+// live connection, so that it does not take the busy host for a silent one. A caller
+// closed for its time says so in the log.
+enum : int {
+    TCP_HELLOBYTES = 24,
+    TCP_HELLOSECONDS = 4,
+    TCP_WAITSECONDS = 60,
+    TCP_GREETERS = 8,
+};
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 1;
 void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]);
 
-// A caller accepted and not yet heard out (the I/O thread's alone).
+// A caller accepted and not yet taken (the I/O thread's alone).
 struct TCPGREETER {
     int32_t socket; // -1 for a free slot
     uint32_t deadline;
-    int32_t got; // bytes received: the hello, then the length of the first message
+    int32_t got; // bytes received: the hello, then the length of the next message
     int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
+    uint32_t order; // the endpoint's count of callers when it called: the first heard goes first
+    uint32_t lastout; // tick of the last keep-alive sent to it while it waits
     NETADDRESS address;
     uint8_t hello[TCP_HELLOBYTES + 2];
 };
@@ -46,14 +61,17 @@ struct TCPSOCKET {
     int32_t listensocket;                  // -1 when it could not be made
     std::atomic<int32_t> pendingsocket;    // an accepted caller not yet taken; -1 none
     NETADDRESS pendingaddress;             // that caller's address, family word 0
-    uint8_t pendinghead[2];                // the length of its first message, read already
+    uint8_t pendinghead[2];                // what came of the length of its next message
+    int32_t pendingheld;                   // how many of those bytes came (0..2)
     std::atomic<int32_t> pendingdeadline;  // tick after which an untaken caller is closed
     std::atomic<PKTCONN *> connecting;     // the connection whose connect is in progress
     NETSERVICE *service;                   // the context that opened the endpoint
     std::atomic<uint8_t> stop;             // ends the I/O thread
     std::atomic<uint8_t> running;          // 1 while the I/O thread runs
     std::atomic<int32_t> unanswered;       // test seam: connects left without an answer
-    TCPGREETER greeters[TCP_GREETERS];     // callers whose hello is awaited
+    std::atomic<int32_t> wanted;           // 1 while an open waits for a caller
+    uint32_t callers;                      // callers accepted so far
+    TCPGREETER greeters[TCP_GREETERS];     // callers being heard, and those waiting to be taken
     std::atomic<int32_t> refused;          // callers closed without a sound hello
 };
 

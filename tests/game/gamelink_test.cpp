@@ -361,6 +361,7 @@ TEST_F(GameLink, EachDigestSeesItsOwnPartOfTheGame) {
         {"the count", [] { GAME_state[GAME_BALLS] ^= 1; }, false, true},
         {"a batter's statistics", [] { reinterpret_cast<uint8_t *>(&GAME_block.statsBatting[1][4])[0] ^= 1; },
          false, true},
+        {"the tick", [] { GAME_tickClock.store(GAME_tickClock.load() ^ 1); }, false, true},
         {"this machine's controllers", [] { GAME_block.controllers[2].heldButtons ^= 0x40; },
          false, false},
         {"the display alone", [] { GAME_state[GAME_HEADLESS] ^= 1; }, false, false},
@@ -456,11 +457,44 @@ TEST_F(GameDigests, AnotherDataSetEndsTheGameBeforeItsFirstTick) {
 }
 
 TEST_F(GameDigests, TheSameGameAtAnotherTickIsADesync) {
+    GAME_tickClock.store(302);
+    const uint32_t theirs = GAME_StateDigest(); // the other machine's, two ticks on
     GAME_tickClock.store(300);
     GAME_LinkCheckpoint(CONTROLLER_CHECKFRAMES);
-    deliver(1, 1, 302, GAME_StateDigest());
+    deliver(1, 1, 302, theirs);
     GAME_LinkFrameExchange();
     expectended(300, "games have parted");
+}
+
+// A digest the line damaged is reported as a message that could not be read, not as a
+// disagreement: one equal to this machine's that names another tick (its tick bytes hit),
+// and one that cannot be decoded. The link is given up; the game is not ended as a desync.
+TEST_F(GameDigests, ADamagedDigestIsAMessageThatCouldNotBeRead) {
+    GAME_tickClock.store(1799);
+    GAME_LinkCheckpoint(12 * CONTROLLER_CHECKFRAMES);
+    const uint32_t mine = GAME_StateDigest();
+    struct Case {
+        const char *what;
+        LINKMSG_Digest m;
+    };
+    const Case cases[] = {
+        {"the tick's second byte hit", {LINKMSG_DIGEST, 1, 12, 1799 ^ 0x5A00, mine}},
+        {"the kind of digest hit", {LINKMSG_DIGEST, 0x4001, 12, 1799, mine}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINK_Connect(&peer);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(LINK_Deliver(&c.m, int(sizeof c.m)), 1);
+        GAME_LinkFrameExchange();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(LINK_IsBroken());
+        EXPECT_NE(said.find("a message from the other machine could not be read"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("disagree"), std::string::npos) << said;
+        EXPECT_EQ(GAME_desyncTick, -1) << GAME_desyncText;
+    }
 }
 
 // A peer that stays on the line but never sends its sync is given up after a minute: the

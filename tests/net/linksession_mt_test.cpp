@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -104,6 +105,62 @@ TEST(LinkSessionThreads, LockstepAndDataOnTheirThreadsThenACloseWhileTheTimerRun
     EXPECT_EQ(LINK_SendInputFrames("12345678", 8), -1);
     removetimer(tick);
     peer.join();
+    killtimer();
+}
+
+// A caller of this program: its hello and a keep-alive, then whatever it is told.
+int caller(int port) {
+    for (int tries = 0; tries < 400; tries++) {
+        const int s = plat_sockstream();
+        if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) {
+            uint8_t hello[TCP_HELLOBYTES + 2] = {};
+            NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+            plat_socksend(s, hello, TCP_HELLOBYTES + 2);
+            return s;
+        }
+        plat_sockclose(s);
+        threadsleep(5);
+    }
+    return -1;
+}
+
+// A host whose first caller says nothing more goes back to waiting on its endpoint and
+// takes the caller that called meanwhile; the link then carries the game's data both ways.
+// Only a connected direct TCP/IP host can go back to waiting.
+TEST(LinkSessionThreads, AHostGoesBackToWaitingAndTakesTheCallerThatCameMeanwhile) {
+    initthreads();
+    initram();
+    fatalreports.store(0);
+    timermanual(0);
+    inittimer(1000);
+    LINK_Close();
+    EXPECT_EQ(LINK_HostTcpNext(), 0);
+    const int port = qvtest::heldport();
+    int stranger = -1, joiner = -1;
+    std::thread callers([&] {
+        stranger = caller(port);
+        threadsleep(100);
+        joiner = caller(port);
+    });
+    ASSERT_EQ(LINK_HostTcp(port), 1);
+    callers.join();
+    ASSERT_GE(joiner, 0);
+    std::thread echoing([&] { echo(joiner); });
+    ASSERT_EQ(LINK_HostTcpNext(), 1);
+    plat_sockclose(stranger);
+    const uint8_t m[3] = {'a', 'b', 'c'};
+    ASSERT_EQ(LINK_SendData(m, 3), 3);
+    uint8_t in[126] = {};
+    int n = 0;
+    for (int i = 0; i < 3000 && n == 0; i++) {
+        n = LINK_ReceiveData(in, sizeof in);
+        if (n == 0) threadsleep(1);
+    }
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(std::memcmp(in, m, 3), 0);
+    EXPECT_FALSE(LINK_IsBroken());
+    LINK_Close();
+    echoing.join();
     killtimer();
 }
 

@@ -230,6 +230,40 @@ TEST_F(TcpNet, BadLengthsRefusalsAndSilenceAreHandled) {
     plat_sockclose(caller);
 }
 
+// The line a connection's end leaves says what ended it: the other machine's close (as at
+// the end of every game) is no drop and no bad message.
+TEST_F(TcpNet, TheEndOfAConnectionIsToldAsItHappened) {
+    const uint16_t port = host();
+    struct Case {
+        const char *what;
+        std::string says; // before it hangs up
+        const char *line, *notline;
+    };
+    const Case cases[] = {
+        {"the other machine closes", "", "tcpnet: connection ended: the other machine closed it",
+         "dropped"},
+        {"a message too long", "\x04\x01", "tcpnet: connection dropped: a message too long",
+         "ended"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        got.disconnects = 0;
+        int caller = -1;
+        ASSERT_EQ(acceptcaller(port, &caller), 1);
+        testing::internal::CaptureStdout();
+        if (!c.says.empty()) plat_socksend(caller, c.says.data(), int(c.says.size()));
+        else plat_sockclose(caller);
+        const bool dropped = waitfor([] { return got.disconnects.load() == 1; });
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(dropped);
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.notline), std::string::npos) << said;
+        EXPECT_EQ(said.find("bad message"), std::string::npos) << said;
+        if (!c.says.empty()) plat_sockclose(caller);
+        EXPECT_EQ(closeconnection(&conn), 1);
+    }
+}
+
 TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
     const uint16_t port = host();
     int caller = -1;
@@ -247,26 +281,91 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
     plat_sockclose(caller);
 }
 
-TEST_F(TcpNet, CallersRefusedByTheCallbackOrKeptUntilTheirDeadline) {
+std::atomic<int> abortopen{0};
+
+// A caller handed to a waiting open is offered to the service's event callback first: one
+// it refuses is closed at once, and the open goes on waiting.
+TEST_F(TcpNet, ACallerRefusedByTheCallbackIsClosedAtOnce) {
     const uint16_t port = host(onevent);
     eventanswer = 0;
-    int caller = call(port, greeting());
-    char byte;
-    EXPECT_EQ(plat_sockrecv(caller, &byte, 1, 0), 0); // closed at once
+    callbacks();
+    conn.abortpoll = [](PKTCONN *) { return abortopen.load(); };
+    abortopen = 0;
+    int caller = -1, closed = -1;
+    std::thread t([&] {
+        caller = call(port, greeting());
+        char byte;
+        closed = plat_sockrecv(caller, &byte, 1, 0);
+        abortopen = 1;
+    });
+    EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0); // given up: nobody was taken
+    t.join();
+    abortopen = 0;
+    EXPECT_EQ(closed, 0);
     EXPECT_GE(events.load(), 1);
     EXPECT_LT(NETDRV_TcpEndpoint()->pendingsocket.load(), 0);
     plat_sockclose(caller);
+}
 
-    eventanswer = 1;
-    const uint32_t before = readticks();
-    caller = call(port, greeting());
+// A host busy with a caller that said hello and nothing more keeps the callers that come
+// meanwhile: the one that sends its keep-alives waits past every hello time and is taken
+// by the next open, first come first taken; one that falls silent while it waits is closed
+// once its hello time has passed.
+TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
+    const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
-    ASSERT_TRUE(waitfor([&] { return e->pendingsocket.load() >= 0; }));
-    // Kept for four seconds of ticks unless an open takes it.
-    const int32_t deadline = e->pendingdeadline.load() - int32_t(before);
-    EXPECT_GE(deadline, 4000);
-    EXPECT_LT(deadline, 4500);
-    plat_sockclose(caller);
+    int stranger = -1;
+    ASSERT_EQ(acceptcaller(port, &stranger), 1);
+    const int joiner = call(port, greeting());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int later = call(port, greeting());
+    const int silent = call(port, greeting());
+    const int refusedbefore = e->refused.load();
+    // Five seconds, the live ones sending a keep-alive each half second.
+    for (int i = 0; i < 10; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int s : {joiner, later}) plat_socksend(s, "\0\0", 2);
+    }
+    EXPECT_EQ(e->refused.load(), refusedbefore + 1); // the silent one
+    // Closed, after the keep-alives it heard while it waited.
+    int last = 1;
+    for (int i = 0; i < 64 && last > 0; i++) {
+        char bytes[64];
+        last = plat_sockrecv(silent, bytes, int(sizeof bytes), 0);
+        for (int k = 0; k < last; k++) EXPECT_EQ(bytes[k], 0);
+    }
+    EXPECT_EQ(last, 0);
+    plat_sockclose(silent);
+
+    // The host gives up its stranger and waits again (three seconds at most): the first of
+    // the two is taken at once.
+    closeconnection(&conn);
+    plat_sockclose(stranger);
+    callbacks();
+    static std::chrono::steady_clock::time_point giveup;
+    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    conn.abortpoll = [](PKTCONN *) { return std::chrono::steady_clock::now() > giveup ? 1 : 0; };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    const std::string m = frame("the joiner's");
+    plat_socksend(joiner, m.data(), int(m.size()));
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], "the joiner's");
+    ASSERT_EQ(connectionsend(&conn, "to the joiner", 13), 1);
+    std::string heard;
+    for (int i = 0; i < 20 && heard.find("to the joiner") == std::string::npos; i++) {
+        char buffer[256];
+        PLATSOCKPOLL p = {joiner, PLATSOCK_READ, 0};
+        if (plat_sockpoll(&p, 1, 500) != 1) continue;
+        const int n = plat_sockrecv(joiner, buffer, int(sizeof buffer), 0);
+        if (n <= 0) break;
+        heard.append(buffer, size_t(n));
+    }
+    EXPECT_NE(heard.find("to the joiner"), std::string::npos);
+    EXPECT_EQ(e->refused.load(), refusedbefore + 1);
+    plat_sockclose(joiner);
+    plat_sockclose(later);
 }
 
 // Strangers at a waiting host: garbage, silence, a hello cut short or not followed by a
@@ -278,26 +377,43 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     NETID other = NETID_APPLICATION;
     other.bytes[15] ^= 1;
+    std::string reserved = hello();
+    reserved[23] = 1;
+    const std::string version = "it speaks link version " + std::to_string(TCP_LINKVERSION + 1) +
+                                ", this machine " + std::to_string(TCP_LINKVERSION);
     struct Stranger {
         const char *what;
         std::string says;
-        bool hangup; // it goes away after saying it
+        bool hangup;     // it goes away after saying it
+        std::string why; // what the log says of it
     };
     const Stranger strangers[] = {
-        {"garbage", "GET / HTTP/1.0\r\n\r\n", false},
-        {"a length-prefixed message and no hello", frame("hello"), false},
-        {"another program's hello", hello(other), false},
-        {"another version's hello", hello(NETID_APPLICATION, TCP_LINKVERSION + 1), false},
-        {"half a hello, then hung up", hello().substr(0, 10), true},
-        {"a hello, then hung up", hello(), true},
-        {"a hello and a first message too long", hello() + "\x04\x01", false},
+        {"garbage", "GET / HTTP/1.0\r\n\r\n", false, "bytes that are no hello"},
+        {"a length-prefixed message and no hello", frame("hello"), false,
+         "bytes that are no hello"},
+        {"another program's hello", hello(other), false, "hello is another program's"},
+        {"another version's hello", hello(NETID_APPLICATION, TCP_LINKVERSION + 1), false, version},
+        {"a hello of this version with its reserved bytes set", reserved, false,
+         "its hello's reserved bytes are not zero"},
+        {"half a hello, then hung up", hello().substr(0, 10), true, "hung up before"},
+        {"a hello, then hung up", hello(), true, "hung up before"},
+        {"a hello and a first message too long", hello() + "\x04\x01", false,
+         "first message is too long"},
     };
+    testing::internal::CaptureStdout();
     std::vector<int> sockets;
     for (const Stranger &s : strangers) {
         sockets.push_back(call(port, s.says));
         if (s.hangup) plat_sockshutdown(sockets.back());
     }
-    ASSERT_TRUE(waitfor([&] { return e->refused.load() == int(std::size(strangers)); }));
+    const bool allrefused =
+        waitfor([&] { return e->refused.load() == int(std::size(strangers)); });
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(allrefused) << said;
+    for (const Stranger &s : strangers)
+        EXPECT_NE(said.find(s.why), std::string::npos) << s.what << "\n" << said;
+    // Only the hello of another version is told as one.
+    EXPECT_EQ(said.find("link version"), said.rfind("link version")) << said;
     for (size_t i = 0; i < std::size(strangers); i++) {
         char byte;
         if (!strangers[i].hangup) {
@@ -346,7 +462,6 @@ long idlesecond(const char *what) {
     std::printf("%s: %ld ms of processor time in 1000 ms\n", what, used / 1000);
     return used;
 }
-std::atomic<int> abortopen{0};
 
 // Part of a message, and then nothing: a waiting host and a live link wait for the rest
 // asleep (the I/O thread used to find the part readable on every poll and spin a core until

@@ -81,18 +81,24 @@ struct RawHost {
 
 // A player on a socket of the protocol: logs in looking for games of a type, with the port
 // 0x1234 in its record, and selects the first one listed.
-void selectfirst(uint16_t lobbyport, uint8_t type) {
-    RawHost p(lobbyport);
-    p.send(MSPROTO_HELLO, {'p'});
+// The body of the init message of a player searching for games of a type: the record's
+// size, the record (the type, the word 2 and the player's port), the parameter block.
+std::vector<uint8_t> initbody(uint8_t type, uint16_t port) {
     std::vector<uint8_t> b(8 + 56 + 4 * 56, 0);
     b[3] = 56;
     b[8 + 40] = type;
     b[8 + 48] = 2;
-    b[8 + 52] = 0x12;
-    b[8 + 53] = 0x34;
+    b[8 + 52] = uint8_t(port >> 8);
+    b[8 + 53] = uint8_t(port);
     b[64 + 3] = 10;
     b[64 + 4 * 31 + 3] = 1;
-    p.send(MSPROTO_INIT, b);
+    return b;
+}
+
+void selectfirst(uint16_t lobbyport, uint8_t type) {
+    RawHost p(lobbyport);
+    p.send(MSPROTO_HELLO, {'p'});
+    p.send(MSPROTO_INIT, initbody(type, 0x1234));
     p.send(MSPROTO_LOGINPLAYER, {});
     std::vector<uint8_t> m = {0, 1, MSPROTO_REQUEST};
     plat_socksend(p.s, m.data(), 3);
@@ -280,45 +286,74 @@ TEST_F(MasterServer, SelectionReachesTheHostsJoinCallbackOnTheMainThread) {
     EXPECT_NE(log().find("no longer listed"), std::string::npos);
 }
 
-// Idle callers that said hello, sixteen from each of sixteen addresses, hold every place in
-// the lobby; a host and a player still meet, each in the place of the longest silent of
-// them.
-TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfIdleCallers) {
-    std::vector<int> flood;
-    for (uint8_t a = 2; a < 2 + 16; a++)
-        for (int k = 0; k < 16; k++) {
-            const uint8_t from[4] = {127, 0, 0, a};
-            const int s = plat_sockstream();
-            ASSERT_EQ(plat_sockbind(s, from, 0), 0);
-            ASSERT_EQ(plat_sockconnect(s, LOOPBACK, port), 0);
-            flood.push_back(s);
-            const uint8_t hello[4] = {0, 2, MSPROTO_HELLO, 'f'};
-            plat_socksend(s, hello, 4);
-            uint8_t reply[7];
-            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
-            ASSERT_EQ(plat_sockpoll(&p, 1, 5000), 1);
-            ASSERT_EQ(plat_sockrecv(s, reply, 7, 0), 7);
+// Silent callers, sixteen from each of sixteen addresses, hold every place in the lobby:
+// some only said hello, some logged in as players and fell silent. A host and a player
+// still meet, each in the place of the longest silent of them, and the log names whom it
+// closed.
+TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
+    const std::vector<uint8_t> hello = {0, 2, MSPROTO_HELLO, 'f'};
+    const std::vector<uint8_t> login = {0, 1, MSPROTO_LOGINPLAYER};
+    const std::vector<uint8_t> body = initbody(4, 5000);
+    std::vector<uint8_t> init = {uint8_t((body.size() + 1) >> 8), uint8_t(body.size() + 1),
+                                 MSPROTO_INIT};
+    init.insert(init.end(), body.begin(), body.end());
+    struct Crowd {
+        const char *what;
+        std::vector<std::vector<uint8_t>> says; // each answered before the next
+        const char *closed;                     // how the log names one closed
+    };
+    const Crowd crowds[] = {
+        {"hellos", {hello}, "neither host nor player"},
+        {"players", {hello, init, login}, "a player"},
+    };
+    for (const Crowd &crowd : crowds) {
+        SCOPED_TRACE(crowd.what);
+        if (&crowd != crowds) {
+            killnetservice(&service);
+            stoplobby(SIGKILL);
+            startlobby();
+            joins = 0;
         }
-    open();
-    NETGAMEDESC d{};
-    std::strcpy(d.name, "through the crowd");
-    d.value32[0] = 4;
-    d.maxplayers = 2;
-    ASSERT_EQ(newnetgame(&service, &d, nullptr, onaccept), 1) << log();
-    std::thread player([&] { selectfirst(port, 4); });
-    for (int i = 0; i < 300 && joins.load() == 0; i++) {
-        systemtasks(0);
-        threadsleep(10);
+        std::vector<int> flood;
+        for (uint8_t a = 2; a < 2 + 16; a++)
+            for (int k = 0; k < 16; k++) {
+                const uint8_t from[4] = {127, 0, 0, a};
+                const int s = plat_sockstream();
+                ASSERT_EQ(plat_sockbind(s, from, 0), 0);
+                ASSERT_EQ(plat_sockconnect(s, LOOPBACK, port), 0);
+                flood.push_back(s);
+                for (const std::vector<uint8_t> &m : crowd.says) {
+                    plat_socksend(s, m.data(), int(m.size()));
+                    uint8_t reply[7];
+                    PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+                    ASSERT_EQ(plat_sockpoll(&p, 1, 5000), 1);
+                    ASSERT_EQ(plat_sockrecv(s, reply, 7, 0), 7);
+                    ASSERT_EQ(reply[6], 1) << "the lobby refused a message of the crowd";
+                }
+            }
+        open();
+        NETGAMEDESC d{};
+        std::strcpy(d.name, "through the crowd");
+        d.value32[0] = 4;
+        d.maxplayers = 2;
+        ASSERT_EQ(newnetgame(&service, &d, nullptr, onaccept), 1) << log();
+        std::thread player([&] { selectfirst(port, 4); });
+        for (int i = 0; i < 300 && joins.load() == 0; i++) {
+            systemtasks(0);
+            threadsleep(10);
+        }
+        player.join();
+        EXPECT_EQ(joins.load(), 1) << log();
+        EXPECT_EQ(joiner.address.bytes[2] << 8 | joiner.address.bytes[3], 0x1234);
+        const std::string text = log();
+        // The first two silent callers made room: the longest silent of them.
+        for (const char *client : {"client 1 (127.0.0.2), ", "client 2 (127.0.0.2), "})
+            EXPECT_NE(text.find(client + std::string(crowd.closed) +
+                                ", closed (the lobby is full"),
+                      std::string::npos)
+                << text;
+        for (int s : flood) plat_sockclose(s);
     }
-    player.join();
-    EXPECT_EQ(joins.load(), 1) << log();
-    EXPECT_EQ(joiner.address.bytes[2] << 8 | joiner.address.bytes[3], 0x1234);
-    const std::string text = log();
-    EXPECT_EQ(text.find("refused a caller"), std::string::npos);
-    // The first two idle callers made room: the longest silent of them.
-    EXPECT_NE(text.find("client 1 (127.0.0.2) closed (the lobby is full"), std::string::npos) << text;
-    EXPECT_NE(text.find("client 2 (127.0.0.2) closed (the lobby is full"), std::string::npos) << text;
-    for (int s : flood) plat_sockclose(s);
 }
 
 TEST_F(MasterServer, ALobbyThatStopsAnsweringFailsTheCallInTime) {

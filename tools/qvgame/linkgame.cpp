@@ -559,8 +559,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (opened != 1) return notopened();
 
     // The game set-up: the host's options and team, the guest's team. Anyone may call a
-    // waiting TCP/IP host: one whose caller does not answer the set-up within ten seconds
-    // goes back to waiting for its real peer.
+    // waiting TCP/IP host: one whose caller does not answer the set-up in time goes back to
+    // waiting, and takes the next caller (those who called meanwhile were kept).
     LINK_SetupExchange game;
     for (;;) {
         std::memset(static_cast<void *>(&game), 0, sizeof game);
@@ -569,12 +569,13 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         game.mine.game.options[1] = dh;
         game.mine.game.team = ownteam;
         game.ownReady = 1;
-        const int r = exchange(game, rate, tcp && host ? uint32_t(10 * rate) : 0);
+        const int r =
+            exchange(game, rate, tcp && host ? uint32_t(LINK_SETUPANSWERSECONDS * rate) : 0);
         if (r > 0) break;
         if (r == 0) return finish(3);
         std::printf("qvgame: the caller did not answer the set-up; waiting for another\n");
         std::fflush(stdout);
-        if (LINK_EscPressed() || LINK_HostTcp(port) != 1) return notopened();
+        if (LINK_EscPressed() || LINK_HostTcpNext() != 1) return notopened();
     }
     const int home = host ? ownteam : game.theirs.game.team;
     const int visitors = host ? game.theirs.game.team : ownteam;

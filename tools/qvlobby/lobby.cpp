@@ -69,8 +69,14 @@ void Lobby::connected(int id, const uint8_t ip[4], int64_t now) {
 void Lobby::closed(int id, const char *why) {
     auto it = clients.find(id);
     if (it == clients.end()) return;
-    log(name(it->second) + " closed (" + why + ")" +
-        (it->second.hosting ? "; its game is no longer listed" : ""));
+    const LobbyClient &c = it->second;
+    // Who it was, so that a log shows whom the lobby closed to make room.
+    const char *was = c.hosting    ? "a host"
+                      : c.player   ? "a player"
+                      : c.greeted  ? "neither host nor player"
+                                   : "no hello yet";
+    log(name(c) + ", " + was + ", closed (" + why + ")" +
+        (c.hosting ? "; its game is no longer listed" : ""));
     clients.erase(it);
 }
 
@@ -93,17 +99,15 @@ int Lobby::makeroom(const uint8_t ip[4], int peraddress, int most) const {
     for (const auto &[id, c] : clients) here += std::memcmp(c.ip, ip, 4) == 0;
     const bool addressfull = here >= peraddress;
     if (!addressfull && int(clients.size()) < most) return 0;
-    // Who goes first: those without a hello, then those that neither host nor look for
-    // games; the longest silent of them.
-    auto rank = [](const LobbyClient &c) { return !c.greeted ? 0 : !c.hosting && !c.player ? 1 : 2; };
+    // The longest silent client (of the caller's address when that is full), whatever it
+    // has logged in as: a live host renews its listing and a live player lists the games,
+    // so neither is silent long, and silent ones cannot hold the lobby.
     const LobbyClient *pick = nullptr;
     for (const auto &[id, c] : clients) {
-        if (addressfull ? std::memcmp(c.ip, ip, 4) != 0 : rank(c) == 2) continue;
-        if (!pick || rank(c) < rank(*pick) ||
-            (rank(c) == rank(*pick) && c.lastheard < pick->lastheard))
-            pick = &c;
+        if (addressfull && std::memcmp(c.ip, ip, 4) != 0) continue;
+        if (!pick || c.lastheard < pick->lastheard) pick = &c;
     }
-    return pick ? pick->id : -1;
+    return pick ? pick->id : 0;
 }
 
 int Lobby::hosted() const {

@@ -41,9 +41,7 @@ class Lobby {
     std::vector<int> unheard(int64_t now, int64_t hellims) const;
     // Room for a caller from ip: 0 when there is room; else the client to close for it: the
     // address's longest silent one when the address holds peraddress already, else, when
-    // the lobby holds most, the longest silent one that neither hosts nor looks for games.
-    // Either way one that has not said hello goes first, and a host or a player last. -1
-    // when the caller must be refused: the lobby is full of hosts and players.
+    // the lobby holds most, the longest silent one, whatever it has logged in as.
     int makeroom(const uint8_t ip[4], int peraddress, int most) const;
     int hosted() const; // games listed now
 

@@ -5,10 +5,10 @@
 // line per event on standard output; --port 0 takes a port of the system's choice and
 // prints it ("qvlobby: listening on port N"). SIGTERM or SIGINT end it (exit 0).
 // A caller must say hello within five seconds. One address holds at most 16 connections:
-// a further caller from it takes the place of its longest silent one (one that has not
-// said hello first, a host or a player last); when the lobby holds 256, a caller takes the
-// place of the longest silent one that neither hosts nor looks for games (one that has not
-// said hello first), or is refused when every client hosts or looks.
+// a further caller from it takes the place of its longest silent one; when the lobby holds
+// 256, a caller takes the place of the longest silent client of all, whatever it has logged
+// in as (a live host renews its listing and a live player lists the games, so neither is
+// the longest silent). The log names each client closed and what it was.
 #include "lobby.h"
 #include "platsock.h"
 #include "../toolusage.h"
@@ -121,17 +121,9 @@ int main(int argc, char **argv) {
                     drop(room, connections.size() >= size_t(MAXCLIENTS)
                                    ? "the lobby is full: its place goes to a new caller"
                                    : "its address holds the most: its place goes to a new caller");
-                if (room < 0) {
-                    std::printf("qvlobby: refused a caller: %d clients already, each hosting "
-                                "or looking for games\n",
-                                MAXCLIENTS);
-                    std::fflush(stdout);
-                    plat_sockclose(s);
-                } else {
-                    const int id = nextid++;
-                    connections[id] = {s, {}};
-                    lobby.connected(id, ip, now);
-                }
+                const int id = nextid++;
+                connections[id] = {s, {}};
+                lobby.connected(id, ip, now);
             }
         }
         for (size_t i = 1; i < set.size(); i++) {

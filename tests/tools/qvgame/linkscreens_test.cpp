@@ -112,7 +112,8 @@ class LinkScreens : public savescreens::SaveScreens {
         link = {};
         FENET_link = {fakeReset,          fakeHostTcp,    fakeJoinTcp, fakeClose,   fakeCancelled,
                       fakeCable,          fakeModem,      threePorts,  fakeHostIpx, fakeBrowseIpx,
-                      fakeRefreshCounted, fakeJoinListed, fakeHostMs,  fakeBrowseMs};
+                      fakeRefreshCounted, fakeJoinListed, fakeHostMs,  fakeBrowseMs,
+                      nullptr};
         refreshes = 0;
         listings.clear();
         listed = 0;

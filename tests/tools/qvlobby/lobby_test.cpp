@@ -189,10 +189,9 @@ TEST_F(LobbySessions, CallersThatSayNoHelloAreUnheard) {
     EXPECT_EQ(lobby.unheard(5500, 5000), std::vector<int>{1});
 }
 
-// Room for a new caller: an address at its limit gives up its longest silent client (one
-// without a hello first), a full lobby its longest silent client that neither hosts nor
-// looks for games (one without a hello first), and a lobby full of hosts and players
-// refuses.
+// Room for a new caller: an address at its limit gives up its longest silent client, a
+// full lobby its longest silent client of all, whatever each has logged in as: silent
+// hosts and players cannot hold the lobby.
 TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {10, 0, 0, 2}, c[4] = {10, 0, 0, 3};
     lobby.connected(1, a, 100); // greeted, silent longest
@@ -208,12 +207,12 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     };
     const Case cases[] = {
         {"room everywhere", c, 8, 8, 0},
-        {"the address at its limit", a, 3, 8, 2},
+        {"the address at its limit", a, 3, 8, 1},
         {"the lobby full", c, 8, 4, 4},
         {"the lobby full, the address at its limit", b, 1, 4, 4},
     };
     for (const Case &k : cases) EXPECT_EQ(lobby.makeroom(k.ip, k.peraddress, k.most), k.answer) << k.what;
-    // Every client greeted: the longest silent goes, unless it hosts or looks for games.
+    // Every client greeted: the longest silent goes, whatever it has logged in as.
     for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400 + id);
     EXPECT_EQ(lobby.makeroom(c, 8, 4), 1);
     const std::vector<uint8_t> rec = init(record("game", 4, 4001));
@@ -223,13 +222,17 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
         const std::vector<uint8_t> &login = id == 1 ? hosts : looks;
         lobby.received(id, login.data(), int(login.size()), 500);
     }
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), 3);     // the longest silent of the idle ones
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), 3);     // the longest silent
     for (int id : {3, 4}) {
         lobby.received(id, rec.data(), int(rec.size()), 600);
         lobby.received(id, looks.data(), int(looks.size()), 600);
     }
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), -1);    // every client hosts or looks
-    EXPECT_EQ(lobby.makeroom(a, 3, 8), 1);     // the address's longest silent
+    // Every client hosts or looks: the longest silent of them goes, a host here.
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), 1);
+    const std::vector<uint8_t> renew = message(MSPROTO_UPDATE, record("game", 4, 4001));
+    lobby.received(1, renew.data(), int(renew.size()), 700); // the host renews its listing
+    EXPECT_EQ(lobby.makeroom(c, 8, 4), 2);
+    EXPECT_EQ(lobby.makeroom(a, 3, 8), 2);     // the address's longest silent
 }
 
 } // namespace
