@@ -196,6 +196,20 @@ TEST_F(Parks, BothBattersBoxesWholeFromBehindThePlate) {
                                       ch, w * 4));
 }
 
+TEST_F(Parks, ParkFivesScoreboardBeforeItsLightTowers) {
+    // From behind the plate the centre-field tower stands behind the board, its name whole.
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(5, error, 2)) << error;
+    SCENE_Options options;
+    options.stadium = 5;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+    constexpr int x0 = 220, y0 = 80, cw = 200, ch = 100;
+    EXPECT_TRUE(qvtest::matchesgolden("park5_board", &pixels[size_t(y0) * size_t(w) + x0], cw, ch,
+                                      w * 4));
+}
+
 TEST_F(Parks, ThePictureTableAndTheUniformsAGameWears) {
     std::string error;
     ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
