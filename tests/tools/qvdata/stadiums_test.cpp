@@ -384,9 +384,10 @@ TEST_F(Stadiums, NoLightTowerStandsBetweenTheFieldAndTheScoreboard) {
             for (const auto &v : m.look.farFixtures.vertices) {
                 if (v[1] != 0 || p.lights == 0) continue;
                 const double b = bearing(v);
-                if (b >= lo && b <= hi)
+                if (b >= lo && b <= hi) {
                     EXPECT_GT(distance(v), back) << p.code << " from (" << eye[0] << ", " << eye[1]
                                                  << "): a tower at (" << v[0] << ", " << v[2] << ")";
+                }
             }
         }
     }
