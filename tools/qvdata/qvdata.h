@@ -71,13 +71,6 @@ bool QVDATA_BuildCameras(const QVDATA_Context &ctx);
 // (with the alternates), the heads file and the in-game pictures, laid out as the game's
 // picture layout says and checked against it.
 bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx);
-// A texel as the 3D card draws it in a colour: each channel times the colour's
-// ((c x t + 127) / 255), the alpha kept.
-uint32_t QVDATA_Tinted(uint32_t texel, uint32_t colour);
-struct QVDATA_Picture;
-// A uniform set's team tint, as the game takes it from the set's picture 34 on the card:
-// the largest of its first 24 rows and 132 columns of 16-bit texels, widened.
-uint32_t QVDATA_TeamTint(const std::vector<QVDATA_Picture> &uniform);
 
 // The computer manager's decision tables (ai/manager.txt): the twelve .AIT files, checked
 // and read back through the game's loader.

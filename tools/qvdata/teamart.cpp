@@ -593,6 +593,31 @@ const QVDATA_Picture *named(const std::vector<QVDATA_Picture> &bank, const std::
     return nullptr;
 }
 
+// A texel as the 3D card draws it in a colour: each channel times the colour's
+// ((c x t + 127) / 255), the alpha kept.
+uint32_t tinted(uint32_t texel, uint32_t colour) {
+    uint32_t out = texel & 0xff000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (texel >> shift) & 0xff, t = (colour >> shift) & 0xff;
+        out |= ((c * t + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// A uniform set's team tint, as the game takes it from the set's picture 34 on the card:
+// the largest of its first 24 rows and 132 columns of 16-bit texels, widened.
+uint32_t teamtint(const std::vector<QVDATA_Picture> &uniform) {
+    const R3D_PictureSlot &s = R3D_pictureLayout[34];
+    const QVDATA_Picture *sheet = named(uniform, std::string(s.sheet, 4));
+    if (!sheet) return 0;
+    uint16_t best = 0;
+    for (int y = 0; y < std::min<int>(24, s.h); y++)
+        for (int x = 0; x < std::min<int>(132, s.w); x++)
+            best = std::max(best, argbto16keep(sheet->argb[size_t(s.y + y) * size_t(sheet->width) +
+                                                           size_t(s.x + x)]));
+    return LOOKS_Widen565(best);
+}
+
 // The software pictures of the table's entries first..last taken from a card bank: each
 // software name once, cut from its sheet at the layout's rectangle (the sky's tiles at
 // 124 x 63), then the bank's other shapes of their own (jersey digits and letters) as they
@@ -622,7 +647,7 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
         out.push_back(cut(*from, name, s.x, s.y, s.w, s.h, sky ? 124 : s.w, sky ? 63 : s.h));
         // What the card shows of a picture it colours: each texel times the colour.
         if (const uint32_t t = tint ? tint(e) : 0)
-            for (uint32_t &texel : out.back().argb) texel = QVDATA_Tinted(texel, t);
+            for (uint32_t &texel : out.back().argb) texel = tinted(texel, t);
     }
     for (const QVDATA_Picture &p : card)
         if (p.name.compare(0, 3, "TIL") != 0 && !named(out, p.name))
@@ -673,27 +698,6 @@ bool writesoftware(const QVDATA_Context &ctx, const fs::path &file,
 
 } // namespace
 
-uint32_t QVDATA_Tinted(uint32_t texel, uint32_t colour) {
-    uint32_t out = texel & 0xff000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t c = (texel >> shift) & 0xff, t = (colour >> shift) & 0xff;
-        out |= ((c * t + 127) / 255) << shift;
-    }
-    return out;
-}
-
-uint32_t QVDATA_TeamTint(const std::vector<QVDATA_Picture> &uniform) {
-    const R3D_PictureSlot &s = R3D_pictureLayout[34];
-    const QVDATA_Picture *sheet = named(uniform, std::string(s.sheet, 4));
-    if (!sheet) return 0;
-    uint16_t best = 0;
-    for (int y = 0; y < std::min<int>(24, s.h); y++)
-        for (int x = 0; x < std::min<int>(132, s.w); x++)
-            best = std::max(best, argbto16keep(sheet->argb[size_t(s.y + y) * size_t(sheet->width) +
-                                                           size_t(s.x + x)]));
-    return LOOKS_Widen565(best);
-}
-
 bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     std::vector<STADART_Club> clubs;
     if (!STADART_ReadClubs(ctx.source / "teams.txt", clubs)) return false;
@@ -739,10 +743,10 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
             const bool home = set == 'h' || set == 'i';
             // The team's cap and helmet tints (pictures 34 and 35) are drawn on the card in
             // the team's tint, the brightest texel of its picture 34.
-            const uint32_t team = QVDATA_TeamTint(uniform);
-            auto teamtint = [team](int e) { return e == 34 || e == 35 ? team : 0u; };
+            const uint32_t team = teamtint(uniform);
+            auto tints = [team](int e) { return e == 34 || e == 35 ? team : 0u; };
             if (!writesoftware(ctx, softTeam / name, uniform, 4, 44,
-                               home ? R3D_RANGE_HOME : R3D_RANGE_AWAY, teamtint))
+                               home ? R3D_RANGE_HOME : R3D_RANGE_AWAY, tints))
                 return false;
         }
     }
