@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <immintrin.h>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -809,6 +812,52 @@ SPANFN choose(const SHADE &s, bool textured, bool gouraud, bool persp) {
 
 } // namespace wide
 
+// ---- the span level
+
+// The highest level the processor has.
+int32_t topspanlevel() {
+    return wide::avx512 ? VORTIK_SPANSAVX512 : fast::avx2 ? VORTIK_SPANSAVX2 : VORTIK_SPANSSCALAR;
+}
+
+// The level asked for, held to what the processor has (negative: the highest).
+int32_t spanlevelfor(intptr_t asked) {
+    const int32_t top = topspanlevel();
+    return asked < 0 || asked > top ? top : static_cast<int32_t>(asked);
+}
+
+constexpr const char *spanlevelnames[3] = {"scalar", "avx2", "avx512"};
+
+// The level VORTIK_SPANS names, -1 for none.
+intptr_t askedspanlevel() {
+    const char *e = std::getenv("VORTIK_SPANS");
+    const std::string_view name = e ? e : "";
+    for (intptr_t level = 0; level < 3; level++)
+        if (name == spanlevelnames[level]) return level;
+    return -1;
+}
+
+int32_t spanlevel = spanlevelfor(askedspanlevel());
+
+// When VORTIK_SPANS is set, the host's log says which spans it chose.
+void reportspanlevel() {
+    const char *e = std::getenv("VORTIK_SPANS");
+    if (!e || !drv.host || !drv.host->hostreport) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "[VORTIK] VORTIK_SPANS=%s: %s spans%s\n", e,
+                  spanlevelnames[spanlevel],
+                  askedspanlevel() < 0 ? " (the name is not scalar, avx2 or avx512)"
+                  : askedspanlevel() > spanlevel ? " (as far as the processor has them)"
+                                                 : "");
+    drv.host->hostreport(2, line);
+}
+
+// The span for a span of these kinds at the level in use.
+SPANFN spanfor(const SHADE &s, const SPAN &p, bool textured, bool gouraud, bool persp) {
+    SPANFN run = spanlevel >= VORTIK_SPANSAVX512 ? wide::choose(s, textured, gouraud, persp) : nullptr;
+    if (!run && spanlevel >= VORTIK_SPANSAVX2) run = fast::choose(s, p, textured, gouraud, persp);
+    return run ? run : spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
+}
+
 // A triangle whose vertices lie within the guard band.
 void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     const RV *pa = &a, *pb = &b0, *pc = &c0;
@@ -888,9 +937,7 @@ void rastertri(const SHADE &s, const RV &a, const RV &b0, const RV &c0) {
     sp.fr = channel(pa->r), sp.fg = channel(pa->g), sp.fb = channel(pa->b), sp.fa = channel(pa->a);
     sp.plain = sp.fr == 255 && sp.fg == 255 && sp.fb == 255 && sp.fa == 255 && s.blend != 2 &&
                s.alpharef <= 255;
-    SPANFN run = wide::choose(s, textured, gouraud, persp);
-    if (!run) run = fast::choose(s, sp, textured, gouraud, persp);
-    if (!run) run = spans[(textured ? 4 : 0) + (gouraud ? 2 : 0) + (persp ? 1 : 0)];
+    const SPANFN run = spanfor(s, sp, textured, gouraud, persp);
 
     // With row = E at sample x 0 of a row: where A > 0 the row's first pixel is
     // ceil((ceil(-row / A) - 8) / 16) = ceil((-row - 8A) / 16A); where A < 0 its last is
@@ -1267,12 +1314,19 @@ VORTIK_EXPORT void VORTIK_setstate(int32_t code, intptr_t value) {
             drv.alpharef = static_cast<int>(std::clamp<intptr_t>(value, 0, 256));
             break;
         case VORTIK_STATE_MODE: drv.openmode = value; break;
-        case VORTIK_STATE_HOST: drv.host = reinterpret_cast<const VORTIKHOST *>(value); break;
+        case VORTIK_STATE_HOST:
+            drv.host = reinterpret_cast<const VORTIKHOST *>(value);
+            reportspanlevel();
+            break;
         case VORTIK_STATE_FOG: drv.fog = value; break;
         case VORTIK_STATE_DEPTHBIAS:
             drv.bias = static_cast<int32_t>(std::clamp<intptr_t>(value, -(1 << 24), 1 << 24));
             break;
         case VORTIK_STATE_WINDOW: drv.window = static_cast<PLATWINDOW>(value); break;
+        case VORTIK_STATE_SPANS: spanlevel = spanlevelfor(value); break;
+        case VORTIK_STATE_SPANSINUSE:
+            if (value) *reinterpret_cast<int32_t *>(value) = spanlevel;
+            break;
         default: break; // unknown codes are ignored
     }
 }

@@ -101,6 +101,18 @@ enum : int32_t {
     // the far plane, so a wall in front of a player is not pushed behind him.
     VORTIK_STATE_DEPTHBIAS = 24,
     VORTIK_STATE_WINDOW = 25, // the main window's handle (PLATWINDOW)
+    // The level of the spans triangles are filled with (VORTIK_SPANS...): a level the
+    // processor lacks gives the highest below it that it has; a negative value, the highest
+    // it has, which is also where the driver starts unless the environment variable
+    // VORTIK_SPANS names a level ("scalar", "avx2" or "avx512"). Every level draws the same
+    // pixels.
+    VORTIK_STATE_SPANS = 26,
+    VORTIK_STATE_SPANSINUSE = 27, // an int32_t * that receives the level in use
+};
+enum : int32_t {
+    VORTIK_SPANSSCALAR = 0, // a pixel at a time
+    VORTIK_SPANSAVX2 = 1,   // four pixels at a time on a processor with AVX2
+    VORTIK_SPANSAVX512 = 2, // eight at a time with AVX-512 (F, BW, DQ, VL)
 };
 constexpr int VORTIK_DEPTHBIASUNIT = 64; // steps of the 32-bit depth per unit of state 24
 

@@ -203,7 +203,13 @@ void FE_FillBox(int x, int y, int w, int h, uint32_t argb) {
     fillrect(x, y, w, h, argbtocolour(argb));
 }
 
+void (*FE_blendBoxHook)(int x, int y, int w, int h, uint32_t argb, int level) = nullptr;
+
 void FE_BlendBox(int x, int y, int w, int h, uint32_t argb, int level) {
+    if (FE_blendBoxHook) {
+        FE_blendBoxHook(x, y, w, h, argb, level);
+        return;
+    }
     fillrectalpha(x, y, w, h, (argb & 0xFFFFFF) | (uint32_t(level & 0xFF) << 24));
 }
 

@@ -49,6 +49,9 @@ int FE_TextWidth(const char *text, int max);
 // Drawing helpers over a box; colours are ARGB.
 void FE_FillBox(int x, int y, int w, int h, uint32_t argb);
 void FE_BlendBox(int x, int y, int w, int h, uint32_t argb, int level);
+// While set, FE_BlendBox hands its boxes to it in place of drawing them (the 3D card's
+// manager page, which blends them over the scene).
+extern void (*FE_blendBoxHook)(int x, int y, int w, int h, uint32_t argb, int level);
 void FE_OutlineBox(int x, int y, int w, int h, uint32_t argb);
 
 // Where a Shape's picture goes: centred in the box and shifted by its own offsets.

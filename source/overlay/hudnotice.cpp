@@ -5,6 +5,7 @@
 #include "drawwindow.h"
 #include "drv3d.h"
 #include "fe.h"
+#include "fedraw.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "hud.h"
@@ -237,7 +238,11 @@ void HUD_DrawManagerPanel() {
         alignas(WINDOW) unsigned char saved[WINDOWSTATE_BYTES];
         savewindowstate(saved);
         setwindow(R3D_sceneWindow);
+        R3D_BeginManagerBoxes();
+        FE_blendBoxHook = R3D_ManagerBlendBox;
         EMANAGER_Draw();
+        FE_blendBoxHook = nullptr;
+        R3D_EndManagerBoxes();
         restorewindowstate(saved);
     } else {
         EMANAGER_Draw();

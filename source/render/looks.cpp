@@ -150,6 +150,21 @@ void helmet(int actor, int u, int &material, uint32_t &colour) {
 
 } // namespace
 
+uint32_t LOOKS_SharedMaterialColour(int material) {
+    const LOOKS_Colours &c = LOOKS_materialColours;
+    switch (material) {
+    case 74: case 77: return c.skin[2];
+    case 75: case 78: return c.skin[1];
+    case 76: case 79: return c.skin[0];
+    case 80: return c.caps[0];
+    case 81: return c.caps[2];
+    case 82: return c.caps[1];
+    case 83: return c.helmets[0];
+    case 84: return c.helmets[1];
+    default: return NOCOLOUR;
+    }
+}
+
 const PLAYERDB_PlayerRatings *LOOKS_Ratings(int actor) {
     if (actor < 0 || actor >= GAME_ACTORS) return nullptr;
     const int32_t r = GAME_actors[actor].ratings;

@@ -16,6 +16,7 @@
 #include "r3dview.h"
 #include "vortik.h"
 
+#include <cmath>
 #include <vector>
 
 // Home plate (0, 1), the batter's boxes of the third-base side (2..8) and the first-base
@@ -85,9 +86,49 @@ void settexture(uint32_t handle) {
 // [a x f]: the 16.16 product rounded, halves upward.
 int32_t rounded(int32_t a, int32_t f) { return int32_t((int64_t(a) * f + 32768) >> 16); }
 
-// Quads of model-unit points through the driver with per-vertex colours.
+// A chalk line thinner than a pixel on the screen covers no pixel centre and vanishes (the
+// batter's boxes' front and back lines, seen from behind the plate, are half a pixel to
+// three quarters of one high), where the software renderer's centre line keeps its chalk a
+// pixel wide: each end of such a quad that is narrower than a pixel across the line is
+// widened on the ground, about its middle, to a pixel on the screen, so that its depths stay
+// those of the ground it lies on. The ends are the quad's shorter pair of opposite edges;
+// quads reaching behind the camera are left as they are, to the clipper.
+void widenquad(VIEW_Point *p, DRV3D_Vertex *v, uint32_t *codes, const VIEW_Transform *view) {
+    for (int k = 0; k < 4; k++)
+        if (codes[k] & VIEW_NEAR) return;
+    auto ground = [&](int i, int j) { return std::hypot(p[j].x - p[i].x, p[j].z - p[i].z); };
+    const bool first = ground(0, 1) + ground(2, 3) <= ground(1, 2) + ground(3, 0);
+    const int ends[2][2] = {{first ? 0 : 1, first ? 1 : 2}, {first ? 2 : 3, first ? 3 : 0}};
+    // Across the line on the screen: square to the line from one end's middle to the other's.
+    const float dx = (v[ends[1][0]].x + v[ends[1][1]].x) - (v[ends[0][0]].x + v[ends[0][1]].x);
+    const float dy = (v[ends[1][0]].y + v[ends[1][1]].y) - (v[ends[0][0]].y + v[ends[0][1]].y);
+    const float length = std::hypot(dx, dy);
+    if (!(length > 0.0f)) return;
+    const float nx = -dy / length, ny = dx / length;
+    for (const auto &e : ends) {
+        const int a = e[0], b = e[1];
+        const float across = std::fabs((v[b].x - v[a].x) * nx + (v[b].y - v[a].y) * ny);
+        if (!(across < 1.0f) || !(across > 1e-6f)) continue;
+        const float k = 1.0f / across;
+        const VIEW_Point m{(p[a].x + p[b].x) * 0.5f, (p[a].y + p[b].y) * 0.5f,
+                           (p[a].z + p[b].z) * 0.5f};
+        const VIEW_Point wide[2] = {{m.x + (p[a].x - m.x) * k, m.y, m.z + (p[a].z - m.z) * k},
+                                    {m.x + (p[b].x - m.x) * k, m.y, m.z + (p[b].z - m.z) * k}};
+        DRV3D_Vertex out[2];
+        uint32_t outcodes[2];
+        VIEW_ProjectVertexOutcodes(2, wide, out, outcodes, view);
+        for (int i = 0; i < 2; i++) {
+            const int at = i ? b : a;
+            v[at].x = out[i].x, v[at].y = out[i].y, v[at].z = out[i].z, v[at].q = out[i].q;
+            codes[at] = outcodes[i];
+        }
+    }
+}
+
+// Quads of model-unit points through the driver with per-vertex colours; those from quad
+// `widenfrom` on are kept at least a pixel wide.
 void drawquads(int quads, const float *points, const uint32_t *colours,
-               const VIEW_Transform *view) {
+               const VIEW_Transform *view, int widenfrom) {
     const int n = 4 * quads;
     std::vector<VIEW_Point> p(static_cast<size_t>(n));
     std::vector<DRV3D_Vertex> v(static_cast<size_t>(n));
@@ -100,6 +141,7 @@ void drawquads(int quads, const float *points, const uint32_t *colours,
         v[size_t(i)].u = v[size_t(i)].v = 0;
     }
     for (int q = 0; q < quads; q++) {
+        if (q >= widenfrom) widenquad(&p[size_t(4 * q)], &v[size_t(4 * q)], &codes[size_t(4 * q)], view);
         const uint16_t ix[4] = {uint16_t(4 * q), uint16_t(4 * q + 1), uint16_t(4 * q + 2),
                                 uint16_t(4 * q + 3)};
         R3D_DrawFaceChecked(4, codes.data(), ix, v.data(), view);
@@ -181,7 +223,7 @@ void R3D_DrawGroundStrip(int count, const float *points, uint32_t colour,
         return;
     }
     std::vector<uint32_t> colours(size_t(count), colour | 0xff000000u);
-    drawquads(count / 4, points, colours.data(), view);
+    drawquads(count / 4, points, colours.data(), view, 0);
 }
 
 void R3D_DrawBase(const VIEW_Transform *view, float x, float z) {
@@ -276,7 +318,8 @@ void R3D_DrawFieldMarkings(const VIEW_Transform *worldView) {
         R3D_MarkingColours(q, g, &colours[4 * q]);
         for (int c = 0; c < 4; c++) colours[4 * q + c] |= alpha;
     }
-    drawquads(R3D_MARKINGQUADS, &R3D_fieldMarkingQuads[0][0], colours, &view);
+    // Home plate (quads 0 and 1) is wide wherever it shows; the lines from quad 2 on.
+    drawquads(R3D_MARKINGQUADS, &R3D_fieldMarkingQuads[0][0], colours, &view, 2);
 
     foullines(view);
 

@@ -37,11 +37,14 @@
 #include "strategy.h"
 #include "systask.h"
 #include "timer.h"
+#include "vidwin.h"
 #include "vortik.h"
 #include "zone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 int32_t R3D_stillFrames = 0;
 int32_t R3D_cameraCopy[7] = {};
@@ -287,8 +290,70 @@ void R3D_FlipSoftware() {
     }
 }
 
+namespace {
+
+struct ManagerBox {
+    int x0, y0, x1, y1;
+    uint32_t argb;                 // the alpha byte is the level
+    uint32_t over;                 // the index the box made of a clear pixel
+    std::vector<uint8_t> wasclear; // per pixel of the box
+};
+std::vector<ManagerBox> managerBoxes;
+constexpr uint32_t CLEARPIXEL = 255; // the manager page's keyed-out index
+
+void drawmanagerboxes() {
+    if (vortikdriver.settexture) vortikdriver.settexture(0);
+    for (const ManagerBox &b : managerBoxes) {
+        DRV3D_Vertex v[4];
+        const float xs[4] = {float(b.x0), float(b.x0), float(b.x1), float(b.x1)};
+        const float ys[4] = {float(b.y0), float(b.y1), float(b.y1), float(b.y0)};
+        for (int k = 0; k < 4; k++)
+            v[k] = DRV3D_Vertex{xs[k], ys[k], DRV3D_SCREENDEPTH, DRV3D_SCREENQ, b.argb, 0, 0, 0};
+        if (vortikdriver.drawquad) vortikdriver.drawquad(&v[0], &v[1], &v[2], &v[3]);
+    }
+    managerBoxes.clear();
+}
+
+} // namespace
+
+void R3D_BeginManagerBoxes() { managerBoxes.clear(); }
+
+void R3D_ManagerBlendBox(int x, int y, int w, int h, uint32_t argb, int level) {
+    const WINDOW &win = currentwindow;
+    ManagerBox b{std::max<int>(x, win.minx), std::max<int>(y, win.miny),
+                 std::min<int>(x + w, win.maxx), std::min<int>(y + h, win.maxy), 0, 0, {}};
+    if (b.x0 >= b.x1 || b.y0 >= b.y1 || level <= 0) return;
+    b.argb = (argb & 0xffffffu) | uint32_t(std::min(level, 255)) << 24;
+    // Blended into the page as in software, so that what is drawn over it (the text's
+    // smoothed edges) is drawn over its colour; the pixels it took from clear are noted.
+    b.wasclear.resize(size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0));
+    for (int row = b.y0; row < b.y1; row++)
+        for (int at = b.x0; at < b.x1; at++)
+            b.wasclear[size_t(row - b.y0) * size_t(b.x1 - b.x0) + size_t(at - b.x0)] =
+                (readpixel(at, row) & 255) == CLEARPIXEL;
+    fillrectalpha(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, b.argb);
+    b.over = CLEARPIXEL;
+    for (size_t i = 0; i < b.wasclear.size() && b.over == CLEARPIXEL; i++)
+        if (b.wasclear[i])
+            b.over = readpixel(b.x0 + int(i % size_t(b.x1 - b.x0)), b.y0 + int(i / size_t(b.x1 - b.x0))) & 255;
+    managerBoxes.push_back(std::move(b));
+}
+
+void R3D_EndManagerBoxes() {
+    // Where the box still shows over what was clear, the page is clear again: the driver
+    // draws the box there, blended over the scene.
+    resetcliprect();
+    for (const ManagerBox &b : managerBoxes)
+        for (int row = b.y0; row < b.y1; row++)
+            for (int at = b.x0; at < b.x1; at++)
+                if (b.wasclear[size_t(row - b.y0) * size_t(b.x1 - b.x0) + size_t(at - b.x0)] &&
+                    (readpixel(at, row) & 255) == b.over)
+                    fillrect(at, row, 1, 1, CLEARPIXEL);
+}
+
 void R3D_DrawManagerPanel() {
     if (!R3D_managerPanelWindow || !R3D_sceneWindow) return;
+    drawmanagerboxes();
     setstate(VORTIK_STATE_BLEND, 1);
     setwindow(R3D_managerPanelWindow);
     for (const R3D_ManagerTile &t : R3D_managerTiles) {

@@ -52,6 +52,15 @@ void R3D_EndFrame();
 void R3D_FlipSoftware();
 void R3D_TrackCameraStill();
 void R3D_DrawManagerPanel();
+// The manager page's translucent boxes on the 3D card. The page is drawn into the 8-bit
+// scene window, whose clear pixels the card keys out, so a box blended there over clear
+// pixels would come out solid: each box is blended into the page as in software, and once
+// the page is drawn (R3D_EndManagerBoxes), the pixels it took from clear that still show it
+// are clear again and the driver draws the box beneath the page's tiles, blended over the
+// scene. R3D_BeginManagerBoxes forgets the last frame's boxes.
+void R3D_BeginManagerBoxes();
+void R3D_ManagerBlendBox(int x, int y, int w, int h, uint32_t argb, int level);
+void R3D_EndManagerBoxes();
 // The displayed part of the per-game set-up and its release.
 void R3D_LoadGameScene();
 void R3D_FreeGameScene();

@@ -328,14 +328,15 @@ void R3D_BatMatrix(int actor, VIEW_Matrix *out) {
     for (int i = 0; i < 3; i++) out->t[i] = bones[12 * ANIM_J_BAT + 9 + i];
 }
 
+const int R3D_batPictures[4] = {91, 90, 89, 88};
+const uint32_t R3D_batColours[4] = {0xFFE68120u, 0xFFD5A652u, 0xFFFFCC68u, 0xFF04040Au};
+
 int R3D_BatMaterial(int actor, uint32_t *texture, uint32_t *colour) {
-    static constexpr int pictures[4] = {91, 90, 89, 88};
-    static constexpr uint32_t colours[4] = {0xFFE68120u, 0xFFD5A652u, 0xFFFFCC68u, 0xFF04040Au};
     const int kind = LOOKS_BatKind(actor) & 3;
     if (texture)
-        *texture = R3D_pictureTable ? R3D_pictureTable[pictures[kind]].texture : 0;
-    if (colour) *colour = colours[kind];
-    return pictures[kind];
+        *texture = R3D_pictureTable ? R3D_pictureTable[R3D_batPictures[kind]].texture : 0;
+    if (colour) *colour = R3D_batColours[kind];
+    return R3D_batPictures[kind];
 }
 
 int R3D_FrontFacing(const VIEW_ScreenPoint *a, const VIEW_ScreenPoint *b,

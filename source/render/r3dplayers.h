@@ -55,6 +55,9 @@ void R3D_DrawPlayersAndBall(const VIEW_Transform *view, int list);
 void R3D_EulerMatrix(VIEW_Matrix *out, int32_t a0, int32_t a1, int32_t a2, int second);
 // The bat in the hand of the actor (0..19): rotation and the grip joint's position.
 void R3D_BatMatrix(int actor, VIEW_Matrix *out);
+// The bats' pictures and colours by bat kind 0..3 (the card draws the picture in the colour).
+extern const int R3D_batPictures[4];
+extern const uint32_t R3D_batColours[4];
 // The bat's picture (88..91), its driver texture and colour.
 int R3D_BatMaterial(int actor, uint32_t *texture, uint32_t *colour);
 // The back-face test of three screen points: 1 visible.

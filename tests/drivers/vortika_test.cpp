@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -313,18 +314,44 @@ TEST_F(Driver, Pictures) {
         {"vortik_clip", clipping},
         {"vortik_depthbias", depthlayers},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        d.window(VORTIK_BACK);
-        defaults();
-        clear(0xFF102040);
-        c.draw();
-        d.pageflip();
-        const displaytest::Frame f = displaytest::lastframe();
-        ASSERT_EQ(f.width, W);
-        ASSERT_EQ(f.height, H);
-        EXPECT_TRUE(qvtest::matchesgolden(c.name, f.pixels.data(), W, H, W * 4, 0));
+    // Every span level the processor has draws each picture exactly.
+    for (int32_t level : {VORTIK_SPANSSCALAR, VORTIK_SPANSAVX2, VORTIK_SPANSAVX512}) {
+        if (level > vortiktest::topspanlevel()) continue;
+        d.setstate(VORTIK_STATE_SPANS, level);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at span level " + std::to_string(level));
+            d.window(VORTIK_BACK);
+            defaults();
+            clear(0xFF102040);
+            c.draw();
+            d.pageflip();
+            const displaytest::Frame f = displaytest::lastframe();
+            ASSERT_EQ(f.width, W);
+            ASSERT_EQ(f.height, H);
+            EXPECT_TRUE(qvtest::matchesgolden(c.name, f.pixels.data(), W, H, W * 4, 0));
+        }
     }
+    d.setstate(VORTIK_STATE_SPANS, -1);
+}
+
+TEST_F(Driver, TheSpanLevelIsHeldToWhatTheProcessorHas) {
+    const int32_t top = vortiktest::topspanlevel();
+    struct Case {
+        intptr_t asked;
+        int32_t inuse;
+    };
+    const Case cases[] = {{VORTIK_SPANSSCALAR, VORTIK_SPANSSCALAR},
+                          {VORTIK_SPANSAVX2, std::min<int32_t>(top, VORTIK_SPANSAVX2)},
+                          {VORTIK_SPANSAVX512, std::min<int32_t>(top, VORTIK_SPANSAVX512)},
+                          {7, top},
+                          {-1, top}};
+    for (const Case &c : cases) {
+        d.setstate(VORTIK_STATE_SPANS, c.asked);
+        int32_t inuse = -5;
+        d.setstate(VORTIK_STATE_SPANSINUSE, reinterpret_cast<intptr_t>(&inuse));
+        EXPECT_EQ(inuse, c.inuse) << c.asked;
+    }
+    d.setstate(VORTIK_STATE_SPANSINUSE, 0); // no place to write: nothing happens
 }
 
 TEST_F(Driver, CullingKeepsTheAreaSignAsked) {

@@ -18,6 +18,15 @@ namespace vortiktest {
 inline std::filesystem::path mockpath() { return qvtest::bindir() / "vortikmock.so"; }
 inline std::filesystem::path driverpath() { return qvtest::bindir() / "vortika.so"; }
 
+// The highest span level of the driver on this processor (VORTIK_STATE_SPANS).
+inline int32_t topspanlevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+        return VORTIK_SPANSAVX512;
+    return __builtin_cpu_supports("avx2") ? VORTIK_SPANSAVX2 : VORTIK_SPANSSCALAR;
+}
+
 // The recording driver, loaded by the test so that its controls can be set before the
 // binding loads it (the binding then shares this copy).
 class Mock {

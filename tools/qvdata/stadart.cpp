@@ -347,7 +347,16 @@ STADART_Park STADART_MakeLook(const STADIUM_Source &park, OBJWRITE_Model &mound,
         for (int t = 0; t < park.lights; t++) {
             const double target = (t + 0.5) / park.lights;
             const LoopPoint &p = loop[std::min(n - 1, size_t(target * double(n)))];
-            const double out = p.fence ? park.bleachers + 20.0 : 70.0 + 50.0 * (tiers - 1) + 20;
+            double out = p.fence ? park.bleachers + 20.0 : 70.0 + 50.0 * (tiers - 1) + 20;
+            // A tower behind the bleachers in the scoreboard's band of the outfield stands
+            // beyond the board, never between it and the field.
+            auto infront = [&](double o) {
+                const double x = p.x + p.nx * o * FT, z = p.z + p.nz * o * FT;
+                const double along = (z - x) * std::numbers::sqrt2 / 2, across = (x + z) * std::numbers::sqrt2 / 2;
+                const double back = park.centre() + STADIUM_BOARDOUT + STADIUM_BOARDDEPTH + 20.0;
+                return along < back * FT && std::fabs(across) < (STADIUM_BOARDHALF + 20.0) * FT;
+            };
+            for (int step = 0; step < 30 && p.fence && infront(out); step++) out += 10.0;
             const double x = p.x + p.nx * out * FT, z = p.z + p.nz * out * FT;
             const double top = 150 * FT;
             box(towers, STADART_STEEL, x, z, 2 * FT, 2 * FT, 0, top, 1, 6);

@@ -314,7 +314,8 @@ OBJWRITE_Model fence(const STADIUM_Source &p) {
 // The scoreboard beyond centre field: a box with no wall faces.
 OBJWRITE_Model scoreboard(const STADIUM_Source &p) {
     OBJWRITE_Model m;
-    const double out = (p.centre() + 60.0) * UNITS, half = 30.0 * UNITS, depth = 8.0 * UNITS;
+    const double out = (p.centre() + STADIUM_BOARDOUT) * UNITS, half = STADIUM_BOARDHALF * UNITS,
+                 depth = STADIUM_BOARDDEPTH * UNITS;
     const double c = std::cos(std::numbers::pi / 4), s = std::sin(std::numbers::pi / 4);
     for (int k = 0; k < 8; k++) {
         const double r = out + ((k & 1) ? depth : 0.0), w = (k & 2) ? half : -half;

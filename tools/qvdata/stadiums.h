@@ -29,6 +29,10 @@ struct STADIUM_FencePoint {
     int angle, distance, height;
 };
 
+// The scoreboard beyond centre field, in feet: its face stands this far behind the
+// centre-field fence on the centre line, this deep, this far to each side of the line.
+constexpr double STADIUM_BOARDOUT = 60, STADIUM_BOARDDEPTH = 8, STADIUM_BOARDHALF = 30;
+
 struct STADIUM_Source {
     int number = -1;
     std::string code, name;

@@ -4,8 +4,11 @@
 // layout gives it. Each bank has a software twin ("z" for "x"): every picture of the table
 // as an 8-bit shape of its own software name, its colours in the bank's palette range.
 #include "canvas.h"
+#include "convshp.h"
+#include "looks.h"
 #include "qvdata.h"
 #include "r3dpictures.h"
+#include "r3dplayers.h"
 #include "r3dpalette.h"
 #include "shapewrite.h"
 #include "stadart.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -342,6 +346,19 @@ bool hudpicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     return true;
 }
 
+// The colour the 3D card draws an in-game picture in (its texels times the colour): the
+// bats' by kind and the shared materials' of the hands, arms, caps and helmets; 0 for a
+// picture drawn as it is. These pictures are drawn light and plain for the card, and their
+// software twins carry the colour, so that both renderers show the colour the game gives.
+uint32_t cardtint(int entry) {
+    for (int k = 0; k < 4; k++)
+        if (R3D_batPictures[k] == entry) return R3D_batColours[k];
+    for (int m = 74; m <= 84; m++)
+        if (LOOKS_initialPictures[m] == entry) return LOOKS_SharedMaterialColour(m);
+    return 0;
+}
+constexpr uint32_t plain = 0xfff4f4f4; // the card's ground of a picture it colours
+
 // One in-game picture (entries 86..226) into its rectangle.
 void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     if (hudpicture(c, entry, x, y, w, h)) return;
@@ -375,16 +392,18 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
         c.line(x + w * 0.7, y + 3, x + w * 0.7, y + h - 3, 0xffd02020, 1.5);
     } else if (stem == "bat") {
         const uint32_t wood[5] = {0xffd8b070, 0xffb08040, 0xff6a4020, 0xffe0c090, 0xff303030};
-        c.rect(x, y, w, h, wood[digit(3) % 5]);
-        c.rect(x, y + h / 3, w / 3, h / 3, CANVAS_Shade(wood[digit(3) % 5], 0.7));
+        const uint32_t ground = cardtint(entry) ? plain : wood[digit(3) % 5];
+        c.rect(x, y, w, h, ground);
+        c.rect(x, y + h / 3, w / 3, h / 3, CANVAS_Shade(ground, 0.7));
     } else if (stem == "bgl" || stem == "cgl" || stem == "hnd") {
         uint32_t leather = stem == "cgl" ? 0xff7a4a22 : 0xff9a6430;
         if (stem == "hnd") leather = skins[name[3] == 'w' ? 0 : name[3] == 'm' ? 1 : 2];
+        if (cardtint(entry)) leather = plain;
         c.rect(x, y, w, h, leather);
         if (stem != "hnd")
             for (int k = 1; k < 4; k++) c.line(x + w * k / 4.0, y, x + w * k / 4.0, y + h, CANVAS_Shade(leather, 0.6), 2);
     } else if (stem == "arm") {
-        c.rect(x, y, w, h, skins[name[3] == 'w' ? 0 : name[3] == 'm' ? 1 : 2]);
+        c.rect(x, y, w, h, cardtint(entry) ? plain : skins[name[3] == 'w' ? 0 : name[3] == 'm' ? 1 : 2]);
     } else if (name == "Uhed") {
         c.rect(x, y, w, h, skins[1]);
         c.rect(x, y, w, h / 4, 0xff101418);
@@ -574,12 +593,38 @@ const QVDATA_Picture *named(const std::vector<QVDATA_Picture> &bank, const std::
     return nullptr;
 }
 
+// A texel as the 3D card draws it in a colour: each channel times the colour's
+// ((c x t + 127) / 255), the alpha kept.
+uint32_t tinted(uint32_t texel, uint32_t colour) {
+    uint32_t out = texel & 0xff000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (texel >> shift) & 0xff, t = (colour >> shift) & 0xff;
+        out |= ((c * t + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// A uniform set's team tint, as the game takes it from the set's picture 34 on the card:
+// the largest of its first 24 rows and 132 columns of 16-bit texels, widened.
+uint32_t teamtint(const std::vector<QVDATA_Picture> &uniform) {
+    const R3D_PictureSlot &s = R3D_pictureLayout[34];
+    const QVDATA_Picture *sheet = named(uniform, std::string(s.sheet, 4));
+    if (!sheet) return 0;
+    uint16_t best = 0;
+    for (int y = 0; y < std::min<int>(24, s.h); y++)
+        for (int x = 0; x < std::min<int>(132, s.w); x++)
+            best = std::max(best, argbto16keep(sheet->argb[size_t(s.y + y) * size_t(sheet->width) +
+                                                           size_t(s.x + x)]));
+    return LOOKS_Widen565(best);
+}
+
 // The software pictures of the table's entries first..last taken from a card bank: each
 // software name once, cut from its sheet at the layout's rectangle (the sky's tiles at
 // 124 x 63), then the bank's other shapes of their own (jersey digits and letters) as they
 // stand; reduced to the range.
 std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card, int first,
-                                        int last, int range) {
+                                        int last, int range,
+                                        const std::function<uint32_t(int)> &tint = {}) {
     std::vector<QVDATA_Picture> out;
     // A text line's body is drawn stretched across the panels: its colours count for a
     // panel's width, so that the line's shading keeps its steps.
@@ -600,6 +645,9 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
             continue;
         }
         out.push_back(cut(*from, name, s.x, s.y, s.w, s.h, sky ? 124 : s.w, sky ? 63 : s.h));
+        // What the card shows of a picture it colours: each texel times the colour.
+        if (const uint32_t t = tint ? tint(e) : 0)
+            for (uint32_t &texel : out.back().argb) texel = tinted(texel, t);
     }
     for (const QVDATA_Picture &p : card)
         if (p.name.compare(0, 3, "TIL") != 0 && !named(out, p.name))
@@ -639,8 +687,9 @@ bool write(const QVDATA_Context &ctx, const fs::path &file, const std::vector<QV
 
 // The software twin of a card bank, checked, then written.
 bool writesoftware(const QVDATA_Context &ctx, const fs::path &file,
-                   const std::vector<QVDATA_Picture> &card, int first, int last, int range) {
-    const std::vector<QVDATA_Picture> set = softwareset(card, first, last, range);
+                   const std::vector<QVDATA_Picture> &card, int first, int last, int range,
+                   const std::function<uint32_t(int)> &tint = {}) {
+    const std::vector<QVDATA_Picture> set = softwareset(card, first, last, range, tint);
     std::string error;
     if (!checksoftware(set, first, last, range, error))
         return QVDATA_Fail(file, "%s", error.c_str());
@@ -669,7 +718,7 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     if (!checkhud(game, hudError)) return QVDATA_Fail(stad / "xingame.qfs", "%s", hudError.c_str());
     if (!write(ctx, stad / "xingame.qfs", game)) return false;
     if (!writesoftware(ctx, softStad / "zingame.qfs", game, 86, R3D_PICTURECOUNT - 1,
-                       R3D_RANGE_INGAME))
+                       R3D_RANGE_INGAME, cardtint))
         return false;
     const std::vector<QVDATA_Picture> head = heads();
     if (!write(ctx, team / "xhead.fsh", head)) return false;
@@ -692,8 +741,12 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
             if (!write(ctx, team / name, uniform)) return false;
             name[0] = 'z';
             const bool home = set == 'h' || set == 'i';
+            // The team's cap and helmet tints (pictures 34 and 35) are drawn on the card in
+            // the team's tint, the brightest texel of its picture 34.
+            const uint32_t team = teamtint(uniform);
+            auto tints = [team](int e) { return e == 34 || e == 35 ? team : 0u; };
             if (!writesoftware(ctx, softTeam / name, uniform, 4, 44,
-                               home ? R3D_RANGE_HOME : R3D_RANGE_AWAY))
+                               home ? R3D_RANGE_HOME : R3D_RANGE_AWAY, tints))
                 return false;
         }
     }

@@ -356,6 +356,43 @@ TEST_F(Stadiums, WindPushesStayUnder25MphInEveryRecord) {
 
 // ---- The shipped parks ---------------------------------------------------------------------
 
+TEST_F(Stadiums, NoLightTowerStandsBetweenTheFieldAndTheScoreboard) {
+    // Seen from home plate and from the mound, a tower's pole whose bearing falls on the
+    // scoreboard stands beyond the board's back, as the software renderer, painting the
+    // towers first, always shows it; the 3D card draws it where it stands.
+    std::vector<STADIUM_Source> parks;
+    ASSERT_TRUE(STADIUM_ReadSources(fs::path(QV_SOURCE_DIR) / "data", parks));
+    const double eyes[2][2] = {{0, 0}, {-684, 684}};
+    for (const STADIUM_Source &p : parks) {
+        const STADIUM_Models m = STADIUM_MakeModels(p);
+        ASSERT_GE(m.pieces.size(), 3u) << p.code;
+        const OBJWRITE_Model &board = m.pieces[2];
+        for (const auto &eye : eyes) {
+            auto bearing = [&](const std::array<int16_t, 3> &v) {
+                return std::atan2(v[2] - eye[1], -(v[0] - eye[0]));
+            };
+            auto distance = [&](const std::array<int16_t, 3> &v) {
+                return std::hypot(v[0] - eye[0], v[2] - eye[1]);
+            };
+            double lo = 1e9, hi = -1e9, back = 0;
+            for (const auto &v : board.vertices) {
+                lo = std::min(lo, bearing(v));
+                hi = std::max(hi, bearing(v));
+                back = std::max(back, distance(v));
+            }
+            // The towers' feet: the far fixtures' points on the ground.
+            for (const auto &v : m.look.farFixtures.vertices) {
+                if (v[1] != 0 || p.lights == 0) continue;
+                const double b = bearing(v);
+                if (b >= lo && b <= hi) {
+                    EXPECT_GT(distance(v), back) << p.code << " from (" << eye[0] << ", " << eye[1]
+                                                 << "): a tower at (" << v[0] << ", " << v[2] << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Stadiums, EveryShippedParkPasses) {
     std::vector<STADIUM_Source> parks;
     ASSERT_TRUE(STADIUM_ReadSources(fs::path(QV_SOURCE_DIR) / "data", parks));

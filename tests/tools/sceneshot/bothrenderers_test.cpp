@@ -5,15 +5,23 @@
 #include "../../../tools/qvdata/stadart.h"
 #include "scenefixture.h"
 
+#include "looks.h"
+#include "palette.h"
 #include "r3dobject.h"
+#include "r3dpictures.h"
+#include "r3dplayers.h"
 #include "r3dstadart.h"
 #include "scene.h"
+#include "shape.h"
+#include "shapedepth.h"
 #include "stadinfo.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +137,75 @@ TEST_F(BothRenderers, EveryParkShowsItsFenceDistancesAndScoreboardInSoftware) {
     SCENE_FreeParkSoftware();
     // Each is in view in nearly every park.
     for (int g = 0; g < GRASS; g++) EXPECT_GE(seen[size_t(g)], 30) << groupnames[g];
+}
+
+// The mean colour of picture e's texels that are not clear, as its renderer draws them: the
+// card's 16-bit texels times the colour it gives them, the software's through the palette.
+std::array<int, 3> picturemean(int e, uint32_t colour) {
+    const R3D_Picture &p = R3D_pictureTable[e];
+    const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+    if (!shape) return {-1, -1, -1};
+    const bool card = shapetypedepth(shape->type) == 16;
+    const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+    const int x0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.x : 0;
+    const int y0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.y : 0;
+    const int w = card ? s.w : shape->width, h = card ? s.h : shape->height;
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    int64_t sum[3] = {0, 0, 0}, n = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint8_t *q = shapepixels(shape) + size_t(y0 + y) * size_t(shaperowbytes(shape)) +
+                               size_t(x0 + x) * (card ? 2 : 1);
+            uint32_t argb;
+            if (card) {
+                const uint16_t t = uint16_t(q[0] | q[1] << 8);
+                if (t == 0) continue;
+                argb = LOOKS_Widen565(t);
+            } else {
+                if (q[0] == 0) continue;
+                argb = palette[q[0]];
+            }
+            for (int c = 0; c < 3; c++) {
+                int v = int((argb >> (16 - 8 * c)) & 255);
+                if (card) v = (v * int((colour >> (16 - 8 * c)) & 255) + 127) / 255;
+                sum[c] += v;
+            }
+            n++;
+        }
+    if (n == 0) return {-1, -1, -1};
+    return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+TEST_F(BothRenderers, BatsHelmetsCapsAndHandsShowOneColourOnBoth) {
+    // The pictures the card draws in a colour of the game's (the bats by kind, the shared
+    // hands, arms, caps and helmets, the team's cap and helmet tints): the software's twin
+    // looks as the card draws it.
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+    LOOKS_TeamTint(0);
+    std::map<int, uint32_t> colours;
+    for (int k = 0; k < 4; k++) colours[R3D_batPictures[k]] = R3D_batColours[k];
+    for (int m = 74; m <= 84; m++) colours[LOOKS_initialPictures[m]] = LOOKS_SharedMaterialColour(m);
+    colours[34] = colours[35] = LOOKS_materialColours.teamHelmet[0];
+    std::map<int, std::array<int, 3>> card;
+    for (const auto &[e, colour] : colours) card[e] = picturemean(e, colour);
+    SCENE_Close();
+
+    ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+    ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    for (const auto &[e, want] : card) {
+        const std::array<int, 3> got = picturemean(e, 0);
+        ASSERT_GE(want[0], 0) << e;
+        // Within the reach of the software's in-game range (thirty colours for every in-game
+        // picture); a picture drawn in its own colours is a hundred and more away.
+        for (int c = 0; c < 3; c++)
+            EXPECT_LE(std::abs(got[size_t(c)] - want[size_t(c)]), 48)
+                << "picture " << e << " channel " << c << ": the card shows " << want[0] << ","
+                << want[1] << "," << want[2] << ", the software " << got[0] << "," << got[1] << ","
+                << got[2];
+    }
+    SCENE_FreeParkSoftware();
 }
 
 } // namespace

@@ -60,6 +60,24 @@ TEST_F(ManagerShot, EveryPageAndModeMatchesItsGolden) {
     }
 }
 
+TEST_F(ManagerShot, TheCentralPanelIsSeeThroughDarkBlueOnTheCard) {
+    // The band between the panels is the layout's panel colour (20, 40, 70) at translucency
+    // 230, blended over what lies beneath as in software: here the shot's plain backdrop
+    // (0x4a6a4a). Three places of its bottom row that hold no text.
+    std::vector<uint32_t> open;
+    std::string error;
+    ASSERT_TRUE(SCENE_DrawManager(1, open, w, h, error)) << error;
+    const int panel[3] = {20, 40, 70}, backdrop[3] = {0x4a, 0x6a, 0x4a};
+    for (const auto &[x, y] : {std::pair{230, 238}, std::pair{300, 240}, std::pair{340, 236}}) {
+        const uint32_t c = open[size_t(y * w + x)];
+        for (int k = 0; k < 3; k++) {
+            const int want = (panel[k] * 230 + backdrop[k] * 25 + 127) / 255;
+            EXPECT_NEAR(int((c >> (16 - 8 * k)) & 255), want, 10)
+                << "(" << x << ", " << y << ") channel " << k << " of " << std::hex << c;
+        }
+    }
+}
+
 TEST_F(ManagerShot, TheCardShowsThePageOnlyWhileTheMenuIsBusyAndKeysOutTheRest) {
     std::vector<uint32_t> open, closed;
     std::string error;

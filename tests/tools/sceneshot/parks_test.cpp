@@ -17,11 +17,13 @@
 #include "golden.h"
 #include "install.h"
 #include "r3dball.h"
+#include "r3dchalk.h"
 #include "r3dframe.h"
 #include "r3dgame.h"
 #include "r3dobject.h"
 #include "r3dpictures.h"
 #include "r3dstadart.h"
+#include "r3dview.h"
 #include "scene.h"
 #include "shape.h"
 #include "stadinfo.h"
@@ -150,6 +152,62 @@ TEST_F(Parks, ChalkFreshAndWornOut) {
         EXPECT_TRUE(qvtest::matchesgolden(wear ? "chalk_worn" : "chalk_fresh", small.data(), w / 2,
                                           h / 2, w * 2));
     }
+}
+
+TEST_F(Parks, BothBattersBoxesWholeFromBehindThePlate) {
+    // From the low camera behind the plate the boxes' front and back lines are under a pixel
+    // high on the screen: each of the eight sides is looked for along its middle.
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error, 2)) << error;
+    SCENE_Options options; // behind home plate, ten feet up
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+    VIEW_Transform view = R3D_view;
+    VIEW_ScaleWorld(&view, 4.0f);
+    auto chalk = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        const uint32_t c = pixels[size_t(y) * size_t(w) + size_t(x)];
+        const int r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+        return r > 0xb0 && g > 0xb0 && b > 0xb0;
+    };
+    // Quads 2..15 go round the two boxes; each side's middle at eight places along it.
+    for (int q = 2; q <= 15; q++) {
+        const float *c = R3D_fieldMarkingQuads[q];
+        for (int k = 1; k < 8; k++) {
+            const float t = float(k) / 8.0f;
+            auto mid = [&](int i, int j) { return (c[3 * i + 0] + c[3 * j + 0]) * 0.5f; };
+            auto midz = [&](int i, int j) { return (c[3 * i + 2] + c[3 * j + 2]) * 0.5f; };
+            // Along the strip: from the middle of edge 3-0 to the middle of edge 1-2.
+            const VIEW_Point at{mid(3, 0) + (mid(1, 2) - mid(3, 0)) * t, 0,
+                                midz(3, 0) + (midz(1, 2) - midz(3, 0)) * t};
+            VIEW_ScreenPoint s{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &at, &view, &s, &depth);
+            bool found = false;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) found = found || chalk(s.x + dx, s.y + dy);
+            EXPECT_TRUE(found) << "quad " << q << " at " << k << "/8 (" << s.x << ", " << s.y << ")";
+        }
+    }
+    // The plate area, both boxes whole, at full size.
+    constexpr int x0 = 240, y0 = 285, cw = 160, ch = 36;
+    EXPECT_TRUE(qvtest::matchesgolden("chalk_plate_low", &pixels[size_t(y0) * size_t(w) + x0], cw,
+                                      ch, w * 4));
+}
+
+TEST_F(Parks, ParkFivesScoreboardBeforeItsLightTowers) {
+    // From behind the plate the centre-field tower stands behind the board, its name whole.
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(5, error, 2)) << error;
+    SCENE_Options options;
+    options.stadium = 5;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SCENE_Draw(options, pixels, w, h, error)) << error;
+    constexpr int x0 = 220, y0 = 80, cw = 200, ch = 100;
+    EXPECT_TRUE(qvtest::matchesgolden("park5_board", &pixels[size_t(y0) * size_t(w) + x0], cw, ch,
+                                      w * 4));
 }
 
 TEST_F(Parks, ThePictureTableAndTheUniformsAGameWears) {
