@@ -622,7 +622,7 @@ TEST_F(StadiumLoad, PiecesStopAtTheFirstGapAndADamagedPieceBuildsNothing) {
     const std::string fence = number(models.pieces[1]), board = number(models.pieces[2]);
     // A piece after a gap just past the fence would add a wall far out: it is never read.
     const int afterFence = std::stoi(fence.substr(4, 2)) + 1;
-    char next[16], beyond[16];
+    char next[24], beyond[24];
     std::snprintf(next, sizeof next, "cald%02d.3ob", afterFence);
     std::snprintf(beyond, sizeof beyond, "cald%02d.3ob", afterFence + 1);
     std::vector<BIGWRITE_Entry> gap;
