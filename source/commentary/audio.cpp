@@ -87,7 +87,7 @@ const char *streamfile(int n) {
     if (n == AUDIO_SPEECHSTREAM)
         std::snprintf(streampath, sizeof streampath, "%s", INSTALL_PbypPath("zpbypdat.big"));
     else
-        std::snprintf(streampath, sizeof streampath, "%s\\%s", INSTALL_paths.path[INSTALL_MUSIC],
+        std::snprintf(streampath, sizeof streampath, "%s/%s", INSTALL_paths.path[INSTALL_MUSIC],
                       AUDIO_streamNames[n]);
     return streampath;
 }

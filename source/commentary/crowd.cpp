@@ -1051,7 +1051,7 @@ int32_t CROWD_LoadCueFile(const char *name, int32_t announcement) {
     if (S.cueVoice >= 0 && !SNDfinished(S.cueVoice)) return -1;
     if (!asyncreader.load()) return -1; // no loader (the sound system is not started)
     char path[INSTALL_RESULTSIZE];
-    std::snprintf(path, sizeof path, "%s\\Z%s.GEN",
+    std::snprintf(path, sizeof path, "%s/Z%s.GEN",
                   INSTALL_paths.path[announcement == 1 ? INSTALL_PA : INSTALL_SFX], name);
     if (AUDIO_LoadCueBankAsync(path, 1) < 0) return -1;
     S.cueLoadTick = S.tickCounter;

@@ -304,7 +304,11 @@ int FECREATE_PlayerListScreen(int) {
             FE_PlaySound(FE_SND_ACCEPT);
             char path[INSTALL_RESULTSIZE];
             std::snprintf(path, sizeof path, "%s", INSTALL_DataPath(FECREATE_FILENAME));
-            if (!fileexists(path) || FE_ModalDialog("VERIFYSAVE", "VSYES", "VSNO", nullptr) == 1)
+            // A file that is there but cannot be read is asked about as any other.
+            const int status = filestatus(path);
+            if (status == FILE_UNREADABLE)
+                debugprintf(&createchannel, 0, "[FE] %s cannot be read; the save asks before writing over it\n", path);
+            if (status == FILE_MISSING || FE_ModalDialog("VERIFYSAVE", "VSYES", "VSNO", nullptr) == 1)
                 FECREATE_SavePlayers();
         } else if (now == LOAD) {
             if (FECREATE_PlayersFileReady()) {

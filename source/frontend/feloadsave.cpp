@@ -13,6 +13,8 @@
 #include "festadium.h"
 #include "fewidget.h"
 #include "gamestate.h"
+#include "install.h"
+#include "loadfile.h"
 #include "matchsetup.h"
 #include "save.h"
 
@@ -122,8 +124,16 @@ int ask(const char *overlay, const char *yes, const char *no) {
     return FE_ModalDialog(overlay, yes, no, nullptr) == 1;
 }
 
+// A slot's file is asked about before it is written over or deleted when it is sound, and
+// also when it is there but cannot be read (which the save or the delete would otherwise
+// take for an empty slot).
 bool slotHoldsFile(int slot) {
-    return (lineups() ? SAVE_IsLineupSlotValid(slot) : SAVE_IsSlotValid(st.fileKind, slot)) == 1;
+    if ((lineups() ? SAVE_IsLineupSlotValid(slot) : SAVE_IsSlotValid(st.fileKind, slot)) == 1)
+        return true;
+    char path[INSTALL_PATHSIZE + 32];
+    const int named = lineups() ? SAVE_LineupSlotPath(slot, path, sizeof path)
+                                : SAVE_SlotPath(st.fileKind, slot, path, sizeof path);
+    return named && filestatus(path) == FILE_UNREADABLE;
 }
 
 void runRename() {

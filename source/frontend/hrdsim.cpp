@@ -536,6 +536,14 @@ void FEDERBY_SimulateCpuBatters() {
 
 int FEDERBY_WriteTopTen() {
     if (!LEAGUE_db) return 0;
+    if (LEAGUE_TopTenFileUnread()) {
+        // The table holds none of the file's entries: written, it would wipe them.
+        std::fprintf(stderr,
+                     "Quorvane: the Home Run Derby top ten is not written: %s could not be read "
+                     "and is left as it is\n",
+                     INSTALL_DataPath(LEAGUE_TOPTENFILE));
+        return 0;
+    }
     uint8_t bytes[LEAGUE_TOPTENSIZE * 10];
     for (int i = 0; i < LEAGUE_TOPTENSIZE; i++) {
         const LEAGUE_DerbyTopTenEntry &e = LEAGUE_db->topTen(i);

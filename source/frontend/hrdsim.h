@@ -126,5 +126,6 @@ int32_t FEDERBY_Lerp(int32_t t, int32_t lo, int32_t hi);
 // Plays every batter of the game's derby record from his ratings, without a game.
 void FEDERBY_SimulateCpuBatters();
 // Writes the league's ten entries to topten.bin in the data directory; 1 written, 0 failed
-// (reported; the table stays in memory).
+// or, when the file was there but could not be read as the league was built, not written
+// over it (both reported; the table stays in memory).
 int FEDERBY_WriteTopTen();

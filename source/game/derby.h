@@ -6,6 +6,9 @@
 #include <cstdint>
 
 constexpr int DERBY_HITTERS = 8;
+// The longest home run the game can measure, in feet: a ball's carry is a 16-bit count of
+// sixteenths of a foot.
+constexpr int DERBY_MAXFEET = INT16_MAX / 16;
 
 struct DERBY_State {
     // Per hitter.

@@ -45,16 +45,31 @@ void LEAGUE_Init() {
     LEAGUE_InitDatabase(LEAGUE_db);
 }
 
+static int topTenUnread = 0;
+
+int LEAGUE_TopTenFileUnread() { return topTenUnread; }
+
 // The top ten of topten.bin when the file holds exactly ten entries that pass their check;
 // 0 leaves db as it was. A missing file or one of another size starts the top ten empty
-// without a word; entries that name no player are reported.
+// without a word; entries that fail their check are reported, and so is a file that is
+// there but cannot be read, which is noted so that it is never written over.
 static int loadtopten(LEAGUE_Database *db) {
     FATALREPORTS quiet(0);
     const char *path = INSTALL_DataPath(LEAGUE_TOPTENFILE);
     static_assert(LEAGUE_TOPTENFILESIZE == 100);
-    if (!fileexists(path) || getfilesize(path) != LEAGUE_TOPTENFILESIZE) return 0;
+    topTenUnread = 0;
+    const int status = filestatus(path);
+    if (status == FILE_MISSING) return 0;
     uint8_t bytes[LEAGUE_TOPTENFILESIZE];
-    if (!loadfileadr(path, bytes, LEAGUE_TOPTENFILESIZE)) return 0;
+    if (status == FILE_READABLE && getfilesize(path) != LEAGUE_TOPTENFILESIZE) return 0;
+    if (status == FILE_UNREADABLE || !loadfileadr(path, bytes, LEAGUE_TOPTENFILESIZE)) {
+        topTenUnread = 1;
+        std::fprintf(stderr,
+                     "%s: it cannot be read; the top ten starts empty, and the file is left as "
+                     "it is\n",
+                     path);
+        return 0;
+    }
     char why[160];
     if (!LEAGUE_CheckTopTen(bytes, LEAGUE_TOPTENFILESIZE, why, sizeof why)) {
         std::fprintf(stderr, "%s: refused: %s; the top ten starts empty\n", path, why);

@@ -23,7 +23,9 @@ extern LEAGUE_Database *LEAGUE_db;
 constexpr int32_t LEAGUE_TOPTENFILESIZE =
     LEAGUE_TOPTENSIZE * int32_t(sizeof(LEAGUE_DerbyTopTenEntry));
 // Check a file's bytes before the league takes them: 1 when sound, else 0 with the reason in
-// why. The top ten: 100 bytes, every entry empty (-1) or naming a file or created player.
+// why. The top ten: 100 bytes, every entry empty (-1) or naming a file or created player
+// with figures a derby can give (at least one home run, a best streak among them, a longest
+// the game can measure and a total that fits them).
 // The lineup cards: 1,820 bytes, every card naming players of the player file, its batting
 // order, rotation size and next starter in range.
 int LEAGUE_CheckTopTen(const uint8_t *bytes, int32_t size, char *why, size_t whysize);
@@ -38,6 +40,9 @@ void LEAGUE_Init();
 // condition cleared, the derby top ten from topten.bin, the settings copied in and the
 // lineup cards from zlc_vrhp.dat (as the working and the default cards).
 void LEAGUE_InitDatabase(LEAGUE_Database *db);
+// 1 when topten.bin was there when the league was last built but could not be read: the
+// top ten in the league does not hold its entries, and the file is never written over.
+int LEAGUE_TopTenFileUnread();
 // Clears all season statistics and injuries and stores every rostered pitcher's present
 // energy in the energy table.
 void LEAGUE_ResetSeasonData();

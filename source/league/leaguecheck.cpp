@@ -1,6 +1,7 @@
 // The checks the league's own files pass before the league takes them: the derby top ten
 // and the default lineup cards. They see bytes only, so that a damaged file is refused whole
 // with the reason and the league keeps what it had.
+#include "derby.h"
 #include "league.h"
 #include "playerdb.h"
 #include "save.h"
@@ -16,8 +17,9 @@ int LEAGUE_CheckTopTen(const uint8_t *bytes, int32_t size, char *why, size_t why
         return 0;
     }
     for (int i = 0; i < LEAGUE_TOPTENSIZE; i++) {
-        int16_t id;
-        std::memcpy(&id, bytes + i * int(sizeof(LEAGUE_DerbyTopTenEntry)), sizeof id);
+        LEAGUE_DerbyTopTenEntry e;
+        std::memcpy(&e, bytes + i * int(sizeof e), sizeof e);
+        const int id = e.id;
         const bool file = id >= 0 && id < PLAYERDB_FILEPLAYERS;
         const bool created =
             id >= PLAYERDB_FIRSTCREATED && id < PLAYERDB_FIRSTCREATED + LEAGUE_CREATED;
@@ -27,6 +29,34 @@ int LEAGUE_CheckTopTen(const uint8_t *bytes, int32_t size, char *why, size_t why
                           "created player %d to %d",
                           i, id, PLAYERDB_FILEPLAYERS - 1, PLAYERDB_FIRSTCREATED,
                           PLAYERDB_FIRSTCREATED + LEAGUE_CREATED - 1);
+            return 0;
+        }
+        if (id == -1) continue; // an empty entry's figures are never read
+        // A derby's figures: a hitter enters with a home run; his best streak is a run of his
+        // home runs; his longest is one of them, as far as the game measures a ball; and his
+        // total, when it cannot have passed 16 bits, lies between his longest and every home
+        // run as long as it.
+        const int homers = e.first, streak = e.third, longest = e.second, total = e.fourth;
+        if (homers < 1) {
+            std::snprintf(why, whysize, "entry %d holds player %d with no home run", i, id);
+            return 0;
+        }
+        if (streak < 1 || streak > homers) {
+            std::snprintf(why, whysize, "entry %d: a best streak of %d in %d home runs", i,
+                          streak, homers);
+            return 0;
+        }
+        if (longest > DERBY_MAXFEET) {
+            std::snprintf(why, whysize,
+                          "entry %d: a longest home run of %d feet; a ball is measured to %d "
+                          "at most",
+                          i, longest, DERBY_MAXFEET);
+            return 0;
+        }
+        const int64_t most = int64_t(homers) * longest;
+        if (most <= 0xFFFF && (total < longest || total > most)) {
+            std::snprintf(why, whysize, "entry %d: %d feet in all from %d home runs of at most %d",
+                          i, total, homers, longest);
             return 0;
         }
     }

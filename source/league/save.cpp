@@ -236,24 +236,24 @@ int readreplay(int slot) {
 int SAVE_DirectoryPath(int kind, char *out, size_t size) {
     const KindInfo *k = kindinfo(kind);
     if (!k || !out) return 0;
-    return fits(std::snprintf(out, size, "%s\\%s", folderof(kind), k->directory), size);
+    return fits(std::snprintf(out, size, "%s/%s", folderof(kind), k->directory), size);
 }
 
 int SAVE_SlotPath(int kind, int slot, char *out, size_t size) {
     const KindInfo *k = kindinfo(kind);
     if (!k || !out || !slotok(slot)) return 0;
-    return fits(std::snprintf(out, size, "%s\\%s%02d.%s", folderof(kind), k->prefix, slot + 1,
+    return fits(std::snprintf(out, size, "%s/%s%02d.%s", folderof(kind), k->prefix, slot + 1,
                               k->replay ? "SRP" : "SAV"),
                 size);
 }
 
 int SAVE_LineupDirectoryPath(char *out, size_t size) {
-    return out && fits(std::snprintf(out, size, "%s\\LINEUP.DIR", savefolder()), size);
+    return out && fits(std::snprintf(out, size, "%s/LINEUP.DIR", savefolder()), size);
 }
 
 int SAVE_LineupSlotPath(int slot, char *out, size_t size) {
     if (!out || !slotok(slot)) return 0;
-    return fits(std::snprintf(out, size, "%s\\LINE%02d.SAV", savefolder(), slot + 1), size);
+    return fits(std::snprintf(out, size, "%s/LINE%02d.SAV", savefolder(), slot + 1), size);
 }
 
 const char *SAVE_LastRefusal() { return lastrefusal; }
@@ -468,9 +468,13 @@ int SAVE_WriteLineup(int slot, int team, const char *name) {
     if (!SAVE_LineupSlotPath(slot, path, sizeof path) ||
         !SAVE_LineupDirectoryPath(dirpath, sizeof dirpath) || !LEAGUE_db)
         return SAVE_WRITEFAILED;
+    // A file that is there but cannot be read holds the other teams' cards: it is refused
+    // (and reported), never written over with fresh ones.
+    const int32_t size = filesize(path);
+    if (size == UNREADABLE) return SAVE_WRITEFAILED;
     auto *file = block<SAVE_LineupFile>("felineup", SAVE_LINEUPFILEBYTES);
     if (!file) return SAVE_NOMEMORY;
-    if (filesize(path) == SAVE_LINEUPFILEBYTES) {
+    if (size == SAVE_LINEUPFILEBYTES) {
         const int rc = loadlineup(path, file, SAVE_WRITEFAILED);
         if (rc != SAVE_OK) {
             releasememadr(file);

@@ -89,15 +89,19 @@ int INSTALL_ReadPaths(const char *filename) {
     return 1;
 }
 
+// The parts joined as this system writes a path, so that every message naming the file
+// shows it as the player would type it: the names' own backslashes become slashes too.
 static const char *join(const char *first, const char *second, const char *third) {
     char *out = INSTALL_paths.result;
-    const int n = third ? std::snprintf(out, INSTALL_RESULTSIZE, "%s\\%s\\%s", first, second, third)
-                        : std::snprintf(out, INSTALL_RESULTSIZE, "%s\\%s", first, second);
+    const int n = third ? std::snprintf(out, INSTALL_RESULTSIZE, "%s/%s/%s", first, second, third)
+                        : std::snprintf(out, INSTALL_RESULTSIZE, "%s/%s", first, second);
     if (n < 0 || n >= INSTALL_RESULTSIZE) {
         std::fprintf(stderr, "[INIT] install path of '%s' is longer than %d characters\n",
                      third ? third : second, INSTALL_RESULTSIZE - 1);
         out[0] = 0;
     }
+    for (char *c = out; *c; c++)
+        if (*c == '\\') *c = '/';
     return out;
 }
 

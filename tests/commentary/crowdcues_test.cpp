@@ -100,7 +100,7 @@ TEST_F(CrowdCues, TheAmbienceStartsAndCuesLoadAndPlay) {
         AUDIO_Service();
         threadsleep(1);
     }
-    EXPECT_EQ(strcasecmp(std::strrchr(AUDIO_state.cueName, '\\'), "\\ZHOMER01.GEN"), 0);
+    EXPECT_EQ(strcasecmp(std::strrchr(AUDIO_state.cueName, '/'), "/ZHOMER01.GEN"), 0);
     EXPECT_GE(AUDIO_PlayCueBankPatch(0, 90), 0);
 }
 

@@ -17,7 +17,7 @@ INSTALL_Paths INSTALL_paths{};
 namespace {
 char joined[INSTALL_RESULTSIZE];
 const char *join(int key, const char *name) {
-    std::snprintf(joined, sizeof joined, "%s\\%s", INSTALL_paths.path[key], name);
+    std::snprintf(joined, sizeof joined, "%s/%s", INSTALL_paths.path[key], name);
     return joined;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "ferand15.h"
 #include "fixmath.h"
 #include "gameblock.h"
+#include "heldfile.h"
 #include "hrdsim.h"
 #include "league/leaguefixture.h"
 #include "leaguedb.h"
@@ -506,22 +507,24 @@ TEST_F(HrdSim, AfterGameEntryAndTheTopTenFile) {
         g.team[h] = uint8_t(4 + h);
         g.slot[h] = 1;
     }
-    const uint16_t homers[3] = {4, 0, 7};
+    const uint16_t homers[3] = {4, 0, 170};
+    const uint32_t totals[3] = {1500, 0, 70000}; // only the low 16 bits are kept
     for (int h = 0; h < 3; h++) {
         DERBY_state.homeRuns[h] = homers[h];
         DERBY_state.longest[h] = uint16_t(400 + h);
         DERBY_state.bestStreak[h] = 2;
-        DERBY_state.total[h] = 70000u + h; // only the low 16 bits are kept
+        DERBY_state.total[h] = totals[h];
     }
     FE_settings.byte(FE_GAMEMODE) = 5; // the after-game step of a derby
     EXPECT_EQ(FE_AfterGameStep(), 0);
     LEAGUE_DerbyRank r;
     LEAGUE_GetDerbyTopTenEntry(0, &r);
     EXPECT_EQ(r.team, 6);
-    EXPECT_EQ(r.first, 7);
+    EXPECT_EQ(r.first, 170);
+    EXPECT_EQ(r.fourth, uint16_t(70000));
     LEAGUE_GetDerbyTopTenEntry(1, &r);
     EXPECT_EQ(r.team, 4);
-    EXPECT_EQ(r.fourth, uint16_t(70000));
+    EXPECT_EQ(r.fourth, 1500);
     LEAGUE_GetDerbyTopTenEntry(2, &r);
     EXPECT_EQ(r.team, 255) << "no home run, no entry";
 
@@ -534,16 +537,16 @@ TEST_F(HrdSim, AfterGameEntryAndTheTopTenFile) {
                                 uint8_t(bytes[size_t(entry * 10 + f * 2 + 1)]) << 8));
     };
     EXPECT_EQ(field(9, 0), LEAGUE_GetSlotPlayerId(6, 1));
-    EXPECT_EQ(field(9, 2), 7);
+    EXPECT_EQ(field(9, 2), 170);
     EXPECT_EQ(field(8, 1), 400);
     EXPECT_EQ(field(0, 0), -1);
     LEAGUE_Init();
     LEAGUE_GetDerbyTopTenEntry(0, &r);
     EXPECT_EQ(r.team, 6);
-    EXPECT_EQ(r.first, 7);
+    EXPECT_EQ(r.first, 170);
 
     // A failed write says so and keeps the file and the table as they were.
-    DERBY_state.homeRuns[1] = 9;
+    DERBY_state.homeRuns[1] = 200;
     DERBY_EnterTopTen();
     savefilefault.store([](const char *, int step) { return step == SAVEFILE_WRITTEN ? 1 : 0; });
     testing::internal::CaptureStderr();
@@ -552,7 +555,44 @@ TEST_F(HrdSim, AfterGameEntryAndTheTopTenFile) {
     EXPECT_NE(said.find("topten.bin"), std::string::npos) << said;
     EXPECT_EQ(qvtest::readfile(dir / LEAGUE_TOPTENFILE), bytes);
     LEAGUE_GetDerbyTopTenEntry(0, &r);
-    EXPECT_EQ(r.first, 9) << "the table in memory keeps the new entry";
+    EXPECT_EQ(r.first, 200) << "the table in memory keeps the new entry";
+}
+
+// A top ten that is there but cannot be read when the league is built is not taken for a
+// missing one: the league says so, and the derby's top ten is never written over it.
+TEST_F(HrdSim, ATopTenThatCannotBeReadIsNeverWrittenOver) {
+    build();
+    DERBY_Record &g = ROSTER_derbyRecord;
+    g.count = 1;
+    g.team[0] = 5;
+    g.slot[0] = 2;
+    DERBY_state.homeRuns[0] = 3;
+    DERBY_state.longest[0] = 410;
+    DERBY_state.bestStreak[0] = 2;
+    DERBY_state.total[0] = 1200;
+    DERBY_EnterTopTen();
+    ASSERT_EQ(FEDERBY_WriteTopTen(), 1);
+    const std::string path = (dir / LEAGUE_TOPTENFILE).string();
+    const std::string kept = qvtest::readfile(path);
+
+    qvtest::HeldFile held(path);
+    ASSERT_TRUE(held.held());
+    PLAYERDB_Free();
+    testing::internal::CaptureStderr();
+    build();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path + ": it cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(LEAGUE_HasDerbyTopTen(), 0) << "the top ten starts empty";
+    // A derby played to the end of its top ten.
+    DERBY_state.homeRuns[0] = 5;
+    DERBY_EnterTopTen();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FEDERBY_WriteTopTen(), 0);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path + " could not be read and is left as it is"), std::string::npos)
+        << said;
+    held.release();
+    EXPECT_EQ(qvtest::readfile(path), kept);
 }
 
 } // namespace

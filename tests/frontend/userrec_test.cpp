@@ -7,6 +7,7 @@
 #include "fe.h"
 #include "fileio.h"
 #include "gameblock.h"
+#include "heldfile.h"
 #include "gamestate.h"
 #include "install.h"
 #include "loadfile.h"
@@ -159,12 +160,11 @@ TEST_F(UserRecords, AFileThatCannotBeReadIsKeptAsItIs) {
     const std::string good = qvtest::readfile(file());
     USERREC_File other{};
     other.season[5].value = 77;
-    // Held by another open that shares it with nobody.
-    int32_t held = 0;
-    ASSERT_EQ(fileopen(file().c_str(), FILE_READ | FILE_WRITE, 0, &held), 1);
+    qvtest::HeldFile held(file());
+    ASSERT_TRUE(held.held());
     USERREC_file = other;
     EXPECT_EQ(USERREC_Load(), USERREC_READFAILED);
-    fileclose(held);
+    held.release();
     EXPECT_EQ(qvtest::readfile(file()), good);
     EXPECT_EQ(USERREC_file.season[5].value, 77) << "the record is left as it was";
     std::filesystem::remove(file());

@@ -253,18 +253,31 @@ TEST_F(LeagueDatabase, DefaultSettings) {
 }
 
 TEST_F(LeagueDatabase, TopTenFileOfExactlyHundredBytes) {
+    // Entry i: player 400 + i with i + 1 home runs of 400 feet, a best streak of one.
+    enum Field { ID = 0, LONGEST = 2, HOMERS = 4, STREAK = 6, TOTAL = 8 };
     std::string entries(100, '\0');
+    auto put = [](std::string &b, int i, Field f, int v) {
+        const uint16_t u = uint16_t(v);
+        std::memcpy(&b[size_t(10 * i + f)], &u, 2);
+    };
     for (int i = 0; i < 10; i++) {
-        const int16_t id = int16_t(400 + i);
-        const uint16_t first = uint16_t(i + 1);
-        std::memcpy(&entries[size_t(10 * i)], &id, 2);
-        std::memcpy(&entries[size_t(10 * i + 4)], &first, 2);
+        put(entries, i, ID, 400 + i);
+        put(entries, i, LONGEST, 400);
+        put(entries, i, HOMERS, i + 1);
+        put(entries, i, STREAK, 1);
+        put(entries, i, TOTAL, 400 * (i + 1));
     }
-    // Entry i's id replaced: the top ten is taken with every id a player can have, and
-    // refused whole, with a line naming the file, for any other.
-    auto withid = [&](int i, int16_t id) {
+    // Entry i's fields replaced: the top ten is taken with every id a player can have and
+    // every figure a derby can give, and refused whole, with a line naming the file, for any
+    // other.
+    struct Put {
+        int i;
+        Field f;
+        int v;
+    };
+    auto with = [&](std::initializer_list<Put> puts) {
         std::string b = entries;
-        std::memcpy(&b[size_t(10 * i)], &id, 2);
+        for (const Put &p : puts) put(b, p.i, p.f, p.v);
         return b;
     };
     std::string flipped = entries;
@@ -279,12 +292,30 @@ TEST_F(LeagueDatabase, TopTenFileOfExactlyHundredBytes) {
          {Case{"exact", entries, true, nullptr},
           Case{"99 bytes", entries.substr(0, 99), false, nullptr},
           Case{"101 bytes", entries + "x", false, nullptr}, Case{"missing", "", false, nullptr},
-          Case{"empty entries", withid(0, -1), true, nullptr},
-          Case{"a created player", withid(1, 850), true, nullptr},
+          Case{"empty entries", with({{0, ID, -1}, {1, ID, -1}, {1, HOMERS, 0}}), true, nullptr},
+          Case{"a created player", with({{1, ID, 850}}), true, nullptr},
           Case{"a flipped bit", flipped, false, "entry 6 names player 16790"},
-          Case{"id 825", withid(2, 825), false, "entry 2 names player 825"},
-          Case{"id 851", withid(2, 851), false, "entry 2 names player 851"},
-          Case{"id -2", withid(9, -2), false, "entry 9 names player -2"}}) {
+          Case{"id 825", with({{2, ID, 825}}), false, "entry 2 names player 825"},
+          Case{"id 851", with({{2, ID, 851}}), false, "entry 2 names player 851"},
+          Case{"id -2", with({{9, ID, -2}}), false, "entry 9 names player -2"},
+          Case{"no home run", with({{3, HOMERS, 0}}), false,
+               "entry 3 holds player 403 with no home run"},
+          Case{"a streak past his home runs", with({{4, STREAK, 6}}), false,
+               "entry 4: a best streak of 6 in 5 home runs"},
+          Case{"no streak", with({{5, STREAK, 0}}), false, "entry 5: a best streak of 0 in 6"},
+          Case{"every home run in a row", with({{5, STREAK, 6}}), true, nullptr},
+          Case{"the farthest ball measured", with({{6, LONGEST, 2047}, {6, TOTAL, 4447}}), true,
+               nullptr},
+          Case{"a foot farther", with({{6, LONGEST, 2048}, {6, TOTAL, 4448}}), false,
+               "entry 6: a longest home run of 2048 feet; a ball is measured to 2047"},
+          Case{"a home run measured at nothing", with({{0, LONGEST, 0}, {0, TOTAL, 0}}), true,
+               nullptr},
+          Case{"a total past its home runs", with({{7, TOTAL, 3201}}), false,
+               "entry 7: 3201 feet in all from 8 home runs of at most 400"},
+          Case{"a total short of its longest", with({{1, TOTAL, 399}}), false,
+               "entry 1: 399 feet in all from 2 home runs of at most 400"},
+          Case{"a total past 16 bits", with({{9, HOMERS, 200}, {9, TOTAL, 7}}), true,
+               nullptr}}) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         std::filesystem::remove(dir / LEAGUE_TOPTENFILE, ec);

@@ -6,6 +6,7 @@
 
 #include "fe.h"
 #include "gameblock.h"
+#include "heldfile.h"
 #include "btree.h"
 #include "loadfile.h"
 #include "playstate.h"
@@ -180,6 +181,31 @@ TEST_F(Saves, SlotsKindsAndMissingFiles) {
     EXPECT_EQ(SAVE_WriteGame(SAVE_SEASON, 2, "full"), SAVE_DISKFULL);
     EXPECT_EQ(SAVE_WriteLineup(2, 0, "full"), SAVE_DISKFULL);
     EXPECT_FALSE(std::filesystem::exists(save("SEAS03.SAV")));
+}
+
+// The files' paths, and the refusals that name them, read as this system writes paths.
+TEST_F(Saves, PathsReadAsThisSystemWritesThem) {
+    const std::string save = (dir / "user" / "save").string();
+    const std::string replay = (dir / "user" / "replay").string();
+    char path[INSTALL_PATHSIZE + 32];
+    const struct {
+        std::function<int()> build;
+        std::string want;
+    } cases[] = {
+        {[&] { return SAVE_SlotPath(SAVE_EXHIBITION, 4, path, sizeof path); }, save + "/EXHI05.SAV"},
+        {[&] { return SAVE_SlotPath(SAVE_REPLAY, 0, path, sizeof path); }, replay + "/REPL01.SRP"},
+        {[&] { return SAVE_DirectoryPath(SAVE_SEASON, path, sizeof path); }, save + "/SEASON.DIR"},
+        {[&] { return SAVE_LineupSlotPath(39, path, sizeof path); }, save + "/LINE40.SAV"},
+        {[&] { return SAVE_LineupDirectoryPath(path, sizeof path); }, save + "/LINEUP.DIR"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.build(), 1) << c.want;
+        EXPECT_EQ(std::string(path), c.want);
+    }
+    qvtest::writefile(save + "/EXHI05.SAV", "short");
+    EXPECT_EQ(SAVE_ReadGame(SAVE_EXHIBITION, 4), SAVE_BADFILE);
+    EXPECT_EQ(std::string(SAVE_LastRefusal()).rfind(save + "/EXHI05.SAV: ", 0), 0u)
+        << SAVE_LastRefusal();
 }
 
 // A pipe or a folder where a slot's file goes is not taken for a missing file: the read
@@ -558,6 +584,27 @@ TEST_F(Saves, LineupFilesStoreAllCardsThenOneTeamsCard) {
     EXPECT_EQ(SAVE_IsLineupSlotValid(0), 0);
     ASSERT_EQ(SAVE_LoadLineupDirectory(out), SAVE_OK);
     EXPECT_EQ(out[0], 0);
+}
+
+// A slot's lineup file that is there but cannot be read is not taken for a missing one: the
+// save is refused, naming the file as this system writes paths, and the file and the slot's
+// name are left as they were (no 35 fresh cards written over the other teams' cards).
+TEST_F(Saves, ALineupFileThatCannotBeReadIsNotWrittenOver) {
+    ASSERT_EQ(SAVE_WriteLineup(2, 7, "kept"), SAVE_OK);
+    const Bytes before = readbytes(save("LINE03.SAV"));
+    LEAGUE_db->card(8).order[0] = 3;
+    {
+        const qvtest::HeldFile held(save("LINE03.SAV"));
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(SAVE_WriteLineup(2, 7, "over"), SAVE_WRITEFAILED);
+    }
+    EXPECT_TRUE(readbytes(save("LINE03.SAV")) == before);
+    const std::string refusal = SAVE_LastRefusal();
+    EXPECT_NE(refusal.find(save("LINE03.SAV").string() + ": it cannot be read"), std::string::npos)
+        << refusal;
+    char out[SAVE_DIRECTORYBYTES];
+    ASSERT_EQ(SAVE_LoadLineupDirectory(out), SAVE_OK);
+    EXPECT_STREQ(out + 2 * SAVE_NAMEBYTES, "kept");
 }
 
 TEST(SaveRotation, PutBackInThePreviousOrder) {

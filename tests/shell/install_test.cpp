@@ -64,26 +64,28 @@ TEST(InstallPaths, Builders) {
                        "SOFTWARETEAMPATH: /ST\r\nSOFTWARESTADPATH: /SS\r\nVORTIKTEAMPATH: /VT\r\n"
                        "VORTIKSTADPATH: /VS\r\nPBYPPATH: /P\r\nSUPPORTPATH: /SU\r\nSFXPATH: /X\r\n"),
               1);
-    EXPECT_STREQ(INSTALL_DriverFolderPath("x.dll"), "C:\\GAME\\VORTIK\\x.dll");
+    EXPECT_STREQ(INSTALL_DriverFolderPath("x.dll"), "C:/GAME/VORTIK/x.dll");
     const struct {
         const char *(*build)(const char *);
         const char *want;
-    } cases[] = {{INSTALL_DataPath, "/D\\n"},
-                 {INSTALL_IntroPath, "/I\\n"},
-                 {INSTALL_FrontEndPath, "/F\\n"},
-                 {INSTALL_SoftwareTeamPath, "/ST\\n"},
-                 {INSTALL_SoftwareStadPath, "/SS\\n"},
-                 {INSTALL_HardwareTeamPath, "/VT\\n"},
-                 {INSTALL_HardwareStadPath, "/VS\\n"},
-                 {INSTALL_PbypPath, "/P\\n"},
-                 {INSTALL_SupportPath, "/SU\\n"},
-                 {INSTALL_SfxPath, "/X\\n"},
-                 {INSTALL_UserPath, "\\n"}};
+    } cases[] = {{INSTALL_DataPath, "/D/n"},
+                 {INSTALL_IntroPath, "/I/n"},
+                 {INSTALL_FrontEndPath, "/F/n"},
+                 {INSTALL_SoftwareTeamPath, "/ST/n"},
+                 {INSTALL_SoftwareStadPath, "/SS/n"},
+                 {INSTALL_HardwareTeamPath, "/VT/n"},
+                 {INSTALL_HardwareStadPath, "/VS/n"},
+                 {INSTALL_PbypPath, "/P/n"},
+                 {INSTALL_SupportPath, "/SU/n"},
+                 {INSTALL_SfxPath, "/X/n"},
+                 {INSTALL_UserPath, "/n"}};
     for (const auto &c : cases) EXPECT_STREQ(c.build("n"), c.want);
     // The result buffer is shared: a builder call overwrites the previous result.
     const char *first = INSTALL_DataPath("a");
     INSTALL_SfxPath("b");
-    EXPECT_STREQ(first, "/X\\b");
+    EXPECT_STREQ(first, "/X/b");
+    // A name given with backslashes reads as this system writes paths.
+    EXPECT_STREQ(INSTALL_DataPath("..\\shots\\Ascr001.tga"), "/D/../shots/Ascr001.tga");
     // A joined path that would not fit is refused whole.
     EXPECT_STREQ(INSTALL_DataPath(std::string(INSTALL_RESULTSIZE, 'z').c_str()), "");
 }

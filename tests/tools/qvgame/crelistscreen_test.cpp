@@ -3,6 +3,8 @@
 // loaded back with the same bytes in the league.
 #include "screenfixture.h"
 
+#include "heldfile.h"
+
 namespace {
 
 using savescreens::SaveScreens;
@@ -79,6 +81,34 @@ TEST_F(SaveScreens, TheListSavedThenAPlayerDeletedAndTheFileLoadedBack) {
     EXPECT_EQ(std::filesystem::file_size(dir / "data" / "players.bin"), 3000u);
     const std::string after(reinterpret_cast<const char *>(LEAGUE_db->at(LEAGUE_Offset(LEAGUE_CREATEDRATINGS, 0))), 2600);
     EXPECT_EQ(after, before);
+}
+
+// A players.bin that is there but cannot be read is not taken for a missing one: SAVELIST
+// asks first; VSNO leaves it byte for byte, and only VSYES writes over it.
+TEST_F(SaveScreens, APlayersFileThatCannotBeReadIsWrittenOverOnlyOnYes) {
+    playerList();
+    setPlayer(0, "Kept Player");
+    ASSERT_EQ(FECREATE_SavePlayers(), 1);
+    const std::filesystem::path file = dir / "data" / "players.bin";
+    const std::string kept = qvtest::readfile(file);
+    setPlayer(1, "New Player");
+    qvtest::HeldFile held(file);
+    ASSERT_TRUE(held.held());
+    run(58, "wait node PLAYERSGROUP\n"
+            "click SAVELIST\n"
+            "wait node VERIFYSAVE\n"
+            "click VSNO\n"
+            "idle 3\n"
+            "click FORWARD\n");
+    EXPECT_EQ(qvtest::readfile(file), kept);
+    run(58, "wait node PLAYERSGROUP\n"
+            "click SAVELIST\n"
+            "wait node VERIFYSAVE\n"
+            "click VSYES\n"
+            "idle 3\n"
+            "click FORWARD\n");
+    held.release();
+    EXPECT_NE(qvtest::readfile(file).find("New Player"), std::string::npos);
 }
 
 // A layout loaded after another holds its fonts elsewhere, in the same slots: its texts are

@@ -4,6 +4,8 @@
 // game leaving the front end to be played.
 #include "screenfixture.h"
 
+#include "heldfile.h"
+
 namespace {
 
 using savescreens::SaveScreens;
@@ -108,6 +110,56 @@ TEST_F(SaveScreens, RenameAndDeleteAUsedSlot) {
            "click NOSAVEOK\n");
     EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "");
     EXPECT_FALSE(SAVE_IsSlotValid(SAVE_EXHIBITION, 8));
+}
+
+// A slot's file that is there but cannot be read is not taken for an empty slot: saving over
+// it or deleting it asks first, and a cancel leaves it byte for byte; a lineup file, whose
+// other teams' cards cannot be read to be kept, is not written over even when the player
+// agrees, and the failure is shown.
+TEST_F(SaveScreens, ASlotFileThatCannotBeReadIsAskedAboutFirst) {
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_lineupTeam = 4;
+    ASSERT_EQ(SAVE_WriteGame(SAVE_EXHIBITION, 8, "Game"), SAVE_OK);
+    ASSERT_EQ(SAVE_WriteLineup(8, 4, "Cards"), SAVE_OK);
+    const std::filesystem::path save = INSTALL_paths.path[INSTALL_SAVE];
+    const std::string game = qvtest::readfile(save / "EXHI09.SAV");
+    const std::string cards = qvtest::readfile(save / "LINE09.SAV");
+    // Another team's card differs from the file's, as it would after the file was saved.
+    const LEAGUE_LineupCard other = LEAGUE_db->card(9);
+    std::swap(LEAGUE_db->card(9).order[0], LEAGUE_db->card(9).order[1]);
+    {
+        const qvtest::HeldFile heldGame(save / "EXHI09.SAV"), heldCards(save / "LINE09.SAV");
+        ASSERT_TRUE(heldGame.held() && heldCards.held());
+        run(9, "wait node LOADSAVEDG\n"
+               "click LOADSAVEDG\n"
+               "click LSSAVEBUTTON\n"
+               "wait node OVOVERWRITEFILE\n"
+               "click OVERWRITECANCEL\n"
+               "idle 3\n"
+               "click LSDELBUTTON\n"
+               "wait node OVDELETEFILE\n"
+               "click DELETECANCEL\n"
+               "idle 3\n"
+               "click SETUP\n"
+               "wait node OVNOSAVEFILE\n"
+               "click NOSAVEOK\n");
+        run(14, "wait node LOADSAVEDG\n"
+                "click LOADSAVEDG\n"
+                "click LSSAVEBUTTON\n"
+                "wait node OVOVERWRITEFILE\n"
+                "click OVERWRITEOK\n"
+                "wait node OVFILEERR\n"
+                "expect text ERRTEXT SAVE: Error saving file.\n"
+                "click FILEERROK\n"
+                "idle 3\n"
+                "click SETUP\n"
+                "wait node QUITMODE\n"
+                "click QUITMODEYES\n");
+    }
+    LEAGUE_db->card(9) = other;
+    EXPECT_EQ(qvtest::readfile(save / "EXHI09.SAV"), game);
+    EXPECT_EQ(qvtest::readfile(save / "LINE09.SAV"), cards);
+    EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "Game");
 }
 
 TEST_F(SaveScreens, TheLoadScreenReopensOnTheKindChosenLast) {
