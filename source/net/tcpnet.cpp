@@ -397,8 +397,9 @@ void acceptthread() {
                 }
                 continue;
             }
-            // 7. A connection still listed with the same socket.
-            if (conn->net.socket != set[i].socket || !onlist(&pktactivelist, conn)) continue;
+            // 7. A connection still listed with the same socket. The list is asked first:
+            // a connection its owner closed during the wait may already be freed or reused.
+            if (!onlist(&pktactivelist, conn) || conn->net.socket != set[i].socket) continue;
             bool ok = true;
             const char *why = "";
             if (set[i].revents & PLATSOCK_EXCEPT) ok = false, why = "socket error";
