@@ -130,7 +130,9 @@ const char *receive(PKTCONN *conn) {
         if (n == 0) return PEERCLOSED;
         if (n < 0) {
             const int err = plat_sockerror();
-            return err == PLATSOCK_WOULDBLOCK ? nullptr : plat_sockerrorname(err);
+            if (err == PLATSOCK_WOULDBLOCK) return nullptr;
+            // A reset is the other machine's close too, made with our last bytes unread.
+            return err == PLATSOCK_CONNRESET ? PEERCLOSED : plat_sockerrorname(err);
         }
         d->held = uint16_t(d->held + n);
         if (heldwhole(d)) d->lastin = readticks();
@@ -373,7 +375,8 @@ void acceptthread() {
                 g = TCPGREETER{};
                 g.socket = s;
                 g.order = e->callers++;
-                g.deadline = readticks() + uint32_t(TCP_HELLOSECONDS * rate());
+                g.deadline = g.lastout = readticks();
+                g.deadline += uint32_t(TCP_HELLOSECONDS * rate());
                 putaddress(&g.address, ip, port, 0);
                 break;
             }
@@ -402,12 +405,15 @@ void acceptthread() {
             if (!onlist(&pktactivelist, conn) || conn->net.socket != set[i].socket) continue;
             bool ok = true;
             const char *why = "";
-            if (set[i].revents & PLATSOCK_EXCEPT) ok = false, why = "socket error";
-            const bool offer = (set[i].revents & PLATSOCK_READ) || heldwhole(dataof(conn));
-            if (ok && offer) {
+            // An error on the socket is read out: what came before it is taken, and the read
+            // names the error (a reset by the other machine's close among them).
+            const bool offer = (set[i].revents & (PLATSOCK_READ | PLATSOCK_EXCEPT)) ||
+                               heldwhole(dataof(conn));
+            if (offer) {
                 why = receive(conn);
                 ok = !why;
             }
+            if (ok && (set[i].revents & PLATSOCK_EXCEPT)) ok = false, why = "socket error";
             if (ok && (set[i].revents & PLATSOCK_WRITE) && !sendpending(conn))
                 ok = false, why = "send failed";
             if (ok && !keepalive(conn)) ok = false, why = "peer silent too long";

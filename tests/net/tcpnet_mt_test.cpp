@@ -95,6 +95,17 @@ std::string readn(int s, size_t n) {
     return out;
 }
 
+// The next message the host sent, with its length, past any keep-alives before it: a caller
+// hears one each second it waits to be taken, and a link one after a second without output.
+std::string readframe(int s) {
+    for (;;) {
+        const std::string head = readn(s, 2);
+        if (head.size() < 2) return head;
+        const size_t n = size_t(uint8_t(head[0]) << 8 | uint8_t(head[1]));
+        if (n) return head + readn(s, n);
+    }
+}
+
 class TcpNet : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -168,7 +179,7 @@ TEST_F(TcpNet, HostTakesACallerAndCarriesFramedMessagesBothWays) {
     EXPECT_EQ(std::memcmp(conn.net.peer.bytes + 4, LOOPBACK, 4), 0);
 
     ASSERT_EQ(connectionsend(&conn, "hello", 5), 1);
-    EXPECT_EQ(readn(caller, 7), frame("hello"));
+    EXPECT_EQ(readframe(caller), frame("hello"));
 
     // Messages arriving in pieces, several in one write, and a keep-alive in between.
     const std::string stream = frame("one") + std::string(2, '\0') + frame(std::string(128, 'x')) +
@@ -275,9 +286,9 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
     plat_sockfaults(&stall);
     EXPECT_EQ(connectionsend(&conn, "second", 6), 0);
     plat_sockfaults(nullptr);
-    EXPECT_EQ(readn(caller, 8), frame("abcdef"));
+    EXPECT_EQ(readframe(caller), frame("abcdef"));
     ASSERT_TRUE(waitfor([&] { return connectionsend(&conn, "second", 6) == 1; }));
-    EXPECT_EQ(readn(caller, 8), frame("second"));
+    EXPECT_EQ(readframe(caller), frame("second"));
     plat_sockclose(caller);
 }
 
