@@ -228,7 +228,9 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     }
 }
 
-// While an open waits for a caller, the first caller heard out becomes the pending one.
+// While an open waits for a caller, the first caller heard out is offered to the service's
+// event callback and, taken, becomes the pending one: the open cannot take a caller the
+// service has not yet judged.
 void promote(TCPSOCKET *e) {
     if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
     TCPGREETER *first = nullptr;
@@ -236,6 +238,9 @@ void promote(TCPSOCKET *e) {
         if (g.socket >= 0 && g.heard && (!first || int32_t(g.order - first->order) < 0))
             first = &g;
     if (!first) return;
+    if (e->service && e->service->eventcallback &&
+        !e->service->eventcallback(e->service, &first->address))
+        return refuse(e, *first, "the service refused it");
     lock();
     e->pendingaddress = first->address;
     e->pendingheld = first->got - TCP_HELLOBYTES;
@@ -251,21 +256,14 @@ void acceptthread() {
     if (!e) return;
     e->running.store(1);
     while (!e->stop.load()) {
-        // 1. A caller waiting to be taken.
-        if (e->pendingsocket.load() >= 0) {
-            bool keep = true;
-            if (e->service && e->service->eventcallback)
-                keep = e->service->eventcallback(e->service, &e->pendingaddress) != 0;
-            const char *why = keep ? nullptr : "the service refused it";
-            if (keep && int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0)
-                keep = false, why = "nobody took it within 4 seconds";
-            if (!keep) {
-                debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s\n",
-                            addresstext(e->pendingaddress).c_str(), why);
-                lock();
-                closepending(e);
-                unlock();
-            }
+        // 1. A caller handed over and not taken in time.
+        if (e->pendingsocket.load() >= 0 &&
+            int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0) {
+            debugprintf(nullptr, 0, "tcpnet: caller %s closed: nobody took it within 4 seconds\n",
+                        addresstext(e->pendingaddress).c_str());
+            lock();
+            closepending(e);
+            unlock();
         }
         // Callers whose time has run out: no hello, silence after it, or a wait too long.
         int free = 0;
