@@ -116,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             case 0: {
                 const int32_t code = in.get<uint8_t>();
                 const int32_t value = in.get<int32_t>();
-                if (code != VORTIK_STATE_HOST) VORTIK_setstate(code, value); // a pointer
+                // The host table and the span level's answer are pointers.
+                if (code != VORTIK_STATE_HOST && code != VORTIK_STATE_SPANSINUSE)
+                    VORTIK_setstate(code, value);
                 break;
             }
             case 1: {
