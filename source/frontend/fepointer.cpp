@@ -112,7 +112,10 @@ int32_t typeKey() {
     FELAYOUTSTRUCT *n = FE_editNode;
     const int key = getkeycode();
     if (!key) return 0;
-    FE_ClearMenuCodeAndClick(&FE_menuInput);
+    // The key clears this frame's code and click, but not the keys typed after it: a typist
+    // puts several keys in one frame, and each is taken on a frame of its own.
+    FE_SetMenuInputCode(&FE_menuInput, 0);
+    FE_ClearMenuClick(&FE_menuInput);
     char *text = n->text ? n->text : n->textBuf;
     size_t len = strnlen(text, FE_TEXTSIZE - 1);
     if (len > 0 && text[len - 1] == '_') text[--len] = 0; // the cursor

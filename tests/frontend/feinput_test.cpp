@@ -368,6 +368,20 @@ TEST_F(Pointer, TextEntry) {
     EXPECT_EQ(FE_textEntryLimit, 78);
 }
 
+// A typist puts several keys in one frame: every one of them reaches the field, in order,
+// and an Enter typed with them ends the entry only after them.
+TEST_F(Pointer, KeysTypedWithinOneFrameAllReachTheField) {
+    FELAYOUTSTRUCT *name = node("NAME");
+    click(150, 410);
+    ASSERT_EQ(FE_GetEditNode(), name);
+    for (char k : std::string("\b\b\babcdefghij\r")) queuekey(k, 0, 0);
+    int32_t code = 0;
+    for (int f = 0; f < 40 && !code; f++) code = frame();
+    EXPECT_EQ(code, FE_CODE_TEXTENTER);
+    EXPECT_STREQ(name->text, "abcdefghij");
+    EXPECT_EQ(FE_GetEditNode(), nullptr);
+}
+
 class Dialogs : public Input {
   protected:
     void SetUp() override {
