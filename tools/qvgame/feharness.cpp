@@ -29,6 +29,9 @@ FEHARNESS_State FEHARNESS_state;
 namespace {
 
 constexpr int FEHARNESS_WAITFRAMES = 600;
+// The times a screen may read its input once the script has run out, to take the last
+// step's keys and click, before the script is called stuck: nothing more will come.
+constexpr int FEHARNESS_RUNOUTPOLLS = 60;
 
 void platMouse(int x, int y, int buttons) {
     static int held = 0;
@@ -46,7 +49,9 @@ FEHARNESS_Sink sink = {platMouse, platKey, queueCharacter};
 int (*previousDevice)(int slot) = nullptr;
 
 int harnessDevice(int slot) {
-    const FEHARNESS_State &s = FEHARNESS_state;
+    FEHARNESS_State &s = FEHARNESS_state;
+    // Every reading of the menu input asks slot 0 first: the screen is looking for input.
+    if (slot == 0 && s.done) s.pollsAfterEnd++;
     if (slot == s.padSlot && s.padBits) return s.padBits;
     return previousDevice ? previousDevice(slot) : 0;
 }
@@ -124,12 +129,42 @@ std::vector<int> cuesSinceMark() {
 
 void fail(const std::string &why) {
     FEHARNESS_State &s = FEHARNESS_state;
-    const FEHARNESS_Step &step = s.steps[s.at];
+    const FEHARNESS_Step &step = s.steps[std::min(s.at, s.steps.size() - 1)];
     char message[512];
     std::snprintf(message, sizeof message, "script line %d (%s): %s; screen %d running", step.line,
                   step.verb.c_str(), why.c_str(), FE_GetRunningScreen());
     s.error = message;
     s.failed = true;
+}
+
+// The shown widgets a click would press, from n and its following siblings down.
+void clickable(const FELAYOUTSTRUCT *n, std::vector<std::string> &out) {
+    for (; n; n = n->sibling) {
+        if (n->value < 0) continue;
+        if (n->focusable && n != FE_editNode)
+            out.push_back(n->name);
+        else if (n->child)
+            clickable(n->child, out);
+    }
+}
+
+// What the running screen waits for: the overlay that reads the input, the field being
+// typed in, and the widgets a click would press there.
+std::string waitingFor() {
+    const FELAYOUTSTRUCT *const root = FE_inputRoot ? FE_inputRoot : scriptRoot();
+    if (!root) return "input with no layout";
+    std::string what = std::string("input in ") + root->name;
+    if (FE_editNode) what += std::string(", text entry in ") + FE_editNode->name;
+    std::vector<std::string> names;
+    if (root->value >= 0) {
+        if (root->focusable) names.push_back(root->name);
+        clickable(root->child, names);
+    }
+    what += "; clickable:";
+    for (size_t i = 0; i < names.size() && i < 12; i++) what += " " + names[i];
+    if (names.empty()) what += " none";
+    if (names.size() > 12) what += " ...";
+    return what;
 }
 
 void next() {
@@ -311,6 +346,13 @@ void FEHARNESS_Frame() {
     FEHARNESS_State &s = FEHARNESS_state;
     // The slide-ins' frames read no input: a step acted on there would never be seen.
     if (FE_slidingIn) return;
+    // A screen that keeps reading its input after the script's last step waits for what
+    // the script will never give: stop it at once rather than let it spin.
+    if (s.done && !s.failed && s.pollsAfterEnd > FEHARNESS_RUNOUTPOLLS) {
+        fail("the script ran out of steps after this line while the screen still waits for " +
+             waitingFor());
+        return;
+    }
     // Steps that take no frame run one after another within this frame.
     for (int guard = 0; guard < 64 && !s.done && !s.failed; guard++) {
         const FEHARNESS_Step &step = s.steps[s.at];

@@ -32,7 +32,9 @@
 //                               the last cue expectation or the script's start
 //   shot NAME                   the last shown frame to NAME.png in the shot folder
 // A wait past its bound (default 600 frames) or a failed expectation stops the script with
-// a message naming the line and the screen running.
+// a message naming the line and the screen running; so does a screen that goes on reading
+// its input after the script's last step (beyond the few frames that take that step's keys
+// and click), naming what it waits for.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,7 @@ struct FEHARNESS_State {
     std::string shotFolder;
     int shots = 0;
     int games = 0; // games played since the script began (the game hook counts them)
+    int pollsAfterEnd = 0; // readings of the menu input since the script ran out
 };
 extern FEHARNESS_State FEHARNESS_state;
 

@@ -203,6 +203,19 @@ TEST_F(Harness, AWaitPastItsBoundNamesItsLineAndTheScreen) {
         << FEHARNESS_state.error;
 }
 
+// A script that ends while its screen still waits for input stops at once, saying what the
+// screen waits for, rather than leaving the screen to wait for ever.
+TEST_F(Harness, AScriptThatRunsOutWhileTheScreenWaitsSaysWhatItWaitsFor) {
+    run("wait screen 2\nclick NAME\ntype Bo\n", "");
+    ASSERT_TRUE(FEHARNESS_state.failed);
+    EXPECT_EQ(FE_GetRunningScreen(), 2);
+    for (const char *says : {"script line 3", "ran out of steps", "screen 2 running",
+                             "text entry in NAME", "clickable: FORWARD"})
+        EXPECT_NE(FEHARNESS_state.error.find(says), std::string::npos)
+            << says << " in: " << FEHARNESS_state.error;
+    EXPECT_EQ(typed, "AnnBo_") << "the typed keys were taken before the script stopped";
+}
+
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;

@@ -658,11 +658,13 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
     } cases[] = {
         {"TCP/IP host",
          {{18, "wait node HOSTPORT\nclick HOSTPORT\n" + clear + "type " + std::to_string(freePort) +
-             "\nclick FORWARD\nidle 4\nexpect value OVCONNECTING -1\nclick BACK\n"}},
+                   "\nexpect text HOSTPORT " + std::to_string(freePort) +
+                   "_\nclick FORWARD\nidle 4\nexpect value OVCONNECTING -1\nclick BACK\n"}},
          [&] { return listeningOn(freePort); }},
         {"TCP/IP join and the set-up",
          {{19, "wait node IPADDRESS\ntype 127.0.0.1\nclick JOINPORT\n" + clear + "type " +
-                   std::to_string(silentPort) + "\nclick FORWARD\n"},
+                   std::to_string(silentPort) + "\nexpect text IPADDRESS 127.0.0.1\n" +
+                   "expect text JOINPORT " + std::to_string(silentPort) + "_\nclick FORWARD\n"},
           {23, "wait node FORWARD\nidle 10\nclick BACK\nwait node OVEXITPROMPT\n"
                "click EXITCLOSE\n"}},
          nullptr},
@@ -696,15 +698,22 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
         std::atomic<bool> underWay{false};
         if (c.waiting)
             giveUp = std::thread([&] {
-                for (int i = 0; i < 2000 && !done.load() && !underWay.load(); i++) {
+                // The attempt gets under way once the screen has run its script up to it,
+                // which a loaded machine may take minutes to do: the bound only ends a case
+                // whose attempt never comes.
+                const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+                while (!done.load() && !underWay.load() &&
+                       std::chrono::steady_clock::now() < bound) {
                     underWay.store(c.waiting());
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
                 // Esc, again while the attempt holds on (a wait that pumps the system tasks
-                // may take a key before the attempt's own check reads it).
-                for (int i = 0; i < 100 && !done.load() && c.waiting(); i++) {
+                // may take a key before the attempt's own check reads it); past the bound,
+                // Esc all the same, so that an attempt made elsewhere than the case looks
+                // gives up and the case fails rather than waits for ever.
+                for (int i = 0; i < 100 && !done.load() && (c.waiting() || !underWay.load()); i++) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    if (c.waiting()) queuekey(27, 0x01, 0);
+                    if (c.waiting() || !underWay.load()) queuekey(27, 0x01, 0);
                 }
             });
         for (const auto &[screen, script] : c.runs) {
