@@ -193,6 +193,9 @@ void runSave() {
         r = SAVE_WriteGame(st.fileKind, st.selected, name);
         if (r == SAVE_OK) SAVE_SetSilentClear();
     }
+    if (r == SAVE_OK)
+        debugprintf(&loadsavechannel, 0, "[FE] saved kind %d slot %d as \"%s\"\n", st.fileKind,
+                    st.selected, name);
     if (r != SAVE_OK) showError(r);
 }
 

@@ -42,11 +42,19 @@ waitfor() {
   done
   fail "waited $2 s for \"$1\" in $3"
 }
-# Types into the focused field, after clearing $1 characters.
+# Types into the focused field at a quick typist's pace, after clearing $1 characters.
 retype() {
-  xdotool key --delay 60 $(printf 'BackSpace %.0s' $(seq "$1"))
-  xdotool type --delay 80 "$2"
+  xdotool key --delay 30 $(printf 'BackSpace %.0s' $(seq "$1"))
+  xdotool type --delay 30 "$2"
   sleep 0.3
+}
+# Waits up to $2 seconds for a TCP socket listening on port $1; status 1 when none comes.
+listening() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -q ":$(printf '%04X' "$1") 00000000:0000 0A" /proc/net/tcp && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # The other machines' settings, shared with the program: IPX carried on loopback UDP with a
@@ -59,16 +67,12 @@ helpers+=($!)
 waitfor "listening on port" 10 "$work/lobby.out"
 export QV_LOBBY=127.0.0.1:$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$work/lobby.out")
 
-# A copy of the program on a folder of its own: an install.dat whose user folders are there
-# (and the tree's other folders, named relative to the tree, written out in full).
+# A copy of the program on a folder of its own (userfolder), with no introduction movies.
 # The copies run headless (away from the X server), so that no window of theirs covers the
 # one under test.
 machine() {
-  local folder=$work/$1
-  mkdir -p "$folder/user/save" "$folder/user/replay"
-  sed -e "s|^USERPATH:.*|USERPATH: $folder/user|" -e "s|^SAVEPATH:.*|SAVEPATH: $folder/user/save|" \
-    -e "s|^REPLAYPATH:.*|REPLAYPATH: $folder/user/replay|" -e "s|^INTROPATH:.*|INTROPATH: |" \
-    -e "s|^\([A-Z]*PATH:\) \([^/]\)|\1 $install/\2|" "$install/install.dat" >"$folder/install.dat"
+  userfolder "$work/$1"
+  sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/$1/install.dat"
 }
 
 # A click held across a change of screen repeats on the next screen once the repeat delay
@@ -100,12 +104,15 @@ xdotool mousemove --window "$window" $xy
 sleep 1
 shot fe_link_playtype
 
-# Hosting over TCP/IP: the connecting overlay while nobody calls; Esc gives up.
+# Hosting over TCP/IP: the port typed arrives whole (the program listens on it); the
+# connecting overlay while nobody calls; Esc gives up.
 click zvxnet vxnet.fel IPHOST
 screen 18 30
 click zvxnadd vxnadd.fel HOSTPORT
-retype 5 "$(freeport)"
+port=$(freeport)
+retype 5 "$port"
 click zvxnadd vxnadd.fel FORWARD
+listening "$port" 30 || fail "the host does not listen on the port typed, $port"
 sleep 1.5
 shot fe_link_connecting
 xdotool key Escape
@@ -117,7 +124,7 @@ screen 15 30 2
 click zvxnet vxnet.fel IPJOIN
 screen 19 30
 click zvxnadd vxnadd.fel IPADDRESS
-xdotool type --delay 80 127.0.0.1
+xdotool type --delay 30 127.0.0.1
 click zvxnadd vxnadd.fel JOINPORT
 retype 5 "$(freeport)"
 click zvxnadd vxnadd.fel FORWARD
@@ -181,14 +188,11 @@ port=$(freeport)
 (cd "$work/setuphost" && QV_INSTANCE_TAG=linksetup$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" --menus --script "$work/setuphost/script.txt" --rate 1000 \
   >"$work/setuphost.out" 2>&1) &
 helpers+=($!)
-for _ in $(seq 300); do
-  grep -q ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
-  sleep 0.1
-done
+listening "$port" 30
 click zvxnet vxnet.fel IPJOIN
 screen 19 30 2
 click zvxnadd vxnadd.fel IPADDRESS
-xdotool type --delay 80 127.0.0.1
+xdotool type --delay 30 127.0.0.1
 click zvxnadd vxnadd.fel JOINPORT
 retype 5 "$port"
 tap zvxnadd vxnadd.fel FORWARD

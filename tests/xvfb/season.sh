@@ -21,6 +21,9 @@ export QV_ROAD_RATE=${QV_ROAD_RATE:-300}
 begin season "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
+# The season's saves go to the run's own folder.
+gamefolder=$work/game
+userfolder "$gamefolder"
 startprogram
 
 # Waits up to $1 seconds for a screen line after the ones already seen; its index in last.
@@ -74,6 +77,21 @@ sleep 1 # the question whether to go on without a user's team
 click zseateam seateam.fel NONAMENO
 nextscreen 30 && expectscreen 37 "the day hub"
 shot fe_season_hub
+
+# The season saved under a name typed at a quick typist's pace: the name arrives whole. The
+# save screen has no way back but loading (its Back is off), so the file is loaded again.
+click zseadays seadays.fel SEASONLOADSAVE
+nextscreen 30 && expectscreen 10 "the season's save screen"
+click zloadsav loadsave.fel LOADSAVEDG
+xdotool type --delay 30 abcdefghij
+sleep 0.5
+shot 11_savename
+click zloadsav loadsave.fel LSSAVEBUTTON
+logline '^\[FE\] saved kind 1 slot [0-9]* as ' 30 0
+grep -q '^\[FE\] saved kind 1 slot [0-9]* as "abcdefghij"$' "$log" ||
+  fail "the season was saved as $(grep '^\[FE\] saved' "$log" | sed 's/.* as //'), not \"abcdefghij\""
+click zloadsav loadsave.fel LSLOADBUTTON
+nextscreen 30 && expectscreen 37 "the hub after the save and the load"
 
 # Plays the hub's day: the hub runs its simulated games (and may come back to itself
 # first) and shows the standings.
@@ -237,7 +255,7 @@ nextscreen 60 && expectscreen 2 "the main menu again"
 "$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_season_setup.png \
   "$shots"/fe_season_teampick.png "$shots"/fe_season_hub.png "$shots"/fe_season_calendar.png \
   "$shots"/fe_season_viewday.png "$shots"/fe_season_standings.png \
-  "$shots"/fe_playoff_awards.png "$shots"/fe_playoff_schedule.png "$shots"/12_*.png \
+  "$shots"/11_*.png "$shots"/fe_playoff_awards.png "$shots"/fe_playoff_schedule.png "$shots"/12_*.png \
   "$shots"/13_*.png "$shots"/fe_playoff_series.png "$shots"/fe_playoff_finalists.png \
   "$shots"/fe_playoff_finalseries.png "$shots"/fe_playoff_champion.png \
   "$shots"/fe_playoff_finalmvp.png ||

@@ -53,17 +53,29 @@ startxvfb() {
   return 1
 }
 
+# userfolder FOLDER: FOLDER holds an install.dat of the tree whose user folders (saves,
+# replays, settings) are FOLDER's own, the tree's other folders written out in full; a copy of
+# the program started there keeps what it writes out of the tree.
+userfolder() {
+  local folder=$1
+  mkdir -p "$folder/user/save" "$folder/user/replay"
+  sed -e "s|^USERPATH:.*|USERPATH: $folder/user|" -e "s|^SAVEPATH:.*|SAVEPATH: $folder/user/save|" \
+    -e "s|^REPLAYPATH:.*|REPLAYPATH: $folder/user/replay|" \
+    -e "s|^\([A-Z]*PATH:\) \([^/]\)|\1 $install/\2|" "$install/install.dat" >"$folder/install.dat"
+}
+
 # The program under the running Xvfb, driven screen by screen. Callers set bin, install,
 # work (a scratch folder), shots (where the PNGs go) and name (a word for messages and the
-# single-instance tag), and errlog when the program's stderr goes to a file of its own (else
-# it goes to the log); startprogram sets log and gpid.
+# single-instance tag), errlog when the program's stderr goes to a file of its own (else
+# it goes to the log) and gamefolder when the program starts in a userfolder (else in the
+# tree); startprogram sets log and gpid.
 startprogram() {
   log=$work/game.log
   # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
   # pace of 60 ticks a second whatever the timer's rate, so the game's pace is raised on its
   # own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
   (
-    cd "$install" || exit 1
+    cd "${gamefolder:-$install}" || exit 1
     if [ -n "${errlog:-}" ]; then exec >"$log" 2>"$errlog"; else exec >"$log" 2>&1; fi
     QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
       QV_INSTANCE_TAG="$name${DISPLAY#:}" QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane"
