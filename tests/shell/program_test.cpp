@@ -107,7 +107,9 @@ TEST(Program, PictureToolsDrawWhereNoDisplayAnswers) {
         const auto r = qvtest::runprogram(
             argv, install,
             {instancetag("pictures"), "QV_HEADLESS=", "DISPLAY=:97531", "WAYLAND_DISPLAY=",
-             "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=" + runtime.path().string()});
+             "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=" + runtime.path().string(),
+             // In a sanitizer tree: what SDL leaves in D-Bus, as in the window runs.
+             "LSAN_OPTIONS=suppressions=" QV_SOURCE_DIR "/tests/xvfb/lsan.supp:print_suppressions=0"});
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(std::filesystem::exists(out / c.picture)) << r.output;
     }
@@ -118,7 +120,7 @@ TEST(Program, PictureToolsDrawWhereNoDisplayAnswers) {
 // reading install.dat.
 TEST(Program, SecondCopyLeavesAtOnceWithoutReadingInstallDat) {
     const std::string tag = instancetag("second");
-    putenv(const_cast<char *>(tag.c_str()));
+    setenv("QV_INSTANCE_TAG", tag.substr(tag.find('=') + 1).c_str(), 1);
     ASSERT_EQ(plat_singleinstance("Quorvane"), 0); // this test holds the first copy's name
     TempDir dir; // no install.dat here: reading it would print the not-installed message
     const auto r = qvtest::runprogram({program()}, dir.path(), {tag});

@@ -73,8 +73,10 @@ TEST(ToolHelp, AnUnknownOptionIsRefusedAsOne) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("usage: " + std::string(c.tool)), std::string::npos) << r.output;
     }
-    for (const auto &e : fs::directory_iterator(QV_SOURCE_DIR "/tools"))
-        if (fs::exists(e.path() / "main.cpp"))
-            EXPECT_TRUE(rowed.count(e.path().filename().string())) << "no row for "
-                                                                   << e.path().filename();
+    for (const auto &e : fs::directory_iterator(QV_SOURCE_DIR "/tools")) {
+        if (fs::exists(e.path() / "main.cpp")) {
+            EXPECT_TRUE(rowed.count(e.path().filename().string()))
+                << "no row for " << e.path().filename();
+        }
+    }
 }
