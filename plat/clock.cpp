@@ -133,6 +133,7 @@ struct Manual {
     int rate = 100; // the beat rate while no metronome is started
     std::atomic<PLATBEAT> beat{nullptr};
     std::atomic<std::thread::id> driver{};
+    std::atomic<int> late{0}; // beats still to come late (plat_clocklate)
 };
 Manual manual;
 
@@ -166,6 +167,10 @@ void manualbeat() {
                         manual.beats * 1000000000u / static_cast<uint64_t>(manual.rate));
     }
     manual.moved.notify_all();
+    int late = manual.late.load();
+    while (late > 0 && !manual.late.compare_exchange_weak(late, late - 1)) {
+    }
+    if (late > 0) return;
     if (PLATBEAT beat = manual.beat.load()) beat();
 }
 
@@ -209,6 +214,8 @@ void plat_clockmanual(int on) {
     const PLATCLOCK *old = current.exchange(want);
     if (old != want) old->stop();
 }
+
+void plat_clocklate(int beats) { manual.late.store(beats > 0 ? beats : 0); }
 
 void plat_clockadvance(int beats) {
     if (!current.load()->manual) return;

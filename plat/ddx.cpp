@@ -1102,6 +1102,9 @@ int32_t ddx_setclipper(DDXSURFACE *s, DDXCLIPPER *c) {
 void ddx_setpresenter(const DDXPRESENTER *p) {
     std::lock_guard<std::recursive_mutex> hold(lock);
     presenter = p;
+    // Pictures shown nowhere need no window: the window layer, unless it has started already,
+    // starts without a screen, so a display named that does not answer stops nothing.
+    if (p == &ddxnullpresenter) plat_windowchoose(PLATBACK_NULL);
 }
 
 const DDXPRESENTER *ddx_presenter() {

@@ -263,7 +263,9 @@ struct DDXPRESENTER {
 };
 extern const DDXPRESENTER ddxsdlpresenter;  // the SDL window (plat_present)
 extern const DDXPRESENTER ddxnullpresenter; // shows nothing
-// Null: the SDL presenter when the window back end is SDL, else the null presenter.
+// Null: the SDL presenter when the window back end is SDL, else the null presenter. The null
+// presenter set before the window layer starts makes it start without a screen (a program
+// that only writes pictures runs where no display answers).
 void ddx_setpresenter(const DDXPRESENTER *presenter);
 const DDXPRESENTER *ddx_presenter();
 // The primary surface changes in place while it is drawn, blitted or filled; this shows it

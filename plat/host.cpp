@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <sys/statvfs.h>
 
 int plat_hasdisplay() {
@@ -21,8 +22,21 @@ int plat_hasdisplay() {
 int plat_headlessasked() {
     const char *headless = std::getenv("QV_HEADLESS");
     const char *driver = std::getenv("SDL_VIDEODRIVER");
-    return (headless && *headless && std::strcmp(headless, "0") != 0) || (driver && *driver) ? 1
-                                                                                              : 0;
+    return (headless && *headless && std::strcmp(headless, "0") != 0) || plat_unseendriver(driver)
+               ? 1
+               : 0;
+}
+
+int plat_unseendriver(const char *names) {
+    if (!names || !*names) return 0;
+    // SDL takes a list of drivers, separated by commas, and starts the first that can.
+    for (std::string_view rest = names;;) {
+        const size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name != "dummy" && name != "offscreen") return 0;
+        if (comma == std::string_view::npos) return 1;
+        rest.remove_prefix(comma + 1);
+    }
 }
 
 int plat_envnumber(const char *name, long lo, long hi, long *value) {

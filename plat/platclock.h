@@ -41,6 +41,10 @@ void plat_clockmanual(int on);
 // Manual clock: runs beats one after another on the calling thread. Nothing on the real
 // clock.
 void plat_clockadvance(int beats);
+// Manual clock test seam: the next beats come late, as from a metronome that a busy machine
+// holds up: time moves on over them, but the beat function does not run. 0 clears it.
+// Nothing on the real clock.
+void plat_clocklate(int beats);
 
 // The metronome's schedule, in whole milliseconds of the system clock. The period is kept
 // in 16.16 fixed point so that rates that do not divide 1000 keep their average.

@@ -6,9 +6,13 @@
 
 // 1 when a display can be used: not switched off by QV_HEADLESS, and X11 or Wayland is set.
 int plat_hasdisplay();
-// 1 when running without a screen was asked for: QV_HEADLESS set (and not "0"), or a video
-// driver named in SDL_VIDEODRIVER (such as "dummy").
+// 1 when running without a screen was asked for: QV_HEADLESS set (and not "0"), or
+// SDL_VIDEODRIVER naming only drivers that draw nowhere ("dummy", "offscreen"). A real
+// driver named there ("x11") still needs a display that answers.
 int plat_headlessasked();
+// 1 when the SDL video driver name, or every name of a comma-separated list, is one that
+// draws into memory alone: "dummy" or "offscreen".
+int plat_unseendriver(const char *names);
 // Free bytes for an unprivileged user on the file system holding path (null: the current
 // directory). 1 on success.
 int plat_freedisk(const char *path, uint64_t *bytes);

@@ -34,8 +34,9 @@ extern const PLATWINBACK platnullwindows;
 extern const PLATWINBACK platsdlwindows;
 
 // The SDL subsystems are started and stopped under one lock, whichever thread asks. Video
-// started without SDL_VIDEODRIVER must reach a display: when SDL finds only a driver that
-// draws into memory, the start is tried again (PLAT_SDLVIDEOTRIES more times, a tenth of a
-// second apart) and then fails with a message.
+// must reach a display unless running without a screen was asked for (plat_headlessasked):
+// when SDL finds only a driver that draws into memory, or the driver SDL_VIDEODRIVER names
+// does not start, the start is tried again (PLAT_SDLVIDEOTRIES more times, a tenth of a
+// second apart) and then fails with a message saying that no display answered.
 enum : int { PLAT_SDLVIDEOTRIES = 30 };
 int plat_sdlinit(uint32_t flags);

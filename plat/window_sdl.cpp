@@ -5,6 +5,7 @@
 #include "platwinback.h"
 #include "platwindow.h"
 
+#include "plathost.h"
 #include "platkeytable.h"
 
 #include <SDL2/SDL.h>
@@ -22,16 +23,6 @@
 
 static std::mutex sdlinitlock;
 
-namespace {
-
-// SDL's video drivers that draw into memory alone: SDL falls back on them when no display
-// answers, and a program on one runs on with a window nobody sees.
-bool unseen(const char *driver) {
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
-} // namespace
-
 int plat_sdlinit(uint32_t flags) {
     std::lock_guard<std::mutex> hold(sdlinitlock);
     // The program handles its own signals; the screen saver is switched off only when the
@@ -43,21 +34,27 @@ int plat_sdlinit(uint32_t flags) {
     // not a GL texture: see showwaiting. SDL_FRAMEBUFFER_ACCELERATION in the environment
     // still chooses otherwise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const char *asked = std::getenv("SDL_VIDEODRIVER");
-    if (!(flags & SDL_INIT_VIDEO) || (asked && *asked)) return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
-    // Video on the display the environment names: a display server on a busy machine may
-    // refuse a connection for a moment, so a start that found only a memory driver is tried
-    // again for a few seconds before it fails with a message.
+    // A run without a screen takes whatever driver SDL finds.
+    if (!(flags & SDL_INIT_VIDEO) || plat_headlessasked()) return SDL_InitSubSystem(flags) == 0 ? 1 : 0;
+    // Otherwise video must reach the display the environment names, through the driver
+    // SDL_VIDEODRIVER names if it names one. SDL falls back on a driver that draws into memory
+    // when no display answers, and a display server on a busy machine may refuse a connection
+    // for a moment: a start that found only such a driver, or none, is tried again for a few
+    // seconds before it fails with a message.
     for (int tries = 0;; tries++) {
-        if (SDL_InitSubSystem(flags) != 0) return 0;
-        const char *driver = SDL_GetCurrentVideoDriver();
-        if (!unseen(driver)) return 1;
-        const std::string name = driver;
-        SDL_QuitSubSystem(flags);
+        std::string why;
+        if (SDL_InitSubSystem(flags) == 0) {
+            const char *driver = SDL_GetCurrentVideoDriver();
+            if (!plat_unseendriver(driver)) return 1;
+            why = std::string("only the ") + driver + " driver started";
+            SDL_QuitSubSystem(flags);
+        } else {
+            why = SDL_GetError();
+        }
         if (tries == PLAT_SDLVIDEOTRIES) {
             const char *display = std::getenv("DISPLAY");
-            SDL_SetError("no display answered (DISPLAY=%s); only the %s driver started",
-                         display ? display : "", name.c_str());
+            SDL_SetError("no display answered (DISPLAY=%s); %s", display ? display : "",
+                         why.c_str());
             return 0;
         }
         SDL_Delay(100);

@@ -3,6 +3,7 @@
 #include "exitlist.h"
 #include "platinstance.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -19,7 +20,12 @@ static std::string programpath() {
 int singleinstance(const char *title) {
     // The title is kept from the first call; later calls reuse it.
     if (instancetitle.empty()) instancetitle = title && *title ? title : programpath();
-    if (plat_singleinstance(instancetitle.c_str()) == 1) exitprogram();
+    if (plat_singleinstance(instancetitle.c_str()) == 1) {
+        // Said where it was started: the copy that runs may be on another display.
+        std::fprintf(stderr, "%s is already running: it was brought forward.\n",
+                     instancetitle.c_str());
+        exitprogram();
+    }
     return 0;
 }
 

@@ -303,9 +303,10 @@ void inittimer(int r) {
         FATALERROR("inittimer - FAILED TO INITIALIZE MULTIMEDIA TIMER.\n");
     }
 
-    // Wait for the first tick: 5 x rate milliseconds, and at least five periods so that
-    // slow rates get their first tick too.
-    const int waitms = 5 * r > 5000 / r ? 5 * r : 5000 / r;
+    // Wait for the first tick. On a busy machine the metronome's and the timer thread's
+    // first turns may come seconds late; a timer that has not ticked in half a minute (or
+    // five periods of a slow rate) cannot run.
+    const int waitms = TIMER_FIRSTTICKMS > 5000 / r ? TIMER_FIRSTTICKMS : 5000 / r;
     const uint32_t start = tickcount.load();
     const uint64_t giveup = clk->now() + static_cast<uint64_t>(waitms) * PLAT_MS;
     while (tickcount.load() == start && clk->now() < giveup) tickpause();

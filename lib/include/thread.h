@@ -99,8 +99,9 @@ int getlasterror();
 // "[%5d] sorry, not implemented" into it (at least 32 bytes).
 int geterrorstring(char *buffer);
 
-// 0 for the first copy of the program. A second copy asks the first to come forward and
-// ends through exitprogram.
+// 0 for the first copy of the program. A second copy asks the first to come forward, says so
+// on standard error ("TITLE is already running: it was brought forward.") and ends through
+// exitprogram.
 int singleinstance(const char *title);
 // The title the single-instance check was given (the window uses it too); null before.
 const char *instancename();

@@ -21,8 +21,10 @@ extern std::atomic<uint32_t> taskclock; // raised with tickcount; the system tas
 extern std::atomic<TIMERFUNC> timerclearhook;
 
 // Starts the timer at rate ticks a second (0 means 100; 1..1000) and waits for its first
-// tick. A bad rate or a timer that cannot start is a fatal report.
+// tick, up to TIMER_FIRSTTICKMS of the clock (a loaded machine may give the timer's threads
+// their first turn seconds late). A bad rate or a timer that cannot start is a fatal report.
 void inittimer(int rate);
+constexpr int TIMER_FIRSTTICKMS = 30000;
 // Stops the timer and its thread and resets the timer state; the list is kept.
 void killtimer();
 // Ticks a second while the timer runs, else 0.

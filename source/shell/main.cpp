@@ -31,6 +31,7 @@
 #include "palette.h"
 #include "pause.h"
 #include "plathost.h"
+#include "platwindow.h"
 #include "playerdb.h"
 #include "save.h"
 #include "random.h"
@@ -121,6 +122,9 @@ int MAIN_Main(int argc, char **argv) {
     LANG_Load(LANG_ReadSetting());
     if (!MSGBOX_CheckDiskSpace(MAIN_DISKNEEDED, nullptr)) return EXIT_FAILURE;
     if (!MSGBOX_CheckColourDepth()) return EXIT_FAILURE;
+    // A display that is named and does not answer: the window layer has said so, and the
+    // game ends here rather than with the report of a window call that failed.
+    if (!plat_windowstart()) return EXIT_FAILURE;
 
     MAIN_InitLibrary();
     MAIN_ResetGameType();

@@ -322,6 +322,31 @@ TEST(TimerReports, BadRatesAndAFullList) {
         "addtimer - LIST FULL.  MAX 8 ENTRIES");
 }
 
+// A busy machine may give the metronome its first turn seconds late: the timer waits for its
+// first tick and starts. Only a timer that never ticks is a fatal report.
+TEST(TimerFirstTick, StartsWhenItComesLateAndReportsOnlyWhenItNeverComes) {
+    for (const int late : {100, 1000, 2500}) { // 1, 10 and 25 seconds at 100 a second
+        timermanual(1);
+        const uint64_t start = plat_clock()->now();
+        plat_clocklate(late);
+        inittimer(100);
+        EXPECT_EQ(timerrate(), 100) << late;
+        EXPECT_EQ(tickcount.load(), 1u) << late;
+        EXPECT_GE(plat_clock()->now() - start, static_cast<uint64_t>(late) * 10 * PLAT_MS)
+            << late;
+        stopEverything();
+    }
+    plat_clocklate(0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            timermanual(1);
+            plat_clocklate(1 << 30);
+            inittimer(100);
+        },
+        "inittimer - FAILED TO INITIALIZE WINDOWS MULTIMEDIA TIMER, TRY RE-RUNNING");
+}
+
 // The metronome's schedule, fed with made-up system times.
 TEST(MetronomeSchedule, KeepsTheRateCatchesUpAndDropsAfterASecond) {
     struct Case {

@@ -1,11 +1,13 @@
-// The tools' --help: every program in tools/ prints its usage on standard output and ends
-// with status 0, as the game itself does.
+// The tools' usage: every program in tools/ prints it on standard output and ends with status
+// 0 when asked with --help, as the game itself does, and refuses an option it does not take.
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,4 +27,56 @@ TEST(ToolHelp, PrintsTheUsageOnStandardOutputAndSucceeds) {
         EXPECT_NE(r.output.find("usage: " + name), std::string::npos) << r.output;
     }
     EXPECT_GT(tools, 0) << "no tool found beside the tests";
+}
+
+// An option a tool does not take is refused as one, on standard error with the usage and
+// status 2, wherever it stands: last, where an option's value would go, or where the tool
+// reads a folder or a file. One row at least for every tool.
+TEST(ToolHelp, AnUnknownOptionIsRefusedAsOne) {
+    const struct {
+        const char *tool;
+        std::vector<std::string> arguments;
+        const char *says;
+    } cases[] = {
+        {"camdump", {"--bogus"}, "unknown option --bogus"},
+        {"linkpeer", {"host", "5000", "--bogus"}, "unknown option --bogus"},
+        {"motioncheck", {"--bogus"}, "unknown option --bogus"},
+        {"motionsheet", {"--bogus", "out"}, "unknown option --bogus"},
+        {"motionsheet", {"data", "out", "--cell", "8"}, "missing value after --cell"},
+        {"qvdata", {"--source", "data", "--bogus"}, "unknown option --bogus"},
+        {"qvgame", {"0", "1", "--seed", "5", "--bogus"}, "unknown option --bogus"},
+        {"qvlobby", {"--port", "--bogus"}, "missing value after --port"},
+        {"qvmodem", {"cable", "a", "b", "--bogus"}, "unknown option --bogus"},
+        {"qvseason", {"--seed", "3", "--bogus"}, "unknown option --bogus"},
+        {"qvseason", {"--seed"}, "missing value after --seed"},
+        {"qvsound", {"--bogus"}, "unknown option --bogus"},
+        {"qvsound", {"list", "--bogus"}, "unknown option --bogus"},
+        {"qvsound", {"say", "1", "--bogus"}, "unknown option --bogus"},
+        {"roadshot", {"--bogus"}, "unknown option --bogus"},
+        {"sceneshot", {"--out", "x.png", "--bogus"}, "unknown option --bogus"},
+    };
+    std::set<std::string> rowed;
+    for (const auto &c : cases) {
+        rowed.insert(c.tool);
+        const fs::path program = qvtest::bindir() / c.tool;
+        if (!fs::exists(program)) continue; // a tool this tree does not build
+        std::string line = c.tool;
+        for (const std::string &a : c.arguments) line += " " + a;
+        SCOPED_TRACE(line);
+        // Standard output is dropped: what is left came on standard error. A tool that took
+        // the option for something else and ran on is stopped.
+        std::vector<std::string> argv = {"/usr/bin/timeout", "-k", "5", "120", "/bin/sh", "-c",
+                                         "exec \"$0\" \"$@\" 2>&1 >/dev/null", program.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const auto r = qvtest::runprogram(argv, qvtest::bindir());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("usage: " + std::string(c.tool)), std::string::npos) << r.output;
+    }
+    for (const auto &e : fs::directory_iterator(QV_SOURCE_DIR "/tools")) {
+        if (fs::exists(e.path() / "main.cpp")) {
+            EXPECT_TRUE(rowed.count(e.path().filename().string()))
+                << "no row for " << e.path().filename();
+        }
+    }
 }

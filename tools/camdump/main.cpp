@@ -34,7 +34,7 @@ bool endswith(const std::string &s, const char *tail) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
-    if (argc < 2 || argc > 3) return usage();
+    if (!TOOL_CheckOptions("camdump", argc, argv, 1, {}) || argc < 2 || argc > 3) return usage();
     fatalreports.store(0);
     if (!ramheapexists()) initram();
     const std::string first = argv[1];

@@ -33,7 +33,9 @@ int usage(std::FILE *to = stderr) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
-    if (argc < 3) return usage();
+    if (!TOOL_CheckOptions("linkpeer", argc, argv, 1, {{"--seconds", 1}, {"--rate", 1}}) ||
+        argc < 3)
+        return usage();
     const std::string role = argv[1];
     int seconds = 20, rate = 1000, at = 0;
     std::string address;

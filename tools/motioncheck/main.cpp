@@ -505,8 +505,9 @@ void checkcardbank(const fs::path &softPath, const fs::path &cardPath) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (TOOL_HelpAsked(argc, argv) || argc != 2) {
-        std::FILE *to = TOOL_HelpAsked(argc, argv) ? stdout : stderr;
+    const bool help = TOOL_HelpAsked(argc, argv);
+    if (help || !TOOL_CheckOptions("motioncheck", argc, argv, 1, {}) || argc != 2) {
+        std::FILE *to = help ? stdout : stderr;
         std::fprintf(to, "usage: motioncheck DATAFOLDER\n");
         return TOOL_UsageStatus(to);
     }

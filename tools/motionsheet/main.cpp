@@ -437,8 +437,12 @@ void drawrow(Image &img, int row, const Row &r, int cw, int ch, double yaw) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (TOOL_HelpAsked(argc, argv) || argc < 3) {
-        std::FILE *to = TOOL_HelpAsked(argc, argv) ? stdout : stderr;
+    const bool help = TOOL_HelpAsked(argc, argv);
+    if (help ||
+        !TOOL_CheckOptions("motionsheet", argc, argv, 1,
+                           {{"--cell", 2}, {"--side", 0}, {"--only", -1}}) ||
+        argc < 3) {
+        std::FILE *to = help ? stdout : stderr;
         std::fprintf(
             to, "usage: motionsheet DATAFOLDER OUTFOLDER [--cell W H] [--side] [--only ID...]\n");
         return TOOL_UsageStatus(to);

@@ -169,6 +169,9 @@ const QVDATA_Step *findstep(const char *name) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
+    if (!TOOL_CheckOptions("qvdata", argc, argv, 1,
+                           {{"--source", 1}, {"--out", 1}, {"--cache", 1}, {"--step", 1}}))
+        return usage();
     const char *source = nullptr, *out = nullptr, *cache = nullptr;
     // Steps asked for by name (a test that needs only the player file); none means all.
     std::vector<const QVDATA_Step *> chosen;

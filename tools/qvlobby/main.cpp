@@ -52,6 +52,8 @@ struct Connection {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
+    if (!TOOL_CheckOptions("qvlobby", argc, argv, 1, {{"--port", 1}, {"--idle", 1}}))
+        return usage();
     int port = MSPROTO_PORT, idle = 600;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];

@@ -189,7 +189,13 @@ int runmodems(Pty *ptys, EMUCONFIG *cfg, const char *journal) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
-    if (argc < 4) return usage();
+    if (!TOOL_CheckOptions("qvmodem", argc, argv, 1,
+                           {{"--faults", 1}, {"--number", 1}, {"--number-a", 1}, {"--guard", 1},
+                            {"--rate", 1}, {"--busy", 0}, {"--no-answer", 0},
+                            {"--no-dialtone", 0}, {"--no-echo", 0}, {"--noise", 0},
+                            {"--refuse", 1}, {"--journal", 1}}) ||
+        argc < 4)
+        return usage();
     const std::string kind = argv[1];
     if (kind != "cable" && kind != "modems") return usage();
     Pty ptys[2];

@@ -160,6 +160,10 @@ bool loadseason(int slot) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(nullptr, stdout);
+    if (!TOOL_CheckOptions("qvseason", argc, argv, 1,
+                           {{"--teams", 1}, {"--seed", 1}, {"--games", 1}, {"--innings", 1},
+                            {"--dh", 1}, {"--injuries", 1}, {"--save-after", 2}, {"--load", 1}}))
+        return usage(nullptr);
     QVSEASON_Options options;
     std::string teamfile = teamlist();
     long saveday = -1, saveslot = -1, loadslot = -1;

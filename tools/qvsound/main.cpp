@@ -89,6 +89,10 @@ bool number(const char *text, int32_t lo, int32_t hi, int32_t &out) {
 int codec(int argc, char **argv) {
     std::string in, out, kind, set = "int";
     int32_t cents = 0, quality = 100, send = 0;
+    if (!TOOL_CheckOptions("qvsound codec", argc, argv, 2,
+                           {{"--in", 1}, {"--out", 1}, {"--codec", 1}, {"--set", 1},
+                            {"--pitch", 1}, {"--quality", 1}, {"--send", 1}}))
+        return usage();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -250,7 +254,7 @@ int32_t bankle32(const std::vector<uint8_t> &b, size_t at) {
 }
 
 int list(int argc, char **argv) {
-    if (argc != 3) return usage();
+    if (!TOOL_CheckOptions("qvsound list", argc, argv, 2, {}) || argc != 3) return usage();
     std::vector<uint8_t> bank;
     if (!readbank(argv[2], bank)) return 1;
     if (bank.size() < 8 || std::memcmp(bank.data(), "BNKl", 4) != 0) {
@@ -301,7 +305,11 @@ int list(int argc, char **argv) {
 }
 
 int play(int argc, char **argv) {
-    if (argc < 4) return usage();
+    if (!TOOL_CheckOptions("qvsound play", argc, argv, 2,
+                           {{"--key", 1}, {"--velocity", 1}, {"--pan", 1}, {"--volume", 1},
+                            {"--bend", 1}, {"--seconds", 1}, {"--wav", 1}}) ||
+        argc < 4)
+        return usage();
     int32_t patch = 0, key = -1, velocity = -1, pan = -1, volume = -1, bend = -1, seconds = 0;
     std::string wav;
     if (!number(argv[3], 0, 65535, patch)) return usage();
@@ -392,6 +400,9 @@ int stream(int argc, char **argv) {
     std::vector<std::string> files;
     int32_t offset = 0, seconds = 0;
     std::string wav;
+    if (!TOOL_CheckOptions("qvsound stream", argc, argv, 2,
+                           {{"--offset", 1}, {"--seconds", 1}, {"--wav", 1}}))
+        return usage();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) != 0) {
@@ -476,6 +487,10 @@ int crowd(int argc, char **argv) {
     int32_t mix = 0, cue = -1, every = 0, fadeout = -1, seconds = 10;
     bool sweep = false, mixgiven = false;
     std::string wav;
+    if (!TOOL_CheckOptions("qvsound crowd", argc, argv, 2,
+                           {{"--sweep", 0}, {"--mix", 1}, {"--cue", 1}, {"--every", 1},
+                            {"--fade-out", 1}, {"--seconds", 1}, {"--wav", 1}}))
+        return usage();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--sweep") {
@@ -541,6 +556,8 @@ int crowd(int argc, char **argv) {
 int say(int argc, char **argv) {
     std::vector<int32_t> clips;
     std::string wav, install = (fs::path(argv[0]).parent_path() / ".." / "install").string();
+    if (!TOOL_CheckOptions("qvsound say", argc, argv, 2, {{"--wav", 1}, {"--install", 1}}))
+        return usage();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if ((a == "--wav" || a == "--install") && i + 1 < argc) {
@@ -625,6 +642,10 @@ void writeframe(const uint32_t *, int, int, int32_t) {
 int movie(int argc, char **argv) {
     std::string file, wav;
     int method = MOVIE_OVERLAY;
+    if (!TOOL_CheckOptions("qvsound movie", argc, argv, 2,
+                           {{"--software", 0}, {"--blit", 0}, {"--overlay", 0}, {"--frames", 1},
+                            {"--wav", 1}}))
+        return usage();
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) != 0) {
@@ -718,5 +739,6 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "stream") == 0) return stream(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "crowd") == 0) return crowd(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "say") == 0) return say(argc, argv);
+    TOOL_CheckOptions("qvsound", argc < 2 ? argc : 2, argv, 1, {}); // says so of an option
     return usage();
 }

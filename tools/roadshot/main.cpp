@@ -177,7 +177,8 @@ int closewindow(const char *id) {
 
 int main(int argc, char **argv) {
     const bool help = TOOL_HelpAsked(argc, argv);
-    const std::string cmd = argc > 1 && !help ? argv[1] : "";
+    const bool named = help || TOOL_CheckOptions("roadshot", argc, argv, 1, {});
+    const std::string cmd = argc > 1 && !help && named ? argv[1] : "";
     if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
     if (cmd == "row" && argc == 6) return row(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     if (cmd == "png" && argc == 4) return png(argv[2], argv[3]);

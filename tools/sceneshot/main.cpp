@@ -128,6 +128,12 @@ int failed(const std::string &error) {
 
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
+    if (!TOOL_CheckOptions("sceneshot", argc, argv, 1,
+                           {{"--install", 1}, {"--out", 1}, {"--tga", 1}, {"--stadium", 1},
+                            {"--sky", 1}, {"--wear", 1}, {"--camera", 1}, {"--centre-field", 0},
+                            {"--software", 0}, {"--all-parks", 0}, {"--hud", 0}, {"--size", 1},
+                            {"--manager", 0}, {"--flyin", 1}}))
+        return usage();
     std::string install, out, tga;
     SCENE_Options options;
     int sky = 2;
