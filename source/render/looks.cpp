@@ -521,7 +521,8 @@ void LOOKS_AssignMaterials(int32_t *out, int actor, int32_t lod, int umpire) {
             material[10] = catcher ? u + 13 : (flags & ANIM_MIRRORED) ? u + 5 : u + 4;
         material[11] = s + lineup + 17;
         static constexpr int hands[3] = {79, 78, 77}, arms[3] = {76, 75, 74};
-        const uint32_t tint = catcher ? c.skin[0] : c.skin[skin];
+        // Every player's hands and arms in his own skin's tint, the catcher's as well.
+        const uint32_t tint = c.skin[skin];
         material[12] = material[14] = hands[skin];
         colour[12] = colour[14] = tint;
         if (fielder) {

@@ -32,8 +32,8 @@ struct LOOKS_Colours {
 extern LOOKS_Colours LOOKS_materialColours;
 extern const int16_t LOOKS_initialPictures[94];
 // The colour a shared material of the hands, arms, caps and helmets (74..84) is always drawn
-// in on the 3D card (its picture times the colour), -1 for the others. A catcher's hands
-// take skin tint 0 whatever his tone: the one exception.
+// in on the 3D card (its picture times the colour), -1 for the others; every player's hands
+// and arms, the catcher's too, take the tint of his own skin tone.
 uint32_t LOOKS_SharedMaterialColour(int material);
 
 // The fielding bit is kept too: it chooses the cap or the batting helmet drawn on the head.

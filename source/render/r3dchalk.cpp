@@ -51,11 +51,11 @@ const float R3D_fieldMarkingQuads[R3D_MARKINGQUADS][12] = {
     {-5746.0f, 0, -946.0f, -5746.0f, 0, -1600.0f, -5773.0f, 0, -1600.0f, -5773.0f, 0, -946.0f}, // 25
 };
 
-uint32_t R3D_chalkPixel = 0;
+uint32_t R3D_chalkPixel = 0, R3D_platePixel = 0;
 
 namespace {
 
-constexpr uint32_t CHALK = 0xC8C8C8, PLATE = 0xF0F0F0;
+constexpr uint32_t CHALK = R3D_CHALKCOLOUR, PLATE = R3D_PLATECOLOUR;
 
 // The centre-line side of marking quad i in software: none for home plate, the boxes and
 // the lane's line -1, its cross strip +1, the coach's boxes alternating (the third-base
@@ -187,17 +187,23 @@ int R3D_QuadOnScreen(const VIEW_ScreenPoint *p, const float *depths) {
     return inside ? 1 : 0;
 }
 
-void R3D_FillChalkQuad(const VIEW_ScreenPoint *p, int side) {
+namespace {
+
+void fillquad(const VIEW_ScreenPoint *p, int side, uint32_t pixel) {
     const POLYVERTEX q[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
-    fillpoly(R3D_chalkPixel, 4, q, 0, 0);
+    fillpoly(pixel, 4, q, 0, 0);
     if (side == 0) return;
     // The middles of two opposite edges.
     const int a = side > 0 ? 0 : 3, b = side > 0 ? 1 : 0, c = side > 0 ? 2 : 1, d = side > 0 ? 3 : 2;
     const int x0 = (q[a].x + q[b].x) / 2, y0 = (q[a].y + q[b].y) / 2;
     const int x1 = (q[c].x + q[d].x) / 2, y1 = (q[c].y + q[d].y) / 2;
-    plotline(x0, y0, x1, y1, R3D_chalkPixel);
-    plotline(x1, y1, x1 + 1, y1, R3D_chalkPixel);
+    plotline(x0, y0, x1, y1, pixel);
+    plotline(x1, y1, x1 + 1, y1, pixel);
 }
+
+} // namespace
+
+void R3D_FillChalkQuad(const VIEW_ScreenPoint *p, int side) { fillquad(p, side, R3D_chalkPixel); }
 
 void R3D_DrawGroundStrip(int count, const float *points, uint32_t colour,
                          const VIEW_Transform *view) {
@@ -281,7 +287,12 @@ void markingssoft(const VIEW_Transform &view) {
     for (int q = 0; q < R3D_MARKINGQUADS; q++) {
         bool front = true;
         for (int k = 0; k < 4; k++) front = front && depths[size_t(4 * q + k)] > 3.0f;
-        if (front) R3D_FillChalkQuad(&screen[size_t(4 * q)], chalkside(q));
+        if (!front) continue;
+        // Home plate in its own white, as the card draws it; the other marks in the chalk.
+        if (q <= 1)
+            fillquad(&screen[size_t(4 * q)], chalkside(q), R3D_platePixel);
+        else
+            R3D_FillChalkQuad(&screen[size_t(4 * q)], chalkside(q));
     }
     foullines(view);
     if (R3D_infieldArc) {

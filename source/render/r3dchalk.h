@@ -33,5 +33,7 @@ int R3D_QuadOnScreen(const VIEW_ScreenPoint *points, const float *depths);
 // middle of edge 0-1 to the middle of edge 2-3 (side -1: edge 3-0 to edge 1-2), so that a
 // line thinner than a pixel never vanishes.
 void R3D_FillChalkQuad(const VIEW_ScreenPoint *points, int side);
-// The software chalk's pixel value, made with the park's palette.
-extern uint32_t R3D_chalkPixel;
+// The chalk's colour and home plate's, whiter (RGB).
+constexpr uint32_t R3D_CHALKCOLOUR = 0xC8C8C8, R3D_PLATECOLOUR = 0xF0F0F0;
+// The software chalk's pixel value and home plate's, made with the park's palette.
+extern uint32_t R3D_chalkPixel, R3D_platePixel;

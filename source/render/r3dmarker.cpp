@@ -130,10 +130,11 @@ void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
     VIEW_Point placed[R3D_MARKERVERTICES];
     DRV3D_Vertex v[R3D_MARKERVERTICES];
     uint32_t codes[R3D_MARKERVERTICES];
-    const float x0 = float(a.position[0]) * 4, z0 = float(a.position[2]) * 4;
+    const VIEW_Point apex = R3D_MarkerApex(player);
+    const float x0 = apex.x * 4, y0 = apex.y * 4, z0 = apex.z * 4;
     for (int i = 0; i < R3D_MARKERVERTICES; i++) {
         const VIEW_Point &p = R3D_markerPoints[i];
-        placed[i] = {(c * p.x - s * p.y) * 1.8f + x0, p.z * 1.8f + 584.0f,
+        placed[i] = {(c * p.x - s * p.y) * 1.8f + x0, p.z * 1.8f + y0,
                      (s * p.x + c * p.y) * 1.8f + z0};
     }
     VIEW_ProjectVertexOutcodes(R3D_MARKERVERTICES, placed, v, codes, view);
@@ -156,11 +157,11 @@ void R3D_DrawMarker3D(const VIEW_Transform *view, int player) {
 }
 
 int R3D_MarkerFits(const VIEW_Transform *view, int player, int width, int height) {
-    const GAME_Actor &a = GAME_actors[player];
     // The box the turning arrow sweeps: its barbs' reach around the player, from its tip
     // to the top of its shaft, placed as the card draws it (model units).
-    constexpr float reach = 38.0f * 1.8f, tip = 584.0f, top = 584.0f + 81.0f * 1.8f;
-    const float x = float(a.position[0]) * 4, z = float(a.position[2]) * 4;
+    const VIEW_Point apex = R3D_MarkerApex(player);
+    const float reach = 38.0f * 1.8f, tip = apex.y * 4, top = tip + 81.0f * 1.8f;
+    const float x = apex.x * 4, z = apex.z * 4;
     VIEW_Point corners[8];
     for (int k = 0; k < 8; k++)
         corners[k] = {x + (k & 1 ? reach : -reach), k & 4 ? top : tip, z + (k & 2 ? reach : -reach)};
@@ -183,9 +184,9 @@ VIEW_Point R3D_MarkerApex(int player) {
     const GAME_Actor &a = GAME_actors[player];
     const int32_t scale = a.anim.bodyScale > 0 ? a.anim.bodyScale : 0x10000;
     const int32_t g = int32_t(int64_t{a.anim.rootOffset[1]} * 65536 / scale);
-    const int32_t n = std::max(0, g / 32 / 4 - 76);
-    // (n + 146) x the body scale, rounded to the nearest, halves upward.
-    const int32_t h = int32_t((int64_t{n + 146} * scale + 0x8000) >> 16);
+    const int32_t n = std::max(0, g / 32 / 4 - R3D_MARKERROOT);
+    // (n + the top) x the body scale, rounded to the nearest, halves upward.
+    const int32_t h = int32_t((int64_t{n + R3D_MARKERTOP} * scale + 0x8000) >> 16);
     return {float(a.position[0]), float(a.position[1] + h), float(a.position[2])};
 }
 

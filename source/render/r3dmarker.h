@@ -24,8 +24,12 @@ struct VIEW_ScreenPoint;
 
 void R3D_DrawPlayerMarkers();
 void R3D_DrawMarker3D(const VIEW_Transform *view, int player);
-// The point over a marked player's head (world units); it rises with his body when the
-// animation lifts its root.
+// The point over a marked player's head (world units), where the marker's tip stands on
+// both renderers; it rises with his body when the animation lifts its root. The motion
+// bank's players stand with the root (the pelvis) 51 units up (38.5 inches) and the top of
+// the cap at 100 (75 inches): at the body scale, the point is 100 up while the root is no
+// higher than 51, and rises with it above that.
+constexpr int32_t R3D_MARKERROOT = 51, R3D_MARKERTOP = 100;
 VIEW_Point R3D_MarkerApex(int player);
 // 1 when the apex lies in front of the eye and at least 16 pixels inside every edge of the
 // screen; otherwise the player gets an edge arrow in place of his marker.

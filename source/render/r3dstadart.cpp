@@ -122,7 +122,10 @@ void R3D_SetStadiumColours() {
     const R3D_StadiumRecord *r = R3D_stadiumRecord ? R3D_stadiumRecord : &R3D_StadiumInfo[0];
     R3D_chalkFadeColour = r->dirtColour & 0xffffff;
     R3D_lineColour = 0xf0f0f0;
-    if (!card()) R3D_chalkPixel = argbtocolour(0xFF000000u | 0xC8C8C8u);
+    if (!card()) {
+        R3D_chalkPixel = argbtocolour(0xFF000000u | R3D_CHALKCOLOUR);
+        R3D_platePixel = argbtocolour(0xFF000000u | R3D_PLATECOLOUR);
+    }
 }
 
 void R3D_BuildInfieldArc() {

@@ -188,12 +188,19 @@ TEST_F(Players, MaterialWordsOfPlayersAndUmpires) {
     EXPECT_EQ(m[5], 47);
     EXPECT_EQ(m[10], 43);
     EXPECT_EQ(m[15], 38);
-    // The catcher: his mask for a head, tint 0 on his hands.
+    // The catcher: his mask for a head, and on his hands and arms the tint of his own skin,
+    // as on any player's, for each tone.
     a.anim.flags = ANIM_FIELDING | ANIM_CATCHER;
-    LOOKS_AssignMaterials(m, 14, 100, 0);
-    EXPECT_EQ(m[3], 49);
-    EXPECT_EQ(m[10], 50);
-    EXPECT_EQ(LOOKS_materials[m[12]].colour, LOOKS_materialColours.skin[0]);
+    for (int tone = 0; tone < 3; tone++) {
+        PLAYERDB_SetAttribute(&r, LOOKS_ATTRSKIN, tone);
+        LOOKS_AssignMaterials(m, 14, 100, 0);
+        EXPECT_EQ(m[3], 49);
+        EXPECT_EQ(m[10], 50);
+        for (int s : {12, 13, 14}) {
+            EXPECT_EQ(LOOKS_materials[m[s]].colour, LOOKS_materialColours.skin[tone]) << "slot " << s;
+            EXPECT_EQ(LOOKS_materials[m[s]].colour, LOOKS_SharedMaterialColour(m[s])) << "slot " << s;
+        }
+    }
     // The plate umpire and a base umpire.
     LOOKS_AssignMaterials(m, 20, 0, 2);
     const int32_t plate[R3D_MATERIALSLOTS] = {88, 88, 88, 85, 75, 92, 92, 90, 91,
@@ -479,15 +486,16 @@ TEST(Marker, TheApexRisesWithALiftedRoot) {
     a.position[2] = -50;
     a.anim.bodyScale = 0x10000;
     a.anim.rootOffset[1] = 0;
-    EXPECT_EQ(R3D_MarkerApex(3).y, 146.0f);
+    // Standing: on top of the cap, 100 up.
+    EXPECT_EQ(R3D_MarkerApex(3).y, 100.0f);
     EXPECT_EQ(R3D_MarkerApex(3).x, 100.0f);
-    // A root 1/32 x 4 x 86 up is 10 past the standing 76: ten higher.
-    a.anim.rootOffset[1] = 86 * 128;
-    EXPECT_EQ(R3D_MarkerApex(3).y, 156.0f);
-    // A body scale of 1.5 lifts the standing apex to 219 (146 x 1.5).
+    // A root 1/32 x 4 x 61 up is 10 past the standing 51: ten higher.
+    a.anim.rootOffset[1] = 61 * 128;
+    EXPECT_EQ(R3D_MarkerApex(3).y, 110.0f);
+    // A body scale of 1.5 lifts the standing apex to 150 (100 x 1.5).
     a.anim.rootOffset[1] = 0;
     a.anim.bodyScale = 0x18000;
-    EXPECT_EQ(R3D_MarkerApex(3).y, 219.0f);
+    EXPECT_EQ(R3D_MarkerApex(3).y, 150.0f);
     a = keep;
 }
 

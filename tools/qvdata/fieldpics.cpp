@@ -14,7 +14,8 @@ constexpr int FIELDSIDE = 1024, TILESIDE = 128;
 const R3D_PaletteRange &RANGE = R3D_paletteRanges[R3D_RANGE_FIELD];
 
 // Entries of the field range: grass 70..79 (two stripe tones, five shades each), dirt
-// 80..87, chalk 88..90, the mound's clay 91..92, spare 93..94.
+// 80..87, chalk 88..90 (the chalk layer's and the plate's whites), the mound's clay 91..92,
+// spare 93..94.
 enum : uint8_t { GRASSA = 70, GRASSB = 75, DIRT = 80, CHALK = 88, CLAY = 91, SPARE = 93 };
 
 uint32_t rgb(int r, int g, int b) {
@@ -95,12 +96,8 @@ uint8_t fieldtexel(int set, int u, int v) {
     auto near = [&](float pa, float pb, float r) {
         return (a - pa) * (a - pa) + (b - pb) * (b - pb) < r * r;
     };
-    auto square = [&](float pa, float pb, float half) {
-        return std::fabs(a - pa) < half && std::fabs(b - pb) < half;
-    };
-    // Bases (15 inches) and home plate (17 inches).
-    if (square(base, 0, 10) || square(base, base, 10) || square(0, base, 10) || square(0, 0, 11))
-        return CHALK + 2;
+    // Home plate and the bases are not painted on the ground: the chalk layer draws them
+    // over it where they lie, on both renderers (a square here stuck out from under them).
     if (near(mound, mound, 48)) return CLAY + 1; // the rubber's patch
     if (near(mound, mound, 144)) return uint8_t(CLAY + (n & 1));
     if (near(0, 0, 208)) return dirt; // the circle around home plate

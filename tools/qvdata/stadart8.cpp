@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -147,7 +148,8 @@ std::vector<uint32_t> mediancut(const std::vector<Bucket> &buckets, int count) {
 } // namespace
 
 std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &art, int range,
-                                             const std::vector<uint32_t> &weights) {
+                                             const std::vector<uint32_t> &weights,
+                                             const std::vector<uint32_t> &fixed) {
     const R3D_PaletteRange &RANGE = R3D_paletteRanges[range];
     // The colours of 4-bit channels, each the mean of the colours it holds.
     std::vector<Bucket> buckets(4096);
@@ -163,24 +165,51 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
             k.b += w * (c & 255);
         }
     }
-    std::vector<uint32_t> palette(256, 0xff000000u);
-    int used = 0;
-    if (range == R3D_RANGE_INGAME) {
-        // The in-game set's thirty colours serve the HUD's shaded panels beside the small
-        // bright pictures: the pause menu's own colours first, the rest chosen to cover the
-        // pictures all rather than by use.
-        for (uint32_t c : R3D_inGameFixed) palette[size_t(RANGE.first + used++)] = c;
-        for (uint32_t c : mediancut(buckets, RANGE.count - used)) palette[size_t(RANGE.first + used++)] = c;
-    } else {
+    // The range's colours chosen from the pictures, n of them.
+    auto choose = [&](int n) {
+        if (range == R3D_RANGE_INGAME)
+            // The in-game set's thirty colours serve the HUD's shaded panels beside the
+            // small bright pictures: chosen to cover the pictures all rather than by use.
+            return mediancut(buckets, n);
         // The most used buckets.
         std::vector<int> order(4096);
         for (int i = 0; i < 4096; i++) order[size_t(i)] = i;
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return buckets[size_t(a)].count > buckets[size_t(b)].count;
         });
-        for (int i = 0; i < RANGE.count && buckets[size_t(order[size_t(i)])].count; i++, used++)
-            palette[size_t(RANGE.first + i)] = buckets[size_t(order[size_t(i)])].mean();
+        std::vector<uint32_t> out;
+        for (int i = 0; int(out.size()) < n && buckets[size_t(order[size_t(i)])].count; i++)
+            out.push_back(buckets[size_t(order[size_t(i)])].mean());
+        return out;
+    };
+    // The pause menu's own colours first, then each fixed colour the chosen ones come no
+    // nearer than ten steps a channel to, held as it is (as few as may be: every colour held
+    // is one the HUD's pictures cannot have), then the chosen.
+    std::vector<uint32_t> held;
+    if (range == R3D_RANGE_INGAME) held.assign(std::begin(R3D_inGameFixed), std::end(R3D_inGameFixed));
+    std::vector<uint32_t> chosen;
+    constexpr int tolerance = 10; // on each channel
+    for (;;) {
+        chosen = choose(RANGE.count - int(held.size()));
+        bool more = false;
+        for (uint32_t c : fixed) {
+            c |= 0xff000000u;
+            auto near = [c](uint32_t p) {
+                for (int shift = 0; shift <= 16; shift += 8)
+                    if (std::abs(int((c >> shift) & 255) - int((p >> shift) & 255)) > tolerance) return false;
+                return true;
+            };
+            if (std::any_of(held.begin(), held.end(), near) || std::any_of(chosen.begin(), chosen.end(), near))
+                continue;
+            if (int(held.size()) < RANGE.count) held.push_back(c), more = true;
+        }
+        if (!more) break;
     }
+    std::vector<uint32_t> palette(256, 0xff000000u);
+    int used = 0;
+    for (uint32_t c : held) palette[size_t(RANGE.first + used++)] = c;
+    for (uint32_t c : chosen)
+        if (used < RANGE.count) palette[size_t(RANGE.first + used++)] = c;
     if (used == 0) used = 1;
     palette[CLEAR] = 0x00000000u;
     std::map<uint32_t, uint8_t> nearest;

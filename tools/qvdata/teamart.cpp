@@ -624,11 +624,15 @@ uint32_t teamtint(const std::vector<QVDATA_Picture> &uniform) {
 // stand; reduced to the range.
 std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card, int first,
                                         int last, int range,
-                                        const std::function<uint32_t(int)> &tint = {}) {
+                                        const std::function<uint32_t(int)> &tint = {},
+                                        std::vector<uint32_t> fixed = {}) {
     std::vector<QVDATA_Picture> out;
     // A text line's body is drawn stretched across the panels: its colours count for a
     // panel's width, so that the line's shading keeps its steps.
     std::vector<uint32_t> weights;
+    // Besides the colours given, the colours the card shows a coloured picture's ground in
+    // (its plain texel times the colour) are kept in the range, so that a bat or a hand is
+    // not drawn in software in the nearest of the range's other colours.
     for (int e = first; e <= last; e++) {
         const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
         const std::string name(s.name, 4), sheet(s.sheet, 4);
@@ -645,14 +649,27 @@ std::vector<QVDATA_Picture> softwareset(const std::vector<QVDATA_Picture> &card,
             continue;
         }
         out.push_back(cut(*from, name, s.x, s.y, s.w, s.h, sky ? 124 : s.w, sky ? 63 : s.h));
-        // What the card shows of a picture it colours: each texel times the colour.
-        if (const uint32_t t = tint ? tint(e) : 0)
-            for (uint32_t &texel : out.back().argb) texel = tinted(texel, t);
+        // What the card shows of a picture it colours: each texel as the card holds it
+        // (5:6:5, widened) times the colour.
+        if (const uint32_t t = tint ? tint(e) : 0) {
+            std::map<uint32_t, size_t> uses;
+            for (uint32_t &texel : out.back().argb) {
+                if (argbto16keep(texel) == 0) continue; // clear on the card
+                texel = (tinted(LOOKS_Widen565(argbto16keep(texel)), t) & 0xffffffu) | (texel & 0xff000000u);
+                uses[texel]++;
+            }
+            // Its ground: the colour most of it shows.
+            const auto ground = std::max_element(uses.begin(), uses.end(), [](const auto &a, const auto &b) {
+                return a.second < b.second;
+            });
+            if (ground != uses.end() && std::find(fixed.begin(), fixed.end(), ground->first) == fixed.end())
+                fixed.push_back(ground->first);
+        }
     }
     for (const QVDATA_Picture &p : card)
         if (p.name.compare(0, 3, "TIL") != 0 && !named(out, p.name))
             out.push_back(cut(p, p.name, 0, 0, p.width, p.height, p.width, p.height));
-    return STADART_EightBit(out, range, weights);
+    return STADART_EightBit(out, range, weights, fixed);
 }
 
 // A software twin's checks: the colours in the range and one table, and every picture of
@@ -688,8 +705,9 @@ bool write(const QVDATA_Context &ctx, const fs::path &file, const std::vector<QV
 // The software twin of a card bank, checked, then written.
 bool writesoftware(const QVDATA_Context &ctx, const fs::path &file,
                    const std::vector<QVDATA_Picture> &card, int first, int last, int range,
-                   const std::function<uint32_t(int)> &tint = {}) {
-    const std::vector<QVDATA_Picture> set = softwareset(card, first, last, range, tint);
+                   const std::function<uint32_t(int)> &tint = {},
+                   const std::vector<uint32_t> &fixed = {}) {
+    const std::vector<QVDATA_Picture> set = softwareset(card, first, last, range, tint, fixed);
     std::string error;
     if (!checksoftware(set, first, last, range, error))
         return QVDATA_Fail(file, "%s", error.c_str());
@@ -717,8 +735,12 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     std::string hudError;
     if (!checkhud(game, hudError)) return QVDATA_Fail(stad / "xingame.qfs", "%s", hudError.c_str());
     if (!write(ctx, stad / "xingame.qfs", game)) return false;
+    // The controllers' colours (the runners on the field map, the edge arrows and the
+    // markers) kept beside the players' coloured pictures, so that neither takes the
+    // other's place in the range.
     if (!writesoftware(ctx, softStad / "zingame.qfs", game, 86, R3D_PICTURECOUNT - 1,
-                       R3D_RANGE_INGAME, cardtint))
+                       R3D_RANGE_INGAME, cardtint,
+                       std::vector<uint32_t>(std::begin(controllerColours), std::end(controllerColours))))
         return false;
     const std::vector<QVDATA_Picture> head = heads();
     if (!write(ctx, team / "xhead.fsh", head)) return false;

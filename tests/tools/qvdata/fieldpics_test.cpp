@@ -42,14 +42,19 @@ TEST_F(FieldPictures, DrawnInTheFieldFrame) {
     std::string why;
     ASSERT_TRUE(FIELDPICS_Check(set, why)) << why;
     const QVDATA_Picture &infl = set[0];
-    // Bases and home plate in the chalk entries (88..90), the mound's clay (91, 92), the
-    // infield grass between them and the outfield grass in the grass entries (70..79).
-    auto chalk = [](uint8_t c) { return c >= 88 && c <= 90; };
+    // Dirt under home plate and the bases (the chalk layer draws them, on both renderers,
+    // where they lie; nothing of them is painted on the ground to show beside them), the
+    // mound's clay (91, 92), the infield grass between them and the outfield grass in the
+    // grass entries (70..79).
+    auto dirt = [](uint8_t c) { return c >= 80 && c <= 87; };
     auto grass = [](uint8_t c) { return c >= 70 && c <= 79; };
-    EXPECT_TRUE(chalk(at(infl, 512, 896))) << "home plate";
-    EXPECT_TRUE(chalk(at(infl, 830, 578))) << "first base";
-    EXPECT_TRUE(chalk(at(infl, 194, 578))) << "third base";
-    EXPECT_TRUE(chalk(at(infl, 512, 260))) << "second base";
+    for (int dv : {-4, 0, 4})
+        for (int du : {-4, 0, 4}) {
+            EXPECT_TRUE(dirt(at(infl, 512 + du, 896 + dv))) << "home plate " << du << "," << dv;
+            EXPECT_TRUE(dirt(at(infl, 830 + du, 578 + dv))) << "first base " << du << "," << dv;
+            EXPECT_TRUE(dirt(at(infl, 194 + du, 578 + dv))) << "third base " << du << "," << dv;
+            EXPECT_TRUE(dirt(at(infl, 512 + du, 260 + dv))) << "second base " << du << "," << dv;
+        }
     const uint8_t mound = at(infl, 512, 896 - 302); // 60.5 feet toward second
     EXPECT_TRUE(mound == 91 || mound == 92) << int(mound);
     EXPECT_TRUE(grass(at(infl, 512, 740))) << "infield grass";

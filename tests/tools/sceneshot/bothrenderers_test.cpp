@@ -5,8 +5,15 @@
 #include "../../../tools/qvdata/stadart.h"
 #include "scenefixture.h"
 
+#include "anim.h"
+#include "camera.h"
+#include "fe.h"
+#include "gameblock.h"
 #include "looks.h"
 #include "palette.h"
+#include "playerdb.h"
+#include "r3dframe.h"
+#include "r3dmarker.h"
 #include "r3dobject.h"
 #include "r3dpictures.h"
 #include "r3dplayers.h"
@@ -15,10 +22,13 @@
 #include "shape.h"
 #include "shapedepth.h"
 #include "stadinfo.h"
+#include "r3dview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -197,15 +207,205 @@ TEST_F(BothRenderers, BatsHelmetsCapsAndHandsShowOneColourOnBoth) {
     for (const auto &[e, want] : card) {
         const std::array<int, 3> got = picturemean(e, 0);
         ASSERT_GE(want[0], 0) << e;
-        // Within the reach of the software's in-game range (thirty colours for every in-game
-        // picture); a picture drawn in its own colours is a hundred and more away.
+        // The range holds each such picture's ground within ten steps a channel of the
+        // card's, its shading falling to the nearest of the range's colours. A ground left
+        // to the range's nearest colour was tens away (a yellow 236,209,51 for the card's
+        // tan 247,199,99), a picture in its own colours a hundred and more.
         for (int c = 0; c < 3; c++)
-            EXPECT_LE(std::abs(got[size_t(c)] - want[size_t(c)]), 48)
+            EXPECT_LE(std::abs(got[size_t(c)] - want[size_t(c)]), 12)
                 << "picture " << e << " channel " << c << ": the card shows " << want[0] << ","
                 << want[1] << "," << want[2] << ", the software " << got[0] << "," << got[1] << ","
                 << got[2];
     }
     SCENE_FreeParkSoftware();
+}
+
+// A frame at 640 x 480 from the camera through the card (software false) or in software.
+std::vector<uint32_t> frame(bool software, const SCENE_Options &options) {
+    std::vector<uint32_t> p;
+    int w = 0, h = 0;
+    std::string error;
+    const bool ok = software ? SCENE_DrawSoftware(options, p, w, h, error)
+                             : SCENE_Draw(options, p, w, h, error);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(w * h, W * H);
+    p.resize(size_t(W * H));
+    return p;
+}
+
+// The pixels two frames differ in, less those at the edge of that set (a pixel counts when
+// it and its eight neighbours all differ), so that a part's outline, where the renderers'
+// edges fall a pixel apart, does not count.
+std::vector<bool> changes(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+    std::vector<bool> out(size_t(W * H), false);
+    for (int y = 1; y < H - 1; y++)
+        for (int x = 1; x < W - 1; x++) {
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; dy++)
+                for (int dx = -1; dx <= 1 && all; dx++)
+                    all = a[size_t((y + dy) * W + x + dx)] != b[size_t((y + dy) * W + x + dx)];
+            out[size_t(y * W + x)] = all;
+        }
+    return out;
+}
+
+// The colour most of the pixels show in the frame (a part's ground, its shading and the
+// odd pixel of its edge left aside); {-1} when there are too few to judge.
+std::array<int, 3> colourover(const std::vector<uint32_t> &frame, const std::vector<bool> &pixels) {
+    std::map<uint32_t, int> uses;
+    int n = 0;
+    for (size_t i = 0; i < frame.size(); i++)
+        if (pixels[i]) uses[frame[i] & 0xffffff]++, n++;
+    if (n < 12) return {-1, -1, -1};
+    const auto most = std::max_element(uses.begin(), uses.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    const uint32_t c = most->first;
+    return {int(c >> 16), int((c >> 8) & 255), int(c & 255)};
+}
+
+// The pixels whose centres lie inside a ground polygon of the scene (world x, z points,
+// y = 0), at least `margin` pixels in from its edges, as the last frame's view projects it.
+std::vector<bool> ground(const std::vector<std::array<float, 2>> &points, float margin) {
+    VIEW_Transform view = R3D_view;
+    std::vector<VIEW_Point> p;
+    for (const auto &q : points) p.push_back({q[0], 0, q[1]});
+    std::vector<VIEW_ScreenPoint> at(p.size());
+    std::vector<float> depths(p.size());
+    VIEW_ProjectPoints(int(p.size()), p.data(), &view, at.data(), depths.data());
+    std::vector<bool> out(size_t(W * H), false);
+    const size_t n = p.size();
+    // The polygon's winding, so that "inside" is on the same side of every edge.
+    double area = 0;
+    for (size_t k = 0; k < n; k++) {
+        const auto &a = at[k], &b = at[(k + 1) % n];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            bool inside = true;
+            for (size_t k = 0; k < n && inside; k++) {
+                const auto &a = at[k], &b = at[(k + 1) % n];
+                const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+                const double cross = (ex * (y + 0.5 - a.y) - ey * (x + 0.5 - a.x)) / len;
+                inside = (area > 0 ? cross : -cross) >= margin;
+            }
+            out[size_t(y * W + x)] = inside;
+        }
+    return out;
+}
+
+std::string rgb(const std::array<int, 3> &c) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+// Within `limit` on every channel.
+bool alike(const std::array<int, 3> &a, const std::array<int, 3> &b, int limit) {
+    for (int c = 0; c < 3; c++)
+        if (a[size_t(c)] < 0 || b[size_t(c)] < 0 || std::abs(a[size_t(c)] - b[size_t(c)]) > limit) return false;
+    return true;
+}
+
+TEST_F(BothRenderers, TheBatTheCatchersHandsAndThePlateLookAlikeOnBothAtOneMoment) {
+    // The posed players before a pitch, each renderer at the same moment, from the mound's
+    // side looking in at the batter and the catcher; shadows off, so that only the parts
+    // themselves change.
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    SCENE_Options in;
+    in.camera = CAMERA_View{40960, -900, -260, 70, 260, CAMERA_HANGLE, CAMERA_VANGLE};
+    // Close over the plate with nobody on the field, from behind it as the batting view.
+    SCENE_Options plate;
+    plate.camera = CAMERA_View{8192, -3600, 150, 90, -150, CAMERA_HANGLE, CAMERA_VANGLE};
+    // Home plate (its point behind, at the origin; its front edge toward the mound), and the
+    // ground just behind it, where nothing lies.
+    const std::vector<std::array<float, 2>> plateshape = {
+        {0, 0}, {0, 16.0f}, {-8.0f, 24.0f}, {-24.0f, 8.0f}, {-16.0f, 0}};
+    const std::vector<std::array<float, 2>> behind = {{0, 0}, {10.0f, 0}, {10.0f, -10.0f}, {0, -10.0f}};
+    struct Seen {
+        std::array<int, 3> bat, hands[3], plate, behind;
+    } seen[2];
+    std::string error;
+    for (int software = 0; software < 2; software++) {
+        if (software) {
+            SCENE_Close();
+            ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+            ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+        } else {
+            ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+        }
+        Seen &s = seen[software];
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+        ASSERT_GE(GAME_actors[10].ratings, 0);
+        const int32_t catcherRatings = GAME_actors[GAME_block.catcher].ratings;
+        ASSERT_GE(catcherRatings, 0);
+        PLAYERDB_PlayerRatings &c = GAME_block.gamePlayers[size_t(catcherRatings / GAME_ROSTERSLOTS)]
+                                                          [size_t(catcherRatings % GAME_ROSTERSLOTS)];
+        const PLAYERDB_PlayerRatings keep = c;
+        // The bat: what changes when the batter lets go of it.
+        const std::vector<uint32_t> with = frame(software, in);
+        GAME_actors[10].anim.flags &= ~ANIM_BAT;
+        const std::vector<uint32_t> without = frame(software, in);
+        GAME_actors[10].anim.flags |= ANIM_BAT;
+        s.bat = colourover(with, changes(with, without));
+        // The catcher's hands and arms: what changes with his skin tone, in each tone.
+        std::vector<uint32_t> tones[3];
+        for (int tone = 0; tone < 3; tone++) {
+            PLAYERDB_SetAttribute(&c, LOOKS_ATTRSKIN, tone);
+            tones[tone] = frame(software, in);
+        }
+        const std::vector<bool> skin = changes(tones[0], tones[2]);
+        for (int tone = 0; tone < 3; tone++) s.hands[tone] = colourover(tones[tone], skin);
+        c = keep;
+        SCENE_ClearActors();
+        const std::vector<uint32_t> bare = frame(software, plate);
+        s.plate = colourover(bare, ground(plateshape, 2));
+        s.behind = colourover(bare, ground(behind, 2));
+    }
+    SCENE_FreeParkSoftware();
+    const Seen &card = seen[0], &soft = seen[1];
+    // Each part's colour in software is the card's (the palette holds the colours the
+    // card gives the bats and hands within ten steps, and the plate's white); a part drawn
+    // in another colour (a yellow bat for a
+    // tan one, a grey plate for a white one, the card's catcher in the lightest skin
+    // whatever his own) is thirty and more away.
+    constexpr int LIMIT = 12;
+    EXPECT_TRUE(alike(card.bat, soft.bat, LIMIT))
+        << "the bat: the card shows " << rgb(card.bat) << ", the software " << rgb(soft.bat);
+    for (int tone = 0; tone < 3; tone++)
+        EXPECT_TRUE(alike(card.hands[tone], soft.hands[tone], LIMIT))
+            << "the catcher's hands in skin tone " << tone << ": the card shows "
+            << rgb(card.hands[tone]) << ", the software " << rgb(soft.hands[tone]);
+    EXPECT_TRUE(alike(card.plate, soft.plate, LIMIT))
+        << "home plate: the card shows " << rgb(card.plate) << ", the software " << rgb(soft.plate);
+    EXPECT_TRUE(alike(card.behind, soft.behind, LIMIT))
+        << "the ground behind the plate: the card shows " << rgb(card.behind) << ", the software "
+        << rgb(soft.behind);
+}
+
+TEST_F(BothRenderers, TheMarkersTipStandsOnTopOfThePlayersCap) {
+    // The marker's tip, where both renderers stand it, over each posed player: never in his
+    // head, and on top of the cap of those standing up (a hand's breadth at most above it);
+    // 146 units up, three feet over the cap, it floated high over a batter near the eye.
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    frame(false, SCENE_Options{});
+    float nearest = 1e9f;
+    int measured = 0;
+    for (int e = 0; e < GAME_ACTORS; e++) {
+        const int32_t ref = GAME_renderRefs[e].list[0];
+        if (!(GAME_actors[e].teamBits & GAME_TB_ONFIELD) || ref < 0 || ref >= R3D_MODELRENDS) continue;
+        const R3D_ModelRend &rec = R3D_modelRends[ref];
+        // The top of his posed body (its vertices in model units, world x 4).
+        float top = -1e9f;
+        for (const R3D_BodyFace &f : R3D_BodyFaces(rec.model))
+            for (int k = 0; k < f.n; k++) top = std::max(top, rec.vertices[f.vertex[k]].y / 4);
+        const float gap = R3D_MarkerApex(e).y - top;
+        EXPECT_GE(gap, 0.0f) << "player " << e << ": the tip stands in his head";
+        nearest = std::min(nearest, gap);
+        measured++;
+    }
+    EXPECT_GE(measured, 8);
+    EXPECT_LE(nearest, 8.0f) << "no standing player's cap is within half a foot of his marker's tip";
 }
 
 } // namespace

@@ -317,7 +317,7 @@ TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
     uint32_t palette[256];
     getpalette(0, 256, palette);
     const uint32_t fill = palette[R3D_markerPixels[1][0]] & 0xffffff;
-    // The pyramid stands over the pitcher, above the mound, in the fill colour.
+    // The pyramid stands over the pitcher, on top of his cap, in the fill colour.
     int changed = 0, filled = 0, top = 600, bottom = 0;
     for (size_t i = 0; i < plain.size(); i++) {
         if (marked[i] == plain[i]) continue;
@@ -331,8 +331,8 @@ TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
     for (size_t i = 0; i < plain.size(); i++) outlined += marked[i] != plain[i] && marked[i] == line;
     EXPECT_GE(filled, 4);
     EXPECT_GE(outlined, 10);
-    EXPECT_LT(bottom, 230);
-    EXPECT_GT(top, 180);
+    EXPECT_LT(bottom, 242) << top;
+    EXPECT_GT(top, 200) << bottom;
     // Behind the camera: no pyramid, the flag, and the edge arrow near the screen's border.
     const int32_t z = GAME_actors[1].position[2];
     GAME_actors[1].position[2] = -3000;
