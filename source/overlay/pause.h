@@ -62,6 +62,9 @@ struct PAUSE_Box {
     int x, y, width, height;
 };
 PAUSE_Box PAUSE_GetMenuBox();
+// Where the main page puts the matchup panel drawn with it: its box with its frame, and its
+// line pitch.
+PAUSE_Box PAUSE_GetMatchupPanelBox(int *line);
 int PAUSE_RowHeight();
 void PAUSE_DrawPage();
 void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend);
