@@ -619,28 +619,41 @@ void PAUSE_DrawPage() {
     }
 }
 
+int PAUSE_HelpStrip(const PAUSE_ButtonLegend *legend, const char **out, int max) {
+    static const char *const menu[] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection", "TAB", " - Help",
+                                       nullptr};
+    static const char *const help[] = {"TAB", " - Help", nullptr};
+    const char *const *strip = replayplaying() ? help : legend && legend->strip ? legend->strip : menu;
+    int n = 0;
+    for (; strip[n] && strip[n + 1] && n + 2 <= max; n += 2) {
+        out[n] = strip[n];
+        out[n + 1] = strip[n + 1];
+    }
+    return n;
+}
+
 void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     if (!legend) return;
     const int W = screenW(), H = screenH(), r = PAUSE_RowHeight();
     const int pad = (r - HUD_textHeight) / 2;
     HUD_SetTextPalette(0);
     if (!PAUSE_menu.helpShown) {
-        static const char *const all[6] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection",
-                                           "TAB", " - Help"};
-        const int first = replayplaying() ? 4 : 0, gap = scaled(5, HUD_scaleX) + 10;
+        const char *strip[PAUSE_STRIPTEXTS];
+        const int count = PAUSE_HelpStrip(legend, strip, PAUSE_STRIPTEXTS);
+        const int gap = scaled(5, HUD_scaleX) + 10;
         int width = 0;
-        for (int k = first; k < 6; k += 2)
-            width += HUD_TextWidth(all[k]) + HUD_TextWidth(all[k + 1]) + (k + 2 < 6 ? gap : 0);
+        for (int k = 0; k < count; k += 2)
+            width += HUD_TextWidth(strip[k]) + HUD_TextWidth(strip[k + 1]) + (k + 2 < count ? gap : 0);
         const int top = H - 5 - r, x0 = (W - width) / 2;
         HUD_MarkZone(x0 - 6, top, width + 12, r);
         HUD_FillRect(x0 - 6, top, width + 12, r, R3D_MENUROWCOLOUR);
         HUD_FrameBox(x0 - 6, top, width + 12, r, 1, 0xFF000000u);
         int x = x0;
-        for (int k = first; k < 6; k += 2) {
-            R3D_DrawShadowText(all[k], x, top + pad);
-            x += HUD_TextWidth(all[k]);
-            R3D_DrawShadowText(all[k + 1], x, top + pad);
-            x += HUD_TextWidth(all[k + 1]) + gap;
+        for (int k = 0; k < count; k += 2) {
+            R3D_DrawShadowText(strip[k], x, top + pad);
+            x += HUD_TextWidth(strip[k]);
+            R3D_DrawShadowText(strip[k + 1], x, top + pad);
+            x += HUD_TextWidth(strip[k + 1]) + gap;
         }
         return;
     }
