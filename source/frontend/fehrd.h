@@ -35,11 +35,11 @@ void FEDERBY_PickHighlighted();
 // The roster slot of the pick screen's highlighted row, for the player statistics.
 int FEDERBY_ListPlayerSlot();
 
-// Helpers the derby screens share: a text node's text; a batter's name fitted to a width
-// in the node's font, marked when a controller plays him.
+// Helpers the derby screens share: a text node's text; a batter's name fitted to the node's
+// box in its font, marked when a controller plays him.
 void FEDERBY_SetText(const char *name, const char *text);
 void FEDERBY_SetNodeText(FELAYOUTSTRUCT *node, const char *text);
-void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int human);
+void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int human);
 // Shows a team's logo and name picture lists (either name may be null).
 void FEDERBY_ShowTeam(const char *logo, const char *name, int team);
 // The batters' photographs of a derby screen, one slot per entry; freed when it ends.

@@ -55,7 +55,7 @@ void showPhotos(const DERBY_Record &d) {
 // One side of a match: its team, the name marked when a controller plays him.
 void showSide(const DERBY_Record &d, int e, const char *logo, const char *team, const char *name) {
     FEDERBY_ShowTeam(logo, team, d.team[e]);
-    FEDERBY_SetName(FE_FindNode(FE_root, name), d.team[e], d.slot[e], 160, d.controller[e] >= 0);
+    FEDERBY_SetName(FE_FindNode(FE_root, name), d.team[e], d.slot[e], d.controller[e] >= 0);
 }
 
 } // namespace
@@ -117,7 +117,7 @@ int FEDERBY_FinalScreen(int) {
     const DERBY_Record &g = ROSTER_derbyRecord;
     for (int e = 0; e < 2; e++) {
         FEDERBY_SetName(FE_FindNode(FE_root, e ? "RIGHTNAME" : "LEFTNAME"), g.team[e], g.slot[e],
-                        160, g.controller[e] >= 0);
+                        g.controller[e] >= 0);
         FELAYOUTSTRUCT *group = FE_FindNode(FE_root, e ? "STATSGROUPR" : "STATSGROUPL");
         FELAYOUTSTRUCT *in = group ? group->child : nullptr;
         setNumber(in ? FE_FindNode(in, "HRTYPE") : nullptr, lines[e].homeRuns);
@@ -153,7 +153,7 @@ int FEDERBY_StandingsScreen(int) {
     FEDERBY_EvaluateBracket(s, &b);
     auto name = [&](const char *node, int e) {
         if (e < 0) return;
-        FEDERBY_SetName(FE_FindNode(FE_root, node), s.team[e], s.slot[e], 160,
+        FEDERBY_SetName(FE_FindNode(FE_root, node), s.team[e], s.slot[e],
                         s.controller[e] >= 0);
     };
     char node[16];
@@ -218,7 +218,7 @@ void showResultHighlight() {
     if (R.count <= 0) return;
     const int e = R.order[R.highlight];
     FEDERBY_ShowTeam("LOGOLEFT", "LEFTTEAMNAME", s.team[e]);
-    FEDERBY_SetName(FE_FindNode(FE_root, "LEFTNAME"), s.team[e], s.slot[e], 200,
+    FEDERBY_SetName(FE_FindNode(FE_root, "LEFTNAME"), s.team[e], s.slot[e],
                     s.controller[e] >= 0);
 }
 
@@ -236,7 +236,7 @@ void showResults() {
         if (!shown) continue;
         const int e = R.order[r];
         const FEDERBY_Line &l = R.lines[e];
-        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", r + 1), s.team[e], s.slot[e], 180,
+        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", r + 1), s.team[e], s.slot[e],
                         s.controller[e] >= 0);
         setNumber(FEDERBY_Numbered(FE_root, "HRTYPE%d", r + 1), l.homeRuns);
         setNumber(FEDERBY_Numbered(FE_root, "LNG%d", r + 1), l.longest);
@@ -332,7 +332,7 @@ int FEDERBY_TopTenScreen(int) {
                               "CONSTEXT%d", "NUM%d"})
             FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, p, i + 1), held);
         if (!held) continue;
-        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", i + 1), r.team, r.slot, 140, 0);
+        FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERTEXT%d", i + 1), r.team, r.slot, 0);
         FELAYOUTSTRUCT *team = FEDERBY_Numbered(FE_root, "TEAMTEXT%d", i + 1);
         FEDERBY_SetNodeText(team, r.team < FERES_NICKNAMES ? FERES_teamNicknames[r.team] : "");
         const FEDERBY_Line line{r.first, r.second, r.third, r.fourth};

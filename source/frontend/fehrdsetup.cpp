@@ -39,17 +39,23 @@ void FEDERBY_SetText(const char *name, const char *text) {
     FEDERBY_SetNodeText(FE_FindNode(FE_root, name), text);
 }
 
-void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int width, int human) {
+void FEDERBY_SetName(FELAYOUTSTRUCT *node, int team, int slot, int human) {
     if (!node) return;
+    char full[LEAGUE_NAMESIZE] = "";
+    LEAGUE_GetSlotPlayerName(team, slot, full);
     char name[LEAGUE_NAMESIZE + 4] = "";
     if (human) std::strcpy(name, "* ");
-    LEAGUE_GetSlotPlayerName(team, slot, name + std::strlen(name));
-    // Letters come off the end until the name fits the width in the node's own font.
+    // The name fitted to the node's own box in its own font, less the mark before it.
     if (FE_FontSlotOf(node->font)) {
         FE_SelectFont(node->font);
-        if (FE_CurrentFont() == node->font)
-            for (size_t n = std::strlen(name); n > 0 && textpixels(name) > width;) name[--n] = '\0';
+        if (FE_CurrentFont() == node->font) {
+            char fitted[LEAGUE_NAMESIZE];
+            const int mark = FE_TextWidth(name, 10000);
+            FMT_FitText(fitted, full, node->w - mark);
+            std::strcpy(full, fitted);
+        }
     }
+    std::strcat(name, full);
     FEDERBY_SetNodeText(node, name);
 }
 
@@ -119,13 +125,13 @@ Pick P;
 void onPressed(FELAYOUTSTRUCT *node) { P.pressed = node; }
 
 void fillRow(FELAYOUTSTRUCT *group, const char *num, const char *pos, const char *name,
-             const char *hr, int row, int team, int slot, int homeRuns, int width) {
+             const char *hr, int row, int team, int slot, int homeRuns) {
     char text[16];
     FMT_Int(text, LEAGUE_GetSlotJerseyNumber(team, slot));
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, num, row), text);
     const int p = LEAGUE_GetSlotPosition(team, slot);
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, pos, row), p >= 0 && p < 10 ? positionLabels[p] : "");
-    FEDERBY_SetName(FEDERBY_Numbered(group, name, row), team, slot, width, 0);
+    FEDERBY_SetName(FEDERBY_Numbered(group, name, row), team, slot, 0);
     FMT_Int(text, homeRuns);
     FEDERBY_SetNodeText(FEDERBY_Numbered(group, hr, row), text);
 }
@@ -146,7 +152,7 @@ void showRosterRows() {
         }
         FEDERBY_ShowIf(row, true);
         fillRow(FE_root, "SLOTNUM%d", "SLOTPOS%d", "SLOTNAME%d", "SLOTHR%d", r + 1, team,
-                P.slots[at], P.homeRuns[at], 100);
+                P.slots[at], P.homeRuns[at]);
     }
     showHighlight();
 }
@@ -213,7 +219,7 @@ void FEDERBY_ShowChosen() {
         }
         if (row) row->onPress = onPressed;
         fillRow(group->child, "PICKEDNUM%d", "PICKEDPOS%d", "PICKEDNAME%d", "PICKEDHR%d", e + 1,
-                d.team[e], d.slot[e], realHomeRuns(d.team[e], d.slot[e]), 130);
+                d.team[e], d.slot[e], realHomeRuns(d.team[e], d.slot[e]));
     }
 }
 
@@ -445,7 +451,7 @@ int iconOf(int controller) {
 void showEntry(int e) {
     const DERBY_Record &d = FEDERBY_state.setup;
     FE_SelectFrameByName(iconNames[e], iconOf(d.controller[e]));
-    FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERNAME%d", e + 1), d.team[e], d.slot[e], 250, 0);
+    FEDERBY_SetName(FEDERBY_Numbered(FE_root, "PLAYERNAME%d", e + 1), d.team[e], d.slot[e], 0);
 }
 
 void showHighlighted() {
@@ -454,7 +460,7 @@ void showHighlighted() {
         FEDERBY_ShowIf(FEDERBY_Numbered(FE_root, "HIGH%d", e + 1), e == C.highlight);
     const int e = C.highlight;
     FEDERBY_ShowTeam("TEAMLOGO", "TEAMNAME", d.team[e]);
-    FEDERBY_SetName(FE_FindNode(FE_root, "PLAYERNAME"), d.team[e], d.slot[e], 220, 0);
+    FEDERBY_SetName(FE_FindNode(FE_root, "PLAYERNAME"), d.team[e], d.slot[e], 0);
     FEDERBY_ShowPhoto(C.photos, e, FEDERBY_ENTRIES, "PLAYERPHOTO", d.team[e], d.slot[e]);
 }
 

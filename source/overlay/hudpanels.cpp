@@ -445,40 +445,52 @@ void HUD_PrepareLineScore() {
 }
 
 int HUD_MatchupPanelTop() { return Y(60); }
-int HUD_MatchupPanelHeight() { return ((derby() ? 0 : 3) + 4) * L() + 8; }
+int HUD_MatchupPanelLines() { return (derby() ? 0 : 3) + 4; }
+int HUD_MatchupPanelHeight(int line) { return HUD_MatchupPanelLines() * line + 8; }
 
-void HUD_DrawMatchupPanel() { HUD_DrawMatchupPanelAt(HUD_MatchupPanelTop()); }
+namespace {
+// The width of the panel's rows of text.
+int matchuprows() {
+    return std::max({width("AVG .888  88 HR  88 RBI"), width("33 Balls  33 Strikes  33 K"),
+                     width("333 Pitches  333 Hits Allowed"), 13 * width(" 000 ")});
+}
+} // namespace
 
-void HUD_DrawMatchupPanelAt(int top) {
-    const int line = L();
+int HUD_MatchupPanelWidth() { return matchuprows() + X(16); }
+
+void HUD_DrawMatchupPanel() { HUD_DrawMatchupPanelAt(HUD_MatchupPanelTop(), L()); }
+
+void HUD_DrawMatchupPanelAt(int top, int line) {
+    line = std::clamp(line, int(HUD_textHeight), L());
+    // Each line's text stands in the middle of its line.
+    auto middle = [line](int y) { return y + (line - HUD_textHeight) / 2; };
     const int cell = width(" 000 ");
-    const int rowsw = std::max({width("AVG .888  88 HR  88 RBI"), width("33 Balls  33 Strikes  33 K"),
-                                width("333 Pitches  333 Hits Allowed"), 13 * cell});
-    const int w = rowsw + X(16);
+    const int rowsw = matchuprows();
+    const int w = HUD_MatchupPanelWidth();
     const int x = screenwidth / 2 - w / 2;
     int y = top;
-    HUD_FillBox(x, y, w, HUD_MatchupPanelHeight(), BLUE);
-    HUD_FrameBox(x, y, w, HUD_MatchupPanelHeight(), 2, BLACK);
+    HUD_FillBox(x, y, w, HUD_MatchupPanelHeight(line), BLUE);
+    HUD_FrameBox(x, y, w, HUD_MatchupPanelHeight(line), HUD_PANELFRAME, BLACK);
     HUD_SetTextPalette(0);
     y += 4;
     char text[80];
     if (!derby()) {
         const int gx = x + X(8);
         for (int k = 0; k < 9; k++)
-            textcentred(HUD_lineScore.headers[k], gx + cell * (k + 1) + cell / 2, texty(y));
+            textcentred(HUD_lineScore.headers[k], gx + cell * (k + 1) + cell / 2, middle(y));
         static constexpr const char *totals[3] = {"R", "H", "E"};
-        for (int k = 0; k < 3; k++) textcentred(totals[k], gx + cell * (k + 10) + cell / 2, texty(y));
+        for (int k = 0; k < 3; k++) textcentred(totals[k], gx + cell * (k + 10) + cell / 2, middle(y));
         for (int row = 0; row < 2; row++) {
             const int ry = y + (row + 1) * line;
-            textleft(HUD_TeamAbbreviation(GAME_state[GAME_HOMETEAM + 1 - row]), gx, texty(ry));
+            textleft(HUD_TeamAbbreviation(GAME_state[GAME_HOMETEAM + 1 - row]), gx, middle(ry));
             for (int k = 0; k < 9; k++) {
                 if (HUD_lineScore.runs[row][k] < 0) continue;
                 std::snprintf(text, sizeof text, "%d", HUD_lineScore.runs[row][k]);
-                textcentred(text, gx + cell * (k + 1) + cell / 2, texty(ry));
+                textcentred(text, gx + cell * (k + 1) + cell / 2, middle(ry));
             }
             for (int k = 0; k < 3; k++) {
                 std::snprintf(text, sizeof text, "%d", HUD_lineScore.totals[row][k]);
-                textcentred(text, gx + cell * (k + 10) + cell / 2, texty(ry));
+                textcentred(text, gx + cell * (k + 10) + cell / 2, middle(ry));
             }
         }
         y += 3 * line;
@@ -487,20 +499,20 @@ void HUD_DrawMatchupPanelAt(int top) {
     char name[GAME_NAMEBYTES + 3];
     if (actorslot(GAME_block.batter, &side, &slot)) {
         fitname(name, playername(side, slot), rowsw);
-        textleft(name, x + X(8), texty(y));
+        textleft(name, x + X(8), middle(y));
         char avg[16];
         STATS_FormatBattingAverage(side, slot, avg, 0, 0);
         std::snprintf(text, sizeof text, "AVG %s   %d HR   %d RBI", avg,
                       STATS_GetPlayerStat(side, slot, 0, 5, 0), STATS_GetPlayerStat(side, slot, 0, 11, 0));
-        textleft(text, x + X(8), texty(y + line));
+        textleft(text, x + X(8), middle(y + line));
     }
     y += 2 * line;
     if (actorslot(GAME_block.pitcher, &side, &slot)) {
         char era[16];
         STATS_FormatEra(side, slot, era, 0, 14);
         fitname(name, playername(side, slot), rowsw - width(era) - X(8));
-        textleft(name, x + X(8), texty(y));
-        textright(era, x + w - X(8), texty(y));
+        textleft(name, x + X(8), middle(y));
+        textright(era, x + w - X(8), middle(y));
         const int balls = STATS_GetPlayerStat(side, slot, 1, 61, 14);
         const int strikes = STATS_GetPlayerStat(side, slot, 1, 62, 14);
         if (HUD_matchupPhase < 27) {
@@ -512,7 +524,7 @@ void HUD_DrawMatchupPanelAt(int top) {
             std::snprintf(text, sizeof text, "%d Pitch%s   %d Hit%s Allowed", pitches,
                           plural(pitches, "es"), hits, plural(hits, "s"));
         }
-        textleft(text, x + X(8), texty(y + line));
+        textleft(text, x + X(8), middle(y + line));
     }
     HUD_matchupPhase = (HUD_matchupPhase + 1) % 55;
 }

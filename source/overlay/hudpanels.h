@@ -60,11 +60,16 @@ void HUD_DrawHitDistance();
 void HUD_DrawHrDistance(int state);
 void HUD_DrawHrRbi(int state);
 void HUD_PrepareLineScore();
-// The matchup panel at its own place, or with its top at `top`; its place and height.
+// The matchup panel at its own place with a line box to each line, or with its top at `top`
+// and its lines `line` pixels apart (a line box or less, never less than the text's height,
+// where the screen is short); its place, its count of lines and its height.
 void HUD_DrawMatchupPanel();
-void HUD_DrawMatchupPanelAt(int top);
+void HUD_DrawMatchupPanelAt(int top, int line);
 int HUD_MatchupPanelTop();
-int HUD_MatchupPanelHeight();
+int HUD_MatchupPanelLines();
+int HUD_MatchupPanelHeight(int line);
+int HUD_MatchupPanelWidth(); // centred across the screen
+constexpr int HUD_PANELFRAME = 2; // the black frame's thickness, outside the panel's box
 void HUD_DrawWindPanel();
 
 void HUD_DrawTitleStrip(int x, int y, int innerWidth);

@@ -509,21 +509,28 @@ int abovestrip(int n) {
 
 // The main page stands below the matchup panel drawn with it, so that neither hides the
 // other's lines: when the rows would then run into the help strip at the foot of the
-// screen, the panel and the page are raised together, the panel to the top edge at most
-// (when that is not enough, PAUSE_GetMenuBox takes the page on up over the panel's foot:
-// its rows come first). Answers the page's top and sets the panel's.
-int mainpagetop(int n, int *panelTop) {
-    const int H = screenH(), r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX);
-    int panel = HUD_MatchupPanelTop();
+// screen, the panel and the page are raised together, the panel's frame to the top edge at
+// most, and when that is not enough the panel's lines close up (to the text's height at
+// most: then PAUSE_GetMenuBox takes the page on up over the panel's foot, its rows come
+// first). Answers the page's top and sets the panel's top and line pitch.
+int mainpagetop(int n, int *panelTop, int *panelLine) {
+    const int H = screenH(), r = PAUSE_RowHeight(), t2 = scaled(2, HUD_scaleX), frame = HUD_PANELFRAME;
+    int panel = HUD_MatchupPanelTop(), line = HUD_LineBox();
     const int floor = scaled(31, HUD_scaleY) + scaled(54, HUD_scaleX) + 3 * r;
-    int y = std::max({(H - n * r) / 2 - t2, floor, panel + HUD_MatchupPanelHeight() + t2});
-    const int over = y - abovestrip(n);
-    if (over > 0) {
-        const int up = std::min(over, panel);
-        panel -= up;
-        y -= up;
+    const int below = abovestrip(n);
+    // The page's frame lies over the panel's foot frame, not over its lines.
+    auto under = [&] { return panel + HUD_MatchupPanelHeight(line) + t2; };
+    int y = std::max({(H - n * r) / 2 - t2, floor, under()});
+    const int up = std::clamp(y - below, 0, std::max(panel - frame, 0));
+    panel -= up;
+    y -= up;
+    if (y > below) {
+        const int lines = HUD_MatchupPanelLines();
+        line = std::max(int(HUD_textHeight), (below - t2 - panel - HUD_MatchupPanelHeight(0)) / lines);
+        y = std::max(under(), below);
     }
     if (panelTop) *panelTop = panel;
+    if (panelLine) *panelLine = line;
     return y;
 }
 } // namespace
@@ -535,7 +542,7 @@ PAUSE_Box PAUSE_GetMenuBox() {
     PAUSE_Box box{};
     box.x = (W - w320) / 2 - t2;
     const PAUSE_MenuPage *page = PAUSE_menu.currentPage;
-    box.y = page == &PAUSE_mainPage ? mainpagetop(n, nullptr) : (H - n * r) / 2 - t2;
+    box.y = page == &PAUSE_mainPage ? mainpagetop(n, nullptr, nullptr) : (H - n * r) / 2 - t2;
     // A page with a legend has the help strip at the foot of the screen: its rows stay clear.
     if (page && page->legend) box.y = std::min(box.y, abovestrip(n));
     box.width = w320 + 2 * t2;
@@ -543,13 +550,21 @@ PAUSE_Box PAUSE_GetMenuBox() {
     return box;
 }
 
+PAUSE_Box PAUSE_GetMatchupPanelBox(int *line) {
+    int top = 0, pitch = 0;
+    mainpagetop(shownCount(&PAUSE_mainPage), &top, &pitch);
+    if (line) *line = pitch;
+    const int w = HUD_MatchupPanelWidth(), frame = HUD_PANELFRAME;
+    return {screenW() / 2 - w / 2 - frame, top - frame, w + 2 * frame, HUD_MatchupPanelHeight(pitch) + 2 * frame};
+}
+
 void PAUSE_DrawPage() {
     PAUSE_MenuPage *page = PAUSE_menu.currentPage;
     if (!page || shownCount(page) == 0) return;
     if (page == &PAUSE_mainPage) {
-        int panel = 0;
-        mainpagetop(shownCount(page), &panel);
-        HUD_DrawMatchupPanelAt(panel);
+        int line = 0;
+        const int top = PAUSE_GetMatchupPanelBox(&line).y + HUD_PANELFRAME;
+        HUD_DrawMatchupPanelAt(top, line);
         HUD_DrawWindPanel();
     }
     const PAUSE_Box box = PAUSE_GetMenuBox();
@@ -604,28 +619,41 @@ void PAUSE_DrawPage() {
     }
 }
 
+int PAUSE_HelpStrip(const PAUSE_ButtonLegend *legend, const char **out, int max) {
+    static const char *const menu[] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection", "TAB", " - Help",
+                                       nullptr};
+    static const char *const help[] = {"TAB", " - Help", nullptr};
+    const char *const *strip = replayplaying() ? help : legend && legend->strip ? legend->strip : menu;
+    int n = 0;
+    for (; strip[n] && strip[n + 1] && n + 2 <= max; n += 2) {
+        out[n] = strip[n];
+        out[n + 1] = strip[n + 1];
+    }
+    return n;
+}
+
 void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend) {
     if (!legend) return;
     const int W = screenW(), H = screenH(), r = PAUSE_RowHeight();
     const int pad = (r - HUD_textHeight) / 2;
     HUD_SetTextPalette(0);
     if (!PAUSE_menu.helpShown) {
-        static const char *const all[6] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection",
-                                           "TAB", " - Help"};
-        const int first = replayplaying() ? 4 : 0, gap = scaled(5, HUD_scaleX) + 10;
+        const char *strip[PAUSE_STRIPTEXTS];
+        const int count = PAUSE_HelpStrip(legend, strip, PAUSE_STRIPTEXTS);
+        const int gap = scaled(5, HUD_scaleX) + 10;
         int width = 0;
-        for (int k = first; k < 6; k += 2)
-            width += HUD_TextWidth(all[k]) + HUD_TextWidth(all[k + 1]) + (k + 2 < 6 ? gap : 0);
+        for (int k = 0; k < count; k += 2)
+            width += HUD_TextWidth(strip[k]) + HUD_TextWidth(strip[k + 1]) + (k + 2 < count ? gap : 0);
         const int top = H - 5 - r, x0 = (W - width) / 2;
         HUD_MarkZone(x0 - 6, top, width + 12, r);
         HUD_FillRect(x0 - 6, top, width + 12, r, R3D_MENUROWCOLOUR);
         HUD_FrameBox(x0 - 6, top, width + 12, r, 1, 0xFF000000u);
         int x = x0;
-        for (int k = first; k < 6; k += 2) {
-            R3D_DrawShadowText(all[k], x, top + pad);
-            x += HUD_TextWidth(all[k]);
-            R3D_DrawShadowText(all[k + 1], x, top + pad);
-            x += HUD_TextWidth(all[k + 1]) + gap;
+        for (int k = 0; k < count; k += 2) {
+            R3D_DrawShadowText(strip[k], x, top + pad);
+            x += HUD_TextWidth(strip[k]);
+            R3D_DrawShadowText(strip[k + 1], x, top + pad);
+            x += HUD_TextWidth(strip[k + 1]) + gap;
         }
         return;
     }

@@ -62,9 +62,17 @@ struct PAUSE_Box {
     int x, y, width, height;
 };
 PAUSE_Box PAUSE_GetMenuBox();
+// Where the main page puts the matchup panel drawn with it: its box with its frame, and its
+// line pitch.
+PAUSE_Box PAUSE_GetMatchupPanelBox(int *line);
 int PAUSE_RowHeight();
 void PAUSE_DrawPage();
 void PAUSE_DrawHelp(const PAUSE_ButtonLegend *legend);
+constexpr int PAUSE_STRIPTEXTS = 16;
+// The help strip's texts for a legend, key and action in turn ("ESC", " - Resume Game", ...):
+// only "TAB" " - Help" while a replay plays, else the legend's own strip or the menu's.
+// Answers the count of texts (even, at most max).
+int PAUSE_HelpStrip(const PAUSE_ButtonLegend *legend, const char **out, int max);
 
 // Where the game stands for the menu.
 int PAUSE_BallInMotion();   // a pitch or a ball in play is moving: a link game's menu waits

@@ -45,6 +45,9 @@ struct PAUSE_Slider {
 struct PAUSE_ButtonLegend {
     int32_t rows;
     const char *const (*text)[4]; // key glyph, second glyph, pad button, action
+    // The help strip at the foot of the screen for a page whose keys are not the menu's Esc,
+    // Enter and Tab: key and action texts in turn, ended by a null; null: the menu's strip.
+    const char *const *strip = nullptr;
 };
 
 struct PAUSE_MenuPage {

@@ -553,7 +553,8 @@ Row fieldingRows[] = {QV_BROWSE,
                       {KRED, "", "Red", "Show Full Roster"},
                       {KBLUE, "", "Blue", "Help"}};
 Row otherRows[] = {QV_BROWSE, {KRED, "", "Red", "Show Full Roster"}, {KBLUE, "", "Blue", "Help"}};
-Row swapRows[] = {{KYELLOW, "", "Yellow", "Swap Player"}, QV_CHOOSE};
+// Green on the row under the cursor makes the swap, as it chose the first of the two.
+Row swapRows[] = {{KGREEN, "", "Green", "Swap Player"}, QV_CHOOSE};
 Row pitcherRows[] = {{KYELLOW, "", "Yellow", "Substitute Player"},
                      {KGREEN, "", "Green", "Start/Stop Warm Up"},
                      QV_CHOOSE};
@@ -579,14 +580,33 @@ Row otherRosterRows[] = {{KSTART, "", "Start", "Resume Game"},
                          {KBLUE, "", "Blue", "Help"}};
 #undef QV_BROWSE
 #undef QV_CHOOSE
+// The strip at the foot of the screen names the keys of each list and what they do there
+// (Enter shows the other list, S substitutes, D swaps or warms a pitcher up), in few words.
+namespace strip {
+constexpr const char *ESC = "ESC", *ENTER = "ENTER", *S = "S", *D = "D", *TAB = "TAB";
+constexpr const char *RESUME = " - Resume Game", *CANCEL = " - Cancel", *HELP = " - Help",
+                     *SUBSTITUTE = " - Substitute", *SWAP = " - Swap", *FULLROSTER = " - Full Roster",
+                     *LINEUP = " - Lineup", *WARMUP = " - Warm Up";
+const char *const batting[] = {ESC, RESUME, S, SUBSTITUTE, ENTER, FULLROSTER, TAB, HELP, nullptr};
+const char *const fielding[] = {ESC, RESUME, D, SWAP, S, SUBSTITUTE, ENTER, FULLROSTER, TAB, HELP, nullptr};
+const char *const other[] = {ESC, RESUME, ENTER, FULLROSTER, TAB, HELP, nullptr};
+const char *const swap[] = {D, SWAP, ESC, CANCEL, TAB, HELP, nullptr};
+const char *const pitcher[] = {S, SUBSTITUTE, D, WARMUP, ESC, CANCEL, TAB, HELP, nullptr};
+const char *const substitute[] = {S, SUBSTITUTE, ESC, CANCEL, TAB, HELP, nullptr};
+const char *const roster[] = {ESC, RESUME, ENTER, LINEUP, D, WARMUP, TAB, HELP, nullptr};
+const char *const otherRoster[] = {ESC, RESUME, ENTER, LINEUP, TAB, HELP, nullptr};
+} // namespace strip
 template <size_t N>
-constexpr PAUSE_ButtonLegend legendof(Row (&rows)[N]) {
-    return {int32_t(N), rows};
+constexpr PAUSE_ButtonLegend legendof(Row (&rows)[N], const char *const *strip) {
+    return {int32_t(N), rows, strip};
 }
-const PAUSE_ButtonLegend battingLegend = legendof(battingRows), fieldingLegend = legendof(fieldingRows),
-                         otherLegend = legendof(otherRows), swapLegend = legendof(swapRows),
-                         pitcherLegend = legendof(pitcherRows), substituteLegend = legendof(substituteRows),
-                         rosterLegend = legendof(rosterRows), otherRosterLegend = legendof(otherRosterRows);
+const PAUSE_ButtonLegend battingLegend = legendof(battingRows, strip::batting),
+                         fieldingLegend = legendof(fieldingRows, strip::fielding),
+                         otherLegend = legendof(otherRows, strip::other), swapLegend = legendof(swapRows, strip::swap),
+                         pitcherLegend = legendof(pitcherRows, strip::pitcher),
+                         substituteLegend = legendof(substituteRows, strip::substitute),
+                         rosterLegend = legendof(rosterRows, strip::roster),
+                         otherRosterLegend = legendof(otherRosterRows, strip::otherRoster);
 
 void selectlegend() { SUBMENU_rosterPage.legend = SUBMENU_Legend(); }
 

@@ -1,7 +1,7 @@
 // The widget kit's test screen drawn through the real passes on the null presenter and
 // compared with golden images: the fade's last step, a slide midway, the four faces of a
 // button and a grid with fills and outlines. Needs the install tree of the test build.
-#include "fefixture.h"
+#include "feinstalled.h"
 #include "golden.h"
 #include "lib/displaytest.h"
 
@@ -18,21 +18,11 @@
 
 namespace {
 
-class Golden : public FeLayout {
+class Golden : public FeInstalled {
   protected:
-    static void SetUpTestSuite() {
-        FeLayout::SetUpTestSuite();
-        displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN |
-                             DISPLAYSETUP_SOFTWARE);
-        ASSERT_TRUE(initgraphics(640, 480, 16));
-    }
-    static void TearDownTestSuite() { displaytest::finish(); }
     void SetUp() override {
         FeLayout::SetUp();
-        const char *root = std::getenv("QV_INSTALL");
-        if (!root || !std::filesystem::exists(std::filesystem::path(root) / "install.dat") ||
-            chdir(root) != 0 || !INSTALL_ReadPaths("install.dat"))
-            GTEST_SKIP() << "no install tree";
+        if (!openinstall()) GTEST_SKIP() << "no install tree";
         FE_InitMenuInput(&FE_menuInput);
         ASSERT_EQ(FE_LoadLayout("zkittest", "kittest.fel"), 1);
         FE_BeginScreen();

@@ -5,6 +5,7 @@
 #include "camera.h"
 #include "control.h"
 #include "controller.h"
+#include "display.h"
 #include "fe.h"
 #include "fesound.h"
 #include "gameblock.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -257,6 +259,52 @@ TEST_F(PauseTest, MainPageRowsStayAboveTheHelpStrip) {
         EXPECT_LE(box.y + box.height + 2, strip) << shown << " items";
         EXPECT_GE(box.y, 2) << shown << " items";
     }
+}
+
+// At every screen size, on the card and in software, and with every count of main items:
+// the matchup panel drawn with the main page stays whole on the screen with its frame, its
+// lines at least the text's height apart, and the page's rows and frame stand below it and
+// above the help strip.
+TEST_F(PauseTest, MainPageAndItsMatchupPanelShareTheScreenWithoutOverlap) {
+    const int oldW = screenwidth, oldH = screenheight, oldX = HUD_scaleX, oldY = HUD_scaleY;
+    const struct {
+        int w, h;
+    } modes[] = {{320, 200}, {320, 240}, {400, 300}, {512, 384},  {640, 400},
+                 {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};
+    PAUSE_OpenMenu(0);
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+    for (const auto &m : modes)
+        for (int card = 0; card < 2; card++) {
+            screenwidth = m.w;
+            screenheight = m.h;
+            HUD_scaleX = int32_t(std::lround(m.w * 65536.0 / 640.0));
+            HUD_scaleY = int32_t(std::lround(m.h * 65536.0 / 480.0));
+            const HUD_FontChoice f = HUD_ChooseFont(m.w, m.h, card);
+            HUD_textHeight = f.height;
+            HUD_textPad = f.pad;
+            const int r = PAUSE_RowHeight(), strip = m.h - 5 - r, t2 = int(2 * int64_t(HUD_scaleX) / 65536);
+            for (int shown = 1; shown <= PAUSE_MAINITEMS; shown++) {
+                for (int i = 0; i < PAUSE_MAINITEMS; i++)
+                    i < shown ? PAUSE_EnableItem(&PAUSE_mainPage, i) : PAUSE_DisableItem(&PAUSE_mainPage, i);
+                const std::string where = std::to_string(m.w) + "x" + std::to_string(m.h) +
+                                          (card ? " card, " : " software, ") + std::to_string(shown) + " items";
+                int line = 0;
+                const PAUSE_Box panel = PAUSE_GetMatchupPanelBox(&line), box = PAUSE_GetMenuBox();
+                EXPECT_GE(panel.y, 0) << where;
+                EXPECT_GE(panel.x, 0) << where;
+                EXPECT_LE(panel.x + panel.width, m.w) << where;
+                EXPECT_GE(line, HUD_textHeight) << where;
+                EXPECT_LE(line, HUD_LineBox()) << where;
+                EXPECT_EQ(panel.height, HUD_MatchupPanelHeight(line) + 2 * HUD_PANELFRAME) << where;
+                // The page's frame may lie over the panel's foot frame, not over its lines.
+                EXPECT_LE(panel.y + panel.height - HUD_PANELFRAME, box.y - t2) << where << ": the page over the panel";
+                EXPECT_LE(box.y + box.height + t2, strip) << where;
+            }
+        }
+    screenwidth = oldW;
+    screenheight = oldH;
+    HUD_scaleX = oldX;
+    HUD_scaleY = oldY;
 }
 
 TEST_F(PauseTest, HelpViewTakesTheFirstStartAndTheMenuTheSecond) {

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,131 @@ TEST_F(RosterMenuTest, EachListHasItsLegend) {
     GAME_state[GAME_BATTINGSIDE] = HOME;
     press(0);
     EXPECT_EQ(actions(), join(browse, {"Substitute Player", "Show Full Roster", "Help"}));
+}
+
+// The strip at the foot of the page names the keys of the list shown and what each does
+// there, as the keyboard reads them: each named key does what the strip says, and Enter, S
+// and D, when the strip leaves them out, do nothing on that list.
+TEST_F(RosterMenuTest, TheKeyStripNamesWhatEachKeyDoesOnEveryList) {
+    static const struct {
+        const char *name;
+        int scan;
+    } keys[] = {{"ESC", 0x01}, {"ENTER", 0x1C}, {"S", 0x1F}, {"D", 0x20}, {"TAB", 0x0F}};
+    auto bits = [](int scan) {
+        keypressed(scan);
+        const int word = CONTROLLER_ReadKeyboard(1, 0);
+        keyreleased(scan);
+        return word;
+    };
+    const int pitchers = int(bench(HOME, true).size());
+    ASSERT_GE(pitchers, 2);
+    struct Situation {
+        const char *what;
+        std::function<void()> set;
+    };
+    const std::vector<Situation> situations = {
+        {"own lineup, fielding", [] { SUBMENU_state.cursor = SHORTSTOP; }},
+        {"own lineup, batting",
+         [] {
+             GAME_state[GAME_BATTINGSIDE] = HOME;
+             press(0);
+             SUBMENU_state.cursor = SHORTSTOP;
+         }},
+        {"swap",
+         [] {
+             SUBMENU_state.cursor = SHORTSTOP;
+             press(PAUSE_ALTERNATE);
+         }},
+        {"substitute a fielder",
+         [] {
+             SUBMENU_state.cursor = SHORTSTOP;
+             press(PAUSE_ALTSELECT);
+         }},
+        {"substitute the pitcher",
+         [] {
+             SUBMENU_state.cursor = PITCHER;
+             press(PAUSE_ALTSELECT);
+         }},
+        {"own full roster",
+         [] {
+             press(PAUSE_SELECT);
+             SUBMENU_state.cursor = bench(HOME, true).front();
+         }},
+        {"other lineup", [] { press(0x1000); }},
+        {"other full roster",
+         [] {
+             press(0x1000);
+             press(PAUSE_SELECT);
+         }},
+    };
+    struct Look {
+        int list, cursor, team, open, help, warming;
+        std::vector<int> slots;
+        bool operator==(const Look &) const = default;
+    };
+    auto look = []() {
+        Look l{SUBMENU_state.list, SUBMENU_state.cursor, SUBMENU_state.team, PAUSE_IsMenuOpen(),
+               PAUSE_IsHelpShown(), 0, {}};
+        for (int s = 0; s < ROSTER_RosterCount(HOME); s++) l.warming += ATBAT_IsWarming(HOME, s) << s;
+        for (int p = 0; p < 10; p++) l.slots.push_back(slotat(HOME, p));
+        return l;
+    };
+    for (const Situation &sit : situations) {
+        auto setup = [&]() {
+            PAUSE_ClearPages();
+            PAUSE_menu = PAUSE_MenuState{};
+            GAME_state[GAME_BATTINGSIDE] = VISITORS;
+            GAME_state[GAME_RUNPHASE] = 4; // a pitching change leaves the game between pitches
+            GAME_state[GAME_PITCHKIND] = 13;
+            openroster();
+            sit.set();
+        };
+        setup();
+        const char *texts[PAUSE_STRIPTEXTS];
+        const int n = PAUSE_HelpStrip(SUBMENU_rosterPage.legend, texts, PAUSE_STRIPTEXTS);
+        std::vector<std::pair<std::string, std::string>> strip;
+        for (int k = 0; k + 1 < n; k += 2) strip.emplace_back(texts[k], std::string(texts[k + 1]));
+        ASSERT_FALSE(strip.empty()) << sit.what;
+        for (const auto &key : keys) {
+            auto named = std::find_if(strip.begin(), strip.end(), [&](auto &e) { return e.first == key.name; });
+            setup();
+            const int list = SUBMENU_state.list, cursor = SUBMENU_state.cursor;
+            const Look before = look();
+            press(bits(key.scan));
+            const Look after = look();
+            if (named == strip.end()) {
+                if (std::strcmp(key.name, "ESC") && std::strcmp(key.name, "TAB")) {
+                    EXPECT_EQ(after, before) << sit.what << ": " << key.name << " does something the strip leaves out";
+                }
+                continue;
+            }
+            const std::string action = named->second;
+            const std::string where = std::string(sit.what) + ": " + key.name + action;
+            if (action == " - Resume Game") {
+                EXPECT_EQ(after.open, 0) << where;
+            } else if (action == " - Cancel" || action == " - Lineup") {
+                EXPECT_EQ(after.list, SUBMENU_LINEUP) << where;
+                EXPECT_EQ(after.open, 1) << where;
+            } else if (action == " - Full Roster") {
+                EXPECT_EQ(after.list, SUBMENU_ROSTER) << where;
+            } else if (action == " - Help") {
+                EXPECT_EQ(after.help, 1) << where;
+            } else if (action == " - Substitute" && list == SUBMENU_LINEUP) {
+                EXPECT_EQ(after.list, SUBMENU_SUBSTITUTE) << where;
+            } else if (action == " - Substitute") {
+                EXPECT_NE(after.slots, before.slots) << where;
+                EXPECT_EQ(after.list, SUBMENU_LINEUP) << where;
+            } else if (action == " - Swap" && list == SUBMENU_LINEUP) {
+                EXPECT_EQ(after.list, SUBMENU_SWAP) << where;
+            } else if (action == " - Swap") {
+                EXPECT_NE(after.slots, before.slots) << where;
+            } else if (action == " - Warm Up") {
+                EXPECT_NE(ATBAT_IsWarming(HOME, cursor) << cursor, before.warming & (1 << cursor)) << where;
+            } else {
+                ADD_FAILURE() << where << ": the strip names an action the page does not have";
+            }
+        }
+    }
 }
 
 TEST_F(RosterMenuTest, CellTexts) {

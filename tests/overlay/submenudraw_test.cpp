@@ -6,6 +6,9 @@
 #include "rosterfixture.h"
 
 #include "controller.h"
+#include "display.h"
+#include "gamestate.h"
+#include "hudstyle.h"
 #include "fe.h"
 #include "golden.h"
 #include "matchsetup.h"
@@ -110,6 +113,37 @@ TEST_F(RosterDraw, EachListShowsItsTitlesHeaderAndRows) {
         const std::vector<std::string> texts = draw();
         for (const std::string &t : c.shown) EXPECT_TRUE(has(texts, t)) << c.what << ": " << t;
         for (const std::string &t : c.absent) EXPECT_FALSE(has(texts, t)) << c.what << ": " << t;
+    }
+}
+
+// Each list's key strip, with its gaps and its box's margins, fits across the narrowest
+// screen, in software at 640 x 480.
+TEST_F(RosterDraw, EachListsKeyStripFitsAcrossTheScreenAt640x480) {
+    struct Case {
+        const char *what;
+        int list, team, batting, selected;
+    };
+    const Case cases[] = {{"own lineup fielding", SUBMENU_LINEUP, 0, 1, 0},
+                          {"own lineup batting", SUBMENU_LINEUP, 0, 0, 0},
+                          {"other lineup", SUBMENU_LINEUP, 1, 1, 0},
+                          {"swap", SUBMENU_SWAP, 0, 1, 0},
+                          {"substitute the pitcher", SUBMENU_SUBSTITUTE, 0, 1, 1},
+                          {"substitute a fielder", SUBMENU_SUBSTITUTE, 0, 1, 0},
+                          {"own full roster", SUBMENU_ROSTER, 0, 1, 0},
+                          {"other full roster", SUBMENU_ROSTER, 1, 1, 0}};
+    ASSERT_EQ(screenwidth, 640);
+    const int gap = 5 + 10;
+    for (const Case &c : cases) {
+        GAME_state[GAME_BATTINGSIDE] = uint8_t(c.batting);
+        SUBMENU_state.list = uint8_t(c.list);
+        SUBMENU_state.team = uint8_t(c.team);
+        SUBMENU_state.selected = c.selected;
+        const char *texts[PAUSE_STRIPTEXTS];
+        const int n = PAUSE_HelpStrip(SUBMENU_Legend(), texts, PAUSE_STRIPTEXTS);
+        ASSERT_GE(n, 4) << c.what;
+        int width = 12;
+        for (int k = 0; k < n; k += 2) width += HUD_TextWidth(texts[k]) + HUD_TextWidth(texts[k + 1]) + (k ? gap : 0);
+        EXPECT_LE(width, 640) << c.what;
     }
 }
 

@@ -161,7 +161,11 @@ TEST_F(DerbyMenus, ATournamentOfComputerBattersIsSimulatedToItsChampion) {
         script += "click FORWARD\nwait screen 43\n";
         if (match == 0) script += "idle 40\nshot fe_derby_final\n";
         script += "click FORWARD\nwait screen 44\n";
-        if (match == 0) script += "expect value QUARTGROUP1 0\nexpect value QUARTGROUP2 -1\n";
+        // The standings' button to the derby's save screen, which saves and loads, is named
+        // for both.
+        if (match == 0)
+            script += "expect value QUARTGROUP1 0\nexpect value QUARTGROUP2 -1\n"
+                      "expect text LOADOPTION/LABEL Load/Save\n";
         if (match == 6) script += "expect value WINNERGROUP 0\nidle 40\nshot fe_derby_bracket\n";
         else script += "expect value WINNERGROUP -1\n";
         script += "click FORWARD\n";

@@ -327,6 +327,21 @@ TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     EXPECT_EQ(count(r.output, "season day "), 1u) << r.output;
 }
 
+// The hub's button to the season's load and save screen is named for both: the screen it
+// opens saves and loads.
+TEST_F(Menus, TheHubsLoadSaveButtonNamesBothWhatItsScreenOffers) {
+    qvtest::instancetag("season-loadsave");
+    const MenuRun r = menus(toTheHub + "expect text SEASONLOADSAVE/LABEL Load/Save\n"
+                                       "click SEASONLOADSAVE\n"
+                                       "wait screen 10\n"
+                                       "wait node LSSAVEBUTTON\n"
+                                       "wait node LSLOADBUTTON\n"
+                                       "expect text LSSAVEBUTTON/LABEL Save\n"
+                                       "expect text LSLOADBUTTON/LABEL Load\n",
+                            {"--ticks", "20000"});
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+}
+
 // Every season screen as a player first sees it, on the null presenter, against its golden
 // image: the set-up, the team pick with a user's team, the day hub, the simulated games
 // midway through the first game, the calendar, a day on the calendar and the standings.
