@@ -306,7 +306,8 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
     const Crowd crowds[] = {
         {"hellos",
          {hello},
-         {"client 1 (127.0.0.2), neither host nor player", "client 2 (127.0.0.2), neither host nor player"}},
+         {"client 1 (127.0.0.2), neither host nor player",
+          "client 2 (127.0.0.2), neither host nor player"}},
         {"players",
          {hello, init, login},
          {"client 256 (127.0.0.17), a player", "client 240 (127.0.0.16), a player"}},

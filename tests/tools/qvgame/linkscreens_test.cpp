@@ -536,8 +536,7 @@ TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
                             "click FORWARD\n"
                             "wait node ") +
                     c.overlay + "\nexpect value OVCONNERRHOST -1\nclick " + c.ok +
-                    "\nidle 3\nexpect value " + c.overlay +
-                    " -1\nclick SETUP\n");
+                    "\nidle 3\nexpect value " + c.overlay + " -1\nclick SETUP\n");
         const std::vector<std::string> calls = lobbyCalls();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0], "lobby 3");

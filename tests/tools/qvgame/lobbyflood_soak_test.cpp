@@ -82,7 +82,9 @@ struct Flooder {
             return false;
         }
         std::vector<uint8_t> says;
-        auto add = [&](const std::vector<uint8_t> &m) { says.insert(says.end(), m.begin(), m.end()); };
+        auto add = [&](const std::vector<uint8_t> &m) {
+            says.insert(says.end(), m.begin(), m.end());
+        };
         if (flood.kind != BARE) add(message(MSPROTO_HELLO, {'f'}));
         if (flood.kind == PLAYERS || flood.kind == HOSTS) {
             add(initmessage(record("flood" + std::to_string(c.n), 6000 + c.n)));
@@ -128,9 +130,10 @@ struct Flooder {
                     recalls += call(c);
                     continue;
                 }
-                const auto m = flood.kind == HOSTS
-                                   ? message(MSPROTO_UPDATE, record("flood" + std::to_string(c.n), 6000 + c.n))
-                                   : message(MSPROTO_REQUEST);
+                const auto m =
+                    flood.kind == HOSTS
+                        ? message(MSPROTO_UPDATE, record("flood" + std::to_string(c.n), 6000 + c.n))
+                        : message(MSPROTO_REQUEST);
                 plat_socksend(c.s, m.data(), int(m.size()));
             }
         }
@@ -184,9 +187,11 @@ TEST_P(LobbyFlood, AWaitingHostAndAJoinerAfterTheFloodPlayToTheEnd) {
     const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
                                           "XDG_CONFIG_HOME=" + dir};
     const std::string name = "Waits" + std::to_string(getpid());
-    const std::vector<std::string> common = {"--rate", "1000", "--ticks", "300", "--give-up", "120"};
-    std::vector<std::string> h = {"--link", "ms-host", name, "--type", "4", "--team", "CPH",
-                                  "--innings", "1", "--seed", "5", "--trace", dir + "/host.trace"};
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "300",    "--give-up", "120"};
+    std::vector<std::string> h = {
+        "--link",    "ms-host", name,     "--type", "4",       "--team",           "CPH",
+        "--innings", "1",       "--seed", "5",      "--trace", dir + "/host.trace"};
     h.insert(h.end(), common.begin(), common.end());
     host = start(h, dir + "/host.out", env);
     ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
@@ -195,14 +200,15 @@ TEST_P(LobbyFlood, AWaitingHostAndAJoinerAfterTheFloodPlayToTheEnd) {
     flooder.flood = flood;
     flooder.port = port;
     flooder.start();
-    for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < (flood.own ? 16 : 256); i++)
+    for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < (flood.own ? 16 : 256);
+         i++)
         usleep(10000);
     ASSERT_EQ(flooder.opened.load(), flood.own ? 16 : 256);
     // A lively flood is given a few rounds of its renewals before the joiner calls.
     if (flood.lively) usleep(5000000);
 
-    std::vector<std::string> g = {"--link", "ms-join", name, "--type", "4", "--team", "VMB",
-                                  "--trace", dir + "/guest.trace"};
+    std::vector<std::string> g = {
+        "--link", "ms-join", name, "--type", "4", "--team", "VMB", "--trace", dir + "/guest.trace"};
     g.insert(g.end(), common.begin(), common.end());
     guest = start(g, dir + "/guest.out", env);
     const int guestexit = reap(guest, 200), hostexit = reap(host, 200);
@@ -216,7 +222,8 @@ TEST_P(LobbyFlood, AWaitingHostAndAJoinerAfterTheFloodPlayToTheEnd) {
     // The real host's client, as the lobby names it, was never closed.
     const size_t hosts = log.find(" (127.0.0.1) hosts \"" + name + "\"");
     ASSERT_NE(hosts, std::string::npos);
-    const std::string client = log.substr(log.rfind("client ", hosts), hosts - log.rfind("client ", hosts));
+    const std::string client =
+        log.substr(log.rfind("client ", hosts), hosts - log.rfind("client ", hosts));
     EXPECT_EQ(log.find(client + " (127.0.0.1), a host, closed"), std::string::npos) << log;
     if (flood.lively) {
         EXPECT_GT(flooder.recalls.load(), 0) << "the flood never called again";

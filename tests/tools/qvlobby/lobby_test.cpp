@@ -57,6 +57,15 @@ struct LobbySessions : testing::Test {
         const auto &m = out[id].back();
         return int32_t(uint32_t(m[3]) << 24 | uint32_t(m[4]) << 16 | uint32_t(m[5]) << 8 | m[6]);
     }
+    // A player (from 10.0.0.id, its port 5009) looking for games of type 4: the address of
+    // the first one listed.
+    std::vector<uint8_t> firstlisted(int id) {
+        client(id, uint8_t(id));
+        EXPECT_TRUE(feed(id, init(record("", 4, 5009))));
+        EXPECT_TRUE(feed(id, message(MSPROTO_LOGINPLAYER)));
+        EXPECT_TRUE(feed(id, message(MSPROTO_REQUEST)));
+        return std::vector<uint8_t>(out[id].back().begin() + 7, out[id].back().begin() + 27);
+    }
     void host(int id, const char *name, int type, int port) {
         client(id, uint8_t(id));
         ASSERT_TRUE(feed(id, init(record(name, type, port))));
@@ -94,11 +103,7 @@ TEST_F(LobbySessions, PlayersListTheGamesOfTheirTypeUntil1006) {
 
 TEST_F(LobbySessions, SelectionTellsTheHostAndUnlistsTheGame) {
     host(1, "four", 4, 4001);
-    client(9, 9);
-    ASSERT_TRUE(feed(9, init(record("", 4, 5009))));
-    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
-    ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
-    std::vector<uint8_t> address(out[9].back().begin() + 7, out[9].back().begin() + 27);
+    const std::vector<uint8_t> address = firstlisted(9);
     ASSERT_TRUE(feed(9, message(MSPROTO_FETCH, address)));
     EXPECT_EQ(result(9), 1);
     ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
@@ -226,7 +231,7 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
         const std::vector<uint8_t> &login = id == 1 ? hosts : looks;
         lobby.received(id, login.data(), int(login.size()), 500);
     }
-    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 3);     // the longest silent
+    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 3); // the longest silent
     for (int id : {3, 4}) {
         lobby.received(id, rec.data(), int(rec.size()), 600);
         lobby.received(id, looks.data(), int(looks.size()), 600);
@@ -236,7 +241,7 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     const std::vector<uint8_t> renew = message(MSPROTO_UPDATE, record("game", 4, 4001));
     lobby.received(1, renew.data(), int(renew.size()), 700); // the host renews its listing
     EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 2);
-    EXPECT_EQ(lobby.makeroom(a, 3, 8, later).id, 2);     // the address's longest silent
+    EXPECT_EQ(lobby.makeroom(a, 3, 8, later).id, 2); // the address's longest silent
 }
 
 // Floods of callers while a real host waits: the host renews its listing every five
@@ -310,7 +315,8 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
         // Forty seconds: the host renews every 5 s, a lively flood every 2 s, closed ones
         // of it calling again at once.
         for (now = 2000; now <= 42000; now += 1000) {
-            if (now % 5000 == 0 && !hostclosed) say(host, message(MSPROTO_UPDATE, record("the real one", 4, 4001)), now);
+            if (now % 5000 == 0 && !hostclosed)
+                say(host, message(MSPROTO_UPDATE, record("the real one", 4, 4001)), now);
             if (!lively || now % 2000 != 0) continue;
             std::vector<std::array<uint8_t, 4>> gone;
             for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++) {
@@ -319,8 +325,9 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
                 for (int k = held; k < 16; k++) gone.push_back({127, 0, 0, uint8_t(a)});
             }
             for (const auto &[id, ip] : open)
-                say(id, f.kind == HOSTS ? message(MSPROTO_UPDATE, record("flood", 4, 6000))
-                                           : message(MSPROTO_REQUEST),
+                say(id,
+                    f.kind == HOSTS ? message(MSPROTO_UPDATE, record("flood", 4, 6000))
+                                    : message(MSPROTO_REQUEST),
                     now);
             for (const auto &ip : gone) floodone(ip.data(), now);
         }
@@ -353,11 +360,7 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
 // not told as a full lobby.
 TEST_F(LobbySessions, TheLogNamesWhatWasClosedAndWhy) {
     host(1, "four", 4, 4001);
-    client(9, 9);
-    ASSERT_TRUE(feed(9, init(record("", 4, 5009))));
-    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
-    ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
-    std::vector<uint8_t> address(out[9].back().begin() + 7, out[9].back().begin() + 27);
+    const std::vector<uint8_t> address = firstlisted(9);
     ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
     lobby.closed(1, "the client closed");
     EXPECT_NE(lines.back().find("client 1 (10.0.0.1), a host whose game was selected, closed"),
