@@ -339,6 +339,8 @@ int msclientfeed(const uint8_t *data, int length) {
     return 0;
 }
 
+int msclientopen() { return sock >= 0 ? 1 : 0; }
+
 int msclientpoll() {
     if (sock >= 0 && !(readsome(0) && takeunasked())) drop();
     int calls = 0;

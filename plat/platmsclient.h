@@ -72,6 +72,8 @@ int updateMSgame(const uint8_t record[MSPROTO_RECORD]);
 // Reads what the lobby sent unasked and calls the join callback for each selection; the
 // number of callbacks made. Call on the main thread.
 int msclientpoll();
+// 1 while a session with the lobby is open: 0 once the lobby closed it (or it failed).
+int msclientopen();
 // The lobby address connectMS would use: 1 and the parts, 0 when the setting is bad.
 int msclientaddress(uint8_t address[4], uint16_t *port);
 // A setting's text ("host:port", the first line of lobby.txt or QV_LOBBY) split into the

@@ -12,6 +12,7 @@
 #include "femenu.h"
 #include "fepointer.h"
 #include "fescreen.h"
+#include "link.h"
 #include "systask.h"
 #include "timer.h"
 
@@ -22,7 +23,7 @@ namespace {
 struct LobbyState {
     int32_t state; // 0 idle, 1 connect, 2 host failed, 3 join failed, 4 connected, 5 contacting,
                    // 6 no master server, 7 host: no service, 8 join: no service, 9 no TCP/IP,
-                   // 10 leaving
+                   // 10 leaving, 11 host: the lobby closed the game's listing
     int32_t host;
     FENET_LobbyList list;
     int32_t extraFrame;
@@ -31,7 +32,7 @@ struct LobbyState {
     FENET_NameList gameNames;
     uint8_t filter[FENET_FILTERBYTES];
     FELAYOUTSTRUCT *hostPanel, *joinPanel, *name, *grid, *bar, *subList, *hostButton, *joinButton;
-    FELAYOUTSTRUCT *serverConnect, *connecting, *errHost, *errJoin, *noRas, *noTcp;
+    FELAYOUTSTRUCT *serverConnect, *connecting, *errHost, *errJoin, *noRas, *noTcp, *closedHost;
 } L;
 
 // The skill levels of a hosted game and of the search: 3 rookie, 4 pro, 5 all-star.
@@ -157,6 +158,13 @@ void onErrHostOk(FELAYOUTSTRUCT *) {
     FE_PlaySound(FE_SND_ACCEPT);
 }
 
+// The lobby closed the hosted game's listing: back to the host panel, to host it again.
+void onClosedHostOk(FELAYOUTSTRUCT *) {
+    FENET_HideOverlay(L.closedHost);
+    L.state = 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+}
+
 void onErrJoinOk(FELAYOUTSTRUCT *) {
     L.state = 0;
     FENET_HideOverlay(L.errJoin);
@@ -199,7 +207,11 @@ void connect() {
         FENET_BuildLobbyFilter(L.gameType, L.filter);
         FENET_link.reset();
         const int r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
-        L.state = r > 0 ? 4 : r == -1 ? 7 : r == -2 ? 9 : 2;
+        L.state = r > 0                     ? 4
+                  : r == -1                 ? 7
+                  : r == -2                 ? 9
+                  : r == LINK_LISTINGCLOSED ? (L.closedHost ? 11 : 2)
+                                            : 2;
     } else {
         L.state = FENET_link.joinListedGame(L.list.selected) > 0 ? 4 : 3;
     }
@@ -242,13 +254,14 @@ int FENET_OnlineLobbyScreen(int) {
     L.errJoin = find("OVCONNERRJOIN");
     L.noRas = find("OVNORAS");
     L.noTcp = find("OVNOTCP");
+    L.closedHost = find("OVLISTINGCLOSED");
     const struct {
         const char *name;
         FE_NodeHook hook;
     } hooks[] = {{"POLLBUTTON", onPoll},         {"HOSTBUTTON", onHostButton},
                  {"JOINBUTTON", onJoinButton},   {"ERRCONNHOSTOK", onErrHostOk},
                  {"ERRCONNJOINOK", onErrJoinOk}, {"NORASOK", onNoRasOk},
-                 {"NOTCPOK", onNoTcpOk}};
+                 {"NOTCPOK", onNoTcpOk},         {"LISTINGCLOSEDOK", onClosedHostOk}};
     for (const auto &h : hooks)
         if (FELAYOUTSTRUCT *n = find(h.name)) n->onPress = h.hook;
     if (L.grid) L.grid->onPress = onList;
@@ -311,6 +324,7 @@ int FENET_OnlineLobbyScreen(int) {
                     break;
                 case 2: showAttemptError(L.errHost, false); break;
                 case 7: showAttemptError(L.noRas, false); break;
+                case 11: showAttemptError(L.closedHost, false); break;
                 case 3: showAttemptError(L.errJoin, true); break;
                 case 8: showAttemptError(L.noRas, true); break;
                 case 4:

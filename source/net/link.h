@@ -115,12 +115,15 @@ int LINK_HostIpx(const char *name);
 int LINK_BrowseIpx();
 // The master server: hosting a game of a type (the filter, when given, goes to the service
 // first), and starting to list the games a filter (an MSFILTER) finds. 1, 0, -1 when the
-// service could not be registered, -2 without TCP/IP.
+// service could not be registered, -2 without TCP/IP; hosting also LINK_LISTINGCLOSED.
 int LINK_HostMasterServer(const char *name, int32_t gameType, const void *filter);
 int LINK_BrowseMasterServer(const void *filter);
 extern const char LINK_registryKey[]; // "Velmora\Quorvane"
 // The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
-// listing and joining a listed game.
+// listing and joining a listed game. A master-server host renews its listing every
+// LINK_RENEWSECONDS while it waits; when the lobby no longer takes the renewal, hosting
+// ends with LINK_LISTINGCLOSED (also from LINK_HostMasterServer).
+enum : int { LINK_RENEWSECONDS = 5, LINK_LISTINGCLOSED = -3 };
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);
 int LINK_StartBrowsing(int32_t kind, const void *filter);
 int LINK_RefreshGameList(char (*names)[32], int listTicks);

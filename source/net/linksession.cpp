@@ -371,7 +371,11 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     c.disconnect = LINK_OnDisconnect;
     c.receive = LINK_OnPacket;
     setstate(5);
-    // The wait for a joiner: one round of the system tasks a tick.
+    // The wait for a joiner: one round of the system tasks a tick. An internet host renews
+    // its listing every few seconds, so that the lobby knows it waits; a renewal the lobby
+    // does not take (it closed the listing, or is gone) ends the wait, said as such.
+    const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
+    uint32_t renewed = readticks();
     while (state.load(std::memory_order_acquire) != 6) {
         if (escnext()) {
             LINK_cancelled.store(1);
@@ -379,6 +383,23 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
         }
         systemtasks(0);
         if (state.load(std::memory_order_acquire) == 6) break;
+        if (LINK_session.internet && ticksince(renewed) >= renewal) {
+            renewed = readticks();
+            if (!updatenetgame(s, desc)) {
+                // A selection that came meanwhile unlists the game: the system tasks hand
+                // it over first (they run once a tick).
+                for (int t = 0; t < 3 && state.load(std::memory_order_acquire) != 6; t++) {
+                    sleepticks(1);
+                    systemtasks(0);
+                }
+                if (state.load(std::memory_order_acquire) == 6) break;
+                debugprintf(nullptr, 0,
+                            "link: the lobby no longer lists this game \"%.31s\"; hosting ends\n",
+                            desc->name);
+                failclosed();
+                return LINK_LISTINGCLOSED;
+            }
+        }
         sleepticks(1);
     }
     setstate(7);

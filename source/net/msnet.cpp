@@ -64,9 +64,16 @@ int onjoin(const uint8_t address[MSPROTO_ADDRESS], const uint8_t record[MSPROTO_
     return acceptcallback(openservice, &p, 1, 0);
 }
 
+// A session the lobby closed (or that failed) is no longer logged in: a listing logs in
+// again, and a host's renewal fails at once.
+void forgetclosed() {
+    if (connected && !msclientopen()) connected = loggedin = 0;
+}
+
 // The system task that hands the lobby's news to the join callback on the main thread.
 int pollclient(int, int32_t) {
     msclientpoll();
+    forgetclosed();
     return 0;
 }
 
@@ -207,6 +214,7 @@ int NETDRV_MsKillService(NETSERVICE *service) {
 }
 
 int NETDRV_MsGetNetGames(NETSERVICE *service, NETLISTFUNC callback, int ticks, const void *) {
+    forgetclosed();
     if (!loggedin) login(0);
     const bool timed = ticks != 0;
     uint32_t deadline = taskclock.load() + uint32_t(ticks);
@@ -270,6 +278,7 @@ int NETDRV_MsNewNetGame(NETSERVICE *service, const NETGAMEDESC *desc, const char
 }
 
 int NETDRV_MsUpdateNetGame(NETSERVICE *service, const NETGAMEDESC *desc) {
+    forgetclosed();
     if (!connected || !loggedin || !hosting || !desc) return 0;
     hostrecord.desc = *desc;
     setport(hostrecord.port, service);

@@ -286,10 +286,11 @@ TEST_F(MasterServer, SelectionReachesTheHostsJoinCallbackOnTheMainThread) {
     EXPECT_NE(log().find("no longer listed"), std::string::npos);
 }
 
-// Silent callers, sixteen from each of sixteen addresses, hold every place in the lobby:
-// some only said hello, some logged in as players and fell silent. A host and a player
-// still meet, each in the place of the longest silent of them, and the log names whom it
-// closed.
+// Callers, sixteen from each of sixteen addresses, hold every place in the lobby: some only
+// said hello, some logged in as players (just now: live as far as the lobby can tell). A
+// host and a player still meet, each in the place of one of them: the longest silent of
+// those not logged in, else the newest log-in of an address holding the most; the log
+// names whom it closed.
 TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
     const std::vector<uint8_t> hello = {0, 2, MSPROTO_HELLO, 'f'};
     const std::vector<uint8_t> login = {0, 1, MSPROTO_LOGINPLAYER};
@@ -300,11 +301,16 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
     struct Crowd {
         const char *what;
         std::vector<std::vector<uint8_t>> says; // each answered before the next
-        const char *closed;                     // how the log names one closed
+        std::vector<std::string> closed;        // the two the log names closed
     };
     const Crowd crowds[] = {
-        {"hellos", {hello}, "neither host nor player"},
-        {"players", {hello, init, login}, "a player"},
+        {"hellos",
+         {hello},
+         {"client 1 (127.0.0.2), neither host nor player",
+          "client 2 (127.0.0.2), neither host nor player"}},
+        {"players",
+         {hello, init, login},
+         {"client 256 (127.0.0.17), a player", "client 240 (127.0.0.16), a player"}},
     };
     for (const Crowd &crowd : crowds) {
         SCOPED_TRACE(crowd.what);
@@ -346,12 +352,8 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
         EXPECT_EQ(joins.load(), 1) << log();
         EXPECT_EQ(joiner.address.bytes[2] << 8 | joiner.address.bytes[3], 0x1234);
         const std::string text = log();
-        // The first two silent callers made room: the longest silent of them.
-        for (const char *client : {"client 1 (127.0.0.2), ", "client 2 (127.0.0.2), "})
-            EXPECT_NE(text.find(client + std::string(crowd.closed) +
-                                ", closed (the lobby is full"),
-                      std::string::npos)
-                << text;
+        for (const std::string &client : crowd.closed)
+            EXPECT_NE(text.find(client + ", closed (the lobby is full"), std::string::npos) << text;
         for (int s : flood) plat_sockclose(s);
     }
 }

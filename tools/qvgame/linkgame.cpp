@@ -552,8 +552,12 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         opened = LINK_JoinTcp(address.c_str(), port);
     }
     auto notopened = [&] {
-        std::fprintf(stderr, "qvgame: the link could not be opened%s\n",
-                     LINK_WasCancelled() ? " (given up)" : "");
+        if (opened == LINK_LISTINGCLOSED)
+            std::fprintf(stderr, "qvgame: the lobby closed this game's listing: nobody can "
+                                 "find it any more; hosting ends\n");
+        else
+            std::fprintf(stderr, "qvgame: the link could not be opened%s\n",
+                         LINK_WasCancelled() ? " (given up)" : "");
         return finish(3);
     };
     if (opened != 1) return notopened();

@@ -72,6 +72,7 @@ void Lobby::closed(int id, const char *why) {
     const LobbyClient &c = it->second;
     // Who it was, so that a log shows whom the lobby closed to make room.
     const char *was = c.hosting    ? "a host"
+                      : c.selected ? "a host whose game was selected"
                       : c.player   ? "a player"
                       : c.greeted  ? "neither host nor player"
                                    : "no hello yet";
@@ -94,20 +95,35 @@ std::vector<int> Lobby::unheard(int64_t now, int64_t hellims) const {
     return out;
 }
 
-int Lobby::makeroom(const uint8_t ip[4], int peraddress, int most) const {
-    int here = 0;
-    for (const auto &[id, c] : clients) here += std::memcmp(c.ip, ip, 4) == 0;
-    const bool addressfull = here >= peraddress;
-    if (!addressfull && int(clients.size()) < most) return 0;
-    // The longest silent client (of the caller's address when that is full), whatever it
-    // has logged in as: a live host renews its listing and a live player lists the games,
-    // so neither is silent long, and silent ones cannot hold the lobby.
+LobbyRoom Lobby::makeroom(const uint8_t ip[4], int peraddress, int most, int64_t now) const {
+    std::map<uint32_t, int> held; // connections per address
+    for (const auto &[id, c] : clients) held[get32(c.ip)]++;
+    const bool addressfull = held[get32(ip)] >= peraddress;
+    if (!addressfull && int(clients.size()) < most) return {};
+    // Lower goes first: not logged in, then logged in but silent, then live; among the
+    // first two the longest silent, among the live the address holding the most, then the
+    // newest log-in (a host that has waited longest keeps its listing).
+    auto rank = [&](const LobbyClient &c) {
+        if (!c.hosting && !c.selected && !c.player) return 0;
+        return now - c.lastheard > LOBBY_LIVEMS ? 1 : 2;
+    };
+    auto before = [&](const LobbyClient &a, const LobbyClient &b) {
+        const int ra = rank(a), rb = rank(b);
+        if (ra != rb) return ra < rb;
+        if (ra < 2) return a.lastheard < b.lastheard;
+        const int ha = held[get32(a.ip)], hb = held[get32(b.ip)];
+        if (ha != hb) return ha > hb;
+        return a.loggedat != b.loggedat ? a.loggedat > b.loggedat : a.id > b.id;
+    };
     const LobbyClient *pick = nullptr;
     for (const auto &[id, c] : clients) {
         if (addressfull && std::memcmp(c.ip, ip, 4) != 0) continue;
-        if (!pick || c.lastheard < pick->lastheard) pick = &c;
+        if (!pick || before(c, *pick)) pick = &c;
     }
-    return pick ? pick->id : 0;
+    if (!pick) return {};
+    return {pick->id, addressfull ? "its address holds the most: its place goes to a new caller "
+                                    "from that address"
+                                  : "the lobby is full: its place goes to a new caller"};
 }
 
 int Lobby::hosted() const {
@@ -213,14 +229,16 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         }
         std::memcpy(c.record, body + 8, MSPROTO_RECORD);
         c.hasrecord = true;
-        c.hosting = c.player = false;
+        c.hosting = c.selected = c.player = false;
         reply(c, 1);
         return true;
     }
     case MSPROTO_LOGINHOST:
         if (!c.hasrecord) return reply(c, 0), true;
         c.hosting = true;
+        c.selected = false;
         c.player = false;
+        c.loggedat = c.lastheard;
         log(name(c) + " hosts \"" + shown(c.record, 40) + "\" of type " +
             std::to_string(int32_t(uint32_t(c.record[40]) | uint32_t(c.record[41]) << 8 |
                                    uint32_t(c.record[42]) << 16 | uint32_t(c.record[43]) << 24)));
@@ -229,8 +247,9 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
     case MSPROTO_LOGINPLAYER:
         if (!c.hasrecord) return reply(c, 0), true;
         c.player = true;
-        c.hosting = false;
+        c.hosting = c.selected = false;
         c.cursor = 0;
+        c.loggedat = c.lastheard;
         log(name(c) + " looks for games");
         reply(c, 1);
         return true;
@@ -267,6 +286,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         std::memcpy(j.data() + 3 + MSPROTO_ADDRESS, c.record, MSPROTO_RECORD);
         send(h->id, j);
         h->hosting = false;
+        h->selected = true;
         log(name(c) + " selects the game of " + name(*h) + "; no longer listed");
         reply(c, 1);
         return true;
@@ -279,8 +299,9 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
     }
     case MSPROTO_UPDATE:
         if (!c.hosting) return reply(c, 0), true;
+        // A host renews its listing with its record as it stands: only a change is logged.
+        if (std::memcmp(c.record, body, MSPROTO_RECORD) != 0) log(name(c) + " updates its game");
         std::memcpy(c.record, body, MSPROTO_RECORD);
-        log(name(c) + " updates its game");
         reply(c, 1);
         return true;
     default: return false;

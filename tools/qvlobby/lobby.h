@@ -17,12 +17,27 @@ struct LobbyClient {
     std::vector<uint8_t> input;
     bool greeted = false;
     bool hasrecord = false;
-    bool hosting = false; // logged in as a host and listed
-    bool player = false;  // logged in as a player
+    bool hosting = false;  // logged in as a host and listed
+    bool selected = false; // a host whose game a player selected: no longer listed
+    bool player = false;   // logged in as a player
     uint8_t record[MSPROTO_RECORD] = {};
     int cursor = 0;        // the last host id this player was given
     int64_t lastheard = 0; // ms
     int64_t since = 0;     // ms: when it connected
+    int64_t loggedat = 0;  // ms: its last log-in as a host or player
+};
+
+// A client logged in and heard within this long is live: a waiting host renews its listing
+// well within it. The lobby holds LOBBY_MOST clients, at most LOBBY_PERADDRESS from one
+// address.
+constexpr int64_t LOBBY_LIVEMS = 30000;
+constexpr int LOBBY_MOST = 256;
+constexpr int LOBBY_PERADDRESS = 16;
+
+// The client makeroom chose to close for a new caller, and why (a log text); id 0: none.
+struct LobbyRoom {
+    int id = 0;
+    const char *why = "";
 };
 
 class Lobby {
@@ -39,10 +54,14 @@ class Lobby {
     std::vector<int> idle(int64_t now, int64_t idlems) const;
     // Clients that have not said hello within hellims of connecting.
     std::vector<int> unheard(int64_t now, int64_t hellims) const;
-    // Room for a caller from ip: 0 when there is room; else the client to close for it: the
-    // address's longest silent one when the address holds peraddress already, else, when
-    // the lobby holds most, the longest silent one, whatever it has logged in as.
-    int makeroom(const uint8_t ip[4], int peraddress, int most) const;
+    // Room for a caller from ip: id 0 when there is room; else the client to close for it,
+    // of the caller's address when that holds peraddress already, else of all when the
+    // lobby holds most. The first of those to go: one that has not logged in (the longest
+    // silent first), then one logged in but silent for LOBBY_LIVEMS (the longest silent
+    // first), and only then a live host or player: of the address that holds the most, the
+    // newest log-in. So a flood, however lively, takes its places from itself and never
+    // from a waiting host or player who logged in before it from an address of its own.
+    LobbyRoom makeroom(const uint8_t ip[4], int peraddress, int most, int64_t now) const;
     int hosted() const; // games listed now
 
   private:

@@ -5,10 +5,12 @@
 // line per event on standard output; --port 0 takes a port of the system's choice and
 // prints it ("qvlobby: listening on port N"). SIGTERM or SIGINT end it (exit 0).
 // A caller must say hello within five seconds. One address holds at most 16 connections:
-// a further caller from it takes the place of its longest silent one; when the lobby holds
-// 256, a caller takes the place of the longest silent client of all, whatever it has logged
-// in as (a live host renews its listing and a live player lists the games, so neither is
-// the longest silent). The log names each client closed and what it was.
+// a further caller from it takes the place of one of them; when the lobby holds 256, a
+// caller takes the place of one of all. The one to go is the longest silent of those that
+// have not logged in, else of those logged in but silent for 30 seconds, else, of the live
+// hosts and players (a waiting host renews its listing every few seconds), the newest
+// log-in of the address that holds the most: a flood takes its places from itself. The
+// log names each client closed, what it was and which rule chose it.
 #include "lobby.h"
 #include "platsock.h"
 #include "../toolusage.h"
@@ -38,8 +40,6 @@ int usage(std::FILE *to = stderr) {
     return TOOL_UsageStatus(to);
 }
 
-constexpr int MAXCLIENTS = 256;
-constexpr int PERADDRESS = 16;
 constexpr int HELLOMS = 5000;
 constexpr size_t MAXOUTPUT = 64 * 1024; // a client that reads nothing is dropped past this
 
@@ -118,11 +118,8 @@ int main(int argc, char **argv) {
             const int s = plat_sockaccept(listener, ip, &from);
             if (s >= 0) {
                 plat_sockoptions(s);
-                const int room = lobby.makeroom(ip, PERADDRESS, MAXCLIENTS);
-                if (room > 0)
-                    drop(room, connections.size() >= size_t(MAXCLIENTS)
-                                   ? "the lobby is full: its place goes to a new caller"
-                                   : "its address holds the most: its place goes to a new caller");
+                const LobbyRoom room = lobby.makeroom(ip, LOBBY_PERADDRESS, LOBBY_MOST, now);
+                if (room.id > 0) drop(room.id, room.why);
                 const int id = nextid++;
                 connections[id] = {s, {}};
                 lobby.connected(id, ip, now);

@@ -41,11 +41,14 @@ class MsGame : public ::testing::Test {
             }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
-    // The lobby on a port of the system's choice, as the environment of both games.
-    std::vector<std::string> startlobby() {
+    // The lobby on a port of the system's choice (with more options when given), as the
+    // environment of both games.
+    std::vector<std::string> startlobby(std::vector<std::string> options = {}) {
         std::vector<char *> argv;
-        std::string program = bin() + "/qvlobby", a1 = "--port", a2 = "0";
-        argv = {program.data(), a1.data(), a2.data(), nullptr};
+        std::string program = bin() + "/qvlobby";
+        options.insert(options.begin(), {program, "--port", "0"});
+        for (std::string &o : options) argv.push_back(o.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = dir + "/lobby.out";
@@ -115,6 +118,26 @@ TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
     EXPECT_EQ(boxscore(slurp(dir + "/host.out")), boxscore(slurp(dir + "/guest.out")));
     const std::string log = slurp(dir + "/lobby.out");
     EXPECT_NE(log.find("selects the game of"), std::string::npos) << log;
+}
+
+// A host the lobby closes (here as idle: the lobby keeps silent clients two seconds, less
+// than the host's renewals are apart) is told so, and stops waiting: nobody could find its
+// game any more. The lobby's log says what it closed.
+TEST_F(MsGame, AHostTheLobbyClosesIsToldAndStopsWaiting) {
+    const auto env = startlobby({"--idle", "2"});
+    const std::string name = "Idle" + std::to_string(getpid());
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000"},
+                 dir + "/host.out", env);
+    EXPECT_EQ(reap(host, 60), 3);
+    EXPECT_NE(slurp(dir + "/host.out.err").find("the lobby closed this game's listing"),
+              std::string::npos)
+        << slurp(dir + "/host.out.err");
+    EXPECT_NE(slurp(dir + "/host.out").find("the lobby no longer lists this game \"" + name + "\""),
+              std::string::npos)
+        << slurp(dir + "/host.out");
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_NE(log.find(", a host, closed (idle); its game is no longer listed"), std::string::npos)
+        << log;
 }
 
 // A caller on a plain socket from a loopback address of its own choice, saying hello or

@@ -4,6 +4,7 @@
 #include "fenet.h"
 #include "font.h"
 #include "install.h"
+#include "link.h"
 #include "loadfile.h"
 #include "mem.h"
 #include "screenfixture.h"
@@ -510,26 +511,38 @@ TEST_F(LinkScreens, LobbySkillLevelRestartsTheBrowseAndPollsAreNotDoubled) {
     EXPECT_EQ(FE_screenLoop.chosen, 15);
 }
 
+// A failed hosting shows its overlay and returns to hosting: the service missing, and a
+// listing the lobby closed while the game waited (said as such, not as a lobby out of
+// reach).
 TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
-    link.answer = -1;
-    run(22, "wait node GAMELIST\n"
-            "idle 4\n"
-            "click HOSTBUTTON\n"
-            "wait node GAMENAME\n"
-            "click HOSTALLSTAR\n"
-            "click GAMENAME\n"
-            "type Owls\n"
-            "click FORWARD\n"
-            "wait node OVNORAS\n"
-            "click NORASOK\n"
-            "idle 3\n"
-            "expect value OVNORAS -1\n"
-            "click SETUP\n");
-    const std::vector<std::string> calls = lobbyCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "lobby 3");
-    EXPECT_EQ(calls[1], "lobbyhost Owls 5");
-    EXPECT_EQ(FE_screenLoop.chosen, 2);
+    const struct {
+        int answer;
+        const char *overlay, *ok;
+    } cases[] = {
+        {-1, "OVNORAS", "NORASOK"},
+        {LINK_LISTINGCLOSED, "OVLISTINGCLOSED", "LISTINGCLOSEDOK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.overlay);
+        link = {};
+        link.answer = c.answer;
+        run(22, std::string("wait node GAMELIST\n"
+                            "idle 4\n"
+                            "click HOSTBUTTON\n"
+                            "wait node GAMENAME\n"
+                            "click HOSTALLSTAR\n"
+                            "click GAMENAME\n"
+                            "type Owls\n"
+                            "click FORWARD\n"
+                            "wait node ") +
+                    c.overlay + "\nexpect value OVCONNERRHOST -1\nclick " + c.ok +
+                    "\nidle 3\nexpect value " + c.overlay + " -1\nclick SETUP\n");
+        const std::vector<std::string> calls = lobbyCalls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0], "lobby 3");
+        EXPECT_EQ(calls[1], "lobbyhost Owls 5");
+        EXPECT_EQ(FE_screenLoop.chosen, 2);
+    }
 }
 
 // What the process holds: its open files (sockets and ports among them) and its threads.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -56,6 +57,15 @@ struct LobbySessions : testing::Test {
         const auto &m = out[id].back();
         return int32_t(uint32_t(m[3]) << 24 | uint32_t(m[4]) << 16 | uint32_t(m[5]) << 8 | m[6]);
     }
+    // A player (from 10.0.0.id, its port 5009) looking for games of type 4: the address of
+    // the first one listed.
+    std::vector<uint8_t> firstlisted(int id) {
+        client(id, uint8_t(id));
+        EXPECT_TRUE(feed(id, init(record("", 4, 5009))));
+        EXPECT_TRUE(feed(id, message(MSPROTO_LOGINPLAYER)));
+        EXPECT_TRUE(feed(id, message(MSPROTO_REQUEST)));
+        return std::vector<uint8_t>(out[id].back().begin() + 7, out[id].back().begin() + 27);
+    }
     void host(int id, const char *name, int type, int port) {
         client(id, uint8_t(id));
         ASSERT_TRUE(feed(id, init(record(name, type, port))));
@@ -93,11 +103,7 @@ TEST_F(LobbySessions, PlayersListTheGamesOfTheirTypeUntil1006) {
 
 TEST_F(LobbySessions, SelectionTellsTheHostAndUnlistsTheGame) {
     host(1, "four", 4, 4001);
-    client(9, 9);
-    ASSERT_TRUE(feed(9, init(record("", 4, 5009))));
-    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
-    ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
-    std::vector<uint8_t> address(out[9].back().begin() + 7, out[9].back().begin() + 27);
+    const std::vector<uint8_t> address = firstlisted(9);
     ASSERT_TRUE(feed(9, message(MSPROTO_FETCH, address)));
     EXPECT_EQ(result(9), 1);
     ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
@@ -191,7 +197,8 @@ TEST_F(LobbySessions, CallersThatSayNoHelloAreUnheard) {
 
 // Room for a new caller: an address at its limit gives up its longest silent client, a
 // full lobby its longest silent client of all, whatever each has logged in as: silent
-// hosts and players cannot hold the lobby.
+// hosts and players cannot hold the lobby (here every one of them has been silent for
+// longer than a live one may be).
 TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     const uint8_t a[4] = {10, 0, 0, 1}, b[4] = {10, 0, 0, 2}, c[4] = {10, 0, 0, 3};
     lobby.connected(1, a, 100); // greeted, silent longest
@@ -211,10 +218,12 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
         {"the lobby full", c, 8, 4, 4},
         {"the lobby full, the address at its limit", b, 1, 4, 4},
     };
-    for (const Case &k : cases) EXPECT_EQ(lobby.makeroom(k.ip, k.peraddress, k.most), k.answer) << k.what;
+    const int64_t later = 1000 + LOBBY_LIVEMS;
+    for (const Case &k : cases)
+        EXPECT_EQ(lobby.makeroom(k.ip, k.peraddress, k.most, later).id, k.answer) << k.what;
     // Every client greeted: the longest silent goes, whatever it has logged in as.
     for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400 + id);
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), 1);
+    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 1);
     const std::vector<uint8_t> rec = init(record("game", 4, 4001));
     const std::vector<uint8_t> hosts = message(MSPROTO_LOGINHOST), looks = message(MSPROTO_LOGINPLAYER);
     for (int id : {1, 2}) {
@@ -222,17 +231,149 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
         const std::vector<uint8_t> &login = id == 1 ? hosts : looks;
         lobby.received(id, login.data(), int(login.size()), 500);
     }
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), 3);     // the longest silent
+    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 3); // the longest silent
     for (int id : {3, 4}) {
         lobby.received(id, rec.data(), int(rec.size()), 600);
         lobby.received(id, looks.data(), int(looks.size()), 600);
     }
     // Every client hosts or looks: the longest silent of them goes, a host here.
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), 1);
+    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 1);
     const std::vector<uint8_t> renew = message(MSPROTO_UPDATE, record("game", 4, 4001));
     lobby.received(1, renew.data(), int(renew.size()), 700); // the host renews its listing
-    EXPECT_EQ(lobby.makeroom(c, 8, 4), 2);
-    EXPECT_EQ(lobby.makeroom(a, 3, 8), 2);     // the address's longest silent
+    EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 2);
+    EXPECT_EQ(lobby.makeroom(a, 3, 8, later).id, 2); // the address's longest silent
+}
+
+// Floods of callers while a real host waits: the host renews its listing every five
+// seconds, as the game's does; the callers come as the lobby takes them (a place made for
+// each by makeroom); a real player comes last and must find the host's game and select it.
+// The lobby's clock is in ms and runs only as the test moves it.
+TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
+    enum Kind { BARE, HELLO, PLAYERS, HOSTS };
+    struct Flood {
+        const char *what;
+        Kind kind;
+        bool lively; // a request (players) or a renewal (hosts) every 2 s, calling again
+                     // at once when closed
+        bool own;    // 16 from the host's own address, else 16 from each of 127.0.0.2-17
+    };
+    const Flood floods[] = {
+        {"bare connections", BARE, false, false},
+        {"hello only", HELLO, false, false},
+        {"silent players", PLAYERS, false, false},
+        {"silent hosts", HOSTS, false, false},
+        {"hosts renewing every 2 s", HOSTS, true, false},
+        {"players repeating requests every 2 s", PLAYERS, true, false},
+        {"bare connections from the host's own address", BARE, false, true},
+    };
+    const uint8_t home[4] = {127, 0, 0, 1};
+    for (const Flood &f : floods) {
+        SCOPED_TRACE(f.what);
+        const bool lively = f.lively;
+        Lobby lobby([this](int id, const std::vector<uint8_t> &m) { out[id].push_back(m); },
+                    [this](const std::string &l) { lines.push_back(l); });
+        out.clear();
+        lines.clear();
+        std::map<int, std::array<uint8_t, 4>> open; // the flood's connections
+        int next = 1;
+        bool hostclosed = false;
+        auto say = [&](int id, const std::vector<uint8_t> &m, int64_t now) {
+            if (!lobby.received(id, m.data(), int(m.size()), now)) lobby.closed(id, "garbage");
+        };
+        // A caller as the lobby takes it: a place made first, then the connection.
+        auto call = [&](const uint8_t ip[4], int64_t now) {
+            const LobbyRoom room = lobby.makeroom(ip, LOBBY_PERADDRESS, LOBBY_MOST, now);
+            if (room.id == 1) hostclosed = true;
+            if (room.id) {
+                lobby.closed(room.id, room.why);
+                open.erase(room.id);
+            }
+            const int id = next++;
+            lobby.connected(id, ip, now);
+            return id;
+        };
+        auto floodone = [&](const uint8_t ip[4], int64_t now) {
+            const int id = call(ip, now);
+            open[id] = {ip[0], ip[1], ip[2], ip[3]};
+            if (f.kind == BARE) return;
+            say(id, message(MSPROTO_HELLO, {'f'}), now);
+            if (f.kind == HELLO) return;
+            say(id, init(record("flood", 4, 6000 + id % 1000)), now);
+            say(id, message(f.kind == PLAYERS ? MSPROTO_LOGINPLAYER : MSPROTO_LOGINHOST), now);
+        };
+        const int host = call(home, 0);
+        say(host, message(MSPROTO_HELLO, {'k'}), 0);
+        say(host, init(record("the real one", 4, 4001)), 0);
+        say(host, message(MSPROTO_LOGINHOST), 0);
+        ASSERT_EQ(lobby.hosted(), 1);
+        int64_t now = 1000;
+        for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++)
+            for (int k = 0; k < 16; k++) {
+                const uint8_t ip[4] = {127, 0, 0, uint8_t(a)};
+                floodone(ip, now++);
+            }
+        // Forty seconds: the host renews every 5 s, a lively flood every 2 s, closed ones
+        // of it calling again at once.
+        for (now = 2000; now <= 42000; now += 1000) {
+            if (now % 5000 == 0 && !hostclosed)
+                say(host, message(MSPROTO_UPDATE, record("the real one", 4, 4001)), now);
+            if (!lively || now % 2000 != 0) continue;
+            std::vector<std::array<uint8_t, 4>> gone;
+            for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++) {
+                int held = 0;
+                for (const auto &[id, ip] : open) held += ip[3] == a;
+                for (int k = held; k < 16; k++) gone.push_back({127, 0, 0, uint8_t(a)});
+            }
+            for (const auto &[id, ip] : open)
+                say(id,
+                    f.kind == HOSTS ? message(MSPROTO_UPDATE, record("flood", 4, 6000))
+                                    : message(MSPROTO_REQUEST),
+                    now);
+            for (const auto &ip : gone) floodone(ip.data(), now);
+        }
+        // The real player comes from the host's address and finds the game.
+        const int player = call(home, now);
+        EXPECT_FALSE(hostclosed) << "the flood closed the waiting host";
+        if (hostclosed) continue;
+        say(player, message(MSPROTO_HELLO, {'p'}), now);
+        say(player, init(record("", 4, 5009)), now);
+        say(player, message(MSPROTO_LOGINPLAYER), now);
+        std::vector<uint8_t> address;
+        for (int i = 0; i < 300 && address.empty(); i++) {
+            say(player, message(MSPROTO_REQUEST), now);
+            ASSERT_EQ(result(player) == 1 || result(player) == MSPROTO_NOMORE, true);
+            if (result(player) != 1) break;
+            const auto &m = out[player].back();
+            if (std::string(reinterpret_cast<const char *>(m.data() + 27)) == "the real one")
+                address.assign(m.begin() + 7, m.begin() + 27);
+        }
+        ASSERT_FALSE(address.empty()) << "the host's game is not listed";
+        say(player, message(MSPROTO_SELECT, address), now);
+        EXPECT_EQ(result(player), 1);
+        ASSERT_FALSE(out[host].empty());
+        EXPECT_EQ(out[host].back()[2], MSPROTO_JOINED);
+    }
+}
+
+// The log names what the lobby closed and which rule chose it: a host whose game a player
+// selected is named so, and a place made because the caller's address holds the most is
+// not told as a full lobby.
+TEST_F(LobbySessions, TheLogNamesWhatWasClosedAndWhy) {
+    host(1, "four", 4, 4001);
+    const std::vector<uint8_t> address = firstlisted(9);
+    ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
+    lobby.closed(1, "the client closed");
+    EXPECT_NE(lines.back().find("client 1 (10.0.0.1), a host whose game was selected, closed"),
+              std::string::npos)
+        << lines.back();
+    const uint8_t ip[4] = {10, 0, 0, 9};
+    const LobbyRoom byaddress = lobby.makeroom(ip, 1, 100, 0);
+    EXPECT_EQ(byaddress.id, 9);
+    EXPECT_NE(std::string(byaddress.why).find("its address holds the most"), std::string::npos);
+    const uint8_t other[4] = {10, 0, 0, 7};
+    const LobbyRoom byfull = lobby.makeroom(other, 1, 1, 0);
+    EXPECT_EQ(byfull.id, 9);
+    EXPECT_NE(std::string(byfull.why).find("the lobby is full"), std::string::npos);
 }
 
 } // namespace

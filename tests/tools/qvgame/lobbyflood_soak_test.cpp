@@ -1,0 +1,246 @@
+// Floods of callers on our lobby server (qvlobby) while a real host waits in it: two qvgame
+// processes, the host posting its game before the flood and the joiner calling after it,
+// meet and play to the end whatever the flood is. Loopback addresses only: the flood comes
+// from 127.0.0.2-17 (sixteen each, the lobby's whole room) or from the host's own address.
+#include <gtest/gtest.h>
+
+#include "spawnfixture.h"
+
+#include "platmsclient.h"
+#include "platsock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace spawntest;
+
+std::vector<uint8_t> message(uint8_t kind, const std::vector<uint8_t> &body = {}) {
+    std::vector<uint8_t> m = {uint8_t((body.size() + 1) >> 8), uint8_t(body.size() + 1), kind};
+    m.insert(m.end(), body.begin(), body.end());
+    return m;
+}
+
+// A game record of type 4 with a name and a port.
+std::vector<uint8_t> record(const std::string &name, int port) {
+    std::vector<uint8_t> r(MSPROTO_RECORD, 0);
+    std::memcpy(r.data(), name.data(), std::min<size_t>(name.size(), 31));
+    r[40] = 4;
+    r[48] = 2;
+    r[52] = uint8_t(port >> 8);
+    r[53] = uint8_t(port);
+    return r;
+}
+
+std::vector<uint8_t> initmessage(const std::vector<uint8_t> &rec) {
+    std::vector<uint8_t> b(8 + MSPROTO_RECORD + 4 * 56, 0);
+    b[3] = MSPROTO_RECORD;
+    std::memcpy(b.data() + 8, rec.data(), MSPROTO_RECORD);
+    b[64 + 3] = 10;
+    b[64 + 4 * 31 + 3] = 1;
+    return message(MSPROTO_INIT, b);
+}
+
+enum Kind { BARE, HELLO, PLAYERS, HOSTS };
+
+struct Flood {
+    const char *what;
+    Kind kind;
+    bool lively; // a renewal (hosts) or a request (players) every 2 s; a closed one calls again
+    bool own;    // 16 from the host's own address, else 16 from each of 127.0.0.2-17
+};
+
+// The flood's connections, kept up by a thread of their own until stopped (or four minutes
+// have passed, whichever is first).
+struct Flooder {
+    Flood flood;
+    uint16_t port;
+    std::atomic<bool> stop{false};
+    std::atomic<int> opened{0};
+    std::atomic<int> recalls{0};
+    std::thread thread;
+    struct Caller {
+        int s = -1;
+        uint8_t from[4];
+        int n;
+    };
+    std::vector<Caller> callers;
+
+    bool call(Caller &c) {
+        c.s = plat_sockstream();
+        const uint8_t lo[4] = {127, 0, 0, 1};
+        if (c.s < 0 || plat_sockbind(c.s, c.from, 0) != 0 || plat_sockconnect(c.s, lo, port) != 0) {
+            if (c.s >= 0) plat_sockclose(c.s);
+            c.s = -1;
+            return false;
+        }
+        std::vector<uint8_t> says;
+        auto add = [&](const std::vector<uint8_t> &m) {
+            says.insert(says.end(), m.begin(), m.end());
+        };
+        if (flood.kind != BARE) add(message(MSPROTO_HELLO, {'f'}));
+        if (flood.kind == PLAYERS || flood.kind == HOSTS) {
+            add(initmessage(record("flood" + std::to_string(c.n), 6000 + c.n)));
+            add(message(flood.kind == HOSTS ? MSPROTO_LOGINHOST : MSPROTO_LOGINPLAYER));
+        }
+        if (!says.empty()) plat_socksend(c.s, says.data(), int(says.size()));
+        return true;
+    }
+    // Reads what came; false when the lobby closed the connection.
+    static bool drain(int s) {
+        for (;;) {
+            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+            if (plat_sockpoll(&p, 1, 0) <= 0) return true;
+            char buffer[4096];
+            const int n = plat_sockrecv(s, buffer, int(sizeof buffer), 0);
+            if (n == 0) return false;
+            if (n < 0) return plat_sockerror() == PLATSOCK_WOULDBLOCK;
+        }
+    }
+    void run() {
+        const int first = flood.own ? 1 : 2, last = flood.own ? 1 : 17;
+        for (int a = first; a <= last; a++)
+            for (int k = 0; k < 16; k++) {
+                Caller c;
+                c.from[0] = 127, c.from[1] = 0, c.from[2] = 0, c.from[3] = uint8_t(a);
+                c.n = int(callers.size());
+                opened += call(c);
+                callers.push_back(c);
+            }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        auto due = std::chrono::steady_clock::now();
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (Caller &c : callers)
+                if (c.s >= 0 && !drain(c.s)) {
+                    plat_sockclose(c.s);
+                    c.s = -1;
+                }
+            if (!flood.lively || std::chrono::steady_clock::now() < due) continue;
+            due = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            for (Caller &c : callers) {
+                if (c.s < 0) {
+                    recalls += call(c);
+                    continue;
+                }
+                const auto m =
+                    flood.kind == HOSTS
+                        ? message(MSPROTO_UPDATE, record("flood" + std::to_string(c.n), 6000 + c.n))
+                        : message(MSPROTO_REQUEST);
+                plat_socksend(c.s, m.data(), int(m.size()));
+            }
+        }
+        for (Caller &c : callers)
+            if (c.s >= 0) plat_sockclose(c.s);
+    }
+    void start() {
+        thread = std::thread([this] { run(); });
+    }
+    void finish() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+class LobbyFlood : public ::testing::TestWithParam<Flood> {
+  protected:
+    void SetUp() override {
+        if (install().empty() || access((install() + "/install.dat").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no install tree (QV_INSTALL)";
+        char pattern[] = "/tmp/qvfloodXXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        for (Process *p : {&host, &guest, &lobby})
+            if (p->pid > 0 && kill(p->pid, 0) == 0) {
+                kill(p->pid, SIGKILL);
+                waitpid(p->pid, nullptr, 0);
+            }
+        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+    // Waits (bounded) until the lobby's log holds text.
+    bool logged(const std::string &text, int seconds) {
+        for (int i = 0; i < qvtest::wallbudget(seconds) * 100; i++) {
+            if (slurp(dir + "/lobby.out").find(text) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    std::string dir;
+    Process host, guest, lobby;
+};
+
+TEST_P(LobbyFlood, AWaitingHostAndAJoinerAfterTheFloodPlayToTheEnd) {
+    const Flood flood = GetParam();
+    lobby.pid = spawn("qvlobby", {"--port", "0"}, dir + "/lobby.out", {}, dir);
+    ASSERT_TRUE(logged("listening on port", 30));
+    const std::string text = slurp(dir + "/lobby.out");
+    const uint16_t port = uint16_t(std::atoi(text.c_str() + text.find("port ") + 5));
+    ASSERT_GT(port, 0);
+    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
+                                          "XDG_CONFIG_HOME=" + dir};
+    const std::string name = "Waits" + std::to_string(getpid());
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "300",    "--give-up", "120"};
+    std::vector<std::string> h = {
+        "--link",    "ms-host", name,     "--type", "4",       "--team",           "CPH",
+        "--innings", "1",       "--seed", "5",      "--trace", dir + "/host.trace"};
+    h.insert(h.end(), common.begin(), common.end());
+    host = start(h, dir + "/host.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
+
+    Flooder flooder;
+    flooder.flood = flood;
+    flooder.port = port;
+    flooder.start();
+    for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < (flood.own ? 16 : 256);
+         i++)
+        usleep(10000);
+    ASSERT_EQ(flooder.opened.load(), flood.own ? 16 : 256);
+    // A lively flood is given a few rounds of its renewals before the joiner calls.
+    if (flood.lively) usleep(5000000);
+
+    std::vector<std::string> g = {
+        "--link", "ms-join", name, "--type", "4", "--team", "VMB", "--trace", dir + "/guest.trace"};
+    g.insert(g.end(), common.begin(), common.end());
+    guest = start(g, dir + "/guest.out", env);
+    const int guestexit = reap(guest, 200), hostexit = reap(host, 200);
+    flooder.finish();
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_EQ(hostexit, 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(guestexit, 0) << slurp(dir + "/guest.out.err");
+    EXPECT_GT(slurp(dir + "/host.trace").size(), 100u);
+    EXPECT_EQ(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"));
+    EXPECT_NE(log.find("selects the game of"), std::string::npos);
+    // The real host's client, as the lobby names it, was never closed.
+    const size_t hosts = log.find(" (127.0.0.1) hosts \"" + name + "\"");
+    ASSERT_NE(hosts, std::string::npos);
+    const std::string client =
+        log.substr(log.rfind("client ", hosts), hosts - log.rfind("client ", hosts));
+    EXPECT_EQ(log.find(client + " (127.0.0.1), a host, closed"), std::string::npos) << log;
+    if (flood.lively) {
+        EXPECT_GT(flooder.recalls.load(), 0) << "the flood never called again";
+    }
+}
+
+const Flood floods[] = {
+    {"BareConnections", BARE, false, false},
+    {"HelloOnly", HELLO, false, false},
+    {"SilentPlayers", PLAYERS, false, false},
+    {"SilentHosts", HOSTS, false, false},
+    {"PlayersRequestingEvery2s", PLAYERS, true, false},
+    {"HostsRenewingEvery2s", HOSTS, true, false},
+    {"BareConnectionsFromTheHostsAddress", BARE, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Floods, LobbyFlood, ::testing::ValuesIn(floods),
+                         [](const testing::TestParamInfo<Flood> &i) { return i.param.what; });
+
+} // namespace
