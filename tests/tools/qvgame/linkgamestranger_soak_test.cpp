@@ -63,7 +63,10 @@ class LineHolders {
         if (s < 0) return false;
         plat_socksend(s, "\0\0", 2);
         std::lock_guard<std::mutex> hold(lock);
-        lines.push_back({s, answersOnce});
+        Line line;
+        line.socket = s;
+        line.answersOnce = answersOnce;
+        lines.push_back(line);
         if (!thread.joinable()) thread = std::thread([this] { run(); });
         return true;
     }
@@ -91,8 +94,8 @@ class LineHolders {
 
   private:
     struct Line {
-        int socket;
-        bool answersOnce;
+        int socket = -1;
+        bool answersOnce = false;
         bool heard = false, hungup = false, answered = false;
         std::string input;
     };
@@ -226,8 +229,9 @@ TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
         const int port = qvtest::heldport();
         ASSERT_GT(port, 0);
         const std::string p = std::to_string(port);
-        host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "1", "--seed", "11",
-                      "--rate", "1000", "--ticks", "600", "--give-up", "240", "--trace",
+        // Seed 7's one-inning game is decided in its inning, in some 24,000 ticks.
+        host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "1", "--seed", "7",
+                      "--rate", "1000", "--ticks", "200000", "--give-up", "900", "--trace",
                       dir + "/host.trace"},
                      dir + "/host.out");
         LineHolders holders;
@@ -239,19 +243,24 @@ TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
         ASSERT_TRUE(listened) << "the host never listened";
         ASSERT_TRUE(callCrowd(holders, port, crowd.firstAnswersOnce));
         guest = start({"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate", "1000",
-                       "--ticks", "600", "--give-up", "240", "--trace", dir + "/guest.trace"},
+                       "--ticks", "200000", "--give-up", "900", "--trace", dir + "/guest.trace"},
                       dir + "/guest.out");
-        EXPECT_EQ(reap(host, 300), 0) << slurp(dir + "/host.out") << slurp(dir + "/host.out.err");
-        EXPECT_EQ(reap(guest, 300), 0)
+        EXPECT_EQ(reap(host, 900), 0) << slurp(dir + "/host.out") << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 120), 0)
             << slurp(dir + "/guest.out") << slurp(dir + "/guest.out.err");
         const std::string h = slurp(dir + "/host.trace");
         EXPECT_GT(h.size(), 100u);
         EXPECT_EQ(h, slurp(dir + "/guest.trace"));
         const std::string out = slurp(dir + "/host.out");
         EXPECT_NE(out.find(wentBack), std::string::npos) << out;
-        // The box scores' last lines (the final score) agree.
+        // Both box scores, from the line score on, are of the same whole game.
         const std::string g = slurp(dir + "/guest.out");
-        EXPECT_EQ(out.substr(out.rfind(", 1 innings)")), g.substr(g.rfind(", 1 innings)")));
+        const size_t hb = out.find("Game 1: "), gb = g.find("Game 1: ");
+        ASSERT_NE(hb, std::string::npos) << out;
+        ASSERT_NE(gb, std::string::npos) << g;
+        const std::string hostBox = out.substr(hb, out.find("\n\n", hb) - hb);
+        EXPECT_EQ(hostBox, g.substr(gb, g.find("\n\n", gb) - gb));
+        EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
     }
 }
 
