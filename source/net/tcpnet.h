@@ -26,7 +26,7 @@
 // once, so that a silent one delays nobody; they have places of their own, so that no
 // flood of them takes the place of a caller that waits.
 //
-// A caller heard out waits among up to TCP_GREETERS others until an open waits for a
+// A caller heard out takes one of TCP_GREETERS waiting places until an open waits for a
 // caller: the host that is busy setting up a game with one caller keeps the others, and
 // takes the next when that one fails. The next is the one that called last. Waiting, a
 // stranger that holds the line looks as a real joiner does (a hello, then keep-alives:
