@@ -37,7 +37,6 @@ namespace {
 FENET_SetupState S;
 LINK_SetupExchange X;
 int host = 0;
-bool answered = false; // the caller answered the set-up since the link opened
 
 // The options, kept for the run of the program; only the host changes them.
 FE_SpinnerDef spinners[FENET_OPTIONS] = {
@@ -487,12 +486,12 @@ int FENET_GameSetupScreen(int) {
     LINK_SetupStart(&X, LINKMSG_GAMESETUP, host);
     X.chat = onChatLine;
     X.applied = onApplied;
-    // Anyone may call a waiting TCP/IP host: a caller that does not answer the set-up in
-    // time (or whose link goes first) sends the host back to waiting for the next one.
+    // Anyone may call a waiting TCP/IP host: a caller that does not finish the set-up (it
+    // leaves the host's message unanswered, or its link goes) sends the host back to waiting
+    // for the next one.
     const bool tcpHost = host && LINK_session.type == LINK_TCP;
-    if (FE_GetReturnScreen() != 4) answered = false; // the stadium screen's round trip keeps it
-    const uint32_t began = readticks();
-    const int rate = timerrate() > 0 ? timerrate() : 100;
+    LINK_CallerWatch watch;
+    LINK_WatchCaller(&watch);
 
     for (bool done = false; !done;) {
         if (S.state != 4) {
@@ -531,11 +530,11 @@ int FENET_GameSetupScreen(int) {
             break;
         }
         if (S.badVersion) continue;
-        answered = answered || X.received > 0;
-        if (tcpHost && !answered && S.state != 2 &&
-            (LINK_IsBroken() || ticksince(began) >= uint32_t(LINK_SETUPANSWERSECONDS * rate))) {
+        // Asked every frame, so that the answers during the host's own exit prompt count.
+        const bool callerFailed = tcpHost && LINK_CallerFailed(&watch, X.received);
+        if (callerFailed && S.state != 2) {
             debugprintf(nullptr, 0,
-                        "link: the caller did not answer the set-up; waiting for another\n");
+                        "link: the caller did not finish the set-up; waiting for another\n");
             FENET_waitNextCaller = 1;
             FE_PrevScreenInFlow();
             break;

@@ -99,6 +99,19 @@ int LINK_JoinTcp(const char *addressText, int port);
 // connected direct TCP/IP host fails.
 int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
+// A direct TCP/IP host's watch over the caller it took, through a set-up exchange. The host
+// keeps one set-up message in flight and a joiner answers each at once, whatever its user
+// is doing, so a caller that leaves the host's message unanswered for
+// LINK_SETUPANSWERSECONDS, or whose link goes, before the set-up is done, is not finishing
+// it: whether it never answered or answered before and then stopped. The host closes it
+// and waits again (LINK_HostTcpNext). Start the watch with the exchange (received 0), and
+// ask it each step with the exchange's count of messages received: 1 when the caller failed.
+struct LINK_CallerWatch {
+    int32_t received; // the caller's set-up messages received when last asked
+    uint32_t since;   // tick of the last of them, or of the watch's start
+};
+void LINK_WatchCaller(LINK_CallerWatch *watch);
+int LINK_CallerFailed(LINK_CallerWatch *watch, int received);
 // Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)
 // on port 0..15, and a modem that dials number (answer 0) or waits for a call. The cable
 // always runs at 9600; the modem's baudIndex is this machine's own choice.

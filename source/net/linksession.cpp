@@ -263,6 +263,20 @@ int LINK_HostTcpNext() {
     return finish();
 }
 
+void LINK_WatchCaller(LINK_CallerWatch *watch) {
+    watch->received = 0;
+    watch->since = readticks();
+}
+
+int LINK_CallerFailed(LINK_CallerWatch *watch, int received) {
+    if (received != watch->received) {
+        watch->received = received;
+        watch->since = readticks();
+    }
+    if (LINK_IsBroken()) return 1;
+    return readticks() - watch->since >= uint32_t(LINK_SETUPANSWERSECONDS * rate()) ? 1 : 0;
+}
+
 int LINK_JoinTcp(const char *addressText, int port) {
     const int r = starttcp(port, true);
     if (r < 0) return r;

@@ -182,6 +182,20 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     e->refused.fetch_add(1);
 }
 
+// A caller just heard out takes a waiting place: when every one is held, the caller that
+// has waited longest gives its place up.
+void makeroom(TCPSOCKET *e, const TCPGREETER &newcomer) {
+    int waiting = 0;
+    TCPGREETER *oldest = nullptr;
+    for (TCPGREETER &g : e->greeters) {
+        if (&g == &newcomer || g.socket < 0 || !g.heard) continue;
+        waiting++;
+        if (!oldest || int32_t(g.order - oldest->order) < 0) oldest = &g;
+    }
+    if (waiting >= TCP_GREETERS && oldest)
+        refuse(e, *oldest, "every waiting place was held: its place goes to a newer caller");
+}
+
 // Reads what has come of a caller's hello and the length of its next message, and judges
 // the hello once it is whole. A caller heard out is read on while it sends keep-alives.
 void hear(TCPSOCKET *e, TCPGREETER &g) {
@@ -217,6 +231,7 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     if (g.got < WHOLE) return;
     const int length = g.hello[TCP_HELLOBYTES] << 8 | g.hello[TCP_HELLOBYTES + 1];
     if (length > TCP_MAXMESSAGE) return refuse(e, g, "its first message is too long");
+    if (!g.heard) makeroom(e, g);
     g.heard = 1;
     if (length == 0) {
         // A keep-alive: the caller is alive; the next length is read in its place.
@@ -228,14 +243,14 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     }
 }
 
-// While an open waits for a caller, the first caller heard out is offered to the service's
-// event callback and, taken, becomes the pending one: the open cannot take a caller the
-// service has not yet judged.
+// While an open waits for a caller, the caller heard out that called last is offered to
+// the service's event callback and, taken, becomes the pending one: the open cannot take a
+// caller the service has not yet judged.
 void promote(TCPSOCKET *e) {
     if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
     TCPGREETER *first = nullptr;
     for (TCPGREETER &g : e->greeters)
-        if (g.socket >= 0 && g.heard && (!first || int32_t(g.order - first->order) < 0))
+        if (g.socket >= 0 && g.heard && (!first || int32_t(g.order - first->order) > 0))
             first = &g;
     if (!first) return;
     if (e->service && e->service->eventcallback &&
@@ -266,7 +281,7 @@ void acceptthread() {
             unlock();
         }
         // Callers whose time has run out: no hello, silence after it, or a wait too long.
-        int free = 0;
+        int hearing = 0;
         for (TCPGREETER &g : e->greeters) {
             if (g.socket >= 0 && int32_t(readticks() - g.deadline) > 0) {
                 const bool spoke = g.heard && g.got == TCP_HELLOBYTES + 2;
@@ -279,7 +294,7 @@ void acceptthread() {
                               spoke ? int(TCP_WAITSECONDS) : int(TCP_HELLOSECONDS));
                 refuse(e, g, why);
             }
-            free += g.socket < 0;
+            hearing += g.socket >= 0 && !g.heard;
         }
         for (TCPGREETER &g : e->greeters) {
             if (g.socket < 0 || !g.heard || readticks() - g.lastout < uint32_t(rate())) continue;
@@ -300,7 +315,9 @@ void acceptthread() {
         TCPGREETER *greeter[MAXSOCKETS];
         int count = 0;
         bool awaiting = false; // a refused message is held
-        const bool listening = e->listensocket >= 0 && free > 0;
+        // Callers heard out never take more than their own places (makeroom), so a free
+        // place waits for every caller accepted while fewer than TCP_HEARING are heard.
+        const bool listening = e->listensocket >= 0 && hearing < TCP_HEARING;
         if (listening) {
             set[count] = {e->listensocket, PLATSOCK_READ, 0};
             greeter[count] = nullptr;
@@ -368,6 +385,7 @@ void acceptthread() {
                 continue;
             }
             plat_sockoptions(s);
+            bool placed = false;
             for (TCPGREETER &g : e->greeters) {
                 if (g.socket >= 0) continue;
                 g = TCPGREETER{};
@@ -376,8 +394,10 @@ void acceptthread() {
                 g.deadline = g.lastout = readticks();
                 g.deadline += uint32_t(TCP_HELLOSECONDS * rate());
                 putaddress(&g.address, ip, port, 0);
+                placed = true;
                 break;
             }
+            if (!placed) plat_sockclose(s);
         }
         promote(e);
 

@@ -22,21 +22,32 @@
 // takes a caller as its pending peer only after a sound hello and the length of its first
 // message: garbage, a hello of another program or version, or a caller that falls silent
 // before its first message within TCP_HELLOSECONDS closes the caller with a log line, and
-// the endpoint goes on waiting for its real peer. Up to TCP_GREETERS callers are heard at
-// once, so that a silent one delays nobody.
+// the endpoint goes on waiting for its real peer. Up to TCP_HEARING callers are heard at
+// once, so that a silent one delays nobody; they have places of their own, so that no
+// flood of them takes the place of a caller that waits.
 //
-// A caller heard out waits among them, in the order it called, until an open waits for a
+// A caller heard out takes one of TCP_GREETERS waiting places until an open waits for a
 // caller: the host that is busy setting up a game with one caller keeps the others, and
-// takes the next when that one fails. A waiting caller is read on as long as it sends
-// keep-alives, each of which gives it TCP_HELLOSECONDS more; one whose first message came
-// is kept TCP_WAITSECONDS from then. It hears a keep-alive a second meanwhile, as from a
-// live connection, so that it does not take the busy host for a silent one. A caller
-// closed for its time says so in the log.
+// takes the next when that one fails. The next is the one that called last. Waiting, a
+// stranger that holds the line looks as a real joiner does (a hello, then keep-alives:
+// this program's joiner speaks only once the host has spoken to it), so the time it called
+// is all that tells them apart: a real joiner is at its screen when it calls and gives up
+// waiting before long, while a caller that has held its place for long is what a stranger
+// holding the door looks like. Strangers who called first thus cost a real joiner at most
+// the caller the host is busy with, not one each. A caller heard out when every waiting
+// place is held takes the place of the one that has waited longest, which is closed.
+//
+// A waiting caller is read on as long as it sends keep-alives, each of which gives it
+// TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then.
+// It hears a keep-alive a second meanwhile, as from a live connection, so that it does not
+// take the busy host for a silent one. A caller closed for its time or its place says so
+// in the log.
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
     TCP_WAITSECONDS = 60,
-    TCP_GREETERS = 8,
+    TCP_GREETERS = 8, // callers heard out, waiting to be taken
+    TCP_HEARING = 8,  // callers whose hello and first length are still coming
 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 1;
@@ -48,7 +59,7 @@ struct TCPGREETER {
     uint32_t deadline;
     int32_t got; // bytes received: the hello, then the length of the next message
     int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
-    uint32_t order; // the endpoint's count of callers when it called: the first heard goes first
+    uint32_t order; // the endpoint's count of callers when it called: the last goes first
     uint32_t lastout; // tick of the last keep-alive sent to it while it waits
     NETADDRESS address;
     uint8_t hello[TCP_HELLOBYTES + 2];
@@ -71,7 +82,7 @@ struct TCPSOCKET {
     std::atomic<int32_t> unanswered;       // test seam: connects left without an answer
     std::atomic<int32_t> wanted;           // 1 while an open waits for a caller
     uint32_t callers;                      // callers accepted so far
-    TCPGREETER greeters[TCP_GREETERS];     // callers being heard, and those waiting to be taken
+    TCPGREETER greeters[TCP_HEARING + TCP_GREETERS]; // callers being heard, and those waiting
     std::atomic<int32_t> refused;          // callers closed without a sound hello
 };
 

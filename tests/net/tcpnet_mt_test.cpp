@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -322,20 +323,20 @@ TEST_F(TcpNet, ACallerRefusedByTheCallbackIsClosedAtOnce) {
 // meanwhile: the one that sends its keep-alives waits past every hello time and is taken
 // by the next open, first come first taken; one that falls silent while it waits is closed
 // once its hello time has passed.
-TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
+TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     int stranger = -1;
     ASSERT_EQ(acceptcaller(port, &stranger), 1);
-    const int joiner = call(port, greeting());
+    const int earlier = call(port, greeting());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int later = call(port, greeting());
+    const int joiner = call(port, greeting());
     const int silent = call(port, greeting());
     const int refusedbefore = e->refused.load();
     // Five seconds, the live ones sending a keep-alive each half second.
     for (int i = 0; i < 10; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (int s : {joiner, later}) plat_socksend(s, "\0\0", 2);
+        for (int s : {earlier, joiner}) plat_socksend(s, "\0\0", 2);
     }
     EXPECT_EQ(e->refused.load(), refusedbefore + 1); // the silent one
     // Closed, after the keep-alives it heard while it waited.
@@ -348,8 +349,8 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
     EXPECT_EQ(last, 0);
     plat_sockclose(silent);
 
-    // The host gives up its stranger and waits again (three seconds at most): the first of
-    // the two is taken at once.
+    // The host gives up its stranger and waits again (three seconds at most): the one of the
+    // two that called last is taken at once.
     closeconnection(&conn);
     plat_sockclose(stranger);
     callbacks();
@@ -376,7 +377,104 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
     EXPECT_NE(heard.find("to the joiner"), std::string::npos);
     EXPECT_EQ(e->refused.load(), refusedbefore + 1);
     plat_sockclose(joiner);
-    plat_sockclose(later);
+    plat_sockclose(earlier);
+}
+
+// A caller on a socket of its own that says what it is told once its connect completes; -1
+// when the port did not answer within three seconds. Its reads never wait.
+int callnowait(uint16_t port, const std::string &says) {
+    const int s = plat_sockstream();
+    plat_sockoptions(s);
+    if (plat_sockconnect(s, LOOPBACK, port) != 0) {
+        PLATSOCKPOLL p = {s, PLATSOCK_WRITE, 0};
+        if (plat_sockpoll(&p, 1, 3000) != 1 || plat_sockconnectresult(s) != PLATSOCK_OK) {
+            plat_sockclose(s);
+            return -1;
+        }
+    }
+    plat_socksend(s, says.data(), int(says.size()));
+    return s;
+}
+
+// Reads what the host sent a caller: 1 when it hung up on it, 0 when the line is open (and
+// has said something), -1 when nothing came within ms milliseconds.
+int hungup(int s, int ms) {
+    bool heard = false;
+    for (int i = 0; i < 256; i++) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        if (plat_sockpoll(&p, 1, heard ? 20 : ms) != 1) return heard ? 0 : -1;
+        char bytes[64];
+        const int n = plat_sockrecv(s, bytes, int(sizeof bytes), 0);
+        if (n == 0 || (n < 0 && plat_sockerror() != PLATSOCK_WOULDBLOCK)) return 1;
+        heard = true;
+    }
+    return 0;
+}
+
+// Strangers that hold the line (this program's hello, then keep-alives for ever) while the
+// host is busy with a caller: twenty of them, more than the waiting places, all heard before
+// the real joiner calls. Each caller heard out takes the place of the one that has waited
+// longest, which is closed, and the next open takes the caller that called last: the joiner
+// gets in at once, not after the host has tried the strangers who called first.
+TEST_F(TcpNet, StrangersWhoHoldTheLineGiveWayToTheJoinerWhoCallsAfterThem) {
+    const uint16_t port = host();
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    int busy = -1;
+    ASSERT_EQ(acceptcaller(port, &busy), 1);
+    constexpr int STRANGERS = 20;
+    // The callers, each sent a keep-alive every quarter second until the test ends.
+    struct Holding {
+        std::vector<int> callers;
+        std::mutex held;
+        std::atomic<int> on{1};
+        std::thread keepalives{[this] {
+            while (on.load()) {
+                {
+                    std::lock_guard<std::mutex> hold(held);
+                    for (int s : callers) plat_socksend(s, "\0\0", 2);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        }};
+        void add(int s) {
+            std::lock_guard<std::mutex> hold(held);
+            callers.push_back(s);
+        }
+        ~Holding() {
+            on.store(0);
+            keepalives.join();
+            for (int s : callers) plat_sockclose(s);
+        }
+    } holding;
+    std::vector<int> &callers = holding.callers;
+    for (int i = 0; i < STRANGERS; i++) {
+        const int s = callnowait(port, greeting());
+        ASSERT_GE(s, 0) << "stranger " << i;
+        holding.add(s);
+    }
+    // Each stranger is heard out: it hears a keep-alive within its first second or so,
+    // or is hung up on for a newer one.
+    for (int i = 0; i < STRANGERS; i++) ASSERT_GE(hungup(callers[size_t(i)], 10000), 0) << i;
+    const int joiner = callnowait(port, greeting());
+    ASSERT_GE(joiner, 0);
+    holding.add(joiner);
+    ASSERT_EQ(hungup(joiner, 10000), 0) << "the joiner was not heard out";
+    int closed = 0;
+    for (int i = 0; i < STRANGERS; i++) closed += hungup(callers[size_t(i)], 0) == 1;
+    EXPECT_EQ(closed, STRANGERS - (TCP_GREETERS - 1)); // the joiner holds a place too
+
+    closeconnection(&conn);
+    plat_sockclose(busy);
+    callbacks();
+    static std::chrono::steady_clock::time_point giveup;
+    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    conn.abortpoll = [](PKTCONN *) { return std::chrono::steady_clock::now() > giveup ? 1 : 0; };
+    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+    const std::string m = frame("the joiner's");
+    plat_socksend(joiner, m.data(), int(m.size()));
+    EXPECT_GE(e->refused.load(), closed);
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_EQ(got.packets[0], "the joiner's");
 }
 
 // Strangers at a waiting host: garbage, silence, a hello cut short or not followed by a

@@ -181,10 +181,12 @@ uint64_t simhash() {
     return h;
 }
 
-// One set-up exchange to its end: 1 done, 0 the link went or the wait passed. With a
-// stranger allowance (ticks), a peer that has not answered within it, or whose link went
-// before it answered, is a stranger: -1, quietly.
-int exchange(LINK_SetupExchange &x, int rate, uint32_t strangerticks = 0) {
+// One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
+// caller (a direct TCP/IP host's) that does not finish the set-up, because it stops
+// answering, its link goes or the wait passes, is -1, quietly: the host waits for another.
+int exchange(LINK_SetupExchange &x, int rate, bool watched = false) {
+    LINK_CallerWatch watch;
+    LINK_WatchCaller(&watch);
     const uint32_t start = readticks();
     while (ticksince(start) < uint32_t(60 * rate)) {
         const int r = LINK_SetupStep(&x);
@@ -192,8 +194,7 @@ int exchange(LINK_SetupExchange &x, int rate, uint32_t strangerticks = 0) {
             // The last answer needs a moment on the wire before the screen goes.
             return 1;
         }
-        if (strangerticks && x.received == 0 && (r == -1 || ticksince(start) >= strangerticks))
-            return -1;
+        if (watched && r != -2 && LINK_CallerFailed(&watch, x.received)) return -1;
         if (r < 0) {
             std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
                          r == -2 ? "another version" : "link lost");
@@ -201,6 +202,7 @@ int exchange(LINK_SetupExchange &x, int rate, uint32_t strangerticks = 0) {
         }
         sleepticks(1);
     }
+    if (watched) return -1;
     std::fprintf(stderr, "qvgame: the other machine did not finish the set-up\n");
     return 0;
 }
@@ -563,8 +565,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (opened != 1) return notopened();
 
     // The game set-up: the host's options and team, the guest's team. Anyone may call a
-    // waiting TCP/IP host: one whose caller does not answer the set-up in time goes back to
-    // waiting, and takes the next caller (those who called meanwhile were kept).
+    // waiting TCP/IP host: one whose caller does not finish the set-up goes back to waiting,
+    // and takes the next caller (those who called meanwhile were kept).
     LINK_SetupExchange game;
     for (;;) {
         std::memset(static_cast<void *>(&game), 0, sizeof game);
@@ -573,11 +575,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         game.mine.game.options[1] = dh;
         game.mine.game.team = ownteam;
         game.ownReady = 1;
-        const int r =
-            exchange(game, rate, tcp && host ? uint32_t(LINK_SETUPANSWERSECONDS * rate) : 0);
+        const int r = exchange(game, rate, tcp && host);
         if (r > 0) break;
         if (r == 0) return finish(3);
-        std::printf("qvgame: the caller did not answer the set-up; waiting for another\n");
+        std::printf("qvgame: the caller did not finish the set-up; waiting for another\n");
         std::fflush(stdout);
         if (LINK_EscPressed() || LINK_HostTcpNext() != 1) return notopened();
     }

@@ -11,6 +11,7 @@
 #include "fe.h"
 #include "mem.h"
 #include "heldport.h"
+#include "platclock.h"
 #include "platsock.h"
 #include "systask.h"
 #include "thread.h"
@@ -204,6 +205,75 @@ TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
     LINK_LoopbackDestroy(pair);
 }
 
+// A direct TCP/IP host's watch over its caller through the set-up, on the manual clock over
+// the in-process double. A joiner whose user takes two minutes to confirm answers every host
+// message meanwhile and is never given up; a caller that answered once ("not ready") and
+// then only holds the line is given up LINK_SETUPANSWERSECONDS after its answer, and one
+// whose link goes is given up at once.
+TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) {
+    LINK_Close();
+    timermanual(1);
+    struct RealClockAfter {
+        ~RealClockAfter() {
+            LINK_Attach(nullptr);
+            timermanual(0);
+        }
+    } realClockAfter;
+    const uint32_t allowance = uint32_t(LINK_SETUPANSWERSECONDS * timerrate());
+    struct Case {
+        const char *what;
+        uint32_t confirmAt; // ticks from the start when the guest's user confirms
+        int answers;        // answers the guest gives at most (0: every one)
+        bool linkGoes;      // the guest's link fails once it answered
+    };
+    const Case cases[] = {
+        {"a joiner whose user confirms after two minutes", 120 * uint32_t(timerrate()), 0, false},
+        {"a caller that answers once, then holds the line", ~0u, 1, false},
+        {"a caller whose link goes after its answer", ~0u, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINK_Loopback *pair = LINK_LoopbackCreate(0);
+        LINK_SetupExchange x[2];
+        for (int side = 0; side < 2; side++) {
+            std::memset(static_cast<void *>(&x[side]), 0, sizeof x[side]);
+            LINK_SetupStart(&x[side], LINKMSG_GAMESETUP, side == 0);
+            x[side].ownReady = side == 0;
+        }
+        LINK_CallerWatch watch;
+        LINK_WatchCaller(&watch);
+        const uint32_t start = readticks();
+        uint32_t answered = 0, failedAt = 0;
+        bool done = false;
+        while (!done && !failedAt && ticksince(start) < 200 * uint32_t(timerrate())) {
+            if (ticksince(start) >= c.confirmAt) x[1].ownReady = 1;
+            if (!c.answers || x[1].received < c.answers) {
+                LINK_Attach(LINK_LoopbackEnd(pair, 1));
+                ASSERT_GE(LINK_SetupStep(&x[1]), 0);
+                LINK_Attach(nullptr);
+            }
+            if (c.linkGoes && x[0].received) LINK_EndMarkFailed(LINK_LoopbackEnd(pair, 0));
+            LINK_Attach(LINK_LoopbackEnd(pair, 0));
+            done = LINK_SetupStep(&x[0]) == 1;
+            if (!answered && x[0].received) answered = readticks();
+            if (!done && LINK_CallerFailed(&watch, x[0].received)) failedAt = readticks();
+            LINK_Attach(nullptr);
+            plat_clockadvance(10);
+        }
+        LINK_LoopbackDestroy(pair);
+        if (c.confirmAt != ~0u) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(failedAt, 0u);
+            EXPECT_GE(ticksince(start), c.confirmAt);
+        } else {
+            ASSERT_NE(failedAt, 0u);
+            ASSERT_NE(answered, 0u);
+            const uint32_t after = failedAt - answered;
+            if (c.linkGoes) EXPECT_LE(after, 10u);
+            else EXPECT_TRUE(after >= allowance && after <= allowance + 10) << after;
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // The gathering paths over a test service listed as "IPX": a scripted listing, a joiner

@@ -363,7 +363,7 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
     const std::string out = slurp(dir + "/host.out");
     for (const char *why : {"bytes that are no hello", "no hello within", "link version 2",
                             "silent after its hello",
-                            "the caller did not answer the set-up; waiting for another"})
+                            "the caller did not finish the set-up; waiting for another"})
         EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
 }
 

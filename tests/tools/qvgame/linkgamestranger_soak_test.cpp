@@ -1,19 +1,27 @@
-// A stranger taken first by a waiting TCP/IP host: a caller that sends this program's hello
-// and a keep-alive and then nothing. The real joiner calls while the host is busy with it;
-// the host gives the stranger up once it has not answered the set-up in time, says so, goes
-// back to waiting and takes the joiner, who was kept meanwhile, and the two play: in qvgame,
-// and through the game's own link screens. Each waits out the host's set-up allowance (ten
-// seconds) before the game: run through the soak label only.
+// Strangers at a waiting TCP/IP host, and the real joiner who calls after them. A stranger
+// taken first sends this program's hello and a keep-alive and then nothing; or answers the
+// host's set-up once ("not ready") and then only holds the line; twenty more hold the line
+// meanwhile with keep-alives for ever, more than the host has places for. The host gives its
+// stranger up once it stops answering the set-up, says so, goes back to waiting and takes
+// the real joiner, who called last; and the two play: in qvgame, and through the game's own
+// link screens. Each waits out the host's set-up allowance (ten seconds) before the game:
+// run through the soak label only.
 #include "linkmenusfixture.h"
+
+#include "linkmsg.h"
 
 #include "heldport.h"
 #include "platsock.h"
 #include "tcpnet.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,7 +45,142 @@ int stranger(int port) {
     return -1;
 }
 
-const char *const wentBack = "the caller did not answer the set-up; waiting for another";
+// Strangers that hold a host's line: each calls as this program does and sends a keep-alive
+// every half second until the test ends; what the host sends them is read and dropped, but
+// for the one that answers: it answers the host's first set-up message once, as a joiner
+// whose user is not ready, and never again. A thread of the test keeps them (bounded by
+// the end of the test and five minutes).
+class LineHolders {
+  public:
+    ~LineHolders() {
+        on.store(0);
+        if (thread.joinable()) thread.join();
+        for (const Line &l : lines) plat_sockclose(l.socket);
+    }
+    // Calls; false when the port did not answer.
+    bool call(int port, bool answersOnce) {
+        const int s = stranger(port);
+        if (s < 0) return false;
+        plat_socksend(s, "\0\0", 2);
+        std::lock_guard<std::mutex> hold(lock);
+        Line line;
+        line.socket = s;
+        line.answersOnce = answersOnce;
+        lines.push_back(line);
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        return true;
+    }
+    // Waits until the host has heard out every caller (it sends one a keep-alive a second
+    // after it called) or hung up on it: false when that took more than 20 seconds.
+    bool heard() {
+        for (int i = 0; i < 2000; i++) {
+            bool all = true;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                for (const Line &l : lines) all = all && (l.heard || l.hungup);
+            }
+            if (all) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    // Whether the one that answers has answered.
+    bool answered() {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const Line &l : lines)
+            if (l.answersOnce && l.answered) return true;
+        return false;
+    }
+
+  private:
+    struct Line {
+        int socket = -1;
+        bool answersOnce = false;
+        bool heard = false, hungup = false, answered = false;
+        std::string input;
+    };
+    void run() {
+        for (int round = 0; on.load() && round < 600; round++) {
+            std::lock_guard<std::mutex> hold(lock);
+            for (Line &l : lines) {
+                if (l.hungup) continue;
+                plat_socksend(l.socket, "\0\0", 2);
+                PLATSOCKPOLL p = {l.socket, PLATSOCK_READ, 0};
+                while (plat_sockpoll(&p, 1, 0) == 1) {
+                    char bytes[512];
+                    const int n = plat_sockrecv(l.socket, bytes, int(sizeof bytes), 0);
+                    if (n <= 0) {
+                        l.hungup = true;
+                        break;
+                    }
+                    l.heard = true;
+                    if (l.answersOnce && !l.answered) l.input.append(bytes, size_t(n));
+                }
+                if (l.answersOnce && !l.answered) answer(l);
+            }
+            lock.unlock();
+            usleep(500000);
+            lock.lock();
+        }
+    }
+    // The first message past the keep-alives is the host's set-up: it goes back as the
+    // guest's, not ready.
+    static void answer(Line &l) {
+        while (l.input.size() >= 2) {
+            const size_t n = size_t(uint8_t(l.input[0]) << 8 | uint8_t(l.input[1]));
+            if (n == 0) {
+                l.input.erase(0, 2);
+                continue;
+            }
+            if (l.input.size() < 2 + n) return;
+            const std::string packet = l.input.substr(2, n);
+            l.input.erase(0, 2 + n);
+            LINKMSG_GameSetup m;
+            if (packet.size() != 2 + sizeof m || packet[0] != 1) continue;
+            std::memcpy(&m, packet.data() + 2, sizeof m);
+            if (m.kind != LINKMSG_GAMESETUP) continue;
+            m.ready = 0;
+            m.hostVersion = 0;
+            m.guestVersion = LINKMSG_VERSION;
+            std::string reply(2, '\0');
+            reply[1] = char(2 + sizeof m);
+            reply += char(1);
+            reply += char(2 + sizeof m);
+            reply.append(reinterpret_cast<const char *>(&m), sizeof m);
+            plat_socksend(l.socket, reply.data(), int(reply.size()));
+            l.answered = true;
+            return;
+        }
+    }
+    std::mutex lock;
+    std::vector<Line> lines;
+    std::atomic<int> on{1};
+    std::thread thread;
+};
+
+const char *const wentBack = "the caller did not finish the set-up; waiting for another";
+
+// Who waits at the host's door before the real joiner calls: the stranger it takes first
+// (one that answers the set-up once, or one that never does), and twenty that hold the line.
+struct Crowd {
+    const char *what;
+    bool firstAnswersOnce;
+};
+const Crowd crowds[] = {
+    {"twenty keep-alive strangers after one that never answers", false},
+    {"twenty keep-alive strangers after one that answers the set-up once", true},
+};
+
+// Calls the crowd at the port once the host listens: the first, which the waiting host takes
+// (and, when it answers, its answer), then the twenty, each heard out.
+bool callCrowd(LineHolders &holders, int port, bool firstAnswersOnce) {
+    if (!holders.call(port, firstAnswersOnce)) return false;
+    for (int i = 0; i < 400 && firstAnswersOnce && !holders.answered(); i++) usleep(50000);
+    if (firstAnswersOnce && !holders.answered()) return false;
+    for (int i = 0; i < 20; i++)
+        if (!holders.call(port, false)) return false;
+    return holders.heard();
+}
 
 class StrangerFirst : public ::testing::Test {
   protected:
@@ -78,12 +221,53 @@ TEST_F(StrangerFirst, QvgameKeepsTheJoinerWhoCallsMeanwhileAndPlays) {
     EXPECT_NE(slurp(dir + "/host.out").find(wentBack), std::string::npos);
 }
 
-// The same through the menus: the host's address screen is taken to the set-up screen by
+// The crowds before the real joiner in qvgame: the joiner, who called last, is taken as soon
+// as the host gives its first stranger up, and the two play to the same end.
+TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
+    for (const Crowd &crowd : crowds) {
+        SCOPED_TRACE(crowd.what);
+        const int port = qvtest::heldport();
+        ASSERT_GT(port, 0);
+        const std::string p = std::to_string(port);
+        // Seed 7's one-inning game is decided in its inning, in some 24,000 ticks.
+        host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "1", "--seed", "7",
+                      "--rate", "1000", "--ticks", "200000", "--give-up", "900", "--trace",
+                      dir + "/host.trace"},
+                     dir + "/host.out");
+        LineHolders holders;
+        bool listened = false;
+        for (int i = 0; i < 3000 && !listened; i++) {
+            listened = linkmenus::listening(port);
+            if (!listened) usleep(10000);
+        }
+        ASSERT_TRUE(listened) << "the host never listened";
+        ASSERT_TRUE(callCrowd(holders, port, crowd.firstAnswersOnce));
+        guest = start({"--link", "tcp-join", "127.0.0.1", p, "--team", "VMB", "--rate", "1000",
+                       "--ticks", "200000", "--give-up", "900", "--trace", dir + "/guest.trace"},
+                      dir + "/guest.out");
+        EXPECT_EQ(reap(host, 900), 0) << slurp(dir + "/host.out") << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 120), 0)
+            << slurp(dir + "/guest.out") << slurp(dir + "/guest.out.err");
+        const std::string h = slurp(dir + "/host.trace");
+        EXPECT_GT(h.size(), 100u);
+        EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+        const std::string out = slurp(dir + "/host.out");
+        EXPECT_NE(out.find(wentBack), std::string::npos) << out;
+        // Both box scores, from the line score on, are of the same whole game.
+        const std::string g = slurp(dir + "/guest.out");
+        const size_t hb = out.find("Game 1: "), gb = g.find("Game 1: ");
+        ASSERT_NE(hb, std::string::npos) << out;
+        ASSERT_NE(gb, std::string::npos) << g;
+        const std::string hostBox = out.substr(hb, out.find("\n\n", hb) - hb);
+        EXPECT_EQ(hostBox, g.substr(gb, g.find("\n\n", gb) - gb));
+        EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
+    }
+}
+
+// The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
-    const int port = wholelink::freeport(false);
-    ASSERT_GT(port, 0);
+std::string hostThroughAStranger(int port) {
     std::string host = hostToSetUp(port) + // the stranger's set-up screen
                        "wait screen 18 40000\n"
                        "wait screen 23 40000\n"
@@ -97,18 +281,25 @@ TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
             "wait screen 6 20000\n"
             "wait node RMOUSE\n"
             "click FORWARD\n";
-    host += boxScoreToTheMenu;
-    const std::string guest = guestToSetUp(port) +
-                              "wait node CHATGRPBOTTOM 40000\n"
-                              "expect text GAMELENTEXT 1 INNING\n"
-                              "click FORWARD\n"
-                              "wait screen 6 20000\n"
-                              "wait node LMOUSE\n"
-                              "click FORWARD\n" +
-                              boxScoreToTheMenu;
+    return host + boxScoreToTheMenu;
+}
+std::string guestAfterTheStrangers(int port) {
+    return guestToSetUp(port) +
+           "wait node CHATGRPBOTTOM 40000\n"
+           "expect text GAMELENTEXT 1 INNING\n"
+           "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node LMOUSE\n"
+           "click FORWARD\n" +
+           boxScoreToTheMenu;
+}
+
+TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
     int s = -1;
     play(
-        host, guest,
+        hostThroughAStranger(port), guestAfterTheStrangers(port),
         [&] {
             if (!listening(port)) return false;
             s = stranger(port);
@@ -117,6 +308,27 @@ TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
         },
         240);
     plat_sockclose(s);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
+// The same behind a crowd: a stranger that answers the set-up once, then twenty that hold
+// the line, all before the second copy calls; its game is the one the host plays.
+TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    bool called = false;
+    play(
+        hostThroughAStranger(port), guestAfterTheStrangers(port),
+        [&] {
+            if (!listening(port)) return false;
+            called = callCrowd(holders, port, true);
+            return true;
+        },
+        240);
+    EXPECT_TRUE(called);
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
