@@ -19,24 +19,6 @@ namespace {
 
 using namespace linkmenus;
 
-// A stranger that calls the port as this program does and then says nothing; -1 when the
-// port never answered (bounded).
-int stranger(int port) {
-    const uint8_t lo[4] = {127, 0, 0, 1};
-    uint8_t hello[TCP_HELLOBYTES + 2] = {};
-    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
-    for (int i = 0; i < 2400; i++) {
-        const int s = plat_sockstream();
-        if (plat_sockconnect(s, lo, uint16_t(port)) == 0) {
-            plat_socksend(s, hello, int(sizeof hello));
-            return s;
-        }
-        plat_sockclose(s);
-        usleep(100000);
-    }
-    return -1;
-}
-
 const char *const wentBack = "the caller did not answer the set-up; waiting for another";
 
 class StrangerFirst : public ::testing::Test {

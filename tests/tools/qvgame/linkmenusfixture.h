@@ -11,6 +11,9 @@
 #include "spawnfixture.h"
 #include "wholelinkgame.h"
 
+#include "platsock.h"
+#include "tcpnet.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +119,24 @@ inline bool holdsUdpSocket(pid_t pid) {
             if (inode == target) return true;
     }
     return false;
+}
+
+// A stranger that calls the port as this program does and then says nothing; -1 when the
+// port never answered (bounded).
+inline int stranger(int port) {
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    uint8_t hello[TCP_HELLOBYTES + 2] = {};
+    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+    for (int i = 0; i < 2400; i++) {
+        const int s = plat_sockstream();
+        if (plat_sockconnect(s, lo, uint16_t(port)) == 0) {
+            plat_socksend(s, hello, int(sizeof hello));
+            return s;
+        }
+        plat_sockclose(s);
+        usleep(100000);
+    }
+    return -1;
 }
 
 class TwoCopies : public ::testing::Test {
