@@ -599,15 +599,19 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     controllers.mine.controllers.side[1] = 2;
     controllers.ownReady = 1;
     LINKMSG_ManagerChoice choice{};
+    // An internet game starts managed on both machines, as the controller screens open it,
+    // unless the host's choice says otherwise.
+    if (!host) choice.manager = LINK_IsInternetLink() ? 1 : 0;
     if (!host) {
         controllers.context = &choice;
         controllers.manager = [](void *context, const LINKMSG_ManagerChoice &m) {
             *static_cast<LINKMSG_ManagerChoice *>(context) = m;
             return 1;
         };
-    } else if (managed) {
+    } else if (managed || LINK_IsInternetLink()) {
         // The guest takes the choice while it is in this exchange: once it has answered, the
-        // choice goes ahead of the host's ready word.
+        // choice goes ahead of the host's ready word. An internet game's guest starts managed:
+        // a host that plays without manager mode says so, as its screen's standard play does.
         controllers.ownReady = 0;
         const uint32_t start = readticks();
         while (controllers.received == 0) {
@@ -618,8 +622,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             sleepticks(1);
         }
         choice.kind = LINKMSG_MANAGERCHOICE;
-        choice.side = ownside;
-        choice.manager = 1;
+        choice.side = ownside == CONTROLLER_SIDENONE ? 0 : ownside;
+        choice.manager = managed ? 1 : 0;
         if (LINK_SendData(&choice, int(sizeof choice)) != int(sizeof choice)) return finish(3);
         controllers.ownReady = 1;
     }

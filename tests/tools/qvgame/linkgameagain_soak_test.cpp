@@ -18,16 +18,33 @@ namespace {
 
 using namespace linkmenus;
 
-// The host's one-inning managed game from the set-up screen to the main menu.
-std::string hostGame(int games) {
+// The host's one-inning game from the set-up screen to the main menu: in standard play
+// (the host holds F11 and F12 as its controller screen opens and picks it), or managed.
+std::string hostGame(int games, bool standard) {
     std::string s;
     for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
-    return s + "expect text GAMELENTEXT 1 INNING\n"
-               "click FORWARD\n"
-               "wait screen 6 20000\n"
-               "wait node RMOUSE\n"
-               "click FORWARD\n"
-               "wait games " +
+    // The guest waits for the host's chat line, which comes once the host chose the length.
+    s += "expect text GAMELENTEXT 1 INNING\n"
+         "click CHATBUTTON\n"
+         "type One inning\n"
+         "click SENDBOTTOM\n";
+    if (standard)
+        s += "hold F11\n"
+             "hold F12\n"
+             "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "release F11\n"
+             "release F12\n"
+             "wait node RMOUSE\n"
+             "click STANDARD\n"
+             "wait node CONTROLLER1\n"
+             "click FORWARD\n";
+    else
+        s += "click FORWARD\n"
+             "wait screen 6 20000\n"
+             "wait node RMOUSE\n"
+             "click FORWARD\n";
+    return s + "wait games " +
            std::to_string(games) +
            " 200000\n"
            "wait screen 64 2000\n"
@@ -37,11 +54,12 @@ std::string hostGame(int games) {
            "expect value OVLINKERROR -1\n";
 }
 
-std::string guestGame(int games) {
+std::string guestGame(int games, bool standard) {
     return "wait node CHATGRPBOTTOM 60000\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
-           "wait node LMOUSE\n"
+           "wait node LMOUSE\n" +
+           std::string(standard ? "wait node CONTROLLER1 20000\n" : "") +
            "click FORWARD\n"
            "wait games " +
            std::to_string(games) +
@@ -53,35 +71,28 @@ std::string guestGame(int games) {
            "expect value OVLINKERROR -1\n";
 }
 
-// The host's set-up screen shows the game length it sends; the guest waits for the host's
-// chat line, which comes once the host chose it.
-std::string hostSays() { return "click CHATBUTTON\ntype One inning\nclick SENDBOTTOM\n"; }
-
 const char *const wentBack = "the caller did not answer the set-up; waiting for another";
 
-// Two copies play a game, go back to their main menus and play a second one from the same
-// running copies; in the second the host is called first by a stranger that says nothing,
-// goes back to waiting and takes the joiner. Both games start (no "data sets differ") and
-// are played to their box scores on both.
+// Two copies play a managed game, go back to their main menus and play a second one, in
+// standard play, from the same running copies; in the second the host is called first by
+// a stranger that says nothing, goes back to waiting and takes the joiner. Both games start
+// (no "data sets differ") and are played to their box scores on both.
 TEST_F(TwoCopies, ASecondGameFromTheSameCopiesAfterAStrangerStartsAndIsPlayed) {
     const int first = wholelink::freeport(false), second = qvtest::heldport();
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     std::string hostScript = hostToSetUp(first);
-    std::string h1 = hostGame(1);
-    h1.insert(h1.find("click FORWARD\n"), hostSays());
-    hostScript += h1 + hostToSetUp(second) +
+    hostScript += hostGame(1, false) + hostToSetUp(second) +
                   // The stranger's set-up screen, then back to waiting for the joiner.
                   "wait screen 18 40000\n"
                   "wait screen 23 40000\n"
                   "wait node GAMELENDOWN\n";
-    std::string h2 = hostGame(2);
-    h2.insert(h2.find("click FORWARD\n"), hostSays());
-    hostScript += h2;
+    hostScript += hostGame(2, true);
     // The joiner calls for its second game once the host has had time to listen again (a
     // refused call fails at once); the host is busy with the stranger by then.
-    const std::string guestScript = guestToSetUp(first) + guestGame(1) + "idle 8000\n" +
-                                    guestToSetUp(second) + guestGame(2);
+    const std::string guestScript = guestToSetUp(first) + guestGame(1, false) +
+                                    "idle 8000\n" + guestToSetUp(second) +
+                                    guestGame(2, true);
     int s = -1;
     std::thread strangerCall;
     play(
@@ -119,7 +130,7 @@ TEST_F(TwoCopies, ASecondGameFromTheSameCopiesAfterAStrangerStartsAndIsPlayed) {
 TEST_F(TwoCopies, TheMenusHostAQvgameJoinerAndPlay) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
-    std::string hostScript = hostToSetUp(port) + hostGame(1);
+    std::string hostScript = hostToSetUp(port) + hostGame(1, false);
     host = run("host", hostScript);
     ASSERT_GT(host.pid, 0);
     bool heard = false;
