@@ -402,7 +402,13 @@ void GAME_LinkSendDataDigest() {
 
 const char *GAME_LinkEndNotice() {
     if (notice[0]) return notice;
-    return LINK_DamageText();
+    switch (LINK_LastDamage()) {
+    case LINK_DAMAGEDHERE:
+        return "A message from the other computer\\narrived damaged. The game was ended.";
+    case LINK_DAMAGEDTHERE:
+        return "A message to the other computer\\narrived damaged. The game was ended.";
+    default: return nullptr;
+    }
 }
 
 void GAME_LinkForgetEndNotice() { notice[0] = 0; }
