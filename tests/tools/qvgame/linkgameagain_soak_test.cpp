@@ -117,11 +117,21 @@ TEST_F(TwoCopies, ASecondGameFromTheSameCopiesAfterAStrangerStartsAndIsPlayed) {
         EXPECT_EQ(out->find("data sets differ"), std::string::npos) << *out;
         EXPECT_EQ(out->find("disagree"), std::string::npos) << *out;
     }
-    for (const char *game : {"/game1-log.bin", "/game2-log.bin"}) {
-        const std::string hostLog = slurp(dir + "/host" + game);
-        EXPECT_TRUE(wholeGameLog(hostLog)) << game << ": " << hostLog.size() << " bytes";
-        EXPECT_EQ(hostLog, slurp(dir + "/guest" + game)) << game;
-    }
+    // Each copy numbers its own games: the joiner's main menu may have played its attract
+    // games while it waited to call again, so its second link game is its last log.
+    const auto last = [&](const std::string &machine) {
+        int n = 1;
+        while (access((dir + "/" + machine + "/game" + std::to_string(n + 1) + "-log.bin").c_str(),
+                      R_OK) == 0)
+            n++;
+        return slurp(dir + "/" + machine + "/game" + std::to_string(n) + "-log.bin");
+    };
+    const std::string first1 = slurp(dir + "/host/game1-log.bin"), second2 = last("host");
+    EXPECT_TRUE(wholeGameLog(first1)) << first1.size() << " bytes";
+    EXPECT_EQ(first1, slurp(dir + "/guest/game1-log.bin"));
+    EXPECT_TRUE(wholeGameLog(second2)) << second2.size() << " bytes";
+    EXPECT_NE(second2, first1);
+    EXPECT_EQ(second2, last("guest"));
 }
 
 // The program's menus host a game that qvgame joins: the set-up screen's options (its
