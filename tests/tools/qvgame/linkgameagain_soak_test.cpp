@@ -28,30 +28,7 @@ std::string hostGame(int games, bool standard) {
          "click CHATBUTTON\n"
          "type One inning\n"
          "click SENDBOTTOM\n";
-    if (standard)
-        s += "hold F11\n"
-             "hold F12\n"
-             "click FORWARD\n"
-             "wait screen 6 20000\n"
-             "release F11\n"
-             "release F12\n"
-             "wait node RMOUSE\n"
-             "click STANDARD\n"
-             "wait node CONTROLLER1\n"
-             "click FORWARD\n";
-    else
-        s += "click FORWARD\n"
-             "wait screen 6 20000\n"
-             "wait node RMOUSE\n"
-             "click FORWARD\n";
-    return s + "wait games " +
-           std::to_string(games) +
-           " 200000\n"
-           "wait screen 64 2000\n"
-           "click FORWARD\n"
-           "wait screen 2 2000\n"
-           "idle 20\n"
-           "expect value OVLINKERROR -1\n";
+    return s + hostControllers(standard) + boxScoreToTheMenuAfter(games);
 }
 
 std::string guestGame(int games, bool standard) {
@@ -59,16 +36,8 @@ std::string guestGame(int games, bool standard) {
            "click FORWARD\n"
            "wait screen 6 20000\n"
            "wait node LMOUSE\n" +
-           std::string(standard ? "wait node CONTROLLER1 20000\n" : "") +
-           "click FORWARD\n"
-           "wait games " +
-           std::to_string(games) +
-           " 200000\n"
-           "wait screen 64 2000\n"
-           "click FORWARD\n"
-           "wait screen 2 2000\n"
-           "idle 20\n"
-           "expect value OVLINKERROR -1\n";
+           std::string(standard ? "wait node CONTROLLER1 20000\n" : "") + "click FORWARD\n" +
+           boxScoreToTheMenuAfter(games);
 }
 
 const char *const wentBack = "the caller did not answer the set-up; waiting for another";

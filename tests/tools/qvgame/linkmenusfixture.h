@@ -82,6 +82,34 @@ const char *const boxScoreToTheMenu = "wait games 1 200000\n"
                                       "idle 20\n"
                                       "expect value OVLINKERROR -1\n";
 
+// The host's controller screen to the game: in standard play (the host holds F11 and F12
+// as the screen opens and picks it), or managed as an internet game opens.
+inline std::string hostControllers(bool standard) {
+    if (standard)
+        return "hold F11\n"
+               "hold F12\n"
+               "click FORWARD\n"
+               "wait screen 6 20000\n"
+               "release F11\n"
+               "release F12\n"
+               "wait node RMOUSE\n"
+               "click STANDARD\n"
+               "wait node CONTROLLER1\n"
+               "click FORWARD\n";
+    return "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node RMOUSE\n"
+           "expect value STANDARD -1\n"
+           "click FORWARD\n";
+}
+
+// boxScoreToTheMenu once the copy has played `games` games.
+inline std::string boxScoreToTheMenuAfter(int games) {
+    std::string s = boxScoreToTheMenu;
+    s.replace(s.find("games 1 "), 8, "games " + std::to_string(games) + " ");
+    return s;
+}
+
 // True once a socket listens on the loopback port (read from the kernel's table, so that
 // no test connection is taken for the joiner).
 inline bool listening(int port) {
