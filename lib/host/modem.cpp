@@ -15,6 +15,7 @@
 
 std::atomic<int32_t> modemabort{0};
 std::atomic<int32_t> modemdebuglevel{0};
+std::atomic<int32_t> modemfailure{0};
 
 const MODEMRESPONSE modemresponses[MODEM_RESPONSES] = {
     {"OK", "_0_", 0},
@@ -199,6 +200,7 @@ int modemhangup(int port) {
 }
 
 int modemdial(int port, const char *number, const char *prefix, int tone) {
+    modemfailure.store(0);
     modemhangup(port);
     std::string command = prefix ? prefix : "";
     command += tone ? "T" : "P";
@@ -235,5 +237,6 @@ int modemwaitresult(int port) {
     const int r = modemmatchresponse(port, rate() / 4);
     if (r == 0 || r == 2 || r == -1) return 0;
     if (r == 1 || r == 5 || r >= 10) return r;
+    if (r > 0) modemfailure.store(r);
     return 4;
 }

@@ -13,6 +13,10 @@
 
 extern std::atomic<int32_t> modemabort;
 extern std::atomic<int32_t> modemdebuglevel; // 1 or more: debug lines
+// The response that ended the last wait for a call's result as failed (3 NO CARRIER, 6 NO
+// DIALTONE, 7 BUSY, 8 NO ANSWER, 4 ERROR), so that the caller can say why; 0 while none.
+// A dial clears it.
+extern std::atomic<int32_t> modemfailure;
 
 struct MODEMRESPONSE {
     const char *text;

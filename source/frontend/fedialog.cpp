@@ -9,8 +9,10 @@
 #include "fescreen.h"
 #include "fewidget.h"
 #include "gameblock.h"
+#include "gameloop.h"
 #include "save.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -153,7 +155,23 @@ void FE_ShowLinkError() {
     if (!FE_linkErrorRaised && !LINK_GetErrorNotice()) return;
     FELAYOUTSTRUCT *overlay = FE_root ? FE_FindNode(FE_root, "OVLINKERROR") : nullptr;
     static const char *const names[] = {"LINKERROROK"};
+    // A game ended for a reason the link knows (the data sets differ, a message arrived
+    // damaged) says it in place of the lost link's sentence.
+    FELAYOUTSTRUCT *text = overlay ? FE_FindNode(overlay->child, "DLGTEXT") : nullptr;
+    char *const standing = text ? text->text : nullptr;
+    char standingBuf[sizeof text->textBuf] = "";
+    const char *why = GAME_LinkEndNotice();
+    if (text && why) {
+        std::memcpy(standingBuf, text->textBuf, sizeof standingBuf);
+        std::snprintf(text->textBuf, sizeof text->textBuf, "%s", why);
+        text->text = text->textBuf;
+    }
     if (overlay) waitForPressedFace(overlay, names, 1);
+    if (text && why) {
+        std::memcpy(text->textBuf, standingBuf, sizeof standingBuf);
+        text->text = standing;
+    }
+    GAME_LinkForgetEndNotice();
     FE_linkErrorRaised = 0;
     LINK_ClearErrorNotice();
 }

@@ -21,6 +21,13 @@ static void put16(uint8_t *p, uint32_t v) {
 }
 static uint32_t get16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
+static_assert(int(GAME_DATAPARTS) == int(LINKMSG_DATAPARTS));
+
+namespace {
+// The sentence the player reads for the disagreement that ended the game, "" none.
+char notice[80] = "";
+} // namespace
+
 void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out) {
     GAME_StartMessage r = m;
     r.kind = GAME_MSG_START;
@@ -210,6 +217,8 @@ int GAME_LinkPitchSync() {
                           "ended on both machines.",
                           GAME_tickClock.load(), mine.teamSum, theirs.teamSum, mine.draw,
                           theirs.draw);
+            std::snprintf(notice, sizeof notice,
+                          "The two computers' games have parted.\\nThe game was ended.");
             GAME_EndOnDesync(GAME_tickClock.load(), text);
             return -1;
         }
@@ -241,7 +250,20 @@ struct Check {
     uint32_t digest[2];
 };
 Check book[8];
+// The data set's parts, each its own check of the same kind.
+Check databook[GAME_DATAPARTS];
 bool datasent = false;
+
+constexpr const char *partnames[GAME_DATAPARTS] = {
+    "the players (their ratings, names or rosters)",
+    "the line-ups, bullpens or park",
+    "the computer manager's tables",
+};
+constexpr const char *partnotices[GAME_DATAPARTS] = {
+    "the players' ratings or rosters.",
+    "the line-ups or the park.",
+    "the computer manager's tables.",
+};
 
 // A message of the other machine's that cannot be what it sent: the line damaged it, and a
 // game cannot go on over such a line. The link is given up, saying so.
@@ -254,7 +276,7 @@ void unreadable(const char *what) {
 }
 
 void record(const LINKMSG_Digest &m, int side) {
-    Check &c = book[m.check % std::size(book)];
+    Check &c = m.what == 0 ? databook[m.check % GAME_DATAPARTS] : book[m.check % std::size(book)];
     if (c.have == 0 || c.check != m.check) c = Check{m.check, 0, {}, {}};
     c.have |= 1 << side;
     c.tick[side] = m.tick;
@@ -273,19 +295,24 @@ void record(const LINKMSG_Digest &m, int side) {
         unreadable(text);
         return;
     }
-    if (m.what == 0)
+    if (m.what == 0) {
         std::snprintf(text, sizeof text,
                       "Link game: the two machines disagree at tick %u, before the first pitch: "
-                      "their data sets differ (the players' ratings, the rosters or the computer "
-                      "manager's tables; digest %08x here, %08x there). The game is ended on "
-                      "both machines.",
-                      c.tick[0], c.digest[0], c.digest[1]);
-    else
+                      "their data sets differ in %s (digest %08x here, %08x there). The game is "
+                      "ended on both machines.",
+                      c.tick[0], partnames[c.check % GAME_DATAPARTS], c.digest[0], c.digest[1]);
+        std::snprintf(notice, sizeof notice,
+                      "The two computers' data sets differ:\\n%s",
+                      partnotices[c.check % GAME_DATAPARTS]);
+    } else {
+        std::snprintf(notice, sizeof notice,
+                      "The two computers' games have parted.\\nThe game was ended.");
         std::snprintf(text, sizeof text,
                       "Link game: the two machines disagree at tick %u: their games have parted "
                       "(digest %08x here, %08x there at tick %u). The game is ended on both "
                       "machines.",
                       c.tick[0], c.digest[0], c.digest[1], c.tick[1]);
+    }
     GAME_EndOnDesync(int32_t(c.tick[0]), text);
 }
 
@@ -296,24 +323,44 @@ void senddigest(uint16_t what, uint32_t check, uint32_t digest) {
 
 } // namespace
 
-uint32_t GAME_DataDigest() {
+uint32_t GAME_DataDigestPart(int part) {
     const GAME_Block &b = GAME_block;
     uint32_t h = FNVSTART;
-    // Both teams as the game took them: ratings, names, pictures, ids and rest.
-    const auto *rosters = reinterpret_cast<const uint8_t *>(&b.gamePlayers);
-    h = fnv(h, rosters, size_t(reinterpret_cast<const uint8_t *>(&b.pad23334) - rosters));
-    // The line-ups, the bullpens, the park.
-    const auto *orders = reinterpret_cast<const uint8_t *>(&b.battingOrder);
-    h = fnv(h, orders, size_t(reinterpret_cast<const uint8_t *>(&b.customInfield) - orders));
-    h = fnv(h, &b.stadium, 1);
-    h = fnv(h, b.basePoints, sizeof b.basePoints);
-    // The computer manager's tables and the alignments it picks from.
-    for (int t = 0; t < CPUMGR_TABLES; t++)
-        if (CPUMGR_tables[t])
-            h = fnv(h, CPUMGR_tables[t],
-                    size_t(CPUMGR_tableInfo[t].rows) * size_t(CPUMGR_tableInfo[t].width));
-    h = fnv(h, MANAGE_infieldPresets, sizeof MANAGE_infieldPresets);
-    h = fnv(h, MANAGE_outfieldPresets, sizeof MANAGE_outfieldPresets);
+    switch (part) {
+    case 0: {
+        // Both teams as the game took them: ratings, names, pictures, ids and rest.
+        const auto *rosters = reinterpret_cast<const uint8_t *>(&b.gamePlayers);
+        h = fnv(h, rosters, size_t(reinterpret_cast<const uint8_t *>(&b.pad23334) - rosters));
+        break;
+    }
+    case 1: {
+        // The line-ups, the bullpens, the park.
+        const auto *orders = reinterpret_cast<const uint8_t *>(&b.battingOrder);
+        h = fnv(h, orders, size_t(reinterpret_cast<const uint8_t *>(&b.customInfield) - orders));
+        h = fnv(h, &b.stadium, 1);
+        h = fnv(h, b.basePoints, sizeof b.basePoints);
+        break;
+    }
+    case 2:
+        // The computer manager's tables and the alignments it picks from.
+        for (int t = 0; t < CPUMGR_TABLES; t++)
+            if (CPUMGR_tables[t])
+                h = fnv(h, CPUMGR_tables[t],
+                        size_t(CPUMGR_tableInfo[t].rows) * size_t(CPUMGR_tableInfo[t].width));
+        h = fnv(h, MANAGE_infieldPresets, sizeof MANAGE_infieldPresets);
+        h = fnv(h, MANAGE_outfieldPresets, sizeof MANAGE_outfieldPresets);
+        break;
+    default: break;
+    }
+    return h;
+}
+
+uint32_t GAME_DataDigest() {
+    uint32_t h = FNVSTART;
+    for (int part = 0; part < GAME_DATAPARTS; part++) {
+        const uint32_t d = GAME_DataDigestPart(part);
+        h = fnv(h, &d, sizeof d);
+    }
     return h;
 }
 
@@ -338,7 +385,9 @@ uint32_t GAME_StateDigest() {
 
 void GAME_LinkDigestReset() {
     for (Check &c : book) c = Check{};
+    for (Check &c : databook) c = Check{};
     datasent = false;
+    notice[0] = 0;
     GAME_desyncTick = -1;
     GAME_desyncText[0] = 0;
     CONTROLLER_lockstep.checkpoint = GAME_LinkCheckpoint;
@@ -347,8 +396,22 @@ void GAME_LinkDigestReset() {
 void GAME_LinkSendDataDigest() {
     if (datasent || !GAME_linkGame || LINK_IsBroken()) return;
     datasent = true;
-    senddigest(0, 0, GAME_DataDigest());
+    for (uint32_t part = 0; part < GAME_DATAPARTS; part++)
+        senddigest(0, part, GAME_DataDigestPart(int(part)));
 }
+
+const char *GAME_LinkEndNotice() {
+    if (notice[0]) return notice;
+    switch (LINK_LastDamage()) {
+    case LINK_DAMAGEDHERE:
+        return "A message from the other computer\\narrived damaged. The game was ended.";
+    case LINK_DAMAGEDTHERE:
+        return "A message to the other computer\\narrived damaged. The game was ended.";
+    default: return nullptr;
+    }
+}
+
+void GAME_LinkForgetEndNotice() { notice[0] = 0; }
 
 void GAME_LinkCheckpoint(uint32_t frame) {
     if (!GAME_linkGame || LINK_IsBroken() || GAME_desyncTick >= 0) return;

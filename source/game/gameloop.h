@@ -86,6 +86,11 @@ enum : int { GAME_PITCHSYNCSECONDS = 60 };
 // both machines with a message naming the tick. A digest of the other machine's that cannot
 // be what it sent (one that cannot be decoded, or one equal to this machine's that names
 // another tick) was damaged on the line: the link is given up, saying so.
+// The data set's digest goes in parts, so that a disagreement names the part: 0 the players
+// (both teams' ratings, names and rosters), 1 the line-ups, bullpens and park, 2 the
+// computer manager's tables. GAME_DataDigest is all three in one.
+enum : int { GAME_DATAPARTS = 3 };
+uint32_t GAME_DataDigestPart(int part);
 uint32_t GAME_DataDigest();
 uint32_t GAME_StateDigest();
 void GAME_LinkDigestReset();       // a new link game: nothing sent or heard, no desync
@@ -98,6 +103,10 @@ void GAME_EndOnDesync(int32_t tick, const char *text);
 enum : int { GAME_DESYNCTEXT = 320 };
 extern int32_t GAME_desyncTick;        // -1, or the tick at which the machines disagreed
 extern char GAME_desyncText[GAME_DESYNCTEXT];
+// The sentence the player reads for why the last link game was ended (what differed, or a
+// message the line damaged), null when it was not; its lines part at a backslash and an n.
+const char *GAME_LinkEndNotice();
+void GAME_LinkForgetEndNotice(); // once the player was told
 int GAME_PitchSyncSum();          // the x and z words of the fielding side's ten players
 extern int32_t GAME_pitchSyncs;   // syncs taken from the peer
 extern int32_t GAME_pitchDesyncs; // of which the values differed

@@ -328,7 +328,12 @@ void ROSTER_SetupMatch(int home, int visitors) {
     ROSTER_LoadBothSides();
     for (int side = 0; side < 2; side++) ROSTER_ConditionUpkeep(side);
     for (int side = 0; side < 2; side++) ROSTER_RestPitchers(side);
-    for (int side = 0; side < 2; side++) ROSTER_RollStreaks(side);
+    // A link game's two machines set the match up each on its own, before the start message
+    // gives them the host's seed words: a streak drawn now would come from each machine's
+    // own words and change the ratings on one machine alone. A link game carries no
+    // conditions into its first pitch.
+    if (!FE_linkOption)
+        for (int side = 0; side < 2; side++) ROSTER_RollStreaks(side);
     ROSTER_ResetPitchersOfRecord();
     LEAGUE_ValidateRotation(home);
     LEAGUE_ValidateRotation(visitors);

@@ -50,6 +50,11 @@ int FENET_TcpHostEntry(int index);
 int FENET_TcpJoinEntry(int index);
 int FENET_AddressScreen(int host);
 int FENET_GameSetupScreen(int index);
+// The settings a link game's agreed options give (both machines write the host's): the
+// length, DH rule, errors, fielding aid, difficulty preset, wind, radar gun and injuries,
+// and what every link game fixes (a clear afternoon, the cameras). homeTeam decides the DH
+// under the league's rules.
+void FENET_WriteGameOptions(const int32_t options[FENET_OPTIONS], int homeTeam);
 
 int FEMODEM_HostEntry(int index);
 int FEMODEM_JoinEntry(int index);

@@ -188,6 +188,14 @@ void showError() {
         return;
     }
     M.extraFrame = 1;
+    // The line's own answer, when it gave one (a busy number), in place of "could not be
+    // reached"; the layout's sentence otherwise.
+    if (FELAYOUTSTRUCT *text = M.error ? FE_FindNode(M.error->child, "DLGTEXT") : nullptr) {
+        static char standing[FE_TEXTSIZE] = "";
+        if (!standing[0]) std::snprintf(standing, sizeof standing, "%s", FENET_NodeText(text));
+        const char *why = LINK_OpenFailureText();
+        FENET_SetNodeText(text, why ? why : standing);
+    }
     FENET_ShowOverlay(M.error);
 }
 

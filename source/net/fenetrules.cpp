@@ -216,6 +216,8 @@ FENET_DhFlags FENET_DhRule(int choice, int homeTeam) {
     return {1, 0, league0 ? 1 : 0};
 }
 
+int FENET_DhRuleOfChoice(int choice) { return choice == 0 ? 1 : choice == 1 ? 0 : 2; }
+
 int32_t FENET_CrowdEffectVolume(int32_t crowdVolume) {
     return int32_t((int64_t(crowdVolume) * 111 + 32768) >> 16);
 }

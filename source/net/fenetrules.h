@@ -128,6 +128,8 @@ struct FENET_DhFlags {
     int32_t inForce, universal, thisGame;
 };
 FENET_DhFlags FENET_DhRule(int choice, int homeTeam);
+// The rule FE_StartGame takes for the DH choice: 1 always on, 0 always off, 2 the league's.
+int FENET_DhRuleOfChoice(int choice);
 constexpr int32_t FENET_VOLUMESTEP = 0x1111;
 // The crowd effect's volume for a crowd volume word: (volume x 111) / 65536, rounded.
 int32_t FENET_CrowdEffectVolume(int32_t crowdVolume);

@@ -385,28 +385,11 @@ void makeReadOnly() {
 }
 
 void writeSettings() {
-    FE_Settings &f = FE_settings;
-    f.byte(FE_INNINGS) = uint8_t(spinners[0].value);
-    const FENET_DhFlags dh = FENET_DhRule(spinners[1].value, S.homeTeam);
-    f.byte(FE_DHINFORCE) = uint8_t(dh.inForce);
-    f.byte(FE_DHUNIVERSAL) = uint8_t(dh.universal);
-    f.byte(FE_DHRULE) = uint8_t(dh.thisGame);
+    int32_t options[FENET_OPTIONS];
+    for (int i = 0; i < FENET_OPTIONS; i++) options[i] = spinners[i].value;
+    FENET_WriteGameOptions(options, S.homeTeam);
     FERES_SetSetupTeam(0, S.homeTeam);
     FERES_SetSetupTeam(1, S.awayTeam);
-    f.byte(FE_ERRORSOPTION) = uint8_t(spinners[2].value);
-    f.byte(FE_FIELDAIDBYTE) = uint8_t(spinners[3].value);
-    f.byte(FE_CONTROLPRESET) = uint8_t(spinners[4].value);
-    f.byte(FE_WINDBYTE) = uint8_t(spinners[5].value);
-    f.byte(FE_RADARBYTE) = uint8_t(spinners[6].value);
-    f.byte(FE_INJURIES) = spinners[7].value ? 4 : 0;
-    // Fixed for link games.
-    f.byte(FE_OVERCAST) = 0;
-    f.byte(FE_TIMEOPTION) = 0;
-    f.byte(FE_VIEWSIDE1) = FE_VIEWBOX;
-    f.byte(FE_VIEWSIDE0) = FE_VIEWPRESS;
-    f.byte(FE_TVCAMERA) = 0;
-    f.byte(FE_BALLCURSOR) = 0;
-    FECONTROL_ApplyControlPreset(spinners[4].value);
     const struct {
         const char *name;
         int32_t *volume;
@@ -422,9 +405,8 @@ void writeSettings() {
     FE_PickSkyCondition(0);
     LEAGUE_LoadDefaultLineupCards();
     LEAGUE_ResetRosters();
-    f.byte(FE_GAMEMODE) = 0;
-    const int rule = spinners[1].value == 0 ? 1 : spinners[1].value == 1 ? 0 : 2;
-    FE_StartGame(S.homeTeam, S.awayTeam, -1, rule, -1, -1, 0);
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_StartGame(S.homeTeam, S.awayTeam, -1, FENET_DhRuleOfChoice(spinners[1].value), -1, -1, 0);
     ROSTER_ClearGameInjuries();
     FERES_SetSetupStadium(S.stadium);
 }
@@ -438,6 +420,29 @@ void backToPlayType() {
 }
 
 } // namespace
+
+void FENET_WriteGameOptions(const int32_t options[FENET_OPTIONS], int homeTeam) {
+    FE_Settings &f = FE_settings;
+    f.byte(FE_INNINGS) = uint8_t(options[0]);
+    const FENET_DhFlags dh = FENET_DhRule(options[1], homeTeam);
+    f.byte(FE_DHINFORCE) = uint8_t(dh.inForce);
+    f.byte(FE_DHUNIVERSAL) = uint8_t(dh.universal);
+    f.byte(FE_DHRULE) = uint8_t(dh.thisGame);
+    f.byte(FE_ERRORSOPTION) = uint8_t(options[2]);
+    f.byte(FE_FIELDAIDBYTE) = uint8_t(options[3]);
+    f.byte(FE_CONTROLPRESET) = uint8_t(options[4]);
+    f.byte(FE_WINDBYTE) = uint8_t(options[5]);
+    f.byte(FE_RADARBYTE) = uint8_t(options[6]);
+    f.byte(FE_INJURIES) = options[7] ? 4 : 0;
+    // Fixed for link games.
+    f.byte(FE_OVERCAST) = 0;
+    f.byte(FE_TIMEOPTION) = 0;
+    f.byte(FE_VIEWSIDE1) = FE_VIEWBOX;
+    f.byte(FE_VIEWSIDE0) = FE_VIEWPRESS;
+    f.byte(FE_TVCAMERA) = 0;
+    f.byte(FE_BALLCURSOR) = 0;
+    FECONTROL_ApplyControlPreset(options[4]);
+}
 
 int FENET_GameSetupScreen(int) {
     S = {};

@@ -3,8 +3,11 @@
 // owns the packet connection that carries all traffic once connected, sorts the arriving
 // packets into two rings (game data, controller frames) and closes everything again.
 //
-// A link packet is a type byte (1 game data, 2 controller frames, 3 ping), a length byte
-// (the whole packet, 2..128) and at most 126 data bytes.
+// A link packet is a type byte (1 game data, 2 controller frames, 3 ping, 4 "a packet of
+// yours arrived damaged"), a length byte (the whole packet, 2..130) and, for types 1 and 2,
+// at most 126 data bytes followed by a 16-bit check of the type and the data. A packet the
+// line damaged (its check, length or type wrong) gives the link up on both machines, each
+// naming it.
 #pragma once
 
 #include "connect.h"
@@ -15,7 +18,8 @@
 
 enum : int {
     LINK_MAXDATA = 126,
-    LINK_PACKETBYTES = 128,
+    LINK_CHECKBYTES = 2,
+    LINK_PACKETBYTES = 2 + LINK_MAXDATA + LINK_CHECKBYTES,
     LINK_RINGPACKETS = 64,
     LINK_INPUTPACKETS = 16,
     LINK_LISTSIZE = 56,
@@ -31,7 +35,12 @@ enum : int32_t {
     LINK_PEER = 5, // an in-process peer of a test or tool (LINK_Connect)
 };
 
-enum : uint8_t { LINK_PACKETDATA = 1, LINK_PACKETFRAMES = 2, LINK_PACKETPING = 3 };
+enum : uint8_t {
+    LINK_PACKETDATA = 1,
+    LINK_PACKETFRAMES = 2,
+    LINK_PACKETPING = 3,
+    LINK_PACKETDAMAGED = 4,
+};
 
 // A ring of whole packets. Only the receive callback writes slots and raises the write
 // count (release, after the slot is complete); only the reading thread raises the read
@@ -55,7 +64,8 @@ struct LINK_Browsed {
 struct LINK_Session {
     int32_t type;
     int32_t state;            // 0..8, 8 connected
-    std::atomic<int32_t> failed; // 0 healthy; 1 lost or refused; 2 timed out
+    // 0 healthy; 1 lost or refused; 2 timed out; LINK_DAMAGEDHERE, LINK_DAMAGEDTHERE.
+    std::atomic<int32_t> failed;
     int32_t connecting;
     int32_t deadline;
     int32_t listCount;
@@ -81,7 +91,7 @@ extern std::atomic<int32_t> LINK_errorNotice;
 extern const char LINK_gameName[];  // "Quorvane"
 extern const char LINK_productId[]; // "QVRNPC"
 extern const char LINK_password[];
-constexpr int LINK_PACKETSIZE = 128;
+constexpr int LINK_PACKETSIZE = LINK_PACKETBYTES;
 constexpr int LINK_WINDOW = 7;
 
 // The link game's camera defaults in the front-end settings: the press box for fielding,
@@ -146,6 +156,24 @@ int LINK_Reset();
 void LINK_Close(); // any state, also twice; waits for a call in progress on another thread
 int LINK_IsBroken();
 void LINK_MarkFailed();
+// A link given up for a damaged message: one from the other machine arrived damaged here,
+// or the other machine said one of ours arrived damaged there.
+enum : int32_t { LINK_DAMAGEDHERE = 3, LINK_DAMAGEDTHERE = 4 };
+// This machine found a damaged packet (its type, the kind of a message or -1, its bytes):
+// LINK_SayDamage says so (the log line, and the reason the player reads); LINK_ReportDamage
+// also gives the session's link up and tells the other machine.
+void LINK_SayDamage(int type, int kind, int bytes);
+void LINK_ReportDamage(int type, int kind, int bytes);
+// Whether the last link (the current one, or the one closed last) was given up for a
+// damaged message: LINK_DAMAGEDHERE, LINK_DAMAGEDTHERE or 0; and the sentence the player
+// reads for it (null for 0). Cleared when a link is opened.
+int LINK_LastDamage();
+const char *LINK_DamageText();
+// Why the last opening failed when the line said so: LINK_OPENBUSY (the modem dialled
+// heard BUSY) or 0; and the sentence for it (null for 0). Cleared when a link is opened.
+enum : int32_t { LINK_OPENBUSY = 1 };
+int LINK_OpenFailure();
+const char *LINK_OpenFailureText();
 // The game's end is being agreed with the other machine (its last ready exchange): from now
 // until LINK_Close the other machine's close of the link ends the game, it loses nothing.
 void LINK_MarkEnding();
@@ -169,7 +197,15 @@ extern const LINK_Modem LINK_modemList[LINK_MODEMS];
 int LINK_GetModemCount();
 const LINK_Modem &LINK_GetModemEntry(int n); // entry 0 for n outside 0..21
 
-// Sending and receiving, in state 8 with the session healthy ("up"); see linkmsg.cpp.
+// The check a packet of type 1 or 2 carries after its data: CRC-16 of the type and the
+// data. The in-process double carries it too.
+uint16_t LINK_MessageCheck(uint8_t type, const void *data, int length);
+// Builds a packet of type 1 or 2 around the data and its check; 0 when the data is longer
+// than LINK_MAXDATA. packet[1] is its length.
+int LINK_BuildPacket(uint8_t *packet, uint8_t type, const void *data, int length);
+// Sending and receiving, in state 8 with the session healthy ("up"); see linkmsg.cpp. A
+// received packet whose check does not hold is not handed on: the link is given up
+// (LINK_ReportDamage) and the call answers as on a down link.
 int LINK_SendPacket(const void *packet, int length);
 int LINK_SendData(const void *data, int length);        // length, 0 refused, -1 down
 int LINK_SendInputFrames(const void *data, int length); // one try, no pumping

@@ -13,6 +13,13 @@ extern std::atomic<LINK_Endpoint *> attached;
 extern std::atomic<int> calls;
 extern std::atomic<int> closing;
 extern std::atomic<int32_t> state;
+// Why the last link failed, when a damaged message was the reason (kept past the close, for
+// the notice the player reads): LINK_DAMAGEDHERE or LINK_DAMAGEDTHERE, else 0. Every
+// opening clears it.
+extern std::atomic<int32_t> damage;
+// Why the last opening failed, when the line said (LINK_OPENBUSY), else 0. Every opening
+// clears it.
+extern std::atomic<int32_t> openfailure;
 
 // Held for the length of one send or receive: a close waits until none is held, and a
 // call that starts while a close runs answers "down".

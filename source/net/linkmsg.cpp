@@ -6,6 +6,7 @@
 #include "linkint.h"
 #include "loopback.h"
 
+#include "crc.h"
 #include "debugprint.h"
 #include "systask.h"
 #include "timer.h"
@@ -25,29 +26,82 @@ void pollpeer() {
 
 int rate() { return timerrate() > 0 ? timerrate() : 100; }
 
-// Builds a packet of the type around the data; false when the data is too long.
-bool build(uint8_t *packet, uint8_t type, const void *data, int length) {
+// The data followed by its check; false when the data is too long.
+bool frame(uint8_t type, const void *data, int length, uint8_t *out) {
     if (length < 0 || length > LINK_MAXDATA) return false;
-    packet[0] = type;
-    packet[1] = uint8_t(length + 2);
-    if (length) std::memcpy(packet + 2, data, size_t(length));
+    if (length) std::memcpy(out, data, size_t(length));
+    const uint16_t check = LINK_MessageCheck(type, out, length);
+    out[length] = uint8_t(check);
+    out[length + 1] = uint8_t(check >> 8);
     return true;
 }
 
-// The oldest packet of a ring: its data cut to maximum bytes, removed when asked.
+// The data length of a packet's framed bytes, -1 when its check does not hold.
+int unframe(uint8_t type, const uint8_t *bytes, int n) {
+    if (n < LINK_CHECKBYTES) return -1;
+    const int length = n - LINK_CHECKBYTES;
+    const uint16_t check = uint16_t(bytes[length] | bytes[length + 1] << 8);
+    return check == LINK_MessageCheck(type, bytes, length) ? length : -1;
+}
+
+// The oldest packet of a ring: its framed bytes (data and check) cut to maximum bytes,
+// removed when asked.
 template <int N> int take(LINK_Ring<N> &ring, void *buffer, int maximum, bool remove) {
     const uint32_t r = ring.readCount.load(std::memory_order_relaxed);
     const uint32_t w = ring.writeCount.load(std::memory_order_acquire);
     if (w == r) return 0;
     const uint8_t *slot = ring.slot[r % N];
-    const int length = std::clamp(int(slot[1]) - 2, 0, int(LINK_MAXDATA));
+    const int length = std::clamp(int(slot[1]) - 2, 0, int(LINK_MAXDATA + LINK_CHECKBYTES));
     const int n = std::clamp(maximum, 0, length);
     if (n > 0 && buffer) std::memcpy(buffer, slot + 2, size_t(n));
     if (remove) ring.readCount.store(r + 1, std::memory_order_release);
     return n;
 }
 
+// A packet whose check did not hold: the line damaged it, and a game cannot go on over
+// such a line (LINK_ReportDamage gives the link up and tells the other machine).
+void damaged(uint8_t type, const uint8_t *bytes, int n) {
+    const int kind = type == LINK_PACKETDATA && n >= 2 ? bytes[0] | bytes[1] << 8 : -1;
+    LINK_ReportDamage(type, kind, n);
+}
+
+// The framed bytes of the oldest packet of a type in the session's rings (the whole of it,
+// taken or peeked): its size, 0 none, -1 down.
+int oldest(uint8_t type, uint8_t *framed, bool remove) {
+    constexpr int most = LINK_MAXDATA + LINK_CHECKBYTES;
+    Call call;
+    if (!call.open || !up()) return -1;
+    return type == LINK_PACKETFRAMES ? take(LINK_session.inputRing, framed, most, true)
+                                     : take(LINK_session.dataRing, framed, most, remove);
+}
+
+// The oldest packet's data cut to maximum bytes: bytes, 0 none, -1 down or damaged.
+int received(uint8_t type, void *buffer, int maximum, bool remove) {
+    uint8_t framed[LINK_MAXDATA + LINK_CHECKBYTES];
+    const int n = oldest(type, framed, remove);
+    if (n <= 0) return n;
+    const int length = unframe(type, framed, n);
+    if (length < 0) {
+        damaged(type, framed, n);
+        return -1;
+    }
+    const int copied = std::clamp(maximum, 0, length);
+    if (copied > 0 && buffer) std::memcpy(buffer, framed, size_t(copied));
+    return copied;
+}
+
 } // namespace
+
+uint16_t LINK_MessageCheck(uint8_t type, const void *data, int length) {
+    return crc16update(crc16update(CRC16_START, &type, 1), data, size_t(length));
+}
+
+int LINK_BuildPacket(uint8_t *packet, uint8_t type, const void *data, int length) {
+    if (!frame(type, data, length, packet + 2)) return 0;
+    packet[0] = type;
+    packet[1] = uint8_t(length + 2 + LINK_CHECKBYTES);
+    return 1;
+}
 
 int LINK_SendPacket(const void *packet, int length) {
     LINK_Session &s = LINK_session;
@@ -61,7 +115,8 @@ int LINK_SendPacket(const void *packet, int length) {
         const uint8_t *p = static_cast<const uint8_t *>(packet);
         if (!peer || length < 2) return 0;
         if (p[0] == LINK_PACKETDATA) {
-            if (peer->sent) peer->sent(p + 2, length - 2);
+            // The peer is handed the message as it was sent, without its check.
+            if (peer->sent) peer->sent(p + 2, std::max(0, length - 2 - int(LINK_CHECKBYTES)));
             return 1;
         }
         return p[0] == LINK_PACKETPING ? 1 : 0; // the peer takes no controller frames
@@ -75,12 +130,12 @@ int LINK_SendData(const void *data, int length) {
     systemtasks(0);
     if (!up()) return -1;
     uint8_t packet[LINK_PACKETBYTES];
-    if (!build(packet, LINK_PACKETDATA, data, length)) return 0;
+    if (!LINK_BuildPacket(packet, LINK_PACKETDATA, data, length)) return 0;
     for (int tries = 0; tries < 400; tries++) {
         {
             Call call;
             if (!call.open || !up()) return -1;
-            if (LINK_SendPacket(packet, length + 2)) return length;
+            if (LINK_SendPacket(packet, packet[1])) return length;
         }
         waitticks(5);
     }
@@ -92,8 +147,8 @@ int LINK_SendInputFrames(const void *data, int length) {
     Call call;
     if (!call.open || !up()) return -1;
     uint8_t packet[LINK_PACKETBYTES];
-    if (!build(packet, LINK_PACKETFRAMES, data, length)) return 0;
-    return LINK_SendPacket(packet, length + 2) ? length : 0;
+    if (!LINK_BuildPacket(packet, LINK_PACKETFRAMES, data, length)) return 0;
+    return LINK_SendPacket(packet, packet[1]) ? length : 0;
 }
 
 int LINK_SendPing() {
@@ -107,30 +162,24 @@ int LINK_ReceiveData(void *buffer, int maximum) {
     if (LINK_Endpoint *e = attached.load()) return LINK_EndReceiveData(e, buffer, maximum);
     systemtasks(0);
     pollpeer();
-    Call call;
-    if (!call.open || !up()) return -1;
-    return take(LINK_session.dataRing, buffer, maximum, true);
+    return received(LINK_PACKETDATA, buffer, maximum, true);
 }
 
 int LINK_ReceiveInputFrames(void *buffer, int maximum) {
     if (LINK_Endpoint *e = attached.load()) return LINK_EndReceiveInputFrames(e, buffer, maximum);
-    Call call;
-    if (!call.open || !up()) return -1;
-    return take(LINK_session.inputRing, buffer, maximum, true);
+    return received(LINK_PACKETFRAMES, buffer, maximum, true);
 }
 
 int LINK_PeekData(void *buffer, int maximum) {
     if (LINK_Endpoint *e = attached.load()) return LINK_EndPeekData(e, buffer, maximum);
     pollpeer();
-    Call call;
-    if (!call.open || !up()) return 0;
-    return take(LINK_session.dataRing, buffer, maximum, false);
+    return std::max(0, received(LINK_PACKETDATA, buffer, maximum, false));
 }
 
 int LINK_PeekDataSize() {
-    Call call;
-    if (!call.open || !up()) return -1;
-    return take(LINK_session.dataRing, nullptr, LINK_MAXDATA, false);
+    uint8_t framed[LINK_MAXDATA + LINK_CHECKBYTES];
+    const int n = oldest(LINK_PACKETDATA, framed, false);
+    return n <= 0 ? n : std::max(0, n - int(LINK_CHECKBYTES));
 }
 
 int LINK_DiscardData() {
@@ -309,7 +358,8 @@ int LINKMSG_DecodePitchSync(const uint8_t *bytes, int length, LINKMSG_PitchSync 
 
 int LINKMSG_DecodeDigest(const uint8_t *bytes, int length, LINKMSG_Digest *out) {
     LINKMSG_Digest m;
-    if (!decode(bytes, length, LINKMSG_DIGEST, &m) || m.what > 1 || (m.what == 0) != (m.check == 0))
+    if (!decode(bytes, length, LINKMSG_DIGEST, &m) || m.what > 1 ||
+        (m.what == 0 ? m.check >= LINKMSG_DATAPARTS : m.check == 0))
         return 0;
     *out = m;
     return 1;

@@ -21,7 +21,7 @@ enum LINK_MessageKind : uint16_t {
     LINKMSG_PITCHSYNC = 111,
 };
 
-enum : uint16_t { LINKMSG_VERSION = 0x1236 };
+enum : uint16_t { LINKMSG_VERSION = 0x1237 };
 
 struct LINKMSG_Chat {
     uint16_t kind;  // 2
@@ -59,8 +59,8 @@ struct LINKMSG_GameSetup {
     int32_t ranking;       // ranking category of the sender's team list
     uint16_t ready;        // host: its user confirmed; guest: both users confirmed
     uint16_t unused2;
-    uint16_t hostVersion;  // 0x1236 from the host
-    uint16_t guestVersion; // 0x1236 from the guest
+    uint16_t hostVersion;  // LINKMSG_VERSION from the host
+    uint16_t guestVersion; // LINKMSG_VERSION from the guest
 };
 static_assert(sizeof(LINKMSG_GameSetup) == 56);
 static_assert(offsetof(LINKMSG_GameSetup, options) == 4 &&
@@ -110,12 +110,14 @@ static_assert(sizeof(LINKMSG_PitchSync) == 24 && offsetof(LINKMSG_PitchSync, tea
               offsetof(LINKMSG_PitchSync, draw) == 16);
 
 // A digest of what one machine plays, at a point both machines pass: its data set at the
-// start of the game (check 0), then its game every few seconds (check n at the n-th
-// checkpoint). The peer compares it with its own of the same check.
+// start of the game (one message for each of its LINKMSG_DATAPARTS parts, check = the
+// part), then its game every few seconds (check n at the n-th checkpoint, from 1). The peer
+// compares it with its own of the same kind and check.
+enum : uint32_t { LINKMSG_DATAPARTS = 3 };
 struct LINKMSG_Digest {
     uint16_t kind;  // 35
     uint16_t what;  // 0 the data set, 1 the game
-    uint32_t check; // 0 for the data set, then the checkpoint's number
+    uint32_t check; // the data set's part, or the checkpoint's number
     uint32_t tick;  // the sender's game tick at that point
     uint32_t digest;
 };

@@ -35,6 +35,8 @@ void setstate(int32_t s) {
 
 void startsession() {
     LINK_Close();
+    damage.store(0);
+    openfailure.store(0);
     LINK_cancelled.store(0);
     flushkeys();
     LINK_SetLinkOptions();
@@ -160,6 +162,9 @@ int LINK_OpenModem(int answer, int port, int baudIndex, const char *initString, 
     if (open(c, openmodempacketconnection, answer ? 0 : 60)) {
         waitticks(50);
         setstate(8);
+    } else if (!answer && modemfailure.load() == 7) {
+        debugprintf(nullptr, 0, "link: the number dialled is busy\n");
+        openfailure.store(LINK_OPENBUSY);
     }
     return finish();
 }

@@ -24,6 +24,12 @@ LINK_Session LINK_session;
 std::atomic<int32_t> LINK_cancelled{0};
 std::atomic<int32_t> LINK_errorNotice{0};
 
+namespace {
+// The other machine is still to be told that a message of its arrived damaged: the packet
+// layer's thread finds some damage, and tells nothing itself.
+std::atomic<int32_t> noticeDue{0};
+} // namespace
+
 const char LINK_gameName[] = "Quorvane";
 const char LINK_productId[] = "QVRNPC";
 const char LINK_password[] = "bullpenkite";
@@ -67,6 +73,8 @@ std::atomic<int> calls{0};
 std::atomic<int> closing{0};
 std::atomic<int32_t> state{0};
 std::atomic<int32_t> ending{0}; // LINK_MarkEnding
+std::atomic<int32_t> damage{0};
+std::atomic<int32_t> openfailure{0};
 
 } // namespace linkint
 
@@ -101,6 +109,20 @@ bool escnext() {
     return code && (code & 0xFF) == ESCCODE;
 }
 
+// Tells the other machine, once, that a message of its arrived damaged (one try: the line
+// is bad, and the link is given up whatever comes of it).
+void tellpeer() {
+    if (!noticeDue.exchange(0)) return;
+    const uint8_t packet[2] = {LINK_PACKETDAMAGED, 2};
+    LINK_SendPacket(packet, 2);
+}
+
+void toldofdamage() {
+    debugprintf(nullptr, 0,
+                "link: the other machine says a message from this machine arrived damaged; the "
+                "link is given up\n");
+}
+
 void setstate(int32_t s) {
     LINK_session.state = s;
     state.store(s, std::memory_order_release);
@@ -109,6 +131,8 @@ void setstate(int32_t s) {
 // The common start of every opening operation.
 void startsession() {
     LINK_Close();
+    damage.store(0);
+    openfailure.store(0);
     LINK_cancelled.store(0);
     flushkeys();
     LINK_SetLinkOptions();
@@ -526,6 +550,7 @@ void LINK_Close() {
         LINK_EndClose(e);
         return;
     }
+    tellpeer();
     // Calls in progress on other threads (the lockstep on the timer) finish first; later
     // ones answer "down" until the record is clear.
     closing.store(1);
@@ -565,8 +590,51 @@ void LINK_Close() {
 }
 
 int LINK_IsBroken() {
-    if (LINK_Endpoint *e = attached.load()) return LINK_EndIsBroken(e);
+    if (LINK_Endpoint *e = attached.load()) {
+        // The double finds damage itself (and says so); the other end hears of it at once.
+        const int failed = LINK_EndFailure(e);
+        if (failed == LINK_DAMAGEDTHERE && damage.exchange(failed) != failed) toldofdamage();
+        return failed ? 1 : 0;
+    }
+    tellpeer();
     return LINK_session.failed.load() ? 1 : 0;
+}
+
+void LINK_SayDamage(int type, int kind, int bytes) {
+    char what[64];
+    if (type == LINK_PACKETFRAMES)
+        std::snprintf(what, sizeof what, "controller frames, %d bytes", bytes);
+    else if (type == LINK_PACKETDATA && kind >= 0)
+        std::snprintf(what, sizeof what, "a message of kind %d, %d bytes", kind, bytes);
+    else
+        std::snprintf(what, sizeof what, "a packet of type %d, %d bytes", type, bytes);
+    debugprintf(nullptr, 0,
+                "link: a message from the other machine arrived damaged (%s: its check does not "
+                "hold); the link is given up\n",
+                what);
+    damage.store(LINK_DAMAGEDHERE);
+}
+
+void LINK_ReportDamage(int type, int kind, int bytes) {
+    LINK_SayDamage(type, kind, bytes);
+    int32_t healthy = 0;
+    if (LINK_session.failed.compare_exchange_strong(healthy, LINK_DAMAGEDHERE)) noticeDue.store(1);
+}
+
+int LINK_LastDamage() { return damage.load(); }
+
+int LINK_OpenFailure() { return openfailure.load(); }
+
+const char *LINK_OpenFailureText() {
+    return openfailure.load() == LINK_OPENBUSY ? "The number dialled is busy." : nullptr;
+}
+
+const char *LINK_DamageText() {
+    switch (damage.load()) {
+    case LINK_DAMAGEDHERE: return "A message from the other computer arrived damaged.";
+    case LINK_DAMAGEDTHERE: return "A message to the other computer arrived damaged.";
+    default: return nullptr;
+    }
 }
 
 void LINK_MarkEnding() { ending.store(1); }
@@ -660,19 +728,28 @@ int LINK_OnPacket(PKTCONN *, const void *data, int length) {
     // Until this machine is connected too, packets wait in the layer: the other machine
     // may finish its opening first and speak at once.
     if (state.load(std::memory_order_acquire) != 8) return 0;
+    // A packet whose length byte or type the line damaged: its check is not even looked at.
     if (!p || length < 2 || p[1] < 2 || p[1] > LINK_PACKETBYTES || p[1] != length) {
-        debugprintf(nullptr, 0, "link: bad packet (%d bytes, length byte %d); link failed\n",
-                    length, p && length >= 2 ? p[1] : -1);
-        LINK_session.failed.store(1);
+        debugprintf(nullptr, 0, "link: bad packet (%d bytes, length byte %d)\n", length,
+                    p && length >= 2 ? p[1] : -1);
+        LINK_ReportDamage(p && length > 0 ? p[0] : -1, -1, length);
         return length > 0 ? length : 1;
     }
     switch (p[0]) {
     case LINK_PACKETDATA: return store(LINK_session.dataRing, p, length);
     case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
     case LINK_PACKETPING: return length;
+    case LINK_PACKETDAMAGED: {
+        int32_t healthy = 0;
+        if (LINK_session.failed.compare_exchange_strong(healthy, LINK_DAMAGEDTHERE)) {
+            damage.store(LINK_DAMAGEDTHERE);
+            toldofdamage();
+        }
+        return length;
+    }
     default:
-        debugprintf(nullptr, 0, "link: packet of unknown type %d; link failed\n", p[0]);
-        LINK_session.failed.store(1);
+        debugprintf(nullptr, 0, "link: packet of unknown type %d\n", p[0]);
+        LINK_ReportDamage(p[0], -1, length);
         return length;
     }
 }
@@ -738,10 +815,7 @@ void LINK_Connect(const LINK_Peer *p) {
 }
 
 int LINK_Deliver(const void *data, int length) {
-    if (length < 0 || length > LINK_MAXDATA) return 0;
     uint8_t packet[LINK_PACKETBYTES];
-    packet[0] = LINK_PACKETDATA;
-    packet[1] = uint8_t(length + 2);
-    if (length) std::memcpy(packet + 2, data, size_t(length));
-    return LINK_OnPacket(nullptr, packet, length + 2) > 0 ? 1 : 0;
+    if (!LINK_BuildPacket(packet, LINK_PACKETDATA, data, length)) return 0;
+    return LINK_OnPacket(nullptr, packet, packet[1]) > 0 ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 // either endpoint is next called.
 #include "loopback.h"
 
+#include "link.h"
+
 #include "systask.h"
 #include "timer.h"
 
@@ -18,10 +20,11 @@ namespace {
 enum : uint8_t { DATA = 1, FRAMES = 2 };
 enum : int { DATARING = 64, FRAMERING = 16, REFUSALS = 400, MAXLENGTH = 126 };
 
+// A packet: its message and the message's check.
 struct Packet {
     uint8_t type;
     int length;
-    std::array<uint8_t, MAXLENGTH> bytes;
+    std::array<uint8_t, int(MAXLENGTH) + int(LINK_CHECKBYTES)> bytes;
     uint32_t due;
     uint64_t order;
 };
@@ -32,6 +35,7 @@ struct Direction {
     std::vector<Packet> transit;
     uint32_t lastDue = 0;
     LINK_LoopbackCounts counts{};
+    int sent = 0; // packets sent this way
 
     int roll(int n) { // 0..n-1
         random ^= random << 13;
@@ -124,8 +128,11 @@ int send(LINK_Endpoint *end, uint8_t type, const void *data, int length) {
     const uint32_t now = readticks();
     Packet p{};
     p.type = type;
-    p.length = length;
+    p.length = length + LINK_CHECKBYTES;
     if (length) std::memcpy(p.bytes.data(), data, size_t(length));
+    const uint16_t check = LINK_MessageCheck(type, data, length);
+    p.bytes[size_t(length)] = uint8_t(check);
+    p.bytes[size_t(length) + 1] = uint8_t(check >> 8);
     p.due = now + 1 + uint32_t(d.roll(d.faults.jitter + 1));
     if (d.faults.reorderWindow > 0)
         p.due += uint32_t(d.roll(d.faults.reorderWindow + 1));
@@ -133,8 +140,18 @@ int send(LINK_Endpoint *end, uint8_t type, const void *data, int length) {
         p.due = d.lastDue; // in order: never before the one sent earlier
     d.lastDue = p.due;
     p.order = pair.order++;
+    if (++d.sent == d.faults.flipPacket) {
+        const int at = d.faults.flipByte < p.length ? d.faults.flipByte : p.length - 1;
+        p.bytes[size_t(at)] ^= 0x5A;
+    }
     if (length > 1 && d.chance(d.faults.shortPercent)) {
-        p.length = 1 + d.roll(length - 1);
+        // Cut as the line cut it: what is left carries its own check again, so that the
+        // tests of short messages see them as they were before checks.
+        const int kept = 1 + d.roll(length - 1);
+        const uint16_t check = LINK_MessageCheck(type, p.bytes.data(), kept);
+        p.bytes[size_t(kept)] = uint8_t(check);
+        p.bytes[size_t(kept) + 1] = uint8_t(check >> 8);
+        p.length = kept + LINK_CHECKBYTES;
         d.counts.shortened++;
     }
     if (d.chance(d.faults.lossPercent)) {
@@ -165,7 +182,18 @@ int take(LINK_Endpoint *end, uint8_t type, void *buffer, int maximum, bool remov
     std::deque<Packet> &ring = type == DATA ? end->data : end->frames;
     if (ring.empty()) return 0;
     const Packet &p = ring.front();
-    const int n = std::max(0, std::min(maximum, p.length));
+    const int length = p.length - LINK_CHECKBYTES;
+    const uint16_t check = uint16_t(p.bytes[size_t(length)] | p.bytes[size_t(length) + 1] << 8);
+    if (length < 0 || check != LINK_MessageCheck(type, p.bytes.data(), length)) {
+        // Damaged on the way: this end says so and both ends' links fail.
+        LINK_SayDamage(type, type == DATA && length >= 2 ? p.bytes[0] | p.bytes[1] << 8 : -1,
+                       p.length);
+        end->failed = LINK_DAMAGEDHERE;
+        LINK_Endpoint &peer = pair.ends[1 - end->side];
+        if (peer.connected && !peer.failed) peer.failed = LINK_DAMAGEDTHERE;
+        return down;
+    }
+    const int n = std::max(0, std::min(maximum, length));
     if (n > 0 && buffer) std::memcpy(buffer, p.bytes.data(), size_t(n));
     if (remove) ring.pop_front();
     return n;
@@ -287,6 +315,13 @@ void LINK_EndMarkFailed(LINK_Endpoint *end) {
     if (!end) return;
     Hold hold(end->pair->lock);
     end->failed = 2;
+}
+
+int LINK_EndFailure(LINK_Endpoint *end) {
+    if (!end) return 0;
+    Hold hold(end->pair->lock);
+    pump(*end->pair);
+    return end->failed;
 }
 
 void LINK_EndClose(LINK_Endpoint *end) {

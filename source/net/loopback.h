@@ -1,4 +1,6 @@
-// An in-process link between two endpoints, for tests and tools: each endpoint answers
+// An in-process link between two endpoints, for tests and tools: packets carry their check
+// as the session's do (LINK_MessageCheck, added by the sending call and tested by the
+// receiving one, which fails both ends on a damaged packet); each endpoint answers
 // every call of the link session (game data with its 64-packet ring, input frames with
 // their 16-packet ring, blocks, the broken flag, close), and packets travel on the
 // library clock's beats. Faults are set per direction from a seed: jitter, reordering,
@@ -20,6 +22,8 @@ struct LINK_Faults {
     int redeliverBeats = 0;   // a lost packet comes this many beats later; 0 never
     int shortPercent = 0;     // a packet loses some of its last bytes
     int refuseSends = 0;      // the next sends are refused
+    int flipPacket = 0;       // > 0: the packet of this number (1 the first sent) has a byte
+    int flipByte = 0;         // flipped: this one (the last when past the end), XOR 0x5A
     uint32_t silentFrom = 0;  // beats during which nothing gets through (kept back until
     uint32_t silentUntil = 0; // silentUntil; 0xFFFFFFFF never)
 };
@@ -48,4 +52,8 @@ void LINK_EndSendBlock(LINK_Endpoint *end, const void *data, int length);
 void LINK_EndReceiveBlock(LINK_Endpoint *end, void *buffer, int length);
 int LINK_EndIsBroken(LINK_Endpoint *end);
 void LINK_EndMarkFailed(LINK_Endpoint *end);
+// Why the endpoint's link failed: 0 healthy, 1 the peer hung up, 2 failed, or a damage code
+// (LINK_DAMAGEDHERE: a packet taken here failed its check, which the endpoint says; then the
+// peer's link fails with LINK_DAMAGEDTHERE at once).
+int LINK_EndFailure(LINK_Endpoint *end);
 void LINK_EndClose(LINK_Endpoint *end);

@@ -50,7 +50,7 @@ enum : int {
     TCP_HEARING = 8,  // callers whose hello and first length are still coming
 };
 // Raised whenever two builds can no longer play each other.
-constexpr uint16_t TCP_LINKVERSION = 1;
+constexpr uint16_t TCP_LINKVERSION = 2;
 void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]);
 
 // A caller accepted and not yet taken (the I/O thread's alone).

@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 #include "fe.h"
 
+#include "condition.h"
 #include "fielddraw.h"
 #include "gamereset.h"
 #include "link.h"
@@ -423,14 +424,19 @@ class GameDigests : public GameLink {
 
 TEST_F(GameDigests, InStepUntilTheGamesPart) {
     EXPECT_EQ(CONTROLLER_lockstep.checkpoint, &GAME_LinkCheckpoint);
-    // The data sets: ours goes with the first frame, once.
-    const uint32_t data = GAME_DataDigest();
-    deliver(0, 0, 0, data);
+    // The data sets: ours goes with the first frame, once, a message a part.
+    for (uint32_t part = 0; part < GAME_DATAPARTS; part++)
+        deliver(0, part, 0, GAME_DataDigestPart(int(part)));
     GAME_LinkFrameExchange();
     GAME_LinkFrameExchange();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(lastsent().check, 0u);
-    EXPECT_EQ(lastsent().digest, data);
+    ASSERT_EQ(sent.size(), size_t(GAME_DATAPARTS));
+    for (uint32_t part = 0; part < GAME_DATAPARTS; part++) {
+        LINKMSG_Digest m{};
+        ASSERT_EQ(LINKMSG_DecodeDigest(sent[part].data(), int(sent[part].size()), &m), 1);
+        EXPECT_EQ(m.what, 0u);
+        EXPECT_EQ(m.check, part);
+        EXPECT_EQ(m.digest, GAME_DataDigestPart(int(part)));
+    }
     expectgoingon();
     // The first check: ours first, then theirs alike.
     GAME_tickClock.store(300);
@@ -450,10 +456,29 @@ TEST_F(GameDigests, InStepUntilTheGamesPart) {
     expectended(600, "games have parted");
 }
 
-TEST_F(GameDigests, AnotherDataSetEndsTheGameBeforeItsFirstTick) {
-    deliver(0, 0, 0, GAME_DataDigest() ^ 0x100);
-    GAME_LinkFrameExchange();
-    expectended(0, "data sets differ");
+// Another data set ends the game before its first tick, and says where the two differ:
+// in the log and on the screen.
+TEST_F(GameDigests, AnotherDataSetEndsTheGameBeforeItsFirstTickNamingThePart) {
+    struct Case {
+        uint32_t part;
+        const char *logged, *shown;
+    };
+    const Case cases[] = {
+        {0, "differ in the players (their ratings, names or rosters)", "the players' ratings or rosters."},
+        {1, "differ in the line-ups, bullpens or park", "the line-ups or the park."},
+        {2, "differ in the computer manager's tables", "the computer manager's tables."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        GameDigests::SetUp();
+        for (uint32_t part = 0; part < GAME_DATAPARTS; part++)
+            deliver(0, part, 0, GAME_DataDigestPart(int(part)) ^ (part == c.part ? 0x100 : 0));
+        GAME_LinkFrameExchange();
+        expectended(0, c.logged);
+        ASSERT_NE(GAME_LinkEndNotice(), nullptr);
+        EXPECT_EQ(std::string(GAME_LinkEndNotice()),
+                  std::string("The two computers' data sets differ:\\n") + c.shown);
+    }
 }
 
 TEST_F(GameDigests, TheSameGameAtAnotherTickIsADesync) {
@@ -518,6 +543,33 @@ TEST_F(GameLink, ThePitchSyncGivesUpASilentPeerAfterAMinute) {
     }
     killtimer();
     inittimer(100);
+}
+
+// Two machines set a link game's match up each on its own, from seed words of their own (a
+// copy that played a game before stirred its words; qvgame's come from its seed): the
+// start message makes the generators one only later. So the set-up draws nothing that
+// reaches the data set's digest: two set-ups of the same link match from different words,
+// with injuries on, hash the same. Outside a link game the set-up rolls its streaks, and
+// the same two set-ups differ.
+TEST_F(GameFixture, ALinkMatchSetUpFromAnotherMachinesWordsHashesTheSameDataSet) {
+    if (!useinstall()) GTEST_SKIP() << "no install tree";
+    const uint8_t linkoption = FE_linkOption;
+    const auto setup = [](uint32_t seed, int link) {
+        gametest::seedgame(seed, 1);
+        FE_settings.byte(FE_INJURIES) = 4;
+        FE_linkOption = uint8_t(link);
+        FE_StartGame(5, 26, -1, 2, 1, -1, 0);
+        ROSTER_ClearGameInjuries();
+        return GAME_DataDigest();
+    };
+    for (const uint32_t seed : {2u, 11u, 40u}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(setup(1, 1), setup(seed, 1)) << "a link match";
+    }
+    int differ = 0;
+    for (const uint32_t seed : {2u, 11u, 40u}) differ += setup(1, 0) != setup(seed, 0) ? 1 : 0;
+    EXPECT_GT(differ, 0) << "outside a link game the set-up rolls streaks";
+    FE_linkOption = linkoption;
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "emanager.h"
 #include "eventlog.h"
 #include "fe.h"
+#include "fenet.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -554,12 +555,14 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         opened = LINK_JoinTcp(address.c_str(), port);
     }
     auto notopened = [&] {
-        if (opened == LINK_LISTINGCLOSED)
+        if (opened == LINK_LISTINGCLOSED) {
             std::fprintf(stderr, "qvgame: the lobby closed this game's listing: nobody can "
                                  "find it any more; hosting ends\n");
-        else
-            std::fprintf(stderr, "qvgame: the link could not be opened%s\n",
-                         LINK_WasCancelled() ? " (given up)" : "");
+        } else {
+            const char *why = LINK_OpenFailureText();
+            std::fprintf(stderr, "qvgame: the link could not be opened%s%s%s\n",
+                         LINK_WasCancelled() ? " (given up)" : "", why ? ": " : "", why ? why : "");
+        }
         return finish(3);
     };
     if (opened != 1) return notopened();
@@ -572,7 +575,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::memset(static_cast<void *>(&game), 0, sizeof game);
         LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
         game.mine.game.options[0] = (innings - 1) / 2;
-        game.mine.game.options[1] = dh;
+        game.mine.game.options[1] = dh ? 0 : 1; // the screen's choices: 0 always on, 1 always off
         game.mine.game.team = ownteam;
         game.ownReady = 1;
         const int r = exchange(game, rate, tcp && host);
@@ -586,7 +589,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     const int visitors = host ? game.theirs.game.team : ownteam;
     if (!host) {
         innings = 2 * game.theirs.game.options[0] + 1;
-        dh = game.theirs.game.options[1];
+        dh = FENET_DhRuleOfChoice(game.theirs.game.options[1]);
     }
     // The controller set-up: with a script this machine's first link controller plays its
     // own side (the host home, the guest the visitors), else none: the computer plays it.
@@ -602,15 +605,19 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     controllers.mine.controllers.side[1] = 2;
     controllers.ownReady = 1;
     LINKMSG_ManagerChoice choice{};
+    // An internet game starts managed on both machines, as the controller screens open it,
+    // unless the host's choice says otherwise.
+    if (!host) choice.manager = LINK_IsInternetLink() ? 1 : 0;
     if (!host) {
         controllers.context = &choice;
         controllers.manager = [](void *context, const LINKMSG_ManagerChoice &m) {
             *static_cast<LINKMSG_ManagerChoice *>(context) = m;
             return 1;
         };
-    } else if (managed) {
+    } else if (managed || LINK_IsInternetLink()) {
         // The guest takes the choice while it is in this exchange: once it has answered, the
-        // choice goes ahead of the host's ready word.
+        // choice goes ahead of the host's ready word. An internet game's guest starts managed:
+        // a host that plays without manager mode says so, as its screen's standard play does.
         controllers.ownReady = 0;
         const uint32_t start = readticks();
         while (controllers.received == 0) {
@@ -621,8 +628,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             sleepticks(1);
         }
         choice.kind = LINKMSG_MANAGERCHOICE;
-        choice.side = ownside;
-        choice.manager = 1;
+        choice.side = ownside == CONTROLLER_SIDENONE ? 0 : ownside;
+        choice.manager = managed ? 1 : 0;
         if (LINK_SendData(&choice, int(sizeof choice)) != int(sizeof choice)) return finish(3);
         controllers.ownReady = 1;
     }
@@ -641,18 +648,15 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // Both machines set the same game up; the host's generator words travel in the start
     // message.
     hooks.seedwords(seed);
-    // What the network set-up screen fixes for every link game as it leaves: a clear
-    // afternoon (so that neither machine draws its sky from a generator of its own), the
-    // batting and fielding cameras, no TV camera.
-    FE_settings.byte(FE_OVERCAST) = 0;
-    FE_settings.byte(FE_TIMEOPTION) = 0;
-    FE_settings.byte(FE_VIEWSIDE1) = FE_VIEWBOX;
-    FE_settings.byte(FE_VIEWSIDE0) = FE_VIEWPRESS;
-    FE_settings.byte(FE_TVCAMERA) = 0;
+    // The host's options as the network set-up screen writes them on both machines as it
+    // leaves (its errors, wind, injuries and the rest are the game's, whoever hosts it), and
+    // what it fixes for every link game: a clear afternoon (so that neither machine draws
+    // its sky from a generator of its own), the batting and fielding cameras, no TV camera.
+    FENET_WriteGameOptions(host ? game.mine.game.options : game.theirs.game.options, home);
+    FE_linkOption = 1;
     FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
-    FE_linkOption = 1;
     CONTROLLER_SetLinkRole(host ? 1 : 0);
     // Own controllers are slots 0 and 1, the other machine's 2 and 3, as the controller
     // screen leaves them; the start of the game maps the joiner's onto the host's numbers.
@@ -714,6 +718,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         LINK_SetErrorNotice();
         std::printf("The link to the other machine was lost after %d game ticks (run state %d).\n",
                     ticks, GAME_state[GAME_RUNSTATE]);
+        if (const char *why = LINK_DamageText()) std::printf("%s\n", why);
     }
     if (!lost && !desync) hooks.printgame(seed, innings, ticks, limit);
     if (!logdir.empty()) {

@@ -38,10 +38,18 @@ std::vector<std::vector<uint8_t>> sent;
 void peersent(const uint8_t *data, int length) { sent.emplace_back(data, data + length); }
 const LINK_Peer recorder = {peersent, nullptr};
 
+// A packet as the other machine sends it: type, length and data (the length counting the
+// two before it, as on the wire without the check), here with its check added; the answer
+// counts the packet without the check, as it is written.
 int packet(std::initializer_list<int> bytes) {
     std::vector<uint8_t> p;
     for (int b : bytes) p.push_back(uint8_t(b));
-    return LINK_OnPacket(nullptr, p.data(), int(p.size()));
+    uint8_t whole[LINK_PACKETBYTES];
+    if (p.size() < 2 || p[0] < 1 || p[0] > 2 ||
+        !LINK_BuildPacket(whole, p[0], p.data() + 2, int(p.size()) - 2))
+        return LINK_OnPacket(nullptr, p.data(), int(p.size()));
+    const int r = LINK_OnPacket(nullptr, whole, whole[1]);
+    return r > 0 ? r - LINK_CHECKBYTES : r;
 }
 
 class LinkSession : public ::testing::Test {
@@ -108,6 +116,50 @@ TEST_F(LinkSession, ThePacketCallbackSortsChecksAndRefuses) {
         EXPECT_EQ(LINK_DiscardData(), -1);
         EXPECT_EQ(LINK_SendData("x", 1), -1);
         EXPECT_EQ(LINK_SendInputFrames("x", 1), -1);
+    }
+    // A packet the line damaged: its check does not hold (a data byte, the check, the type
+    // turned into the other's), or the other machine says one of ours was. The session
+    // fails, naming which; nothing of the packet is handed on.
+    struct Damage {
+        const char *what;
+        uint8_t type;
+        int flip; // the byte of the whole packet flipped, -1 none
+        int32_t named;
+    };
+    const Damage damages[] = {
+        {"a digest's byte", LINK_PACKETDATA, 9, LINK_DAMAGEDHERE},
+        {"a frame's input word", LINK_PACKETFRAMES, 7, LINK_DAMAGEDHERE},
+        {"the check", LINK_PACKETFRAMES, 11, LINK_DAMAGEDHERE},
+        {"frames turned into data", LINK_PACKETFRAMES, -2, LINK_DAMAGEDHERE},
+        {"the type byte", LINK_PACKETFRAMES, 0, LINK_DAMAGEDHERE},
+        {"the other machine's word of it", LINK_PACKETDAMAGED, -1, LINK_DAMAGEDTHERE},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.what);
+        LINK_Connect(&recorder);
+        uint8_t whole[LINK_PACKETBYTES] = {LINK_PACKETDAMAGED, 2};
+        const uint8_t digest[16] = {35, 0, 1, 0, 4, 0, 0, 0, 7, 1, 0, 0, 1, 2, 3, 4};
+        if (d.type != LINK_PACKETDAMAGED) {
+            ASSERT_TRUE(
+                LINK_BuildPacket(whole, d.type, digest, d.type == LINK_PACKETDATA ? 16 : 8));
+        }
+        if (d.flip >= 0) whole[d.flip] ^= 0x5A;
+        if (d.flip == -2) whole[0] = LINK_PACKETDATA;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        LINK_OnPacket(nullptr, whole, whole[1]);
+        // Whichever ring took it, nothing comes out of either.
+        EXPECT_LE(LINK_ReceiveData(b, sizeof b), 0);
+        EXPECT_EQ(LINK_ReceiveInputFrames(b, sizeof b), -1);
+        const std::string said =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(LINK_IsBroken());
+        EXPECT_EQ(LINK_LastDamage(), d.named);
+        EXPECT_NE(said.find(d.named == LINK_DAMAGEDHERE
+                                ? "a message from the other machine arrived damaged"
+                                : "says a message from this machine arrived damaged"),
+                  std::string::npos)
+            << said;
     }
     // Without a session every packet is dropped, and nothing is connected.
     LINK_Close();
@@ -274,6 +326,67 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) 
         }
     }
 }
+
+// A byte the line flips in the fifth packet of a game in play, a controller frame or a
+// digest, over the in-process double: the four before it come through whole, the machine
+// that receives the fifth finds it as it takes it and gives the link up, naming it, and
+// the sending machine's link is given up at once too, saying that the other machine got a
+// damaged message of its.
+TEST_F(LinkSession, AMessageTheLineDamagedEndsTheLinkOnBothMachinesAtOnce) {
+    LINK_Close();
+    for (const uint8_t type : {LINK_PACKETFRAMES, LINK_PACKETDATA}) {
+        SCOPED_TRACE(type == LINK_PACKETFRAMES ? "frames" : "a digest");
+        LINK_Loopback *pair = LINK_LoopbackCreate(0);
+        LINK_Faults f;
+        f.flipPacket = 5;
+        f.flipByte = 5;
+        LINK_LoopbackSetFaults(pair, 1, f);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int took = 0, broken = -1, sent = 0;
+        for (int frame = 0; frame < 2000 && broken < 0; frame++) {
+            LINK_Attach(LINK_LoopbackEnd(pair, 0));
+            if (sent < 8) {
+                const uint8_t bytes[16] = {uint8_t(type == LINK_PACKETDATA ? 35 : sent), 0, 1, 0, 0x34,
+                                           0x12, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9};
+                const int n = type == LINK_PACKETFRAMES ? LINK_SendInputFrames(bytes, 8)
+                                                        : LINK_SendData(bytes, 16);
+                ASSERT_EQ(n, type == LINK_PACKETFRAMES ? 8 : 16);
+                sent++;
+            }
+            LINK_Attach(LINK_LoopbackEnd(pair, 1));
+            uint8_t in[64];
+            for (int n; (n = type == LINK_PACKETFRAMES ? LINK_ReceiveInputFrames(in, sizeof in)
+                                                       : LINK_ReceiveData(in, sizeof in)) > 0;) {
+                EXPECT_EQ(in[4], 0x34);
+                EXPECT_EQ(in[5], 0x12);
+                took++;
+            }
+            if (LINK_IsBroken()) broken = took;
+            LINK_Attach(nullptr);
+            threadsleep(1);
+        }
+        const std::string said =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(broken, 4) << said;
+        EXPECT_EQ(LINK_LastDamage(), LINK_DAMAGEDHERE);
+        EXPECT_NE(said.find("a message from the other machine arrived damaged"), std::string::npos)
+            << said;
+        LINK_Attach(LINK_LoopbackEnd(pair, 0));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(LINK_IsBroken());
+        const std::string told =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LINK_LastDamage(), LINK_DAMAGEDTHERE);
+        EXPECT_STREQ(LINK_DamageText(), "A message to the other computer arrived damaged.");
+        EXPECT_NE(told.find("says a message from this machine arrived damaged"), std::string::npos)
+            << told;
+        LINK_Attach(nullptr);
+        LINK_LoopbackDestroy(pair);
+    }
+}
+
 
 // ---------------------------------------------------------------------------------------
 // The gathering paths over a test service listed as "IPX": a scripted listing, a joiner

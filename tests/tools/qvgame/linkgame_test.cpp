@@ -9,6 +9,9 @@
 #include "heldport.h"
 #include "spawnfixture.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "platsock.h"
@@ -361,10 +365,110 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
     EXPECT_GT(h.size(), 100u);
     EXPECT_EQ(h, slurp(dir + "/guest.trace"));
     const std::string out = slurp(dir + "/host.out");
-    for (const char *why : {"bytes that are no hello", "no hello within", "link version 2",
+    const std::string version = "link version " + std::to_string(TCP_LINKVERSION + 1);
+    for (const char *why : {"bytes that are no hello", "no hello within", version.c_str(),
                             "silent after its hello",
                             "the caller did not finish the set-up; waiting for another"})
         EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
+}
+
+// The joiner's calls go through a relay on loopback that flips one byte of the joiner's
+// 300th packet of controller frames, well into the game (an input word's byte): the host
+// finds the damaged message as it takes it, and both machines end their games within
+// seconds (not at the link's minute of silence), each naming it.
+TEST_F(LinkGame, AByteTheLineFlipsEndsBothGamesAtOnceNamingIt) {
+    port = qvtest::heldport();
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    const int listener = plat_sockstream();
+    uint16_t relayport = 0;
+    ASSERT_EQ(plat_sockbind(listener, lo, 0), 0);
+    ASSERT_EQ(plat_socklisten(listener, 1), 0);
+    ASSERT_EQ(plat_sockname(listener, nullptr, &relayport), 0);
+    host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings", "9",
+                  "--seed", "11", "--rate", "1000", "--ticks", "200000", "--give-up", "240"},
+                 dir + "/host.out");
+    usleep(300000);
+    guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(relayport), "--team", "VMB",
+                   "--rate", "1000", "--ticks", "200000", "--give-up", "240"},
+                  dir + "/guest.out");
+    // The relay: the joiner's bytes are read as the stream's messages (after its hello: a
+    // 16-bit length and the packet), the host's passed on as they come.
+    std::atomic<int64_t> flippedAt{0};
+    std::thread relay([&] {
+        PLATSOCKPOLL wait = {listener, PLATSOCK_READ, 0};
+        if (plat_sockpoll(&wait, 1, 240000) != 1) return;
+        const int joiner = plat_sockaccept(listener, nullptr, nullptr);
+        int tohost = -1;
+        for (int i = 0; i < 2400 && tohost < 0; i++) {
+            tohost = plat_sockstream();
+            if (plat_sockconnect(tohost, lo, uint16_t(port)) != 0) {
+                plat_sockclose(tohost);
+                tohost = -1;
+                usleep(100000);
+            }
+        }
+        if (joiner < 0 || tohost < 0) return;
+        std::string pending; // the joiner's bytes not yet passed on
+        size_t hello = TCP_HELLOBYTES, frames = 0;
+        const auto sendall = [](int s, const char *p, size_t n) {
+            while (n > 0) {
+                const int sent = plat_socksend(s, p, int(n));
+                if (sent <= 0) return false;
+                p += sent;
+                n -= size_t(sent);
+            }
+            return true;
+        };
+        for (int rounds = 0; rounds < 1000000; rounds++) {
+            PLATSOCKPOLL p[2] = {{joiner, PLATSOCK_READ, 0}, {tohost, PLATSOCK_READ, 0}};
+            if (plat_sockpoll(p, 2, 60000) <= 0) return;
+            char bytes[4096];
+            if (p[1].revents) {
+                const int n = plat_sockrecv(tohost, bytes, int(sizeof bytes), 0);
+                if (n <= 0 || !sendall(joiner, bytes, size_t(n))) break;
+            }
+            if (p[0].revents) {
+                const int n = plat_sockrecv(joiner, bytes, int(sizeof bytes), 0);
+                if (n <= 0) break;
+                pending.append(bytes, size_t(n));
+                size_t at = 0;
+                if (hello > 0) {
+                    at = std::min(hello, pending.size());
+                    hello -= at;
+                }
+                while (hello == 0 && pending.size() - at >= 2) {
+                    const size_t length = size_t(uint8_t(pending[at])) << 8 | uint8_t(pending[at + 1]);
+                    if (pending.size() - at < 2 + length) break;
+                    if (length >= 2 && pending[at + 2] == 2 && ++frames == 300) {
+                        pending[at + 2 + 6] ^= 0x5A; // the first frame's first input word
+                        flippedAt.store(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+                    }
+                    at += 2 + length;
+                }
+                if (!sendall(tohost, pending.data(), at)) break;
+                pending.erase(0, at);
+            }
+        }
+        plat_sockclose(joiner);
+        plat_sockclose(tohost);
+    });
+    const int hostStatus = reap(host, 300), guestStatus = reap(guest, 300);
+    const int64_t ended = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    relay.join();
+    plat_sockclose(listener);
+    const std::string h = slurp(dir + "/host.out") + slurp(dir + "/host.out.err"),
+                      g = slurp(dir + "/guest.out") + slurp(dir + "/guest.out.err");
+    ASSERT_GT(flippedAt.load(), 0) << said();
+    EXPECT_EQ(hostStatus, 3) << h;
+    EXPECT_EQ(guestStatus, 3) << g;
+    // Well inside the minute a silent link is given; a bound on a failure only.
+    EXPECT_LT(ended - flippedAt.load(), 30000);
+    EXPECT_NE(h.find("A message from the other computer arrived damaged."), std::string::npos) << h;
+    EXPECT_NE(g.find("A message to the other computer arrived damaged."), std::string::npos) << g;
 }
 
 // A script that cannot be played is a usage error, found before any link is opened.

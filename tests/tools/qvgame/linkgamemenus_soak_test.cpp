@@ -57,24 +57,7 @@ std::string hostScript(int port, const std::string &park, bool standard) {
          "expect text CHAT2TOP Play ball\n"
          "expect value SBRANKTOP 5\n"
          "expect text TEXTRANKTOP RANK 6th\n";
-    if (standard)
-        s += "hold F11\n"
-             "hold F12\n"
-             "click FORWARD\n"
-             "wait screen 6 20000\n"
-             "release F11\n"
-             "release F12\n"
-             "wait node RMOUSE\n"
-             "click STANDARD\n"
-             "wait node CONTROLLER1\n"
-             "click FORWARD\n";
-    else
-        s += "click FORWARD\n"
-             "wait screen 6 20000\n"
-             "wait node RMOUSE\n"
-             "expect value STANDARD -1\n"
-             "click FORWARD\n";
-    return s + boxScoreToTheMenu;
+    return s + hostControllers(standard) + boxScoreToTheMenu;
 }
 
 std::string guestScript(int port, const std::string &park, bool standard) {

@@ -27,24 +27,6 @@ namespace {
 
 using namespace linkmenus;
 
-// A stranger that calls the port as this program does and then says nothing; -1 when the
-// port never answered (bounded).
-int stranger(int port) {
-    const uint8_t lo[4] = {127, 0, 0, 1};
-    uint8_t hello[TCP_HELLOBYTES + 2] = {};
-    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
-    for (int i = 0; i < 2400; i++) {
-        const int s = plat_sockstream();
-        if (plat_sockconnect(s, lo, uint16_t(port)) == 0) {
-            plat_socksend(s, hello, int(sizeof hello));
-            return s;
-        }
-        plat_sockclose(s);
-        usleep(100000);
-    }
-    return -1;
-}
-
 // Strangers that hold a host's line: each calls as this program does and sends a keep-alive
 // every half second until the test ends; what the host sends them is read and dropped, but
 // for the one that answers: it answers the host's first set-up message once, as a joiner
@@ -157,8 +139,6 @@ class LineHolders {
     std::atomic<int> on{1};
     std::thread thread;
 };
-
-const char *const wentBack = "the caller did not finish the set-up; waiting for another";
 
 // Who waits at the host's door before the real joiner calls: the stranger it takes first
 // (one that answers the set-up once, or one that never does), and twenty that hold the line.

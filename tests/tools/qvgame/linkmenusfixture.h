@@ -11,6 +11,9 @@
 #include "spawnfixture.h"
 #include "wholelinkgame.h"
 
+#include "platsock.h"
+#include "tcpnet.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +82,34 @@ const char *const boxScoreToTheMenu = "wait games 1 200000\n"
                                       "idle 20\n"
                                       "expect value OVLINKERROR -1\n";
 
+// The host's controller screen to the game: in standard play (the host holds F11 and F12
+// as the screen opens and picks it), or managed as an internet game opens.
+inline std::string hostControllers(bool standard) {
+    if (standard)
+        return "hold F11\n"
+               "hold F12\n"
+               "click FORWARD\n"
+               "wait screen 6 20000\n"
+               "release F11\n"
+               "release F12\n"
+               "wait node RMOUSE\n"
+               "click STANDARD\n"
+               "wait node CONTROLLER1\n"
+               "click FORWARD\n";
+    return "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node RMOUSE\n"
+           "expect value STANDARD -1\n"
+           "click FORWARD\n";
+}
+
+// boxScoreToTheMenu once the copy has played `games` games.
+inline std::string boxScoreToTheMenuAfter(int games) {
+    std::string s = boxScoreToTheMenu;
+    s.replace(s.find("games 1 "), 8, "games " + std::to_string(games) + " ");
+    return s;
+}
+
 // True once a socket listens on the loopback port (read from the kernel's table, so that
 // no test connection is taken for the joiner).
 inline bool listening(int port) {
@@ -116,6 +147,27 @@ inline bool holdsUdpSocket(pid_t pid) {
             if (inode == target) return true;
     }
     return false;
+}
+
+// What a direct TCP/IP host logs when it gives up a caller and waits for another.
+inline const char *const wentBack = "the caller did not finish the set-up; waiting for another";
+
+// A stranger that calls the port as this program does and then says nothing; -1 when the
+// port never answered (bounded).
+inline int stranger(int port) {
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    uint8_t hello[TCP_HELLOBYTES + 2] = {};
+    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+    for (int i = 0; i < 2400; i++) {
+        const int s = plat_sockstream();
+        if (plat_sockconnect(s, lo, uint16_t(port)) == 0) {
+            plat_socksend(s, hello, int(sizeof hello));
+            return s;
+        }
+        plat_sockclose(s);
+        usleep(100000);
+    }
+    return -1;
 }
 
 class TwoCopies : public ::testing::Test {

@@ -143,6 +143,26 @@ TEST_F(SerialGame, OverModemsAndAHangUp) {
     EXPECT_NE(after.find("A carrier-lost"), std::string::npos) << after;
 }
 
+// A number that is busy: the dialling machine's modem says BUSY, and the machine gives the
+// call up at once saying so, rather than as a link that could not be opened for a minute.
+TEST_F(SerialGame, ABusyNumberIsNamedBusy) {
+    ASSERT_TRUE(lay({"modems", "--busy", "--journal", dir + "/journal.txt"}));
+    const double dialled = seconds();
+    guest = spawn("qvgame",
+                  {"--link", "modem-dial", "COM1", "5551002", "--team", "VMB", "--rate", "1000",
+                   "--give-up", "240"},
+                  dir + "/guest.out", {"QV_COM1=" + dir + "/com1"});
+    EXPECT_EQ(reap(guest, 300), 3);
+    // The modem's own set-up takes a few seconds; a bound on a failure only.
+    EXPECT_LT(seconds() - dialled, 40.0);
+    const std::string said = slurp(dir + "/guest.out") + slurp(dir + "/guest.out.err");
+    EXPECT_NE(said.find("the link could not be opened: The number dialled is busy."),
+              std::string::npos)
+        << said;
+    endline();
+    EXPECT_NE(slurp(dir + "/journal.txt").find("busy"), std::string::npos);
+}
+
 // A line end opened as a DTE opens it: raw, without a controlling terminal.
 int opendte(const std::string &path) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
