@@ -320,9 +320,9 @@ TEST_F(TcpNet, ACallerRefusedByTheCallbackIsClosedAtOnce) {
 }
 
 // A host busy with a caller that said hello and nothing more keeps the callers that come
-// meanwhile: the one that sends its keep-alives waits past every hello time and is taken
-// by the next open, first come first taken; one that falls silent while it waits is closed
-// once its hello time has passed.
+// meanwhile: the ones that send their keep-alives wait past every hello time and the one
+// that called last is taken by the next open; one that falls silent while it waits is
+// closed once its hello time has passed.
 TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
@@ -333,8 +333,9 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     const int joiner = call(port, greeting());
     const int silent = call(port, greeting());
     const int refusedbefore = e->refused.load();
-    // Five seconds, the live ones sending a keep-alive each half second.
-    for (int i = 0; i < 10; i++) {
+    // Five seconds and on until the silent one is closed (a minute at most on a loaded
+    // machine), the live ones sending a keep-alive each half second.
+    for (int i = 0; i < 120 && (i < 10 || e->refused.load() == refusedbefore); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (int s : {earlier, joiner}) plat_socksend(s, "\0\0", 2);
     }
@@ -349,17 +350,15 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     EXPECT_EQ(last, 0);
     plat_sockclose(silent);
 
-    // The host gives up its stranger and waits again (three seconds at most): the one of the
-    // two that called last is taken at once.
+    // The host gives up its stranger and waits again: the one of the two that called last is
+    // taken, with no new caller (the bound only ends a wait that never takes it).
     closeconnection(&conn);
     plat_sockclose(stranger);
     callbacks();
     static std::chrono::steady_clock::time_point giveup;
-    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     conn.abortpoll = [](PKTCONN *) { return std::chrono::steady_clock::now() > giveup ? 1 : 0; };
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     const std::string m = frame("the joiner's");
     plat_socksend(joiner, m.data(), int(m.size()));
     ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));

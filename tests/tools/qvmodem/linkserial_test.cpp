@@ -28,6 +28,13 @@ struct Far {
 };
 Far *farmachine = nullptr;
 
+// A game-data packet as the link sends it: the data with its check.
+std::string datapacket(const std::string &data) {
+    uint8_t packet[LINK_PACKETBYTES];
+    LINK_BuildPacket(packet, LINK_PACKETDATA, data.data(), int(data.size()));
+    return std::string(reinterpret_cast<const char *>(packet), packet[1]);
+}
+
 // The far machine's line once its own modem is online: the port's bytes and carrier.
 PKTNOTIFYFUNC rawnotify = nullptr;
 const PKTTRANSPORT rawline = {
@@ -76,8 +83,8 @@ int farstep(int, int32_t) {
         return 0;
     }
     if (f.opened == 1 && !f.answered && f.role >= 0) {
-        const uint8_t packet[6] = {LINK_PACKETDATA, 6, uint8_t(f.role), 0, 0, 0};
-        f.answered = connectionsend(&f.peer.conn, packet, 6) != 0;
+        const std::string packet = datapacket(std::string{char(f.role), 0, 0, 0});
+        f.answered = connectionsend(&f.peer.conn, packet.data(), int(packet.size())) != 0;
     }
     return 0;
 }
@@ -141,11 +148,11 @@ TEST_F(LinkSerialTest, CableMachinesOfDifferentRolesConnect) {
     EXPECT_EQ(LINK_session.cableConn.serial.speed, 9); // the cable ignores the chosen rate
     for (int i = 0; i < 100 && f.peer.got.empty(); i++) ticks(1);
     ASSERT_FALSE(f.peer.got.empty());
-    EXPECT_EQ(f.peer.got[0], std::string("\x01\x06\x01\x00\x00\x00", 6));
+    EXPECT_EQ(f.peer.got[0], datapacket(std::string("\x01\x00\x00\x00", 4)));
     EXPECT_EQ(LINK_SendData("hi", 2), 2);
     for (int i = 0; i < 100 && f.peer.got.size() < 2; i++) ticks(1);
     ASSERT_EQ(f.peer.got.size(), 2u);
-    EXPECT_EQ(f.peer.got[1], std::string("\x01\x04hi", 4));
+    EXPECT_EQ(f.peer.got[1], datapacket("hi"));
     LINK_Close();
     for (int i = 0; i < 500 && !f.peer.disconnects; i++) ticks(1);
     EXPECT_EQ(f.peer.disconnects, 1);
@@ -243,7 +250,7 @@ TEST_F(LinkSerialTest, AModemCallAnsweredAndHungUp) {
     EXPECT_EQ(LINK_SendData("data", 4), 4);
     for (int i = 0; i < 100 && f.peer.got.empty(); i++) ticks(1);
     ASSERT_EQ(f.peer.got.size(), 1u);
-    EXPECT_EQ(f.peer.got[0], std::string("\x01\x06" "data", 6));
+    EXPECT_EQ(f.peer.got[0], datapacket("data"));
 
     const uint32_t t0 = tickcount.load();
     LINK_Close();
