@@ -99,8 +99,19 @@ void GAME_ResetForGame() {
     GAME_state[GAME_BATTINGSIDE] = 1;
     GAME_state[GAME_REGULATION] = uint8_t(2 * FE_settings.byte(FE_INNINGS) + 1);
 
+    // What a game keeps outside its block (a suspended game carries it beside the block)
+    // starts alike for every game, whatever the game before it in this process left: the
+    // strategy records' calls, alignments, holds and look-fors, the batter's contact and the
+    // last pitch's figures. A link game's two machines come to it from different games (one
+    // may have played its attract games meanwhile), and a leftover call played the same
+    // commands into two different games.
+    STRATEGY_state = STRATEGY_State{};
+    STRATEGY_storedState = STRATEGY_State{};
     STRATEGY_ResetTargetBox(STRATEGY_state);
     STRATEGY_ResetTargetBox(STRATEGY_storedState);
+    BATTER_contact = BATTER_Contact{};
+    GAME_pitchSpeedFigure = GAME_STARTPITCHSPEEDFIGURE;
+    GAME_battedBallZone = 0;
 
     static constexpr struct {
         int at;

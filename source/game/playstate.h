@@ -85,6 +85,8 @@ void GAME_HitComment();
 // The speed figure of the last pitch, taken at its release: miles per hour plus 30.
 int GAME_PitchSpeedFigure();
 extern int32_t GAME_pitchSpeedFigure;
+// Its value before a game's first pitch.
+constexpr int32_t GAME_STARTPITCHSPEEDFIGURE = 30;
 
 // The zone of a ball in play at (x, z): 0..10 in the park (9 in front of the plate, 10 out
 // of it), below 0 foul; with cached non-zero the zone computed last.

@@ -88,7 +88,7 @@ bool homerunflight() {
 
 } // namespace
 
-int32_t GAME_pitchSpeedFigure = 30;
+int32_t GAME_pitchSpeedFigure = GAME_STARTPITCHSPEEDFIGURE;
 
 int GAME_PitchSpeedFigure() { return GAME_pitchSpeedFigure; }
 

@@ -6,6 +6,9 @@
 #include "control.h"
 #include "platclock.h"
 #include "feres.h"
+#include "batter.h"
+#include "feflow.h"
+#include "strategy.h"
 #include "playstate.h"
 #include "save.h"
 
@@ -160,6 +163,62 @@ TEST_F(Determinism, AGameIsTheSameFirstOrAfterThreeOthers) {
     play(5, 9, 4, 1, 1, 400000); // with the designated hitter
     play(12, 20, 6, 0, 0, 9000); // drawn
     expectsame(first, play(3, 8, 11, 0, 1, 400000), "after three other games");
+}
+
+// What a game keeps outside its block (a suspended game carries it beside the block: the
+// strategy records, the batter's contact, the last pitch's figures) starts every game alike,
+// whatever game the process played before it: an attract game played in the menus, or a
+// different game. A link game's two machines come to their game from different games, and
+// a managed or human side plays from these records as they stand.
+TEST_F(Determinism, WhatAGameKeepsOutsideItsBlockStartsAlikeWhateverTheGameBefore) {
+    CONTROL_SelectConfig(2);
+    using Kept = std::vector<uint8_t>;
+    auto keep = [](Kept &k, const void *p, size_t n) {
+        const auto *b = static_cast<const uint8_t *>(p);
+        k.insert(k.end(), b, b + n);
+    };
+    // A whole game played before: an attract game, or a seeded one.
+    auto before = [&](bool attract, uint32_t seed) {
+        gametest::seedgame(seed, 1);
+        if (attract) {
+            FE_StartDemoGame();
+        } else {
+            FE_StartGame(int(seed % 30), int((seed + 7) % 30), -1, 0, 1, -1, -1);
+            for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        }
+        GAME_state[GAME_HEADLESS] = 1;
+        GAME_SetUpGame(0);
+        step(400000, 4);
+        ASSERT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+        GAME_TearDownGame();
+        FE_RestoreDemoSettings();
+    };
+    // The game that follows, as its set-up leaves it.
+    auto next = [&] {
+        gametest::seedgame(11, 1);
+        FE_StartGame(26, 5, -1, 0, 1, -1, -1);
+        for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
+        GAME_state[GAME_HEADLESS] = 1;
+        GAME_SetUpGame(0);
+        Kept k;
+        keep(k, &STRATEGY_state, sizeof STRATEGY_state);
+        keep(k, &STRATEGY_storedState, sizeof STRATEGY_storedState);
+        keep(k, &BATTER_contact, sizeof BATTER_contact);
+        keep(k, &GAME_pitchSpeedFigure, sizeof GAME_pitchSpeedFigure);
+        keep(k, &GAME_battedBallZone, sizeof GAME_battedBallZone);
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        GAME_TearDownGame();
+        SAVE_FreeSuspendedGame();
+        return k;
+    };
+    before(true, 5);
+    const Kept afterAttract = next();
+    before(false, 8);
+    const Kept afterGame = next();
+    before(false, 23);
+    const Kept afterAnother = next();
+    EXPECT_EQ(firstdifference(afterAttract, afterGame), "") << "after an attract game";
+    EXPECT_EQ(firstdifference(afterGame, afterAnother), "") << "after another game";
 }
 
 } // namespace
