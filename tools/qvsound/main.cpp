@@ -681,9 +681,8 @@ int movie(int argc, char **argv) {
     const bool headless = !wav.empty() || !framesfolder.empty();
     if (!ramheapexists()) initram();
     if (headless) {
-        plat_windowchoose(PLATBACK_NULL);
         timermanual(1);
-        ddx_setpresenter(&ddxnullpresenter);
+        ddx_setpresenter(&ddxnullpresenter); // and with it the null window
         if (!wav.empty()) setenv("QV_SOUND_WAV", wav.c_str(), 1);
     }
     // The blit leaves the overlay out of the display's offer; software asks for neither.
