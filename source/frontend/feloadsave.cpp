@@ -8,6 +8,7 @@
 #include "fedraw.h"
 #include "feflow.h"
 #include "fegrid.h"
+#include "femenu.h"
 #include "fepointer.h"
 #include "fescreen.h"
 #include "festadium.h"
@@ -274,11 +275,16 @@ void leaveScreen() {
         return;
     }
     if (!st.loaded) {
+        // Back to the screen that opened this one, the flow where it was. That screen is not
+        // always the one at the flow's position (the playoffs' day after a game the user
+        // played is reached from the bracket, off the flow): the flow's screen is the
+        // fallback when no screen ran before this one.
+        const int opener = FE_GetReturnScreen();
+        if (opener > 1 && FE_ScreenAvailable(opener) && FE_GotoScreen(opener)) return;
         FE_screenLoop.flowPos++;
         if (!FE_PrevScreenInFlow()) {
             FE_screenLoop.flowPos--;
-            if (!FE_ScreenAvailable(FE_GetReturnScreen()) || !FE_GotoScreen(FE_GetReturnScreen()))
-                FE_GotoScreen(2);
+            FE_GotoScreen(2);
         }
         return;
     }
@@ -399,7 +405,6 @@ int FELOADSAVE_Screen(int screenKind, int mode) {
     st.scrollBar = named("SAVELISTSB");
     if (st.scrollBar) st.scrollBar->onChange = onScroll;
     named("BACK");
-    FE_SetButtonStateByName("BACK", FE_FACE_DISABLED);
     FE_SetTextEditMaxLen(FELOADSAVE_NAMEBYTES - 1);
 
     if (screenKind == FELOADSAVE_LINEUPSCREEN)
@@ -464,8 +469,16 @@ int FELOADSAVE_Screen(int screenKind, int mode) {
         runAction();
         const int32_t code = FE_PollInput();
         FE_DispatchInput(code);
-        if (code == FE_NAV_FORWARD || code == FE_NAV_BACK) {
-            if (FELOADSAVE_ConfirmLeave(0)) {
+        // Escape, outside the name being typed (where it puts the name back), is BACK.
+        const bool escape =
+            !FE_GetEditNode() && FE_GetMenuInputCode(&FE_menuInput) == FE_CODE_ESCAPE;
+        if (escape) FE_SetButtonStateByName("BACK", FE_FACE_PRESSED);
+        if (code == FE_NAV_FORWARD || code == FE_NAV_BACK || escape) {
+            // Going back to the hub that opened this one leaves the season, series or
+            // playoffs as they were, a game suspended in them too, so nothing is asked; the
+            // exhibition's save screen still asks before the unfinished game is dropped.
+            const bool kept = screenKind >= SAVE_SEASON && screenKind <= SAVE_PLAYOFFS;
+            if (kept || FELOADSAVE_ConfirmLeave(0)) {
                 if (screenKind == SAVE_EXHIBITION) SAVE_FreeSuspendedGame();
                 st.loaded = 0;
                 leaveScreen();

@@ -132,8 +132,12 @@ TEST(PlayState, BattedBallZones) {
 #include "runfixture.h"
 #include "stats.h"
 
+#include "../commentary/blankbooth.h"
+#include "phrases.h"
+
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -355,6 +359,54 @@ TEST_F(RecordPlay, TheOpeningEndsOnItsOwnOrWhenSkipped) {
     }
     AUDIO_streamsEnabled = streams;
     GAME_state[GAME_CONTROLLERSIDES] = 2;
+}
+
+// The opening's generic remark on a starting pitcher the booth has nothing particular on goes
+// by his throwing arm: over a few seeded openings a right-hander hears each of the four
+// remarks of his kind and never one of the left-hander's four, and the other way round.
+TEST_F(RecordPlay, TheOpeningsStarterRemarkGoesByThePitchersArm) {
+    qvtest::TempDir booth;
+    const uint8_t streams = AUDIO_streamsEnabled;
+    pbptest::startblankbooth(booth.path());
+    ASSERT_NE(PBP_queue.offsets, nullptr);
+    auto remarkOf = [](int32_t clip) {
+        for (int k = 0; k < 8; k++) {
+            const PBP_KeyId key = PBP_KeyId(PBP_K_STARTER0 + k);
+            if (clip >= PBP_KeyFirst(key) && clip < PBP_KeyFirst(key) + PBP_phraseKeys[key].count)
+                return k;
+        }
+        return -1;
+    };
+    for (const int left : {0, 1}) {
+        std::set<int> heard;
+        for (uint32_t seed = 1; seed <= 200; seed++) {
+            SetUp();
+            FE_settings.byte(FE_GAMEMODE) = 1;
+            GAME_SetFieldPointers();
+            const GAME_Actor *pitcher = GAME_ActorAt(GAME_block.pitcher);
+            ASSERT_NE(pitcher, nullptr);
+            for (int a = 0; a < 20; a++) // the players of both sides
+                setrating(a, 11, &GAME_actors[a] == pitcher ? left : 1 - left);
+            GAME_block.rosterIds[(pitcher->teamBits & GAME_TB_SIDE) ? 1 : 0]
+                                [pitcher->teamBits & GAME_TB_SLOT] = 70;
+            PBP_Reset();
+            const uint32_t words[6] = {seed, 7 * seed, 3, 4, 5, 6};
+            PBP_SeedRandom(words);
+            GAME_playState = 0;
+            GAME_stateTicks = 0;
+            GAME_skipCountdown = 0;
+            while (GAME_stateTicks < 30) GAME_StateStart();
+            const PBP_ClipQueue &q = PBP_queue;
+            for (int32_t i = q.readIndex; i != q.writeIndex; i = (i + 1) % PBP_QUEUESLOTS)
+                if (q.value[i] != PBP_SENTENCEEND && remarkOf(q.clip[i]) >= 0)
+                    heard.insert(remarkOf(q.clip[i]));
+        }
+        const std::set<int> expected = left ? std::set<int>{4, 5, 6, 7} : std::set<int>{0, 1, 2, 3};
+        EXPECT_EQ(heard, expected) << (left ? "a left-hander" : "a right-hander");
+    }
+    PBP_Shutdown();
+    AUDIO_streamsEnabled = streams;
+    FE_settings.byte(FE_GAMEMODE) = 0;
 }
 
 // A double play is credited to the two fielders who made its outs whatever commentary

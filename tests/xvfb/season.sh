@@ -78,8 +78,24 @@ click zseateam seateam.fel NONAMENO
 nextscreen 30 && expectscreen 37 "the day hub"
 shot fe_season_hub
 
-# The season saved under a name typed at a quick typist's pace: the name arrives whole. The
-# save screen has no way back but loading (its Back is off), so the file is loaded again.
+# The season's save screen looked at and left, by BACK and then by Escape: each goes back to
+# the hub, with nothing saved.
+click zseadays seadays.fel SEASONLOADSAVE
+nextscreen 30 && expectscreen 10 "the season's save screen"
+shot 11_savescreen
+click zloadsav loadsave.fel BACK
+nextscreen 30 && expectscreen 37 "the hub after the save screen's BACK"
+click zseadays seadays.fel SEASONLOADSAVE
+nextscreen 30 && expectscreen 10 "the season's save screen again"
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+nextscreen 30 && expectscreen 37 "the hub after Escape on the save screen"
+shot 11_hubafterescape
+ls "$gamefolder"/user/save/*.SAV >/dev/null 2>&1 && fail "a save screen left by BACK or Escape saved"
+
+# The season saved under a name typed at a quick typist's pace: the name arrives whole; the
+# file is loaded again.
 click zseadays seadays.fel SEASONLOADSAVE
 nextscreen 30 && expectscreen 10 "the season's save screen"
 click zloadsav loadsave.fel LOADSAVEDG

@@ -162,6 +162,42 @@ TEST_F(SaveScreens, ASlotFileThatCannotBeReadIsAskedAboutFirst) {
     EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "Game");
 }
 
+// BACK and Escape each leave a load or save screen for the screen that opened it, with
+// nothing written to the save folder; the season, series and playoffs keep the game
+// suspended in them, unasked.
+TEST_F(SaveScreens, BackAndEscapeGoBackToTheOpenerWithNothingSaved) {
+    const struct {
+        int screen, flow, position, opener;
+    } cases[] = {
+        {8, 1, 0, 2},    // the main menu's load screen
+        {10, 16, 2, 37}, // the season's day
+        {11, 24, 3, 37}, // the series' day
+        {12, 13, 3, 37}, // the playoffs' day
+        {12, 14, 2, 37}, // the playoffs' day after the user's game, reached from the bracket
+        {13, 19, 7, 44}, // the Home Run Derby's standings
+        {14, 16, 2, 30}, // a team roster's lineup page
+    };
+    const std::filesystem::path save = INSTALL_paths.path[INSTALL_SAVE];
+    for (const auto &c : cases)
+        for (const char *leave : {"click BACK\n", "key ESCAPE\n"}) {
+            SCOPED_TRACE(std::to_string(c.screen) + ": " + leave);
+            FE_SetFlow(c.flow, c.position);
+            FE_screenLoop.returnScreen = c.opener;
+            SAVE_ResetSilentClear();
+            SAVE_SetSuspendedGame(static_cast<uint8_t *>(reservememadr("suspended", 16, 0)));
+            EXPECT_EQ(run(c.screen, std::string("wait node LOADSAVEDG\nidle 2\n") + leave),
+                      c.opener);
+            savescreens::sinkKey(0x01, 0); // Escape's release comes after the screen ended
+            EXPECT_EQ(FE_screenLoop.flowList, c.flow);
+            EXPECT_EQ(FE_screenLoop.flowPos, c.position);
+            EXPECT_EQ(FE_screenLoop.leave, 0);
+            EXPECT_TRUE(SAVE_HasSuspendedGame());
+            for (const auto &e : std::filesystem::directory_iterator(save))
+                EXPECT_EQ(e.path().extension(), ".DIR") << e.path();
+            SAVE_FreeSuspendedGame();
+        }
+}
+
 TEST_F(SaveScreens, TheLoadScreenReopensOnTheKindChosenLast) {
     FELOADSAVE_loadKind = 0;
     run(8, "wait node LOADSAVEDG\n"
