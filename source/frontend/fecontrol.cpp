@@ -6,9 +6,11 @@
 #include "fecontrol.h"
 
 #include "controller.h"
+#include "debugprint.h"
 #include "fe.h"
 #include "fechat.h"
 #include "fedialog.h"
+#include "fenet.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "fepointer.h"
@@ -122,6 +124,10 @@ struct Link {
     bool exitToMenu = false, cancelPending = false;
     int32_t peerDevices[2] = {}; // the peer has more than k devices: slot 2 + k shows
     LINK_SetupExchange x{};
+    // A direct TCP/IP host watches its caller through this set-up as through the game's: one
+    // that stops answering is given up and the host waits for the next.
+    bool watched = false;
+    LINK_CallerWatch watch{};
     FE_LinkChat chat{};
     FELAYOUTSTRUCT *overlay = nullptr;
 };
@@ -427,6 +433,8 @@ int FECONTROL_ControllerScreen(int) {
         L.x.applied = onPeerSetup;
         L.x.manager = onManagerChoice;
         L.x.context = nullptr;
+        L.watched = L.host && LINK_session.type == LINK_TCP;
+        LINK_WatchCaller(&L.watch);
         // The manager buttons stand clear of the chat button (the stadium pick's place is
         // free in link games); where they are not offered the chat button moves over.
         for (const char *button : {"EMANAGER", "STANDARD"})
@@ -625,6 +633,22 @@ int FECONTROL_ControllerScreen(int) {
                     FE_NextScreenInFlow();
                     // Both machines start a managed link game alike.
                     if (EMANAGER_IsOn()) managedPreset();
+                    break;
+                }
+                // Asked every frame, so that the answers during the host's own exit prompt
+                // count; a caller that left the host's message unanswered, or whose link went,
+                // sends the host back to waiting, keeping the callers who wait.
+                const bool callerFailed =
+                    L.watched && r != -2 && LINK_CallerFailed(&L.watch, L.x.received);
+                if (callerFailed && L.state != 3) {
+                    debugprintf(
+                        nullptr, 0,
+                        "link: the caller did not finish the set-up; waiting for another\n");
+                    EMANAGER_TurnOff();
+                    FE_RestoreControllers();
+                    FECONTROL_resetStadium = 1;
+                    FENET_waitNextCaller = 1;
+                    FE_GotoScreen(18); // the TCP/IP host's address screen, waiting again
                     break;
                 }
                 if (r < 0 || LINK_IsBroken()) {

@@ -182,15 +182,54 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     e->refused.fetch_add(1);
 }
 
-// A caller just heard out takes a waiting place: when every one is held, the caller that
-// has waited longest gives its place up.
+// True when the caller called from the address of a caller taken before it, after that
+// take: it waits behind the others.
+bool behind(const TCPSOCKET *e, const TCPGREETER &g) {
+    for (const TCPTAKEN &t : e->taken)
+        if (t.used && std::memcmp(t.ip, g.address.bytes + 4, 4) == 0 &&
+            int32_t(g.order - t.callers) >= 0)
+            return true;
+    return false;
+}
+
+// Whether a waiting caller goes ahead of another: one that is not behind, then the one
+// that called last.
+bool ahead(const TCPSOCKET *e, const TCPGREETER &a, const TCPGREETER &b) {
+    const bool ab = behind(e, a), bb = behind(e, b);
+    if (ab != bb) return bb;
+    return int32_t(a.order - b.order) > 0;
+}
+
+// Remembers the address of a caller taken, with the count of callers so far.
+void remembertake(TCPSOCKET *e, const TCPGREETER &g) {
+    TCPTAKEN *slot = nullptr;
+    for (TCPTAKEN &t : e->taken)
+        if (t.used && std::memcmp(t.ip, g.address.bytes + 4, 4) == 0) slot = &t;
+    for (TCPTAKEN &t : e->taken) {
+        if (slot) break;
+        if (!t.used) slot = &t;
+    }
+    if (!slot) {
+        slot = &e->taken[0];
+        for (TCPTAKEN &t : e->taken)
+            if (int32_t(t.take - slot->take) < 0) slot = &t;
+    }
+    std::memcpy(slot->ip, g.address.bytes + 4, 4);
+    slot->callers = e->callers;
+    slot->take = e->takes++;
+    slot->used = 1;
+}
+
+// A caller just heard out takes a waiting place: when every one is held, a caller behind
+// the others gives its place up, else the caller that has waited longest; of those behind,
+// too, the one that has waited longest.
 void makeroom(TCPSOCKET *e, const TCPGREETER &newcomer) {
     int waiting = 0;
     TCPGREETER *oldest = nullptr;
     for (TCPGREETER &g : e->greeters) {
         if (&g == &newcomer || g.socket < 0 || !g.heard) continue;
         waiting++;
-        if (!oldest || int32_t(g.order - oldest->order) < 0) oldest = &g;
+        if (!oldest || ahead(e, *oldest, g)) oldest = &g;
     }
     if (waiting >= TCP_GREETERS && oldest)
         refuse(e, *oldest, "every waiting place was held: its place goes to a newer caller");
@@ -250,8 +289,7 @@ void promote(TCPSOCKET *e) {
     if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
     TCPGREETER *first = nullptr;
     for (TCPGREETER &g : e->greeters)
-        if (g.socket >= 0 && g.heard && (!first || int32_t(g.order - first->order) > 0))
-            first = &g;
+        if (g.socket >= 0 && g.heard && (!first || ahead(e, g, *first))) first = &g;
     if (!first) return;
     if (e->service && e->service->eventcallback &&
         !e->service->eventcallback(e->service, &first->address))
@@ -263,6 +301,7 @@ void promote(TCPSOCKET *e) {
     e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
     e->pendingsocket.store(first->socket);
     unlock();
+    remembertake(e, *first);
     first->socket = -1;
 }
 

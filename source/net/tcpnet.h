@@ -37,6 +37,16 @@
 // the caller the host is busy with, not one each. A caller heard out when every waiting
 // place is held takes the place of the one that has waited longest, which is closed.
 //
+// Calling last must not be a way in by itself: a stranger the host gave up could call
+// again, and again, always after the real joiner. So the endpoint remembers the addresses
+// of the last TCP_TAKENADDRESSES callers it took, each with the moment of its last take; a
+// caller from such an address that called after that take waits behind every other caller
+// (among themselves, the last again goes first), and is the first to give its place up when
+// every waiting place is held. The joiner who waits is taken next; a stranger needs a fresh
+// address for each take it steals. Two players behind one address are told apart by when
+// they called: the one that waited before the other's take goes ahead of the calls made
+// since, so a stranger that shares the joiner's address steals one take at most.
+//
 // A waiting caller is read on as long as it sends keep-alives, each of which gives it
 // TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then.
 // It hears a keep-alive a second meanwhile, as from a live connection, so that it does not
@@ -46,8 +56,9 @@ enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
     TCP_WAITSECONDS = 60,
-    TCP_GREETERS = 8, // callers heard out, waiting to be taken
-    TCP_HEARING = 8,  // callers whose hello and first length are still coming
+    TCP_GREETERS = 8,        // callers heard out, waiting to be taken
+    TCP_HEARING = 8,         // callers whose hello and first length are still coming
+    TCP_TAKENADDRESSES = 16, // addresses of callers taken, remembered
 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 2;
@@ -63,6 +74,14 @@ struct TCPGREETER {
     uint32_t lastout; // tick of the last keep-alive sent to it while it waits
     NETADDRESS address;
     uint8_t hello[TCP_HELLOBYTES + 2];
+};
+
+// An address of a caller taken, and the endpoint's count of callers at its last take.
+struct TCPTAKEN {
+    uint8_t ip[4];
+    uint32_t callers;
+    uint32_t take; // the endpoint's count of takes then: the oldest entry gives way
+    int32_t used;
 };
 
 // One listening endpoint.
@@ -83,6 +102,8 @@ struct TCPSOCKET {
     std::atomic<int32_t> wanted;           // 1 while an open waits for a caller
     uint32_t callers;                      // callers accepted so far
     TCPGREETER greeters[TCP_HEARING + TCP_GREETERS]; // callers being heard, and those waiting
+    TCPTAKEN taken[TCP_TAKENADDRESSES];    // the addresses of callers taken (the I/O thread's)
+    uint32_t takes;                        // callers taken so far
     std::atomic<int32_t> refused;          // callers closed without a sound hello
 };
 

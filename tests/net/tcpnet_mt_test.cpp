@@ -476,6 +476,75 @@ TEST_F(TcpNet, StrangersWhoHoldTheLineGiveWayToTheJoinerWhoCallsAfterThem) {
     EXPECT_EQ(got.packets[0], "the joiner's");
 }
 
+// Callers from loopback addresses of their own (127.0.0.x), each saying its name as its
+// first message, and the next open's take, named by the message it delivers. A stranger the
+// host gave up calls again after the joiner, from its own address or from the joiner's:
+// calling last does not put it ahead of the joiner who waited before its take.
+TEST_F(TcpNet, ACallerWhoseAddressWasJustTakenWaitsBehindTheCallersBeforeIt) {
+    struct Step {
+        char op;          // 'c' a call from 127.0.0.last, 't' the next open's take
+        const char *name; // who calls, or who is taken
+        uint8_t last;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a stranger from an address of its own",
+         {{'c', "stranger 1", 2},
+          {'t', "stranger 1", 0},
+          {'c', "joiner", 1},
+          {'c', "stranger 2", 2},
+          {'t', "joiner", 0}}},
+        {"a stranger behind the joiner's address",
+         {{'c', "someone", 3},
+          {'t', "someone", 0},
+          {'c', "joiner", 1},
+          {'c', "stranger 1", 1},
+          {'t', "stranger 1", 0},
+          {'c', "stranger 2", 1},
+          {'t', "joiner", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint16_t port = host();
+        std::vector<int> sockets;
+        bool open = false;
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(step.name);
+            if (step.op == 'c') {
+                const int s = plat_sockstream();
+                sockets.push_back(s);
+                const uint8_t from[4] = {127, 0, 0, step.last};
+                ASSERT_EQ(plat_sockbind(s, from, 0), 0);
+                ASSERT_EQ(plat_sockconnect(s, LOOPBACK, port), 0);
+                const std::string says = greeting() + frame(step.name);
+                plat_socksend(s, says.data(), int(says.size()));
+                // Heard out: it hears the keep-alives of a caller that waits.
+                ASSERT_EQ(hungup(s, 10000), 0);
+                continue;
+            }
+            if (open) closeconnection(&conn);
+            callbacks();
+            got.packets.clear();
+            got.count = 0;
+            static std::chrono::steady_clock::time_point giveup;
+            giveup = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            conn.abortpoll = [](PKTCONN *) {
+                return std::chrono::steady_clock::now() > giveup ? 1 : 0;
+            };
+            ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+            open = true;
+            ASSERT_TRUE(waitfor([] { return got.count.load() >= 1; }, 10000));
+            EXPECT_EQ(got.packets[0], step.name);
+        }
+        closeconnection(&conn);
+        killnetservice(&service);
+        for (int s : sockets) plat_sockclose(s);
+    }
+}
+
 // Strangers at a waiting host: garbage, silence, a hello cut short or not followed by a
 // message, hellos of another program or version and a first message too long are each
 // closed with a log line, and the host goes on waiting; a silent caller holds nobody up,

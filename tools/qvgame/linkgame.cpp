@@ -567,10 +567,16 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     };
     if (opened != 1) return notopened();
 
-    // The game set-up: the host's options and team, the guest's team. Anyone may call a
-    // waiting TCP/IP host: one whose caller does not finish the set-up goes back to waiting,
-    // and takes the next caller (those who called meanwhile were kept).
+    // The game set-up: the host's options and team, the guest's team; then the controller
+    // set-up. Anyone may call a waiting TCP/IP host: one whose caller does not finish either
+    // set-up goes back to waiting, and takes the next caller (those who called meanwhile were
+    // kept).
+    const bool watched = tcp && host;
     LINK_SetupExchange game;
+    LINK_SetupExchange controllers;
+    LINKMSG_ManagerChoice choice{};
+    bool managed = false;
+    int ownside = CONTROLLER_SIDENONE;
     for (;;) {
         std::memset(static_cast<void *>(&game), 0, sizeof game);
         LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
@@ -578,62 +584,79 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         game.mine.game.options[1] = dh ? 0 : 1; // the screen's choices: 0 always on, 1 always off
         game.mine.game.team = ownteam;
         game.ownReady = 1;
-        const int r = exchange(game, rate, tcp && host);
-        if (r > 0) break;
+        int r = exchange(game, rate, watched);
         if (r == 0) return finish(3);
+        if (r > 0) {
+            if (!host) {
+                innings = 2 * game.theirs.game.options[0] + 1;
+                dh = FENET_DhRuleOfChoice(game.theirs.game.options[1]);
+            }
+            // The controller set-up: with a script this machine's first link controller plays
+            // its own side (the host home, the guest the visitors), else none: the computer
+            // plays it. A managed game: the host's manager choice (kind 5) tells the guest,
+            // which then manages its own team whether or not it was asked to.
+            managed = !manage.empty() && host;
+            ownside = scripttext.empty() && manage.empty() ? CONTROLLER_SIDENONE : host ? 0 : 1;
+            std::memset(static_cast<void *>(&controllers), 0, sizeof controllers);
+            LINK_SetupStart(&controllers, LINKMSG_CONTROLLERSETUP, host);
+            controllers.mine.controllers.side[0] = ownside;
+            controllers.mine.controllers.mode[0] =
+                ownside == CONTROLLER_SIDENONE ? 0 : CONTROLLER_COMPUTER;
+            controllers.mine.controllers.side[1] = 2;
+            controllers.ownReady = 1;
+            choice = LINKMSG_ManagerChoice{};
+            // An internet game starts managed on both machines, as the controller screens
+            // open it, unless the host's choice says otherwise.
+            if (!host) choice.manager = LINK_IsInternetLink() ? 1 : 0;
+            if (!host) {
+                controllers.context = &choice;
+                controllers.manager = [](void *context, const LINKMSG_ManagerChoice &m) {
+                    *static_cast<LINKMSG_ManagerChoice *>(context) = m;
+                    return 1;
+                };
+            } else if (managed || LINK_IsInternetLink()) {
+                // The guest takes the choice while it is in this exchange: once it has
+                // answered, the choice goes ahead of the host's ready word. An internet game's
+                // guest starts managed: a host that plays without manager mode says so, as its
+                // screen's standard play does. The caller is watched here as in the exchange.
+                controllers.ownReady = 0;
+                LINK_CallerWatch answers;
+                LINK_WatchCaller(&answers);
+                const uint32_t start = readticks();
+                while (r > 0 && controllers.received == 0) {
+                    const int step = LINK_SetupStep(&controllers);
+                    if (watched && step != -2 && LINK_CallerFailed(&answers, controllers.received))
+                        r = -1;
+                    else if (step < 0 || ticksince(start) >= uint32_t(60 * rate))
+                        r = watched && step != -2 ? -1 : 0;
+                    else if (controllers.received == 0)
+                        sleepticks(1);
+                }
+                if (r == 0) {
+                    std::fprintf(stderr, "qvgame: the controller set-up failed\n");
+                    return finish(3);
+                }
+                if (r > 0) {
+                    choice.kind = LINKMSG_MANAGERCHOICE;
+                    choice.side = ownside == CONTROLLER_SIDENONE ? 0 : ownside;
+                    choice.manager = managed ? 1 : 0;
+                    if (LINK_SendData(&choice, int(sizeof choice)) != int(sizeof choice)) {
+                        if (!watched) return finish(3);
+                        r = -1;
+                    }
+                    controllers.ownReady = 1;
+                }
+            }
+            if (r > 0) r = exchange(controllers, rate, watched);
+            if (r > 0) break;
+            if (r == 0) return finish(3);
+        }
         std::printf("qvgame: the caller did not finish the set-up; waiting for another\n");
         std::fflush(stdout);
         if (LINK_EscPressed() || LINK_HostTcpNext() != 1) return notopened();
     }
     const int home = host ? ownteam : game.theirs.game.team;
     const int visitors = host ? game.theirs.game.team : ownteam;
-    if (!host) {
-        innings = 2 * game.theirs.game.options[0] + 1;
-        dh = FENET_DhRuleOfChoice(game.theirs.game.options[1]);
-    }
-    // The controller set-up: with a script this machine's first link controller plays its
-    // own side (the host home, the guest the visitors), else none: the computer plays it.
-    // A managed game: the host's manager choice (kind 5) tells the guest, which then manages
-    // its own team whether or not it was asked to.
-    bool managed = !manage.empty() && host;
-    const int ownside = scripttext.empty() && manage.empty() ? CONTROLLER_SIDENONE : host ? 0 : 1;
-    LINK_SetupExchange controllers;
-    std::memset(static_cast<void *>(&controllers), 0, sizeof controllers);
-    LINK_SetupStart(&controllers, LINKMSG_CONTROLLERSETUP, host);
-    controllers.mine.controllers.side[0] = ownside;
-    controllers.mine.controllers.mode[0] = ownside == CONTROLLER_SIDENONE ? 0 : CONTROLLER_COMPUTER;
-    controllers.mine.controllers.side[1] = 2;
-    controllers.ownReady = 1;
-    LINKMSG_ManagerChoice choice{};
-    // An internet game starts managed on both machines, as the controller screens open it,
-    // unless the host's choice says otherwise.
-    if (!host) choice.manager = LINK_IsInternetLink() ? 1 : 0;
-    if (!host) {
-        controllers.context = &choice;
-        controllers.manager = [](void *context, const LINKMSG_ManagerChoice &m) {
-            *static_cast<LINKMSG_ManagerChoice *>(context) = m;
-            return 1;
-        };
-    } else if (managed || LINK_IsInternetLink()) {
-        // The guest takes the choice while it is in this exchange: once it has answered, the
-        // choice goes ahead of the host's ready word. An internet game's guest starts managed:
-        // a host that plays without manager mode says so, as its screen's standard play does.
-        controllers.ownReady = 0;
-        const uint32_t start = readticks();
-        while (controllers.received == 0) {
-            if (LINK_SetupStep(&controllers) < 0 || ticksince(start) >= uint32_t(60 * rate)) {
-                std::fprintf(stderr, "qvgame: the controller set-up failed\n");
-                return finish(3);
-            }
-            sleepticks(1);
-        }
-        choice.kind = LINKMSG_MANAGERCHOICE;
-        choice.side = ownside == CONTROLLER_SIDENONE ? 0 : ownside;
-        choice.manager = managed ? 1 : 0;
-        if (LINK_SendData(&choice, int(sizeof choice)) != int(sizeof choice)) return finish(3);
-        controllers.ownReady = 1;
-    }
-    if (!exchange(controllers, rate)) return finish(3);
     if (!host) {
         managed = choice.manager != 0;
         if (managed && manage.empty()) {

@@ -1,8 +1,9 @@
 // Two copies of the program linked through the menus over TCP/IP on loopback, bounded and
 // ending by themselves: both confirm the network game set-up, chat both ways on the
-// controller set-up, the host confirms and waits, and the joiner leaves by BACK; the host is
-// told the link is lost, its OK goes back to the link-play screen, and both end on the main
-// menu. The same road over IPX (on loopback, through UDP) and over a null-modem cable
+// controller set-up, the host confirms and waits, and the joiner leaves by BACK; the host
+// gives that caller up and waits for another, the joiner calls again, and this time the host
+// leaves the controller set-up: the joiner is told the link is lost, its OK goes back to the
+// link-play screen, and both end on the main menu. The same road over IPX (on loopback, through UDP) and over a null-modem cable
 // (qvmodem's two ptys) and through our lobby (qvlobby) as far as the set-up screen and back
 // out. And a managed inning played through the menus to the box score on both.
 #include "linkmenusfixture.h"
@@ -43,27 +44,46 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
                                                  "wait node CHATGRPREMOTE 20000\n"
                                                  "expect text CHAT2REMOTE Hello host\n"
                                                  "click CANCELLOCAL\n"
-                                                 "click FORWARD\n" + toldTheLinkIsLost;
-    const std::string guest = guestToSetUp(port) + "click FORWARD\n"
-                                                   "wait screen 6 20000\n"
-                                                   "wait node CHATGRPREMOTE 20000\n"
-                                                   "expect text CHAT2REMOTE Hello joiner\n"
-                                                   "click CHATBUTTON\n"
-                                                   "wait node CHATGRPLOCAL\n"
-                                                   "type Hello host\n"
-                                                   "key ENTER\n"
-                                                   "click CANCELLOCAL\n"
-                                                   "idle 500\n"
-                                                   "click BACK\n"
-                                                   "wait node OVEXITPROMPT\n"
-                                                   "click EXITCLOSE\n"
-                                                   "wait screen 15\n"
-                                                   "click BACK\n"
-                                                   "wait screen 2\n";
+                                                 "click FORWARD\n"
+                                                 // Its caller gone, it waits for another.
+                                                 "wait screen 18 40000\n"
+                                                 "wait screen 23 40000\n"
+                                                 "wait node GAMELENDOWN\n"
+                                                 "click FORWARD\n"
+                                                 "wait screen 6 20000\n"
+                                                 "wait node RMOUSE\n"
+                                                 "click BACK\n"
+                                                 "wait node OVEXITPROMPT\n"
+                                                 "click EXITCLOSE\n"
+                                                 "wait screen 15\n"
+                                                 "click BACK\n"
+                                                 "wait screen 2\n";
+    const std::string guest = guestToSetUp(port) +
+                              "click FORWARD\n"
+                              "wait screen 6 20000\n"
+                              "wait node CHATGRPREMOTE 20000\n"
+                              "expect text CHAT2REMOTE Hello joiner\n"
+                              "click CHATBUTTON\n"
+                              "wait node CHATGRPLOCAL\n"
+                              "type Hello host\n"
+                              "key ENTER\n"
+                              "click CANCELLOCAL\n"
+                              "idle 500\n"
+                              "click BACK\n"
+                              "wait node OVEXITPROMPT\n"
+                              "click EXITCLOSE\n"
+                              "wait screen 15\n"
+                              "click BACK\n"
+                              "wait screen 2\n" +
+                              guestToSetUp(port) +
+                              "click FORWARD\n"
+                              "wait screen 6 20000\n" +
+                              toldTheLinkIsLost;
     play(
         host, guest, [&] { return listening(port); }, 120);
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_EQ(out->find("qvgame: the game"), std::string::npos) << *out;
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
 }
 
 // A TCP/IP game is an internet one: both controller screens open managed, the host managing

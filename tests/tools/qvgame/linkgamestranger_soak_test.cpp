@@ -8,6 +8,7 @@
 // run through the soak label only.
 #include "linkmenusfixture.h"
 
+#include "link.h"
 #include "linkmsg.h"
 
 #include "heldport.h"
@@ -16,8 +17,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -27,11 +31,13 @@ namespace {
 
 using namespace linkmenus;
 
-// Strangers that hold a host's line: each calls as this program does and sends a keep-alive
-// every half second until the test ends; what the host sends them is read and dropped, but
-// for the one that answers: it answers the host's first set-up message once, as a joiner
-// whose user is not ready, and never again. A thread of the test keeps them (bounded by
-// the end of the test and five minutes).
+// Strangers that hold a host's line: each calls as this program does (from a loopback
+// address of its own, 127.0.0.x) and sends a keep-alive every half second until the test
+// ends; what the host sends them is read and dropped, but for the one that answers: it
+// answers the host's first set-up message once, as a joiner whose user is not ready, or as
+// one that is ready, and never again. A thread of the test keeps them (bounded by the end
+// of the test and five minutes).
+enum Answer { SILENT, NOTREADY, READY };
 class LineHolders {
   public:
     ~LineHolders() {
@@ -40,14 +46,17 @@ class LineHolders {
         for (const Line &l : lines) plat_sockclose(l.socket);
     }
     // Calls; false when the port did not answer.
-    bool call(int port, bool answersOnce) {
-        const int s = stranger(port);
+    bool call(int port, bool answersOnce, uint8_t from = 1) {
+        return call(port, answersOnce ? NOTREADY : SILENT, from);
+    }
+    bool call(int port, Answer answer, uint8_t from) {
+        const int s = stranger(port, from);
         if (s < 0) return false;
         plat_socksend(s, "\0\0", 2);
         std::lock_guard<std::mutex> hold(lock);
         Line line;
         line.socket = s;
-        line.answersOnce = answersOnce;
+        line.answer = answer;
         lines.push_back(line);
         if (!thread.joinable()) thread = std::thread([this] { run(); });
         return true;
@@ -70,15 +79,28 @@ class LineHolders {
     bool answered() {
         std::lock_guard<std::mutex> hold(lock);
         for (const Line &l : lines)
-            if (l.answersOnce && l.answered) return true;
+            if (l.answer != SILENT && l.answered) return true;
         return false;
+    }
+    // Whether the host has taken the caller of that call (numbered from 0): it sent it a
+    // message.
+    bool taken(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        return call < lines.size() && lines[call].spokenTo;
+    }
+    // The calls the host took.
+    int takes() {
+        std::lock_guard<std::mutex> hold(lock);
+        int n = 0;
+        for (const Line &l : lines) n += l.spokenTo;
+        return n;
     }
 
   private:
     struct Line {
         int socket = -1;
-        bool answersOnce = false;
-        bool heard = false, hungup = false, answered = false;
+        Answer answer = SILENT;
+        bool heard = false, hungup = false, answered = false, spokenTo = false;
         std::string input;
     };
     void run() {
@@ -96,18 +118,18 @@ class LineHolders {
                         break;
                     }
                     l.heard = true;
-                    if (l.answersOnce && !l.answered) l.input.append(bytes, size_t(n));
+                    l.input.append(bytes, size_t(n));
                 }
-                if (l.answersOnce && !l.answered) answer(l);
+                read(l);
             }
             lock.unlock();
             usleep(500000);
             lock.lock();
         }
     }
-    // The first message past the keep-alives is the host's set-up: it goes back as the
-    // guest's, not ready.
-    static void answer(Line &l) {
+    // The messages past the keep-alives: the first game set-up goes back as the guest's,
+    // ready or not, from the one that answers.
+    static void read(Line &l) {
         while (l.input.size() >= 2) {
             const size_t n = size_t(uint8_t(l.input[0]) << 8 | uint8_t(l.input[1]));
             if (n == 0) {
@@ -117,21 +139,23 @@ class LineHolders {
             if (l.input.size() < 2 + n) return;
             const std::string packet = l.input.substr(2, n);
             l.input.erase(0, 2 + n);
+            l.spokenTo = true;
             LINKMSG_GameSetup m;
-            if (packet.size() != 2 + sizeof m || packet[0] != 1) continue;
+            if (l.answer == SILENT || l.answered) continue;
+            if (packet.size() != 2 + sizeof m + LINK_CHECKBYTES || packet[0] != LINK_PACKETDATA)
+                continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
             if (m.kind != LINKMSG_GAMESETUP) continue;
-            m.ready = 0;
+            m.ready = l.answer == READY ? 1 : 0;
             m.hostVersion = 0;
             m.guestVersion = LINKMSG_VERSION;
-            std::string reply(2, '\0');
-            reply[1] = char(2 + sizeof m);
-            reply += char(1);
-            reply += char(2 + sizeof m);
-            reply.append(reinterpret_cast<const char *>(&m), sizeof m);
-            plat_socksend(l.socket, reply.data(), int(reply.size()));
+            uint8_t out[2 + LINK_PACKETBYTES];
+            if (!LINK_BuildPacket(out + 2, LINK_PACKETDATA, &m, int(sizeof m))) continue;
+            const int length = out[3];
+            out[0] = uint8_t(length >> 8);
+            out[1] = uint8_t(length);
+            plat_socksend(l.socket, out, 2 + length);
             l.answered = true;
-            return;
         }
     }
     std::mutex lock;
@@ -162,6 +186,41 @@ bool callCrowd(LineHolders &holders, int port, bool firstAnswersOnce) {
     return holders.heard();
 }
 
+// Both box scores, from the line score on, are of the same whole game.
+void sameWholeGame(const std::string &hostOut, const std::string &guestOut) {
+    const size_t hb = hostOut.find("Game 1: "), gb = guestOut.find("Game 1: ");
+    ASSERT_NE(hb, std::string::npos) << hostOut;
+    ASSERT_NE(gb, std::string::npos) << guestOut;
+    const std::string hostBox = hostOut.substr(hb, hostOut.find("\n\n", hb) - hb);
+    EXPECT_EQ(hostBox, guestOut.substr(gb, guestOut.find("\n\n", gb) - gb));
+    EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
+}
+
+// True once a connection from 127.0.0.`from` to the loopback port is established (read from
+// the kernel's table).
+bool connectedFrom(int port, uint8_t from) {
+    char local[16], remote[16];
+    std::snprintf(local, sizeof local, "%02X00007F:", from);
+    std::snprintf(remote, sizeof remote, ":%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, here, there, state;
+        if (fields >> slot >> here >> there >> state && here.rfind(local, 0) == 0 &&
+            there.size() > 5 && there.substr(there.size() - 5) == remote && state == "01")
+            return true;
+    }
+    return false;
+}
+
+template <typename F> bool waitUntil(F f, int seconds) {
+    for (int i = 0; i < seconds * 20; i++) {
+        if (f()) return true;
+        usleep(50000);
+    }
+    return false;
+}
+
 class StrangerFirst : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -173,6 +232,32 @@ class StrangerFirst : public ::testing::Test {
     void TearDown() override {
         for (Process *p : {&host, &guest}) reap(p->pid, 0);
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+    }
+    // The qvgame host and joiner of a one-inning game that seed 7 decides in its inning, in
+    // some 24,000 ticks.
+    void startHost(const std::string &port) {
+        host = start({"--link", "tcp-host", port, "--team", "CPH", "--innings", "1", "--seed", "7",
+                      "--rate", "1000", "--ticks", "200000", "--give-up", "900", "--trace",
+                      dir + "/host.trace"},
+                     dir + "/host.out");
+    }
+    void startGuest(const std::string &port) {
+        guest = start({"--link", "tcp-join", "127.0.0.1", port, "--team", "VMB", "--rate", "1000",
+                       "--ticks", "200000", "--give-up", "900", "--trace", dir + "/guest.trace"},
+                      dir + "/guest.out");
+    }
+    // Both play the same whole game to its end, the host (its exit status given) after
+    // giving a caller up.
+    void bothPlayTheGame(int hostStatus) {
+        EXPECT_EQ(hostStatus, 0) << slurp(dir + "/host.out") << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 120), 0)
+            << slurp(dir + "/guest.out") << slurp(dir + "/guest.out.err");
+        const std::string h = slurp(dir + "/host.trace");
+        EXPECT_GT(h.size(), 100u);
+        EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+        const std::string out = slurp(dir + "/host.out");
+        EXPECT_NE(out.find(wentBack), std::string::npos) << out;
+        sameWholeGame(out, slurp(dir + "/guest.out"));
     }
     std::string dir;
     Process host, guest;
@@ -244,14 +329,65 @@ TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
     }
 }
 
+// A stranger that answers the host's game set-up "ready" and then only holds the line: the
+// host goes on to the controller set-up with it, gives it up there once it leaves the
+// host's message unanswered, goes back to waiting, and takes the joiner that called
+// meanwhile; the two play the same whole game.
+TEST_F(StrangerFirst, QvgameGivesUpAStrangerThatFallsSilentInTheControllerSetUp) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    startHost(p);
+    ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+    LineHolders holders;
+    ASSERT_TRUE(holders.call(port, READY, 2));
+    ASSERT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+    startGuest(p);
+    bothPlayTheGame(reap(host, 300));
+}
+
+// A stranger taken first, then the joiner, then the stranger again, calling every three
+// seconds from its own address as long as the joiner waits: once the host gives its first
+// call up, the joiner is taken, not the stranger's last call, and plays.
+TEST_F(StrangerFirst, QvgameTakesTheJoinerAheadOfAStrangerThatKeepsCallingAfterHim) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    startHost(p);
+    ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+    LineHolders holders;
+    ASSERT_TRUE(holders.call(port, SILENT, 2));
+    ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 20)) << "the stranger was not taken";
+    startGuest(p);
+    ASSERT_TRUE(waitUntil([&] { return connectedFrom(port, 1); }, 30)) << "the joiner never called";
+    // The stranger calls again every three seconds while the host runs, fifty calls at most.
+    std::atomic<int> calling{1};
+    std::thread again([&] {
+        for (int call = 0; call < 50 && calling.load(); call++) {
+            for (int i = 0; i < 30 && calling.load(); i++) usleep(100000);
+            if (calling.load()) holders.call(port, SILENT, 2);
+        }
+    });
+    const int hostStatus = reap(host, 300);
+    calling.store(0);
+    again.join();
+    bothPlayTheGame(hostStatus);
+    EXPECT_EQ(holders.takes(), 1) << "the host took the stranger's later calls";
+}
+
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-std::string hostThroughAStranger(int port) {
-    std::string host = hostToSetUp(port) + // the stranger's set-up screen
-                       "wait screen 18 40000\n"
-                       "wait screen 23 40000\n"
-                       "wait node GAMELENDOWN\n";
+std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
+    // The stranger's set-up screen, or its controller screen after a set-up it answered
+    // "ready".
+    std::string host = toTheControllerScreen
+                           ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
+                                 "wait screen 6 40000\n"
+                           : hostToSetUp(port);
+    host += "wait screen 18 40000\n"
+            "wait screen 23 40000\n"
+            "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
     host += "expect text GAMELENTEXT 1 INNING\n"
             "click CHATBUTTON\n"
@@ -310,6 +446,61 @@ TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
         240);
     EXPECT_TRUE(called);
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
+// A stranger that answers the host's set-up "ready" and then only holds the line: the host
+// goes on to its controller screen with it, gives it up there, waits again and plays the
+// joiner that called meanwhile.
+TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    bool answered = false;
+    play(
+        hostThroughAStranger(port, true), guestAfterTheStrangers(port),
+        [&] {
+            if (!listening(port) || !holders.call(port, READY, 2)) return false;
+            answered = waitUntil([&] { return holders.answered(); }, 20);
+            return true;
+        },
+        240);
+    EXPECT_TRUE(answered);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
+// Through the menus: a stranger taken first, then the second copy, then the stranger again,
+// calling every three seconds from its own address once the second copy has called: the
+// host's game is the second copy's.
+TEST_F(TwoCopies, TheJoinerPlaysAheadOfAStrangerThatKeepsCallingAfterHim) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    std::atomic<int> calling{1};
+    std::thread again;
+    play(
+        hostThroughAStranger(port), guestAfterTheStrangers(port),
+        [&] {
+            if (!listening(port) || !holders.call(port, SILENT, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.taken(0); }, 20));
+            again = std::thread([&] {
+                if (!waitUntil([&] { return !calling.load() || connectedFrom(port, 1); }, 120))
+                    return;
+                for (int call = 0; call < 50 && calling.load(); call++) {
+                    for (int i = 0; i < 30 && calling.load(); i++) usleep(100000);
+                    if (calling.load()) holders.call(port, SILENT, 2);
+                }
+            });
+            return true;
+        },
+        240);
+    calling.store(0);
+    if (again.joinable()) again.join();
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    EXPECT_EQ(holders.takes(), 1) << "the host took the stranger's later calls";
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }

@@ -153,14 +153,16 @@ inline bool holdsUdpSocket(pid_t pid) {
 inline const char *const wentBack = "the caller did not finish the set-up; waiting for another";
 
 // A stranger that calls the port as this program does and then says nothing; -1 when the
-// port never answered (bounded).
-inline int stranger(int port) {
+// port never answered (bounded). It calls from the loopback address 127.0.0.`from`.
+inline int stranger(int port, uint8_t from = 1) {
     const uint8_t lo[4] = {127, 0, 0, 1};
+    const uint8_t own[4] = {127, 0, 0, from};
     uint8_t hello[TCP_HELLOBYTES + 2] = {};
     NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
     for (int i = 0; i < 2400; i++) {
         const int s = plat_sockstream();
-        if (plat_sockconnect(s, lo, uint16_t(port)) == 0) {
+        if ((from == 1 || plat_sockbind(s, own, 0) == 0) &&
+            plat_sockconnect(s, lo, uint16_t(port)) == 0) {
             plat_socksend(s, hello, int(sizeof hello));
             return s;
         }
