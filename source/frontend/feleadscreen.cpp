@@ -34,6 +34,12 @@ namespace {
 constexpr int PITCHER = 1;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
 
+// The grid's column widths in each mode; a name column's text starts a few pixels in and
+// is fitted to leave as much room again before the next column.
+constexpr int playerWidths[11] = {35, 120, 55, 43, 43, 43, 43, 43, 43, 43, 43};
+constexpr int teamWidths[3] = {35, 174, 42};
+constexpr int NAMEMARGIN = 10;
+
 void blankRow(FELEADERS_Row &row) {
     FMT_CopyField(row.name, sizeof row.name, "-");
     FMT_CopyField(row.team, sizeof row.team, "-");
@@ -45,7 +51,8 @@ void fillPlayerRow(FELEADERS_Row &row, int team, int slot) {
     char name[LEAGUE_NAMESIZE + 1] = {}, fitted[LEAGUE_NAMESIZE + 1];
     LEAGUE_GetSlotPlayerName(team, slot, name);
     name[LEAGUE_NAMESIZE] = 0;
-    FMT_CopyField(row.name, sizeof row.name, FMT_FitText(fitted, name, 110));
+    FMT_CopyField(row.name, sizeof row.name,
+                  FMT_FitText(fitted, name, playerWidths[1] - NAMEMARGIN));
     FMT_CopyField(row.team, sizeof row.team, HUD_TeamAbbreviation(team));
     PLAYERDB_PlayerRatings ratings{};
     LEAGUE_GetPlayerRatings(team, slot, &ratings);
@@ -71,7 +78,10 @@ void fillPlayerRow(FELEADERS_Row &row, int team, int slot) {
 void fillTeamRow(FELEADERS_Row &row, int team) {
     const FELEADERS_Screen &s = FELEADERS_screen;
     FMT_CopyField(row.name, sizeof row.name, "");
-    FMT_CopyField(row.team, sizeof row.team, FESTATTEAM_ClubName(team));
+    char fitted[sizeof row.team];
+    FMT_CopyField(fitted, sizeof fitted, FESTATTEAM_ClubName(team));
+    FMT_CopyField(row.team, sizeof row.team,
+                  FMT_FitText(fitted, fitted, teamWidths[1] - NAMEMARGIN));
     for (int k = 0; k < FELEADERS_SHOWNCATS; k++) {
         const int cat = s.firstCategory + k;
         char text[32] = {};
@@ -117,12 +127,13 @@ void FELEADERS_TeamFigureText(int id, int32_t value, char *text, int size) {
 void FELEADERS_FillRows(int rerank) {
     FELEADERS_Screen &s = FELEADERS_screen;
     s.sortCategory = std::clamp<int>(s.sortCategory, 0, FELEADERS_SCREENCATS - 1);
-    s.firstCategory = std::clamp<int>(s.firstCategory, 0, FELEADERS_SCREENCATS - FELEADERS_SHOWNCATS);
+    s.firstCategory =
+        std::clamp<int>(s.firstCategory, 0, FELEADERS_SCREENCATS - FELEADERS_SHOWNCATS);
     const int id = FELEADERS_categoryIds[s.sortCategory];
     if (s.mode == 0) {
         if (rerank)
-            FELEADERS_RankPlayers(s.playerTeams, s.playerSlots, s.playerValues, id, s.group, s.source,
-                                  FELEADERS_LISTSIZE);
+            FELEADERS_RankPlayers(s.playerTeams, s.playerSlots, s.playerValues, id, s.group,
+                                  s.source, FELEADERS_LISTSIZE);
         for (int i = 0; i < FELEADERS_LISTSIZE; i++) {
             const int team = s.playerTeams[i], slot = s.playerSlots[i];
             if (team < 0 || team > 29 || slot < 0 || slot >= 25)
@@ -154,16 +165,6 @@ FELAYOUTSTRUCT *grid() { return FE_FindNode(FE_root, "DATAGRID1"); }
 
 // The grid column of the first statistic: 3 with players, 2 with teams.
 int firstStatColumn() { return FELEADERS_screen.mode == 0 ? 3 : 2; }
-
-void setWidths() {
-    FELAYOUTSTRUCT *g = grid();
-    if (!g) return;
-    static constexpr int players[11] = {35, 120, 55, 43, 43, 43, 43, 43, 43, 43, 43};
-    static constexpr int teams[3] = {35, 174, 42};
-    for (int c = 0; c < 11; c++) FE_GridSetColumnWidth(g, c, players[c]);
-    if (FELEADERS_screen.mode == 1)
-        for (int c = 0; c < 3; c++) FE_GridSetColumnWidth(g, c, teams[c]);
-}
 
 void draw() {
     FELAYOUTSTRUCT *g = grid();
@@ -201,7 +202,8 @@ void draw() {
         } else {
             FE_GridSetCellText(g, 1 + r, 1, row.team);
         }
-        for (int k = 0; k < FELEADERS_SHOWNCATS; k++) FE_GridSetCellText(g, 1 + r, first + k, row.texts[k]);
+        for (int k = 0; k < FELEADERS_SHOWNCATS; k++)
+            FE_GridSetCellText(g, 1 + r, first + k, row.texts[k]);
     }
     for (int c = 0; c < 11; c++) FE_GridSetColumnJustify(g, c, c < first ? 0 : 1);
     FE_GridSetRowTextColour(g, 0, WHITE, BLACK);
@@ -209,12 +211,8 @@ void draw() {
     FE_MarkAllDirty();
 }
 
-void refresh(int rerank) {
-    // Names are fitted in the grid's own font.
-    if (FELAYOUTSTRUCT *g = grid(); g && g->bodyFont >= 0) FE_SelectFont(g->bodyFont & ~0x4000);
-    FELEADERS_FillRows(rerank);
-    draw();
-}
+void refresh(int rerank) { FELEADERS_ShowRows(rerank); }
+void setWidths() { FELEADERS_SetColumnWidths(); }
 
 void topRow() {
     FELEADERS_screen.firstRow = 0;
@@ -288,6 +286,21 @@ void onCurrent(FELAYOUTSTRUCT *n) {
 const FE_FlowEntry flowTable[] = {{"SETUP", FE_FLOW_LEAVE}, {nullptr, 0}};
 
 } // namespace
+
+void FELEADERS_SetColumnWidths() {
+    FELAYOUTSTRUCT *g = grid();
+    if (!g) return;
+    for (int c = 0; c < 11; c++) FE_GridSetColumnWidth(g, c, playerWidths[c]);
+    if (FELEADERS_screen.mode == 1)
+        for (int c = 0; c < 3; c++) FE_GridSetColumnWidth(g, c, teamWidths[c]);
+}
+
+void FELEADERS_ShowRows(int rerank) {
+    // Names are fitted in the grid's own font.
+    if (FELAYOUTSTRUCT *g = grid(); g && g->bodyFont >= 0) FE_SelectFont(g->bodyFont & ~0x4000);
+    FELEADERS_FillRows(rerank);
+    draw();
+}
 
 int FELEADERS_LeadersScreen(int) {
     FELEADERS_Screen &s = FELEADERS_screen;

@@ -49,8 +49,12 @@ void FELEADERS_FinishTeamValues();
 // they are.
 void FELEADERS_TeamFigureText(int id, int32_t value, char *text, int size);
 // Fills the 30 rows of the current mode from the ranked lists, ranking them first when
-// asked; unfilled entries show "-".
+// asked; unfilled entries show "-". Names are fitted in the font selected.
 void FELEADERS_FillRows(int rerank);
+// On the loaded screen: the grid's column widths of the current mode; the rows filled in
+// the grid's own font and put into the grid from the first visible row and category.
+void FELEADERS_SetColumnWidths();
+void FELEADERS_ShowRows(int rerank);
 
 int FELEADERS_LeadersScreen(int index);
 

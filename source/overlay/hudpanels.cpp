@@ -444,6 +444,19 @@ void HUD_PrepareLineScore() {
     }
 }
 
+namespace {
+// The batter the matchup panel shows: the one at the plate, or, while the half inning has not
+// yet set its first batter (before the game's first pitch, or with the last batter of the
+// half before still recorded), the batting side's batter due up.
+int matchupbatter() {
+    if (derby()) return GAME_block.batter;
+    const int side = GAME_state[GAME_BATTINGSIDE] & 1;
+    const GAME_Actor *a = GAME_ActorAt(GAME_block.batter);
+    if (a && ((a->teamBits & GAME_TB_SIDE) ? 1 : 0) == side) return GAME_block.batter;
+    return GAME_BattingOrderActor(side, 0);
+}
+} // namespace
+
 int HUD_MatchupPanelTop() { return Y(60); }
 int HUD_MatchupPanelLines() { return (derby() ? 0 : 3) + 4; }
 int HUD_MatchupPanelHeight(int line) { return HUD_MatchupPanelLines() * line + 8; }
@@ -497,7 +510,7 @@ void HUD_DrawMatchupPanelAt(int top, int line) {
     }
     int side, slot;
     char name[GAME_NAMEBYTES + 3];
-    if (actorslot(GAME_block.batter, &side, &slot)) {
+    if (actorslot(matchupbatter(), &side, &slot)) {
         fitname(name, playername(side, slot), rowsw);
         textleft(name, x + X(8), middle(y));
         char avg[16];

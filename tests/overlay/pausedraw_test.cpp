@@ -8,6 +8,7 @@
 #include "fe.h"
 #include "gameloop.h"
 #include "golden.h"
+#include "hudpanels.h"
 #include "pause.h"
 #include "pausemenu.h"
 #include "pausepage.h"
@@ -65,6 +66,31 @@ class PauseDraw : public hudtest::HudDrawFixture {
     }
     REPLAY_Buffer buffer{};
 };
+
+// Before a half inning has set its first batter (at the game's start no batter is recorded
+// yet; at a change of sides the last batter of the half before still is), the main page's
+// matchup panel shows the batting side's batter due up, as it does once he is set.
+TEST_F(PauseDraw, TheMatchupShowsTheBatterDueUpBeforeTheHalfInningSetsHim) {
+    openon(nullptr);
+    GAME_state[GAME_BATTINGSIDE] = 0;
+    GAME_block.battingTeam = 0;
+    GAME_block.fieldingTeam = 10;
+    GAME_block.battingOrder[0][GAME_state[GAME_ORDERINDEX] % 9] = 3; // the batter's lineup slot
+    auto draw = [&](int32_t batter) {
+        GAME_block.batter = batter;
+        HUD_matchupPhase = 0;
+        clear();
+        PAUSE_DrawPage();
+        return rgb();
+    };
+    const auto due = draw(3);
+    std::strcpy(GAME_block.names[0][3], "");
+    const auto unnamed = draw(3);
+    ASSERT_TRUE(due != unnamed) << "the batter's name is drawn";
+    std::strcpy(GAME_block.names[0][3], "Ivo Gaskdale");
+    EXPECT_TRUE(draw(GAME_NONE) == due) << "no batter recorded yet";
+    EXPECT_TRUE(draw(11) == due) << "the half before's last batter, of the fielding side, recorded";
+}
 
 TEST_F(PauseDraw, PagesMatchTheirGoldensAt800x600) {
     struct Case {

@@ -4,7 +4,7 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
-//   sceneshot --install DIR --manager --out FOLDER
+//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT]
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -22,7 +22,8 @@
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
 // shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
 // 800 x 600 (manager800_PAGE_STATE.png), then the defence page's field views with a dragged
-// marker (manager_field_SHOT.png, manager800_field_SHOT.png).
+// marker (manager_field_SHOT.png, manager800_field_SHOT.png). With --chat each page shows
+// TEXT as the link peer's chat line just received.
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 // --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
@@ -53,7 +54,7 @@ int usage(std::FILE *to = stderr) {
                      "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
                      "[--software]\n"
                      "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
-                     "       sceneshot --install DIR --manager --out FOLDER\n"
+                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT]\n"
                      "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                      "       sceneshot --tga PICTURE --out PNG\n");
     return TOOL_UsageStatus(to);
@@ -129,10 +130,21 @@ int failed(const std::string &error) {
 int main(int argc, char **argv) {
     if (TOOL_HelpAsked(argc, argv)) return usage(stdout);
     if (!TOOL_CheckOptions("sceneshot", argc, argv, 1,
-                           {{"--install", 1}, {"--out", 1}, {"--tga", 1}, {"--stadium", 1},
-                            {"--sky", 1}, {"--wear", 1}, {"--camera", 1}, {"--centre-field", 0},
-                            {"--software", 0}, {"--all-parks", 0}, {"--hud", 0}, {"--size", 1},
-                            {"--manager", 0}, {"--flyin", 1}}))
+                           {{"--install", 1},
+                            {"--out", 1},
+                            {"--tga", 1},
+                            {"--stadium", 1},
+                            {"--sky", 1},
+                            {"--wear", 1},
+                            {"--camera", 1},
+                            {"--centre-field", 0},
+                            {"--software", 0},
+                            {"--all-parks", 0},
+                            {"--hud", 0},
+                            {"--size", 1},
+                            {"--manager", 0},
+                            {"--chat", 1},
+                            {"--flyin", 1}}))
         return usage();
     std::string install, out, tga;
     SCENE_Options options;
@@ -170,6 +182,8 @@ int main(int argc, char **argv) {
             tga = v;
         } else if (a == "--out") {
             out = v;
+        } else if (a == "--chat") {
+            SCENE_managerChat = v;
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
@@ -237,7 +251,8 @@ int main(int argc, char **argv) {
             const int ox = (n % columns) * tw, oy = (n / columns) * th;
             for (int y = 0; y < th && 2 * y < h; y++)
                 for (int x = 0; x < tw && 2 * x < w; x++)
-                    sheet[size_t((oy + y) * columns * tw + ox + x)] = pixels[size_t(2 * y * w + 2 * x)];
+                    sheet[size_t((oy + y) * columns * tw + ox + x)] =
+                        pixels[size_t(2 * y * w + 2 * x)];
             label(sheet, columns * tw, ox + 3, oy + 3, n);
         }
         HUD_FreeResources();
@@ -255,11 +270,14 @@ int main(int argc, char **argv) {
         int w = 0, h = 0;
         bool ok = SCENE_OpenSoftware(800, 600, error);
         if (ok && all) {
-            ok = parksheet(800, 600, 4, [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
-                options.stadium = n;
-                return SCENE_LoadParkSoftware(n, error, sky) &&
-                       SCENE_DrawSoftware(options, px, pw, ph, error);
-            }, pixels, w, h);
+            ok = parksheet(
+                800, 600, 4,
+                [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
+                    options.stadium = n;
+                    return SCENE_LoadParkSoftware(n, error, sky) &&
+                           SCENE_DrawSoftware(options, px, pw, ph, error);
+                },
+                pixels, w, h);
         } else if (ok) {
             ok = SCENE_LoadParkSoftware(options.stadium, error, sky) && SCENE_PoseActors(error) &&
                  SCENE_DrawSoftware(options, pixels, w, h, error);
@@ -337,10 +355,14 @@ int main(int argc, char **argv) {
     }
     if (all) {
         // Thumbnails a third of the frame's size.
-        ok = ok && parksheet(640, 480, 3, [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
-            options.stadium = n;
-            return SCENE_LoadPark(n, error, sky) && SCENE_Draw(options, px, pw, ph, error);
-        }, pixels, w, h);
+        ok = ok && parksheet(
+                       640, 480, 3,
+                       [&](int n, std::vector<uint32_t> &px, int &pw, int &ph) {
+                           options.stadium = n;
+                           return SCENE_LoadPark(n, error, sky) &&
+                                  SCENE_Draw(options, px, pw, ph, error);
+                       },
+                       pixels, w, h);
     } else {
         ok = SCENE_LoadPark(options.stadium, error, sky) && SCENE_PoseActors(error) &&
              SCENE_Draw(options, pixels, w, h, error);
@@ -351,6 +373,7 @@ int main(int argc, char **argv) {
     if (all)
         std::printf("sceneshot: the %d parks drawn to %s\n", R3D_STADIUMCOUNT, out.c_str());
     else
-        std::printf("sceneshot: stadium %d and its players drawn to %s\n", options.stadium, out.c_str());
+        std::printf("sceneshot: stadium %d and its players drawn to %s\n", options.stadium,
+                    out.c_str());
     return 0;
 }

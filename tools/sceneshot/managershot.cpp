@@ -35,6 +35,7 @@
 #include <cstring>
 
 void (*SCENE_managerPrepare)() = nullptr;
+std::string SCENE_managerChat;
 
 namespace {
 
@@ -66,13 +67,12 @@ const char *const SCENE_managerShots[SCENE_MANAGERSHOTS] = {
 
 namespace {
 
-constexpr const char *firstNames[] = {"Arvo", "Bram", "Cosmo", "Dario", "Emil", "Fennick",
-                                      "Gale", "Hollis", "Ilmar", "Jory", "Kasimir", "Lorne",
-                                      "Milo"};
-constexpr const char *lastNames[] = {"Quillfeather", "Dunmarrow", "Sallowby", "Teskett",
-                                     "Orrinwade", "Pelbrook", "Vantreece", "Harlowe",
-                                     "Mirrendale", "Caskwell", "Brindle", "Fenwarden",
-                                     "Ostrander"};
+constexpr const char *firstNames[] = {"Arvo",    "Bram",  "Cosmo",  "Dario", "Emil",
+                                      "Fennick", "Gale",  "Hollis", "Ilmar", "Jory",
+                                      "Kasimir", "Lorne", "Milo"};
+constexpr const char *lastNames[] = {
+    "Quillfeather", "Dunmarrow",  "Sallowby", "Teskett", "Orrinwade", "Pelbrook", "Vantreece",
+    "Harlowe",      "Mirrendale", "Caskwell", "Brindle", "Fenwarden", "Ostrander"};
 
 // Two full rosters: slots 0..8 start at their own positions (slot 1 the pitcher), 9..15 the
 // bench, 16..24 pitchers; season and game figures for the panels; two relievers warming
@@ -145,7 +145,7 @@ void rosterfixture() {
         STATS_SetBatterField(batter.period[STATS_SEASON], 32 + i, balls[i], 0);
     EMANAGER_State &m = EMANAGER_state;
     m.chartCount = 9;
-    static constexpr int at[9][2] = {{-30, 40}, {20, -60}, {90, 10},  {-110, -20}, {0, 0},
+    static constexpr int at[9][2] = {{-30, 40}, {20, -60},  {90, 10},  {-110, -20}, {0, 0},
                                      {45, 95},  {-60, -90}, {130, 70}, {10, 130}};
     static constexpr int kinds[9] = {0, 6, 2, 0, 5, 1, 3, 0, 8};
     static constexpr int results[9] = {3, 2, 3, 4, 2, 3, 4, 2, 0};
@@ -188,6 +188,7 @@ bool openpage(int shot, std::string &error) {
         FE_SetButtonState(EMANAGER_Node(EMANAGER_W(hovered)), FE_FACE_HIGHLIGHT);
         FE_SetButtonState(EMANAGER_Node(EMANAGER_W(held)), FE_FACE_PRESSED);
     }
+    if (!SCENE_managerChat.empty()) EMANAGER_ShowPeerChat(SCENE_managerChat.c_str());
     if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
 }
@@ -267,7 +268,8 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
     getpalette(0, 256, savedPalette);
     for (int i = 0; i < 256; i++)
         game[i] = 0xFF000000u | uint32_t(defaultpalette[size_t(3 * i)]) << 16 |
-                  uint32_t(defaultpalette[size_t(3 * i + 1)]) << 8 | defaultpalette[size_t(3 * i + 2)];
+                  uint32_t(defaultpalette[size_t(3 * i + 1)]) << 8 |
+                  defaultpalette[size_t(3 * i + 2)];
     setpalette(0, 256, game);
     makeinversepalette();
     R3D_renderer = 0;

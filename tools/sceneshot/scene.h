@@ -83,6 +83,8 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
 // When set, runs after a manager shot's page has opened and its panels are placed, before
 // it is drawn (the field shots set up their alignment and drag there).
 extern void (*SCENE_managerPrepare)();
+// When not empty, each manager shot shows this as the link peer's chat line just received.
+extern std::string SCENE_managerChat;
 
 // The defence page's field views with a marker being dragged: the outfield view under the
 // custom outfield alignment with the left fielder dragged toward the line, and the infield

@@ -10,6 +10,7 @@
 #include "emanager.h"
 #include "emanagerctl.h"
 #include "fedraw.h"
+#include "felayout.h"
 #include "golden.h"
 #include "gzone.h"
 #include "hudnotice.h"
@@ -34,6 +35,7 @@ class ManagerShot : public SceneFixture {
         managerOpened = true;
     }
     void TearDown() override {
+        SCENE_managerChat.clear();
         if (managerOpened) SCENE_ManagerClose();
         SceneFixture::TearDown();
     }
@@ -174,6 +176,62 @@ TEST_F(ManagerShot, TheBottomPanelsFollowTheScreenBottomAndComeBack) {
     ASSERT_TRUE(SCENE_DrawManager(1, again, w, h, error)) << error;
     EXPECT_EQ(calls->y, callsY);
     EXPECT_TRUE(again == first) << "the same page at 480 after 600";
+}
+
+// The figures a page shows: its grids and the texts the overlay fills in (its bound text
+// widgets), in every group that is shown.
+void shownfigures(FELAYOUTSTRUCT *n, const std::set<const FELAYOUTSTRUCT *> &bound,
+                  std::vector<const FELAYOUTSTRUCT *> &out) {
+    for (; n; n = n->sibling) {
+        if (n->value < 0) continue;
+        if (n->kind == FE_DATAGRID || n->kind == FE_FIXEDGRID ||
+            (n->kind == FE_TEXT && bound.count(n)))
+            out.push_back(n);
+        if (n->child) shownfigures(n->child, bound, out);
+    }
+}
+
+// The peer's chat line, just received, stands clear of every figure of either page, with the
+// panels slid away and open, on the 480-high screen and the 600-high one.
+TEST_F(ManagerShot, ThePeersChatLineCrossesNoFigureOfEitherPage) {
+    const std::string line =
+        "Nice pitch! Let's see you throw that again to the next batter, friend.";
+    SCENE_managerChat = line;
+    FELAYOUTSTRUCT *chat = EMANAGER_Node(EMANAGER_W("REMOTECHATGRP"));
+    FELAYOUTSTRUCT *text = EMANAGER_Node(EMANAGER_W("REMOTECHAT"));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(text, nullptr);
+    std::set<const FELAYOUTSTRUCT *> bound;
+    for (int w = 0; w < EMANAGER_WIDGETS; w++)
+        if (EMANAGER_nodes[w] && EMANAGER_nodes[w] != text) bound.insert(EMANAGER_nodes[w]);
+    std::vector<uint32_t> pixels;
+    std::string error;
+    for (const char *name : {"offence_closed", "offence_open", "defence_closed", "defence_open"}) {
+        int shot = 0;
+        while (shot < SCENE_MANAGERSHOTS && std::string(SCENE_managerShots[shot]) != name) shot++;
+        ASSERT_LT(shot, SCENE_MANAGERSHOTS) << name;
+        for (const bool software : {false, true}) {
+            const bool drawn = software ? SCENE_DrawManagerSoftware(shot, pixels, w, h, error)
+                                        : SCENE_DrawManager(shot, pixels, w, h, error);
+            ASSERT_TRUE(drawn) << error;
+            const std::string where =
+                std::string(name) + (software ? " at 800 x 600" : " at 640 x 480");
+            ASSERT_GE(chat->value, 0) << where << ": the line is shown";
+            ASSERT_EQ(std::string(text->text ? text->text : text->textBuf), line) << where;
+            std::vector<const FELAYOUTSTRUCT *> figures;
+            shownfigures(EMANAGER_root, bound, figures);
+            ASSERT_FALSE(figures.empty()) << where;
+            for (const FELAYOUTSTRUCT *f : figures) {
+                const bool crosses = chat->x < f->x + f->w && f->x < chat->x + chat->w &&
+                                     chat->y < f->y + f->h && f->y < chat->y + chat->h;
+                EXPECT_FALSE(crosses)
+                    << where << ": the chat line (" << chat->x << ", " << chat->y << ", " << chat->w
+                    << " x " << chat->h << ") crosses " << f->name << " (" << f->x << ", " << f->y
+                    << ", " << f->w << " x " << f->h << ")";
+            }
+        }
+    }
+    SCENE_managerChat.clear();
 }
 
 } // namespace
