@@ -75,7 +75,7 @@ void Lobby::connected(int id, const uint8_t ip[4], int64_t now) {
     std::memcpy(c.ip, ip, 4);
     c.lastheard = now;
     c.since = now;
-    note(false, "connected", name(c) + " connected");
+    note(CALLERS, "connected", name(c) + " connected");
 }
 
 void Lobby::write(const std::string &line) {
@@ -94,10 +94,10 @@ void Lobby::write(const std::string &line) {
     log(line);
 }
 
-void Lobby::note(bool game, const std::string &what, const std::string &line) {
+void Lobby::note(Kind kind, const std::string &what, const std::string &line) {
     if (clock - windowstart >= LOBBY_LOGWINDOWMS) summary();
-    if (windowlines[game] < LOBBY_LOGLINES) {
-        windowlines[game]++;
+    if (windowlines[kind] < LOBBY_LOGLINES) {
+        windowlines[kind]++;
         write(line);
     } else {
         unwritten[what]++;
@@ -117,7 +117,7 @@ void Lobby::summary() {
         unwritten.clear();
     }
     windowstart = clock;
-    windowlines[0] = windowlines[1] = 0;
+    windowlines[CALLERS] = windowlines[GAMES] = windowlines[ROOMS] = 0;
 }
 
 void Lobby::tick(int64_t now) {
@@ -179,7 +179,7 @@ bool Lobby::admitted(LobbyClient &c) {
                            "place went to a newcomer from that address"
                          : "refused: its address holds the most, all of them waiting hosts "
                            "and players");
-        note(false, "refused log-ins", name(c) + " may not log in: its address holds the most");
+        note(ROOMS, "refused log-ins", name(c) + " may not log in: its address holds the most");
         return false;
     }
     if (loggedin(*pick) && pick->hasrecord) {
@@ -215,7 +215,14 @@ void Lobby::closed(int id, const char *why) {
                       : c.player   ? "a player"
                       : c.greeted  ? "neither host nor player"
                                    : "no hello yet";
-    note(c.hosting || c.selected, std::string("closed (") + why + ")",
+    // The lobby's own choices to make room say why they were made (LobbyRoom).
+    const bool room = std::strncmp(why, "its address holds", 17) == 0 ||
+                      std::strncmp(why, "the lobby is full", 17) == 0 ||
+                      std::strncmp(why, "refused", 7) == 0;
+    note(c.hosting || c.selected ? GAMES
+         : room                  ? ROOMS
+                                 : CALLERS,
+         std::string("closed (") + why + ")",
          name(c) + ", " + was + ", closed (" + why + ")" +
              (c.hosting ? "; its game is no longer listed" : ""));
     clients.erase(it);
@@ -351,7 +358,8 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
     const int answer = answerlength(kind);
     if (kind == MSPROTO_HELLO) {
         c.greeted = true;
-        note(false, "greeted", name(c) + " says hello as \"" + shown(body, size_t(length)) + "\"");
+        note(CALLERS, "greeted",
+             name(c) + " says hello as \"" + shown(body, size_t(length)) + "\"");
         reply(c, 1);
         return true;
     }
@@ -367,7 +375,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             const int32_t count = int32_t(get32(params + 4 * 31));
             // The counts, lists and weights are carried, not read; only their sizes must hold.
             if (recordsize != MSPROTO_RECORD || size != 10 || count < 0 || count > 8) {
-                note(false, "bad log-in parameters",
+                note(CALLERS, "bad log-in parameters",
                      name(c) + " sent log-in parameters of bad sizes");
                 reply(c, 0);
                 return true;
@@ -383,7 +391,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             c.hosting = false;
             if (const int refused = listingrefused(c)) {
                 c.selected = c.player = false;
-                note(true, "listings refused",
+                note(GAMES, "listings refused",
                      name(c) + " may not list \"" + shown(c.record, 40) + "\": " +
                          (refused == MSPROTO_NAMETAKEN
                               ? "another host lists a game of that name"
@@ -397,7 +405,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             c.selected = false;
             c.player = false;
             c.loggedat = c.lastheard;
-            note(true, "listed",
+            note(GAMES, "listed",
                  name(c) + " hosts \"" + shown(c.record, 40) + "\" of type " +
                      std::to_string(int32_t(uint32_t(c.record[40]) | uint32_t(c.record[41]) << 8 |
                                             uint32_t(c.record[42]) << 16 |
@@ -412,7 +420,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             c.hosting = c.selected = false;
             c.cursor = 0;
             c.loggedat = c.lastheard;
-            note(false, "logged in as players", name(c) + " looks for games");
+            note(CALLERS, "logged in as players", name(c) + " looks for games");
             reply(c, 1);
             return true;
         case MSPROTO_RESET:
@@ -449,7 +457,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             send(h->id, j);
             h->hosting = false;
             h->selected = true;
-            note(true, "selections",
+            note(GAMES, "selections",
                  name(c) + " selects the game of " + name(*h) + "; no longer listed");
             reply(c, 1);
             return true;
@@ -470,14 +478,14 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
                 std::memcpy(c.record, body, MSPROTO_RECORD);
                 if (listedname(was) != listedname(body) && listingrefused(c) == MSPROTO_NAMETAKEN) {
                     c.hosting = false;
-                    note(true, "listings refused",
+                    note(GAMES, "listings refused",
                          name(c) + " may not list \"" + shown(body, 40) +
                              "\": another host lists a game of that name; its game is no longer "
                              "listed");
                     reply(c, MSPROTO_NAMETAKEN);
                     return true;
                 }
-                note(true, "renewals with changes", name(c) + " updates its game");
+                note(GAMES, "renewals with changes", name(c) + " updates its game");
             }
             reply(c, 1);
             return true;

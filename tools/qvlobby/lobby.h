@@ -40,9 +40,10 @@ constexpr int LOBBY_LISTINGS = 4;
 // the same record within LOBBY_RETURNMS, while its address is still full, is refused.
 constexpr int64_t LOBBY_RETURNMS = 120000;
 // The log: within each LOBBY_LOGWINDOWMS, at most LOBBY_LOGLINES lines about callers
-// (connections, greetings, log-ins as players, closes) and as many about games (listings,
-// renewals, selections) are written; the rest are counted and summed up in one line at
-// the window's end. Past LOBBY_LOGMOST bytes nothing more is written.
+// (connections, greetings, log-ins as players, closes), as many about games (listings,
+// renewals, selections, hosts closed) and as many about clients closed to make room are
+// written; the rest are counted and summed up in one line at the window's end. Past
+// LOBBY_LOGMOST bytes nothing more is written.
 constexpr int64_t LOBBY_LOGWINDOWMS = 5000;
 constexpr int LOBBY_LOGLINES = 100;
 constexpr int64_t LOBBY_LOGMOST = int64_t(32) << 20;
@@ -89,9 +90,10 @@ class Lobby {
     int64_t logbytes() const { return written; } // bytes handed to the log so far
 
   private:
-    // A log line of the callers' kind (game false) or the games' kind, counted under what
-    // when it is not written.
-    void note(bool game, const std::string &what, const std::string &line);
+    // A log line of a kind (callers, games, rooms), counted under what when it is not
+    // written.
+    enum Kind { CALLERS, GAMES, ROOMS };
+    void note(Kind kind, const std::string &what, const std::string &line);
     void summary();
     void write(const std::string &line); // through log, while the log is under its bound
     // Whether c may log in as a host or player from its address: false when it goes.
@@ -115,7 +117,7 @@ class Lobby {
     std::vector<Displaced> displaced; // the newest last, at most a bounded number
     int64_t clock = 0;                // ms: the latest time the lobby was given
     int64_t windowstart = 0;
-    int windowlines[2] = {};
+    int windowlines[3] = {};
     std::map<std::string, int64_t> unwritten; // this window's lines not written, by kind
     int64_t written = 0;
     bool full = false; // the log reached LOBBY_LOGMOST

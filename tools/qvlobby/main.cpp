@@ -15,8 +15,8 @@
 // lobby closed for that address's room that came back, or none can go: then it goes itself.
 // One game name is listed once, and one address lists at most 4 games. The log names each
 // client closed, what it was and which rule chose it; in a flood it writes at most 100
-// lines about callers and 100 about games every 5 seconds, sums up the rest in one line,
-// and stops at 32 MiB.
+// lines each about callers, games and clients closed to make room every 5 seconds, sums up
+// the rest in one line, and stops at 32 MiB.
 #include "lobby.h"
 #include "platsock.h"
 #include "../toolusage.h"

@@ -502,9 +502,9 @@ TEST_F(LobbySessions, AChurningFloodWritesABoundedLog) {
         churned.tick(now);
     }
     churned.tick(61000);
-    // 13 windows of at most 100 lines of each kind and a sum each.
+    // 13 windows of at most 100 lines of each of three kinds and a sum each.
     EXPECT_LT(bytes, 512 * 1024);
-    EXPECT_LE(written.size(), 13u * (2 * LOBBY_LOGLINES + 1));
+    EXPECT_LE(written.size(), 13u * (3 * LOBBY_LOGLINES + 1));
     int64_t summed = 0, sums = 0;
     bool hostlisted = false;
     for (const std::string &l : written) {
