@@ -81,11 +81,10 @@ void Lobby::connected(int id, const uint8_t ip[4], int64_t now) {
 void Lobby::write(const std::string &line) {
     if (full) return;
     const int64_t size = int64_t(line.size()) + 10; // the program's prefix and the line's end
-    if (written + size + 200 > LOBBY_LOGMOST) {
+    if (written + size + 200 > logmost) {
         full = true;
-        const std::string last = "the log has reached its bound of " +
-                                 std::to_string(LOBBY_LOGMOST >> 20) +
-                                 " MiB: nothing more is written";
+        const std::string last = "the log has reached its bound of " + std::to_string(logmost) +
+                                 " bytes: nothing more is written";
         written += int64_t(last.size()) + 10;
         log(last);
         return;

@@ -86,8 +86,9 @@ class Lobby {
     std::vector<LobbyRoom> closing();
     // The clock moves on: a summary of the lines not written is due at each window's end.
     void tick(int64_t now);
-    int hosted() const;                          // games listed now
-    int64_t logbytes() const { return written; } // bytes handed to the log so far
+    int hosted() const;                               // games listed now
+    int64_t logbytes() const { return written; }      // bytes handed to the log so far
+    void boundlog(int64_t bytes) { logmost = bytes; } // LOBBY_LOGMOST unless set
 
   private:
     // A log line of a kind (callers, games, rooms), counted under what when it is not
@@ -120,6 +121,7 @@ class Lobby {
     int windowlines[3] = {};
     std::map<std::string, int64_t> unwritten; // this window's lines not written, by kind
     int64_t written = 0;
+    int64_t logmost = LOBBY_LOGMOST;
     bool full = false; // the log reached LOBBY_LOGMOST
     std::function<void(int, const std::vector<uint8_t> &)> send;
     std::function<void(const std::string &)> log;

@@ -519,4 +519,25 @@ TEST_F(LobbySessions, AChurningFloodWritesABoundedLog) {
     EXPECT_EQ(churned.logbytes(), bytes);
 }
 
+// However long a flood lasts, the log stops at its bound, and says so.
+TEST_F(LobbySessions, TheLogStopsAtItsBound) {
+    int64_t bytes = 0;
+    std::string last;
+    Lobby bounded([](int, const std::vector<uint8_t> &) {},
+                  [&](const std::string &l) {
+                      bytes += int64_t(l.size()) + 10;
+                      last = l;
+                  });
+    bounded.boundlog(64 * 1024);
+    const uint8_t ip[4] = {127, 0, 0, 2};
+    int id = 0;
+    for (int64_t now = 0; now < 3600000; now += 100) { // an hour, ten callers a second
+        bounded.connected(++id, ip, now);
+        bounded.closed(id, "the client closed");
+    }
+    EXPECT_LE(bytes, 64 * 1024);
+    EXPECT_EQ(bounded.logbytes(), bytes);
+    EXPECT_NE(last.find("the log has reached its bound of 65536 bytes"), std::string::npos) << last;
+}
+
 } // namespace
