@@ -387,9 +387,8 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         }
         case MSPROTO_LOGINHOST: {
             if (!c.hasrecord) return reply(c, 0), true;
-            c.hosting = false;
             if (const int refused = listingrefused(c)) {
-                c.selected = c.player = false;
+                c.hosting = c.selected = c.player = false;
                 note(GAMES, "listings refused",
                      name(c) + " may not list \"" + shown(c.record, 40) + "\": " +
                          (refused == MSPROTO_NAMETAKEN
