@@ -16,30 +16,34 @@
 #include <cstdint>
 
 enum : uint8_t {
-    MSPROTO_HELLO = 1,      // key text (at most 31 bytes)
-    MSPROTO_INIT = 2,       // record size, value, record, parameter block
-    MSPROTO_LOGINHOST = 3,  //
+    MSPROTO_HELLO = 1,     // key text (at most 31 bytes)
+    MSPROTO_INIT = 2,      // record size, value, record, parameter block
+    MSPROTO_LOGINHOST = 3, //
     MSPROTO_LOGINPLAYER = 4,
     MSPROTO_RESET = 5,
     MSPROTO_REQUEST = 6,
-    MSPROTO_SELECT = 7,     // address (20)
-    MSPROTO_FETCH = 8,      // address (20)
-    MSPROTO_UPDATE = 9,     // record (56)
-    MSPROTO_REPLY = 0x80,   // result (32-bit), then the kind's answer
-    MSPROTO_JOINED = 0x81,  // to a host: the joiner's address (20) and record (56)
+    MSPROTO_SELECT = 7,    // address (20)
+    MSPROTO_FETCH = 8,     // address (20)
+    MSPROTO_UPDATE = 9,    // record (56)
+    MSPROTO_REPLY = 0x80,  // result (32-bit), then the kind's answer
+    MSPROTO_JOINED = 0x81, // to a host: the joiner's address (20) and record (56)
 };
 
 constexpr int MSPROTO_MAXMESSAGE = 512;
 constexpr int MSPROTO_RECORD = 56;
 constexpr int MSPROTO_ADDRESS = 20;
 constexpr int MSPROTO_NOMORE = 1006;
+// A host's log-in or renewal the lobby refuses: another live host lists a game of that name
+// already; or the host's address holds as many listings as one address may.
+constexpr int MSPROTO_NAMETAKEN = 1007;
+constexpr int MSPROTO_ADDRESSLISTINGS = 1008;
 constexpr uint16_t MSPROTO_PORT = 7468; // the lobby's port when nothing else is set
 
 // The log-in parameters as the client hands them to initializeMS: eight words, the second
 // to eighth of them pointers in the caller's memory (weights, list 1, list 3, the count,
 // counts, list 2, list 4).
 struct MSLOGINPARAMS {
-    int32_t size; // 10
+    int32_t size;           // 10
     const int32_t *weights; // 10 entries
     const int32_t *list1;   // 10
     const int32_t *list3;   // 10

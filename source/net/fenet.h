@@ -37,6 +37,8 @@ struct FENET_LinkOps {
     int (*browseMasterServer)(const void *filter);
     // A direct TCP/IP host sent back to waiting on its endpoint (LINK_HostTcpNext).
     int (*hostTcpNext)();
+    // The games the last refresh found beyond the list's rows (LINK_ListedBeyond).
+    int (*listedBeyond)();
 };
 extern FENET_LinkOps FENET_link;
 // Set by the network game set-up when its TCP/IP caller did not answer: the host's address

@@ -16,6 +16,7 @@
 #include "systask.h"
 #include "timer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,7 +24,9 @@ namespace {
 struct LobbyState {
     int32_t state; // 0 idle, 1 connect, 2 host failed, 3 join failed, 4 connected, 5 contacting,
                    // 6 no master server, 7 host: no service, 8 join: no service, 9 no TCP/IP,
-                   // 10 leaving, 11 host: the lobby closed the game's listing
+                   // 10 leaving, 11 host: the lobby closed the game's listing, 12 host: the
+                   // lobby lists another game of that name, 13 host: the address lists
+                   // its share of games
     int32_t host;
     FENET_LobbyList list;
     int32_t extraFrame;
@@ -33,6 +36,8 @@ struct LobbyState {
     uint8_t filter[FENET_FILTERBYTES];
     FELAYOUTSTRUCT *hostPanel, *joinPanel, *name, *grid, *bar, *subList, *hostButton, *joinButton;
     FELAYOUTSTRUCT *serverConnect, *connecting, *errHost, *errJoin, *noRas, *noTcp, *closedHost;
+    FELAYOUTSTRUCT *nameTaken, *addressListings, *moreGames;
+    char moreText[64]; // the text of moreGames as the layout gives it, '#' for the count
 } L;
 
 // The skill levels of a hosted game and of the search: 3 rookie, 4 pro, 5 all-star.
@@ -73,6 +78,22 @@ void refreshList() {
     for (auto &name : L.gameNames) name[FENET_NAMEBYTES - 1] = 0;
     FENET_LobbyAfterRefresh(L.gameNames, rows(), &L.list);
     drawList();
+    // More games than the list holds: it says how many more.
+    const int beyond = FENET_link.listedBeyond ? FENET_link.listedBeyond() : 0;
+    if (L.moreGames && beyond > 0) {
+        char text[sizeof L.moreText + 16] = {};
+        size_t n = 0;
+        for (const char *c = L.moreText; *c && n + 12 < sizeof text; c++) {
+            if (*c == '#')
+                n += size_t(std::snprintf(text + n, sizeof text - n, "%d", beyond));
+            else
+                text[n++] = *c;
+        }
+        FENET_SetNodeText(L.moreGames, text);
+        FE_ShowNode(L.moreGames);
+    } else if (L.moreGames) {
+        FE_HideNode(L.moreGames);
+    }
 }
 
 void setUpMode() {
@@ -158,9 +179,21 @@ void onErrHostOk(FELAYOUTSTRUCT *) {
     FE_PlaySound(FE_SND_ACCEPT);
 }
 
-// The lobby closed the hosted game's listing: back to the host panel, to host it again.
+// The lobby closed the hosted game's listing, or refused it: back to the host panel, to
+// host it again (under another name when the name was another's).
 void onClosedHostOk(FELAYOUTSTRUCT *) {
     FENET_HideOverlay(L.closedHost);
+    L.state = 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+}
+void onNameTakenOk(FELAYOUTSTRUCT *) {
+    FENET_HideOverlay(L.nameTaken);
+    L.state = 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+    FE_BeginTextEdit(L.name);
+}
+void onAddressListingsOk(FELAYOUTSTRUCT *) {
+    FENET_HideOverlay(L.addressListings);
     L.state = 0;
     FE_PlaySound(FE_SND_ACCEPT);
 }
@@ -207,11 +240,13 @@ void connect() {
         FENET_BuildLobbyFilter(L.gameType, L.filter);
         FENET_link.reset();
         const int r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
-        L.state = r > 0                     ? 4
-                  : r == -1                 ? 7
-                  : r == -2                 ? 9
-                  : r == LINK_LISTINGCLOSED ? (L.closedHost ? 11 : 2)
-                                            : 2;
+        L.state = r > 0                       ? 4
+                  : r == -1                   ? 7
+                  : r == -2                   ? 9
+                  : r == LINK_LISTINGCLOSED   ? (L.closedHost ? 11 : 2)
+                  : r == LINK_NAMETAKEN       ? (L.nameTaken ? 12 : 2)
+                  : r == LINK_ADDRESSLISTINGS ? (L.addressListings ? 13 : 2)
+                                              : 2;
     } else {
         L.state = FENET_link.joinListedGame(L.list.selected) > 0 ? 4 : 3;
     }
@@ -255,13 +290,21 @@ int FENET_OnlineLobbyScreen(int) {
     L.noRas = find("OVNORAS");
     L.noTcp = find("OVNOTCP");
     L.closedHost = find("OVLISTINGCLOSED");
+    L.nameTaken = find("OVNAMETAKEN");
+    L.addressListings = find("OVMANYGAMES");
+    L.moreGames = find("MOREGAMES");
+    if (L.moreGames) {
+        std::snprintf(L.moreText, sizeof L.moreText, "%s", FENET_NodeText(L.moreGames));
+        FE_HideNode(L.moreGames);
+    }
     const struct {
         const char *name;
         FE_NodeHook hook;
     } hooks[] = {{"POLLBUTTON", onPoll},         {"HOSTBUTTON", onHostButton},
                  {"JOINBUTTON", onJoinButton},   {"ERRCONNHOSTOK", onErrHostOk},
                  {"ERRCONNJOINOK", onErrJoinOk}, {"NORASOK", onNoRasOk},
-                 {"NOTCPOK", onNoTcpOk},         {"LISTINGCLOSEDOK", onClosedHostOk}};
+                 {"NOTCPOK", onNoTcpOk},         {"LISTINGCLOSEDOK", onClosedHostOk},
+                 {"NAMETAKENOK", onNameTakenOk}, {"MANYGAMESOK", onAddressListingsOk}};
     for (const auto &h : hooks)
         if (FELAYOUTSTRUCT *n = find(h.name)) n->onPress = h.hook;
     if (L.grid) L.grid->onPress = onList;
@@ -326,6 +369,8 @@ int FENET_OnlineLobbyScreen(int) {
                 case 7: showAttemptError(L.noRas, false); break;
                 case 11: showAttemptError(L.closedHost, false); break;
                 case 3: showAttemptError(L.errJoin, true); break;
+                case 12: showAttemptError(L.nameTaken, false); break;
+                case 13: showAttemptError(L.addressListings, false); break;
                 case 8: showAttemptError(L.noRas, true); break;
                 case 4:
                     FE_NextScreenInFlow();

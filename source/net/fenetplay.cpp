@@ -59,7 +59,8 @@ const FENET_LinkOps FENET_sessionOps = {LINK_Reset,
                                         LINK_JoinListedGame,
                                         LINK_HostMasterServer,
                                         LINK_BrowseMasterServer,
-                                        LINK_HostTcpNext};
+                                        LINK_HostTcpNext,
+                                        LINK_ListedBeyond};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

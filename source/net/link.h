@@ -138,7 +138,9 @@ int LINK_HostIpx(const char *name);
 int LINK_BrowseIpx();
 // The master server: hosting a game of a type (the filter, when given, goes to the service
 // first), and starting to list the games a filter (an MSFILTER) finds. 1, 0, -1 when the
-// service could not be registered, -2 without TCP/IP; hosting also LINK_LISTINGCLOSED.
+// service could not be registered, -2 without TCP/IP; hosting also LINK_LISTINGCLOSED, and
+// LINK_NAMETAKEN when the lobby lists another game of that name, LINK_ADDRESSLISTINGS when
+// this machine's address lists as many games as the lobby lets one address list.
 int LINK_HostMasterServer(const char *name, int32_t gameType, const void *filter);
 int LINK_BrowseMasterServer(const void *filter);
 extern const char LINK_registryKey[]; // "Velmora\Quorvane"
@@ -146,11 +148,20 @@ extern const char LINK_registryKey[]; // "Velmora\Quorvane"
 // listing and joining a listed game. A master-server host renews its listing every
 // LINK_RENEWSECONDS while it waits; when the lobby no longer takes the renewal, hosting
 // ends with LINK_LISTINGCLOSED (also from LINK_HostMasterServer).
-enum : int { LINK_RENEWSECONDS = 5, LINK_LISTINGCLOSED = -3 };
+enum : int {
+    LINK_RENEWSECONDS = 5,
+    LINK_LISTINGCLOSED = -3,
+    LINK_NAMETAKEN = -4,
+    LINK_ADDRESSLISTINGS = -5
+};
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);
 int LINK_StartBrowsing(int32_t kind, const void *filter);
 int LINK_RefreshGameList(char (*names)[32], int listTicks);
 int LINK_JoinListedGame(int row);
+// The games the last refresh found that the list's rows could not hold.
+int LINK_ListedBeyond();
+// The address of the game a row of the browse list shows: 1, or 0 for an empty row.
+int LINK_ListedAddress(int row, NETADDRESS *address);
 
 int LINK_Reset();
 void LINK_Close(); // any state, also twice; waits for a call in progress on another thread

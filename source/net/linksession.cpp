@@ -11,6 +11,7 @@
 #include "ipx.h"
 #include "keyboard.h"
 #include "mem.h"
+#include "platmsclient.h"
 #include "platsock.h"
 #include "serial.h"
 #include "systask.h"
@@ -25,6 +26,8 @@ std::atomic<int32_t> LINK_cancelled{0};
 std::atomic<int32_t> LINK_errorNotice{0};
 
 namespace {
+// The games the last refresh found that the browse list could not hold.
+int listedbeyond = 0;
 // The other machine is still to be told that a message of its arrived damaged: the packet
 // layer's thread finds some damage, and tells nothing itself.
 std::atomic<int32_t> noticeDue{0};
@@ -372,7 +375,23 @@ int LINK_HostMasterServer(const char *name, int32_t gameType, const void *filter
                                           : registermasterserver()))
         return -1;
     const NETGAMEDESC desc = linkdesc(name, gameType);
-    return LINK_HostGame(LINK_MASTERSERVER, &desc, filter);
+    const int r = LINK_HostGame(LINK_MASTERSERVER, &desc, filter);
+    // A listing the lobby refused, said as such: the name is another host's, or this
+    // address lists its share of games already.
+    if (r == 0 && NETDRV_MsLastResult() == MSPROTO_NAMETAKEN) {
+        debugprintf(nullptr, 0,
+                    "link: the lobby lists another game named \"%.31s\"; host under "
+                    "another name\n",
+                    desc.name);
+        return LINK_NAMETAKEN;
+    }
+    if (r == 0 && NETDRV_MsLastResult() == MSPROTO_ADDRESSLISTINGS) {
+        debugprintf(nullptr, 0,
+                    "link: the lobby lists as many games from this address as it "
+                    "lets one address list\n");
+        return LINK_ADDRESSLISTINGS;
+    }
+    return r;
 }
 
 int LINK_BrowseMasterServer(const void *filter) {
@@ -476,6 +495,7 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
     std::memset(names, 0, LINK_BROWSESIZE * 32);
     for (LINK_Listed &l : LINK_session.listing) l.valid = 0;
     LINK_session.listCount = 0;
+    listedbeyond = 0;
     if (getnetgames(&LINK_session.service, LINK_OnGameListed, listTicks, LINK_password)) {
         // Rows of games no longer listed are emptied; the others keep their rows.
         for (LINK_Browsed &b : LINK_session.browseList) {
@@ -494,8 +514,10 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
                 browsename(b.name, l.desc.name);
                 if (!b.name[0]) b.name[0] = '?'; // a name of nothing printable still shows
                 b.address = l.address;
+                shown = true;
                 break;
             }
+            listedbeyond += !shown;
         }
         setstate(7);
     }
@@ -503,6 +525,15 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
     if (state.load() == 7) return 1;
     LINK_session.failed.store(1);
     return 0;
+}
+
+int LINK_ListedBeyond() { return listedbeyond; }
+
+int LINK_ListedAddress(int row, NETADDRESS *address) {
+    if (row < 0 || row >= LINK_BROWSESIZE || !address || !LINK_session.browseList[row].name[0])
+        return 0;
+    *address = LINK_session.browseList[row].address;
+    return 1;
 }
 
 int LINK_JoinListedGame(int row) {
@@ -767,11 +798,15 @@ int LINK_OnServiceFound(const NETID *id, const char *name, int, int) {
 int LINK_OnGameListed(NETSERVICE *context, const NETGAMEDESC *desc, int players,
                       const NETADDRESS *address) {
     LINK_Session &s = LINK_session;
-    if (!desc || !address || s.listCount >= LINK_LISTSIZE || players >= 2) return 1;
+    if (!desc || !address || players >= 2) return 1;
     if (context && context->hostedgame) return 1;
     for (int i = 0; i < s.listCount; i++)
         if (s.listing[i].valid && netcompareaddress(&s.service, &s.listing[i].address, address))
             return 1;
+    if (s.listCount >= LINK_LISTSIZE) {
+        listedbeyond++; // counted, for the list to say how many it cannot hold
+        return 1;
+    }
     LINK_Listed &l = s.listing[s.listCount++];
     l.desc = *desc;
     l.desc.name[sizeof l.desc.name - 1] = 0;

@@ -316,6 +316,7 @@ int NETDRV_MsSetNetFilter(NETSERVICE *, const void *f) {
 const MSFILTER *NETDRV_MsFilter() { return &filter; }
 int NETDRV_MsLoggedIn() { return loggedin; }
 int NETDRV_MsHosting() { return hosting; }
+int NETDRV_MsLastResult() { return lastresult; }
 void NETDRV_MsForgetRegistration() {
     registered = 0;
     defaultfilter();

@@ -62,5 +62,8 @@ int NETDRV_MsSetNetFilter(NETSERVICE *service, const void *filter);
 const MSFILTER *NETDRV_MsFilter();
 int NETDRV_MsLoggedIn();
 int NETDRV_MsHosting();
+// The lobby's answer to the last call made of it (1 success; MSPROTO_NAMETAKEN or
+// MSPROTO_ADDRESSLISTINGS when it refused a host's listing).
+int NETDRV_MsLastResult();
 // Test seam: forget the registration.
 void NETDRV_MsForgetRegistration();

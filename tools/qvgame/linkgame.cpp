@@ -238,6 +238,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
     const uint32_t start = readticks();
     char names[LINK_BROWSESIZE][32];
     while (ticksince(start) < patience) {
+    std::vector<NETADDRESS> failed; // games of that name that did not answer
         if (browse() != 1) {
             LINK_Close();
             sleepticks(rate / 10 + 1);
@@ -245,12 +246,33 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
         }
         while (ticksince(start) < patience && !LINK_EscPressed()) {
             if (LINK_RefreshGameList(names, rate / 3 > 0 ? rate / 3 : 1) != 1) break;
-            int row = -1;
-            for (int i = 0; i < LINK_BROWSESIZE && row < 0; i++)
-                if (name.compare(0, 31, names[i]) == 0 && names[i][0]) row = i;
+            int row = -1, tried = -1;
+            NETADDRESS at{};
+            for (int i = 0; i < LINK_BROWSESIZE && row < 0; i++) {
+                if (!names[i][0] || name.compare(0, 31, names[i]) != 0 ||
+                    !LINK_ListedAddress(i, &at))
+                    continue;
+                bool before = false;
+                for (const NETADDRESS &f : failed)
+                    before = before || std::memcmp(&f, &at, sizeof at) == 0;
+                if (!before)
+                    row = i;
+                else if (tried < 0)
+                    tried = i;
+            }
+            if (row < 0 && tried >= 0) { // every one tried: from the first again
+                failed.clear();
+                row = tried;
+            }
             if (row < 0 && rebrowse) break;
             if (row < 0) continue;
+            LINK_ListedAddress(row, &at);
             if (LINK_JoinListedGame(row) == 1) return 1;
+            std::printf("qvgame: the game \"%s\" chosen did not answer; trying the next of "
+                        "that name\n",
+                        name.c_str());
+            std::fflush(stdout);
+            failed.push_back(at);
             break;
         }
         if (LINK_WasCancelled()) break;
@@ -558,6 +580,14 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (opened == LINK_LISTINGCLOSED) {
             std::fprintf(stderr, "qvgame: the lobby closed this game's listing: nobody can "
                                  "find it any more; hosting ends\n");
+        } else if (opened == LINK_NAMETAKEN) {
+            std::fprintf(stderr,
+                         "qvgame: the lobby lists another game named \"%s\": host "
+                         "under another name\n",
+                         address.c_str());
+        } else if (opened == LINK_ADDRESSLISTINGS) {
+            std::fprintf(stderr, "qvgame: the lobby lists as many games from this address as "
+                                 "it lets one address list\n");
         } else {
             const char *why = LINK_OpenFailureText();
             std::fprintf(stderr, "qvgame: the link could not be opened%s%s%s\n",

@@ -25,6 +25,7 @@ struct LobbyClient {
     int64_t lastheard = 0; // ms
     int64_t since = 0;     // ms: when it connected
     int64_t loggedat = 0;  // ms: its last log-in as a host or player
+    bool going = false;    // the lobby has chosen to close it (see Lobby::closing)
 };
 
 // A client logged in and heard within this long is live: a waiting host renews its listing
@@ -33,6 +34,19 @@ struct LobbyClient {
 constexpr int64_t LOBBY_LIVEMS = 30000;
 constexpr int LOBBY_MOST = 256;
 constexpr int LOBBY_PERADDRESS = 16;
+// One address lists at most LOBBY_LISTINGS games; one name is listed once.
+constexpr int LOBBY_LISTINGS = 4;
+// A client closed to make room for a newcomer from its own address that logs in again with
+// the same record within LOBBY_RETURNMS, while its address is still full, is refused.
+constexpr int64_t LOBBY_RETURNMS = 120000;
+// The log: within each LOBBY_LOGWINDOWMS, at most LOBBY_LOGLINES lines about callers
+// (connections, greetings, log-ins as players, closes), as many about games (listings,
+// renewals, selections, hosts closed) and as many about clients closed to make room are
+// written; the rest are counted and summed up in one line at the window's end. Past
+// LOBBY_LOGMOST bytes nothing more is written.
+constexpr int64_t LOBBY_LOGWINDOWMS = 5000;
+constexpr int LOBBY_LOGLINES = 100;
+constexpr int64_t LOBBY_LOGMOST = int64_t(32) << 20;
 
 // The client makeroom chose to close for a new caller, and why (a log text); id 0: none.
 struct LobbyRoom {
@@ -61,10 +75,33 @@ class Lobby {
     // first), and only then a live host or player: of the address that holds the most, the
     // newest log-in. So a flood, however lively, takes its places from itself and never
     // from a waiting host or player who logged in before it from an address of its own.
+    // A caller from an address whose clients are all live and logged in is let in on trial
+    // (id 0): its log-in decides, see closing().
     LobbyRoom makeroom(const uint8_t ip[4], int peraddress, int most, int64_t now) const;
-    int hosted() const; // games listed now
+    // The clients the lobby chose to close since last asked (the caller closes each and
+    // then calls closed): a log-in from a full address takes the place of a player of that
+    // address (the longest silent, else the newest log-in), never of a listed host; with
+    // none to go, or when the newcomer is one closed for its address's room that came back,
+    // the newcomer itself goes.
+    std::vector<LobbyRoom> closing();
+    // The clock moves on: a summary of the lines not written is due at each window's end.
+    void tick(int64_t now);
+    int hosted() const;                               // games listed now
+    int64_t logbytes() const { return written; }      // bytes handed to the log so far
+    void boundlog(int64_t bytes) { logmost = bytes; } // LOBBY_LOGMOST unless set
 
   private:
+    // A log line of a kind (callers, games, rooms), counted under what when it is not
+    // written.
+    enum Kind { CALLERS, GAMES, ROOMS };
+    void note(Kind kind, const std::string &what, const std::string &line);
+    void summary();
+    void write(const std::string &line); // through log, while the log is under its bound
+    // Whether c may log in as a host or player from its address: false when it goes.
+    bool admitted(LobbyClient &c);
+    // Why a listing of c's record is refused (an MSPROTO_ result), or 0.
+    int listingrefused(const LobbyClient &c) const;
+    void goes(LobbyClient &c, const char *why);
     bool message(LobbyClient &c, const uint8_t *m, int length);
     void reply(LobbyClient &c, int32_t result, const uint8_t *body = nullptr, int length = 0);
     LobbyClient *hostat(const uint8_t address[MSPROTO_ADDRESS]);
@@ -72,6 +109,20 @@ class Lobby {
     // A client's text as a log line may show it: printable characters, at most 40.
     static std::string shown(const uint8_t *text, size_t length);
     std::map<int, LobbyClient> clients;
+    std::vector<LobbyRoom> toclose;
+    struct Displaced {
+        uint8_t ip[4];
+        uint8_t record[MSPROTO_RECORD];
+        int64_t at;
+    };
+    std::vector<Displaced> displaced; // the newest last, at most a bounded number
+    int64_t clock = 0;                // ms: the latest time the lobby was given
+    int64_t windowstart = 0;
+    int windowlines[3] = {};
+    std::map<std::string, int64_t> unwritten; // this window's lines not written, by kind
+    int64_t written = 0;
+    int64_t logmost = LOBBY_LOGMOST;
+    bool full = false; // the log reached LOBBY_LOGMOST
     std::function<void(int, const std::vector<uint8_t> &)> send;
     std::function<void(const std::string &)> log;
 };

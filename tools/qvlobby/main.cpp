@@ -9,8 +9,14 @@
 // caller takes the place of one of all. The one to go is the longest silent of those that
 // have not logged in, else of those logged in but silent for 30 seconds, else, of the live
 // hosts and players (a waiting host renews its listing every few seconds), the newest
-// log-in of the address that holds the most: a flood takes its places from itself. The
-// log names each client closed, what it was and which rule chose it.
+// log-in of the address that holds the most: a flood takes its places from itself. A caller
+// from an address whose clients are all waiting hosts and players comes in on trial: at its
+// log-in a player of that address goes (never a listed host), unless the caller is one the
+// lobby closed for that address's room that came back, or none can go: then it goes itself.
+// One game name is listed once, and one address lists at most 4 games. The log names each
+// client closed, what it was and which rule chose it; in a flood it writes at most 100
+// lines each about callers, games and clients closed to make room every 5 seconds, sums up
+// the rest in one line, and stops at 32 MiB.
 #include "lobby.h"
 #include "platsock.h"
 #include "../toolusage.h"
@@ -87,7 +93,8 @@ int main(int argc, char **argv) {
     Lobby lobby(
         [&](int id, const std::vector<uint8_t> &bytes) {
             auto it = connections.find(id);
-            if (it != connections.end()) it->second.output.insert(it->second.output.end(), bytes.begin(), bytes.end());
+            if (it != connections.end())
+                it->second.output.insert(it->second.output.end(), bytes.begin(), bytes.end());
         },
         [](const std::string &line) {
             std::printf("qvlobby: %s\n", line.c_str());
@@ -112,6 +119,7 @@ int main(int argc, char **argv) {
         }
         if (plat_sockpoll(set.data(), int(set.size()), 200) < 0) continue;
         const int64_t now = nowms();
+        lobby.tick(now);
         if (set[0].revents & PLATSOCK_READ) {
             uint8_t ip[4];
             uint16_t from = 0;
@@ -141,10 +149,13 @@ int main(int argc, char **argv) {
                     drop(id, "garbage");
                     continue;
                 }
+                for (const LobbyRoom &r : lobby.closing()) drop(r.id, r.why);
+                if (connections.find(id) == connections.end()) continue;
             }
             if (!c.output.empty()) {
                 const int n = plat_socksend(c.socket, c.output.data(), int(c.output.size()));
-                if (n > 0) c.output.erase(c.output.begin(), c.output.begin() + n);
+                if (n > 0)
+                    c.output.erase(c.output.begin(), c.output.begin() + n);
                 else if (n < 0 && plat_sockerror() != PLATSOCK_WOULDBLOCK) {
                     drop(id, "send failed");
                     continue;

@@ -140,6 +140,32 @@ TEST_F(MsGame, AHostTheLobbyClosesIsToldAndStopsWaiting) {
         << log;
 }
 
+// A host that lists a name another host lists already is refused, told so (on its output
+// and in its game's log), and stops: it may host under another name.
+TEST_F(MsGame, AHostWhoseNameIsListedAlreadyIsToldSo) {
+    const auto env = startlobby();
+    const std::string name = "Taken" + std::to_string(getpid());
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000"},
+                 dir + "/host.out", env);
+    bool listed = false;
+    for (int i = 0; i < 6000 && !listed; i++) { // 60 s at most, for a loaded machine
+        listed = slurp(dir + "/lobby.out").find(" hosts \"" + name + "\"") != std::string::npos;
+        if (!listed) usleep(10000);
+    }
+    ASSERT_TRUE(listed) << slurp(dir + "/lobby.out");
+    guest = start({"--link", "ms-host", name, "--type", "4", "--team", "VMB", "--rate", "1000"},
+                  dir + "/second.out", env);
+    EXPECT_EQ(reap(guest, 60), 3);
+    EXPECT_NE(slurp(dir + "/second.out.err").find("the lobby lists another game named \"" + name),
+              std::string::npos)
+        << slurp(dir + "/second.out.err");
+    EXPECT_NE(slurp(dir + "/second.out").find("the lobby lists another game named \"" + name),
+              std::string::npos)
+        << slurp(dir + "/second.out");
+    EXPECT_NE(slurp(dir + "/lobby.out").find("another host lists a game of that name"),
+              std::string::npos);
+}
+
 // A caller on a plain socket from a loopback address of its own choice, saying hello or
 // nothing; -1 when it cannot connect.
 int idlecaller(const uint8_t from[4], int port, bool hello) {

@@ -511,6 +511,17 @@ TEST_F(LinkScreens, LobbySkillLevelRestartsTheBrowseAndPollsAreNotDoubled) {
     EXPECT_EQ(FE_screenLoop.chosen, 15);
 }
 
+// More games than the list's rows: the list says how many more the lobby listed.
+TEST_F(LinkScreens, LobbySaysHowManyGamesTheListCannotHold) {
+    listings = {{{0, "Kestrel"}, {39, "Osprey"}}};
+    FENET_link.listedBeyond = [] { return 7; };
+    run(22, "wait node GAMELIST\n"
+            "idle 4\n"
+            "expect text MOREGAMES 7 more games are listed than the list holds.\n"
+            "click BACK\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
 // A failed hosting shows its overlay and returns to hosting: the service missing, and a
 // listing the lobby closed while the game waited (said as such, not as a lobby out of
 // reach).
@@ -520,6 +531,8 @@ TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
         const char *overlay, *ok;
     } cases[] = {
         {-1, "OVNORAS", "NORASOK"},
+        {LINK_NAMETAKEN, "OVNAMETAKEN", "NAMETAKENOK"},
+        {LINK_ADDRESSLISTINGS, "OVMANYGAMES", "MANYGAMESOK"},
         {LINK_LISTINGCLOSED, "OVLISTINGCLOSED", "LISTINGCLOSEDOK"},
     };
     for (const auto &c : cases) {

@@ -55,6 +55,7 @@ struct Flood {
     Kind kind;
     bool lively; // a renewal (hosts) or a request (players) every 2 s; a closed one calls again
     bool own;    // 16 from the host's own address, else 16 from each of 127.0.0.2-17
+    bool before = false; // the flood is there before the host
 };
 
 // The flood's connections, kept up by a thread of their own until stopped (or four minutes
@@ -193,16 +194,23 @@ TEST_P(LobbyFlood, AWaitingHostAndAJoinerAfterTheFloodPlayToTheEnd) {
         "--link",    "ms-host", name,     "--type", "4",       "--team",           "CPH",
         "--innings", "1",       "--seed", "5",      "--trace", dir + "/host.trace"};
     h.insert(h.end(), common.begin(), common.end());
-    host = start(h, dir + "/host.out", env);
-    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
-
     Flooder flooder;
     flooder.flood = flood;
     flooder.port = port;
-    flooder.start();
-    for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < (flood.own ? 16 : 256);
-         i++)
-        usleep(10000);
+    auto flooding = [&] {
+        flooder.start();
+        for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < (flood.own ? 16 : 256);
+             i++)
+            usleep(10000);
+    };
+    if (flood.before) {
+        flooding();
+        ASSERT_EQ(flooder.opened.load(), flood.own ? 16 : 256);
+        usleep(3000000); // the flood's first renewals
+    }
+    host = start(h, dir + "/host.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
+    if (!flood.before) flooding();
     ASSERT_EQ(flooder.opened.load(), flood.own ? 16 : 256);
     // A lively flood is given a few rounds of its renewals before the joiner calls.
     if (flood.lively) usleep(5000000);
@@ -238,9 +246,165 @@ const Flood floods[] = {
     {"PlayersRequestingEvery2s", PLAYERS, true, false},
     {"HostsRenewingEvery2s", HOSTS, true, false},
     {"BareConnectionsFromTheHostsAddress", BARE, false, true},
+    {"PlayersRequestingEvery2sFromTheHostsAddressBeforeIt", PLAYERS, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Floods, LobbyFlood, ::testing::ValuesIn(floods),
                          [](const testing::TestParamInfo<Flood> &i) { return i.param.what; });
+
+// A connection to the lobby from a loopback address, saying what it is given; -1 when it
+// cannot connect.
+int caller(const uint8_t from[4], uint16_t port, const std::vector<uint8_t> &says) {
+    const int s = plat_sockstream();
+    const uint8_t lo[4] = {127, 0, 0, 1};
+    if (s < 0 || plat_sockbind(s, from, 0) != 0 || plat_sockconnect(s, lo, port) != 0) {
+        if (s >= 0) plat_sockclose(s);
+        return -1;
+    }
+    if (!says.empty()) plat_socksend(s, says.data(), int(says.size()));
+    return s;
+}
+
+std::vector<uint8_t> logsin(const std::vector<uint8_t> &rec, uint8_t as) {
+    std::vector<uint8_t> m = message(MSPROTO_HELLO, {'f'});
+    const auto i = initmessage(rec), l = message(as);
+    m.insert(m.end(), i.begin(), i.end());
+    m.insert(m.end(), l.begin(), l.end());
+    return m;
+}
+
+// 64 hosts from 127.0.0.2-17 list the real host's game name before it, each listing again
+// when its game is selected: the lobby lists the name once; the real host is told that the
+// name is taken, hosts under another, and the joiner finds it by that name: they play to
+// the end.
+TEST_F(LobbyFlood, ListingsOfTheRealHostsNameBeforeItLeaveItANameOfItsOwn) {
+    lobby.pid = spawn("qvlobby", {"--port", "0"}, dir + "/lobby.out", {}, dir);
+    ASSERT_TRUE(logged("listening on port", 30));
+    const std::string text = slurp(dir + "/lobby.out");
+    const uint16_t port = uint16_t(std::atoi(text.c_str() + text.find("port ") + 5));
+    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
+                                          "XDG_CONFIG_HOME=" + dir};
+    const std::string name = "Real" + std::to_string(getpid());
+    std::atomic<bool> stop{false};
+    std::atomic<int> relisted{0};
+    std::thread fakes([&] {
+        std::vector<int> s;
+        for (int a = 2; a <= 17; a++)
+            for (int k = 0; k < 4; k++) {
+                const uint8_t from[4] = {127, 0, 0, uint8_t(a)};
+                s.push_back(
+                    caller(from, port, logsin(record(name, 6100 + 4 * a + k), MSPROTO_LOGINHOST)));
+            }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int c : s) {
+                if (c < 0) continue;
+                // A selection of its game: it lists again.
+                PLATSOCKPOLL p = {c, PLATSOCK_READ, 0};
+                if (plat_sockpoll(&p, 1, 0) <= 0) continue;
+                uint8_t buffer[4096];
+                const int n = plat_sockrecv(c, buffer, int(sizeof buffer), 0);
+                for (int i = 0; i + 2 < n; i++)
+                    if (buffer[i] == 0 && buffer[i + 1] == 1 + MSPROTO_ADDRESS + MSPROTO_RECORD &&
+                        buffer[i + 2] == MSPROTO_JOINED) {
+                        const auto again = message(MSPROTO_LOGINHOST);
+                        plat_socksend(c, again.data(), int(again.size()));
+                        relisted++;
+                    }
+            }
+        }
+        for (int c : s)
+            if (c >= 0) plat_sockclose(c);
+    });
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60));
+    for (int i = 0; i < qvtest::wallbudget(60) * 100; i++) {
+        const std::string log = slurp(dir + "/lobby.out");
+        size_t refused = 0;
+        for (size_t at = log.find("may not list"); at != std::string::npos;
+             at = log.find("may not list", at + 1))
+            refused++;
+        if (refused >= 63) break;
+        usleep(10000);
+    }
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "300",    "--give-up", "120"};
+    auto hostas = [&](const std::string &as, const std::string &out) {
+        std::vector<std::string> h = {
+            "--link",    "ms-host", as,       "--type", "4",       "--team",           "CPH",
+            "--innings", "1",       "--seed", "5",      "--trace", dir + "/host.trace"};
+        h.insert(h.end(), common.begin(), common.end());
+        return start(h, out, env);
+    };
+    host = hostas(name, dir + "/taken.out");
+    EXPECT_EQ(reap(host, 120), 3);
+    EXPECT_NE(slurp(dir + "/taken.out.err").find("the lobby lists another game named"),
+              std::string::npos)
+        << slurp(dir + "/taken.out.err");
+    const std::string own = name + " at home";
+    host = hostas(own, dir + "/host.out");
+    ASSERT_TRUE(logged(" hosts \"" + own + "\"", 60)) << slurp(dir + "/host.out.err");
+    std::vector<std::string> g = {
+        "--link", "ms-join", own, "--type", "4", "--team", "VMB", "--trace", dir + "/guest.trace"};
+    g.insert(g.end(), common.begin(), common.end());
+    guest = start(g, dir + "/guest.out", env);
+    const int guestexit = reap(guest, 200), hostexit = reap(host, 200);
+    stop = true;
+    fakes.join();
+    EXPECT_EQ(hostexit, 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(guestexit, 0) << slurp(dir + "/guest.out.err");
+    EXPECT_GT(slurp(dir + "/host.trace").size(), 100u);
+    EXPECT_EQ(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"));
+    // The name was listed once throughout.
+    const std::string log = slurp(dir + "/lobby.out");
+    size_t listed = 0;
+    for (size_t at = log.find(" hosts \"" + name + "\""); at != std::string::npos;
+         at = log.find(" hosts \"" + name + "\"", at + 1))
+        listed++;
+    EXPECT_EQ(listed, 1u) << log;
+}
+
+// A flood that connects, logs in and closes as fast as it can for a minute, from
+// 127.0.0.2-17: the lobby's log stays under 1 MiB (it writes at most 300 lines and a sum
+// every five seconds), says what it did not write, and the lobby still answers.
+TEST_F(LobbyFlood, AChurningFloodForAMinuteLeavesTheLogUnderItsBound) {
+    lobby.pid = spawn("qvlobby", {"--port", "0"}, dir + "/lobby.out", {}, dir);
+    ASSERT_TRUE(logged("listening on port", 30));
+    const std::string text = slurp(dir + "/lobby.out");
+    const uint16_t port = uint16_t(std::atoi(text.c_str() + text.find("port ") + 5));
+    const std::vector<uint8_t> says = logsin(record("", 5000), MSPROTO_LOGINPLAYER);
+    std::atomic<int64_t> cycles{0};
+    std::vector<std::thread> churners;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int t = 0; t < 4; t++)
+        churners.emplace_back([&, t] {
+            for (int n = 0; std::chrono::steady_clock::now() < end; n++) {
+                const uint8_t from[4] = {127, 0, 0, uint8_t(2 + (4 * n + t) % 16)};
+                const int s = caller(from, port, says);
+                if (s < 0) continue;
+                plat_sockclose(s);
+                cycles++;
+            }
+        });
+    for (std::thread &t : churners) t.join();
+    // The lobby still answers a hello.
+    const uint8_t home[4] = {127, 0, 0, 1};
+    const int s = caller(home, port, message(MSPROTO_HELLO, {'k'}));
+    ASSERT_GE(s, 0);
+    bool answered = false;
+    for (int i = 0; i < qvtest::wallbudget(30) * 100 && !answered; i++) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        answered = plat_sockpoll(&p, 1, 10) > 0;
+    }
+    plat_sockclose(s);
+    EXPECT_TRUE(answered);
+    usleep(6000000); // the last window's sum
+    const std::string log = slurp(dir + "/lobby.out");
+    std::printf("%lld cycles in a minute; the log holds %zu bytes\n",
+                static_cast<long long>(cycles.load()), log.size());
+    EXPECT_GT(cycles.load(), 0);
+    EXPECT_LT(log.size(), 1u << 20);
+    EXPECT_NE(log.find(" more lines not written: "), std::string::npos);
+}
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(LobbySessions, SelectionTellsTheHostAndUnlistsTheGame) {
     ASSERT_EQ(joined.size(), 2u + 1 + 20 + 56);
     EXPECT_EQ(joined[2], MSPROTO_JOINED);
     EXPECT_EQ(joined[3 + 2] << 8 | joined[3 + 3], 5009); // the joiner's port from its record
-    EXPECT_EQ(joined[3 + 7], 9);                        // and the address it was seen at
+    EXPECT_EQ(joined[3 + 7], 9);                         // and the address it was seen at
     EXPECT_EQ(lobby.hosted(), 0);
     ASSERT_TRUE(feed(9, message(MSPROTO_SELECT, address)));
     EXPECT_EQ(result(9), 0);
@@ -130,10 +130,10 @@ TEST_F(LobbySessions, AClosedSessionUnlistsItsGame) {
 
 TEST_F(LobbySessions, GarbageDropsTheClientAndBadSizesAreRefused) {
     const std::vector<std::vector<uint8_t>> garbage = {
-        {0, 0},                                   // length 0
-        {0x02, 0x01, MSPROTO_HELLO},              // longer than a message may be
-        message(0x55),                            // no such kind
-        message(MSPROTO_REQUEST, {1}),            // a body where none belongs
+        {0, 0},                        // length 0
+        {0x02, 0x01, MSPROTO_HELLO},   // longer than a message may be
+        message(0x55),                 // no such kind
+        message(MSPROTO_REQUEST, {1}), // a body where none belongs
         message(MSPROTO_SELECT, std::vector<uint8_t>(19)),
         message(MSPROTO_HELLO, std::vector<uint8_t>(32, 'k')),
         message(MSPROTO_INIT, std::vector<uint8_t>(100)),
@@ -181,7 +181,8 @@ TEST_F(LobbySessions, SilentClientsAreIdle) {
 TEST_F(LobbySessions, HelloTextsAreFilteredBeforeTheyAreLogged) {
     const uint8_t ip[4] = {1, 2, 3, 4};
     lobby.connected(1, ip, 0);
-    ASSERT_TRUE(feed(1, message(MSPROTO_HELLO, {'\x1b', '[', '2', 'J', 'h', '"', '\n', 'i', 0xC3})));
+    ASSERT_TRUE(
+        feed(1, message(MSPROTO_HELLO, {'\x1b', '[', '2', 'J', 'h', '"', '\n', 'i', 0xC3})));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("says hello as \"?[2Jh??i?\""), std::string::npos) << lines.back();
 }
@@ -225,7 +226,8 @@ TEST_F(LobbySessions, ANewCallerTakesTheRoomOfAnIdleOne) {
     for (int id : {2, 3, 4}) lobby.received(id, hello.data(), int(hello.size()), 400 + id);
     EXPECT_EQ(lobby.makeroom(c, 8, 4, later).id, 1);
     const std::vector<uint8_t> rec = init(record("game", 4, 4001));
-    const std::vector<uint8_t> hosts = message(MSPROTO_LOGINHOST), looks = message(MSPROTO_LOGINPLAYER);
+    const std::vector<uint8_t> hosts = message(MSPROTO_LOGINHOST),
+                               looks = message(MSPROTO_LOGINPLAYER);
     for (int id : {1, 2}) {
         lobby.received(id, rec.data(), int(rec.size()), 500);
         const std::vector<uint8_t> &login = id == 1 ? hosts : looks;
@@ -253,9 +255,10 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
     struct Flood {
         const char *what;
         Kind kind;
-        bool lively; // a request (players) or a renewal (hosts) every 2 s, calling again
-                     // at once when closed
-        bool own;    // 16 from the host's own address, else 16 from each of 127.0.0.2-17
+        bool lively;         // a request (players) or a renewal (hosts) every 2 s, calling again
+                             // at once when closed
+        bool own;            // 16 from the host's own address, else 16 from each of 127.0.0.2-17
+        bool before = false; // the flood is there before the host
     };
     const Flood floods[] = {
         {"bare connections", BARE, false, false},
@@ -265,6 +268,8 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
         {"hosts renewing every 2 s", HOSTS, true, false},
         {"players repeating requests every 2 s", PLAYERS, true, false},
         {"bare connections from the host's own address", BARE, false, true},
+        {"players requesting every 2 s from the host's own address, there before it", PLAYERS, true,
+         true, true},
     };
     const uint8_t home[4] = {127, 0, 0, 1};
     for (const Flood &f : floods) {
@@ -274,16 +279,24 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
                     [this](const std::string &l) { lines.push_back(l); });
         out.clear();
         lines.clear();
-        std::map<int, std::array<uint8_t, 4>> open; // the flood's connections
+        // The flood's connections and which of its callers each is: caller k of 127.0.0.a is
+        // 16 a + k, and logs in with a record of its own each time.
+        std::map<int, int> open;
         int next = 1;
+        int host = 0; // the real host's client once it calls
         bool hostclosed = false;
         auto say = [&](int id, const std::vector<uint8_t> &m, int64_t now) {
             if (!lobby.received(id, m.data(), int(m.size()), now)) lobby.closed(id, "garbage");
+            for (const LobbyRoom &r : lobby.closing()) {
+                if (r.id == host) hostclosed = true;
+                lobby.closed(r.id, r.why);
+                open.erase(r.id);
+            }
         };
         // A caller as the lobby takes it: a place made first, then the connection.
         auto call = [&](const uint8_t ip[4], int64_t now) {
             const LobbyRoom room = lobby.makeroom(ip, LOBBY_PERADDRESS, LOBBY_MOST, now);
-            if (room.id == 1) hostclosed = true;
+            if (room.id && room.id == host) hostclosed = true;
             if (room.id) {
                 lobby.closed(room.id, room.why);
                 open.erase(room.id);
@@ -292,44 +305,56 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
             lobby.connected(id, ip, now);
             return id;
         };
-        auto floodone = [&](const uint8_t ip[4], int64_t now) {
+        auto floodone = [&](int caller, int64_t now) {
+            const uint8_t ip[4] = {127, 0, 0, uint8_t(caller / 16)};
             const int id = call(ip, now);
-            open[id] = {ip[0], ip[1], ip[2], ip[3]};
+            open[id] = caller;
             if (f.kind == BARE) return;
             say(id, message(MSPROTO_HELLO, {'f'}), now);
             if (f.kind == HELLO) return;
-            say(id, init(record("flood", 4, 6000 + id % 1000)), now);
+            say(id, init(record(("flood" + std::to_string(caller)).c_str(), 4, 6000 + caller)),
+                now);
             say(id, message(f.kind == PLAYERS ? MSPROTO_LOGINPLAYER : MSPROTO_LOGINHOST), now);
         };
-        const int host = call(home, 0);
-        say(host, message(MSPROTO_HELLO, {'k'}), 0);
-        say(host, init(record("the real one", 4, 4001)), 0);
-        say(host, message(MSPROTO_LOGINHOST), 0);
-        ASSERT_EQ(lobby.hosted(), 1);
-        int64_t now = 1000;
-        for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++)
-            for (int k = 0; k < 16; k++) {
-                const uint8_t ip[4] = {127, 0, 0, uint8_t(a)};
-                floodone(ip, now++);
-            }
+        auto flood = [&] {
+            int64_t now = f.before ? 0 : 1000;
+            for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++)
+                for (int k = 0; k < 16; k++) floodone(16 * a + k, now++);
+        };
+        if (f.before) flood();
+        const int64_t hostcomes = f.before ? 1500 : 0;
+        host = call(home, hostcomes);
+        say(host, message(MSPROTO_HELLO, {'k'}), hostcomes);
+        say(host, init(record("the real one", 4, 4001)), hostcomes);
+        say(host, message(MSPROTO_LOGINHOST), hostcomes);
+        ASSERT_FALSE(hostclosed);
+        ASSERT_EQ(out[host].back()[2], MSPROTO_REPLY);
+        ASSERT_EQ(result(host), 1);
+        if (!f.before) flood();
+        int64_t now = 2000;
         // Forty seconds: the host renews every 5 s, a lively flood every 2 s, closed ones
         // of it calling again at once.
         for (now = 2000; now <= 42000; now += 1000) {
             if (now % 5000 == 0 && !hostclosed)
                 say(host, message(MSPROTO_UPDATE, record("the real one", 4, 4001)), now);
             if (!lively || now % 2000 != 0) continue;
-            std::vector<std::array<uint8_t, 4>> gone;
-            for (int a = f.own ? 1 : 2; a < (f.own ? 2 : 18); a++) {
-                int held = 0;
-                for (const auto &[id, ip] : open) held += ip[3] == a;
-                for (int k = held; k < 16; k++) gone.push_back({127, 0, 0, uint8_t(a)});
+            std::vector<int> gone;
+            for (int caller = f.own ? 16 : 32; caller < (f.own ? 32 : 18 * 16); caller++) {
+                bool held = false;
+                for (const auto &[id, c] : open) held = held || c == caller;
+                if (!held) gone.push_back(caller);
             }
-            for (const auto &[id, ip] : open)
+            const std::map<int, int> renewing = open; // a renewal may close another
+            for (const auto &[id, caller] : renewing) {
+                if (!open.count(id)) continue;
+                const std::string name = "flood" + std::to_string(caller);
                 say(id,
-                    f.kind == HOSTS ? message(MSPROTO_UPDATE, record("flood", 4, 6000))
-                                    : message(MSPROTO_REQUEST),
+                    f.kind == HOSTS
+                        ? message(MSPROTO_UPDATE, record(name.c_str(), 4, 6000 + caller))
+                        : message(MSPROTO_REQUEST),
                     now);
-            for (const auto &ip : gone) floodone(ip.data(), now);
+            }
+            for (int caller : gone) floodone(caller, now);
         }
         // The real player comes from the host's address and finds the game.
         const int player = call(home, now);
@@ -366,14 +391,153 @@ TEST_F(LobbySessions, TheLogNamesWhatWasClosedAndWhy) {
     EXPECT_NE(lines.back().find("client 1 (10.0.0.1), a host whose game was selected, closed"),
               std::string::npos)
         << lines.back();
+    // (An address of live hosts and players lets a caller in on trial: the player here has
+    // been silent for long.)
     const uint8_t ip[4] = {10, 0, 0, 9};
-    const LobbyRoom byaddress = lobby.makeroom(ip, 1, 100, 0);
+    const LobbyRoom byaddress = lobby.makeroom(ip, 1, 100, LOBBY_LIVEMS + 1);
     EXPECT_EQ(byaddress.id, 9);
     EXPECT_NE(std::string(byaddress.why).find("its address holds the most"), std::string::npos);
     const uint8_t other[4] = {10, 0, 0, 7};
     const LobbyRoom byfull = lobby.makeroom(other, 1, 1, 0);
     EXPECT_EQ(byfull.id, 9);
     EXPECT_NE(std::string(byfull.why).find("the lobby is full"), std::string::npos);
+}
+
+// One listing holds a game's name (as a joiner's list shows it) while its host is there,
+// and one address holds a few listings: a later listing of a listed name, or one more from
+// an address at its bound, is refused with its own answer and not listed; the log says so.
+TEST_F(LobbySessions, ANameIsListedOnceAndAnAddressListsAFew) {
+    struct Try {
+        const char *what;
+        int id;
+        uint8_t address;
+        const char *name;
+        int32_t answer;
+    };
+    const Try tries[] = {
+        {"the first of a name", 1, 1, "Owls", 1},
+        {"the same name from another address", 2, 2, "Owls", MSPROTO_NAMETAKEN},
+        {"a name that shows the same", 3, 3, "Ow\x01ls", MSPROTO_NAMETAKEN},
+        {"another name", 4, 4, "Owls 2", 1},
+        {"a second from one address", 5, 4, "Hawks", 1},
+        {"a third", 6, 4, "Larks", 1},
+        {"a fourth", 7, 4, "Wrens", 1},
+        {"a fifth from that address", 8, 4, "Kites", MSPROTO_ADDRESSLISTINGS},
+    };
+    for (const Try &t : tries) {
+        SCOPED_TRACE(t.what);
+        const uint8_t ip[4] = {10, 0, 0, t.address};
+        lobby.connected(t.id, ip, 0);
+        ASSERT_TRUE(feed(t.id, message(MSPROTO_HELLO, {'k'})));
+        ASSERT_TRUE(feed(t.id, init(record(t.name, 4, 4000 + t.id))));
+        ASSERT_TRUE(feed(t.id, message(MSPROTO_LOGINHOST)));
+        EXPECT_EQ(result(t.id), t.answer);
+        if (t.answer != 1)
+            EXPECT_NE(lines.back().find("may not list"), std::string::npos) << lines.back();
+    }
+    EXPECT_EQ(lobby.hosted(), 5);
+    // A player's list holds each listed game once.
+    client(9, 9);
+    ASSERT_TRUE(feed(9, init(record("", 4, 5009))));
+    ASSERT_TRUE(feed(9, message(MSPROTO_LOGINPLAYER)));
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(feed(9, message(MSPROTO_REQUEST)));
+        if (result(9) != 1) break;
+        names.emplace_back(reinterpret_cast<const char *>(out[9].back().data() + 27));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Owls", "Owls 2", "Hawks", "Larks", "Wrens"}));
+    // The name is free again once its host is gone, and so is the address's place.
+    lobby.closed(1, "the client closed");
+    ASSERT_TRUE(feed(2, message(MSPROTO_LOGINHOST)));
+    EXPECT_EQ(result(2), 1);
+    lobby.closed(5, "the client closed");
+    ASSERT_TRUE(feed(8, message(MSPROTO_LOGINHOST)));
+    EXPECT_EQ(result(8), 1);
+    // A renewal under a listed name ends the renewing host's listing.
+    ASSERT_TRUE(feed(4, message(MSPROTO_UPDATE, record("Owls", 4, 4004))));
+    EXPECT_EQ(result(4), MSPROTO_NAMETAKEN);
+    EXPECT_EQ(lobby.hosted(), 4);
+    ASSERT_TRUE(feed(4, message(MSPROTO_UPDATE, record("Owls 2", 4, 4004))));
+    EXPECT_EQ(result(4), 0);
+}
+
+// A flood that connects, logs in and closes 2,600 times a second for a minute, on the
+// lobby's own clock: the log writes its first lines of each five seconds and sums up the
+// rest, so that it stays small; the sums count every line not written; a real host's
+// listing among the flood is written all the same.
+TEST_F(LobbySessions, AChurningFloodWritesABoundedLog) {
+    int64_t bytes = 0;
+    std::vector<std::string> written;
+    Lobby churned([](int, const std::vector<uint8_t> &) {},
+                  [&](const std::string &l) {
+                      bytes += int64_t(l.size()) + 10;
+                      written.push_back(l);
+                  });
+    auto say = [&](int id, const std::vector<uint8_t> &m, int64_t now) {
+        ASSERT_TRUE(churned.received(id, m.data(), int(m.size()), now));
+    };
+    const std::vector<uint8_t> hello = message(MSPROTO_HELLO, {'f'});
+    const std::vector<uint8_t> rec = init(record("", 4, 5000));
+    const std::vector<uint8_t> looks = message(MSPROTO_LOGINPLAYER);
+    int id = 0;
+    int64_t events = 0; // the lines the flood's doings would make, one each
+    for (int64_t us = 0; us < 60000000; us += 1000000 / 2600) {
+        const int64_t now = us / 1000;
+        const uint8_t ip[4] = {127, 0, 0, uint8_t(2 + id % 16)};
+        churned.connected(++id, ip, now);
+        say(id, hello, now);
+        say(id, rec, now);
+        say(id, looks, now);
+        churned.closed(id, "the client closed");
+        events += 4;
+        if (id == 2600 * 30) {
+            const uint8_t home[4] = {127, 0, 0, 1};
+            churned.connected(++id, home, now);
+            say(id, hello, now);
+            say(id, init(record("the real one", 4, 4001)), now);
+            say(id, message(MSPROTO_LOGINHOST), now);
+            events += 3;
+        }
+        churned.tick(now);
+    }
+    churned.tick(61000);
+    // 13 windows of at most 100 lines of each of three kinds and a sum each.
+    EXPECT_LT(bytes, 512 * 1024);
+    EXPECT_LE(written.size(), 13u * (3 * LOBBY_LOGLINES + 1));
+    int64_t summed = 0, sums = 0;
+    bool hostlisted = false;
+    for (const std::string &l : written) {
+        hostlisted = hostlisted || l.find("hosts \"the real one\"") != std::string::npos;
+        const size_t at = l.find(" more lines not written: ");
+        if (at == std::string::npos) continue;
+        sums++;
+        summed += std::atoll(l.c_str() + l.rfind(' ', at - 1) + 1);
+    }
+    EXPECT_TRUE(hostlisted);
+    EXPECT_EQ(summed + int64_t(written.size()) - sums, events);
+    EXPECT_EQ(churned.logbytes(), bytes);
+}
+
+// However long a flood lasts, the log stops at its bound, and says so.
+TEST_F(LobbySessions, TheLogStopsAtItsBound) {
+    int64_t bytes = 0;
+    std::string last;
+    Lobby bounded([](int, const std::vector<uint8_t> &) {},
+                  [&](const std::string &l) {
+                      bytes += int64_t(l.size()) + 10;
+                      last = l;
+                  });
+    bounded.boundlog(64 * 1024);
+    const uint8_t ip[4] = {127, 0, 0, 2};
+    int id = 0;
+    for (int64_t now = 0; now < 3600000; now += 100) { // an hour, ten callers a second
+        bounded.connected(++id, ip, now);
+        bounded.closed(id, "the client closed");
+    }
+    EXPECT_LE(bytes, 64 * 1024);
+    EXPECT_EQ(bounded.logbytes(), bytes);
+    EXPECT_NE(last.find("the log has reached its bound of 65536 bytes"), std::string::npos) << last;
 }
 
 } // namespace
