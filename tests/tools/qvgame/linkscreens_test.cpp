@@ -111,9 +111,11 @@ class LinkScreens : public savescreens::SaveScreens {
     void SetUp() override {
         SaveScreens::SetUp();
         link = {};
-        FENET_link = {fakeReset,          fakeHostTcp,    fakeJoinTcp, fakeClose,   fakeCancelled,
-                      fakeCable,          fakeModem,      threePorts,  fakeHostIpx, fakeBrowseIpx,
-                      fakeRefreshCounted, fakeJoinListed, fakeHostMs,  fakeBrowseMs,
+        FENET_link = {fakeReset,     fakeHostTcp,        fakeJoinTcp,
+                      fakeClose,     fakeCancelled,      fakeCable,
+                      fakeModem,     threePorts,         fakeHostIpx,
+                      fakeBrowseIpx, fakeRefreshCounted, fakeJoinListed,
+                      fakeHostMs,    fakeBrowseMs,       nullptr,
                       nullptr};
         refreshes = 0;
         listings.clear();
@@ -699,8 +701,9 @@ TEST_F(LinkScreens, LeavingEachLinkScreenLeavesNoSocketPortOrThread) {
          holdsUdpSocket},
         {"IPX join", {{21, "wait node GAMELIST\nclick POLLSERVER\nidle 4\nclick BACK\n"}}, nullptr},
         {"Null modem cable",
-         {{17, "wait node COMTEXT\nexpect text COMTEXT COM1\nclick FORWARD\nwait node OVCONNERR 3000\n"
-               "click OK\nidle 2\nclick BACK\n"}},
+         {{17,
+           "wait node COMTEXT\nexpect text COMTEXT COM1\nclick FORWARD\nwait node OVCONNERR 3000\n"
+           "click OK\nidle 2\nclick BACK\n"}},
          nullptr},
         {"Online lobby", {{22, "wait node GAMELIST\nidle 20\nclick BACK\n"}}, nullptr},
         {"Online lobby host",
