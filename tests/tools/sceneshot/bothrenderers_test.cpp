@@ -7,6 +7,7 @@
 
 #include "anim.h"
 #include "camera.h"
+#include "controller.h"
 #include "fe.h"
 #include "gameblock.h"
 #include "looks.h"
@@ -406,6 +407,66 @@ TEST_F(BothRenderers, TheMarkersTipStandsOnTopOfThePlayersCap) {
     }
     EXPECT_GE(measured, 8);
     EXPECT_LE(nearest, 8.0f) << "no standing player's cap is within half a foot of his marker's tip";
+}
+
+TEST_F(BothRenderers, ThePlayersBatterHasHisMarkerOnBothRenderers) {
+    // The batter of a person's side, at the plate before a pitch, seen as the batting views
+    // see him: from behind, near the eye, and from the side. Each renderer draws a marker
+    // over his cap: pixels above his head change when he is given a controller.
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    struct Camera {
+        const char *name;
+        CAMERA_View view;
+    };
+    const Camera cameras[] = {
+        {"from behind him", CAMERA_View{8192, -700, 150, 85, -150, CAMERA_HANGLE, CAMERA_VANGLE}},
+        {"from the side", CAMERA_View{24576, -300, 110, 75, 110, CAMERA_HANGLE, CAMERA_VANGLE}},
+    };
+    constexpr int BATTER = 10;
+    const uint8_t layout = CONTROLLER_slots[0].indexLayout;
+    std::string error;
+    for (int software = 0; software < 2; software++) {
+        if (software) {
+            SCENE_Close();
+            ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+            ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+        } else {
+            ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+        }
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+        for (const Camera &camera : cameras) {
+            SCENE_Options options;
+            options.camera = camera.view;
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const std::vector<uint32_t> without = frame(software, options);
+            // Controller 0, in the first colour (yellow).
+            CONTROLLER_slots[0].indexLayout = 0;
+            GAME_actors[BATTER].controller = 0;
+            const std::vector<uint32_t> with = frame(software, options);
+            GAME_actors[BATTER].controller = GAME_NONE;
+            // Where his marker's tip stands, as the frame's view projects it.
+            VIEW_Transform view = R3D_view;
+            const VIEW_Point apex = R3D_MarkerApex(BATTER);
+            VIEW_ScreenPoint tip{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &apex, &view, &tip, &depth);
+            ASSERT_GT(depth, 0.0f) << camera.name;
+            ASSERT_TRUE(tip.x >= 16 && tip.x < W - 16 && tip.y >= 16 && tip.y < H - 16)
+                << camera.name << ": his cap is off the screen at " << tip.x << "," << tip.y;
+            // The pixels that change within a hand's breadth of the tip and above it, up to a
+            // quarter of the screen's height.
+            int changed = 0;
+            for (int y = std::max(0, tip.y - H / 4); y <= std::min(H - 1, tip.y + 4); y++)
+                for (int x = std::max(0, tip.x - 40); x <= std::min(W - 1, tip.x + 40); x++)
+                    changed += with[size_t(y * W + x)] != without[size_t(y * W + x)];
+            EXPECT_GE(changed, 20)
+                << (software ? "software" : "the card") << ", " << camera.name
+                << ": no marker over the batter (his cap at " << tip.x << "," << tip.y << ")";
+        }
+        SCENE_ClearActors();
+    }
+    SCENE_FreeParkSoftware();
+    CONTROLLER_slots[0].indexLayout = layout;
 }
 
 } // namespace
