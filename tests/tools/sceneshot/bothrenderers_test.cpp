@@ -469,4 +469,102 @@ TEST_F(BothRenderers, ThePlayersBatterHasHisMarkerOnBothRenderers) {
     CONTROLLER_slots[0].indexLayout = layout;
 }
 
+// Picture e's texels as its renderer draws them, row by row (0x00RRGGBB, or ~0 for a clear
+// texel): the card's 16-bit texels widened, the software's through the palette.
+std::vector<uint32_t> picturetexels(int e, int &width, int &height) {
+    const R3D_Picture &p = R3D_pictureTable[e];
+    const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+    width = height = 0;
+    if (!shape) return {};
+    const bool card = shapetypedepth(shape->type) == 16;
+    const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+    const int x0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.x : 0;
+    const int y0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.y : 0;
+    width = card ? s.w : shape->width;
+    height = card ? s.h : shape->height;
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const uint8_t *q = shapepixels(shape) + size_t(y0 + y) * size_t(shaperowbytes(shape)) +
+                               size_t(x0 + x) * (card ? 2 : 1);
+            const uint16_t t = card ? uint16_t(q[0] | q[1] << 8) : q[0];
+            if (t == 0 || (!card && t == 255))
+                out.push_back(~0u);
+            else
+                out.push_back((card ? LOOKS_Widen565(t) : palette[t]) & 0xffffff);
+        }
+    return out;
+}
+
+TEST_F(BothRenderers, TheHudsAndUmpiresPicturesKeepTheCardsColoursInSoftware) {
+    // The in-game pictures drawn as they are: the key colours of the HUD and the umpires,
+    // where the card shows them over a good part of a picture, come out in software within a
+    // few steps of the card's, for all that the in-game range also holds the colours of the
+    // bats, the hands and the controllers (taking those slots from the pictures' own, the
+    // panels' edge came out 41 steps off, the lit buttons' light blue 55, the umpires'
+    // shirts 12).
+    struct Key {
+        uint32_t colour; // as the card shows it
+        const char *what;
+    };
+    constexpr Key keys[] = {{0x9CAAD6, "the text panels' edge"},
+                            {0x3979CE, "the lit buttons' light blue"},
+                            {0x18284A, "the umpires' shirts (and a shade of the panels)"}};
+    constexpr int LIMIT = 8;
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+    struct Texels {
+        int w = 0, h = 0;
+        std::vector<uint32_t> t;
+    };
+    std::map<int, Texels> card;
+    for (int e = 86; e < R3D_PICTURECOUNT; e++) {
+        bool tinted = false;
+        for (int k = 0; k < 4; k++) tinted |= R3D_batPictures[k] == e;
+        for (int m = 74; m <= 84; m++) tinted |= LOOKS_initialPictures[m] == e;
+        if (tinted || R3D_pictureLayout[size_t(e)].bank != R3D_BANKINGAME) continue;
+        Texels &c = card[e];
+        c.t = picturetexels(e, c.w, c.h);
+    }
+    SCENE_Close();
+    ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+    ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    std::map<uint32_t, int> compared;
+    for (const auto &[e, c] : card) {
+        Texels s;
+        s.t = picturetexels(e, s.w, s.h);
+        if (c.t.empty() || s.w != c.w || s.h != c.h) continue;
+        // Each card colour's texels, and the sums of what software shows of them.
+        std::map<uint32_t, std::array<int64_t, 4>> groups;
+        int opaque = 0;
+        for (size_t i = 0; i < c.t.size(); i++) {
+            if (c.t[i] == ~0u || s.t[i] == ~0u) continue;
+            auto &g = groups[c.t[i]];
+            for (int k = 0; k < 3; k++) g[size_t(k)] += (s.t[i] >> (16 - 8 * k)) & 255;
+            g[3]++;
+            opaque++;
+        }
+        for (const auto &[colour, g] : groups) {
+            if (g[3] * 20 < opaque || g[3] < 16) continue; // a small part of the picture
+            for (const Key &key : keys) {
+                if (key.colour != colour) continue;
+                const std::array<int, 3> want = {int(colour >> 16), int((colour >> 8) & 255),
+                                                 int(colour & 255)};
+                const std::array<int, 3> got = {int(g[0] / g[3]), int(g[1] / g[3]),
+                                                int(g[2] / g[3])};
+                compared[colour]++;
+                EXPECT_TRUE(alike(want, got, LIMIT))
+                    << key.what << " in picture " << e << " ("
+                    << std::string(R3D_pictureLayout[size_t(e)].name, 4) << "): the card shows "
+                    << rgb(want) << ", the software " << rgb(got);
+            }
+        }
+    }
+    for (const Key &key : keys)
+        EXPECT_GT(compared[key.colour], 0) << key.what << " is in no picture";
+    SCENE_FreeParkSoftware();
+}
+
 } // namespace
