@@ -168,16 +168,11 @@ int R3D_MarkerFits(const VIEW_Transform *view, int player, int width, int height
     VIEW_ScreenPoint at[8];
     float depths[8];
     VIEW_ProjectPoints(8, corners, view, at, depths);
-    int lo = height, hi = 0;
-    bool inside = true;
-    for (int k = 0; k < 8; k++) {
-        if (depths[k] <= 3.0f) return R3D_MARKEROFF;
-        inside &= at[k].x >= 0 && at[k].x < width && at[k].y >= 0 && at[k].y < height;
-        lo = std::min(lo, at[k].y);
-        hi = std::max(hi, at[k].y);
-    }
-    if (hi - lo > height / 6) return R3D_MARKERNEAR;
-    return inside ? R3D_MARKERFITS : R3D_MARKEROFF;
+    for (int k = 0; k < 8; k++)
+        if (depths[k] <= 3.0f || at[k].x < 0 || at[k].x >= width || at[k].y < 0 ||
+            at[k].y >= height)
+            return R3D_MARKEROFF;
+    return R3D_MARKERFITS;
 }
 
 VIEW_Point R3D_MarkerApex(int player) {
@@ -306,15 +301,14 @@ void R3D_DrawPlayerMarkers() {
             continue;
         R3D_offscreenFlags[i] = 0;
         // A marker whose apex is not well inside the screen, or that the screen's edge would
-        // cut, gives way to the edge arrow; a player standing so near the camera that his
-        // marker would fill a sixth of the screen's height gets neither.
+        // cut, gives way to the edge arrow. A player near the camera (the batter in the
+        // batting views) keeps his, as in software.
         const VIEW_Point apex = R3D_MarkerApex(i);
         VIEW_ScreenPoint screen{};
         float depth = 0;
         VIEW_ProjectPoints(1, &apex, &R3D_view, &screen, &depth);
-        const int fit = R3D_MarkerFits(&view, i, screenwidth, screenheight);
-        if (fit == R3D_MARKERNEAR) continue;
-        if (fit != R3D_MARKERFITS || !R3D_MarkerOnScreen(screen, depth, screenwidth, screenheight)) {
+        if (R3D_MarkerFits(&view, i, screenwidth, screenheight) != R3D_MARKERFITS ||
+            !R3D_MarkerOnScreen(screen, depth, screenwidth, screenheight)) {
             R3D_offscreenFlags[i] = 1;
             continue;
         }

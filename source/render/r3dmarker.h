@@ -35,10 +35,8 @@ VIEW_Point R3D_MarkerApex(int player);
 // screen; otherwise the player gets an edge arrow in place of his marker.
 int R3D_MarkerOnScreen(const VIEW_ScreenPoint &apex, float depth, int width, int height);
 // On the 3D card, how a player's turning arrow would stand on a width x height screen seen
-// through view (model units): wholly on it, cut by an edge or behind the eye, or so near
-// the eye that it would stand taller than a sixth of the screen (the player is then plain
-// to see, and gets no marker).
-enum { R3D_MARKERFITS, R3D_MARKEROFF, R3D_MARKERNEAR };
+// through view (model units): wholly on it, or cut by an edge or behind the eye.
+enum { R3D_MARKERFITS, R3D_MARKEROFF };
 int R3D_MarkerFits(const VIEW_Transform *view, int player, int width, int height);
 // Where the edge arrow of a player at view-space (x, y) stands on a width x height screen
 // (its centre in *px, *py, 20 pixels in from the edge), and the direction it points in

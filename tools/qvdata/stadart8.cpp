@@ -33,17 +33,29 @@ struct Bucket {
 
 int channel(uint32_t c, int k) { return int((c >> (16 - 8 * k)) & 255); }
 
+// Within ten steps on each channel.
+bool near(uint32_t a, uint32_t b) {
+    for (int k = 0; k < 3; k++)
+        if (std::abs(channel(a, k) - channel(b, k)) > 10) return false;
+    return true;
+}
+
 // A range's colours chosen by median cut over the buckets, refined by a few rounds of moving
 // each colour to the mean of the buckets nearest to it: a gradient gets shades along its
-// whole length instead of the most used few. Most used colours first.
-std::vector<uint32_t> mediancut(const std::vector<Bucket> &buckets, int count) {
+// whole length instead of the most used few. Most used colours first. The colours the range
+// holds besides (held) serve the buckets nearest to them: those near one are left out of the
+// cut, and a bucket nearer to a held colour than to any chosen one pulls none of them.
+std::vector<uint32_t> mediancut(const std::vector<Bucket> &buckets, int count,
+                                const std::vector<uint32_t> &held) {
     struct Point {
         uint32_t colour;
         uint64_t weight;
     };
     std::vector<Point> points;
     for (const Bucket &k : buckets)
-        if (k.count) points.push_back({k.mean(), k.count});
+        if (k.count &&
+            std::none_of(held.begin(), held.end(), [&](uint32_t c) { return near(c, k.mean()); }))
+            points.push_back({k.mean(), k.count});
     if (points.empty()) return {};
     // Each box: its points, and the channel and spread of its widest weighted channel.
     using Box = std::vector<Point>;
@@ -123,6 +135,9 @@ std::vector<uint32_t> mediancut(const std::vector<Bucket> &buckets, int count) {
                     best = c;
                 }
             }
+            if (std::any_of(held.begin(), held.end(),
+                            [&](uint32_t c) { return distance(p.colour, c) < bestd; }))
+                continue;
             Sum &s = sums[best];
             s.w += p.weight;
             s.r += uint64_t(channel(p.colour, 0)) * p.weight;
@@ -166,11 +181,12 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
         }
     }
     // The range's colours chosen from the pictures, n of them.
-    auto choose = [&](int n) {
+    auto choose = [&](int n, const std::vector<uint32_t> &held) {
         if (range == R3D_RANGE_INGAME)
             // The in-game set's thirty colours serve the HUD's shaded panels beside the
-            // small bright pictures: chosen to cover the pictures all rather than by use.
-            return mediancut(buckets, n);
+            // small bright pictures: chosen to cover the pictures all rather than by use,
+            // around the colours held.
+            return mediancut(buckets, n, held);
         // The most used buckets.
         std::vector<int> order(4096);
         for (int i = 0; i < 4096; i++) order[size_t(i)] = i;
@@ -190,7 +206,7 @@ std::vector<QVDATA_Picture> STADART_EightBit(const std::vector<QVDATA_Picture> &
     std::vector<uint32_t> chosen;
     constexpr int tolerance = 10; // on each channel
     for (;;) {
-        chosen = choose(RANGE.count - int(held.size()));
+        chosen = choose(RANGE.count - int(held.size()), held);
         bool more = false;
         for (uint32_t c : fixed) {
             c |= 0xff000000u;

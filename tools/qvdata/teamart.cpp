@@ -358,6 +358,7 @@ uint32_t cardtint(int entry) {
     return 0;
 }
 constexpr uint32_t plain = 0xfff4f4f4; // the card's ground of a picture it colours
+constexpr uint32_t hudBoxColour = 0xff2124d6; // the HUD's boxes' fill
 
 // One in-game picture (entries 86..226) into its rectangle.
 void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
@@ -737,10 +738,14 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     if (!write(ctx, stad / "xingame.qfs", game)) return false;
     // The controllers' colours (the runners on the field map, the edge arrows and the
     // markers) kept beside the players' coloured pictures, so that neither takes the
-    // other's place in the range.
+    // other's place in the range; the panels' edge as the card shows it, the one line
+    // that frames every text panel, and the blue the HUD fills its boxes with (no picture
+    // holds it).
+    std::vector<uint32_t> kept(std::begin(controllerColours), std::end(controllerColours));
+    kept.push_back(LOOKS_Widen565(argbto16keep(lineEdge)));
+    kept.push_back(hudBoxColour);
     if (!writesoftware(ctx, softStad / "zingame.qfs", game, 86, R3D_PICTURECOUNT - 1,
-                       R3D_RANGE_INGAME, cardtint,
-                       std::vector<uint32_t>(std::begin(controllerColours), std::end(controllerColours))))
+                       R3D_RANGE_INGAME, cardtint, kept))
         return false;
     const std::vector<QVDATA_Picture> head = heads();
     if (!write(ctx, team / "xhead.fsh", head)) return false;

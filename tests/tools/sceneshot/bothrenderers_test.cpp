@@ -7,6 +7,7 @@
 
 #include "anim.h"
 #include "camera.h"
+#include "controller.h"
 #include "fe.h"
 #include "gameblock.h"
 #include "looks.h"
@@ -406,6 +407,164 @@ TEST_F(BothRenderers, TheMarkersTipStandsOnTopOfThePlayersCap) {
     }
     EXPECT_GE(measured, 8);
     EXPECT_LE(nearest, 8.0f) << "no standing player's cap is within half a foot of his marker's tip";
+}
+
+TEST_F(BothRenderers, ThePlayersBatterHasHisMarkerOnBothRenderers) {
+    // The batter of a person's side, at the plate before a pitch, seen as the batting views
+    // see him: from behind, near the eye, and from the side. Each renderer draws a marker
+    // over his cap: pixels above his head change when he is given a controller.
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    struct Camera {
+        const char *name;
+        CAMERA_View view;
+    };
+    const Camera cameras[] = {
+        {"from behind him", CAMERA_View{8192, -700, 150, 85, -150, CAMERA_HANGLE, CAMERA_VANGLE}},
+        {"from the side", CAMERA_View{24576, -300, 110, 75, 110, CAMERA_HANGLE, CAMERA_VANGLE}},
+    };
+    constexpr int BATTER = 10;
+    const uint8_t layout = CONTROLLER_slots[0].indexLayout;
+    std::string error;
+    for (int software = 0; software < 2; software++) {
+        if (software) {
+            SCENE_Close();
+            ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+            ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+        } else {
+            ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+        }
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+        for (const Camera &camera : cameras) {
+            SCENE_Options options;
+            options.camera = camera.view;
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const std::vector<uint32_t> without = frame(software, options);
+            // Controller 0, in the first colour (yellow).
+            CONTROLLER_slots[0].indexLayout = 0;
+            GAME_actors[BATTER].controller = 0;
+            const std::vector<uint32_t> with = frame(software, options);
+            GAME_actors[BATTER].controller = GAME_NONE;
+            // Where his marker's tip stands, as the frame's view projects it.
+            VIEW_Transform view = R3D_view;
+            const VIEW_Point apex = R3D_MarkerApex(BATTER);
+            VIEW_ScreenPoint tip{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &apex, &view, &tip, &depth);
+            ASSERT_GT(depth, 0.0f) << camera.name;
+            ASSERT_TRUE(tip.x >= 16 && tip.x < W - 16 && tip.y >= 16 && tip.y < H - 16)
+                << camera.name << ": his cap is off the screen at " << tip.x << "," << tip.y;
+            // The pixels that change within a hand's breadth of the tip and above it, up to a
+            // quarter of the screen's height.
+            int changed = 0;
+            for (int y = std::max(0, tip.y - H / 4); y <= std::min(H - 1, tip.y + 4); y++)
+                for (int x = std::max(0, tip.x - 40); x <= std::min(W - 1, tip.x + 40); x++)
+                    changed += with[size_t(y * W + x)] != without[size_t(y * W + x)];
+            EXPECT_GE(changed, 20)
+                << (software ? "software" : "the card") << ", " << camera.name
+                << ": no marker over the batter (his cap at " << tip.x << "," << tip.y << ")";
+        }
+        SCENE_ClearActors();
+    }
+    SCENE_FreeParkSoftware();
+    CONTROLLER_slots[0].indexLayout = layout;
+}
+
+// Picture e's texels as its renderer draws them, row by row (0x00RRGGBB, or ~0 for a clear
+// texel): the card's 16-bit texels widened, the software's through the palette.
+std::vector<uint32_t> picturetexels(int e, int &width, int &height) {
+    const R3D_Picture &p = R3D_pictureTable[e];
+    const auto *shape = static_cast<const SHAPEHEADER *>(p.bitmap);
+    width = height = 0;
+    if (!shape) return {};
+    const bool card = shapetypedepth(shape->type) == 16;
+    const R3D_PictureSlot &s = R3D_pictureLayout[size_t(e)];
+    const int x0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.x : 0;
+    const int y0 = card && (p.flags & R3D_PICTUREORIGIN) ? s.y : 0;
+    width = card ? s.w : shape->width;
+    height = card ? s.h : shape->height;
+    uint32_t palette[256];
+    getpalette(0, 256, palette);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const uint8_t *q = shapepixels(shape) + size_t(y0 + y) * size_t(shaperowbytes(shape)) +
+                               size_t(x0 + x) * (card ? 2 : 1);
+            const uint16_t t = card ? uint16_t(q[0] | q[1] << 8) : q[0];
+            if (t == 0 || (!card && t == 255))
+                out.push_back(~0u);
+            else
+                out.push_back((card ? LOOKS_Widen565(t) : palette[t]) & 0xffffff);
+        }
+    return out;
+}
+
+TEST_F(BothRenderers, TheHudsAndUmpiresPicturesKeepTheCardsColoursInSoftware) {
+    // The in-game pictures drawn as they are: the key colours of the HUD and the umpires,
+    // where the card shows them over a good part of a picture, come out in software within a
+    // few steps of the card's, for all that the in-game range also holds the colours of the
+    // bats, the hands and the controllers (taking those slots from the pictures' own, the
+    // panels' edge came out 41 steps off, the lit buttons' light blue 55, the umpires'
+    // shirts 12).
+    struct Key {
+        uint32_t colour; // as the card shows it
+        const char *what;
+    };
+    constexpr Key keys[] = {{0x9CAAD6, "the text panels' edge"},
+                            {0x3979CE, "the lit buttons' light blue"},
+                            {0x18284A, "the umpires' shirts (and a shade of the panels)"}};
+    constexpr int LIMIT = 8;
+    std::string error;
+    ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
+    struct Texels {
+        int w = 0, h = 0;
+        std::vector<uint32_t> t;
+    };
+    std::map<int, Texels> card;
+    for (int e = 86; e < R3D_PICTURECOUNT; e++) {
+        bool tinted = false;
+        for (int k = 0; k < 4; k++) tinted |= R3D_batPictures[k] == e;
+        for (int m = 74; m <= 84; m++) tinted |= LOOKS_initialPictures[m] == e;
+        if (tinted || R3D_pictureLayout[size_t(e)].bank != R3D_BANKINGAME) continue;
+        Texels &c = card[e];
+        c.t = picturetexels(e, c.w, c.h);
+    }
+    SCENE_Close();
+    ASSERT_TRUE(SCENE_OpenSoftware(W, H, error)) << error;
+    ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+    std::map<uint32_t, int> compared;
+    for (const auto &[e, c] : card) {
+        Texels s;
+        s.t = picturetexels(e, s.w, s.h);
+        if (c.t.empty() || s.w != c.w || s.h != c.h) continue;
+        // Each card colour's texels, and the sums of what software shows of them.
+        std::map<uint32_t, std::array<int64_t, 4>> groups;
+        int opaque = 0;
+        for (size_t i = 0; i < c.t.size(); i++) {
+            if (c.t[i] == ~0u || s.t[i] == ~0u) continue;
+            auto &g = groups[c.t[i]];
+            for (int k = 0; k < 3; k++) g[size_t(k)] += (s.t[i] >> (16 - 8 * k)) & 255;
+            g[3]++;
+            opaque++;
+        }
+        for (const auto &[colour, g] : groups) {
+            if (g[3] * 20 < opaque || g[3] < 16) continue; // a small part of the picture
+            for (const Key &key : keys) {
+                if (key.colour != colour) continue;
+                const std::array<int, 3> want = {int(colour >> 16), int((colour >> 8) & 255),
+                                                 int(colour & 255)};
+                const std::array<int, 3> got = {int(g[0] / g[3]), int(g[1] / g[3]),
+                                                int(g[2] / g[3])};
+                compared[colour]++;
+                EXPECT_TRUE(alike(want, got, LIMIT))
+                    << key.what << " in picture " << e << " ("
+                    << std::string(R3D_pictureLayout[size_t(e)].name, 4) << "): the card shows "
+                    << rgb(want) << ", the software " << rgb(got);
+            }
+        }
+    }
+    for (const Key &key : keys)
+        EXPECT_GT(compared[key.colour], 0) << key.what << " is in no picture";
+    SCENE_FreeParkSoftware();
 }
 
 } // namespace
