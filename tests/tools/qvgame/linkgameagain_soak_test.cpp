@@ -135,3 +135,47 @@ TEST_F(TwoCopies, TheMenusHostAQvgameJoinerAndPlay) {
 }
 
 } // namespace
+
+// qvgame hosts a game that the program's menus join: a home team whose park is not the
+// first, so that a set-up message without the home park sets the joiner's match up in
+// another park. The joiner's set-up screen names the home team's park; the game is played
+// to its end on both, and the two event logs are the same bytes.
+TEST_F(TwoCopies, AQvgameHostIsJoinedByTheMenusAndTheyPlay) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    const std::string folder = dir + "/host";
+    host = start({"--link", "tcp-host", std::to_string(port), "--team", "BRJ", "--innings", "1",
+                  "--seed", "5", "--manage", "BRJ", "--bot", "3", "--rate", "1000", "--ticks",
+                  "2000000", "--give-up", "240", "--log", folder},
+                 folder + "/out.txt");
+    ASSERT_GT(host.pid, 0);
+    bool heard = false;
+    for (int i = 0; i < 3000 && !heard; i++) {
+        heard = listening(port);
+        if (!heard) usleep(10000);
+    }
+    ASSERT_TRUE(heard) << output("host");
+    const std::string guestScript = guestToSetUp(port) +
+                                    "wait text STADIUM Brisco Junction\n"
+                                    "expect text GAMELENTEXT 1 INNING\n"
+                                    "click FORWARD\n"
+                                    "wait screen 6 20000\n"
+                                    "wait node LMOUSE\n"
+                                    "click FORWARD\n" +
+                                    boxScoreToTheMenu;
+    guest = run("guest", guestScript);
+    const int hostStatus = reap(host.pid, 600), guestStatus = reap(guest.pid, 60);
+    hostOut = output("host");
+    guestOut = output("guest");
+    EXPECT_EQ(hostStatus, 0) << hostOut;
+    EXPECT_EQ(guestStatus, 0) << guestOut;
+    EXPECT_NE(guestOut.find("the script ran to its end"), std::string::npos) << guestOut;
+    EXPECT_NE(hostOut.find("\nFinal after "), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut}) {
+        EXPECT_EQ(out->find("data sets differ"), std::string::npos) << *out;
+        EXPECT_EQ(out->find("disagree"), std::string::npos) << *out;
+    }
+    const std::string guestLog = slurp(dir + "/guest/game1-log.bin");
+    EXPECT_TRUE(wholeGameLog(guestLog)) << guestLog.size() << " bytes";
+    EXPECT_EQ(guestLog, slurp(folder + "/host-events.txt"));
+}
