@@ -235,8 +235,17 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
         };
         std::string w1, w2, w3;
         if (s.verb == "wait") {
-            words >> s.what >> w1 >> w2;
+            words >> s.what >> w1;
             s.b = FEHARNESS_WAITFRAMES;
+            if (s.what == "text") {
+                // The rest of the line is the text: this wait takes the default bound.
+                if (w1.empty()) return bad("wait text needs a node name");
+                std::getline(words, w2);
+                s.arg = w1 + '\n' + (w2.size() > 1 ? w2.substr(1) : std::string());
+                steps.push_back(s);
+                continue;
+            }
+            words >> w2;
             if (w2.size() && !number(w2, s.b)) return bad("the bound must be a number of frames");
             if (s.what == "screen") {
                 if (!number(w1, s.a)) return bad("wait screen needs a screen number");
@@ -246,7 +255,7 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             } else if (s.what == "games") {
                 if (!number(w1, s.a)) return bad("wait games needs a number of games");
             } else {
-                return bad("wait screen N, wait node NAME or wait games N");
+                return bad("wait screen N, wait node NAME, wait text NODE TEXT or wait games N");
             }
         } else if (s.verb == "click") {
             if (!(words >> s.arg)) return bad("click needs a node name");
@@ -358,16 +367,26 @@ void FEHARNESS_Frame() {
         const FEHARNESS_Step &step = s.steps[s.at];
         const int phase = s.phase++;
         if (step.verb == "wait") {
-            const bool there = step.what == "screen"  ? FE_GetRunningScreen() == step.a
-                               : step.what == "games" ? s.games >= step.a
-                                                      : shownNode(step.arg) != nullptr;
+            bool there = false;
+            std::string what =
+                step.what + " " + (step.what == "node" ? step.arg : std::to_string(step.a));
+            if (step.what == "text") {
+                const size_t nl = step.arg.find('\n');
+                const FELAYOUTSTRUCT *n = shownNode(step.arg.substr(0, nl));
+                const char *have = n ? (n->text ? n->text : n->textBuf) : nullptr;
+                there = have && step.arg.substr(nl + 1) == have;
+                what = "text \"" + step.arg.substr(nl + 1) + "\" in " + step.arg.substr(0, nl) +
+                       (have ? std::string(" (it reads \"") + have + "\")" : "");
+            } else {
+                there = step.what == "screen"  ? FE_GetRunningScreen() == step.a
+                        : step.what == "games" ? s.games >= step.a
+                                               : shownNode(step.arg) != nullptr;
+            }
             if (there) {
                 next();
                 continue;
             }
-            if (phase >= step.b)
-                fail("waited " + std::to_string(step.b) + " frames for " + step.what + " " +
-                     (step.what == "node" ? step.arg : std::to_string(step.a)));
+            if (phase >= step.b) fail("waited " + std::to_string(step.b) + " frames for " + what);
             return;
         }
         if (step.verb == "click" || step.verb == "drag") {

@@ -22,6 +22,7 @@
 #include "eventlog.h"
 #include "fe.h"
 #include "fenet.h"
+#include "feres.h"
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamestate.h"
@@ -38,6 +39,7 @@
 #include "timer.h"
 #include "window.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -238,7 +240,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
     const uint32_t start = readticks();
     char names[LINK_BROWSESIZE][32];
     while (ticksince(start) < patience) {
-    std::vector<NETADDRESS> failed; // games of that name that did not answer
+        std::vector<NETADDRESS> failed; // games of that name that did not answer
         if (browse() != 1) {
             LINK_Close();
             sleepticks(rate / 10 + 1);
@@ -409,6 +411,39 @@ QVGAME_PairReader QVGAME_UseSeededPresses(uint32_t seed) {
     return before;
 }
 
+LINKMSG_GameSetup QVGAME_LinkSetupMessage(bool host, int team,
+                                          const int32_t options[FENET_OPTIONS]) {
+    FENET_SetupValues values{};
+    std::copy(options, options + FENET_OPTIONS, values.options);
+    values.bottomCategory = values.topCategory = FERES_ALPHABETICAL;
+    if (host) {
+        values.homeTeam = team;
+        values.stadium = FERES_StadiumOfTeam(team);
+    } else {
+        values.awayTeam = team;
+    }
+    LINKMSG_GameSetup m;
+    FENET_BuildSetupMessage(values, host, &m, 1);
+    return m;
+}
+
+bool QVGAME_LinkSetupMatch(bool host, const LINKMSG_GameSetup &mine,
+                           const LINKMSG_GameSetup &theirs, FENET_SetupValues *match) {
+    FENET_SetupValues v{};
+    if (host) {
+        std::copy(mine.options, mine.options + FENET_OPTIONS, v.options);
+        v.stadium = mine.stadium;
+        v.homeTeam = mine.team;
+        v.bottomCategory = mine.ranking;
+    } else {
+        v.awayTeam = mine.team;
+        v.topCategory = mine.ranking;
+    }
+    if (FENET_ApplySetupMessage(&v, host, theirs, nullptr) == FENET_BADVERSION) return false;
+    *match = v;
+    return true;
+}
+
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 4) return usage();
     const std::string kind = argv[2];
@@ -474,8 +509,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         else if (a == "--hold-menu" && i + 2 < argc) {
             watch.holdMenu = std::atoi(argv[++i]);
             watch.holdFrames = std::atoi(argv[++i]);
-        }
-        else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
+        } else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
@@ -533,7 +567,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         });
     } catch (const std::system_error &e) {
         // Without its give-up time a link game could wait for ever: none is started.
-        std::fprintf(stderr, "qvgame: no thread could be started for the give-up time (%s)\n", e.what());
+        std::fprintf(stderr, "qvgame: no thread could be started for the give-up time (%s)\n",
+                     e.what());
         killtimer();
         return 1;
     }
@@ -607,19 +642,30 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     LINKMSG_ManagerChoice choice{};
     bool managed = false;
     int ownside = CONTROLLER_SIDENONE;
+    FENET_SetupValues match;
     for (;;) {
         std::memset(static_cast<void *>(&game), 0, sizeof game);
         LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
-        game.mine.game.options[0] = (innings - 1) / 2;
-        game.mine.game.options[1] = dh ? 0 : 1; // the screen's choices: 0 always on, 1 always off
-        game.mine.game.team = ownteam;
+        // The screen's choices of the DH rule: 0 always on, 1 always off.
+        const int32_t options[FENET_OPTIONS] = {(innings - 1) / 2, dh ? 0 : 1};
+        game.mine.game = QVGAME_LinkSetupMessage(host, ownteam, options);
         game.ownReady = 1;
         int r = exchange(game, rate, watched);
         if (r == 0) return finish(3);
+        // The match as the set-up screens leave it: the host's options, park and home team. A
+        // caller whose set-up cannot be played here is given up as one that stopped answering.
+        if (r > 0 && !QVGAME_LinkSetupMatch(host, game.mine.game, game.theirs.game, &match)) {
+            std::fprintf(stderr,
+                         "qvgame: the other machine's game set-up cannot be played here "
+                         "(team %d, park %d)\n",
+                         game.theirs.game.team, game.theirs.game.stadium);
+            if (!watched) return finish(3);
+            r = -1;
+        }
         if (r > 0) {
             if (!host) {
-                innings = 2 * game.theirs.game.options[0] + 1;
-                dh = FENET_DhRuleOfChoice(game.theirs.game.options[1]);
+                innings = 2 * match.options[0] + 1;
+                dh = FENET_DhRuleOfChoice(match.options[1]);
             }
             // The controller set-up: with a script this machine's first link controller plays
             // its own side (the host home, the guest the visitors), else none: the computer
@@ -685,8 +731,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::fflush(stdout);
         if (LINK_EscPressed() || LINK_HostTcpNext() != 1) return notopened();
     }
-    const int home = host ? ownteam : game.theirs.game.team;
-    const int visitors = host ? game.theirs.game.team : ownteam;
+    const int home = match.homeTeam;
+    const int visitors = match.awayTeam;
     if (!host) {
         managed = choice.manager != 0;
         if (managed && manage.empty()) {
@@ -705,9 +751,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // leaves (its errors, wind, injuries and the rest are the game's, whoever hosts it), and
     // what it fixes for every link game: a clear afternoon (so that neither machine draws
     // its sky from a generator of its own), the batting and fielding cameras, no TV camera.
-    FENET_WriteGameOptions(host ? game.mine.game.options : game.theirs.game.options, home);
+    FENET_WriteGameOptions(match.options, home);
     FE_linkOption = 1;
     FE_StartGame(home, visitors, -1, dh, innings, -1, -1);
+    FERES_SetSetupStadium(match.stadium);
     for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
     GAME_state[GAME_HEADLESS] = 1;
     CONTROLLER_SetLinkRole(host ? 1 : 0);
@@ -745,8 +792,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::printf("qvgame: manager mode, %d menus opened, %d closed; the test manager clicked "
                     "%d calls and pressed START %d times; %d pitch syncs, %d desyncs; the game "
                     "clock moved in %d of %d menus",
-                    EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.clicks,
-                    b.starts, GAME_pitchSyncs, GAME_pitchDesyncs, watch.moved, watch.seen);
+                    EMANAGER_journal.menusOpened, EMANAGER_journal.menusClosed, b.clicks, b.starts,
+                    GAME_pitchSyncs, GAME_pitchDesyncs, watch.moved, watch.seen);
         if (watch.holdMenu > 0)
             std::printf("; menu %d held by the pause for %d frames, the game clock %s at %d, the "
                         "peer %s ready while it was held",

@@ -1,6 +1,9 @@
 // qvgame --link: one game between two qvgame processes over a direct TCP/IP link.
 #pragma once
 
+#include "fenetrules.h"
+#include "linkmsg.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +16,18 @@ struct QVGAME_LinkHooks {
     bool (*seedofwords)(uint32_t *seed);       // the seed whose words the settings hold
     void (*printgame)(uint32_t seed, int innings, int ticks, int limit);
 };
+
+// The game set-up message this machine sends, as the network set-up screen builds it: the
+// host its options, its home team and that team's park, the guest its team, each in the
+// screen's first browser order.
+LINKMSG_GameSetup QVGAME_LinkSetupMessage(bool host, int team,
+                                          const int32_t options[FENET_OPTIONS]);
+// The match both machines set up from the two set-up messages, as the network set-up
+// screen takes the other machine's: the host's options, park and home team, the guest's
+// team. False (and the match untouched) when the other machine's message is not one this
+// machine can play: another version, or a team, option or park out of range.
+bool QVGAME_LinkSetupMatch(bool host, const LINKMSG_GameSetup &mine,
+                           const LINKMSG_GameSetup &theirs, FENET_SetupValues *match);
 
 // argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 4 the two
 // machines disagreed (their data sets or their games), 2 usage, 1 no install tree.

@@ -102,12 +102,25 @@ TEST_F(TwoCopies, ASecondGameFromTheSameCopiesAfterAStrangerStartsAndIsPlayed) {
 }
 
 // The program's menus host a game that qvgame joins: the set-up screen's options (its
-// injuries, errors and the rest, and the DH rule) are the joiner's too, and the two set
-// the match up alike whatever their seed words. The game is played to its end on both.
+// injuries, errors and the rest, and the DH rule) and the park it picked (not the home
+// team's) are the joiner's too, and the two set the match up alike whatever their seed
+// words. The game is played to its end on both.
 TEST_F(TwoCopies, TheMenusHostAQvgameJoinerAndPlay) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
-    std::string hostScript = hostToSetUp(port) + hostGame(1, false);
+    // The pick opens on the page of the home team's park: slid back to its first page, a
+    // column each time the pointer reaches the left edge; the second park there.
+    std::string hostScript = hostToSetUp(port) + "expect text STADIUM Brisco Junction\n"
+                                                 "click STADIUMBUTTON\n"
+                                                 "wait screen 4\n";
+    for (int i = 0; i < 11; i++) hostScript += "point 0 240\npoint 320 240\nidle 2\n";
+    hostScript += "expect frame GROUP1/STADPHOTO 0\n"
+                  "click GROUP2\n"
+                  "click FORWARD\n"
+                  "wait screen 23\n"
+                  "wait node GAMELENDOWN\n"
+                  "expect text STADIUM Vellmar Bay\n" +
+                  hostGame(1, false);
     host = run("host", hostScript);
     ASSERT_GT(host.pid, 0);
     bool heard = false;
@@ -128,10 +141,57 @@ TEST_F(TwoCopies, TheMenusHostAQvgameJoinerAndPlay) {
     EXPECT_EQ(guestStatus, 0) << guestOut;
     EXPECT_NE(hostOut.find("the script ran to its end"), std::string::npos) << hostOut;
     EXPECT_NE(guestOut.find("\nFinal after "), std::string::npos) << guestOut;
+    EXPECT_NE(guestOut.find(", park vell\n"), std::string::npos) << guestOut;
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_EQ(out->find("data sets differ"), std::string::npos) << *out;
     const std::string hostLog = slurp(dir + "/host/game1-log.bin");
     EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+    EXPECT_EQ(hostLog, slurp(folder + "/guest-events.txt"));
 }
 
 } // namespace
+
+// qvgame hosts a game that the program's menus join: a home team whose park is not the
+// first, so that a set-up message without the home park sets the joiner's match up in
+// another park. The joiner's set-up screen names the home team's park; the game is played
+// to its end on both, and the two event logs are the same bytes.
+TEST_F(TwoCopies, AQvgameHostIsJoinedByTheMenusAndTheyPlay) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    const std::string folder = dir + "/host";
+    host = start({"--link", "tcp-host", std::to_string(port), "--team", "BRJ", "--innings", "1",
+                  "--seed", "5", "--manage", "BRJ", "--bot", "3", "--rate", "1000", "--ticks",
+                  "2000000", "--give-up", "240", "--log", folder},
+                 folder + "/out.txt");
+    ASSERT_GT(host.pid, 0);
+    bool heard = false;
+    for (int i = 0; i < 3000 && !heard; i++) {
+        heard = listening(port);
+        if (!heard) usleep(10000);
+    }
+    ASSERT_TRUE(heard) << output("host");
+    const std::string guestScript = guestToSetUp(port) +
+                                    "wait text STADIUM Brisco Junction\n"
+                                    "expect text GAMELENTEXT 1 INNING\n"
+                                    "click FORWARD\n"
+                                    "wait screen 6 20000\n"
+                                    "wait node LMOUSE\n"
+                                    "click FORWARD\n" +
+                                    boxScoreToTheMenu;
+    guest = run("guest", guestScript);
+    const int hostStatus = reap(host.pid, 600), guestStatus = reap(guest.pid, 60);
+    hostOut = output("host");
+    guestOut = output("guest");
+    EXPECT_EQ(hostStatus, 0) << hostOut;
+    EXPECT_EQ(guestStatus, 0) << guestOut;
+    EXPECT_NE(guestOut.find("the script ran to its end"), std::string::npos) << guestOut;
+    EXPECT_NE(hostOut.find("\nFinal after "), std::string::npos) << hostOut;
+    EXPECT_NE(hostOut.find(", park bris\n"), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut}) {
+        EXPECT_EQ(out->find("data sets differ"), std::string::npos) << *out;
+        EXPECT_EQ(out->find("disagree"), std::string::npos) << *out;
+    }
+    const std::string guestLog = slurp(dir + "/guest/game1-log.bin");
+    EXPECT_TRUE(wholeGameLog(guestLog)) << guestLog.size() << " bytes";
+    EXPECT_EQ(guestLog, slurp(folder + "/host-events.txt"));
+}

@@ -4,13 +4,17 @@
 // version.
 #include "controller.h"
 #include "fenet.h"
+#include "festadium.h"
 #include "link.h"
+#include "linkgame.h"
 #include "linkmsg.h"
 #include "screenfixture.h"
 #include "timer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,6 +286,101 @@ TEST_F(NetSetup, GuestConfirmingLateLeavesOnlyWithItsReadyAnswer) {
     ASSERT_GE(peer.heard.size(), 2u);
     EXPECT_EQ(peer.heard.front().ready, 0);
     EXPECT_EQ(peer.heard.back().ready, 1);
+}
+
+// qvgame's link games are set up as these screens set them up. Its host sends what the
+// host's screen sends for the same home team and options, the team's park among them (the
+// fresh screen's home team, then the next ones in its browser); its guest sends what the
+// guest's screen sends.
+TEST_F(NetSetup, QvgameSendsTheMessagesTheScreensSend) {
+    const FENET_SetupValues fresh = peer.values;
+    for (int role : {1, 0}) {
+        SCOPED_TRACE(role ? "host" : "guest");
+        peer = {};
+        peer.values = fresh;
+        as(role);
+        FE_SetFlow(7, 3);
+        std::string script = "wait node FORWARD\nidle 30\n";
+        if (role)
+            for (int i = 0; i < 3; i++) script += "click SBRANKBOTTOM/SB_RIGHT\nidle 30\n";
+        // The clock moves a tick a frame: the screen reads its rank bar four times a second.
+        savescreens::afterFrame = [] { tickcount.fetch_add(1); };
+        run(23, script + "click BACK\n"
+                         "wait node OVEXITPROMPT\n"
+                         "click EXITCLOSE\n");
+        savescreens::afterFrame = nullptr;
+        ASSERT_FALSE(peer.heard.empty());
+        // Each team's message once (the screen sends one message after another).
+        std::set<int> teams, parks;
+        for (const LINKMSG_GameSetup &screen : peer.heard) {
+            if (!teams.insert(screen.team).second) continue;
+            parks.insert(screen.stadium);
+            LINKMSG_GameSetup qv = QVGAME_LinkSetupMessage(role == 1, screen.team, screen.options);
+            qv.ready = screen.ready;
+            EXPECT_EQ(qv.stadium, screen.stadium) << "team " << screen.team;
+            EXPECT_EQ(qv.ranking, screen.ranking) << "team " << screen.team;
+            EXPECT_EQ(std::memcmp(&qv, &screen, sizeof qv), 0) << "team " << screen.team;
+        }
+        EXPECT_EQ(teams.count(role ? 5 : 26), 1u);
+        if (role) {
+            EXPECT_EQ(teams.size(), 4u);
+            EXPECT_EQ(parks.size(), 4u);
+        }
+    }
+    // Brisco Junction's own park, whatever the options.
+    const int32_t options[FENET_OPTIONS] = {0, 1};
+    char park[64];
+    FESTADIUM_GetStadiumName(QVGAME_LinkSetupMessage(true, 5, options).stadium, park, sizeof park);
+    EXPECT_STREQ(park, "Brisco Junction");
+}
+
+// qvgame's guest plays the match the host's screen set up (its options, its home team and the
+// park it chose, which need not be that team's), and its host the guest's team; a message
+// either could not play is refused, and the match is left as it was.
+TEST_F(NetSetup, QvgameTakesTheMatchAsTheScreensTakeIt) {
+    const int32_t options[FENET_OPTIONS] = {2, 1, 0, 1, 3, 0, 1, 0};
+    FENET_SetupValues chosen{};
+    std::copy(options, options + FENET_OPTIONS, chosen.options);
+    chosen.homeTeam = 5;
+    chosen.stadium = 31; // an extra park, picked on the stadium screen
+    chosen.awayTeam = 26;
+    chosen.bottomCategory = chosen.topCategory = 6;
+    LINKMSG_GameSetup hostMessage, guestMessage;
+    FENET_BuildSetupMessage(chosen, 1, &hostMessage, 1);
+    FENET_BuildSetupMessage(chosen, 0, &guestMessage, 1);
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "qvgame hosts" : "qvgame joins");
+        const LINKMSG_GameSetup mine =
+            host ? hostMessage : QVGAME_LinkSetupMessage(false, 26, options);
+        FENET_SetupValues match{};
+        ASSERT_TRUE(QVGAME_LinkSetupMatch(host, mine, host ? guestMessage : hostMessage, &match));
+        EXPECT_EQ(match.homeTeam, 5);
+        EXPECT_EQ(match.awayTeam, 26);
+        EXPECT_EQ(match.stadium, 31);
+        for (int i = 0; i < FENET_OPTIONS; i++) EXPECT_EQ(match.options[i], options[i]) << i;
+    }
+    const struct {
+        const char *what;
+        bool fromHost;
+        void (*spoil)(LINKMSG_GameSetup &);
+    } refused[] = {
+        {"a host of another version", true, [](LINKMSG_GameSetup &m) { m.hostVersion++; }},
+        {"a home team past the list", true, [](LINKMSG_GameSetup &m) { m.team = 40; }},
+        {"a park past the list", true, [](LINKMSG_GameSetup &m) { m.stadium = 33; }},
+        {"an option past its spinner", true, [](LINKMSG_GameSetup &m) { m.options[4] = 4; }},
+        {"a guest of another version", false, [](LINKMSG_GameSetup &m) { m.guestVersion++; }},
+        {"a visiting team past the list", false, [](LINKMSG_GameSetup &m) { m.team = 32; }},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        LINKMSG_GameSetup theirs = c.fromHost ? hostMessage : guestMessage;
+        c.spoil(theirs);
+        FENET_SetupValues match{};
+        match.stadium = -7;
+        EXPECT_FALSE(QVGAME_LinkSetupMatch(!c.fromHost, c.fromHost ? guestMessage : hostMessage,
+                                           theirs, &match));
+        EXPECT_EQ(match.stadium, -7);
+    }
 }
 
 } // namespace
