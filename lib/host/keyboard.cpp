@@ -122,17 +122,27 @@ int translatekey(int scan) {
         capslatch.fetch_xor(1);
         return 0;
     }
-    if (scan < 0 || scan >= KEYTABLE_SIZE) return 0;
+    return translatekeyas(scan, keymodifiers());
+}
+
+int keymodifiers() {
+    return (held(SCAN_LSHIFT) || held(SCAN_RSHIFT) ? KEYFLAG_SHIFT : 0) |
+           (held(SCAN_CTRL) ? KEYFLAG_CTRL : 0) | (held(SCAN_ALT) ? KEYFLAG_ALT : 0) |
+           (capslatch.load() ? KEYFLAG_CAPS : 0);
+}
+
+int translatekeyas(int scan, int modifiers) {
+    if (scan < 0 || scan >= KEYTABLE_SIZE || scan == SCAN_CAPS) return 0;
     const KEYTABLE *table;
-    if (held(SCAN_ALT)) {
+    if (modifiers & KEYFLAG_ALT) {
         table = &alttable;
-    } else if (held(SCAN_CTRL)) {
+    } else if (modifiers & KEYFLAG_CTRL) {
         if (userbreak.load() && scan == SCAN_ESC) exitprogram();
         table = &ctrltable;
-    } else if (held(SCAN_LSHIFT) || held(SCAN_RSHIFT)) {
+    } else if (modifiers & KEYFLAG_SHIFT) {
         table = &shifttable;
     } else {
-        table = capslatch.load() ? &capstable : &plaintable;
+        table = (modifiers & KEYFLAG_CAPS) ? &capstable : &plaintable;
     }
     return decode((*table)[static_cast<size_t>(scan)]);
 }

@@ -65,7 +65,7 @@ std::atomic<ACTIVATEFUNC> activatefunc{nullptr};
 // ---- key queue: its own lock; read and write counters run freely, tail - head entries.
 
 struct KEYENTRY {
-    uint8_t flags;      // KEYFLAG_EXTENDED
+    uint8_t flags;      // KEYFLAG_EXTENDED and the modifiers when the key went down
     uint8_t scan;       // 7 bits
     uint16_t character; // 0: the reader translates the scan code
 };
@@ -90,7 +90,7 @@ uint32_t takekey(bool keep) {
     uint32_t result = 0;
     while (keyhead != keytail) {
         const KEYENTRY e = keyring[keyhead % keylength];
-        const int code = (e.character ? e.character : translatekey(e.scan)) & 0xFFFF;
+        const int code = (e.character ? e.character : translatekeyas(e.scan, e.flags)) & 0xFFFF;
         if (code) {
             if (!keep) keyhead++;
             result = (static_cast<uint32_t>(e.scan) << 16) | static_cast<uint32_t>(code);
@@ -676,10 +676,13 @@ void setmousepos(WINDISPLAY *display, int x, int y) {
 void queuekey(int character, int scan, int flags) {
     MUTEX *m = keyqueue();
     lockmutex(m);
-    if (keytail - keyhead >= keylength) keyhead++; // full: the oldest entry goes
-    keyring[keytail++ % keylength] = {static_cast<uint8_t>(flags),
-                                      static_cast<uint8_t>(scan & 0x7F),
-                                      static_cast<uint16_t>(character)};
+    // Caps Lock counts from its key-down on, for the keys typed after it whenever they are read.
+    if (character == 0 && (scan & 0x7F) == 0x3A) capslatch.fetch_xor(1);
+    const int modifiers = keymodifiers();
+    if (keytail - keyhead < keylength)
+        keyring[keytail++ % keylength] = {static_cast<uint8_t>((flags & 0xFF) | modifiers),
+                                          static_cast<uint8_t>(scan & 0x7F),
+                                          static_cast<uint16_t>(character)};
     unlockmutex(m);
 }
 

@@ -26,7 +26,7 @@ constexpr uint8_t KEYSTATE_LETGO = 4; // let go before it was read: up after the
 // While set, every key-down is queued as its scan code and the system's character
 // translation is not used.
 extern std::atomic<int> rawkeyinput;
-// Toggled by each Caps Lock entry translated.
+// Toggled by each Caps Lock key-down queued, and by each Caps Lock translated by translatekey.
 extern std::atomic<int> capslatch;
 // The PC-9800 scan-code table while that keyboard is in use, else null.
 extern std::atomic<const uint8_t *> altkeytable;
@@ -38,6 +38,11 @@ void clearkeystate();
 
 // The key code of a scan code under the modifiers held now; 0 when none.
 int translatekey(int scan);
+// The modifiers held now and the Caps Lock latch, as key queue flags (KEYFLAG_SHIFT etc.).
+int keymodifiers();
+// The key code of a scan code under the modifiers of key queue flags; 0 when none (Caps Lock
+// itself gives 0 and leaves the latch as it is: it was toggled when its key was queued).
+int translatekeyas(int scan, int modifiers);
 // 1 while the key is held, or once after a tap no reading saw; the reading is marked.
 int keyheld(int scan);
 // The window thread's key-down and key-up of a scan code.

@@ -24,11 +24,21 @@ using KEYHOOKFUNC = int (*)(int modifier, int key);
 // Called with 1 when the application becomes active, 0 when it is deactivated or minimised.
 using ACTIVATEFUNC = void (*)(int active);
 
-constexpr int WINHANDLER_SIZE = 128;           // handlers at most
-constexpr uint32_t WINMSG_STOPTHREAD = 0x466;  // ends the window thread
-constexpr int KEYQUEUE_SIZE = 32;              // entries the key queue holds at most
+constexpr int WINHANDLER_SIZE = 128;          // handlers at most
+constexpr uint32_t WINMSG_STOPTHREAD = 0x466; // ends the window thread
+// Entries the key queue holds at most: room for a pasted line with a Shift key-down before
+// each of its capitals, taken by a reader one key a frame.
+constexpr int KEYQUEUE_SIZE = 1024;
 constexpr intptr_t WINPOWER_DENY = 0x424D5144; // the answer that refuses a suspension
-constexpr uint8_t KEYFLAG_EXTENDED = 0x01;     // key queue entry flag
+// Key queue entry flags: the extended key, and the modifiers as they were when the key went
+// down (Shift, Ctrl, Alt held; the Caps Lock latch set), by which a translation of the entry
+// is made however late it is read.
+constexpr uint8_t KEYFLAG_EXTENDED = 0x01;
+constexpr uint8_t KEYFLAG_SHIFT = 0x02;
+constexpr uint8_t KEYFLAG_CTRL = 0x04;
+constexpr uint8_t KEYFLAG_ALT = 0x08;
+constexpr uint8_t KEYFLAG_CAPS = 0x10;
+constexpr uint8_t KEYFLAG_MODIFIERS = KEYFLAG_SHIFT | KEYFLAG_CTRL | KEYFLAG_ALT | KEYFLAG_CAPS;
 
 extern std::atomic<MUTEX *> windowlock;
 extern debugchannel windowchannel; // level 0: only failures are printed
@@ -56,14 +66,17 @@ void setactivatefunc(ACTIVATEFUNC function);
 void setmousepos(WINDISPLAY *display, int x, int y);
 
 // The key queue: entries of flags, scan code and character (0: the reader translates the
-// scan code). A full queue drops its oldest entry.
+// scan code). Each entry takes the modifiers held as it is queued (added to the flags given),
+// and a Caps Lock key-down (character 0, scan code 0x3A) toggles the Caps Lock latch here, so
+// the keys after it are translated under it. A full queue takes no more: the keys already
+// typed stay whole and in order, and the key refused is the newest.
 void queuekey(int character, int scan, int flags);
 // Scan code in the high 16 bits, key code in the low 16 bits of the next entry that gives
 // a key code (entries that give none are dropped); 0 when the queue is empty.
 uint32_t readkeyqueue();
 // As readkeyqueue, leaving the entry that gives the key code in the queue.
 uint32_t peekkeyqueue();
-// Sets the queue length (clamped to 1..32) and empties the queue.
+// Sets the queue length (clamped to 1..KEYQUEUE_SIZE) and empties the queue.
 void setkeyqueuesize(int n);
 
 // Installs the keyboard hook that traps the task-switch and system keys: Alt+Tab and

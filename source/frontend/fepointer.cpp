@@ -14,6 +14,7 @@
 #include "timer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 FELAYOUTSTRUCT *FE_focus = nullptr;
@@ -143,6 +144,12 @@ int32_t typeKey() {
         }
     }
     if (result) {
+        // The text as typed, for whoever drives the menus from outside (the window runs wait
+        // for it before they go on).
+        if (result != FE_CODE_TEXTESCAPE) {
+            std::printf("[FE] typed \"%s\"\n", text);
+            std::fflush(stdout);
+        }
         if (FE_focus) FE_focus->pressed = 0;
         FE_editNode = nullptr;
     } else {

@@ -201,6 +201,8 @@ void onChatLine(void *, const char *line) {
     if (!first || !second) return;
     char text[100];
     FECHAT_CleanLine(line, text, sizeof text);
+    std::printf("[FE] chat heard \"%s\"\n", text);
+    std::fflush(stdout);
     setText(first->name, second->text ? second->text : "");
     setText(second->name, text);
     FE_ShowNode(sideNode("CHATGRP", false));

@@ -12,6 +12,7 @@
 #include "mouse.h"
 #include "save.h"
 #include "timer.h"
+#include "typist.h"
 #include "window.h"
 
 #include <cstring>
@@ -380,6 +381,27 @@ TEST_F(Pointer, KeysTypedWithinOneFrameAllReachTheField) {
     EXPECT_EQ(code, FE_CODE_TEXTENTER);
     EXPECT_STREQ(name->text, "abcdefghij");
     EXPECT_EQ(FE_GetEditNode(), nullptr);
+}
+
+// A burst a fast typist or a paste makes, capitals and shifted punctuation with their Shift
+// keys, is taken a key a frame after the keys went up: the field gets the text as typed.
+TEST_F(Pointer, ABurstTypedWithShiftReachesTheFieldAsTyped) {
+    FELAYOUTSTRUCT *name = node("NAME");
+    name->w = 4000; // room for the whole line
+    click(150, 410);
+    ASSERT_EQ(FE_GetEditNode(), name);
+    FE_SetTextEditMaxLen(78);
+    const std::string text = "Run Two: Big Hitters 42 & Jon-Paul O'Neil Jr. 3 (555) #7!";
+    ASSERT_TRUE(typist::type(("\b\b\b" + text + "\n").c_str(),
+                             [](int scan) {
+                                 keypressed(scan); // as the window thread has it
+                                 queuekey(0, scan, 0);
+                             },
+                             keyreleased));
+    int32_t code = 0;
+    for (int f = 0; f < 1000 && !code; f++) code = frame();
+    EXPECT_EQ(code, FE_CODE_TEXTENTER);
+    EXPECT_EQ(std::string(name->text), text);
 }
 
 class Dialogs : public Input {

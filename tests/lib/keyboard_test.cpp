@@ -4,11 +4,12 @@
 #include "platwindow.h"
 #include "systask.h"
 #include "timer.h"
+#include "typist.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,7 +27,7 @@ class Keyboard : public testing::Test {
         flushkeys();
         capslatch.store(0);
     }
-    static void hold(std::initializer_list<int> scans) {
+    static void hold(const std::vector<int> &scans) {
         clearkeystate();
         for (int s : scans) keystate[static_cast<size_t>(s)].store(1);
     }
@@ -69,14 +70,14 @@ TEST_F(Keyboard, TranslationFollowsTheModifiersHeld) {
 // it is let go; a repeat keeps the key's reading.
 TEST_F(Keyboard, ATapBetweenTwoReadingsIsReadOnce) {
     const char *cases[] = {
-        "PR10",     // a tap no reading saw
-        "P1R0",     // held across a reading
-        "P11R00",   // held across several
-        "PRPR10",   // two taps before one reading count as one
-        "PR1P1R0",  // a tap, then the next press
-        "P1PR0",    // a repeat after the reading, let go before the next
-        "PRP1R0",   // pressed again before the tap was read
-        "R0",       // a key-up of a key that was not down
+        "PR10",    // a tap no reading saw
+        "P1R0",    // held across a reading
+        "P11R00",  // held across several
+        "PRPR10",  // two taps before one reading count as one
+        "PR1P1R0", // a tap, then the next press
+        "P1PR0",   // a repeat after the reading, let go before the next
+        "PRP1R0",  // pressed again before the tap was read
+        "R0",      // a key-up of a key that was not down
         "0P1",
     };
     constexpr int scan = 0x1F; // S
@@ -126,34 +127,92 @@ TEST_F(Keyboard, ReadersSkipEntriesWithoutAKeyCode) {
     queuekey(0x4800, 0x48, KEYFLAG_EXTENDED);
     EXPECT_EQ(peekkeyqueue(), 0x001E0061u);
     EXPECT_EQ(peekkeycode(), 0x61);
-    hold({0x2A}); // modifiers count when the entry is read
-    EXPECT_EQ(readkeyqueue(), 0x001E0041u);
-    clearkeystate();
+    EXPECT_EQ(readkeyqueue(), 0x001E0061u);
     EXPECT_EQ(getkeycode(), 'x');
     EXPECT_EQ(getkeycode(), 0x4800);
     EXPECT_EQ(getkeycode(), 0);
     EXPECT_EQ(readkeyqueue(), 0u);
     queuekey(0, 0x2A, 0);
-    queuekey(0, 0x3A, 0); // Caps Lock: read for its latch, gives nothing
+    queuekey(0, 0x3A, 0); // Caps Lock: gives nothing
     EXPECT_EQ(readkeyqueue(), 0u);
     EXPECT_EQ(capslatch.load(), 1);
 }
 
-TEST_F(Keyboard, AFullQueueDropsItsOldestEntryAndTheLengthIsClamped) {
+// The keys' modifiers are those held when each key went down, however long the key waits in
+// the queue and whatever is held when it is read.
+TEST_F(Keyboard, AQueuedKeyKeepsTheModifiersItWentDownWith) {
+    struct Case {
+        std::vector<int> queued, read; // held as the key is queued, and as it is read
+        int scan;
+        int code;
+    };
+    const Case cases[] = {
+        {{0x2A}, {}, 0x1E, 0x41}, // A, read after Shift was let go
+        {{0x36}, {}, 0x27, ':'},  // right Shift
+        {{0x2A}, {}, 0x0A, '('},
+        {{}, {0x2A}, 0x1E, 0x61}, // a, read while Shift is down for the next key
+        {{}, {0x2A}, 0x06, '5'},
+        {{0x1D}, {}, 0x1E, 0x01},               // Ctrl+A
+        {{0x38}, {0x1D}, 0x10, 0x1000},         // Alt+Q
+        {{0x38, 0x1D, 0x2A}, {}, 0x1E, 0x1E00}, // Alt comes before Ctrl and Shift
+    };
+    for (const Case &c : cases) {
+        hold(c.queued);
+        queuekey(0, c.scan, 0);
+        hold(c.read);
+        EXPECT_EQ(getkeycode(), c.code) << "scan " << c.scan;
+        EXPECT_EQ(getkeycode(), 0);
+    }
+    // A character given with the key is the key code whatever was held.
+    hold({0x2A});
+    queuekey('x', 0x2D, 0);
+    EXPECT_EQ(getkeycode(), 'x');
+}
+
+// Caps Lock counts for the keys typed after it, even when they are all still waiting.
+TEST_F(Keyboard, CapsLockCountsFromItsKeyDown) {
+    const std::pair<int, int> keys[] = {{0, 0x1E}, {0, 0x3A}, {0, 0x1E}, {0, 0x02},
+                                        {0, 0x3A}, {0, 0x1E}, {0, 0x3A}};
+    for (auto [character, scan] : keys) queuekey(character, scan, 0);
+    EXPECT_EQ(capslatch.load(), 1); // three Caps Locks queued
+    std::string got;
+    while (int k = getkeycode()) got += char(k);
+    EXPECT_EQ(got, "aA1a");
+    EXPECT_EQ(capslatch.load(), 1); // the reading leaves the latch as the keys left it
+    queuekey(0, 0x1E, 0);
+    EXPECT_EQ(getkeycode(), 'A');
+}
+
+// A typist's burst, Shift keys and all, reaches the reader whole and in order.
+TEST_F(Keyboard, ABurstOfTypedKeysIsReadWhole) {
+    const std::string text = "Run Two: Big Hitters 42, Jon-Paul O'Neil Jr. 3 (555) #7!";
+    ASSERT_TRUE(typist::type(
+        text.c_str(),
+        [](int scan) {
+            keypressed(scan);
+            queuekey(0, scan, 0);
+        },
+        keyreleased));
+    std::string got;
+    while (int k = getkeycode()) got += char(k);
+    EXPECT_EQ(got, text);
+}
+
+TEST_F(Keyboard, AFullQueueRefusesTheNewestKeyAndTheLengthIsClamped) {
     setkeyqueuesize(3);
     for (char c : {'a', 'b', 'c', 'd', 'e'}) queuekey(c, 0x1E, 0);
     std::vector<int> got;
     while (int k = getkeycode()) got.push_back(k);
-    EXPECT_EQ(got, (std::vector<int>{'c', 'd', 'e'}));
+    EXPECT_EQ(got, (std::vector<int>{'a', 'b', 'c'}));
     setkeyqueuesize(0); // clamped to 1
     queuekey('a', 0x1E, 0);
     queuekey('b', 0x30, 0);
-    EXPECT_EQ(getkeycode(), 'b');
+    EXPECT_EQ(getkeycode(), 'a');
     EXPECT_EQ(getkeycode(), 0);
-    setkeyqueuesize(1000); // clamped to 32
-    for (int i = 0; i < 40; i++) queuekey('a' + i % 26, 0x1E, 0);
+    setkeyqueuesize(KEYQUEUE_SIZE + 1000); // clamped
+    for (int i = 0; i < KEYQUEUE_SIZE + 8; i++) queuekey('a' + i % 26, 0x1E, 0);
     int n = 0;
-    while (getkeycode()) n++;
+    while (const int k = getkeycode()) EXPECT_EQ(k, 'a' + n++ % 26);
     EXPECT_EQ(n, KEYQUEUE_SIZE);
     queuekey('z', 0x2C, 0);
     setkeyqueuesize(8); // empties the queue

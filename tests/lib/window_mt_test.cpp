@@ -10,6 +10,7 @@
 #include "systask.h"
 #include "thread.h"
 #include "timer.h"
+#include "typist.h"
 #include "window.h"
 #include "wintest.h"
 
@@ -71,7 +72,7 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(keyheld(0x1E), 0);
 
-    // Raw input: the modifiers count as the entry is read; Shift's own entry gives nothing.
+    // Raw input: the modifiers count as the key went down; Shift's own entry gives nothing.
     plat_eventkey(0, 0x2A, 0, 1, 0);
     press(0x1E);
     ASSERT_TRUE(settled());
@@ -135,12 +136,37 @@ TEST_F(WindowThread, WithoutRawInputCharactersAndExtendedCodesArrive) {
 }
 
 TEST_F(WindowThread, ARepeatCountQueuesNoMoreThanTheRingHolds) {
-    ASSERT_EQ(sendwinmessage(PLATMSG_KEYDOWN, 'A', 0x001E0000 | 50, 0), 1);
-    ASSERT_EQ(sendwinmessage(PLATMSG_KEYUP, 'A', 0xC01E0001, 0), 1);
+    for (const auto &[count, entries] : {std::pair{50, 50}, {KEYQUEUE_SIZE + 50, KEYQUEUE_SIZE}}) {
+        ASSERT_EQ(sendwinmessage(PLATMSG_KEYDOWN, 'A', 0x001E0000 | count, 0), 1);
+        ASSERT_EQ(sendwinmessage(PLATMSG_KEYUP, 'A', 0xC01E0001, 0), 1);
+        ASSERT_TRUE(settled());
+        int read = 0;
+        while (readkeyqueue() == 0x001E0061u) read++;
+        EXPECT_EQ(read, entries) << "repeat count " << count;
+    }
+}
+
+// Keys typed faster than they are read, and read after Shift (and the keys) went up, come out
+// as typed: capitals, shifted punctuation, Caps Lock, and the whole burst.
+TEST_F(WindowThread, TypedKeysReadLaterComeOutAsTyped) {
+    const auto down = [](int scan) { plat_eventkey(0, scan, 0, 1, 0); };
+    const auto up = [](int scan) { plat_eventkey(0, scan, 0, 0, 0); };
+    const std::string text = "Run Two: Big Hitters 42 & Jon-Paul O'Neil Jr. 3 (555) #7!";
+    ASSERT_TRUE(typist::type(text.c_str(), down, up));
     ASSERT_TRUE(settled());
-    int entries = 0;
-    while (readkeyqueue() == 0x001E0061u) entries++;
-    EXPECT_EQ(entries, KEYQUEUE_SIZE);
+    std::string got;
+    while (const int k = getkeycode()) got += char(k);
+    EXPECT_EQ(got, text);
+
+    // Caps Lock on for "ab", off again for "c".
+    for (int scan : {0x3A, 0x1E, 0x30, 0x3A, 0x2E}) {
+        down(scan);
+        up(scan);
+    }
+    ASSERT_TRUE(settled());
+    got.clear();
+    while (const int k = getkeycode()) got += char(k);
+    EXPECT_EQ(got, "ABc");
 }
 
 int spyhandled = -1;

@@ -199,6 +199,23 @@ tap zvxnadd vxnadd.fel FORWARD
 screen 23 60
 sleep 3
 shot fe_link_setup
+# Chat lines typed at a quick typist's pace and all at once, capitals, digits and punctuation
+# among them: Enter sends each as typed, and the other machine hears it so.
+# The joining machine's Chat button stands 90 pixels right of its place in the layout.
+xy=$(cd "$install" && "$bin/roadshot" centre znetwork network.fel CHATBUTTON) || fail "no CHATBUTTON"
+set -- $xy
+clickat $(($1 + 90)) "$2"
+for line in "30 Sure Thing: Play Ball!" "0 Al's Big Game #7, (555) 0-42?"; do
+  delay=${line%% *} text=${line#* }
+  n=$(grep -c '^\[FE\] typed ' "$log")
+  xdotool type --delay "$delay" "$text"
+  xdotool key Return
+  for _ in $(seq 300); do [ "$(grep -c '^\[FE\] typed ' "$log")" -gt "$n" ] && break; sleep 0.1; done
+  typed=$(grep '^\[FE\] typed ' "$log" | tail -n 1)
+  [ "$typed" = "[FE] typed \"$text\"" ] || fail "typed with $delay ms a key, the chat line was ${typed#\[FE\] typed }, not \"$text\""
+  waitfor "^\[FE\] chat heard \"$text\"\$" 30 "$work/setuphost.out"
+  echo "link: the chat line \"$text\", typed with $delay ms a key, was heard as typed"
+done
 stophelpers
 
 "$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_link_*.png || fail "no contact sheet"

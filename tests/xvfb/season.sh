@@ -94,18 +94,32 @@ nextscreen 30 && expectscreen 37 "the hub after Escape on the save screen"
 shot 11_hubafterescape
 ls "$gamefolder"/user/save/*.SAV >/dev/null 2>&1 && fail "a save screen left by BACK or Escape saved"
 
-# The season saved under a name typed at a quick typist's pace: the name arrives whole; the
-# file is loaded again.
+# The season saved under names typed at a quick typist's pace and all at once (as a paste
+# comes), capitals, digits and punctuation among them (a name holds 30 characters): each is
+# saved as typed. The second writes over the first; then the file is loaded again.
 click zseadays seadays.fel SEASONLOADSAVE
 nextscreen 30 && expectscreen 10 "the season's save screen"
-click zloadsav loadsave.fel LOADSAVEDG
-xdotool type --delay 30 abcdefghij
-sleep 0.5
+savedas() {
+  local delay=$1 text=$2 n
+  n=$(grep -c '^\[FE\] typed ' "$log")
+  click zloadsav loadsave.fel LOADSAVEDG
+  xdotool key --delay 30 $(printf 'BackSpace %.0s' $(seq 30))
+  xdotool type --delay "$delay" "$text"
+  xdotool key Return
+  logline '^\[FE\] typed ' 30 "$n"
+  n=$(grep -c '^\[FE\] saved kind 1 slot [0-9]* as ' "$log")
+  click zloadsav loadsave.fel LSSAVEBUTTON
+  # The question whether to write over the save before.
+  [ "$n" -gt 0 ] && sleep 1.5 && click zloadsav loadsave.fel OVERWRITEOK
+  logline '^\[FE\] saved kind 1 slot [0-9]* as ' 30 "$n"
+  local saved
+  saved=$(grep '^\[FE\] saved kind 1 slot [0-9]* as ' "$log" | tail -n 1)
+  [ "${saved#* as }" = "\"$text\"" ] ||
+    fail "typed with $delay ms a key, the season was saved as ${saved#* as }, not \"$text\""
+}
+savedas 30 "Run Two: Big Hitters 42"
 shot 11_savename
-click zloadsav loadsave.fel LSSAVEBUTTON
-logline '^\[FE\] saved kind 1 slot [0-9]* as ' 30 0
-grep -q '^\[FE\] saved kind 1 slot [0-9]* as "abcdefghij"$' "$log" ||
-  fail "the season was saved as $(grep '^\[FE\] saved' "$log" | sed 's/.* as //'), not \"abcdefghij\""
+savedas 0 "Jon-Paul O'Neil Jr. 3 (555)#7!"
 click zloadsav loadsave.fel LSLOADBUTTON
 nextscreen 30 && expectscreen 37 "the hub after the save and the load"
 
