@@ -118,13 +118,11 @@
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
 // them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
-// unless --overlay says: in the game's window on the real
-// clock, 60 game ticks a second, or with --frame-ticks K game ticks a frame, where
-// --keys FILE (on the null presenter) presses the keys of a key script (keyscript.h) at
-// their game ticks through the window layer's events, so that a person's play is played
-// again exactly. Without
-// --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
-// is on no side).
+// unless --overlay says: in the game's window on the real clock, 60 game ticks a second, or
+// with --frame-ticks K game ticks a frame, where --keys FILE (on the null presenter) presses
+// the keys of a key script (keyscript.h) at their game ticks through the window layer's
+// events, so that a person's play is played again exactly. Without --play the keys drive
+// only the pause menu of a computer-vs-computer game (the keyboard is on no side).
 //
 // --manage TEAM plays TEAM in manager mode, as the controller screen sets it up: in the
 // game's window on the real clock, the user clicking the overlay's calls and START; or
