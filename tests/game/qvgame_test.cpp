@@ -4,6 +4,7 @@
 #include "save.h"
 #include "platpng.h"
 #include "testutil.h"
+#include "tools/qvgame/userinstall.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +78,45 @@ TEST(QvGame, TheDisplayedLoopKeepsTheLogWhateverTheFrameLength) {
     }
     ASSERT_EQ(logs[0].size(), 4096u);
     EXPECT_TRUE(logs[0] == logs[1]) << "frames of 3 and of 7 game ticks";
+}
+
+// A drawn game says what draws it: the 3D driver, the software renderer because --software
+// asked for it, or the software renderer because no driver could be opened (here a tree
+// whose target folder holds none).
+TEST(QvGame, ADrawnGameSaysWhyItIsDrawnInSoftware) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    qvtest::TempDir nodriver, out;
+    ASSERT_TRUE(qvtest::userinstall(gametest::installtree(), nodriver.path()));
+    {
+        std::ifstream in(nodriver / "install.dat");
+        std::string text;
+        for (std::string line; std::getline(in, line);)
+            text += (line.rfind("TARGETPATH:", 0) == 0 ? "TARGETPATH: " + nodriver.path().string()
+                                                       : line) +
+                    "\n";
+        in.close();
+        std::ofstream(nodriver / "install.dat") << text;
+    }
+    const struct {
+        bool software;
+        std::filesystem::path tree;
+        const char *line;
+    } cases[] = {
+        {false, gametest::installtree(), "qvgame: drawn through the 3D driver\n"},
+        {true, gametest::installtree(), "qvgame: drawn through the software renderer, as asked\n"},
+        {false, nodriver.path(),
+         "qvgame: drawn through the software renderer (no 3D driver could be opened)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string program = (qvtest::bindir() / "qvgame").string();
+        std::vector<std::string> argv = {program, "CPH", "VMB", "--seed", "5", "--shot", "4"};
+        argv.insert(argv.end(), {"--ticks", "8", "--out", out.path().string()});
+        if (c.software) argv.push_back("--software");
+        const auto r = qvtest::runprogram(argv, c.tree);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+    }
 }
 
 // The figure after a label in the output, -1 when the label is missing.

@@ -56,8 +56,8 @@
 // a game that fails a check is stopped, the failure printed, and the run ends with status
 // 1; --no-checks plays without them. --log writes each game's event log into DIR, decoded
 // one record a line (game<G>-log.txt) and as its 4,096 bytes (game<G>-log.bin).
-// --frame-ticks plays the displayed loop on the null presenter, K (1..10) game ticks a
-// frame, instead of headless four a turn.
+// --frame-ticks plays the displayed loop, K (1..10) game ticks a frame, instead of headless
+// four a turn: in the game's window where a display answers, else on the null presenter.
 // --software draws the games through the 8-bit software renderer instead of the 3D driver.
 // --frame-stats prints a drawn game's frame timing (framestats.h) every five seconds and at
 // the game's end: frames, frame rate, frame times and where the time went. The loop draws a
@@ -118,12 +118,11 @@
 //
 // --play TEAM plays TEAM's side from the keyboard and every pad present, the user playing
 // them, the overlays as its preset has them (BEGINNER, the default there, in Help mode)
-// unless --overlay says: in the game's window on the real
-// clock, 60 game ticks a second, or with --frame-ticks on the null presenter, where
-// --keys FILE presses the keys of a key script (keyscript.h) at their game ticks through
-// the window layer's events, so that a person's play is played again exactly. Without
-// --play the keys drive only the pause menu of a computer-vs-computer game (the keyboard
-// is on no side).
+// unless --overlay says: in the game's window on the real clock, 60 game ticks a second, or
+// with --frame-ticks K game ticks a frame, where --keys FILE (on the null presenter) presses
+// the keys of a key script (keyscript.h) at their game ticks through the window layer's
+// events, so that a person's play is played again exactly. Without --play the keys drive
+// only the pause menu of a computer-vs-computer game (the keyboard is on no side).
 //
 // --manage TEAM plays TEAM in manager mode, as the controller screen sets it up: in the
 // game's window on the real clock, the user clicking the overlay's calls and START; or
@@ -1847,7 +1846,7 @@ static int run(int argc, char **argv) {
         setenv("QV_SOUND_WAV", wav.c_str(), 1);
         AUDIO_soundDriver = SND_DRIVER_WAVEOUT;
     }
-    if ((drawn || frameticks) && !QVGAME_OpenDrawn()) return 1;
+    if ((drawn || frameticks) && !QVGAME_OpenDrawn(frameticks > 0)) return 1;
     // Typed keys reach the pages that take them (replay names, chat lines) as the program
     // hands them over.
     if (userside >= 0 || !keyevents.empty()) setkeyfunc(keyhotfunc);

@@ -4,6 +4,7 @@
 #include "ddx.h"
 #include "display.h"
 #include "drv3d.h"
+#include "fe.h"
 #include "font.h"
 #include "gameblock.h"
 #include "gameloop.h"
@@ -17,9 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 
-bool QVGAME_OpenDrawn() {
+bool QVGAME_OpenDrawn(bool shown) {
     ddx_reset();
-    ddx_setpresenter(&ddxnullpresenter);
+    // A shown game's presenter follows the window layer: the window when it starts on a
+    // display, nowhere when running without a screen.
+    if (!shown) ddx_setpresenter(&ddxnullpresenter);
     displaysetup.store(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
     displaypages = 2;
     if (!initgraphics(640, 480, 16)) {
@@ -30,8 +33,11 @@ bool QVGAME_OpenDrawn() {
     setfont(systemfont());
     const int renderer = DRV3D_OpenDriver();
     DRV3D_InitDisplay();
-    std::printf("qvgame: drawn through the %s\n",
-                renderer ? "3D driver" : "software renderer (no 3D driver could be opened)");
+    const char *how = renderer ? "3D driver"
+                      : FE_settings.byte(FE_USE3DCARD) == 0
+                          ? "software renderer, as asked"
+                          : "software renderer (no 3D driver could be opened)";
+    std::printf("qvgame: drawn through the %s\n", how);
     return true;
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-// Sets up the display on the null presenter and opens the driver; false with a message.
-bool QVGAME_OpenDrawn();
+// Sets up the display and opens the driver; false with a message. A shown game (the displayed
+// loop of --frame-ticks) opens its window where a display answers, as the program does, and
+// shows its frames there; otherwise (pictures, sound) the frames are shown nowhere, on the
+// null presenter, and no display is needed.
+bool QVGAME_OpenDrawn(bool shown = false);
 void QVGAME_CloseDrawn();
 // Plays the game set up in the block, drawn, until it ends or limit ticks have run; the
 // frame shown when the game clock first reaches each tick of shots is written to
