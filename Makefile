@@ -1,8 +1,9 @@
 # make run   - install what is missing, build, build the data set, start the game
 # make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
-# make road  - the exhibition road, a short season and the link-play screens in a real window
-#              under Xvfb (shots in build/shots/road, build/shots/season and build/shots/link)
+# make road  - the window runs (ctest label xvfb) under Xvfb: the exhibition road, a season, a
+#              managed game, the link-play screens, typing, every way out, the cave game and a
+#              whole game (shots in build/shots/<run>)
 # make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
 # make bench - build and run the benchmarks over the data set; fails when one cannot set up
 # make realism - play 500 seeded games over the 30 clubs on every core and print the realism report
