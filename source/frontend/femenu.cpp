@@ -196,8 +196,13 @@ void FE_ResetMenuTiming(FE_MenuInput *input) {
     input->code = 0;
     // A press carried over from the screen before belongs to it: it must be released before
     // the button clicks here, or a press that confirmed one screen would click (or, over a
-    // scroll bar, keep clicking) whatever lies under the pointer on the next.
-    if (input->buttonState) {
+    // scroll bar, keep clicking) whatever lies under the pointer on the next. That holds too
+    // for a press the screen before never polled (made while it closed or this one loaded):
+    // the mouse itself says whether the button is down now.
+    int buttons = 0;
+    if (input->mousePresent) readmouse(&buttons, nullptr, nullptr);
+    if (input->buttonState || (buttons & 1)) {
+        input->buttonState = 1;
         input->latched = 1;
         input->heldOverScreen = 1;
     }

@@ -137,17 +137,18 @@ TEST_F(Input, ClicksLatchOncePerPressAndRepeatWhenAsked) {
 }
 
 // A press that confirmed one screen and is still held when the next starts clicks nothing
-// there, not even over a node that repeats clicks; released and pressed again, it clicks.
+// there, not even over a node that repeats clicks; released and pressed again, it clicks. So
+// too a press the old screen never polled (made while it closed or the next one loaded).
 TEST_F(Input, APressHeldOverAScreenChangeClicksNothingUntilReleased) {
-    for (const bool latchedBefore : {true, false}) {
+    // The old screen's polls after the press: the click latched, not yet, or never seen.
+    for (const int oldPolls : {2, 1, 0}) {
         FE_InitMenuInput(&FE_menuInput);
         FE_menuInput.mousePresent = 1;
         updatemouse(100, 100, 1, 1);
-        // Pressed on the old screen: its click latched (or not yet) when the new one starts.
-        EXPECT_EQ(latchedOver(latchedBefore ? 2 : 1), latchedBefore ? 1 : 0);
+        EXPECT_EQ(latchedOver(oldPolls), oldPolls == 2 ? 1 : 0);
         FE_ResetMenuTiming(&FE_menuInput);
         FE_menuInput.repeat = 1;
-        EXPECT_EQ(latchedOver(40), 0) << "latched before the change: " << latchedBefore;
+        EXPECT_EQ(latchedOver(40), 0) << "old screen's polls after the press: " << oldPolls;
         updatemouse(100, 100, 0, 1);
         EXPECT_EQ(latchedOver(1), 0);
         updatemouse(100, 100, 1, 1);
@@ -320,6 +321,40 @@ TEST_F(Pointer, FlowTableFiresOnThePressedButton) {
     EXPECT_EQ(FE_CheckFlowTable(byName), 0);
     FE_screenTable[3] = nullptr;
     FE_screenTable[60] = nullptr;
+}
+
+// The button under a press made while the screen was changing (after the old screen's last
+// poll, before this one began) is neither pressed nor followed by the flow table, however many
+// frames run before the release; the next click on it is.
+TEST_F(Pointer, APressFromBeforeTheScreenBeganPressesNothingOnIt) {
+    static int opened = 0;
+    opened = 0;
+    presses = 0;
+    node("OK")->onPress = countPress;
+    FE_screenTable[3] = [](int) { return 0; };
+    const FE_FlowEntry table[] = {{"OK", 3}, {nullptr, 0}};
+    const auto frames = [&](int n) {
+        bool pressedFace = false;
+        for (int i = 0; i < n; i++) {
+            frame();
+            pressedFace = pressedFace || FE_GetButtonState(node("OK")) == FE_FACE_PRESSED;
+            if (FE_CheckFlowTable(table)) opened++;
+        }
+        return pressedFace;
+    };
+    move(150, 110);
+    frame();
+    updatemouse(150, 110, 1, 1);
+    FE_ResetMenuTiming(&FE_menuInput);
+    EXPECT_FALSE(frames(30)) << "held";
+    updatemouse(150, 110, 0, 1);
+    EXPECT_FALSE(frames(3)) << "released";
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(opened, 0);
+    click(150, 110);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(FE_CheckFlowTable(table), 1);
+    FE_screenTable[3] = nullptr;
 }
 
 TEST_F(Pointer, TextEntry) {
