@@ -75,6 +75,10 @@ uint8_t *postGameFlag() {
 }
 int frameTicks() { return HUD_live.frameTicks ? HUD_live.frameTicks() : GAME_ticksPending; }
 bool headless() { return GAME_state[HEADLESS] != 0; }
+// A headless game keeps no overlays, so nothing in it waits on one. A link game keeps its
+// list headless as well: the play waits on the overlays (the due-up card, the notices), and
+// the other machine, which may draw them, waits on its own list tick for tick.
+bool unlisted() { return headless() && !GAME_linkGame; }
 
 // Adds a new entry, or explains in the journal why none was added.
 void show(int type, int32_t argument, const char *text) {
@@ -93,7 +97,7 @@ void show(int type, int32_t argument, const char *text) {
     const char *refused = nullptr;
     if (type < 0 || type >= HUD_OVERLAYTYPES)
         refused = "unknown type";
-    else if (GAME_state[HEADLESS])
+    else if (unlisted())
         refused = "headless";
     else if (GAME_state[RUNSTATE] == 0)
         refused = "no game";
@@ -334,7 +338,7 @@ int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
     note("QueueSubstitution " + std::to_string(team) + " " + std::to_string(incoming) + " " +
          std::to_string(outgoing) + " " + std::to_string(position));
     HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    if (headless()) return 0; // nothing is shown, so nothing waits to be shown
+    if (unlisted()) return 0; // nothing is shown, so nothing waits to be shown
     if (team < 0 || team > 1 || incoming < 0 || incoming > 31 || outgoing < 0 || outgoing > 31 ||
         position < 0 || position > 9) {
         note("QueueSubstitution refused: out of range");
@@ -355,7 +359,7 @@ int HUD_QueueSubstitution(int team, int incoming, int outgoing, int position) {
 int HUD_QueueInjury(int team, int actor) {
     note("QueueInjury " + std::to_string(team) + " " + std::to_string(actor));
     HUD_InjuryQueue &q = HUD_injuryQueue;
-    if (headless()) return 0;
+    if (unlisted()) return 0;
     if (team < 0 || team > 1 || actor < 0 || actor > 9) {
         note("QueueInjury refused: out of range");
         return 1;

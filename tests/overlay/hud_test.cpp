@@ -4,6 +4,7 @@
 #include "hudnotice.h"
 
 #include "gameblock.h"
+#include "gameloop.h"
 #include "gamestate.h"
 #include "matchsetup.h"
 
@@ -132,6 +133,37 @@ TEST_F(Hud, NothingIsShownOutsideALiveDrawnGame) {
     HUD_Show(-1);
     HUD_Show(20);
     EXPECT_EQ(HUD_overlayCount, 0);
+}
+
+// The play waits on the overlays (the first batter comes up once the due-up card has gone),
+// so a link game keeps its list alike whether this machine draws or not: the other machine
+// may draw, and the two must wait the same ticks.
+TEST_F(Hud, ALinkGameKeepsItsOverlaysHeadlessAsADrawnOneDoes) {
+    struct Seen {
+        int dueUpGoneAt, injuryListed, substitutionListed;
+    };
+    auto play = [&](int headless) {
+        SetUp();
+        GAME_linkGame = 1;
+        GAME_state[236] = static_cast<uint8_t>(headless);
+        GAME_state[5] = 1;   // before the game's first batter
+        GAME_state[224] = 1; // the visitors at bat
+        HUD_Show(HUD_DUEUP);
+        Seen s{ticksToRemoval(HUD_DUEUP), 0, 0};
+        HUD_QueueInjury(0, 3);
+        HUD_QueueSubstitution(1, 12, 4, 2);
+        s.injuryListed = HUD_IsShown(HUD_INJURY);
+        s.substitutionListed = HUD_IsShown(HUD_SUBSTITUTION);
+        GAME_linkGame = 0;
+        return s;
+    };
+    const Seen drawn = play(0), headless = play(1);
+    EXPECT_EQ(drawn.dueUpGoneAt, 242);
+    EXPECT_EQ(headless.dueUpGoneAt, drawn.dueUpGoneAt);
+    EXPECT_EQ(drawn.injuryListed, 1);
+    EXPECT_EQ(headless.injuryListed, drawn.injuryListed);
+    EXPECT_EQ(drawn.substitutionListed, 1);
+    EXPECT_EQ(headless.substitutionListed, drawn.substitutionListed);
 }
 
 TEST_F(Hud, FullListDropsShowsUntilAnEntryIsDone) {

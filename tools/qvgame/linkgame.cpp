@@ -354,16 +354,21 @@ void waitframes(int ms) {
 
 int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
     const int rate = timerrate() > 0 ? timerrate() : 100;
-    const bool waking = wakefds[0] >= 0 || plat_sockwakepair(wakefds) == 0;
-    CONTROLLER_StartLockstep();
-    addtimer(CONTROLLER_LinkTimerTick);
+    // A managed game exchanges no controller frames: as in the program, the two machines
+    // meet at each pitch and in the managers' menus, and run on their own between them.
+    const bool lockstep = !EMANAGER_IsOn();
+    const bool waking = lockstep && (wakefds[0] >= 0 || plat_sockwakepair(wakefds) == 0);
+    if (lockstep) {
+        CONTROLLER_StartLockstep();
+        addtimer(CONTROLLER_LinkTimerTick);
+    }
     if (waking) addtimer(wakeonframes);
     int ticks = 0, nexttrace = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
         // A frame runs only once the frames its ticks read are held from both machines.
-        const uint32_t need = CONTROLLER_CurrentFrame() + 2;
+        const uint32_t need = lockstep ? CONTROLLER_CurrentFrame() + 2 : 0;
         const uint32_t start = readticks();
-        while (CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
+        while (lockstep && CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
                GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
                ticksince(start) < uint32_t(60 * rate)) {
             systemtasks(0);
@@ -376,7 +381,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
                 tickpause();
         }
         if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) break;
-        if (CONTROLLER_lockstep.agreed.load() < need) {
+        if (lockstep && CONTROLLER_lockstep.agreed.load() < need) {
             if (!LINK_IsBroken()) LINK_MarkFailed();
             break;
         }
@@ -391,6 +396,9 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         const int32_t clock = GAME_tickClock.load();
         GAME_RunFrame();
         ticks += GAME_tickClock.load() - clock;
+        // A managed machine held for its peer (a menu, the pitch) waits a beat of the timer
+        // before it looks again.
+        if (!lockstep && GAME_tickClock.load() == clock) tickpause();
         if (trace && ticks >= nexttrace) {
             std::fprintf(trace, "tick %d frame %u inning %d hash %016llx\n", ticks,
                          CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
@@ -400,7 +408,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         }
     }
     if (waking) removetimer(wakeonframes);
-    removetimer(CONTROLLER_LinkTimerTick);
+    if (lockstep) removetimer(CONTROLLER_LinkTimerTick);
     return ticks;
 }
 
@@ -409,6 +417,17 @@ QVGAME_PairReader QVGAME_UseSeededPresses(uint32_t seed) {
     const QVGAME_PairReader before = CONTROLLER_lockstep.readPair;
     CONTROLLER_lockstep.readPair = scriptpair;
     return before;
+}
+
+void QVGAME_TakePeerControllers(const LINKMSG_ControllerSetup &theirs) {
+    for (int k = 0; k < 2; k++) {
+        const int side = theirs.side[k];
+        const bool placed = side == 0 || side == 1;
+        GAME_state[GAME_CONTROLLERSIDES + 2 + k] = uint8_t(placed ? side : CONTROLLER_SIDENONE);
+        // The mode the other machine's person chose: whether a person plays at all (rather
+        // than the computer for both sides) sets the grades and paces the game plays by.
+        if (placed) CONTROLLER_slots[2 + k].mode = uint8_t(theirs.mode[k]);
+    }
 }
 
 LINKMSG_GameSetup QVGAME_LinkSetupMessage(bool host, int team,
@@ -679,6 +698,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             controllers.mine.controllers.mode[0] =
                 ownside == CONTROLLER_SIDENONE ? 0 : CONTROLLER_COMPUTER;
             controllers.mine.controllers.side[1] = 2;
+            // Its first device (the keyboard, which every machine has) is there, as the
+            // controller screen says of its own: the other machine takes this controller's
+            // mode only from a device that is there.
+            controllers.mine.controllers.devices[0] = 1;
             controllers.ownReady = 1;
             choice = LINKMSG_ManagerChoice{};
             // An internet game starts managed on both machines, as the controller screens
@@ -762,13 +785,11 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // screen leaves them; the start of the game maps the joiner's onto the host's numbers.
     CONTROLLER_ResetLinkMap();
     GAME_state[GAME_CONTROLLERSIDES + 0] = uint8_t(ownside);
-    GAME_state[GAME_CONTROLLERSIDES + 2] = uint8_t(controllers.theirs.controllers.side[0]);
     // A scripted controller plays in control mode 3: the computer fields, pitches and bats
     // for its side while the script's words drive the pad's commands of that mode (a press
     // of the main button would end a game without a display).
-    for (int slot : {0, 2})
-        if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
-            CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+    if (ownside != CONTROLLER_SIDENONE) CONTROLLER_slots[0].mode = CONTROLLER_COMPUTER;
+    QVGAME_TakePeerControllers(controllers.theirs.controllers);
     if (managed) {
         // As the controller screen leaves a managed game: every controller the computer's,
         // the second options preset, this machine's slot 0 on its own team.

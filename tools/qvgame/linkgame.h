@@ -29,6 +29,11 @@ LINKMSG_GameSetup QVGAME_LinkSetupMessage(bool host, int team,
 bool QVGAME_LinkSetupMatch(bool host, const LINKMSG_GameSetup &mine,
                            const LINKMSG_GameSetup &theirs, FENET_SetupValues *match);
 
+// The other machine's link controllers, from its controller set-up message, on this
+// machine's slots 2 and 3 as the controller screen places them: their sides and the control
+// modes its person chose.
+void QVGAME_TakePeerControllers(const LINKMSG_ControllerSetup &theirs);
+
 // argv[1] is "--link". Exit 0 finished, 3 the link was lost (or never opened), 4 the two
 // machines disagreed (their data sets or their games), 2 usage, 1 no install tree.
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks);

@@ -2,6 +2,7 @@
 // machine that plays its half of the set-up exchange: a fresh entry, the host's options
 // reaching the guest, both confirm orders, a withdrawal, chat lines and a peer of another
 // version.
+#include "control.h"
 #include "controller.h"
 #include "fenet.h"
 #include "festadium.h"
@@ -381,6 +382,43 @@ TEST_F(NetSetup, QvgameTakesTheMatchAsTheScreensTakeIt) {
                                            theirs, &match));
         EXPECT_EQ(match.stadium, -7);
     }
+}
+
+// qvgame takes the other machine's link controllers as the controller screen takes them:
+// their sides and the modes its person chose. Whether a person plays sets the grades and the
+// paces of the game, so a program's person on the other machine makes it a person's game
+// here too, as it is there.
+TEST(QvgameLinkControllers, TheOtherMachinesControllersKeepTheirSidesAndModes) {
+    struct Case {
+        const char *what;
+        int32_t side[2], mode[2];
+        int personPlays;
+    } cases[] = {
+        {"a person on the visitors", {1, 2}, {0, 0}, 1},
+        {"the computer on the visitors", {1, 2}, {3, 0}, 0},
+        {"the computer and a person on the home team", {0, 0}, {3, 0}, 1},
+        {"no controller", {2, 2}, {0, 0}, 0},
+    };
+    for (const Case &c : cases) {
+        for (int slot = 0; slot < 8; slot++) {
+            GAME_state[GAME_CONTROLLERSIDES + slot] = CONTROLLER_SIDENONE;
+            CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
+        }
+        LINKMSG_ControllerSetup theirs{};
+        theirs.kind = LINKMSG_CONTROLLERSETUP;
+        for (int k = 0; k < 2; k++) {
+            theirs.side[k] = c.side[k];
+            theirs.mode[k] = c.mode[k];
+        }
+        QVGAME_TakePeerControllers(theirs);
+        for (int k = 0; k < 2; k++) {
+            EXPECT_EQ(CONTROLLER_Side(2 + k), c.side[k] == 2 ? int(CONTROLLER_SIDENONE) : c.side[k])
+                << c.what;
+            if (c.side[k] != 2) EXPECT_EQ(CONTROLLER_slots[2 + k].mode, c.mode[k]) << c.what;
+        }
+        EXPECT_EQ(CONTROL_PersonPlays(), c.personPlays) << c.what;
+    }
+    for (int slot = 0; slot < 8; slot++) GAME_state[GAME_CONTROLLERSIDES + slot] = 2;
 }
 
 } // namespace

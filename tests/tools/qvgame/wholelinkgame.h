@@ -148,10 +148,12 @@ class LinkPair {
     // in step.
     void playmanaged(int innings, const std::vector<std::string> &hostextra = {}) {
         const std::string port = std::to_string(freeport(false));
-        std::vector<std::string> hostargs = {"--manage", "CPH", "--bot", "3"};
+        // Test managers whose calls give a game of a few dozen menus (a walk-off after one
+        // out would leave too short a game to compare).
+        std::vector<std::string> hostargs = {"--manage", "CPH", "--bot", "5"};
         hostargs.insert(hostargs.end(), hostextra.begin(), hostextra.end());
         start({{"tcp-host", port}, hostargs, {}},
-              {{"tcp-join", "127.0.0.1", port}, {"--manage", "VMB", "--bot", "4"}, {}}, innings);
+              {{"tcp-join", "127.0.0.1", port}, {"--manage", "VMB", "--bot", "6"}, {}}, innings);
         expectsamegame(innings <= 3 ? 1500 : 3000);
         ManagedCounts host, guest;
         const std::string hostout = slurp(dir + "/host.out"), guestout = slurp(dir + "/guest.out");

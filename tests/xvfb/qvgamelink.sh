@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A link game between qvgame and the program in a real window: qvgame hosts a one-inning
+# game over TCP/IP on loopback, the program under Xvfb joins it through its link screens
+# (driven by xdotool at the centres of the built layouts' nodes), hands its controller to the
+# computer on the controller screen, and both play the game to its end: qvgame prints the
+# box score (no desync, no lost link) and the program shows its box score screen. Shots of
+# the set-up, the controller screen and the game land in SHOTS.
+#
+#   qvgamelink.sh BIN INSTALL SHOTS GOLDENS
+#
+# Status 77 (skipped) when Xvfb, xdotool or xwd is missing or there is no install tree.
+set -uo pipefail
+
+source "$(dirname "$0")/xvfb.sh"
+begin qvgamelink "$@"
+hpid=""
+trap '[ -n "$hpid" ] && kill "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null; finish' EXIT
+
+# A port that no TCP socket of the machine holds now.
+freeport() {
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 40000))
+    grep -qi ":$(printf '%04X' "$p") " /proc/net/tcp /proc/net/tcp6 2>/dev/null || break
+  done
+  echo "$p"
+}
+
+port=$(freeport)
+userfolder "$work/host"
+sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
+# qvgame runs away from the X server; its give-up time bounds the whole game.
+(cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
+  --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate 1000 --ticks 2000000 \
+  --give-up 1500 --trace "$shots/host-trace.txt" >"$work/host.out" 2>&1) &
+hpid=$!
+
+userfolder "$work/me"
+sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/me/install.dat"
+gamefolder=$work/me
+startxvfb "$work/xvfb.log" || exit 1
+startprogram
+screen 2 120
+click zgsetup gamsetup.fel VXNET
+screen 15 30
+click zvxnet vxnet.fel IPJOIN
+screen 19 30
+click zvxnadd vxnadd.fel IPADDRESS
+xdotool type --delay 30 127.0.0.1
+click zvxnadd vxnadd.fel JOINPORT
+xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 30 "$port"
+sleep 0.3
+click zvxnadd vxnadd.fel FORWARD
+screen 23 60
+sleep 3
+shot qvgamelink_setup
+click znetwork network.fel FORWARD
+screen 6 60
+sleep 2
+# The joiner's controller stands on the visitors: its mode button hands it to the computer.
+click zcontrol exhcontr.fel JOY1LMODE
+sleep 1
+shot qvgamelink_controllers
+click zcontrol exhcontr.fel FORWARD
+sleep 10
+shot qvgamelink_game
+# The whole game: bounded by qvgame's give-up time.
+for _ in $(seq 1500); do
+  grep -q "^Final after \|disagree\|was lost" "$work/host.out" && break
+  kill -0 "$hpid" 2>/dev/null || break
+  sleep 1
+done
+cp "$work/host.out" "$shots/host.out"
+grep -q "disagree" "$work/host.out" && fail "the two games parted: $(grep disagree "$work/host.out" | head -n 1)"
+grep -q "was lost" "$work/host.out" && fail "qvgame lost the link: $(grep "was lost" "$work/host.out" | head -n 1)"
+grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game: $(tail -n 3 "$work/host.out")"
+screen 64 120
+shot qvgamelink_boxscore
+echo "qvgamelink: $(grep "^Final after " "$work/host.out")"
+exit 0
