@@ -31,17 +31,11 @@ class DerbyNames : public FeInstalled {
     void SetUp() override {
         FeLayout::SetUp();
         if (!openinstall()) GTEST_SKIP() << "no install tree";
-        setdirectory(INSTALL_paths.path[INSTALL_DATA]);
-        if (!PLAYERDB_file.block) PLAYERDB_Load();
-        if (!LEAGUE_db) LEAGUE_Init();
-        FE_InitMenuInput(&FE_menuInput);
-        ASSERT_EQ(FE_LoadLayout("zhrdpick", "hdrpick.fel"), 1);
-        FE_BeginScreen();
+        ASSERT_TRUE(beginleaguescreen("zhrdpick", "hdrpick.fel"));
         FEDERBY_state = FEDERBY_State{};
     }
     void TearDown() override {
-        FE_EndScreen();
-        FE_UnloadLayout();
+        endscreen();
         FeLayout::TearDown();
     }
     static std::string fullname(int team, int slot) {
@@ -69,8 +63,10 @@ TEST_F(DerbyNames, EveryNameIsWholeWhenItFitsItsBoxAndWithinItOtherwise) {
     for (int team = 0; team < TEAMS; team++)
         for (int slot = 0; slot < LEAGUE_GetRosterCount(team); slot++)
             if (LEAGUE_GetSlotPlayerId(team, slot) >= 0)
-                names.push_back({width(first, fullname(team, slot)), team, slot, fullname(team, slot)});
-    std::sort(names.begin(), names.end(), [](const Name &a, const Name &b) { return a.width > b.width; });
+                names.push_back(
+                    {width(first, fullname(team, slot)), team, slot, fullname(team, slot)});
+    std::sort(names.begin(), names.end(),
+              [](const Name &a, const Name &b) { return a.width > b.width; });
     ASSERT_GE(names.size(), 8u);
     // The league's widest names are more than half the roster rows' box: a name cut to half
     // the box would show.
@@ -102,12 +98,14 @@ TEST_F(DerbyNames, EveryNameIsWholeWhenItFitsItsBoxAndWithinItOtherwise) {
     // The chosen list with the league's eight widest names.
     FEDERBY_ClearSetup();
     FEDERBY_state.setup.format = 1;
-    for (int e = 0; e < 8; e++) FEDERBY_AddChosenBatter(names[size_t(e)].team, names[size_t(e)].slot);
+    for (int e = 0; e < 8; e++)
+        FEDERBY_AddChosenBatter(names[size_t(e)].team, names[size_t(e)].slot);
     FEDERBY_ShowChosen();
     FELAYOUTSTRUCT *group = node("CHOSENGROUP");
     ASSERT_NE(group, nullptr);
     for (int e = 0; e < 8; e++) {
-        FELAYOUTSTRUCT *row = FE_FindNode(group->child, ("PICKEDNAME" + std::to_string(e + 1)).c_str());
+        FELAYOUTSTRUCT *row =
+            FE_FindNode(group->child, ("PICKEDNAME" + std::to_string(e + 1)).c_str());
         ASSERT_NE(row, nullptr);
         const std::string text = row->text ? row->text : row->textBuf;
         const Name &n = names[size_t(e)];

@@ -24,17 +24,11 @@ class LeaderNames : public FeInstalled {
     void SetUp() override {
         FeLayout::SetUp();
         if (!openinstall()) GTEST_SKIP() << "no install tree";
-        setdirectory(INSTALL_paths.path[INSTALL_DATA]);
-        if (!PLAYERDB_file.block) PLAYERDB_Load();
-        if (!LEAGUE_db) LEAGUE_Init();
-        FE_InitMenuInput(&FE_menuInput);
-        ASSERT_EQ(FE_LoadLayout("zleaders", "statlele.fel"), 1);
-        FE_BeginScreen();
+        ASSERT_TRUE(beginleaguescreen("zleaders", "statlele.fel"));
         FELEADERS_screen = FELEADERS_Screen{};
     }
     void TearDown() override {
-        FE_EndScreen();
-        FE_UnloadLayout();
+        endscreen();
         FeLayout::TearDown();
     }
     // A text's width in the grid's body font.
