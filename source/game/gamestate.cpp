@@ -61,16 +61,12 @@ template <int Id> int rating(const PLAYERDB_PlayerRatings *r) {
     constexpr PLAYERDB_PackedDesc d = PLAYERDB_packedFields[Id];
     return static_cast<int>(PLAYERDB_GetBits(r->w[d.word], d.bit, d.width));
 }
-int pitcherthrowsleft() {
-    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.pitcher);
-    return r && rating<ATTR_THROWS>(r) == 1 ? 1 : 0;
-}
 // A left-handed batter stands in the left box; a switch hitter faces a right-hander from
 // it.
 bool batsleft(const PLAYERDB_PlayerRatings *r) {
     if (!r) return false;
     const int bats = rating<ATTR_BATS>(r);
-    return bats == 1 || (bats == 2 && !pitcherthrowsleft());
+    return bats == 1 || (bats == 2 && !GAME_PitcherThrowsLeft());
 }
 int batterinleftbox() { return batsleft(ratingsof(GAME_block.batter)) ? 1 : 0; }
 // The roles the animation keeps in a player's part: his hand (the mirror bit: for the batting
@@ -108,6 +104,11 @@ int battedball(int32_t *x, int32_t *z) {
 
 } // namespace
 
+int GAME_PitcherThrowsLeft() {
+    const PLAYERDB_PlayerRatings *r = ratingsof(GAME_block.pitcher);
+    return r && rating<ATTR_THROWS>(r) == 1 ? 1 : 0;
+}
+
 void GAME_InstallLinks() {
     ANIM_link.actorPart = actorpart;
     ANIM_link.replayPlaying = replayplaying;
@@ -130,7 +131,7 @@ void GAME_InstallLinks() {
     STATS_live.batter = statsbatter;
     STATS_live.runnerOn = runneron;
     STATS_live.runs = runs;
-    STATS_live.pitcherThrowsLeft = pitcherthrowsleft;
+    STATS_live.pitcherThrowsLeft = GAME_PitcherThrowsLeft;
     STATS_live.batterInLeftBox = batterinleftbox;
     STATS_live.battedBall = battedball;
     STATS_live.textWidth = R3D_TextWidth;

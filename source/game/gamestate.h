@@ -80,3 +80,6 @@ extern GAME_State &GAME_state;
 
 // Plays one game (derby 1 for a Home Run Derby) until it ends or is abandoned.
 void GAME_RunGame(int derby);
+
+// 1 when the pitcher on the mound (GAME_block.pitcher) throws left-handed.
+int GAME_PitcherThrowsLeft();

@@ -21,6 +21,7 @@
 #include "gameblock.h"
 #include "gameloop.h"
 #include "gamereset.h"
+#include "gamestate.h"
 #include "hud.h"
 #include "pause.h"
 #include "pbp.h"
@@ -86,17 +87,6 @@ int playerid(const GAME_Actor *a) {
     if (!a) return 0;
     const int side = (a->teamBits & GAME_TB_SIDE) ? 1 : 0;
     return GAME_block.rosterIds[side][a->teamBits & GAME_TB_SLOT];
-}
-
-enum : int { ATTR_THROWS = 11 }; // 0 right, 1 left
-
-// 1 for a left-handed thrower: the one bit of a pitcher that his generic remark at the
-// opening is chosen by.
-int throwsleft(const GAME_Actor *a) {
-    if (!a || a->ratings < 0 || a->ratings >= 2 * GAME_ROSTERSLOTS) return 0;
-    const PLAYERDB_PlayerRatings &r = GAME_block.gamePlayers[size_t(a->ratings / GAME_ROSTERSLOTS)]
-                                                            [size_t(a->ratings % GAME_ROSTERSLOTS)];
-    return PLAYERDB_GetAttribute(&r, ATTR_THROWS) == 1 ? 1 : 0;
 }
 
 int teamof(const GAME_Actor *a) {
@@ -169,7 +159,7 @@ void GAME_StateStart() {
         const int round = playoffs ? std::min(PLAYOFF_Round(playoffs), 2) : 0;
         const int night = FE_settings.byte(FE_SKY) < 2 ? 1 : 0;
         StartGame(mode, round, night, 0, 0, GAME_state[GAME_HOMETEAM],
-                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher), throwsleft(pitcher), 1);
+                  GAME_state[GAME_HOMETEAM + 1], playerid(pitcher), GAME_PitcherThrowsLeft(), 1);
     }
     if (!skip && ticks > 800) {
         const bool commentary = FE_settings.word(FE_COMMENTARYWORD) != 0;
