@@ -157,13 +157,17 @@ TEST_F(RosterMenuTest, NoBenchPlayerShowsANoticeThatSwallowsInputFor120Ticks) {
         bool pitchers;
         int row;
         const char *notice;
+        bool bats = false;
     };
     const Case cases[] = {{"pitcher's row", true, PITCHER, "No pitchers available"},
-                          {"shortstop's row", false, SHORTSTOP, "No fielders available"}};
+                          {"shortstop's row", false, SHORTSTOP, "No fielders available"},
+                          {"a batter's place while the team bats", false, 0, "No fielders available", true}};
     for (const Case &c : cases) {
         PAUSE_ClearPages();
         useup(HOME, c.pitchers);
+        GAME_state[GAME_BATTINGSIDE] = c.bats ? HOME : VISITORS;
         openroster();
+        ASSERT_EQ(SUBMENU_state.byOrder, c.bats ? 1 : 0) << c.what;
         SUBMENU_state.cursor = c.row;
         tick(PAUSE_ALTSELECT);
         EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP) << c.what;
