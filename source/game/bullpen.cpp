@@ -306,7 +306,12 @@ void ATBAT_SettleSave(int side, int slot) {
 void ATBAT_PitcherEnters(GAME_Actor *actor) {
     if (!actor) return;
     const int side = sideof(actor), slot = slotof(actor);
-    GAME_state[GAME_PITCHKIND] = 0;
+    // The pitcher who takes the mound has chosen no pitch yet: a person makes his own choice,
+    // the computer draws its own. Under a manager the pitch in force stays one every pitcher
+    // throws, his fastball, until the manager picks another. A pitcher who enters for the
+    // side at bat (a pitcher batting for the pitcher) leaves the other side's choice alone.
+    if (GAME_ActorIndex(actor) == GAME_block.pitcher)
+        GAME_state[GAME_PITCHKIND] = EMANAGER_IsOn() ? ATBAT_FASTBALL : ATBAT_NOPITCH;
     GAME_state.setu16(GAME_PITCHCOUNT + 2 * side, 0);
     GAME_state[GAME_HITSALLOWED + side] = 0;
     if (GAME_ActorIndex(actor) == GAME_block.pitcher)

@@ -41,24 +41,23 @@ int32_t HUD_hitDistance = 0;
 int32_t HUD_matchupPhase = 0;
 HUD_LineScore HUD_lineScore{};
 std::vector<std::string> *HUD_textLog = nullptr;
+std::vector<HUD_TextSpan> *HUD_textSpans = nullptr;
 
 // Text through the text layer, each string also kept in HUD_textLog while a test holds one.
 void HUD_LogText(const char *t) {
     if (HUD_textLog && t && t[0]) HUD_textLog->emplace_back(t);
 }
-void HUD_TextLeft(const char *t, int x, int y) {
+namespace {
+void place(const char *t, int x, int y) {
     HUD_LogText(t);
+    if (HUD_textSpans && t && t[0]) HUD_textSpans->push_back({t, x, y, HUD_TextWidth(t)});
     R3D_DrawText(t, x, y);
 }
+} // namespace
+void HUD_TextLeft(const char *t, int x, int y) { place(t, x, y); }
 // Placed by the HUD font's own measure.
-void HUD_TextCentred(const char *t, int x, int y) {
-    HUD_LogText(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t) / 2, y);
-}
-void HUD_TextRight(const char *t, int x, int y) {
-    HUD_LogText(t);
-    R3D_DrawText(t, x - HUD_TextWidth(t), y);
-}
+void HUD_TextCentred(const char *t, int x, int y) { place(t, x - HUD_TextWidth(t) / 2, y); }
+void HUD_TextRight(const char *t, int x, int y) { place(t, x - HUD_TextWidth(t), y); }
 
 namespace {
 

@@ -31,6 +31,13 @@ const char *HUD_TeamAbbreviation(int team);
 
 // While set, every string the panels draw is added to it (for tests).
 extern std::vector<std::string> *HUD_textLog;
+// While set, every string placed by HUD_TextLeft, HUD_TextCentred or HUD_TextRight is added
+// to it with where it went: its left edge, its top and its width by the HUD font (for tests).
+struct HUD_TextSpan {
+    std::string text;
+    int x, y, width;
+};
+extern std::vector<HUD_TextSpan> *HUD_textSpans;
 // Text through the text layer, left-aligned, centred or right-aligned on x by the HUD
 // font's measure, each string also kept in HUD_textLog.
 void HUD_LogText(const char *text);

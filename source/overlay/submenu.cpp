@@ -476,10 +476,22 @@ void scrolltocursor() {
     }
 }
 
+// A pitcher chosen from a list shows his ratings; the lineup gets back the columns it showed
+// before, so that its batters are not left with a row of pitchers' dashes.
+void showpitchercolumns() {
+    if (S.keptColumn < 0) S.keptColumn = S.firstColumn;
+    S.firstColumn = pitcherratingscolumn();
+}
+void restorecolumns() {
+    if (S.keptColumn >= 0) S.firstColumn = S.keptColumn;
+    S.keptColumn = -1;
+}
+
 void showlineup() {
     S.list = SUBMENU_LINEUP;
     S.cursor = 0;
     S.firstRow = 0;
+    restorecolumns();
 }
 
 void shownotice(int notice) {
@@ -620,7 +632,7 @@ void yellow() {
         cue(CUECONFIRM);
         S.selected = S.cursor;
         const bool pitcherrow = SUBMENU_RowPosition(S.selected) == PITCHER;
-        if (pitcherrow) S.firstColumn = pitcherratingscolumn();
+        if (pitcherrow) showpitchercolumns();
         S.pinch = 0;
         S.list = SUBMENU_SUBSTITUTE;
         const int first = firstlistable();
@@ -661,7 +673,7 @@ void green() {
         MANAGE_SwapSlots(S.team, SUBMENU_RowPosition(S.selected), SUBMENU_RowPosition(S.cursor));
         showlineup();
     } else if (SUBMENU_OwnerTeam() && ispitcher(S.team, S.cursor) && !STATS_HasAppeared(S.team, S.cursor)) {
-        S.firstColumn = pitcherratingscolumn();
+        showpitchercolumns();
         if (ATBAT_SetPitcherWarmup(2, S.team, S.cursor)) cue(CUECONFIRM);
     }
 }
@@ -736,6 +748,7 @@ int SUBMENU_ColumnShowable(int c) {
 void SUBMENU_ResetState() {
     for (int32_t &s : S.situation) s = 0;
     S.cursor = S.firstRow = S.firstColumn = S.period = 0;
+    S.keptColumn = -1;
     S.byOrder = 1;
     S.openedByGame = 0;
     S.notice = SUBMENU_NONOTICE;
@@ -753,6 +766,7 @@ void SUBMENU_Open(int first) {
     S.period = playoffgame() ? STATS_PLAYOFFS : STATS_SEASON;
     S.firstRow = 0;
     S.notice = SUBMENU_NONOTICE;
+    restorecolumns();
     openlist(SUBMENU_LINEUP);
 }
 

@@ -50,6 +50,7 @@ struct SUBMENU_State {
     int32_t firstRow;     // the first roster slot shown in those two lists
     int32_t selected;     // the lineup row being swapped or replaced
     int32_t firstColumn;  // index into SUBMENU_columns: four columns from it are shown
+    int32_t keptColumn = -1; // the first column before a pitcher list showed his ratings
     int32_t period;       // 0 this season, 1 today, 2 playoffs
     int32_t situation[6]; // the situation chosen on each column page
     uint8_t blink;        // 0..31, every tick

@@ -125,11 +125,16 @@ void drawrow(int x, int y, int w, int slot, int lineupRow) {
 void header(int x, int y, int w) {
     const Columns c = columns(x, w);
     const int ty = y + pad(), ty2 = y + LB() + pad();
-    HUD_TextLeft(S.byOrder ? "By Batting Order" : "By Position", c.status, ty);
-    HUD_TextLeft(SUBMENU_PeriodName(), c.name, ty);
+    // The period stands over the names, and the block's title over the cells, each moved
+    // right of the text before it when that one runs longer ("By Batting Order").
+    const char *order = S.byOrder ? "By Batting Order" : "By Position";
+    HUD_TextLeft(order, c.status, ty);
+    const char *period = SUBMENU_PeriodName();
+    const int periodx = std::max(c.name, c.status + HUD_TextWidth(order) + 10);
+    HUD_TextLeft(period, periodx, ty);
     char title[64];
     SUBMENU_BlockTitle(title, sizeof title);
-    HUD_TextLeft(title, c.cells, ty);
+    HUD_TextLeft(title, std::max(c.cells, periodx + HUD_TextWidth(period) + 10), ty);
     HUD_TextLeft("Pos", c.position, ty2);
     HUD_TextLeft("B", c.bats, ty2);
     HUD_TextLeft("No.", c.number, ty2);

@@ -2,8 +2,9 @@
 // hands them over, the game run tick by tick through the displayed loop on the null back
 // ends. The pitch box comes back with its buttons after every pitch called off, a chosen
 // pitch's delivery comes set in its own time, the keys at the set do what the controls
-// help's pitch-location lines say, and a key kept down or a W pressed between pitches does
-// what a person who did so would see.
+// help's pitch-location lines say, a key kept down or a W pressed between pitches does
+// what a person who did so would see, and a pitching change made while he chooses leaves
+// the choice to him.
 #include "gamefixture.h"
 
 #include "atbat.h"
@@ -11,7 +12,11 @@
 #include "hud.h"
 #include "hudhelp.h"
 #include "keyboard.h"
+#include "matchsetup.h"
+#include "pause.h"
 #include "platclock.h"
+#include "stats.h"
+#include "strategy.h"
 
 #include <functional>
 
@@ -20,7 +25,8 @@ using gametest::GameFixture;
 namespace {
 
 // PC set-1 scan codes of the keys the person uses.
-constexpr uint8_t K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D, K_NONE = 0;
+constexpr uint8_t K_UP = 0x48, K_DOWN = 0x50, K_LEFT = 0x4B, K_RIGHT = 0x4D, K_ESCAPE = 0x01,
+                  K_ENTER = 0x1C, K_NONE = 0;
 uint8_t letterkey(char c) {
     switch (c) {
         case 'A': return 0x1E;
@@ -254,6 +260,42 @@ TEST_F(PitchChoice, WNeverCostsTheKeyboardTheMound) {
     tapkey(w);
     EXPECT_NE(CONTROLLER_slots[0].actor, GAME_block.pitcher) << "W took no fielder";
     ASSERT_NO_FATAL_FAILURE(choose(6000)) << "the keyboard did not get the mound back";
+}
+
+// A pitching change while the person chooses his pitch: made on the pause page's roster, his
+// new pitcher has chosen nothing and the box offers the choice again; made by the side at bat
+// for its own pitcher (a pitcher batting for him), it leaves the person's choice alone.
+TEST_F(PitchChoice, APitchingChangeAtTheChoiceLeavesThePersonToChooseHisPitch) {
+    constexpr int HOME = 0, VISITORS = 1, MOUND = 1;
+    auto mound = [](int side) { return int(GAME_actors[side * 10 + MOUND].teamBits & GAME_TB_SLOT); };
+    auto freshpitcher = [](int side) {
+        for (int slot = 0; slot < ROSTER_RosterCount(side); slot++)
+            if (PLAYERDB_GetAttribute(&ROSTER_gamePlayers[side][slot], 9) == 1 && !STATS_HasAppeared(side, slot))
+                return slot;
+        return -1;
+    };
+    start(0);
+    ASSERT_GE(until(choosing, 4000), 0);
+    const int starter = mound(HOME);
+    // Esc, Up three times wraps to Roster, Enter; Down to the pitcher's row, S for the
+    // bullpen, S on its first pitcher; Esc resumes.
+    const uint8_t s = letterkey('S');
+    for (const uint8_t key : {K_ESCAPE, K_UP, K_UP, K_UP, K_ENTER, K_DOWN, s, s, K_ESCAPE}) tapkey(key);
+    ASSERT_FALSE(PAUSE_IsMenuOpen());
+    ASSERT_NE(mound(HOME), starter) << "no pitching change made";
+    EXPECT_EQ(GAME_state[GAME_PITCHKIND], ATBAT_NOPITCH) << "a pitch chosen for the person";
+    ASSERT_NO_FATAL_FAILURE(choose());
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+    GAME_TearDownGame();
+    started = false;
+
+    start(0);
+    ASSERT_GE(until(choosing, 4000), 0);
+    const int batting = freshpitcher(VISITORS);
+    ASSERT_GE(batting, 0);
+    MANAGE_MovePlayerWithNotice(VISITORS, MOUND, batting);
+    ASSERT_EQ(mound(VISITORS), batting);
+    EXPECT_TRUE(choosing()) << "the side at bat's change chose pitch " << int(GAME_state[GAME_PITCHKIND]);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The in-game roster menu over a game set up from the test install tree: opening on the
 // owner's team, substitutions and swaps through the menu, the notices, the stat columns,
 // browsing the other team, batting order and positions, the forced pitching change and the
-// half-inning state going on without it; the cells' texts and each list's legend.
+// half-inning state going on without it, the lineup's columns after a pitcher list; the
+// cells' texts and each list's legend.
 #include "../game/gamefixture.h"
 
 #include "atbat.h"
@@ -156,13 +157,17 @@ TEST_F(RosterMenuTest, NoBenchPlayerShowsANoticeThatSwallowsInputFor120Ticks) {
         bool pitchers;
         int row;
         const char *notice;
+        bool bats = false;
     };
     const Case cases[] = {{"pitcher's row", true, PITCHER, "No pitchers available"},
-                          {"shortstop's row", false, SHORTSTOP, "No fielders available"}};
+                          {"shortstop's row", false, SHORTSTOP, "No fielders available"},
+                          {"a batter's place while the team bats", false, 0, "No fielders available", true}};
     for (const Case &c : cases) {
         PAUSE_ClearPages();
         useup(HOME, c.pitchers);
+        GAME_state[GAME_BATTINGSIDE] = c.bats ? HOME : VISITORS;
         openroster();
+        ASSERT_EQ(SUBMENU_state.byOrder, c.bats ? 1 : 0) << c.what;
         SUBMENU_state.cursor = c.row;
         tick(PAUSE_ALTSELECT);
         EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP) << c.what;
@@ -175,6 +180,57 @@ TEST_F(RosterMenuTest, NoBenchPlayerShowsANoticeThatSwallowsInputFor120Ticks) {
         EXPECT_EQ(ticks, 120) << c.what;
         EXPECT_EQ(SUBMENU_state.cursor, c.row) << c.what;
         EXPECT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage) << c.what;
+    }
+}
+
+// A pitcher being chosen shows his ratings; once the list is left (a change made, a choice
+// called off, a warm-up sent from the full roster) the lineup's batters get back the
+// columns they showed, not a row of pitchers' dashes.
+TEST_F(RosterMenuTest, ThePitchersRatingsGiveTheLineupBackItsColumns) {
+    auto pitcherpage = [] { return SUBMENU_columns[SUBMENU_state.firstColumn].page == 5; };
+    auto battercell = [] {
+        char cell[64];
+        SUBMENU_FormatCell(cell, sizeof cell, SUBMENU_state.firstColumn, HOME, slotat(HOME, SHORTSTOP));
+        return std::string(cell);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a pitching change", [] { press(PAUSE_ALTSELECT); }},
+        {"a choice called off", [] { press(PAUSE_BACK); }},
+        {"a warm-up from the full roster",
+         [] {
+             press(PAUSE_BACK);
+             press(PAUSE_SELECT); // the full roster, the cursor on the pitcher's slot
+             SUBMENU_state.cursor = bench(HOME, true).back();
+             press(PAUSE_ALTERNATE);
+             ASSERT_EQ(SUBMENU_columns[SUBMENU_state.firstColumn].page, 5);
+             press(PAUSE_SELECT); // back to the lineup
+         }},
+    };
+    for (const Case &c : cases) {
+        PAUSE_ClearPages();
+        openroster();
+        press(PAUSE_RIGHT); // the lineup shows the batting page from its second column
+        const int column = SUBMENU_state.firstColumn;
+        ASSERT_EQ(SUBMENU_columns[column].page, 0) << c.what;
+        SUBMENU_state.cursor = PITCHER;
+        press(PAUSE_ALTSELECT);
+        ASSERT_EQ(SUBMENU_state.list, SUBMENU_SUBSTITUTE) << c.what;
+        EXPECT_TRUE(pitcherpage()) << c.what << ": the bullpen shows the pitchers' ratings";
+        c.leave();
+        EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP) << c.what;
+        EXPECT_EQ(SUBMENU_state.firstColumn, column) << c.what;
+        EXPECT_NE(battercell(), "-") << c.what;
+        // The page opened again later, the team at bat: still the batting columns.
+        press(PAUSE_START);
+        GAME_state[GAME_BATTINGSIDE] = HOME;
+        openroster();
+        EXPECT_EQ(SUBMENU_state.firstColumn, column) << c.what;
+        press(PAUSE_START);
+        GAME_state[GAME_BATTINGSIDE] = VISITORS;
     }
 }
 

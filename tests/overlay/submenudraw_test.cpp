@@ -1,13 +1,14 @@
 // The roster page drawn in software with the built fonts over a made-up pair of rosters:
 // what each of the four lists and the notice put on the screen, the title boxes, the
-// header, and the rows the substitute list skips; and the pictures at 800 x 600 against
-// their goldens.
+// header (its texts kept apart), and the rows the substitute list skips; and the pictures
+// at 800 x 600 against their goldens.
 #include "hudfixture.h"
 #include "rosterfixture.h"
 
 #include "controller.h"
 #include "display.h"
 #include "gamestate.h"
+#include "hudpanels.h"
 #include "hudstyle.h"
 #include "fe.h"
 #include "golden.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,6 +116,44 @@ TEST_F(RosterDraw, EachListShowsItsTitlesHeaderAndRows) {
         for (const std::string &t : c.shown) EXPECT_TRUE(has(texts, t)) << c.what << ": " << t;
         for (const std::string &t : c.absent) EXPECT_FALSE(has(texts, t)) << c.what << ": " << t;
     }
+}
+
+// The header's first line (the order, the period, the column block's title) keeps its
+// texts apart, by batting order or by position, in every period, over short and long
+// columns, at the narrowest screen and a wider one.
+TEST_F(RosterDraw, TheHeadersTextsNeverRunIntoEachOther) {
+    std::vector<HUD_TextSpan> spans;
+    HUD_textSpans = &spans;
+    for (const int width : {640, 800}) {
+        if (width != 640) resize(width, width * 3 / 4);
+        for (const int byOrder : {1, 0})
+            for (const int period : {0, 1, 2, 3})
+                for (const int column : {0, 20, 43}) {
+                    SUBMENU_Open(1);
+                    SUBMENU_state.byOrder = uint8_t(byOrder);
+                    SUBMENU_state.period = period == 3 ? 0 : period;
+                    SUBMENU_seasonStatistics = period == 3 ? 0 : 1;
+                    SUBMENU_state.firstColumn = column;
+                    spans.clear();
+                    SUBMENU_Draw();
+                    const std::string order = byOrder ? "By Batting Order" : "By Position";
+                    const auto first = std::find_if(spans.begin(), spans.end(),
+                                                    [&](const HUD_TextSpan &t) { return t.text == order; });
+                    ASSERT_NE(first, spans.end());
+                    std::vector<HUD_TextSpan> line;
+                    for (const HUD_TextSpan &t : spans)
+                        if (t.y == first->y) line.push_back(t);
+                    ASSERT_EQ(line.size(), 3u);
+                    std::sort(line.begin(), line.end(),
+                              [](const HUD_TextSpan &a, const HUD_TextSpan &b) { return a.x < b.x; });
+                    for (size_t k = 1; k < line.size(); k++)
+                        EXPECT_GT(line[k].x, line[k - 1].x + line[k - 1].width)
+                            << width << " wide: \"" << line[k - 1].text << "\" runs into \"" << line[k].text
+                            << "\"";
+                }
+    }
+    SUBMENU_seasonStatistics = 1;
+    HUD_textSpans = nullptr;
 }
 
 // Each list's key strip, with its gaps and its box's margins, fits across the narrowest
