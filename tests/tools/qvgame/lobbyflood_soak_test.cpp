@@ -2,9 +2,13 @@
 // processes, the host posting its game before the flood and the joiner calling after it,
 // meet and play to the end whatever the flood is. Loopback addresses only: the flood comes
 // from 127.0.0.2-17 (sixteen each, the lobby's whole room) or from the host's own address.
+// And strangers of other kinds: one who chooses every listed game, 200 games listed before
+// the real one (met by name, and on the lobby screen's pages), and a flood that returns
+// under new records while a slow joiner reads the list.
 #include <gtest/gtest.h>
 
 #include "spawnfixture.h"
+#include "userinstall.h"
 
 #include "platmsclient.h"
 #include "platsock.h"
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -567,11 +572,21 @@ TEST_F(LobbyFlood, TwoHundredGamesListedFirstLeaveTheRealOneReachableByName) {
                 logsin(record("fake" + std::to_string(a) + "." + std::to_string(k), 7000 + k),
                        MSPROTO_LOGINHOST)));
         }
-    for (int i = 0; i < qvtest::wallbudget(60) * 100; i++) {
-        if (count(slurp(dir + "/lobby.out"), " hosts \"fake") >= 200) break;
-        usleep(10000);
-    }
-    ASSERT_EQ(count(slurp(dir + "/lobby.out"), " hosts \"fake"), 200u);
+    // The games a player finds listed (asked of the lobby: its log writes a bounded number
+    // of lines each few seconds).
+    auto listed = [&] {
+        const uint8_t from[4] = {127, 0, 0, 60};
+        const int s = caller(from, port, {});
+        int n = 0;
+        if (answer(ask(s, message(MSPROTO_HELLO, {'c'}))) == 1 &&
+            answer(ask(s, initmessage(record("", 5000)))) == 1 &&
+            answer(ask(s, message(MSPROTO_LOGINPLAYER))) == 1)
+            while (answer(ask(s, message(MSPROTO_REQUEST))) == 1) n++;
+        if (s >= 0) plat_sockclose(s);
+        return n;
+    };
+    for (int i = 0; i < qvtest::wallbudget(60) * 10 && listed() < 200; i++) usleep(100000);
+    ASSERT_EQ(listed(), 200);
     const std::string name = "Last" + std::to_string(getpid());
     const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
                                              "300",    "--give-up", "120"};
@@ -590,6 +605,34 @@ TEST_F(LobbyFlood, TwoHundredGamesListedFirstLeaveTheRealOneReachableByName) {
     EXPECT_EQ(guestexit, 0) << slurp(dir + "/guest.out.err");
     EXPECT_GT(slurp(dir + "/host.trace").size(), 100u);
     EXPECT_EQ(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"));
+    // On the lobby screen: the program's list shows the lobby's games 40 at a time, and Look
+    // again five times brings another host's game, the 201st, which is chosen and met on the
+    // set-up screen (the joiner then leaves it, and the host waits on).
+    const std::string other = "Paged" + std::to_string(getpid());
+    std::vector<std::string> h2 = {"--link", "ms-host", other,      "--type", "4",
+                                   "--team", "CPH",     "--rate",   "1000",   "--give-up",
+                                   "200"};
+    host = start(h2, dir + "/paged.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + other + "\"", 60)) << slurp(dir + "/paged.out.err");
+    const std::string menus = dir + "/menus";
+    ASSERT_EQ(mkdir(menus.c_str(), 0755), 0);
+    ASSERT_TRUE(qvtest::userinstall(install(), menus));
+    std::string script = "wait screen 2\nclick VXNET\nwait screen 15\nclick SPORTNET\n"
+                         "wait screen 22\nwait node GAMELIST 20000\nclick JOINPRO\nidle 100\n"
+                         "expect text MOREGAMES Games 1 to 40 of 201.\\nLook again for more.\n";
+    for (int page = 1; page <= 5; page++) script += "click POLLBUTTON\nidle 200\n";
+    script += "expect text MOREGAMES Games 201 to 201 of 201.\\nLook again for more.\n"
+              "click FORWARD\nwait screen 23 20000\nwait node FORWARD\nidle 100\nclick BACK\n"
+              "wait node OVEXITPROMPT\nclick EXITCLOSE\nwait screen 15\nclick BACK\n"
+              "wait screen 2\n";
+    std::ofstream(menus + "/script.txt") << script;
+    std::vector<std::string> menusenv = env;
+    menusenv.push_back("QV_INSTANCE_TAG=lobbyflood-menus-" + std::to_string(getpid()));
+    guest = start({"--menus", "--script", menus + "/script.txt", "--rate", "1000"},
+                  menus + "/out.txt", menusenv, menus);
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(menus + "/out.txt") << slurp(menus + "/out.txt.err");
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_NE(log.find("selects the game of"), log.rfind("selects the game of")) << log;
     for (int f : fakes)
         if (f >= 0) plat_sockclose(f);
 }
