@@ -433,7 +433,8 @@ int FECONTROL_ControllerScreen(int) {
         L.x.applied = onPeerSetup;
         L.x.manager = onManagerChoice;
         L.x.context = nullptr;
-        L.watched = L.host && LINK_session.type == LINK_TCP;
+        L.watched = L.host && (LINK_session.type == LINK_TCP ||
+                               LINK_session.type == LINK_MASTERSERVER);
         LINK_WatchCaller(&L.watch);
         // The manager buttons stand clear of the chat button (the stadium pick's place is
         // free in link games); where they are not offered the chat button moves over.
@@ -648,7 +649,8 @@ int FECONTROL_ControllerScreen(int) {
                     FE_RestoreControllers();
                     FECONTROL_resetStadium = 1;
                     FENET_waitNextCaller = 1;
-                    FE_GotoScreen(18); // the TCP/IP host's address screen, waiting again
+                    // The TCP/IP host's address screen, or the lobby, waiting again.
+                    FE_GotoScreen(LINK_session.type == LINK_MASTERSERVER ? 22 : 18);
                     break;
                 }
                 if (r < 0 || LINK_IsBroken()) {

@@ -39,6 +39,9 @@ struct FENET_LinkOps {
     int (*hostTcpNext)();
     // The games the last refresh found beyond the list's rows (LINK_ListedBeyond).
     int (*listedBeyond)();
+    // The lobby's list a page at a time (LINK_ListFrom, LINK_ListedBefore).
+    void (*listFrom)(int first);
+    int (*listedBefore)();
 };
 extern FENET_LinkOps FENET_link;
 // Set by the network game set-up when its TCP/IP caller did not answer: the host's address

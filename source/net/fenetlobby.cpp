@@ -26,7 +26,7 @@ struct LobbyState {
                    // 6 no master server, 7 host: no service, 8 join: no service, 9 no TCP/IP,
                    // 10 leaving, 11 host: the lobby closed the game's listing, 12 host: the
                    // lobby lists another game of that name, 13 host: the address lists
-                   // its share of games
+                   // its share of games, 14 host: the lobby went away
     int32_t host;
     FENET_LobbyList list;
     int32_t extraFrame;
@@ -37,8 +37,17 @@ struct LobbyState {
     FELAYOUTSTRUCT *hostPanel, *joinPanel, *name, *grid, *bar, *subList, *hostButton, *joinButton;
     FELAYOUTSTRUCT *serverConnect, *connecting, *errHost, *errJoin, *noRas, *noTcp, *closedHost;
     FELAYOUTSTRUCT *nameTaken, *addressListings, *moreGames;
-    char moreText[64]; // the text of moreGames as the layout gives it, '#' for the count
+    char moreText[96]; // the text of moreGames as the layout gives it, '#' for each number
+    // The lobby's games a page at a time: the first listed game the list shows, and the
+    // games the last refresh found beyond the list's rows.
+    int32_t listFirst;
+    int32_t shown; // the games the list shows
+    int32_t beyond;
+    int32_t resume; // a host sent back by the set-up: its game is listed again at once
 } L;
+
+// The name of the game hosted last, for a host sent back to waiting.
+char hostedName[FENET_NAMEBYTES];
 
 // The skill levels of a hosted game and of the search: 3 rookie, 4 pro, 5 all-star.
 FE_RadioGroup hostLevels = {3, 3, {3, 4, 5}, {"HOSTROOKIE", "HOSTPRO", "HOSTALLSTAR"}, {}};
@@ -74,18 +83,33 @@ void refreshList() {
     FENET_LobbyBeforeRefresh(L.gameNames, &L.list);
     std::memset(L.gameNames, 0, sizeof L.gameNames);
     const int rate = timerrate() > 0 ? timerrate() : 100;
+    if (FENET_link.listFrom) FENET_link.listFrom(L.listFirst);
     FENET_link.refreshGameList(L.gameNames, 5 * rate);
     for (auto &name : L.gameNames) name[FENET_NAMEBYTES - 1] = 0;
     FENET_LobbyAfterRefresh(L.gameNames, rows(), &L.list);
+    L.beyond = FENET_link.listedBeyond ? FENET_link.listedBeyond() : 0;
+    L.shown = 0;
+    for (const auto &name : L.gameNames) L.shown += name[0] ? 1 : 0;
+    // A page the lobby no longer lists games for: the list starts again from the first.
+    if (L.listFirst > 0 && L.shown == 0 && L.beyond == 0) {
+        L.listFirst = 0;
+        refreshList();
+        return;
+    }
     drawList();
-    // More games than the list holds: it says how many more.
-    const int beyond = FENET_link.listedBeyond ? FENET_link.listedBeyond() : 0;
-    if (L.moreGames && beyond > 0) {
-        char text[sizeof L.moreText + 16] = {};
+    // More games than the list holds: it says which of them it shows, of how many, and
+    // Look again shows the next ones.
+    if (L.moreGames && (L.beyond > 0 || L.listFirst > 0)) {
+        const int shown = L.shown;
+        const int numbers[3] = {L.listFirst + (shown > 0 ? 1 : 0), L.listFirst + shown,
+                                L.listFirst + shown + L.beyond};
+        char text[sizeof L.moreText + 48] = {};
         size_t n = 0;
+        int next = 0;
         for (const char *c = L.moreText; *c && n + 12 < sizeof text; c++) {
             if (*c == '#')
-                n += size_t(std::snprintf(text + n, sizeof text - n, "%d", beyond));
+                n += size_t(std::snprintf(text + n, sizeof text - n, "%d",
+                                          numbers[next < 2 ? next++ : 2]));
             else
                 text[n++] = *c;
         }
@@ -96,22 +120,28 @@ void refreshList() {
     }
 }
 
+// The host panel, with the name of the game to host in its entry field.
+void showHostPanel() {
+    FE_HideNode(L.joinPanel);
+    FE_ShowNode(L.hostPanel);
+    FE_SetShapeListFrame(L.subList, subFrame());
+    FE_EndTextEdit(0);
+    FE_BeginTextEdit(L.name);
+    FE_HideNode(L.hostButton);
+    FE_ShowNode(L.joinButton);
+    FE_MarkAllDirty();
+}
+
 void setUpMode() {
     FENET_link.close();
     if (L.host) {
-        FE_HideNode(L.joinPanel);
-        FE_ShowNode(L.hostPanel);
-        FE_SetShapeListFrame(L.subList, subFrame());
-        FE_EndTextEdit(0);
-        FE_BeginTextEdit(L.name);
-        FE_HideNode(L.hostButton);
-        FE_ShowNode(L.joinButton);
-        FE_MarkAllDirty();
+        showHostPanel();
         return;
     }
     FENET_BuildLobbyFilter(L.gameType, L.filter);
     L.list.selected = -1;
     L.list.listTop = 0;
+    L.listFirst = 0;
     FENET_link.reset();
     const int r = FENET_link.browseMasterServer(L.filter);
     if (L.state == 5) {
@@ -157,8 +187,17 @@ void onBar(FELAYOUTSTRUCT *bar) {
     }
 }
 
+// Look again: the list is refreshed; when the lobby lists more games than the list holds,
+// with the next of them (after the last, from the first again).
 void onPoll(FELAYOUTSTRUCT *) {
-    if (FENET_LobbySchedulePoll(&L.pollCountdown)) FE_PlaySound(FE_SND_ACCEPT);
+    if (!FENET_LobbySchedulePoll(&L.pollCountdown)) return;
+    FE_PlaySound(FE_SND_ACCEPT);
+    const int32_t first = L.beyond > 0 ? L.listFirst + L.shown : 0;
+    if (first != L.listFirst) {
+        L.listFirst = first;
+        L.list.selected = -1;
+        L.list.listTop = 0;
+    }
 }
 
 void onHostButton(FELAYOUTSTRUCT *) {
@@ -234,15 +273,27 @@ void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
     FENET_ShowOverlay(overlay);
 }
 
+// The attempt: the session blocks until it connects, fails or the player presses Esc. A
+// host sent back by the set-up (the player who chose its game did not finish it) has its
+// game listed again and waits for the next player.
 void connect() {
     CONTROLLER_SetLinkRole(L.host);
     if (L.host) {
-        FENET_BuildLobbyFilter(L.gameType, L.filter);
-        FENET_link.reset();
-        const int r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
+        const bool next = L.resume && FENET_link.hostTcpNext;
+        L.resume = 0;
+        int r;
+        if (next) {
+            r = FENET_link.hostTcpNext();
+        } else {
+            FENET_BuildLobbyFilter(L.gameType, L.filter);
+            FENET_link.reset();
+            std::snprintf(hostedName, sizeof hostedName, "%s", FENET_NodeText(L.name));
+            r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
+        }
         L.state = r > 0                       ? 4
                   : r == -1                   ? 7
                   : r == -2                   ? 9
+                  : r == LINK_LOBBYGONE       ? 14
                   : r == LINK_LISTINGCLOSED   ? (L.closedHost ? 11 : 2)
                   : r == LINK_NAMETAKEN       ? (L.nameTaken ? 12 : 2)
                   : r == LINK_ADDRESSLISTINGS ? (L.addressListings ? 13 : 2)
@@ -309,21 +360,33 @@ int FENET_OnlineLobbyScreen(int) {
         if (FELAYOUTSTRUCT *n = find(h.name)) n->onPress = h.hook;
     if (L.grid) L.grid->onPress = onList;
     if (L.bar) L.bar->onChange = onBar;
-    FENET_link.reset();
+    // A host the set-up sent back keeps its session: its game is listed again.
+    L.resume = FENET_waitNextCaller && FENET_link.hostTcpNext ? 1 : 0;
+    FENET_waitNextCaller = 0;
+    if (!L.resume) FENET_link.reset();
     if (L.grid) FE_GridSetColumnWidth(L.grid, 0, L.grid->w);
     FE_SetTextEditMaxLen(FENET_NAMEBYTES - 1);
     hostLevels.value = joinLevels.value = 3;
     FE_BindRadioGroup(&hostLevels);
     FE_BindRadioGroup(&joinLevels);
     CONTROLLER_ResetLockstep();
-    FE_SetButtonState(L.hostButton, FE_FACE_DISABLED);
-    FE_ShowNode(L.serverConnect);
-    FE_Frame();
-    FE_Frame();
-    // A moment for the overlay to be read while the session starts (no timer: no wait).
-    for (int i = 0; i < 20 && timerrate() > 0; i++) {
-        waitticks(5);
-        systemtasks(0);
+    if (L.resume) {
+        L.host = 1;
+        L.state = 1;
+        FENET_HideOverlay(L.serverConnect);
+        FENET_SetNodeText(L.name, hostedName);
+        showHostPanel();
+        FE_EndTextEdit(0);
+    } else {
+        FE_SetButtonState(L.hostButton, FE_FACE_DISABLED);
+        FE_ShowNode(L.serverConnect);
+        FE_Frame();
+        FE_Frame();
+        // A moment for the overlay to be read while the session starts (no timer: no wait).
+        for (int i = 0; i < 20 && timerrate() > 0; i++) {
+            waitticks(5);
+            systemtasks(0);
+        }
     }
 
     for (bool done = false; !done;) {
@@ -368,6 +431,7 @@ int FENET_OnlineLobbyScreen(int) {
                 case 2: showAttemptError(L.errHost, false); break;
                 case 7: showAttemptError(L.noRas, false); break;
                 case 11: showAttemptError(L.closedHost, false); break;
+                case 14: showAttemptError(L.errHost, false); break;
                 case 3: showAttemptError(L.errJoin, true); break;
                 case 12: showAttemptError(L.nameTaken, false); break;
                 case 13: showAttemptError(L.addressListings, false); break;

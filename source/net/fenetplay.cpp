@@ -60,7 +60,9 @@ const FENET_LinkOps FENET_sessionOps = {LINK_Reset,
                                         LINK_HostMasterServer,
                                         LINK_BrowseMasterServer,
                                         LINK_HostTcpNext,
-                                        LINK_ListedBeyond};
+                                        LINK_ListedBeyond,
+                                        LINK_ListFrom,
+                                        LINK_ListedBefore};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

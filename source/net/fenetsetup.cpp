@@ -493,10 +493,11 @@ int FENET_GameSetupScreen(int) {
     LINK_SetupStart(&X, LINKMSG_GAMESETUP, host);
     X.chat = onChatLine;
     X.applied = onApplied;
-    // Anyone may call a waiting TCP/IP host: a caller that does not finish the set-up (it
-    // leaves the host's message unanswered, or its link goes) sends the host back to waiting
-    // for the next one.
-    const bool tcpHost = host && LINK_session.type == LINK_TCP;
+    // Anyone may call a waiting TCP/IP host, or choose a lobby host's game: a caller that
+    // does not finish the set-up (it leaves the host's message unanswered, or its link goes)
+    // sends the host back to waiting for the next one (a lobby host's game listed again).
+    const bool tcpHost = host && (LINK_session.type == LINK_TCP ||
+                                  LINK_session.type == LINK_MASTERSERVER);
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
 

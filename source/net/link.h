@@ -105,8 +105,10 @@ int LINK_JoinTcp(const char *addressText, int port);
 // A direct TCP/IP host whose caller did not finish the set-up (it said nothing within
 // LINK_SETUPANSWERSECONDS, or its link went first): that caller's connection is closed and
 // the host waits again on the same endpoint, where the callers who called meanwhile are
-// kept, and takes the first of them (Esc aborts). 1 connected, 0 failed; anything but a
-// connected direct TCP/IP host fails.
+// kept, and takes the first of them (Esc aborts). A master-server host's game is listed
+// again in the lobby and the host waits for the next player to choose it. 1 connected, 0
+// failed (or, for a master-server host, why its listing ended: see LINK_HostGame);
+// anything but a connected direct TCP/IP or master-server host fails.
 int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
 // A direct TCP/IP host's watch over the caller it took, through a set-up exchange. The host
@@ -147,12 +149,16 @@ extern const char LINK_registryKey[]; // "Velmora\Quorvane"
 // The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
 // listing and joining a listed game. A master-server host renews its listing every
 // LINK_RENEWSECONDS while it waits; when the lobby no longer takes the renewal, hosting
-// ends with LINK_LISTINGCLOSED (also from LINK_HostMasterServer).
+// ends with LINK_LISTINGCLOSED, or LINK_LOBBYGONE when the lobby cannot be reached any
+// more (also from LINK_HostMasterServer). A player who chose a master-server host's game
+// and does not take its connection within LINK_SETUPANSWERSECONDS does not end the host:
+// its game is listed again (a refusal of that listing ends it with its own code).
 enum : int {
     LINK_RENEWSECONDS = 5,
     LINK_LISTINGCLOSED = -3,
     LINK_NAMETAKEN = -4,
-    LINK_ADDRESSLISTINGS = -5
+    LINK_ADDRESSLISTINGS = -5,
+    LINK_LOBBYGONE = -6
 };
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);
 int LINK_StartBrowsing(int32_t kind, const void *filter);
@@ -160,6 +166,11 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks);
 int LINK_JoinListedGame(int row);
 // The games the last refresh found that the list's rows could not hold.
 int LINK_ListedBeyond();
+// The lists of a lobby of more games than the list's rows, a page at a time: each refresh
+// from now on passes over the first `first` games listed (0: none) and takes the next ones;
+// LINK_ListedBefore is how many the last refresh passed over (fewer when fewer were listed).
+void LINK_ListFrom(int first);
+int LINK_ListedBefore();
 // The address of the game a row of the browse list shows: 1, or 0 for an empty row.
 int LINK_ListedAddress(int row, NETADDRESS *address);
 

@@ -28,6 +28,12 @@ std::atomic<int32_t> LINK_errorNotice{0};
 namespace {
 // The games the last refresh found that the browse list could not hold.
 int listedbeyond = 0;
+// The first listed game a refresh takes into the list (those before it are passed over),
+// and the games the last refresh passed over so.
+int listfrom = 0;
+int listedbefore = 0;
+// The master-server host's game, listed again after a selection that came to nothing.
+NETGAMEDESC hosted;
 // The other machine is still to be told that a message of its arrived damaged: the packet
 // layer's thread finds some damage, and tells nothing itself.
 std::atomic<int32_t> noticeDue{0};
@@ -258,10 +264,17 @@ int LINK_HostTcp(int port) {
     return finish();
 }
 
+namespace {
+int listagain(NETSERVICE *s, const NETGAMEDESC *desc);
+int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc);
+} // namespace
+
 int LINK_HostTcpNext() {
     LINK_Session &s = LINK_session;
     const bool waits = s.peerAddress.bytes[0] == 0 && s.peerAddress.bytes[1] == 0;
-    if (s.type != LINK_TCP || state.load() != 8 || !s.service.endpoint || !waits) {
+    const bool internet = s.type == LINK_MASTERSERVER;
+    if ((s.type != LINK_TCP && !internet) || state.load() != 8 || !s.service.endpoint ||
+        (!internet && !waits)) {
         LINK_session.failed.store(1);
         return 0;
     }
@@ -283,6 +296,21 @@ int LINK_HostTcpNext() {
     s.connecting = 1;
     setstate(5);
     closing.store(0);
+    if (internet) {
+        // The game is listed again, and the host waits for the next player to choose it.
+        debugprintf(nullptr, 0,
+                    "link: the player who chose this game did not finish the set-up; it is "
+                    "listed again\n");
+        const int again = listagain(&s.service, &hosted);
+        const int r = again == 1 ? waitandconnect(LINK_MASTERSERVER, &s.service, &hosted) : again;
+        if (r != 1) {
+            failclosed();
+            return r;
+        }
+        endnetgame(&s.service);
+        setstate(8);
+        return finish();
+    }
     if (opennet()) {
         waitticks(50);
         setstate(8);
@@ -403,6 +431,94 @@ int LINK_BrowseMasterServer(const void *filter) {
 // ---------------------------------------------------------------------------------------
 // The gathering kinds: host, browse, list, join
 
+namespace {
+
+
+// Why a master-server host's listing ended, said as such: the lobby went away (it cannot
+// be reached any more), or it is there and closed the listing.
+int listingended(const NETGAMEDESC *desc) {
+    if (!NETDRV_MsLobbyAnswers()) {
+        debugprintf(nullptr, 0,
+                    "link: the lobby went away (it cannot be reached); hosting \"%.31s\" "
+                    "ends\n",
+                    desc->name);
+        return LINK_LOBBYGONE;
+    }
+    debugprintf(nullptr, 0, "link: the lobby no longer lists this game \"%.31s\"; hosting ends\n",
+                desc->name);
+    return LINK_LISTINGCLOSED;
+}
+
+// Lists a master-server host's game again, on a new session with the lobby: 1, or why not.
+int listagain(NETSERVICE *s, const NETGAMEDESC *desc) {
+    shutnetgame(s, 0);
+    if (opennetgame(s)) return 1;
+    if (NETDRV_MsLastResult() == MSPROTO_NAMETAKEN) {
+        debugprintf(nullptr, 0,
+                    "link: the lobby lists another game named \"%.31s\"; host under "
+                    "another name\n",
+                    desc->name);
+        return LINK_NAMETAKEN;
+    }
+    if (NETDRV_MsLastResult() == MSPROTO_ADDRESSLISTINGS) return LINK_ADDRESSLISTINGS;
+    return listingended(desc);
+}
+
+// A posted game's wait for a joiner and the connection to it: 1 connected (state 7), or the
+// failure (0, or why the listing ended); the caller closes the session. An internet host
+// renews its listing every few seconds, so that the lobby knows it waits; a renewal the
+// lobby does not take (it closed the listing, or is gone) ends the wait, said as such. The
+// player who chose an internet host's game may be anyone: when he does not take its
+// connection within LINK_SETUPANSWERSECONDS, the game is listed again and the host waits on.
+int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc) {
+    for (;;) {
+        setstate(5);
+        const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
+        uint32_t renewed = readticks();
+        while (state.load(std::memory_order_acquire) != 6) {
+            if (escnext()) {
+                LINK_cancelled.store(1);
+                return 0;
+            }
+            systemtasks(0);
+            if (state.load(std::memory_order_acquire) == 6) break;
+            if (LINK_session.internet && ticksince(renewed) >= renewal) {
+                renewed = readticks();
+                if (!updatenetgame(s, desc)) {
+                    // A selection that came meanwhile unlists the game: the system tasks hand
+                    // it over first (they run once a tick).
+                    for (int t = 0; t < 3 && state.load(std::memory_order_acquire) != 6; t++) {
+                        sleepticks(1);
+                        systemtasks(0);
+                    }
+                    if (state.load(std::memory_order_acquire) == 6) break;
+                    return listingended(desc);
+                }
+            }
+            sleepticks(1);
+        }
+        setstate(7);
+        if (kind == LINK_MASTERSERVER)
+            LINK_session.deadline =
+                int32_t(readticks() + uint32_t(LINK_SETUPANSWERSECONDS * rate()));
+        if (opennet()) return 1;
+        LINK_session.deadline = 0;
+        if (kind != LINK_MASTERSERVER || LINK_cancelled.load()) return 0;
+        debugprintf(nullptr, 0,
+                    "link: the player who chose this game did not take its connection; it is "
+                    "listed again\n");
+        freebuffers();
+        {
+            std::lock_guard<std::mutex> hold(peerlock);
+            std::memset(&LINK_session.peerAddress, 0, sizeof(NETADDRESS));
+        }
+        const int again = listagain(s, desc);
+        if (again != 1) return again;
+    }
+}
+
+} // namespace
+
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     startsession();
     waitticks(50);
@@ -423,44 +539,16 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     if (filter) setnetfilter(s, filter);
     setstate(4);
     if (!newnetgame(s, desc, LINK_password, LINK_OnPlayerJoined)) return failclosed();
+    hosted = *desc;
     PKTCONN &c = LINK_session.netConn;
     c.abortpoll = LINK_PollAbort;
     c.disconnect = LINK_OnDisconnect;
     c.receive = LINK_OnPacket;
-    setstate(5);
-    // The wait for a joiner: one round of the system tasks a tick. An internet host renews
-    // its listing every few seconds, so that the lobby knows it waits; a renewal the lobby
-    // does not take (it closed the listing, or is gone) ends the wait, said as such.
-    const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
-    uint32_t renewed = readticks();
-    while (state.load(std::memory_order_acquire) != 6) {
-        if (escnext()) {
-            LINK_cancelled.store(1);
-            return failclosed();
-        }
-        systemtasks(0);
-        if (state.load(std::memory_order_acquire) == 6) break;
-        if (LINK_session.internet && ticksince(renewed) >= renewal) {
-            renewed = readticks();
-            if (!updatenetgame(s, desc)) {
-                // A selection that came meanwhile unlists the game: the system tasks hand
-                // it over first (they run once a tick).
-                for (int t = 0; t < 3 && state.load(std::memory_order_acquire) != 6; t++) {
-                    sleepticks(1);
-                    systemtasks(0);
-                }
-                if (state.load(std::memory_order_acquire) == 6) break;
-                debugprintf(nullptr, 0,
-                            "link: the lobby no longer lists this game \"%.31s\"; hosting ends\n",
-                            desc->name);
-                failclosed();
-                return LINK_LISTINGCLOSED;
-            }
-        }
-        sleepticks(1);
+    const int r = waitandconnect(kind, s, desc);
+    if (r != 1) {
+        failclosed();
+        return r;
     }
-    setstate(7);
-    if (!opennet()) return failclosed();
     endnetgame(s);
     setstate(8);
     return finish();
@@ -468,6 +556,7 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
 
 int LINK_StartBrowsing(int32_t kind, const void *filter) {
     startsession();
+    listfrom = 0;
     if (kind == LINK_MASTERSERVER) {
         if (!LINK_HasTcpIp()) return -2;
         if (!registration[kind] || !registration[kind]()) return -1;
@@ -496,6 +585,7 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
     for (LINK_Listed &l : LINK_session.listing) l.valid = 0;
     LINK_session.listCount = 0;
     listedbeyond = 0;
+    listedbefore = 0;
     if (getnetgames(&LINK_session.service, LINK_OnGameListed, listTicks, LINK_password)) {
         // Rows of games no longer listed are emptied; the others keep their rows.
         for (LINK_Browsed &b : LINK_session.browseList) {
@@ -528,6 +618,9 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
 }
 
 int LINK_ListedBeyond() { return listedbeyond; }
+
+void LINK_ListFrom(int first) { listfrom = first > 0 ? first : 0; }
+int LINK_ListedBefore() { return listedbefore; }
 
 int LINK_ListedAddress(int row, NETADDRESS *address) {
     if (row < 0 || row >= LINK_BROWSESIZE || !address || !LINK_session.browseList[row].name[0])
@@ -803,6 +896,10 @@ int LINK_OnGameListed(NETSERVICE *context, const NETGAMEDESC *desc, int players,
     for (int i = 0; i < s.listCount; i++)
         if (s.listing[i].valid && netcompareaddress(&s.service, &s.listing[i].address, address))
             return 1;
+    if (listedbefore < listfrom) {
+        listedbefore++; // an earlier page's
+        return 1;
+    }
     if (s.listCount >= LINK_LISTSIZE) {
         listedbeyond++; // counted, for the list to say how many it cannot hold
         return 1;

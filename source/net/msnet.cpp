@@ -313,6 +313,14 @@ int NETDRV_MsSetNetFilter(NETSERVICE *, const void *f) {
     return 1;
 }
 
+int NETDRV_MsLobbyAnswers() {
+    forgetclosed();
+    if (connected) return 1;
+    const int answers = connectMS(keytext) == 1;
+    closeMS();
+    return answers;
+}
+
 const MSFILTER *NETDRV_MsFilter() { return &filter; }
 int NETDRV_MsLoggedIn() { return loggedin; }
 int NETDRV_MsHosting() { return hosting; }

@@ -65,5 +65,8 @@ int NETDRV_MsHosting();
 // The lobby's answer to the last call made of it (1 success; MSPROTO_NAMETAKEN or
 // MSPROTO_ADDRESSLISTINGS when it refused a host's listing).
 int NETDRV_MsLastResult();
+// Whether the lobby answers: 1 while the session with it is open, or when a new one could
+// be opened (and closed again) now; 0 when the lobby cannot be reached.
+int NETDRV_MsLobbyAnswers();
 // Test seam: forget the registration.
 void NETDRV_MsForgetRegistration();

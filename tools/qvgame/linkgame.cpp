@@ -1,8 +1,8 @@
 // qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
-//   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] --team T [--innings K --dh 0|1
-// --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR] [--give-up SECONDS]
-// [--netlog LEVEL FILE] [--script FILE|SEED]; a trace line every 100 game ticks: tick,
-// frame, inning and a hash of the simulation
+//   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] [--browse SECONDS] --team T
+// [--innings K --dh 0|1 --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR]
+// [--give-up SECONDS] [--netlog LEVEL FILE] [--script FILE|SEED]; a trace line every 100
+// game ticks: tick, frame, inning and a hash of the simulation
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
 // [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
 // of role 1 hosts; on a modem the answering machine does.
@@ -63,6 +63,7 @@ int usage() {
         "       | --link modem-dial COMn NUMBER [--init S] [--prefix P] [--pulse]\n"
         "       qvgame --link ipx-host NAME | --link ipx-join NAME --team T\n"
         "       qvgame --link ms-host NAME --type 3|4|5 | --link ms-join NAME [--type 3|4|5]\n"
+        "       [--browse SECONDS] (the joiner lists the games that long before it chooses)\n"
         "       --team T (the lobby: QV_LOBBY=HOST:PORT or the user's lobby.txt)\n"
         "       [--innings 1|3|5|7|9] [--dh 0|1] [--seed N] (host) [--rate HZ] [--ticks T]\n"
         "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
@@ -185,7 +186,7 @@ uint64_t simhash() {
 }
 
 // One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
-// caller (a direct TCP/IP host's) that does not finish the set-up, because it stops
+// caller (a direct TCP/IP or lobby host's) that does not finish the set-up, because it stops
 // answering, its link goes or the wait passes, is -1, quietly: the host waits for another.
 int exchange(LINK_SetupExchange &x, int rate, bool watched = false) {
     LINK_CallerWatch watch;
@@ -218,11 +219,14 @@ int comport(const char *text) {
     return end != text && !*end && n >= 1 && n <= 16 ? int(n - 1) : -1;
 }
 
-// The master server's search: the type asked for, or each of the three in turn.
+// The master server's search: the type asked for, or each of the three in turn; and the
+// name of the game asked for, so that the lobby lists that game however many others it lists.
 int searchtype = 0;
+std::string searchname;
 int browsemaster() {
     static int turn = 0;
     MSFILTER f{};
+    std::strncpy(f.search.name, searchname.c_str(), sizeof f.search.name - 1);
     f.search.value32[0] = searchtype ? searchtype : 3 + turn++ % 3;
     f.search.maxplayers = 2;
     f.count = 1;
@@ -233,10 +237,12 @@ int browsemaster() {
 
 // Joins the listed game of that name: lists until it shows, then joins it; a join that
 // fails lists again. With rebrowse, a listing without the game starts browsing again (the
-// master server's search takes the next type). 1 joined, 0 given up (Esc, or the patience
+// master server's search takes the next type). A slow chooser keeps listing for `reading`
+// ticks from the start of a browse before it joins, as a person reading the list does (a
+// listing that fails starts the browse again). 1 joined, 0 given up (Esc, or the patience
 // in ticks passed).
 int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t patience,
-               bool rebrowse = false) {
+               bool rebrowse = false, uint32_t reading = 0) {
     const uint32_t start = readticks();
     char names[LINK_BROWSESIZE][32];
     while (ticksince(start) < patience) {
@@ -246,6 +252,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
             sleepticks(rate / 10 + 1);
             continue;
         }
+        const uint32_t browsed = readticks();
         while (ticksince(start) < patience && !LINK_EscPressed()) {
             if (LINK_RefreshGameList(names, rate / 3 > 0 ? rate / 3 : 1) != 1) break;
             int row = -1, tried = -1;
@@ -267,7 +274,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
                 row = tried;
             }
             if (row < 0 && rebrowse) break;
-            if (row < 0) continue;
+            if (row < 0 || ticksince(browsed) < reading) continue;
             LINK_ListedAddress(row, &at);
             if (LINK_JoinListedGame(row) == 1) return 1;
             std::printf("qvgame: the game \"%s\" chosen did not answer; trying the next of "
@@ -498,7 +505,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (kind == "cable" && role != 0 && role != 1) return usage();
     const bool host = kind == "tcp-host" || kind == "modem-answer" ||
                       (kind == "cable" && role == 1) || kind == "ipx-host" || kind == "ms-host";
-    int gametype = 0;
+    int gametype = 0, browsing = 0;
     const bool tcp = kind == "tcp-host" || kind == "tcp-join";
     for (int i = at; i < argc; i++) {
         const std::string a = argv[i];
@@ -530,6 +537,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             watch.holdFrames = std::atoi(argv[++i]);
         } else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
+        else if (a == "--browse" && more && kind == "ms-join")
+            browsing = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
         else if (a == "--role" && more && kind == "cable")
@@ -549,7 +558,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (team.empty() || (tcp && (port < 1 || port > 65535)) ||
         (!tcp && !serial && address.empty()) || rate < 1 || rate > 1000 || limit < 1 ||
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
-        (dh != 0 && dh != 1) || giveup < 0 ||
+        (dh != 0 && dh != 1) || giveup < 0 || browsing < 0 ||
         (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
         (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)) ||
         (!manage.empty() && (manage != team || !scripttext.empty())))
@@ -607,6 +616,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // host listens or the give-up time (10 s without one) has passed.
     const uint32_t patience = uint32_t((giveup > 0 ? giveup : 10) * rate);
     searchtype = gametype;
+    searchname = address;
     int opened = 0;
     if (kind == "cable")
         opened = LINK_OpenCable(role, com, 9);
@@ -621,7 +631,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     else if (kind == "ms-host")
         opened = LINK_HostMasterServer(address.c_str(), gametype, nullptr);
     else if (kind == "ms-join")
-        opened = joinbyname(browsemaster, address, rate, patience, gametype == 0);
+        opened = joinbyname(browsemaster, address, rate, patience, gametype == 0,
+                            uint32_t(browsing * rate));
     else
         opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
     const uint32_t trying = readticks();
@@ -634,6 +645,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (opened == LINK_LISTINGCLOSED) {
             std::fprintf(stderr, "qvgame: the lobby closed this game's listing: nobody can "
                                  "find it any more; hosting ends\n");
+        } else if (opened == LINK_LOBBYGONE) {
+            std::fprintf(stderr, "qvgame: the lobby went away (it cannot be reached any "
+                                 "more): nobody can find this game; hosting ends\n");
         } else if (opened == LINK_NAMETAKEN) {
             std::fprintf(stderr,
                          "qvgame: the lobby lists another game named \"%s\": host "
@@ -654,8 +668,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // The game set-up: the host's options and team, the guest's team; then the controller
     // set-up. Anyone may call a waiting TCP/IP host: one whose caller does not finish either
     // set-up goes back to waiting, and takes the next caller (those who called meanwhile were
-    // kept).
-    const bool watched = tcp && host;
+    // kept). So may anyone choose a lobby host's game: it is listed again, and waits on.
+    const bool watched = (tcp && host) || kind == "ms-host";
     LINK_SetupExchange game;
     LINK_SetupExchange controllers;
     LINKMSG_ManagerChoice choice{};
@@ -752,7 +766,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         }
         std::printf("qvgame: the caller did not finish the set-up; waiting for another\n");
         std::fflush(stdout);
-        if (LINK_EscPressed() || LINK_HostTcpNext() != 1) return notopened();
+        if (LINK_EscPressed() || (opened = LINK_HostTcpNext()) != 1) return notopened();
     }
     const int home = match.homeTeam;
     const int visitors = match.awayTeam;

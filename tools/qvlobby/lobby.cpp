@@ -136,7 +136,7 @@ void Lobby::goes(LobbyClient &c, const char *why) {
     toclose.push_back({c.id, why});
 }
 
-bool Lobby::admitted(LobbyClient &c) {
+bool Lobby::admitted(LobbyClient &c, bool ashost) {
     if (loggedin(c)) return true; // its place is held already
     int held = 0;
     for (const auto &[id, o] : clients)
@@ -152,17 +152,22 @@ bool Lobby::admitted(LobbyClient &c) {
                                 std::memcmp(d.record, c.record, MSPROTO_RECORD) == 0);
     // Lower goes first: not logged in, logged in but silent (the longest silent first of
     // both), then a live player, then a host whose game was selected (the newest log-in
-    // first of both). A listed host never goes for a newcomer from its own address.
+    // first of both). A listed host never goes for a newcomer from its own address, nor a
+    // live player still choosing a game for a newcomer player: a flood of players that
+    // returns under ever new records could otherwise close him as the newest log-in each
+    // time it comes back. A newcomer host (an address lists few games) may take a choosing
+    // player's place, when no other can go before a selected host.
     auto rank = [&](const LobbyClient &o) {
         if (!loggedin(o)) return 0;
         if (clock - o.lastheard > LOBBY_LIVEMS) return 1;
-        return o.player ? 2 : o.selected ? 3 : 4;
+        if (o.player) return clock - o.loggedat < LOBBY_CHOOSEMS ? 3 : 2;
+        return o.selected ? 4 : 5;
     };
     LobbyClient *pick = nullptr;
     for (auto &[id, o] : clients) {
         if (id == c.id || o.going || std::memcmp(o.ip, c.ip, 4) != 0) continue;
         const int r = rank(o);
-        if (r == 4 || (returned && r >= 2)) continue;
+        if (r == 5 || (returned && r >= 2) || (r == 3 && !ashost)) continue;
         if (!pick) {
             pick = &o;
             continue;
@@ -177,7 +182,7 @@ bool Lobby::admitted(LobbyClient &c) {
         goes(c, returned ? "refused: it came back to an address holding the most, after its "
                            "place went to a newcomer from that address"
                          : "refused: its address holds the most, all of them waiting hosts "
-                           "and players");
+                           "and players still choosing a game");
         note(ROOMS, "refused log-ins", name(c) + " may not log in: its address holds the most");
         return false;
     }
@@ -398,7 +403,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
                 reply(c, refused);
                 return true;
             }
-            if (!admitted(c)) return reply(c, 0), true;
+            if (!admitted(c, true)) return reply(c, 0), true;
             c.hosting = true;
             c.selected = false;
             c.player = false;
@@ -413,7 +418,7 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
         }
         case MSPROTO_LOGINPLAYER:
             if (!c.hasrecord) return reply(c, 0), true;
-            if (!admitted(c)) return reply(c, 0), true;
+            if (!admitted(c, false)) return reply(c, 0), true;
             c.player = true;
             c.hosting = c.selected = false;
             c.cursor = 0;
@@ -429,10 +434,13 @@ bool Lobby::message(LobbyClient &c, const uint8_t *m, int n) {
             if (!c.player) return reply(c, 0, nullptr, answer), true;
             for (auto &[id, h] : clients) {
                 if (id <= c.cursor || !h.hosting || h.going || id == c.id) continue;
-                // Bytes 40..43 (the game type) and 48..51 must match the search record.
+                // Bytes 40..43 (the game type) and 48..51 must match the search record, and
+                // so must the name when the search names one: a player who asks for a game
+                // by name finds it however many other games are listed.
                 if (std::memcmp(h.record + 40, c.record + 40, 4) != 0 ||
                     std::memcmp(h.record + 48, c.record + 48, 4) != 0)
                     continue;
+                if (c.record[0] && listedname(h.record) != listedname(c.record)) continue;
                 c.cursor = id;
                 uint8_t out[MSPROTO_ADDRESS + MSPROTO_RECORD];
                 listedaddress(h, out);

@@ -39,6 +39,9 @@ constexpr int LOBBY_LISTINGS = 4;
 // A client closed to make room for a newcomer from its own address that logs in again with
 // the same record within LOBBY_RETURNMS, while its address is still full, is refused.
 constexpr int64_t LOBBY_RETURNMS = 120000;
+// A player keeps his place for LOBBY_CHOOSEMS after his log-in, long enough to choose a
+// game: no newcomer from his address takes it meanwhile, however it returns.
+constexpr int64_t LOBBY_CHOOSEMS = 60000;
 // The log: within each LOBBY_LOGWINDOWMS, at most LOBBY_LOGLINES lines about callers
 // (connections, greetings, log-ins as players, closes), as many about games (listings,
 // renewals, selections, hosts closed) and as many about clients closed to make room are
@@ -80,9 +83,10 @@ class Lobby {
     LobbyRoom makeroom(const uint8_t ip[4], int peraddress, int most, int64_t now) const;
     // The clients the lobby chose to close since last asked (the caller closes each and
     // then calls closed): a log-in from a full address takes the place of a player of that
-    // address (the longest silent, else the newest log-in), never of a listed host; with
-    // none to go, or when the newcomer is one closed for its address's room that came back,
-    // the newcomer itself goes.
+    // address (the longest silent, else the newest log-in of those who have had their
+    // LOBBY_CHOOSEMS; a newcomer host, else, of those who have not), never of a listed host;
+    // with none to go, or when the newcomer is one closed for its address's room that came
+    // back, the newcomer itself goes.
     std::vector<LobbyRoom> closing();
     // The clock moves on: a summary of the lines not written is due at each window's end.
     void tick(int64_t now);
@@ -97,8 +101,9 @@ class Lobby {
     void note(Kind kind, const std::string &what, const std::string &line);
     void summary();
     void write(const std::string &line); // through log, while the log is under its bound
-    // Whether c may log in as a host or player from its address: false when it goes.
-    bool admitted(LobbyClient &c);
+    // Whether c may log in as a host (ashost) or player from its address: false when it
+    // goes.
+    bool admitted(LobbyClient &c, bool ashost);
     // Why a listing of c's record is refused (an MSPROTO_ result), or 0.
     int listingrefused(const LobbyClient &c) const;
     void goes(LobbyClient &c, const char *why);

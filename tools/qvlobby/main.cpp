@@ -11,8 +11,10 @@
 // hosts and players (a waiting host renews its listing every few seconds), the newest
 // log-in of the address that holds the most: a flood takes its places from itself. A caller
 // from an address whose clients are all waiting hosts and players comes in on trial: at its
-// log-in a player of that address goes (never a listed host), unless the caller is one the
+// log-in a player of that address goes (never a listed host; nor, for a newcomer player, a
+// player within a minute of his log-in: he is choosing a game), unless the caller is one the
 // lobby closed for that address's room that came back, or none can go: then it goes itself.
+// A player whose search record names a game is listed only the games of that name.
 // One game name is listed once, and one address lists at most 4 games. The log names each
 // client closed, what it was and which rule chose it; in a flood it writes at most 100
 // lines each about callers, games and clients closed to make room every 5 seconds, sums up

@@ -200,8 +200,9 @@ TEST_F(TwoCopies, ANullModemCableIsOpenedFromBothSidesAndLeft) {
 }
 
 // The lobby: the host offers a game from the lobby's list; the joiner refreshes its list
-// until the game shows, picks its row and joins; both reach the set-up screen, and the
-// joiner's leaving reaches the host.
+// until the game shows, picks its row and joins; both reach the set-up screen. The joiner
+// leaves it: the host's game is listed again in the lobby and it waits on; the joiner
+// chooses it again, and this time the host leaves, which reaches the joiner.
 TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
     const pid_t lobby = spawn("qvlobby", {"--port", "0"}, dir + "/qvlobby.out");
     ASSERT_GT(lobby, 0);
@@ -230,7 +231,18 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
                              name +
                              "\n"
                              "click FORWARD\n"
-                             "wait screen 23 20000\n" + toldTheLinkIsLost;
+                             "wait screen 23 20000\n"
+                             // Its chooser gone, its game is listed again.
+                             "wait screen 22 40000\n"
+                             "wait screen 23 60000\n"
+                             "wait node GAMELENDOWN\n"
+                             "idle 100\n"
+                             "click BACK\n"
+                             "wait node OVEXITPROMPT\n"
+                             "click EXITCLOSE\n"
+                             "wait screen 15\n"
+                             "click BACK\n"
+                             "wait screen 2\n";
     std::string guest = "wait screen 2\n"
                         "click VXNET\n"
                         "wait screen 15\n"
@@ -240,10 +252,20 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
     // The host's game is listed before the joiner starts: one refresh shows it; then its
     // row, the first.
     guest += "click POLLBUTTON\nidle 80\n";
-    guest += "click GAMELIST 10 12\n"
-             "idle 2\n"
-             "click FORWARD\n"
-             "wait screen 23 20000\n" + leftWhenUp;
+    const std::string choose = "click GAMELIST 10 12\n"
+                               "idle 2\n"
+                               "click FORWARD\n"
+                               "wait screen 23 20000\n";
+    guest += choose + leftWhenUp +
+             "click VXNET\n"
+             "wait screen 15\n"
+             "click SPORTNET\n"
+             "wait screen 22\n"
+             "wait node GAMELIST 20000\n"
+             "idle 300\n"
+             "click POLLBUTTON\n"
+             "idle 80\n" +
+             choose + toldTheLinkIsLost;
     play(
         host, guest,
         [&] { return slurp(dir + "/qvlobby.out").find(" hosts \"") != std::string::npos; }, 120);

@@ -140,6 +140,27 @@ TEST_F(MsGame, AHostTheLobbyClosesIsToldAndStopsWaiting) {
         << log;
 }
 
+// A host whose lobby goes away (killed while the host waits) is told that: not that the
+// lobby closed its listing, which it did not.
+TEST_F(MsGame, AHostWhoseLobbyGoesAwayIsToldSo) {
+    const auto env = startlobby();
+    const std::string name = "Gone" + std::to_string(getpid());
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000"},
+                 dir + "/host.out", env);
+    bool listed = false;
+    for (int i = 0; i < 6000 && !listed; i++) { // 60 s at most, for a loaded machine
+        listed = slurp(dir + "/lobby.out").find(" hosts \"" + name + "\"") != std::string::npos;
+        if (!listed) usleep(10000);
+    }
+    ASSERT_TRUE(listed) << slurp(dir + "/lobby.out");
+    kill(lobby.pid, SIGTERM);
+    EXPECT_EQ(reap(lobby, 10), 0);
+    EXPECT_EQ(reap(host, 60), 3);
+    const std::string err = slurp(dir + "/host.out.err");
+    EXPECT_NE(err.find("the lobby went away"), std::string::npos) << err;
+    EXPECT_EQ(err.find("closed this game's listing"), std::string::npos) << err;
+}
+
 // A host that lists a name another host lists already is refused, told so (on its output
 // and in its game's log), and stops: it may host under another name.
 TEST_F(MsGame, AHostWhoseNameIsListedAlreadyIsToldSo) {

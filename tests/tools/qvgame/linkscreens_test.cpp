@@ -116,7 +116,7 @@ class LinkScreens : public savescreens::SaveScreens {
                       fakeModem,     threePorts,         fakeHostIpx,
                       fakeBrowseIpx, fakeRefreshCounted, fakeJoinListed,
                       fakeHostMs,    fakeBrowseMs,       nullptr,
-                      nullptr};
+                      nullptr,       nullptr,            nullptr};
         refreshes = 0;
         listings.clear();
         listed = 0;
@@ -513,20 +513,62 @@ TEST_F(LinkScreens, LobbySkillLevelRestartsTheBrowseAndPollsAreNotDoubled) {
     EXPECT_EQ(FE_screenLoop.chosen, 15);
 }
 
-// More games than the list's rows: the list says how many more the lobby listed.
-TEST_F(LinkScreens, LobbySaysHowManyGamesTheListCannotHold) {
-    listings = {{{0, "Kestrel"}, {39, "Osprey"}}};
-    FENET_link.listedBeyond = [] { return 7; };
-    run(22, "wait node GAMELIST\n"
-            "idle 4\n"
-            "expect text MOREGAMES 7 more games are listed than the list holds.\n"
-            "click BACK\n");
+// More games than the list's rows: the list says which it shows of how many, and Look
+// again shows the next ones (after the last, the first again), its first game selected;
+// a game of a later page is joined by its row there.
+int listFirst = 0;
+std::vector<int> pages;
+TEST_F(LinkScreens, LobbyShowsGamesBeyondItsRowsAPageAtATime) {
+    listFirst = 0;
+    pages.clear();
+    link.answer = 0;
+    FENET_link.listFrom = [](int first) { listFirst = first; };
+    // The lobby lists 90: each page shows the 40 from its first.
+    FENET_link.refreshGameList = [](char (*names)[32], int) {
+        pages.push_back(listFirst);
+        std::memset(names, 0, 40 * 32);
+        const int shown = std::min(40, 90 - listFirst);
+        for (int i = 0; i < shown; i++) std::snprintf(names[i], 32, "Game %d", listFirst + i + 1);
+        return 1;
+    };
+    FENET_link.listedBeyond = [] { return std::max(0, 90 - listFirst - 40); };
+    const std::string page1 = "expect text MOREGAMES Games 1 to 40 of 90.\\nLook again for more.\n",
+                      page2 = "expect text MOREGAMES Games 41 to 80 of 90.\\nLook again for more.\n",
+                      page3 = "expect text MOREGAMES Games 81 to 90 of 90.\\nLook again for more.\n",
+                      again = "click POLLBUTTON\nidle 70\n";
+    run(22, "wait node GAMELIST\nidle 4\n" + page1 + again + page2 + again + page3 + again +
+                page1 + again + page2 +
+                "click FORWARD\nwait node OVCONNERRJOIN\nclick ERRCONNJOINOK\nidle 4\n" + page1 +
+                "click BACK\n");
+    const std::vector<int> shown = {0, 0, 40, 80, 0, 40};
+    ASSERT_GE(pages.size(), shown.size());
+    EXPECT_EQ(std::vector<int>(pages.begin(), pages.begin() + 6), shown);
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "join row 0"), link.calls.end());
+    EXPECT_EQ(listFirst, 0) << "a new browse starts from the first game";
     EXPECT_EQ(FE_screenLoop.chosen, 15);
+}
+
+// A lobby host whose chooser did not finish the set-up comes back to the lobby, which lists
+// its game again at once through the session (no new session, no browse) and goes on to
+// the set-up when the next player has come; the name it hosted under is in its field.
+TEST_F(LinkScreens, LobbyHostSentBackByTheSetUpWaitsAgainAtOnce) {
+    run(22, "wait node GAMELIST\nidle 4\nclick HOSTBUTTON\nwait node GAMENAME\n"
+            "click GAMENAME\ntype Owls\nclick FORWARD\n");
+    ASSERT_EQ(lobbyCalls().back(), "lobbyhost Owls 3");
+    link = {};
+    FENET_link.hostTcpNext = [] {
+        link.calls.push_back("next");
+        return 1;
+    };
+    FENET_waitNextCaller = 1;
+    EXPECT_EQ(run(22, "expect text GAMENAME Owls\n"), 23);
+    EXPECT_EQ(link.calls, std::vector<std::string>{"next"});
+    EXPECT_EQ(FENET_waitNextCaller, 0);
 }
 
 // A failed hosting shows its overlay and returns to hosting: the service missing, and a
 // listing the lobby closed while the game waited (said as such, not as a lobby out of
-// reach).
+// reach), and a lobby that went away (said as a lobby out of reach).
 TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
     const struct {
         int answer;
@@ -536,6 +578,7 @@ TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
         {LINK_NAMETAKEN, "OVNAMETAKEN", "NAMETAKENOK"},
         {LINK_ADDRESSLISTINGS, "OVMANYGAMES", "MANYGAMESOK"},
         {LINK_LISTINGCLOSED, "OVLISTINGCLOSED", "LISTINGCLOSEDOK"},
+        {LINK_LOBBYGONE, "OVCONNERRHOST", "ERRCONNHOSTOK"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.overlay);
@@ -550,7 +593,9 @@ TEST_F(LinkScreens, LobbyOffersHostingAndItsFailureReturnsToHosting) {
                             "type Owls\n"
                             "click FORWARD\n"
                             "wait node ") +
-                    c.overlay + "\nexpect value OVCONNERRHOST -1\nclick " + c.ok +
+                    c.overlay +
+                    (c.answer == LINK_LOBBYGONE ? "" : "\nexpect value OVCONNERRHOST -1") +
+                    "\nclick " + c.ok +
                     "\nidle 3\nexpect value " + c.overlay + " -1\nclick SETUP\n");
         const std::vector<std::string> calls = lobbyCalls();
         ASSERT_EQ(calls.size(), 2u);

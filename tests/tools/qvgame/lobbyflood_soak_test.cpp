@@ -2,9 +2,13 @@
 // processes, the host posting its game before the flood and the joiner calling after it,
 // meet and play to the end whatever the flood is. Loopback addresses only: the flood comes
 // from 127.0.0.2-17 (sixteen each, the lobby's whole room) or from the host's own address.
+// And strangers of other kinds: one who chooses every listed game, 200 games listed before
+// the real one (met by name, and on the lobby screen's pages), and a flood that returns
+// under new records while a slow joiner reads the list.
 #include <gtest/gtest.h>
 
 #include "spawnfixture.h"
+#include "userinstall.h"
 
 #include "platmsclient.h"
 #include "platsock.h"
@@ -14,7 +18,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -55,7 +62,8 @@ struct Flood {
     Kind kind;
     bool lively; // a renewal (hosts) or a request (players) every 2 s; a closed one calls again
     bool own;    // 16 from the host's own address, else 16 from each of 127.0.0.2-17
-    bool before = false; // the flood is there before the host
+    bool before = false;   // the flood is there before the host
+    bool changing = false; // a caller that calls again logs in under a record it never used
 };
 
 // The flood's connections, kept up by a thread of their own until stopped (or four minutes
@@ -88,7 +96,8 @@ struct Flooder {
         };
         if (flood.kind != BARE) add(message(MSPROTO_HELLO, {'f'}));
         if (flood.kind == PLAYERS || flood.kind == HOSTS) {
-            add(initmessage(record("flood" + std::to_string(c.n), 6000 + c.n)));
+            const std::string again = flood.changing ? "." + std::to_string(recalls.load()) : "";
+            add(initmessage(record("flood" + std::to_string(c.n) + again, 6000 + c.n)));
             add(message(flood.kind == HOSTS ? MSPROTO_LOGINHOST : MSPROTO_LOGINPLAYER));
         }
         if (!says.empty()) plat_socksend(c.s, says.data(), int(says.size()));
@@ -405,6 +414,283 @@ TEST_F(LobbyFlood, AChurningFloodForAMinuteLeavesTheLogUnderItsBound) {
     EXPECT_GT(cycles.load(), 0);
     EXPECT_LT(log.size(), 1u << 20);
     EXPECT_NE(log.find(" more lines not written: "), std::string::npos);
+}
+
+// Sends a message on a plain connection to the lobby and reads its answer (the message's
+// bytes after its length); empty when none came within 30 s.
+std::vector<uint8_t> ask(int s, const std::vector<uint8_t> &m) {
+    plat_socksend(s, m.data(), int(m.size()));
+    std::vector<uint8_t> in;
+    for (int i = 0; i < qvtest::wallbudget(30) * 100; i++) {
+        while (in.size() >= 2 && in.size() >= size_t(2 + (in[0] << 8 | in[1]))) {
+            const size_t n = size_t(in[0] << 8 | in[1]);
+            std::vector<uint8_t> one(in.begin() + 2, in.begin() + 2 + long(n));
+            in.erase(in.begin(), in.begin() + 2 + long(n));
+            if (!one.empty() && one[0] == MSPROTO_REPLY) return one;
+        }
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        if (plat_sockpoll(&p, 1, 10) <= 0) continue;
+        uint8_t buffer[4096];
+        const int n = plat_sockrecv(s, buffer, int(sizeof buffer), 0);
+        if (n <= 0) return {};
+        in.insert(in.end(), buffer, buffer + n);
+    }
+    return {};
+}
+
+int32_t answer(const std::vector<uint8_t> &reply) {
+    return reply.size() < 5 ? 0
+                            : int32_t(uint32_t(reply[1]) << 24 | uint32_t(reply[2]) << 16 |
+                                      uint32_t(reply[3]) << 8 | reply[4]);
+}
+
+// The lobby on a port of the system's choice: its port, 0 when it did not start.
+uint16_t startlobby(Process &lobby, const std::string &dir) {
+    lobby.pid = spawn("qvlobby", {"--port", "0"}, dir + "/lobby.out", {}, dir);
+    for (int i = 0; i < qvtest::wallbudget(30) * 100; i++) {
+        const std::string text = slurp(dir + "/lobby.out");
+        const size_t at = text.find("port ");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+            return uint16_t(std::atoi(text.c_str() + at + 5));
+        usleep(10000);
+    }
+    return 0;
+}
+
+size_t count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// A stranger logs in as a player from 127.0.0.5 and chooses every listed game, the real
+// host's among them: when nothing listens at the address it gave, or when something there
+// takes the host's connection and then says nothing. No host ends: each lists its game
+// again and waits on, and the real pair meets and plays to the end, the same game on both.
+TEST_F(LobbyFlood, AStrangerWhoChoosesEveryGameEndsNoHost) {
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "its address takes the connection" : "nothing listens there");
+        const std::string sub = dir + (answers ? "/takes" : "/nothing");
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        Process lobbyhere;
+        const uint16_t port = startlobby(lobbyhere, sub);
+        ASSERT_GT(port, 0);
+        lobby = lobbyhere;
+        const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
+                                              "XDG_CONFIG_HOME=" + sub};
+        const std::string name = "Chosen" + std::to_string(getpid());
+        const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                                 "300",    "--give-up", "200"};
+        std::vector<std::string> h = {"--link", "ms-host", name,        "--type",  "4",
+                                      "--team", "CPH",     "--innings", "1",       "--seed",
+                                      "5",      "--trace", sub + "/host.trace"};
+        h.insert(h.end(), common.begin(), common.end());
+        host = start(h, sub + "/host.out", env);
+        // Two more games from another address.
+        std::vector<int> others;
+        for (int k = 0; k < 2; k++) {
+            const uint8_t from[4] = {127, 0, 0, 3};
+            others.push_back(caller(from, port,
+                                    logsin(record("other" + std::to_string(k), 6200 + k),
+                                           MSPROTO_LOGINHOST)));
+        }
+        for (int i = 0; i < qvtest::wallbudget(60) * 100; i++) {
+            const std::string log = slurp(sub + "/lobby.out");
+            if (log.find(" hosts \"" + name + "\"") != std::string::npos &&
+                count(log, " hosts \"other") == 2)
+                break;
+            usleep(10000);
+        }
+        ASSERT_NE(slurp(sub + "/lobby.out").find(" hosts \"" + name + "\""), std::string::npos)
+            << slurp(sub + "/host.out.err");
+        // The stranger's address: a port nothing listens at, or one that takes connections
+        // (the system does, unaccepted) and never says a word.
+        const uint8_t strange[4] = {127, 0, 0, 5};
+        const int listener = plat_sockstream();
+        ASSERT_GE(listener, 0);
+        ASSERT_EQ(plat_sockbind(listener, strange, 0), 0);
+        uint16_t at = 0;
+        ASSERT_EQ(plat_sockname(listener, nullptr, &at), 0);
+        if (answers) {
+            ASSERT_EQ(plat_socklisten(listener, 4), 0);
+        } else {
+            plat_sockclose(listener);
+        }
+        const int stranger = caller(strange, port, {});
+        ASSERT_GE(stranger, 0);
+        ASSERT_EQ(answer(ask(stranger, message(MSPROTO_HELLO, {'s'}))), 1);
+        ASSERT_EQ(answer(ask(stranger, initmessage(record("", at)))), 1);
+        ASSERT_EQ(answer(ask(stranger, message(MSPROTO_LOGINPLAYER))), 1);
+        std::vector<std::vector<uint8_t>> games;
+        for (;;) {
+            const std::vector<uint8_t> r = ask(stranger, message(MSPROTO_REQUEST));
+            if (answer(r) != 1 || r.size() < 5 + MSPROTO_ADDRESS) break;
+            games.emplace_back(r.begin() + 5, r.begin() + 5 + MSPROTO_ADDRESS);
+        }
+        ASSERT_EQ(games.size(), 3u);
+        for (const auto &g : games) EXPECT_EQ(answer(ask(stranger, message(MSPROTO_SELECT, g))), 1);
+        // The real host lists its game again.
+        bool again = false;
+        for (int i = 0; i < qvtest::wallbudget(90) * 100 && !again; i++) {
+            again = count(slurp(sub + "/lobby.out"), " hosts \"" + name + "\"") >= 2;
+            if (!again) usleep(10000);
+        }
+        EXPECT_TRUE(again) << slurp(sub + "/host.out") << slurp(sub + "/host.out.err");
+        std::vector<std::string> g = {"--link", "ms-join", name,  "--type",  "4",
+                                      "--team", "VMB",     "--trace", sub + "/guest.trace"};
+        g.insert(g.end(), common.begin(), common.end());
+        guest = start(g, sub + "/guest.out", env);
+        const int guestexit = reap(guest, 200), hostexit = reap(host, 200);
+        EXPECT_EQ(hostexit, 0) << slurp(sub + "/host.out.err");
+        EXPECT_EQ(guestexit, 0) << slurp(sub + "/guest.out.err");
+        EXPECT_GT(slurp(sub + "/host.trace").size(), 100u);
+        EXPECT_EQ(slurp(sub + "/host.trace"), slurp(sub + "/guest.trace"));
+        EXPECT_NE(slurp(sub + "/host.out").find("listed again"), std::string::npos)
+            << slurp(sub + "/host.out");
+        plat_sockclose(stranger);
+        if (answers) plat_sockclose(listener);
+        for (int o : others)
+            if (o >= 0) plat_sockclose(o);
+        kill(lobby.pid, SIGTERM);
+        reap(lobby, 10);
+    }
+}
+
+// 200 games from 50 addresses (127.0.0.2-51, four each) are listed before the real host's:
+// its game is the 201st. The joiner who asks for it by name finds it, and they play.
+TEST_F(LobbyFlood, TwoHundredGamesListedFirstLeaveTheRealOneReachableByName) {
+    const uint16_t port = startlobby(lobby, dir);
+    ASSERT_GT(port, 0);
+    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
+                                          "XDG_CONFIG_HOME=" + dir};
+    std::vector<int> fakes;
+    for (int a = 2; a <= 51; a++)
+        for (int k = 0; k < 4; k++) {
+            const uint8_t from[4] = {127, 0, 0, uint8_t(a)};
+            fakes.push_back(caller(
+                from, port,
+                logsin(record("fake" + std::to_string(a) + "." + std::to_string(k), 7000 + k),
+                       MSPROTO_LOGINHOST)));
+        }
+    // The games a player finds listed (asked of the lobby: its log writes a bounded number
+    // of lines each few seconds).
+    auto listed = [&] {
+        const uint8_t from[4] = {127, 0, 0, 60};
+        const int s = caller(from, port, {});
+        int n = 0;
+        if (answer(ask(s, message(MSPROTO_HELLO, {'c'}))) == 1 &&
+            answer(ask(s, initmessage(record("", 5000)))) == 1 &&
+            answer(ask(s, message(MSPROTO_LOGINPLAYER))) == 1)
+            while (answer(ask(s, message(MSPROTO_REQUEST))) == 1) n++;
+        if (s >= 0) plat_sockclose(s);
+        return n;
+    };
+    for (int i = 0; i < qvtest::wallbudget(60) * 10 && listed() < 200; i++) usleep(100000);
+    ASSERT_EQ(listed(), 200);
+    const std::string name = "Last" + std::to_string(getpid());
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "300",    "--give-up", "120"};
+    std::vector<std::string> h = {"--link", "ms-host", name,        "--type", "4",
+                                  "--team", "CPH",     "--innings", "1",      "--seed",
+                                  "5",      "--trace", dir + "/host.trace"};
+    h.insert(h.end(), common.begin(), common.end());
+    host = start(h, dir + "/host.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
+    std::vector<std::string> g = {"--link", "ms-join", name,  "--type",  "4",
+                                  "--team", "VMB",     "--trace", dir + "/guest.trace"};
+    g.insert(g.end(), common.begin(), common.end());
+    guest = start(g, dir + "/guest.out", env);
+    const int guestexit = reap(guest, 200), hostexit = reap(host, 200);
+    EXPECT_EQ(hostexit, 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(guestexit, 0) << slurp(dir + "/guest.out.err");
+    EXPECT_GT(slurp(dir + "/host.trace").size(), 100u);
+    EXPECT_EQ(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"));
+    // On the lobby screen: the program's list shows the lobby's games 40 at a time, and Look
+    // again five times brings another host's game, the 201st, which is chosen and met on the
+    // set-up screen (the joiner then leaves it, and the host waits on).
+    const std::string other = "Paged" + std::to_string(getpid());
+    std::vector<std::string> h2 = {"--link", "ms-host", other,      "--type", "4",
+                                   "--team", "CPH",     "--rate",   "1000",   "--give-up",
+                                   "200"};
+    host = start(h2, dir + "/paged.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + other + "\"", 60)) << slurp(dir + "/paged.out.err");
+    const std::string menus = dir + "/menus";
+    ASSERT_EQ(mkdir(menus.c_str(), 0755), 0);
+    ASSERT_TRUE(qvtest::userinstall(install(), menus));
+    std::string script = "wait screen 2\nclick VXNET\nwait screen 15\nclick SPORTNET\n"
+                         "wait screen 22\nwait node GAMELIST 20000\nclick JOINPRO\nidle 100\n"
+                         "expect text MOREGAMES Games 1 to 40 of 201.\\nLook again for more.\n";
+    for (int page = 1; page <= 5; page++) script += "click POLLBUTTON\nidle 200\n";
+    script += "expect text MOREGAMES Games 201 to 201 of 201.\\nLook again for more.\n"
+              "click FORWARD\nwait screen 23 20000\nwait node FORWARD\nidle 100\nclick BACK\n"
+              "wait node OVEXITPROMPT\nclick EXITCLOSE\nwait screen 15\nclick BACK\n"
+              "wait screen 2\n";
+    std::ofstream(menus + "/script.txt") << script;
+    std::vector<std::string> menusenv = env;
+    menusenv.push_back("QV_INSTANCE_TAG=lobbyflood-menus-" + std::to_string(getpid()));
+    guest = start({"--menus", "--script", menus + "/script.txt", "--rate", "1000"},
+                  menus + "/out.txt", menusenv, menus);
+    EXPECT_EQ(reap(guest, 300), 0) << slurp(menus + "/out.txt") << slurp(menus + "/out.txt.err");
+    const std::string log = slurp(dir + "/lobby.out");
+    EXPECT_NE(log.find("selects the game of"), log.rfind("selects the game of")) << log;
+    for (int f : fakes)
+        if (f >= 0) plat_sockclose(f);
+}
+
+// A flood of 16 players from the joiner's own address (the host's too, on loopback), each
+// logging in again under a record it never used whenever the lobby closes it. A joiner who
+// reads the list for 20 s before he chooses keeps his place throughout (the lobby never
+// closes him to make room), and the pair plays to the end.
+TEST_F(LobbyFlood, AChangingFloodFromTheJoinersAddressLeavesASlowChooserHisPlace) {
+    const uint16_t port = startlobby(lobby, dir);
+    ASSERT_GT(port, 0);
+    const std::vector<std::string> env = {"QV_LOBBY=127.0.0.1:" + std::to_string(port),
+                                          "XDG_CONFIG_HOME=" + dir};
+    const std::string name = "Slow" + std::to_string(getpid());
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "300",    "--give-up", "240"};
+    std::vector<std::string> h = {"--link", "ms-host", name,        "--type", "4",
+                                  "--team", "CPH",     "--innings", "1",      "--seed",
+                                  "5",      "--trace", dir + "/host.trace"};
+    h.insert(h.end(), common.begin(), common.end());
+    host = start(h, dir + "/host.out", env);
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/host.out.err");
+    Flooder flooder;
+    flooder.flood = {"changing", PLAYERS, true, true, false, true};
+    flooder.port = port;
+    flooder.start();
+    for (int i = 0; i < qvtest::wallbudget(60) * 100 && flooder.opened < 16; i++) usleep(10000);
+    ASSERT_EQ(flooder.opened.load(), 16);
+    usleep(5000000); // a few rounds of its returns
+    std::vector<std::string> g = {"--link",   "ms-join", name, "--type",  "4", "--team",
+                                  "VMB",      "--browse", "20", "--trace", dir + "/guest.trace"};
+    g.insert(g.end(), common.begin(), common.end());
+    guest = start(g, dir + "/guest.out", env);
+    const int guestexit = reap(guest, 300), hostexit = reap(host, 300);
+    flooder.finish();
+    EXPECT_EQ(hostexit, 0) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(guestexit, 0) << slurp(dir + "/guest.out.err");
+    EXPECT_GT(slurp(dir + "/host.trace").size(), 100u);
+    EXPECT_EQ(slurp(dir + "/host.trace"), slurp(dir + "/guest.trace"));
+    EXPECT_GT(flooder.recalls.load(), 0) << "the flood never called again";
+    // The joiner's clients (greeted with the program's key, and not the host's) were never
+    // closed as players to make room.
+    const std::string log = slurp(dir + "/lobby.out");
+    const size_t hosts = log.find(" (127.0.0.1) hosts \"" + name + "\"");
+    ASSERT_NE(hosts, std::string::npos);
+    const std::string hostclient =
+        log.substr(log.rfind("client ", hosts), hosts - log.rfind("client ", hosts));
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t says = line.find(" (127.0.0.1) says hello as \"Velmora");
+        if (says == std::string::npos) continue;
+        const std::string client = line.substr(line.find("client "), says - line.find("client "));
+        if (client == hostclient) continue;
+        EXPECT_EQ(log.find(client + " (127.0.0.1), a player, closed (its address"),
+                  std::string::npos)
+            << client << " was closed to make room:\n"
+            << log;
+    }
 }
 
 } // namespace

@@ -356,13 +356,20 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
             }
             for (int caller : gone) floodone(caller, now);
         }
-        // The real player comes from the host's address and finds the game.
-        const int player = call(home, now);
+        // The real player comes from the host's address and finds the game. Where the
+        // flood's players there are all still within their minute to choose a game, he is
+        // refused and calls again, as a client does, once a second, until one has had it.
+        int player = 0;
+        for (int64_t tries = 0; tries < 30; tries++, now += 1000) {
+            player = call(home, now);
+            say(player, message(MSPROTO_HELLO, {'p'}), now);
+            say(player, init(record("", 4, 5009)), now);
+            say(player, message(MSPROTO_LOGINPLAYER), now);
+            if (result(player) == 1) break;
+        }
         EXPECT_FALSE(hostclosed) << "the flood closed the waiting host";
         if (hostclosed) continue;
-        say(player, message(MSPROTO_HELLO, {'p'}), now);
-        say(player, init(record("", 4, 5009)), now);
-        say(player, message(MSPROTO_LOGINPLAYER), now);
+        ASSERT_EQ(result(player), 1);
         std::vector<uint8_t> address;
         for (int i = 0; i < 300 && address.empty(); i++) {
             say(player, message(MSPROTO_REQUEST), now);
@@ -378,6 +385,127 @@ TEST_F(LobbySessions, AWaitingHostKeepsItsListingThroughEveryFlood) {
         ASSERT_FALSE(out[host].empty());
         EXPECT_EQ(out[host].back()[2], MSPROTO_JOINED);
     }
+}
+
+// A player choosing a game keeps his place for a minute after his log-in, however a flood
+// of players from his own address returns: under the same record each time (recognised,
+// and refused) or under a new one each time (let in on trial, and then refused while every
+// player it could displace is still choosing). A newcomer to an address full of players
+// who are all choosing waits for one of them to have had his minute.
+TEST_F(LobbySessions, APlayerChoosingAGameKeepsHisPlaceWhateverAFloodReturnsUnder) {
+    for (const bool changing : {false, true}) {
+        SCOPED_TRACE(changing ? "a new record on every return" : "the same record");
+        Lobby lobby([this](int id, const std::vector<uint8_t> &m) { out[id].push_back(m); },
+                    [this](const std::string &l) { lines.push_back(l); });
+        out.clear();
+        const uint8_t ip[4] = {10, 0, 0, 1};
+        std::map<int, int> open; // the flood's connections: id -> its caller
+        int next = 1, returns = 0, joiner = 0;
+        bool joinerclosed = false;
+        auto login = [&](int id, const std::vector<uint8_t> &rec, int64_t now) {
+            const LobbyRoom room = lobby.makeroom(ip, LOBBY_PERADDRESS, LOBBY_MOST, now);
+            if (room.id) {
+                joinerclosed = joinerclosed || room.id == joiner;
+                lobby.closed(room.id, room.why);
+                open.erase(room.id);
+            }
+            lobby.connected(id, ip, now);
+            for (const auto &m : {message(MSPROTO_HELLO, {'f'}), init(rec),
+                                  message(MSPROTO_LOGINPLAYER)})
+                lobby.received(id, m.data(), int(m.size()), now);
+            for (const LobbyRoom &r : lobby.closing()) {
+                joinerclosed = joinerclosed || r.id == joiner;
+                lobby.closed(r.id, r.why);
+                open.erase(r.id);
+            }
+            return result(id) == 1;
+        };
+        auto floodrecord = [&](int caller) {
+            const std::string name =
+                "f" + std::to_string(caller) + "." + std::to_string(changing ? returns : 0);
+            return record(name.c_str(), 4, 6000 + caller);
+        };
+        for (int k = 0; k < 16; k++) {
+            const int id = next++;
+            ASSERT_TRUE(login(id, floodrecord(k), k));
+            open[id] = k;
+        }
+        // The joiner comes while the flood's players are all choosing: refused, and let in
+        // once one of them has had his minute.
+        int64_t now = 30000;
+        joiner = next++;
+        bool in = login(joiner, record("", 4, 5009), now);
+        EXPECT_FALSE(in);
+        while (!in && now < 62000) {
+            now += 1000;
+            joiner = next++;
+            in = login(joiner, record("", 4, 5009), now);
+        }
+        EXPECT_LE(now, LOBBY_CHOOSEMS + 1000);
+        ASSERT_EQ(result(joiner), 1);
+        joinerclosed = false; // his refused calls were closed, not he
+        const int64_t joinedat = now;
+        // For his minute the flood returns every second, each closed caller calling again
+        // (renewing every 2 s, so that all are live).
+        for (; now < joinedat + LOBBY_CHOOSEMS; now += 1000) {
+            for (const auto &[id, caller] : std::map<int, int>(open))
+                if (now % 2000 == 0) {
+                    const auto m = message(MSPROTO_REQUEST);
+                    lobby.received(id, m.data(), int(m.size()), now);
+                }
+            std::vector<int> gone;
+            for (int k = 0; k < 16; k++) {
+                bool held = false;
+                for (const auto &[id, caller] : open) held = held || caller == k;
+                if (!held) gone.push_back(k);
+            }
+            for (int k : gone) {
+                returns++;
+                const int id = next++;
+                if (login(id, floodrecord(k), now)) open[id] = k;
+            }
+            if (now % 10000 == 0) {
+                const auto m = message(MSPROTO_REQUEST);
+                lobby.received(joiner, m.data(), int(m.size()), now);
+            }
+            ASSERT_FALSE(joinerclosed) << "closed " << (now - joinedat) << " ms after his log-in";
+        }
+        EXPECT_GT(returns, 0);
+    }
+}
+
+// A player whose search record names a game is listed the games of that name only: one
+// listed after 200 others from 50 addresses is the first he is given. A search without a
+// name lists them all.
+TEST_F(LobbySessions, APlayerAskingForAGameByNameFindsItBehindAnyNumberOfOthers) {
+    int id = 1;
+    for (int a = 0; a < 50; a++)
+        for (int k = 0; k < 4; k++, id++) {
+            const uint8_t ip[4] = {10, 0, 1, uint8_t(a)};
+            lobby.connected(id, ip, 0);
+            ASSERT_TRUE(feed(id, message(MSPROTO_HELLO, {'k'})));
+            ASSERT_TRUE(feed(id, init(record(("fake " + std::to_string(id)).c_str(), 4, 7000))));
+            ASSERT_TRUE(feed(id, message(MSPROTO_LOGINHOST)));
+            ASSERT_EQ(result(id), 1);
+        }
+    host(250, "the real one", 4, 4001);
+    auto listed = [&](int player, const char *name) {
+        client(player, 251);
+        EXPECT_TRUE(feed(player, init(record(name, 4, 5009))));
+        EXPECT_TRUE(feed(player, message(MSPROTO_LOGINPLAYER)));
+        std::vector<std::string> names;
+        for (int i = 0; i < 300; i++) {
+            EXPECT_TRUE(feed(player, message(MSPROTO_REQUEST)));
+            if (result(player) != 1) break;
+            names.emplace_back(reinterpret_cast<const char *>(out[player].back().data() + 27));
+        }
+        return names;
+    };
+    EXPECT_EQ(listed(260, "the real one"), std::vector<std::string>{"the real one"});
+    const auto all = listed(261, "");
+    ASSERT_EQ(all.size(), 201u);
+    EXPECT_EQ(all.back(), "the real one");
+    EXPECT_TRUE(listed(262, "nobody's").empty());
 }
 
 // The log names what the lobby closed and which rule chose it: a host whose game a player
