@@ -88,15 +88,21 @@ uint32_t takekey(bool keep) {
     MUTEX *m = keyqueue();
     lockmutex(m);
     uint32_t result = 0;
+    // A key taken from here has had its reading: a tap of it waits for no reader of held keys
+    // (the game's), so a key typed into a text field never acts as a game key afterwards.
     while (keyhead != keytail) {
         const KEYENTRY e = keyring[keyhead % keylength];
         const int code = (e.character ? e.character : translatekeyas(e.scan, e.flags)) & 0xFFFF;
         if (code) {
-            if (!keep) keyhead++;
+            if (!keep) {
+                keyhead++;
+                keytaken(e.scan);
+            }
             result = (static_cast<uint32_t>(e.scan) << 16) | static_cast<uint32_t>(code);
             break;
         }
         keyhead++;
+        keytaken(e.scan);
     }
     if (keyhead == keytail) keyhead = keytail = 0;
     unlockmutex(m);

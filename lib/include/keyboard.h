@@ -18,7 +18,9 @@ constexpr int HOTKEY_SLOTS = 16;
 extern std::atomic<int> userbreak;
 // Non-zero while the key with that scan code is held; written by the window thread through
 // keypressed and keyreleased. A key let go before any reading saw it held (a tap shorter than
-// a frame) stays held until the first reading of it, so a short tap is never lost.
+// a frame) stays held until the first reading of it, so a short tap is never lost. Taking the
+// key's entry from the key queue (a text field's reading, or a flush) is a reading too: a key
+// typed into a field leaves nothing behind for a reader of held keys.
 extern std::array<std::atomic<uint8_t>, KEYSTATE_SIZE> keystate;
 constexpr uint8_t KEYSTATE_HELD = 1;  // down
 constexpr uint8_t KEYSTATE_READ = 2;  // read while down (keyheld)
@@ -45,6 +47,8 @@ int keymodifiers();
 int translatekeyas(int scan, int modifiers);
 // 1 while the key is held, or once after a tap no reading saw; the reading is marked.
 int keyheld(int scan);
+// The key's entry was taken from the key queue: a reading of the key, as keyheld's.
+void keytaken(int scan);
 // The window thread's key-down and key-up of a scan code.
 void keypressed(int scan);
 void keyreleased(int scan);
