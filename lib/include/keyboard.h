@@ -29,6 +29,8 @@ constexpr uint8_t KEYSTATE_LETGO = 4; // let go before it was read: up after the
 // translation is not used.
 extern std::atomic<int> rawkeyinput;
 // Toggled by each Caps Lock key-down queued, and by each Caps Lock translated by translatekey.
+// It follows the keyboard's own Caps Lock: taken from it as the main window is made, as the
+// window gains the focus and with each key that goes down (the window thread).
 extern std::atomic<int> capslatch;
 // The PC-9800 scan-code table while that keyboard is in use, else null.
 extern std::atomic<const uint8_t *> altkeytable;

@@ -151,6 +151,47 @@ TEST_F(WindowThread, KeysTakenFromTheQueueLeaveNoTapBehind) {
     EXPECT_EQ(keyheld(0x1F), 0);
 }
 
+// The letters come out in the case the keyboard's Caps Lock shows: with the lock on as the
+// window is made, after it was switched while another window had the keys, and when the
+// system reports it switched with a key; the lock keys themselves are left as they are.
+TEST_F(WindowThread, LettersFollowTheKeyboardsCapsLock) {
+    const auto typed = [](const std::string &text) {
+        for (char c : text) {
+            const typist::STROKE k = typist::strokeof(c);
+            plat_eventkey(0, k.scan, 0, 1, 0);
+            plat_eventkey(0, k.scan, 0, 0, 0);
+        }
+        std::string got;
+        if (!settled()) return got;
+        while (const int k = getkeycode()) got += char(k);
+        return got;
+    };
+    closemainwindow();
+    plat_eventlocks(PLATLOCK_CAPS | PLATLOCK_NUM);
+    window = openmainwindow(640, 480, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(plat_keytoggled(PLATVK_CAPITAL), 1) << "the window's start leaves the lock on";
+    EXPECT_EQ(plat_keytoggled(PLATVK_NUMLOCK), 1);
+    EXPECT_EQ(typed("abc 12"), "ABC 12");
+    press(0x3A); // the player switches it off
+    EXPECT_EQ(typed("abc"), "abc");
+
+    // Switched on in another program's window: on again when the focus comes back.
+    plat_eventfocus(window, 0);
+    ASSERT_TRUE(settled());
+    plat_eventlocks(PLATLOCK_CAPS);
+    plat_activatewindow(window);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(capslatch.load(), 1);
+    EXPECT_EQ(typed("de"), "DE");
+
+    // The system says the lock is off as the next key goes down.
+    plat_eventlocks(0);
+    EXPECT_EQ(typed("fg"), "fg");
+    plat_eventlocks(0);
+}
+
 TEST_F(WindowThread, APc9800KeyboardsScanCodesAreMappedToThePcs) {
     plat_setkeyboardtype(7, 0x0D01);
     ASSERT_EQ(initkeyboardtype(), 1);
