@@ -2,9 +2,14 @@
 # make test  - install what is missing, sanitizer builds, the fuzz smoke run, every test through ctest
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
 # make road  - the window runs (ctest label xvfb) under Xvfb: the exhibition road, a season, a
-#              managed game, the link-play screens, typing, every way out, the cave game and a
-#              whole game (shots in build/shots/<run>)
-# make soak  - the long soaks (ctest label "soak": whole seeded games with the play checks) in the sanitizer build
+#              managed game, the link-play screens, a link game that qvgame hosts (the program
+#              joins in its window), typing (Caps Lock on from the start), every way out, the
+#              cave game, the mouse buttons and a whole game (shots in build/shots/<run>)
+# make soak  - the long soaks (ctest label "soak") in the sanitizer build: seeded whole games with
+#              the play checks, the realism run, the manager's calls, qvgame played at the
+#              keyboard, a paused game, a game's sound; link games of every kind, through the
+#              menus and again from running copies, strangers at a host, floods on the lobby;
+#              and the whole game in a window
 # make bench - build and run the benchmarks over the data set; fails when one cannot set up
 # make realism - play 500 seeded games over the 30 clubs on every core and print the realism report
 #                (REALISM_ARGS, e.g. --games 100 --preset 3)

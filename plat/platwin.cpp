@@ -51,7 +51,7 @@ std::atomic<int> refused{0}; // a display was named, did not answer, and no run 
 
 // Keys by virtual key (left and right modifiers apart), the lock keys, the buttons.
 std::array<std::atomic<uint8_t>, 256> keydown{};
-enum : int { LOCK_CAPS = 1, LOCK_NUM = 2, LOCK_SCROLL = 4 };
+enum : int { LOCK_CAPS = PLATLOCK_CAPS, LOCK_NUM = PLATLOCK_NUM, LOCK_SCROLL = PLATLOCK_SCROLL };
 std::atomic<int> locks{0};
 std::atomic<PLATKEYHOOK> keyhook{nullptr};
 std::atomic<int> kbtype{4}, kbsubtype{0};
@@ -724,6 +724,11 @@ void plat_eventmousebutton(PLATWINDOW window, int x, int y, int button, int down
     plat_scalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
     const uint32_t message = base[button] + (down ? (twice ? 2u : 0u) : 1u);
     post(window, message, mousebits(), plat_point(x, y));
+}
+
+void plat_eventlocks(int on) {
+    backend(); // after the start's own reading of them
+    locks.store(on & (LOCK_CAPS | LOCK_NUM | LOCK_SCROLL));
 }
 
 void plat_eventfocus(PLATWINDOW window, int gained) {

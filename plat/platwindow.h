@@ -282,6 +282,7 @@ using PLATKEYHOOK = int (*)(int vk, uint32_t keydata);
 void plat_setkeyhook(PLATKEYHOOK hook);
 int plat_keyheld(int vk);    // 1 while the key is down (PLATVK_SHIFT etc.: either side)
 int plat_keytoggled(int vk); // Caps Lock, Num Lock, Scroll Lock: 1 while on
+enum : int { PLATLOCK_CAPS = 1, PLATLOCK_NUM = 2, PLATLOCK_SCROLL = 4 };
 // The keyboard's type and subtype (4 and 0: an enhanced PC keyboard); a test seam sets them.
 void plat_keyboardtype(int *type, int *subtype);
 void plat_setkeyboardtype(int type, int subtype);
@@ -295,6 +296,10 @@ void plat_eventkey(PLATWINDOW window, int scan, int extended, int down, int repe
 void plat_eventmousemove(PLATWINDOW window, int x, int y);
 void plat_eventmousebutton(PLATWINDOW window, int x, int y, int button, int down, int twice);
 void plat_eventfocus(PLATWINDOW window, int gained);
+// The lock keys that are on as the system reports them (PLATLOCK_* bits), ahead of the event
+// they come with: the window layer's picture of the locks follows the keyboard's, whatever
+// was pressed while another program had the keys.
+void plat_eventlocks(int locks);
 void plat_eventminimised(PLATWINDOW window, int minimised);
 void plat_eventclose(PLATWINDOW window);
 void plat_eventmoved(PLATWINDOW window, int x, int y);

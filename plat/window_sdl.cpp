@@ -204,13 +204,36 @@ void reconcilebuttons() {
     }
 }
 
+// The lock keys of SDL's modifiers, as PLATLOCK_* bits.
+int lockbits(int mod) {
+    return ((mod & KMOD_CAPS) ? PLATLOCK_CAPS : 0) | ((mod & KMOD_NUM) ? PLATLOCK_NUM : 0) |
+           ((mod & KMOD_SCROLL) ? PLATLOCK_SCROLL : 0);
+}
+
+// The modifier a lock key switches, 0 for other keys.
+int lockof(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_CAPSLOCK: return KMOD_CAPS;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return KMOD_NUM;
+        case SDL_SCANCODE_SCROLLLOCK: return KMOD_SCROLL;
+        default: return 0;
+    }
+}
+
 void handle(const SDL_Event &e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (const PLATKEY *k = plat_keybysdl(e.key.keysym.scancode))
+            if (const PLATKEY *k = plat_keybysdl(e.key.keysym.scancode)) {
+                // The locks as the key went down: SDL gives them with a lock key's own press
+                // already counted, which the window layer counts itself.
+                int on = lockbits(e.key.keysym.mod);
+                if (e.type == SDL_KEYDOWN && !e.key.repeat)
+                    on ^= lockbits(lockof(e.key.keysym.scancode));
+                plat_eventlocks(on);
                 plat_eventkey(byid(e.key.windowID), k->scan, k->extended, e.type == SDL_KEYDOWN,
                               e.key.repeat);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (PLATWINDOW w = byid(e.motion.windowID))
@@ -253,7 +276,11 @@ void handle(const SDL_Event &e) {
                 case SDL_WINDOWEVENT_MINIMIZED: plat_eventminimised(w, 1); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED: plat_eventminimised(w, 0); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: plat_eventfocus(w, 1); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    // The locks may have been switched while another window had the keys.
+                    plat_eventlocks(lockbits(SDL_GetModState()));
+                    plat_eventfocus(w, 1);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: plat_eventfocus(w, 0); break;
                 case SDL_WINDOWEVENT_CLOSE: plat_eventclose(w); break;
                 default: break;
@@ -497,11 +524,7 @@ void sdlsetscreensaver(int, int on) {
 
 int sdllocks() {
     int on = 0;
-    onhostdo([&] {
-        const SDL_Keymod mod = SDL_GetModState();
-        on = ((mod & KMOD_CAPS) ? 1 : 0) | ((mod & KMOD_NUM) ? 2 : 0) |
-             ((mod & KMOD_SCROLL) ? 4 : 0);
-    });
+    onhostdo([&] { on = lockbits(SDL_GetModState()); });
     return on;
 }
 

@@ -158,6 +158,8 @@ int keyheld(int scan) {
     return v ? 1 : 0;
 }
 
+void keytaken(int scan) { keyheld(scan); }
+
 void keypressed(int scan) {
     if (scan < 0 || scan >= KEYSTATE_SIZE) return;
     std::atomic<uint8_t> &k = keystate[static_cast<size_t>(scan)];

@@ -88,15 +88,21 @@ uint32_t takekey(bool keep) {
     MUTEX *m = keyqueue();
     lockmutex(m);
     uint32_t result = 0;
+    // A key taken from here has had its reading: a tap of it waits for no reader of held keys
+    // (the game's), so a key typed into a text field never acts as a game key afterwards.
     while (keyhead != keytail) {
         const KEYENTRY e = keyring[keyhead % keylength];
         const int code = (e.character ? e.character : translatekeyas(e.scan, e.flags)) & 0xFFFF;
         if (code) {
-            if (!keep) keyhead++;
+            if (!keep) {
+                keyhead++;
+                keytaken(e.scan);
+            }
             result = (static_cast<uint32_t>(e.scan) << 16) | static_cast<uint32_t>(code);
             break;
         }
         keyhead++;
+        keytaken(e.scan);
     }
     if (keyhead == keytail) keyhead = keytail = 0;
     unlockmutex(m);
@@ -193,6 +199,8 @@ int lib_activate(WINDISPLAY *d, PLATWINDOW window, uint32_t message, uintptr_t f
     if (active && !minimised) {
         *result = plat_defwindowproc(window, message, first, second);
         d->appactive.store(1);
+        // Caps Lock may have been switched in another window meanwhile.
+        capslatch.store(plat_keytoggled(PLATVK_CAPITAL));
         if (hookwanted.load() && !hookinstalled.load()) installhook();
         if (ACTIVATEFUNC f = activatefunc.load()) f(1);
         WINLOG(LOGNOTE, "lib_activate (active)\n");
@@ -294,6 +302,9 @@ int lib_keydown(WINDISPLAY *d, PLATWINDOW window, uint32_t message, uintptr_t fi
     const uint32_t count = repeatcount(second);
     const int scan = messagescan(second);
     keypressed(scan);
+    // Caps Lock as it was when the key went down (a Caps Lock key of its own toggles the
+    // latch from there as it is queued, or as it is read).
+    capslatch.store((static_cast<uint32_t>(second) & PLATKD_CAPS) ? 1 : 0);
     // Alt with the Num Lock/Pause scan code would break into a debugger: nothing here.
     if (rawkeyinput.load()) {
         queuekeys(count, 0, scan, messageflags(second));
@@ -420,9 +431,10 @@ PLATWINDOW createmainwindow(WINDISPLAY *d) {
     WINLOG(6, "[WIND] created new window\n");
     windowexisted.store(1);
     if (desc.fullscreen) plat_showcursor(0);
-    capslatch.store(0);
-    if (!altkeytable.load())
-        for (int which = 0; which < 3; which++) setlockkey(which, 0);
+    // The letters come out in the case the keyboard's Caps Lock light shows. The lock keys are
+    // left as the player set them: a press made here would reach only this program's picture
+    // of the keyboard, never the keyboard, and leave the two at odds for the session.
+    capslatch.store(plat_keytoggled(PLATVK_CAPITAL));
     return window;
 }
 

@@ -18,7 +18,9 @@ constexpr int HOTKEY_SLOTS = 16;
 extern std::atomic<int> userbreak;
 // Non-zero while the key with that scan code is held; written by the window thread through
 // keypressed and keyreleased. A key let go before any reading saw it held (a tap shorter than
-// a frame) stays held until the first reading of it, so a short tap is never lost.
+// a frame) stays held until the first reading of it, so a short tap is never lost. Taking the
+// key's entry from the key queue (a text field's reading, or a flush) is a reading too: a key
+// typed into a field leaves nothing behind for a reader of held keys.
 extern std::array<std::atomic<uint8_t>, KEYSTATE_SIZE> keystate;
 constexpr uint8_t KEYSTATE_HELD = 1;  // down
 constexpr uint8_t KEYSTATE_READ = 2;  // read while down (keyheld)
@@ -27,6 +29,8 @@ constexpr uint8_t KEYSTATE_LETGO = 4; // let go before it was read: up after the
 // translation is not used.
 extern std::atomic<int> rawkeyinput;
 // Toggled by each Caps Lock key-down queued, and by each Caps Lock translated by translatekey.
+// It follows the keyboard's own Caps Lock: taken from it as the main window is made, as the
+// window gains the focus and with each key that goes down (the window thread).
 extern std::atomic<int> capslatch;
 // The PC-9800 scan-code table while that keyboard is in use, else null.
 extern std::atomic<const uint8_t *> altkeytable;
@@ -45,6 +49,8 @@ int keymodifiers();
 int translatekeyas(int scan, int modifiers);
 // 1 while the key is held, or once after a tap no reading saw; the reading is marked.
 int keyheld(int scan);
+// The key's entry was taken from the key queue: a reading of the key, as keyheld's.
+void keytaken(int scan);
 // The window thread's key-down and key-up of a scan code.
 void keypressed(int scan);
 void keyreleased(int scan);

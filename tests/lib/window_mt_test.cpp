@@ -80,8 +80,13 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     EXPECT_EQ(getkeycode(), 0);
     plat_eventkey(0, 0x2A, 0, 0, 0);
     ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x2A), 0); // taken from the queue with the A: no tap left behind
+    plat_eventkey(0, 0x2A, 0, 1, 0);
+    plat_eventkey(0, 0x2A, 0, 0, 0);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(keyheld(0x2A), 1); // let go before anything read it: held for one reading
     EXPECT_EQ(keyheld(0x2A), 0);
+    flushkeys();
 
     // Alt with scan code 0x45 would break into a debugger: here it is only a key.
     ASSERT_EQ(userbreak.load(), 1);
@@ -94,8 +99,97 @@ TEST_F(WindowThread, KeyAArrivesAsItsScanCodeAndKeyCode) {
     plat_eventkey(0, 0x38, 0, 0, 0);
     ASSERT_TRUE(settled());
     EXPECT_EQ(keyheld(0x45), 0); // read while down
-    EXPECT_EQ(keyheld(0x38), 1); // never read while down
-    EXPECT_EQ(keyheld(0x38), 0);
+    EXPECT_EQ(keyheld(0x38), 0); // and so was Alt, its entry taken with the queue's reading
+}
+
+// A key taken from the key queue has had its reading. The keys typed into a text field (or
+// flushed with the queue as a field opens) leave nothing for the readers of held keys once
+// they are up, whether they went up before the field took them or after: no game button,
+// camera key, screenshot or pause key acts on them when the field has gone. A key nobody
+// took from the queue is still read once, however short its tap.
+TEST_F(WindowThread, KeysTakenFromTheQueueLeaveNoTapBehind) {
+    struct Key {
+        int scan, extended;
+    };
+    const Key keys[] = {
+        {0x19, 0}, {0x18, 0}, {0x1F, 0}, {0x1E, 0}, {0x20, 0}, {0x11, 0}, // P O S A D W
+        {0x02, 0}, {0x03, 0}, {0x04, 0}, {0x05, 0}, {0x06, 0}, {0x07, 0}, // 1 to 6
+        {0x3B, 0}, {0x3C, 0}, {0x3F, 0}, {0x40, 0}, {0x43, 0},            // F1 F2 F5 F6 F9
+        {0x1C, 0}, {0x01, 0}, {0x0F, 0}, {0x39, 0}, {0x0E, 0},            // Enter Esc Tab space BS
+        {0x2A, 0}, {0x36, 0}, {0x1D, 0}, {0x38, 0},                       // the modifiers
+        {0x48, 1}, {0x50, 1}, {0x4B, 1}, {0x4D, 1}, {0x53, 1}, {0x4F, 1}, // arrows Delete End
+    };
+    enum { UPTHENTAKEN, TAKENTHENUP, FLUSHED, NOTTAKEN };
+    for (int way : {UPTHENTAKEN, TAKENTHENUP, FLUSHED, NOTTAKEN}) {
+        for (const Key &k : keys) {
+            plat_eventkey(0, k.scan, k.extended, 1, 0);
+            if (way != TAKENTHENUP) plat_eventkey(0, k.scan, k.extended, 0, 0);
+            ASSERT_TRUE(settled());
+            if (way == FLUSHED) {
+                flushkeys();
+            } else if (way != NOTTAKEN) {
+                while (getkeycode()) {
+                }
+            }
+            if (way == TAKENTHENUP) {
+                plat_eventkey(0, k.scan, k.extended, 0, 0);
+                ASSERT_TRUE(settled());
+            }
+            EXPECT_EQ(keyheld(k.scan), way == NOTTAKEN ? 1 : 0)
+                << "way " << way << " scan " << k.scan;
+            EXPECT_EQ(keyheld(k.scan), 0);
+            flushkeys();
+        }
+    }
+    // A key still down when a field took it reads as held until it is let go.
+    plat_eventkey(0, 0x1F, 0, 1, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(getkeycode(), 's');
+    EXPECT_EQ(keyheld(0x1F), 1);
+    plat_eventkey(0, 0x1F, 0, 0, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keyheld(0x1F), 0);
+}
+
+// The letters come out in the case the keyboard's Caps Lock shows: with the lock on as the
+// window is made, after it was switched while another window had the keys, and when the
+// system reports it switched with a key; the lock keys themselves are left as they are.
+TEST_F(WindowThread, LettersFollowTheKeyboardsCapsLock) {
+    const auto typed = [](const std::string &text) {
+        for (char c : text) {
+            const typist::STROKE k = typist::strokeof(c);
+            plat_eventkey(0, k.scan, 0, 1, 0);
+            plat_eventkey(0, k.scan, 0, 0, 0);
+        }
+        std::string got;
+        if (!settled()) return got;
+        while (const int k = getkeycode()) got += char(k);
+        return got;
+    };
+    closemainwindow();
+    plat_eventlocks(PLATLOCK_CAPS | PLATLOCK_NUM);
+    window = openmainwindow(640, 480, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(plat_keytoggled(PLATVK_CAPITAL), 1) << "the window's start leaves the lock on";
+    EXPECT_EQ(plat_keytoggled(PLATVK_NUMLOCK), 1);
+    EXPECT_EQ(typed("abc 12"), "ABC 12");
+    press(0x3A); // the player switches it off
+    EXPECT_EQ(typed("abc"), "abc");
+
+    // Switched on in another program's window: on again when the focus comes back.
+    plat_eventfocus(window, 0);
+    ASSERT_TRUE(settled());
+    plat_eventlocks(PLATLOCK_CAPS);
+    plat_activatewindow(window);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(capslatch.load(), 1);
+    EXPECT_EQ(typed("de"), "DE");
+
+    // The system says the lock is off as the next key goes down.
+    plat_eventlocks(0);
+    EXPECT_EQ(typed("fg"), "fg");
+    plat_eventlocks(0);
 }
 
 TEST_F(WindowThread, APc9800KeyboardsScanCodesAreMappedToThePcs) {

@@ -39,12 +39,14 @@ class SdlWindow : public testing::Test {
         plat_setscreenmode(0, 0);
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    static void key(uint32_t id, SDL_Scancode scancode, bool down) {
+    // A key event; mod: SDL's modifiers with it (a lock key's own press counted in).
+    static void key(uint32_t id, SDL_Scancode scancode, bool down, uint16_t mod = 0) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = id;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
         push(e);
     }
     static void windowevent(uint32_t id, SDL_WindowEventID event) {
@@ -79,6 +81,38 @@ TEST_F(SdlWindow, AnSdlKeyAArrivesAsScanCode1EAndKeyCode61) {
     EXPECT_EQ(keyheld(0x4D), 0);
     windowevent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(waitfor([] { return isappactive() == 1; }));
+}
+
+// Letters come in the case of the Caps Lock that SDL reports: as the window gets the focus
+// (the lock switched in another window meanwhile), and with each key, where SDL counts a
+// Caps Lock key's own press already.
+TEST_F(SdlWindow, LettersComeInTheCaseOfTheCapsLockSdlReports) {
+    const PLATWINDOW window = openmainwindow(640, 480, 0);
+    ASSERT_NE(window, 0u);
+    const uint32_t id = plat_windowhostid(window);
+    ASSERT_TRUE(settled());
+    windowevent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(waitfor([] { return isappactive() == 0; }));
+    SDL_SetModState(KMOD_CAPS);
+    windowevent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(waitfor([] { return isappactive() == 1; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(capslatch.load(), 1);
+    SDL_SetModState(KMOD_NONE);
+
+    const auto typed = [id](SDL_Scancode scancode, uint16_t mod) {
+        key(id, scancode, true, mod);
+        key(id, scancode, false, mod);
+        if (!waitfor([] { return peekkeycode() != 0; })) return 0;
+        return getkeycode();
+    };
+    EXPECT_EQ(typed(SDL_SCANCODE_A, KMOD_CAPS), 'A');
+    key(id, SDL_SCANCODE_CAPSLOCK, true, 0); // switched off by this press
+    key(id, SDL_SCANCODE_CAPSLOCK, false, 0);
+    EXPECT_EQ(typed(SDL_SCANCODE_B, 0), 'b');
+    EXPECT_EQ(plat_keytoggled(PLATVK_CAPITAL), 0);
+    EXPECT_EQ(typed(SDL_SCANCODE_C, KMOD_CAPS), 'C'); // switched on where this program saw no key
+    EXPECT_EQ(typed(SDL_SCANCODE_D, 0), 'd');
 }
 
 TEST_F(SdlWindow, FullScreenMousePositionsAreScaledToTheLogicalDisplay) {

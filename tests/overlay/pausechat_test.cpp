@@ -14,6 +14,8 @@
 #include "pausechat.h"
 #include "pausemenu.h"
 #include "pausepage.h"
+#include "r3dframe.h"
+#include "typist.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,52 @@ TEST_F(Chat, PageMatchesItsGoldenAt800x600) {
     clear();
     PAUSE_DrawMenu();
     EXPECT_TRUE(qvtest::matchesgolden("chat_page", rgb().data(), 800, 600, 800 * 4));
+}
+
+// Keys typed into the chat act as no game key once the page has gone: the screenshot key
+// (P), the HUD's (O), the camera keys (1 to 6, F1 to F6), F9 and the game buttons of the full
+// key table (A S D W, the digits, Shift...) are all up, whether each key went up before the
+// page took it or while it was being read. Keys come as the window thread gives them: into the
+// key table and the key queue, read by the page's key function.
+TEST_F(Chat, KeysTypedIntoItActAsNoGameKeysAfterIt) {
+    setkeyfunc(keyhotfunc);
+    openchat();
+    const auto down = [](int scan) {
+        keypressed(scan);
+        queuekey(0, scan, 0);
+    };
+    const auto up = [](int scan) { keyreleased(scan); };
+    // Typed faster than the page reads: every key is up before it is taken.
+    const std::string burst = "Pop Sad, WASD 1234 op!";
+    ASSERT_TRUE(typist::type(burst.c_str(), down, up));
+    for (size_t i = 0; i < burst.size() + 4; i++) tick();
+    for (int scan : {0x3B, 0x3C, 0x3F, 0x40, 0x43}) { // F1 F2 F5 F6 F9: no part of a line
+        down(scan);
+        up(scan);
+    }
+    for (int i = 0; i < 8; i++) tick();
+    // Typed slowly: each key taken while it is down.
+    const std::string slow = " p5Ow";
+    for (char c : slow) {
+        const typist::STROKE k = typist::strokeof(c);
+        if (k.shift) down(typist::SHIFT);
+        down(k.scan);
+        tick();
+        up(k.scan);
+        if (k.shift) up(typist::SHIFT);
+    }
+    ASSERT_EQ(std::string(PAUSE_chat.typed), burst + slow);
+    tick(PAUSE_START);
+    ASSERT_EQ(PAUSE_IsMenuOpen(), 0);
+    ASSERT_EQ(PAUSE_IsTextEntryActive(), 0);
+
+    EXPECT_EQ(R3D_KeyHeld(0x19), 0) << "the screenshot key";
+    EXPECT_EQ(R3D_KeyHeld(0x18), 0) << "the HUD key";
+    for (int scan = 0x02; scan <= 0x07; scan++)
+        EXPECT_EQ(R3D_KeyHeld(scan), 0) << "camera key " << scan;
+    for (int scan : {0x3B, 0x3C, 0x3F, 0x40, 0x43}) EXPECT_EQ(keyheld(scan), 0) << "F key " << scan;
+    tick(); // the game's next frame: the full key table again
+    EXPECT_EQ(CONTROLLER_ReadKeyboard(1, 0), 0) << "game buttons";
 }
 
 } // namespace

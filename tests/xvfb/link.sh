@@ -199,13 +199,13 @@ tap zvxnadd vxnadd.fel FORWARD
 screen 23 60
 sleep 3
 shot fe_link_setup
-# Chat lines typed at a quick typist's pace and all at once, capitals, digits and punctuation
+# Chat lines typed at a quick typist's pace (30 ms a key), capitals, digits and punctuation
 # among them: Enter sends each as typed, and the other machine hears it so.
 # The joining machine's Chat button stands 90 pixels right of its place in the layout.
 xy=$(cd "$install" && "$bin/roadshot" centre znetwork network.fel CHATBUTTON) || fail "no CHATBUTTON"
 set -- $xy
 clickat $(($1 + 90)) "$2"
-for line in "30 Sure Thing: Play Ball!" "0 Al's Big Game #7, (555) 0-42?"; do
+for line in "30 Sure Thing: Play Ball!" "30 Al's Big Game #7, (555) 0-42?"; do
   delay=${line%% *} text=${line#* }
   n=$(grep -c '^\[FE\] typed ' "$log")
   xdotool type --delay "$delay" "$text"

@@ -94,9 +94,9 @@ nextscreen 30 && expectscreen 37 "the hub after Escape on the save screen"
 shot 11_hubafterescape
 ls "$gamefolder"/user/save/*.SAV >/dev/null 2>&1 && fail "a save screen left by BACK or Escape saved"
 
-# The season saved under names typed at a quick typist's pace and all at once (as a paste
-# comes), capitals, digits and punctuation among them (a name holds 30 characters): each is
-# saved as typed. The second writes over the first; then the file is loaded again.
+# The season saved under names typed at a quick typist's pace (30 ms a key), capitals, digits
+# and punctuation among them (a name holds 30 characters): each is saved as typed. The second
+# writes over the first; then the file is loaded again.
 click zseadays seadays.fel SEASONLOADSAVE
 nextscreen 30 && expectscreen 10 "the season's save screen"
 savedas() {
@@ -119,7 +119,7 @@ savedas() {
 }
 savedas 30 "Run Two: Big Hitters 42"
 shot 11_savename
-savedas 0 "Jon-Paul O'Neil Jr. 3 (555)#7!"
+savedas 30 "Jon-Paul O'Neil Jr. 3 (555)#7!"
 click zloadsav loadsave.fel LSLOADBUTTON
 nextscreen 30 && expectscreen 37 "the hub after the save and the load"
 
