@@ -470,9 +470,10 @@ TEST_F(BothRenderers, ThePlayersBatterHasHisMarkerOnBothRenderers) {
 }
 
 TEST_F(BothRenderers, TheSoftwareMarkerStandsOverTheBatterAtEveryResolution) {
-    // The person's batter at the plate from behind him, in software at each display mode the
-    // game offers: the marker's pixels (what changes when he is given a controller) are
-    // centred across on his marker's tip as the frame's view projects it, as the card's are.
+    // The person's batter at the plate from behind him, in either box, in software at each
+    // display mode the game offers: the marker's pixels (what changes when he is given a
+    // controller) are centred across on his marker's tip as the frame's view projects it,
+    // as the card's are.
     FE_settings.setword(FE_SHADOWQUALITY, 3);
     const CAMERA_View behind{8192, -700, 150, 85, -150, CAMERA_HANGLE, CAMERA_VANGLE};
     constexpr int BATTER = 10;
@@ -495,29 +496,40 @@ TEST_F(BothRenderers, TheSoftwareMarkerStandsOverTheBatterAtEveryResolution) {
             p.resize(size_t(w * h));
             return p;
         };
-        GAME_actors[BATTER].controller = GAME_NONE;
-        const std::vector<uint32_t> without = draw();
-        CONTROLLER_slots[0].indexLayout = 0;
-        GAME_actors[BATTER].controller = 0;
-        const std::vector<uint32_t> with = draw();
-        GAME_actors[BATTER].controller = GAME_NONE;
-        const VIEW_Point apex = R3D_MarkerApex(BATTER);
-        VIEW_ScreenPoint tip{};
-        float depth = 0;
-        VIEW_ProjectPoints(1, &apex, &R3D_view, &tip, &depth);
-        ASSERT_GT(depth, 0.0f);
-        ASSERT_TRUE(tip.x >= 16 && tip.x < w - 16 && tip.y >= 16 && tip.y < h - 16)
-            << w << "x" << h << ": his cap is off the screen at " << tip.x << "," << tip.y;
-        // The changed pixels above the tip, within a fifth of the screen's width of it.
-        int64_t sum = 0, n = 0;
-        for (int y = std::max(0, tip.y - h / 4); y <= std::min(h - 1, tip.y + 2); y++)
-            for (int x = std::max(0, tip.x - w / 5); x <= std::min(w - 1, tip.x + w / 5); x++)
-                if (with[size_t(y * w + x)] != without[size_t(y * w + x)]) sum += x, n++;
-        ASSERT_GE(n, 20) << w << "x" << h << ": no marker over the batter";
-        const double centre = double(sum) / double(n);
-        EXPECT_LE(std::abs(centre - tip.x), 3.0)
-            << w << "x" << h << ": the marker's pixels are centred at x " << centre
-            << ", his marker's tip at " << tip.x;
+        for (int box = 0; box < 2; box++) {
+            const char *where = box ? "the left-handed box" : "the right-handed box";
+            if (box) {
+                // The other box: the diamond's mirror image across the line to second base.
+                int32_t *p = GAME_actors[BATTER].position;
+                const int32_t x = p[0];
+                p[0] = -p[2];
+                p[2] = -x;
+            }
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const std::vector<uint32_t> without = draw();
+            CONTROLLER_slots[0].indexLayout = 0;
+            GAME_actors[BATTER].controller = 0;
+            const std::vector<uint32_t> with = draw();
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const VIEW_Point apex = R3D_MarkerApex(BATTER);
+            VIEW_ScreenPoint tip{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &apex, &R3D_view, &tip, &depth);
+            ASSERT_GT(depth, 0.0f);
+            ASSERT_TRUE(tip.x >= 16 && tip.x < w - 16 && tip.y >= 16 && tip.y < h - 16)
+                << w << "x" << h << ", " << where << ": his cap is off the screen at " << tip.x
+                << "," << tip.y;
+            // The changed pixels above the tip, within a fifth of the screen's width of it.
+            int64_t sum = 0, n = 0;
+            for (int y = std::max(0, tip.y - h / 4); y <= std::min(h - 1, tip.y + 2); y++)
+                for (int x = std::max(0, tip.x - w / 5); x <= std::min(w - 1, tip.x + w / 5); x++)
+                    if (with[size_t(y * w + x)] != without[size_t(y * w + x)]) sum += x, n++;
+            ASSERT_GE(n, 20) << w << "x" << h << ", " << where << ": no marker over the batter";
+            const double centre = double(sum) / double(n);
+            EXPECT_LE(std::abs(centre - tip.x), 3.0)
+                << w << "x" << h << ", " << where << ": the marker's pixels are centred at x "
+                << centre << ", his marker's tip at " << tip.x;
+        }
         SCENE_ClearActors();
         SCENE_FreeParkSoftware();
     }
