@@ -179,6 +179,11 @@ void SUBMENU_Draw() {
     const int lb = LB();
     HUD_MarkZone(x, y, w, h);
     const int fill = 2 * lb + 2;
+    // The strip over the list (the player in hand and the header) has a ground of its own:
+    // the full roster draws its echoed row on no banner, and the banner's and the header's
+    // pictures, drawn at their own height in software, leave rows between them at a display
+    // mode other than 640 x 480; the scene never shows through the page there.
+    HUD_FillRect(x, y, w, fill, BLACK);
     HUD_FillRect(x, y + fill, w, h - fill, BLUE);
     HUD_FrameBox(x, y, w, h, 1, BLACK);
     HUD_SetTextPalette(0);

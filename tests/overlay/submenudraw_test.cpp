@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,32 @@ TEST_F(RosterDraw, EachListsKeyStripFitsAcrossTheScreenAt640x480) {
         int width = 12;
         for (int k = 0; k < n; k += 2) width += HUD_TextWidth(texts[k]) + HUD_TextWidth(texts[k + 1]) + (k ? gap : 0);
         EXPECT_LE(width, 640) << c.what;
+    }
+}
+
+// The strip at the panel's top (the player in hand and the header) hides what lies under
+// the page in every list at every display mode: drawn over a red screen, it keeps no red.
+TEST_F(RosterDraw, ThePanelsTopStripHidesTheSceneInEveryListAndMode) {
+    constexpr uint8_t SCENE = 1; // red, a colour the page never draws
+    const int lists[] = {SUBMENU_LINEUP, SUBMENU_SWAP, SUBMENU_SUBSTITUTE, SUBMENU_ROSTER};
+    constexpr int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto &size : sizes) {
+        resize(size[0], size[1]);
+        for (int list : lists) {
+            SUBMENU_Open(1);
+            SUBMENU_state.list = uint8_t(list);
+            SUBMENU_state.selected = 0;
+            std::memset(currentwindow.bitmap + WINDOW_SHAPEHEADER, SCENE,
+                        size_t(currentwindow.rowbytes) * size_t(currentwindow.height));
+            SUBMENU_Draw();
+            int x, y, w, h;
+            SUBMENU_Panel(&x, &y, &w, &h);
+            int shows = 0;
+            for (int row = y; row < SUBMENU_RowsTop(); row++)
+                for (int at = x; at < x + w; at++) shows += pixel(at, row) == SCENE;
+            EXPECT_EQ(shows, 0) << size[0] << "x" << size[1] << ", list " << list
+                                << ": the scene shows through " << shows << " pixels of the top strip";
+        }
     }
 }
 

@@ -285,6 +285,11 @@ void textcap(CANVAS &c, int x, int y, int w, int h, bool right) {
     }
 }
 
+constexpr uint32_t buttonNavy = 0xff28324a;   // the replay panel's buttons and the manager's coat
+constexpr uint32_t umpireDark = 0xff101418;   // the umpires' caps, shoes and hair
+constexpr uint32_t mapFrame = 0xff0020aa;     // the field map's frame
+constexpr uint32_t buttonLit = 0xff3c78c8;    // a lit button
+
 // The field map, drawn as the 3D driver draws its own (units of a 129-texel box about its
 // centre): the field inside a diamond 57 from the centre with a blue frame at 64, home plate
 // at (0, 45), first base at (31, 14), second at (0, -17) and third at (-31, 14). Outside
@@ -297,7 +302,7 @@ void fieldmap(CANVAS &c, int x, int y, int w, int h) {
                    cx + ox * fx, cy + (oy + r) * fy, cx + (ox - r) * fx, cy + oy * fy},
                   fill, line, width);
     };
-    diamond(63, 0, 0, 0xff0020aa, 0xff8080aa, 2);
+    diamond(63, 0, 0, mapFrame, 0xff8080aa, 2);
     diamond(57, 0, 0, 0xff2c8c2c);
     // The infield dirt around the base paths, the grass inside them, the mound.
     diamond(38, 0, 14, 0xffcc6010);
@@ -367,7 +372,7 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
     const double cx = x + w / 2.0, cy = y + h / 2.0;
     auto digit = [&](size_t at) { return name.size() > at && std::isdigit(static_cast<unsigned char>(name[at])) ? name[at] - '0' : 0; };
     auto button = [&](const std::string &label, bool lit) {
-        c.roundrect(x + 1, y + 1, w - 2, h - 2, 5, lit ? 0xff3c78c8 : 0xff28324a,
+        c.roundrect(x + 1, y + 1, w - 2, h - 2, 5, lit ? buttonLit : buttonNavy,
                     lit ? 0xfff0f4ff : 0xff8090b0, 1.5);
         // A word as wide as the button is set smaller, so that all of it shows.
         c.text(x, y, w, h, label, c.fitsize(label, h * 0.5, w - 5), lit ? 0xffffffff : 0xffdce4f0);
@@ -407,13 +412,13 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
         c.rect(x, y, w, h, cardtint(entry) ? plain : skins[name[3] == 'w' ? 0 : name[3] == 'm' ? 1 : 2]);
     } else if (name == "Uhed") {
         c.rect(x, y, w, h, skins[1]);
-        c.rect(x, y, w, h / 4, 0xff101418);
+        c.rect(x, y, w, h / 4, umpireDark);
     } else if (name == "Umsk") {
         c.rect(x, y, w, h, skins[1]);
         for (int k = 1; k < 5; k++) c.rect(x, y + h * k / 5, w, 4, 0xff202020);
         c.rect(x + w / 2 - 2, y, 4, h, 0xff202020);
     } else if (name == "Ucap" || name == "Usho") {
-        c.rect(x, y, w, h, 0xff101418);
+        c.rect(x, y, w, h, umpireDark);
     } else if (name == "Ujer" || name == "Ubak" || name == "Usll" || name == "Uslr") {
         c.rect(x, y, w, h, 0xff1c2a48);
         if (name == "Ujer") c.text(x, y, w, h / 2, "UMP", h / 6.0, 0xffc0c8d8);
@@ -450,7 +455,7 @@ void ingamepicture(CANVAS &c, int entry, int x, int y, int w, int h) {
         c.line(x + w - 6, y + 6, x + 6, y + h - 6, 0xfff0f0f0, 2);
     } else if (name == "mngr") {
         c.circle(cx, y + h * 0.3, h * 0.18, 0xffe0aa70);
-        c.roundrect(x + w * 0.25, y + h * 0.5, w * 0.5, h * 0.45, 4, 0xff28324a);
+        c.roundrect(x + w * 0.25, y + h * 0.5, w * 0.5, h * 0.45, 4, buttonNavy);
     } else if (name == "wndr") {
         c.polygon({cx, double(y + 2), double(x + w - 8), cy, cx + 5, cy, cx + 5, double(y + h - 2),
                    cx - 5, double(y + h - 2), cx - 5, cy, double(x + 8), cy}, 0xfff0f0f0, 0xff202020, 1);
@@ -740,10 +745,13 @@ bool QVDATA_BuildTeamArt(const QVDATA_Context &ctx) {
     // markers) kept beside the players' coloured pictures, so that neither takes the
     // other's place in the range; the panels' edge as the card shows it, the one line
     // that frames every text panel, and the blue the HUD fills its boxes with (no picture
-    // holds it).
+    // holds it); and three dark shades that cover a good part of their pictures but lie
+    // near a colour held above, where the choice around the held ones passed them by: the
+    // buttons' navy, the umpires' dark and the field map's frame.
     std::vector<uint32_t> kept(std::begin(controllerColours), std::end(controllerColours));
     kept.push_back(LOOKS_Widen565(argbto16keep(lineEdge)));
     kept.push_back(hudBoxColour);
+    for (uint32_t c : {buttonNavy, buttonLit, umpireDark, mapFrame}) kept.push_back(LOOKS_Widen565(argbto16keep(c)));
     if (!writesoftware(ctx, softStad / "zingame.qfs", game, 86, R3D_PICTURECOUNT - 1,
                        R3D_RANGE_INGAME, cardtint, kept))
         return false;

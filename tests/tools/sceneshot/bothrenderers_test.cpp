@@ -469,6 +469,73 @@ TEST_F(BothRenderers, ThePlayersBatterHasHisMarkerOnBothRenderers) {
     CONTROLLER_slots[0].indexLayout = layout;
 }
 
+TEST_F(BothRenderers, TheSoftwareMarkerStandsOverTheBatterAtEveryResolution) {
+    // The person's batter at the plate from behind him, in either box, in software at each
+    // display mode the game offers: the marker's pixels (what changes when he is given a
+    // controller) are centred across on his marker's tip as the frame's view projects it,
+    // as the card's are.
+    FE_settings.setword(FE_SHADOWQUALITY, 3);
+    const CAMERA_View behind{8192, -700, 150, 85, -150, CAMERA_HANGLE, CAMERA_VANGLE};
+    constexpr int BATTER = 10;
+    const uint8_t layout = CONTROLLER_slots[0].indexLayout;
+    constexpr int sizes[][2] = {{512, 384}, {640, 480}, {800, 600}, {1024, 768}};
+    std::string error;
+    SCENE_Close();
+    for (const auto &size : sizes) {
+        const int w = size[0], h = size[1];
+        ASSERT_TRUE(SCENE_OpenSoftware(w, h, error)) << error;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+        ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+        SCENE_Options options;
+        options.camera = behind;
+        auto draw = [&] {
+            std::vector<uint32_t> p;
+            int pw = 0, ph = 0;
+            EXPECT_TRUE(SCENE_DrawSoftware(options, p, pw, ph, error)) << error;
+            EXPECT_EQ(pw * ph, w * h);
+            p.resize(size_t(w * h));
+            return p;
+        };
+        for (int box = 0; box < 2; box++) {
+            const char *where = box ? "the left-handed box" : "the right-handed box";
+            if (box) {
+                // The other box: the diamond's mirror image across the line to second base.
+                int32_t *p = GAME_actors[BATTER].position;
+                const int32_t x = p[0];
+                p[0] = -p[2];
+                p[2] = -x;
+            }
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const std::vector<uint32_t> without = draw();
+            CONTROLLER_slots[0].indexLayout = 0;
+            GAME_actors[BATTER].controller = 0;
+            const std::vector<uint32_t> with = draw();
+            GAME_actors[BATTER].controller = GAME_NONE;
+            const VIEW_Point apex = R3D_MarkerApex(BATTER);
+            VIEW_ScreenPoint tip{};
+            float depth = 0;
+            VIEW_ProjectPoints(1, &apex, &R3D_view, &tip, &depth);
+            ASSERT_GT(depth, 0.0f);
+            ASSERT_TRUE(tip.x >= 16 && tip.x < w - 16 && tip.y >= 16 && tip.y < h - 16)
+                << w << "x" << h << ", " << where << ": his cap is off the screen at " << tip.x
+                << "," << tip.y;
+            // The changed pixels above the tip, within a fifth of the screen's width of it.
+            int64_t sum = 0, n = 0;
+            for (int y = std::max(0, tip.y - h / 4); y <= std::min(h - 1, tip.y + 2); y++)
+                for (int x = std::max(0, tip.x - w / 5); x <= std::min(w - 1, tip.x + w / 5); x++)
+                    if (with[size_t(y * w + x)] != without[size_t(y * w + x)]) sum += x, n++;
+            ASSERT_GE(n, 20) << w << "x" << h << ", " << where << ": no marker over the batter";
+            const double centre = double(sum) / double(n);
+            EXPECT_LE(std::abs(centre - tip.x), 3.0)
+                << w << "x" << h << ", " << where << ": the marker's pixels are centred at x "
+                << centre << ", his marker's tip at " << tip.x;
+        }
+        SCENE_ClearActors();
+        SCENE_FreeParkSoftware();
+    }
+    CONTROLLER_slots[0].indexLayout = layout;
+}
+
 // Picture e's texels as its renderer draws them, row by row (0x00RRGGBB, or ~0 for a clear
 // texel): the card's 16-bit texels widened, the software's through the palette.
 std::vector<uint32_t> picturetexels(int e, int &width, int &height) {
@@ -504,14 +571,18 @@ TEST_F(BothRenderers, TheHudsAndUmpiresPicturesKeepTheCardsColoursInSoftware) {
     // few steps of the card's, for all that the in-game range also holds the colours of the
     // bats, the hands and the controllers (taking those slots from the pictures' own, the
     // panels' edge came out 41 steps off, the lit buttons' light blue 55, the umpires'
-    // shirts 12).
+    // shirts 12; chosen around those held, the field map's frame came out 47 off, the
+    // buttons' navy 13 and the umpires' dark caps and shoes 11).
     struct Key {
         uint32_t colour; // as the card shows it
         const char *what;
     };
     constexpr Key keys[] = {{0x9CAAD6, "the text panels' edge"},
                             {0x3979CE, "the lit buttons' light blue"},
-                            {0x18284A, "the umpires' shirts (and a shade of the panels)"}};
+                            {0x18284A, "the umpires' shirts (and a shade of the panels)"},
+                            {0x0828AD, "the field map's frame"},
+                            {0x29304A, "the buttons' and the manager's navy"},
+                            {0x101418, "the umpires' caps, shoes and hair"}};
     constexpr int LIMIT = 8;
     std::string error;
     ASSERT_TRUE(SCENE_LoadPark(0, error)) << error;
@@ -547,7 +618,9 @@ TEST_F(BothRenderers, TheHudsAndUmpiresPicturesKeepTheCardsColoursInSoftware) {
             opaque++;
         }
         for (const auto &[colour, g] : groups) {
-            if (g[3] * 20 < opaque || g[3] < 16) continue; // a small part of the picture
+            // A small part of the picture (the field map's frame, a few hundred texels, is
+            // a small part of a large one).
+            if ((g[3] * 20 < opaque && g[3] < 200) || g[3] < 16) continue;
             for (const Key &key : keys) {
                 if (key.colour != colour) continue;
                 const std::array<int, 3> want = {int(colour >> 16), int((colour >> 8) & 255),
