@@ -519,7 +519,7 @@ int FECONTROL_ControllerScreen(int) {
             L.exitToMenu = false;
             showOverlay("OVEXITPROMPT");
         } else if (code == FE_NAV_BACK) {
-            if (FE_screenLoop.flowList != 4 || FE_ConfirmClearSuspendedGame()) {
+            if (FE_screenLoop.flowList != 4 || FE_ConfirmLeaveSuspendedGame()) {
                 if (FE_screenLoop.flowList != 4 && SAVE_HasSuspendedGame()) FE_PrevScreenInFlow();
                 FECONTROL_resetStadium = 1;
                 FE_PrevScreenInFlow();
@@ -587,7 +587,7 @@ int FECONTROL_ControllerScreen(int) {
                 L.exitToMenu = true;
                 showOverlay("OVEXITPROMPT");
             } else if (std::strcmp(name, "SETUP") == 0) {
-                if (FE_ConfirmClearSuspendedGame()) {
+                if (FE_ConfirmLeaveSuspendedGame()) {
                     FECONTROL_resetStadium = 1;
                     EMANAGER_Reset();
                     FE_GotoScreen(2);

@@ -130,6 +130,19 @@ int FE_ConfirmClearSuspendedGame() {
     return FE_AskClearSuspendedGame();
 }
 
+int FE_ConfirmLeaveSuspendedGame() {
+    if (GAME_linkGame || !SAVE_GetSuspendedGame()) return 1;
+    // A game the last save or load holds is in that file: nothing to ask.
+    if (SAVE_IsSilentClear()) {
+        SAVE_FreeSuspendedGame();
+        return 1;
+    }
+    if (!FE_root || !FE_FindNode(FE_root, "OVLEAVEGAME")) return FE_AskClearSuspendedGame();
+    if (FE_ModalDialog("OVLEAVEGAME", "LEAVEGAMEYES", "LEAVEGAMENO", nullptr) != 1) return 0;
+    SAVE_FreeSuspendedGame();
+    return 1;
+}
+
 int FE_ConfirmPlaySuspendedGame() {
     const int r = FE_ModalDialog("OVPLAYGAME", "PLAYGAMEPLAY", "PLAYGAMECLEAR", "PLAYGAMECANCEL");
     if (r == 2) SAVE_FreeSuspendedGame();

@@ -10,6 +10,10 @@ int FE_ConfirmQuitMode();
 int FE_QuitModeToMainMenu();
 int FE_ConfirmClearSuspendedGame();
 int FE_AskClearSuspendedGame();
+// Leaving a screen (and with it the game it would resume) drops the suspended game: 1 when
+// the player may leave. As FE_ConfirmClearSuspendedGame, but the question says that
+// leaving drops a game no save holds (the layout's OVLEAVEGAME; OVCLEARGAME without it).
+int FE_ConfirmLeaveSuspendedGame();
 int FE_ConfirmPlaySuspendedGame();
 int FE_AskSaveSuspendedGame();
 void FE_ShowLinkError();

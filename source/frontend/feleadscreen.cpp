@@ -354,7 +354,7 @@ int FELEADERS_LeadersScreen(int) {
             FE_PlaySound(FE_SND_SPIN);
             break;
         }
-        if (FE_CheckFlowTable(flowTable) && FE_ConfirmClearSuspendedGame()) {
+        if (FE_CheckFlowTable(flowTable) && FE_ConfirmLeaveSuspendedGame()) {
             FE_GotoScreen(2);
             break;
         }

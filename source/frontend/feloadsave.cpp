@@ -354,7 +354,7 @@ int FELOADSAVE_ConfirmLeave(int load) {
     if (kind >= 1 && kind <= 3) {
         if (!SAVE_HasSuspendedGame() || SAVE_IsSilentClear()) return 1;
         FE_PlaySound(FE_SND_UNLOAD);
-        return FE_ConfirmClearSuspendedGame();
+        return load ? FE_ConfirmClearSuspendedGame() : FE_ConfirmLeaveSuspendedGame();
     }
     if (kind == 0 && !SAVE_IsSilentClear()) {
         FE_PlaySound(FE_SND_UNLOAD);

@@ -66,6 +66,19 @@ inline constexpr FE_ManifestEntry FE_dialogManifestClearGame[] = {
     {"CLEARGAMEYES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"CLEARGAMENO", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
 };
+inline constexpr FE_ManifestEntry FE_dialogManifestLeaveGame[] = {
+    {"OVLEAVEGAME",
+     FE_OVERLAY,
+     0,
+     0,
+     -1,
+     FE_DIALOG,
+     {"LEAVEGAMEYES", "LEAVEGAMENO", nullptr},
+     0,
+     nullptr},
+    {"LEAVEGAMEYES", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"LEAVEGAMENO", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
 inline constexpr FE_ManifestEntry FE_dialogManifestPlayGame[] = {
     {"OVPLAYGAME",
      FE_OVERLAY,
@@ -103,6 +116,8 @@ inline constexpr FE_Manifest FE_manifestQuitMode =
     FE_MakeManifest("QUITMODE", FE_dialogManifestQuitMode);
 inline constexpr FE_Manifest FE_manifestClearGame =
     FE_MakeManifest("OVCLEARGAME", FE_dialogManifestClearGame);
+inline constexpr FE_Manifest FE_manifestLeaveGame =
+    FE_MakeManifest("OVLEAVEGAME", FE_dialogManifestLeaveGame);
 inline constexpr FE_Manifest FE_manifestPlayGame =
     FE_MakeManifest("OVPLAYGAME", FE_dialogManifestPlayGame);
 inline constexpr FE_Manifest FE_manifestSaveGame =

@@ -10,9 +10,11 @@
 #include "drawwindow.h"
 #include "fatal.h"
 #include "feres.h"
+#include "fmt.h"
 #include "font.h"
 #include "looks.h"
 #include "mem.h"
+#include "r3dtext.h"
 #include "shape.h"
 #include "shapedepth.h"
 
@@ -100,6 +102,18 @@ const SHAPEHEADER *fieldingGlove() {
     return body(byColour[std::clamp(int(D->fieldGlove), 0, 3)]);
 }
 
+// Pixels between the back's letters.
+constexpr int LETTERSPACING = 1;
+
+// The width the back's lettering takes: the letters' widths and the spaces between them.
+int letteredWidth(const char *name) {
+    int letters = 0;
+    for (const char *c = name; *c; c++) letters += *c >= 'A' && *c <= 'Z';
+    // Letters the name font gives no width have no place on the back at all.
+    const int width = FEMDL_NameWidth(name);
+    return width > 0 ? width + std::max(0, letters - 1) * LETTERSPACING : 0;
+}
+
 } // namespace
 
 int FEMDL_NameWidth(const char *name) {
@@ -143,19 +157,25 @@ void FEMDL_BuildJerseyTexture() {
     D->jerseyTexture = nullptr;
     D->slots[9] = nullptr;
     if (!back) return;
-    std::snprintf(D->jerseyLetters, sizeof D->jerseyLetters, "%s", D->jerseyName);
-    LOOKS_StrUpper(D->jerseyLetters);
-    if (D->mirrored) LOOKS_StrReverse(D->jerseyLetters);
     const int width = back->width;
+    // A name wider than the back is fitted as the game fits a jersey's name ("A. RIDLEY",
+    // then the surname, then cut from its end), so the preview shows the back the game
+    // will, and no letter runs off its edge: on a mirrored back the first name would.
+    char upper[sizeof D->jerseyName], fitted[sizeof D->jerseyName + 2];
+    std::snprintf(upper, sizeof upper, "%s", D->jerseyName);
+    LOOKS_StrUpper(upper);
+    R3D_FitName(fitted, upper, letteredWidth, width, 0);
+    FMT_CopyField(D->jerseyLetters, sizeof D->jerseyLetters, fitted);
+    if (D->mirrored) LOOKS_StrReverse(D->jerseyLetters);
     D->jerseyTexture = drawTexture(width, back->height, [back, width] {
         copyshape(back, 0, 0);
         LOOKS_Lettering lettering{};
         std::memcpy(lettering.letters, D->letters, sizeof lettering.letters);
         std::memcpy(lettering.digits, D->digits, sizeof lettering.digits);
-        lettering.spacing = 1;
+        lettering.spacing = LETTERSPACING;
         lettering.nameTop = 1;
         lettering.numberTop = 16;
-        const float half = std::min(0.5f * float(FEMDL_NameWidth(D->jerseyLetters)), float(width / 2));
+        const float half = std::min(0.5f * float(letteredWidth(D->jerseyLetters)), float(width / 2));
         LOOKS_LetterBack(lettering, D->jerseyLetters, half, D->jerseyNumber, D->mirrored, 0, 0, width);
     });
     D->slots[9] = D->jerseyTexture;

@@ -563,7 +563,7 @@ void closeHub() {
 // BACK and SETUP: leave the mode for the main menu once the player agrees.
 bool leaveMode() {
     FE_PlaySound(FE_SND_ACCEPT);
-    if (!FE_ConfirmQuitMode() || !FE_ConfirmClearSuspendedGame()) return false;
+    if (!FE_ConfirmQuitMode() || !FE_ConfirmLeaveSuspendedGame()) return false;
     FE_settings.byte(FE_LEAGUEMODE) = 0;
     FE_settings.byte(FE_GAMEMODE) = 0;
     FE_SetFlow(1, 0);

@@ -141,6 +141,10 @@ Screen scr;
 
 FELAYOUTSTRUCT *grid() { return FE_FindNode(FE_root, "DATAGRID1"); }
 
+// The names' column; a name in it is fitted to leave the cell's inset (5 pixels) free at
+// both ends.
+constexpr int NAMECOLUMN = 135, NAMEWIDTH = NAMECOLUMN - 10;
+
 void setText(const char *name, const char *text) {
     FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name);
     if (!n) return;
@@ -157,7 +161,12 @@ void drawPage() {
     FE_GridResetAllFills(g);
     FE_GridSetRowFill(g, 0, g->headerColour, 256);
     FE_GridSetCellText(g, 0, 0, "RNK");
-    FE_GridSetCellText(g, 0, 1, p.clubName);
+    // The club's name heads the names' column, fitted in the header's font to leave the
+    // cell's inset free before the first statistic's column.
+    if (g->headerFont >= 0) FE_SelectFont(g->headerFont & ~0x4000);
+    char club[sizeof p.clubName];
+    FMT_FitText(club, p.clubName, NAMEWIDTH);
+    FE_GridSetCellText(g, 0, 1, club);
     for (int k = 0; k < FESTATTEAM_SHOWNCOLUMNS; k++) {
         const int column = p.firstColumn + k;
         if (column >= FESTATTEAM_COLUMNS) break;
@@ -314,7 +323,7 @@ int FESTATTEAM_TeamStatsScreen(int) {
     if (!FE_ScreenAvailable(47)) FE_HideNodeByName(FE_root, "SOB3");
     FELAYOUTSTRUCT *g = grid();
     if (g) {
-        static constexpr int widths[10] = {40, 135, 51, 51, 51, 51, 51, 51, 51, 51};
+        static constexpr int widths[10] = {40, NAMECOLUMN, 51, 51, 51, 51, 51, 51, 51, 51};
         for (int c = 0; c < 10; c++) FE_GridSetColumnWidth(g, c, widths[c]);
         g->onPress = onGridClick;
     }
@@ -344,7 +353,7 @@ int FESTATTEAM_TeamStatsScreen(int) {
             break;
         }
         if (FE_CheckFlowTable(flowTable)) {
-            if (FE_ConfirmClearSuspendedGame()) {
+            if (FE_ConfirmLeaveSuspendedGame()) {
                 scr.choice = 1;
                 break;
             }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -610,12 +611,14 @@ TEST_F(PreviewTextures, TheJerseyBackIsLetteredOnItsArcWithTheNumberBelow) {
         for (int x = 1; x < 41; x++) right.push_back(texel(d.jerseyTexture, 41 - x, y));
     EXPECT_EQ(left, right);
 
-    // A short name stands centred; one wider than the back starts at its left edge.
+    // A short name stands centred; one wider than the back is fitted to it.
     jersey("AB", 5, 0);
     const Marks centred = marks(0, 64, 3, 3 + BELOW + 8);
     EXPECT_NEAR(centred.left + centred.right, 63, 3);
     jersey("WWWWWWWWWWWW", 5, 0);
-    EXPECT_LE(marks(0, 64, 3, 3 + BELOW + 12).left, 1);
+    const Marks fitted = marks(0, 64, 3, 3 + BELOW + 12);
+    EXPECT_GT(fitted.left, 0);
+    EXPECT_LT(fitted.right, 63);
     // Letters the name font gives no width have no arc to lie on: no name, the number still.
     d.nameFont = nullptr;
     jersey("AB", 5, 0);
@@ -626,6 +629,45 @@ TEST_F(PreviewTextures, TheJerseyBackIsLetteredOnItsArcWithTheNumberBelow) {
     jersey("AB", 5, 0);
     EXPECT_EQ(d.jerseyTexture, nullptr);
     EXPECT_EQ(d.slots[9], nullptr);
+}
+
+// A typed name wider than the back is fitted as the game fits a jersey's name ("A. RIDLEY",
+// then the surname, then cut), so no letter runs off either edge of the back, plain or
+// mirrored (where a name run off the edge loses its first name); a name that fits stands
+// whole and centred.
+TEST_F(PreviewTextures, ATypedNameWiderThanTheBackRunsOffNeitherEdge) {
+    FEMDL_Def &d = *FEMDL_def;
+    constexpr int NAMEROWS = 14; // the name's rows, under the back's trim, above the number
+    const int width = d.bodies[FEMDL_BACK] ? d.bodies[FEMDL_BACK]->width : 64;
+    const char *names[] = {"Al Ott",
+                           "Bartholomew Ridley",
+                           "Maximilian Worthington",
+                           "Christopherson Wolfensberger",
+                           "Abcdefghijklmnopqrstuvwxyzabcde"};
+    int whole = 0;
+    for (const char *name : names)
+        for (int mirrored : {0, 1}) {
+            SCOPED_TRACE(std::string(name) + (mirrored ? ", mirrored" : ""));
+            d.mirrored = mirrored;
+            d.jerseyNumber = 5;
+            std::snprintf(d.jerseyName, sizeof d.jerseyName, "%s", name);
+            FEMDL_BuildJerseyTexture();
+            ASSERT_NE(d.jerseyTexture, nullptr);
+            const Marks m = marks(0, width, 3, NAMEROWS);
+            ASSERT_GE(m.right, 0) << "a name is lettered";
+            EXPECT_GT(m.left, 0) << "the name runs off the back's left edge";
+            EXPECT_LT(m.right, width - 1) << "the name runs off the back's right edge";
+            EXPECT_NEAR(m.left + m.right, width - 1, 4) << "centred";
+            std::string upper = name;
+            for (char &c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+            if (FEMDL_NameWidth(upper.c_str()) < width) {
+                EXPECT_STREQ(d.jerseyLetters, mirrored ? std::string(upper.rbegin(), upper.rend()).c_str()
+                                                       : upper.c_str())
+                    << "a name that fits stands whole";
+                whole++;
+            }
+        }
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(PreviewTextures, TheFourViewsDressed) {

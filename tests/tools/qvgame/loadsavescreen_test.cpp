@@ -5,6 +5,7 @@
 #include "screenfixture.h"
 
 #include "heldfile.h"
+#include "season.h"
 
 namespace {
 
@@ -196,6 +197,85 @@ TEST_F(SaveScreens, BackAndEscapeGoBackToTheOpenerWithNothingSaved) {
                 EXPECT_EQ(e.path().extension(), ".DIR") << e.path();
             SAVE_FreeSuspendedGame();
         }
+}
+
+// Main menu on the season's, series' or playoffs' save screen, once the player agrees to
+// leave the mode: a suspended game no save holds is dropped by leaving, and the question
+// says so (not that a new game is about to start); No stays with the game kept. A game the
+// last save holds goes without a question.
+TEST_F(SaveScreens, LeavingTheModeSaysItDropsAnUnsavedSuspendedGame) {
+    const struct {
+        int screen, flow, position;
+    } cases[] = {{10, 16, 2}, {11, 24, 3}, {12, 13, 3}};
+    const std::string toQuestion = "wait node LOADSAVEDG\n"
+                                   "idle 2\n"
+                                   "click SETUP\n"
+                                   "wait node QUITMODE\n"
+                                   "click QUITMODEYES\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto suspend = [&](bool saved) {
+            FE_SetFlow(c.flow, c.position);
+            FE_screenLoop.returnScreen = 37;
+            SAVE_FreeSuspendedGame();
+            SAVE_ResetSilentClear();
+            if (saved) SAVE_SetSilentClear();
+            SAVE_SetSuspendedGame(static_cast<uint8_t *>(reservememadr("suspended", 16, 0)));
+        };
+        // No: the screen stays, the game kept; BACK then goes back to the hub with it.
+        suspend(false);
+        EXPECT_EQ(run(c.screen, toQuestion + "wait node OVLEAVEGAME\n"
+                                             "expect value OVCLEARGAME -1\n"
+                                             "click LEAVEGAMENO\n"
+                                             "idle 3\n"
+                                             "expect value OVLEAVEGAME -1\n"
+                                             "click BACK\n"),
+                  37);
+        EXPECT_TRUE(SAVE_HasSuspendedGame());
+        // Yes: the main menu, the game dropped.
+        suspend(false);
+        EXPECT_EQ(run(c.screen, toQuestion + "wait node OVLEAVEGAME\n"
+                                             "expect value OVCLEARGAME -1\n"
+                                             "click LEAVEGAMEYES\n"),
+                  2);
+        EXPECT_FALSE(SAVE_HasSuspendedGame());
+        // Saved: nothing more is asked.
+        suspend(true);
+        EXPECT_EQ(run(c.screen, toQuestion), 2);
+        EXPECT_FALSE(SAVE_HasSuspendedGame());
+    }
+}
+
+// The season's day hub asks the same on BACK once the player agrees to leave the season:
+// No stays on the hub, Yes goes to the main menu with the suspended game dropped.
+TEST_F(SaveScreens, TheSeasonHubSaysLeavingDropsAnUnsavedSuspendedGame) {
+    FE_settings.byte(FE_LEAGUEMODE) = 1;
+    FE_settings.byte(FE_GAMEMODE) = 1;
+    SEASON_ClearRecord();
+    SEASON_Record *r = SEASON_GetRecord();
+    ASSERT_NE(r, nullptr);
+    std::memset(r->userTeams, 0xFF, sizeof r->userTeams);
+    r->dayCount = 6;
+    r->gamesPerTeam = 15;
+    r->date = 90u | 9u << 13;
+    for (auto &day : r->schedule)
+        for (SEASON_Game &g : day) g = {SEASON_G_EMPTY, 0};
+    FE_SetFlow(16, 1);
+    SAVE_SetSuspendedGame(static_cast<uint8_t *>(reservememadr("suspended", 16, 0)));
+    const std::string leave = "click BACK\n"
+                              "wait node QUITMODE\n"
+                              "click QUITMODEYES\n"
+                              "wait node OVLEAVEGAME\n"
+                              "expect value OVCLEARGAME -1\n";
+    EXPECT_EQ(run(37, "wait node BACK\nidle 2\n" + leave +
+                          "click LEAVEGAMENO\n"
+                          "idle 3\n"
+                          "expect value OVLEAVEGAME -1\n"
+                          "expect screen 37\n" +
+                          leave + "click LEAVEGAMEYES\n"),
+              2);
+    EXPECT_FALSE(SAVE_HasSuspendedGame());
+    EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), 0);
 }
 
 TEST_F(SaveScreens, TheLoadScreenReopensOnTheKindChosenLast) {

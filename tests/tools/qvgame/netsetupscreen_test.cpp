@@ -220,6 +220,63 @@ TEST_F(NetSetup, ARemoteChatLineHidesAfterFiveSeconds) {
     EXPECT_EQ(FE_screenLoop.chosen, 2);
 }
 
+// The chat boxes cross no part of either team's browser (its name, logo, rank and category
+// bars and their texts) nor each other, on either machine: the other player's line shows
+// and the own box is opened over it.
+TEST_F(NetSetup, TheChatBoxesCrossNoTeamBrowser) {
+    struct Seen {
+        std::set<std::string> groups;
+        std::set<std::string> faults;
+    };
+    static Seen seen;
+    for (int role : {0, 1}) {
+        SCOPED_TRACE(role ? "host" : "guest");
+        seen = {};
+        as(role);
+        FE_SetFlow(7, 3);
+        savescreens::afterFrame = [] {
+            auto shown = [](const char *name) {
+                FELAYOUTSTRUCT *n = FE_root ? FE_FindNode(FE_root, name) : nullptr;
+                return n && n->value >= 0 ? n : nullptr;
+            };
+            auto cross = [](const FELAYOUTSTRUCT *a, const FELAYOUTSTRUCT *b) {
+                return a->x < b->x + b->w && b->x < a->x + a->w && a->y < b->y + b->h &&
+                       b->y < a->y + a->h;
+            };
+            const char *browser[] = {"TEAMNAME", "LOGOBOX", "SBRANK", "TEXTRANK", "SBSORT", "TEXTSORT"};
+            for (const char *side : {"TOP", "BOTTOM"}) {
+                const FELAYOUTSTRUCT *group = shown((std::string("CHATGRP") + side).c_str());
+                if (!group) continue;
+                seen.groups.insert(group->name);
+                for (const char *other : {"TOP", "BOTTOM"})
+                    for (const char *part : browser) {
+                        const std::string name = std::string(part) + other;
+                        const FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name.c_str());
+                        if (n && cross(group, n)) seen.faults.insert(std::string(group->name) + " crosses " + name);
+                    }
+            }
+            const FELAYOUTSTRUCT *top = shown("CHATGRPTOP"), *bottom = shown("CHATGRPBOTTOM");
+            if (top && bottom && cross(top, bottom)) seen.faults.insert("the two chat boxes cross");
+        };
+        peer.says.push_back(chatMessage("over the bars"));
+        const std::string other = role ? "CHATGRPTOP" : "CHATGRPBOTTOM";
+        run(23, "wait node " + other + "\n"
+                "idle 2\n"
+                "click CHATBUTTON\n"
+                "idle 2\n"
+                "type a line\n"
+                "idle 2\n"
+                "click " + std::string(role ? "CANCELBOTTOM" : "CANCELTOP") + "\n"
+                "idle 2\n"
+                "click SETUP\n"
+                "wait node OVEXITPROMPT\n"
+                "click EXITCLOSE\n");
+        savescreens::afterFrame = nullptr;
+        EXPECT_EQ(seen.groups.size(), 2u) << "both boxes were seen";
+        for (const std::string &f : seen.faults) ADD_FAILURE() << f;
+    }
+}
+
 TEST_F(NetSetup, ChatLinesGoBothWays) {
     as(1);
     peer.says.push_back(chatMessage("hello\x07 there"));

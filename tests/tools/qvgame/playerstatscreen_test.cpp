@@ -3,9 +3,14 @@
 // hit-chart arrows, and each page against its golden image.
 #include "screenfixture.h"
 
+#include "fedraw.h"
+#include "fegrid.h"
 #include "festatplayer.h"
+#include "festatteam.h"
 #include "golden.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -124,6 +129,58 @@ TEST_F(PlayerStatScreen, TheFourPagesAndTheirGoldens) {
         std::remove((shots + "/" + name + ".png").c_str());
     }
     rmdir(folder);
+}
+
+// The team statistics screen over the built league, stepped through all thirty clubs: the
+// club's name over the name column, and each player's name in it, ends before the first
+// statistic's column ("Pos"); a name that fits stands whole.
+TEST_F(PlayerStatScreen, TeamStatisticsNamesEndBeforeThePositionColumn) {
+    // The grid draws a left-aligned cell's text this many pixels into its cell.
+    constexpr int TEXTINSET = 5;
+    struct Seen {
+        std::set<std::string> clubs;
+        std::vector<std::string> faults;
+        int cut = 0;
+    };
+    static Seen seen;
+    seen = {};
+    savescreens::afterFrame = [] {
+        FELAYOUTSTRUCT *g = FE_root ? FE_FindNode(FE_root, "DATAGRID1") : nullptr;
+        if (!g || !g->grid) return;
+        FE_GridFitColumns(g);
+        const int names = g->x + g->grid->columnRefs[0]->fittedWidth;
+        const int pos = names + g->grid->columnRefs[1]->fittedWidth;
+        auto check = [&](int row, int font, const std::string &whole) {
+            const FE_GridCell *cell = FE_GridCellAt(g, row, 1);
+            if (!cell || !cell->text[0]) return;
+            FE_SelectFont(font & ~0x4000);
+            const int w = FE_TextWidth(cell->text, 10000);
+            if (names + TEXTINSET + w >= pos)
+                seen.faults.push_back("\"" + std::string(cell->text) + "\" runs into Pos");
+            if (FE_TextWidth(whole.c_str(), 10000) <= pos - names - 2 * TEXTINSET) {
+                if (whole != cell->text)
+                    seen.faults.push_back("\"" + whole + "\" fits but shows \"" + cell->text + "\"");
+            } else if (row == 0) {
+                seen.cut++;
+            }
+        };
+        // The page holds the club's whole name; the header shows it as it fits.
+        const std::string club = FESTATTEAM_page.clubName;
+        if (!club.empty() && seen.clubs.insert(club).second) check(0, g->headerFont, club);
+        for (int r = 1; r <= FESTATTEAM_SHOWNROWS; r++) {
+            const FE_GridCell *cell = FE_GridCellAt(g, r, 1);
+            if (cell && cell->text[0]) check(r, g->bodyFont, cell->text);
+        }
+    };
+    std::string script = "wait node DATAGRID1\nidle 2\n";
+    for (int i = 0; i < 30; i++) script += "click BUTTONDOWN\nidle 1\n";
+    script += "click FORWARD\n";
+    FE_screenLoop.returnScreen = 2;
+    run(50, script);
+    savescreens::afterFrame = nullptr;
+    EXPECT_EQ(seen.clubs.size(), 30u) << "every club's header seen";
+    EXPECT_GT(seen.cut, 0) << "no club name needs fitting";
+    for (const std::string &f : seen.faults) ADD_FAILURE() << f;
 }
 
 } // namespace
