@@ -435,8 +435,13 @@ void PAUSE_Navigate(int pressed, int held) {
             return;
         }
         case PAUSE_START:
+            // Escape (start) leaves the page: a page opened from another goes back to it, the
+            // pause page resumes the game.
             cue(CUECONFIRM);
-            PAUSE_CloseMenu();
+            if (page->previous)
+                PAUSE_PopPage();
+            else
+                PAUSE_CloseMenu();
             return;
         case PAUSE_RIGHT:
         case PAUSE_LEFT:
@@ -630,8 +635,14 @@ void PAUSE_DrawPage() {
 int PAUSE_HelpStrip(const PAUSE_ButtonLegend *legend, const char **out, int max) {
     static const char *const menu[] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection", "TAB", " - Help",
                                        nullptr};
+    static const char *const submenu[] = {"ESC", " - Back", "ENTER", " - Choose Selection", "TAB", " - Help",
+                                          nullptr};
     static const char *const help[] = {"TAB", " - Help", nullptr};
-    const char *const *strip = replayplaying() ? help : legend && legend->strip ? legend->strip : menu;
+    const PAUSE_MenuPage *page = PAUSE_menu.currentPage;
+    const char *const *strip = replayplaying()                ? help
+                               : legend && legend->strip      ? legend->strip
+                               : page && page->previous       ? submenu
+                                                              : menu;
     int n = 0;
     for (; strip[n] && strip[n + 1] && n + 2 <= max; n += 2) {
         out[n] = strip[n];

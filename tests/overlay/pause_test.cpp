@@ -20,6 +20,8 @@
 #include "pause.h"
 #include "pausemenu.h"
 #include "pausepage.h"
+#include "pausechat.h"
+#include "r3dmodes.h"
 #include "replay.h"
 #include "testutil.h"
 
@@ -710,9 +712,66 @@ TEST_F(PauseTest, DifficultyChangesReachTheControlWord) {
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7, 2u) << "the speed kept";
     EXPECT_EQ(HUD_overlayModeHelp, 1);
+    // Escape goes back a page at a time, and resumes the game from the pause page.
+    for (const PAUSE_MenuPage *below : {&PAUSE_optionsPage, &PAUSE_mainPage}) {
+        tick(PAUSE_START);
+        EXPECT_EQ(PAUSE_CurrentPage(), below);
+        tick(0);
+    }
     tick(PAUSE_START);
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
+}
+
+// Escape (start) on a page opened from the pause page, or from one of its pages, returns to
+// the page it was opened from; the strip at the foot says so. On the pause page it resumes.
+TEST_F(PauseTest, EscapeOnASubPageReturnsToThePageBelow) {
+    struct Case {
+        const char *what;
+        PAUSE_MenuPage *page, *below;
+    };
+    const Case cases[] = {
+        {"Render Options", &R3D_renderOptionsPage, &PAUSE_mainPage},
+        {"Graphics Resolution", &PAUSE_resolutionPage, &R3D_renderOptionsPage},
+        {"Check Resolutions", &PAUSE_checkResolutionsPage, &R3D_renderOptionsPage},
+        {"Options", &PAUSE_optionsPage, &PAUSE_mainPage},
+        {"Difficulty Settings", &PAUSE_difficultyPage, &PAUSE_optionsPage},
+        {"Fielding View", &PAUSE_fieldingViewPage, &PAUSE_mainPage},
+        {"Batting View", &PAUSE_battingViewPage, &PAUSE_mainPage},
+        {"Chat", &PAUSE_chatPage, &PAUSE_mainPage},
+        {"Quit", &PAUSE_quitPage, &PAUSE_mainPage},
+        {"Exit to Desktop", &PAUSE_exitPage, &PAUSE_mainPage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        if (c.below != &PAUSE_mainPage) PAUSE_PushPage(c.below);
+        PAUSE_PushPage(c.page);
+        PAUSE_menu.firstFrame = 1;
+        tick(0);
+        ASSERT_EQ(PAUSE_CurrentPage(), c.page);
+        const char *strip[PAUSE_STRIPTEXTS];
+        const int n = PAUSE_HelpStrip(c.page->legend, strip, PAUSE_STRIPTEXTS);
+        ASSERT_GE(n, 2);
+        EXPECT_STREQ(strip[1], " - Back");
+        tick(PAUSE_START);
+        EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+        EXPECT_EQ(PAUSE_CurrentPage(), c.below);
+        EXPECT_EQ(PAUSE_menu.textEntry, 0);
+    }
+    // The pause page itself resumes the game.
+    tick(0);
+    while (PAUSE_CurrentPage() != &PAUSE_mainPage && PAUSE_IsMenuOpen()) {
+        tick(PAUSE_START);
+        tick(0);
+    }
+    const char *strip[PAUSE_STRIPTEXTS];
+    ASSERT_GE(PAUSE_HelpStrip(PAUSE_mainPage.legend, strip, PAUSE_STRIPTEXTS), 2);
+    EXPECT_STREQ(strip[1], " - Resume Game");
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
 }
 
 TEST_F(PauseTest, HeldGameKeepsItsClock) {
