@@ -15,6 +15,7 @@
 #include "gamestate.h"
 #include "hudpanels.h"
 #include "runner.h"
+#include "timer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -689,10 +690,11 @@ int EMANAGER_SendChat() {
     }
     uint8_t message[EMANAGER_CHATBYTES] = {EMANAGER_MSG_CHAT, 0};
     std::memcpy(message + 2, text, std::strlen(text) + 1);
-    // Typing goes on in an emptied line.
+    // The line is sent and the entry closes: an empty entry left open stands over the
+    // panels' figures until the chat button is pressed again. The button opens a new one.
     line->textBuf[0] = 0;
-    FE_EndTextEdit(0);
-    FE_BeginTextEdit(line);
+    line->text = line->textBuf;
+    closechat();
     invalidate(line);
     return GAME_linkGame && !LINK_IsBroken() &&
                    LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
@@ -714,4 +716,22 @@ const char *const *EMANAGER_ChatHitNodes(int *count) {
 void EMANAGER_ShowPeerChat(const char *text) {
     settext(W("REMOTECHAT"), text);
     FE_ShowNode(node(W("REMOTECHATGRP")));
+    S.chatTimer = EMANAGER_ShownUntil(5);
+}
+
+int32_t EMANAGER_ShownUntil(int seconds) {
+    const int rate = timerrate() > 0 ? timerrate() : 100;
+    const int32_t until = int32_t(readticks() + uint32_t(seconds * rate));
+    return until ? until : 1; // 0 stands for nothing shown
+}
+
+int EMANAGER_ShownTimeOver(int32_t until) {
+    return until && int32_t(readticks() - uint32_t(until)) >= 0 ? 1 : 0;
+}
+
+void EMANAGER_HidePeerChat() {
+    if (!EMANAGER_ShownTimeOver(S.chatTimer)) return;
+    S.chatTimer = 0;
+    EMANAGER_peerChat[0] = 0;
+    FE_HideNode(node(W("REMOTECHATGRP")));
 }
