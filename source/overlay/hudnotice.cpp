@@ -4,6 +4,7 @@
 #include "display.h"
 #include "drawwindow.h"
 #include "drv3d.h"
+#include "emanager.h"
 #include "fe.h"
 #include "fedraw.h"
 #include "gameblock.h"
@@ -75,6 +76,10 @@ bool isbreak(char c) { return c == 10 || c == 12; }
 
 int HUD_NoticeTop(int height) {
     const int centred = screenheight / 2 - height / 2;
+    // Over the manager's pages the middle of the screen holds their figures: the box ends
+    // above them, in the band the slid-away panels leave clear.
+    if (const int bottom = EMANAGER_NoticeBottom(); bottom >= 0 && HUD_IsShown(HUD_MANAGERPANEL))
+        return std::max(0, bottom - height);
     if (!HUD_IsShown(HUD_DUEUP)) return centred;
     // The DUE UP rows stand below 5/9 of the screen and would hide the notice's last lines:
     // the box rises to end above them.
@@ -113,16 +118,38 @@ int HUD_SubstitutionRole(int team, int i) {
 
 // ---- notices ---------------------------------------------------------------------------
 
-void HUD_DrawSubstitution(int state) {
-    if (state == 1) return;
+namespace {
+// The substitution notice's changes shown (the first three of the presented team's queue
+// whose player is on the roster) and its inner width.
+int substitutionlayout(int shown[3], int *innerWidth) {
     const int team = HUD_substitutionTeam & 1;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    int shown[3], n = 0;
+    int n = 0;
     for (int i = 0; i < q.count[team] && n < 3; i++)
         if (HUD_RosterPlayer(team, q.incoming[team][i])) shown[n++] = i;
     char line[96];
     std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "Wwwwwwwww Wwwwwwwwwww");
-    const int W = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    *innerWidth = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    return n;
+}
+} // namespace
+
+void HUD_SubstitutionBox(int *x, int *y, int *w, int *h) {
+    int shown[3], W = 0;
+    const int n = substitutionlayout(shown, &W);
+    *w = W + 4;
+    *h = (1 + 2 * n) * L() + 2;
+    *x = screenwidth / 2 - *w / 2;
+    *y = HUD_NoticeTop(*h);
+}
+
+void HUD_DrawSubstitution(int state) {
+    if (state == 1) return;
+    const int team = HUD_substitutionTeam & 1;
+    const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+    int shown[3], W = 0;
+    const int n = substitutionlayout(shown, &W);
+    char line[96];
     int x, y;
     noticebox(W + 4, 1 + 2 * n, &x, &y);
     const int cx = x + (W + 4) / 2, line0 = y + 1 + HUD_textPad;

@@ -122,6 +122,10 @@ int EMANAGER_IsOn();
 int EMANAGER_IsLinkGame();
 int EMANAGER_IsMenuOpen();
 int EMANAGER_IsMenuBusy(); // open, closing or waiting for the peer
+// While the menu's pages stand, the screen line a notice box of the game's (a substitution,
+// an injury) ends above: the top of the band the peer's chat line takes, under which the
+// pages' figures begin; -1 while no page stands.
+int EMANAGER_NoticeBottom();
 void EMANAGER_OpenMenu();
 void EMANAGER_EndMenu();
 int EMANAGER_MenuDone();

@@ -4,7 +4,7 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
-//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT]
+//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--notice]
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -54,7 +54,7 @@ int usage(std::FILE *to = stderr) {
                      "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
                      "[--software]\n"
                      "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
-                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT]\n"
+                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--notice]\n"
                      "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                      "       sceneshot --tga PICTURE --out PNG\n");
     return TOOL_UsageStatus(to);
@@ -144,6 +144,7 @@ int main(int argc, char **argv) {
                             {"--size", 1},
                             {"--manager", 0},
                             {"--chat", 1},
+                            {"--notice", 0},
                             {"--flyin", 1}}))
         return usage();
     std::string install, out, tga;
@@ -164,6 +165,10 @@ int main(int argc, char **argv) {
         }
         if (a == "--manager") {
             manager = true;
+            continue;
+        }
+        if (a == "--notice") {
+            SCENE_managerNotice = true;
             continue;
         }
         if (a == "--software") {

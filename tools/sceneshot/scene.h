@@ -85,6 +85,9 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
 extern void (*SCENE_managerPrepare)();
 // When not empty, each manager shot shows this as the link peer's chat line just received.
 extern std::string SCENE_managerChat;
+// When set, each manager shot shows the game's "Substituted" notice of two changes, listed
+// before the page as a change made before the menu opened leaves it.
+extern bool SCENE_managerNotice;
 
 // The defence page's field views with a marker being dragged: the outfield view under the
 // custom outfield alignment with the left fielder dragged toward the line, and the infield
