@@ -2,6 +2,7 @@
 #include "hudnotice.h"
 
 #include "display.h"
+#include "draw.h"
 #include "drawwindow.h"
 #include "drv3d.h"
 #include "emanager.h"
@@ -76,10 +77,12 @@ bool isbreak(char c) { return c == 10 || c == 12; }
 
 int HUD_NoticeTop(int height) {
     const int centred = screenheight / 2 - height / 2;
-    // Over the manager's pages the middle of the screen holds their figures: the box ends
-    // above them, in the band the slid-away panels leave clear.
-    if (const int bottom = EMANAGER_NoticeBottom(); bottom >= 0 && HUD_IsShown(HUD_MANAGERPANEL))
-        return std::max(0, bottom - height);
+    // Over the manager's pages the middle of the screen holds their figures: the box stands
+    // in the band below them that the slid-away bottom panels leave clear (ending at its foot
+    // when it is taller than the band).
+    int top = 0, bottom = 0;
+    if (HUD_IsShown(HUD_MANAGERPANEL) && EMANAGER_NoticeBand(&top, &bottom))
+        return height <= bottom - top ? top + (bottom - top - height) / 2 : std::max(0, bottom - height);
     if (!HUD_IsShown(HUD_DUEUP)) return centred;
     // The DUE UP rows stand below 5/9 of the screen and would hide the notice's last lines:
     // the box rises to end above them.
@@ -176,15 +179,34 @@ void HUD_DrawSubstitution(int state) {
     }
 }
 
+namespace {
+// The injury notice's players shown and its inner width.
+int injurylayout(int shown[HUD_QUEUESIZE], int *innerWidth) {
+    const int team = HUD_injuryTeam & 1;
+    const HUD_InjuryQueue &q = HUD_injuryQueue;
+    int n = 0;
+    for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
+        if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
+    *innerWidth = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
+    return n;
+}
+
+// A notice's box as noticebox places it.
+void placedbox(int w, int rows, int box[4]) {
+    box[2] = w;
+    box[3] = rows * L() + 2;
+    box[0] = screenwidth / 2 - w / 2;
+    box[1] = HUD_NoticeTop(box[3]);
+}
+} // namespace
+
 void HUD_DrawInjury(int state) {
     if (state == 1) return;
     const int team = HUD_injuryTeam & 1;
     const HUD_InjuryQueue &q = HUD_injuryQueue;
-    int shown[HUD_QUEUESIZE], n = 0;
-    for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
-        if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
+    int shown[HUD_QUEUESIZE], W = 0;
+    const int n = injurylayout(shown, &W);
     const int emblem = team == 0 ? 32 : 73;
-    const int W = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
     int x, y;
     noticebox(W + 4, 1 + 2 * n, &x, &y);
     HUD_DrawPicture(emblem, x + 2, y + 1);
@@ -270,6 +292,24 @@ void HUD_DrawManagerPanel() {
         EMANAGER_Draw();
         FE_blendBoxHook = nullptr;
         R3D_EndManagerBoxes();
+        // The page's tiles cover what the driver drew beneath them: where a notice of the
+        // game's stands, the page is made clear so that the notice shows whole.
+        for (const HUD_Overlay *e = HUD_overlays; e < HUD_overlays + HUD_overlayCount; e++) {
+            if (e->state < 0 || e->state == 1) continue;
+            int box[4], W = 0;
+            if (e->type == HUD_SUBSTITUTION) {
+                int shown[3];
+                const int n = substitutionlayout(shown, &W);
+                placedbox(W + 4, 1 + 2 * n, box);
+            } else if (e->type == HUD_INJURY) {
+                int shown[HUD_QUEUESIZE];
+                const int n = injurylayout(shown, &W);
+                placedbox(W + 4, 1 + 2 * n, box);
+            } else {
+                continue;
+            }
+            fillrect(box[0], box[1], box[2], box[3], 255);
+        }
         restorewindowstate(saved);
     } else {
         EMANAGER_Draw();

@@ -161,12 +161,6 @@ int EMANAGER_IsMenuBusy() {
                : 0;
 }
 
-int EMANAGER_NoticeBottom() {
-    if (!S.on || !S.loaded || !EMANAGER_IsMenuBusy()) return -1;
-    const FELAYOUTSTRUCT *chat = EMANAGER_Node(EMANAGER_WIDGET("REMOTECHATGRP"));
-    return chat ? std::max(0, chat->y - 4) : -1;
-}
-
 void EMANAGER_OpenMenu() {
     if (!S.on) return;
     setsub(EMANAGER_SUB_OPEN);

@@ -17,6 +17,7 @@
 #include "runner.h"
 #include "timer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -296,6 +297,21 @@ void EMANAGER_SetPanelState(int p, int state) {
                        (panel.def.anchored ? applied - EMANAGER_LAYOUTHEIGHT : 0);
     if (const FELAYOUTSTRUCT *n = node(panel.def.widget)) movepanel(p, target - n->y);
     panel.state = state;
+}
+
+int EMANAGER_NoticeBand(int *top, int *bottom) {
+    if (!S.on || !S.loaded || !EMANAGER_IsMenuBusy()) return 0;
+    int t = 0;
+    for (int w : {W("OFFSTART"), W("DEFSTART"), W("OFFBATTING")})
+        if (const FELAYOUTSTRUCT *n = node(w)) t = std::max(t, n->y + n->h);
+    const int applied = appliedHeight < 0 ? EMANAGER_LAYOUTHEIGHT : appliedHeight;
+    int b = applied;
+    for (const EMANAGER_Panel &p : EMANAGER_panels)
+        if (p.def.anchored && p.def.offsets[0] > 0)
+            b = std::min(b, p.homeY + p.def.offsets[0] + applied - EMANAGER_LAYOUTHEIGHT);
+    *top = t + 4;
+    *bottom = b - 4;
+    return 1;
 }
 
 int EMANAGER_PanelState(int widget) {

@@ -37,6 +37,7 @@
 void (*SCENE_managerPrepare)() = nullptr;
 std::string SCENE_managerChat;
 bool SCENE_managerNotice = false;
+std::string SCENE_managerSent;
 
 namespace {
 
@@ -190,6 +191,13 @@ bool openpage(int shot, std::string &error) {
         FE_SetButtonState(EMANAGER_Node(EMANAGER_W(held)), FE_FACE_PRESSED);
     }
     if (!SCENE_managerChat.empty()) EMANAGER_ShowPeerChat(SCENE_managerChat.c_str());
+    if (!SCENE_managerSent.empty()) {
+        FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_W("LOCALCHAT"));
+        FE_HideNode(EMANAGER_Node(EMANAGER_W("LOCALCHATGRP")));
+        EMANAGER_ChatButton();
+        if (line) std::snprintf(line->textBuf, sizeof line->textBuf, "%s_", SCENE_managerSent.c_str());
+        EMANAGER_SendChat();
+    }
     if (SCENE_managerNotice) {
         // The home side's two changes, the notice listed before the page.
         HUD_substitutionTeam = 0;

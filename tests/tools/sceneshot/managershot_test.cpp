@@ -238,8 +238,8 @@ TEST_F(ManagerShot, ThePeersChatLineCrossesNoFigureOfEitherPage) {
 
 // The game's "Substituted" notice over the manager's pages. With the panels slid away it
 // crosses no figure of either page, on the card at 640 x 480 and in software at 800 x 600;
-// with them open it is drawn over them whole (in software, where the page is drawn into the
-// frame before the notice: the box's pixels are those of the page with its panels slid away).
+// with them open it stands over them whole: the box's pixels are those of the page with its
+// panels slid away.
 TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
     SCENE_managerNotice = true;
     static int box[4];
@@ -275,16 +275,17 @@ TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
                                       << " x " << bh << ") crosses " << f->name << " (" << f->x
                                       << ", " << f->y << ", " << f->w << " x " << f->h << ")";
             }
-            if (!software) continue;
             closed = pixels;
-            ASSERT_TRUE(SCENE_DrawManagerSoftware(shotof((std::string(page) + "_open").c_str()),
-                                                  pixels, w, h, error))
+            const int open = shotof((std::string(page) + "_open").c_str());
+            ASSERT_TRUE(software ? SCENE_DrawManagerSoftware(open, pixels, w, h, error)
+                                 : SCENE_DrawManager(open, pixels, w, h, error))
                 << error;
             int differ = 0;
             for (int row = std::max(y, 0); row < y + bh && row < h; row++)
                 for (int col = std::max(x, 0); col < x + bw && col < w; col++)
                     differ += pixels[size_t(row * w + col)] != closed[size_t(row * w + col)];
-            EXPECT_EQ(differ, 0) << page << "_open at 800 x 600: the panels show through the notice";
+            EXPECT_EQ(differ, 0) << page << "_open" << (software ? " at 800 x 600" : " at 640 x 480")
+                                 << ": the panels show through the notice";
         }
     }
 }
