@@ -486,18 +486,27 @@ void drawframe() {
             HUD_scoreBugLatch = 0;
         }
     }
-    for (int i = 0; i < HUD_overlayCount; ++i) {
-        const HUD_Overlay &e = HUD_overlays[i];
-        if (e.type < 0 || e.type >= HUD_OVERLAYTYPES) continue;
-        // In Help mode only the derby box is left out; the rest of the frame is drawn.
-        if (e.type == HUD_DERBYBOX && HUD_overlayModeHelp) continue;
-        drawoverlay(e);
-    }
+    HUD_DrawOverlayList();
     HUD_DrawCaptionPanel();
     if (GAME_state[DEMO] && (GAME_tickClock.load() & 32)) demobanner();
 }
 
 } // namespace
+
+void HUD_DrawOverlayList() {
+    // The manager's pages lie under the game's notices, whichever was listed first.
+    const bool manager = HUD_IsShown(HUD_MANAGERPANEL) != 0;
+    const auto notice = [](int type) { return type == HUD_SUBSTITUTION || type == HUD_INJURY; };
+    for (int pass = 0; pass < (manager ? 2 : 1); pass++)
+        for (int i = 0; i < HUD_overlayCount; ++i) {
+            const HUD_Overlay &e = HUD_overlays[i];
+            if (e.type < 0 || e.type >= HUD_OVERLAYTYPES) continue;
+            // In Help mode only the derby box is left out; the rest of the frame is drawn.
+            if (e.type == HUD_DERBYBOX && HUD_overlayModeHelp) continue;
+            if (manager && notice(e.type) != (pass == 1)) continue;
+            drawoverlay(e);
+        }
+}
 
 void HUD_DrawFrame() {
     ++HUD_drawCount;

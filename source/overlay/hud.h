@@ -114,6 +114,8 @@ void HUD_UpdateOverlays();
 // flag once it has been shown long enough), or the controls help, field map, score bug,
 // every listed overlay, the caption panel and the demo banner.
 void HUD_DrawFrame();
+// The listed overlays of a frame, in list order; the game's notices after the manager's pages.
+void HUD_DrawOverlayList();
 // The replay panel (its buttons' rectangles are written for the pointer as they are drawn).
 void HUD_DrawReplayPanel();
 // Calls to each overlay's drawer since HUD_Init, by type (for tests).

@@ -2,8 +2,10 @@
 #include "hudnotice.h"
 
 #include "display.h"
+#include "draw.h"
 #include "drawwindow.h"
 #include "drv3d.h"
+#include "emanager.h"
 #include "fe.h"
 #include "fedraw.h"
 #include "gameblock.h"
@@ -75,6 +77,12 @@ bool isbreak(char c) { return c == 10 || c == 12; }
 
 int HUD_NoticeTop(int height) {
     const int centred = screenheight / 2 - height / 2;
+    // Over the manager's pages the middle of the screen holds their figures: the box stands
+    // in the band below them that the slid-away bottom panels leave clear (ending at its foot
+    // when it is taller than the band).
+    int top = 0, bottom = 0;
+    if (HUD_IsShown(HUD_MANAGERPANEL) && EMANAGER_NoticeBand(&top, &bottom))
+        return height <= bottom - top ? top + (bottom - top - height) / 2 : std::max(0, bottom - height);
     if (!HUD_IsShown(HUD_DUEUP)) return centred;
     // The DUE UP rows stand below 5/9 of the screen and would hide the notice's last lines:
     // the box rises to end above them.
@@ -113,16 +121,38 @@ int HUD_SubstitutionRole(int team, int i) {
 
 // ---- notices ---------------------------------------------------------------------------
 
-void HUD_DrawSubstitution(int state) {
-    if (state == 1) return;
+namespace {
+// The substitution notice's changes shown (the first three of the presented team's queue
+// whose player is on the roster) and its inner width.
+int substitutionlayout(int shown[3], int *innerWidth) {
     const int team = HUD_substitutionTeam & 1;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    int shown[3], n = 0;
+    int n = 0;
     for (int i = 0; i < q.count[team] && n < 3; i++)
         if (HUD_RosterPlayer(team, q.incoming[team][i])) shown[n++] = i;
     char line[96];
     std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "Wwwwwwwww Wwwwwwwwwww");
-    const int W = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    *innerWidth = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    return n;
+}
+} // namespace
+
+void HUD_SubstitutionBox(int *x, int *y, int *w, int *h) {
+    int shown[3], W = 0;
+    const int n = substitutionlayout(shown, &W);
+    *w = W + 4;
+    *h = (1 + 2 * n) * L() + 2;
+    *x = screenwidth / 2 - *w / 2;
+    *y = HUD_NoticeTop(*h);
+}
+
+void HUD_DrawSubstitution(int state) {
+    if (state == 1) return;
+    const int team = HUD_substitutionTeam & 1;
+    const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+    int shown[3], W = 0;
+    const int n = substitutionlayout(shown, &W);
+    char line[96];
     int x, y;
     noticebox(W + 4, 1 + 2 * n, &x, &y);
     const int cx = x + (W + 4) / 2, line0 = y + 1 + HUD_textPad;
@@ -149,15 +179,34 @@ void HUD_DrawSubstitution(int state) {
     }
 }
 
+namespace {
+// The injury notice's players shown and its inner width.
+int injurylayout(int shown[HUD_QUEUESIZE], int *innerWidth) {
+    const int team = HUD_injuryTeam & 1;
+    const HUD_InjuryQueue &q = HUD_injuryQueue;
+    int n = 0;
+    for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
+        if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
+    *innerWidth = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
+    return n;
+}
+
+// A notice's box as noticebox places it.
+void placedbox(int w, int rows, int box[4]) {
+    box[2] = w;
+    box[3] = rows * L() + 2;
+    box[0] = screenwidth / 2 - w / 2;
+    box[1] = HUD_NoticeTop(box[3]);
+}
+} // namespace
+
 void HUD_DrawInjury(int state) {
     if (state == 1) return;
     const int team = HUD_injuryTeam & 1;
     const HUD_InjuryQueue &q = HUD_injuryQueue;
-    int shown[HUD_QUEUESIZE], n = 0;
-    for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
-        if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
+    int shown[HUD_QUEUESIZE], W = 0;
+    const int n = injurylayout(shown, &W);
     const int emblem = team == 0 ? 32 : 73;
-    const int W = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
     int x, y;
     noticebox(W + 4, 1 + 2 * n, &x, &y);
     HUD_DrawPicture(emblem, x + 2, y + 1);
@@ -243,6 +292,24 @@ void HUD_DrawManagerPanel() {
         EMANAGER_Draw();
         FE_blendBoxHook = nullptr;
         R3D_EndManagerBoxes();
+        // The page's tiles cover what the driver drew beneath them: where a notice of the
+        // game's stands, the page is made clear so that the notice shows whole.
+        for (const HUD_Overlay *e = HUD_overlays; e < HUD_overlays + HUD_overlayCount; e++) {
+            if (e->state < 0 || e->state == 1) continue;
+            int box[4], W = 0;
+            if (e->type == HUD_SUBSTITUTION) {
+                int shown[3];
+                const int n = substitutionlayout(shown, &W);
+                placedbox(W + 4, 1 + 2 * n, box);
+            } else if (e->type == HUD_INJURY) {
+                int shown[HUD_QUEUESIZE];
+                const int n = injurylayout(shown, &W);
+                placedbox(W + 4, 1 + 2 * n, box);
+            } else {
+                continue;
+            }
+            fillrect(box[0], box[1], box[2], box[3], 255);
+        }
         restorewindowstate(saved);
     } else {
         EMANAGER_Draw();

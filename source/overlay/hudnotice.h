@@ -41,8 +41,10 @@ void HUD_CaptionCounters();
 // The notices and the DUE UP panel (nothing at the waiting step 1).
 void HUD_DrawSubstitution(int state);
 // The top of a notice box `height` pixels high: centred on the screen, or ending above the
-// DUE UP panel while that is shown.
+// DUE UP panel while that is shown, or above the manager's page figures while they stand.
 int HUD_NoticeTop(int height);
+// The substitution notice's box as it would be drawn now.
+void HUD_SubstitutionBox(int *x, int *y, int *w, int *h);
 void HUD_DrawInjury(int state);
 void HUD_DrawDueUp(int state);
 // The manager-mode panels.

@@ -313,20 +313,28 @@ int PAUSE_PointerButtons() {
     const bool inside = m.pointerX >= box.x && m.pointerX < box.x + box.width &&
                         m.pointerY >= box.y && m.pointerY < box.y + box.height;
     if (!inside) return (m.leftClick ? PAUSE_BACK : 0) | (m.rightClick ? PAUSE_START : 0);
+    // The shown item under the pointer, -1 for none.
     const int r = PAUSE_RowHeight();
-    if ((m.pointerX != m.lastX || m.pointerY != m.lastY) && r > 0) {
-        int row = (m.pointerY - box.y) / r;
-        for (int i = 0; i < page->itemCount; i++) {
+    int under = -1;
+    if (r > 0)
+        for (int i = 0, row = (m.pointerY - box.y) / r; i < page->itemCount; i++) {
             if (page->items[i].kind & PAUSE_ITEMHIDDEN) continue;
             if (row-- == 0) {
-                if (selectable(page, i) && page->currentItem != i) {
-                    page->currentItem = int8_t(i);
-                    cue(CUEMOVE);
-                }
+                under = i;
                 break;
             }
         }
+    // The highlight follows the pointer when it moves, and a click acts on the item under
+    // the pointer: a pointer resting over an item since before the page opened, or since the
+    // keys moved the highlight away, clicks what it points at, not what is highlighted.
+    const bool clicked = m.leftClick || m.rightClick;
+    if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
+        if (under >= 0 && selectable(page, under) && page->currentItem != under) {
+            page->currentItem = int8_t(under);
+            cue(CUEMOVE);
+        }
     }
+    if (clicked && (under < 0 || !selectable(page, under))) return 0;
     if (!selectable(page, page->currentItem)) return 0;
     const uint32_t kind = page->items[page->currentItem].kind;
     if (kind == PAUSE_ITEMLINK || kind == PAUSE_ITEMACTION)
@@ -427,8 +435,13 @@ void PAUSE_Navigate(int pressed, int held) {
             return;
         }
         case PAUSE_START:
+            // Escape (start) leaves the page: a page opened from another goes back to it, the
+            // pause page resumes the game.
             cue(CUECONFIRM);
-            PAUSE_CloseMenu();
+            if (page->previous)
+                PAUSE_PopPage();
+            else
+                PAUSE_CloseMenu();
             return;
         case PAUSE_RIGHT:
         case PAUSE_LEFT:
@@ -622,8 +635,14 @@ void PAUSE_DrawPage() {
 int PAUSE_HelpStrip(const PAUSE_ButtonLegend *legend, const char **out, int max) {
     static const char *const menu[] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection", "TAB", " - Help",
                                        nullptr};
+    static const char *const submenu[] = {"ESC", " - Back", "ENTER", " - Choose Selection", "TAB", " - Help",
+                                          nullptr};
     static const char *const help[] = {"TAB", " - Help", nullptr};
-    const char *const *strip = replayplaying() ? help : legend && legend->strip ? legend->strip : menu;
+    const PAUSE_MenuPage *page = PAUSE_menu.currentPage;
+    const char *const *strip = replayplaying()                ? help
+                               : legend && legend->strip      ? legend->strip
+                               : page && page->previous       ? submenu
+                                                              : menu;
     int n = 0;
     for (; strip[n] && strip[n + 1] && n + 2 <= max; n += 2) {
         out[n] = strip[n];

@@ -73,9 +73,12 @@ int PAUSE_ChatInput(int pressed) {
             C.typed[n + 1] = 0;
         }
     }
+    // Escape leaves the chat for the pause page it was opened from: typed keys no longer,
+    // every game key back.
     if (pressed == PAUSE_START) {
-        PAUSE_CloseMenu();
-        return -1;
+        PAUSE_menu.textEntry = 0;
+        CONTROLLER_UseFullGameKeys();
+        return 0;
     }
     // The link's line holds up to 99 characters: the history keeps the first 63, and
     // nothing the other machine sends is drawn unless it is printable.

@@ -22,7 +22,7 @@ extern PAUSE_ChatState PAUSE_chat;
 extern PAUSE_MenuPage PAUSE_chatPage;
 
 void PAUSE_ChatFrame(int first);
-// -1 when it closed the menu (start), else 1.
+// 0 on start (Escape), which takes the menu back to the pause page, else 1.
 int PAUSE_ChatInput(int pressed);
 void PAUSE_ChatDraw();
 // The history's lines as drawn, oldest first: "LOCAL: text", "REMOTE: text".

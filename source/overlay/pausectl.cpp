@@ -23,7 +23,9 @@ const char *const rows[][4] = {{"\x84", "", "Start", "Resume Game"},
                                {"\x85", "", "Select", "Exit Menu"},
                                {"\x86 \x87", "", "", "Change Teams"},
                                {"\x80", "", "Triangle", "Help"}};
-const PAUSE_ButtonLegend legend = {4, rows};
+// Escape here is the page's own: it hands the controllers over and resumes the game.
+const char *const strip[] = {"ESC", " - Resume Game", "ENTER", " - Choose Selection", "TAB", " - Help", nullptr};
+const PAUSE_ButtonLegend legend = {4, rows, strip};
 
 int modeof(int s) { return CONTROLLER_GetMode(CONTROLLER_Record(s)); }
 

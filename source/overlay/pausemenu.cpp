@@ -42,16 +42,16 @@ const char *const mainRows[][4] = {{START, "", "Start", "Resume Game"},
                                    {UPDOWN, "", "", "Change Selection"},
                                    {ENTER, "", "Red", "Select Item"},
                                    {BLUE, "", "Blue", "Help"}};
-const char *const cameraRows[][4] = {{START, "", "Start", "Resume Game"},
+const char *const cameraRows[][4] = {{START, "", "Start", "Back"},
                                      {SELECTKEY, "", "Select", "Exit Menu"},
                                      {UPDOWN, "", "", "Change Selection"},
                                      {BLUE, "", "Blue", "Help"}};
-const char *const optionRows[][4] = {{START, "", "Start", "Resume Game"},
+const char *const optionRows[][4] = {{START, "", "Start", "Back"},
                                      {SELECTKEY, "", "Select", "Exit Menu"},
                                      {UPDOWN, "", "", "Change Selection"},
                                      {LEFTRIGHT, "", "", "Change Option"},
                                      {BLUE, "", "Triangle", "Help"}};
-const char *const quitRows[][4] = {{START, "", "Start", "Resume Game"},
+const char *const quitRows[][4] = {{START, "", "Start", "Back"},
                                    {SELECTKEY, "", "Select", "Exit Menu"},
                                    {UPDOWN, "", "", "Change Selection"},
                                    {ENTER, "", "Red", "Select Item"}};

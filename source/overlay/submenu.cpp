@@ -519,24 +519,28 @@ int pointerbuttons() {
     const int where = pointerrow(&row);
     if (where < 0) return (m.leftClick ? SELECT : 0) | (m.rightClick ? START : 0);
     if (where == 0) return 0;
-    if (m.pointerX != m.lastX || m.pointerY != m.lastY) {
-        if (S.list == SUBMENU_LINEUP || S.list == SUBMENU_SWAP) {
-            if (row < SUBMENU_LineupRows() && (S.list != SUBMENU_SWAP || swappable(row)) && S.cursor != row) {
-                S.cursor = row;
-                cue(CUEMOVE);
-            }
-        } else {
-            int slot = S.firstRow;
-            for (int k = 0; slot < rostercount(S.team); slot++) {
-                if (S.list == SUBMENU_SUBSTITUTE && !SUBMENU_Listable(slot)) continue;
-                if (k++ == row) break;
-            }
-            if (slot < rostercount(S.team) && S.cursor != slot) {
-                S.cursor = slot;
-                cue(CUEMOVE);
-            }
+    // The entry under the pointer, -1 for none.
+    int target = -1;
+    if (S.list == SUBMENU_LINEUP || S.list == SUBMENU_SWAP) {
+        if (row < SUBMENU_LineupRows() && (S.list != SUBMENU_SWAP || swappable(row))) target = row;
+    } else {
+        int slot = S.firstRow;
+        for (int k = 0; slot < rostercount(S.team); slot++) {
+            if (S.list == SUBMENU_SUBSTITUTE && !SUBMENU_Listable(slot)) continue;
+            if (k++ == row) break;
+        }
+        if (slot < rostercount(S.team)) target = slot;
+    }
+    // The cursor follows the pointer when it moves, and a click acts on the row under the
+    // pointer even when the pointer has rested there while the keys moved the cursor.
+    const bool clicked = m.leftClick || m.rightClick;
+    if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
+        if (target >= 0 && S.cursor != target) {
+            S.cursor = target;
+            cue(CUEMOVE);
         }
     }
+    if (target < 0) return 0;
     return (m.leftClick ? YELLOW : 0) | (m.rightClick ? GREEN : 0);
 }
 

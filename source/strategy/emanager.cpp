@@ -458,6 +458,9 @@ void EMANAGER_RestoreState(const uint8_t *snapshot) {
         S.peerReady = 0;
         S.chatOpen = 0;
         S.pauseServed = 0;
+        // The notices on show are this run's, timed by its clock.
+        S.chatTimer = kept.chatTimer;
+        S.noticeTimer = kept.noticeTimer;
         // A menu caught between pitches opens again from the start.
         if (holdsub(S.subState) && S.subState != EMANAGER_SUB_OPEN) S.subState = EMANAGER_SUB_OPEN;
         setsub(S.subState);
@@ -710,11 +713,6 @@ void closemenu() {
 // The menu's input: a code read in one frame is acted on at the start of the next. Clicks
 // made while the pause menu is open were meant for it, not for the overlay under it.
 void interact() {
-    if (S.chatTimer && gametick() >= S.chatTimer) {
-        S.chatTimer = 0;
-        EMANAGER_peerChat[0] = 0;
-        FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("REMOTECHATGRP")));
-    }
     if (!EMANAGER_root || PAUSE_IsMenuOpen()) {
         heldCode = 0;
         return;
@@ -762,10 +760,14 @@ void EMANAGER_Update() {
     STRATEGY_journal.updates++;
     if (!S.on) return;
     EMANAGER_pacing.link.store(linkgame() ? 1 : 0);
-    if (S.noticeTimer && gametick() >= S.noticeTimer) {
+    // The notices time out on the clock in every state: a link game's menu holds the game's
+    // ticks, and a line or notice timed by them stayed up through the whole menu, to come
+    // back at the next one.
+    if (EMANAGER_ShownTimeOver(S.noticeTimer)) {
         S.noticeTimer = 0;
         FE_HideNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
     }
+    EMANAGER_HidePeerChat();
     if (linkgame() && (GAME_state[GAME_REPLAYVIEWER] || PAUSE_IsMenuOpen())) {
         servepause();
         if (!GAME_state[GAME_REPLAYVIEWER] && !PAUSE_IsMenuOpen()) FE_MarkAllDirty();
@@ -813,10 +815,6 @@ void EMANAGER_Update() {
         default: break;
     }
     if (interactive) interact();
-    if (S.chatTimer && gametick() >= S.chatTimer) {
-        S.chatTimer = 0;
-        EMANAGER_peerChat[0] = 0;
-    }
 }
 
 void EMANAGER_Draw() {
@@ -956,7 +954,6 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     switch (m.kind) {
         case EMANAGER_MSG_CHAT:
             std::memcpy(EMANAGER_peerChat, m.chat, sizeof EMANAGER_peerChat);
-            S.chatTimer = gametick() + 5 * rate();
             EMANAGER_ShowPeerChat(EMANAGER_peerChat);
             break;
         case EMANAGER_MSG_READY:

@@ -122,6 +122,10 @@ int EMANAGER_IsOn();
 int EMANAGER_IsLinkGame();
 int EMANAGER_IsMenuOpen();
 int EMANAGER_IsMenuBusy(); // open, closing or waiting for the peer
+// While the menu's pages stand, the band of the screen a notice box of the game's (a
+// substitution, an injury) stands in: below the start buttons and the roster's page buttons,
+// above the bottom panels' strips as they stand slid away. 0 while no page stands.
+int EMANAGER_NoticeBand(int *top, int *bottom);
 void EMANAGER_OpenMenu();
 void EMANAGER_EndMenu();
 int EMANAGER_MenuDone();

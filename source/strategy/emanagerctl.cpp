@@ -15,7 +15,9 @@
 #include "gamestate.h"
 #include "hudpanels.h"
 #include "runner.h"
+#include "timer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -295,6 +297,21 @@ void EMANAGER_SetPanelState(int p, int state) {
                        (panel.def.anchored ? applied - EMANAGER_LAYOUTHEIGHT : 0);
     if (const FELAYOUTSTRUCT *n = node(panel.def.widget)) movepanel(p, target - n->y);
     panel.state = state;
+}
+
+int EMANAGER_NoticeBand(int *top, int *bottom) {
+    if (!S.on || !S.loaded || !EMANAGER_IsMenuBusy()) return 0;
+    int t = 0;
+    for (int w : {W("OFFSTART"), W("DEFSTART"), W("OFFBATTING")})
+        if (const FELAYOUTSTRUCT *n = node(w)) t = std::max(t, n->y + n->h);
+    const int applied = appliedHeight < 0 ? EMANAGER_LAYOUTHEIGHT : appliedHeight;
+    int b = applied;
+    for (const EMANAGER_Panel &p : EMANAGER_panels)
+        if (p.def.anchored && p.def.offsets[0] > 0)
+            b = std::min(b, p.homeY + p.def.offsets[0] + applied - EMANAGER_LAYOUTHEIGHT);
+    *top = t + 4;
+    *bottom = b - 4;
+    return 1;
 }
 
 int EMANAGER_PanelState(int widget) {
@@ -689,10 +706,11 @@ int EMANAGER_SendChat() {
     }
     uint8_t message[EMANAGER_CHATBYTES] = {EMANAGER_MSG_CHAT, 0};
     std::memcpy(message + 2, text, std::strlen(text) + 1);
-    // Typing goes on in an emptied line.
+    // The line is sent and the entry closes: an empty entry left open stands over the
+    // panels' figures until the chat button is pressed again. The button opens a new one.
     line->textBuf[0] = 0;
-    FE_EndTextEdit(0);
-    FE_BeginTextEdit(line);
+    line->text = line->textBuf;
+    closechat();
     invalidate(line);
     return GAME_linkGame && !LINK_IsBroken() &&
                    LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
@@ -714,4 +732,22 @@ const char *const *EMANAGER_ChatHitNodes(int *count) {
 void EMANAGER_ShowPeerChat(const char *text) {
     settext(W("REMOTECHAT"), text);
     FE_ShowNode(node(W("REMOTECHATGRP")));
+    S.chatTimer = EMANAGER_ShownUntil(5);
+}
+
+int32_t EMANAGER_ShownUntil(int seconds) {
+    const int rate = timerrate() > 0 ? timerrate() : 100;
+    const int32_t until = int32_t(readticks() + uint32_t(seconds * rate));
+    return until ? until : 1; // 0 stands for nothing shown
+}
+
+int EMANAGER_ShownTimeOver(int32_t until) {
+    return until && int32_t(readticks() - uint32_t(until)) >= 0 ? 1 : 0;
+}
+
+void EMANAGER_HidePeerChat() {
+    if (!EMANAGER_ShownTimeOver(S.chatTimer)) return;
+    S.chatTimer = 0;
+    EMANAGER_peerChat[0] = 0;
+    FE_HideNode(node(W("REMOTECHATGRP")));
 }

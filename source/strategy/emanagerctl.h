@@ -466,7 +466,14 @@ void EMANAGER_SetTextColours(int text, int background);
 // line typed (an empty one closes it; 1 when sent); the peer's line is shown for a while.
 void EMANAGER_ChatButton();
 int EMANAGER_SendChat();
+// The peer's chat line shows for five seconds of the clock, whatever the game does meanwhile
+// (a link game's menu holds the game's ticks); HidePeerChat hides it once they have passed.
 void EMANAGER_ShowPeerChat(const char *text);
+void EMANAGER_HidePeerChat();
+// The clock's time a notice shown now for the given seconds ends (never 0), and whether
+// that time has come (0 for a time of 0: nothing shown).
+int32_t EMANAGER_ShownUntil(int seconds);
+int EMANAGER_ShownTimeOver(int32_t until);
 // While the chat line is open, the names of the nodes the pointer still reaches (the page's
 // list) and their count; null while it is closed. The pointer's hit test asks it.
 const char *const *EMANAGER_ChatHitNodes(int *count);

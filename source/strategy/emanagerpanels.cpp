@@ -958,7 +958,7 @@ int clickedslot(FELAYOUTSTRUCT *g, int *rowOut) {
 
 void pinchnotice() {
     FE_ShowNode(EMANAGER_Node(EMANAGER_WIDGET("PINCHGRP")));
-    S.noticeTimer = GAME_tickClock.load() + 5 * (timerrate() > 0 ? timerrate() : 100);
+    S.noticeTimer = EMANAGER_ShownUntil(5);
     EMANAGER_panelJournal.pinchNotices++;
 }
 

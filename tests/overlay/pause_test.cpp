@@ -20,6 +20,8 @@
 #include "pause.h"
 #include "pausemenu.h"
 #include "pausepage.h"
+#include "pausechat.h"
+#include "r3dmodes.h"
 #include "replay.h"
 #include "testutil.h"
 
@@ -523,6 +525,68 @@ TEST_F(PauseTest, PointerHighlightsRowsAndClicksOutsideGoBackOrStart) {
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
 }
 
+// A pointer resting over an item (it was there before the page opened, or the keys moved the
+// highlight away from it) and clicked without moving: the click acts on the item under it, on
+// every page that highlights an item; over a text line it does nothing.
+TEST_F(PauseTest, AClickWithoutAMoveActsOnTheItemUnderThePointer) {
+    TestPage t({PAUSE_ITEMACTION, PAUSE_ITEMACTION, PAUSE_ITEMTEXT, PAUSE_ITEMACTION});
+    static int exits = 0;
+    PAUSE_exitProgram = [] { exits++; };
+    struct Case {
+        const char *what;
+        PAUSE_MenuPage *page;
+        int pointed;           // the item the pointer rests over
+        int highlighted;       // the item the keys then highlight
+        int button;            // 1 left, 2 right
+        int current;           // the page's current item after the click
+        const void *pageAfter; // the page shown after it
+        int chosen;            // the test page's actions run
+    };
+    const Case cases[] = {
+        {"an action", &t.page, 3, 0, 1, 3, &t.page, 1},
+        {"a right click", &t.page, 1, 3, 2, 1, &t.page, 1},
+        {"over a text line: nothing", &t.page, 2, 0, 1, 0, &t.page, 0},
+        {"main page: Options, not the highlighted first item", &PAUSE_mainPage, 6, 0, 1, 6,
+         &PAUSE_optionsPage, 0},
+        {"exit page: No under the pointer, Yes highlighted", &PAUSE_exitPage, 2, 3, 1, 2,
+         &PAUSE_mainPage, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chosen = exits = 0;
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        if (c.page != &PAUSE_mainPage) {
+            PAUSE_PushPage(c.page);
+            PAUSE_menu.firstFrame = 1;
+        }
+        tick(0);
+        ASSERT_EQ(PAUSE_GetCurrentPage(), c.page);
+        PAUSE_MenuPage &page = *c.page;
+        ASSERT_FALSE(page.items[c.pointed].kind & PAUSE_ITEMHIDDEN);
+        const PAUSE_Box box = PAUSE_GetMenuBox();
+        int row = 0;
+        for (int i = 0; i < c.pointed; i++) row += page.items[i].kind & PAUSE_ITEMHIDDEN ? 0 : 1;
+        const int x = box.x + 10, y = box.y + row * PAUSE_RowHeight() + PAUSE_RowHeight() / 2;
+        // The pointer comes to rest over the item; then the keys move the highlight.
+        updatemouse(x, y, 0, 0);
+        tick(0);
+        tick(0);
+        page.currentItem = int8_t(c.highlighted);
+        tick(0);
+        updatemouse(x, y, c.button, 1);
+        tick(0);
+        updatemouse(x, y, 0, 1);
+        tick(0);
+        EXPECT_EQ(page.currentItem, c.current);
+        EXPECT_EQ(PAUSE_GetCurrentPage(), c.pageAfter);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(exits, 0);
+    }
+    PAUSE_exitProgram = [] {};
+}
+
 // ---------------------------------------------------------------------------------------
 // The pages
 
@@ -648,9 +712,66 @@ TEST_F(PauseTest, DifficultyChangesReachTheControlWord) {
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 6) & 7, 2u) << "the speed kept";
     EXPECT_EQ(HUD_overlayModeHelp, 1);
+    // Escape goes back a page at a time, and resumes the game from the pause page.
+    for (const PAUSE_MenuPage *below : {&PAUSE_optionsPage, &PAUSE_mainPage}) {
+        tick(PAUSE_START);
+        EXPECT_EQ(PAUSE_CurrentPage(), below);
+        tick(0);
+    }
     tick(PAUSE_START);
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
     EXPECT_EQ((FE_settings.word(FE_OPTIONSWORD) >> 9) & 1, 1u);
+}
+
+// Escape (start) on a page opened from the pause page, or from one of its pages, returns to
+// the page it was opened from; the strip at the foot says so. On the pause page it resumes.
+TEST_F(PauseTest, EscapeOnASubPageReturnsToThePageBelow) {
+    struct Case {
+        const char *what;
+        PAUSE_MenuPage *page, *below;
+    };
+    const Case cases[] = {
+        {"Render Options", &R3D_renderOptionsPage, &PAUSE_mainPage},
+        {"Graphics Resolution", &PAUSE_resolutionPage, &R3D_renderOptionsPage},
+        {"Check Resolutions", &PAUSE_checkResolutionsPage, &R3D_renderOptionsPage},
+        {"Options", &PAUSE_optionsPage, &PAUSE_mainPage},
+        {"Difficulty Settings", &PAUSE_difficultyPage, &PAUSE_optionsPage},
+        {"Fielding View", &PAUSE_fieldingViewPage, &PAUSE_mainPage},
+        {"Batting View", &PAUSE_battingViewPage, &PAUSE_mainPage},
+        {"Chat", &PAUSE_chatPage, &PAUSE_mainPage},
+        {"Quit", &PAUSE_quitPage, &PAUSE_mainPage},
+        {"Exit to Desktop", &PAUSE_exitPage, &PAUSE_mainPage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        if (c.below != &PAUSE_mainPage) PAUSE_PushPage(c.below);
+        PAUSE_PushPage(c.page);
+        PAUSE_menu.firstFrame = 1;
+        tick(0);
+        ASSERT_EQ(PAUSE_CurrentPage(), c.page);
+        const char *strip[PAUSE_STRIPTEXTS];
+        const int n = PAUSE_HelpStrip(c.page->legend, strip, PAUSE_STRIPTEXTS);
+        ASSERT_GE(n, 2);
+        EXPECT_STREQ(strip[1], " - Back");
+        tick(PAUSE_START);
+        EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+        EXPECT_EQ(PAUSE_CurrentPage(), c.below);
+        EXPECT_EQ(PAUSE_menu.textEntry, 0);
+    }
+    // The pause page itself resumes the game.
+    tick(0);
+    while (PAUSE_CurrentPage() != &PAUSE_mainPage && PAUSE_IsMenuOpen()) {
+        tick(PAUSE_START);
+        tick(0);
+    }
+    const char *strip[PAUSE_STRIPTEXTS];
+    ASSERT_GE(PAUSE_HelpStrip(PAUSE_mainPage.legend, strip, PAUSE_STRIPTEXTS), 2);
+    EXPECT_STREQ(strip[1], " - Resume Game");
+    tick(PAUSE_START);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
 }
 
 TEST_F(PauseTest, HeldGameKeepsItsClock) {

@@ -173,13 +173,14 @@ TEST_F(Chat, BothMachinesTalkAndALinePendingBeforeOpeningShowsAtOnce) {
     const std::string last = history().back();
     EXPECT_EQ(last, "REMOTE: " + std::string(20, 'a') + "[2J" + std::string(40, 'b'));
 
-    // The lines reach the screen; Start leaves the page and the menu.
+    // The lines reach the screen; Start (Escape) leaves the page for the pause page.
     log.clear();
     PAUSE_DrawMenu();
     EXPECT_TRUE(logged("LOCAL: yes"));
     EXPECT_TRUE(logged("REMOTE: good"));
     tick(PAUSE_START);
-    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 1);
+    EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
     EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
 }
 

@@ -448,6 +448,18 @@ TEST_F(RosterMenuTest, ThePointerChoosesRowsAndItsClicksActAsButtons) {
     pointer(2, 2, 0); // a left click outside: Select, back to the lineup
     EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
     EXPECT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage);
+    // The pointer rests over a row while the keys move the cursor off it: a click without a
+    // move acts on the row under the pointer.
+    pointer(300, top + SHORTSTOP * line + line / 2, 0);
+    press(PAUSE_DOWN);
+    ASSERT_NE(SUBMENU_state.cursor, SHORTSTOP);
+    pointer(300, top + SHORTSTOP * line + line / 2, 1);
+    pointer(300, top + SHORTSTOP * line + line / 2, 0);
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_SUBSTITUTE);
+    EXPECT_EQ(SUBMENU_state.selected, SHORTSTOP);
+    pointer(2, 2, 1);
+    pointer(2, 2, 0);
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
     pointer(2, 2, 2);
     pointer(2, 2, 0); // a right click outside: Start
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);

@@ -10,6 +10,7 @@
 #include "playcheck.h"
 #include "playstate.h"
 #include "snapshot.h"
+#include "timer.h"
 
 #include <cstring>
 #include <memory>
@@ -421,14 +422,16 @@ TEST_F(Manager, ThePeersMessagesWaitUntilTheMenuHasOpened) {
 TEST_F(Manager, ThePeersChatLineIsCutToPrintableText) {
     linkup(1);
     turnon();
+    const uint32_t shownAt = 3000;
+    tickcount.store(shownAt);
     std::vector<uint8_t> chat(EMANAGER_CHATBYTES, 'x');
     chat[0] = EMANAGER_MSG_CHAT, chat[1] = 0;
     chat[5] = 0x07; // a bell is dropped
     EXPECT_EQ(deliver(chat), 1) << "no terminator inside the message: cut, not overrun";
     EXPECT_EQ(std::strlen(EMANAGER_peerChat), 79u);
     EXPECT_EQ(std::string(EMANAGER_peerChat).find('\x07'), std::string::npos);
-    EXPECT_EQ(EMANAGER_state.chatTimer, 1000 + 5 * 100);
-    GAME_tickClock.store(1500);
+    EXPECT_EQ(EMANAGER_state.chatTimer, int32_t(shownAt + 5 * 100));
+    tickcount.store(shownAt + 500);
     EMANAGER_Update();
     EXPECT_EQ(EMANAGER_peerChat[0], 0) << "it hides after five seconds";
 }

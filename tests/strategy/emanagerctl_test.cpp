@@ -16,6 +16,7 @@
 #include "femenu.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "timer.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -380,7 +381,14 @@ TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
     ASSERT_EQ(chatsent[0].size(), size_t(EMANAGER_CHATBYTES));
     EXPECT_EQ(chatsent[0][0], EMANAGER_MSG_CHAT);
     EXPECT_STREQ(reinterpret_cast<const char *>(chatsent[0].data() + 2), "hold the runner");
-    EXPECT_GE(face("LOCALCHATGRP"), 0) << "typing goes on";
+    // The entry closes with its line sent: it stood open and empty over the panels' figures.
+    EXPECT_LT(face("LOCALCHATGRP"), 0);
+    EXPECT_EQ(EMANAGER_state.chatOpen, 0);
+    EXPECT_EQ(EMANAGER_textEntry, 0);
+    EXPECT_EQ(FE_GetEditNode(), nullptr);
+    click("OFFCHATBUTTON");
+    EXPECT_GE(face("LOCALCHATGRP"), 0) << "the button opens a new line";
+    EXPECT_STREQ(at("LOCALCHAT")->text, "_");
     EXPECT_EQ(EMANAGER_SendChat(), 0) << "an empty line";
     EXPECT_EQ(chatsent.size(), 1u);
     EXPECT_LT(face("LOCALCHATGRP"), 0);
@@ -496,6 +504,50 @@ TEST_F(Controls, AnOpenChatLineLeavesThePointerThePagesListOnly) {
     }
     FE_root = screen;
     FE_linkOption = 0;
+    LINK_Close();
+    GAME_linkGame = 0;
+}
+
+// The peer's line shows five seconds of the clock, in the menu (which in a link game holds the
+// game's ticks) and between pitches alike; once gone it does not come back with a menu.
+TEST_F(Controls, ThePeersLineLastsItsSecondsInEveryStateAndStaysGone) {
+    LINK_Connect(&chatpeer);
+    GAME_linkGame = 1;
+    struct Case {
+        const char *what;
+        int sub;
+        int gameTicks; // game ticks run meanwhile
+        uint8_t paused;
+    } cases[] = {
+        {"in the menu, the game held", EMANAGER_SUB_MENU, 0, 0},
+        {"between pitches", EMANAGER_SUB_CLOSED, 500, 0},
+        {"while the pause menu holds the game", EMANAGER_SUB_MENU, 0, 1},
+    };
+    tickcount.store(7000);
+    GAME_tickClock.store(1000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EMANAGER_state.subState = c.sub;
+        GAME_state[GAME_REPLAYVIEWER] = c.paused;
+        std::snprintf(EMANAGER_peerChat, sizeof EMANAGER_peerChat, "%s", "nice pitch");
+        EMANAGER_ShowPeerChat(EMANAGER_peerChat);
+        ASSERT_GE(face("REMOTECHATGRP"), 0);
+        tickcount.fetch_add(499);
+        GAME_tickClock.fetch_add(c.gameTicks - 1);
+        EMANAGER_Update();
+        EXPECT_GE(face("REMOTECHATGRP"), 0) << "up for its five seconds";
+        tickcount.fetch_add(1);
+        GAME_tickClock.fetch_add(1);
+        EMANAGER_Update();
+        EXPECT_LT(face("REMOTECHATGRP"), 0);
+        EXPECT_EQ(EMANAGER_peerChat[0], 0);
+        EXPECT_EQ(EMANAGER_state.chatTimer, 0);
+        // The next menu's frames leave it hidden.
+        GAME_state[GAME_REPLAYVIEWER] = 0;
+        EMANAGER_state.subState = EMANAGER_SUB_MENU;
+        for (int frame = 0; frame < 3; frame++) EMANAGER_Update();
+        EXPECT_LT(face("REMOTECHATGRP"), 0);
+    }
     LINK_Close();
     GAME_linkGame = 0;
 }

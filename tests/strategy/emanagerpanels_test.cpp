@@ -346,7 +346,7 @@ TEST_F(Panels, PinchHittingForThePitcher) {
     clickslot(EMANAGER_OFFDG, 9);
     EXPECT_EQ(slotat(1, 1), pitcher) << "nobody warms up: no pinch hitter";
     EXPECT_GE(EMANAGER_Node(EMANAGER_W("PINCHGRP"))->value, 0);
-    EXPECT_EQ(EMANAGER_state.noticeTimer, 1000 + 5 * (timerrate() > 0 ? timerrate() : 100));
+    EXPECT_EQ(EMANAGER_state.noticeTimer, int32_t(readticks() + 5 * (timerrate() > 0 ? timerrate() : 100)));
     EXPECT_EQ(EMANAGER_panelJournal.pinchNotices, 1);
     // A reliever warming in the second place (the first empty): he is the next half's
     // pitcher, the place empties, the pinch hitter bats at the pitcher's place as "PH".

@@ -4,7 +4,7 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
-//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT]
+//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] [--notice]
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -54,7 +54,7 @@ int usage(std::FILE *to = stderr) {
                      "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
                      "[--software]\n"
                      "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
-                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT]\n"
+                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] [--notice]\n"
                      "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
                      "       sceneshot --tga PICTURE --out PNG\n");
     return TOOL_UsageStatus(to);
@@ -144,6 +144,8 @@ int main(int argc, char **argv) {
                             {"--size", 1},
                             {"--manager", 0},
                             {"--chat", 1},
+                            {"--notice", 0},
+                            {"--sent", 1},
                             {"--flyin", 1}}))
         return usage();
     std::string install, out, tga;
@@ -166,6 +168,10 @@ int main(int argc, char **argv) {
             manager = true;
             continue;
         }
+        if (a == "--notice") {
+            SCENE_managerNotice = true;
+            continue;
+        }
         if (a == "--software") {
             software = true;
             continue;
@@ -184,6 +190,8 @@ int main(int argc, char **argv) {
             out = v;
         } else if (a == "--chat") {
             SCENE_managerChat = v;
+        } else if (a == "--sent") {
+            SCENE_managerSent = v;
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();

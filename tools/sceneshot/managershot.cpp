@@ -36,6 +36,8 @@
 
 void (*SCENE_managerPrepare)() = nullptr;
 std::string SCENE_managerChat;
+bool SCENE_managerNotice = false;
+std::string SCENE_managerSent;
 
 namespace {
 
@@ -189,8 +191,38 @@ bool openpage(int shot, std::string &error) {
         FE_SetButtonState(EMANAGER_Node(EMANAGER_W(held)), FE_FACE_PRESSED);
     }
     if (!SCENE_managerChat.empty()) EMANAGER_ShowPeerChat(SCENE_managerChat.c_str());
+    if (!SCENE_managerSent.empty()) {
+        FELAYOUTSTRUCT *line = EMANAGER_Node(EMANAGER_W("LOCALCHAT"));
+        FE_HideNode(EMANAGER_Node(EMANAGER_W("LOCALCHATGRP")));
+        EMANAGER_ChatButton();
+        if (line) std::snprintf(line->textBuf, sizeof line->textBuf, "%s_", SCENE_managerSent.c_str());
+        EMANAGER_SendChat();
+    }
+    if (SCENE_managerNotice) {
+        // The home side's two changes, the notice listed before the page.
+        HUD_substitutionTeam = 0;
+        HUD_substitutionQueue.count[0] = 2;
+        HUD_substitutionQueue.count[1] = 0;
+        HUD_substitutionQueue.incoming[0][0] = 9, HUD_substitutionQueue.outgoing[0][0] = 3;
+        HUD_substitutionQueue.position[0][0] = 3;
+        HUD_substitutionQueue.incoming[0][1] = 17, HUD_substitutionQueue.outgoing[0][1] = 1;
+        HUD_substitutionQueue.position[0][1] = 1;
+        HUD_overlays[0] = {};
+        HUD_overlays[0].type = HUD_SUBSTITUTION;
+        HUD_overlays[1] = {};
+        HUD_overlays[1].type = HUD_MANAGERPANEL;
+        HUD_overlayCount = 2;
+    }
     if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
+}
+
+// The page, with what the HUD lists over it when a notice is asked for.
+void drawpage() {
+    if (SCENE_managerNotice)
+        HUD_DrawOverlayList();
+    else
+        HUD_DrawManagerPanel();
 }
 
 } // namespace
@@ -248,7 +280,7 @@ bool SCENE_DrawManager(int shot, std::vector<uint32_t> &pixels, int &width, int 
     if (!openpage(shot, error)) return false;
     R3D_BeginFrame();
     DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff4a6a4a); // a plain backdrop
-    HUD_DrawManagerPanel();
+    drawpage();
     R3D_EndFrame();
     if (!ddx_lastframe(pixels, &width, &height)) {
         error = "no frame was shown";
@@ -282,7 +314,7 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
     if (ok) {
         setwindow(page);
         fillwindow(uint32_t(nearestcolour(0xff4a6a4a))); // a plain backdrop
-        HUD_DrawManagerPanel();
+        drawpage();
         width = 800;
         height = 600;
         pixels.assign(size_t(width) * size_t(height), 0);

@@ -85,6 +85,12 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
 extern void (*SCENE_managerPrepare)();
 // When not empty, each manager shot shows this as the link peer's chat line just received.
 extern std::string SCENE_managerChat;
+// When set, each manager shot shows the game's "Substituted" notice of two changes, listed
+// before the page as a change made before the menu opened leaves it.
+extern bool SCENE_managerNotice;
+// When not empty, each manager shot shows the page after this line was typed in the chat
+// entry (opened by the chat button) and sent with Enter.
+extern std::string SCENE_managerSent;
 
 // The defence page's field views with a marker being dragged: the outfield view under the
 // custom outfield alignment with the left fielder dragged toward the line, and the infield

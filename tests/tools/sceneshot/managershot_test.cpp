@@ -36,6 +36,8 @@ class ManagerShot : public SceneFixture {
     }
     void TearDown() override {
         SCENE_managerChat.clear();
+        SCENE_managerNotice = false;
+        SCENE_managerPrepare = nullptr;
         if (managerOpened) SCENE_ManagerClose();
         SceneFixture::TearDown();
     }
@@ -232,6 +234,60 @@ TEST_F(ManagerShot, ThePeersChatLineCrossesNoFigureOfEitherPage) {
         }
     }
     SCENE_managerChat.clear();
+}
+
+// The game's "Substituted" notice over the manager's pages. With the panels slid away it
+// crosses no figure of either page, on the card at 640 x 480 and in software at 800 x 600;
+// with them open it stands over them whole: the box's pixels are those of the page with its
+// panels slid away.
+TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
+    SCENE_managerNotice = true;
+    static int box[4];
+    SCENE_managerPrepare = [] { HUD_SubstitutionBox(&box[0], &box[1], &box[2], &box[3]); };
+    std::set<const FELAYOUTSTRUCT *> bound;
+    for (int w = 0; w < EMANAGER_WIDGETS; w++)
+        if (EMANAGER_nodes[w]) bound.insert(EMANAGER_nodes[w]);
+    const auto shotof = [](const char *name) {
+        int shot = 0;
+        while (shot < SCENE_MANAGERSHOTS && std::string(SCENE_managerShots[shot]) != name) shot++;
+        return shot;
+    };
+    std::vector<uint32_t> pixels, closed;
+    std::string error;
+    for (const char *page : {"offence", "defence"}) {
+        for (const bool software : {false, true}) {
+            const std::string name = std::string(page) + "_closed";
+            const bool drawn =
+                software ? SCENE_DrawManagerSoftware(shotof(name.c_str()), pixels, w, h, error)
+                         : SCENE_DrawManager(shotof(name.c_str()), pixels, w, h, error);
+            ASSERT_TRUE(drawn) << error;
+            const std::string where = name + (software ? " at 800 x 600" : " at 640 x 480");
+            const int x = box[0], y = box[1], bw = box[2], bh = box[3];
+            ASSERT_GT(bh, 0) << where;
+            EXPECT_GE(y, 0) << where;
+            std::vector<const FELAYOUTSTRUCT *> figures;
+            shownfigures(EMANAGER_root, bound, figures);
+            ASSERT_FALSE(figures.empty()) << where;
+            for (const FELAYOUTSTRUCT *f : figures) {
+                const bool crosses =
+                    x < f->x + f->w && f->x < x + bw && y < f->y + f->h && f->y < y + bh;
+                EXPECT_FALSE(crosses) << where << ": the notice (" << x << ", " << y << ", " << bw
+                                      << " x " << bh << ") crosses " << f->name << " (" << f->x
+                                      << ", " << f->y << ", " << f->w << " x " << f->h << ")";
+            }
+            closed = pixels;
+            const int open = shotof((std::string(page) + "_open").c_str());
+            ASSERT_TRUE(software ? SCENE_DrawManagerSoftware(open, pixels, w, h, error)
+                                 : SCENE_DrawManager(open, pixels, w, h, error))
+                << error;
+            int differ = 0;
+            for (int row = std::max(y, 0); row < y + bh && row < h; row++)
+                for (int col = std::max(x, 0); col < x + bw && col < w; col++)
+                    differ += pixels[size_t(row * w + col)] != closed[size_t(row * w + col)];
+            EXPECT_EQ(differ, 0) << page << "_open" << (software ? " at 800 x 600" : " at 640 x 480")
+                                 << ": the panels show through the notice";
+        }
+    }
 }
 
 } // namespace
