@@ -157,16 +157,27 @@ TEST_F(RosterMenuTest, NoBenchPlayerShowsANoticeThatSwallowsInputFor120Ticks) {
         bool pitchers;
         int row;
         const char *notice;
-        bool bats = false;
+        bool bats = false, forced = false;
     };
-    const Case cases[] = {{"pitcher's row", true, PITCHER, "No pitchers available"},
+    // The page the game opened for a reliever, its list called off: the lineup it leaves
+    // answers Yellow as the one the player opened.
+    const Case cases[] = {{"a forced change called off", false, SHORTSTOP, "No fielders available", false, true},
+                          {"pitcher's row", true, PITCHER, "No pitchers available"},
                           {"shortstop's row", false, SHORTSTOP, "No fielders available"},
                           {"a batter's place while the team bats", false, 0, "No fielders available", true}};
     for (const Case &c : cases) {
-        PAUSE_ClearPages();
+        PAUSE_CloseMenu();
+        if (c.forced) MANAGE_MovePlayer(HOME, PITCHER, bench(HOME, false)[0]);
         useup(HOME, c.pitchers);
         GAME_state[GAME_BATTINGSIDE] = c.bats ? HOME : VISITORS;
-        openroster();
+        if (c.forced) {
+            ASSERT_EQ(PAUSE_OpenRosterMenu(HOME), 1);
+            press(PAUSE_START);
+            ASSERT_EQ(SUBMENU_state.list, SUBMENU_LINEUP) << c.what;
+            ASSERT_EQ(SUBMENU_state.openedByGame, 1) << c.what;
+        } else {
+            openroster();
+        }
         ASSERT_EQ(SUBMENU_state.byOrder, c.bats ? 1 : 0) << c.what;
         SUBMENU_state.cursor = c.row;
         tick(PAUSE_ALTSELECT);
