@@ -381,8 +381,21 @@ int CONTROLLER_LinkBarrier(int endFlag) {
     if (LINK_SendData(mark, 2) != 2) return 0;
     const int rate = timerrate() > 0 ? timerrate() : 100;
     const uint32_t start = readticks();
-    const int limit = (endFlag ? 5 : 60) * rate;
+    // A game that reached its final waits for the other machine to reach it too: it may
+    // still be a few frames short (it runs its ticks in other batches, or its timer is
+    // slower), or a play behind in a managed game. Meanwhile this machine goes on building and
+    // sending its frames, on the timer's beat as the game's exchange did (the game's own timer
+    // is gone by now), until the other's mark says it has finished. A game given up early
+    // waits only a moment: the other machine will not reach an end of its own soon.
+    const bool final = endFlag && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
+    const int limit = (!endFlag ? 60 : final ? CONTROLLER_ENDSECONDS : 5) * rate;
+    const bool answer = final && CONTROLLER_lockstep.running.load() && !EMANAGER_IsOn();
+    uint32_t beat = readticks();
     for (;;) {
+        if (answer && readticks() != beat) {
+            beat = readticks();
+            LOCKSTEP_TimerTick(CONTROLLER_lockstep);
+        }
         if (LINK_IsBroken()) return 0;
         uint8_t head[2];
         const int n = LINK_PeekData(head, 2);

@@ -95,6 +95,11 @@ void CONTROLLER_LockstepExchange();
 int CONTROLLER_ReadInput(int n);
 int CONTROLLER_Update(CONTROLLER_Slot *record);
 void CONTROLLER_UpdateAll();
+// The link game's ready marks: sends this machine's and waits for the other's (1), or for
+// the limit (0): 60 seconds at the start, which then marks the link failed; at the end
+// (endFlag 1) of a finished game CONTROLLER_ENDSECONDS, meanwhile answering the other
+// machine's frames, and of a game given up 5 seconds.
+enum : int { CONTROLLER_ENDSECONDS = 60 };
 int CONTROLLER_LinkBarrier(int endFlag);
 uint32_t CONTROLLER_FramesSent();
 uint32_t CONTROLLER_FramesReceived();

@@ -557,7 +557,6 @@ void GAME_TearDownGame() {
             SAVE_SetSuspendedGame(snapshot);
         }
     }
-    if (linkgame()) CONTROLLER_StopLockstep();
     if (!headless()) {
         if (GAME_timerCallback) removetimer(GAME_timerCallback);
         GAME_timerCallback = nullptr;
@@ -566,10 +565,13 @@ void GAME_TearDownGame() {
         CAMERA_FreeDefinitions();
     }
     if (linkgame()) {
+        // The lockstep still runs: the barrier answers the other machine's frames until it
+        // has reached its final too.
         if (!LINK_IsBroken()) {
             LINK_MarkEnding();
             CONTROLLER_LinkBarrier(1);
         }
+        CONTROLLER_StopLockstep();
         LINK_Close();
         GAME_linkGame = 0;
         FE_linkOption = 0;

@@ -375,14 +375,104 @@ TEST_F(LinkGame, LossWithoutRedeliveryEndsTheGameAsAbandoned) {
     CONTROLLER_ResetLockstep();
 }
 
+// The other machine as the headless tool plays a link game: batches of four ticks, each
+// once the two frames it reads are held from both machines, so that at a final in the middle
+// of a batch it needs a frame more than this machine read. Its frames are built on every beat,
+// so that this machine's are the ones the game waits for. It answers the start's mark, and
+// sends its end mark once it has reached the final itself.
+int finalat = 0, laterticks = 0, latermarks = 0;
+bool laterdone = false, laterlost = false;
+uint32_t laterdoneat = 0, laterclosedat = 0;
+
+// The final's tick; the game runs out the frame it falls in.
+void finishingstate() {
+    if (++gameticks == finalat) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+}
+
+void laterbeat() {
+    LINK_Endpoint *e = peer.end;
+    uint8_t p[LINK_MAXDATA];
+    for (int n; (n = LINK_EndPeekData(e, p, sizeof p)) > 0;) {
+        LINK_EndDiscardData(e);
+        if (n == 2 && p[0] == 0x22) {
+            if (latermarks++ == 0) LINK_EndSendData(e, p, 2); // the start's
+        } else if (n == GAME_STARTMESSAGEBYTES && p[0] == GAME_MSG_START) {
+            GAME_StartMessage m{};
+            m.sideSlots[0] = m.sideSlots[1] = -1;
+            uint8_t bytes[GAME_STARTMESSAGEBYTES];
+            GAME_PackStartMessage(m, bytes);
+            LINK_EndSendData(e, bytes, GAME_STARTMESSAGEBYTES);
+        }
+    }
+    if (laterclosedat || laterlost) return;
+    if (LINK_EndIsBroken(e)) {
+        if (laterdone)
+            laterclosedat = readticks();
+        else
+            laterlost = true;
+        return;
+    }
+    if (laterdone) return;
+    LOCKSTEP_Exchange(peer.ls);
+    while (!laterdone && peer.ls.agreed.load() >= peer.ls.currentFrame.load() + 2) {
+        for (int t = 0; t < 4; t++) LOCKSTEP_Advance(peer.ls);
+        laterticks += 4;
+        if (laterticks >= finalat) {
+            laterdone = true;
+            laterdoneat = readticks();
+            const uint8_t mark[2] = {0x22, 0};
+            LINK_EndSendData(e, mark, 2);
+        }
+    }
+}
+
+TEST_F(LinkGame, TheFirstMachineAtTheFinalKeepsTheLinkUntilTheOtherHasReachedItToo) {
+    // Finals at each place of the other machine's batch of four ticks.
+    for (int at : {602, 603, 604, 605, 1198, 1202}) {
+        SCOPED_TRACE(at);
+        startgame(5, 6, 2, 9, 0);
+        GAME_stateHandlers[0] = finishingstate;
+        gameticks = laterticks = latermarks = 0;
+        finalat = at;
+        laterdone = laterlost = false;
+        laterdoneat = laterclosedat = 0;
+        gamepair = LINK_LoopbackCreate(400);
+        wire(peer, gamepair, 1);
+        LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+        CONTROLLER_ResetLockstep();
+        CONTROLLER_SetLinkRole(1);
+        CONTROLLER_linkSlots[0] = 0;
+        FE_linkOption = 1;
+        addtimer(laterbeat);
+        GAME_RunGame(0);
+        removetimer(laterbeat);
+        laterbeat(); // the close, seen
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+        EXPECT_GE(gameticks, finalat);
+        EXPECT_TRUE(laterdone) << "the other machine stood at tick " << laterticks
+                               << (laterlost ? ", the link closed on it" : "");
+        EXPECT_FALSE(laterlost);
+        // This machine left as soon as the other's mark came.
+        EXPECT_NE(laterclosedat, 0u);
+        EXPECT_LE(int32_t(laterclosedat - laterdoneat), 10);
+        EXPECT_EQ(LINK_Attached(), nullptr);
+        LINK_LoopbackDestroy(gamepair);
+        CONTROLLER_ResetLockstep();
+    }
+}
+
+// The start's barrier and the end's of a finished game wait sixty seconds; the end of a
+// game given up five.
 TEST_F(LinkGame, BarriersWaitSixtyAndFiveSeconds) {
     struct Case {
         int end, answer;
         int result, failed;
         uint32_t waited;
+        uint8_t runstate = GAME_RUN_ABANDONED;
     };
     for (const Case &c : {Case{0, 1, 1, 0, 0}, Case{0, 0, 0, 1, 6000}, Case{1, 0, 0, 0, 500},
-                          Case{1, 1, 1, 0, 0}}) {
+                          Case{1, 0, 0, 0, 6000, GAME_RUN_FINISHED}, Case{1, 1, 1, 0, 0}}) {
+        GAME_state[GAME_RUNSTATE] = c.runstate;
         LINK_Loopback *p = LINK_LoopbackCreate(0);
         LINK_Attach(LINK_LoopbackEnd(p, 0));
         LINK_Endpoint *other = LINK_LoopbackEnd(p, 1);

@@ -4,7 +4,9 @@
 # (driven by xdotool at the centres of the built layouts' nodes), hands its controller to the
 # computer on the controller screen, and both play the game to its end: qvgame prints the
 # box score (no desync, no lost link) and the program shows its box score screen. Shots of
-# the set-up, the controller screen and the game land in SHOTS.
+# the set-up, the controller screen and the game land in SHOTS. The two timers run at 1000
+# ticks a second unless QV_ROAD_RATE (the program's) or QV_PEER_RATE (qvgame's) say otherwise:
+# at 100, the program's own rate, the program builds its frames no faster than it plays them.
 #
 #   qvgamelink.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -31,7 +33,7 @@ userfolder "$work/host"
 sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
 # qvgame runs away from the X server; its give-up time bounds the whole game.
 (cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
-  --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate 1000 --ticks 2000000 \
+  --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
   --give-up 1500 --trace "$shots/host-trace.txt" >"$work/host.out" 2>&1) &
 hpid=$!
 
@@ -77,5 +79,15 @@ grep -q "was lost" "$work/host.out" && fail "qvgame lost the link: $(grep "was l
 grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game: $(tail -n 3 "$work/host.out")"
 screen 64 120
 shot qvgamelink_boxscore
+# qvgame leaves once both machines have reached the final, with its own status 0.
+for _ in $(seq 120); do
+  kill -0 "$hpid" 2>/dev/null || break
+  sleep 1
+done
+kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after the final"
+wait "$hpid"
+status=$?
+hpid=""
+[ "$status" -eq 0 ] || fail "qvgame left with status $status: $(tail -n 3 "$work/host.out")"
 echo "qvgamelink: $(grep "^Final after " "$work/host.out")"
 exit 0

@@ -1,8 +1,8 @@
 // qvgame --link tcp-host PORT | tcp-join ADDRESS PORT | ipx-host NAME | ipx-join NAME |
 //   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] [--browse SECONDS] --team T
 // [--innings K --dh 0|1 --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR]
-// [--give-up SECONDS] [--netlog LEVEL FILE] [--script FILE|SEED]; a trace line every 100
-// game ticks: tick, frame, inning and a hash of the simulation
+// [--give-up SECONDS] [--netlog LEVEL FILE] [--script FILE|SEED] [--turn-ticks N]; a trace
+// line every 100 game ticks: tick, frame, inning and a hash of the simulation
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
 // [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
 // of role 1 hosts; on a modem the answering machine does.
@@ -72,7 +72,9 @@ int usage() {
         "       [--hold-menu N FRAMES] (a managed machine holds its Nth menu FRAMES frames as\n"
         "       the open pause menu holds it)\n"
         "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
-        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n");
+        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n"
+        "       [--turn-ticks N] (1..10 game ticks a turn, 4 unless given; 2 plays each frame\n"
+        "       as soon as both machines hold it, as the program at its timer's pace)\n");
     return 2;
 }
 
@@ -370,10 +372,13 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         addtimer(CONTROLLER_LinkTimerTick);
     }
     if (waking) addtimer(wakeonframes);
-    int ticks = 0, nexttrace = 0;
+    // Traced at each hundredth tick, which machines playing in other batches both reach.
+    int ticks = 0, nexttrace = 100;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
         // A frame runs only once the frames its ticks read are held from both machines.
-        const uint32_t need = lockstep ? CONTROLLER_CurrentFrame() + 2 : 0;
+        const uint32_t last = CONTROLLER_lockstep.halfCounter.load() +
+                              uint32_t(std::max(GAME_headlessFrameTicks, 1)) - 1;
+        const uint32_t need = lockstep ? last / 2 + 1 : 0;
         const uint32_t start = readticks();
         while (lockstep && CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
                GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
@@ -411,7 +416,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
                          CONTROLLER_CurrentFrame(), int(GAME_state[GAME_INNING]),
                          static_cast<unsigned long long>(simhash()));
             std::fflush(trace); // a machine that dies keeps its trace so far
-            nexttrace = ticks + 100;
+            nexttrace = (ticks / 100 + 1) * 100;
         }
     }
     if (waking) removetimer(wakeonframes);
@@ -541,6 +546,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             browsing = std::atoi(argv[++i]);
         else if (a == "--give-up" && more)
             giveup = std::atoi(argv[++i]);
+        else if (a == "--turn-ticks" && more)
+            GAME_headlessFrameTicks = std::atoi(argv[++i]);
         else if (a == "--role" && more && kind == "cable")
             ++i;
         else if (a == "--init" && more && kind.rfind("modem-", 0) == 0)
@@ -558,7 +565,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (team.empty() || (tcp && (port < 1 || port > 65535)) ||
         (!tcp && !serial && address.empty()) || rate < 1 || rate > 1000 || limit < 1 ||
         (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
-        (dh != 0 && dh != 1) || giveup < 0 || browsing < 0 ||
+        (dh != 0 && dh != 1) || giveup < 0 || browsing < 0 || GAME_headlessFrameTicks < 1 ||
+        GAME_headlessFrameTicks > 10 ||
         (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
         (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)) ||
         (!manage.empty() && (manage != team || !scripttext.empty())))
