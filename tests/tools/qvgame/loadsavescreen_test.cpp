@@ -202,8 +202,8 @@ TEST_F(SaveScreens, BackAndEscapeGoBackToTheOpenerWithNothingSaved) {
 // Main menu on the season's, series' or playoffs' save screen, and on the team statistics and
 // the leaders reached from a mode's day: leaving the mode drops a suspended game no save
 // holds, and once the player agrees to leave the question says so (not that a new game is
-// about to start). Nothing changes before both questions are answered: No on the second
-// stays on the screen with the mode and the game as they were; Yes leaves for the main menu
+// about to start). Nothing changes before both questions are answered: No on either stays
+// on the screen with the mode and the game as they were; Yes leaves for the main menu
 // without the game. A game the last save holds goes without a question.
 TEST_F(SaveScreens, LeavingTheModeSaysItDropsAnUnsavedSuspendedGame) {
     const struct {
@@ -235,7 +235,22 @@ TEST_F(SaveScreens, LeavingTheModeSaysItDropsAnUnsavedSuspendedGame) {
             if (saved) SAVE_SetSilentClear();
             SAVE_SetSuspendedGame(static_cast<uint8_t *>(reservememadr("suspended", 16, 0)));
         };
-        // No: the screen stays in the mode, the game kept; its way back then goes to the day.
+        // No to leaving the mode: nothing more is asked, the screen stays.
+        suspend(false);
+        EXPECT_EQ(run(c.screen, std::string("wait node ") + c.shown + "\n"
+                                    "idle 2\n"
+                                    "click SETUP\n"
+                                    "wait node QUITMODE\n"
+                                    "click QUITMODENO\n"
+                                    "idle 3\n"
+                                    "expect value OVLEAVEGAME -1\n"
+                                    "expect screen " +
+                                    std::to_string(c.screen) + "\n" + c.stay),
+                  37);
+        EXPECT_TRUE(SAVE_HasSuspendedGame());
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.mode);
+        // No to dropping the game: the screen stays in the mode, the game kept; its way back
+        // then goes to the day.
         suspend(false);
         EXPECT_EQ(run(c.screen, toQuestion + "wait node OVLEAVEGAME\n"
                                              "expect value OVCLEARGAME -1\n"
