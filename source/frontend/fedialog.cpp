@@ -110,6 +110,16 @@ int FE_QuitModeToMainMenu() {
     return 1;
 }
 
+int FE_LeaveModeToMainMenu() {
+    // Nothing changes until every question has been answered yes.
+    if (!FE_ConfirmQuitMode() || !FE_ConfirmLeaveSuspendedGame()) return 0;
+    FE_settings.byte(FE_LEAGUEMODE) = 0;
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_SetFlow(1, 0);
+    FE_GotoScreen(2);
+    return 1;
+}
+
 int FE_AskClearSuspendedGame() {
     if (GAME_linkGame || !SAVE_GetSuspendedGame()) return 1;
     const int r = FE_ModalDialog("OVCLEARGAME", "CLEARGAMEYES", "CLEARGAMENO", nullptr);

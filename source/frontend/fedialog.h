@@ -14,6 +14,10 @@ int FE_AskClearSuspendedGame();
 // the player may leave. As FE_ConfirmClearSuspendedGame, but the question says that
 // leaving drops a game no save holds (the layout's OVLEAVEGAME; OVCLEARGAME without it).
 int FE_ConfirmLeaveSuspendedGame();
+// Leaving the mode for the main menu from a screen that would resume a suspended game: the
+// quit question, then the suspended game's (FE_ConfirmLeaveSuspendedGame); only when both say
+// yes are the modes cleared, the exhibition flow set and the main menu chosen. 1 when left.
+int FE_LeaveModeToMainMenu();
 int FE_ConfirmPlaySuspendedGame();
 int FE_AskSaveSuspendedGame();
 void FE_ShowLinkError();

@@ -311,6 +311,7 @@ int FELEADERS_LeadersScreen(int) {
     s.group = std::clamp<int>(s.group, 0, 2);
     returnScreen = FE_GetReturnScreen();
     if (!FE_OpenScreen("zleaders", "statlele.fel")) return 0;
+    FE_quitCheck = 0; // Main menu asks below, both questions before the mode is left
     FE_SetScrollBar("VERTSB1", FELEADERS_LISTSIZE - FELEADERS_SHOWNROWS + 1, 0);
     FE_SetScrollBar("HORZSB1", FELEADERS_SCREENCATS - FELEADERS_SHOWNCATS + 1, 0);
     if (FELAYOUTSTRUCT *n = FE_FindNode(FE_root, "VERTSB1")) n->onChange = onRows;
@@ -354,9 +355,9 @@ int FELEADERS_LeadersScreen(int) {
             FE_PlaySound(FE_SND_SPIN);
             break;
         }
-        if (FE_CheckFlowTable(flowTable) && FE_ConfirmLeaveSuspendedGame()) {
-            FE_GotoScreen(2);
-            break;
+        if (FE_CheckFlowTable(flowTable)) {
+            FE_PlaySound(FE_SND_ACCEPT);
+            if (FE_LeaveModeToMainMenu()) break;
         }
         if (groupRadio.value != shownGroup) {
             shownGroup = groupRadio.value;

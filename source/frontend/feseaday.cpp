@@ -483,12 +483,12 @@ void toggleBox(int which) {
     if (FE_userRecordMode != 0) {
         if (FE_ModalDialog("OVUSERCPU", "USERCPUYES", "USERCPUNO", nullptr) != 1) return;
     }
-    if (!hub.series) USERREC_ClearMode();
     const bool today = hub.series || inPlayoffs() || hub.view.day == SEASON_GetToday();
     if (today && !b.computer && SAVE_GetSuspendedGame() &&
         FERES_GetSetupTeam(0) == b.first && FERES_GetSetupTeam(1) == b.second &&
         !FE_AskClearSuspendedGame())
         return;
+    if (!hub.series) USERREC_ClearMode();
     const int first = hub.view.firstShown, slot = b.slot;
     const bool computer = !b.computer; // the box is rebuilt below
     const int written = FESEASON_SetBoxComputer(&hub.view, index, computer ? 1 : 0, hub.series);
@@ -563,12 +563,7 @@ void closeHub() {
 // BACK and SETUP: leave the mode for the main menu once the player agrees.
 bool leaveMode() {
     FE_PlaySound(FE_SND_ACCEPT);
-    if (!FE_ConfirmQuitMode() || !FE_ConfirmLeaveSuspendedGame()) return false;
-    FE_settings.byte(FE_LEAGUEMODE) = 0;
-    FE_settings.byte(FE_GAMEMODE) = 0;
-    FE_SetFlow(1, 0);
-    FE_GotoScreen(2);
-    return true;
+    return FE_LeaveModeToMainMenu() != 0;
 }
 
 } // namespace
@@ -630,6 +625,8 @@ int FESEASON_DayScreen(int) {
             break;
         } else if (code == FE_NAV_FORWARD) {
             const int now = series ? hub.view.day : SEASON_GetToday();
+            // The user's record is given up only once no later question stays on the hub.
+            bool dropRecord = false;
             if (!playoffs && hub.view.day > now && hub.view.day - now != hub.skipped) {
                 FE_PlaySound(FE_SND_ACCEPT);
                 if (FE_ModalDialog("OVERLAY2", "YESBUTTON", "NOBUTTON", nullptr) != 1) {
@@ -641,7 +638,7 @@ int FESEASON_DayScreen(int) {
                         FE_Frame();
                         continue;
                     }
-                    USERREC_ClearMode();
+                    dropRecord = true;
                 }
             }
             FE_SetButtonStateByName("FORWARD", FE_FACE_PRESSED);
@@ -653,11 +650,13 @@ int FESEASON_DayScreen(int) {
                     continue;
                 }
                 if (answer == 1) {
+                    if (dropRecord) USERREC_ClearMode();
                     FE_screenLoop.flowPos += 2;
                     FE_NextScreenInFlow();
                     break;
                 }
             }
+            if (dropRecord) USERREC_ClearMode();
             closeHub();
             if (series) {
                 const int result = FESERIES_SimGamesScreen();

@@ -294,6 +294,7 @@ bool seasonless() {
 int FESTATTEAM_TeamStatsScreen(int) {
     if (FE_GetReturnScreen() != 47) scr.caller = FE_GetReturnScreen();
     if (!FE_OpenScreen("ztmleadr", "statrost.fel")) return 0;
+    FE_quitCheck = 0; // Main menu asks below, both questions before the mode is left
     scr.choice = 0;
     scr.state = 1;
     scr.toLeaders = false;
@@ -353,8 +354,9 @@ int FESTATTEAM_TeamStatsScreen(int) {
             break;
         }
         if (FE_CheckFlowTable(flowTable)) {
-            if (FE_ConfirmLeaveSuspendedGame()) {
-                scr.choice = 1;
+            FE_PlaySound(FE_SND_ACCEPT);
+            if (FE_LeaveModeToMainMenu()) {
+                scr.state = 0;
                 break;
             }
         }

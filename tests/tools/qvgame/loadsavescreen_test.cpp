@@ -199,22 +199,35 @@ TEST_F(SaveScreens, BackAndEscapeGoBackToTheOpenerWithNothingSaved) {
         }
 }
 
-// Main menu on the season's, series' or playoffs' save screen, once the player agrees to
-// leave the mode: a suspended game no save holds is dropped by leaving, and the question
-// says so (not that a new game is about to start); No stays with the game kept. A game the
-// last save holds goes without a question.
+// Main menu on the season's, series' or playoffs' save screen, and on the team statistics and
+// the leaders reached from a mode's day: leaving the mode drops a suspended game no save
+// holds, and once the player agrees to leave the question says so (not that a new game is
+// about to start). Nothing changes before both questions are answered: No on either stays
+// on the screen with the mode and the game as they were; Yes leaves for the main menu
+// without the game. A game the last save holds goes without a question.
 TEST_F(SaveScreens, LeavingTheModeSaysItDropsAnUnsavedSuspendedGame) {
     const struct {
-        int screen, flow, position;
-    } cases[] = {{10, 16, 2}, {11, 24, 3}, {12, 13, 3}};
-    const std::string toQuestion = "wait node LOADSAVEDG\n"
-                                   "idle 2\n"
-                                   "click SETUP\n"
-                                   "wait node QUITMODE\n"
-                                   "click QUITMODEYES\n";
+        int screen, flow, position, mode;
+        const char *shown, *stay; // the screen's node to wait for; the way back to the day
+    } cases[] = {
+        {10, 16, 2, 1, "LOADSAVEDG", "click BACK\n"},    // the season's save screen
+        {11, 24, 3, 3, "LOADSAVEDG", "click BACK\n"},    // the series'
+        {12, 13, 3, 2, "LOADSAVEDG", "click BACK\n"},    // the playoffs'
+        {50, 16, 2, 1, "DATAGRID1", "click FORWARD\n"},  // the season's team statistics
+        {50, 24, 3, 3, "DATAGRID1", "click FORWARD\n"},  // the series'
+        {47, 16, 2, 1, "DATAGRID1", "click FORWARD\n"},  // the season's leaders
+        {47, 13, 3, 2, "DATAGRID1", "click FORWARD\n"},  // the playoffs'
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.screen);
+        SCOPED_TRACE(std::to_string(c.screen) + " in flow " + std::to_string(c.flow));
+        const std::string toQuestion = std::string("wait node ") + c.shown + "\n"
+                                       "idle 2\n"
+                                       "click SETUP\n"
+                                       "wait node QUITMODE\n"
+                                       "click QUITMODEYES\n";
         auto suspend = [&](bool saved) {
+            FE_settings.byte(FE_LEAGUEMODE) = uint8_t(c.mode);
+            FE_settings.byte(FE_GAMEMODE) = uint8_t(c.mode);
             FE_SetFlow(c.flow, c.position);
             FE_screenLoop.returnScreen = 37;
             SAVE_FreeSuspendedGame();
@@ -222,16 +235,34 @@ TEST_F(SaveScreens, LeavingTheModeSaysItDropsAnUnsavedSuspendedGame) {
             if (saved) SAVE_SetSilentClear();
             SAVE_SetSuspendedGame(static_cast<uint8_t *>(reservememadr("suspended", 16, 0)));
         };
-        // No: the screen stays, the game kept; BACK then goes back to the hub with it.
+        // No to leaving the mode: nothing more is asked, the screen stays.
+        suspend(false);
+        EXPECT_EQ(run(c.screen, std::string("wait node ") + c.shown + "\n"
+                                    "idle 2\n"
+                                    "click SETUP\n"
+                                    "wait node QUITMODE\n"
+                                    "click QUITMODENO\n"
+                                    "idle 3\n"
+                                    "expect value OVLEAVEGAME -1\n"
+                                    "expect screen " +
+                                    std::to_string(c.screen) + "\n" + c.stay),
+                  37);
+        EXPECT_TRUE(SAVE_HasSuspendedGame());
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.mode);
+        // No to dropping the game: the screen stays in the mode, the game kept; its way back
+        // then goes to the day.
         suspend(false);
         EXPECT_EQ(run(c.screen, toQuestion + "wait node OVLEAVEGAME\n"
                                              "expect value OVCLEARGAME -1\n"
                                              "click LEAVEGAMENO\n"
                                              "idle 3\n"
                                              "expect value OVLEAVEGAME -1\n"
-                                             "click BACK\n"),
+                                             "expect screen " +
+                                     std::to_string(c.screen) + "\n" + c.stay),
                   37);
         EXPECT_TRUE(SAVE_HasSuspendedGame());
+        EXPECT_EQ(FE_settings.byte(FE_LEAGUEMODE), c.mode);
+        EXPECT_EQ(FE_screenLoop.flowList, c.flow);
         // Yes: the main menu, the game dropped.
         suspend(false);
         EXPECT_EQ(run(c.screen, toQuestion + "wait node OVLEAVEGAME\n"
