@@ -435,7 +435,9 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
+    // Back at the connecting overlay, which says that a caller came and went.
     host += "wait screen 18 40000\n"
+            "wait node CALLERWENT\n"
             "wait screen 23 40000\n"
             "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
