@@ -7,6 +7,7 @@
 #include "tcpnet.h"
 
 #include "fatal.h"
+#include "heldport.h"
 #include "mem.h"
 #include "platsock.h"
 #include "thread.h"
@@ -46,15 +47,6 @@ void echo(int s) {
     plat_sockclose(s);
 }
 
-int freeport() {
-    const int s = plat_sockstream();
-    uint16_t port = 0;
-    plat_sockbind(s, LOOPBACK, 0);
-    plat_sockname(s, nullptr, &port);
-    plat_sockclose(s);
-    return port;
-}
-
 void BM_SocketEchoBaseline(benchmark::State &state) {
     const int listener = plat_sockstream();
     plat_sockreuse(listener);
@@ -85,7 +77,13 @@ void BM_LinkRoundTrip(benchmark::State &state) {
         inittimer(1000);
         started = true;
     }
-    const int port = freeport();
+    // The port stays held (heldport.h) from its choice on, so that no other program on a
+    // busy machine is given it before the host listens.
+    const int port = qvtest::heldport();
+    if (port <= 0) {
+        state.SkipWithError("no port could be had");
+        return;
+    }
     std::thread peer([port] {
         for (int tries = 0; tries < 200; tries++) {
             const int s = plat_sockstream();

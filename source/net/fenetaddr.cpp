@@ -137,7 +137,12 @@ int FENET_AddressScreen(int host) {
     if (A.errJoinOk) A.errJoinOk->onPress = onErrJoinOk;
     if (A.noRasOk) A.noRasOk->onPress = onNoRasOk;
     if (A.host && FENET_waitNextCaller && hostedPort > 0) {
-        // Back to waiting at once, on the port of the last wait.
+        // Back to waiting at once, on the port of the last wait, saying that the caller who
+        // took the host to the set-up came and went.
+        if (A.connecting) {
+            FE_HideNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
+            FE_ShowNode(FE_FindNode(A.connecting->child, "CALLERWENT"));
+        }
         A.port = hostedPort;
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(hostedPort));

@@ -111,6 +111,13 @@ int LINK_JoinTcp(const char *addressText, int port);
 // anything but a connected direct TCP/IP or master-server host fails.
 int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
+// A direct TCP/IP host with nobody at its screens (qvgame) gives the caller it took this
+// long from the take to finish both set-ups, answering or not: a caller that keeps
+// answering "not ready" holds it no longer, and every caller waiting behind it is taken
+// that much sooner. A joiner of this program is ready at once; a person joining at the
+// program's screens has the host's set-up already confirmed and needs two clicks, for
+// which this leaves time on a loaded machine.
+enum : int { LINK_CALLERSETUPSECONDS = 30 };
 // A direct TCP/IP host's watch over the caller it took, through a set-up exchange. The host
 // keeps one set-up message in flight and a joiner answers each at once, whatever its user
 // is doing, so a caller that leaves the host's message unanswered for

@@ -182,57 +182,37 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     e->refused.fetch_add(1);
 }
 
-// True when the caller called from the address of a caller taken before it, after that
-// take: it waits behind the others.
-bool behind(const TCPSOCKET *e, const TCPGREETER &g) {
-    for (const TCPTAKEN &t : e->taken)
-        if (t.used && std::memcmp(t.ip, g.address.bytes + 4, 4) == 0 &&
-            int32_t(g.order - t.callers) >= 0)
-            return true;
-    return false;
+// Whether a waiting caller goes ahead of another: the one that called first.
+bool ahead(const TCPGREETER &a, const TCPGREETER &b) { return int32_t(a.order - b.order) < 0; }
+
+bool sameaddress(const TCPGREETER &a, const TCPGREETER &b) {
+    return std::memcmp(a.address.bytes + 4, b.address.bytes + 4, 4) == 0;
 }
 
-// Whether a waiting caller goes ahead of another: one that is not behind, then the one
-// that called last.
-bool ahead(const TCPSOCKET *e, const TCPGREETER &a, const TCPGREETER &b) {
-    const bool ab = behind(e, a), bb = behind(e, b);
-    if (ab != bb) return bb;
-    return int32_t(a.order - b.order) > 0;
-}
-
-// Remembers the address of a caller taken, with the count of callers so far.
-void remembertake(TCPSOCKET *e, const TCPGREETER &g) {
-    TCPTAKEN *slot = nullptr;
-    for (TCPTAKEN &t : e->taken)
-        if (t.used && std::memcmp(t.ip, g.address.bytes + 4, 4) == 0) slot = &t;
-    for (TCPTAKEN &t : e->taken) {
-        if (slot) break;
-        if (!t.used) slot = &t;
-    }
-    if (!slot) {
-        slot = &e->taken[0];
-        for (TCPTAKEN &t : e->taken)
-            if (int32_t(t.take - slot->take) < 0) slot = &t;
-    }
-    std::memcpy(slot->ip, g.address.bytes + 4, 4);
-    slot->callers = e->callers;
-    slot->take = e->takes++;
-    slot->used = 1;
-}
-
-// A caller just heard out takes a waiting place: when every one is held, a caller behind
-// the others gives its place up, else the caller that has waited longest; of those behind,
-// too, the one that has waited longest.
-void makeroom(TCPSOCKET *e, const TCPGREETER &newcomer) {
+// A caller just heard out takes a waiting place: its address's older call gives its own
+// place up to it; with every place held by others it is closed, and nobody who waits is.
+// False when it was closed.
+bool takeplace(TCPSOCKET *e, TCPGREETER &newcomer) {
     int waiting = 0;
-    TCPGREETER *oldest = nullptr;
     for (TCPGREETER &g : e->greeters) {
         if (&g == &newcomer || g.socket < 0 || !g.heard) continue;
+        if (sameaddress(g, newcomer)) {
+            // Heard out in the other order than they called: the older call goes all the same.
+            if (ahead(newcomer, g)) {
+                refuse(e, newcomer, "its address called again since: the newer call waits");
+                return false;
+            }
+            refuse(e, g, "its address called again: the newer call waits, behind the others");
+            continue;
+        }
         waiting++;
-        if (!oldest || ahead(e, *oldest, g)) oldest = &g;
     }
-    if (waiting >= TCP_GREETERS && oldest)
-        refuse(e, *oldest, "every waiting place was held: its place goes to a newer caller");
+    if (waiting >= TCP_GREETERS) {
+        refuse(e, newcomer, "every waiting place was held by callers before it");
+        return false;
+    }
+    e->placed.fetch_add(1);
+    return true;
 }
 
 // Reads what has come of a caller's hello and the length of its next message, and judges
@@ -270,7 +250,7 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     if (g.got < WHOLE) return;
     const int length = g.hello[TCP_HELLOBYTES] << 8 | g.hello[TCP_HELLOBYTES + 1];
     if (length > TCP_MAXMESSAGE) return refuse(e, g, "its first message is too long");
-    if (!g.heard) makeroom(e, g);
+    if (!g.heard && !takeplace(e, g)) return;
     g.heard = 1;
     if (length == 0) {
         // A keep-alive: the caller is alive; the next length is read in its place.
@@ -282,14 +262,14 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     }
 }
 
-// While an open waits for a caller, the caller heard out that called last is offered to
+// While an open waits for a caller, the caller heard out that called first is offered to
 // the service's event callback and, taken, becomes the pending one: the open cannot take a
 // caller the service has not yet judged.
 void promote(TCPSOCKET *e) {
     if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
     TCPGREETER *first = nullptr;
     for (TCPGREETER &g : e->greeters)
-        if (g.socket >= 0 && g.heard && (!first || ahead(e, g, *first))) first = &g;
+        if (g.socket >= 0 && g.heard && (!first || ahead(g, *first))) first = &g;
     if (!first) return;
     if (e->service && e->service->eventcallback &&
         !e->service->eventcallback(e->service, &first->address))
@@ -301,7 +281,6 @@ void promote(TCPSOCKET *e) {
     e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
     e->pendingsocket.store(first->socket);
     unlock();
-    remembertake(e, *first);
     first->socket = -1;
 }
 
@@ -354,7 +333,7 @@ void acceptthread() {
         TCPGREETER *greeter[MAXSOCKETS];
         int count = 0;
         bool awaiting = false; // a refused message is held
-        // Callers heard out never take more than their own places (makeroom), so a free
+        // Callers heard out never take more than their own places (takeplace), so a free
         // place waits for every caller accepted while fewer than TCP_HEARING are heard.
         const bool listening = e->listensocket >= 0 && hearing < TCP_HEARING;
         if (listening) {

@@ -28,24 +28,16 @@
 //
 // A caller heard out takes one of TCP_GREETERS waiting places until an open waits for a
 // caller: the host that is busy setting up a game with one caller keeps the others, and
-// takes the next when that one fails. The next is the one that called last. Waiting, a
-// stranger that holds the line looks as a real joiner does (a hello, then keep-alives:
-// this program's joiner speaks only once the host has spoken to it), so the time it called
-// is all that tells them apart: a real joiner is at its screen when it calls and gives up
-// waiting before long, while a caller that has held its place for long is what a stranger
-// holding the door looks like. Strangers who called first thus cost a real joiner at most
-// the caller the host is busy with, not one each. A caller heard out when every waiting
-// place is held takes the place of the one that has waited longest, which is closed.
-//
-// Calling last must not be a way in by itself: a stranger the host gave up could call
-// again, and again, always after the real joiner. So the endpoint remembers the addresses
-// of the last TCP_TAKENADDRESSES callers it took, each with the moment of its last take; a
-// caller from such an address that called after that take waits behind every other caller
-// (among themselves, the last again goes first), and is the first to give its place up when
-// every waiting place is held. The joiner who waits is taken next; a stranger needs a fresh
-// address for each take it steals. Two players behind one address are told apart by when
-// they called: the one that waited before the other's take goes ahead of the calls made
-// since, so a stranger that shares the joiner's address steals one take at most.
+// takes the next when that one fails. The next is the one that called first: a caller who
+// waits is never passed by a later call, nor closed to make room for one. An address holds
+// one waiting place at most: its newer call takes the place of its own older one, which is
+// closed, and waits behind everyone who called before the newer call. A caller heard out
+// when every place is held by other addresses is closed at once. So an address, however
+// often it calls and whatever it says, costs a caller who waits one set-up at most (its one
+// place ahead of him, when it called first): a caller the host took and gave up has no
+// place left, and its next call waits behind everyone. A joiner with K addresses ahead of
+// him is taken after their K set-ups and the one the host is busy with. (Two players behind
+// one address cannot be told apart: the one who called last keeps the place.)
 //
 // A waiting caller is read on as long as it sends keep-alives, each of which gives it
 // TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then.
@@ -58,7 +50,6 @@ enum : int {
     TCP_WAITSECONDS = 60,
     TCP_GREETERS = 8,        // callers heard out, waiting to be taken
     TCP_HEARING = 8,         // callers whose hello and first length are still coming
-    TCP_TAKENADDRESSES = 16, // addresses of callers taken, remembered
 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 2;
@@ -70,18 +61,10 @@ struct TCPGREETER {
     uint32_t deadline;
     int32_t got; // bytes received: the hello, then the length of the next message
     int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
-    uint32_t order; // the endpoint's count of callers when it called: the last goes first
+    uint32_t order;   // the endpoint's count of callers when it called: the first goes first
     uint32_t lastout; // tick of the last keep-alive sent to it while it waits
     NETADDRESS address;
     uint8_t hello[TCP_HELLOBYTES + 2];
-};
-
-// An address of a caller taken, and the endpoint's count of callers at its last take.
-struct TCPTAKEN {
-    uint8_t ip[4];
-    uint32_t callers;
-    uint32_t take; // the endpoint's count of takes then: the oldest entry gives way
-    int32_t used;
 };
 
 // One listening endpoint.
@@ -102,9 +85,8 @@ struct TCPSOCKET {
     std::atomic<int32_t> wanted;           // 1 while an open waits for a caller
     uint32_t callers;                      // callers accepted so far
     TCPGREETER greeters[TCP_HEARING + TCP_GREETERS]; // callers being heard, and those waiting
-    TCPTAKEN taken[TCP_TAKENADDRESSES];    // the addresses of callers taken (the I/O thread's)
-    uint32_t takes;                        // callers taken so far
-    std::atomic<int32_t> refused;          // callers closed without a sound hello
+    std::atomic<int32_t> refused;                    // callers closed before an open took them
+    std::atomic<int32_t> placed;                     // callers heard out that took a waiting place
 };
 
 // The TCP layer's working memory in a connection's buffer: the size query answers

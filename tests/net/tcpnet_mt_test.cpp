@@ -84,6 +84,16 @@ int call(uint16_t port, const std::string &says) {
     return s;
 }
 
+// The same from the loopback address 127.0.0.last.
+int callfrom(uint16_t port, uint8_t last, const std::string &says) {
+    const int s = plat_sockstream();
+    const uint8_t from[4] = {127, 0, 0, last};
+    plat_sockbind(s, from, 0);
+    plat_sockconnect(s, LOOPBACK, port);
+    if (!says.empty()) plat_socksend(s, says.data(), int(says.size()));
+    return s;
+}
+
 // Reads exactly n bytes from a blocking socket; fewer when it closes.
 std::string readn(int s, size_t n) {
     std::string out;
@@ -321,23 +331,23 @@ TEST_F(TcpNet, ACallerRefusedByTheCallbackIsClosedAtOnce) {
 
 // A host busy with a caller that said hello and nothing more keeps the callers that come
 // meanwhile: the ones that send their keep-alives wait past every hello time and the one
-// that called last is taken by the next open; one that falls silent while it waits is
+// that called first is taken by the next open; one that falls silent while it waits is
 // closed once its hello time has passed.
-TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
+TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     int stranger = -1;
     ASSERT_EQ(acceptcaller(port, &stranger), 1);
-    const int earlier = call(port, greeting());
+    const int joiner = callfrom(port, 2, greeting());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int joiner = call(port, greeting());
-    const int silent = call(port, greeting());
+    const int later = callfrom(port, 3, greeting());
+    const int silent = callfrom(port, 4, greeting());
     const int refusedbefore = e->refused.load();
     // Five seconds and on until the silent one is closed (a minute at most on a loaded
     // machine), the live ones sending a keep-alive each half second.
     for (int i = 0; i < 120 && (i < 10 || e->refused.load() == refusedbefore); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (int s : {earlier, joiner}) plat_socksend(s, "\0\0", 2);
+        for (int s : {joiner, later}) plat_socksend(s, "\0\0", 2);
     }
     EXPECT_EQ(e->refused.load(), refusedbefore + 1); // the silent one
     // Closed, after the keep-alives it heard while it waited.
@@ -350,7 +360,7 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     EXPECT_EQ(last, 0);
     plat_sockclose(silent);
 
-    // The host gives up its stranger and waits again: the one of the two that called last is
+    // The host gives up its stranger and waits again: the one of the two that called first is
     // taken, with no new caller (the bound only ends a wait that never takes it).
     closeconnection(&conn);
     plat_sockclose(stranger);
@@ -376,13 +386,16 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheLast) {
     EXPECT_NE(heard.find("to the joiner"), std::string::npos);
     EXPECT_EQ(e->refused.load(), refusedbefore + 1);
     plat_sockclose(joiner);
-    plat_sockclose(earlier);
+    plat_sockclose(later);
 }
 
-// A caller on a socket of its own that says what it is told once its connect completes; -1
-// when the port did not answer within three seconds. Its reads never wait.
-int callnowait(uint16_t port, const std::string &says) {
+// A caller on a socket of its own (from 127.0.0.last) that says what it is told once its
+// connect completes; -1 when the port did not answer within three seconds. Its reads never
+// wait.
+int callnowait(uint16_t port, const std::string &says, uint8_t last = 1) {
     const int s = plat_sockstream();
+    const uint8_t from[4] = {127, 0, 0, last};
+    plat_sockbind(s, from, 0);
     plat_sockoptions(s);
     if (plat_sockconnect(s, LOOPBACK, port) != 0) {
         PLATSOCKPOLL p = {s, PLATSOCK_WRITE, 0};
@@ -411,11 +424,12 @@ int hungup(int s, int ms) {
 }
 
 // Strangers that hold the line (this program's hello, then keep-alives for ever) while the
-// host is busy with a caller: twenty of them, more than the waiting places, all heard before
-// the real joiner calls. Each caller heard out takes the place of the one that has waited
-// longest, which is closed, and the next open takes the caller that called last: the joiner
-// gets in at once, not after the host has tried the strangers who called first.
-TEST_F(TcpNet, StrangersWhoHoldTheLineGiveWayToTheJoinerWhoCallsAfterThem) {
+// host is busy with a caller: twenty calls from one address, more than the waiting places,
+// all heard before the real joiner calls from another. Each of its calls takes the place of
+// the one before, which is closed, so that the address holds one place and the joiner
+// waits behind that one alone: the next open takes the stranger's last call, the one after
+// it the joiner.
+TEST_F(TcpNet, StrangersFromOneAddressHoldOnePlaceAheadOfTheJoiner) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     int busy = -1;
@@ -447,12 +461,12 @@ TEST_F(TcpNet, StrangersWhoHoldTheLineGiveWayToTheJoinerWhoCallsAfterThem) {
     } holding;
     std::vector<int> &callers = holding.callers;
     for (int i = 0; i < STRANGERS; i++) {
-        const int s = callnowait(port, greeting());
+        const int s = callnowait(port, greeting() + frame("stranger"), 2);
         ASSERT_GE(s, 0) << "stranger " << i;
         holding.add(s);
     }
     // Each stranger is heard out: it hears a keep-alive within its first second or so,
-    // or is hung up on for a newer one.
+    // or is hung up on for a newer call.
     for (int i = 0; i < STRANGERS; i++) ASSERT_GE(hungup(callers[size_t(i)], 10000), 0) << i;
     const int joiner = callnowait(port, greeting());
     ASSERT_GE(joiner, 0);
@@ -460,69 +474,130 @@ TEST_F(TcpNet, StrangersWhoHoldTheLineGiveWayToTheJoinerWhoCallsAfterThem) {
     ASSERT_EQ(hungup(joiner, 10000), 0) << "the joiner was not heard out";
     int closed = 0;
     for (int i = 0; i < STRANGERS; i++) closed += hungup(callers[size_t(i)], 0) == 1;
-    EXPECT_EQ(closed, STRANGERS - (TCP_GREETERS - 1)); // the joiner holds a place too
+    EXPECT_EQ(closed, STRANGERS - 1);
 
     closeconnection(&conn);
     plat_sockclose(busy);
-    callbacks();
     static std::chrono::steady_clock::time_point giveup;
-    giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    conn.abortpoll = [](PKTCONN *) { return std::chrono::steady_clock::now() > giveup ? 1 : 0; };
-    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
-    const std::string m = frame("the joiner's");
-    plat_socksend(joiner, m.data(), int(m.size()));
+    for (const char *taken : {"stranger", "the joiner's"}) {
+        SCOPED_TRACE(taken);
+        closeconnection(&conn);
+        callbacks();
+        got.packets.clear();
+        got.count = 0;
+        giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        conn.abortpoll = [](PKTCONN *) {
+            return std::chrono::steady_clock::now() > giveup ? 1 : 0;
+        };
+        ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+        if (taken != std::string("stranger")) {
+            const std::string m = frame(taken);
+            plat_socksend(joiner, m.data(), int(m.size()));
+        }
+        ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+        EXPECT_EQ(got.packets[0], taken);
+    }
     EXPECT_GE(e->refused.load(), closed);
-    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
-    EXPECT_EQ(got.packets[0], "the joiner's");
 }
 
-// Callers from loopback addresses of their own (127.0.0.x), each saying its name as its
-// first message, and the next open's take, named by the message it delivers. A stranger the
-// host gave up calls again after the joiner, from its own address or from the joiner's:
-// calling last does not put it ahead of the joiner who waited before its take.
-TEST_F(TcpNet, ACallerWhoseAddressWasJustTakenWaitsBehindTheCallersBeforeIt) {
+// The waiting order, with callers from loopback addresses of their own (127.0.0.x), each
+// saying its name as its first message: the next open takes the caller who called first; an
+// address's newer call takes the place of its own older one (closed) and waits behind those
+// who called before it; a call when every place is held by others is closed, never one that
+// waits. So a joiner already waiting is neither passed nor thrown out by later calls.
+TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
     struct Step {
-        char op;          // 'c' a call from 127.0.0.last, 't' the next open's take
-        const char *name; // who calls, or who is taken
+        char op;          // 'c' a call from 127.0.0.last, 't' the next open's take, 'x' closed
+        const char *name; // who calls, who is taken, or who was closed
         uint8_t last;
     };
     struct Case {
         const char *what;
         std::vector<Step> steps;
     };
+    std::vector<Step> full;
+    for (int i = 0; i < TCP_GREETERS; i++)
+        full.push_back({'c', i == 0 ? "place 1" : "another place", uint8_t(10 + i)});
+    full.insert(full.end(),
+                {{'c', "one too many", 30}, {'x', "one too many", 0}, {'t', "place 1", 0}});
     const Case cases[] = {
-        {"a stranger from an address of its own",
-         {{'c', "stranger 1", 2},
-          {'t', "stranger 1", 0},
+        {"eight calls from one other address after the joiner",
+         {{'c', "stranger", 2},
+          {'t', "stranger", 0},
           {'c', "joiner", 1},
-          {'c', "stranger 2", 2},
-          {'t', "joiner", 0}}},
-        {"a stranger behind the joiner's address",
-         {{'c', "someone", 3},
-          {'t', "someone", 0},
+          {'c', "call 1", 3},
+          {'c', "call 2", 3},
+          {'c', "call 3", 3},
+          {'c', "call 4", 3},
+          {'c', "call 5", 3},
+          {'c', "call 6", 3},
+          {'c', "call 7", 3},
+          {'c', "call 8", 3},
+          {'x', "call 1", 0},
+          {'x', "call 7", 0},
+          {'t', "joiner", 0},
+          {'t', "call 8", 0}}},
+        {"a stranger's newer call waits behind the joiner who called before it",
+         {{'c', "stranger", 2},
           {'c', "joiner", 1},
-          {'c', "stranger 1", 1},
-          {'t', "stranger 1", 0},
-          {'c', "stranger 2", 1},
+          {'c', "stranger again", 2},
+          {'x', "stranger", 0},
+          {'t', "joiner", 0},
+          {'t', "stranger again", 0}}},
+        {"a stranger the host took calls again after the joiner",
+         {{'c', "stranger", 2},
+          {'t', "stranger", 0},
+          {'c', "joiner", 1},
+          {'c', "stranger again", 2},
           {'t', "joiner", 0}}},
+        {"callers from addresses in turn after the joiner",
+         {{'c', "joiner", 1},
+          {'c', "a", 3},
+          {'c', "b", 4},
+          {'c', "c", 5},
+          {'c', "a again", 3},
+          {'x', "a", 0},
+          {'t', "joiner", 0},
+          {'t', "b", 0},
+          {'t', "c", 0},
+          {'t', "a again", 0}}},
+        {"every place held: a newer caller is closed, not one who waits", full},
+        {"a newer call from the joiner's own address takes his place",
+         {{'c', "joiner", 1},
+          {'c', "behind his address", 1},
+          {'x', "joiner", 0},
+          {'t', "behind his address", 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const uint16_t port = host();
-        std::vector<int> sockets;
+        TCPSOCKET *e = NETDRV_TcpEndpoint();
+        ASSERT_NE(e, nullptr);
+        std::vector<std::pair<std::string, int>> sockets;
+        auto socketof = [&](const char *name) {
+            for (auto it = sockets.rbegin(); it != sockets.rend(); ++it)
+                if (it->first == name) return it->second;
+            return -1;
+        };
         bool open = false;
         for (const Step &step : c.steps) {
             SCOPED_TRACE(step.name);
             if (step.op == 'c') {
                 const int s = plat_sockstream();
-                sockets.push_back(s);
+                sockets.emplace_back(step.name, s);
                 const uint8_t from[4] = {127, 0, 0, step.last};
                 ASSERT_EQ(plat_sockbind(s, from, 0), 0);
                 ASSERT_EQ(plat_sockconnect(s, LOOPBACK, port), 0);
+                const int before = e->placed.load() + e->refused.load();
                 const std::string says = greeting() + frame(step.name);
                 plat_socksend(s, says.data(), int(says.size()));
-                // Heard out: it hears the keep-alives of a caller that waits.
-                ASSERT_EQ(hungup(s, 10000), 0);
+                // Heard out: it took a place, or was closed.
+                ASSERT_TRUE(
+                    waitfor([&] { return e->placed.load() + e->refused.load() > before; }, 10000));
+                continue;
+            }
+            if (step.op == 'x') {
+                EXPECT_EQ(hungup(socketof(step.name), 10000), 1);
                 continue;
             }
             if (open) closeconnection(&conn);
@@ -541,7 +616,7 @@ TEST_F(TcpNet, ACallerWhoseAddressWasJustTakenWaitsBehindTheCallersBeforeIt) {
         }
         closeconnection(&conn);
         killnetservice(&service);
-        for (int s : sockets) plat_sockclose(s);
+        for (const auto &s : sockets) plat_sockclose(s.second);
     }
 }
 

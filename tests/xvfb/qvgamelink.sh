@@ -28,14 +28,27 @@ freeport() {
   echo "$p"
 }
 
-port=$(freeport)
 userfolder "$work/host"
 sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
-# qvgame runs away from the X server; its give-up time bounds the whole game.
-(cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
-  --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
-  --give-up 1500 --trace "$shots/host-trace.txt" >"$work/host.out" 2>&1) &
-hpid=$!
+# qvgame runs away from the X server; its give-up time bounds the whole game. Another program
+# may take the port between its choice and the host's bind: a host that ends before it
+# listens is started again on another port.
+for try in 1 2 3 4 5; do
+  port=$(freeport)
+  (cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
+    --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
+    --give-up 1500 --trace "$shots/host-trace.txt" >"$work/host.out" 2>&1) &
+  hpid=$!
+  for _ in $(seq 600); do
+    grep -qi ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
+    kill -0 "$hpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$hpid" 2>/dev/null && break
+  wait "$hpid"
+  hpid=""
+done
+[ -n "$hpid" ] || fail "qvgame could not host on any of five ports: $(cat "$work/host.out")"
 
 userfolder "$work/me"
 sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/me/install.dat"

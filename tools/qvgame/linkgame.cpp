@@ -35,6 +35,7 @@
 #include "platsock.h"
 #include "serialconn.h"
 #include "systask.h"
+#include "tcpnet.h"
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
@@ -187,14 +188,30 @@ uint64_t simhash() {
     return h;
 }
 
+// A joiner whose host has not spoken yet may be waiting at a direct host's door behind the
+// caller the host is busy with and the others who called before it, each of whom the host
+// gives LINK_CALLERSETUPSECONDS at most: it waits that long for the host's first message.
+constexpr int JOINERWAITSECONDS =
+    int(TCP_GREETERS) * int(LINK_CALLERSETUPSECONDS) + int(LINK_SETUPANSWERSECONDS);
+
 // One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
-// caller (a direct TCP/IP or lobby host's) that does not finish the set-up, because it stops
-// answering, its link goes or the wait passes, is -1, quietly: the host waits for another.
-int exchange(LINK_SetupExchange &x, int rate, bool watched = false) {
+// caller (a direct TCP/IP or lobby host's, taken at the tick given) that does not finish the
+// set-up, because it stops answering, its link goes or its time from the take passes, is -1,
+// quietly: the host waits for another.
+int exchange(LINK_SetupExchange &x, int rate, bool watched = false, uint32_t taken = 0) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
-    const uint32_t start = readticks();
-    while (ticksince(start) < uint32_t(60 * rate)) {
+    uint32_t start = readticks();
+    bool spoken = x.host != 0; // the host has spoken to this joiner
+    for (;;) {
+        if (!spoken && x.received > 0) {
+            spoken = true;
+            start = readticks();
+        }
+        const bool over =
+            watched ? ticksince(taken) >= uint32_t(LINK_CALLERSETUPSECONDS * rate)
+                    : ticksince(start) >= uint32_t((spoken ? 60 : JOINERWAITSECONDS) * rate);
+        if (over) break;
         const int r = LINK_SetupStep(&x);
         if (r == 1) {
             // The last answer needs a moment on the wire before the screen goes.
@@ -685,13 +702,14 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     int ownside = CONTROLLER_SIDENONE;
     FENET_SetupValues match;
     for (;;) {
+        const uint32_t taken = readticks(); // the caller's set-up time runs from its take
         std::memset(static_cast<void *>(&game), 0, sizeof game);
         LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
         // The screen's choices of the DH rule: 0 always on, 1 always off.
         const int32_t options[FENET_OPTIONS] = {(innings - 1) / 2, dh ? 0 : 1};
         game.mine.game = QVGAME_LinkSetupMessage(host, ownteam, options);
         game.ownReady = 1;
-        int r = exchange(game, rate, watched);
+        int r = exchange(game, rate, watched, taken);
         if (r == 0) return finish(3);
         // The match as the set-up screens leave it: the host's options, park and home team. A
         // caller whose set-up cannot be played here is given up as one that stopped answering.
@@ -748,7 +766,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                     const int step = LINK_SetupStep(&controllers);
                     if (watched && step != -2 && LINK_CallerFailed(&answers, controllers.received))
                         r = -1;
-                    else if (step < 0 || ticksince(start) >= uint32_t(60 * rate))
+                    else if (step < 0 ||
+                             (watched ? ticksince(taken) >= uint32_t(LINK_CALLERSETUPSECONDS * rate)
+                                      : ticksince(start) >= uint32_t(60 * rate)))
                         r = watched && step != -2 ? -1 : 0;
                     else if (controllers.received == 0)
                         sleepticks(1);
@@ -768,7 +788,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                     controllers.ownReady = 1;
                 }
             }
-            if (r > 0) r = exchange(controllers, rate, watched);
+            if (r > 0) r = exchange(controllers, rate, watched, taken);
             if (r > 0) break;
             if (r == 0) return finish(3);
         }

@@ -1,11 +1,13 @@
 // Strangers at a waiting TCP/IP host, and the real joiner who calls after them. A stranger
 // taken first sends this program's hello and a keep-alive and then nothing; or answers the
 // host's set-up once ("not ready") and then only holds the line; twenty more hold the line
-// meanwhile with keep-alives for ever, more than the host has places for. The host gives its
-// stranger up once it stops answering the set-up, says so, goes back to waiting and takes
-// the real joiner, who called last; and the two play: in qvgame, and through the game's own
-// link screens. Each waits out the host's set-up allowance (ten seconds) before the game:
-// run through the soak label only.
+// meanwhile with keep-alives for ever from the joiner's own address, more than the host has
+// places for (an address holds one place: the joiner's call takes theirs). Calls made after
+// the joiner's, from one address or many, wait behind him. The host gives its stranger up
+// once it stops answering the set-up, says so, goes back to waiting and takes the real
+// joiner; and the two play: in qvgame, and through the game's own link screens. Each waits
+// out the host's set-up allowance (ten seconds) before the game: run through the soak label
+// only.
 #include "linkmenusfixture.h"
 
 #include "link.h"
@@ -35,9 +37,9 @@ using namespace linkmenus;
 // address of its own, 127.0.0.x) and sends a keep-alive every half second until the test
 // ends; what the host sends them is read and dropped, but for the one that answers: it
 // answers the host's first set-up message once, as a joiner whose user is not ready, or as
-// one that is ready, and never again. A thread of the test keeps them (bounded by the end
-// of the test and five minutes).
-enum Answer { SILENT, NOTREADY, READY };
+// one that is ready, and never again; or answers every one "not ready". A thread of the test
+// keeps them (bounded by the end of the test and five minutes).
+enum Answer { SILENT, NOTREADY, READY, NEVERREADY };
 class LineHolders {
   public:
     ~LineHolders() {
@@ -141,7 +143,7 @@ class LineHolders {
             l.input.erase(0, 2 + n);
             l.spokenTo = true;
             LINKMSG_GameSetup m;
-            if (l.answer == SILENT || l.answered) continue;
+            if (l.answer == SILENT || (l.answered && l.answer != NEVERREADY)) continue;
             if (packet.size() != 2 + sizeof m + LINK_CHECKBYTES || packet[0] != LINK_PACKETDATA)
                 continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
@@ -286,8 +288,8 @@ TEST_F(StrangerFirst, QvgameKeepsTheJoinerWhoCallsMeanwhileAndPlays) {
     EXPECT_NE(slurp(dir + "/host.out").find(wentBack), std::string::npos);
 }
 
-// The crowds before the real joiner in qvgame: the joiner, who called last, is taken as soon
-// as the host gives its first stranger up, and the two play to the same end.
+// The crowds before the real joiner in qvgame: the joiner, whose call took the crowd's place,
+// is taken as soon as the host gives its first stranger up, and the two play to the same end.
 TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
     for (const Crowd &crowd : crowds) {
         SCOPED_TRACE(crowd.what);
@@ -375,6 +377,54 @@ TEST_F(StrangerFirst, QvgameTakesTheJoinerAheadOfAStrangerThatKeepsCallingAfterH
     EXPECT_EQ(holders.takes(), 1) << "the host took the stranger's later calls";
 }
 
+// A silent stranger holds the host, the joiner calls, and then calls come from one other
+// address, or from many in turn: eight silent calls at once; seven that each answer every
+// set-up message "not ready"; a call every three seconds from seventeen addresses in turn,
+// while the host runs. None of them passes the joiner who waits or throws him out: the host
+// gives its stranger up, takes the joiner and the two play the same whole game.
+TEST_F(StrangerFirst, QvgameTakesTheWaitingJoinerAheadOfEveryCallAfterHim) {
+    struct Case {
+        const char *what;
+        int calls; // 0: until the host ends
+        Answer answer;
+        int addresses; // 127.0.0.10 and on, in turn
+        int gapms;
+    };
+    const Case cases[] = {
+        {"eight silent calls from one address", 8, SILENT, 1, 100},
+        {"seven calls from one address, each answering not ready", 7, NEVERREADY, 1, 100},
+        {"a call every three seconds from seventeen addresses in turn", 0, SILENT, 17, 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = qvtest::heldport();
+        ASSERT_GT(port, 0);
+        const std::string p = std::to_string(port);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+        LineHolders holders;
+        ASSERT_TRUE(holders.call(port, SILENT, 2));
+        ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 20))
+            << "the stranger was not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return connectedFrom(port, 1); }, 30))
+            << "the joiner never called";
+        std::atomic<int> calling{1};
+        std::thread calls([&] {
+            for (int call = 0; calling.load() && call < (c.calls ? c.calls : 100); call++) {
+                if (call > 0)
+                    for (int ms = 0; ms < c.gapms && calling.load(); ms += 50) usleep(50000);
+                if (calling.load()) holders.call(port, c.answer, uint8_t(10 + call % c.addresses));
+            }
+        });
+        const int hostStatus = reap(host, 300);
+        calling.store(0);
+        calls.join();
+        bothPlayTheGame(hostStatus);
+        EXPECT_EQ(holders.takes(), 1) << "the host took calls made after the joiner";
+    }
+}
+
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
@@ -385,7 +435,9 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
+    // Back at the connecting overlay, which says that a caller came and went.
     host += "wait screen 18 40000\n"
+            "wait node CALLERWENT\n"
             "wait screen 23 40000\n"
             "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
