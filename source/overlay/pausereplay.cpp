@@ -11,6 +11,7 @@
 #include "gameblock.h"
 #include "keyboard.h"
 #include "save.h"
+#include "window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,8 +65,11 @@ void readdirectory() {
     PAUSE_RefreshReplayRows();
 }
 
-// Leaves the editing page for the list: typed keys no longer, every game key back.
+// Leaves the editing page for the list: typed keys no longer, every game key back. Keys still
+// queued (typed after the Enter that saved, or before the Escape) are dropped, so that none of
+// them acts as a game key afterwards.
 int endediting() {
+    flushkeys();
     PAUSE_menu.textEntry = 0;
     CONTROLLER_UseFullGameKeys();
     return 0;
@@ -85,6 +89,18 @@ void addcursor(char *name) {
     const size_t n = std::strlen(name);
     if (n + 1 < size_t(SAVE_NAMEBYTES)) {
         name[n] = '_';
+        name[n + 1] = 0;
+    }
+}
+
+// One typed key on the name (without its cursor): Backspace removes the last character, a
+// printable key is added while the name has room; other keys do nothing.
+void typekey(char *name, int key) {
+    const size_t n = std::strlen(name);
+    if (key == 8) {
+        if (n) name[n - 1] = 0;
+    } else if (key >= 0x20 && key <= 0x7F && int(n) < MAXNAME && textpixels(name) < MAXNAMEPIXELS) {
+        name[n] = char(key);
         name[n + 1] = 0;
     }
 }
@@ -157,14 +173,26 @@ int PAUSE_ReplayEditInput(int pressed) {
         readdirectory();
         return endediting();
     }
-    // Only the owner's machine writes; the other follows the owner's select.
-    if (!PAUSE_IsOwnerLocal()) return pressed & PAUSE_SELECT ? endediting() : -1;
+    // Only the owner's machine writes; the other follows the owner's select, and what is
+    // typed on it goes nowhere.
+    if (!PAUSE_IsOwnerLocal()) {
+        if (pressed & PAUSE_SELECT) return endediting();
+        flushkeys();
+        return -1;
+    }
     char *name = editedrow();
     if (!name || !name[0]) return -1;
-    const int key = getkey();
     dropcursor(name);
-    // Select (Enter) saves, and so does Green, which the page's legend offers for it.
+    // Select (Enter) saves, and so does Green, which the page's legend offers for it. A typist
+    // puts several keys in one frame and the name takes one a frame, so the keys typed before
+    // the Enter may still be queued when it is seen: they join the name first, up to the
+    // Enter's own entry.
     if (pressed & (PAUSE_SELECT | PAUSE_ALTERNATE)) {
+        for (int k = 0; k < KEYQUEUE_SIZE && peekkeycode(); k++) {
+            const int key = getkey(); // 0 when a hot key took the entry
+            if (key == 13) break;
+            typekey(name, key);
+        }
         cue(CUECONFIRM);
         const int rc = SAVE_WriteReplay(PAUSE_replaySlot, name);
         if (rc == SAVE_OK || GAME_linkGame) {
@@ -174,17 +202,11 @@ int PAUSE_ReplayEditInput(int pressed) {
         std::strcpy(PAUSE_replayEditTitle, "SAVE FAILED");
         debugprintf(&channel, 1, "replay save: slot %d (\"%s\") could not be written (%d)\n",
                     PAUSE_replaySlot + 1, name, rc);
-    } else if (key) {
+    } else if (const int key = getkey()) {
+        // One key a frame; the keys typed after it stay queued for the next frames.
         std::strcpy(PAUSE_replayEditTitle, "SAVE REPLAY (EDITING)");
-        const size_t n = std::strlen(name);
-        if (key == 8) {
-            if (n) name[n - 1] = 0;
-        } else if (key >= 0x20 && key <= 0x7F && int(n) < MAXNAME && textpixels(name) < MAXNAMEPIXELS) {
-            name[n] = char(key);
-            name[n + 1] = 0;
-        }
+        typekey(name, key);
     }
     addcursor(name);
-    flushkeys();
     return -1;
 }

@@ -1,7 +1,8 @@
 // The replay save pages with the built fonts: scrolling the forty slots, empty and used
 // slots, typing a name (its limits, backspace, keys that do nothing), start throwing the
-// typed name away, saving with select or Green, a failed write keeping the name and the
-// directory, and the saved replay read back by the saved-game module.
+// typed name away, saving with select or Green, a typist's burst reaching the name whole, a
+// failed write keeping the name and the directory, and the saved replay read back by the
+// saved-game module.
 #include "hudfixture.h"
 
 #include "audio.h"
@@ -18,6 +19,8 @@
 #include "pausereplay.h"
 #include "replay.h"
 #include "save.h"
+#include "typist.h"
+#include "window.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +236,44 @@ TEST_F(ReplaySave, SelectOrGreenWritesTheSlotThatReadsBack) {
     }
     ASSERT_EQ(SAVE_ReadReplay(2), SAVE_OK) << SAVE_LastRefusal();
     EXPECT_NE(SAVE_GetLoadedReplay(), nullptr);
+}
+
+// Keys typed faster than a frame, with Shift, digits, punctuation and Backspace, reach the name
+// whole and in order, whether the Enter comes after the name has taken them or in the same
+// burst; keys typed after the Enter are no part of the name and act as no game key afterwards.
+TEST_F(ReplaySave, ABurstTypedWithShiftReachesTheNameAsTyped) {
+    setkeyfunc(keyhotfunc);
+    const auto down = [](int scan) {
+        keypressed(scan); // as the window thread has it
+        queuekey(0, scan, 0);
+    };
+    const auto up = [](int scan) { keyreleased(scan); };
+    struct Case {
+        const char *what, *burst;
+        int frames; // ticks before Enter is seen
+        std::string name;
+    };
+    const Case cases[] = {
+        {"taken a key a frame, then Enter", "Pop Ox\b 42!", 20, "Pop O 42!"},
+        {"Enter in the same burst", "Pop O 42!\n", 0, "Pop O 42!"},
+        {"Enter in the burst, keys after it", "K-9 #3\bx?\npq", 0, "K-9 #x?"},
+    };
+    int slot = 3; // an empty slot each time (counted from 1)
+    for (const Case &c : cases) {
+        PAUSE_ClearPages();
+        openlist();
+        edit(++slot);
+        ASSERT_TRUE(typist::type(c.burst, down, up)) << c.what;
+        for (int f = 0; f < c.frames; f++) tick(0);
+        press(PAUSE_SELECT);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage) << c.what;
+        EXPECT_EQ(row(slot - 1), c.name) << c.what;
+        char names[SAVE_DIRECTORYBYTES];
+        ASSERT_EQ(SAVE_LoadDirectory(SAVE_REPLAY, names), SAVE_OK);
+        EXPECT_EQ(std::string(names + (slot - 1) * SAVE_NAMEBYTES), c.name) << c.what;
+        EXPECT_EQ(peekkeycode(), 0) << c.what;
+        for (int scan : {0x19, 0x10, 0x1C}) EXPECT_EQ(keyheld(scan), 0) << c.what << " scan " << scan;
+    }
 }
 
 TEST_F(ReplaySave, AFailedWriteKeepsTheNameAndTheDirectoryAndSaysSo) {
