@@ -101,23 +101,26 @@ int FE_ConfirmQuitMode() {
     return FE_ModalDialog("QUITMODE", "QUITMODENO", "QUITMODEYES", nullptr) == 1 ? 0 : 1;
 }
 
-int FE_QuitModeToMainMenu() {
-    if (FE_ModalDialog("QUITMODE", "QUITMODENO", "QUITMODEYES", nullptr) != 2) return 0;
+namespace {
+// Out of the mode, for the main menu.
+int leavemode() {
     FE_settings.byte(FE_LEAGUEMODE) = 0;
     FE_settings.byte(FE_GAMEMODE) = 0;
     FE_SetFlow(1, 0);
     FE_GotoScreen(2);
     return 1;
 }
+} // namespace
+
+int FE_QuitModeToMainMenu() {
+    if (FE_ModalDialog("QUITMODE", "QUITMODENO", "QUITMODEYES", nullptr) != 2) return 0;
+    return leavemode();
+}
 
 int FE_LeaveModeToMainMenu() {
     // Nothing changes until every question has been answered yes.
     if (!FE_ConfirmQuitMode() || !FE_ConfirmLeaveSuspendedGame()) return 0;
-    FE_settings.byte(FE_LEAGUEMODE) = 0;
-    FE_settings.byte(FE_GAMEMODE) = 0;
-    FE_SetFlow(1, 0);
-    FE_GotoScreen(2);
-    return 1;
+    return leavemode();
 }
 
 int FE_AskClearSuspendedGame() {
