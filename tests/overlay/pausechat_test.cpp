@@ -230,9 +230,12 @@ TEST_F(Chat, KeysTypedIntoItActAsNoGameKeysAfterIt) {
         if (k.shift) up(typist::SHIFT);
     }
     ASSERT_EQ(std::string(PAUSE_chat.typed), burst + slow);
-    tick(PAUSE_START);
-    ASSERT_EQ(PAUSE_IsMenuOpen(), 0);
+    tick(PAUSE_START); // back to the pause page, the game's keys given back
+    ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
     ASSERT_EQ(PAUSE_IsTextEntryActive(), 0);
+    tick();
+    tick(PAUSE_START); // and on, into the game
+    ASSERT_EQ(PAUSE_IsMenuOpen(), 0);
 
     EXPECT_EQ(R3D_KeyHeld(0x19), 0) << "the screenshot key";
     EXPECT_EQ(R3D_KeyHeld(0x18), 0) << "the HUD key";
