@@ -129,6 +129,8 @@ POINTERMAP pointermap(const WINSLOT *s) {
     return m;
 }
 
+void dropmoves(PLATWINDOW window);
+
 // Puts the pointer on the real pixel of the window that maps back to the logical point.
 void putpointer(PLATWINDOW window, WINSLOT *s, int x, int y) {
     s->px.store(x);
@@ -139,6 +141,7 @@ void putpointer(PLATWINDOW window, WINSLOT *s, int x, int y) {
     realwarpx.store(x);
     realwarpy.store(y);
     backend()->warp(window, x, y);
+    dropmoves(window);
 }
 
 // The pointer's place where the program's positions and the window's pixels meet anew (a
@@ -207,6 +210,21 @@ int post(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
         else
             s->ring[s->tail++ % PLAT_QUEUESIZE] = {window, message, first, second};
         wake(s);
+        return 1;
+    });
+}
+
+// The pointer moves queued for the window: a point put after them supersedes them (the
+// pointer's place as a new window appeared under it, or as the user left it a moment before),
+// so none of them takes the program's point away after it was put.
+void dropmoves(PLATWINDOW window) {
+    withqueue(window, [](WINSLOT *s) {
+        uint32_t kept = s->head;
+        for (uint32_t i = s->head; i != s->tail; i++) {
+            const PLATMSG m = s->ring[i % PLAT_QUEUESIZE];
+            if (m.message != PLATMSG_MOUSEMOVE) s->ring[kept++ % PLAT_QUEUESIZE] = m;
+        }
+        s->tail = kept;
         return 1;
     });
 }

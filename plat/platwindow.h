@@ -268,7 +268,8 @@ int plat_cursorvisible();
 // changes later (a picture of another size presented, the window resized, a full-screen
 // window taking a new screen mode), the pointer is put back on the logical point last given
 // here or last reported in a mouse message, so the program's idea of where the pointer is
-// and where a click there is reported stay one.
+// and where a click there is reported stay one. Mouse moves still queued for the window
+// when the pointer is put are dropped: they are older than the point put.
 int plat_warpmouse(PLATWINDOW window, int x, int y);
 // The last point plat_warpmouse was given, and how many calls there were.
 void plat_lastwarp(PLATWINDOW *window, int *x, int *y, uint32_t *count);

@@ -432,6 +432,17 @@ TEST_F(PlatWindow, AClickWhereThePointerWasPutIsReportedAtThePointPut) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(plat_pointx(got[0].second), 300);
     EXPECT_EQ(plat_pointy(got[0].second), 200);
+
+    // A move queued before the pointer is put (the pointer's place as the window appeared
+    // under it) does not take the point put away; a button's message stays.
+    plat_eventmousemove(window, 600, 20);
+    plat_eventmousebutton(window, 600, 20, 1, 1, 0);
+    plat_eventmousemove(window, 610, 30);
+    plat_warpmouse(window, 320, 240);
+    const auto left = drain();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].message, PLATMSG_RBUTTONDOWN);
+    plat_eventmousebutton(window, 600, 20, 1, 0, 0);
 }
 
 // A window resized to any size shows the 640 x 480 picture scaled (and pillarboxed or
