@@ -144,11 +144,6 @@ void putpointer(PLATWINDOW window, WINSLOT *s, int x, int y) {
     dropmoves(window);
 }
 
-// The pointer's place where the program's positions and the window's pixels meet anew (a
-// picture of another size, the window resized, a full-screen window taking a new screen
-// mode): the pointer stays on the logical point the program put it at or last saw it at,
-// so the cursor the program draws there is where a click lands. A point outside a window
-// on the desktop was the desktop's, and the pointer is left there.
 // A real pixel of the pointer scaled to the window's logical point, which is kept.
 void seepointer(WINSLOT *s, int *x, int *y) {
     const POINTERMAP m = pointermap(s);
@@ -158,6 +153,11 @@ void seepointer(WINSLOT *s, int *x, int *y) {
     s->pknown.store(1);
 }
 
+// The pointer's place where the program's positions and the window's pixels meet anew (a
+// picture of another size, the window resized, a full-screen window taking a new screen
+// mode): the pointer stays on the logical point the program put it at or last saw it at,
+// so the cursor the program draws there is where a click lands. A point outside a window
+// on the desktop was the desktop's, and the pointer is left there.
 void keeppointer(PLATWINDOW window, WINSLOT *s, const POINTERMAP &before) {
     if (!s->pknown.load() || pointermap(s) == before) return;
     const int x = s->px.load(), y = s->py.load();
