@@ -37,6 +37,8 @@ struct WINSLOT {
     std::atomic<int> lw{0}, lh{0}; // logical client size
     std::atomic<int> rw{0}, rh{0}; // real pixels
     std::atomic<int> pw{0}, ph{0}; // the last picture presented, 0 before the first
+    // The pointer's logical point as the program last put it or was told it (known: 1).
+    std::atomic<int> px{0}, py{0}, pknown{0};
     std::atomic<int> fullscreen{0}, minimised{0};
     std::atomic<uint32_t> hostid{0};
 };
@@ -64,6 +66,9 @@ std::atomic<int> cursorshown{1};
 std::atomic<PLATWINDOW> warpwindow{0};
 std::atomic<int> warpx{0}, warpy{0};
 std::atomic<uint32_t> warps{0};
+std::atomic<int> realwarpx{0}, realwarpy{0}; // the real pixel the pointer was last put at
+// A warp given while no window was there: the next window made puts the pointer there.
+std::atomic<int> pendingwarp{0}, pendingx{0}, pendingy{0};
 std::atomic<uint32_t> presents{0};
 std::atomic<int> modew{0}, modeh{0};
 
@@ -111,6 +116,55 @@ void pointersize(const WINSLOT *s, int *width, int *height) {
     *height = pw > 0 && ph > 0 ? ph : s->lh.load();
 }
 
+// The scaling of the pointer's positions: the window's real pixels and the size the
+// positions are given in.
+struct POINTERMAP {
+    int rw, rh, w, h;
+    bool operator==(const POINTERMAP &) const = default;
+};
+
+POINTERMAP pointermap(const WINSLOT *s) {
+    POINTERMAP m{s->rw.load(), s->rh.load(), 0, 0};
+    pointersize(s, &m.w, &m.h);
+    return m;
+}
+
+void dropmoves(PLATWINDOW window);
+
+// Puts the pointer on the real pixel of the window that maps back to the logical point.
+void putpointer(PLATWINDOW window, WINSLOT *s, int x, int y) {
+    s->px.store(x);
+    s->py.store(y);
+    s->pknown.store(1);
+    const POINTERMAP m = pointermap(s);
+    plat_unscalepoint(m.rw, m.rh, m.w, m.h, &x, &y);
+    realwarpx.store(x);
+    realwarpy.store(y);
+    backend()->warp(window, x, y);
+    dropmoves(window);
+}
+
+// A real pixel of the pointer scaled to the window's logical point, which is kept.
+void seepointer(WINSLOT *s, int *x, int *y) {
+    const POINTERMAP m = pointermap(s);
+    plat_scalepoint(m.rw, m.rh, m.w, m.h, x, y);
+    s->px.store(*x);
+    s->py.store(*y);
+    s->pknown.store(1);
+}
+
+// The pointer's place where the program's positions and the window's pixels meet anew (a
+// picture of another size, the window resized, a full-screen window taking a new screen
+// mode): the pointer stays on the logical point the program put it at or last saw it at,
+// so the cursor the program draws there is where a click lands. A point outside a window
+// on the desktop was the desktop's, and the pointer is left there.
+void keeppointer(PLATWINDOW window, WINSLOT *s, const POINTERMAP &before) {
+    if (!s->pknown.load() || pointermap(s) == before) return;
+    const int x = s->px.load(), y = s->py.load();
+    if (!s->fullscreen.load() && (x < 0 || y < 0 || x >= before.w || y >= before.h)) return;
+    putpointer(window, s, x, y);
+}
+
 void wake(WINSLOT *s) {
     const uint64_t one = 1;
     while (write(s->wakefd, &one, sizeof one) < 0 && errno == EINTR) {
@@ -156,6 +210,21 @@ int post(PLATWINDOW window, uint32_t message, uintptr_t first, intptr_t second,
         else
             s->ring[s->tail++ % PLAT_QUEUESIZE] = {window, message, first, second};
         wake(s);
+        return 1;
+    });
+}
+
+// The pointer moves queued for the window: a point put after them supersedes them (the
+// pointer's place as a new window appeared under it, or as the user left it a moment before),
+// so none of them takes the program's point away after it was put.
+void dropmoves(PLATWINDOW window) {
+    withqueue(window, [](WINSLOT *s) {
+        uint32_t kept = s->head;
+        for (uint32_t i = s->head; i != s->tail; i++) {
+            const PLATMSG m = s->ring[i % PLAT_QUEUESIZE];
+            if (m.message != PLATMSG_MOUSEMOVE) s->ring[kept++ % PLAT_QUEUESIZE] = m;
+        }
+        s->tail = kept;
         return 1;
     });
 }
@@ -374,6 +443,7 @@ PLATWINDOW plat_createwindow(const PLATWINDOWDESC *desc) {
             s->rh.store(desc->height);
             s->pw.store(0);
             s->ph.store(0);
+            s->pknown.store(0);
             s->fullscreen.store(desc->fullscreen ? 1 : 0);
             s->minimised.store(0);
             s->hostid.store(0);
@@ -403,6 +473,7 @@ PLATWINDOW plat_createwindow(const PLATWINDOWDESC *desc) {
     s->rw.store(rw);
     s->rh.store(rh);
     s->hostid.store(hostid);
+    if (pendingwarp.exchange(0)) putpointer(window, s, pendingx.load(), pendingy.load());
     return window;
 }
 
@@ -528,14 +599,17 @@ int plat_setwindowpos(PLATWINDOW window, int x, int y, int width, int height) {
         errno = s ? EINVAL : EBADF;
         return 0;
     }
+    const POINTERMAP before = pointermap(s);
     s->lw.store(width);
     s->lh.store(height);
-    if (s->fullscreen.load()) return 1;
-    s->x.store(x);
-    s->y.store(y);
-    s->rw.store(width);
-    s->rh.store(height);
-    backend()->place(window, x, y, width, height);
+    if (!s->fullscreen.load()) {
+        s->x.store(x);
+        s->y.store(y);
+        s->rw.store(width);
+        s->rh.store(height);
+        backend()->place(window, x, y, width, height);
+    }
+    keeppointer(window, s, before);
     return 1;
 }
 
@@ -591,6 +665,17 @@ void plat_screensize(int *width, int *height) {
 void plat_setscreenmode(int width, int height) {
     modew.store(width > 0 && height > 0 ? width : 0);
     modeh.store(width > 0 && height > 0 ? height : 0);
+    // A full-screen window covers the screen: its logical size is the screen's new mode.
+    int sw = 0, sh = 0;
+    plat_screensize(&sw, &sh);
+    for (WINSLOT &s : slots) {
+        const PLATWINDOW window = s.handle.load();
+        if (!window || !s.fullscreen.load()) continue;
+        const POINTERMAP before = pointermap(&s);
+        s.lw.store(sw);
+        s.lh.store(sh);
+        keeppointer(window, &s, before);
+    }
 }
 
 uint32_t plat_windowhostid(PLATWINDOW window) {
@@ -612,12 +697,16 @@ int plat_warpmouse(PLATWINDOW window, int x, int y) {
     warpx.store(x);
     warpy.store(y);
     warps.fetch_add(1);
-    const WINSLOT *s = slotof(window);
-    if (!s) return 0;
-    int lw = 0, lh = 0;
-    pointersize(s, &lw, &lh);
-    plat_unscalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
-    backend()->warp(window, x, y);
+    WINSLOT *s = slotof(window);
+    if (!s) {
+        // As a system cursor moved with no window there: the next window has it there.
+        pendingx.store(x);
+        pendingy.store(y);
+        pendingwarp.store(1);
+        return 0;
+    }
+    pendingwarp.store(0);
+    putpointer(window, s, x, y);
     return 1;
 }
 
@@ -626,6 +715,11 @@ void plat_lastwarp(PLATWINDOW *window, int *x, int *y, uint32_t *count) {
     if (x) *x = warpx.load();
     if (y) *y = warpy.load();
     if (count) *count = warps.load();
+}
+
+void plat_lastwarpreal(int *x, int *y) {
+    if (x) *x = realwarpx.load();
+    if (y) *y = realwarpy.load();
 }
 
 int plat_screensaveractive(int which) { return backend()->screensaver(which ? 1 : 0); }
@@ -638,8 +732,10 @@ int plat_present(PLATWINDOW window, const uint32_t *pixels, int width, int heigh
     if (!slotof(window) || !pixels || width <= 0 || height <= 0 || pitchbytes < width * 4) return 0;
     if (!backend()->present(window, pixels, width, height, pitchbytes)) return 0;
     if (WINSLOT *s = slotof(window)) {
+        const POINTERMAP before = pointermap(s);
         s->pw.store(width);
         s->ph.store(height);
+        keeppointer(window, s, before);
     }
     presents.fetch_add(1);
     return 1;
@@ -700,11 +796,9 @@ void plat_eventkey(PLATWINDOW window, int scan, int extended, int down, int repe
 
 void plat_eventmousemove(PLATWINDOW window, int x, int y) {
     if (!window) window = focus.load();
-    const WINSLOT *s = slotof(window);
+    WINSLOT *s = slotof(window);
     if (!s) return;
-    int lw = 0, lh = 0;
-    pointersize(s, &lw, &lh);
-    plat_scalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
+    seepointer(s, &x, &y);
     post(window, PLATMSG_MOUSEMOVE, mousebits(), plat_point(x, y));
 }
 
@@ -716,12 +810,10 @@ void plat_eventmousebutton(PLATWINDOW window, int x, int y, int button, int down
     if (!window) window = focus.load();
     // A release lets the button go even when no window takes it.
     if (!down) buttons.fetch_and(~bit[button]);
-    const WINSLOT *s = slotof(window);
+    WINSLOT *s = slotof(window);
     if (!s) return;
     if (down) buttons.fetch_or(bit[button]);
-    int lw = 0, lh = 0;
-    pointersize(s, &lw, &lh);
-    plat_scalepoint(s->rw.load(), s->rh.load(), lw, lh, &x, &y);
+    seepointer(s, &x, &y);
     const uint32_t message = base[button] + (down ? (twice ? 2u : 0u) : 1u);
     post(window, message, mousebits(), plat_point(x, y));
 }
@@ -758,12 +850,14 @@ void plat_eventmoved(PLATWINDOW window, int x, int y) {
 void plat_eventresized(PLATWINDOW window, int width, int height) {
     WINSLOT *s = slotof(window);
     if (!s) return;
+    const POINTERMAP before = pointermap(s);
     s->rw.store(width);
     s->rh.store(height);
     if (!s->fullscreen.load()) {
         s->lw.store(width);
         s->lh.store(height);
     }
+    keeppointer(window, s, before);
     post(window, PLATMSG_SIZE, PLATSIZE_RESTORED, plat_point(s->lw.load(), s->lh.load()));
 }
 

@@ -251,7 +251,9 @@ int plat_activatewindow(PLATWINDOW window);
 PLATWINDOW plat_activewindow(); // the window with the focus, 0 for none
 // The logical screen: the mode set with plat_setscreenmode, else the desktop's size.
 void plat_screensize(int *width, int *height);
-void plat_setscreenmode(int width, int height); // 0, 0: the desktop's size again
+// 0, 0: the desktop's size again. Full-screen windows take the screen's new size as their
+// logical size.
+void plat_setscreenmode(int width, int height);
 // The window's host identifier (an SDL window id), 0 for the null back end.
 uint32_t plat_windowhostid(PLATWINDOW window);
 
@@ -259,10 +261,21 @@ uint32_t plat_windowhostid(PLATWINDOW window);
 
 void plat_showcursor(int show);
 int plat_cursorvisible();
-// Puts the pointer at a point of the window's client area (logical co-ordinates).
+// Puts the pointer at a point of the window's client area (logical co-ordinates), on the
+// real pixel that maps back to it. Given no live window (0: none is open), the point is kept,
+// as a system cursor moved with no window would stay there, and the next window made puts
+// the pointer on it; the result is then 0. Wherever the scaling of a window's positions
+// changes later (a picture of another size presented, the window resized, a full-screen
+// window taking a new screen mode), the pointer is put back on the logical point last given
+// here or last reported in a mouse message, so the program's idea of where the pointer is
+// and where a click there is reported stay one. Mouse moves still queued for the window
+// when the pointer is put are dropped: they are older than the point put.
 int plat_warpmouse(PLATWINDOW window, int x, int y);
 // The last point plat_warpmouse was given, and how many calls there were.
 void plat_lastwarp(PLATWINDOW *window, int *x, int *y, uint32_t *count);
+// The real pixel of its window the pointer was last put on (by a warp or by keeping its
+// logical point): where a back end's pointer stands until the user moves it.
+void plat_lastwarpreal(int *x, int *y);
 // which 0: the screen saver, 1: power-off of the screen.
 int plat_screensaveractive(int which);
 void plat_setscreensaveractive(int which, int on);

@@ -124,7 +124,6 @@ void DRV3D_SetStereoMode(int on) {
 }
 
 void DRV3D_InitDisplay() {
-    movemouse(screenwidth / 2, screenheight / 2);
     DRV3D_SetStereoMode(R3D_renderer != 0 && FE_settings.byte(FE_STEREOREQUEST) != 0);
 
     R3D_ModeTable &t = R3D_modeTable;
@@ -193,6 +192,10 @@ void DRV3D_InitDisplay() {
         initgraphics(mode.width, mode.height, mode.bits);
         nullwindow();
     }
+    // The mouse goes to the centre of the game's screen, once the screen has its size: the
+    // pointer is then in the display the game draws its cursor on, wherever the menus' left it.
+    setmouselimits(0, 0, screenwidth, screenheight);
+    movemouse(screenwidth / 2, screenheight / 2);
     MAIN_SetKeyHook();
     if (DRV3D_stereo) {
         screenwidth = 640;

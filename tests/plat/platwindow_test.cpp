@@ -374,6 +374,77 @@ TEST_F(PlatWindow, FullScreenMousePositionsScaleToTheLogicalScreen) {
     plat_destroywindow(full);
 }
 
+// Wherever the scaling of a window's pointer positions changes after the program put the
+// pointer somewhere (the screen's mode set, a picture of another size, the window resized),
+// and when the pointer was put while no window was there, a click where the pointer stands
+// is reported at the point the program put it at.
+TEST_F(PlatWindow, AClickWhereThePointerWasPutIsReportedAtThePointPut) {
+    struct Case {
+        const char *what;
+        int fullscreen, warpfirst, modew, modeh, resizew, resizeh;
+    } cases[] = {
+        {"card: put before its mode", 1, 1, 640, 480, 0, 0},
+        {"card: put after its mode, then resized", 1, 0, 640, 480, 1280, 1024},
+        {"software: put before its mode", 1, 1, 800, 600, 1280, 1024},
+        {"software: put after its mode", 1, 0, 1024, 768, 0, 0},
+        {"window: put, then resized", 0, 1, 640, 480, 1024, 768},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int sw = 0, sh = 0;
+        plat_screensize(&sw, &sh); // a full-screen window is made the screen's size
+        PLATWINDOWDESC desc{
+            "test",       10, 20,        c.fullscreen ? sw : 640, c.fullscreen ? sh : 480,
+            c.fullscreen, 0,  recordproc};
+        const PLATWINDOW w = plat_createwindow(&desc);
+        ASSERT_NE(w, 0u);
+        const int x = c.modew / 2 + 7, y = c.modeh / 2 - 5;
+        if (c.warpfirst) plat_warpmouse(w, x, y);
+        if (c.fullscreen) plat_setscreenmode(c.modew, c.modeh);
+        if (!c.warpfirst) plat_warpmouse(w, x, y);
+        std::vector<uint32_t> picture(size_t(c.modew) * c.modeh, 0);
+        ASSERT_EQ(plat_present(w, picture.data(), c.modew, c.modeh, c.modew * 4), 1);
+        if (c.resizew) plat_eventresized(w, c.resizew, c.resizeh);
+        int rx = 0, ry = 0;
+        plat_lastwarpreal(&rx, &ry);
+        PLATMSG msg;
+        while (plat_peekmessage(w, &msg) > 0) {
+        }
+        plat_eventmousebutton(w, rx, ry, 0, 1, 0);
+        plat_eventmousebutton(w, rx, ry, 0, 0, 0);
+        ASSERT_EQ(plat_peekmessage(w, &msg), 1);
+        EXPECT_EQ(msg.message, PLATMSG_LBUTTONDOWN);
+        EXPECT_EQ(plat_pointx(msg.second), x);
+        EXPECT_EQ(plat_pointy(msg.second), y);
+        plat_destroywindow(w);
+        plat_setscreenmode(0, 0);
+    }
+
+    // Put with no window there: the next window has the pointer there.
+    plat_destroywindow(window);
+    EXPECT_EQ(plat_warpmouse(0, 300, 200), 0);
+    window = make(0);
+    int rx = 0, ry = 0;
+    plat_lastwarpreal(&rx, &ry);
+    drain();
+    plat_eventmousemove(window, rx, ry);
+    const auto got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(plat_pointx(got[0].second), 300);
+    EXPECT_EQ(plat_pointy(got[0].second), 200);
+
+    // A move queued before the pointer is put (the pointer's place as the window appeared
+    // under it) does not take the point put away; a button's message stays.
+    plat_eventmousemove(window, 600, 20);
+    plat_eventmousebutton(window, 600, 20, 1, 1, 0);
+    plat_eventmousemove(window, 610, 30);
+    plat_warpmouse(window, 320, 240);
+    const auto left = drain();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].message, PLATMSG_RBUTTONDOWN);
+    plat_eventmousebutton(window, 600, 20, 1, 0, 0);
+}
+
 // A window resized to any size shows the 640 x 480 picture scaled (and pillarboxed or
 // letterboxed): the pointer's positions come in the picture's pixels, so a click lands on
 // what is drawn under the pointer.

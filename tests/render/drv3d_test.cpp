@@ -8,10 +8,14 @@
 #include "fe.h"
 #include "font.h"
 #include "install.h"
+#include "mouse.h"
 #include "platclock.h"
+#include "platwindow.h"
 #include "r3dobject.h"
 #include "shape.h"
 #include "timer.h"
+#include "window.h"
+#include "../lib/wintest.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,58 @@ TEST_F(Glue, CardDisplayAndStereo) {
         EXPECT_EQ(screenheight, 240);
         DRV3D_CloseDriver();
         VORTIK_freedll();
+    }
+}
+
+// The game's display set up on either renderer, at the card's 640x480 and software's larger
+// modes, with the screen's pictures shown scaled onto a full screen of another size: the
+// mouse is at the centre of the game's screen, and a click made where the pointer was put
+// (without moving it) is read where the game draws its cursor, also after the window has
+// changed size under it.
+TEST_F(Glue, AClickLandsWhereTheGameDrawsItsCursor) {
+    struct Case {
+        int card, width, height, resizew, resizeh;
+    } cases[] = {
+        {1, 640, 480, 0, 0},       {1, 640, 480, 1280, 1024}, {0, 1024, 768, 0, 0},
+        {0, 800, 600, 1280, 1024}, {0, 640, 480, 0, 0},
+    };
+    initmouse();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.card ? "card " : "software ") << c.width << "x"
+                                        << c.height << " resized to " << c.resizew);
+        // The menus left the pointer off the centre, in their own 640x480.
+        setmouselimits(0, 0, 640, 480);
+        movemouse(600, 20);
+        FE_settings.byte(FE_USE3DCARD) = uint8_t(c.card);
+        if (!c.card) writemodes(table({{640, 480}, {c.width, c.height}}, 1));
+        ASSERT_EQ(DRV3D_OpenDriver(), c.card);
+        DRV3D_InitDisplay();
+        const PLATWINDOW window = windisplay.mainhwnd.load();
+        ASSERT_NE(window, 0u);
+        // The first picture of the game's screen, and the window's new size.
+        std::vector<uint32_t> picture(size_t(c.width) * c.height, 0);
+        ASSERT_EQ(plat_present(window, picture.data(), c.width, c.height, c.width * 4), 1);
+        if (c.resizew) plat_eventresized(window, c.resizew, c.resizeh);
+        ASSERT_TRUE(wintest::settled());
+        callmousefunc();
+        EXPECT_EQ(mousex.load(), c.width / 2);
+        EXPECT_EQ(mousey.load(), c.height / 2);
+
+        int rx = 0, ry = 0, px = -1, py = -1;
+        plat_lastwarpreal(&rx, &ry);
+        const int presses = readmousepresses(nullptr, nullptr);
+        plat_eventmousebutton(window, rx, ry, 0, 1, 0);
+        plat_eventmousebutton(window, rx, ry, 0, 0, 0);
+        ASSERT_TRUE(wintest::settled());
+        EXPECT_EQ(readmousepresses(&px, &py), presses + 1);
+        EXPECT_EQ(px, c.width / 2);
+        EXPECT_EQ(py, c.height / 2);
+        callmousefunc();
+        EXPECT_EQ(mousex.load(), px);
+        EXPECT_EQ(mousey.load(), py);
+        if (R3D_renderer) DRV3D_CloseDriver();
+        VORTIK_freedll();
+        std::remove((dir / "grmodes.bin").c_str());
     }
 }
 
@@ -267,14 +323,18 @@ TEST_F(Glue, Pictures) {
         int x0, y0, x2, y2;
     } cases[] = {
         {[](int e) { DRV3D_DrawPicture(e, 10, 20); }, "", "", 10, 20, 58, 36},
-        {[](int e) { DRV3D_DrawPictureAlpha(e, 10, 20); }, "setstate 10 1\n", "setstate 10 0\n", 10, 20, 58, 36},
-        {[](int e) { DRV3D_DrawPictureStretched(e, 10, 20, 100, 30); }, "setstate 10 0\n", "", 10, 20, 110, 50},
-        {[](int e) { DRV3D_DrawPictureStretchedAlpha(e, 10, 20, 100, 30); }, "setstate 10 1\n", "setstate 10 0\n", 10, 20, 110, 50},
+        {[](int e) { DRV3D_DrawPictureAlpha(e, 10, 20); }, "setstate 10 1\n", "setstate 10 0\n", 10,
+         20, 58, 36},
+        {[](int e) { DRV3D_DrawPictureStretched(e, 10, 20, 100, 30); }, "setstate 10 0\n", "", 10,
+         20, 110, 50},
+        {[](int e) { DRV3D_DrawPictureStretchedAlpha(e, 10, 20, 100, 30); }, "setstate 10 1\n",
+         "setstate 10 0\n", 10, 20, 110, 50},
     };
     for (const Case &c : cases) {
         mock.clearlog();
         c.draw(5);
-        EXPECT_EQ(mock.log(), c.before + quad(c.x0, c.y0, c.x2, c.y0, c.x2, c.y2, c.x0, c.y2) + c.after);
+        EXPECT_EQ(mock.log(),
+                  c.before + quad(c.x0, c.y0, c.x2, c.y0, c.x2, c.y2, c.x0, c.y2) + c.after);
         mock.clearlog();
         c.draw(6);
         EXPECT_EQ(mock.log(), c.before + c.after);

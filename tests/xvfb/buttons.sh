@@ -11,4 +11,12 @@ work=$(mktemp -d /tmp/qvbuttons.XXXXXX)
 xpid="" gpid=""
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
-QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1"
+QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1" --gtest_filter='XButtons.*' || exit 1
+# The pointer on screens larger than the game's, where its pictures are shown scaled.
+for screen in 1024x768 1280x1024; do
+  kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  xpid=""
+  startxvfb "$work/xvfb.log" "$screen" || exit 1
+  QV_INSTANCE_TAG="buttons${DISPLAY#:}" SDL_AUDIODRIVER=dummy "$1" --gtest_filter='XPointer.*' ||
+    exit 1
+done

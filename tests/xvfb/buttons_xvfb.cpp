@@ -1,8 +1,11 @@
 // The SDL window back end on a real X server (Xvfb, driven by xdotool): a mouse button held
 // while the main window is made again (the menus giving way to a game, and back) is released
-// in the new window and the next click there arrives whole.
+// in the new window and the next click there arrives whole; and on a screen larger than the
+// game's, where the game's pictures are shown scaled, a click made where the game put the
+// pointer, without moving it, is read at the point the game put it at.
 //
-// Run by buttons.sh, which starts the X server; skipped without a display or xdotool.
+// Run by buttons.sh, which starts the X servers (640x480 for the buttons, larger screens for
+// the pointer); skipped without a display or xdotool.
 #include "mouse.h"
 #include "platwindow.h"
 #include "systask.h"
@@ -12,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,74 @@ TEST_F(XButtons, AButtonHeldWhileTheWindowIsMadeAgainIsReleasedAndTheNextClickAr
     ASSERT_TRUE(xdotool("mouseup 1"));
     EXPECT_TRUE(waitfor([] { return buttons() == 0; }));
     ASSERT_TRUE(settled());
+}
+
+// The X server's pointer, in screen pixels.
+bool xpointer(int *x, int *y) {
+    FILE *p = popen("xdotool getmouselocation", "r");
+    if (!p) return false;
+    const int got = std::fscanf(p, "x:%d y:%d", x, y);
+    pclose(p);
+    return got == 2;
+}
+
+class XPointer : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "no X display or no xdotool";
+        ASSERT_EQ(plat_windowstart(), PLATBACK_SDL);
+        plat_screensize(&screenw, &screenh);
+        if (screenw <= 640 || screenh <= 480) GTEST_SKIP() << "the screen is the game's own size";
+        timermanual(1);
+        inittimer(100);
+        initmouse();
+    }
+    void TearDown() override {
+        closemainwindow();
+        plat_setscreenmode(0, 0);
+        killtimer();
+    }
+    int screenw = 0, screenh = 0;
+};
+
+// The game's display on the card (its 640x480) and in software (1024x768), each on a new
+// full-screen window over the X screen, as the game starts a game: the window made, the
+// screen's mode set, the mouse put at the centre, the first picture shown.
+TEST_F(XPointer, AClickWithoutMovingLandsWhereTheGamePutThePointer) {
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " on " << screenw << "x" << screenh);
+        // The pointer left off the centre by the menus.
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(screenw - 3) + " 2"));
+        const PLATWINDOW window = openmainwindow(w, h, 1);
+        ASSERT_NE(window, 0u);
+        plat_setscreenmode(w, h);
+        setmouselimits(0, 0, w, h);
+        movemouse(w / 2, h / 2);
+        std::vector<uint32_t> picture(size_t(w) * h, 0);
+        ASSERT_EQ(plat_present(window, picture.data(), w, h, w * 4), 1);
+        ASSERT_TRUE(settled());
+
+        int wantx = w / 2, wanty = h / 2, x = -1, y = -1;
+        plat_unscalepoint(screenw, screenh, w, h, &wantx, &wanty);
+        ASSERT_TRUE(xpointer(&x, &y));
+        EXPECT_EQ(x, wantx);
+        EXPECT_EQ(y, wanty);
+
+        const int presses = readmousepresses(nullptr, nullptr);
+        ASSERT_TRUE(xdotool("mousedown 1"));
+        ASSERT_TRUE(xdotool("mouseup 1"));
+        ASSERT_TRUE(waitfor([presses] { return readmousepresses(nullptr, nullptr) != presses; }));
+        ASSERT_TRUE(readmousepresses(&x, &y));
+        EXPECT_EQ(x, w / 2);
+        EXPECT_EQ(y, h / 2);
+        ASSERT_TRUE(settled());
+        callmousefunc();
+        EXPECT_EQ(mousex.load(), w / 2);
+        EXPECT_EQ(mousey.load(), h / 2);
+        closemainwindow();
+        plat_setscreenmode(0, 0);
+    }
 }
 
 } // namespace
