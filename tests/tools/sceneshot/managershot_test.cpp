@@ -402,14 +402,18 @@ TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
                     EXPECT_FALSE(x < EMANAGER_root->w && y < rowFoot && start->y < y + bh)
                         << where << ": the notice (" << x << ", " << y << ", " << bw << " x " << bh
                         << ") stands in the start button's row";
-                    int outside = 0, inside = 0;
-                    for (int row = 0; row < h; row++)
-                        for (int col = 0; col < w; col++) {
+                    // Outside the box the frame is the page's: the page with the box's pixels
+                    // taken from the frame is the frame.
+                    std::vector<uint32_t> pasted = page;
+                    int inside = 0;
+                    for (int row = y; row < y + bh; row++)
+                        for (int col = x; col < x + bw; col++) {
                             const size_t at = size_t(row * w + col);
-                            const bool in = col >= x && col < x + bw && row >= y && row < y + bh;
-                            (in ? inside : outside) += shown[at] != page[at];
+                            inside += shown[at] != page[at];
+                            pasted[at] = shown[at];
                         }
-                    EXPECT_EQ(outside, 0) << where << ": the page changed outside the notice";
+                    EXPECT_TRUE(pasted == shown)
+                        << where << ": the page changed outside the notice";
                     EXPECT_GT(inside, bw * bh / 2) << where << ": the notice is not drawn";
                 }
             }
