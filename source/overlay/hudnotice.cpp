@@ -54,15 +54,84 @@ void fittedname(char *out, int team, int slot, int room) {
     R3D_FitName(out, name, HUD_TextWidth, room, 0);
 }
 
-// A box of `rows` blue line boxes in a black frame, centred on the screen; its top left.
-void noticebox(int w, int rows, int *x, int *y) {
-    const int line = L(), h = rows * line + 2;
-    *x = screenwidth / 2 - w / 2;
-    *y = HUD_NoticeTop(h);
-    HUD_MarkZone(*x, *y, w, h);
-    HUD_FillBox(*x, *y, w, h, BLACK);
-    for (int r = 0; r < rows; r++) HUD_FillRect(*x + 2, *y + 1 + r * line, w - 4, line - 1, BLUE);
+// A notice's box as placed: `rows` blue line boxes in a black frame. The text of line r
+// stands at the returned top + r x the line pitch.
+int noticebox(const HUD_NoticeFit &f, int rows) {
+    HUD_MarkZone(f.x, f.y, f.w, f.h);
+    HUD_FillBox(f.x, f.y, f.w, f.h, BLACK);
+    for (int r = 0; r < rows; r++)
+        HUD_FillRect(f.x + 2, f.y + 1 + r * f.line, f.w - 4, f.line - 1, BLUE);
     HUD_SetTextPalette(0);
+    return f.y + 1 + (f.line - HUD_textHeight) / 2;
+}
+
+// The room a manager's page leaves a notice: the place nearest the screen's centre that
+// crosses none of the page's boxes (kept MARGIN clear), for the box at its size, or else
+// narrowed (to `least`) and with its lines closer (to the text's height and 2), the widest
+// lines first. Every largest free rectangle has its top at the screen's top or a box's
+// foot, its foot at the screen's foot or a box's top, and its sides at the ends of a free
+// span of that band: those rectangles are tried.
+constexpr int MARGIN = 4, MOSTBOXES = 64;
+int fitbeside(const int (*boxes)[4], int count, int width, int least, int rows,
+              HUD_NoticeFit *fit) {
+    const int sw = screenwidth, sh = screenheight, line = L(), tightest = HUD_textHeight + 2;
+    struct Span {
+        int a, b;
+    };
+    int tops[MOSTBOXES + 1], feet[MOSTBOXES + 1], nt = 0, nf = 0;
+    tops[nt++] = 0;
+    feet[nf++] = sh;
+    for (int i = 0; i < count; i++) {
+        tops[nt++] = boxes[i][1] + boxes[i][3] + MARGIN;
+        feet[nf++] = boxes[i][1] - MARGIN;
+    }
+    bool found = false;
+    int bestLine = 0, bestWidth = 0;
+    long bestDistance = 0;
+    for (int t = 0; t < nt; t++)
+        for (int f = 0; f < nf; f++) {
+            const int y0 = std::max(tops[t], 0), y1 = std::min(feet[f], sh);
+            if (y1 - y0 < rows * tightest + 2) continue;
+            // The spans of the band [y0, y1) that no box reaches into.
+            Span taken[MOSTBOXES];
+            int n = 0;
+            for (int i = 0; i < count; i++)
+                if (boxes[i][1] - MARGIN < y1 && boxes[i][1] + boxes[i][3] + MARGIN > y0)
+                    taken[n++] = {boxes[i][0] - MARGIN, boxes[i][0] + boxes[i][2] + MARGIN};
+            std::sort(taken, taken + n, [](const Span &p, const Span &q) { return p.a < q.a; });
+            int from = 0;
+            for (int i = 0; i <= n; i++) {
+                const int to = i < n ? std::min(taken[i].a, sw) : sw;
+                if (to > from) {
+                    const int w = std::min(width, to - from);
+                    const int pitch = std::min(line, (y1 - y0 - 2) / rows);
+                    if (w >= least && pitch >= tightest) {
+                        const int h = rows * pitch + 2;
+                        const int wantX = sw / 2 - w / 2, wantY = sh / 2 - h / 2;
+                        const int x = std::clamp(wantX, from, to - w);
+                        const int y = std::clamp(wantY, y0, y1 - h);
+                        const long distance =
+                            long(x - wantX) * (x - wantX) + long(y - wantY) * (y - wantY);
+                        // The widest line pitch first, then the widest box (the whole box
+                        // wins wherever it fits), then the place nearest the centre.
+                        bool better = !found;
+                        if (!better && pitch != bestLine)
+                            better = pitch > bestLine;
+                        else if (!better && w != bestWidth)
+                            better = w > bestWidth;
+                        else if (!better)
+                            better = distance < bestDistance;
+                        if (better) {
+                            found = true;
+                            bestLine = pitch, bestWidth = w, bestDistance = distance;
+                            *fit = {x, y, w, h, pitch};
+                        }
+                    }
+                }
+                if (i < n) from = std::max(from, taken[i].b);
+            }
+        }
+    return found ? 1 : 0;
 }
 
 // ---- caption layout ------------------------------------------------------------------
@@ -77,16 +146,23 @@ bool isbreak(char c) { return c == 10 || c == 12; }
 
 int HUD_NoticeTop(int height) {
     const int centred = screenheight / 2 - height / 2;
-    // Over the manager's pages the middle of the screen holds their figures: the box stands
-    // in the band below them that the slid-away bottom panels leave clear (ending at its foot
-    // when it is taller than the band).
-    int top = 0, bottom = 0;
-    if (HUD_IsShown(HUD_MANAGERPANEL) && EMANAGER_NoticeBand(&top, &bottom))
-        return height <= bottom - top ? top + (bottom - top - height) / 2 : std::max(0, bottom - height);
     if (!HUD_IsShown(HUD_DUEUP)) return centred;
     // The DUE UP rows stand below 5/9 of the screen and would hide the notice's last lines:
     // the box rises to end above them.
     return std::max(0, std::min(centred, screenheight * 5 / 9 - height - 4));
+}
+
+int HUD_FitNotice(int width, int least, int rows, HUD_NoticeFit *fit) {
+    if (rows < 1 || width < 1) return 0;
+    least = std::min(least, width);
+    // Over the manager's pages every place holds a part of them: the box stands where none
+    // is, fitted to the room left when it must.
+    int boxes[MOSTBOXES][4];
+    const int count = HUD_IsShown(HUD_MANAGERPANEL) ? EMANAGER_PageBoxes(boxes, MOSTBOXES) : 0;
+    if (count > 0) return fitbeside(boxes, count, width, least, rows, fit);
+    const int h = rows * L() + 2;
+    *fit = {screenwidth / 2 - width / 2, HUD_NoticeTop(h), width, h, L()};
+    return 1;
 }
 
 int HUD_RosterPlayer(int team, int slot) {
@@ -123,8 +199,10 @@ int HUD_SubstitutionRole(int team, int i) {
 
 namespace {
 // The substitution notice's changes shown (the first three of the presented team's queue
-// whose player is on the roster) and its inner width.
-int substitutionlayout(int shown[3], int *innerWidth) {
+// whose player is on the roster) and its place: as wide as the widest sample lines, or,
+// fitted beside the manager's pages, no narrower than a name of an initial and a surname of
+// eight wide letters.
+int substitutionlayout(int shown[3], HUD_NoticeFit *fit) {
     const int team = HUD_substitutionTeam & 1;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
     int n = 0;
@@ -132,32 +210,33 @@ int substitutionlayout(int shown[3], int *innerWidth) {
         if (HUD_RosterPlayer(team, q.incoming[team][i])) shown[n++] = i;
     char line[96];
     std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "Wwwwwwwww Wwwwwwwwwww");
-    *innerWidth = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    const int inner = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+    std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "W. Wwwwwwww");
+    const int least = std::max(width(line), width("For 88 W. Wwwwwwww")) + X(16);
+    if (!HUD_FitNotice(inner + 4, least + 4, 1 + 2 * n, fit)) *fit = {};
     return n;
 }
 } // namespace
 
 void HUD_SubstitutionBox(int *x, int *y, int *w, int *h) {
-    int shown[3], W = 0;
-    const int n = substitutionlayout(shown, &W);
-    *w = W + 4;
-    *h = (1 + 2 * n) * L() + 2;
-    *x = screenwidth / 2 - *w / 2;
-    *y = HUD_NoticeTop(*h);
+    int shown[3];
+    HUD_NoticeFit fit;
+    substitutionlayout(shown, &fit);
+    *x = fit.x, *y = fit.y, *w = fit.w, *h = fit.h;
 }
 
 void HUD_DrawSubstitution(int state) {
     if (state == 1) return;
     const int team = HUD_substitutionTeam & 1;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    int shown[3], W = 0;
-    const int n = substitutionlayout(shown, &W);
+    int shown[3];
+    HUD_NoticeFit fit;
+    const int n = substitutionlayout(shown, &fit);
+    if (fit.h <= 0) return; // no room beside the manager's pages
     char line[96];
-    int x, y;
-    noticebox(W + 4, 1 + 2 * n, &x, &y);
-    const int cx = x + (W + 4) / 2, line0 = y + 1 + HUD_textPad;
+    const int cx = fit.x + fit.w / 2, line0 = noticebox(fit, 1 + 2 * n), pitch = fit.line;
     textcentred("Substituted", cx, line0);
-    const int room = W - width("88  PH  ") - X(8);
+    const int room = fit.w - 4 - width("88  PH  ") - X(8);
     for (int k = 0; k < n; k++) {
         const int i = shown[k];
         const int in = q.incoming[team][i], out = q.outgoing[team][i], pos = q.position[team][i];
@@ -169,34 +248,28 @@ void HUD_DrawSubstitution(int state) {
         char number[8];
         std::snprintf(number, sizeof number, "%d", uniformnumber(team, in));
         std::snprintf(line, sizeof line, "%s  %s  %s", number, position, name);
-        textcentred(line, cx, line0 + (1 + 2 * k) * L());
+        textcentred(line, cx, line0 + (1 + 2 * k) * pitch);
         if (HUD_RosterPlayer(team, out)) {
             fittedname(name, team, out, room);
             std::snprintf(number, sizeof number, "%d", uniformnumber(team, out));
             std::snprintf(line, sizeof line, "For %s %s", number, name);
-            textcentred(line, cx, line0 + (2 + 2 * k) * L());
+            textcentred(line, cx, line0 + (2 + 2 * k) * pitch);
         }
     }
 }
 
 namespace {
-// The injury notice's players shown and its inner width.
-int injurylayout(int shown[HUD_QUEUESIZE], int *innerWidth) {
+// The injury notice's players shown and its place (its width kept: the injury lines are
+// not fitted).
+int injurylayout(int shown[HUD_QUEUESIZE], HUD_NoticeFit *fit) {
     const int team = HUD_injuryTeam & 1;
     const HUD_InjuryQueue &q = HUD_injuryQueue;
     int n = 0;
     for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
         if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
-    *innerWidth = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
+    const int inner = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
+    if (!HUD_FitNotice(inner + 4, inner + 4, 1 + 2 * n, fit)) *fit = {};
     return n;
-}
-
-// A notice's box as noticebox places it.
-void placedbox(int w, int rows, int box[4]) {
-    box[2] = w;
-    box[3] = rows * L() + 2;
-    box[0] = screenwidth / 2 - w / 2;
-    box[1] = HUD_NoticeTop(box[3]);
 }
 } // namespace
 
@@ -204,13 +277,14 @@ void HUD_DrawInjury(int state) {
     if (state == 1) return;
     const int team = HUD_injuryTeam & 1;
     const HUD_InjuryQueue &q = HUD_injuryQueue;
-    int shown[HUD_QUEUESIZE], W = 0;
-    const int n = injurylayout(shown, &W);
+    int shown[HUD_QUEUESIZE];
+    HUD_NoticeFit fit;
+    const int n = injurylayout(shown, &fit);
+    if (fit.h <= 0) return; // no room beside the manager's pages
     const int emblem = team == 0 ? 32 : 73;
-    int x, y;
-    noticebox(W + 4, 1 + 2 * n, &x, &y);
-    HUD_DrawPicture(emblem, x + 2, y + 1);
-    const int cx = x + (W + 4) / 2, line0 = y + 1 + HUD_textPad;
+    const int line0 = noticebox(fit, 1 + 2 * n), pitch = fit.line, W = fit.w - 4;
+    HUD_DrawPicture(emblem, fit.x + 2, fit.y + 1);
+    const int cx = fit.x + fit.w / 2;
     textcentred("Injured On The Play:", cx, line0);
     for (int k = 0; k < n; k++) {
         const int slot = q.slot[team][shown[k]];
@@ -218,9 +292,9 @@ void HUD_DrawInjury(int state) {
         HUD_PositionLabel(position, team, slot);
         fittedname(name, team, slot, W / 2);
         std::snprintf(line, sizeof line, "%d  %s  %s", uniformnumber(team, slot), position, name);
-        textcentred(line, cx, line0 + (1 + 2 * k) * L());
+        textcentred(line, cx, line0 + (1 + 2 * k) * pitch);
         SUBMENU_InjuryLine(line, sizeof line, ratings(team, slot));
-        textcentred(line, cx, line0 + (2 + 2 * k) * L());
+        textcentred(line, cx, line0 + (2 + 2 * k) * pitch);
     }
 }
 
@@ -296,19 +370,17 @@ void HUD_DrawManagerPanel() {
         // game's stands, the page is made clear so that the notice shows whole.
         for (const HUD_Overlay *e = HUD_overlays; e < HUD_overlays + HUD_overlayCount; e++) {
             if (e->state < 0 || e->state == 1) continue;
-            int box[4], W = 0;
+            HUD_NoticeFit fit{};
             if (e->type == HUD_SUBSTITUTION) {
                 int shown[3];
-                const int n = substitutionlayout(shown, &W);
-                placedbox(W + 4, 1 + 2 * n, box);
+                substitutionlayout(shown, &fit);
             } else if (e->type == HUD_INJURY) {
                 int shown[HUD_QUEUESIZE];
-                const int n = injurylayout(shown, &W);
-                placedbox(W + 4, 1 + 2 * n, box);
+                injurylayout(shown, &fit);
             } else {
                 continue;
             }
-            fillrect(box[0], box[1], box[2], box[3], 255);
+            if (fit.h > 0) fillrect(fit.x, fit.y, fit.w, fit.h, 255);
         }
         restorewindowstate(saved);
     } else {

@@ -41,9 +41,19 @@ void HUD_CaptionCounters();
 // The notices and the DUE UP panel (nothing at the waiting step 1).
 void HUD_DrawSubstitution(int state);
 // The top of a notice box `height` pixels high: centred on the screen, or ending above the
-// DUE UP panel while that is shown, or above the manager's page figures while they stand.
+// DUE UP panel while that is shown.
 int HUD_NoticeTop(int height);
-// The substitution notice's box as it would be drawn now.
+// A notice box as it stands: its place, its size and the pitch of its line boxes.
+struct HUD_NoticeFit {
+    int32_t x, y, w, h, line;
+};
+// Places a notice box of `rows` line boxes, `width` wide (and no narrower than `least`):
+// centred, its top from HUD_NoticeTop; while the manager's pages stand, clear of every part
+// they show (open panels, the strips of those slid away, the start and page buttons), in
+// the place nearest the centre, narrowed and its lines drawn closer where the whole box
+// finds no room. 0 when even the tightest box finds none: the notice is not drawn then.
+int HUD_FitNotice(int width, int least, int rows, HUD_NoticeFit *fit);
+// The substitution notice's box as it would be drawn now (0 x 0 when it finds no room).
 void HUD_SubstitutionBox(int *x, int *y, int *w, int *h);
 void HUD_DrawInjury(int state);
 void HUD_DrawDueUp(int state);

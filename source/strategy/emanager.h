@@ -122,10 +122,11 @@ int EMANAGER_IsOn();
 int EMANAGER_IsLinkGame();
 int EMANAGER_IsMenuOpen();
 int EMANAGER_IsMenuBusy(); // open, closing or waiting for the peer
-// While the menu's pages stand, the band of the screen a notice box of the game's (a
-// substitution, an injury) stands in: below the start buttons and the roster's page buttons,
-// above the bottom panels' strips as they stand slid away. 0 while no page stands.
-int EMANAGER_NoticeBand(int *top, int *bottom);
+// While the menu's pages stand, the screen boxes of what the page shows (each shown part of
+// the page with all it holds, a panel slid away as the strip left in view, the chat lines
+// and notes beside the page), at most `most`; 0 while no page stands. A notice of the game's
+// (a substitution, an injury) stands clear of them.
+int EMANAGER_PageBoxes(int boxes[][4], int most);
 void EMANAGER_OpenMenu();
 void EMANAGER_EndMenu();
 int EMANAGER_MenuDone();

@@ -6,6 +6,7 @@
 #include "strategy.h"
 
 #include "atbat.h"
+#include "display.h"
 #include "fedraw.h"
 #include "fegrid.h"
 #include "fepointer.h"
@@ -299,19 +300,63 @@ void EMANAGER_SetPanelState(int p, int state) {
     panel.state = state;
 }
 
-int EMANAGER_NoticeBand(int *top, int *bottom) {
-    if (!S.on || !S.loaded || !EMANAGER_IsMenuBusy()) return 0;
-    int t = 0;
-    for (int w : {W("OFFSTART"), W("DEFSTART"), W("OFFBATTING")})
-        if (const FELAYOUTSTRUCT *n = node(w)) t = std::max(t, n->y + n->h);
-    const int applied = appliedHeight < 0 ? EMANAGER_LAYOUTHEIGHT : appliedHeight;
-    int b = applied;
-    for (const EMANAGER_Panel &p : EMANAGER_panels)
-        if (p.def.anchored && p.def.offsets[0] > 0)
-            b = std::min(b, p.homeY + p.def.offsets[0] + applied - EMANAGER_LAYOUTHEIGHT);
-    *top = t + 4;
-    *bottom = b - 4;
-    return 1;
+namespace {
+// A shown node's box grown to hold every shown node inside it.
+void shownextent(const FELAYOUTSTRUCT *n, int &x0, int &y0, int &x1, int &y1) {
+    x0 = std::min(x0, int(n->x));
+    y0 = std::min(y0, int(n->y));
+    x1 = std::max(x1, n->x + n->w);
+    y1 = std::max(y1, n->y + n->h);
+    for (const FELAYOUTSTRUCT *c = n->child; c; c = c->sibling)
+        if (c->value >= 0) shownextent(c, x0, y0, x1, y1);
+}
+} // namespace
+
+int EMANAGER_PageBoxes(int boxes[][4], int most) {
+    if (!S.on || !S.loaded || !EMANAGER_IsMenuBusy() || !EMANAGER_root) return 0;
+    const FELAYOUTSTRUCT *pointer = node(W("MOUSE"));
+    const FELAYOUTSTRUCT *pages[2] = {node(W("OFFENSE")), node(W("DEFENSE"))};
+    int count = 0;
+    auto addbox = [&](int x0, int y0, int x1, int y1) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, int(screenwidth)), y1 = std::min(y1, int(screenheight));
+        if (x1 <= x0 || y1 <= y0 || count >= most) return;
+        boxes[count][0] = x0, boxes[count][1] = y0;
+        boxes[count][2] = x1 - x0, boxes[count][3] = y1 - y0;
+        count++;
+    };
+    auto add = [&](const FELAYOUTSTRUCT *n) {
+        int x0 = n->x, y0 = n->y, x1 = n->x + n->w, y1 = n->y + n->h;
+        shownextent(n, x0, y0, x1, y1);
+        addbox(x0, y0, x1, y1);
+    };
+    // The page's own parts one by one (its root spans the screen), and what stands beside
+    // the pages (the chat lines, the peer's and the pinch hitter's notes, the logo).
+    const FELAYOUTSTRUCT *first = EMANAGER_root->child ? EMANAGER_root->child : EMANAGER_root;
+    for (const FELAYOUTSTRUCT *top = first; top; top = top->sibling) {
+        if (top->value < 0 || top == pointer) continue;
+        if (top == pages[0] || top == pages[1]) {
+            for (const FELAYOUTSTRUCT *c = top->child; c; c = c->sibling)
+                if (c->value >= 0) add(c);
+        } else {
+            add(top);
+        }
+    }
+    // The row of the start button and the roster's page buttons is one band across the
+    // layout, the gaps between its buttons included.
+    int rowTop = 1 << 30, rowFoot = -1;
+    const int row[2][3] = {{W("OFFSTART"), W("OFFSTOP"), W("OFFBATTING")},
+                           {W("DEFSTART"), W("DEFSTOP"), W("DEFAUTOBUTTON")}};
+    for (int p = 0; p < 2; p++) {
+        if (!pages[p] || pages[p]->value < 0) continue;
+        for (int w : row[p])
+            if (const FELAYOUTSTRUCT *n = node(w)) {
+                rowTop = std::min(rowTop, int(n->y));
+                rowFoot = std::max(rowFoot, n->y + n->h);
+            }
+    }
+    if (rowFoot > rowTop) addbox(0, rowTop, EMANAGER_root->x + EMANAGER_root->w, rowFoot);
+    return count;
 }
 
 int EMANAGER_PanelState(int widget) {

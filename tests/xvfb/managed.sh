@@ -182,5 +182,17 @@ for check in fe_road_mainmenu:0 fe_road_teampick:0 fe_road_usermode:0 \
   "$bin/roadshot" compare "$shots/$shotname.png" "$goldens/$golden.png" \
     "${QV_MANAGED_LIMIT:-$share}" || status=1
 done
+# The changes' "Substituted" notice stands clear of the roster panel they were made in: none
+# of its blue rows (0x2124d6) inside the open panel's box (the layout's, on the 480-high
+# screen). The notice's pixels in the whole shot are counted for the log.
+for check in managed_defence_changed:DEFROSTGRP managed_offence_pinchhit:OFFROSTGRP; do
+  shotname=${check%%:*} panel=${check##*:}
+  box=$(cd "$install" && "$bin/roadshot" box zemanage.big emanager.fel "$panel") ||
+    fail "no overlay widget $panel"
+  inside=$("$bin/roadshot" count "$shots/$shotname.png" $box 2124d6) || status=1
+  seen=$("$bin/roadshot" count "$shots/$shotname.png" 0 0 640 480 2124d6) || status=1
+  echo "managed: $shotname: $seen pixels of the notice, ${inside:-?} of them over $panel ($box)"
+  [ "$inside" = 0 ] || status=1
+done
 echo "managed: shots in $shots (contact.png)"
 exit $status

@@ -3,11 +3,15 @@
 //
 //   roadshot centre ARCHIVE LAYOUT NODE   (in the install tree) prints "x y"; NODE may be
 //                                         PARENT/CHILD for a widget's part
+//   roadshot box ARCHIVE LAYOUT NODE      (in the install tree) prints "x y w h" of the node's
+//                                         box as the layout places it
 //   roadshot row ARCHIVE LAYOUT GRID ROW  prints "x y" of a point on the data grid's row
 //                                         ROW (its header's rows counted) unscrolled; the
 //                                         manager overlay's grids bound as the game binds them
 //   roadshot png IN.xwd OUT.png
 //   roadshot sheet OUT.png IN.png...      half-size shots, three to a row
+//   roadshot count SHOT.png X Y W H RRGGBB
+//                                         prints how many pixels of the box have the colour
 //   roadshot compare SHOT.png GOLDEN.png LIMIT
 //                                         prints the share of pixels that differ; status 1
 //                                         when the sizes differ or the share passes LIMIT
@@ -30,6 +34,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +54,8 @@ bool load(const char *archive, const char *layout) {
     return FE_LoadLayout(archive, layout) != 0;
 }
 
-int centre(const char *archive, const char *layout, const std::string &path) {
-    if (!load(archive, layout)) return 2;
+// The node at PARENT/CHILD/... in the loaded layout, or null with a message.
+FELAYOUTSTRUCT *findpath(const char *layout, const std::string &path) {
     FELAYOUTSTRUCT *n = FE_root;
     size_t from = 0;
     while (n) {
@@ -62,11 +67,23 @@ int centre(const char *archive, const char *layout, const std::string &path) {
         n = n ? n->child : nullptr;
         from = slash + 1;
     }
-    if (!n) {
-        std::fprintf(stderr, "roadshot: %s has no node %s\n", layout, path.c_str());
-        return 2;
-    }
+    if (!n) std::fprintf(stderr, "roadshot: %s has no node %s\n", layout, path.c_str());
+    return n;
+}
+
+int centre(const char *archive, const char *layout, const std::string &path) {
+    if (!load(archive, layout)) return 2;
+    const FELAYOUTSTRUCT *n = findpath(layout, path);
+    if (!n) return 2;
     std::printf("%d %d\n", n->x + n->w / 2, n->y + n->h / 2);
+    return 0;
+}
+
+int box(const char *archive, const char *layout, const std::string &path) {
+    if (!load(archive, layout)) return 2;
+    const FELAYOUTSTRUCT *n = findpath(layout, path);
+    if (!n) return 2;
+    std::printf("%d %d %d %d\n", n->x, n->y, n->w, n->h);
     return 0;
 }
 
@@ -129,6 +146,27 @@ int sheet(const char *out, const std::vector<const char *> &shots) {
     return plat_writepng(out, page.data(), w, h, w * 4) ? 0 : 2;
 }
 
+int count(const char *shot, int x, int y, int w, int h, const char *colour) {
+    std::vector<uint32_t> p;
+    int sw = 0, sh = 0;
+    char *end = nullptr;
+    const uint32_t want = uint32_t(std::strtoul(colour, &end, 16));
+    if (!end || *end || std::strlen(colour) != 6 || w < 0 || h < 0) {
+        std::fprintf(stderr, "roadshot: count takes a box and a colour RRGGBB\n");
+        return 2;
+    }
+    if (!plat_readpng(shot, p, &sw, &sh)) {
+        std::fprintf(stderr, "roadshot: cannot read %s\n", shot);
+        return 2;
+    }
+    long n = 0;
+    for (int row = std::max(y, 0); row < y + h && row < sh; row++)
+        for (int col = std::max(x, 0); col < x + w && col < sw; col++)
+            n += (p[size_t(row) * size_t(sw) + size_t(col)] & 0xFFFFFF) == want;
+    std::printf("%ld\n", n);
+    return 0;
+}
+
 int compare(const char *shot, const char *golden, double limit) {
     std::vector<uint32_t> a, b;
     int aw = 0, ah = 0, bw = 0, bh = 0;
@@ -180,6 +218,10 @@ int main(int argc, char **argv) {
     const bool named = help || TOOL_CheckOptions("roadshot", argc, argv, 1, {});
     const std::string cmd = argc > 1 && !help && named ? argv[1] : "";
     if (cmd == "centre" && argc == 5) return centre(argv[2], argv[3], argv[4]);
+    if (cmd == "box" && argc == 5) return box(argv[2], argv[3], argv[4]);
+    if (cmd == "count" && argc == 8)
+        return count(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     std::atoi(argv[6]), argv[7]);
     if (cmd == "row" && argc == 6) return row(argv[2], argv[3], argv[4], std::atoi(argv[5]));
     if (cmd == "png" && argc == 4) return png(argv[2], argv[3]);
     if (cmd == "sheet" && argc >= 4)
@@ -187,8 +229,9 @@ int main(int argc, char **argv) {
     if (cmd == "compare" && argc == 5) return compare(argv[2], argv[3], std::atof(argv[4]));
     if (cmd == "close" && argc == 3) return closewindow(argv[2]);
     std::FILE *to = help ? stdout : stderr;
-    std::fprintf(to, "usage: roadshot centre ARCHIVE LAYOUT NODE | row ARCHIVE LAYOUT GRID ROW |\n"
-                     "       png IN.xwd OUT.png |\n"
+    std::fprintf(to, "usage: roadshot centre ARCHIVE LAYOUT NODE | box ARCHIVE LAYOUT NODE |\n"
+                     "       row ARCHIVE LAYOUT GRID ROW | png IN.xwd OUT.png |\n"
+                     "       count SHOT.png X Y W H RRGGBB |\n"
                      "       sheet OUT.png IN.png... | compare SHOT.png GOLDEN.png LIMIT |\n"
                      "       close WINDOW\n");
     return TOOL_UsageStatus(to);

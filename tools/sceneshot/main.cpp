@@ -4,7 +4,8 @@
 //             [--camera YAW,PITCH,X,Y,Z | --centre-field] [--software]
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
-//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] [--notice]
+//   sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT]
+//             [--notice [--changes 1..3]] [--size WxH]
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -21,9 +22,10 @@
 // (hud800_NAME.png, hud800_sheet.png, named by the width).
 // --manager draws the manager overlay's two pages, each with its panels slid away and fully
 // shown, through the 3D driver at 640 x 480 (manager_PAGE_STATE.png) and in software at
-// 800 x 600 (manager800_PAGE_STATE.png), then the defence page's field views with a dragged
-// marker (manager_field_SHOT.png, manager800_field_SHOT.png). With --chat each page shows
-// TEXT as the link peer's chat line just received.
+// 800 x 600 or the --size given (manager800_PAGE_STATE.png, named by the width), then the
+// defence page's field views with a dragged marker (manager_field_SHOT.png,
+// manager800_field_SHOT.png). With --chat each page shows TEXT as the link peer's chat line
+// just received; with --notice the game's "Substituted" notice of two changes (or --changes).
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 // --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
@@ -48,15 +50,17 @@
 
 namespace {
 int usage(std::FILE *to = stderr) {
-    std::fprintf(to, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
-                     "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field] "
-                     "[--software]\n"
-                     "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
-                     "[--software]\n"
-                     "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
-                     "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] [--notice]\n"
-                     "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
-                     "       sceneshot --tga PICTURE --out PNG\n");
+    std::fprintf(
+        to, "usage: sceneshot --install DIR --out PNG [--stadium N] [--sky 0..3] "
+            "[--wear 0..65536] [--camera YAW,PITCH,X,Y,Z | --centre-field] "
+            "[--software]\n"
+            "       sceneshot --install DIR --all-parks --out PNG [--sky 0..3] "
+            "[--software]\n"
+            "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
+            "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] "
+            "[--notice [--changes 1..3]] [--size WxH]\n"
+            "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
+            "       sceneshot --tga PICTURE --out PNG\n");
     return TOOL_UsageStatus(to);
 }
 
@@ -145,6 +149,7 @@ int main(int argc, char **argv) {
                             {"--manager", 0},
                             {"--chat", 1},
                             {"--notice", 0},
+                            {"--changes", 1},
                             {"--sent", 1},
                             {"--flyin", 1}}))
         return usage();
@@ -153,6 +158,7 @@ int main(int argc, char **argv) {
     int sky = 2;
     bool all = false, hud = false, manager = false, software = false;
     int flyin = -1;
+    int changes = 2;                       // the notice's changes
     int softWidth = 800, softHeight = 600; // the software HUD's display
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -169,7 +175,7 @@ int main(int argc, char **argv) {
             continue;
         }
         if (a == "--notice") {
-            SCENE_managerNotice = true;
+            SCENE_managerNotice = 2;
             continue;
         }
         if (a == "--software") {
@@ -192,6 +198,9 @@ int main(int argc, char **argv) {
             SCENE_managerChat = v;
         } else if (a == "--sent") {
             SCENE_managerSent = v;
+        } else if (a == "--changes") {
+            changes = std::atoi(v);
+            if (changes < 1 || changes > 3) return usage();
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();
@@ -225,6 +234,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (install.empty() || out.empty()) return usage();
+    if (SCENE_managerNotice) SCENE_managerNotice = changes;
     out = std::filesystem::absolute(out).string(); // named from where the tool was started
     if (chdir(install.c_str()) != 0 || !INSTALL_ReadPaths("install.dat")) {
         std::fprintf(stderr, "sceneshot: %s is not an install tree (no install.dat)\n",
@@ -306,11 +316,15 @@ int main(int argc, char **argv) {
         ok = SCENE_ManagerOpen(error);
         for (int n = 0; ok && n < 2 * SCENE_MANAGERSHOTS; n++) {
             const int shot = n % SCENE_MANAGERSHOTS;
-            ok = n < SCENE_MANAGERSHOTS ? SCENE_DrawManager(shot, pixels, w, h, error)
-                                        : SCENE_DrawManagerSoftware(shot, pixels, w, h, error);
+            ok = n < SCENE_MANAGERSHOTS
+                     ? SCENE_DrawManager(shot, pixels, w, h, error)
+                     : SCENE_DrawManagerSoftware(shot, pixels, w, h, error, softWidth, softHeight);
             if (!ok) break;
-            const std::string file = out + (n < SCENE_MANAGERSHOTS ? "/manager_" : "/manager800_") +
-                                     SCENE_managerShots[shot] + ".png";
+            const std::string file =
+                out +
+                (n < SCENE_MANAGERSHOTS ? "/manager_"
+                                        : "/manager" + std::to_string(softWidth) + "_") +
+                SCENE_managerShots[shot] + ".png";
             if (!writepng(file, pixels.data(), w, h, error)) {
                 ok = false;
             }

@@ -25,18 +25,20 @@
 #include "fewidget.h"
 #include "hud.h"
 #include "hudnotice.h"
+#include "hudstyle.h"
 #include "mem.h"
 #include "palette.h"
 #include "r3dframe.h"
 #include "rowspace.h"
 #include "strategy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 void (*SCENE_managerPrepare)() = nullptr;
 std::string SCENE_managerChat;
-bool SCENE_managerNotice = false;
+int SCENE_managerNotice = 0;
 std::string SCENE_managerSent;
 
 namespace {
@@ -198,15 +200,17 @@ bool openpage(int shot, std::string &error) {
         if (line) std::snprintf(line->textBuf, sizeof line->textBuf, "%s_", SCENE_managerSent.c_str());
         EMANAGER_SendChat();
     }
-    if (SCENE_managerNotice) {
-        // The home side's two changes, the notice listed before the page.
+    if (SCENE_managerNotice > 0) {
+        // The home side's changes (one to three), the notice listed before the page.
+        static constexpr uint8_t changes[3][3] = {{9, 3, 3}, {17, 1, 1}, {12, 7, 7}};
         HUD_substitutionTeam = 0;
-        HUD_substitutionQueue.count[0] = 2;
+        HUD_substitutionQueue.count[0] = uint8_t(std::min(SCENE_managerNotice, 3));
         HUD_substitutionQueue.count[1] = 0;
-        HUD_substitutionQueue.incoming[0][0] = 9, HUD_substitutionQueue.outgoing[0][0] = 3;
-        HUD_substitutionQueue.position[0][0] = 3;
-        HUD_substitutionQueue.incoming[0][1] = 17, HUD_substitutionQueue.outgoing[0][1] = 1;
-        HUD_substitutionQueue.position[0][1] = 1;
+        for (int k = 0; k < 3; k++) {
+            HUD_substitutionQueue.incoming[0][k] = changes[k][0];
+            HUD_substitutionQueue.outgoing[0][k] = changes[k][1];
+            HUD_substitutionQueue.position[0][k] = changes[k][2];
+        }
         HUD_overlays[0] = {};
         HUD_overlays[0].type = HUD_SUBSTITUTION;
         HUD_overlays[1] = {};
@@ -219,7 +223,7 @@ bool openpage(int shot, std::string &error) {
 
 // The page, with what the HUD lists over it when a notice is asked for.
 void drawpage() {
-    if (SCENE_managerNotice)
+    if (SCENE_managerNotice > 0)
         HUD_DrawOverlayList();
     else
         HUD_DrawManagerPanel();
@@ -290,7 +294,7 @@ bool SCENE_DrawManager(int shot, std::vector<uint32_t> &pixels, int &width, int 
 }
 
 bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &width, int &height,
-                               std::string &error) {
+                               std::string &error, int screenW, int screenH) {
     if (shot < 0 || shot >= SCENE_MANAGERSHOTS) {
         error = "no such manager shot";
         return false;
@@ -305,18 +309,24 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
     setpalette(0, 256, game);
     makeinversepalette();
     R3D_renderer = 0;
-    screenwidth = 800;
-    screenheight = 600;
-    WINDOW *page = createwindow(800, 600, 8, defaultheapflags);
+    screenwidth = screenW;
+    screenheight = screenH;
+    WINDOW *page = createwindow(screenW, screenH, 8, defaultheapflags);
     bool ok = page != nullptr;
-    if (!ok) error = "no 800 x 600 window";
-    if (ok) ok = openpage(shot, error);
+    if (!ok) error = "no " + std::to_string(screenW) + " x " + std::to_string(screenH) + " window";
+    if (ok) {
+        // The HUD's font, text styles and pictures as a software game at this size has them,
+        // made for the 8-bit page.
+        setwindow(page);
+        HUD_SetupForResolution(screenW, screenH);
+        ok = openpage(shot, error);
+    }
     if (ok) {
         setwindow(page);
         fillwindow(uint32_t(nearestcolour(0xff4a6a4a))); // a plain backdrop
         drawpage();
-        width = 800;
-        height = 600;
+        width = screenW;
+        height = screenH;
         pixels.assign(size_t(width) * size_t(height), 0);
         const uint8_t *bytes = page->bitmap + WINDOW_SHAPEHEADER;
         for (int y = 0; y < height; y++)
@@ -331,5 +341,6 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
     screenheight = savedHeight;
     setpalette(0, 256, savedPalette);
     makeinversepalette();
+    HUD_SetupForResolution(savedWidth, savedHeight);
     return ok;
 }

@@ -71,7 +71,8 @@ bool SCENE_DrawHudSoftware(int panel, std::vector<uint32_t> &pixels, int &width,
 // The manager overlay: both pages with their panels slid away and fully shown, over the HUD's
 // fixture game state. SCENE_ManagerOpen turns manager mode on and loads the park and the
 // overlay as a managed game does; SCENE_DrawManager draws a shot through the 3D driver at
-// 640 x 480, SCENE_DrawManagerSoftware in software at 800 x 600 (pixels 0x00RRGGBB).
+// 640 x 480, SCENE_DrawManagerSoftware in software at 800 x 600 or the size given, with the
+// HUD set up as a software game at that size has it (pixels 0x00RRGGBB).
 constexpr int SCENE_MANAGERSHOTS = 10;
 extern const char *const SCENE_managerShots[SCENE_MANAGERSHOTS];
 bool SCENE_ManagerOpen(std::string &error);
@@ -79,15 +80,15 @@ void SCENE_ManagerClose();
 bool SCENE_DrawManager(int shot, std::vector<uint32_t> &pixels, int &width, int &height,
                        std::string &error);
 bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &width, int &height,
-                               std::string &error);
+                               std::string &error, int screenW = 800, int screenH = 600);
 // When set, runs after a manager shot's page has opened and its panels are placed, before
 // it is drawn (the field shots set up their alignment and drag there).
 extern void (*SCENE_managerPrepare)();
 // When not empty, each manager shot shows this as the link peer's chat line just received.
 extern std::string SCENE_managerChat;
-// When set, each manager shot shows the game's "Substituted" notice of two changes, listed
-// before the page as a change made before the menu opened leaves it.
-extern bool SCENE_managerNotice;
+// When above 0, each manager shot shows the game's "Substituted" notice of that many changes
+// (three at most), listed before the page as a change made before the menu opened leaves it.
+extern int SCENE_managerNotice;
 // When not empty, each manager shot shows the page after this line was typed in the chat
 // entry (opened by the chat button) and sent with Enter.
 extern std::string SCENE_managerSent;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class ManagerShot : public SceneFixture {
     }
     void TearDown() override {
         SCENE_managerChat.clear();
-        SCENE_managerNotice = false;
+        SCENE_managerNotice = 0;
         SCENE_managerPrepare = nullptr;
         if (managerOpened) SCENE_ManagerClose();
         SceneFixture::TearDown();
@@ -237,11 +238,9 @@ TEST_F(ManagerShot, ThePeersChatLineCrossesNoFigureOfEitherPage) {
 }
 
 // The game's "Substituted" notice over the manager's pages. With the panels slid away it
-// crosses no figure of either page, on the card at 640 x 480 and in software at 800 x 600;
-// with them open it stands over them whole: the box's pixels are those of the page with its
-// panels slid away.
+// crosses no figure of either page, on the card at 640 x 480 and in software at 800 x 600.
 TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
-    SCENE_managerNotice = true;
+    SCENE_managerNotice = 2;
     static int box[4];
     SCENE_managerPrepare = [] { HUD_SubstitutionBox(&box[0], &box[1], &box[2], &box[3]); };
     std::set<const FELAYOUTSTRUCT *> bound;
@@ -252,7 +251,7 @@ TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
         while (shot < SCENE_MANAGERSHOTS && std::string(SCENE_managerShots[shot]) != name) shot++;
         return shot;
     };
-    std::vector<uint32_t> pixels, closed;
+    std::vector<uint32_t> pixels;
     std::string error;
     for (const char *page : {"offence", "defence"}) {
         for (const bool software : {false, true}) {
@@ -275,19 +274,154 @@ TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
                                       << " x " << bh << ") crosses " << f->name << " (" << f->x
                                       << ", " << f->y << ", " << f->w << " x " << f->h << ")";
             }
-            closed = pixels;
-            const int open = shotof((std::string(page) + "_open").c_str());
-            ASSERT_TRUE(software ? SCENE_DrawManagerSoftware(open, pixels, w, h, error)
-                                 : SCENE_DrawManager(open, pixels, w, h, error))
-                << error;
-            int differ = 0;
-            for (int row = std::max(y, 0); row < y + bh && row < h; row++)
-                for (int col = std::max(x, 0); col < x + bw && col < w; col++)
-                    differ += pixels[size_t(row * w + col)] != closed[size_t(row * w + col)];
-            EXPECT_EQ(differ, 0) << page << "_open" << (software ? " at 800 x 600" : " at 640 x 480")
-                                 << ": the panels show through the notice";
         }
     }
+}
+
+// Every shown part of the manager's screen, down the tree, but the screen, the pages' roots
+// (each spans the layout) and the pointer.
+void shownparts(const FELAYOUTSTRUCT *n, std::vector<const FELAYOUTSTRUCT *> &out) {
+    for (; n; n = n->sibling) {
+        if (n->value < 0) continue;
+        const bool whole = n == EMANAGER_root || n == EMANAGER_Node(EMANAGER_W("OFFENSE")) ||
+                           n == EMANAGER_Node(EMANAGER_W("DEFENSE"));
+        if (n == EMANAGER_Node(EMANAGER_W("MOUSE"))) continue;
+        if (!whole) out.push_back(n);
+        if (n->child) shownparts(n->child, out);
+    }
+}
+
+// A notice of one and of three changes over each page with each of its sliding panels open
+// alone and with all of them open, on the card at 640 x 480 and in software at 640 x 480,
+// 800 x 600 and 1024 x 768: the box crosses nothing the page shows (the open panels, the
+// strips of those slid away) nor the row of the start and page buttons, nothing outside it
+// changes, and it is drawn; only where the page leaves no room at all (the offence page with
+// every panel open at 640 x 480) it is not drawn, and the page stays as it was.
+TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
+    struct Display {
+        const char *name;
+        bool software;
+        int w, h;
+    };
+    static constexpr Display displays[] = {{"the card at 640 x 480", false, 640, 480},
+                                           {"software at 640 x 480", true, 640, 480},
+                                           {"software at 800 x 600", true, 800, 600},
+                                           {"software at 1024 x 768", true, 1024, 768}};
+    // The panels opened: one panel (its index), or -1 for every sliding panel of the page.
+    static int opened = -1;
+    static bool offence = true;
+    static int box[4];
+    SCENE_managerPrepare = [] {
+        for (int p = 0; p < EMANAGER_PANELS; p++) {
+            const EMANAGER_Panel &panel = EMANAGER_panels[p];
+            if (!panel.def.offsets[0] || panel.def.page != (offence ? 1 : 0)) continue;
+            if (opened < 0 || opened == p) EMANAGER_SetPanelState(p, panel.def.highest);
+        }
+        HUD_SubstitutionBox(&box[0], &box[1], &box[2], &box[3]);
+    };
+    const auto shotof = [](const char *name) {
+        int shot = 0;
+        while (shot < SCENE_MANAGERSHOTS && std::string(SCENE_managerShots[shot]) != name) shot++;
+        return shot;
+    };
+    const auto draw = [&](const Display &d, int shot, std::vector<uint32_t> &pixels) {
+        std::string error;
+        const bool drawn = d.software
+                               ? SCENE_DrawManagerSoftware(shot, pixels, w, h, error, d.w, d.h)
+                               : SCENE_DrawManager(shot, pixels, w, h, error);
+        EXPECT_TRUE(drawn) << error;
+        EXPECT_EQ(w, d.w);
+        EXPECT_EQ(h, d.h);
+        return drawn && w == d.w && h == d.h;
+    };
+    std::vector<uint32_t> page, shown;
+    int placed = 0, cases = 0;
+    for (const bool bats : {true, false}) {
+        offence = bats;
+        const int shot = shotof(bats ? "offence_closed" : "defence_closed");
+        std::vector<int> sets;
+        for (int p = 0; p < EMANAGER_PANELS; p++)
+            if (EMANAGER_panels[p].def.offsets[0] && EMANAGER_panels[p].def.page == (bats ? 1 : 0))
+                sets.push_back(p);
+        sets.push_back(-1);
+        for (const int set : sets) {
+            opened = set;
+            for (const Display &d : displays) {
+                SCENE_managerNotice = 0;
+                if (!draw(d, shot, page)) return;
+                for (const int changes : {1, 3}) {
+                    SCENE_managerNotice = changes;
+                    box[0] = box[1] = box[2] = box[3] = -1;
+                    if (!draw(d, shot, shown)) return;
+                    cases++;
+                    const std::string where =
+                        std::string(bats ? "offence" : "defence") + " with " +
+                        (set < 0 ? std::string("every panel")
+                                 : std::string(
+                                       EMANAGER_panels[set].def.widget >= 0
+                                           ? EMANAGER_Node(EMANAGER_panels[set].def.widget)->name
+                                           : "?")) +
+                        " open, " + std::to_string(changes) + " change(s), " + d.name;
+                    const int x = box[0], y = box[1], bw = box[2], bh = box[3];
+                    // With every panel open at 640 x 480 the offence page leaves no room the
+                    // width of a name: its mound and last-pitch grids fill the left of the
+                    // middle, its hitting chart the rest.
+                    const bool room = !(set < 0 && d.w == 640 && bats);
+                    if (bh <= 0) {
+                        EXPECT_FALSE(room) << where << ": no place was found";
+                        EXPECT_TRUE(shown == page)
+                            << where << ": a notice without a place is drawn";
+                        continue;
+                    }
+                    placed++;
+                    EXPECT_TRUE(x >= 0 && y >= 0 && x + bw <= w && y + bh <= h)
+                        << where << ": the notice (" << x << ", " << y << ", " << bw << " x " << bh
+                        << ") leaves the screen";
+                    std::vector<const FELAYOUTSTRUCT *> parts;
+                    shownparts(EMANAGER_root, parts);
+                    for (const FELAYOUTSTRUCT *f : parts) {
+                        const int fx = std::max(int(f->x), 0), fy = std::max(int(f->y), 0);
+                        const int fr = std::min(f->x + f->w, w), fb = std::min(f->y + f->h, h);
+                        if (fr <= fx || fb <= fy) continue; // out of view
+                        const bool crosses = x < fr && fx < x + bw && y < fb && fy < y + bh;
+                        EXPECT_FALSE(crosses)
+                            << where << ": the notice (" << x << ", " << y << ", " << bw << " x "
+                            << bh << ") crosses " << f->name << " (" << f->x << ", " << f->y << ", "
+                            << f->w << " x " << f->h << ")";
+                    }
+                    // Nor the band of the start button's row across the layout, the gaps
+                    // between its buttons included.
+                    const FELAYOUTSTRUCT *start =
+                        EMANAGER_Node(EMANAGER_W(bats ? "OFFSTART" : "DEFSTART"));
+                    const FELAYOUTSTRUCT *batting = EMANAGER_Node(EMANAGER_W("OFFBATTING"));
+                    ASSERT_NE(start, nullptr);
+                    ASSERT_NE(batting, nullptr);
+                    const int rowFoot = bats
+                                            ? std::max(start->y + start->h, batting->y + batting->h)
+                                            : start->y + start->h;
+                    EXPECT_FALSE(x < EMANAGER_root->w && y < rowFoot && start->y < y + bh)
+                        << where << ": the notice (" << x << ", " << y << ", " << bw << " x " << bh
+                        << ") stands in the start button's row";
+                    // Outside the box the frame is the page's: the page with the box's pixels
+                    // taken from the frame is the frame.
+                    std::vector<uint32_t> pasted = page;
+                    int inside = 0;
+                    for (int row = y; row < y + bh; row++)
+                        for (int col = x; col < x + bw; col++) {
+                            const size_t at = size_t(row * w + col);
+                            inside += shown[at] != page[at];
+                            pasted[at] = shown[at];
+                        }
+                    EXPECT_TRUE(pasted == shown)
+                        << where << ": the page changed outside the notice";
+                    EXPECT_GT(inside, bw * bh / 2) << where << ": the notice is not drawn";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, (7 + 5) * 4 * 2);
+    EXPECT_EQ(placed, cases - 4);
+    SCENE_managerNotice = 0;
 }
 
 } // namespace
