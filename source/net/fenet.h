@@ -42,6 +42,8 @@ struct FENET_LinkOps {
     // The lobby's list a page at a time (LINK_ListFrom, LINK_ListedBefore).
     void (*listFrom)(int first);
     int (*listedBefore)();
+    // What a waiting lobby host is told of its lobby (LINK_SetLobbyNews); null: nothing.
+    void (*setLobbyNews)(void (*news)(int what));
 };
 extern FENET_LinkOps FENET_link;
 // Set by the network game set-up when its TCP/IP caller did not answer: the host's address

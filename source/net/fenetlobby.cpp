@@ -24,9 +24,10 @@ namespace {
 struct LobbyState {
     int32_t state; // 0 idle, 1 connect, 2 host failed, 3 join failed, 4 connected, 5 contacting,
                    // 6 no master server, 7 host: no service, 8 join: no service, 9 no TCP/IP,
-                   // 10 leaving, 11 host: the lobby closed the game's listing, 12 host: the
-                   // lobby lists another game of that name, 13 host: the address lists
-                   // its share of games, 14 host: the lobby went away
+                   // 10 leaving, 11 host: the lobby answers but would not list the game
+                   // again, 12 host: the lobby lists another game of that name, 13 host:
+                   // the address lists its share of games, 14 host: the lobby went away and
+                   // did not come back
     int32_t host;
     FENET_LobbyList list;
     int32_t extraFrame;
@@ -218,7 +219,7 @@ void onErrHostOk(FELAYOUTSTRUCT *) {
     FE_PlaySound(FE_SND_ACCEPT);
 }
 
-// The lobby closed the hosted game's listing, or refused it: back to the host panel, to
+// The lobby would not list the hosted game again, or refused it: back to the host panel, to
 // host it again (under another name when the name was another's).
 void onClosedHostOk(FELAYOUTSTRUCT *) {
     FENET_HideOverlay(L.closedHost);
@@ -273,6 +274,28 @@ void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
     FENET_ShowOverlay(overlay);
 }
 
+// What the session tells a waiting host of its lobby: the connecting overlay says that the
+// lobby cannot be reached and is tried again, or (lost false) that the game waits for a
+// player again. The session holds the screen's loop while it waits, so the frame is drawn
+// here.
+void showLobbyLost(bool lost) {
+    if (!L.connecting) return;
+    FELAYOUTSTRUCT *waiting = FE_FindNode(L.connecting->child, "DLGTEXT");
+    FELAYOUTSTRUCT *gone = FE_FindNode(L.connecting->child, "LOBBYLOST");
+    if (!waiting || !gone) return;
+    if (lost) {
+        FE_HideNode(waiting);
+        FE_ShowNode(gone);
+    } else {
+        FE_HideNode(gone);
+        FE_ShowNode(waiting);
+    }
+}
+void onLobbyNews(int what) {
+    showLobbyLost(what == LINK_LOBBYLOST);
+    FE_Frame();
+}
+
 // The attempt: the session blocks until it connects, fails or the player presses Esc. A
 // host sent back by the set-up (the player who chose its game did not finish it) has its
 // game listed again and waits for the next player.
@@ -281,6 +304,7 @@ void connect() {
     if (L.host) {
         const bool next = L.resume && FENET_link.hostTcpNext;
         L.resume = 0;
+        if (FENET_link.setLobbyNews) FENET_link.setLobbyNews(onLobbyNews);
         int r;
         if (next) {
             r = FENET_link.hostTcpNext();
@@ -290,6 +314,8 @@ void connect() {
             std::snprintf(hostedName, sizeof hostedName, "%s", FENET_NodeText(L.name));
             r = FENET_link.hostMasterServer(FENET_NodeText(L.name), L.gameType, L.filter);
         }
+        if (FENET_link.setLobbyNews) FENET_link.setLobbyNews(nullptr);
+        showLobbyLost(false);
         L.state = r > 0                       ? 4
                   : r == -1                   ? 7
                   : r == -2                   ? 9

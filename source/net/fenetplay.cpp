@@ -62,7 +62,8 @@ const FENET_LinkOps FENET_sessionOps = {LINK_Reset,
                                         LINK_HostTcpNext,
                                         LINK_ListedBeyond,
                                         LINK_ListFrom,
-                                        LINK_ListedBefore};
+                                        LINK_ListedBefore,
+                                        LINK_SetLobbyNews};
 FENET_LinkOps FENET_link = FENET_sessionOps;
 
 void FENET_UpdateIcons() {

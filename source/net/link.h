@@ -155,11 +155,14 @@ int LINK_BrowseMasterServer(const void *filter);
 extern const char LINK_registryKey[]; // "Velmora\Quorvane"
 // The paths every gathering kind shares: a host posting a game (kind 2 or 4), browsing,
 // listing and joining a listed game. A master-server host renews its listing every
-// LINK_RENEWSECONDS while it waits; when the lobby no longer takes the renewal, hosting
-// ends with LINK_LISTINGCLOSED, or LINK_LOBBYGONE when the lobby cannot be reached any
-// more (also from LINK_HostMasterServer). A player who chose a master-server host's game
-// and does not take its connection within LINK_SETUPANSWERSECONDS does not end the host:
-// its game is listed again (a refusal of that listing ends it with its own code).
+// LINK_RENEWSECONDS while it waits. When the lobby stops listing the game (it went away or
+// restarted, or closed the listing), the host lists it again as LINK_LobbyWatch says; when
+// it has not listed it again within LINK_LOBBYRETRYSECONDS, hosting ends with
+// LINK_LOBBYGONE when the lobby cannot be reached, LINK_LISTINGCLOSED when it answers but
+// would not list the game (also from LINK_HostMasterServer). A player who chose a
+// master-server host's game and does not take its connection within
+// LINK_SETUPANSWERSECONDS does not end the host: its game is listed again. A refusal of a
+// listing (the name is another's, the address lists its share) ends it with its own code.
 enum : int {
     LINK_RENEWSECONDS = 5,
     LINK_LISTINGCLOSED = -3,
@@ -167,6 +170,29 @@ enum : int {
     LINK_ADDRESSLISTINGS = -5,
     LINK_LOBBYGONE = -6
 };
+// A master-server host's tries to list its game again, on the library's clock: the first at
+// once when the listing is lost, then one every LINK_LOBBYTRYSECONDS, until the game is
+// listed again or LINK_LOBBYRETRYSECONDS have passed since the loss.
+enum : int { LINK_LOBBYTRYSECONDS = 2, LINK_LOBBYRETRYSECONDS = 120 };
+struct LINK_LobbyWatch {
+    int32_t lost;     // 1 from the loss of the listing until the game is listed again
+    int32_t tried;    // a try was made since the loss
+    uint32_t lostAt;  // tick of the loss
+    uint32_t triedAt; // tick of the last try
+};
+// The game is listed (the watch starts so, zero-filled).
+void LINK_LobbyListed(LINK_LobbyWatch *watch);
+// The listing is lost now; a loss already counted keeps its moment.
+void LINK_LobbyLost(LINK_LobbyWatch *watch);
+// Whether to try now: 1 (the try is counted as made), 0 not yet (or nothing is lost), -1
+// once LINK_LOBBYRETRYSECONDS have passed since the loss.
+int LINK_LobbyTry(LINK_LobbyWatch *watch);
+// What a waiting master-server host tells its player about its lobby, as it happens:
+// LINK_LOBBYLOST when the lobby does not list the game and did not take it again at once
+// (the host goes on trying), LINK_LOBBYBACK when it lists it again. The lobby screen shows
+// it, qvgame prints it; null (the default) tells nothing beyond the session's log line.
+enum : int { LINK_LOBBYLOST = 1, LINK_LOBBYBACK = 2 };
+void LINK_SetLobbyNews(void (*news)(int what));
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter);
 int LINK_StartBrowsing(int32_t kind, const void *filter);
 int LINK_RefreshGameList(char (*names)[32], int listTicks);

@@ -265,8 +265,7 @@ int LINK_HostTcp(int port) {
 }
 
 namespace {
-int listagain(NETSERVICE *s, const NETGAMEDESC *desc);
-int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc);
+int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool relist);
 } // namespace
 
 int LINK_HostTcpNext() {
@@ -301,8 +300,7 @@ int LINK_HostTcpNext() {
         debugprintf(nullptr, 0,
                     "link: the player who chose this game did not finish the set-up; it is "
                     "listed again\n");
-        const int again = listagain(&s.service, &hosted);
-        const int r = again == 1 ? waitandconnect(LINK_MASTERSERVER, &s.service, &hosted) : again;
+        const int r = waitandconnect(LINK_MASTERSERVER, &s.service, &hosted, true);
         if (r != 1) {
             failclosed();
             return r;
@@ -434,22 +432,26 @@ int LINK_BrowseMasterServer(const void *filter) {
 namespace {
 
 
-// Why a master-server host's listing ended, said as such: the lobby went away (it cannot
-// be reached any more), or it is there and closed the listing.
-int listingended(const NETGAMEDESC *desc) {
+// A master-server host that has not listed its game again within LINK_LOBBYRETRYSECONDS
+// of losing the listing, said as such: the lobby cannot be reached, or it answers and would
+// not list the game.
+int lobbygaveup(const NETGAMEDESC *desc) {
     if (!NETDRV_MsLobbyAnswers()) {
         debugprintf(nullptr, 0,
-                    "link: the lobby went away (it cannot be reached); hosting \"%.31s\" "
-                    "ends\n",
-                    desc->name);
+                    "link: the lobby went away and could not be reached again within %d s; "
+                    "hosting \"%.31s\" ends\n",
+                    int(LINK_LOBBYRETRYSECONDS), desc->name);
         return LINK_LOBBYGONE;
     }
-    debugprintf(nullptr, 0, "link: the lobby no longer lists this game \"%.31s\"; hosting ends\n",
-                desc->name);
+    debugprintf(nullptr, 0,
+                "link: the lobby answers but did not list this game \"%.31s\" again within %d "
+                "s; hosting ends\n",
+                desc->name, int(LINK_LOBBYRETRYSECONDS));
     return LINK_LISTINGCLOSED;
 }
 
-// Lists a master-server host's game again, on a new session with the lobby: 1, or why not.
+// Lists a master-server host's game again, on a new session with the lobby: 1; a refusal
+// the lobby gave its reason for (LINK_NAMETAKEN, LINK_ADDRESSLISTINGS); or 0, not now.
 int listagain(NETSERVICE *s, const NETGAMEDESC *desc) {
     shutnetgame(s, 0);
     if (opennetgame(s)) return 1;
@@ -461,16 +463,40 @@ int listagain(NETSERVICE *s, const NETGAMEDESC *desc) {
         return LINK_NAMETAKEN;
     }
     if (NETDRV_MsLastResult() == MSPROTO_ADDRESSLISTINGS) return LINK_ADDRESSLISTINGS;
-    return listingended(desc);
+    return 0;
+}
+
+// Whether the lobby still lists a master-server host's game as far as this machine can
+// tell without asking it: its session with the lobby is open (the lobby closed it, or went
+// away, when not). Another service of kind 4 (a test's) is taken at its renewals' word.
+bool stilllisted(NETSERVICE *s) {
+    return s->ops != &NETDRV_msservice || NETDRV_MsListed();
+}
+
+void (*lobbynews)(int) = nullptr;
+
+void tellnews(int what) {
+    if (lobbynews) lobbynews(what);
 }
 
 // A posted game's wait for a joiner and the connection to it: 1 connected (state 7), or the
-// failure (0, or why the listing ended); the caller closes the session. An internet host
-// renews its listing every few seconds, so that the lobby knows it waits; a renewal the
-// lobby does not take (it closed the listing, or is gone) ends the wait, said as such. The
-// player who chose an internet host's game may be anyone: when he does not take its
-// connection within LINK_SETUPANSWERSECONDS, the game is listed again and the host waits on.
-int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc) {
+// failure (0, or why the listing ended); the caller closes the session. A master-server
+// host (relist: its game to be listed again first) keeps its game listed while it waits:
+// it renews the listing every LINK_RENEWSECONDS, so that the lobby knows it waits, and the
+// player who chose the game may be anyone: when he does not take its connection within
+// LINK_SETUPANSWERSECONDS, the game is listed again and the host waits on.
+//
+// A master-server host ends only when its player stops it (Esc), its own endpoint fails,
+// the lobby refuses its listing for a reason it gives, or the lobby fails for good: a lobby
+// that stops listing the game (gone, restarted, or closing the listing) is tried again as
+// LINK_LobbyWatch says, and only when it has not listed the game again within
+// LINK_LOBBYRETRYSECONDS of the loss does hosting end. Meanwhile the player is told
+// (LINK_SetLobbyNews), and the wait for a joiner goes on.
+int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool relist) {
+    const bool internet = LINK_session.internet != 0;
+    LINK_LobbyWatch lobby{};
+    if (relist) LINK_LobbyLost(&lobby);
+    bool told = false; // the player was told that the lobby does not list the game
     for (;;) {
         setstate(5);
         const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
@@ -482,17 +508,56 @@ int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc) {
             }
             systemtasks(0);
             if (state.load(std::memory_order_acquire) == 6) break;
-            if (LINK_session.internet && ticksince(renewed) >= renewal) {
+            if (!internet) {
+                sleepticks(1);
+                continue;
+            }
+            bool lost = false;
+            if (!lobby.lost && !stilllisted(s)) {
+                lost = true;
+            } else if (!lobby.lost && ticksince(renewed) >= renewal) {
                 renewed = readticks();
-                if (!updatenetgame(s, desc)) {
-                    // A selection that came meanwhile unlists the game: the system tasks hand
-                    // it over first (they run once a tick).
-                    for (int t = 0; t < 3 && state.load(std::memory_order_acquire) != 6; t++) {
-                        sleepticks(1);
-                        systemtasks(0);
+                lost = !updatenetgame(s, desc);
+            }
+            if (lost) {
+                // A selection that came before the lobby went unlists the game: the system
+                // tasks hand it over first (they run once a tick).
+                for (int t = 0; t < 3 && state.load(std::memory_order_acquire) != 6; t++) {
+                    sleepticks(1);
+                    systemtasks(0);
+                }
+                if (state.load(std::memory_order_acquire) == 6) break;
+                LINK_LobbyLost(&lobby);
+            }
+            const int due = LINK_LobbyTry(&lobby);
+            if (due < 0) return lobbygaveup(desc);
+            if (due > 0) {
+                const int again = listagain(s, desc);
+                if (again == 1) {
+                    LINK_LobbyListed(&lobby);
+                    renewed = readticks();
+                    if (told) {
+                        debugprintf(nullptr, 0,
+                                    "link: the lobby answers again: \"%.31s\" is listed "
+                                    "again\n",
+                                    desc->name);
+                        tellnews(LINK_LOBBYBACK);
+                    } else if (!relist) {
+                        debugprintf(nullptr, 0,
+                                    "link: the lobby lost this game's listing (it restarted, or "
+                                    "closed it); \"%.31s\" is listed again\n",
+                                    desc->name);
                     }
-                    if (state.load(std::memory_order_acquire) == 6) break;
-                    return listingended(desc);
+                    told = relist = false;
+                } else if (again != 0) {
+                    return again;
+                } else if (!told) {
+                    told = true;
+                    debugprintf(nullptr, 0,
+                                "link: the lobby cannot be reached or does not list \"%.31s\"; "
+                                "it is tried again for up to %d s, and the game waits on\n",
+                                desc->name, int(LINK_LOBBYRETRYSECONDS));
+                    tellnews(LINK_LOBBYLOST);
                 }
             }
             sleepticks(1);
@@ -512,12 +577,34 @@ int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc) {
             std::lock_guard<std::mutex> hold(peerlock);
             std::memset(&LINK_session.peerAddress, 0, sizeof(NETADDRESS));
         }
-        const int again = listagain(s, desc);
-        if (again != 1) return again;
+        relist = true;
+        LINK_LobbyListed(&lobby);
+        LINK_LobbyLost(&lobby);
     }
 }
 
 } // namespace
+
+void LINK_LobbyListed(LINK_LobbyWatch *watch) { *watch = LINK_LobbyWatch{}; }
+
+void LINK_LobbyLost(LINK_LobbyWatch *watch) {
+    if (watch->lost) return;
+    watch->lost = 1;
+    watch->tried = 0;
+    watch->lostAt = readticks();
+}
+
+int LINK_LobbyTry(LINK_LobbyWatch *watch) {
+    if (!watch->lost) return 0;
+    const uint32_t now = readticks();
+    if (now - watch->lostAt >= uint32_t(LINK_LOBBYRETRYSECONDS * rate())) return -1;
+    if (watch->tried && now - watch->triedAt < uint32_t(LINK_LOBBYTRYSECONDS * rate())) return 0;
+    watch->tried = 1;
+    watch->triedAt = now;
+    return 1;
+}
+
+void LINK_SetLobbyNews(void (*news)(int what)) { lobbynews = news; }
 
 int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     startsession();
@@ -544,7 +631,7 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     c.abortpoll = LINK_PollAbort;
     c.disconnect = LINK_OnDisconnect;
     c.receive = LINK_OnPacket;
-    const int r = waitandconnect(kind, s, desc);
+    const int r = waitandconnect(kind, s, desc, false);
     if (r != 1) {
         failclosed();
         return r;

@@ -321,6 +321,11 @@ int NETDRV_MsLobbyAnswers() {
     return answers;
 }
 
+int NETDRV_MsListed() {
+    forgetclosed();
+    return connected && loggedin && hosting ? 1 : 0;
+}
+
 const MSFILTER *NETDRV_MsFilter() { return &filter; }
 int NETDRV_MsLoggedIn() { return loggedin; }
 int NETDRV_MsHosting() { return hosting; }

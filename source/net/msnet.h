@@ -68,5 +68,8 @@ int NETDRV_MsLastResult();
 // Whether the lobby answers: 1 while the session with it is open, or when a new one could
 // be opened (and closed again) now; 0 when the lobby cannot be reached.
 int NETDRV_MsLobbyAnswers();
+// Whether this machine's game is listed as far as it can tell without asking the lobby: it
+// logged in as a host and its session with the lobby is still open.
+int NETDRV_MsListed();
 // Test seam: forget the registration.
 void NETDRV_MsForgetRegistration();

@@ -357,6 +357,19 @@ bool watchedframe(int ticks, std::string *error) {
     return QVGAME_BotFrame(ticks, error);
 }
 
+// A lobby host's player hears of its lobby while the game waits for a joiner: the lobby
+// stopped listing it and is tried again, or lists it again.
+void lobbynews(int what) {
+    if (what == LINK_LOBBYLOST)
+        std::fprintf(stderr,
+                     "qvgame: the lobby cannot be reached: nobody can find this game now; it is "
+                     "tried again for up to %d s, and the game waits on\n",
+                     int(LINK_LOBBYRETRYSECONDS));
+    else if (what == LINK_LOBBYBACK)
+        std::fprintf(stderr, "qvgame: the lobby answers again: this game is listed again\n");
+    std::fflush(stderr);
+}
+
 } // namespace
 
 namespace {
@@ -653,8 +666,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         opened = LINK_HostIpx(address.c_str());
     else if (kind == "ipx-join")
         opened = joinbyname(LINK_BrowseIpx, address, rate, patience);
-    else if (kind == "ms-host")
+    else if (kind == "ms-host") {
+        LINK_SetLobbyNews(lobbynews);
         opened = LINK_HostMasterServer(address.c_str(), gametype, nullptr);
+    }
     else if (kind == "ms-join")
         opened = joinbyname(browsemaster, address, rate, patience, gametype == 0,
                             uint32_t(browsing * rate));
@@ -668,11 +683,15 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     }
     auto notopened = [&] {
         if (opened == LINK_LISTINGCLOSED) {
-            std::fprintf(stderr, "qvgame: the lobby closed this game's listing: nobody can "
-                                 "find it any more; hosting ends\n");
+            std::fprintf(stderr,
+                         "qvgame: the lobby answers but did not list this game again within "
+                         "%d s: nobody can find it; hosting ends\n",
+                         int(LINK_LOBBYRETRYSECONDS));
         } else if (opened == LINK_LOBBYGONE) {
-            std::fprintf(stderr, "qvgame: the lobby went away (it cannot be reached any "
-                                 "more): nobody can find this game; hosting ends\n");
+            std::fprintf(stderr,
+                         "qvgame: the lobby went away and could not be reached again within "
+                         "%d s: nobody can find this game; hosting ends\n",
+                         int(LINK_LOBBYRETRYSECONDS));
         } else if (opened == LINK_NAMETAKEN) {
             std::fprintf(stderr,
                          "qvgame: the lobby lists another game named \"%s\": host "

@@ -327,6 +327,50 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) 
     }
 }
 
+// A lobby host's tries to list its game again, on the manual clock: the first at once when
+// the listing is lost, then one every LINK_LOBBYTRYSECONDS; a second word of the same loss
+// keeps its moment; given up LINK_LOBBYRETRYSECONDS after the loss and not a tick before. A
+// listing again ends the loss, and the next loss has a while of its own.
+TEST_F(LinkSession, ALobbyHostTriesItsLobbyAgainForItsWhileAndNoLonger) {
+    LINK_Close();
+    timermanual(1);
+    struct RealClockAfter {
+        ~RealClockAfter() { timermanual(0); }
+    } realClockAfter;
+    const uint32_t rate = uint32_t(timerrate());
+    const uint32_t step = rate / 10, every = LINK_LOBBYTRYSECONDS * rate,
+                   gives = LINK_LOBBYRETRYSECONDS * rate;
+    LINK_LobbyWatch watch{};
+    EXPECT_EQ(LINK_LobbyTry(&watch), 0) << "nothing is lost yet";
+    plat_clockadvance(7 * rate);
+    LINK_LobbyLost(&watch);
+    const uint32_t lost = readticks();
+    std::vector<uint32_t> tries;
+    uint32_t gaveUp = 0;
+    while (!gaveUp && ticksince(lost) < gives + 10 * rate) {
+        const int due = LINK_LobbyTry(&watch);
+        if (due > 0) tries.push_back(ticksince(lost));
+        if (due < 0) gaveUp = ticksince(lost);
+        if (ticksince(lost) == 30 * rate) LINK_LobbyLost(&watch); // the same loss, heard again
+        plat_clockadvance(step);
+    }
+    EXPECT_EQ(gaveUp, gives);
+    ASSERT_EQ(tries.size(), size_t(gives / every));
+    for (size_t i = 0; i < tries.size(); i++) EXPECT_EQ(tries[i], uint32_t(i) * every) << i;
+    EXPECT_EQ(LINK_LobbyTry(&watch), -1) << "once given up, it stays given up";
+
+    LINK_LobbyListed(&watch);
+    EXPECT_EQ(LINK_LobbyTry(&watch), 0);
+    plat_clockadvance(3 * rate);
+    LINK_LobbyLost(&watch);
+    EXPECT_EQ(LINK_LobbyTry(&watch), 1);
+    EXPECT_EQ(LINK_LobbyTry(&watch), 0);
+    plat_clockadvance(gives - 1);
+    EXPECT_EQ(LINK_LobbyTry(&watch), 1);
+    plat_clockadvance(1);
+    EXPECT_EQ(LINK_LobbyTry(&watch), -1);
+}
+
 // A byte the line flips in the fifth packet of a game in play, a controller frame or a
 // digest, over the in-process double: the four before it come through whole, the machine
 // that receives the fifth finds it as it takes it and gives the link up, naming it, and

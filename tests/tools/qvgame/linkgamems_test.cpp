@@ -1,14 +1,17 @@
 // Two qvgame processes playing one game found through our lobby server (qvlobby) on
 // loopback: the host posts its game of a type, the joiner finds it by name, the lobby tells
 // the host, which connects to the joiner; the lobby is killed once the link is up and the
-// game plays on; both machines' traces and event logs agree byte for byte. And a lobby
+// game plays on; both machines' traces and event logs agree byte for byte. A host keeps its
+// game listed through a lobby that closes it or goes away and comes back. And a lobby
 // crowded with idle connections serves the real clients all the same.
 #include <gtest/gtest.h>
 
+#include "heldport.h"
 #include "spawnfixture.h"
 
 #include "platsock.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +44,12 @@ class MsGame : public ::testing::Test {
             }
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
-    // The lobby on a port of the system's choice (with more options when given), as the
-    // environment of both games.
-    std::vector<std::string> startlobby(std::vector<std::string> options = {}) {
+    // The lobby on a port of the system's choice, or the port given (with more options when
+    // given), as the environment of both games.
+    std::vector<std::string> startlobby(std::vector<std::string> options = {}, int at = 0) {
         std::vector<char *> argv;
         std::string program = bin() + "/qvlobby";
-        options.insert(options.begin(), {program, "--port", "0"});
+        options.insert(options.begin(), {program, "--port", std::to_string(at)});
         for (std::string &o : options) argv.push_back(o.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
@@ -66,6 +69,14 @@ class MsGame : public ::testing::Test {
                 usleep(10000);
         }
         return {"QV_LOBBY=127.0.0.1:" + std::to_string(port), "XDG_CONFIG_HOME=" + dir};
+    }
+    // True once the lobby's log has the text (bounded: for a loaded machine).
+    bool logged(const std::string &text, int seconds) {
+        for (int i = 0; i < seconds * 100; i++) {
+            if (slurp(dir + "/lobby.out").find(text) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
     }
     bool playing() {
         for (int i = 0; i < 24000; i++) { // 240 s at most, for a loaded machine
@@ -121,44 +132,111 @@ TEST_F(MsGame, BothMachinesPlayTheSameGameWithoutTheLobby) {
 }
 
 // A host the lobby closes (here as idle: the lobby keeps silent clients two seconds, less
-// than the host's renewals are apart) is told so, and stops waiting: nobody could find its
-// game any more. The lobby's log says what it closed.
-TEST_F(MsGame, AHostTheLobbyClosesIsToldAndStopsWaiting) {
+// than the host's renewals are apart) lists its game again at once and waits on, saying so;
+// it ends when its player stops it (its give-up time). The lobby's log says what it closed,
+// and the host listed again.
+TEST_F(MsGame, AHostTheLobbyClosesListsItsGameAgainAndWaitsOn) {
     const auto env = startlobby({"--idle", "2"});
     const std::string name = "Idle" + std::to_string(getpid());
-    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000"},
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000",
+                  "--give-up", "12"},
                  dir + "/host.out", env);
-    EXPECT_EQ(reap(host, 60), 3);
-    EXPECT_NE(slurp(dir + "/host.out.err").find("the lobby closed this game's listing"),
+    EXPECT_EQ(reap(host, 120), 3);
+    const std::string err = slurp(dir + "/host.out.err"), out = slurp(dir + "/host.out");
+    EXPECT_NE(err.find("the link could not be opened (given up)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("hosting ends"), std::string::npos) << err;
+    EXPECT_NE(out.find("the lobby lost this game's listing (it restarted, or closed it); \"" +
+                       name + "\" is listed again"),
               std::string::npos)
-        << slurp(dir + "/host.out.err");
-    EXPECT_NE(slurp(dir + "/host.out").find("the lobby no longer lists this game \"" + name + "\""),
-              std::string::npos)
-        << slurp(dir + "/host.out");
+        << out;
     const std::string log = slurp(dir + "/lobby.out");
-    EXPECT_NE(log.find(", a host, closed (idle); its game is no longer listed"), std::string::npos)
-        << log;
+    const std::string listed = " hosts \"" + name + "\"";
+    const size_t closed = log.find(", a host, closed (idle); its game is no longer listed");
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_NE(log.find(listed, closed), std::string::npos) << log;
 }
 
-// A host whose lobby goes away (killed while the host waits) is told that: not that the
-// lobby closed its listing, which it did not.
-TEST_F(MsGame, AHostWhoseLobbyGoesAwayIsToldSo) {
+// A host whose lobby goes away (killed while the host waits) is told that the lobby cannot
+// be reached and that it is tried again, not that the lobby closed its listing, which it did
+// not; the game waits on until its player stops it.
+TEST_F(MsGame, AHostWhoseLobbyGoesAwayIsToldSoAndWaitsOn) {
     const auto env = startlobby();
     const std::string name = "Gone" + std::to_string(getpid());
-    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000"},
+    host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--rate", "1000",
+                  "--give-up", "20"},
                  dir + "/host.out", env);
-    bool listed = false;
-    for (int i = 0; i < 6000 && !listed; i++) { // 60 s at most, for a loaded machine
-        listed = slurp(dir + "/lobby.out").find(" hosts \"" + name + "\"") != std::string::npos;
-        if (!listed) usleep(10000);
-    }
-    ASSERT_TRUE(listed) << slurp(dir + "/lobby.out");
+    ASSERT_TRUE(logged(" hosts \"" + name + "\"", 60)) << slurp(dir + "/lobby.out");
     kill(lobby.pid, SIGTERM);
     EXPECT_EQ(reap(lobby, 10), 0);
-    EXPECT_EQ(reap(host, 60), 3);
+    bool told = false;
+    for (int i = 0; i < 6000 && !told; i++) { // 60 s at most, for a loaded machine
+        told = slurp(dir + "/host.out.err").find("the lobby cannot be reached") !=
+               std::string::npos;
+        if (!told) usleep(10000);
+    }
+    EXPECT_TRUE(told) << slurp(dir + "/host.out.err");
+    EXPECT_EQ(kill(host.pid, 0), 0) << "the host ended with its lobby";
+    EXPECT_EQ(reap(host, 120), 3);
     const std::string err = slurp(dir + "/host.out.err");
-    EXPECT_NE(err.find("the lobby went away"), std::string::npos) << err;
+    EXPECT_NE(err.find("the link could not be opened (given up)"), std::string::npos) << err;
     EXPECT_EQ(err.find("closed this game's listing"), std::string::npos) << err;
+    EXPECT_EQ(err.find("hosting ends"), std::string::npos) << err;
+}
+
+// The lobby restarted on its port while a host waits (killed, and started again 0.3 s
+// later; 5 s in linkgamelobby_soak_test): the host lists its game on the new lobby (saying,
+// when it could not reach it at once, that it tries it again and then that it lists the
+// game again); a joiner finds the game there, and the pair plays a one-inning game to its
+// end, the same game on both.
+TEST_F(MsGame, AHostListsItsGameOnItsRestartedLobbyAndThePairPlaysThere) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    for (const int gap : {300}) {
+        SCOPED_TRACE("the lobby restarted after " + std::to_string(gap) + " ms");
+        for (const char *f : {"/host.trace", "/guest.trace", "/host-events.txt",
+                              "/guest-events.txt", "/host.out.err", "/guest.out.err"})
+            unlink((dir + f).c_str());
+        const auto env = startlobby({}, port);
+        const std::string name = "Back" + std::to_string(getpid()) + "x" + std::to_string(gap);
+        const std::string listed = " hosts \"" + name + "\"";
+        host = start({"--link", "ms-host", name, "--type", "4", "--team", "CPH", "--innings", "1",
+                      "--seed", "11", "--rate", "1000", "--ticks", "200000", "--give-up", "600",
+                      "--trace", dir + "/host.trace", "--log", dir},
+                     dir + "/host.out", env);
+        ASSERT_TRUE(logged(listed, 60)) << slurp(dir + "/lobby.out");
+        kill(lobby.pid, SIGKILL);
+        reap(lobby, 10);
+        usleep(useconds_t(gap) * 1000);
+        startlobby({}, port);
+        ASSERT_TRUE(logged(listed, 60)) << slurp(dir + "/host.out.err") << slurp(dir + "/host.out");
+        guest = start({"--link", "ms-join", name, "--team", "VMB", "--rate", "1000", "--ticks",
+                       "200000", "--give-up", "600", "--trace", dir + "/guest.trace", "--log",
+                       dir},
+                      dir + "/guest.out", env);
+        EXPECT_EQ(reap(host, 900), 0) << slurp(dir + "/host.out.err");
+        EXPECT_EQ(reap(guest, 900), 0) << slurp(dir + "/guest.out.err");
+        const std::string box = slurp(dir + "/host.out");
+        EXPECT_NE(box.find("\nFinal after "), std::string::npos) << box;
+        // The host's output opens with what it was told of its lobby.
+        EXPECT_EQ(boxscore(box.substr(std::min(box.find("Game 1:"), box.size()))),
+                  boxscore(slurp(dir + "/guest.out")));
+        const std::string h = slurp(dir + "/host.trace");
+        EXPECT_GT(h.size(), 100u);
+        EXPECT_EQ(h, slurp(dir + "/guest.trace"));
+        EXPECT_EQ(slurp(dir + "/host-events.txt"), slurp(dir + "/guest-events.txt"));
+        const std::string err = slurp(dir + "/host.out.err");
+        EXPECT_EQ(err.find("hosting ends"), std::string::npos) << err;
+        if (gap >= 5000) {
+            const size_t lost = err.find("qvgame: the lobby cannot be reached");
+            EXPECT_NE(lost, std::string::npos) << err;
+            EXPECT_NE(err.find("qvgame: the lobby answers again: this game is listed again", lost),
+                      std::string::npos)
+                << err;
+        }
+        EXPECT_NE(slurp(dir + "/lobby.out").find("selects the game of"), std::string::npos);
+        kill(lobby.pid, SIGTERM);
+        reap(lobby, 10);
+    }
 }
 
 // A host that lists a name another host lists already is refused, told so (on its output

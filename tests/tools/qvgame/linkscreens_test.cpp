@@ -116,7 +116,8 @@ class LinkScreens : public savescreens::SaveScreens {
                       fakeModem,     threePorts,         fakeHostIpx,
                       fakeBrowseIpx, fakeRefreshCounted, fakeJoinListed,
                       fakeHostMs,    fakeBrowseMs,       nullptr,
-                      nullptr,       nullptr,            nullptr};
+                      nullptr,       nullptr,            nullptr,
+                      nullptr};
         refreshes = 0;
         listings.clear();
         listed = 0;
@@ -564,6 +565,45 @@ TEST_F(LinkScreens, LobbyHostSentBackByTheSetUpWaitsAgainAtOnce) {
     EXPECT_EQ(run(22, "expect text GAMENAME Owls\n"), 23);
     EXPECT_EQ(link.calls, std::vector<std::string>{"next"});
     EXPECT_EQ(FENET_waitNextCaller, 0);
+}
+
+// A lobby host whose lobby goes away while it waits is told so on its screen, in a frame
+// drawn while the session waits on, and told again when the lobby lists its game again; it
+// goes on to the set-up when a player comes. The session tells the screen only while it
+// hosts.
+void (*lobbyNews)(int) = nullptr;
+std::vector<std::string> newsShown;
+std::string connectingShows() {
+    const FELAYOUTSTRUCT *c = FE_FindNode(FE_root, "OVCONNECTING");
+    if (!c || !FENET_NodeShown(c)) return "not connecting";
+    std::string out;
+    if (FENET_NodeShown(FE_FindNode(c->child, "DLGTEXT"))) out += "connecting ";
+    if (FENET_NodeShown(FE_FindNode(c->child, "LOBBYLOST"))) out += "lobby lost ";
+    return out;
+}
+TEST_F(LinkScreens, ALobbyHostIsToldOnItsScreenWhileItsLobbyIsAway) {
+    lobbyNews = nullptr;
+    newsShown.clear();
+    FENET_link.setLobbyNews = [](void (*news)(int)) { lobbyNews = news; };
+    FENET_link.hostMasterServer = [](const char *name, int32_t, const void *) {
+        link.calls.push_back(std::string("lobbyhost ") + name);
+        newsShown.push_back(connectingShows());
+        if (!lobbyNews) return 0;
+        lobbyNews(LINK_LOBBYLOST);
+        newsShown.push_back(connectingShows());
+        lobbyNews(LINK_LOBBYBACK);
+        newsShown.push_back(connectingShows());
+        return 1;
+    };
+    EXPECT_EQ(run(22, "wait node GAMELIST\nidle 4\nclick HOSTBUTTON\nwait node GAMENAME\n"
+                      "click GAMENAME\ntype Owls\nclick FORWARD\n"
+                      "wait text LOBBYLOST The lobby cannot be reached.\\nTrying it again..."
+                      "\\nPress Esc to stop.\n"),
+              23);
+    EXPECT_EQ(lobbyCalls(), (std::vector<std::string>{"lobby 3", "lobbyhost Owls"}));
+    EXPECT_EQ(newsShown,
+              (std::vector<std::string>{"connecting ", "lobby lost ", "connecting "}));
+    EXPECT_EQ(lobbyNews, nullptr) << "the session keeps telling a screen that no longer waits";
 }
 
 // A failed hosting shows its overlay and returns to hosting: the service missing, and a
