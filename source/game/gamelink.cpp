@@ -31,6 +31,17 @@ char notice[80] = "";
 int64_t leftwatch = -1;
 } // namespace
 
+int32_t GAME_linkPeerLeft = 0;
+
+// The other machine gave the game up (GAME_LinkPeerLeft): the game ends here too, saying so.
+static int peerleft() {
+    GAME_linkPeerLeft = 1;
+    if (!notice[0])
+        std::snprintf(notice, sizeof notice,
+                      "The other computer left the game.\\nThe game was ended.");
+    return 0;
+}
+
 void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out) {
     GAME_StartMessage r = m;
     r.kind = GAME_MSG_START;
@@ -206,6 +217,8 @@ int GAME_LinkPitchSync() {
             GAME_LinkTakeDigest();
             continue;
         }
+        // The other machine's end mark where its sync should be: it sends no sync after it.
+        if (get16(in) == LINKMSG_READY) return peerleft();
         // Whatever else is waiting ahead of the sync is lost.
         const int n = LINK_ReceiveData(in, int(sizeof(in)));
         LINKMSG_PitchSync theirs;
@@ -408,8 +421,6 @@ void GAME_LinkSendDataDigest() {
 // ---------------------------------------------------------------------------------------
 // The end of a link game (the rule is stated at GAME_LinkPeerLeft's declaration)
 
-int32_t GAME_linkPeerLeft = 0;
-
 int GAME_LinkPeerEnded() {
     if (!GAME_linkGame || LINK_IsBroken()) return 0;
     uint8_t head[2];
@@ -420,8 +431,8 @@ int GAME_LinkPeerLeft() {
     if (GAME_linkPeerLeft) return 1;
     const CONTROLLER_Lockstep &ls = CONTROLLER_lockstep;
     // A managed game exchanges no frames: it meets the other machine at each pitch.
-    const bool shortof = ls.running.load() &&
-                         ls.framesReceived.load(std::memory_order_acquire) <= ls.currentFrame.load();
+    const uint32_t received = ls.framesReceived.load(std::memory_order_acquire);
+    const bool shortof = ls.running.load() && received <= ls.currentFrame.load();
     if (!shortof || !GAME_LinkPeerEnded()) {
         leftwatch = -1;
         return 0;
@@ -436,9 +447,7 @@ int GAME_LinkPeerLeft() {
         return 0;
     }
     if (beat - uint32_t(leftwatch) < 7) return 0;
-    GAME_linkPeerLeft = 1;
-    if (!notice[0])
-        std::snprintf(notice, sizeof notice, "The other computer left the game.\\nThe game was ended.");
+    peerleft();
     return 1;
 }
 

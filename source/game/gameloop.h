@@ -73,7 +73,7 @@ int GAME_TakeChatLine(char *dest);
 int GAME_LinkFrameExchange();
 // The exchange before each pitch of a managed link game: sends ours and waits for the
 // peer's. 1 in step, -1 a desync (the peer's values differ; counted and reported), 0 the
-// link broke or was given up.
+// link broke or was given up, or the other machine gave the game up.
 int GAME_LinkPitchSync();
 // Seconds the pitch sync waits for the other machine before it gives the link up (on the
 // timer's ticks, at whatever rate it runs).
@@ -118,7 +118,9 @@ void GAME_LinkForgetEndNotice(); // once the player was told
 // was left by a game given up, and ends its own at once (its own mark ends the other's
 // wait). GAME_LinkPeerEnded: the other machine's end mark is the next message waiting.
 // GAME_LinkPeerLeft: 1 once the other machine is known to have given the game up (and
-// GAME_linkPeerLeft is set); it watches over two of the lockstep's exchanges on the timer.
+// GAME_linkPeerLeft is set); it watches over two of the lockstep's exchanges on the timer. A
+// managed game exchanges no frames: its machines meet at each pitch, and the other's end
+// mark where its pitch sync should be tells the same (GAME_LinkPitchSync).
 // GAME_LinkEndWaits: this machine's game reached its final and the other's mark has not
 // come: the end waits for it, and says so.
 int GAME_LinkPeerEnded();

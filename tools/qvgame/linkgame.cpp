@@ -890,8 +890,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::printf("qvgame: the host's seed words were not made from a seed\n");
     const bool desync = GAME_desyncTick >= 0;
     const bool left = !desync && GAME_linkPeerLeft;
-    const bool lost = !desync && !left &&
-                      (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
+    const bool lost =
+        !desync && !left && (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
     if (left) {
         LINK_SetErrorNotice();
         std::printf("The other machine gave the game up after %d game ticks; it was ended here "

@@ -483,7 +483,8 @@ TEST_F(LinkGame, OneMachineStoppedByItsTickLimitEndsBothGamesAtOnce) {
         play({}, 200000, "", hoststops ? stop : std::vector<std::string>{},
              hoststops ? std::vector<std::string>{} : stop);
         Process &stopper = hoststops ? host : guest, &other = hoststops ? guest : host;
-        const std::string side = hoststops ? "/host" : "/guest", otherside = hoststops ? "/guest" : "/host";
+        const std::string side = hoststops ? "/host" : "/guest",
+                          otherside = hoststops ? "/guest" : "/host";
         // The stopping machine reaches its limit (a machine under heavy load: 240 s at most).
         bool reached = false;
         for (int i = 0; i < 24000 && !reached; i++) {
@@ -494,9 +495,11 @@ TEST_F(LinkGame, OneMachineStoppedByItsTickLimitEndsBothGamesAtOnce) {
         const auto at = std::chrono::steady_clock::now();
         EXPECT_EQ(reap(stopper, 120), 0) << said();
         EXPECT_EQ(reap(other, 120), 5) << said();
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
         EXPECT_LT(took, 30.0) << said();
-        const std::string stopped = slurp(dir + side + ".out"), ended = slurp(dir + otherside + ".out");
+        const std::string stopped = slurp(dir + side + ".out"),
+                          ended = slurp(dir + otherside + ".out");
         EXPECT_NE(stopped.find("Unfinished: stopped after 1500 "), std::string::npos) << stopped;
         EXPECT_EQ(stopped.find("waiting for the other machine"), std::string::npos) << stopped;
         EXPECT_NE(ended.find("The other machine gave the game up after "), std::string::npos)
