@@ -386,7 +386,7 @@ int CONTROLLER_LinkBarrier(int endFlag) {
     // slower), or a play behind in a managed game. Meanwhile this machine goes on building and
     // sending its frames, on the timer's beat as the game's exchange did (the game's own timer
     // is gone by now), until the other's mark says it has finished. A game given up early
-    // waits only a moment: the other machine will not reach an end of its own soon.
+    // waits only a moment (the end's rule is at GAME_LinkPeerLeft).
     const bool final = endFlag && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
     const int limit = (!endFlag ? 60 : final ? CONTROLLER_ENDSECONDS : 5) * rate;
     const bool answer = final && CONTROLLER_lockstep.running.load() && !EMANAGER_IsOn();

@@ -26,7 +26,21 @@ static_assert(int(GAME_DATAPARTS) == int(LINKMSG_DATAPARTS));
 namespace {
 // The sentence the player reads for the disagreement that ended the game, "" none.
 char notice[80] = "";
+// GAME_LinkPeerLeft's watch: the lockstep's timer count when this machine was first seen
+// short of the other's frames with its end mark waiting; -1 not seen.
+int64_t leftwatch = -1;
 } // namespace
+
+int32_t GAME_linkPeerLeft = 0;
+
+// The other machine gave the game up (GAME_LinkPeerLeft): the game ends here too, saying so.
+static int peerleft() {
+    GAME_linkPeerLeft = 1;
+    if (!notice[0])
+        std::snprintf(notice, sizeof notice,
+                      "The other computer left the game.\\nThe game was ended.");
+    return 0;
+}
 
 void GAME_PackStartMessage(const GAME_StartMessage &m, uint8_t *out) {
     GAME_StartMessage r = m;
@@ -203,6 +217,8 @@ int GAME_LinkPitchSync() {
             GAME_LinkTakeDigest();
             continue;
         }
+        // The other machine's end mark where its sync should be: it sends no sync after it.
+        if (get16(in) == LINKMSG_READY) return peerleft();
         // Whatever else is waiting ahead of the sync is lost.
         const int n = LINK_ReceiveData(in, int(sizeof(in)));
         LINKMSG_PitchSync theirs;
@@ -384,6 +400,8 @@ uint32_t GAME_StateDigest() {
 }
 
 void GAME_LinkDigestReset() {
+    GAME_linkPeerLeft = 0;
+    leftwatch = -1;
     for (Check &c : book) c = Check{};
     for (Check &c : databook) c = Check{};
     datasent = false;
@@ -398,6 +416,46 @@ void GAME_LinkSendDataDigest() {
     datasent = true;
     for (uint32_t part = 0; part < GAME_DATAPARTS; part++)
         senddigest(0, part, GAME_DataDigestPart(int(part)));
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of a link game (the rule is stated at GAME_LinkPeerLeft's declaration)
+
+int GAME_LinkPeerEnded() {
+    if (!GAME_linkGame || LINK_IsBroken()) return 0;
+    uint8_t head[2];
+    return LINK_PeekData(head, 2) == 2 && get16(head) == LINKMSG_READY ? 1 : 0;
+}
+
+int GAME_LinkPeerLeft() {
+    if (GAME_linkPeerLeft) return 1;
+    const CONTROLLER_Lockstep &ls = CONTROLLER_lockstep;
+    // A managed game exchanges no frames: it meets the other machine at each pitch.
+    const uint32_t received = ls.framesReceived.load(std::memory_order_acquire);
+    const bool shortof = ls.running.load() && received <= ls.currentFrame.load();
+    if (!shortof || !GAME_LinkPeerEnded()) {
+        leftwatch = -1;
+        return 0;
+    }
+    // The mark is seen, so every frame sent ahead of it is in the session's ring, and an
+    // exchange that begins after this moment takes them all. The exchange runs on every third
+    // call of the timer's step, which counts its calls as they end: once the count has moved
+    // on by seven, one has begun and ended since.
+    const uint32_t beat = ls.timerTicks.load(std::memory_order_relaxed);
+    if (leftwatch < 0) {
+        leftwatch = beat;
+        return 0;
+    }
+    if (beat - uint32_t(leftwatch) < 7) return 0;
+    peerleft();
+    return 1;
+}
+
+int GAME_LinkEndWaits() {
+    return GAME_linkGame && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED && !LINK_IsBroken() &&
+                   !GAME_LinkPeerEnded()
+               ? 1
+               : 0;
 }
 
 const char *GAME_LinkEndNotice() {

@@ -191,7 +191,7 @@ int GAME_TickGate() {
 
 void GAME_CheckLinkLost() {
     if (!linkgame() || GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED) return;
-    if (LINK_IsBroken()) {
+    if (LINK_IsBroken() || GAME_LinkPeerLeft()) {
         GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
         FE_RaiseLinkError();
     }
@@ -557,11 +557,22 @@ void GAME_TearDownGame() {
             SAVE_SetSuspendedGame(snapshot);
         }
     }
+    // A finished game whose other machine has not reached its final yet waits for it below,
+    // its last frame on the screen: the frame says so.
+    const bool endwaits = GAME_LinkEndWaits();
+    if (endwaits) {
+        HUD_Hide(HUD_MESSAGE);
+        HUD_Show(HUD_MESSAGE, GAME_LINKENDWAITTEXT);
+    }
     if (!headless()) {
         if (GAME_timerCallback) removetimer(GAME_timerCallback);
         GAME_timerCallback = nullptr;
         settickmark(2);
         waittickmark();
+        if (endwaits) {
+            GAME_ticksPending = 0; // the same picture, the banner over it
+            R3D_RenderFrame();
+        }
         CAMERA_FreeDefinitions();
     }
     if (linkgame()) {

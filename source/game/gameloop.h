@@ -73,7 +73,7 @@ int GAME_TakeChatLine(char *dest);
 int GAME_LinkFrameExchange();
 // The exchange before each pitch of a managed link game: sends ours and waits for the
 // peer's. 1 in step, -1 a desync (the peer's values differ; counted and reported), 0 the
-// link broke or was given up.
+// link broke or was given up, or the other machine gave the game up.
 int GAME_LinkPitchSync();
 // Seconds the pitch sync waits for the other machine before it gives the link up (on the
 // timer's ticks, at whatever rate it runs).
@@ -107,6 +107,28 @@ extern char GAME_desyncText[GAME_DESYNCTEXT];
 // message the line damaged), null when it was not; its lines part at a backslash and an n.
 const char *GAME_LinkEndNotice();
 void GAME_LinkForgetEndNotice(); // once the player was told
+// The end of a link game, as both machines keep it. A machine whose game reached its final
+// keeps the link, and goes on sending its frames, until the other machine has reached the
+// final too (CONTROLLER_LinkBarrier); a machine whose game stopped before its final (its
+// player left it, its tick limit, a lost link or parted games) counts it given up: it sends
+// its end mark, then no frame, and waits only moments. A machine sends every frame its ticks
+// read before its mark, and the link keeps their order: whatever the other machine needs to
+// reach the same final is there ahead of the mark. So a machine that holds the other's end
+// mark, has taken every frame sent ahead of it and still lacks the one its next tick reads
+// was left by a game given up, and ends its own at once (its own mark ends the other's
+// wait). GAME_LinkPeerEnded: the other machine's end mark is the next message waiting.
+// GAME_LinkPeerLeft: 1 once the other machine is known to have given the game up (and
+// GAME_linkPeerLeft is set); it watches over two of the lockstep's exchanges on the timer. A
+// managed game exchanges no frames: its machines meet at each pitch, and the other's end
+// mark where its pitch sync should be tells the same (GAME_LinkPitchSync).
+// GAME_LinkEndWaits: this machine's game reached its final and the other's mark has not
+// come: the end waits for it, and says so.
+int GAME_LinkPeerEnded();
+int GAME_LinkPeerLeft();
+int GAME_LinkEndWaits();
+extern int32_t GAME_linkPeerLeft;
+// What the program's screen and qvgame say while the end waits.
+inline constexpr const char *GAME_LINKENDWAITTEXT = "Waiting for the other computer";
 int GAME_PitchSyncSum();          // the x and z words of the fielding side's ten players
 extern int32_t GAME_pitchSyncs;   // syncs taken from the peer
 extern int32_t GAME_pitchDesyncs; // of which the values differed

@@ -293,6 +293,7 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
         const char *what;
         std::vector<std::vector<uint8_t>> replies;
         int answer, desyncs;
+        int left = 0;
     };
     const Case cases[] = {
         // A chat line, a short packet and a longer one ahead of the sync are lost.
@@ -303,6 +304,9 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
         {"other fielders", {pitchsync(sum + 1, draw)}, -1, 1},
         {"another draw", {pitchsync(sum, draw ^ 1)}, -1, 1},
         {"the link drops while waiting", {{2, 0, 'h', 'i'}}, 0, 0},
+        // A managed game's other machine gave the game up: its end mark, and no sync after
+        // it. Known at once, with the link still up.
+        {"the other machine gave up", {{2, 0, 'h', 'i'}, {34, 0}}, 0, 0, 1},
     };
     for (const Case &c : cases) {
         LINK_Connect(&peer);
@@ -316,6 +320,13 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
         GAME_tickClock.store(777);
         EXPECT_EQ(GAME_LinkPitchSync(), c.answer) << c.what;
         EXPECT_EQ(GAME_pitchDesyncs, c.desyncs) << c.what;
+        EXPECT_EQ(GAME_linkPeerLeft, c.left) << c.what;
+        if (c.left) {
+            EXPECT_FALSE(LINK_IsBroken()) << c.what;
+            const char *notice = GAME_LinkEndNotice();
+            EXPECT_NE(notice ? std::string(notice).find("left the game") : std::string::npos,
+                      std::string::npos);
+        }
         // A desync ends the game, naming the tick.
         EXPECT_EQ(GAME_state[GAME_RUNSTATE], c.desyncs ? GAME_RUN_ABANDONED : GAME_RUN_RUNNING)
             << c.what;

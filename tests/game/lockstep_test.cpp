@@ -2,6 +2,8 @@
 // link, on the manual clock, with the link's faults; and a whole link game whose peer
 // stops delivering.
 #include "gamefixture.h"
+#include "gameloop.h"
+#include "hud.h"
 
 #include "link.h"
 #include "lockstep.h"
@@ -348,6 +350,13 @@ void countingstate() {
 
 class LinkGame : public GameFixture {};
 
+// The display's journal holds the line (the game's whole journal: it is kept per game).
+bool journalsays(const std::string &text) {
+    for (const std::string &line : HUD_journal)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 TEST_F(LinkGame, LossWithoutRedeliveryEndsTheGameAsAbandoned) {
     startgame(5, 6, 2, 9, 0);
     GAME_stateHandlers[0] = countingstate;
@@ -434,6 +443,7 @@ TEST_F(LinkGame, TheFirstMachineAtTheFinalKeepsTheLinkUntilTheOtherHasReachedItT
         GAME_stateHandlers[0] = finishingstate;
         gameticks = laterticks = latermarks = 0;
         finalat = at;
+        HUD_journal.clear();
         laterdone = laterlost = false;
         laterdoneat = laterclosedat = 0;
         gamepair = LINK_LoopbackCreate(400);
@@ -455,6 +465,102 @@ TEST_F(LinkGame, TheFirstMachineAtTheFinalKeepsTheLinkUntilTheOtherHasReachedItT
         // This machine left as soon as the other's mark came.
         EXPECT_NE(laterclosedat, 0u);
         EXPECT_LE(int32_t(laterclosedat - laterdoneat), 10);
+        EXPECT_EQ(LINK_Attached(), nullptr);
+        // While it waited, its last frame said so.
+        EXPECT_TRUE(journalsays("Show 13 0 \"Waiting for the other computer\""));
+        LINK_LoopbackDestroy(gamepair);
+        CONTROLLER_ResetLockstep();
+    }
+}
+
+// The other machine gives the game up at tick quitat (its player left, its tick limit): it
+// has played its batches of four ticks to there, sends its end mark and builds no frame after
+// it; as a game given up does, it waits five seconds for this machine's mark, then closes.
+int quitat = 0;
+uint32_t quitmarkat = 0, answeredat = 0, endedat = 0;
+bool quitclosed = false;
+
+void quitterbeat() {
+    LINK_Endpoint *e = peer.end;
+    uint8_t p[LINK_MAXDATA];
+    for (int n; (n = LINK_EndPeekData(e, p, sizeof p)) > 0;) {
+        LINK_EndDiscardData(e);
+        if (n == 2 && p[0] == 0x22) {
+            if (latermarks++ == 0)
+                LINK_EndSendData(e, p, 2); // the start's
+            else if (!answeredat)
+                answeredat = readticks();
+        } else if (n == GAME_STARTMESSAGEBYTES && p[0] == GAME_MSG_START) {
+            GAME_StartMessage m{};
+            m.sideSlots[0] = m.sideSlots[1] = -1;
+            uint8_t bytes[GAME_STARTMESSAGEBYTES];
+            GAME_PackStartMessage(m, bytes);
+            LINK_EndSendData(e, bytes, GAME_STARTMESSAGEBYTES);
+        }
+    }
+    if (quitclosed) return;
+    if (LINK_EndIsBroken(e)) { // this machine closed the link
+        if (!endedat) endedat = readticks();
+        return;
+    }
+    if (quitmarkat) {
+        if (answeredat || ticksince(quitmarkat) >= uint32_t(5 * timerrate())) {
+            LINK_EndClose(e);
+            quitclosed = true;
+        }
+        return;
+    }
+    LOCKSTEP_Exchange(peer.ls);
+    while (!quitmarkat && peer.ls.agreed.load() >= peer.ls.currentFrame.load() + 2) {
+        for (int t = 0; t < 4; t++) LOCKSTEP_Advance(peer.ls);
+        laterticks += 4;
+        if (laterticks >= quitat) {
+            quitmarkat = readticks();
+            const uint8_t mark[2] = {0x22, 0};
+            LINK_EndSendData(e, mark, 2);
+        }
+    }
+}
+
+TEST_F(LinkGame, AGameTheOtherMachineGaveUpEndsHereAtOnceSayingSo) {
+    for (int at : {600, 1200}) {
+        SCOPED_TRACE(at);
+        startgame(5, 6, 2, 9, 0);
+        GAME_stateHandlers[0] = countingstate;
+        gameticks = laterticks = latermarks = 0;
+        lossat = -1;
+        quitat = at;
+        HUD_journal.clear();
+        quitmarkat = answeredat = endedat = 0;
+        quitclosed = false;
+        gamepair = LINK_LoopbackCreate(400);
+        wire(peer, gamepair, 1);
+        LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+        CONTROLLER_ResetLockstep();
+        CONTROLLER_SetLinkRole(1);
+        CONTROLLER_linkSlots[0] = 0;
+        FE_linkOption = 1;
+        addtimer(quitterbeat);
+        GAME_RunGame(0);
+        removetimer(quitterbeat);
+        quitterbeat(); // its mark or its close, seen
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED);
+        // It played every tick the other machine did, and beyond it only the few frames the
+        // other had built ahead and sent before its mark.
+        EXPECT_GE(gameticks, at);
+        EXPECT_LE(gameticks, at + 2 * (CONTROLLER_MAXAHEAD + CONTROLLER_MAXPENDING));
+        EXPECT_EQ(GAME_linkPeerLeft, 1);
+        // It answered the other's end (its mark, or its close) within moments, not after
+        // the other's five seconds.
+        ASSERT_NE(quitmarkat, 0u);
+        const uint32_t heard = answeredat ? answeredat : endedat;
+        EXPECT_NE(heard, 0u) << "this machine never answered the other's end";
+        EXPECT_LT(int32_t(heard - quitmarkat), timerrate());
+        const char *notice = GAME_LinkEndNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(std::strstr(notice, "The other computer left the game."), nullptr) << notice;
+        GAME_LinkForgetEndNotice();
+        EXPECT_FALSE(journalsays("Waiting for the other computer"));
         EXPECT_EQ(LINK_Attached(), nullptr);
         LINK_LoopbackDestroy(gamepair);
         CONTROLLER_ResetLockstep();

@@ -13,6 +13,9 @@
 // side, host home and guest visitors, from recorded button words or seeded presses),
 // starts the game on both machines and plays it with the lockstep on the timer: each frame
 // runs only once the frames it reads are held from both machines. Prints the box score.
+// Exit status: 0 the game played (to its final, or to this machine's tick limit), 2 bad
+// words, 3 the link could not be opened or was lost, 4 the two machines' games parted, 5
+// the other machine gave the game up.
 #include "linkgame.h"
 
 #include "capture.h"
@@ -409,23 +412,38 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         const uint32_t last = CONTROLLER_lockstep.halfCounter.load() +
                               uint32_t(std::max(GAME_headlessFrameTicks, 1)) - 1;
         const uint32_t need = lockstep ? last / 2 + 1 : 0;
+        // Once the other machine has ended its game, the frames it sent ahead of its end mark
+        // are all there will be: the ticks they hold are played, fewer than a turn if so.
+        const auto held = [] {
+            const uint32_t agreed = CONTROLLER_lockstep.agreed.load();
+            const uint32_t half = CONTROLLER_lockstep.halfCounter.load();
+            return agreed * 2 > half && GAME_LinkPeerEnded() ? int(agreed * 2 - half) : 0;
+        };
         const uint32_t start = readticks();
         while (lockstep && CONTROLLER_lockstep.agreed.load() < need && !LINK_IsBroken() &&
-               GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING &&
+               GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && held() == 0 &&
                ticksince(start) < uint32_t(60 * rate)) {
             systemtasks(0);
             // A frame of no ticks, as the game's own loop makes while it waits: the peer's
-            // messages (its digests among them) are taken meanwhile.
+            // messages (its digests among them) are taken meanwhile, and a game the other
+            // machine gave up ends here too.
             GAME_LinkFrameExchange();
+            GAME_CheckLinkLost();
+            if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) break;
             if (waking)
-                waitframes(100);
+                waitframes(GAME_LinkPeerEnded() ? 1 : 100);
             else
                 tickpause();
         }
         if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) break;
+        const int turn = GAME_headlessFrameTicks;
         if (lockstep && CONTROLLER_lockstep.agreed.load() < need) {
-            if (!LINK_IsBroken()) LINK_MarkFailed();
-            break;
+            if (held() > 0) {
+                GAME_headlessFrameTicks = std::min(turn, held());
+            } else {
+                if (!LINK_IsBroken()) LINK_MarkFailed();
+                break;
+            }
         }
         if (beforeframe) {
             std::string error;
@@ -437,6 +455,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         // Game time: a frame held by the pause menu (or a held manager's menu) runs none.
         const int32_t clock = GAME_tickClock.load();
         GAME_RunFrame();
+        GAME_headlessFrameTicks = turn;
         ticks += GAME_tickClock.load() - clock;
         // A managed machine held for its peer (a menu, the pitch) waits a beat of the timer
         // before it looks again.
@@ -889,8 +908,15 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (!host && !hooks.seedofwords(&seed))
         std::printf("qvgame: the host's seed words were not made from a seed\n");
     const bool desync = GAME_desyncTick >= 0;
+    const bool left = !desync && GAME_linkPeerLeft;
     const bool lost =
-        !desync && (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
+        !desync && !left && (LINK_IsBroken() || GAME_state[GAME_RUNSTATE] == GAME_RUN_ABANDONED);
+    if (left) {
+        LINK_SetErrorNotice();
+        std::printf("The other machine gave the game up after %d game ticks; it was ended here "
+                    "too.\n",
+                    ticks);
+    }
     if (desync)
         std::printf("The two machines disagree at tick %d; the game was ended after %d game "
                     "ticks.\n%s\n",
@@ -902,7 +928,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                     ticks, GAME_state[GAME_RUNSTATE]);
         if (const char *why = LINK_DamageText()) std::printf("%s\n", why);
     }
-    if (!lost && !desync) hooks.printgame(seed, innings, ticks, limit);
+    if (!lost && !desync && !left) hooks.printgame(seed, innings, ticks, limit);
     if (!logdir.empty()) {
         const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
         if (FILE *f = std::fopen(path.c_str(), "w")) {
@@ -910,8 +936,16 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             std::fclose(f);
         }
     }
+    // A game still running was stopped before its final (its tick limit, the test manager):
+    // it ends as a game given up does, and the other machine learns so at once.
     if (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING)
-        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+    if (GAME_LinkEndWaits()) {
+        std::printf("qvgame: waiting for the other machine to reach the end of the game (up "
+                    "to %d s)\n",
+                    int(CONTROLLER_ENDSECONDS));
+        std::fflush(stdout);
+    }
     GAME_TearDownGame();
-    return finish(desync ? 4 : lost ? 3 : 0);
+    return finish(desync ? 4 : left ? 5 : lost ? 3 : 0);
 }

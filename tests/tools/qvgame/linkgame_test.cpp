@@ -472,6 +472,44 @@ TEST_F(LinkGame, AByteTheLineFlipsEndsBothGamesAtOnceNamingIt) {
 }
 
 // A script that cannot be played is a usage error, found before any link is opened.
+// One machine stopped by its tick limit before the final has given the game up: it does not
+// wait for the other machine, which plays no tick beyond it, learns so at once and ends too,
+// saying that the game was given up (status 5). Both are gone well within the minute that
+// a machine at its final waits for the other.
+TEST_F(LinkGame, OneMachineStoppedByItsTickLimitEndsBothGamesAtOnce) {
+    for (const bool hoststops : {true, false}) {
+        SCOPED_TRACE(hoststops ? "the host stops" : "the joiner stops");
+        const std::vector<std::string> stop = {"--ticks", "1500"};
+        play({}, 200000, "", hoststops ? stop : std::vector<std::string>{},
+             hoststops ? std::vector<std::string>{} : stop);
+        Process &stopper = hoststops ? host : guest, &other = hoststops ? guest : host;
+        const std::string side = hoststops ? "/host" : "/guest",
+                          otherside = hoststops ? "/guest" : "/host";
+        // The stopping machine reaches its limit (a machine under heavy load: 240 s at most).
+        bool reached = false;
+        for (int i = 0; i < 24000 && !reached; i++) {
+            reached = slurp(dir + side + ".trace").find("tick 1500 ") != std::string::npos;
+            if (!reached) usleep(10000);
+        }
+        ASSERT_TRUE(reached) << said();
+        const auto at = std::chrono::steady_clock::now();
+        EXPECT_EQ(reap(stopper, 120), 0) << said();
+        EXPECT_EQ(reap(other, 120), 5) << said();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+        EXPECT_LT(took, 30.0) << said();
+        const std::string stopped = slurp(dir + side + ".out"),
+                          ended = slurp(dir + otherside + ".out");
+        EXPECT_NE(stopped.find("Unfinished: stopped after 1500 "), std::string::npos) << stopped;
+        EXPECT_EQ(stopped.find("waiting for the other machine"), std::string::npos) << stopped;
+        EXPECT_NE(ended.find("The other machine gave the game up after "), std::string::npos)
+            << ended;
+        EXPECT_EQ(ended.find("was lost"), std::string::npos) << ended;
+        // The other machine played no frame the stopped one never played.
+        EXPECT_EQ(slurp(dir + otherside + ".trace").find("tick 1600 "), std::string::npos);
+    }
+}
+
 TEST_F(LinkGame, ABadScriptIsRefusedBeforeTheLink) {
     struct Case {
         const char *what, *text, *message;
