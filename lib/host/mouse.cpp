@@ -14,8 +14,8 @@ namespace {
 
 // The current state, written by the window thread under windowlock.
 std::atomic<int> currentx{0}, currenty{0}, currentbuttons{0};
-// The left button's presses, and the place of the last.
-std::atomic<int> presses{0}, pressx{0}, pressy{0};
+// The left [0] and right [1] buttons' presses, and the place of the last of each.
+std::atomic<int> presses[2], pressx[2], pressy[2];
 // Inclusive limits; open until initmouse or setmouselimits sets them.
 std::atomic<int> minx{INT_MIN}, miny{INT_MIN}, maxx{INT_MAX}, maxy{INT_MAX};
 std::atomic<int> initialised{0};
@@ -49,11 +49,12 @@ void updatemouse(int x, int y, int buttons, int) {
     if (!initialised.load() || !lock) return;
     const int cx = clampx(x), cy = clampy(y);
     lockmutex(lock);
-    if ((buttons & 1) && !(currentbuttons.load() & 1)) {
-        pressx.store(cx);
-        pressy.store(cy);
-        presses.fetch_add(1);
-    }
+    for (int b = 0; b < 2; b++)
+        if ((buttons >> b & 1) && !(currentbuttons.load() >> b & 1)) {
+            pressx[b].store(cx);
+            pressy[b].store(cy);
+            presses[b].fetch_add(1);
+        }
     currentbuttons.store(buttons);
     if (cx != x || cy != y) setmousepos(&windisplay, cx, cy);
     if (cx != currentx.load() || cy != currenty.load()) {
@@ -69,11 +70,12 @@ void readmouse(int *buttons, int *x, int *y) {
     if (y) *y = currenty.load();
 }
 
-int readmousepresses(int *x, int *y) {
+int readmousepresses(int *x, int *y, int button) {
+    const int b = button == 2 ? 1 : 0;
     // The place is stored before the count moves, so a count read first has its place.
-    const int count = presses.load();
-    if (x) *x = pressx.load();
-    if (y) *y = pressy.load();
+    const int count = presses[b].load();
+    if (x) *x = pressx[b].load();
+    if (y) *y = pressy[b].load();
     return count;
 }
 

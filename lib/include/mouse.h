@@ -18,9 +18,10 @@ void setmouselimits(int minx, int miny, int maxx, int maxy);
 // From the window thread's mouse messages.
 void updatemouse(int x, int y, int buttons, int buttonevent);
 void readmouse(int *buttons, int *x, int *y); // each may be null
-// The left button's presses so far, and where the last one was made (each may be null): a
-// reader that sees the count move has missed no press, even one released before it looked.
-int readmousepresses(int *x, int *y);
+// A button's presses so far, and where the last one was made (each may be null): a reader
+// that sees the count move has missed no press, even one released before it looked. The
+// button is its bit, 1 left or 2 right.
+int readmousepresses(int *x, int *y, int button = 1);
 // Publishes the current state; answers the buttons.
 int mousemoved();
 int callmousefunc();

@@ -95,6 +95,9 @@ void PAUSE_InitMenu() {
     std::strcpy(PAUSE_helpText, "Press Escape to Resume Game");
     PAUSE_ClearPages();
     PAUSE_menu = PAUSE_MenuState{};
+    // Presses made before this game click nothing in it.
+    PAUSE_menu.leftPresses = readmousepresses(nullptr, nullptr, 1);
+    PAUSE_menu.rightPresses = readmousepresses(nullptr, nullptr, 2);
     PAUSE_ResetReplayPanel();
     PAUSE_PagesInit();
     SUBMENU_ResetState();
@@ -285,10 +288,30 @@ void PAUSE_ReadAnyController(int *held, int *pressed) {
 // ---------------------------------------------------------------------------------------
 // The pointer
 
+namespace {
+
+// One button's click for this tick: a press released since the last reading, the press seen
+// then or made and released between two readings (a quick click), where it was pressed.
+// A press still held waits for its release.
+uint8_t pointerclick(int button, bool down, uint8_t wasDown, int32_t *seen, int *x, int *y) {
+    const int count = readmousepresses(x, y, button);
+    const bool pressed = count != *seen;
+    *seen = count;
+    return (pressed && !down) || (!pressed && wasDown && !down) ? 1 : 0;
+}
+
+} // namespace
+
 void PAUSE_ReadPointer() {
     PAUSE_MenuState &m = PAUSE_menu;
     m.leftClick = m.rightClick = 0;
-    if (linkgame() && !EMANAGER_IsOn()) return;
+    if (linkgame() && !EMANAGER_IsOn()) {
+        // Presses made while the pointer is not read click nothing later.
+        m.leftPresses = readmousepresses(nullptr, nullptr, 1);
+        m.rightPresses = readmousepresses(nullptr, nullptr, 2);
+        m.leftDown = m.rightDown = m.middleDown = m.anyDown = 0;
+        return;
+    }
     callmousefunc();
     m.lastX = m.pointerX;
     m.lastY = m.pointerY;
@@ -296,8 +319,11 @@ void PAUSE_ReadPointer() {
     m.pointerY = mousey.load();
     const int b = mousebuttons.load();
     const uint8_t left = b & 1 ? 1 : 0, right = b & 2 ? 1 : 0, middle = b & 4 ? 1 : 0;
-    m.leftClick = m.leftDown && !left ? 1 : 0;
-    m.rightClick = m.rightDown && !right ? 1 : 0;
+    int lx = m.pointerX, ly = m.pointerY, rx = m.pointerX, ry = m.pointerY;
+    m.leftClick = pointerclick(1, left, m.leftDown, &m.leftPresses, &lx, &ly);
+    m.rightClick = pointerclick(2, right, m.rightDown, &m.rightPresses, &rx, &ry);
+    m.clickX = m.leftClick ? lx : m.rightClick ? rx : m.pointerX;
+    m.clickY = m.leftClick ? ly : m.rightClick ? ry : m.pointerY;
     m.leftDown = left;
     m.rightDown = right;
     m.middleDown = middle;
@@ -309,15 +335,17 @@ int PAUSE_PointerButtons() {
     PAUSE_MenuPage *page = m.currentPage;
     if (!page || page == PAUSE_RosterPage() || m.textEntry) return 0;
     if (linkgame() && !EMANAGER_IsOn()) return 0;
+    // A click acts where it was pressed; without one the pointer hovers where it is.
+    const bool clicked = m.leftClick || m.rightClick;
+    const int x = clicked ? m.clickX : m.pointerX, y = clicked ? m.clickY : m.pointerY;
     const PAUSE_Box box = PAUSE_GetMenuBox();
-    const bool inside = m.pointerX >= box.x && m.pointerX < box.x + box.width &&
-                        m.pointerY >= box.y && m.pointerY < box.y + box.height;
+    const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
     if (!inside) return (m.leftClick ? PAUSE_BACK : 0) | (m.rightClick ? PAUSE_START : 0);
     // The shown item under the pointer, -1 for none.
     const int r = PAUSE_RowHeight();
     int under = -1;
     if (r > 0)
-        for (int i = 0, row = (m.pointerY - box.y) / r; i < page->itemCount; i++) {
+        for (int i = 0, row = (y - box.y) / r; i < page->itemCount; i++) {
             if (page->items[i].kind & PAUSE_ITEMHIDDEN) continue;
             if (row-- == 0) {
                 under = i;
@@ -327,7 +355,6 @@ int PAUSE_PointerButtons() {
     // The highlight follows the pointer when it moves, and a click acts on the item under
     // the pointer: a pointer resting over an item since before the page opened, or since the
     // keys moved the highlight away, clicks what it points at, not what is highlighted.
-    const bool clicked = m.leftClick || m.rightClick;
     if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
         if (under >= 0 && selectable(page, under) && page->currentItem != under) {
             page->currentItem = int8_t(under);

@@ -94,6 +94,8 @@ struct PAUSE_MenuState {
     int32_t pointerX, pointerY, lastX, lastY;
     uint8_t leftDown, middleDown, rightDown, anyDown;
     uint8_t leftClick, rightClick;
+    int32_t clickX, clickY;            // where this tick's click was pressed
+    int32_t leftPresses, rightPresses; // the mouse's press counts last read
     uint32_t repeatRead;  // the repeat clock at the last reading of the buttons
     uint8_t repeatReadSet; // repeatRead holds a reading
 };

@@ -174,7 +174,10 @@ void PAUSE_ReplayPanelPointer() {
     PAUSE_ReplayPanel &P = PAUSE_replayPanel;
     const PAUSE_MenuState &m = PAUSE_menu;
     P.clicked = -1;
-    const bool in = inside(m.pointerX, m.pointerY, P.x, P.y, P.width, P.height);
+    // A click acts on the button where it was pressed; the pointer lights the one it is over.
+    const bool click = m.leftClick != 0;
+    const bool in = inside(m.pointerX, m.pointerY, P.x, P.y, P.width, P.height) ||
+                    (click && inside(m.clickX, m.clickY, P.x, P.y, P.width, P.height));
     for (int b = 0; b < PAUSE_PANELBUTTONS; b++) {
         PAUSE_PanelButton &r = P.buttons[b];
         if (r.state == PAUSE_PANELABSENT) continue;
@@ -184,11 +187,10 @@ void PAUSE_ReplayPanelPointer() {
             continue;
         }
         if (r.state == PAUSE_PANELPRESSED && --r.countdown <= 0) r.state = PAUSE_PANELHOVER;
-        if (inside(m.pointerX, m.pointerY, r.x, r.y, r.width, r.height)) {
-            if (m.leftClick)
-                P.clicked = b;
-            else if (r.state == PAUSE_PANELIDLE)
-                r.state = PAUSE_PANELHOVER;
+        if (click && inside(m.clickX, m.clickY, r.x, r.y, r.width, r.height)) {
+            P.clicked = b;
+        } else if (inside(m.pointerX, m.pointerY, r.x, r.y, r.width, r.height)) {
+            if (r.state == PAUSE_PANELIDLE) r.state = PAUSE_PANELHOVER;
         } else if (r.state != PAUSE_PANELPRESSED) {
             r.state = PAUSE_PANELIDLE;
         }

@@ -500,14 +500,17 @@ void shownotice(int notice) {
 }
 
 // The slot under a roster or lineup row on the screen, for the pointer.
+// A click acts where it was pressed; without one the pointer hovers where it is.
 int pointerrow(int *row) {
     int x, y, w, h;
     SUBMENU_Panel(&x, &y, &w, &h);
     const PAUSE_MenuState &m = PAUSE_menu;
-    if (m.pointerX < x || m.pointerX >= x + w || m.pointerY < y || m.pointerY >= y + h) return -1;
+    const bool clicked = m.leftClick || m.rightClick;
+    const int px = clicked ? m.clickX : m.pointerX, py = clicked ? m.clickY : m.pointerY;
+    if (px < x || px >= x + w || py < y || py >= y + h) return -1;
     const int line = SUBMENU_LineHeight(), top = SUBMENU_RowsTop();
-    if (m.pointerY < top || line <= 0) return 0;
-    *row = (m.pointerY - top) / line;
+    if (py < top || line <= 0) return 0;
+    *row = (py - top) / line;
     return *row < SUBMENU_VISIBLEROWS ? 1 : 0;
 }
 

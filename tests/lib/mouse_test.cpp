@@ -60,6 +60,34 @@ TEST(Mouse, MessagesAreClampedAndPublishedOnlyByTheMouseFunction) {
     readmouse(nullptr, nullptr, nullptr);
 }
 
+// Each of the left and right buttons counts its own presses (a press is the button going
+// down), and keeps where its last one was made, whatever the other button does.
+TEST(Mouse, TheLeftAndRightButtonsCountTheirPressesAndKeepTheirPlaces) {
+    plat_windowchoose(PLATBACK_NULL);
+    initthreads();
+    makewindowlock();
+    ASSERT_EQ(initmouse(), 1);
+    updatemouse(0, 0, 0, 0);
+    const int left = readmousepresses(nullptr, nullptr), right = readmousepresses(nullptr, nullptr, 2);
+    EXPECT_EQ(readmousepresses(nullptr, nullptr, 1), left);
+    updatemouse(10, 11, 1, 1);  // left down
+    updatemouse(12, 13, 1, 0);  // held: no press
+    updatemouse(14, 15, 3, 1);  // right down, left still held
+    updatemouse(16, 17, 2, 1);  // left up
+    updatemouse(18, 19, 0, 1);  // right up
+    updatemouse(20, 21, 2, 1);  // right down again
+    updatemouse(22, 23, 0, 1);
+    int x = -1, y = -1;
+    EXPECT_EQ(readmousepresses(&x, &y), left + 1);
+    EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{10, 11}));
+    EXPECT_EQ(readmousepresses(&x, &y, 2), right + 2);
+    EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{20, 21}));
+    updatemouse(30, 31, 4, 1); // the middle button counts for neither
+    updatemouse(30, 31, 0, 1);
+    EXPECT_EQ(readmousepresses(nullptr, nullptr, 1), left + 1);
+    EXPECT_EQ(readmousepresses(nullptr, nullptr, 2), right + 2);
+}
+
 TEST(Mouse, MovesFreeTheDisplayOnTheMainThreadAndTakeTheLibraryLockElsewhere) {
     initthreads();
     makewindowlock();

@@ -551,8 +551,10 @@ TEST_F(PauseTest, AClickWithoutAMoveActsOnTheItemUnderThePointer) {
         {"exit page: No under the pointer, Yes highlighted", &PAUSE_exitPage, 2, 3, 1, 2,
          &PAUSE_mainPage, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    for (const bool quick : {false, true}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(quick ? "pressed and released between two ticks" : "held across a tick");
         chosen = exits = 0;
         PAUSE_ClearPages();
         PAUSE_InitMenu();
@@ -576,7 +578,7 @@ TEST_F(PauseTest, AClickWithoutAMoveActsOnTheItemUnderThePointer) {
         page.currentItem = int8_t(c.highlighted);
         tick(0);
         updatemouse(x, y, c.button, 1);
-        tick(0);
+        if (!quick) tick(0);
         updatemouse(x, y, 0, 1);
         tick(0);
         EXPECT_EQ(page.currentItem, c.current);
@@ -585,6 +587,95 @@ TEST_F(PauseTest, AClickWithoutAMoveActsOnTheItemUnderThePointer) {
         EXPECT_EQ(exits, 0);
     }
     PAUSE_exitProgram = [] {};
+}
+
+// Every click acts once, however short, where it was pressed: held across ticks, or pressed
+// and released between two ticks (a quick click the held state never shows), with the
+// pointer left where it was pressed or moved on before the next tick. A press still held
+// does nothing until it is released.
+TEST_F(PauseTest, EveryClickActsOnceWhereItWasPressed) {
+    TestPage t({PAUSE_ITEMACTION, PAUSE_ITEMTEXT, PAUSE_ITEMACTION, PAUSE_ITEMSLIDER});
+    int32_t value = 50;
+    PAUSE_Slider slider = {0, 100, 5, 20, 0, 0, &value};
+    t.items[3].data = &slider;
+    enum { OUTSIDE = -1, STAY = -2 };
+    struct Case {
+        const char *what;
+        int pressedAt;  // the row pressed, OUTSIDE the menu's box
+        int releasedAt; // where the pointer is at the next tick: a row, OUTSIDE or STAY
+        int button;     // 1 left, 2 right
+        int chosen;     // the test page's actions run
+        int value;      // the slider's value after
+        const void *pageAfter; // the page shown after
+    };
+    const Case cases[] = {
+        {"left on an action", 2, STAY, 1, 1, 50, &t.page},
+        {"right on an action", 0, STAY, 2, 1, 50, &t.page},
+        {"left on a slider: down a step", 3, STAY, 1, 0, 45, &t.page},
+        {"right on a slider: up a step", 3, STAY, 2, 0, 55, &t.page},
+        {"on a text line: nothing", 1, STAY, 1, 0, 50, &t.page},
+        {"left outside: back", OUTSIDE, STAY, 1, 0, 50, &PAUSE_mainPage},
+        {"right outside: start, back to the pause page", OUTSIDE, STAY, 2, 0, 50, &PAUSE_mainPage},
+        {"pressed on an action, the pointer then outside", 2, OUTSIDE, 1, 1, 50, &t.page},
+        {"pressed on a slider, the pointer then on an action", 3, 0, 2, 0, 55, &t.page},
+        {"pressed outside, the pointer then on an action", OUTSIDE, 2, 1, 0, 50, &PAUSE_mainPage},
+    };
+    for (const Case &c : cases)
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(quick ? "pressed and released between two ticks" : "held across ticks");
+        chosen = 0;
+        value = 50;
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        PAUSE_PushPage(&t.page);
+        PAUSE_menu.firstFrame = 1;
+        tick(0);
+        ASSERT_EQ(PAUSE_GetCurrentPage(), &t.page);
+        const PAUSE_Box box = PAUSE_GetMenuBox();
+        const int r = PAUSE_RowHeight();
+        ASSERT_GT(r, 0);
+        const auto at = [&](int row, int *x, int *y) {
+            *x = row == OUTSIDE ? box.x - 5 : box.x + 10;
+            *y = row == OUTSIDE ? box.y + 2 : box.y + row * r + r / 2;
+        };
+        int px, py, qx, qy;
+        at(c.pressedAt, &px, &py);
+        at(c.releasedAt == STAY ? c.pressedAt : c.releasedAt, &qx, &qy);
+        updatemouse(px, py, 0, 0);
+        tick(0);
+        updatemouse(px, py, c.button, 1);
+        if (!quick) {
+            tick(0);
+            updatemouse(qx, qy, c.button, 0);
+            tick(0);
+            tick(0);
+            EXPECT_EQ(chosen, 0) << "a held press does nothing";
+            EXPECT_EQ(value, 50) << "a held press does nothing";
+            EXPECT_EQ(PAUSE_GetCurrentPage(), &t.page) << "a held press does nothing";
+        }
+        updatemouse(qx, qy, 0, 1);
+        for (int k = 0; k < 4; k++) tick(0);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(PAUSE_GetCurrentPage(), c.pageAfter);
+    }
+}
+
+// Presses made before the game's menu started (in the front end) click nothing in it.
+TEST_F(PauseTest, PressesBeforeTheMenuStartsClickNothing) {
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        PAUSE_ClearPages();
+        updatemouse(5, 5, button, 1);
+        updatemouse(5, 5, 0, 1);
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        tick(0);
+        tick(0);
+        EXPECT_EQ(PAUSE_GetCurrentPage(), &PAUSE_mainPage);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

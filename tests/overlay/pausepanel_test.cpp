@@ -58,8 +58,8 @@ struct PanelTest : ::testing::Test {
         GAME_state[GAME_REPLAYVIEWER] = 0;
     }
     static void pointer(int x, int y, int click = 0) {
-        PAUSE_menu.pointerX = x;
-        PAUSE_menu.pointerY = y;
+        PAUSE_menu.pointerX = PAUSE_menu.clickX = x;
+        PAUSE_menu.pointerY = PAUSE_menu.clickY = y;
         PAUSE_menu.leftClick = uint8_t(click);
         PAUSE_ReplayPanelPointer();
     }
@@ -186,6 +186,34 @@ TEST_F(PanelTest, PointerHoversClicksAndLetsLitButtonsFade) {
     pointer(10, 10, 1);
     EXPECT_EQ(P.buttons[2].state, PAUSE_PANELIDLE);
     EXPECT_EQ(P.clicked, -1);
+}
+
+// A click on a button, held across a tick or pressed and released between two ticks, clicks
+// the button it was pressed on once, though the pointer moved off it before the tick.
+TEST_F(PanelTest, AClickClicksTheButtonItWasPressedOnOnce) {
+    PAUSE_ReplayPanel &P = PAUSE_replayPanel;
+    setmouselimits(0, 0, 639, 479);
+    const auto read = [] {
+        PAUSE_ReadPointer();
+        PAUSE_ReplayPanelPointer();
+    };
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "pressed and released between two ticks" : "held across a tick");
+        updatemouse(centreX(3), 412, 0, 0);
+        read();
+        updatemouse(centreX(3), 412, 1, 1);
+        if (!quick) {
+            read();
+            EXPECT_EQ(P.clicked, -1) << "a held press clicks nothing";
+        }
+        updatemouse(centreX(3), 412, 0, 1);
+        updatemouse(centreX(5), 412, 0, 0);
+        read();
+        EXPECT_EQ(P.clicked, 3);
+        read();
+        EXPECT_EQ(P.clicked, -1) << "once";
+    }
+    updatemouse(0, 0, 0, 0); // where the other tests find the pointer
 }
 
 TEST_F(PanelTest, MenuAndSaveButtonsOpenTheMenuOnceAfterTheirLight) {

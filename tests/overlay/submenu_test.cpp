@@ -474,6 +474,23 @@ TEST_F(RosterMenuTest, ThePointerChoosesRowsAndItsClicksActAsButtons) {
     pointer(2, 2, 2);
     pointer(2, 2, 0); // a right click outside: Start
     EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+    // Clicks pressed and released between two ticks act the same, where they were pressed
+    // though the pointer has moved on by the tick.
+    openroster();
+    const auto quick = [](int x, int y, int button, int movedX, int movedY) {
+        updatemouse(x, y, button, 1);
+        updatemouse(x, y, 0, 1);
+        updatemouse(movedX, movedY, 0, 0);
+        tick(0);
+    };
+    quick(300, top + SHORTSTOP * line + line / 2, 1, 2, 2);
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_SUBSTITUTE);
+    EXPECT_EQ(SUBMENU_state.selected, SHORTSTOP);
+    quick(2, 2, 1, 300, top + SHORTSTOP * line + line / 2);
+    EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
+    EXPECT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage);
+    quick(2, 2, 2, 2, 2);
+    EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
     HUD_textHeight = height;
     HUD_textPad = pad;
     HUD_scaleX = sx;

@@ -90,6 +90,25 @@ TEST_F(XButtons, AButtonHeldWhileTheWindowIsMadeAgainIsReleasedAndTheNextClickAr
     ASSERT_TRUE(settled());
 }
 
+// A person's quick click of either button, no move first: the window thread counts its press
+// though the release follows before anyone reads the buttons, and keeps where it was made.
+TEST_F(XButtons, AQuickClickOfEitherButtonIsCountedWhereItWasMade) {
+    ASSERT_NE(remake(), 0u);
+    ASSERT_TRUE(pointto(120, 130));
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button == 1 ? "left" : "right");
+        const int presses = readmousepresses(nullptr, nullptr, button);
+        ASSERT_TRUE(xdotool(button == 1 ? "click 1" : "click 3"));
+        EXPECT_TRUE(waitfor([&] { return readmousepresses(nullptr, nullptr, button) == presses + 1; }));
+        EXPECT_TRUE(waitfor([] { return buttons() == 0; }));
+        int x = -1, y = -1;
+        readmousepresses(&x, &y, button);
+        EXPECT_EQ(x, 120);
+        EXPECT_EQ(y, 130);
+    }
+    ASSERT_TRUE(settled());
+}
+
 // The X server's pointer, in screen pixels.
 bool xpointer(int *x, int *y) {
     FILE *p = popen("xdotool getmouselocation", "r");
