@@ -37,6 +37,7 @@
 
 #include "drawwindow.h"
 #include "femenu.h"
+#include "mouse.h"
 #include "palette.h"
 #include "shape.h"
 #include "shapedepth.h"
@@ -712,9 +713,17 @@ void closemenu() {
 
 // The menu's input: a code read in one frame is acted on at the start of the next. Clicks
 // made while the pause menu is open were meant for it, not for the overlay under it.
+// The clicks made while the pause menu (or the replay view) holds the screen are its own:
+// the overlay's reading of the mouse moves past them, so the first poll after the menu
+// closes does not take the click that closed it for a click on the widget under it.
+void leaveclickstopause() {
+    heldCode = 0;
+    FE_menuInput.presses = readmousepresses(nullptr, nullptr);
+}
+
 void interact() {
     if (!EMANAGER_root || PAUSE_IsMenuOpen()) {
-        heldCode = 0;
+        leaveclickstopause();
         return;
     }
     FELAYOUTSTRUCT *const previous = FE_inputRoot;
@@ -773,7 +782,7 @@ void EMANAGER_Update() {
         if (!GAME_state[GAME_REPLAYVIEWER] && !PAUSE_IsMenuOpen()) FE_MarkAllDirty();
         holdchat();
         S.pauseServed = 1;
-        heldCode = 0;
+        leaveclickstopause();
         return;
     }
     if (S.pauseServed) {

@@ -16,6 +16,7 @@
 #include "femenu.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "pause.h"
 #include "timer.h"
 
 #include <unistd.h>
@@ -587,6 +588,47 @@ TEST_F(Controls, AHeldLinkGameStopsTheMenuAndTypingGoesOnAfter) {
     EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSING);
     EXPECT_EQ(EMANAGER_state.pauseServed, 0);
     GAME_state[GAME_REPLAYVIEWER] = 0;
+}
+
+// A click made in the pause menu over the overlay is the pause menu's: when the menu closes,
+// the overlay's first reading of the mouse does not take it (a quick click, its press and
+// release between two frames, or one held over a frame) for a click of its own.
+TEST_F(Controls, AClickMadeInThePauseMenuIsNoClickOfTheOverlayAfterIt) {
+    initmouse();
+    initkey();
+    FE_InitMenuInput(&FE_menuInput);
+    FE_menuInput.mousePresent = 1;
+    FELAYOUTSTRUCT *const screen = FE_root;
+    FE_root = nullptr; // the game's screen, not the overlay
+    EMANAGER_state.subState = EMANAGER_SUB_MENU;
+    // Frames of the overlay; whether it took a click in any of them.
+    const auto frames = [](int n) {
+        bool clicked = false;
+        for (int i = 0; i < n; i++) {
+            EMANAGER_Update();
+            clicked = clicked || FE_frameClickX >= 0;
+        }
+        return clicked;
+    };
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "a quick click" : "a click held over a frame");
+        const auto click = [&](int x, int y) {
+            updatemouse(x, y, 1, 1);
+            const bool taken = !quick && frames(1);
+            updatemouse(x, y, 0, 1);
+            return taken;
+        };
+        // With no menu open the overlay takes the click: the case is one that could fail.
+        const bool taken = click(205, 105);
+        EXPECT_TRUE(frames(2) || taken);
+        // The same click while the pause menu stands, and the frames after it closes.
+        PAUSE_journal.menuOpen = 1;
+        click(205, 105);
+        frames(1);
+        PAUSE_journal.menuOpen = 0;
+        EXPECT_FALSE(frames(3)) << "the pause menu's click was taken by the overlay";
+    }
+    FE_root = screen;
 }
 
 } // namespace
