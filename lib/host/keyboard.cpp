@@ -160,6 +160,12 @@ int keyheld(int scan) {
 
 void keytaken(int scan) { keyheld(scan); }
 
+int keyunread(int scan) {
+    if (scan < 0 || scan >= KEYSTATE_SIZE) return 0;
+    const uint8_t v = keystate[static_cast<size_t>(scan)].load();
+    return v && !(v & KEYSTATE_READ) ? 1 : 0;
+}
+
 void keypressed(int scan) {
     if (scan < 0 || scan >= KEYSTATE_SIZE) return;
     std::atomic<uint8_t> &k = keystate[static_cast<size_t>(scan)];

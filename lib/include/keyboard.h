@@ -51,6 +51,9 @@ int translatekeyas(int scan, int modifiers);
 int keyheld(int scan);
 // The key's entry was taken from the key queue: a reading of the key, as keyheld's.
 void keytaken(int scan);
+// 1 while the key's press waits for its first reading (down and not yet read, or a tap no
+// reading saw); reads nothing.
+int keyunread(int scan);
 // The window thread's key-down and key-up of a scan code.
 void keypressed(int scan);
 void keyreleased(int scan);

@@ -15,6 +15,7 @@
 #include "hudpanels.h"
 #include "hudscale.h"
 #include "hudstyle.h"
+#include "keyboard.h"
 #include "mouse.h"
 #include "palette.h"
 #include "pbp.h"
@@ -25,6 +26,7 @@
 #include "replay.h"
 #include "save.h"
 #include "strategy.h"
+#include "window.h"
 #include "pausereplay.h"
 #include "submenu.h"
 
@@ -239,6 +241,22 @@ void PAUSE_ReadButtons() {
         m.pressed[s] = pressed;
         m.last[s] = held;
     }
+}
+
+int PAUSE_TakeTypedKey(int buttons) {
+    // Ticks the key at the queue's head has been left for the buttons: a key no reading takes
+    // up (its keys read for no slot) is taken after a second, so the typing goes on.
+    static int left = 0;
+    const uint32_t next = peekkeyqueue();
+    const int code = int(next & 0xFFFF), scan = int(next >> 16);
+    const bool button =
+        (code == 13 && (buttons & PAUSE_SELECT)) || (code == 27 && (buttons & PAUSE_START));
+    if (button && keyunread(scan) && left < 60) {
+        left++;
+        return 0;
+    }
+    left = 0;
+    return getkey();
 }
 
 static bool localreplay() { return replayplaying() && !linkgame(); }

@@ -51,6 +51,12 @@ int PAUSE_GetPressedButtons();
 void PAUSE_ReadAnyController(int *held, int *pressed);
 // Each slot's held and pressed words with the repeat (first thing of the menu's tick).
 void PAUSE_ReadButtons();
+// The next key a page's text entry takes from the key queue, 0 when none. Enter (select)
+// and Escape (start), when among the page's buttons, are left queued while the buttons have
+// yet to read their press: the next tick's reading presses the button, and the page's own
+// handling of it takes the key. So the key acts as the button whenever in the frame it came
+// (taking it here would be its reading, and a tap would be lost to the buttons).
+int PAUSE_TakeTypedKey(int buttons);
 // The mouse: position, clicks on release, and the buttons it adds to the menu word.
 void PAUSE_ReadPointer();
 int PAUSE_PointerButtons();

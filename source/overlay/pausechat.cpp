@@ -55,7 +55,9 @@ void PAUSE_ChatFrame(int first) {
 }
 
 int PAUSE_ChatInput(int pressed) {
-    const int key = getkey();
+    // Enter is the chat's own key, taken from the queue; Escape is its start button, left
+    // queued for the buttons while they have yet to read it.
+    const int key = PAUSE_TakeTypedKey(PAUSE_START);
     const size_t n = std::strlen(C.typed);
     if (key == 8) {
         if (n) C.typed[n - 1] = 0;

@@ -202,8 +202,9 @@ int PAUSE_ReplayEditInput(int pressed) {
         std::strcpy(PAUSE_replayEditTitle, "SAVE FAILED");
         debugprintf(&channel, 1, "replay save: slot %d (\"%s\") could not be written (%d)\n",
                     PAUSE_replaySlot + 1, name, rc);
-    } else if (const int key = getkey()) {
-        // One key a frame; the keys typed after it stay queued for the next frames.
+    } else if (const int key = PAUSE_TakeTypedKey(PAUSE_SELECT | PAUSE_START)) {
+        // One key a frame; the keys typed after it stay queued for the next frames. An Enter
+        // or Escape the buttons have yet to read stays queued for them.
         std::strcpy(PAUSE_replayEditTitle, "SAVE REPLAY (EDITING)");
         typekey(name, key);
     }

@@ -98,6 +98,36 @@ TEST_F(Keyboard, ATapBetweenTwoReadingsIsReadOnce) {
     EXPECT_EQ(keyheld(0x100), 0);
 }
 
+// keyunread: a press waits for its first reading (u) until a reading or the key's entry taken
+// from the queue sees it; then, and with the key up, it is read (n). Asking reads nothing.
+TEST_F(Keyboard, APressIsUnreadUntilItsFirstReading) {
+    const char *cases[] = {
+        "nPuu1nRn", // held: unread until read, read while down and after
+        "PRuu1n0n", // a tap no reading saw waits for its reading, asked twice
+        "PuTnRn",   // its entry taken from the queue is its reading
+        "P1nRPu1n", // pressed again after a reading
+    };
+    constexpr int scan = 0x1C; // Enter
+    for (const char *c : cases) {
+        clearkeystate();
+        for (const char *e = c; *e; e++) {
+            if (*e == 'P') {
+                keypressed(scan);
+            } else if (*e == 'R') {
+                keyreleased(scan);
+            } else if (*e == 'T') {
+                keytaken(scan);
+            } else if (*e == 'u' || *e == 'n') {
+                EXPECT_EQ(keyunread(scan), *e == 'u' ? 1 : 0) << c << " at " << (e - c);
+            } else {
+                EXPECT_EQ(keyheld(scan), *e - '0') << c << " at " << (e - c);
+            }
+        }
+    }
+    EXPECT_EQ(keyunread(-1), 0);
+    EXPECT_EQ(keyunread(KEYSTATE_SIZE), 0);
+}
+
 TEST_F(Keyboard, ATapWaitingForItsReadingDoesNotShiftTheTranslation) {
     keypressed(0x2A);
     EXPECT_EQ(translatekey(0x1E), 0x41); // Shift down: A

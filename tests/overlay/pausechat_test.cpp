@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,41 @@ TEST_F(Chat, KeysTypedIntoItActAsNoGameKeysAfterIt) {
     for (int scan : {0x3B, 0x3C, 0x3F, 0x40, 0x43}) EXPECT_EQ(keyheld(scan), 0) << "F key " << scan;
     tick(); // the game's next frame: the full key table again
     EXPECT_EQ(CONTROLLER_ReadKeyboard(1, 0), 0) << "game buttons";
+}
+
+// Escape leaves the chat for the pause page once, whenever in the tick its key comes: before
+// the keyboard is read into the owner's buttons, between that reading and the menu's tick (the
+// page meets it in the queue first), or after the menu's tick; tapped or held.
+TEST_F(Chat, EscapeLeavesOnceWhateverThePhaseOfTheTick) {
+    setkeyfunc(keyhotfunc);
+    constexpr int ESC = 0x01;
+    enum Phase { BEFORE, BETWEEN, AFTER };
+    // A tick: the keyboard read into the owner's buttons, then the menu's tick.
+    const auto gametick = [](Phase phase, const std::function<void()> &keys) {
+        if (phase == BEFORE) keys();
+        GAME_LinkFrameExchange();
+        CONTROLLER_slots[0].heldButtons = uint16_t(CONTROLLER_ReadKeyboard(1, 0));
+        if (phase == BETWEEN) keys();
+        PAUSE_MenuFrame();
+        if (phase == AFTER) keys();
+    };
+    for (Phase phase : {BEFORE, BETWEEN, AFTER}) {
+        for (int held : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "phase " << phase << ", held " << held);
+            PAUSE_ClearPages();
+            openchat();
+            gametick(phase, [&] {
+                keypressed(ESC);
+                queuekey(0, ESC, 0);
+                if (!held) keyreleased(ESC);
+            });
+            for (int t = 0; t < 6; t++) gametick(BEFORE, [&] {
+                if (held && t == held) keyreleased(ESC);
+            });
+            EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_mainPage);
+            EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
+        }
+    }
 }
 
 } // namespace

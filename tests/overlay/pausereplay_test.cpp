@@ -17,6 +17,7 @@
 #include "pausemenu.h"
 #include "pausepage.h"
 #include "pausereplay.h"
+#include "platclock.h"
 #include "replay.h"
 #include "save.h"
 #include "typist.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace {
@@ -274,6 +277,86 @@ TEST_F(ReplaySave, ABurstTypedWithShiftReachesTheNameAsTyped) {
         EXPECT_EQ(peekkeycode(), 0) << c.what;
         for (int scan : {0x19, 0x10, 0x1C}) EXPECT_EQ(keyheld(scan), 0) << c.what << " scan " << scan;
     }
+}
+
+// Enter saves the name once whenever in the game's tick its key comes: before the controllers
+// are read, between their reading and the menu's tick (the page then meets it in the queue
+// before the buttons have seen it), or after the menu's tick; tapped (let go at once, as
+// xdotool types) or held for a few ticks; alone or behind keys typed in the same tick. The
+// ticks run on the manual clock, which the menu's repeat reads.
+int directorywrites = 0;
+int countdirectory(const char *name, int step) {
+    if (step == SAVEFILE_DURABLE && std::strstr(name, "REPLAY.DIR")) directorywrites++;
+    return 0;
+}
+
+TEST_F(ReplaySave, AnEnterSavesTheNameOnceWhateverThePhaseOfTheTick) {
+    setkeyfunc(keyhotfunc);
+    plat_clockmanual(1);
+    PAUSE_SetRepeatClock(PAUSE_RealSixtieths);
+    const auto down = [](int scan) {
+        keypressed(scan); // as the window thread has it
+        queuekey(0, scan, 0);
+    };
+    const auto up = [](int scan) { keyreleased(scan); };
+    constexpr int ENTER = 0x1C;
+    enum Phase { BEFORE, BETWEEN, AFTER };
+    // One tick as the game runs it, with keys typed at one phase of it.
+    const auto gametick = [](Phase phase, const std::function<void()> &keys) {
+        if (phase == BEFORE) keys();
+        CONTROLLER_Update(&CONTROLLER_slots[0]); // the keyboard's keys into slot 0
+        if (phase == BETWEEN) keys();
+        PAUSE_MenuFrame();
+        if (phase == AFTER) keys();
+        plat_clockadvance(2);
+    };
+    struct Case {
+        const char *what;
+        Phase phase;
+        const char *before; // typed in the same tick ahead of the Enter
+        int held;           // ticks the Enter stays down after its tick (0: a tap)
+    };
+    const Case cases[] = {
+        {"tapped before the reading", BEFORE, "", 0},
+        {"tapped between the reading and the menu", BETWEEN, "", 0},
+        {"tapped after the menu", AFTER, "", 0},
+        {"tapped between, behind two keys", BETWEEN, "x!", 0},
+        {"tapped before, behind two keys", BEFORE, "x!", 0},
+        {"held between the reading and the menu", BETWEEN, "", 3},
+        {"held after the menu", AFTER, "", 3},
+        {"held between, behind two keys", BETWEEN, "x!", 3},
+    };
+    savefilefault.store(countdirectory);
+    int slot = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PAUSE_ClearPages();
+        openlist();
+        edit(++slot);
+        // The name so far, a key a tick.
+        for (const char *k : {"G", "o"}) gametick(BETWEEN, [&] { ASSERT_TRUE(typist::type(k, down, up)); });
+        directorywrites = 0;
+        gametick(c.phase, [&] {
+            ASSERT_TRUE(typist::type(c.before, down, up));
+            down(ENTER);
+            if (!c.held) up(ENTER);
+        });
+        for (int t = 0; t < 10; t++) gametick(BEFORE, [&] {
+            if (c.held && t == c.held) up(ENTER);
+        });
+        EXPECT_EQ(PAUSE_CurrentPage(), &PAUSE_replaySavePage);
+        EXPECT_EQ(PAUSE_IsTextEntryActive(), 0);
+        EXPECT_EQ(directorywrites, 1);
+        const std::string name = std::string("Go") + c.before;
+        EXPECT_EQ(row(slot - 1), name);
+        char names[SAVE_DIRECTORYBYTES];
+        ASSERT_EQ(SAVE_LoadDirectory(SAVE_REPLAY, names), SAVE_OK);
+        EXPECT_EQ(std::string(names + (slot - 1) * SAVE_NAMEBYTES), name);
+        EXPECT_EQ(peekkeycode(), 0);
+    }
+    savefilefault.store(nullptr);
+    PAUSE_SetRepeatClock(nullptr);
+    plat_clockmanual(0);
 }
 
 TEST_F(ReplaySave, AFailedWriteKeepsTheNameAndTheDirectoryAndSaysSo) {

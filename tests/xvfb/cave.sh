@@ -32,8 +32,15 @@ press() {
   done
 }
 press y Return m 9 Return
-sleep 1
-shot cave_window
+# The last key's answer is drawn once the program has read the key, which a loaded machine may
+# take its time over: the window is captured until it shows the golden's picture, a second
+# apart, at most a minute (the comparison after the loop reports the last capture).
+for _ in $(seq 60); do
+  sleep 1
+  shot cave_window
+  "$bin/roadshot" compare "$shots/cave_window.png" "$goldens/cave_window.png" "${QV_ROAD_LIMIT:-0.002}" \
+    >/dev/null 2>&1 && break
+done
 press q
 for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$gpid" 2>/dev/null && fail "the quit key did not end the cave game"

@@ -19,10 +19,6 @@ source "$(dirname "$0")/xvfb.sh"
 begin exits "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" 1024x768 || exit 1
-# The menus' timer at its own rate (not the ten times of the other runs): the main menu
-# goes to its attract sequence after 30 seconds without input, more than a loaded machine
-# (or a sanitizer build) takes between two clicks.
-export QV_ROAD_RATE=${QV_ROAD_RATE:-100}
 # The pause menu prints each row a key moves its highlight to.
 export QV_TRACE_PAUSE_ROWS=1
 

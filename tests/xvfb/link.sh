@@ -76,9 +76,8 @@ machine() {
 }
 
 # A click held across a change of screen repeats on the next screen once the repeat delay
-# (15 ticks) has passed, wherever the pointer stands; the program's timer runs at 100 a second
-# here, so that a short press (tap) is let go well before that.
-export QV_ROAD_RATE=${QV_ROAD_RATE:-100}
+# (15 ticks) has passed, wherever the pointer stands; the program's timer runs at its own 100
+# a second (startprogram), so that a short press (tap) is let go well before that.
 tap() {
   local xy
   xy=$(cd "$install" && "$bin/roadshot" centre "$1" "$2" "$3") || fail "no node $3 in $2"

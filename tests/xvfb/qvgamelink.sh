@@ -7,6 +7,8 @@
 # the set-up, the controller screen and the game land in SHOTS. The two timers run at 1000
 # ticks a second unless QV_ROAD_RATE (the program's) or QV_PEER_RATE (qvgame's) say otherwise:
 # at 100, the program's own rate, the program builds its frames no faster than it plays them.
+# At 1000 the main menu's attract sequence comes three seconds after its last input, and a
+# click it has met is made again (frommenu).
 #
 #   qvgamelink.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -14,6 +16,7 @@
 set -uo pipefail
 
 source "$(dirname "$0")/xvfb.sh"
+export QV_ROAD_RATE=${QV_ROAD_RATE:-1000}
 begin qvgamelink "$@"
 hpid=""
 trap '[ -n "$hpid" ] && kill "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null; finish' EXIT
@@ -56,8 +59,7 @@ gamefolder=$work/me
 startxvfb "$work/xvfb.log" || exit 1
 startprogram
 screen 2 120
-click zgsetup gamsetup.fel VXNET
-screen 15 30
+frommenu VXNET 15 30
 click zvxnet vxnet.fel IPJOIN
 screen 19 30
 click zvxnadd vxnadd.fel IPADDRESS

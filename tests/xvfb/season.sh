@@ -15,9 +15,6 @@
 set -uo pipefail
 
 source "$(dirname "$0")/xvfb.sh"
-# The timer three times faster, not ten: the main menu's attract sequence then waits ten
-# seconds without input, more than a loaded machine takes between two steps of this run.
-export QV_ROAD_RATE=${QV_ROAD_RATE:-300}
 begin season "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1

@@ -13,7 +13,6 @@
 set -uo pipefail
 
 source "$(dirname "$0")/xvfb.sh"
-export QV_ROAD_RATE=${QV_ROAD_RATE:-300}
 begin typing "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1

@@ -21,10 +21,6 @@ source "$(dirname "$0")/xvfb.sh"
 begin wholegame "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
-# The menus' timer at its own rate: the main menu goes to its attract sequence after 30
-# seconds without input, which a ten-times timer makes three, less than a loaded machine
-# may take between two clicks.
-export QV_ROAD_RATE=${QV_ROAD_RATE:-100}
 export QV_TRACE_PLAY=1
 # The game at eight times its pace, as far as the frames drawn a second allow.
 export QV_ROAD_PACE=${QV_ROAD_PACE:-8}

@@ -71,13 +71,17 @@ userfolder() {
 # tree); startprogram sets log and gpid.
 startprogram() {
   log=$work/game.log
-  # The timer runs ten times faster, which hastens the menus' waits; a game keeps its own
-  # pace of 60 ticks a second whatever the timer's rate, so the game's pace is raised on its
-  # own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
+  # The timer at the program's own rate, 100 ticks a second, unless QV_ROAD_RATE says
+  # otherwise: the menus count their waits in its ticks, and the main menu goes to its attract
+  # sequence after 3000 of them without input, 30 seconds, far more than a loaded machine
+  # takes between two steps of a run (a ten-times timer made that three seconds, less than a
+  # shot and a click took there, and the click then only ended the attract sequence). A game
+  # keeps its own pace of 60 ticks a second whatever the timer's rate, so the game's pace is
+  # raised on its own (QV_ROAD_PACE times, as far as the frames drawn a second allow).
   (
     cd "${gamefolder:-$install}" || exit 1
     if [ -n "${errlog:-}" ]; then exec >"$log" 2>"$errlog"; else exec >"$log" 2>&1; fi
-    QV_TIMER_RATE=${QV_ROAD_RATE:-1000} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
+    QV_TIMER_RATE=${QV_ROAD_RATE:-100} QV_GAME_PACE=${QV_ROAD_PACE:-4} \
       QV_INSTANCE_TAG="$name${DISPLAY#:}" QV_NO_MSGBOX=1 SDL_AUDIODRIVER=dummy exec "$bin/quorvane"
   ) &
   gpid=$!
@@ -94,9 +98,9 @@ fail() {
 # slow run shows where its time went. The screen is waited for until it reads the pointer
 # (its "[FE] ready" line after its opening fade and slide-ins; a click during those is lost
 # on a loaded machine), or until another screen follows it, at most 60 seconds. The pointer
-# then steps aside and back: the main menu goes to its attract sequence after 30 seconds of
-# its clock without input, which the runs' ten-times timer makes three, less than a loaded
-# machine may take to reach the next click. Then the screen is given a moment to draw.
+# then steps aside and back: the main menu goes to its attract sequence after 3000 ticks of
+# its timer without input (30 seconds at the program's rate, three at the ten-times rate of
+# a run that asks for it). Then the screen is given a moment to draw.
 arrived() {
   echo "$name: screen $1 at ${SECONDS}s"
   local screens
@@ -124,6 +128,41 @@ screen() {
     sleep 0.1
   done
   fail "waited $limit s for screen $want"
+}
+
+# frommenu NODE SCREEN LIMIT: clicks the main menu's NODE and waits up to LIMIT seconds for
+# screen SCREEN. Under a ten-times timer the main menu goes to its attract sequence three
+# seconds after its last input: the node's place is found once, and the click is one xdotool
+# run from its first move (an input that starts the wait again) to the button's release. A
+# click that comes once the sequence has begun only ends it, and the main menu comes again;
+# there the node is clicked again, at most three times.
+frommenu() {
+  local node=$1 want=$2 limit=$3 menus seen xy x y
+  xy=$(cd "$install" && "$bin/roadshot" centre zgsetup gamsetup.fel "$node") || fail "no node $node in gamsetup.fel"
+  read -r x y <<<"$xy"
+  findwindow
+  for _ in 1 2 3; do
+    menus=$(grep -c "^\[FE\] screen 2\$" "$log")
+    seen=$(grep -c "^\[FE\] screen $want\$" "$log")
+    xdotool mousemove --window "$window" $((x + 1)) "$y" sleep 0.1 mousemove --window "$window" "$x" "$y" \
+      sleep 0.2 mousedown 1 sleep 0.15 mouseup 1
+    sleep 0.4
+    for _ in $(seq $((limit * 10))); do
+      if [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -gt "$seen" ]; then
+        arrived "$want"
+        return 0
+      fi
+      if [ "$(grep -c "^\[FE\] screen 2\$" "$log")" -gt "$menus" ]; then
+        echo "$name: the main menu came again (its attract sequence had begun); $node once more"
+        arrived 2
+        continue 2
+      fi
+      kill -0 "$gpid" 2>/dev/null || fail "the program ended waiting for screen $want"
+      sleep 0.1
+    done
+    fail "waited $limit s for screen $want"
+  done
+  fail "the main menu's $node did not lead to screen $want in three clicks"
 }
 
 # The program's shown window (the start-up may make and drop windows of its own first).
