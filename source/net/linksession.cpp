@@ -395,7 +395,12 @@ int LINK_JoinTcp(const char *addressText, int port) {
 
 int LINK_TurnedAway() {
     const LINK_Session &s = LINK_session;
-    const bool joiner = s.type == LINK_TCP && (s.peerAddress.bytes[0] || s.peerAddress.bytes[1]);
+    if (s.type != LINK_TCP) return 0;
+    bool joiner;
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        joiner = s.peerAddress.bytes[0] || s.peerAddress.bytes[1];
+    }
     return joiner && s.failed.load() && s.netConn.buffer &&
                    NETDRV_TcpHeard(&LINK_session.netConn) == 1
                ? 1

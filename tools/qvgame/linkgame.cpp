@@ -687,7 +687,17 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         while (tcp && !host && (opened == 0 || opened == LINK_LINEFULL) && !LINK_WasCancelled() &&
                calling()) {
             LINK_Close();
-            sleepticks(opened == LINK_LINEFULL ? rate : rate / 10 + 1);
+            // An Esc meanwhile gives up (the next opening would discard it).
+            const int pause = opened == LINK_LINEFULL ? rate : rate / 10 + 1;
+            bool esc = false;
+            for (int t = 0; t < pause && !esc; t++) {
+                esc = LINK_EscPressed() != 0;
+                if (!esc) sleepticks(1);
+            }
+            if (esc) {
+                LINK_cancelled.store(1);
+                break;
+            }
             opened = LINK_JoinTcp(address.c_str(), port);
         }
     };
