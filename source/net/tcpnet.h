@@ -51,6 +51,11 @@
 // however often they call again. (Two players behind one address cannot be told apart:
 // after one of them is given up, the other's next call waits as theirs do.)
 //
+// A waiting caller is read on as long as it sends keep-alives, each of which gives it
+// TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then. It
+// hears a keep-alive as soon as it has its place and one a second meanwhile, as from a live
+// connection, so that it does not take the busy host for a silent one. A caller closed for
+// its time or its place says so in the log.
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,

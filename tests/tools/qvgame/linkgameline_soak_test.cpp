@@ -235,25 +235,26 @@ class HostLine : public ::testing::Test {
         for (Process *p : {&host, &guest}) reap(p->pid, 0);
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
     }
-    // The host of a one-inning game that seed 7 decides in its inning, at that rate; true once
-    // it listens.
-    bool startHost(int port, const std::string &rate) {
+    // The host of a one-inning game of seed 7, at that rate, both machines stopping at that
+    // game tick at the latest; true once it listens.
+    bool startHost(int port, const std::string &rate, const std::string &ticks = "200000") {
         host = start({"--link", "tcp-host", std::to_string(port), "--team", "CPH", "--innings",
-                      "1", "--seed", "7", "--rate", rate, "--ticks", "200000", "--give-up", "900",
+                      "1", "--seed", "7", "--rate", rate, "--ticks", ticks, "--give-up", "900",
                       "--trace", dir + "/host.trace"},
                      dir + "/host.out");
         return waitUntil([&] { return listening(port); }, 30);
     }
-    void startGuest(int port, const std::string &rate) {
+    void startGuest(int port, const std::string &rate, const std::string &ticks = "200000") {
         guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(port), "--team", "VMB",
-                       "--rate", rate, "--ticks", "200000", "--give-up", "900", "--trace",
+                       "--rate", rate, "--ticks", ticks, "--give-up", "900", "--trace",
                        dir + "/guest.trace"},
                       dir + "/guest.out");
     }
     // The joiner plays (its trace has lines), or is gone.
     bool guestPlays() { return slurp(dir + "/guest.trace").size() > 0 || !alive(guest.pid); }
-    // What the real pair got: both exit 0, with the same trace and the same whole game.
-    void bothPlayTheGame() {
+    // What the real pair got: both exit 0, with the same trace and the same game, played to
+    // its end unless both were stopped at their tick limit.
+    void bothPlayTheGame(bool whole = true) {
         const int hostStatus = reap(host, 900);
         EXPECT_EQ(hostStatus, 0) << slurp(dir + "/host.out") << slurp(dir + "/host.out.err");
         EXPECT_EQ(reap(guest, 300), 0)
@@ -267,7 +268,7 @@ class HostLine : public ::testing::Test {
         ASSERT_NE(gb, std::string::npos) << g;
         const std::string hostBox = out.substr(hb, out.find("\n\n", hb) - hb);
         EXPECT_EQ(hostBox, g.substr(gb, g.find("\n\n", gb) - gb));
-        EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
+        if (whole) EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
     }
     std::string dir;
     Process host, guest;
@@ -275,16 +276,18 @@ class HostLine : public ::testing::Test {
 
 // The caller in the set-up and the one waiting behind it hang up, the second a moment after
 // the first (as the host takes it in the first one's stead): the host gives both up, waits
-// on, and plays the joiner who calls next; at the fast rate and at the program's.
+// on, and plays the joiner who calls next; at the fast rate the whole game, at the program's
+// the first 3,000 game ticks of it (the whole would take many minutes).
 TEST_F(HostLine, TwoHangUpsAMomentApartNeverEndTheHost) {
     struct Case {
         const char *rate;
         int apart; // milliseconds between the two hang-ups
+        const char *ticks;
     };
-    for (const Case c : {Case{"1000", 50}, Case{"100", 300}}) {
+    for (const Case c : {Case{"1000", 50, "200000"}, Case{"100", 300, "3000"}}) {
         SCOPED_TRACE(std::string("rate ") + c.rate);
         const int port = qvtest::heldport();
-        ASSERT_TRUE(startHost(port, c.rate)) << "the host never listened";
+        ASSERT_TRUE(startHost(port, c.rate, c.ticks)) << "the host never listened";
         Strangers strangers(port);
         ASSERT_TRUE(strangers.call(2));
         ASSERT_TRUE(waitUntil([&] { return strangers.spokenTo() == 1; }, 30))
@@ -295,8 +298,8 @@ TEST_F(HostLine, TwoHangUpsAMomentApartNeverEndTheHost) {
         usleep(useconds_t(c.apart * 1000));
         plat_sockclose(strangers.socketOf(1));
         sleep(2);
-        startGuest(port, c.rate);
-        bothPlayTheGame();
+        startGuest(port, c.rate, c.ticks);
+        bothPlayTheGame(c.ticks == std::string("200000"));
         const std::string out = slurp(dir + "/host.out");
         EXPECT_NE(out.find(wentBack), std::string::npos) << out;
         TearDown();
