@@ -2,12 +2,12 @@
 // taken first sends this program's hello and a keep-alive and then nothing; or answers the
 // host's set-up once ("not ready") and then only holds the line; twenty more hold the line
 // meanwhile with keep-alives for ever from the joiner's own address, more than the host has
-// places for (an address holds one place: the joiner's call takes theirs). Calls made after
-// the joiner's, from one address or many, wait behind him. The host gives its stranger up
-// once it stops answering the set-up, says so, goes back to waiting and takes the real
-// joiner; and the two play: in qvgame, and through the game's own link screens. Each waits
-// out the host's set-up allowance (ten seconds) before the game: run through the soak label
-// only.
+// places for (an address holds two places, its earliest call's and its newest's: the
+// joiner's call takes the newest's). Calls made after the joiner's, from one address or
+// many, wait behind him. The host gives its strangers up once they stop answering the
+// set-up, says so, goes back to waiting and takes the real joiner; and the two play: in
+// qvgame, and through the game's own link screens. Each waits out the host's set-up
+// allowance (ten seconds) a time or two before the game: run through the soak label only.
 #include "linkmenusfixture.h"
 
 #include "link.h"
@@ -288,8 +288,9 @@ TEST_F(StrangerFirst, QvgameKeepsTheJoinerWhoCallsMeanwhileAndPlays) {
     EXPECT_NE(slurp(dir + "/host.out").find(wentBack), std::string::npos);
 }
 
-// The crowds before the real joiner in qvgame: the joiner, whose call took the crowd's place,
-// is taken as soon as the host gives its first stranger up, and the two play to the same end.
+// The crowds before the real joiner in qvgame: the joiner, whose call took the crowd's newest
+// place, is taken once the host gives up its first stranger and the crowd's earliest call,
+// and the two play to the same end.
 TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
     for (const Crowd &crowd : crowds) {
         SCOPED_TRACE(crowd.what);
