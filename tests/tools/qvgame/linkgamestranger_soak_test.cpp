@@ -429,18 +429,20 @@ TEST_F(StrangerFirst, QvgameTakesTheWaitingJoinerAheadOfEveryCallAfterHim) {
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
+std::string hostThroughAStranger(int port, bool toTheControllerScreen = false, int givenUp = 1) {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
     // "ready".
     std::string host = toTheControllerScreen
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
-    // Back at the connecting overlay, which says that a caller came and went.
-    host += "wait screen 18 40000\n"
-            "wait node CALLERWENT\n"
-            "wait screen 23 40000\n"
-            "wait node GAMELENDOWN\n";
+    // Back at the connecting overlay, which says that a caller came and went, once for each
+    // caller given up.
+    for (int i = 0; i < givenUp; i++)
+        host += "wait screen 18 40000\n"
+                "wait node CALLERWENT\n"
+                "wait screen 23 40000\n";
+    host += "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
     host += "expect text GAMELENTEXT 1 INNING\n"
             "click CHATBUTTON\n"
@@ -483,14 +485,15 @@ TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
 }
 
 // The same behind a crowd: a stranger that answers the set-up once, then twenty that hold
-// the line, all before the second copy calls; its game is the one the host plays.
+// the line from the second copy's address, all before it calls; the crowd's earliest call
+// keeps its place ahead of it, so the host gives up two callers and then plays its game.
 TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
     LineHolders holders;
     bool called = false;
     play(
-        hostThroughAStranger(port), guestAfterTheStrangers(port),
+        hostThroughAStranger(port, false, 2), guestAfterTheStrangers(port),
         [&] {
             if (!listening(port)) return false;
             called = callCrowd(holders, port, true);
