@@ -12,6 +12,7 @@
 #include "fepointer.h"
 #include "fescreen.h"
 #include "fewidget.h"
+#include "link.h"
 
 #include <cstdio>
 
@@ -83,6 +84,16 @@ void connect() {
     if (r > 0) {
         FE_linkOption = 1;
         A.state = 6;
+        return;
+    }
+    if (!A.host && r == LINK_LINEFULL) {
+        // The host's line of callers is full: the overlay says so, and the joiner calls again
+        // a second later, and on until there is room or the player stops it (Esc).
+        if (A.connecting) {
+            FE_HideNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
+            FE_ShowNode(FE_FindNode(A.connecting->child, "LINEFULL"));
+        }
+        A.callAgain = FE_FRAMERATE;
         return;
     }
     if (A.host)
@@ -167,7 +178,20 @@ int FENET_AddressScreen(int host) {
     for (bool done = false; !done;) {
         FE_SetTextEditMaxLen(
             FENET_AddressEditLimit(A.host, FE_GetEditNode() && FE_GetEditNode() == A.address));
-        if (A.state == 1 && A.extraFrame == 0 && FENET_NodeShown(A.connecting)) connect();
+        if (A.callAgain > 0 && LINK_EscPressed()) {
+            // Esc while it waits to call again stops calling, as Esc during an attempt does.
+            A.callAgain = 0;
+            A.state = 0;
+            if (A.connecting) {
+                FE_HideNode(FE_FindNode(A.connecting->child, "LINEFULL"));
+                FE_ShowNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
+            }
+            FENET_HideOverlay(A.connecting);
+            FE_PlaySound(FE_SND_ACCEPT);
+        }
+        if (A.callAgain > 0) A.callAgain--;
+        if (A.state == 1 && A.extraFrame == 0 && FENET_NodeShown(A.connecting) && !A.callAgain)
+            connect();
         if (A.state != 6) {
             const int32_t code = FE_PollInput();
             FE_DispatchInput(code);

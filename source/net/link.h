@@ -102,10 +102,16 @@ void LINK_SetLinkOptions();
 // not be registered, -2 no TCP/IP.
 int LINK_HostTcp(int port);
 int LINK_JoinTcp(const char *addressText, int port);
+// A joiner's call that the host turned away before taking it, because its line of callers
+// was full (tcpnet.h): LINK_JoinTcp answers LINK_LINEFULL, and LINK_TurnedAway tells it of a
+// link that failed later, before the host said anything. The joiner calls again.
+enum : int { LINK_LINEFULL = -7 };
+int LINK_TurnedAway();
 // A direct TCP/IP host whose caller did not finish the set-up (it said nothing within
-// LINK_SETUPANSWERSECONDS, or its link went first): that caller's connection is closed and
-// the host waits again on the same endpoint, where the callers who called meanwhile are
-// kept, and takes the first of them (Esc aborts). A master-server host's game is listed
+// LINK_SETUPANSWERSECONDS, or its link went first): that caller's connection is closed, its
+// address is given up, and the host waits again on the same endpoint, where the callers who
+// called meanwhile are kept, and takes the first of them (Esc aborts; a caller that goes
+// before the set-up begins is passed over as LINK_HostTcp passes it). A master-server host's game is listed
 // again in the lobby and the host waits for the next player to choose it. 1 connected, 0
 // failed (or, for a master-server host, why its listing ended: see LINK_HostGame);
 // anything but a connected direct TCP/IP or master-server host fails.

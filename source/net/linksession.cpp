@@ -246,6 +246,51 @@ int starttcp(int port, bool join) {
 
 } // namespace
 
+namespace {
+
+// The host's connection to the caller it took goes, as a close takes it (calls in progress
+// first), and the caller's address is given up; the service, its endpoint and the callers
+// waiting there stay, and the session waits for the next (state 5).
+void dropcaller() {
+    LINK_Session &s = LINK_session;
+    closing.store(1);
+    while (calls.load() > 0) threadsleep(0);
+    NETDRV_TcpGiveUp(s.service.endpoint, &s.netConn.net.peer);
+    closeconnection(&s.netConn);
+    if (s.netConn.buffer) releasememadr(s.netConn.buffer);
+    s.netConn.buffer = nullptr;
+    s.dataRing.readCount.store(s.dataRing.writeCount.load());
+    s.inputRing.readCount.store(s.inputRing.writeCount.load());
+    LINK_cancelled.store(0);
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        std::memset(&s.peerAddress, 0, sizeof(NETADDRESS));
+    }
+    s.failed.store(0);
+    s.connecting = 1;
+    setstate(5);
+    closing.store(0);
+}
+
+// A direct host takes the first caller of its endpoint's line. Nothing a caller does ends a
+// host or costs the callers behind it their places: one that goes before the set-up could
+// begin (it hung up inside the take, alone or with others, or its line failed) is given up
+// and the next is taken, and one that does not finish the set-up is given up by the host's
+// set-up (LINK_HostTcpNext) likewise. A host ends only when its player stops it (Esc), its
+// own port fails for good (the endpoint stops), or its game ends. 1 taken, 0 the wait ended.
+int takecaller() {
+    for (;;) {
+        if (!opennet()) return 0;
+        waitticks(50);
+        if (!LINK_session.failed.load()) return 1;
+        debugprintf(nullptr, 0,
+                    "link: the caller went before the set-up began; waiting for the next\n");
+        dropcaller();
+    }
+}
+
+} // namespace
+
 int LINK_HostTcp(int port) {
     const int r = starttcp(port, false);
     if (r < 0) return r;
@@ -255,8 +300,7 @@ int LINK_HostTcp(int port) {
             std::memset(&LINK_session.peerAddress, 0, sizeof(NETADDRESS));
         }
         setstate(5);
-        if (opennet()) {
-            waitticks(50);
+        if (takecaller()) {
             endnetgame(&LINK_session.service);
             setstate(8);
         }
@@ -277,24 +321,7 @@ int LINK_HostTcpNext() {
         LINK_session.failed.store(1);
         return 0;
     }
-    // The caller's connection goes, as a close takes it (calls in progress first); the
-    // service, its endpoint and the callers waiting there stay.
-    closing.store(1);
-    while (calls.load() > 0) threadsleep(0);
-    closeconnection(&s.netConn);
-    if (s.netConn.buffer) releasememadr(s.netConn.buffer);
-    s.netConn.buffer = nullptr;
-    s.dataRing.readCount.store(s.dataRing.writeCount.load());
-    s.inputRing.readCount.store(s.inputRing.writeCount.load());
-    LINK_cancelled.store(0);
-    {
-        std::lock_guard<std::mutex> hold(peerlock);
-        std::memset(&s.peerAddress, 0, sizeof(NETADDRESS));
-    }
-    s.failed.store(0);
-    s.connecting = 1;
-    setstate(5);
-    closing.store(0);
+    dropcaller();
     if (internet) {
         // The game is listed again, and the host waits for the next player to choose it.
         debugprintf(nullptr, 0,
@@ -309,10 +336,7 @@ int LINK_HostTcpNext() {
         setstate(8);
         return finish();
     }
-    if (opennet()) {
-        waitticks(50);
-        setstate(8);
-    }
+    if (takecaller()) setstate(8);
     return finish();
 }
 
@@ -342,12 +366,43 @@ int LINK_JoinTcp(const char *addressText, int port) {
             }
             setstate(5);
             if (opennet()) {
-                waitticks(50);
-                setstate(8);
+                // The host's first word: a keep-alive at once when it has a place for this
+                // call, or a keep-alive and the close when its line is full; an older host
+                // speaks within a second.
+                const uint32_t start = readticks();
+                bool abandoned = false;
+                while (!NETDRV_TcpHeard(&LINK_session.netConn) && !LINK_session.failed.load() &&
+                       ticksince(start) < uint32_t(3 * rate()) && !abandoned) {
+                    abandoned = LINK_PollAbort(&LINK_session.netConn) != 0;
+                    if (!abandoned) sleepticks(1);
+                }
+                if (!abandoned) waitticks(50);
+                if (!abandoned && LINK_TurnedAway()) {
+                    debugprintf(nullptr, 0,
+                                "link: the host's line of callers is full: it turned this call "
+                                "away\n");
+                    finish();
+                    return LINK_LINEFULL;
+                }
+                if (!abandoned) setstate(8);
             }
         }
     }
     return finish();
+}
+
+int LINK_TurnedAway() {
+    const LINK_Session &s = LINK_session;
+    if (s.type != LINK_TCP) return 0;
+    bool joiner;
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        joiner = s.peerAddress.bytes[0] || s.peerAddress.bytes[1];
+    }
+    return joiner && s.failed.load() && s.netConn.buffer &&
+                   NETDRV_TcpHeard(&LINK_session.netConn) == 1
+               ? 1
+               : 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -135,7 +135,10 @@ const char *receive(PKTCONN *conn) {
             return err == PLATSOCK_CONNRESET ? PEERCLOSED : plat_sockerrorname(err);
         }
         d->held = uint16_t(d->held + n);
-        if (heldwhole(d)) d->lastin = readticks();
+        if (heldwhole(d)) {
+            d->lastin = readticks();
+            d->heard = std::max<uint16_t>(d->heard, heldlength(d) > 0 ? 2 : 1);
+        }
     }
     return nullptr;
 }
@@ -173,43 +176,108 @@ std::string addresstext(const NETADDRESS &a) {
     return std::string(ip) + ":" + std::to_string(portof(a));
 }
 
-// Closes a caller that gave no sound hello.
-void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
-    debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s; still waiting\n",
-                addresstext(g.address).c_str(), why);
+// The memory of addresses given up (tcpnet.h), under the layer's lock.
+void remember(TCPSOCKET *e, const NETADDRESS &address) {
+    const uint8_t *ip = address.bytes + 4;
+    const uint32_t now = readticks() | 1; // 0 marks a free entry
+    lock();
+    auto *entry = &e->givenup[0];
+    for (auto &g : e->givenup) {
+        if (g.tick && std::memcmp(g.ip, ip, 4) == 0) {
+            entry = &g;
+            break;
+        }
+        // Else a free entry, or the one given up longest ago.
+        if (entry->tick && (!g.tick || int32_t(g.tick - entry->tick) < 0)) entry = &g;
+    }
+    std::memcpy(entry->ip, ip, 4);
+    entry->tick = now;
+    unlock();
+}
+
+bool givenupbefore(TCPSOCKET *e, const uint8_t ip[4]) {
+    const uint32_t memory = uint32_t(TCP_GIVENUPSECONDS) * uint32_t(rate());
+    bool found = false;
+    lock();
+    for (const auto &g : e->givenup)
+        found = found ||
+                (g.tick && std::memcmp(g.ip, ip, 4) == 0 && (readticks() | 1) - g.tick < memory);
+    unlock();
+    return found;
+}
+
+void closecaller(TCPSOCKET *e, TCPGREETER &g, const char *why, const char *after) {
+    debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s%s\n", addresstext(g.address).c_str(), why,
+                after);
     plat_sockclose(g.socket);
     g.socket = -1;
     e->refused.fetch_add(1);
 }
 
-// Whether a waiting caller goes ahead of another: the one that called first.
-bool ahead(const TCPGREETER &a, const TCPGREETER &b) { return int32_t(a.order - b.order) < 0; }
+// Closes a caller for what it did (no sound hello, junk, silence, a hang-up): its address is
+// given up.
+void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
+    remember(e, g.address);
+    closecaller(e, g, why, "; still waiting");
+}
+
+// Closes a caller the host had no place for, or that waited too long for the host, saying
+// so with a keep-alive ahead of the close; its address is not given up.
+void turnaway(TCPSOCKET *e, TCPGREETER &g, const char *why) {
+    static const uint8_t keep[2] = {0, 0};
+    plat_socksend(g.socket, keep, 2);
+    e->turnedaway.fetch_add(1);
+    closecaller(e, g, why, "; turned away");
+}
+
+// Whether a waiting caller goes ahead of another: the one that called first, of those whose
+// addresses were not given up, then of those whose were.
+bool ahead(const TCPGREETER &a, const TCPGREETER &b) {
+    if (a.givenup != b.givenup) return !a.givenup;
+    return int32_t(a.order - b.order) < 0;
+}
+bool earlier(const TCPGREETER &a, const TCPGREETER &b) { return int32_t(a.order - b.order) < 0; }
 
 bool sameaddress(const TCPGREETER &a, const TCPGREETER &b) {
     return std::memcmp(a.address.bytes + 4, b.address.bytes + 4, 4) == 0;
 }
 
-// A caller just heard out takes a waiting place: its address's older call gives its own
-// place up to it; with every place held by others it is closed, and nobody who waits is.
-// False when it was closed.
+// A caller just heard out takes a waiting place by the line's rules (tcpnet.h): of its
+// address's calls its earliest and its newest wait; with every place held it is turned
+// away, or takes the place of the last call of an address given up. False when it was closed.
 bool takeplace(TCPSOCKET *e, TCPGREETER &newcomer) {
     int waiting = 0;
+    TCPGREETER *first = nullptr, *last = nullptr; // the address's calls that wait
     for (TCPGREETER &g : e->greeters) {
         if (&g == &newcomer || g.socket < 0 || !g.heard) continue;
-        if (sameaddress(g, newcomer)) {
-            // Heard out in the other order than they called: the older call goes all the same.
-            if (ahead(newcomer, g)) {
-                refuse(e, newcomer, "its address called again since: the newer call waits");
-                return false;
-            }
-            refuse(e, g, "its address called again: the newer call waits, behind the others");
-            continue;
-        }
         waiting++;
+        if (!sameaddress(g, newcomer)) continue;
+        if (!first || earlier(g, *first)) first = &g;
+        if (!last || earlier(*last, g)) last = &g;
+    }
+    if (first && first != last) {
+        // Its third call: the one between the earliest and the newest goes.
+        TCPGREETER *between = earlier(newcomer, *first) ? first
+                              : earlier(*last, newcomer) ? last
+                                                         : &newcomer;
+        if (between == &newcomer) {
+            turnaway(e, newcomer, "its address's earlier and newer calls wait");
+            return false;
+        }
+        turnaway(e, *between, "its address called again: the newer call waits, behind the others");
+        waiting--;
     }
     if (waiting >= TCP_GREETERS) {
-        refuse(e, newcomer, "every waiting place was held by callers before it");
-        return false;
+        TCPGREETER *back = nullptr; // the last in the line of the calls of addresses given up
+        for (TCPGREETER &g : e->greeters)
+            if (&g != &newcomer && g.socket >= 0 && g.heard && g.givenup && !newcomer.givenup &&
+                (!back || ahead(*back, g)))
+                back = &g;
+        if (!back) {
+            turnaway(e, newcomer, "every waiting place was held by callers before it");
+            return false;
+        }
+        turnaway(e, *back, "its address was given up, and a caller's whose was not takes its place");
     }
     e->placed.fetch_add(1);
     return true;
@@ -250,7 +318,11 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     if (g.got < WHOLE) return;
     const int length = g.hello[TCP_HELLOBYTES] << 8 | g.hello[TCP_HELLOBYTES + 1];
     if (length > TCP_MAXMESSAGE) return refuse(e, g, "its first message is too long");
-    if (!g.heard && !takeplace(e, g)) return;
+    if (!g.heard) {
+        if (!takeplace(e, g)) return;
+        // Its first keep-alive goes at once: the caller knows it has a place.
+        g.lastout = readticks() - uint32_t(rate());
+    }
     g.heard = 1;
     if (length == 0) {
         // A keep-alive: the caller is alive; the next length is read in its place.
@@ -310,7 +382,11 @@ void acceptthread() {
                               : g.heard              ? "silent while it waited to be taken for"
                                                      : "silent after its hello for",
                               spoke ? int(TCP_WAITSECONDS) : int(TCP_HELLOSECONDS));
-                refuse(e, g, why);
+                // A caller that spoke and waited on is the host's to answer for, not its own.
+                if (spoke)
+                    turnaway(e, g, why);
+                else
+                    refuse(e, g, why);
             }
             hearing += g.socket >= 0 && !g.heard;
         }
@@ -384,7 +460,8 @@ void acceptthread() {
         for (int i = 0; i < count; i++) {
             if (owner[i] || !set[i].revents) continue;
             if (greeter[i]) {
-                hear(e, *greeter[i]);
+                // Not one another caller's place closed meanwhile in this pass.
+                if (greeter[i]->socket == set[i].socket) hear(e, *greeter[i]);
                 continue;
             }
             if (!(set[i].revents & PLATSOCK_READ)) continue;
@@ -412,6 +489,7 @@ void acceptthread() {
                 g.deadline = g.lastout = readticks();
                 g.deadline += uint32_t(TCP_HELLOSECONDS * rate());
                 putaddress(&g.address, ip, port, 0);
+                g.givenup = givenupbefore(e, ip) ? 1 : 0;
                 placed = true;
                 break;
             }
@@ -923,6 +1001,20 @@ void NETDRV_TcpSetRasName(const char *name) {
 void NETDRV_TcpForgetRegistration() { registered.store(0); }
 
 int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 0 : 1; }
+
+int NETDRV_TcpHeard(PKTCONN *conn) {
+    if (!conn || !conn->buffer || conn->layer != &NETDRV_tcplayer) return 0;
+    if (tcplock) lock();
+    const int heard = dataof(conn)->heard;
+    if (tcplock) unlock();
+    return heard;
+}
+
+void NETDRV_TcpGiveUp(NETENDPOINT endpoint, const NETADDRESS *address) {
+    static const uint8_t none[4] = {0, 0, 0, 0};
+    if (endpoint && address && std::memcmp(address->bytes + 4, none, 4) != 0)
+        remember(static_cast<TCPSOCKET *>(endpoint), *address);
+}
 
 void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_HELLOBYTES]) {
     std::memcpy(out, HELLOTAG, 4);

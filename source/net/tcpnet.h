@@ -28,28 +28,42 @@
 //
 // A caller heard out takes one of TCP_GREETERS waiting places until an open waits for a
 // caller: the host that is busy setting up a game with one caller keeps the others, and
-// takes the next when that one fails. The next is the one that called first: a caller who
-// waits is never passed by a later call, nor closed to make room for one. An address holds
-// one waiting place at most: its newer call takes the place of its own older one, which is
-// closed, and waits behind everyone who called before the newer call. A caller heard out
-// when every place is held by other addresses is closed at once. So an address, however
-// often it calls and whatever it says, costs a caller who waits one set-up at most (its one
-// place ahead of him, when it called first): a caller the host took and gave up has no
-// place left, and its next call waits behind everyone. A joiner with K addresses ahead of
-// him is taken after their K set-ups and the one the host is busy with. (Two players behind
-// one address cannot be told apart: the one who called last keeps the place.)
+// takes the next when that one fails. The line's rules:
+// - The next is the one that called first, but that a call from an address the host has
+//   given up (TCP_GIVENUPSECONDS before it called) waits behind every call from an address
+//   it has not: a caller who waits is never passed by a later call of the same standing.
+// - An address holds two waiting places at most: its earliest waiting call keeps its place,
+//   and a newer call takes only the place of the address's later one (closed), behind
+//   everyone who called before it. So a second machine behind a joiner's address, however
+//   often it calls, never takes his place, and its calls stay behind him.
+// - A caller heard out when every place is held is turned away, unless a place is held by
+//   a call of an address given up and its own address was not: then the last such call in
+//   the line is turned away instead. A caller turned away (or whose place its address's
+//   newer call took) hears a keep-alive and the close, by which a joiner of this program
+//   knows the host's line was full, and calls again.
+// - An address is given up when the host closes its call for what the caller did (no
+//   hello or another program's, junk, silence, a hang-up before it was taken) or when the
+//   host took it and it did not finish the set-up (NETDRV_TcpGiveUp). The host remembers
+//   the last TCP_GIVENUPADDRESSES of them.
+// So the calls of addresses given up never keep a caller whose address was not out of the
+// line, and each address ahead of him costs him one set-up at most, once: a joiner with K
+// addresses ahead of him is taken after their K set-ups and the one the host is busy with,
+// however often they call again. (Two players behind one address cannot be told apart:
+// after one of them is given up, the other's next call waits as theirs do.)
 //
 // A waiting caller is read on as long as it sends keep-alives, each of which gives it
-// TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then.
-// It hears a keep-alive a second meanwhile, as from a live connection, so that it does not
-// take the busy host for a silent one. A caller closed for its time or its place says so
-// in the log.
+// TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then. It
+// hears a keep-alive as soon as it has its place and one a second meanwhile, as from a live
+// connection, so that it does not take the busy host for a silent one. A caller closed for
+// its time or its place says so in the log.
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
     TCP_WAITSECONDS = 60,
     TCP_GREETERS = 8,        // callers heard out, waiting to be taken
     TCP_HEARING = 8,         // callers whose hello and first length are still coming
+    TCP_GIVENUPSECONDS = 600, // how long an address given up waits behind the others
+    TCP_GIVENUPADDRESSES = 64, // addresses given up that the host remembers
 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 2;
@@ -63,6 +77,7 @@ struct TCPGREETER {
     int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
     uint32_t order;   // the endpoint's count of callers when it called: the first goes first
     uint32_t lastout; // tick of the last keep-alive sent to it while it waits
+    int32_t givenup;  // 1 when its address was given up before it called: it waits behind
     NETADDRESS address;
     uint8_t hello[TCP_HELLOBYTES + 2];
 };
@@ -87,6 +102,13 @@ struct TCPSOCKET {
     TCPGREETER greeters[TCP_HEARING + TCP_GREETERS]; // callers being heard, and those waiting
     std::atomic<int32_t> refused;                    // callers closed before an open took them
     std::atomic<int32_t> placed;                     // callers heard out that took a waiting place
+    std::atomic<int32_t> turnedaway;                 // callers closed for want of a place
+    // The addresses given up, with the tick of each one's last give-up (0: a free entry);
+    // under the layer's lock.
+    struct {
+        uint8_t ip[4];
+        uint32_t tick;
+    } givenup[TCP_GIVENUPADDRESSES];
 };
 
 // The TCP layer's working memory in a connection's buffer: the size query answers
@@ -103,7 +125,7 @@ struct TCPDATA {
     uint32_t lastin;      // tick of the last message received
     uint32_t lastout;     // tick of the last output
     uint16_t held;        // input bytes of the message being read (its length, then its packet)
-    uint16_t spare;
+    uint16_t heard;       // 0 nothing came yet, 1 only keep-alives, 2 a packet too
     // From here: the input (2 + maximum bytes), then the output (the message as it goes on
     // the wire: length, packet).
     uint8_t bytes[4];
@@ -145,6 +167,14 @@ int NETDRV_TcpCloseConnection(PKTCONN *conn);
 // goes to its receive callback (a refused one stays for the next step); 0 when the
 // connection failed (closed, a socket error or a message longer than its maximum).
 int NETDRV_TcpReceive(PKTCONN *conn);
+
+// What came from the other machine on a connection: 0 nothing yet, 1 only keep-alives, 2 a
+// packet too. A caller that a host of this program closed after keep-alives alone was
+// never taken: its line was full, or the host's wait ended.
+int NETDRV_TcpHeard(PKTCONN *conn);
+// A host gives up the caller of that address that it took (it did not finish the set-up):
+// the address's calls wait behind others' for TCP_GIVENUPSECONDS.
+void NETDRV_TcpGiveUp(NETENDPOINT endpoint, const NETADDRESS *address);
 
 // The current endpoint (null when none listens).
 TCPSOCKET *NETDRV_TcpEndpoint();

@@ -8,6 +8,7 @@
 #include "tcpnet.h"
 
 #include "fatal.h"
+#include "window.h"
 #include "mem.h"
 #include "heldport.h"
 #include "platsock.h"
@@ -161,6 +162,170 @@ TEST(LinkSessionThreads, AHostGoesBackToWaitingAndTakesTheCallerThatCameMeanwhil
     EXPECT_FALSE(LINK_IsBroken());
     LINK_Close();
     echoing.join();
+    killtimer();
+}
+
+// A caller of this program from the loopback address 127.0.0.last.
+int callerfrom(int port, uint8_t last) {
+    for (int tries = 0; tries < 400; tries++) {
+        const int s = plat_sockstream();
+        const uint8_t from[4] = {127, 0, 0, last};
+        plat_sockbind(s, from, 0);
+        if (plat_sockconnect(s, LOOPBACK, uint16_t(port)) == 0) {
+            uint8_t hello[TCP_HELLOBYTES + 2] = {};
+            NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+            plat_socksend(s, hello, TCP_HELLOBYTES + 2);
+            return s;
+        }
+        plat_sockclose(s);
+        threadsleep(5);
+    }
+    return -1;
+}
+
+// Whether the host said anything to a caller within ten seconds.
+bool spokento(int s) {
+    PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+    uint8_t b[2];
+    return plat_sockpoll(&p, 1, 10000) == 1 && plat_sockrecv(s, b, 1, 0) == 1;
+}
+
+bool givenup(uint8_t last) {
+    const TCPSOCKET *e = NETDRV_TcpEndpoint();
+    const uint8_t ip[4] = {127, 0, 0, last};
+    for (int i = 0; e && i < TCP_GIVENUPADDRESSES; i++)
+        if (e->givenup[i].tick && std::memcmp(e->givenup[i].ip, ip, 4) == 0) return true;
+    return false;
+}
+
+// The caller in the set-up and the one waiting behind it both hang up: the first as the host
+// sees its link go, the second once the host has taken it in the first one's stead, inside
+// the take, before any set-up. Neither ends the host: it gives both up and takes the joiner
+// who calls next, or, with nobody calling, waits until its player stops it (Esc).
+TEST(LinkSessionThreads, CallersThatHangUpNeverEndAHost) {
+    initthreads();
+    initram();
+    fatalreports.store(0);
+    timermanual(0);
+    inittimer(1000);
+    for (const bool joins : {true, false}) {
+        SCOPED_TRACE(joins ? "a joiner calls after the hang-ups" : "nobody calls after them");
+        LINK_Close();
+        const int port = qvtest::heldport();
+        int first = -1;
+        std::thread calling([&] { first = callerfrom(port, 2); });
+        ASSERT_EQ(LINK_HostTcp(port), 1);
+        calling.join();
+        ASSERT_GE(first, 0);
+        const int second = callerfrom(port, 3);
+        ASSERT_TRUE(spokento(second)) << "the second caller was not heard out";
+        TCPSOCKET *e = NETDRV_TcpEndpoint();
+        ASSERT_NE(e, nullptr);
+        std::atomic<int> next{0};
+        int joiner = -1;
+        std::thread hangups([&] {
+            plat_sockclose(first);
+            for (int i = 0; i < 10000 && !next.load(); i++) threadsleep(1);
+            // The host waits again, and takes the second.
+            for (int i = 0; i < 10000 && !e->wanted.load(); i++) threadsleep(1);
+            for (int i = 0; i < 10000 && e->wanted.load(); i++) threadsleep(1);
+            plat_sockclose(second);
+            threadsleep(300);
+            if (joins)
+                joiner = callerfrom(port, 4);
+            else
+                queuekey(27, 1, 0);
+        });
+        for (int i = 0; i < 10000 && !LINK_IsBroken(); i++) threadsleep(1);
+        ASSERT_TRUE(LINK_IsBroken());
+        next.store(1);
+        const int r = LINK_HostTcpNext();
+        hangups.join();
+        EXPECT_TRUE(givenup(2));
+        EXPECT_TRUE(givenup(3));
+        EXPECT_FALSE(givenup(4));
+        if (!joins) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(LINK_WasCancelled(), 1) << "the host ended before its player stopped it";
+            LINK_Close();
+            continue;
+        }
+        ASSERT_EQ(r, 1);
+        ASSERT_GE(joiner, 0);
+        std::thread echoing([&] { echo(joiner); });
+        const uint8_t m[3] = {'x', 'y', 'z'};
+        ASSERT_EQ(LINK_SendData(m, 3), 3);
+        uint8_t in[126] = {};
+        int n = 0;
+        for (int i = 0; i < 3000 && n == 0; i++) {
+            n = LINK_ReceiveData(in, sizeof in);
+            if (n == 0) threadsleep(1);
+        }
+        EXPECT_EQ(n, 3);
+        EXPECT_FALSE(LINK_IsBroken());
+        LINK_Close();
+        echoing.join();
+    }
+    killtimer();
+}
+
+// A joiner's call at a host that answers it: a keep-alive and the close (its line of
+// callers is full) is LINK_LINEFULL, and the joiner knows it was turned away; the close
+// alone is a failure of the opening; a keep-alive on an open line is a place in the line.
+TEST(LinkSessionThreads, AJoinerKnowsItsCallWasTurnedAwayForAFullLine) {
+    initthreads();
+    initram();
+    fatalreports.store(0);
+    timermanual(0);
+    inittimer(1000);
+    struct Case {
+        const char *what;
+        bool keepalive; // the host sends one after the caller's hello
+        bool closes;
+        int opened;
+    };
+    const Case cases[] = {
+        {"a keep-alive and the close", true, true, LINK_LINEFULL},
+        {"the close alone", false, true, 0},
+        {"a keep-alive on a line kept open", true, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = qvtest::heldport();
+        const int listener = plat_sockstream();
+        const uint8_t any[4] = {0, 0, 0, 0};
+        ASSERT_EQ(plat_sockreuse(listener), 0);
+        ASSERT_EQ(plat_sockbind(listener, any, uint16_t(port)), 0);
+        ASSERT_EQ(plat_socklisten(listener, 5), 0);
+        std::atomic<int> done{0};
+        std::thread host([&] {
+            PLATSOCKPOLL p = {listener, PLATSOCK_READ, 0};
+            if (plat_sockpoll(&p, 1, 10000) != 1) return;
+            uint8_t ip[4];
+            uint16_t from = 0;
+            const int s = plat_sockaccept(listener, ip, &from);
+            if (s < 0) return;
+            // The caller's hello, read whole before the host answers.
+            uint8_t hello[TCP_HELLOBYTES + 2];
+            for (int got = 0, i = 0; got < int(sizeof hello) && i < 1000; i++) {
+                PLATSOCKPOLL in = {s, PLATSOCK_READ, 0};
+                if (plat_sockpoll(&in, 1, 10) != 1) continue;
+                const int n = plat_sockrecv(s, hello + got, int(sizeof hello) - got, 0);
+                if (n <= 0) break;
+                got += n;
+            }
+            if (c.keepalive) plat_socksend(s, "\0\0", 2);
+            for (int i = 0; i < 10000 && !c.closes && !done.load(); i++) threadsleep(1);
+            plat_sockclose(s);
+        });
+        const int opened = LINK_JoinTcp("127.0.0.1", port);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(LINK_TurnedAway(), c.opened == LINK_LINEFULL ? 1 : 0);
+        done.store(1);
+        host.join();
+        LINK_Close();
+        plat_sockclose(listener);
+    }
     killtimer();
 }
 

@@ -425,11 +425,11 @@ int hungup(int s, int ms) {
 
 // Strangers that hold the line (this program's hello, then keep-alives for ever) while the
 // host is busy with a caller: twenty calls from one address, more than the waiting places,
-// all heard before the real joiner calls from another. Each of its calls takes the place of
-// the one before, which is closed, so that the address holds one place and the joiner
-// waits behind that one alone: the next open takes the stranger's last call, the one after
-// it the joiner.
-TEST_F(TcpNet, StrangersFromOneAddressHoldOnePlaceAheadOfTheJoiner) {
+// all heard before the real joiner calls from another. Each of its calls after its first
+// takes the place of the one before, which is closed, so that the address holds two places
+// and the joiner waits behind those two alone: the next opens take the stranger's first and
+// last calls, the one after them the joiner.
+TEST_F(TcpNet, StrangersFromOneAddressHoldTwoPlacesAheadOfTheJoiner) {
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     int busy = -1;
@@ -474,12 +474,12 @@ TEST_F(TcpNet, StrangersFromOneAddressHoldOnePlaceAheadOfTheJoiner) {
     ASSERT_EQ(hungup(joiner, 10000), 0) << "the joiner was not heard out";
     int closed = 0;
     for (int i = 0; i < STRANGERS; i++) closed += hungup(callers[size_t(i)], 0) == 1;
-    EXPECT_EQ(closed, STRANGERS - 1);
+    EXPECT_EQ(closed, STRANGERS - 2);
 
     closeconnection(&conn);
     plat_sockclose(busy);
     static std::chrono::steady_clock::time_point giveup;
-    for (const char *taken : {"stranger", "the joiner's"}) {
+    for (const char *taken : {"stranger", "stranger", "the joiner's"}) {
         SCOPED_TRACE(taken);
         closeconnection(&conn);
         callbacks();
@@ -502,12 +502,16 @@ TEST_F(TcpNet, StrangersFromOneAddressHoldOnePlaceAheadOfTheJoiner) {
 
 // The waiting order, with callers from loopback addresses of their own (127.0.0.x), each
 // saying its name as its first message: the next open takes the caller who called first; an
-// address's newer call takes the place of its own older one (closed) and waits behind those
-// who called before it; a call when every place is held by others is closed, never one that
-// waits. So a joiner already waiting is neither passed nor thrown out by later calls.
-TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
+// address holds two places at most, its earliest call's and its newest call's (the one
+// between goes); a call when every place is held is turned away (a keep-alive, then the
+// close), never one that waits; and a call from an address the host gave up waits behind the
+// others' and gives its place up to one whose address was not. So a joiner already waiting
+// is neither passed nor thrown out by later calls, nor kept out by addresses given up.
+TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
     struct Step {
-        char op;          // 'c' a call from 127.0.0.last, 't' the next open's take, 'x' closed
+        char op;          // 'c' a call from 127.0.0.last, 't' the next open's take,
+                          // 'x' turned away (a keep-alive and the close), 'g' the host gives
+                          // up the address 127.0.0.last, 'j' junk from it (closed at once)
         const char *name; // who calls, who is taken, or who was closed
         uint8_t last;
     };
@@ -515,11 +519,25 @@ TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
         const char *what;
         std::vector<Step> steps;
     };
-    std::vector<Step> full;
-    for (int i = 0; i < TCP_GREETERS; i++)
+    std::vector<Step> full, givenupfull, fullofgivenup;
+    for (int i = 0; i < TCP_GREETERS; i++) {
         full.push_back({'c', i == 0 ? "place 1" : "another place", uint8_t(10 + i)});
+        fullofgivenup.push_back({'g', "", uint8_t(10 + i)});
+        fullofgivenup.push_back(
+            {'c', i == 0 ? "given up 1" : i == TCP_GREETERS - 1 ? "given up last" : "given up",
+             uint8_t(10 + i)});
+    }
+    givenupfull = full;
     full.insert(full.end(),
                 {{'c', "one too many", 30}, {'x', "one too many", 0}, {'t', "place 1", 0}});
+    givenupfull.insert(givenupfull.end(), {{'g', "", 30},
+                                           {'c', "given up, one too many", 30},
+                                           {'x', "given up, one too many", 0},
+                                           {'t', "place 1", 0}});
+    fullofgivenup.insert(fullofgivenup.end(), {{'c', "joiner", 1},
+                                               {'x', "given up last", 0},
+                                               {'t', "joiner", 0},
+                                               {'t', "given up 1", 0}});
     const Case cases[] = {
         {"eight calls from one other address after the joiner",
          {{'c', "stranger", 2},
@@ -533,15 +551,16 @@ TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
           {'c', "call 6", 3},
           {'c', "call 7", 3},
           {'c', "call 8", 3},
-          {'x', "call 1", 0},
+          {'x', "call 2", 0},
           {'x', "call 7", 0},
           {'t', "joiner", 0},
+          {'t', "call 1", 0},
           {'t', "call 8", 0}}},
-        {"a stranger's newer call waits behind the joiner who called before it",
+        {"a stranger's two calls around the joiner keep their places",
          {{'c', "stranger", 2},
           {'c', "joiner", 1},
           {'c', "stranger again", 2},
-          {'x', "stranger", 0},
+          {'t', "stranger", 0},
           {'t', "joiner", 0},
           {'t', "stranger again", 0}}},
         {"a stranger the host took calls again after the joiner",
@@ -556,17 +575,34 @@ TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
           {'c', "b", 4},
           {'c', "c", 5},
           {'c', "a again", 3},
-          {'x', "a", 0},
+          {'c', "a once more", 3},
+          {'x', "a again", 0},
           {'t', "joiner", 0},
+          {'t', "a", 0},
           {'t', "b", 0},
           {'t', "c", 0},
-          {'t', "a again", 0}}},
-        {"every place held: a newer caller is closed, not one who waits", full},
-        {"a newer call from the joiner's own address takes his place",
+          {'t', "a once more", 0}}},
+        {"every place held: a newer caller is turned away, not one who waits", full},
+        {"the calls of the joiner's own address after him never take his place",
          {{'c', "joiner", 1},
           {'c', "behind his address", 1},
-          {'x', "joiner", 0},
-          {'t', "behind his address", 0}}},
+          {'c', "behind again", 1},
+          {'c', "behind once more", 1},
+          {'x', "behind his address", 0},
+          {'x', "behind again", 0},
+          {'t', "joiner", 0},
+          {'t', "behind once more", 0}}},
+        {"an address given up waits behind a later caller whose was not",
+         {{'g', "", 3},
+          {'c', "given up", 3},
+          {'j', "junk", 4},
+          {'c', "after its junk", 4},
+          {'c', "joiner", 1},
+          {'t', "joiner", 0},
+          {'t', "given up", 0},
+          {'t', "after its junk", 0}}},
+        {"a line full of addresses given up makes room for the joiner", fullofgivenup},
+        {"an address given up is turned away from a full line", givenupfull},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -597,7 +633,35 @@ TEST_F(TcpNet, TheNextOpenTakesTheFirstCallerAndAnAddressHoldsOnePlace) {
                 continue;
             }
             if (step.op == 'x') {
-                EXPECT_EQ(hungup(socketof(step.name), 10000), 1);
+                // A keep-alive (two zero bytes) at least, then the close.
+                const int s = socketof(step.name);
+                std::string heard;
+                for (int i = 0; i < 256; i++) {
+                    PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+                    if (plat_sockpoll(&p, 1, 10000) != 1) break;
+                    char bytes[256];
+                    const int n = plat_sockrecv(s, bytes, int(sizeof bytes), 0);
+                    if (n <= 0) break;
+                    heard.append(bytes, size_t(n));
+                }
+                EXPECT_GE(heard.size(), 2u);
+                EXPECT_EQ(heard.find_first_not_of('\0'), std::string::npos);
+                EXPECT_EQ(hungup(s, 1000), 1);
+                continue;
+            }
+            if (step.op == 'g') {
+                NETADDRESS a{};
+                a.bytes[4] = 127;
+                a.bytes[7] = step.last;
+                NETDRV_TcpGiveUp(e, &a);
+                continue;
+            }
+            if (step.op == 'j') {
+                const int before = e->refused.load();
+                const int s = callfrom(port, step.last, "junk, not a hello");
+                sockets.emplace_back(step.name, s);
+                ASSERT_TRUE(waitfor([&] { return e->refused.load() > before; }, 10000));
+                EXPECT_EQ(hungup(s, 10000), 1);
                 continue;
             }
             if (open) closeconnection(&conn);

@@ -199,8 +199,9 @@ constexpr int JOINERWAITSECONDS =
 
 // One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
 // caller (a direct TCP/IP or lobby host's, taken at the tick given) that does not finish the
-// set-up, because it stops answering, its link goes or its time from the take passes, is -1,
-// quietly: the host waits for another.
+// set-up, because it stops answering, its link goes, it speaks another version or its time
+// from the take passes, is -1: the host waits for another. A direct joiner whose host turned
+// its call away before it spoke (its line of callers was full) is -3: it calls again.
 int exchange(LINK_SetupExchange &x, int rate, bool watched = false, uint32_t taken = 0) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
@@ -221,6 +222,13 @@ int exchange(LINK_SetupExchange &x, int rate, bool watched = false, uint32_t tak
             return 1;
         }
         if (watched && r != -2 && LINK_CallerFailed(&watch, x.received)) return -1;
+        if (r < 0 && watched) {
+            if (r == -2)
+                std::printf("qvgame: the caller's set-up is another version's; waiting for "
+                            "another\n");
+            return -1;
+        }
+        if (r < 0 && LINK_TurnedAway()) return -3;
         if (r < 0) {
             std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
                          r == -2 ? "another version" : "link lost");
@@ -694,12 +702,40 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                             uint32_t(browsing * rate));
     else
         opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
+    // A direct joiner whose call the host turned away, its line of callers being full, is
+    // told so and calls again, a second apart, for as long as it would wait in that line.
     const uint32_t trying = readticks();
-    while (tcp && !host && opened == 0 && !LINK_WasCancelled() && ticksince(trying) < patience) {
-        LINK_Close();
-        sleepticks(rate / 10 + 1);
-        opened = LINK_JoinTcp(address.c_str(), port);
-    }
+    uint32_t firstaway = 0;
+    bool away = false;
+    auto calling = [&] {
+        if (opened == LINK_LINEFULL && !away) {
+            away = true;
+            firstaway = readticks();
+            std::printf("qvgame: the host's line of callers is full; calling again\n");
+            std::fflush(stdout);
+        }
+        return away ? ticksince(firstaway) < uint32_t(JOINERWAITSECONDS * rate)
+                    : ticksince(trying) < patience;
+    };
+    auto callagain = [&] {
+        while (tcp && !host && (opened == 0 || opened == LINK_LINEFULL) && !LINK_WasCancelled() &&
+               calling()) {
+            LINK_Close();
+            // An Esc meanwhile gives up (the next opening would discard it).
+            const int pause = opened == LINK_LINEFULL ? rate : rate / 10 + 1;
+            bool esc = false;
+            for (int t = 0; t < pause && !esc; t++) {
+                esc = LINK_EscPressed() != 0;
+                if (!esc) sleepticks(1);
+            }
+            if (esc) {
+                LINK_cancelled.store(1);
+                break;
+            }
+            opened = LINK_JoinTcp(address.c_str(), port);
+        }
+    };
+    callagain();
     auto notopened = [&] {
         if (opened == LINK_LISTINGCLOSED) {
             std::fprintf(stderr,
@@ -719,6 +755,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         } else if (opened == LINK_ADDRESSLISTINGS) {
             std::fprintf(stderr, "qvgame: the lobby lists as many games from this address as "
                                  "it lets one address list\n");
+        } else if (opened == LINK_LINEFULL) {
+            std::fprintf(stderr, "qvgame: the host's line of callers stayed full; the link "
+                                 "could not be opened\n");
         } else {
             const char *why = LINK_OpenFailureText();
             std::fprintf(stderr, "qvgame: the link could not be opened%s%s%s\n",
@@ -748,6 +787,12 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         game.mine.game = QVGAME_LinkSetupMessage(host, ownteam, options);
         game.ownReady = 1;
         int r = exchange(game, rate, watched, taken);
+        if (r == -3) {
+            opened = LINK_LINEFULL;
+            callagain();
+            if (opened != 1) return notopened();
+            continue;
+        }
         if (r == 0) return finish(3);
         // The match as the set-up screens leave it: the host's options, park and home team. A
         // caller whose set-up cannot be played here is given up as one that stopped answering.
@@ -807,7 +852,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                     else if (step < 0 ||
                              (watched ? ticksince(taken) >= uint32_t(LINK_CALLERSETUPSECONDS * rate)
                                       : ticksince(start) >= uint32_t(60 * rate)))
-                        r = watched && step != -2 ? -1 : 0;
+                        r = watched ? -1 : 0;
                     else if (controllers.received == 0)
                         sleepticks(1);
                 }

@@ -2,12 +2,12 @@
 // taken first sends this program's hello and a keep-alive and then nothing; or answers the
 // host's set-up once ("not ready") and then only holds the line; twenty more hold the line
 // meanwhile with keep-alives for ever from the joiner's own address, more than the host has
-// places for (an address holds one place: the joiner's call takes theirs). Calls made after
-// the joiner's, from one address or many, wait behind him. The host gives its stranger up
-// once it stops answering the set-up, says so, goes back to waiting and takes the real
-// joiner; and the two play: in qvgame, and through the game's own link screens. Each waits
-// out the host's set-up allowance (ten seconds) before the game: run through the soak label
-// only.
+// places for (an address holds two places, its earliest call's and its newest's: the
+// joiner's call takes the newest's). Calls made after the joiner's, from one address or
+// many, wait behind him. The host gives its strangers up once they stop answering the
+// set-up, says so, goes back to waiting and takes the real joiner; and the two play: in
+// qvgame, and through the game's own link screens. Each waits out the host's set-up
+// allowance (ten seconds) a time or two before the game: run through the soak label only.
 #include "linkmenusfixture.h"
 
 #include "link.h"
@@ -288,8 +288,9 @@ TEST_F(StrangerFirst, QvgameKeepsTheJoinerWhoCallsMeanwhileAndPlays) {
     EXPECT_NE(slurp(dir + "/host.out").find(wentBack), std::string::npos);
 }
 
-// The crowds before the real joiner in qvgame: the joiner, whose call took the crowd's place,
-// is taken as soon as the host gives its first stranger up, and the two play to the same end.
+// The crowds before the real joiner in qvgame: the joiner, whose call took the crowd's newest
+// place, is taken once the host gives up its first stranger and the crowd's earliest call,
+// and the two play to the same end.
 TEST_F(StrangerFirst, QvgameTakesTheJoinerWhoCallsAfterACrowdOfStrangers) {
     for (const Crowd &crowd : crowds) {
         SCOPED_TRACE(crowd.what);
@@ -428,18 +429,20 @@ TEST_F(StrangerFirst, QvgameTakesTheWaitingJoinerAheadOfEveryCallAfterHim) {
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
+std::string hostThroughAStranger(int port, bool toTheControllerScreen = false, int givenUp = 1) {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
     // "ready".
     std::string host = toTheControllerScreen
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
-    // Back at the connecting overlay, which says that a caller came and went.
-    host += "wait screen 18 40000\n"
-            "wait node CALLERWENT\n"
-            "wait screen 23 40000\n"
-            "wait node GAMELENDOWN\n";
+    // Back at the connecting overlay, which says that a caller came and went, once for each
+    // caller given up.
+    for (int i = 0; i < givenUp; i++)
+        host += "wait screen 18 40000\n"
+                "wait node CALLERWENT\n"
+                "wait screen 23 40000\n";
+    host += "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
     host += "expect text GAMELENTEXT 1 INNING\n"
             "click CHATBUTTON\n"
@@ -482,14 +485,15 @@ TEST_F(TwoCopies, AStrangerTakenFirstSendsTheHostBackToWaitingForTheJoiner) {
 }
 
 // The same behind a crowd: a stranger that answers the set-up once, then twenty that hold
-// the line, all before the second copy calls; its game is the one the host plays.
+// the line from the second copy's address, all before it calls; the crowd's earliest call
+// keeps its place ahead of it, so the host gives up two callers and then plays its game.
 TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
     LineHolders holders;
     bool called = false;
     play(
-        hostThroughAStranger(port), guestAfterTheStrangers(port),
+        hostThroughAStranger(port, false, 2), guestAfterTheStrangers(port),
         [&] {
             if (!listening(port)) return false;
             called = callCrowd(holders, port, true);

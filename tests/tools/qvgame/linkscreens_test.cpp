@@ -293,6 +293,37 @@ TEST_F(LinkScreens, ConnectedHostAndJoinGoOnToTheGameSetUp) {
               link.calls.end());
 }
 
+// A joiner whose calls the host turns away, its line of callers being full, is told so on
+// the connecting overlay and calls again, on until the host takes the call; Esc stops it.
+TEST_F(LinkScreens, AJoinerTurnedAwayByAFullLineIsToldSoAndCallsAgain) {
+    static int turnedAway;
+    FENET_link.joinTcp = [](const char *address, int port) {
+        fakeJoinTcp(address, port);
+        return turnedAway-- > 0 ? int(LINK_LINEFULL) : link.answer;
+    };
+    const auto joins = [] {
+        return std::count(link.calls.begin(), link.calls.end(), "join 10.1.2.3 10003");
+    };
+    turnedAway = 2;
+    run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nwait node LINEFULL\n"
+            "expect value OVCONNERRJOIN -1\nidle 200\n");
+    EXPECT_EQ(joins(), 3);
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_EQ(FE_linkOption, 1);
+    // Turned away for good: the player stops calling with Esc, back to the address, and no
+    // error shows.
+    link = {};
+    turnedAway = 1000;
+    run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nwait node LINEFULL\nidle 150\n"
+            "type \x1b\nidle 6\nexpect value OVCONNECTING -1\nexpect value OVCONNERRJOIN -1\n"
+            "click BACK\n");
+    EXPECT_GE(joins(), 2);
+    const auto stopped = joins();
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+    EXPECT_EQ(FE_linkOption, 0);
+    EXPECT_EQ(joins(), stopped);
+}
+
 std::vector<uint8_t> modemFile(size_t size, int32_t port, int32_t speed) {
     std::vector<uint8_t> b(size, 0);
     const int32_t words[6] = {2, 9, port, speed, 1, 0};
