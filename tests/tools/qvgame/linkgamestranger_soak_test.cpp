@@ -5,9 +5,10 @@
 // places for (an address holds one place: the joiner's call takes theirs). Calls made after
 // the joiner's, from one address or many, wait behind him. The host gives its stranger up
 // once it stops answering the set-up, says so, goes back to waiting and takes the real
-// joiner; and the two play: in qvgame, and through the game's own link screens. Each waits
-// out the host's set-up allowance (ten seconds) before the game: run through the soak label
-// only.
+// joiner; and the two play: in qvgame, and through the game's own link screens. A stranger
+// answering every message "not ready" is given up at the set-up bound from its take, on a
+// loaded machine too. Each waits out the host's set-up allowance (ten seconds, or the thirty
+// of the bound) before the game: run through the soak label only.
 #include "linkmenusfixture.h"
 
 #include "link.h"
@@ -18,6 +19,8 @@
 #include "tcpnet.h"
 
 #include <atomic>
+#include <sched.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +93,12 @@ class LineHolders {
         std::lock_guard<std::mutex> hold(lock);
         return call < lines.size() && lines[call].spokenTo;
     }
+    // Seconds from the host's first message to the call to its close of it (-1: not both).
+    double heldSeconds(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (call >= lines.size() || !lines[call].spokenTo || !lines[call].hungup) return -1;
+        return std::chrono::duration<double>(lines[call].hungupAt - lines[call].spokenAt).count();
+    }
     // The calls the host took.
     int takes() {
         std::lock_guard<std::mutex> hold(lock);
@@ -103,20 +112,22 @@ class LineHolders {
         int socket = -1;
         Answer answer = SILENT;
         bool heard = false, hungup = false, answered = false, spokenTo = false;
+        std::chrono::steady_clock::time_point spokenAt, hungupAt;
         std::string input;
     };
     void run() {
-        for (int round = 0; on.load() && round < 600; round++) {
+        for (int round = 0; on.load() && round < 3000; round++) {
             std::lock_guard<std::mutex> hold(lock);
             for (Line &l : lines) {
                 if (l.hungup) continue;
-                plat_socksend(l.socket, "\0\0", 2);
+                if (round % 5 == 0) plat_socksend(l.socket, "\0\0", 2);
                 PLATSOCKPOLL p = {l.socket, PLATSOCK_READ, 0};
                 while (plat_sockpoll(&p, 1, 0) == 1) {
                     char bytes[512];
                     const int n = plat_sockrecv(l.socket, bytes, int(sizeof bytes), 0);
                     if (n <= 0) {
                         l.hungup = true;
+                        l.hungupAt = std::chrono::steady_clock::now();
                         break;
                     }
                     l.heard = true;
@@ -125,7 +136,7 @@ class LineHolders {
                 read(l);
             }
             lock.unlock();
-            usleep(500000);
+            usleep(100000);
             lock.lock();
         }
     }
@@ -141,6 +152,7 @@ class LineHolders {
             if (l.input.size() < 2 + n) return;
             const std::string packet = l.input.substr(2, n);
             l.input.erase(0, 2 + n);
+            if (!l.spokenTo) l.spokenAt = std::chrono::steady_clock::now();
             l.spokenTo = true;
             LINKMSG_GameSetup m;
             if (l.answer == SILENT || (l.answered && l.answer != NEVERREADY)) continue;
@@ -425,19 +437,82 @@ TEST_F(StrangerFirst, QvgameTakesTheWaitingJoinerAheadOfEveryCallAfterHim) {
     }
 }
 
+// Busy threads sharing one processor with the test and everything it starts, as a machine
+// loaded by other work: the host's timer ticks then fall behind the clock (its tick-counted
+// bound ran 33-40 s where it was 30). They stop at the end of their scope.
+class Load {
+  public:
+    explicit Load(int threads) {
+        sched_getaffinity(0, sizeof before, &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; c++)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+        for (int i = 0; i < threads; i++)
+            spinners.emplace_back([this] {
+                for (uint64_t n = 0; on.load(std::memory_order_relaxed) && n < (1ull << 40); n++) {
+                }
+            });
+    }
+    ~Load() {
+        on.store(0);
+        for (std::thread &t : spinners) t.join();
+        sched_setaffinity(0, sizeof before, &before);
+    }
+
+  private:
+    cpu_set_t before;
+    std::atomic<int> on{1};
+    std::vector<std::thread> spinners;
+};
+
+// A stranger answering every set-up message "not ready" at a qvgame host on a loaded machine
+// (the host, the stranger and three busy threads on one processor): the host closes it
+// LINK_CALLERSETUPSECONDS after taking it, on the clock however late its ticks run, takes the
+// joiner that called meanwhile, and the two play the same whole game.
+TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    LineHolders holders;
+    double held = -1;
+    {
+        Load load(3);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
+        ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
+        ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(0) >= 0; }, 120))
+            << "the host never gave the stranger up";
+        held = holders.heldSeconds(0);
+    }
+    // From the take to the close: the host's first message comes just after its take, and the
+    // stranger reads its close within a tenth of a second.
+    EXPECT_GE(held, LINK_CALLERSETUPSECONDS - 1.0);
+    EXPECT_LE(held, LINK_CALLERSETUPSECONDS + 2.0);
+    bothPlayTheGame(reap(host, 300));
+}
+
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
+std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
+                                 bool confirmed = false) {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
-    // "ready".
+    // "ready"; confirmed there, the host waits on the stranger.
     std::string host = toTheControllerScreen
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
+    if (confirmed) host += "click FORWARD\nwait node OVWAITING\n";
     // Back at the connecting overlay, which says that a caller came and went.
-    host += "wait screen 18 40000\n"
-            "wait node CALLERWENT\n"
+    host += confirmed ? "wait screen 18 400000\n" : "wait screen 18 40000\n";
+    host += "wait node CALLERWENT\n"
             "wait screen 23 40000\n"
             "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
@@ -451,9 +526,9 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false) {
             "click FORWARD\n";
     return host + boxScoreToTheMenu;
 }
-std::string guestAfterTheStrangers(int port) {
-    return guestToSetUp(port) +
-           "wait node CHATGRPBOTTOM 40000\n"
+std::string guestAfterTheStrangers(int port, int frames = 40000) {
+    return guestToSetUp(port) + "wait node CHATGRPBOTTOM " + std::to_string(frames) +
+           "\n"
            "expect text GAMELENTEXT 1 INNING\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
@@ -522,6 +597,35 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
+// The program's host confirms its set-up with a stranger that answers every set-up message
+// "not ready": the host gives it up LINK_CALLERSETUPSECONDS after taking it (Cancel, or Back
+// and leaving, were its player's only ways out, and leaving ended hosting and the joiner
+// waiting behind), says that a caller came and went, takes the second copy that called
+// meanwhile, and the two play the same whole game.
+TEST_F(TwoCopies, AStrangerNeverReadyIsGivenUpWithinTheBoundAndTheJoinerPlays) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    play(
+        hostThroughAStranger(port, false, true), guestAfterTheStrangers(port, 400000),
+        [&] {
+            if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+            return true;
+        },
+        300);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    // From the take to the close, the time the host's player took to confirm besides.
+    const double held = holders.heldSeconds(0);
+    EXPECT_GE(held, LINK_CALLERSETUPSECONDS - 1.0);
+    EXPECT_LE(held, LINK_CALLERSETUPSECONDS + LINK_TAKESECONDS);
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+    EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
 }
 
 // Through the menus: a stranger taken first, then the second copy, then the stranger again,
