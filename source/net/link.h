@@ -103,9 +103,8 @@ void LINK_SetLinkOptions();
 int LINK_HostTcp(int port);
 int LINK_JoinTcp(const char *addressText, int port);
 // A direct TCP/IP host whose caller did not finish the set-up (LINK_CallerFailed): that
-// caller's connection is closed and
-// the host waits again on the same endpoint, where the callers who called meanwhile are
-// kept, and takes the first of them (Esc aborts). A master-server host's game is listed
+// caller's connection is closed and the host waits again on the same endpoint, where the
+// callers who called meanwhile are kept, and takes the first of them (Esc aborts). A master-server host's game is listed
 // again in the lobby and the host waits for the next player to choose it. 1 connected, 0
 // failed (or, for a master-server host, why its listing ended: see LINK_HostGame);
 // anything but a connected direct TCP/IP or master-server host fails.

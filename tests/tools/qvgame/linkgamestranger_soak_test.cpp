@@ -471,7 +471,7 @@ class Load {
 };
 
 // A stranger answering every set-up message "not ready" at a qvgame host on a loaded machine
-// (the host, the stranger and three busy threads on one processor): the host closes it
+// (the host, the stranger and six busy threads on one processor): the host closes it
 // LINK_CALLERSETUPSECONDS after taking it, on the clock however late its ticks run, takes the
 // joiner that called meanwhile, and the two play the same whole game.
 TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
@@ -481,7 +481,7 @@ TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
     LineHolders holders;
     double held = -1;
     {
-        Load load(3);
+        Load load(6);
         startHost(p);
         ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
         ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
@@ -493,25 +493,54 @@ TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
     }
     // From the take to the close: the host's first message comes just after its take, and the
     // stranger reads its close within a tenth of a second.
-    EXPECT_GE(held, LINK_CALLERSETUPSECONDS - 1.0);
-    EXPECT_LE(held, LINK_CALLERSETUPSECONDS + 2.0);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+    EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 1.0);
     bothPlayTheGame(reap(host, 300));
+}
+
+// The same load, and eight strangers answering every message "not ready", from eight
+// addresses, all ahead of the joiner (the one taken and seven holding places): the host gives
+// each up at the bound from its take, and the joiner, who waits LINK_JoinerWaitSeconds from
+// his call, is taken after the eighth and plays.
+TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWait) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    LineHolders holders;
+    {
+        Load load(3);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
+        for (int i = 0; i < 8; i++) ASSERT_TRUE(holders.call(port, NEVERREADY, uint8_t(10 + i)));
+        ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; }, 8 * 40))
+            << "the host never gave the eighth stranger up";
+    }
+    for (size_t call = 0; call < 8; call++) {
+        const double held = holders.heldSeconds(call);
+        std::printf("the host held stranger %zu %.2f s\n", call, held);
+        EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 2.0) << call;
+    }
+    bothPlayTheGame(reap(host, 300));
+    EXPECT_EQ(holders.takes(), 8);
 }
 
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
 std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
-                                 bool confirmed = false) {
+                                 const std::string &onItsScreen = "") {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
-    // "ready"; confirmed there, the host waits on the stranger.
+    // "ready"; what the host's player does there.
     std::string host = toTheControllerScreen
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
-    if (confirmed) host += "click FORWARD\nwait node OVWAITING\n";
+    host += onItsScreen;
     // Back at the connecting overlay, which says that a caller came and went.
-    host += confirmed ? "wait screen 18 400000\n" : "wait screen 18 40000\n";
+    host += "wait screen 18 400000\n";
     host += "wait node CALLERWENT\n"
             "wait screen 23 40000\n"
             "wait node GAMELENDOWN\n";
@@ -609,7 +638,8 @@ TEST_F(TwoCopies, AStrangerNeverReadyIsGivenUpWithinTheBoundAndTheJoinerPlays) {
     ASSERT_GT(port, 0);
     LineHolders holders;
     play(
-        hostThroughAStranger(port, false, true), guestAfterTheStrangers(port, 400000),
+        hostThroughAStranger(port, false, "click FORWARD\nwait node OVWAITING\n"),
+        guestAfterTheStrangers(port, 400000),
         [&] {
             if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
             EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
@@ -619,13 +649,43 @@ TEST_F(TwoCopies, AStrangerNeverReadyIsGivenUpWithinTheBoundAndTheJoinerPlays) {
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
     // From the take to the close, the time the host's player took to confirm besides.
     const double held = holders.heldSeconds(0);
-    EXPECT_GE(held, LINK_CALLERSETUPSECONDS - 1.0);
-    EXPECT_LE(held, LINK_CALLERSETUPSECONDS + LINK_TAKESECONDS);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+    EXPECT_LE(held, double(int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)));
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
     const std::string hostLog = slurp(dir + "/host/game1-log.bin");
     EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
     EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+}
+
+// The host's player opens the exit prompt on the stranger's set-up screen and stays (the
+// screen then idles in its exit state): the stranger, which answered once "not ready" and
+// then only holds the line, is still given up once the host's message goes unanswered, and
+// the second copy that called meanwhile plays.
+TEST_F(TwoCopies, AStrangerIsGivenUpAfterTheHostStayedAtItsExitPrompt) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    play(
+        hostThroughAStranger(port, false,
+                             "click BACK\nwait node OVEXITPROMPT\nclick EXITCANCEL\n"
+                             "expect value OVEXITPROMPT -1\n"),
+        guestAfterTheStrangers(port, 400000),
+        [&] {
+            if (!listening(port) || !holders.call(port, NOTREADY, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+            return true;
+        },
+        300);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    // It answered as soon as the host first spoke to it.
+    const double held = holders.heldSeconds(0);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_SETUPANSWERSECONDS) - 1.0);
+    EXPECT_LE(held, double(int(LINK_SETUPANSWERSECONDS) + int(LINK_TAKESECONDS)));
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
 
 // Through the menus: a stranger taken first, then the second copy, then the stranger again,
