@@ -637,10 +637,12 @@ int FECONTROL_ControllerScreen(int) {
                     break;
                 }
                 // Asked every frame, so that the answers during the host's own exit prompt
-                // count; a caller that left the host's message unanswered, or whose link went,
-                // sends the host back to waiting, keeping the callers who wait.
+                // count; a caller that does not finish the set-up (LINK_CallerFailed: its time
+                // runs while this host's player has confirmed and waits on it) sends the host
+                // back to waiting, keeping the callers who wait.
                 const bool callerFailed =
-                    L.watched && r != -2 && LINK_CallerFailed(&L.watch, L.x.received);
+                    L.watched && r != -2 &&
+                    LINK_CallerFailed(&L.watch, L.x.received, L.state == 1 && !L.cancelPending);
                 if (callerFailed && L.state != 3) {
                     debugprintf(
                         nullptr, 0,

@@ -494,8 +494,8 @@ int FENET_GameSetupScreen(int) {
     X.chat = onChatLine;
     X.applied = onApplied;
     // Anyone may call a waiting TCP/IP host, or choose a lobby host's game: a caller that
-    // does not finish the set-up (it leaves the host's message unanswered, or its link goes)
-    // sends the host back to waiting for the next one (a lobby host's game listed again).
+    // does not finish the set-up (LINK_CallerFailed) sends the host back to waiting for the
+    // next one (a lobby host's game listed again), whose screen says a caller came and went.
     const bool tcpHost = host && (LINK_session.type == LINK_TCP ||
                                   LINK_session.type == LINK_MASTERSERVER);
     LINK_CallerWatch watch;
@@ -538,9 +538,12 @@ int FENET_GameSetupScreen(int) {
             break;
         }
         if (S.badVersion) continue;
-        // Asked every frame, so that the answers during the host's own exit prompt count.
-        const bool callerFailed = tcpHost && LINK_CallerFailed(&watch, X.received);
-        if (callerFailed && S.state != 2) {
+        // Asked every frame, so that the answers during the host's own exit prompt count; the
+        // caller's time runs while this host's player has confirmed and waits on it. The player
+        // answers an open exit prompt first.
+        const bool callerFailed =
+            tcpHost && LINK_CallerFailed(&watch, X.received, S.state == 1 && !S.cancelPending);
+        if (callerFailed && S.openOverlay != node("OVEXITPROMPT")) {
             debugprintf(nullptr, 0,
                         "link: the caller did not finish the set-up; waiting for another\n");
             FENET_waitNextCaller = 1;

@@ -107,36 +107,54 @@ int LINK_JoinTcp(const char *addressText, int port);
 // link that failed later, before the host said anything. The joiner calls again.
 enum : int { LINK_LINEFULL = -7 };
 int LINK_TurnedAway();
-// A direct TCP/IP host whose caller did not finish the set-up (it said nothing within
-// LINK_SETUPANSWERSECONDS, or its link went first): that caller's connection is closed, its
-// address is given up, and the host waits again on the same endpoint, where the callers who
-// called meanwhile are kept, and takes the first of them (Esc aborts; a caller that goes
-// before the set-up begins is passed over as LINK_HostTcp passes it). A master-server host's game is listed
+// A direct TCP/IP host whose caller did not finish the set-up (LINK_CallerFailed): that
+// caller's connection is closed, its address is given up, and the host waits again on the
+// same endpoint, where the callers who called meanwhile are kept, and takes the first of them
+// (Esc aborts; a caller that goes before the set-up begins is passed over as LINK_HostTcp
+// passes it). A master-server host's game is listed
 // again in the lobby and the host waits for the next player to choose it. 1 connected, 0
 // failed (or, for a master-server host, why its listing ended: see LINK_HostGame);
 // anything but a connected direct TCP/IP or master-server host fails.
 int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
-// A direct TCP/IP host with nobody at its screens (qvgame) gives the caller it took this
-// long from the take to finish both set-ups, answering or not: a caller that keeps
-// answering "not ready" holds it no longer, and every caller waiting behind it is taken
-// that much sooner. A joiner of this program is ready at once; a person joining at the
-// program's screens has the host's set-up already confirmed and needs two clicks, for
-// which this leaves time on a loaded machine.
+// The bound on a caller's set-up at a direct TCP/IP or lobby host, one rule for qvgame's host
+// and the program's screens (LINK_CallerFailed keeps it): a caller the host took from its
+// line has LINK_CALLERSETUPSECONDS, counted on the library's clock from the moment of the
+// take (LINK_CallerTaken), to finish both set-ups, answering or not; time in which the
+// host's own player has not confirmed its side is the host's, not the caller's, and does not
+// count (qvgame's host, with nobody at its screens, waits on its caller from the take). A
+// caller that keeps answering "not ready" holds a waiting host no longer, and every caller
+// waiting behind it is taken that much sooner. A joiner of this program is ready at once; a
+// person joining at the program's screens has the host's set-up already confirmed and needs
+// two clicks, for which this leaves time on a loaded machine. The clock, not the tick
+// count, measures it: a loaded machine's timer runs late.
 enum : int { LINK_CALLERSETUPSECONDS = 30 };
-// A direct TCP/IP host's watch over the caller it took, through a set-up exchange. The host
-// keeps one set-up message in flight and a joiner answers each at once, whatever its user
-// is doing, so a caller that leaves the host's message unanswered for
+// The time a host takes from giving a caller up to taking the next one from its line (the
+// caller's close, the way back to waiting, the take), allowed for on a loaded machine.
+enum : int { LINK_TAKESECONDS = 5 };
+// How long a joiner waits for a direct host's first message, counted from its call on the
+// library's clock: ahead of it are at most the caller the host is busy with and the callers
+// holding the line's other places, each given up within LINK_CALLERSETUPSECONDS of its take
+// and the next taken within LINK_TAKESECONDS.
+int LINK_JoinerWaitSeconds();
+// A direct TCP/IP or lobby host's watch over the caller it took, through a set-up exchange.
+// The host keeps one set-up message in flight and a joiner answers each at once, whatever
+// its user is doing, so a caller that leaves the host's message unanswered for
 // LINK_SETUPANSWERSECONDS, or whose link goes, before the set-up is done, is not finishing
-// it: whether it never answered or answered before and then stopped. The host closes it
-// and waits again (LINK_HostTcpNext). Start the watch with the exchange (received 0), and
-// ask it each step with the exchange's count of messages received: 1 when the caller failed.
+// it: whether it never answered or answered before and then stopped. Nor is one that has
+// not finished within the bound above. The host closes it and waits again
+// (LINK_HostTcpNext). Start the watch with the exchange (received 0), and ask it each step
+// with the exchange's count of messages received and whether this host's own side has
+// confirmed and waits on the caller: 1 when the caller failed.
 struct LINK_CallerWatch {
     int32_t received; // the caller's set-up messages received when last asked
-    uint32_t since;   // tick of the last of them, or of the watch's start
+    uint64_t heard;   // clock time of the last of them, or of the watch's start
 };
+// The host took its caller from the line now: the session's open of the net connection says
+// so (a test over the in-process double stands in for it).
+void LINK_CallerTaken();
 void LINK_WatchCaller(LINK_CallerWatch *watch);
-int LINK_CallerFailed(LINK_CallerWatch *watch, int received);
+int LINK_CallerFailed(LINK_CallerWatch *watch, int received, int hostWaits);
 // Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)
 // on port 0..15, and a modem that dials number (answer 0) or waits for a call. The cable
 // always runs at 9600; the modem's baudIndex is this machine's own choice.

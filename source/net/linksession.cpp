@@ -11,6 +11,7 @@
 #include "ipx.h"
 #include "keyboard.h"
 #include "mem.h"
+#include "platclock.h"
 #include "platmsclient.h"
 #include "platsock.h"
 #include "serial.h"
@@ -166,7 +167,9 @@ int opennet() {
         std::lock_guard<std::mutex> hold(peerlock);
         c.net.peer = LINK_session.peerAddress;
     }
-    return opennetconnection(&c, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
+    const int r = opennetconnection(&c, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
+    if (r) LINK_CallerTaken(); // a waiting host's take of its caller (a joiner's too: unused)
+    return r;
 }
 
 // The end of an opening: 1 in state 8, else the session is failed.
@@ -340,18 +343,48 @@ int LINK_HostTcpNext() {
     return finish();
 }
 
-void LINK_WatchCaller(LINK_CallerWatch *watch) {
-    watch->received = 0;
-    watch->since = readticks();
+namespace {
+
+// The caller the host took last, on the library's clock: the take, and the time since then
+// in which the host did not wait on it, as its watches were last asked (a host that was not
+// waiting when last asked was not waiting since).
+struct TakenCaller {
+    uint64_t taken, idle, asked;
+    bool waited;
+};
+TakenCaller caller{};
+
+uint64_t clocknow() { return plat_clock()->now(); }
+uint64_t seconds(int n) { return uint64_t(n) * 1000 * PLAT_MS; }
+
+} // namespace
+
+int LINK_JoinerWaitSeconds() {
+    return int(TCP_GREETERS) * (int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS));
 }
 
-int LINK_CallerFailed(LINK_CallerWatch *watch, int received) {
+void LINK_CallerTaken() {
+    const uint64_t now = clocknow();
+    caller = TakenCaller{now, 0, now, true};
+}
+
+void LINK_WatchCaller(LINK_CallerWatch *watch) {
+    watch->received = 0;
+    watch->heard = clocknow();
+}
+
+int LINK_CallerFailed(LINK_CallerWatch *watch, int received, int hostWaits) {
+    const uint64_t now = clocknow();
+    if (!caller.waited) caller.idle += now - caller.asked;
+    caller.asked = now;
+    caller.waited = hostWaits != 0;
     if (received != watch->received) {
         watch->received = received;
-        watch->since = readticks();
+        watch->heard = now;
     }
     if (LINK_IsBroken()) return 1;
-    return readticks() - watch->since >= uint32_t(LINK_SETUPANSWERSECONDS * rate()) ? 1 : 0;
+    if (now - watch->heard >= seconds(LINK_SETUPANSWERSECONDS)) return 1;
+    return now - caller.taken - caller.idle >= seconds(LINK_CALLERSETUPSECONDS) ? 1 : 0;
 }
 
 int LINK_JoinTcp(const char *addressText, int port) {

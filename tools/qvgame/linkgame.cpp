@@ -35,6 +35,7 @@
 #include "lockstep.h"
 #include "managebot.h"
 #include "msnet.h"
+#include "platclock.h"
 #include "platsock.h"
 #include "serialconn.h"
 #include "systask.h"
@@ -191,37 +192,38 @@ uint64_t simhash() {
     return h;
 }
 
-// A joiner whose host has not spoken yet may be waiting at a direct host's door behind the
-// caller the host is busy with and the others who called before it, each of whom the host
-// gives LINK_CALLERSETUPSECONDS at most: it waits that long for the host's first message.
-constexpr int JOINERWAITSECONDS =
-    int(TCP_GREETERS) * int(LINK_CALLERSETUPSECONDS) + int(LINK_SETUPANSWERSECONDS);
+// Seconds of the library's clock since a moment of it: the waits of the set-up are measured
+// on the clock, which a loaded machine's timer ticks fall behind.
+uint64_t clocknow() { return plat_clock()->now(); }
+bool secondspast(uint64_t since, int seconds) {
+    return clocknow() - since >= uint64_t(seconds) * 1000 * PLAT_MS;
+}
 
 // One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
-// caller (a direct TCP/IP or lobby host's, taken at the tick given) that does not finish the
-// set-up, because it stops answering, its link goes, it speaks another version or its time
-// from the take passes, is -1: the host waits for another. A direct joiner whose host turned
-// its call away before it spoke (its line of callers was full) is -3: it calls again.
-int exchange(LINK_SetupExchange &x, int rate, bool watched = false, uint32_t taken = 0) {
+// caller (a direct TCP/IP or lobby host's) that does not finish the set-up
+// (LINK_CallerFailed) or speaks another version is -1: the host waits for another. A direct
+// joiner whose host turned its call away before it spoke (its line of callers was full) is
+// -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
+// host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
+// (the clock's time given, or the exchange's start) for the host's first message, then 60 s
+// for the rest.
+int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
-    uint32_t start = readticks();
+    uint64_t start = called ? called : clocknow();
     bool spoken = x.host != 0; // the host has spoken to this joiner
     for (;;) {
         if (!spoken && x.received > 0) {
             spoken = true;
-            start = readticks();
+            start = clocknow();
         }
-        const bool over =
-            watched ? ticksince(taken) >= uint32_t(LINK_CALLERSETUPSECONDS * rate)
-                    : ticksince(start) >= uint32_t((spoken ? 60 : JOINERWAITSECONDS) * rate);
-        if (over) break;
+        if (!watched && secondspast(start, spoken ? 60 : LINK_JoinerWaitSeconds())) break;
         const int r = LINK_SetupStep(&x);
         if (r == 1) {
             // The last answer needs a moment on the wire before the screen goes.
             return 1;
         }
-        if (watched && r != -2 && LINK_CallerFailed(&watch, x.received)) return -1;
+        if (watched && r != -2 && LINK_CallerFailed(&watch, x.received, 1)) return -1;
         if (r < 0 && watched) {
             if (r == -2)
                 std::printf("qvgame: the caller's set-up is another version's; waiting for "
@@ -236,7 +238,6 @@ int exchange(LINK_SetupExchange &x, int rate, bool watched = false, uint32_t tak
         }
         sleepticks(1);
     }
-    if (watched) return -1;
     std::fprintf(stderr, "qvgame: the other machine did not finish the set-up\n");
     return 0;
 }
@@ -683,6 +684,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     searchtype = gametype;
     searchname = address;
     int opened = 0;
+    // A direct joiner's last call: its wait for the host's first message counts from it.
+    uint64_t called = clocknow();
     if (kind == "cable")
         opened = LINK_OpenCable(role, com, 9);
     else if (kind == "modem-answer")
@@ -705,16 +708,16 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     // A direct joiner whose call the host turned away, its line of callers being full, is
     // told so and calls again, a second apart, for as long as it would wait in that line.
     const uint32_t trying = readticks();
-    uint32_t firstaway = 0;
+    uint64_t firstaway = 0;
     bool away = false;
     auto calling = [&] {
         if (opened == LINK_LINEFULL && !away) {
             away = true;
-            firstaway = readticks();
+            firstaway = clocknow();
             std::printf("qvgame: the host's line of callers is full; calling again\n");
             std::fflush(stdout);
         }
-        return away ? ticksince(firstaway) < uint32_t(JOINERWAITSECONDS * rate)
+        return away ? !secondspast(firstaway, LINK_JoinerWaitSeconds())
                     : ticksince(trying) < patience;
     };
     auto callagain = [&] {
@@ -732,6 +735,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 LINK_cancelled.store(1);
                 break;
             }
+            called = clocknow();
             opened = LINK_JoinTcp(address.c_str(), port);
         }
     };
@@ -779,14 +783,13 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     int ownside = CONTROLLER_SIDENONE;
     FENET_SetupValues match;
     for (;;) {
-        const uint32_t taken = readticks(); // the caller's set-up time runs from its take
         std::memset(static_cast<void *>(&game), 0, sizeof game);
         LINK_SetupStart(&game, LINKMSG_GAMESETUP, host);
         // The screen's choices of the DH rule: 0 always on, 1 always off.
         const int32_t options[FENET_OPTIONS] = {(innings - 1) / 2, dh ? 0 : 1};
         game.mine.game = QVGAME_LinkSetupMessage(host, ownteam, options);
         game.ownReady = 1;
-        int r = exchange(game, rate, watched, taken);
+        int r = exchange(game, watched, tcp && !host ? called : 0);
         if (r == -3) {
             opened = LINK_LINEFULL;
             callagain();
@@ -844,14 +847,13 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 controllers.ownReady = 0;
                 LINK_CallerWatch answers;
                 LINK_WatchCaller(&answers);
-                const uint32_t start = readticks();
+                const uint64_t start = clocknow();
                 while (r > 0 && controllers.received == 0) {
                     const int step = LINK_SetupStep(&controllers);
-                    if (watched && step != -2 && LINK_CallerFailed(&answers, controllers.received))
+                    if (watched && step != -2 &&
+                        LINK_CallerFailed(&answers, controllers.received, 1))
                         r = -1;
-                    else if (step < 0 ||
-                             (watched ? ticksince(taken) >= uint32_t(LINK_CALLERSETUPSECONDS * rate)
-                                      : ticksince(start) >= uint32_t(60 * rate)))
+                    else if (step < 0 || (!watched && secondspast(start, 60)))
                         r = watched ? -1 : 0;
                     else if (controllers.received == 0)
                         sleepticks(1);
@@ -871,7 +873,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                     controllers.ownReady = 1;
                 }
             }
-            if (r > 0) r = exchange(controllers, rate, watched, taken);
+            if (r > 0) r = exchange(controllers, watched);
             if (r > 0) break;
             if (r == 0) return finish(3);
         }

@@ -258,30 +258,46 @@ TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
 }
 
 // A direct TCP/IP host's watch over its caller through the set-up, on the manual clock over
-// the in-process double. A joiner whose user takes two minutes to confirm answers every host
-// message meanwhile and is never given up; a caller that answered once ("not ready") and
-// then only holds the line is given up LINK_SETUPANSWERSECONDS after its answer, and one
-// whose link goes is given up at once.
-TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) {
+// the in-process double, from the caller's take. A joiner whose user confirms within the
+// bound answers every host message meanwhile and is never given up; a caller that answers
+// every message "not ready" is given up LINK_CALLERSETUPSECONDS of the library's clock after
+// its take, also when the timer's ticks fall behind the clock (a loaded machine), and the
+// time before the host's own player confirmed does not count; a caller that answered once
+// and then only holds the line is given up LINK_SETUPANSWERSECONDS after its answer, and
+// one whose link goes is given up at once.
+TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
     LINK_Close();
     timermanual(1);
     struct RealClockAfter {
         ~RealClockAfter() {
             LINK_Attach(nullptr);
+            plat_clocklate(0);
             timermanual(0);
         }
     } realClockAfter;
-    const uint32_t allowance = uint32_t(LINK_SETUPANSWERSECONDS * timerrate());
+    const auto ms = [] { return plat_clock()->now() / PLAT_MS; };
+    const uint64_t bound = uint64_t(LINK_CALLERSETUPSECONDS) * 1000;
+    const uint64_t answer = uint64_t(LINK_SETUPANSWERSECONDS) * 1000;
+    constexpr uint64_t NEVER = ~0ull;
     struct Case {
         const char *what;
-        uint32_t confirmAt; // ticks from the start when the guest's user confirms
-        int answers;        // answers the guest gives at most (0: every one)
-        bool linkGoes;      // the guest's link fails once it answered
+        uint64_t confirmAt;  // ms from the take when the guest's user confirms
+        int answers;         // answers the guest gives at most (0: every one)
+        bool linkGoes;       // the guest's link fails once it answered
+        int lateBeats;       // of every ten beats, this many come late (the ticks fall behind)
+        uint64_t hostWaits;  // ms from the take when the host's own player confirms
+        uint64_t givenUpAt;  // ms from the take (NEVER: not given up), or from the answer
+        bool fromAnswer;
     };
     const Case cases[] = {
-        {"a joiner whose user confirms after two minutes", 120 * uint32_t(timerrate()), 0, false},
-        {"a caller that answers once, then holds the line", ~0u, 1, false},
-        {"a caller whose link goes after its answer", ~0u, 1, true},
+        {"a joiner whose user confirms within the bound", bound - 5000, 0, false, 0, 0, NEVER,
+         false},
+        {"a caller answering every message not ready", NEVER, 0, false, 0, 0, bound, false},
+        {"the same while the timer's ticks fall behind", NEVER, 0, false, 5, 0, bound, false},
+        {"the same at a host whose player confirms after a minute", NEVER, 0, false, 0, 60000,
+         60000 + bound, false},
+        {"a caller that answers once, then holds the line", NEVER, 1, false, 0, 0, answer, true},
+        {"a caller whose link goes after its answer", NEVER, 1, true, 0, 0, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,15 +306,18 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) 
         for (int side = 0; side < 2; side++) {
             std::memset(static_cast<void *>(&x[side]), 0, sizeof x[side]);
             LINK_SetupStart(&x[side], LINKMSG_GAMESETUP, side == 0);
-            x[side].ownReady = side == 0;
         }
+        LINK_CallerTaken();
+        const uint64_t taken = ms();
+        const uint32_t ticksAtTake = readticks();
         LINK_CallerWatch watch;
         LINK_WatchCaller(&watch);
-        const uint32_t start = readticks();
-        uint32_t answered = 0, failedAt = 0;
+        uint64_t answered = 0, failedAt = 0;
         bool done = false;
-        while (!done && !failedAt && ticksince(start) < 200 * uint32_t(timerrate())) {
-            if (ticksince(start) >= c.confirmAt) x[1].ownReady = 1;
+        while (!done && !failedAt && ms() - taken < 200000) {
+            const uint64_t now = ms() - taken;
+            x[0].ownReady = now >= c.hostWaits;
+            x[1].ownReady = now >= c.confirmAt;
             if (!c.answers || x[1].received < c.answers) {
                 LINK_Attach(LINK_LoopbackEnd(pair, 1));
                 ASSERT_GE(LINK_SetupStep(&x[1]), 0);
@@ -307,23 +326,27 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringNotOneWhoseUserIsSlow) 
             if (c.linkGoes && x[0].received) LINK_EndMarkFailed(LINK_LoopbackEnd(pair, 0));
             LINK_Attach(LINK_LoopbackEnd(pair, 0));
             done = LINK_SetupStep(&x[0]) == 1;
-            if (!answered && x[0].received) answered = readticks();
-            if (!done && LINK_CallerFailed(&watch, x[0].received)) failedAt = readticks();
+            if (!answered && x[0].received) answered = ms();
+            if (!done && LINK_CallerFailed(&watch, x[0].received, x[0].ownReady)) failedAt = ms();
             LINK_Attach(nullptr);
+            plat_clocklate(c.lateBeats);
             plat_clockadvance(10);
         }
         LINK_LoopbackDestroy(pair);
-        if (c.confirmAt != ~0u) {
+        if (c.givenUpAt == NEVER) {
             EXPECT_TRUE(done);
             EXPECT_EQ(failedAt, 0u);
-            EXPECT_GE(ticksince(start), c.confirmAt);
-        } else {
-            ASSERT_NE(failedAt, 0u);
-            ASSERT_NE(answered, 0u);
-            const uint32_t after = failedAt - answered;
-            if (c.linkGoes) EXPECT_LE(after, 10u);
-            else EXPECT_TRUE(after >= allowance && after <= allowance + 10) << after;
+            EXPECT_GE(ms() - taken, c.confirmAt);
+            continue;
         }
+        ASSERT_NE(failedAt, 0u);
+        ASSERT_NE(answered, 0u);
+        const uint64_t after = failedAt - (c.fromAnswer ? answered : taken);
+        EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 10) << after;
+        if (!c.fromAnswer) EXPECT_GE(x[0].received, int(c.givenUpAt / 1000)) << "it answered";
+        if (c.lateBeats)
+            EXPECT_LT(readticks() - ticksAtTake, uint32_t(bound * timerrate() / 1000 * 3 / 4))
+                << "the ticks did not fall behind";
     }
 }
 

@@ -6,8 +6,10 @@
 // joiner's call takes the newest's). Calls made after the joiner's, from one address or
 // many, wait behind him. The host gives its strangers up once they stop answering the
 // set-up, says so, goes back to waiting and takes the real joiner; and the two play: in
-// qvgame, and through the game's own link screens. Each waits out the host's set-up
-// allowance (ten seconds) a time or two before the game: run through the soak label only.
+// qvgame, and through the game's own link screens. A stranger answering every message "not
+// ready" is given up at the set-up bound from its take, on a loaded machine too. Each waits
+// out the host's set-up allowance (ten seconds, or the thirty of the bound) a time or two
+// before the game: run through the soak label only.
 #include "linkmenusfixture.h"
 
 #include "link.h"
@@ -18,6 +20,8 @@
 #include "tcpnet.h"
 
 #include <atomic>
+#include <sched.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +94,12 @@ class LineHolders {
         std::lock_guard<std::mutex> hold(lock);
         return call < lines.size() && lines[call].spokenTo;
     }
+    // Seconds from the host's first message to the call to its close of it (-1: not both).
+    double heldSeconds(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (call >= lines.size() || !lines[call].spokenTo || !lines[call].hungup) return -1;
+        return std::chrono::duration<double>(lines[call].hungupAt - lines[call].spokenAt).count();
+    }
     // The calls the host took.
     int takes() {
         std::lock_guard<std::mutex> hold(lock);
@@ -103,20 +113,22 @@ class LineHolders {
         int socket = -1;
         Answer answer = SILENT;
         bool heard = false, hungup = false, answered = false, spokenTo = false;
+        std::chrono::steady_clock::time_point spokenAt, hungupAt;
         std::string input;
     };
     void run() {
-        for (int round = 0; on.load() && round < 600; round++) {
+        for (int round = 0; on.load() && round < 3000; round++) {
             std::lock_guard<std::mutex> hold(lock);
             for (Line &l : lines) {
                 if (l.hungup) continue;
-                plat_socksend(l.socket, "\0\0", 2);
+                if (round % 5 == 0) plat_socksend(l.socket, "\0\0", 2);
                 PLATSOCKPOLL p = {l.socket, PLATSOCK_READ, 0};
                 while (plat_sockpoll(&p, 1, 0) == 1) {
                     char bytes[512];
                     const int n = plat_sockrecv(l.socket, bytes, int(sizeof bytes), 0);
                     if (n <= 0) {
                         l.hungup = true;
+                        l.hungupAt = std::chrono::steady_clock::now();
                         break;
                     }
                     l.heard = true;
@@ -125,7 +137,7 @@ class LineHolders {
                 read(l);
             }
             lock.unlock();
-            usleep(500000);
+            usleep(100000);
             lock.lock();
         }
     }
@@ -141,6 +153,7 @@ class LineHolders {
             if (l.input.size() < 2 + n) return;
             const std::string packet = l.input.substr(2, n);
             l.input.erase(0, 2 + n);
+            if (!l.spokenTo) l.spokenAt = std::chrono::steady_clock::now();
             l.spokenTo = true;
             LINKMSG_GameSetup m;
             if (l.answer == SILENT || (l.answered && l.answer != NEVERREADY)) continue;
@@ -426,20 +439,112 @@ TEST_F(StrangerFirst, QvgameTakesTheWaitingJoinerAheadOfEveryCallAfterHim) {
     }
 }
 
+// Busy threads sharing one processor with the test and everything it starts, as a machine
+// loaded by other work: the host's timer ticks then fall behind the clock (its tick-counted
+// bound ran 33-40 s where it was 30). They stop at the end of their scope.
+class Load {
+  public:
+    explicit Load(int threads) {
+        sched_getaffinity(0, sizeof before, &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; c++)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+        for (int i = 0; i < threads; i++)
+            spinners.emplace_back([this] {
+                for (uint64_t n = 0; on.load(std::memory_order_relaxed) && n < (1ull << 40); n++) {
+                }
+            });
+    }
+    ~Load() {
+        on.store(0);
+        for (std::thread &t : spinners) t.join();
+        sched_setaffinity(0, sizeof before, &before);
+    }
+
+  private:
+    cpu_set_t before;
+    std::atomic<int> on{1};
+    std::vector<std::thread> spinners;
+};
+
+// A stranger answering every set-up message "not ready" at a qvgame host on a loaded machine
+// (the host, the stranger and six busy threads on one processor): the host closes it
+// LINK_CALLERSETUPSECONDS after taking it, on the clock however late its ticks run, takes the
+// joiner that called meanwhile, and the two play the same whole game.
+TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    LineHolders holders;
+    double held = -1;
+    {
+        Load load(6);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
+        ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
+        ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(0) >= 0; }, 120))
+            << "the host never gave the stranger up";
+        held = holders.heldSeconds(0);
+    }
+    // From the take to the close: the host's first message comes just after its take, and the
+    // stranger reads its close within a tenth of a second.
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+    EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 1.0);
+    bothPlayTheGame(reap(host, 300));
+}
+
+// The same load, and eight strangers answering every message "not ready", from eight
+// addresses, all ahead of the joiner (the one taken and seven holding places): the host gives
+// each up at the bound from its take, and the joiner, who waits LINK_JoinerWaitSeconds from
+// his call, is taken after the eighth and plays.
+TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWait) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    LineHolders holders;
+    {
+        Load load(3);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
+        for (int i = 0; i < 8; i++) ASSERT_TRUE(holders.call(port, NEVERREADY, uint8_t(10 + i)));
+        ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; }, 8 * 40))
+            << "the host never gave the eighth stranger up";
+    }
+    for (size_t call = 0; call < 8; call++) {
+        const double held = holders.heldSeconds(call);
+        std::printf("the host held stranger %zu %.2f s\n", call, held);
+        EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 2.0) << call;
+    }
+    bothPlayTheGame(reap(host, 300));
+    EXPECT_EQ(holders.takes(), 8);
+}
+
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
-std::string hostThroughAStranger(int port, bool toTheControllerScreen = false, int givenUp = 1) {
+std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
+                                 const std::string &onItsScreen = "", int givenUp = 1) {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
-    // "ready".
+    // "ready"; what the host's player does there.
     std::string host = toTheControllerScreen
                            ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
                                  "wait screen 6 40000\n"
                            : hostToSetUp(port);
+    host += onItsScreen;
     // Back at the connecting overlay, which says that a caller came and went, once for each
     // caller given up.
     for (int i = 0; i < givenUp; i++)
-        host += "wait screen 18 40000\n"
+        host += "wait screen 18 400000\n"
                 "wait node CALLERWENT\n"
                 "wait screen 23 40000\n";
     host += "wait node GAMELENDOWN\n";
@@ -454,9 +559,9 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false, i
             "click FORWARD\n";
     return host + boxScoreToTheMenu;
 }
-std::string guestAfterTheStrangers(int port) {
-    return guestToSetUp(port) +
-           "wait node CHATGRPBOTTOM 40000\n"
+std::string guestAfterTheStrangers(int port, int frames = 40000) {
+    return guestToSetUp(port) + "wait node CHATGRPBOTTOM " + std::to_string(frames) +
+           "\n"
            "expect text GAMELENTEXT 1 INNING\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
@@ -493,7 +598,7 @@ TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
     LineHolders holders;
     bool called = false;
     play(
-        hostThroughAStranger(port, false, 2), guestAfterTheStrangers(port),
+        hostThroughAStranger(port, false, "", 2), guestAfterTheStrangers(port),
         [&] {
             if (!listening(port)) return false;
             called = callCrowd(holders, port, true);
@@ -524,6 +629,66 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
         240);
     EXPECT_TRUE(answered);
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
+// The program's host confirms its set-up with a stranger that answers every set-up message
+// "not ready": the host gives it up LINK_CALLERSETUPSECONDS after taking it (Cancel, or Back
+// and leaving, were its player's only ways out, and leaving ended hosting and the joiner
+// waiting behind), says that a caller came and went, takes the second copy that called
+// meanwhile, and the two play the same whole game.
+TEST_F(TwoCopies, AStrangerNeverReadyIsGivenUpWithinTheBoundAndTheJoinerPlays) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    play(
+        hostThroughAStranger(port, false, "click FORWARD\nwait node OVWAITING\n"),
+        guestAfterTheStrangers(port, 400000),
+        [&] {
+            if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+            return true;
+        },
+        300);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    // From the take to the close, the time the host's player took to confirm besides.
+    const double held = holders.heldSeconds(0);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+    EXPECT_LE(held, double(int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)));
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+    EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+}
+
+// The host's player opens the exit prompt on the stranger's set-up screen and stays (the
+// screen then idles in its exit state): the stranger, which answered once "not ready" and
+// then only holds the line, is still given up once the host's message goes unanswered, and
+// the second copy that called meanwhile plays.
+TEST_F(TwoCopies, AStrangerIsGivenUpAfterTheHostStayedAtItsExitPrompt) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    play(
+        hostThroughAStranger(port, false,
+                             "click BACK\nwait node OVEXITPROMPT\nclick EXITCANCEL\n"
+                             "expect value OVEXITPROMPT -1\n"),
+        guestAfterTheStrangers(port, 400000),
+        [&] {
+            if (!listening(port) || !holders.call(port, NOTREADY, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+            return true;
+        },
+        300);
+    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+    // It answered as soon as the host first spoke to it.
+    const double held = holders.heldSeconds(0);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_SETUPANSWERSECONDS) - 1.0);
+    EXPECT_LE(held, double(int(LINK_SETUPANSWERSECONDS) + int(LINK_TAKESECONDS)));
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
