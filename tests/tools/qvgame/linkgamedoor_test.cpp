@@ -1,0 +1,39 @@
+// The seeded door adversary at a few seeds (doorseed.h): strangers at a waiting qvgame host,
+// direct and through the lobby, and the real joiner arriving among them; the two play a
+// one-inning game to the same end. The seeds here hold on the code as it stands; the soak
+// runs hundreds. QV_DOOR_SEED runs one seed instead.
+#include "doorseed.h"
+
+namespace {
+
+struct DoorSeeded {
+    door::Mode mode;
+    uint64_t seed;
+    int strangers;
+};
+
+class DoorSeeds : public ::testing::TestWithParam<DoorSeeded> {};
+
+TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
+    if (spawntest::install().empty() ||
+        access((spawntest::install() + "/install.dat").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no install tree (QV_INSTALL)";
+    const DoorSeeded s = GetParam();
+    for (const uint64_t seed : door::seeds({s.seed})) {
+        const std::string report = door::run(door::plan(seed, s.mode, s.strangers));
+        EXPECT_TRUE(report.empty()) << report;
+    }
+}
+
+const DoorSeeded doorSeeded[] = {
+    {door::DIRECT, 1, 3},
+    {door::LOBBY, 1, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
+                         [](const testing::TestParamInfo<DoorSeeded> &i) {
+                             return std::string(i.param.mode == door::DIRECT ? "Direct" : "Lobby") +
+                                    std::to_string(i.param.seed);
+                         });
+
+} // namespace
