@@ -63,7 +63,10 @@ struct Draw {
     bool chance(int percent) { return int(next() % 100) < percent; }
 };
 
-enum Mode { DIRECT, LOBBY };
+// The host: qvgame's direct host, its lobby host, or the program's own host screens run
+// headless under a key script (its address screen, its set-up screen), a direct host too.
+enum Mode { DIRECT, LOBBY, MENUS };
+const char *const modeNames[] = {"direct", "lobby", "the program's host screens"};
 
 // How a connection answers what the host sends it.
 enum Answer { SILENT, KEEPALIVE, NOTREADY, READYONCE };
@@ -97,40 +100,40 @@ struct Plan {
     uint64_t seed = 0;
     Mode mode = DIRECT;
     std::vector<Stranger> strangers;
-    int joinerms = 0;         // the joiner starts this long after the host listens
-    int restartms = -1;       // lobby: killed this long after the host lists (-1 never)
-    int restartgapms = 0;     // and started again on its port after this
+    int joinerms = 0;     // the joiner starts this long after the host listens
+    int restartms = -1;   // lobby: killed this long after the host lists (-1 never)
+    int restartgapms = 0; // and started again on its port after this
     std::string describe() const;
 };
 
 inline std::string describe(const Step &s) {
     switch (s.act) {
-    case CALL: return "call";
-    case HELLO: return "hello";
-    case JUNK: return "junk " + std::to_string(s.n) + " bytes";
-    case ANSWER: return answerNames[s.n];
-    case HOLD: return "hold " + std::to_string(s.ms) + " ms";
-    case TAKEN:
-        return "hold until taken (at most " + std::to_string(s.ms) + " ms), then " +
-               std::to_string(s.ms2) + " ms";
-    case HANGUP: return "hang up";
-    case GAP: return "wait " + std::to_string(s.ms) + " ms";
-    case SELECTALL:
-        return std::string("choose every game, ") +
-               (s.n ? "taking the host's connection" : "nothing listening");
-    case LISTFAKES:
-        return "list " + std::to_string(s.n) + " games for " + std::to_string(s.ms) + " ms";
+        case CALL: return "call";
+        case HELLO: return "hello";
+        case JUNK: return "junk " + std::to_string(s.n) + " bytes";
+        case ANSWER: return answerNames[s.n];
+        case HOLD: return "hold " + std::to_string(s.ms) + " ms";
+        case TAKEN:
+            return "hold until taken (at most " + std::to_string(s.ms) + " ms), then " +
+                   std::to_string(s.ms2) + " ms";
+        case HANGUP: return "hang up";
+        case GAP: return "wait " + std::to_string(s.ms) + " ms";
+        case SELECTALL:
+            return std::string("choose every game, ") +
+                   (s.n ? "taking the host's connection" : "nothing listening");
+        case LISTFAKES:
+            return "list " + std::to_string(s.n) + " games for " + std::to_string(s.ms) + " ms";
     }
     return "?";
 }
 
 inline std::string Plan::describe() const {
     std::ostringstream o;
-    o << "seed " << seed << " (" << (mode == DIRECT ? "direct" : "lobby") << "): "
-      << strangers.size() << " strangers; the joiner starts at " << joinerms << " ms";
+    o << "seed " << seed << " (" << modeNames[mode] << "): " << strangers.size()
+      << " strangers; the joiner starts at " << joinerms << " ms";
     if (restartms >= 0)
-        o << "; the lobby is killed at " << restartms << " ms and started again "
-          << restartgapms << " ms later";
+        o << "; the lobby is killed at " << restartms << " ms and started again " << restartgapms
+          << " ms later";
     o << "\n";
     for (const Stranger &s : strangers) {
         o << "  127.0.0." << int(s.from) << " from " << s.startms << " ms:";
@@ -145,7 +148,10 @@ inline std::string Plan::describe() const {
 // hang-up or not.
 inline void drawLine(Draw &d, std::vector<Step> &script) {
     const int a = d.range(0, 99);
-    script.push_back({ANSWER, a < 35 ? SILENT : a < 50 ? KEEPALIVE : a < 80 ? NOTREADY : READYONCE});
+    script.push_back({ANSWER, a < 35   ? SILENT
+                              : a < 50 ? KEEPALIVE
+                              : a < 80 ? NOTREADY
+                                       : READYONCE});
     if (d.chance(10)) script.push_back({JUNK, d.range(1, 64)});
     if (d.chance(50))
         script.push_back({TAKEN, 0, 15000, d.chance(30) ? d.range(0, 60) : d.range(0, 1500)});
@@ -158,18 +164,22 @@ inline Plan plan(uint64_t seed, Mode mode, int strangers) {
     Plan p;
     p.seed = seed;
     p.mode = mode;
-    Draw d{seed * 2 + uint64_t(mode)};
-    // One stranger in three runs from the joiner's own address.
+    Draw d{seed * 3 + uint64_t(mode)};
+    // One stranger in three runs from the joiner's own address. Half the strangers start
+    // together, within 600 ms of a moment of the seed's, so that their hang-ups and calls
+    // meet; the others at any time in the first eight seconds.
     const int own = d.chance(33) ? d.range(0, strangers - 1) : -1;
+    const int storm = d.range(0, 6000);
     for (int i = 0; i < strangers; i++) {
         Stranger s;
         s.from = i == own ? 1 : uint8_t(10 + i);
-        s.startms = d.range(0, 5000);
+        s.startms = d.chance(50) ? storm + d.range(0, 600) : d.range(0, 8000);
         s.junkseed = d.next();
-        const int rounds = d.range(1, 3);
+        // Most call a few times; one in five keeps calling again.
+        const int rounds = d.chance(20) ? d.range(4, 10) : d.range(1, 3);
         for (int r = 0; r < rounds; r++) {
             if (r > 0) s.script.push_back({GAP, 0, d.chance(40) ? 0 : d.range(100, 8000)});
-            if (mode == DIRECT) {
+            if (mode != LOBBY) {
                 s.script.push_back({CALL});
                 if (d.chance(90)) s.script.push_back({HELLO});
                 drawLine(d, s.script);
@@ -183,9 +193,13 @@ inline Plan plan(uint64_t seed, Mode mode, int strangers) {
         }
         p.strangers.push_back(s);
     }
-    p.joinerms = d.range(0, 8000);
+    // The joiner: at once, or among the strangers, or after them.
+    const int when = d.range(0, 99);
+    p.joinerms = when < 15   ? d.range(0, 1000)
+                 : when < 70 ? d.range(1000, 10000)
+                             : d.range(10000, 25000);
     if (mode == LOBBY && d.chance(30)) {
-        p.restartms = d.range(500, 8000);
+        p.restartms = d.range(200, std::max(400, p.joinerms + 2000));
         p.restartgapms = d.chance(50) ? d.range(100, 2000) : d.range(2000, 6000);
     }
     return p;
@@ -250,52 +264,42 @@ class StrangerRun {
         for (const Step &step : who.script) {
             if (stop.load()) return;
             switch (step.act) {
-            case CALL:
-                closeLine();
-                line = callFrom(who.from, port);
-                note(line >= 0 ? "called" : "could not call");
-                fresh();
-                break;
-            case HELLO:
-                if (line >= 0) {
-                    uint8_t hello[TCP_HELLOBYTES + 2] = {};
-                    NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
-                    plat_socksend(line, hello, int(sizeof hello));
+                case CALL:
+                    closeLine();
+                    line = callFrom(who.from, port);
+                    note(line >= 0 ? "called" : "could not call");
+                    fresh();
+                    break;
+                case HELLO:
+                    if (line >= 0) {
+                        uint8_t hello[TCP_HELLOBYTES + 2] = {};
+                        NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+                        plat_socksend(line, hello, int(sizeof hello));
+                    }
+                    break;
+                case JUNK:
+                    if (line >= 0) {
+                        std::vector<uint8_t> bytes(size_t(step.n));
+                        for (uint8_t &b : bytes) b = uint8_t(junk.next());
+                        plat_socksend(line, bytes.data(), int(bytes.size()));
+                    }
+                    break;
+                case ANSWER: answer = Answer(step.n); break;
+                case HOLD: sleepms(step.ms, true); break;
+                case TAKEN: {
+                    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(step.ms);
+                    while (!stop.load() && !spokenTo && Clock::now() < end) pump(20);
+                    if (spokenTo) note("taken");
+                    sleepms(step.ms2, true);
+                    break;
                 }
-                break;
-            case JUNK:
-                if (line >= 0) {
-                    std::vector<uint8_t> bytes(size_t(step.n));
-                    for (uint8_t &b : bytes) b = uint8_t(junk.next());
-                    plat_socksend(line, bytes.data(), int(bytes.size()));
-                }
-                break;
-            case ANSWER:
-                answer = Answer(step.n);
-                break;
-            case HOLD:
-                sleepms(step.ms, true);
-                break;
-            case TAKEN: {
-                const Clock::time_point end = Clock::now() + std::chrono::milliseconds(step.ms);
-                while (!stop.load() && !spokenTo && Clock::now() < end) pump(20);
-                if (spokenTo) note("taken");
-                sleepms(step.ms2, true);
-                break;
-            }
-            case HANGUP:
-                closeLine();
-                note("hung up");
-                break;
-            case GAP:
-                sleepms(step.ms, true);
-                break;
-            case SELECTALL:
-                selectAll(step.n != 0);
-                break;
-            case LISTFAKES:
-                listFakes(step.n, step.ms);
-                break;
+                case HANGUP:
+                    closeLine();
+                    note("hung up");
+                    break;
+                case GAP: sleepms(step.ms, true); break;
+                case SELECTALL: selectAll(step.n != 0); break;
+                case LISTFAKES: listFakes(step.n, step.ms); break;
             }
         }
         // A line left up is held until the run ends (bounded by ten minutes).
@@ -319,9 +323,8 @@ class StrangerRun {
     Clock::time_point lastKeep = Clock::now();
 
     void note(const std::string &what) {
-        const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 Clock::now() - zero)
-                                 .count());
+        const long ms = long(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - zero).count());
         journal += "    " + std::to_string(ms) + " ms " + what + "\n";
     }
     void fresh() {
@@ -478,7 +481,8 @@ class StrangerRun {
         listener = plat_sockstream();
         uint16_t at = 0;
         if (listener < 0 || plat_sockreuse(listener) != 0 || plat_sockbind(listener, own, 0) != 0 ||
-            plat_sockname(listener, nullptr, &at) != 0 || (takes && plat_socklisten(listener, 4) != 0)) {
+            plat_sockname(listener, nullptr, &at) != 0 ||
+            (takes && plat_socklisten(listener, 4) != 0)) {
             note("no listener");
             closeAll();
             return;
@@ -493,8 +497,7 @@ class StrangerRun {
             note("the lobby did not answer");
             return;
         }
-        const std::vector<uint8_t> login =
-            lobbyLogin(lobbyRecord("", at, 4), MSPROTO_LOGINPLAYER);
+        const std::vector<uint8_t> login = lobbyLogin(lobbyRecord("", at, 4), MSPROTO_LOGINPLAYER);
         plat_socksend(lobbyline, login.data(), int(login.size()));
         // Three replies to the hello, the record and the log-in.
         for (int i = 0; i < 3; i++) ask({});
@@ -515,10 +518,10 @@ class StrangerRun {
         for (int i = 0; i < n; i++) {
             const int s = callFrom(who.from, lobby);
             if (s < 0) continue;
-            const auto m = lobbyLogin(
-                lobbyRecord("fake" + std::to_string(who.from) + "." + std::to_string(i),
-                            7000 + i, 4),
-                MSPROTO_LOGINHOST);
+            const auto m =
+                lobbyLogin(lobbyRecord("fake" + std::to_string(who.from) + "." + std::to_string(i),
+                                       7000 + i, 4),
+                           MSPROTO_LOGINHOST);
             plat_socksend(s, m.data(), int(m.size()));
             lines.push_back(s);
         }
@@ -578,10 +581,41 @@ inline std::string said(const std::string &out, const std::string &err) {
     const size_t at = text.find("Game 1: ");
     if (at != std::string::npos) {
         const size_t end = text.find("\n\n", at);
-        text.replace(at, end == std::string::npos ? std::string::npos : end - at, "(its box score)");
+        text.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                     "(its box score)");
     }
     text += err;
     return text.size() <= 3000 ? text : "..." + text.substr(text.size() - 3000);
+}
+
+// The program's host screens to the game and its end: its address screen hosts at the port;
+// its set-up screen waits (across the strangers it is taken to and given up) until it shows
+// the real joiner's team, sets a one-inning game and confirms it; the controller screen, the
+// game, the box score and the main menu.
+inline std::string menusHost(int port, int seconds) {
+    // The joiner's team (VMB) as the set-up screen places it; a stranger that answers
+    // the set-up sends back the host's own team.
+    const char *mark = "RANK 14th";
+    const std::string frames = std::to_string(qvtest::wallbudget(seconds) * 1000);
+    std::string script = "wait screen 2\n"
+                         "click VXNET\n"
+                         "wait screen 15\n"
+                         "click IPHOST\n"
+                         "wait screen 18\n"
+                         "click HOSTPORT\n" +
+                         linkmenus::clearField(5) + "type " + std::to_string(port) +
+                         "\n"
+                         "click FORWARD\n"
+                         "wait text " +
+                         frames + " TEXTRANKTOP " + mark + "\n";
+    for (int i = 0; i < 4; i++) script += "click GAMELENDOWN\nidle 1\n";
+    return script +
+           "expect text GAMELENTEXT 1 INNING\n"
+           "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node RMOUSE\n"
+           "click FORWARD\n" +
+           linkmenus::boxScoreToTheMenu;
 }
 
 // One run of a plan; empty when everything held, else what broke, with the plan, what each
@@ -613,8 +647,8 @@ inline std::string run(const Plan &plan) {
     const int boundSeconds = (strangers + 1) * int(LINK_CALLERSETUPSECONDS) + 30;
     const std::string giveup = std::to_string(qvtest::wallbudget(boundSeconds + 120));
     const std::string name = "Door" + std::to_string(plan.seed) + "." + std::to_string(getpid());
-    const std::vector<std::string> common = {"--rate", "1000", "--ticks", "200000", "--give-up",
-                                             giveup};
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "200000", "--give-up", giveup};
     std::vector<std::string> h, g;
     if (plan.mode == LOBBY) {
         lobbyport = startLobby(0);
@@ -628,30 +662,45 @@ inline std::string run(const Plan &plan) {
         h = {"--link", "tcp-host", std::to_string(hostport)};
         g = {"--link", "tcp-join", "127.0.0.1", std::to_string(hostport)};
     }
-    h.insert(h.end(), {"--team", "CPH", "--innings", "1", "--seed", "11", "--trace",
-                       dir + "/host.trace"});
+    h.insert(h.end(),
+             {"--team", "CPH", "--innings", "1", "--seed", "11", "--trace", dir + "/host.trace"});
     g.insert(g.end(), {"--team", "VMB", "--trace", dir + "/guest.trace"});
+    // The program's host opens an internet game managed, as its controller screen does.
+    if (plan.mode == MENUS) g.insert(g.end(), {"--manage", "VMB", "--bot", "6", "--log", dir});
     h.insert(h.end(), common.begin(), common.end());
     g.insert(g.end(), common.begin(), common.end());
-    host = start(h, dir + "/host.out", env);
+    if (plan.mode == MENUS) {
+        const std::string folder = dir + "/host";
+        mkdir(folder.c_str(), 0755);
+        if (!qvtest::userinstall(install(), folder, false)) return "no install.dat\n";
+        std::ofstream(folder + "/script.txt") << menusHost(hostport, boundSeconds);
+        host = start(
+            {"--menus", "--script", folder + "/script.txt", "--rate", "1000"}, dir + "/host.out",
+            {"QV_INSTANCE_TAG=door-" + std::to_string(getpid()), "QV_EVENTLOG_DIR=" + folder},
+            folder);
+    } else {
+        host = start(h, dir + "/host.out", env);
+    }
     // The host's door is open: it listens (direct) or its game is listed (lobby).
     bool open = false;
     for (int i = 0; i < qvtest::wallbudget(30) * 100 && !open; i++) {
-        open = plan.mode == DIRECT
-                   ? linkmenus::listening(hostport)
-                   : slurp(dir + "/lobby1.out").find(" hosts \"" + name + "\"") != std::string::npos;
+        open = plan.mode != LOBBY ? linkmenus::listening(hostport)
+                                  : slurp(dir + "/lobby1.out").find(" hosts \"" + name + "\"") !=
+                                        std::string::npos;
         if (!open) usleep(10000);
     }
     const Clock::time_point zero = Clock::now();
     std::atomic<bool> stop{false};
     std::vector<std::unique_ptr<StrangerRun>> runs;
     std::vector<std::thread> threads;
-    if (!open) fail("the host's door never opened");
+    if (!open)
+        fail("the host's door never opened");
     else
         for (const Stranger &s : plan.strangers) {
             runs.push_back(std::make_unique<StrangerRun>(s, uint16_t(hostport), stop));
             StrangerRun *r = runs.back().get();
-            threads.emplace_back([r, zero, lobbyport, hostport] { r->run(zero, lobbyport, hostport); });
+            threads.emplace_back(
+                [r, zero, lobbyport, hostport] { r->run(zero, lobbyport, hostport); });
         }
     // The host watched every 100 ms until both have ended: its CPU time and memory while it
     // waits at its door (until the joiner is in the game), the joiner's arrival in the game
@@ -668,8 +717,7 @@ inline std::string run(const Plan &plan) {
     int hostStatus = -2, guestStatus = -2;
     const int budget = qvtest::wallbudget(boundSeconds + 200) * 10;
     for (int i = 0; open && i < budget && (hostStatus == -2 || guestStatus == -2); i++) {
-        const double since =
-            std::chrono::duration<double>(Clock::now() - zero).count() * 1000;
+        const double since = std::chrono::duration<double>(Clock::now() - zero).count() * 1000;
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
             guest = start(g, dir + "/guest.out", env);
             guestStart = Clock::now();
@@ -725,11 +773,29 @@ inline std::string run(const Plan &plan) {
         if (hostStatus != 0) fail("the host exited " + std::to_string(hostStatus));
         if (guestStatus != 0) fail("the joiner exited " + std::to_string(guestStatus));
         const std::string hb = box(hostOut), gb = box(guestOut);
-        if (hb.empty() || hb != gb) fail("the two box scores are not of one game");
-        else if (hb.find("Unfinished") != std::string::npos) fail("the game was not finished");
+        if (plan.mode == MENUS) {
+            // The program prints no box score: the two machines' event logs are of one
+            // whole game, ended at the same tick.
+            const std::string hl = slurp(dir + "/host/game1-log.bin");
+            if (!linkmenus::wholeGameLog(hl) || hl != slurp(dir + "/guest-events.txt"))
+                fail("the two event logs are not of one whole game");
+            const size_t at = hostOut.find("the game ended after ");
+            const std::string ticks =
+                at == std::string::npos
+                    ? "?"
+                    : hostOut.substr(at + 21, hostOut.find(' ', at + 21) - at - 21);
+            if (gb.find("Final after " + ticks + " game ticks") == std::string::npos)
+                fail("the joiner's game did not end at the host's tick (" + ticks + ")");
+        } else if (hb.empty() || hb != gb) {
+            fail("the two box scores are not of one game");
+        } else if (hb.find("Unfinished") != std::string::npos) {
+            fail("the game was not finished");
+        }
         const std::string ht = slurp(dir + "/host.trace");
-        if (ht.size() < 100 || ht != slurp(dir + "/guest.trace"))
+        if (plan.mode != MENUS && (ht.size() < 100 || ht != slurp(dir + "/guest.trace")))
             fail("the two traces differ");
+        if (plan.mode == MENUS && hostOut.find("the script ran to its end") == std::string::npos)
+            fail("the host's script did not run to its end");
         if (inGame < 0)
             fail("the joiner never reached the game");
         else if (inGame > qvtest::wallbudget(boundSeconds))
@@ -780,11 +846,11 @@ inline std::vector<uint64_t> seeds(std::vector<uint64_t> defaults) {
     return defaults;
 }
 
-// The strangers of a seed: QV_DOOR_STRANGERS, else 2 to 6 drawn from the seed.
+// The strangers of a seed: QV_DOOR_STRANGERS, else 2 to 9 drawn from the seed.
 inline int strangersOf(uint64_t seed) {
     if (const char *n = std::getenv("QV_DOOR_STRANGERS")) return std::max(1, std::atoi(n));
     Draw d{seed ^ 0x5eed};
-    return d.range(2, 6);
+    return d.range(2, 9);
 }
 
 } // namespace door

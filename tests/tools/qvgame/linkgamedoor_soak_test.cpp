@@ -1,6 +1,6 @@
-// The seeded door adversary at hundreds of seeds, each direct and through the lobby (see
-// doorseed.h): QV_DOOR_SEEDS seeds from QV_DOOR_FIRST (300 from 1 unless given), or the one
-// seed QV_DOOR_SEED; QV_DOOR_STRANGERS fixes the number of strangers (else 2 to 6, drawn).
+// The seeded door adversary at hundreds of seeds, at qvgame's direct host, its lobby host and
+// the program's own host screens (see doorseed.h): QV_DOOR_SEEDS seeds from QV_DOOR_FIRST (300 from 1 unless given), or the one
+// seed QV_DOOR_SEED; QV_DOOR_STRANGERS fixes the number of strangers (else 2 to 9, drawn).
 // Every broken seed is reported with its strangers' scripts, what they did and what the two
 // programs said.
 #include "doorseed.h"
@@ -31,5 +31,6 @@ void runDoorSeeds(door::Mode mode) {
 
 TEST(DoorAdversary, DirectHostAtEverySeed) { runDoorSeeds(door::DIRECT); }
 TEST(DoorAdversary, LobbyHostAtEverySeed) { runDoorSeeds(door::LOBBY); }
+TEST(DoorAdversary, TheProgramsHostScreensAtEverySeed) { runDoorSeeds(door::MENUS); }
 
 } // namespace

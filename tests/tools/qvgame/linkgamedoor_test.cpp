@@ -1,5 +1,5 @@
-// The seeded door adversary at a few seeds (doorseed.h): strangers at a waiting qvgame host,
-// direct and through the lobby, and the real joiner arriving among them; the two play a
+// The seeded door adversary at a few seeds (doorseed.h): strangers at a waiting host (qvgame's
+// direct and lobby hosts, the program's own host screens), and the real joiner arriving among them; the two play a
 // one-inning game to the same end. The seeds here hold on the code as it stands; the soak
 // runs hundreds. QV_DOOR_SEED runs one seed instead.
 #include "doorseed.h"
@@ -28,11 +28,14 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
 const DoorSeeded doorSeeded[] = {
     {door::DIRECT, 1, 3},
     {door::LOBBY, 1, 3},
+    {door::MENUS, 1, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
                          [](const testing::TestParamInfo<DoorSeeded> &i) {
-                             return std::string(i.param.mode == door::DIRECT ? "Direct" : "Lobby") +
+                             return std::string(i.param.mode == door::DIRECT  ? "Direct"
+                                                : i.param.mode == door::LOBBY ? "Lobby"
+                                                                              : "Menus") +
                                     std::to_string(i.param.seed);
                          });
 
