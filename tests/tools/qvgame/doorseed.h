@@ -294,8 +294,8 @@ class StrangerRun {
                     break;
                 }
                 case HANGUP:
+                    if (line >= 0) note("hung up");
                     closeLine();
-                    note("hung up");
                     break;
                 case GAP: sleepms(step.ms, true); break;
                 case SELECTALL: selectAll(step.n != 0); break;
@@ -716,8 +716,15 @@ inline std::string run(const Plan &plan) {
     bool killed = false;
     int hostStatus = -2, guestStatus = -2;
     const int budget = qvtest::wallbudget(boundSeconds + 200) * 10;
+    // Once one of the two has ended, the other has a minute more (a game's end, the wait at
+    // the end) before the run is over.
+    int after = -1;
     for (int i = 0; open && i < budget && (hostStatus == -2 || guestStatus == -2); i++) {
         const double since = std::chrono::duration<double>(Clock::now() - zero).count() * 1000;
+        if (after < 0 && (hostStatus != -2 || guestStatus != -2)) after = i;
+        // A host that failed leaves its joiner nothing to wait for: ten seconds then.
+        const bool hostFailed = hostStatus != -2 && hostStatus != 0;
+        if (after >= 0 && i - after > (hostFailed ? 100 : qvtest::wallbudget(60) * 10)) break;
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
             guest = start(g, dir + "/guest.out", env);
             guestStart = Clock::now();
@@ -770,8 +777,12 @@ inline std::string run(const Plan &plan) {
     const std::string guestOut = slurp(dir + "/guest.out"),
                       guestErr = slurp(dir + "/guest.out.err");
     if (open) {
-        if (hostStatus != 0) fail("the host exited " + std::to_string(hostStatus));
-        if (guestStatus != 0) fail("the joiner exited " + std::to_string(guestStatus));
+        auto ended = [](int status) {
+            return status == -2 ? std::string("was still running and was stopped")
+                                : "exited " + std::to_string(status);
+        };
+        if (hostStatus != 0) fail("the host " + ended(hostStatus));
+        if (guestStatus != 0) fail("the joiner " + ended(guestStatus));
         const std::string hb = box(hostOut), gb = box(guestOut);
         if (plan.mode == MENUS) {
             // The program prints no box score: the two machines' event logs are of one

@@ -9,7 +9,6 @@ namespace {
 struct DoorSeeded {
     door::Mode mode;
     uint64_t seed;
-    int strangers;
 };
 
 class DoorSeeds : public ::testing::TestWithParam<DoorSeeded> {};
@@ -20,15 +19,17 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
         GTEST_SKIP() << "no install tree (QV_INSTALL)";
     const DoorSeeded s = GetParam();
     for (const uint64_t seed : door::seeds({s.seed})) {
-        const std::string report = door::run(door::plan(seed, s.mode, s.strangers));
+        const std::string report = door::run(door::plan(seed, s.mode, door::strangersOf(seed)));
         EXPECT_TRUE(report.empty()) << report;
     }
 }
 
+// Seeds whose strangers keep the joiner waiting a while (five or six strangers each) and
+// which hold now.
 const DoorSeeded doorSeeded[] = {
-    {door::DIRECT, 1, 3},
-    {door::LOBBY, 1, 3},
-    {door::MENUS, 1, 3},
+    {door::DIRECT, 7},
+    {door::LOBBY, 4},
+    {door::MENUS, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
