@@ -725,6 +725,10 @@ inline std::string run(const Plan &plan) {
         // A host that failed leaves its joiner nothing to wait for: ten seconds then.
         const bool hostFailed = hostStatus != -2 && hostStatus != 0;
         if (after >= 0 && i - after > (hostFailed ? 100 : qvtest::wallbudget(60) * 10)) break;
+        // A joiner kept out past the bound: the run has its answer.
+        if (inGame < 0 && guest.pid > 0 &&
+            Clock::now() - guestStart > std::chrono::seconds(qvtest::wallbudget(boundSeconds)))
+            break;
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
             guest = start(g, dir + "/guest.out", env);
             guestStart = Clock::now();
