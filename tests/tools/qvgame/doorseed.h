@@ -847,10 +847,18 @@ inline std::string run(const Plan &plan) {
     return broke.empty() ? "" : report;
 }
 
-// The seeds a test runs: QV_DOOR_SEED (one, to repeat a run) or QV_DOOR_SEEDS seeds from
+// The seeds a test runs: QV_DOOR_SEED (one, to repeat a run, or a list: 3,17,40) or QV_DOOR_SEEDS seeds from
 // QV_DOOR_FIRST (1 unless given); else the defaults.
 inline std::vector<uint64_t> seeds(std::vector<uint64_t> defaults) {
-    if (const char *one = std::getenv("QV_DOOR_SEED")) return {std::strtoull(one, nullptr, 10)};
+    if (const char *listed = std::getenv("QV_DOOR_SEED")) {
+        std::vector<uint64_t> s;
+        for (const char *at = listed; *at;) {
+            char *end = nullptr;
+            s.push_back(std::strtoull(at, &end, 10));
+            at = *end == ',' ? end + 1 : end + std::strlen(end);
+        }
+        return s;
+    }
     if (const char *n = std::getenv("QV_DOOR_SEEDS")) {
         const char *f = std::getenv("QV_DOOR_FIRST");
         const uint64_t from = f ? std::strtoull(f, nullptr, 10) : 1;
