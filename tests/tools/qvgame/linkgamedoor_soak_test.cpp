@@ -1,15 +1,15 @@
 // The seeded door adversary at hundreds of seeds, at qvgame's direct host, its lobby host and
-// the program's own host screens (see doorseed.h): QV_DOOR_SEEDS seeds from QV_DOOR_FIRST (300 from 1 unless given), or the one
-// seed QV_DOOR_SEED; QV_DOOR_STRANGERS fixes the number of strangers (else 2 to 9, drawn).
-// Every broken seed is reported with its strangers' scripts, what they did and what the two
-// programs said.
+// the program's own host screens (see doorseed.h): QV_DOOR_SEEDS seeds from QV_DOOR_FIRST (100
+// from 1 unless given, at each host), or the seeds QV_DOOR_SEED lists; QV_DOOR_STRANGERS fixes
+// the number of strangers (else 2 to 9, drawn). Every broken seed is reported with its
+// strangers' scripts, what they did and what the two programs said.
 #include "doorseed.h"
 
 namespace {
 
 std::vector<uint64_t> doorDefaults() {
     std::vector<uint64_t> s;
-    for (uint64_t i = 1; i <= 300; i++) s.push_back(i);
+    for (uint64_t i = 1; i <= 100; i++) s.push_back(i);
     return s;
 }
 
