@@ -238,7 +238,9 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
             words >> s.what >> w1;
             s.b = FEHARNESS_WAITFRAMES;
             if (s.what == "text") {
-                // The rest of the line is the text: this wait takes the default bound.
+                // The rest of the line is the text; a bound comes before the node's name
+                // (no node is named by a number).
+                if (number(w1, s.b)) words >> w1;
                 if (w1.empty()) return bad("wait text needs a node name");
                 std::getline(words, w2);
                 s.arg = w1 + '\n' + (w2.size() > 1 ? w2.substr(1) : std::string());

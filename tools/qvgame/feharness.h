@@ -4,7 +4,7 @@
 // Steps, one a line ('#' starts a comment):
 //   wait screen N [FRAMES]      until screen N runs
 //   wait node NAME [FRAMES]     until the node is shown
-//   wait text NODE TEXT         until the node is shown reading TEXT (the rest of the line)
+//   wait text [FRAMES] NODE TEXT until the node is shown reading TEXT (the rest of the line)
 //   wait games N [FRAMES]       until N games have been played since the script began
 //   click NODE [X Y]            pointer to the node's centre (or X, Y from its corner),
 //                               press, release a frame later

@@ -216,6 +216,25 @@ TEST_F(Harness, AScriptThatRunsOutWhileTheScreenWaitsSaysWhatItWaitsFor) {
     EXPECT_EQ(typed, "AnnBo_") << "the typed keys were taken before the script stopped";
 }
 
+// A wait for a node's text takes a bound in frames before the node's name (the text is the
+// rest of the line), or the default bound without one; past its bound it fails.
+TEST_F(Harness, AWaitForTextTakesItsBoundBeforeTheNode) {
+    std::vector<FEHARNESS_Step> steps;
+    std::string error;
+    ASSERT_TRUE(FEHARNESS_Parse("wait text 5000 NAME Ann Bo\nwait text NAME 12\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].b, 5000);
+    EXPECT_EQ(steps[0].arg, "NAME\nAnn Bo");
+    EXPECT_EQ(steps[1].arg, "NAME\n12");
+    EXPECT_LT(steps[1].b, 5000);
+    run("wait screen 2\nwait text 5 NAME Zed\n", "");
+    ASSERT_TRUE(FEHARNESS_state.failed);
+    EXPECT_NE(FEHARNESS_state.error.find("waited 5 frames for text \"Zed\" in NAME"),
+              std::string::npos)
+        << FEHARNESS_state.error;
+}
+
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;

@@ -1,0 +1,879 @@
+// The seeded door adversary: from a seed, a handful of stranger addresses (127.0.0.x, now and
+// then the joiner's own) each run a script of door actions against a waiting qvgame host,
+// direct (--link tcp-host) or through our lobby (--link ms-host, with qvlobby), and a real
+// qvgame joiner arrives at a moment the seed draws. A direct stranger calls, sends this
+// program's hello or not, sends junk, stays silent, keeps the line alive, answers every
+// game set-up "not ready" or the first "ready" and then nothing, hangs up at a moment of its
+// script (inside the host's take of it among them) and calls again at once or later. A
+// lobby stranger chooses every listed game (nothing listening at the address it gives, or
+// something that takes the host's connection and then acts as a direct stranger does) or
+// lists games of its own for a while; and the lobby may be killed and started again on its
+// port. What must hold whatever they do: the host ends only when its game ends; the joiner
+// plays that game to its end; both exit 0 with the same box score and trace; the joiner is
+// in the game within the set-up bound for each stranger address (and one more); and the
+// host neither spins nor grows while it waits at its door.
+//
+// Everything a run does is drawn from the seed (the scripts, their times, the joiner's
+// arrival) so that one seed repeats a run, the real clock's jitter aside. The programs are
+// those of QV_BIN, in the install tree QV_INSTALL.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "linkmenusfixture.h"
+
+#include "link.h"
+#include "linkmsg.h"
+
+#include "heldport.h"
+#include "platmsclient.h"
+#include "platsock.h"
+#include "tcpnet.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace door {
+
+using namespace spawntest;
+using Clock = std::chrono::steady_clock;
+
+// The seed's generator (splitmix64): the same draws on every machine.
+struct Draw {
+    uint64_t state;
+    uint32_t next() {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return uint32_t((z ^ (z >> 31)) >> 32);
+    }
+    int range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); } // lo..hi
+    bool chance(int percent) { return int(next() % 100) < percent; }
+};
+
+// The host: qvgame's direct host, its lobby host, or the program's own host screens run
+// headless under a key script (its address screen, its set-up screen), a direct host too.
+enum Mode { DIRECT, LOBBY, MENUS };
+const char *const modeNames[] = {"direct", "lobby", "the program's host screens"};
+
+// How a connection answers what the host sends it.
+enum Answer { SILENT, KEEPALIVE, NOTREADY, READYONCE };
+const char *const answerNames[] = {"silent", "keep-alive only", "answers every set-up not ready",
+                                   "answers the set-up ready once, then nothing"};
+
+enum Act {
+    CALL,      // calls the host (direct) from its address
+    HELLO,     // sends this program's hello
+    JUNK,      // sends n bytes drawn from the seed
+    ANSWER,    // answers from now on as n (an Answer)
+    HOLD,      // holds the line ms
+    TAKEN,     // holds the line until the host takes it (bounded by ms), then ms2 more
+    HANGUP,    // closes its connection
+    GAP,       // waits ms with no connection
+    SELECTALL, // logs in to the lobby as a player and chooses every listed game; n: 0 nothing
+               // listens at its address, 1 its address takes the host's connection
+    LISTFAKES, // lists n games of its own on the lobby for ms
+};
+struct Step {
+    Act act;
+    int n = 0, ms = 0, ms2 = 0;
+};
+struct Stranger {
+    uint8_t from = 0; // 127.0.0.from
+    int startms = 0;  // from the host's start of listening
+    std::vector<Step> script;
+    uint32_t junkseed = 0;
+};
+struct Plan {
+    uint64_t seed = 0;
+    Mode mode = DIRECT;
+    std::vector<Stranger> strangers;
+    int joinerms = 0;     // the joiner starts this long after the host listens
+    int restartms = -1;   // lobby: killed this long after the host lists (-1 never)
+    int restartgapms = 0; // and started again on its port after this
+    std::string describe() const;
+};
+
+inline std::string describe(const Step &s) {
+    switch (s.act) {
+        case CALL: return "call";
+        case HELLO: return "hello";
+        case JUNK: return "junk " + std::to_string(s.n) + " bytes";
+        case ANSWER: return answerNames[s.n];
+        case HOLD: return "hold " + std::to_string(s.ms) + " ms";
+        case TAKEN:
+            return "hold until taken (at most " + std::to_string(s.ms) + " ms), then " +
+                   std::to_string(s.ms2) + " ms";
+        case HANGUP: return "hang up";
+        case GAP: return "wait " + std::to_string(s.ms) + " ms";
+        case SELECTALL:
+            return std::string("choose every game, ") +
+                   (s.n ? "taking the host's connection" : "nothing listening");
+        case LISTFAKES:
+            return "list " + std::to_string(s.n) + " games for " + std::to_string(s.ms) + " ms";
+    }
+    return "?";
+}
+
+inline std::string Plan::describe() const {
+    std::ostringstream o;
+    o << "seed " << seed << " (" << modeNames[mode] << "): " << strangers.size()
+      << " strangers; the joiner starts at " << joinerms << " ms";
+    if (restartms >= 0)
+        o << "; the lobby is killed at " << restartms << " ms and started again " << restartgapms
+          << " ms later";
+    o << "\n";
+    for (const Stranger &s : strangers) {
+        o << "  127.0.0." << int(s.from) << " from " << s.startms << " ms:";
+        for (const Step &step : s.script) o << " " << door::describe(step) << ";";
+        o << "\n";
+    }
+    return o.str();
+}
+
+// How a connection holds its line once it is up: an answer, then a hold (some of them
+// until the host takes it and a moment more, which hangs up inside the take), and then a
+// hang-up or not.
+inline void drawLine(Draw &d, std::vector<Step> &script) {
+    const int a = d.range(0, 99);
+    script.push_back({ANSWER, a < 35   ? SILENT
+                              : a < 50 ? KEEPALIVE
+                              : a < 80 ? NOTREADY
+                                       : READYONCE});
+    if (d.chance(10)) script.push_back({JUNK, d.range(1, 64)});
+    if (d.chance(50))
+        script.push_back({TAKEN, 0, 15000, d.chance(30) ? d.range(0, 60) : d.range(0, 1500)});
+    else
+        script.push_back({HOLD, 0, d.chance(30) ? d.range(0, 300) : d.range(300, 12000)});
+    if (d.chance(80)) script.push_back({HANGUP});
+}
+
+inline Plan plan(uint64_t seed, Mode mode, int strangers) {
+    Plan p;
+    p.seed = seed;
+    p.mode = mode;
+    Draw d{seed * 3 + uint64_t(mode)};
+    // One stranger in three runs from the joiner's own address. Half the strangers start
+    // together, within 600 ms of a moment of the seed's, so that their hang-ups and calls
+    // meet; the others at any time in the first eight seconds.
+    const int own = d.chance(33) ? d.range(0, strangers - 1) : -1;
+    const int storm = d.range(0, 6000);
+    for (int i = 0; i < strangers; i++) {
+        Stranger s;
+        s.from = i == own ? 1 : uint8_t(10 + i);
+        s.startms = d.chance(50) ? storm + d.range(0, 600) : d.range(0, 8000);
+        s.junkseed = d.next();
+        // Most call a few times; one in five keeps calling again.
+        const int rounds = d.chance(20) ? d.range(4, 10) : d.range(1, 3);
+        for (int r = 0; r < rounds; r++) {
+            if (r > 0) s.script.push_back({GAP, 0, d.chance(40) ? 0 : d.range(100, 8000)});
+            if (mode != LOBBY) {
+                s.script.push_back({CALL});
+                if (d.chance(90)) s.script.push_back({HELLO});
+                drawLine(d, s.script);
+            } else if (d.chance(60)) {
+                const bool takes = d.chance(70);
+                s.script.push_back({SELECTALL, takes ? 1 : 0});
+                if (takes) drawLine(d, s.script);
+            } else {
+                s.script.push_back({LISTFAKES, d.range(1, 4), d.range(200, 10000)});
+            }
+        }
+        p.strangers.push_back(s);
+    }
+    // The joiner: at once, or among the strangers, or after them.
+    const int when = d.range(0, 99);
+    p.joinerms = when < 15   ? d.range(0, 1000)
+                 : when < 70 ? d.range(1000, 10000)
+                             : d.range(10000, 25000);
+    if (mode == LOBBY && d.chance(30)) {
+        p.restartms = d.range(200, std::max(400, p.joinerms + 2000));
+        p.restartgapms = d.chance(50) ? d.range(100, 2000) : d.range(2000, 6000);
+    }
+    return p;
+}
+
+// The lobby's messages (as our client sends them).
+inline std::vector<uint8_t> lobbyMessage(uint8_t kind, const std::vector<uint8_t> &body = {}) {
+    std::vector<uint8_t> m = {uint8_t((body.size() + 1) >> 8), uint8_t(body.size() + 1), kind};
+    m.insert(m.end(), body.begin(), body.end());
+    return m;
+}
+inline std::vector<uint8_t> lobbyRecord(const std::string &name, int port, int type) {
+    std::vector<uint8_t> r(MSPROTO_RECORD, 0);
+    std::memcpy(r.data(), name.data(), std::min<size_t>(name.size(), 31));
+    r[40] = uint8_t(type);
+    r[48] = 2;
+    r[52] = uint8_t(port >> 8);
+    r[53] = uint8_t(port);
+    return r;
+}
+inline std::vector<uint8_t> lobbyLogin(const std::vector<uint8_t> &rec, uint8_t as) {
+    std::vector<uint8_t> b(8 + MSPROTO_RECORD + 4 * 56, 0);
+    b[3] = MSPROTO_RECORD;
+    std::memcpy(b.data() + 8, rec.data(), MSPROTO_RECORD);
+    b[64 + 3] = 10;
+    b[64 + 4 * 31 + 3] = 1;
+    std::vector<uint8_t> m = lobbyMessage(MSPROTO_HELLO, {'d'});
+    const auto i = lobbyMessage(MSPROTO_INIT, b), l = lobbyMessage(as);
+    m.insert(m.end(), i.begin(), i.end());
+    m.insert(m.end(), l.begin(), l.end());
+    return m;
+}
+
+// A connection from 127.0.0.from to the loopback port; -1 when it could not be made.
+inline int callFrom(uint8_t from, uint16_t port) {
+    const uint8_t lo[4] = {127, 0, 0, 1}, own[4] = {127, 0, 0, from};
+    const int s = plat_sockstream();
+    if (s < 0) return -1;
+    if (plat_sockbind(s, own, 0) != 0 || plat_sockconnect(s, lo, port) != 0) {
+        plat_sockclose(s);
+        return -1;
+    }
+    return s;
+}
+
+// One stranger running its script on a thread of its own; everything stops when the run
+// ends (the flag) or its script does.
+class StrangerRun {
+  public:
+    StrangerRun(const Stranger &s, uint16_t port, const std::atomic<bool> &stop)
+        : who(s), port(port), stop(stop), junk{s.junkseed} {}
+    ~StrangerRun() { closeAll(); }
+    // What it did, line by line, with the ms since its start.
+    std::string journal;
+    int takes = 0; // connections the host spoke to
+
+    void run(const Clock::time_point &zero, int lobbyport, int hostport) {
+        lobby = uint16_t(lobbyport);
+        (void)hostport;
+        if (!sleepms(who.startms, false)) return;
+        this->zero = zero;
+        for (const Step &step : who.script) {
+            if (stop.load()) return;
+            switch (step.act) {
+                case CALL:
+                    closeLine();
+                    line = callFrom(who.from, port);
+                    note(line >= 0 ? "called" : "could not call");
+                    fresh();
+                    break;
+                case HELLO:
+                    if (line >= 0) {
+                        uint8_t hello[TCP_HELLOBYTES + 2] = {};
+                        NETDRV_TcpMakeHello(&NETID_APPLICATION, TCP_LINKVERSION, hello);
+                        plat_socksend(line, hello, int(sizeof hello));
+                    }
+                    break;
+                case JUNK:
+                    if (line >= 0) {
+                        std::vector<uint8_t> bytes(size_t(step.n));
+                        for (uint8_t &b : bytes) b = uint8_t(junk.next());
+                        plat_socksend(line, bytes.data(), int(bytes.size()));
+                    }
+                    break;
+                case ANSWER: answer = Answer(step.n); break;
+                case HOLD: sleepms(step.ms, true); break;
+                case TAKEN: {
+                    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(step.ms);
+                    while (!stop.load() && !spokenTo && Clock::now() < end) pump(20);
+                    if (spokenTo) note("taken");
+                    sleepms(step.ms2, true);
+                    break;
+                }
+                case HANGUP:
+                    if (line >= 0) note("hung up");
+                    closeLine();
+                    break;
+                case GAP: sleepms(step.ms, true); break;
+                case SELECTALL: selectAll(step.n != 0); break;
+                case LISTFAKES: listFakes(step.n, step.ms); break;
+            }
+        }
+        // A line left up is held until the run ends (bounded by ten minutes).
+        for (int i = 0; i < 30000 && !stop.load() && (line >= 0 || listener >= 0); i++) pump(20);
+    }
+
+  private:
+    const Stranger who;
+    const uint16_t port;
+    uint16_t lobby = 0;
+    const std::atomic<bool> &stop;
+    Draw junk;
+    Clock::time_point zero = Clock::now();
+    int line = -1, listener = -1, lobbyline = -1;
+    bool accepted = false; // the line is the host's connection to us (hello first)
+    size_t helloLeft = 0;
+    bool spokenTo = false, answered = false;
+    Answer answer = SILENT;
+    std::string input;
+    std::vector<uint8_t> lobbyIn; // the lobby's bytes not yet read as messages
+    Clock::time_point lastKeep = Clock::now();
+
+    void note(const std::string &what) {
+        const long ms = long(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - zero).count());
+        journal += "    " + std::to_string(ms) + " ms " + what + "\n";
+    }
+    void fresh() {
+        spokenTo = answered = false;
+        input.clear();
+        helloLeft = accepted ? size_t(TCP_HELLOBYTES + 2) : 0;
+    }
+    void closeLine() {
+        if (line >= 0) plat_sockclose(line);
+        line = -1;
+    }
+    void closeAll() {
+        closeLine();
+        if (listener >= 0) plat_sockclose(listener);
+        if (lobbyline >= 0) plat_sockclose(lobbyline);
+        listener = lobbyline = -1;
+    }
+    // Sleeps, pumping the line when asked; false when the run stopped.
+    bool sleepms(int ms, bool pumping) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!stop.load() && Clock::now() < end) {
+            if (pumping)
+                pump(20);
+            else
+                usleep(20000);
+        }
+        return !stop.load();
+    }
+    // Reads what came on the line (and takes a connection at its listener), answers as it
+    // answers, keeps the line alive when it does.
+    void pump(int ms) {
+        std::vector<PLATSOCKPOLL> p;
+        if (line >= 0) p.push_back({line, PLATSOCK_READ, 0});
+        if (listener >= 0 && line < 0) p.push_back({listener, PLATSOCK_READ, 0});
+        if (lobbyline >= 0) p.push_back({lobbyline, PLATSOCK_READ, 0});
+        if (p.empty()) {
+            usleep(useconds_t(ms) * 1000);
+            return;
+        }
+        plat_sockpoll(p.data(), int(p.size()), ms);
+        if (listener >= 0 && line < 0) {
+            PLATSOCKPOLL l = {listener, PLATSOCK_READ, 0};
+            if (plat_sockpoll(&l, 1, 0) == 1) {
+                uint8_t at[4];
+                uint16_t from = 0;
+                const int s = plat_sockaccept(listener, at, &from);
+                if (s >= 0) {
+                    line = s;
+                    accepted = true;
+                    fresh();
+                    note("took the host's connection");
+                }
+            }
+        }
+        if (lobbyline >= 0) {
+            PLATSOCKPOLL l = {lobbyline, PLATSOCK_READ, 0};
+            while (plat_sockpoll(&l, 1, 0) == 1) {
+                char bytes[1024];
+                if (plat_sockrecv(lobbyline, bytes, int(sizeof bytes), 0) <= 0) {
+                    plat_sockclose(lobbyline);
+                    lobbyline = -1;
+                    break;
+                }
+            }
+        }
+        if (line < 0) return;
+        PLATSOCKPOLL l = {line, PLATSOCK_READ, 0};
+        while (plat_sockpoll(&l, 1, 0) == 1) {
+            char bytes[1024];
+            const int n = plat_sockrecv(line, bytes, int(sizeof bytes), 0);
+            if (n <= 0) {
+                note("the host closed the line");
+                closeLine();
+                return;
+            }
+            input.append(bytes, size_t(n));
+        }
+        read();
+        if (answer != SILENT && Clock::now() - lastKeep > std::chrono::milliseconds(500)) {
+            plat_socksend(line, "\0\0", 2);
+            lastKeep = Clock::now();
+        }
+    }
+    // The host's messages: a game set-up goes back as the guest's, when it answers.
+    void read() {
+        if (helloLeft > 0) {
+            const size_t n = std::min(helloLeft, input.size());
+            input.erase(0, n);
+            helloLeft -= n;
+        }
+        while (input.size() >= 2) {
+            const size_t n = size_t(uint8_t(input[0]) << 8 | uint8_t(input[1]));
+            if (n == 0) {
+                input.erase(0, 2);
+                continue;
+            }
+            if (input.size() < 2 + n) return;
+            const std::string packet = input.substr(2, n);
+            input.erase(0, 2 + n);
+            if (!spokenTo) takes++;
+            spokenTo = true;
+            LINKMSG_GameSetup m;
+            if (answer != NOTREADY && (answer != READYONCE || answered)) continue;
+            if (packet.size() != 2 + sizeof m + LINK_CHECKBYTES || packet[0] != LINK_PACKETDATA)
+                continue;
+            std::memcpy(&m, packet.data() + 2, sizeof m);
+            if (m.kind != LINKMSG_GAMESETUP) continue;
+            m.ready = answer == READYONCE ? 1 : 0;
+            m.hostVersion = 0;
+            m.guestVersion = LINKMSG_VERSION;
+            uint8_t out[2 + LINK_PACKETBYTES];
+            if (!LINK_BuildPacket(out + 2, LINK_PACKETDATA, &m, int(sizeof m))) continue;
+            const int length = out[3];
+            out[0] = uint8_t(length >> 8);
+            out[1] = uint8_t(length);
+            plat_socksend(line, out, 2 + length);
+            if (!answered) note(answer == READYONCE ? "answered ready" : "answered not ready");
+            answered = true;
+        }
+    }
+    // A request on the lobby line and its reply (the bytes after the length); empty when
+    // none came within ten seconds.
+    std::vector<uint8_t> ask(const std::vector<uint8_t> &m) {
+        if (lobbyline < 0) return {};
+        if (!m.empty()) plat_socksend(lobbyline, m.data(), int(m.size()));
+        std::vector<uint8_t> &in = lobbyIn;
+        for (int i = 0; i < 500 && !stop.load(); i++) {
+            while (in.size() >= 2 && in.size() >= size_t(2 + (in[0] << 8 | in[1]))) {
+                const size_t n = size_t(in[0] << 8 | in[1]);
+                std::vector<uint8_t> one(in.begin() + 2, in.begin() + 2 + long(n));
+                in.erase(in.begin(), in.begin() + 2 + long(n));
+                if (!one.empty() && one[0] == MSPROTO_REPLY) return one;
+            }
+            PLATSOCKPOLL p = {lobbyline, PLATSOCK_READ, 0};
+            if (plat_sockpoll(&p, 1, 20) <= 0) continue;
+            uint8_t buffer[4096];
+            const int n = plat_sockrecv(lobbyline, buffer, int(sizeof buffer), 0);
+            if (n <= 0) return {};
+            in.insert(in.end(), buffer, buffer + n);
+        }
+        return {};
+    }
+    static int32_t result(const std::vector<uint8_t> &reply) {
+        return reply.size() < 5 ? 0
+                                : int32_t(uint32_t(reply[1]) << 24 | uint32_t(reply[2]) << 16 |
+                                          uint32_t(reply[3]) << 8 | reply[4]);
+    }
+    // Logs in as a player whose address is a port of its own (listening there or not) and
+    // chooses every game the lobby lists.
+    void selectAll(bool takes) {
+        closeAll();
+        accepted = false;
+        const uint8_t own[4] = {127, 0, 0, who.from};
+        listener = plat_sockstream();
+        uint16_t at = 0;
+        if (listener < 0 || plat_sockreuse(listener) != 0 || plat_sockbind(listener, own, 0) != 0 ||
+            plat_sockname(listener, nullptr, &at) != 0 ||
+            (takes && plat_socklisten(listener, 4) != 0)) {
+            note("no listener");
+            closeAll();
+            return;
+        }
+        if (!takes) {
+            plat_sockclose(listener);
+            listener = -1;
+        }
+        lobbyline = callFrom(who.from, lobby);
+        lobbyIn.clear();
+        if (lobbyline < 0) {
+            note("the lobby did not answer");
+            return;
+        }
+        const std::vector<uint8_t> login = lobbyLogin(lobbyRecord("", at, 4), MSPROTO_LOGINPLAYER);
+        plat_socksend(lobbyline, login.data(), int(login.size()));
+        // Three replies to the hello, the record and the log-in.
+        for (int i = 0; i < 3; i++) ask({});
+        std::vector<std::vector<uint8_t>> games;
+        for (int i = 0; i < 64 && !stop.load(); i++) {
+            const std::vector<uint8_t> r = ask(lobbyMessage(MSPROTO_REQUEST));
+            if (result(r) != 1 || r.size() < 5 + MSPROTO_ADDRESS) break;
+            games.emplace_back(r.begin() + 5, r.begin() + 5 + MSPROTO_ADDRESS);
+        }
+        int chosen = 0;
+        for (const auto &g : games) chosen += result(ask(lobbyMessage(MSPROTO_SELECT, g))) == 1;
+        note("chose " + std::to_string(chosen) + " of " + std::to_string(games.size()) +
+             " games listed");
+        fresh();
+    }
+    void listFakes(int n, int ms) {
+        std::vector<int> lines;
+        for (int i = 0; i < n; i++) {
+            const int s = callFrom(who.from, lobby);
+            if (s < 0) continue;
+            const auto m =
+                lobbyLogin(lobbyRecord("fake" + std::to_string(who.from) + "." + std::to_string(i),
+                                       7000 + i, 4),
+                           MSPROTO_LOGINHOST);
+            plat_socksend(s, m.data(), int(m.size()));
+            lines.push_back(s);
+        }
+        note("listed " + std::to_string(lines.size()) + " games");
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!stop.load() && Clock::now() < end) {
+            for (int s : lines) {
+                PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+                char bytes[1024];
+                while (plat_sockpoll(&p, 1, 0) == 1 && plat_sockrecv(s, bytes, 1024, 0) > 0) {
+                }
+            }
+            pump(50);
+        }
+        for (int s : lines) plat_sockclose(s);
+        note("closed its games");
+    }
+};
+
+// A process's CPU time (user and system, in seconds) and resident memory (KiB), from /proc.
+struct Usage {
+    double cpu = 0;
+    long rss = 0;
+};
+inline Usage usage(pid_t pid) {
+    Usage u;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(text.substr(close + 2));
+        std::string f;
+        unsigned long long ut = 0, st = 0;
+        for (int i = 3; i <= 15 && fields >> f; i++) {
+            if (i == 14) ut = std::stoull(f);
+            if (i == 15) st = std::stoull(f);
+        }
+        u.cpu = double(ut + st) / double(sysconf(_SC_CLK_TCK));
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(status, l);)
+        if (l.rfind("VmRSS:", 0) == 0) u.rss = std::atol(l.c_str() + 6);
+    return u;
+}
+
+// The box score from its "Game 1: " line to the blank line after it.
+inline std::string box(const std::string &out) {
+    const size_t at = out.find("Game 1: ");
+    if (at == std::string::npos) return "";
+    return out.substr(at, out.find("\n\n", at) - at);
+}
+
+// What a program said, its box score left out, and at most its last 3,000 bytes.
+inline std::string said(const std::string &out, const std::string &err) {
+    std::string text = out;
+    const size_t at = text.find("Game 1: ");
+    if (at != std::string::npos) {
+        const size_t end = text.find("\n\n", at);
+        text.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                     "(its box score)");
+    }
+    text += err;
+    return text.size() <= 3000 ? text : "..." + text.substr(text.size() - 3000);
+}
+
+// The program's host screens to the game and its end: its address screen hosts at the port;
+// its set-up screen waits (across the strangers it is taken to and given up) until it shows
+// the real joiner's team, sets a one-inning game and confirms it; the controller screen, the
+// game, the box score and the main menu.
+inline std::string menusHost(int port, int seconds) {
+    // The joiner's team (VMB) as the set-up screen places it; a stranger that answers
+    // the set-up sends back the host's own team.
+    const char *mark = "RANK 14th";
+    const std::string frames = std::to_string(qvtest::wallbudget(seconds) * 1000);
+    std::string script = "wait screen 2\n"
+                         "click VXNET\n"
+                         "wait screen 15\n"
+                         "click IPHOST\n"
+                         "wait screen 18\n"
+                         "click HOSTPORT\n" +
+                         linkmenus::clearField(5) + "type " + std::to_string(port) +
+                         "\n"
+                         "click FORWARD\n"
+                         "wait text " +
+                         frames + " TEXTRANKTOP " + mark + "\n";
+    for (int i = 0; i < 4; i++) script += "click GAMELENDOWN\nidle 1\n";
+    return script +
+           "expect text GAMELENTEXT 1 INNING\n"
+           "click FORWARD\n"
+           "wait screen 6 20000\n"
+           "wait node RMOUSE\n"
+           "click FORWARD\n" +
+           linkmenus::boxScoreToTheMenu;
+}
+
+// One run of a plan; empty when everything held, else what broke, with the plan, what each
+// stranger did and what the two programs said.
+inline std::string run(const Plan &plan) {
+    char pattern[] = "/tmp/qvdoorXXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::string broke;
+    auto fail = [&](const std::string &what) { broke += "  " + what + "\n"; };
+    Process host, guest, lobby;
+    int lobbyport = 0, hostport = 0;
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir};
+    auto startLobby = [&](int port) {
+        lobby.pid = spawn("qvlobby", {"--port", std::to_string(port)},
+                          dir + "/lobby" + std::to_string(port ? 2 : 1) + ".out", {}, dir);
+        if (port) return port;
+        for (int i = 0; i < 3000; i++) {
+            const std::string text = slurp(dir + "/lobby1.out");
+            const size_t at = text.find("port ");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                return std::atoi(text.c_str() + at + 5);
+            usleep(10000);
+        }
+        return 0;
+    };
+    const int strangers = int(plan.strangers.size());
+    // The set-up bound for each stranger address and the joiner's own, as the host gives
+    // it, and a margin for a busy machine.
+    const int boundSeconds = (strangers + 1) * int(LINK_CALLERSETUPSECONDS) + 30;
+    const std::string giveup = std::to_string(qvtest::wallbudget(boundSeconds + 120));
+    const std::string name = "Door" + std::to_string(plan.seed) + "." + std::to_string(getpid());
+    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
+                                             "200000", "--give-up", giveup};
+    std::vector<std::string> h, g;
+    if (plan.mode == LOBBY) {
+        lobbyport = startLobby(0);
+        if (lobbyport <= 0) return "the lobby did not start\n";
+        env.push_back("QV_LOBBY=127.0.0.1:" + std::to_string(lobbyport));
+        h = {"--link", "ms-host", name, "--type", "4"};
+        g = {"--link", "ms-join", name, "--type", "4"};
+    } else {
+        hostport = qvtest::heldport();
+        if (hostport <= 0) return "no port\n";
+        h = {"--link", "tcp-host", std::to_string(hostport)};
+        g = {"--link", "tcp-join", "127.0.0.1", std::to_string(hostport)};
+    }
+    h.insert(h.end(),
+             {"--team", "CPH", "--innings", "1", "--seed", "11", "--trace", dir + "/host.trace"});
+    g.insert(g.end(), {"--team", "VMB", "--trace", dir + "/guest.trace"});
+    // The program's host opens an internet game managed, as its controller screen does.
+    if (plan.mode == MENUS) g.insert(g.end(), {"--manage", "VMB", "--bot", "6", "--log", dir});
+    h.insert(h.end(), common.begin(), common.end());
+    g.insert(g.end(), common.begin(), common.end());
+    if (plan.mode == MENUS) {
+        const std::string folder = dir + "/host";
+        mkdir(folder.c_str(), 0755);
+        if (!qvtest::userinstall(install(), folder, false)) return "no install.dat\n";
+        std::ofstream(folder + "/script.txt") << menusHost(hostport, boundSeconds);
+        host = start(
+            {"--menus", "--script", folder + "/script.txt", "--rate", "1000"}, dir + "/host.out",
+            {"QV_INSTANCE_TAG=door-" + std::to_string(getpid()), "QV_EVENTLOG_DIR=" + folder},
+            folder);
+    } else {
+        host = start(h, dir + "/host.out", env);
+    }
+    // The host's door is open: it listens (direct) or its game is listed (lobby).
+    bool open = false;
+    for (int i = 0; i < qvtest::wallbudget(30) * 100 && !open; i++) {
+        open = plan.mode != LOBBY ? linkmenus::listening(hostport)
+                                  : slurp(dir + "/lobby1.out").find(" hosts \"" + name + "\"") !=
+                                        std::string::npos;
+        if (!open) usleep(10000);
+    }
+    const Clock::time_point zero = Clock::now();
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<StrangerRun>> runs;
+    std::vector<std::thread> threads;
+    if (!open)
+        fail("the host's door never opened");
+    else
+        for (const Stranger &s : plan.strangers) {
+            runs.push_back(std::make_unique<StrangerRun>(s, uint16_t(hostport), stop));
+            StrangerRun *r = runs.back().get();
+            threads.emplace_back(
+                [r, zero, lobbyport, hostport] { r->run(zero, lobbyport, hostport); });
+        }
+    // The host watched every 100 ms until both have ended: its CPU time and memory while it
+    // waits at its door (until the joiner is in the game), the joiner's arrival in the game
+    // (the first line of its trace), and the lobby's restart.
+    Usage first{}, atGame{};
+    Clock::time_point firstAt = Clock::now();
+    long peakDoor = 0;
+    double doorWall = 0;
+    double inGame = -1; // seconds from the joiner's start
+    Clock::time_point guestStart{};
+    bool restarted = plan.restartms < 0;
+    Clock::time_point killedAt{};
+    bool killed = false;
+    int hostStatus = -2, guestStatus = -2;
+    const int budget = qvtest::wallbudget(boundSeconds + 200) * 10;
+    // Once one of the two has ended, the other has a minute more (a game's end, the wait at
+    // the end) before the run is over.
+    int after = -1;
+    for (int i = 0; open && i < budget && (hostStatus == -2 || guestStatus == -2); i++) {
+        const double since = std::chrono::duration<double>(Clock::now() - zero).count() * 1000;
+        if (after < 0 && (hostStatus != -2 || guestStatus != -2)) after = i;
+        // A host that failed leaves its joiner nothing to wait for: ten seconds then.
+        const bool hostFailed = hostStatus != -2 && hostStatus != 0;
+        if (after >= 0 && i - after > (hostFailed ? 100 : qvtest::wallbudget(60) * 10)) break;
+        // A joiner kept out past the bound: the run has its answer.
+        if (inGame < 0 && guest.pid > 0 &&
+            Clock::now() - guestStart > std::chrono::seconds(qvtest::wallbudget(boundSeconds)))
+            break;
+        if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
+            guest = start(g, dir + "/guest.out", env);
+            guestStart = Clock::now();
+        }
+        if (!restarted && !killed && since >= plan.restartms && lobby.pid > 0) {
+            kill(lobby.pid, SIGKILL);
+            waitpid(lobby.pid, nullptr, 0);
+            lobby.pid = -1;
+            killed = true;
+            killedAt = Clock::now();
+        }
+        if (killed && !restarted &&
+            Clock::now() - killedAt >= std::chrono::milliseconds(plan.restartgapms)) {
+            startLobby(lobbyport);
+            restarted = true;
+        }
+        if (hostStatus == -2) {
+            const Usage u = usage(host.pid);
+            if (i == 10) {
+                first = u;
+                firstAt = Clock::now();
+            }
+            if (inGame < 0 && i >= 10) peakDoor = std::max(peakDoor, u.rss);
+            if (inGame < 0) {
+                atGame = u;
+                doorWall = std::chrono::duration<double>(Clock::now() - firstAt).count();
+            }
+        }
+        if (inGame < 0 && guest.pid > 0 && slurp(dir + "/guest.trace").size() > 0)
+            inGame = std::chrono::duration<double>(Clock::now() - guestStart).count();
+        for (Process *p : {&host, &guest}) {
+            int &status = p == &host ? hostStatus : guestStatus;
+            int st = 0;
+            if (p->pid > 0 && waitpid(p->pid, &st, WNOHANG) == p->pid) {
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                p->pid = -1;
+            }
+        }
+        usleep(100000);
+    }
+    stop.store(true);
+    for (std::thread &t : threads) t.join();
+    for (Process *p : {&host, &guest, &lobby})
+        if (p->pid > 0) {
+            kill(p->pid, SIGKILL);
+            waitpid(p->pid, nullptr, 0);
+            p->pid = -1;
+        }
+    const std::string hostOut = slurp(dir + "/host.out"), hostErr = slurp(dir + "/host.out.err");
+    const std::string guestOut = slurp(dir + "/guest.out"),
+                      guestErr = slurp(dir + "/guest.out.err");
+    if (open) {
+        auto ended = [](int status) {
+            return status == -2 ? std::string("was still running and was stopped")
+                                : "exited " + std::to_string(status);
+        };
+        if (hostStatus != 0) fail("the host " + ended(hostStatus));
+        if (guestStatus != 0) fail("the joiner " + ended(guestStatus));
+        const std::string hb = box(hostOut), gb = box(guestOut);
+        if (plan.mode == MENUS) {
+            // The program prints no box score: the two machines' event logs are of one
+            // whole game, ended at the same tick.
+            const std::string hl = slurp(dir + "/host/game1-log.bin");
+            if (!linkmenus::wholeGameLog(hl) || hl != slurp(dir + "/guest-events.txt"))
+                fail("the two event logs are not of one whole game");
+            const size_t at = hostOut.find("the game ended after ");
+            const std::string ticks =
+                at == std::string::npos
+                    ? "?"
+                    : hostOut.substr(at + 21, hostOut.find(' ', at + 21) - at - 21);
+            if (gb.find("Final after " + ticks + " game ticks") == std::string::npos)
+                fail("the joiner's game did not end at the host's tick (" + ticks + ")");
+        } else if (hb.empty() || hb != gb) {
+            fail("the two box scores are not of one game");
+        } else if (hb.find("Unfinished") != std::string::npos) {
+            fail("the game was not finished");
+        }
+        const std::string ht = slurp(dir + "/host.trace");
+        if (plan.mode != MENUS && (ht.size() < 100 || ht != slurp(dir + "/guest.trace")))
+            fail("the two traces differ");
+        if (plan.mode == MENUS && hostOut.find("the script ran to its end") == std::string::npos)
+            fail("the host's script did not run to its end");
+        if (inGame < 0)
+            fail("the joiner never reached the game");
+        else if (inGame > qvtest::wallbudget(boundSeconds))
+            fail("the joiner reached the game " + std::to_string(int(inGame)) +
+                 " s after it started, past the bound of " + std::to_string(boundSeconds) +
+                 " s for " + std::to_string(strangers) + " stranger addresses");
+        // At its door the host waits on its clock: a spinning loop would take a whole core.
+        const double doorCpu = atGame.cpu - first.cpu, wall = doorWall;
+        if (wall > 5 && doorCpu > 0.6 * wall)
+            fail("the host spun at its door: " + std::to_string(doorCpu) + " s of CPU in " +
+                 std::to_string(wall) + " s");
+        if (first.rss > 0 && peakDoor - first.rss > 32 * 1024)
+            fail("the host grew at its door: " + std::to_string(first.rss) + " KiB to " +
+                 std::to_string(peakDoor) + " KiB");
+    }
+    std::string report;
+    if (!broke.empty() || std::getenv("QV_DOOR_VERBOSE")) {
+        report = plan.describe() + "what broke:\n" + (broke.empty() ? "  nothing\n" : broke) +
+                 "what the strangers did:\n";
+        for (size_t i = 0; i < runs.size(); i++)
+            report += "  127.0.0." + std::to_string(plan.strangers[i].from) + " (" +
+                      std::to_string(runs[i]->takes) + " takes):\n" + runs[i]->journal;
+        report += "host said:\n" + said(hostOut, hostErr) + "\njoiner said:\n" +
+                  said(guestOut, guestErr) + "\n";
+    }
+    std::printf("[door] %s: %s; joiner in the game after %.1f s; host door CPU %.2f s in %.1f s, "
+                "memory %ld to %ld KiB\n",
+                plan.describe().substr(0, plan.describe().find(':')).c_str(),
+                broke.empty() ? "held" : "BROKE", inGame, atGame.cpu - first.cpu, doorWall,
+                first.rss, peakDoor);
+    if (broke.empty() && !report.empty()) std::printf("%s", report.c_str());
+    std::fflush(stdout);
+    std::system(("rm -rf " + dir).c_str());
+    return broke.empty() ? "" : report;
+}
+
+// The seeds a test runs: QV_DOOR_SEED (one, to repeat a run, or a list: 3,17,40) or QV_DOOR_SEEDS seeds from
+// QV_DOOR_FIRST (1 unless given); else the defaults.
+inline std::vector<uint64_t> seeds(std::vector<uint64_t> defaults) {
+    if (const char *listed = std::getenv("QV_DOOR_SEED")) {
+        std::vector<uint64_t> s;
+        for (const char *at = listed; *at;) {
+            char *end = nullptr;
+            s.push_back(std::strtoull(at, &end, 10));
+            at = *end == ',' ? end + 1 : end + std::strlen(end);
+        }
+        return s;
+    }
+    if (const char *n = std::getenv("QV_DOOR_SEEDS")) {
+        const char *f = std::getenv("QV_DOOR_FIRST");
+        const uint64_t from = f ? std::strtoull(f, nullptr, 10) : 1;
+        std::vector<uint64_t> s;
+        for (uint64_t i = 0; i < std::strtoull(n, nullptr, 10); i++) s.push_back(from + i);
+        return s;
+    }
+    return defaults;
+}
+
+// The strangers of a seed: QV_DOOR_STRANGERS, else 2 to 9 drawn from the seed.
+inline int strangersOf(uint64_t seed) {
+    if (const char *n = std::getenv("QV_DOOR_STRANGERS")) return std::max(1, std::atoi(n));
+    Draw d{seed ^ 0x5eed};
+    return d.range(2, 9);
+}
+
+} // namespace door
