@@ -544,13 +544,16 @@ int listagain(NETSERVICE *s, const NETGAMEDESC *desc) {
     shutnetgame(s, 0);
     if (opennetgame(s)) return 1;
     if (NETDRV_MsLastResult() == MSPROTO_NAMETAKEN) {
-        debugprintf(nullptr, 0,
-                    "link: the lobby lists another game named \"%.31s\"; host under "
-                    "another name\n",
+        debugprintf(nullptr, 0, "link: the lobby lists another game named \"%.31s\" meanwhile\n",
                     desc->name);
         return LINK_NAMETAKEN;
     }
-    if (NETDRV_MsLastResult() == MSPROTO_ADDRESSLISTINGS) return LINK_ADDRESSLISTINGS;
+    if (NETDRV_MsLastResult() == MSPROTO_ADDRESSLISTINGS) {
+        debugprintf(nullptr, 0,
+                    "link: the lobby lists as many games from this address as it lets one "
+                    "address list, meanwhile\n");
+        return LINK_ADDRESSLISTINGS;
+    }
     return 0;
 }
 
@@ -575,16 +578,19 @@ void tellnews(int what) {
 // LINK_SETUPANSWERSECONDS, the game is listed again and the host waits on.
 //
 // A master-server host ends only when its player stops it (Esc), its own endpoint fails,
-// the lobby refuses its listing for a reason it gives, or the lobby fails for good: a lobby
-// that stops listing the game (gone, restarted, or closing the listing) is tried again as
-// LINK_LobbyWatch says, and only when it has not listed the game again within
-// LINK_LOBBYRETRYSECONDS of the loss does hosting end. Meanwhile the player is told
-// (LINK_SetLobbyNews), and the wait for a joiner goes on.
+// or the lobby fails for good: a lobby that stops listing the game (gone, restarted, or
+// closing the listing), or refuses to list it again for a reason it gives (its name or this
+// address's allowance of listings taken meanwhile, by others behind the same address), is
+// tried again as LINK_LobbyWatch says, and only when it has not listed the game again within
+// LINK_LOBBYRETRYSECONDS of the loss does hosting end, with the lobby's last reason. (The
+// first listing's refusal ends hosting at once: the player chooses another name.) Meanwhile
+// the player is told (LINK_SetLobbyNews), and the wait for a joiner goes on.
 int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool relist) {
     const bool internet = LINK_session.internet != 0;
     LINK_LobbyWatch lobby{};
     if (relist) LINK_LobbyLost(&lobby);
     bool told = false; // the player was told that the lobby does not list the game
+    int refused = 0;    // the reason the lobby gave when it last refused to list it again
     for (;;) {
         setstate(5);
         const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
@@ -618,7 +624,7 @@ int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool re
                 LINK_LobbyLost(&lobby);
             }
             const int due = LINK_LobbyTry(&lobby);
-            if (due < 0) return lobbygaveup(desc);
+            if (due < 0) return refused ? refused : lobbygaveup(desc);
             if (due > 0) {
                 const int again = listagain(s, desc);
                 if (again == 1) {
@@ -637,15 +643,21 @@ int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool re
                                     desc->name);
                     }
                     told = relist = false;
-                } else if (again != 0) {
-                    return again;
-                } else if (!told) {
-                    told = true;
-                    debugprintf(nullptr, 0,
-                                "link: the lobby cannot be reached or does not list \"%.31s\"; "
-                                "it is tried again for up to %d s, and the game waits on\n",
-                                desc->name, int(LINK_LOBBYRETRYSECONDS));
-                    tellnews(LINK_LOBBYLOST);
+                    refused = 0;
+                } else {
+                    // A refusal for a reason the lobby gives (another game took the name, or
+                    // this address's allowance of listings, meanwhile) may pass as those
+                    // listings go: it is tried again as a lost listing is.
+                    if (again != 0) refused = again;
+                    if (!told) {
+                        told = true;
+                        debugprintf(nullptr, 0,
+                                    "link: the lobby cannot be reached or does not list "
+                                    "\"%.31s\"; it is tried again for up to %d s, and the game "
+                                    "waits on\n",
+                                    desc->name, int(LINK_LOBBYRETRYSECONDS));
+                        tellnews(LINK_LOBBYLOST);
+                    }
                 }
             }
             sleepticks(1);
