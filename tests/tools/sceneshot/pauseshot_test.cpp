@@ -277,8 +277,9 @@ TEST_F(PauseShot, ReplayPanelButtonsDrawnWhereThePointerFindsThem) {
                           {8, 0x20, -1}, {9, 0x100, -1}, {10, 0, 10}};
     for (const Case &c : cases) {
         const PAUSE_PanelButton &r = P.buttons[c.button];
-        PAUSE_menu.pointerX = r.x + r.width / 2;
-        PAUSE_menu.pointerY = r.y + r.height / 2;
+        // A click acts where it was pressed.
+        PAUSE_menu.pointerX = PAUSE_menu.clickX = r.x + r.width / 2;
+        PAUSE_menu.pointerY = PAUSE_menu.clickY = r.y + r.height / 2;
         PAUSE_menu.leftClick = 1;
         PAUSE_ReplayPanelPointer();
         EXPECT_EQ(P.clicked, c.button);
@@ -299,8 +300,8 @@ TEST_F(PauseShot, ReplayPanelButtonsDrawnWhereThePointerFindsThem) {
     SAVE_SetLoadedReplay(static_cast<uint8_t *>(reservememadr("replay", 16, 0)));
     frame(HUD_DrawFrame);
     EXPECT_EQ(P.buttons[7].state, PAUSE_PANELABSENT);
-    PAUSE_menu.pointerX = P.buttons[7].x + 12;
-    PAUSE_menu.pointerY = P.buttons[7].y + 12;
+    PAUSE_menu.pointerX = PAUSE_menu.clickX = P.buttons[7].x + 12;
+    PAUSE_menu.pointerY = PAUSE_menu.clickY = P.buttons[7].y + 12;
     PAUSE_menu.leftClick = 1;
     PAUSE_ReplayPanelPointer();
     EXPECT_EQ(P.clicked, -1);
