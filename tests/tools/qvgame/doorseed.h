@@ -572,7 +572,7 @@ inline Usage usage(pid_t pid) {
 inline std::string box(const std::string &out) {
     const size_t at = out.find("Game 1: ");
     if (at == std::string::npos) return "";
-    return out.substr(at, out.find("\n\n", at) - at);
+    return spawntest::withoutlog(out.substr(at, out.find("\n\n", at) - at));
 }
 
 // What a program said, its box score left out, and at most its last 3,000 bytes.
@@ -843,7 +843,11 @@ inline std::string run(const Plan &plan) {
                 first.rss, peakDoor);
     if (broke.empty() && !report.empty()) std::printf("%s", report.c_str());
     std::fflush(stdout);
-    std::system(("rm -rf " + dir).c_str());
+    // A run that broke keeps what the programs wrote, for the one who looks into it.
+    if (broke.empty())
+        std::system(("rm -rf " + dir).c_str());
+    else
+        report += "its files are kept in " + dir + "\n";
     return broke.empty() ? "" : report;
 }
 

@@ -1,7 +1,7 @@
-// The seeded door adversary at a few seeds (doorseed.h): strangers at a waiting host (qvgame's
-// direct and lobby hosts, the program's own host screens), and the real joiner arriving among them; the two play a
-// one-inning game to the same end. The seeds here hold on the code as it stands; the soak
-// runs hundreds. QV_DOOR_SEED runs one seed instead.
+// The seeded door adversary at a few seeds (doorseed.h): strangers at a waiting host
+// (qvgame's direct and lobby hosts, the program's own host screens), and the real joiner
+// arriving among them; the two play a one-inning game to the same end. The soak runs
+// hundreds. QV_DOOR_SEED runs one seed instead.
 #include "doorseed.h"
 
 namespace {
@@ -24,12 +24,15 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
     }
 }
 
-// Seeds whose strangers keep the joiner waiting a while (five or six strangers each) and
-// which hold now.
+// Seeds whose strangers keep the joiner waiting a while (five or six strangers each); and
+// seeds that each broke a host once: a caller that said hello and hung up inside the take
+// ended qvgame's direct host (32) and the program's host screen (11); the lobby restarted
+// while its host waited ended the host (2); strangers behind the host's own address took its
+// allowance of listings while it listed its game again after a caller that went, and the
+// refusal ended it (1).
 const DoorSeeded doorSeeded[] = {
-    {door::DIRECT, 7},
-    {door::LOBBY, 4},
-    {door::MENUS, 6},
+    {door::DIRECT, 7}, {door::LOBBY, 4}, {door::MENUS, 6},
+    {door::DIRECT, 32}, {door::MENUS, 11}, {door::LOBBY, 2}, {door::LOBBY, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),

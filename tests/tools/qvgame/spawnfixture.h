@@ -111,14 +111,33 @@ inline int firstdifference(const std::string &x, const std::string &y, std::stri
     }
 }
 
+// The lines of a stretch of a program's output that are not the log's: the net layer's
+// threads write their lines ("tcpnet: ...", "link: ...") to the same output as they happen,
+// and one may fall among the lines of a box score while it is printed (a stranger calling
+// at the door while the game ends).
+inline std::string withoutlog(const std::string &text) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        size_t word = at;
+        while (word < end && ((text[word] >= 'a' && text[word] <= 'z') ||
+                              (word > at && text[word] >= '0' && text[word] <= '9')))
+            word++;
+        if (!(word > at && word < end && text[word] == ':')) kept.append(text, at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 // A program's box score, from the line after its first (which names the seed the machine
 // was started with: a joiner takes the host's seed words, not its number) to the blank line
-// that ends it; the net layer's lines after it are left out.
+// that ends it; the net layer's lines after it, or among its lines, are left out.
 inline std::string boxscore(const std::string &out) {
     const size_t at = out.find('\n');
     if (at == std::string::npos) return "";
     const size_t end = out.find("\n\n", at);
-    return out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+    return withoutlog(out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at));
 }
 
 } // namespace spawntest
