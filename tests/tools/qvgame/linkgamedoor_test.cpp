@@ -24,15 +24,14 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
     }
 }
 
-// Seeds whose strangers keep the joiner waiting a while (five or six strangers each); and
-// seeds that each broke a host once: a caller that said hello and hung up inside the take
-// ended qvgame's direct host (32) and the program's host screen (11); the lobby restarted
-// while its host waited ended the host (2); strangers behind the host's own address took its
-// allowance of listings while it listed its game again after a caller that went, and the
-// refusal ended it (1).
+// A seed whose strangers keep the joiner waiting a while (six strangers, one calling again
+// and again), and seeds that each broke a host once: a caller that said hello and hung up
+// inside the take ended qvgame's direct host (32) and the program's host screen (11); the
+// lobby restarted while its host waited ended the host (2); strangers behind the host's own
+// address took its allowance of listings while it listed its game again after a caller that
+// went, and the refusal ended it (1). The soak runs these among its hundreds.
 const DoorSeeded doorSeeded[] = {
-    {door::DIRECT, 7}, {door::LOBBY, 4}, {door::MENUS, 6},
-    {door::DIRECT, 32}, {door::MENUS, 11}, {door::LOBBY, 2}, {door::LOBBY, 1},
+    {door::DIRECT, 7}, {door::DIRECT, 32}, {door::MENUS, 11}, {door::LOBBY, 2}, {door::LOBBY, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
