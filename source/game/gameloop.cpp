@@ -499,6 +499,13 @@ int GAME_RunFrame() {
         }
         const bool managerwait = linkgame() && GAME_playState == GAME_STATE_MANAGERWAIT;
         if (!GAME_state[GAME_REPLAYVIEWER] && !managerwait) R3D_AnimateActors(roleskept);
+        // A link game's frame ends at its final: the two machines' frames may part the ticks
+        // differently at the end (the first at the final plays on while the other catches up),
+        // and the ticks each counted past the final would differ.
+        if (linkgame() && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED) {
+            n = i + 1;
+            break;
+        }
     }
     if (viewerseen && !GAME_state[GAME_REPLAYVIEWER]) {
         USERREC_CheckGame(0);
