@@ -16,6 +16,9 @@ void FENET_SetNodeText(FELAYOUTSTRUCT *node, const char *text);
 bool FENET_NodeShown(const FELAYOUTSTRUCT *node);
 void FENET_ShowOverlay(FELAYOUTSTRUCT *overlay);
 void FENET_HideOverlay(FELAYOUTSTRUCT *overlay);
+// An overlay's text swapped for another of its texts (the connecting box's "DLGTEXT" for what
+// the wait has come to, and back): shown in place of hidden, when the overlay has both.
+void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const char *hidden);
 
 // The link session's calls the screens make.
 struct FENET_LinkOps {

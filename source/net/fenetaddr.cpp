@@ -89,10 +89,7 @@ void connect() {
     if (!A.host && r == LINK_LINEFULL) {
         // The host's line of callers is full: the overlay says so, and the joiner calls again
         // a second later, and on until there is room or the player stops it (Esc).
-        if (A.connecting) {
-            FE_HideNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
-            FE_ShowNode(FE_FindNode(A.connecting->child, "LINEFULL"));
-        }
+        FENET_SwapOverlayText(A.connecting, "LINEFULL", "DLGTEXT");
         A.callAgain = FE_FRAMERATE;
         return;
     }
@@ -150,10 +147,7 @@ int FENET_AddressScreen(int host) {
     if (A.host && FENET_waitNextCaller && hostedPort > 0) {
         // Back to waiting at once, on the port of the last wait, saying that the caller who
         // took the host to the set-up came and went.
-        if (A.connecting) {
-            FE_HideNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
-            FE_ShowNode(FE_FindNode(A.connecting->child, "CALLERWENT"));
-        }
+        FENET_SwapOverlayText(A.connecting, "CALLERWENT", "DLGTEXT");
         A.port = hostedPort;
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(hostedPort));
@@ -182,10 +176,7 @@ int FENET_AddressScreen(int host) {
             // Esc while it waits to call again stops calling, as Esc during an attempt does.
             A.callAgain = 0;
             A.state = 0;
-            if (A.connecting) {
-                FE_HideNode(FE_FindNode(A.connecting->child, "LINEFULL"));
-                FE_ShowNode(FE_FindNode(A.connecting->child, "DLGTEXT"));
-            }
+            FENET_SwapOverlayText(A.connecting, "DLGTEXT", "LINEFULL");
             FENET_HideOverlay(A.connecting);
             FE_PlaySound(FE_SND_ACCEPT);
         }

@@ -279,17 +279,10 @@ void showAttemptError(FELAYOUTSTRUCT *overlay, bool join) {
 // player again. The session holds the screen's loop while it waits, so the frame is drawn
 // here.
 void showLobbyLost(bool lost) {
-    if (!L.connecting) return;
-    FELAYOUTSTRUCT *waiting = FE_FindNode(L.connecting->child, "DLGTEXT");
-    FELAYOUTSTRUCT *gone = FE_FindNode(L.connecting->child, "LOBBYLOST");
-    if (!waiting || !gone) return;
-    if (lost) {
-        FE_HideNode(waiting);
-        FE_ShowNode(gone);
-    } else {
-        FE_HideNode(gone);
-        FE_ShowNode(waiting);
-    }
+    if (lost)
+        FENET_SwapOverlayText(L.connecting, "LOBBYLOST", "DLGTEXT");
+    else
+        FENET_SwapOverlayText(L.connecting, "DLGTEXT", "LOBBYLOST");
 }
 void onLobbyNews(int what) {
     showLobbyLost(what == LINK_LOBBYLOST);

@@ -27,6 +27,15 @@ void FENET_ShowOverlay(FELAYOUTSTRUCT *overlay) {
     FE_InvalidateNode(overlay);
 }
 
+void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const char *hidden) {
+    if (!overlay) return;
+    FELAYOUTSTRUCT *on = FE_FindNode(overlay->child, shown);
+    FELAYOUTSTRUCT *off = FE_FindNode(overlay->child, hidden);
+    if (!on || !off) return;
+    FE_HideNode(off);
+    FE_ShowNode(on);
+}
+
 void FENET_HideOverlay(FELAYOUTSTRUCT *overlay) {
     if (!overlay) return;
     FE_HideNode(overlay);
