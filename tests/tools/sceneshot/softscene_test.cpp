@@ -36,6 +36,7 @@
 #include "pausemenu.h"
 #include "pausepage.h"
 #include "r3dmodes.h"
+#include "replay.h"
 
 #include <gtest/gtest.h>
 
@@ -266,9 +267,10 @@ TEST_F(SoftScene, AStillCameraLeavesNothingOfAPanelThatWent) {
 
 // The pause menu over a held camera, where only the marked zones reach the screen and are
 // cleaned after the frame: the controllers page opened from the pause page shows whole,
-// its AWAY/HOME header across the top included, at each display size; and the page opened
-// after it (the resolution list) shows nothing of it. Each is the frame a full redraw (as
-// the 3D card draws every frame) shows.
+// its AWAY/HOME header across the top included, at each display size; the page opened
+// after it (the resolution list) shows nothing of it; and the pointer over an instant
+// replay shows where it moved to. Each is the frame a full redraw (as the 3D card draws
+// every frame) shows.
 TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
     const R3D_ModeTable modes = R3D_modeTable;
     struct Size {
@@ -329,7 +331,26 @@ TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
         shownframe(true, whole);
         EXPECT_EQ(differing(shown, whole, first), 0) << "the resolution list shown differs from a full redraw, "
                                                      << "first at " << first;
+
+        // An instant replay watched with the menu closed: the pointer, moved while the camera
+        // is held, shows where it went and nothing where it was.
         PAUSE_ClearPages();
+        REPLAY_Buffer buffer{};
+        buffer.frameCount = 40;
+        buffer.frameIndex = 10;
+        REPLAY_current = &buffer;
+        GAME_state[GAME_REPLAYPLAYING] = 1;
+        PAUSE_menu.instantReplay = 1;
+        for (const bool moving : {true, false, false}) shownframe(moving, shown);
+        PAUSE_menu.pointerX = size.w / 4;
+        PAUSE_menu.pointerY = size.h / 3;
+        shownframe(false, shown);
+        shownframe(false, shown);
+        shownframe(true, whole);
+        EXPECT_EQ(differing(shown, whole, first), 0) << "the replay's pointer shown differs from a full redraw, "
+                                                     << "first at " << first;
+        REPLAY_current = nullptr;
+        GAME_state[GAME_REPLAYPLAYING] = 0;
         PAUSE_menu = PAUSE_MenuState{};
         HUD_FreeResources();
         GAME_block = {};
