@@ -75,7 +75,11 @@ void checkFields() {
 void connect() {
     const bool next = A.host && FENET_waitNextCaller && FENET_link.hostTcpNext;
     FENET_waitNextCaller = 0;
-    if (!next) FENET_link.reset();
+    // A call again after a full line goes on with the same attempt: the keys pressed since
+    // the last call are the player's (an Esc stops it).
+    const bool again = !A.host && A.calledAgain;
+    A.calledAgain = 0;
+    if (!next && !again) FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
     if (A.host) hostedPort = A.port;
     const int r = next     ? FENET_link.hostTcpNext()
@@ -91,6 +95,7 @@ void connect() {
         // a second later, and on until there is room or the player stops it (Esc).
         FENET_SwapOverlayText(A.connecting, "LINEFULL", "DLGTEXT");
         A.callAgain = FE_FRAMERATE;
+        A.calledAgain = 1;
         return;
     }
     if (A.host)
@@ -175,6 +180,7 @@ int FENET_AddressScreen(int host) {
         if (A.callAgain > 0 && LINK_EscPressed()) {
             // Esc while it waits to call again stops calling, as Esc during an attempt does.
             A.callAgain = 0;
+            A.calledAgain = 0;
             A.state = 0;
             FENET_SwapOverlayText(A.connecting, "DLGTEXT", "LINEFULL");
             FENET_HideOverlay(A.connecting);

@@ -229,7 +229,8 @@ bool secondspast(uint64_t since, int seconds) {
 // -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
 // host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
 // (the clock's time given, or the exchange's start) for the host's first message, then 60 s
-// for the rest.
+// for the rest. A direct joiner that waits for its host's first message gives up at an Esc (the
+// give-up time's): -4.
 int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
@@ -241,6 +242,10 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             start = clocknow();
         }
         if (!watched && secondspast(start, spoken ? 60 : LINK_JoinerWaitSeconds())) break;
+        if (!watched && !spoken && called && LINK_EscPressed()) {
+            LINK_cancelled.store(1);
+            return -4;
+        }
         const int r = LINK_SetupStep(&x);
         if (r == 1) {
             // The last answer needs a moment on the wire before the screen goes.
@@ -783,7 +788,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 if (!esc) sleepticks(1);
             }
             if (esc) {
+                // Given up: the calling ends here, whatever the last call came to.
                 LINK_cancelled.store(1);
+                opened = 0;
                 break;
             }
             called = clocknow();
@@ -846,6 +853,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             callagain();
             if (opened != 1) return notopened();
             continue;
+        }
+        if (r == -4) {
+            opened = 0;
+            return notopened();
         }
         if (r == 0) return finish(3);
         // The match as the set-up screens leave it: the host's options, park and home team. A
