@@ -56,6 +56,13 @@ void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
     if (field) FE_BeginTextEdit(field);
 }
 
+// The connecting box's own text back in place of what an earlier wait came to (a caller who
+// came and went, a full line), for an attempt the player starts anew.
+void connectingTextAnew() {
+    for (const char *came : {"CALLERWENT", "LINEFULL"})
+        FENET_SwapOverlayText(A.connecting, "DLGTEXT", came);
+}
+
 // FORWARD: the host needs a port, the joiner an address and then a port. A port is a
 // whole number 1..65535; any other text (empty included) asks for the port again.
 void checkFields() {
@@ -65,8 +72,10 @@ void checkFields() {
         ask("OVNOADDRESS", "NOADDRESSOK", A.address);
     else if (!FENET_ParsePort(FENET_NodeText(portField), &A.port))
         ask("OVNOPORT", "NOPORTOK", portField);
-    else
+    else {
+        connectingTextAnew();
         A.state = 1;
+    }
 }
 
 // The attempt: the session blocks until it connects, fails or the player presses Esc.
