@@ -121,8 +121,14 @@ TEST(ToolHelp, QvgameNamesWhatItRefuses) {
         std::string line = "qvgame";
         for (const std::string &a : c.arguments) line += " " + a;
         SCOPED_TRACE(line);
-        std::vector<std::string> argv = {"/usr/bin/timeout", "-k", "5", "120", "/bin/sh", "-c",
-                                         "exec \"$0\" \"$@\" 2>&1 >/dev/null", program.string()};
+        std::vector<std::string> argv = {"/usr/bin/timeout",
+                                         "-k",
+                                         "5",
+                                         "120",
+                                         "/bin/sh",
+                                         "-c",
+                                         "exec \"$0\" \"$@\" 2>&1 >/dev/null",
+                                         program.string()};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const auto r = qvtest::runprogram(argv, qvtest::bindir());
         EXPECT_EQ(r.status, 2) << r.output;

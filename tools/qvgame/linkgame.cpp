@@ -95,11 +95,11 @@ int linkvalues(const std::string &a) {
     static const struct {
         const char *name;
         int values;
-    } options[] = {{"--team", 1},     {"--innings", 1},   {"--dh", 1},     {"--seed", 1},
-                   {"--rate", 1},     {"--ticks", 1},     {"--trace", 1},  {"--log", 1},
-                   {"--script", 1},   {"--manage", 1},    {"--bot", 1},    {"--hold-menu", 2},
-                   {"--type", 1},     {"--browse", 1},    {"--give-up", 1}, {"--turn-ticks", 1},
-                   {"--role", 1},     {"--init", 1},      {"--prefix", 1}, {"--pulse", 0},
+    } options[] = {{"--team", 1},   {"--innings", 1}, {"--dh", 1},      {"--seed", 1},
+                   {"--rate", 1},   {"--ticks", 1},   {"--trace", 1},   {"--log", 1},
+                   {"--script", 1}, {"--manage", 1},  {"--bot", 1},     {"--hold-menu", 2},
+                   {"--type", 1},   {"--browse", 1},  {"--give-up", 1}, {"--turn-ticks", 1},
+                   {"--role", 1},   {"--init", 1},    {"--prefix", 1},  {"--pulse", 0},
                    {"--netlog", 2}};
     for (const auto &o : options)
         if (a == o.name) return o.values;
@@ -657,9 +657,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         } else {
             const int values = linkvalues(a);
             if (values < 0)
-                return refused((TOOL_IsOption(argv[i]) ? "unknown option "
-                                                       : "unexpected argument ") +
-                               a);
+                return refused(
+                    (TOOL_IsOption(argv[i]) ? "unknown option " : "unexpected argument ") + a);
             if (i + values >= argc) return refused("missing value after " + a);
             return refused(a + " is not an option of --link " + kind);
         }

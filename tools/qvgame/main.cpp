@@ -1325,8 +1325,7 @@ int derbymain(int argc, char **argv) {
                    std::fprintf(stderr, "%s", use), 2;
     }
     if (list.empty())
-        return std::fprintf(stderr, "qvgame: --derby takes its batters, TEAM:SLOT,...\n%s", use),
-               2;
+        return std::fprintf(stderr, "qvgame: --derby takes its batters, TEAM:SLOT,...\n%s", use), 2;
     if (length < 1 || length > 10)
         return std::fprintf(stderr, "qvgame: --length is 1..10\n%s", use), 2;
     const std::vector<Team> teams = readteams(teamfile);
