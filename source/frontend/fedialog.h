@@ -20,4 +20,6 @@ int FE_ConfirmLeaveSuspendedGame();
 int FE_LeaveModeToMainMenu();
 int FE_ConfirmPlaySuspendedGame();
 int FE_AskSaveSuspendedGame();
+// The main menu's notice: why the last link game was ended, or which data file kept the last
+// game from starting; shown once, until its OK is pressed.
 void FE_ShowLinkError();

@@ -1,0 +1,82 @@
+// A damaged main motion bank, as a player's copy of the game may hold one: the game that
+// cannot be played is refused at its start, with the file named. Through the menus (the
+// program's own start-up, mode loop and front end, headless) the main menu comes back and
+// says so; qvgame's own games end the tool at once.
+#include "menurun.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace menutest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The run folder's install.dat names a data folder of its own: links to the tree's data
+// files but for the main bank, a copy with 64 bytes flipped in a keyframe (about three tenths
+// into the file, where the loader's checks of the keyframes' runs refuse it).
+void damagebank(const std::string &run) {
+    std::ifstream in(run + "/install.dat");
+    std::string text, data;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("DATAPATH: ", 0) == 0) {
+            data = line.substr(10);
+            while (!data.empty() && (data.back() == '\r' || data.back() == ' ')) data.pop_back();
+            if (fs::path(data).is_relative()) data = (fs::path(run) / data).string();
+            line = "DATAPATH: " + run + "/damaged";
+        }
+        text += line + "\n";
+    }
+    in.close();
+    ASSERT_FALSE(data.empty());
+    std::ofstream(run + "/install.dat") << text;
+    const fs::path damaged = fs::path(run) / "damaged";
+    fs::create_directories(damaged);
+    for (const fs::directory_entry &e : fs::directory_iterator(data))
+        if (e.path().filename() != "bb99mot.mot")
+            fs::create_symlink(fs::absolute(e.path()), damaged / e.path().filename());
+    std::string bytes = qvtest::readfile(fs::path(data) / "bb99mot.mot");
+    ASSERT_GT(bytes.size(), 1000u);
+    const size_t at = bytes.size() * 3 / 10;
+    for (size_t i = at; i < at + 64; i++) bytes[i] = char(bytes[i] ^ 0xff);
+    qvtest::writefile(damaged / "bb99mot.mot", bytes);
+}
+
+TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
+    damagebank(runfolder());
+    const MenuRun r = menus("wait screen 2\n"
+                            "click QUICKSTART\n"
+                            "wait node OVLINKERROR\n"
+                            "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
+                            "bb99mot.mot is damaged or missing.\n"
+                            "click LINKERROROK\n"
+                            "idle 2\n"
+                            "expect screen 2\n"
+                            "click BACK\n"
+                            "wait node SETUPOVERLAY\n"
+                            "click YESBUTTON\n"
+                            "idle 5\n",
+                            {"--ticks", "3000"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bb99mot.mot: sequence "), std::string::npos) << r.output;
+    // No tick of the game ran, and the menus came straight back to the main menu.
+    EXPECT_EQ(r.output.find("qvgame: the game ended"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("qvgame: the game was stopped"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 2u) << r.output;
+}
+
+TEST_F(Menus, QvgameRefusesAGameWhoseMotionBankIsDamagedAtOnceNamingIt) {
+    damagebank(runfolder());
+    const qvtest::RunResult r =
+        qvtest::runprogram({bin() + "/qvgame", "CPH", "VMB", "--games", "1", "--seed", "3"},
+                           runfolder());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bb99mot.mot: sequence "), std::string::npos) << r.output;
+    // Refused before its first tick, not stopped by the play check after thousands.
+    EXPECT_EQ(r.output.find("check failed"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Unfinished"), std::string::npos) << r.output;
+}
+
+} // namespace
