@@ -45,6 +45,7 @@ class SpoiledTree {
         std::ostringstream out;
         std::string line, folder;
         while (std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
             const size_t colon = line.find(": ");
             if (colon == std::string::npos) continue;
             const std::string name = line.substr(0, colon + 1);

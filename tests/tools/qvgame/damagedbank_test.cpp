@@ -4,6 +4,7 @@
 // says so; qvgame's own games end the tool at once.
 #include "menurun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,8 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The run folder's install.dat names a data folder of its own: links to the tree's data
-// files but for the main bank, a copy with 64 bytes flipped in a keyframe (about three tenths
-// into the file, where the loader's checks of the keyframes' runs refuse it).
+// files but for the main banks (the software renderer's and the 3D card's), copies with 64
+// bytes flipped in a keyframe (about three tenths into the file, where the loader's checks of
+// the keyframes' runs refuse it).
 void damagebank(const std::string &run) {
     std::ifstream in(run + "/install.dat");
     std::string text, data;
@@ -32,14 +34,17 @@ void damagebank(const std::string &run) {
     std::ofstream(run + "/install.dat") << text;
     const fs::path damaged = fs::path(run) / "damaged";
     fs::create_directories(damaged);
+    const std::vector<std::string> banks = {"bb99mot.mot", "bb99motx.mot"};
     for (const fs::directory_entry &e : fs::directory_iterator(data))
-        if (e.path().filename() != "bb99mot.mot")
+        if (std::find(banks.begin(), banks.end(), e.path().filename()) == banks.end())
             fs::create_symlink(fs::absolute(e.path()), damaged / e.path().filename());
-    std::string bytes = qvtest::readfile(fs::path(data) / "bb99mot.mot");
-    ASSERT_GT(bytes.size(), 1000u);
-    const size_t at = bytes.size() * 3 / 10;
-    for (size_t i = at; i < at + 64; i++) bytes[i] = char(bytes[i] ^ 0xff);
-    qvtest::writefile(damaged / "bb99mot.mot", bytes);
+    for (const std::string &bank : banks) {
+        std::string bytes = qvtest::readfile(fs::path(data) / bank);
+        ASSERT_GT(bytes.size(), 1000u);
+        const size_t at = bytes.size() * 3 / 10;
+        for (size_t i = at; i < at + 64; i++) bytes[i] = char(bytes[i] ^ 0xff);
+        qvtest::writefile(damaged / bank, bytes);
+    }
 }
 
 TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
@@ -48,7 +53,7 @@ TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
                             "click QUICKSTART\n"
                             "wait node OVLINKERROR\n"
                             "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
-                            "bb99mot.mot is damaged or missing.\n"
+                            "bb99motx.mot is damaged or missing.\n"
                             "click LINKERROROK\n"
                             "idle 2\n"
                             "expect screen 2\n"
@@ -59,7 +64,7 @@ TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
                             {"--ticks", "3000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("bb99mot.mot: sequence "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bb99motx.mot: sequence "), std::string::npos) << r.output;
     // No tick of the game ran, and the menus came straight back to the main menu.
     EXPECT_EQ(r.output.find("qvgame: the game ended"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("qvgame: the game was stopped"), std::string::npos) << r.output;
