@@ -1,12 +1,16 @@
 // A damaged main motion bank, as a player's copy of the game may hold one: the game that
 // cannot be played is refused at its start, with the file named. Through the menus (the
-// program's own start-up, mode loop and front end, headless) the main menu comes back and
-// says so; qvgame's own games end the tool at once.
+// program's own start-up, mode loop and front end, headless) the menus come back and say
+// so, a league's day as it was; qvgame's own games end the tool at once.
+#include "leaguedb.h"
 #include "menurun.h"
+#include "season.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 using namespace menutest;
 namespace fs = std::filesystem;
@@ -69,6 +73,66 @@ TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
     EXPECT_EQ(r.output.find("qvgame: the game ended"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("qvgame: the game was stopped"), std::string::npos) << r.output;
     EXPECT_EQ(count(r.output, "[FE] screen 2\n"), 2u) << r.output;
+}
+
+// A season's game that cannot start comes back to the day hub with the notice, and the
+// season stands as it was: the user's game not played, the day not over.
+TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
+    char path[] = "/tmp/qvleague.XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    damagebank(runfolder());
+    const MenuRun r = menus("wait screen 2\n"
+                            "click SEASON\n"
+                            "wait screen 34\n"
+                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+                            "click FORWARD\n"
+                            "wait screen 35\n"
+                            "click NAMEBUTTON\n"
+                            "wait node USERSTAMP\n"
+                            "type Ada\n"
+                            "key ENTER\n"
+                            "click FORWARD\n"
+                            "wait screen 37\n"
+                            "click FORWARD\n"
+                            "wait screen 60 5000\n"
+                            "click FORWARD\n"
+                            "wait screen 6\n"
+                            "click JOY1CPOS\n"
+                            "click FORWARD\n"
+                            "wait node OVLINKERROR\n"
+                            "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
+                            "bb99motx.mot is damaged or missing.\n"
+                            "expect screen 37\n"
+                            "click LINKERROROK\n"
+                            "idle 2\n"
+                            "expect screen 37\n",
+                            {"--ticks", "200000", "--league-out", path}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << f.rdbuf();
+    std::remove(path);
+    const std::string db = bytes.str();
+    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
+    ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
+    SEASON_Record season;
+    std::memcpy(&season, db.data() + at, sizeof season);
+    // The day's games before the user's were simulated as the hub plays a day; the user's
+    // game waits, unplayed, and the day with it.
+    EXPECT_EQ(season.today, 0) << "the day went on";
+    const int user = season.userTeams[0];
+    ASSERT_LT(user, 30);
+    int userGames = 0;
+    for (const SEASON_Game &g : season.schedule[0])
+        if (!SEASON_GameEmpty(g) && (SEASON_GameHome(g) == user || SEASON_GameVisitors(g) == user)) {
+            userGames++;
+            EXPECT_FALSE(g.word0 & SEASON_G_PLAYED) << "the game that never began was recorded";
+        }
+    EXPECT_EQ(userGames, 1);
+    EXPECT_EQ(season.standings[user].played, 0);
 }
 
 TEST_F(Menus, QvgameRefusesAGameWhoseMotionBankIsDamagedAtOnceNamingIt) {
