@@ -24,10 +24,10 @@ enum class Spoil { Flip64, Cut, Missing };
 
 struct Damage {
     const char *what;
-    const char *key;  // the install.dat key of the file's folder
-    bool stadium;     // the park's archive, else the main motion bank
+    const char *key; // the install.dat key of the file's folder
+    bool stadium;    // the park's archive, else the main motion bank
     Spoil spoil;
-    int32_t at;       // Flip64: the first byte flipped
+    int32_t at; // Flip64: the first byte flipped
 };
 
 // The test install tree with one file spoiled: install.dat names the tree's folders in full,
@@ -72,7 +72,8 @@ class SpoiledTree {
         std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
         if (spoil == Spoil::Cut) bytes.resize(bytes.size() / 2);
         if (spoil == Spoil::Flip64)
-            for (size_t i = size_t(at); i < size_t(at) + 64 && i < bytes.size(); i++) bytes[i] ^= char(0xff);
+            for (size_t i = size_t(at); i < size_t(at) + 64 && i < bytes.size(); i++)
+                bytes[i] ^= char(0xff);
         std::ofstream(root / "spoiled" / file, std::ios::binary) << bytes;
     }
     ~SpoiledTree() {
@@ -139,7 +140,8 @@ TEST_F(GameStart, AFileTheGameCannotDoWithoutStopsItBeforeItsFirstTickAndIsNamed
         SAVE_FreeSuspendedGame();
         const uint8_t *suspended = suspend();
         ASSERT_NE(suspended, nullptr);
-        std::vector<uint8_t> kept(suspended, suspended + memblocksize(const_cast<uint8_t *>(suspended)));
+        std::vector<uint8_t> kept(suspended,
+                                  suspended + memblocksize(const_cast<uint8_t *>(suspended)));
 
         startgame(3, 7, 5);
         const std::string file = spoiled(d);

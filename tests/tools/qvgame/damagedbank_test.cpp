@@ -53,19 +53,20 @@ void damagebank(const std::string &run) {
 
 TEST_F(Menus, ADamagedMotionBankIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
     damagebank(runfolder());
-    const MenuRun r = menus("wait screen 2\n"
-                            "click QUICKSTART\n"
-                            "wait node OVLINKERROR\n"
-                            "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
-                            "bb99motx.mot is damaged or missing.\n"
-                            "click LINKERROROK\n"
-                            "idle 2\n"
-                            "expect screen 2\n"
-                            "click BACK\n"
-                            "wait node SETUPOVERLAY\n"
-                            "click YESBUTTON\n"
-                            "idle 5\n",
-                            {"--ticks", "3000"});
+    const MenuRun r =
+        menus("wait screen 2\n"
+              "click QUICKSTART\n"
+              "wait node OVLINKERROR\n"
+              "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
+              "bb99motx.mot is damaged or missing.\n"
+              "click LINKERROROK\n"
+              "idle 2\n"
+              "expect screen 2\n"
+              "click BACK\n"
+              "wait node SETUPOVERLAY\n"
+              "click YESBUTTON\n"
+              "idle 5\n",
+              {"--ticks", "3000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("bb99motx.mot: sequence "), std::string::npos) << r.output;
@@ -83,32 +84,33 @@ TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
     ASSERT_GE(fd, 0);
     close(fd);
     damagebank(runfolder());
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click NAMEBUTTON\n"
-                            "wait node USERSTAMP\n"
-                            "type Ada\n"
-                            "key ENTER\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 60 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 6\n"
-                            "click JOY1CPOS\n"
-                            "click FORWARD\n"
-                            "wait node OVLINKERROR\n"
-                            "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
-                            "bb99motx.mot is damaged or missing.\n"
-                            "expect screen 37\n"
-                            "click LINKERROROK\n"
-                            "idle 2\n"
-                            "expect screen 37\n",
-                            {"--ticks", "200000", "--league-out", path}, 300);
+    const MenuRun r =
+        menus("wait screen 2\n"
+              "click SEASON\n"
+              "wait screen 34\n"
+              "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+              "click FORWARD\n"
+              "wait screen 35\n"
+              "click NAMEBUTTON\n"
+              "wait node USERSTAMP\n"
+              "type Ada\n"
+              "key ENTER\n"
+              "click FORWARD\n"
+              "wait screen 37\n"
+              "click FORWARD\n"
+              "wait screen 60 5000\n"
+              "click FORWARD\n"
+              "wait screen 6\n"
+              "click JOY1CPOS\n"
+              "click FORWARD\n"
+              "wait node OVLINKERROR\n"
+              "expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n"
+              "bb99motx.mot is damaged or missing.\n"
+              "expect screen 37\n"
+              "click LINKERROROK\n"
+              "idle 2\n"
+              "expect screen 37\n",
+              {"--ticks", "200000", "--league-out", path}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
     std::ifstream f(path, std::ios::binary);
@@ -127,7 +129,8 @@ TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
     ASSERT_LT(user, 30);
     int userGames = 0;
     for (const SEASON_Game &g : season.schedule[0])
-        if (!SEASON_GameEmpty(g) && (SEASON_GameHome(g) == user || SEASON_GameVisitors(g) == user)) {
+        if (!SEASON_GameEmpty(g) &&
+            (SEASON_GameHome(g) == user || SEASON_GameVisitors(g) == user)) {
             userGames++;
             EXPECT_FALSE(g.word0 & SEASON_G_PLAYED) << "the game that never began was recorded";
         }
@@ -137,9 +140,8 @@ TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
 
 TEST_F(Menus, QvgameRefusesAGameWhoseMotionBankIsDamagedAtOnceNamingIt) {
     damagebank(runfolder());
-    const qvtest::RunResult r =
-        qvtest::runprogram({bin() + "/qvgame", "CPH", "VMB", "--games", "1", "--seed", "3"},
-                           runfolder());
+    const qvtest::RunResult r = qvtest::runprogram(
+        {bin() + "/qvgame", "CPH", "VMB", "--games", "1", "--seed", "3"}, runfolder());
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("bb99mot.mot: sequence "), std::string::npos) << r.output;
