@@ -18,6 +18,7 @@
 // the other machine gave the game up.
 #include "linkgame.h"
 
+#include "wholegame.h"
 #include "capture.h"
 #include "control.h"
 #include "controller.h"
@@ -991,7 +992,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (!scripttext.empty()) CONTROLLER_lockstep.readPair = scriptpair;
     // A manager plays through the overlay alone: the pads press nothing.
     if (managed) CONTROLLER_lockstep.readPair = [](void *, int) { return 0; };
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
     if (managed) QVGAME_BotStart(botseed);

@@ -176,6 +176,7 @@
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "gamereset.h"
 #include "lineupscore.h"
 #include "linkgame.h"
 #include "lockstep.h"
@@ -588,7 +589,15 @@ void headlessGame(int derby) {
             if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
                 CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
     const bool resuming = !derby && SAVE_HasSuspendedGame();
-    GAME_SetUpGame(derby);
+    if (!GAME_SetUpGame(derby)) {
+        // As in the program: the game never begins, and the menus come back and say which
+        // file kept it from starting.
+        std::printf("qvgame: the game cannot start: %s\n", GAME_startFailure.why);
+        std::fflush(stdout);
+        GAME_TearDownGame();
+        GAME_state[GAME_HEADLESS] = 0;
+        return;
+    }
     if (resuming) std::printf("qvgame: resumed: %s\n", WHOLEGAME_Position().c_str());
     // Each side's batting order by roster slot and its starting pitcher, as the box score
     // will show them.
@@ -1372,7 +1381,7 @@ int derbymain(int argc, char **argv) {
     if (drawn && !QVGAME_OpenDrawn()) return 1;
     GAME_state[GAME_HEADLESS] = drawn ? 0 : 1;
     if (transcript) PBP_SetTranscript(stdout);
-    GAME_SetUpGame(1);
+    QVGAME_SetUpGame(1);
     int ticks = 0;
     const int limit = 432000;
     if (drawn)
