@@ -307,6 +307,8 @@ int MAIN_TracePauseRows() { return envnumber("QV_TRACE_PAUSE_ROWS", 0, 1, 0, "0 
 
 int MAIN_TracePlay() { return envnumber("QV_TRACE_PLAY", 0, 1, 0, "0 or 1"); }
 
+int MAIN_GameSeed() { return envnumber("QV_GAME_SEED", 0, 2147483647, -1, "a seed"); }
+
 bool MAIN_WriteEventLog() {
     static int games = 0;
     const char *dir = std::getenv("QV_EVENTLOG_DIR");
@@ -337,6 +339,17 @@ int MAIN_RunAttract(int fromMenus) {
 }
 
 void MAIN_StirRandom() {
+    if (const int seed = MAIN_GameSeed(); seed >= 0) {
+        static uint32_t seeded = 0; // the games seeded so far
+        uint32_t v = uint32_t(seed) * 2654435761u + ++seeded * 40503u + 0x9e3779b9u;
+        for (int i = 0; i < 6; i++) {
+            v ^= v << 13;
+            v ^= v >> 17;
+            v ^= v << 5;
+            FE_settings.setword(FE_SEEDWORDS + 4 * i, v);
+        }
+        return;
+    }
     static constexpr std::array<uint32_t, 6> stir = {0xdeadf00du, 0x883126e9u, 0xc624dd2fu,
                                                      0x0702c49cu, 0x9e353f7du, 0x6fdf3b64u};
     for (int i = 0; i < 6; i++) FE_settings.setword(FE_SEEDWORDS + 4 * i, randnext() ^ stir[i]);

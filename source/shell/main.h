@@ -30,6 +30,8 @@ int MAIN_RunFrontEnd(int modeState);
 int MAIN_RunGameMode();
 int MAIN_RunAttract(int fromMenus);
 int MAIN_AttractClip();
+// The next game's six seed words (FE_SEEDWORDS): drawn from the library's generator, or made
+// from QV_GAME_SEED when it is set (MAIN_GameSeed).
 void MAIN_StirRandom();
 int MAIN_KeyHookAccept(int modifier, int key);
 void MAIN_SetKeyHook();
@@ -59,3 +61,9 @@ int MAIN_TracePlay();
 // bytes in use, as game<N>-log.bin (N counting this run's games from 1). False with a
 // message when it could not be written; true when written or not asked for.
 bool MAIN_WriteEventLog();
+// QV_GAME_SEED: a whole number 0..2147483647 from which each game's seed words are made (as
+// qvgame's --seed N makes them for its game G, G counting this run's games so seeded from
+// 1), so that a window run plays the same game whatever the clock and the menus' frames
+// left in the generator; -1 when unset or empty (the words are drawn from the generator),
+// and also, with a message, when it is anything else.
+int MAIN_GameSeed();

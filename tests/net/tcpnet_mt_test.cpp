@@ -307,28 +307,81 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
 
 std::atomic<int> abortopen{0};
 
+// Everything a caller hears until its line closes, waiting at most ms milliseconds for each
+// next byte; *closed is 1 when the close came (0: the bound ran out, -1: a socket error).
+std::string readtoclose(int s, int *closed, int ms = 30000) {
+    std::string out;
+    *closed = 0;
+    for (;;) {
+        PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+        if (plat_sockpoll(&p, 1, ms) != 1) return out;
+        char buffer[64];
+        const int n = plat_sockrecv(s, buffer, int(sizeof buffer), 0);
+        if (n <= 0) {
+            *closed = n == 0 ? 1 : -1;
+            return out;
+        }
+        out.append(buffer, size_t(n));
+    }
+}
+
 // A caller handed to a waiting open is offered to the service's event callback first: one
-// it refuses is closed at once, and the open goes on waiting.
+// it refuses is closed at once, and the open goes on waiting. A caller that comes while the
+// open waits hears nothing before the close; one that took its waiting place before the open
+// began to wait has heard the keep-alives of its place meanwhile, and nothing else.
 TEST_F(TcpNet, ACallerRefusedByTheCallbackIsClosedAtOnce) {
     const uint16_t port = host(onevent);
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    ASSERT_NE(e, nullptr);
     eventanswer = 0;
-    callbacks();
-    conn.abortpoll = [](PKTCONN *) { return abortopen.load(); };
-    abortopen = 0;
-    int caller = -1, closed = -1;
-    std::thread t([&] {
-        caller = call(port, greeting());
-        char byte;
-        closed = plat_sockrecv(caller, &byte, 1, 0);
-        abortopen = 1;
-    });
-    EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0); // given up: nobody was taken
-    t.join();
-    abortopen = 0;
-    EXPECT_EQ(closed, 0);
-    EXPECT_GE(events.load(), 1);
-    EXPECT_LT(NETDRV_TcpEndpoint()->pendingsocket.load(), 0);
-    plat_sockclose(caller);
+    for (const bool placedfirst : {false, true}) {
+        SCOPED_TRACE(placedfirst ? "it took its place before the open waited"
+                                 : "it called while the open waited");
+        events = 0;
+        callbacks();
+        conn.abortpoll = [](PKTCONN *) { return abortopen.load(); };
+        abortopen = 0;
+        const int placedbefore = e->placed.load(), refusedbefore = e->refused.load(),
+                  awaybefore = e->turnedaway.load();
+        int caller = -1, closed = -1;
+        std::string heard;
+        std::atomic<int> called{0};
+        std::thread t([&] {
+            // The open's wait is the event this caller waits for (bounded: on a give-up
+            // the open below fails the test).
+            if (!placedfirst) waitfor([&] { return e->wanted.load() != 0; }, 30000);
+            caller = call(port, greeting());
+            called = 1;
+            heard = readtoclose(caller, &closed);
+            abortopen = 1;
+        });
+        testing::internal::CaptureStdout();
+        if (placedfirst) {
+            EXPECT_TRUE(waitfor([&] { return e->placed.load() > placedbefore; }, 30000));
+        }
+        EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0); // given up: nobody was taken
+        t.join();
+        const std::string said = testing::internal::GetCapturedStdout();
+        abortopen = 0;
+        EXPECT_EQ(called.load(), 1);
+        EXPECT_EQ(closed, 1);
+        if (placedfirst) {
+            // Keep-alives alone: whole ones, each two zero bytes.
+            EXPECT_EQ(heard.size() % 2, 0u);
+            EXPECT_EQ(heard.find_first_not_of('\0'), std::string::npos);
+        } else {
+            EXPECT_EQ(heard, "");
+        }
+        EXPECT_GE(events.load(), 1);
+        // Closed for the refusal, not turned away for a full line nor for its silence.
+        EXPECT_NE(said.find("closed: the service refused it"), std::string::npos) << said;
+        // (Counted by the host's thread once the caller's line is closed.)
+        EXPECT_TRUE(waitfor([&] { return e->refused.load() > refusedbefore; }, 30000));
+        EXPECT_EQ(e->refused.load(), refusedbefore + 1);
+        EXPECT_EQ(e->turnedaway.load(), awaybefore);
+        EXPECT_LT(e->pendingsocket.load(), 0);
+        plat_sockclose(caller);
+    }
 }
 
 // A host busy with a caller that said hello and nothing more keeps the callers that come

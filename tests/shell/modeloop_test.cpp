@@ -5,6 +5,7 @@
 #include "fatal.h"
 #include "fe.h"
 #include "fesound.h"
+#include "fixmath.h"
 #include "gameblock.h"
 #include "gamestate.h"
 #include "main.h"
@@ -207,6 +208,65 @@ TEST(ModeLoopSetup, GamePaceFromTheEnvironment) {
         EXPECT_EQ(MAIN_GamePace(), c.pace);
     }
     unsetenv("QV_GAME_PACE");
+}
+
+// QV_GAME_SEED makes each game's seed words as qvgame's --seed makes its game G's (G the
+// games this run has seeded); unset, or anything but a seed, leaves them to the generator.
+TEST(ModeLoopSetup, GameSeedFromTheEnvironment) {
+    // qvgame's words of game g of a run seeded with n.
+    auto qvgamewords = [](uint32_t n, uint32_t g) {
+        std::vector<uint32_t> words;
+        uint32_t v = n * 2654435761u + g * 40503u + 0x9e3779b9u;
+        for (int i = 0; i < 6; i++) {
+            v ^= v << 13;
+            v ^= v >> 17;
+            v ^= v << 5;
+            words.push_back(v);
+        }
+        return words;
+    };
+    auto stirred = [] {
+        MAIN_StirRandom();
+        std::vector<uint32_t> words;
+        for (int i = 0; i < 6; i++) words.push_back(FE_settings.word(FE_SEEDWORDS + 4 * i));
+        return words;
+    };
+    const struct {
+        const char *text;
+        int seed;
+    } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"5", 5}, {"2147483647", 2147483647},
+                 {"-1", -1}, {"2147483648", -1}, {"7a", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        if (c.text)
+            setenv("QV_GAME_SEED", c.text, 1);
+        else
+            unsetenv("QV_GAME_SEED");
+        EXPECT_EQ(MAIN_GameSeed(), c.seed);
+    }
+
+    // Seeded: the run's first game and its second, whatever the generator holds.
+    setenv("QV_GAME_SEED", "5", 1);
+    randseed(1);
+    EXPECT_EQ(stirred(), qvgamewords(5, 1));
+    randseed(2);
+    EXPECT_EQ(stirred(), qvgamewords(5, 2));
+    // Unseeded: drawn from the generator, the same from the same state.
+    for (const char *text : {static_cast<const char *>(nullptr), "seven"}) {
+        SCOPED_TRACE(text ? text : "unset");
+        if (text)
+            setenv("QV_GAME_SEED", text, 1);
+        else
+            unsetenv("QV_GAME_SEED");
+        randseed(9);
+        const std::vector<uint32_t> drawn = stirred();
+        randseed(9);
+        EXPECT_EQ(stirred(), drawn);
+        randseed(10);
+        EXPECT_NE(stirred(), drawn);
+        EXPECT_NE(drawn, qvgamewords(5, 3));
+    }
+    unsetenv("QV_GAME_SEED");
 }
 
 TEST(ModeLoopSetup, ResetGameTypeAndControllerSlots) {

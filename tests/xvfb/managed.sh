@@ -7,8 +7,12 @@
 # order, and START at every menu until the game ends; then the box scores back to the main
 # menu. The program's "[FE] screen N" lines and the overlay's "[EMANAGER] menu" and
 # "[EMANAGER] move" lines are waited for, each wait bounded. The menus' and box scores' shots
-# are set against their goldens; the overlay's shots (the game seeds from the clock, so no
-# golden holds its state) are kept for people in SHOTS with contact.png.
+# are set against their goldens; the overlay's shots (drawn as the frames fall, so no golden
+# holds them) are kept for people in SHOTS with contact.png. The game's draws are seeded
+# (QV_GAME_SEED; QV_MANAGED_SEED for another seed): a seed from the clock left some games
+# tied for inning after inning, near the run's limit, where seed 1 ended 1-0 in the first
+# inning in each run tried (the moments the clicks land still move the plays a little, so
+# the score is not held).
 #
 #   managed.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -19,6 +23,7 @@ source "$(dirname "$0")/xvfb.sh"
 begin managed "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
+export QV_GAME_SEED=${QV_MANAGED_SEED:-1}
 startprogram
 
 screen 2 120
