@@ -15,6 +15,7 @@
 #include "link.h"
 
 #include <cstdio>
+#include <cstring>
 
 int32_t FENET_waitNextCaller = 0;
 
@@ -56,11 +57,11 @@ void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
     if (field) FE_BeginTextEdit(field);
 }
 
-// The connecting box's own text back in place of what an earlier wait came to (a caller who
-// came and went, a full line), for an attempt the player starts anew.
-void connectingTextAnew() {
-    for (const char *came : {"CALLERWENT", "LINEFULL"})
-        FENET_SwapOverlayText(A.connecting, "DLGTEXT", came);
+// The connecting box shows one of its texts: its own (DLGTEXT), or what the last wait came
+// to (a caller who came and went, a caller of another version, a full line).
+void connectingText(const char *shown) {
+    for (const char *text : {"DLGTEXT", "CALLERWENT", "CALLERVERSION", "LINEFULL"})
+        if (std::strcmp(text, shown) != 0) FENET_SwapOverlayText(A.connecting, shown, text);
 }
 
 // FORWARD: the host needs a port, the joiner an address and then a port. A port is a
@@ -73,7 +74,7 @@ void checkFields() {
     else if (!FENET_ParsePort(FENET_NodeText(portField), &A.port))
         ask("OVNOPORT", "NOPORTOK", portField);
     else {
-        connectingTextAnew();
+        connectingText("DLGTEXT"); // an attempt started anew
         A.state = 1;
     }
 }
@@ -102,7 +103,7 @@ void connect() {
     if (!A.host && r == LINK_LINEFULL) {
         // The host's line of callers is full: the overlay says so, and the joiner calls again
         // a second later, and on until there is room or the player stops it (Esc).
-        FENET_SwapOverlayText(A.connecting, "LINEFULL", "DLGTEXT");
+        connectingText("LINEFULL");
         A.callAgain = FE_FRAMERATE;
         A.calledAgain = 1;
         return;
@@ -161,7 +162,8 @@ int FENET_AddressScreen(int host) {
     if (A.host && FENET_waitNextCaller && hostedPort > 0) {
         // Back to waiting at once, on the port of the last wait, saying that the caller who
         // took the host to the set-up came and went.
-        FENET_SwapOverlayText(A.connecting, "CALLERWENT", "DLGTEXT");
+        connectingText(FENET_waitNextCaller == FENET_CALLEROTHERVERSION ? "CALLERVERSION"
+                                                                        : "CALLERWENT");
         A.port = hostedPort;
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(hostedPort));
@@ -191,7 +193,7 @@ int FENET_AddressScreen(int host) {
             A.callAgain = 0;
             A.calledAgain = 0;
             A.state = 0;
-            FENET_SwapOverlayText(A.connecting, "DLGTEXT", "LINEFULL");
+            connectingText("DLGTEXT");
             FENET_HideOverlay(A.connecting);
             FE_PlaySound(FE_SND_ACCEPT);
         }

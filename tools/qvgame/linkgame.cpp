@@ -229,10 +229,14 @@ bool secondspast(uint64_t since, int seconds) {
 // joiner whose host turned its call away before it spoke (its line of callers was full) is
 // -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
 // host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
-// (the clock's time given, or the exchange's start) for the host's first message, then 60 s
-// for the rest. A direct joiner that waits for its host's first message gives up at an Esc (the
-// give-up time's): -4.
+// (the clock's time given, or the exchange's start) for the host's first message, then the
+// host's bound on a caller's set-up for the rest. A direct joiner that waits for its host's
+// first message gives up at an Esc (the give-up time's): -4.
 int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
+    // A host gives a caller that shows no sign of a player (as this one, ready at once) up
+    // within the bound, and says so: waiting longer than that on the rest is waiting on a
+    // host that is gone.
+    constexpr int restseconds = int(LINK_CALLERSETUPSECONDS) + int(LINK_SETUPANSWERSECONDS);
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
     uint64_t start = called ? called : clocknow();
@@ -242,7 +246,8 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             spoken = true;
             start = clocknow();
         }
-        if (!watched && secondspast(start, spoken ? 60 : LINK_JoinerWaitSeconds())) break;
+        const int wait = spoken ? restseconds : LINK_JoinerWaitSeconds();
+        if (!watched && secondspast(start, wait)) break;
         if (!watched && !spoken && called && LINK_EscPressed()) {
             LINK_cancelled.store(1);
             return -4;
@@ -252,7 +257,7 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             // The last answer needs a moment on the wire before the screen goes.
             return 1;
         }
-        if (watched && r != -2 && LINK_CallerFailed(&watch, x.received, 1)) return -1;
+        if (watched && r != -2 && LINK_CallerFailed(&watch, &x)) return -1;
         if (r < 0 && watched) {
             if (r == -2)
                 std::printf("qvgame: the caller's set-up is another version's; waiting for "
@@ -261,8 +266,11 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
         }
         if (r < 0 && LINK_TurnedAway()) return -3;
         if (r < 0) {
-            std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
-                         r == -2 ? "another version" : "link lost");
+            const char *why = r == -2 ? "another version"
+                              : LINK_SetupGivenUp() ? "the host stopped waiting for it"
+                                                    : "link lost";
+            std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n", why);
+            if (r == -1 && LINK_SetupGivenUp()) std::printf("%s\n", LINK_GivenUpText());
             return 0;
         }
         sleepticks(1);
@@ -913,7 +921,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 while (r > 0 && controllers.received == 0) {
                     const int step = LINK_SetupStep(&controllers);
                     if (watched && step != -2 &&
-                        LINK_CallerFailed(&answers, controllers.received, 1))
+                        LINK_CallerFailed(&answers, &controllers))
                         r = -1;
                     else if (step < 0 || (!watched && secondspast(start, 60)))
                         r = watched ? -1 : 0;
