@@ -96,10 +96,19 @@ waitfor() {
   done
   fail "waited $2 s for \"$1\" in $3"
 }
-xdotool key Escape
+# A tap and a moment after it: a key held longer repeats, and at the raised timer rate the
+# link's ticks come several times faster than a person's.
+press() {
+  xdotool key "$1"
+  sleep 0.5
+}
+press Escape
 waitfor "qvgame: the pause menu opened at game tick" 60 "$work/host.out"
 sleep 1
-xdotool key --delay 300 Down Down Return
+shot qvgamelink_paused
+press Down
+press Down
+press Return
 sleep 1
 xdotool type --delay 30 "hello from the window"
 xdotool key Return
@@ -107,9 +116,8 @@ waitfor "qvgame: chat REMOTE: hello from the window" 30 "$work/host.out"
 waitfor "qvgame: chat LOCAL: hello from qvgame" 30 "$work/host.out"
 sleep 1
 shot qvgamelink_chat
-xdotool key Escape
-sleep 1
-xdotool key Escape
+press Escape
+press Escape
 waitfor "qvgame: the pause menu closed" 30 "$work/host.out"
 # The whole game: bounded by qvgame's give-up time.
 for _ in $(seq 1500); do
