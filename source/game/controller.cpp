@@ -355,6 +355,16 @@ int CONTROLLER_ReadInput(int n) {
     return LOCKSTEP_Word(CONTROLLER_lockstep, mine ? 0 : 1, k);
 }
 
+namespace {
+// Whether the word of slot n came from a frame held by the lockstep (always outside the
+// lockstep's games).
+bool frameheld(int n) {
+    if (!linkgame() || EMANAGER_IsOn() || CONTROLLER_PairIndex(n) < 0) return true;
+    const bool mine = CONTROLLER_linkRole == 0 ? n >= 2 : n < 2;
+    return LOCKSTEP_Held(CONTROLLER_lockstep, mine ? 0 : 1) != 0;
+}
+} // namespace
+
 int CONTROLLER_Update(CONTROLLER_Slot *record) {
     if (!record) return 0;
     const int n = CONTROLLER_Index(record);
@@ -362,7 +372,9 @@ int CONTROLLER_Update(CONTROLLER_Slot *record) {
     record->newButtons = uint16_t(w & ~record->heldButtons);
     record->heldButtons = w;
     const bool managerwait = linkgame() && EMANAGER_IsOn() && !EMANAGER_IsMenuOpen();
-    if (!managerwait && CONTROL_Test(record, 1, 0x30)) PAUSE_OpenMenu(n);
+    // A link frame not held reads as the pause button, but nobody pressed it: the menu,
+    // which both machines keep, opens only on a press the frames carry.
+    if (!managerwait && CONTROL_Test(record, 1, 0x30) && frameheld(n)) PAUSE_OpenMenu(n);
     return w;
 }
 
