@@ -355,6 +355,16 @@ int CONTROLLER_ReadInput(int n) {
     return LOCKSTEP_Word(CONTROLLER_lockstep, mine ? 0 : 1, k);
 }
 
+namespace {
+// Whether the word of slot n came from a frame held by the lockstep (always outside the
+// lockstep's games).
+bool frameheld(int n) {
+    if (!linkgame() || EMANAGER_IsOn() || CONTROLLER_PairIndex(n) < 0) return true;
+    const bool mine = CONTROLLER_linkRole == 0 ? n >= 2 : n < 2;
+    return LOCKSTEP_Held(CONTROLLER_lockstep, mine ? 0 : 1) != 0;
+}
+} // namespace
+
 int CONTROLLER_Update(CONTROLLER_Slot *record) {
     if (!record) return 0;
     const int n = CONTROLLER_Index(record);
@@ -362,7 +372,9 @@ int CONTROLLER_Update(CONTROLLER_Slot *record) {
     record->newButtons = uint16_t(w & ~record->heldButtons);
     record->heldButtons = w;
     const bool managerwait = linkgame() && EMANAGER_IsOn() && !EMANAGER_IsMenuOpen();
-    if (!managerwait && CONTROL_Test(record, 1, 0x30)) PAUSE_OpenMenu(n);
+    // A link frame not held reads as the pause button, but nobody pressed it: the menu,
+    // which both machines keep, opens only on a press the frames carry.
+    if (!managerwait && CONTROL_Test(record, 1, 0x30) && frameheld(n)) PAUSE_OpenMenu(n);
     return w;
 }
 
@@ -370,8 +382,11 @@ void CONTROLLER_UpdateAll() {
     CONTROLLER_gameHeld = 0;
     for (CONTROLLER_Slot &record : CONTROLLER_slots)
         CONTROLLER_gameHeld = uint16_t(CONTROLLER_gameHeld | CONTROLLER_Update(&record));
+    // A link game's words come from the other machine's player too: his main button (a swing,
+    // a choice in the pause menu) ends no game here.
     if (CONTROLLER_gameHeld &&
-        (GAME_state[GAME_DEMO] || (GAME_state[GAME_HEADLESS] && (CONTROLLER_gameHeld & 0x10))))
+        (GAME_state[GAME_DEMO] ||
+         (GAME_state[GAME_HEADLESS] && !linkgame() && (CONTROLLER_gameHeld & 0x10))))
         GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
     CONTROLLER_AdvanceFrame();
 }

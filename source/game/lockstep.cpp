@@ -145,15 +145,19 @@ void LOCKSTEP_Advance(CONTROLLER_Lockstep &ls) {
     }
 }
 
-int LOCKSTEP_Word(const CONTROLLER_Lockstep &ls, int fromPeer, int k) {
-    if (k < 0 || k > 1) return 0;
+int LOCKSTEP_Held(const CONTROLLER_Lockstep &ls, int fromPeer) {
     const uint32_t current = ls.currentFrame.load(std::memory_order_relaxed);
     // The frame is only read once the counter that exposes it has passed it.
     const uint32_t limit = fromPeer ? ls.framesReceived.load(std::memory_order_acquire)
                                     : ls.framesSent.load(std::memory_order_acquire) +
                                           ls.pending.load(std::memory_order_acquire);
-    if (current - limit < 0x80000000u) return CONTROLLER_NOFRAMEWORD;
-    const CONTROLLER_Frame &f = (fromPeer ? ls.remote : ls.local)[current & 255];
-    if (f.number != current) return CONTROLLER_NOFRAMEWORD;
-    return f.words[k];
+    if (current - limit < 0x80000000u) return 0;
+    return (fromPeer ? ls.remote : ls.local)[current & 255].number == current ? 1 : 0;
+}
+
+int LOCKSTEP_Word(const CONTROLLER_Lockstep &ls, int fromPeer, int k) {
+    if (k < 0 || k > 1) return 0;
+    if (!LOCKSTEP_Held(ls, fromPeer)) return CONTROLLER_NOFRAMEWORD;
+    const uint32_t current = ls.currentFrame.load(std::memory_order_relaxed);
+    return (fromPeer ? ls.remote : ls.local)[current & 255].words[k];
 }

@@ -85,3 +85,5 @@ void LOCKSTEP_Advance(CONTROLLER_Lockstep &ls);
 // Main thread: the word of pair entry k (0 or 1) of the current frame, from this
 // machine's ring or the peer's; 0x0080 when the frame is not held.
 int LOCKSTEP_Word(const CONTROLLER_Lockstep &ls, int fromPeer, int k);
+// 1 when the current frame of this machine's ring (fromPeer 0) or the peer's is held.
+int LOCKSTEP_Held(const CONTROLLER_Lockstep &ls, int fromPeer);
