@@ -155,13 +155,18 @@ int HUD_NoticeTop(int height) {
 int HUD_FitNotice(int width, int least, int rows, HUD_NoticeFit *fit) {
     if (rows < 1 || width < 1) return 0;
     least = std::min(least, width);
+    const int h = rows * L() + 2;
+    const HUD_NoticeFit own{screenwidth / 2 - width / 2, HUD_NoticeTop(h), width, h, L()};
     // Over the manager's pages every place holds a part of them: the box stands where none
-    // is, fitted to the room left when it must.
+    // is, fitted to the room left when it must. Where no room is left it still stands, in
+    // its own place over the page: the manager must learn of the change.
     int boxes[MOSTBOXES][4];
     const int count = HUD_IsShown(HUD_MANAGERPANEL) ? EMANAGER_PageBoxes(boxes, MOSTBOXES) : 0;
-    if (count > 0) return fitbeside(boxes, count, width, least, rows, fit);
-    const int h = rows * L() + 2;
-    *fit = {screenwidth / 2 - width / 2, HUD_NoticeTop(h), width, h, L()};
+    if (count > 0 && !fitbeside(boxes, count, width, least, rows, fit)) {
+        *fit = own;
+        return 2;
+    }
+    if (count <= 0) *fit = own;
     return 1;
 }
 
@@ -198,41 +203,63 @@ int HUD_SubstitutionRole(int team, int i) {
 // ---- notices ---------------------------------------------------------------------------
 
 namespace {
-// The substitution notice's changes shown (the first three of the presented team's queue
-// whose player is on the roster) and its place: as wide as the widest sample lines, or,
-// fitted beside the manager's pages, no narrower than a name of an initial and a surname of
-// eight wide letters.
-int substitutionlayout(int shown[3], HUD_NoticeFit *fit) {
-    const int team = HUD_substitutionTeam & 1;
-    const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    int n = 0;
-    for (int i = 0; i < q.count[team] && n < 3; i++)
-        if (HUD_RosterPlayer(team, q.incoming[team][i])) shown[n++] = i;
+// A notice's lines shown (the presented team's queue entries whose player is on the roster:
+// the first three changes, every injured player) and its place, from one placement for
+// both: as wide as its widest sample lines or, fitted beside the manager's pages, no
+// narrower than its lines with a name of an initial and a surname of eight wide letters.
+// -1 for an overlay that is no notice.
+int noticelayout(int type, int shown[HUD_QUEUESIZE], HUD_NoticeFit *fit, int *placed = nullptr) {
     char line[96];
-    std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "Wwwwwwwww Wwwwwwwwwww");
-    const int inner = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
-    std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "W. Wwwwwwww");
-    const int least = std::max(width(line), width("For 88 W. Wwwwwwww")) + X(16);
-    if (!HUD_FitNotice(inner + 4, least + 4, 1 + 2 * n, fit)) *fit = {};
+    int n = 0, inner = 0, least = 0;
+    if (type == HUD_SUBSTITUTION) {
+        const int team = HUD_substitutionTeam & 1;
+        const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
+        for (int i = 0; i < q.count[team] && n < 3; i++)
+            if (HUD_RosterPlayer(team, q.incoming[team][i])) shown[n++] = i;
+        std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "Wwwwwwwww Wwwwwwwwwww");
+        inner = std::max(width(line), width("For 88 Wwwwwwwww Wwwwwwwwwww")) + X(16);
+        std::snprintf(line, sizeof line, "%d  %s  %s", 88, "PH", "W. Wwwwwwww");
+        least = std::max(width(line), width("For 88 W. Wwwwwwww")) + X(16);
+    } else if (type == HUD_INJURY) {
+        const int team = HUD_injuryTeam & 1;
+        const HUD_InjuryQueue &q = HUD_injuryQueue;
+        for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
+            if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
+        inner = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
+        // The title clear of the emblem at the box's left, a fitted name, and each injury
+        // line whole (it is not fitted).
+        const int emblem = HUD_PictureWidth(team == 0 ? 32 : 73) + X(4);
+        std::snprintf(line, sizeof line, "%d  %s  %s", 88, "MM", "W. Wwwwwwww");
+        least = std::max(width("Injured On The Play:") + 2 * emblem, width(line));
+        for (int k = 0; k < n; k++) {
+            SUBMENU_InjuryLine(line, sizeof line, ratings(team, q.slot[team][shown[k]]));
+            least = std::max(least, width(line));
+        }
+        least += X(8);
+    } else {
+        *fit = {};
+        if (placed) *placed = 0;
+        return -1;
+    }
+    const int how = HUD_FitNotice(inner + 4, least + 4, 1 + 2 * n, fit);
+    if (placed) *placed = how;
     return n;
 }
 } // namespace
 
-void HUD_SubstitutionBox(int *x, int *y, int *w, int *h) {
-    int shown[3];
-    HUD_NoticeFit fit;
-    substitutionlayout(shown, &fit);
-    *x = fit.x, *y = fit.y, *w = fit.w, *h = fit.h;
+int HUD_NoticeBox(int type, HUD_NoticeFit *fit) {
+    int shown[HUD_QUEUESIZE], placed = 0;
+    noticelayout(type, shown, fit, &placed);
+    return placed;
 }
 
 void HUD_DrawSubstitution(int state) {
     if (state == 1) return;
     const int team = HUD_substitutionTeam & 1;
     const HUD_SubstitutionQueue &q = HUD_substitutionQueue;
-    int shown[3];
+    int shown[HUD_QUEUESIZE];
     HUD_NoticeFit fit;
-    const int n = substitutionlayout(shown, &fit);
-    if (fit.h <= 0) return; // no room beside the manager's pages
+    const int n = noticelayout(HUD_SUBSTITUTION, shown, &fit);
     char line[96];
     const int cx = fit.x + fit.w / 2, line0 = noticebox(fit, 1 + 2 * n), pitch = fit.line;
     textcentred("Substituted", cx, line0);
@@ -258,39 +285,30 @@ void HUD_DrawSubstitution(int state) {
     }
 }
 
-namespace {
-// The injury notice's players shown and its place (its width kept: the injury lines are
-// not fitted).
-int injurylayout(int shown[HUD_QUEUESIZE], HUD_NoticeFit *fit) {
-    const int team = HUD_injuryTeam & 1;
-    const HUD_InjuryQueue &q = HUD_injuryQueue;
-    int n = 0;
-    for (int i = 0; i < q.count[team] && i < HUD_QUEUESIZE; i++)
-        if (HUD_RosterPlayer(team, q.slot[team][i])) shown[n++] = i;
-    const int inner = width("Ouch Ouch Ouch, That really hurts!  Stop it!") + X(8);
-    if (!HUD_FitNotice(inner + 4, inner + 4, 1 + 2 * n, fit)) *fit = {};
-    return n;
-}
-} // namespace
-
 void HUD_DrawInjury(int state) {
     if (state == 1) return;
     const int team = HUD_injuryTeam & 1;
     const HUD_InjuryQueue &q = HUD_injuryQueue;
     int shown[HUD_QUEUESIZE];
     HUD_NoticeFit fit;
-    const int n = injurylayout(shown, &fit);
-    if (fit.h <= 0) return; // no room beside the manager's pages
+    const int n = noticelayout(HUD_INJURY, shown, &fit);
     const int emblem = team == 0 ? 32 : 73;
     const int line0 = noticebox(fit, 1 + 2 * n), pitch = fit.line, W = fit.w - 4;
-    HUD_DrawPicture(emblem, fit.x + 2, fit.y + 1);
+    // The emblem at the title's left; where the lines are drawn closer, made as small as
+    // the title's line box, so that it does not cover the next line's text.
+    const int ew = HUD_PictureWidth(emblem), eh = HUD_PictureHeight(emblem);
+    if (pitch < L() && eh > pitch - 1)
+        HUD_DrawPictureStretchedAlpha(emblem, fit.x + 2, fit.y + 1, ew * (pitch - 1) / eh,
+                                      pitch - 1);
+    else
+        HUD_DrawPicture(emblem, fit.x + 2, fit.y + 1);
     const int cx = fit.x + fit.w / 2;
     textcentred("Injured On The Play:", cx, line0);
     for (int k = 0; k < n; k++) {
         const int slot = q.slot[team][shown[k]];
         char position[8], name[GAME_NAMEBYTES + 3], line[96];
         HUD_PositionLabel(position, team, slot);
-        fittedname(name, team, slot, W / 2);
+        fittedname(name, team, slot, std::min(W / 2, W - width("88  MM  ") - X(8)));
         std::snprintf(line, sizeof line, "%d  %s  %s", uniformnumber(team, slot), position, name);
         textcentred(line, cx, line0 + (1 + 2 * k) * pitch);
         SUBMENU_InjuryLine(line, sizeof line, ratings(team, slot));
@@ -367,20 +385,12 @@ void HUD_DrawManagerPanel() {
         FE_blendBoxHook = nullptr;
         R3D_EndManagerBoxes();
         // The page's tiles cover what the driver drew beneath them: where a notice of the
-        // game's stands, the page is made clear so that the notice shows whole.
+        // game's stands, the page and its translucent boxes are made clear so that the
+        // notice shows whole.
         for (const HUD_Overlay *e = HUD_overlays; e < HUD_overlays + HUD_overlayCount; e++) {
             if (e->state < 0 || e->state == 1) continue;
             HUD_NoticeFit fit{};
-            if (e->type == HUD_SUBSTITUTION) {
-                int shown[3];
-                substitutionlayout(shown, &fit);
-            } else if (e->type == HUD_INJURY) {
-                int shown[HUD_QUEUESIZE];
-                injurylayout(shown, &fit);
-            } else {
-                continue;
-            }
-            if (fit.h > 0) fillrect(fit.x, fit.y, fit.w, fit.h, 255);
+            if (HUD_NoticeBox(e->type, &fit)) R3D_ManagerClearBox(fit.x, fit.y, fit.w, fit.h);
         }
         restorewindowstate(saved);
     } else {

@@ -51,10 +51,14 @@ struct HUD_NoticeFit {
 // centred, its top from HUD_NoticeTop; while the manager's pages stand, clear of every part
 // they show (open panels, the strips of those slid away, the start and page buttons), in
 // the place nearest the centre, narrowed and its lines drawn closer where the whole box
-// finds no room. 0 when even the tightest box finds none: the notice is not drawn then.
+// finds no room. A notice tells the manager what the game changed and is never left out:
+// where even the tightest box finds no room it stands at its own place (centred, whole) over
+// the page. 1 when the box stands clear (or no page is shown), 2 when it stands over the page,
+// 0 for a box of no rows or width.
 int HUD_FitNotice(int width, int least, int rows, HUD_NoticeFit *fit);
-// The substitution notice's box as it would be drawn now (0 x 0 when it finds no room).
-void HUD_SubstitutionBox(int *x, int *y, int *w, int *h);
+// The box notice overlay `type` (HUD_SUBSTITUTION or HUD_INJURY) would be drawn in now, as
+// HUD_FitNotice answers for it; 0 (and a box of 0 x 0) for any other type.
+int HUD_NoticeBox(int type, HUD_NoticeFit *fit);
 void HUD_DrawInjury(int state);
 void HUD_DrawDueUp(int state);
 // The manager-mode panels.

@@ -351,6 +351,29 @@ void R3D_EndManagerBoxes() {
                     fillrect(at, row, 1, 1, CLEARPIXEL);
 }
 
+void R3D_ManagerClearBox(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    resetcliprect();
+    fillrect(x, y, w, h, CLEARPIXEL);
+    // The translucent boxes keep only their parts around it: above, below, left and right.
+    const int x1 = x + w, y1 = y + h;
+    std::vector<ManagerBox> kept;
+    for (ManagerBox &b : managerBoxes) {
+        if (b.x1 <= x || x1 <= b.x0 || b.y1 <= y || y1 <= b.y0) {
+            kept.push_back(std::move(b));
+            continue;
+        }
+        const int top = std::max(b.y0, y), foot = std::min(b.y1, y1);
+        const ManagerBox parts[4] = {{b.x0, b.y0, b.x1, top, b.argb, b.over, {}},
+                                     {b.x0, foot, b.x1, b.y1, b.argb, b.over, {}},
+                                     {b.x0, top, std::max(b.x0, x), foot, b.argb, b.over, {}},
+                                     {std::min(b.x1, x1), top, b.x1, foot, b.argb, b.over, {}}};
+        for (const ManagerBox &p : parts)
+            if (p.x0 < p.x1 && p.y0 < p.y1) kept.push_back(p);
+    }
+    managerBoxes = std::move(kept);
+}
+
 void R3D_DrawManagerPanel() {
     if (!R3D_managerPanelWindow || !R3D_sceneWindow) return;
     drawmanagerboxes();

@@ -61,6 +61,9 @@ void R3D_DrawManagerPanel();
 void R3D_BeginManagerBoxes();
 void R3D_ManagerBlendBox(int x, int y, int w, int h, uint32_t argb, int level);
 void R3D_EndManagerBoxes();
+// After R3D_EndManagerBoxes: the page made clear over a box of the screen, and the
+// translucent boxes kept off it, so that what the driver drew there shows whole.
+void R3D_ManagerClearBox(int x, int y, int w, int h);
 // The displayed part of the per-game set-up and its release.
 void R3D_LoadGameScene();
 void R3D_FreeGameScene();

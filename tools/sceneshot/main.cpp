@@ -5,7 +5,7 @@
 //   sceneshot --install DIR --all-parks --out PNG [--sky 0..3] [--software]
 //   sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]
 //   sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT]
-//             [--notice [--changes 1..3]] [--size WxH]
+//             [--notice [--changes 1..3]] [--injured 1..3] [--size WxH]
 //   sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]
 //   sceneshot --tga PICTURE --out PNG
 //
@@ -25,7 +25,8 @@
 // 800 x 600 or the --size given (manager800_PAGE_STATE.png, named by the width), then the
 // defence page's field views with a dragged marker (manager_field_SHOT.png,
 // manager800_field_SHOT.png). With --chat each page shows TEXT as the link peer's chat line
-// just received; with --notice the game's "Substituted" notice of two changes (or --changes).
+// just received; with --notice the game's "Substituted" notice of two changes (or --changes);
+// with --injured the "Injured On The Play:" notice of that many players.
 // --flyin plays park N's fly-in through the game's cameras as the renderer drives them and
 // writes a frame every 16 ticks to FOLDER (flyin-N-FFF.png) until the fly-in ends.
 // --tga converts a screenshot the game wrote with the P key (shots/Ascr000.tga) to PNG.
@@ -58,7 +59,7 @@ int usage(std::FILE *to = stderr) {
             "[--software]\n"
             "       sceneshot --install DIR --hud --out FOLDER [--software [--size WxH]]\n"
             "       sceneshot --install DIR --manager --out FOLDER [--chat TEXT] [--sent TEXT] "
-            "[--notice [--changes 1..3]] [--size WxH]\n"
+            "[--notice [--changes 1..3]] [--injured 1..3] [--size WxH]\n"
             "       sceneshot --install DIR --flyin N --out FOLDER [--sky 0..3]\n"
             "       sceneshot --tga PICTURE --out PNG\n");
     return TOOL_UsageStatus(to);
@@ -150,6 +151,7 @@ int main(int argc, char **argv) {
                             {"--chat", 1},
                             {"--notice", 0},
                             {"--changes", 1},
+                            {"--injured", 1},
                             {"--sent", 1},
                             {"--flyin", 1}}))
         return usage();
@@ -201,6 +203,9 @@ int main(int argc, char **argv) {
         } else if (a == "--changes") {
             changes = std::atoi(v);
             if (changes < 1 || changes > 3) return usage();
+        } else if (a == "--injured") {
+            SCENE_managerInjured = std::atoi(v);
+            if (SCENE_managerInjured < 1 || SCENE_managerInjured > 3) return usage();
         } else if (a == "--flyin") {
             flyin = std::atoi(v);
             if (flyin < 0 || flyin >= R3D_STADIUMCOUNT) return usage();

@@ -15,6 +15,7 @@
 #include "emanagerctl.h"
 #include "emanagerpanels.h"
 #include "bullpen.h"
+#include "condition.h"
 #include "matchsetup.h"
 #include "playerdb.h"
 #include "stats.h"
@@ -39,6 +40,7 @@
 void (*SCENE_managerPrepare)() = nullptr;
 std::string SCENE_managerChat;
 int SCENE_managerNotice = 0;
+int SCENE_managerInjured = 0;
 std::string SCENE_managerSent;
 
 namespace {
@@ -200,22 +202,42 @@ bool openpage(int shot, std::string &error) {
         if (line) std::snprintf(line->textBuf, sizeof line->textBuf, "%s_", SCENE_managerSent.c_str());
         EMANAGER_SendChat();
     }
-    if (SCENE_managerNotice > 0) {
-        // The home side's changes (one to three), the notice listed before the page.
+    // The players hurt (the longest injury's name among them), and no others.
+    static constexpr uint8_t hurt[3][2] = {{4, 38}, {6, 18}, {0, 13}}; // slot, condition
+    for (int k = 0; k < 3; k++) {
+        PLAYERDB_PlayerRatings &r = ROSTER_gamePlayers[0][hurt[k][0]];
+        PLAYERDB_SetAttribute(&r, 25, k < SCENE_managerInjured ? hurt[k][1] : 0);
+        PLAYERDB_SetAttribute(&r, 24, k < SCENE_managerInjured ? ROSTER_today + 15 * k + 12 : 0);
+    }
+    if (SCENE_managerNotice > 0 || SCENE_managerInjured > 0) {
+        // The notices asked for, listed before the page: the home side's changes (one to
+        // three) and its players hurt (one to three, the longest injuries' names among them).
         static constexpr uint8_t changes[3][3] = {{9, 3, 3}, {17, 1, 1}, {12, 7, 7}};
         HUD_substitutionTeam = 0;
-        HUD_substitutionQueue.count[0] = uint8_t(std::min(SCENE_managerNotice, 3));
+        HUD_substitutionQueue.count[0] = uint8_t(std::clamp(SCENE_managerNotice, 0, 3));
         HUD_substitutionQueue.count[1] = 0;
         for (int k = 0; k < 3; k++) {
             HUD_substitutionQueue.incoming[0][k] = changes[k][0];
             HUD_substitutionQueue.outgoing[0][k] = changes[k][1];
             HUD_substitutionQueue.position[0][k] = changes[k][2];
         }
-        HUD_overlays[0] = {};
-        HUD_overlays[0].type = HUD_SUBSTITUTION;
-        HUD_overlays[1] = {};
-        HUD_overlays[1].type = HUD_MANAGERPANEL;
-        HUD_overlayCount = 2;
+        HUD_injuryTeam = 0;
+        HUD_injuryQueue.count[0] = uint8_t(std::clamp(SCENE_managerInjured, 0, 3));
+        HUD_injuryQueue.count[1] = 0;
+        for (int k = 0; k < 3; k++) HUD_injuryQueue.slot[0][k] = hurt[k][0];
+        // With both, the changes wait behind the injuries (step 1) as a game holds them.
+        HUD_overlayCount = 0;
+        for (const int type : {HUD_SUBSTITUTION, HUD_INJURY}) {
+            if ((type == HUD_SUBSTITUTION ? SCENE_managerNotice : SCENE_managerInjured) <= 0)
+                continue;
+            HUD_overlays[HUD_overlayCount] = {};
+            HUD_overlays[HUD_overlayCount].type = type;
+            if (type == HUD_SUBSTITUTION && SCENE_managerInjured > 0)
+                HUD_overlays[HUD_overlayCount].state = 1;
+            HUD_overlayCount++;
+        }
+        HUD_overlays[HUD_overlayCount] = {};
+        HUD_overlays[HUD_overlayCount++].type = HUD_MANAGERPANEL;
     }
     if (SCENE_managerPrepare) SCENE_managerPrepare();
     return true;
@@ -223,7 +245,7 @@ bool openpage(int shot, std::string &error) {
 
 // The page, with what the HUD lists over it when a notice is asked for.
 void drawpage() {
-    if (SCENE_managerNotice > 0)
+    if (SCENE_managerNotice > 0 || SCENE_managerInjured > 0)
         HUD_DrawOverlayList();
     else
         HUD_DrawManagerPanel();
@@ -281,6 +303,8 @@ bool SCENE_DrawManager(int shot, std::vector<uint32_t> &pixels, int &width, int 
         error = "no such manager shot";
         return false;
     }
+    // The HUD's font, text styles and pictures as a game on the card has them.
+    HUD_SetupForResolution(screenwidth, screenheight);
     if (!openpage(shot, error)) return false;
     R3D_BeginFrame();
     DRV3D_FillRect(0, 0, screenwidth, screenheight, 0xff4a6a4a); // a plain backdrop
@@ -319,6 +343,13 @@ bool SCENE_DrawManagerSoftware(int shot, std::vector<uint32_t> &pixels, int &wid
         // made for the 8-bit page.
         setwindow(page);
         HUD_SetupForResolution(screenW, screenH);
+        // The park's art is the card's (the page needs it): its pictures are no software
+        // shapes, so the HUD has none here (the injury notice shows no emblem).
+        for (HUD_PictureHandle &picture : HUD_pictures) {
+            if (picture.mark == HUD_PICOWNED && picture.shape)
+                releasememadr(const_cast<SHAPEHEADER *>(picture.shape));
+            picture = {};
+        }
         ok = openpage(shot, error);
     }
     if (ok) {

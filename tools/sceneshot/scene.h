@@ -89,6 +89,9 @@ extern std::string SCENE_managerChat;
 // When above 0, each manager shot shows the game's "Substituted" notice of that many changes
 // (three at most), listed before the page as a change made before the menu opened leaves it.
 extern int SCENE_managerNotice;
+// When above 0, each manager shot shows the game's "Injured On The Play:" notice of that many
+// of the home side's players (three at most), listed before the page as the notice above.
+extern int SCENE_managerInjured;
 // When not empty, each manager shot shows the page after this line was typed in the chat
 // entry (opened by the chat button) and sent with Enter.
 extern std::string SCENE_managerSent;

@@ -13,13 +13,16 @@
 #include "felayout.h"
 #include "golden.h"
 #include "gzone.h"
+#include "hud.h"
 #include "hudnotice.h"
+#include "hudstyle.h"
 #include "r3dframe.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ class ManagerShot : public SceneFixture {
     void TearDown() override {
         SCENE_managerChat.clear();
         SCENE_managerNotice = 0;
+        SCENE_managerInjured = 0;
         SCENE_managerPrepare = nullptr;
         if (managerOpened) SCENE_ManagerClose();
         SceneFixture::TearDown();
@@ -242,7 +246,11 @@ TEST_F(ManagerShot, ThePeersChatLineCrossesNoFigureOfEitherPage) {
 TEST_F(ManagerShot, TheSubstitutedNoticeCrossesNoFigureOfEitherPage) {
     SCENE_managerNotice = 2;
     static int box[4];
-    SCENE_managerPrepare = [] { HUD_SubstitutionBox(&box[0], &box[1], &box[2], &box[3]); };
+    SCENE_managerPrepare = [] {
+        HUD_NoticeFit fit{};
+        HUD_NoticeBox(HUD_SUBSTITUTION, &fit);
+        box[0] = fit.x, box[1] = fit.y, box[2] = fit.w, box[3] = fit.h;
+    };
     std::set<const FELAYOUTSTRUCT *> bound;
     for (int w = 0; w < EMANAGER_WIDGETS; w++)
         if (EMANAGER_nodes[w]) bound.insert(EMANAGER_nodes[w]);
@@ -291,12 +299,25 @@ void shownparts(const FELAYOUTSTRUCT *n, std::vector<const FELAYOUTSTRUCT *> &ou
     }
 }
 
-// A notice of one and of three changes over each page with each of its sliding panels open
-// alone and with all of them open, on the card at 640 x 480 and in software at 640 x 480,
-// 800 x 600 and 1024 x 768: the box crosses nothing the page shows (the open panels, the
-// strips of those slid away) nor the row of the start and page buttons, nothing outside it
-// changes, and it is drawn; only where the page leaves no room at all (the offence page with
-// every panel open at 640 x 480) it is not drawn, and the page stays as it was.
+// The colours of a notice: its black frame, and the deep blue of its line boxes (the card's
+// 0x2124d6, or the software palette's nearest).
+bool black(uint32_t pixel) {
+    return (pixel >> 16 & 255) < 0x20 && (pixel >> 8 & 255) < 0x20 && (pixel & 255) < 0x20;
+}
+bool blue(uint32_t pixel) {
+    return (pixel >> 16 & 255) < 0x40 && (pixel >> 8 & 255) < 0x40 && (pixel & 255) >= 0xa0;
+}
+
+// Each notice (the "Substituted" notice of one, two and three changes, the injury notice of
+// one and of three players) over each page with each of its sliding panels open alone and
+// with all of them open, on the card at 640 x 480 and in software at 640 x 480, 800 x 600 and
+// 1024 x 768. The notice is always drawn, and drawn whole: its black frame and the blue of
+// every line box show (on the card neither the page's tiles nor its translucent boxes cover
+// it), and nothing outside its box changes. Where the page leaves room it crosses nothing
+// the page shows (the open panels, the strips of those slid away) nor the row of the start
+// and page buttons; where it leaves none (the offence page with every panel open at
+// 640 x 480: its mound and last-pitch grids fill the left of the middle, its hitting chart
+// the rest) it stands at its own place over the page, as it stands with no page shown.
 TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
     struct Display {
         const char *name;
@@ -307,17 +328,36 @@ TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
                                            {"software at 640 x 480", true, 640, 480},
                                            {"software at 800 x 600", true, 800, 600},
                                            {"software at 1024 x 768", true, 1024, 768}};
+    struct Notice {
+        int type, count; // HUD_SUBSTITUTION: changes, HUD_INJURY: players hurt
+    };
+    static constexpr Notice notices[] = {{HUD_SUBSTITUTION, 1},
+                                         {HUD_SUBSTITUTION, 2},
+                                         {HUD_SUBSTITUTION, 3},
+                                         {HUD_INJURY, 1},
+                                         {HUD_INJURY, 3}};
     // The panels opened: one panel (its index), or -1 for every sliding panel of the page.
-    static int opened = -1;
-    static bool offence = true;
-    static int box[4];
+    static int opened = -1, type = HUD_SUBSTITUTION, placed = 0;
+    static bool offence = true, waiting = false;
+    static HUD_NoticeFit fit, own;
     SCENE_managerPrepare = [] {
         for (int p = 0; p < EMANAGER_PANELS; p++) {
             const EMANAGER_Panel &panel = EMANAGER_panels[p];
             if (!panel.def.offsets[0] || panel.def.page != (offence ? 1 : 0)) continue;
             if (opened < 0 || opened == p) EMANAGER_SetPanelState(p, panel.def.highest);
         }
-        HUD_SubstitutionBox(&box[0], &box[1], &box[2], &box[3]);
+        // The page alone: the notice listed but at its waiting step, which draws nothing.
+        for (int i = 0; i < HUD_overlayCount; i++)
+            if (waiting && HUD_overlays[i].type == type) HUD_overlays[i].state = 1;
+        fit = {}, own = {};
+        placed = HUD_NoticeBox(type, &fit);
+        // Where the notice stands with no page shown.
+        for (int i = 0; i < HUD_overlayCount; i++)
+            if (HUD_overlays[i].type == HUD_MANAGERPANEL) {
+                HUD_overlays[i].type = HUD_SCOREBUGGATE; // a type the notices do not read
+                HUD_NoticeBox(type, &own);
+                HUD_overlays[i].type = HUD_MANAGERPANEL;
+            }
     };
     const auto shotof = [](const char *name) {
         int shot = 0;
@@ -334,8 +374,7 @@ TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
         EXPECT_EQ(h, d.h);
         return drawn && w == d.w && h == d.h;
     };
-    std::vector<uint32_t> page, shown;
-    int placed = 0, cases = 0;
+    std::vector<uint32_t> shown;
     for (const bool bats : {true, false}) {
         offence = bats;
         const int shot = shotof(bats ? "offence_closed" : "defence_closed");
@@ -347,81 +386,112 @@ TEST_F(ManagerShot, TheNoticeStandsClearOfEveryOpenPanel) {
         for (const int set : sets) {
             opened = set;
             for (const Display &d : displays) {
-                SCENE_managerNotice = 0;
-                if (!draw(d, shot, page)) return;
-                for (const int changes : {1, 3}) {
-                    SCENE_managerNotice = changes;
-                    box[0] = box[1] = box[2] = box[3] = -1;
+                // The page alone, once with the changes and once with each set of players
+                // hurt (the page's grids may show what they are hurt with).
+                std::vector<uint32_t> pages[4];
+                for (const Notice &notice : notices) {
+                    type = notice.type;
+                    const bool injury = type == HUD_INJURY;
+                    SCENE_managerNotice = injury ? 0 : notice.count;
+                    SCENE_managerInjured = injury ? notice.count : 0;
+                    std::vector<uint32_t> &page = pages[SCENE_managerInjured];
+                    waiting = true;
+                    if (page.empty() && !draw(d, shot, page)) return;
+                    waiting = false;
                     if (!draw(d, shot, shown)) return;
-                    cases++;
                     const std::string where =
-                        std::string(bats ? "offence" : "defence") + " with " +
-                        (set < 0 ? std::string("every panel")
-                                 : std::string(
-                                       EMANAGER_panels[set].def.widget >= 0
-                                           ? EMANAGER_Node(EMANAGER_panels[set].def.widget)->name
-                                           : "?")) +
-                        " open, " + std::to_string(changes) + " change(s), " + d.name;
-                    const int x = box[0], y = box[1], bw = box[2], bh = box[3];
-                    // With every panel open at 640 x 480 the offence page leaves no room the
-                    // width of a name: its mound and last-pitch grids fill the left of the
-                    // middle, its hitting chart the rest.
-                    const bool room = !(set < 0 && d.w == 640 && bats);
-                    if (bh <= 0) {
-                        EXPECT_FALSE(room) << where << ": no place was found";
-                        EXPECT_TRUE(shown == page)
-                            << where << ": a notice without a place is drawn";
+                        std::string(injury ? "the injury notice of " : "the notice of ") +
+                        std::to_string(notice.count) + " over " + (bats ? "offence" : "defence") +
+                        " with " +
+                        (set < 0
+                             ? std::string("every panel")
+                             : std::string(EMANAGER_Node(EMANAGER_panels[set].def.widget)->name)) +
+                        " open, " + d.name;
+                    const int x = fit.x, y = fit.y, bw = fit.w, bh = fit.h;
+                    const std::string box = " (" + std::to_string(x) + ", " + std::to_string(y) +
+                                            ", " + std::to_string(bw) + " x " + std::to_string(bh) +
+                                            ")";
+                    if (bh <= 0 || fit.line <= 0 || x < 0 || y < 0 || x + bw > w || y + bh > h) {
+                        ADD_FAILURE() << where << ": the notice" << box << " is not drawn";
                         continue;
                     }
-                    placed++;
-                    EXPECT_TRUE(x >= 0 && y >= 0 && x + bw <= w && y + bh <= h)
-                        << where << ": the notice (" << x << ", " << y << ", " << bw << " x " << bh
-                        << ") leaves the screen";
-                    std::vector<const FELAYOUTSTRUCT *> parts;
-                    shownparts(EMANAGER_root, parts);
-                    for (const FELAYOUTSTRUCT *f : parts) {
-                        const int fx = std::max(int(f->x), 0), fy = std::max(int(f->y), 0);
-                        const int fr = std::min(f->x + f->w, w), fb = std::min(f->y + f->h, h);
-                        if (fr <= fx || fb <= fy) continue; // out of view
-                        const bool crosses = x < fr && fx < x + bw && y < fb && fy < y + bh;
-                        EXPECT_FALSE(crosses)
-                            << where << ": the notice (" << x << ", " << y << ", " << bw << " x "
-                            << bh << ") crosses " << f->name << " (" << f->x << ", " << f->y << ", "
-                            << f->w << " x " << f->h << ")";
+                    const bool room = !(set < 0 && d.w == 640 && bats);
+                    if (room) {
+                        EXPECT_EQ(placed, 1) << where << ": no place was found";
+                        std::vector<const FELAYOUTSTRUCT *> parts;
+                        shownparts(EMANAGER_root, parts);
+                        for (const FELAYOUTSTRUCT *f : parts) {
+                            const int fx = std::max(int(f->x), 0), fy = std::max(int(f->y), 0);
+                            const int fr = std::min(f->x + f->w, w), fb = std::min(f->y + f->h, h);
+                            if (fr <= fx || fb <= fy) continue; // out of view
+                            EXPECT_FALSE(x < fr && fx < x + bw && y < fb && fy < y + bh)
+                                << where << ": the notice" << box << " crosses " << f->name << " ("
+                                << f->x << ", " << f->y << ", " << f->w << " x " << f->h << ")";
+                        }
+                        // Nor the band of the start button's row across the layout, the gaps
+                        // between its buttons included.
+                        const FELAYOUTSTRUCT *start =
+                            EMANAGER_Node(EMANAGER_W(bats ? "OFFSTART" : "DEFSTART"));
+                        const FELAYOUTSTRUCT *batting = EMANAGER_Node(EMANAGER_W("OFFBATTING"));
+                        ASSERT_NE(start, nullptr);
+                        ASSERT_NE(batting, nullptr);
+                        const int rowFoot =
+                            bats ? std::max(start->y + start->h, batting->y + batting->h)
+                                 : start->y + start->h;
+                        EXPECT_FALSE(x < EMANAGER_root->w && y < rowFoot && start->y < y + bh)
+                            << where << ": the notice" << box
+                            << " stands in the start button's row";
+                    } else {
+                        EXPECT_EQ(placed, 2) << where;
+                        EXPECT_TRUE(x == own.x && y == own.y && bw == own.w && bh == own.h &&
+                                    fit.line == own.line)
+                            << where << ": the notice" << box << " is not at its own place ("
+                            << own.x << ", " << own.y << ", " << own.w << " x " << own.h << ")";
                     }
-                    // Nor the band of the start button's row across the layout, the gaps
-                    // between its buttons included.
-                    const FELAYOUTSTRUCT *start =
-                        EMANAGER_Node(EMANAGER_W(bats ? "OFFSTART" : "DEFSTART"));
-                    const FELAYOUTSTRUCT *batting = EMANAGER_Node(EMANAGER_W("OFFBATTING"));
-                    ASSERT_NE(start, nullptr);
-                    ASSERT_NE(batting, nullptr);
-                    const int rowFoot = bats
-                                            ? std::max(start->y + start->h, batting->y + batting->h)
-                                            : start->y + start->h;
-                    EXPECT_FALSE(x < EMANAGER_root->w && y < rowFoot && start->y < y + bh)
-                        << where << ": the notice (" << x << ", " << y << ", " << bw << " x " << bh
-                        << ") stands in the start button's row";
+                    // Drawn whole: the frame's top and foot black, and each line box's top
+                    // row blue (above its text; the injury's emblem stands at the title's
+                    // left).
+                    auto at = [&](int col, int row) { return shown[size_t(row * w + col)]; };
+                    int wrong = 0;
+                    std::string first;
+                    const auto check = [&](int col, int row, bool (*colour)(uint32_t)) {
+                        if (colour(at(col, row))) return;
+                        if (!wrong++) {
+                            char text[64];
+                            std::snprintf(text, sizeof text, " (%06x at %d, %d)", at(col, row), col,
+                                          row);
+                            first = text;
+                        }
+                    };
+                    for (int col = x; col < x + bw; col++) {
+                        check(col, y, black);
+                        check(col, y + bh - 1, black);
+                    }
+                    // The emblem may reach down past the title's line box when the lines
+                    // stand a whole line box apart.
+                    const int emblem = injury ? x + 2 + HUD_PictureWidth(32) : x + 2;
+                    for (int r = 0; r < (bh - 2) / fit.line; r++)
+                        for (int col = r == 0   ? x + bw / 2
+                                       : r == 1 ? emblem
+                                                : x + 2;
+                             col < x + bw - 2; col++)
+                            check(col, y + 1 + r * fit.line, blue);
+                    EXPECT_EQ(wrong, 0)
+                        << where << ": the notice" << box << " is not whole" << first;
                     // Outside the box the frame is the page's: the page with the box's pixels
                     // taken from the frame is the frame.
                     std::vector<uint32_t> pasted = page;
-                    int inside = 0;
                     for (int row = y; row < y + bh; row++)
-                        for (int col = x; col < x + bw; col++) {
-                            const size_t at = size_t(row * w + col);
-                            inside += shown[at] != page[at];
-                            pasted[at] = shown[at];
-                        }
+                        for (int col = x; col < x + bw; col++)
+                            pasted[size_t(row * w + col)] = shown[size_t(row * w + col)];
                     EXPECT_TRUE(pasted == shown)
                         << where << ": the page changed outside the notice";
-                    EXPECT_GT(inside, bw * bh / 2) << where << ": the notice is not drawn";
                 }
             }
         }
     }
-    EXPECT_EQ(cases, (7 + 5) * 4 * 2);
-    EXPECT_EQ(placed, cases - 4);
     SCENE_managerNotice = 0;
+    SCENE_managerInjured = 0;
 }
 
 } // namespace
