@@ -621,6 +621,7 @@ int FECONTROL_ControllerScreen(int) {
                 if (!L.overlay || std::strcmp(L.overlay->name, "OVLINKERROR") != 0) {
                     FECHAT_Close(&L.chat);
                     showOverlay("OVLINKERROR");
+                    FENET_SayLinkEnd(L.overlay);
                 }
             } else if (L.state != 5) {
                 int r = checkHead();
@@ -636,13 +637,12 @@ int FECONTROL_ControllerScreen(int) {
                     if (EMANAGER_IsOn()) managedPreset();
                     break;
                 }
-                // Asked every frame, so that the answers during the host's own exit prompt
-                // count; a caller that does not finish the set-up (LINK_CallerFailed: its time
-                // runs while this host's player has confirmed and waits on it) sends the host
-                // back to waiting, keeping the callers who wait.
+                // Asked every frame, whether or not this host's player has confirmed, so that
+                // the answers during the host's own exit prompt count; a caller that does not
+                // finish the set-up (LINK_CallerFailed) sends the host back to waiting,
+                // keeping the callers who wait.
                 const bool callerFailed =
-                    L.watched && r != -2 &&
-                    LINK_CallerFailed(&L.watch, L.x.received, L.state == 1 && !L.cancelPending);
+                    L.watched && r != -2 && LINK_CallerFailed(&L.watch, &L.x);
                 if (callerFailed && L.state != 3) {
                     debugprintf(
                         nullptr, 0,
@@ -650,7 +650,7 @@ int FECONTROL_ControllerScreen(int) {
                     EMANAGER_TurnOff();
                     FE_RestoreControllers();
                     FECONTROL_resetStadium = 1;
-                    FENET_waitNextCaller = 1;
+                    FENET_waitNextCaller = FENET_CALLERWENT;
                     // The TCP/IP host's address screen, or the lobby, waiting again.
                     FE_GotoScreen(LINK_session.type == LINK_MASTERSERVER ? 22 : 18);
                     break;

@@ -19,6 +19,9 @@ void FENET_HideOverlay(FELAYOUTSTRUCT *overlay);
 // An overlay's text swapped for another of its texts (the connecting box's "DLGTEXT" for what
 // the wait has come to, and back): shown in place of hidden, when the overlay has both.
 void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const char *hidden);
+// A link-error overlay of a set-up screen says why the link ended when the link knows (the
+// host stopped waiting for this machine's set-up) in place of the lost link's sentence.
+void FENET_SayLinkEnd(FELAYOUTSTRUCT *overlay);
 
 // The link session's calls the screens make.
 struct FENET_LinkOps {
@@ -49,9 +52,11 @@ struct FENET_LinkOps {
     void (*setLobbyNews)(void (*news)(int what));
 };
 extern FENET_LinkOps FENET_link;
-// Set by the network game set-up when its TCP/IP caller did not answer: the host's address
-// screen opens waiting for the next caller on the same endpoint.
+// Set by the network game set-up when its TCP/IP caller did not finish it (FENET_CALLERWENT)
+// or spoke another version (FENET_CALLEROTHERVERSION): the host's address screen opens
+// waiting for the next caller on the same endpoint, saying which.
 extern int32_t FENET_waitNextCaller;
+enum : int32_t { FENET_CALLERWENT = 1, FENET_CALLEROTHERVERSION = 2 };
 // The session's own calls.
 extern const FENET_LinkOps FENET_sessionOps;
 

@@ -147,7 +147,10 @@ int FENET_AddressScreen(int host) {
     if (A.host && FENET_waitNextCaller && hostedPort > 0) {
         // Back to waiting at once, on the port of the last wait, saying that the caller who
         // took the host to the set-up came and went.
-        FENET_SwapOverlayText(A.connecting, "CALLERWENT", "DLGTEXT");
+        FENET_SwapOverlayText(A.connecting,
+                              FENET_waitNextCaller == FENET_CALLEROTHERVERSION ? "CALLERVERSION"
+                                                                               : "CALLERWENT",
+                              "DLGTEXT");
         A.port = hostedPort;
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(hostedPort));

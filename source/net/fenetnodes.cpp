@@ -4,6 +4,7 @@
 #include "fedraw.h"
 #include "fepointer.h"
 #include "fewidget.h"
+#include "link.h"
 
 #include <cstdio>
 
@@ -34,6 +35,12 @@ void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const cha
     if (!on || !off) return;
     FE_HideNode(off);
     FE_ShowNode(on);
+}
+
+void FENET_SayLinkEnd(FELAYOUTSTRUCT *overlay) {
+    const char *why = LINK_GivenUpText();
+    if (!overlay || !why) return;
+    FENET_SetNodeText(FE_FindNode(overlay->child, "DLGTEXT"), why);
 }
 
 void FENET_HideOverlay(FELAYOUTSTRUCT *overlay) {

@@ -517,7 +517,10 @@ int FENET_GameSetupScreen(int) {
                 openOverlay(node("OVWAITING"));
             }
         }
-        if (S.state == 3 && !shown("OVLINKERROR")) openOverlay(node("OVLINKERROR"));
+        if (S.state == 3 && !shown("OVLINKERROR")) {
+            openOverlay(node("OVLINKERROR"));
+            FENET_SayLinkEnd(S.openOverlay);
+        }
         if (S.state == 4) {
             FE_linkOption = 0;
             FENET_link.close();
@@ -525,6 +528,15 @@ int FENET_GameSetupScreen(int) {
                 FE_GotoScreen(2);
             else
                 backToPlayType();
+            break;
+        }
+        if (S.badVersion && tcpHost) {
+            // A caller of another version is given up as one that does not finish the set-up:
+            // the host waits for the next, its waiting box saying who came and went.
+            debugprintf(nullptr, 0,
+                        "link: the caller's set-up is another version's; waiting for another\n");
+            FENET_waitNextCaller = FENET_CALLEROTHERVERSION;
+            FE_PrevScreenInFlow();
             break;
         }
         if (S.badVersion) {
@@ -538,15 +550,14 @@ int FENET_GameSetupScreen(int) {
             break;
         }
         if (S.badVersion) continue;
-        // Asked every frame, so that the answers during the host's own exit prompt count; the
-        // caller's time runs while this host's player has confirmed and waits on it. The player
-        // answers an open exit prompt first.
-        const bool callerFailed =
-            tcpHost && LINK_CallerFailed(&watch, X.received, S.state == 1 && !S.cancelPending);
+        // Asked every frame, whether or not this host's player has confirmed, so that the
+        // answers during the host's own exit prompt count. The player answers an open exit
+        // prompt first.
+        const bool callerFailed = tcpHost && LINK_CallerFailed(&watch, &X);
         if (callerFailed && S.openOverlay != node("OVEXITPROMPT")) {
             debugprintf(nullptr, 0,
                         "link: the caller did not finish the set-up; waiting for another\n");
-            FENET_waitNextCaller = 1;
+            FENET_waitNextCaller = FENET_CALLERWENT;
             FE_PrevScreenInFlow();
             break;
         }

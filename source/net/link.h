@@ -119,42 +119,51 @@ int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
 // The bound on a caller's set-up at a direct TCP/IP or lobby host, one rule for qvgame's host
 // and the program's screens (LINK_CallerFailed keeps it): a caller the host took from its
-// line has LINK_CALLERSETUPSECONDS, counted on the library's clock from the moment of the
-// take (LINK_CallerTaken), to finish both set-ups, answering or not; time in which the
-// host's own player has not confirmed its side is the host's, not the caller's, and does not
-// count (qvgame's host, with nobody at its screens, waits on its caller from the take). A
-// caller that keeps answering "not ready" holds a waiting host no longer, and every caller
-// waiting behind it is taken that much sooner. A joiner of this program is ready at once; a
-// person joining at the program's screens has the host's set-up already confirmed and needs
-// two clicks, for which this leaves time on a loaded machine. The clock, not the tick
-// count, measures it: a loaded machine's timer runs late.
-enum : int { LINK_CALLERSETUPSECONDS = 30 };
+// line is given up for not finishing the set-up only when its machine shows no sign of a
+// player for LINK_CALLERSETUPSECONDS, counted on the library's clock from the take
+// (LINK_CallerTaken) and again from every sign: a change of its team or rank bar, a chat
+// line, its confirmation or withdrawal, a change on the controllers screen (the exchange's
+// count of changes). Whether the host's own player has confirmed does not matter: a caller
+// that repeats the same "not ready" is given up at the bound however long the host's player
+// takes. A person reading, choosing and chatting keeps his place; a caller that makes
+// changes without end is given up LINK_CALLERSETUPMOSTSECONDS after its take all the same,
+// which no two people setting up a game come near. The clock, not the tick count, measures
+// it: a loaded machine's timer runs late.
+enum : int { LINK_CALLERSETUPSECONDS = 180, LINK_CALLERSETUPMOSTSECONDS = 1200 };
 // The time a host takes from giving a caller up to taking the next one from its line (the
 // caller's close, the way back to waiting, the take), allowed for on a loaded machine.
 enum : int { LINK_TAKESECONDS = 5 };
 // How long a joiner waits for a direct host's first message, counted from its call on the
 // library's clock: ahead of it are at most the caller the host is busy with and the callers
-// holding the line's other places, each given up within LINK_CALLERSETUPSECONDS of its take
-// and the next taken within LINK_TAKESECONDS.
+// holding the line's other places, each given up within LINK_CALLERSETUPSECONDS of its last
+// sign and the next taken within LINK_TAKESECONDS.
 int LINK_JoinerWaitSeconds();
 // A direct TCP/IP or lobby host's watch over the caller it took, through a set-up exchange.
 // The host keeps one set-up message in flight and a joiner answers each at once, whatever
 // its user is doing, so a caller that leaves the host's message unanswered for
 // LINK_SETUPANSWERSECONDS, or whose link goes, before the set-up is done, is not finishing
-// it: whether it never answered or answered before and then stopped. Nor is one that has
-// not finished within the bound above. The host closes it and waits again
-// (LINK_HostTcpNext). Start the watch with the exchange (received 0), and ask it each step
-// with the exchange's count of messages received and whether this host's own side has
-// confirmed and waits on the caller: 1 when the caller failed.
+// it: whether it never answered or answered before and then stopped. Nor is one that shows
+// no sign of a player within the bound above. The host closes it, telling it first that it
+// stopped waiting for its set-up (LINK_SetupGiveUp, LINK_SetupGivenUp on the joiner), and
+// waits again (LINK_HostTcpNext). Start the watch with each exchange (of the game set-up,
+// then of the controllers), and ask it each step with the exchange: 1 when the caller
+// failed.
 struct LINK_CallerWatch {
     int32_t received; // the caller's set-up messages received when last asked
+    int32_t changes;  // the exchange's count of the caller's signs when last asked
     uint64_t heard;   // clock time of the last of them, or of the watch's start
 };
+struct LINK_SetupExchange;
 // The host took its caller from the line now: the session's open of the net connection says
 // so (a test over the in-process double stands in for it).
 void LINK_CallerTaken();
 void LINK_WatchCaller(LINK_CallerWatch *watch);
-int LINK_CallerFailed(LINK_CallerWatch *watch, int received, int hostWaits);
+int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x);
+// On a joiner: the host of the last link said it stopped waiting for this machine's set-up
+// before it closed (1, else 0; cleared when a link is opened), and the sentence the player
+// reads for it in place of the lost link's (null for 0).
+int LINK_SetupGivenUp();
+const char *LINK_GivenUpText();
 // Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)
 // on port 0..15, and a modem that dials number (answer 0) or waits for a call. The cable
 // always runs at 9600; the modem's baudIndex is this machine's own choice.

@@ -9,6 +9,7 @@
 #include "crc.h"
 #include "debugprint.h"
 #include "systask.h"
+#include "thread.h"
 #include "timer.h"
 
 #include <algorithm>
@@ -375,6 +376,7 @@ void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host) {
     x->peerReady = 0;
     x->replied = 0;
     x->received = 0;
+    x->changes = 0;
     x->badVersion = 0;
 }
 
@@ -407,6 +409,32 @@ int readyof(const LINK_SetupExchange &x) {
 
 } // namespace
 
+int linkint::givesup(const uint8_t *message, int length) {
+    if (length != int(sizeof(LINKMSG_GameSetup)) || !message) return 0;
+    LINKMSG_GameSetup m;
+    std::memcpy(&m, message, sizeof m);
+    return m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP &&
+                   m.hostVersion == LINKMSG_VERSION
+               ? 1
+               : 0;
+}
+
+int LINK_SetupGiveUp() {
+    LINKMSG_GameSetup m{};
+    m.kind = LINKMSG_GAMESETUP;
+    m.ready = LINKMSG_GIVENUP;
+    m.hostVersion = LINKMSG_VERSION;
+    // The line takes one message at a time: the last set-up message may still be going out.
+    const uint32_t start = readticks();
+    const uint32_t second = uint32_t(timerrate() > 0 ? timerrate() : 100);
+    for (;;) {
+        const int r = LINK_SendData(&m, int(sizeof m));
+        if (r == int(sizeof m)) return 1;
+        if (r < 0 || ticksince(start) >= second) return 0;
+        sleepticks(1);
+    }
+}
+
 int LINK_SetupStep(LINK_SetupExchange *x) {
     if (LINK_IsBroken()) return -1;
     if (x->host && !x->sent) {
@@ -429,12 +457,24 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
         }
         const uint16_t kind = uint16_t(head[0] | head[1] << 8);
         uint8_t bytes[LINK_MAXDATA];
+        if (kind == LINKMSG_GAMESETUP && !x->host) {
+            // The host's word that it gave this set-up up, on either screen: the close follows.
+            if (givesup(bytes, LINK_PeekData(bytes, sizeof bytes))) {
+                LINK_DiscardData();
+                noticegivenup();
+                return -1;
+            }
+        }
         if (kind == LINKMSG_CHAT) {
             const int got = LINK_ReceiveData(bytes, sizeof bytes);
             LINKMSG_Chat chat;
-            if (LINKMSG_DecodeChat(bytes, got, &chat) && x->chat) x->chat(x->context, chat.line);
+            if (LINKMSG_DecodeChat(bytes, got, &chat)) {
+                x->changes++;
+                if (x->chat) x->chat(x->context, chat.line);
+            }
         } else if (kind == x->kind) {
             const int got = LINK_ReceiveData(bytes, sizeof bytes);
+            const auto last = x->theirs;
             int ok;
             if (kind == LINKMSG_CONTROLLERSETUP)
                 ok = LINKMSG_DecodeControllerSetup(bytes, got, &x->theirs.controllers);
@@ -445,6 +485,8 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
                 return -2;
             }
             if (!ok) continue;
+            if (x->received > 0 && std::memcmp(&last, &x->theirs, size_t(messagesize(*x))) != 0)
+                x->changes++;
             x->received++;
             x->peerReady = readyof(*x);
             if (x->applied) x->applied(x->context, *x);

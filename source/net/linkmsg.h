@@ -57,7 +57,8 @@ struct LINKMSG_GameSetup {
     int32_t stadium;
     int32_t team;
     int32_t ranking;       // ranking category of the sender's team list
-    uint16_t ready;        // host: its user confirmed; guest: both users confirmed
+    uint16_t ready;        // host: its user confirmed; guest: both users confirmed (and see
+                           // LINKMSG_GIVENUP)
     uint16_t unused2;
     uint16_t hostVersion;  // LINKMSG_VERSION from the host
     uint16_t guestVersion; // LINKMSG_VERSION from the guest
@@ -68,6 +69,12 @@ static_assert(offsetof(LINKMSG_GameSetup, options) == 4 &&
               offsetof(LINKMSG_GameSetup, ranking) == 44 && offsetof(LINKMSG_GameSetup, ready) == 48 &&
               offsetof(LINKMSG_GameSetup, hostVersion) == 52 &&
               offsetof(LINKMSG_GameSetup, guestVersion) == 54);
+
+// A host's game set-up message whose ready word is LINKMSG_GIVENUP tells its caller that the
+// host stopped waiting for its set-up and closes the link: the host sends it, whichever
+// screen the set-up is on, right before it gives a caller up. A copy that does not know the
+// word refuses the message (a ready word above 1) and then only sees the close.
+enum : uint16_t { LINKMSG_GIVENUP = 2 };
 
 struct LINKMSG_ManagerChoice {
     uint16_t kind; // 5
@@ -158,6 +165,9 @@ struct LINK_SetupExchange {
     int peerReady; // the peer's last ready word
     int replied;   // guest: the ready word of its last answer that the link took
     int received;  // messages of the kind taken
+    // Signs of the peer's player: every chat line, and every message of the kind that says
+    // anything else than the peer's last one (a team, a rank bar, a controller, a ready word).
+    int changes;
     int badVersion;
     void (*chat)(void *context, const char *line);
     int (*manager)(void *context, const LINKMSG_ManagerChoice &m); // guest of kind 3
@@ -167,5 +177,9 @@ struct LINK_SetupExchange {
 // Resets the flags of the screen (its start).
 void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host);
 // One step: 1 when the peer's ready word is 1 (the screen may leave), 0 not yet, -1 the
-// link is down, -2 a bad version (the set-up is refused).
+// link is down (LINK_SetupGivenUp tells a host that gave this joiner up), -2 a bad version
+// (the set-up is refused).
 int LINK_SetupStep(LINK_SetupExchange *x);
+// A host gives up its caller's set-up: it tells the caller so (one message, tried for at
+// most a second while the line is busy), ahead of its close. 1 when it went.
+int LINK_SetupGiveUp();

@@ -3,6 +3,7 @@
 #include "link.h"
 
 #include "linkint.h"
+#include "linkmsg.h"
 #include "loopback.h"
 #include "msnet.h"
 #include "tcpnet.h"
@@ -85,6 +86,12 @@ std::atomic<int32_t> state{0};
 std::atomic<int32_t> ending{0}; // LINK_MarkEnding
 std::atomic<int32_t> damage{0};
 std::atomic<int32_t> openfailure{0};
+std::atomic<int32_t> givenup{0};
+
+void noticegivenup() {
+    if (givenup.exchange(1)) return;
+    debugprintf(nullptr, 0, "link: the host stopped waiting for this machine's set-up\n");
+}
 
 } // namespace linkint
 
@@ -143,6 +150,7 @@ void startsession() {
     LINK_Close();
     damage.store(0);
     openfailure.store(0);
+    givenup.store(0);
     LINK_cancelled.store(0);
     flushkeys();
     LINK_SetLinkOptions();
@@ -324,6 +332,8 @@ int LINK_HostTcpNext() {
         LINK_session.failed.store(1);
         return 0;
     }
+    // The caller hears why before the close: the host stopped waiting for its set-up.
+    if (!LINK_session.failed.load()) LINK_SetupGiveUp();
     dropcaller();
     if (internet) {
         // The game is listed again, and the host waits for the next player to choose it.
@@ -345,12 +355,10 @@ int LINK_HostTcpNext() {
 
 namespace {
 
-// The caller the host took last, on the library's clock: the take, and the time since then
-// in which the host did not wait on it, as its watches were last asked (a host that was not
-// waiting when last asked was not waiting since).
+// The caller the host took last, on the library's clock: the take, and the last sign of a
+// player its machine gave since.
 struct TakenCaller {
-    uint64_t taken, idle, asked;
-    bool waited;
+    uint64_t taken, sign;
 };
 TakenCaller caller{};
 
@@ -365,26 +373,29 @@ int LINK_JoinerWaitSeconds() {
 
 void LINK_CallerTaken() {
     const uint64_t now = clocknow();
-    caller = TakenCaller{now, 0, now, true};
+    caller = TakenCaller{now, now};
 }
 
 void LINK_WatchCaller(LINK_CallerWatch *watch) {
     watch->received = 0;
+    watch->changes = 0;
     watch->heard = clocknow();
 }
 
-int LINK_CallerFailed(LINK_CallerWatch *watch, int received, int hostWaits) {
+int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x) {
     const uint64_t now = clocknow();
-    if (!caller.waited) caller.idle += now - caller.asked;
-    caller.asked = now;
-    caller.waited = hostWaits != 0;
-    if (received != watch->received) {
-        watch->received = received;
+    if (x->received != watch->received) {
+        watch->received = x->received;
         watch->heard = now;
+    }
+    if (x->changes != watch->changes) {
+        watch->changes = x->changes;
+        caller.sign = now;
     }
     if (LINK_IsBroken()) return 1;
     if (now - watch->heard >= seconds(LINK_SETUPANSWERSECONDS)) return 1;
-    return now - caller.taken - caller.idle >= seconds(LINK_CALLERSETUPSECONDS) ? 1 : 0;
+    if (now - caller.sign >= seconds(LINK_CALLERSETUPSECONDS)) return 1;
+    return now - caller.taken >= seconds(LINK_CALLERSETUPMOSTSECONDS) ? 1 : 0;
 }
 
 int LINK_JoinTcp(const char *addressText, int port) {
@@ -940,6 +951,12 @@ const char *LINK_OpenFailureText() {
     return openfailure.load() == LINK_OPENBUSY ? "The number dialled is busy." : nullptr;
 }
 
+int LINK_SetupGivenUp() { return givenup.load(); }
+
+const char *LINK_GivenUpText() {
+    return givenup.load() ? "The host stopped waiting for your set-up." : nullptr;
+}
+
 const char *LINK_DamageText() {
     switch (damage.load()) {
     case LINK_DAMAGEDHERE: return "A message from the other computer arrived damaged.";
@@ -1047,7 +1064,11 @@ int LINK_OnPacket(PKTCONN *, const void *data, int length) {
         return length > 0 ? length : 1;
     }
     switch (p[0]) {
-    case LINK_PACKETDATA: return store(LINK_session.dataRing, p, length);
+    case LINK_PACKETDATA:
+        // The host's word that it gave this set-up up is noted as it comes: its close may
+        // follow before the set-up screen reads the message.
+        if (givesup(p + 2, length - 2 - LINK_CHECKBYTES)) noticegivenup();
+        return store(LINK_session.dataRing, p, length);
     case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
     case LINK_PACKETPING: return length;
     case LINK_PACKETDAMAGED: {
@@ -1122,11 +1143,15 @@ int LINK_OnDirectPeer(NETSERVICE *context, const NETADDRESS *address) {
 // ---------------------------------------------------------------------------------------
 // The in-process double and peer
 
-void LINK_Attach(LINK_Endpoint *end) { attached.store(end); }
+void LINK_Attach(LINK_Endpoint *end) {
+    if (end && end != attached.load()) givenup.store(0);
+    attached.store(end);
+}
 LINK_Endpoint *LINK_Attached() { return attached.load(); }
 
 void LINK_Connect(const LINK_Peer *p) {
     LINK_Close();
+    givenup.store(0);
     if (!p) return;
     peer = p;
     LINK_session.type = LINK_PEER;

@@ -223,7 +223,7 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             // The last answer needs a moment on the wire before the screen goes.
             return 1;
         }
-        if (watched && r != -2 && LINK_CallerFailed(&watch, x.received, 1)) return -1;
+        if (watched && r != -2 && LINK_CallerFailed(&watch, &x)) return -1;
         if (r < 0 && watched) {
             if (r == -2)
                 std::printf("qvgame: the caller's set-up is another version's; waiting for "
@@ -232,8 +232,11 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
         }
         if (r < 0 && LINK_TurnedAway()) return -3;
         if (r < 0) {
-            std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n",
-                         r == -2 ? "another version" : "link lost");
+            const char *why = r == -2 ? "another version"
+                              : LINK_SetupGivenUp() ? "the host stopped waiting for it"
+                                                    : "link lost";
+            std::fprintf(stderr, "qvgame: the set-up exchange failed (%s)\n", why);
+            if (r == -1 && LINK_SetupGivenUp()) std::printf("%s\n", LINK_GivenUpText());
             return 0;
         }
         sleepticks(1);
@@ -851,7 +854,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 while (r > 0 && controllers.received == 0) {
                     const int step = LINK_SetupStep(&controllers);
                     if (watched && step != -2 &&
-                        LINK_CallerFailed(&answers, controllers.received, 1))
+                        LINK_CallerFailed(&answers, &controllers))
                         r = -1;
                     else if (step < 0 || (!watched && secondspast(start, 60)))
                         r = watched ? -1 : 0;

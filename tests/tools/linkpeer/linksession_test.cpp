@@ -258,14 +258,18 @@ TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
 }
 
 // A direct TCP/IP host's watch over its caller through the set-up, on the manual clock over
-// the in-process double, from the caller's take. A joiner whose user confirms within the
-// bound answers every host message meanwhile and is never given up; a caller that answers
-// every message "not ready" is given up LINK_CALLERSETUPSECONDS of the library's clock after
-// its take, also when the timer's ticks fall behind the clock (a loaded machine), and the
-// time before the host's own player confirmed does not count; a caller that answered once
-// and then only holds the line is given up LINK_SETUPANSWERSECONDS after its answer, and
-// one whose link goes is given up at once.
-TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
+// the in-process double, from the caller's take. A caller is given up only when it shows no
+// sign of a player (a change of its message, a chat line) for LINK_CALLERSETUPSECONDS: a
+// person who reads and chooses for minutes, changing his team or chatting now and then,
+// confirms and plays, whether the host's player confirmed at once or late; a caller that
+// answers every message the same "not ready" is given up at the bound from its take (or from
+// its last change), also when the timer's ticks fall behind the clock (a loaded machine) and
+// whatever the host's own player does; one that changes its message without end is given up
+// LINK_CALLERSETUPMOSTSECONDS after its take; one that answered once and then only holds the
+// line is given up LINK_SETUPANSWERSECONDS after its answer, and one whose link goes at once.
+// A caller given up hears why: its exchange ends and its machine knows the host stopped
+// waiting for its set-up.
+TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering) {
     LINK_Close();
     timermanual(1);
     struct RealClockAfter {
@@ -277,8 +281,9 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
     } realClockAfter;
     const auto ms = [] { return plat_clock()->now() / PLAT_MS; };
     const uint64_t bound = uint64_t(LINK_CALLERSETUPSECONDS) * 1000;
+    const uint64_t most = uint64_t(LINK_CALLERSETUPMOSTSECONDS) * 1000;
     const uint64_t answer = uint64_t(LINK_SETUPANSWERSECONDS) * 1000;
-    constexpr uint64_t NEVER = ~0ull;
+    constexpr uint64_t NEVER = ~0ull, EVERY = 1;
     struct Case {
         const char *what;
         uint64_t confirmAt;  // ms from the take when the guest's user confirms
@@ -286,18 +291,33 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
         bool linkGoes;       // the guest's link fails once it answered
         int lateBeats;       // of every ten beats, this many come late (the ticks fall behind)
         uint64_t hostWaits;  // ms from the take when the host's own player confirms
+        std::vector<uint64_t> teamAt; // ms from the take of the guest's team changes (EVERY:
+                                      // at every answer)
+        std::vector<uint64_t> chatAt; // ms from the take of the guest's chat lines
         uint64_t givenUpAt;  // ms from the take (NEVER: not given up), or from the answer
         bool fromAnswer;
     };
     const Case cases[] = {
-        {"a joiner whose user confirms within the bound", bound - 5000, 0, false, 0, 0, NEVER,
+        {"a joiner whose user confirms after 45 s", 45000, 0, false, 0, 0, {}, {}, NEVER, false},
+        {"a joiner whose user changes his team and confirms after 150 s", 150000, 0, false, 0, 0,
+         {20000, 21000, 90000}, {}, NEVER, false},
+        {"a joiner who reads, changes, chats and confirms long after the bound", bound + 150000,
+         0, false, 0, bound + 150000, {bound - 20000}, {bound + 100000}, NEVER, false},
+        {"a joiner who confirms at once while the host's player takes 150 s", 0, 0, false, 0,
+         150000, {}, {}, NEVER, false},
+        {"a caller answering every message not ready", NEVER, 0, false, 0, 0, {}, {}, bound,
          false},
-        {"a caller answering every message not ready", NEVER, 0, false, 0, 0, bound, false},
-        {"the same while the timer's ticks fall behind", NEVER, 0, false, 5, 0, bound, false},
-        {"the same at a host whose player confirms after a minute", NEVER, 0, false, 0, 60000,
+        {"the same while the timer's ticks fall behind", NEVER, 0, false, 5, 0, {}, {}, bound,
+         false},
+        {"the same at a host whose player has not confirmed", NEVER, 0, false, 0, NEVER, {}, {},
+         bound, false},
+        {"a caller whose team changes once, then nothing", NEVER, 0, false, 0, NEVER, {60000}, {},
          60000 + bound, false},
-        {"a caller that answers once, then holds the line", NEVER, 1, false, 0, 0, answer, true},
-        {"a caller whose link goes after its answer", NEVER, 1, true, 0, 0, 0, true},
+        {"a caller whose team changes at every answer", NEVER, 0, false, 0, 0, {EVERY}, {}, most,
+         false},
+        {"a caller that answers once, then holds the line", NEVER, 1, false, 0, 0, {}, {}, answer,
+         true},
+        {"a caller whose link goes after its answer", NEVER, 1, true, 0, 0, {}, {}, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,13 +333,24 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
         LINK_CallerWatch watch;
         LINK_WatchCaller(&watch);
         uint64_t answered = 0, failedAt = 0;
+        size_t teams = 0, chats = 0;
         bool done = false;
-        while (!done && !failedAt && ms() - taken < 200000) {
+        while (!done && !failedAt && ms() - taken < most + 20000) {
             const uint64_t now = ms() - taken;
             x[0].ownReady = now >= c.hostWaits;
             x[1].ownReady = now >= c.confirmAt;
+            const bool everyAnswer = !c.teamAt.empty() && c.teamAt[0] == EVERY;
+            if (everyAnswer) x[1].mine.game.team = x[1].received % 2;
+            for (; !everyAnswer && teams < c.teamAt.size() && now >= c.teamAt[teams]; teams++)
+                x[1].mine.game.team = int32_t(teams + 1);
             if (!c.answers || x[1].received < c.answers) {
                 LINK_Attach(LINK_LoopbackEnd(pair, 1));
+                for (; chats < c.chatAt.size() && now >= c.chatAt[chats]; chats++) {
+                    LINKMSG_Chat chat{};
+                    chat.kind = LINKMSG_CHAT;
+                    std::snprintf(chat.line, sizeof chat.line, "a moment, I am reading");
+                    ASSERT_EQ(LINK_SendData(&chat, sizeof chat), int(sizeof chat));
+                }
                 ASSERT_GE(LINK_SetupStep(&x[1]), 0);
                 LINK_Attach(nullptr);
             }
@@ -327,13 +358,14 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
             LINK_Attach(LINK_LoopbackEnd(pair, 0));
             done = LINK_SetupStep(&x[0]) == 1;
             if (!answered && x[0].received) answered = ms();
-            if (!done && LINK_CallerFailed(&watch, x[0].received, x[0].ownReady)) failedAt = ms();
+            if (!done && LINK_CallerFailed(&watch, &x[0])) failedAt = ms();
+            if (failedAt && !c.linkGoes) EXPECT_EQ(LINK_SetupGiveUp(), 1);
             LINK_Attach(nullptr);
             plat_clocklate(c.lateBeats);
             plat_clockadvance(10);
         }
-        LINK_LoopbackDestroy(pair);
         if (c.givenUpAt == NEVER) {
+            LINK_LoopbackDestroy(pair);
             EXPECT_TRUE(done);
             EXPECT_EQ(failedAt, 0u);
             EXPECT_GE(ms() - taken, c.confirmAt);
@@ -342,11 +374,21 @@ TEST_F(LinkSession, AHostGivesUpACallerThatStopsAnsweringOrOutstaysTheBound) {
         ASSERT_NE(failedAt, 0u);
         ASSERT_NE(answered, 0u);
         const uint64_t after = failedAt - (c.fromAnswer ? answered : taken);
-        EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 10) << after;
+        // A change reaches the host with the guest's next answer, a step or two after it.
+        EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 30) << after;
         if (!c.fromAnswer) EXPECT_GE(x[0].received, int(c.givenUpAt / 1000)) << "it answered";
         if (c.lateBeats)
             EXPECT_LT(readticks() - ticksAtTake, uint32_t(bound * timerrate() / 1000 * 3 / 4))
                 << "the ticks did not fall behind";
+        if (!c.linkGoes && (!c.answers || x[1].received < c.answers)) {
+            // The caller's next step hears that the host stopped waiting for its set-up.
+            LINK_Attach(LINK_LoopbackEnd(pair, 1));
+            EXPECT_EQ(LINK_SetupStep(&x[1]), -1);
+            EXPECT_EQ(LINK_SetupGivenUp(), 1);
+            EXPECT_STREQ(LINK_GivenUpText(), "The host stopped waiting for your set-up.");
+            LINK_Attach(nullptr);
+        }
+        LINK_LoopbackDestroy(pair);
     }
 }
 

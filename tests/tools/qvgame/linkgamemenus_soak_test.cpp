@@ -7,8 +7,10 @@
 // logs are the same bytes. The game plays on the real clock: a soak, a minute or two. A
 // TCP/IP game is an internet one: it is played managed (each machine's test manager managing
 // its own team), or in standard play when the host holds F11 and F12 as its controller
-// screen opens and picks it.
+// screen opens and picks it. A joiner's player may take minutes on the set-up screen.
 #include "linkmenusfixture.h"
+
+#include <chrono>
 
 namespace {
 
@@ -110,6 +112,61 @@ TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
             EXPECT_EQ(out->find("qvgame: manager mode,") != std::string::npos, !standard)
                 << *out;
         }
+        const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+        EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+        EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+    }
+}
+
+// A joiner's player who takes his time on the set-up screen, reading, changing his team now
+// and then, and confirming 45 s or 150 s after reaching it (the menus run at most 60 frames a
+// second, so an idle of 60 frames is a second at least), while the host's player confirmed
+// at once: the host waits on him, and the two play the same whole game.
+TEST_F(TwoCopies, AJoinerWhoTakesHisTimeOnTheSetUpScreenPlays) {
+    struct Case {
+        const char *what;
+        std::vector<int> idles; // seconds idle before each team change, then before confirming
+    };
+    const Case cases[] = {
+        {"confirming after 45 s, his team changed once", {20, 25}},
+        {"confirming after 150 s, his team changed twice", {20, 70, 60}},
+    };
+    bool fresh = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fresh) {
+            std::system(("rm -rf " + dir + "/host " + dir + "/guest").c_str());
+            for (const char *machine : {"host", "guest"}) machineFolder(machine);
+        }
+        fresh = false;
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        std::string host = hostToSetUp(port);
+        for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
+        host += "expect text GAMELENTEXT 1 INNING\n"
+                "click FORWARD\n"
+                "wait screen 6 60000\n"
+                "wait node RMOUSE\n"
+                "click FORWARD\n";
+        std::string guest = guestToSetUp(port);
+        int waited = 0;
+        for (size_t i = 0; i < c.idles.size(); i++) {
+            guest += "idle " + std::to_string(60 * c.idles[i]) + "\n";
+            waited += c.idles[i];
+            if (i + 1 < c.idles.size()) guest += "click SBRANKTOP/SB_RIGHT\n";
+        }
+        guest += "expect text GAMELENTEXT 1 INNING\n"
+                 "click FORWARD\n"
+                 "wait screen 6 20000\n"
+                 "wait node LMOUSE\n"
+                 "click FORWARD\n";
+        const auto started = std::chrono::steady_clock::now();
+        play(host + boxScoreToTheMenu, guest + boxScoreToTheMenu,
+             [&] { return listening(port); }, waited + 300);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(waited));
+        EXPECT_EQ(hostOut.find(wentBack), std::string::npos) << hostOut;
+        for (const std::string *out : {&hostOut, &guestOut})
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
         const std::string hostLog = slurp(dir + "/host/game1-log.bin");
         EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
         EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));

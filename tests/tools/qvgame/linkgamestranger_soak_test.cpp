@@ -7,8 +7,9 @@
 // many, wait behind him. The host gives its strangers up once they stop answering the
 // set-up, says so, goes back to waiting and takes the real joiner; and the two play: in
 // qvgame, and through the game's own link screens. A stranger answering every message "not
-// ready" is given up at the set-up bound from its take, on a loaded machine too. Each waits
-// out the host's set-up allowance (ten seconds, or the thirty of the bound) a time or two
+// ready" is given up at the set-up bound from its take, on a loaded machine too, whether or
+// not the host's player confirmed; one of another version is given up at once. Each waits
+// out the host's set-up allowance (ten seconds, or the minutes of the bound) a time or two
 // before the game: run through the soak label only.
 #include "linkmenusfixture.h"
 
@@ -41,9 +42,16 @@ using namespace linkmenus;
 // address of its own, 127.0.0.x) and sends a keep-alive every half second until the test
 // ends; what the host sends them is read and dropped, but for the one that answers: it
 // answers the host's first set-up message once, as a joiner whose user is not ready, or as
-// one that is ready, and never again; or answers every one "not ready". A thread of the test
-// keeps them (bounded by the end of the test and five minutes).
-enum Answer { SILENT, NOTREADY, READY, NEVERREADY };
+// one that is ready, or as a copy of another version, and never again; or answers every one
+// "not ready". A thread of the test keeps them (bounded by the end of the test and five
+// minutes).
+enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON };
+// A person's set-up (PERSON): answers every message, changes its team at the given seconds
+// from the host's first message and confirms at confirmAt.
+struct Pace {
+    double confirmAt;
+    std::vector<double> changesAt;
+};
 class LineHolders {
   public:
     ~LineHolders() {
@@ -55,7 +63,7 @@ class LineHolders {
     bool call(int port, bool answersOnce, uint8_t from = 1) {
         return call(port, answersOnce ? NOTREADY : SILENT, from);
     }
-    bool call(int port, Answer answer, uint8_t from) {
+    bool call(int port, Answer answer, uint8_t from, const Pace &pace = {}) {
         const int s = stranger(port, from);
         if (s < 0) return false;
         plat_socksend(s, "\0\0", 2);
@@ -63,6 +71,7 @@ class LineHolders {
         Line line;
         line.socket = s;
         line.answer = answer;
+        line.pace = pace;
         lines.push_back(line);
         if (!thread.joinable()) thread = std::thread([this] { run(); });
         return true;
@@ -100,6 +109,19 @@ class LineHolders {
         if (call >= lines.size() || !lines[call].spokenTo || !lines[call].hungup) return -1;
         return std::chrono::duration<double>(lines[call].hungupAt - lines[call].spokenAt).count();
     }
+    // Whether the host told that call (numbered from 0) it stopped waiting for its set-up.
+    bool toldGivenUp(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        return call < lines.size() && lines[call].toldGivenUp;
+    }
+    // Seconds from the host's first message to that call to its first controller set-up
+    // message (-1: none came).
+    double controllersAfter(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (call >= lines.size() || !lines[call].controllers) return -1;
+        return std::chrono::duration<double>(lines[call].controllersAt - lines[call].spokenAt)
+            .count();
+    }
     // The calls the host took.
     int takes() {
         std::lock_guard<std::mutex> hold(lock);
@@ -113,7 +135,10 @@ class LineHolders {
         int socket = -1;
         Answer answer = SILENT;
         bool heard = false, hungup = false, answered = false, spokenTo = false;
-        std::chrono::steady_clock::time_point spokenAt, hungupAt;
+        bool toldGivenUp = false, controllers = false;
+        Pace pace;
+        int32_t team = 26;
+        std::chrono::steady_clock::time_point spokenAt, hungupAt, controllersAt;
         std::string input;
     };
     void run() {
@@ -156,14 +181,30 @@ class LineHolders {
             if (!l.spokenTo) l.spokenAt = std::chrono::steady_clock::now();
             l.spokenTo = true;
             LINKMSG_GameSetup m;
-            if (l.answer == SILENT || (l.answered && l.answer != NEVERREADY)) continue;
+            if (packet.size() >= 4 && packet[0] == LINK_PACKETDATA && packet[2] == LINKMSG_CONTROLLERSETUP &&
+                !l.controllers) {
+                l.controllers = true;
+                l.controllersAt = std::chrono::steady_clock::now();
+            }
             if (packet.size() != 2 + sizeof m + LINK_CHECKBYTES || packet[0] != LINK_PACKETDATA)
                 continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
-            if (m.kind != LINKMSG_GAMESETUP) continue;
-            m.ready = l.answer == READY ? 1 : 0;
+            if (m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP) l.toldGivenUp = true;
+            if (l.answer == SILENT ||
+                (l.answered && l.answer != NEVERREADY && l.answer != PERSON))
+                continue;
+            if (m.kind != LINKMSG_GAMESETUP || m.ready == LINKMSG_GIVENUP) continue;
+            const double since =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - l.spokenAt).count();
+            for (; !l.pace.changesAt.empty() && since >= l.pace.changesAt.front();
+                 l.pace.changesAt.erase(l.pace.changesAt.begin()))
+                l.team = l.team == 26 ? 27 : 26;
+            const bool confirmed = l.answer == PERSON && since >= l.pace.confirmAt;
+            m.team = l.answer == PERSON ? l.team : m.team;
+            m.ready = l.answer == READY || (confirmed && m.ready == 1) ? 1 : 0;
             m.hostVersion = 0;
-            m.guestVersion = LINKMSG_VERSION;
+            m.guestVersion = l.answer == OTHERVERSION ? uint16_t(LINKMSG_VERSION - 2)
+                                                      : uint16_t(LINKMSG_VERSION);
             uint8_t out[2 + LINK_PACKETBYTES];
             if (!LINK_BuildPacket(out + 2, LINK_PACKETDATA, &m, int(sizeof m))) continue;
             const int length = out[3];
@@ -362,6 +403,30 @@ TEST_F(StrangerFirst, QvgameGivesUpAStrangerThatFallsSilentInTheControllerSetUp)
     bothPlayTheGame(reap(host, 300));
 }
 
+// A caller whose player takes his time on the set-up at a qvgame host, reading, changing his
+// team now and then and confirming 45 s or 150 s after the host's first message: the host
+// waits on him and takes him to its controller set-up (where this caller, answering only the
+// game set-up, falls silent and is given up), and the joiner that called then plays.
+TEST_F(StrangerFirst, QvgameWaitsOnACallerWhoTakesHisTimeAtTheSetUp) {
+    const Pace paces[] = {{45, {20}}, {150, {20, 90}}};
+    for (const Pace &pace : paces) {
+        SCOPED_TRACE(pace.confirmAt);
+        const int port = qvtest::heldport();
+        ASSERT_GT(port, 0);
+        const std::string p = std::to_string(port);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+        LineHolders holders;
+        ASSERT_TRUE(holders.call(port, PERSON, 2, pace));
+        ASSERT_TRUE(waitUntil([&] { return holders.controllersAfter(0) >= 0 || holders.heldSeconds(0) >= 0; },
+                              int(pace.confirmAt) + 60));
+        EXPECT_GE(holders.controllersAfter(0), pace.confirmAt) << "held " << holders.heldSeconds(0);
+        EXPECT_FALSE(holders.toldGivenUp(0));
+        startGuest(p);
+        bothPlayTheGame(reap(host, 300));
+    }
+}
+
 // A stranger taken first, then the joiner, then the stranger again, calling every three
 // seconds from its own address as long as the joiner waits: once the host gives its first
 // call up, the joiner is taken, not the stranger's last call, and plays.
@@ -474,8 +539,9 @@ class Load {
 
 // A stranger answering every set-up message "not ready" at a qvgame host on a loaded machine
 // (the host, the stranger and six busy threads on one processor): the host closes it
-// LINK_CALLERSETUPSECONDS after taking it, on the clock however late its ticks run, takes the
-// joiner that called meanwhile, and the two play the same whole game.
+// LINK_CALLERSETUPSECONDS after taking it, on the clock however late its ticks run, telling it
+// first that it stopped waiting for its set-up, takes the joiner that called meanwhile, and
+// the two play the same whole game.
 TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
     const int port = qvtest::heldport();
     ASSERT_GT(port, 0);
@@ -489,7 +555,8 @@ TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
         ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
         ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
         startGuest(p);
-        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(0) >= 0; }, 120))
+        ASSERT_TRUE(
+            waitUntil([&] { return holders.heldSeconds(0) >= 0; }, LINK_CALLERSETUPSECONDS + 90))
             << "the host never gave the stranger up";
         held = holders.heldSeconds(0);
     }
@@ -498,6 +565,7 @@ TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
     std::printf("the host held the stranger %.2f s\n", held);
     EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
     EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 1.0);
+    EXPECT_TRUE(holders.toldGivenUp(0)) << "the host closed it without saying why";
     bothPlayTheGame(reap(host, 300));
 }
 
@@ -517,7 +585,8 @@ TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWa
         for (int i = 0; i < 8; i++) ASSERT_TRUE(holders.call(port, NEVERREADY, uint8_t(10 + i)));
         ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
         startGuest(p);
-        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; }, 8 * 40))
+        ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; },
+                              8 * (LINK_CALLERSETUPSECONDS + 10)))
             << "the host never gave the eighth stranger up";
     }
     for (size_t call = 0; call < 8; call++) {
@@ -533,7 +602,8 @@ TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWa
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
 std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
-                                 const std::string &onItsScreen = "", int givenUp = 1) {
+                                 const std::string &onItsScreen = "", int givenUp = 1,
+                                 const char *cameAndWent = "CALLERWENT") {
     // The stranger's set-up screen, or its controller screen after a set-up it answered
     // "ready"; what the host's player does there.
     std::string host = toTheControllerScreen
@@ -544,8 +614,10 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
     // Back at the connecting overlay, which says that a caller came and went, once for each
     // caller given up.
     for (int i = 0; i < givenUp; i++)
-        host += "wait screen 18 400000\n"
-                "wait node CALLERWENT\n"
+        host += std::string("wait screen 18 400000\n"
+                            "wait node ") +
+                cameAndWent +
+                "\n"
                 "wait screen 23 40000\n";
     host += "wait node GAMELENDOWN\n";
     for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
@@ -611,6 +683,31 @@ TEST_F(TwoCopies, TheJoinerWhoCallsAfterACrowdOfStrangersPlaysTheHost) {
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
 
+// A caller whose set-up answer is another version's: the program's host gives it up as one
+// that does not finish the set-up, its waiting box saying that a caller of another version
+// came and went, listens on, and the second copy that called meanwhile plays.
+TEST_F(TwoCopies, ACallerOfAnotherVersionLeavesTheHostListeningForTheJoiner) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    bool answered = false;
+    play(
+        hostThroughAStranger(port, false, "", 1, "CALLERVERSION"), guestAfterTheStrangers(port),
+        [&] {
+            if (!listening(port) || !holders.call(port, OTHERVERSION, 2)) return false;
+            answered = waitUntil([&] { return holders.answered(); }, 20);
+            return true;
+        },
+        240);
+    EXPECT_TRUE(answered);
+    EXPECT_NE(hostOut.find("the caller's set-up is another version's; waiting for another"),
+              std::string::npos)
+        << hostOut;
+    EXPECT_EQ(hostOut.find("OVBADVERSION"), std::string::npos) << hostOut;
+    for (const std::string *out : {&hostOut, &guestOut})
+        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+}
+
 // A stranger that answers the host's set-up "ready" and then only holds the line: the host
 // goes on to its controller screen with it, gives it up there, waits again and plays the
 // joiner that called meanwhile.
@@ -633,35 +730,48 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
 
-// The program's host confirms its set-up with a stranger that answers every set-up message
-// "not ready": the host gives it up LINK_CALLERSETUPSECONDS after taking it (Cancel, or Back
-// and leaving, were its player's only ways out, and leaving ended hosting and the joiner
-// waiting behind), says that a caller came and went, takes the second copy that called
-// meanwhile, and the two play the same whole game.
-TEST_F(TwoCopies, AStrangerNeverReadyIsGivenUpWithinTheBoundAndTheJoinerPlays) {
-    const int port = wholelink::freeport(false);
-    ASSERT_GT(port, 0);
-    LineHolders holders;
-    play(
-        hostThroughAStranger(port, false, "click FORWARD\nwait node OVWAITING\n"),
-        guestAfterTheStrangers(port, 400000),
-        [&] {
-            if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
-            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
-            return true;
-        },
-        300);
-    EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
-    // From the take to the close, the time the host's player took to confirm besides.
-    const double held = holders.heldSeconds(0);
-    std::printf("the host held the stranger %.2f s\n", held);
-    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
-    EXPECT_LE(held, double(int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)));
-    for (const std::string *out : {&hostOut, &guestOut})
-        EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
-    const std::string hostLog = slurp(dir + "/host/game1-log.bin");
-    EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
-    EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+// The program's host with a stranger that answers every set-up message "not ready", its own
+// player confirming at once or never (waiting to see his friend's team): either way the host
+// gives the stranger up LINK_CALLERSETUPSECONDS after taking it (Cancel, or Back and leaving,
+// were its player's only ways out, and leaving ended hosting and the joiner waiting behind),
+// says that a caller came and went, takes the second copy that called meanwhile, and the two
+// play the same whole game.
+class NotReadyStranger : public TwoCopies {
+  protected:
+    void givenUpWithinTheBound(bool hostConfirms) {
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        LineHolders holders;
+        play(
+            hostThroughAStranger(port, false,
+                                 hostConfirms ? "click FORWARD\nwait node OVWAITING\n" : ""),
+            guestAfterTheStrangers(port, 1000 * (LINK_CALLERSETUPSECONDS + 220)),
+            [&] {
+                if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+                EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+                return true;
+            },
+            LINK_CALLERSETUPSECONDS + 240);
+        EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
+        // From the take to the close.
+        const double held = holders.heldSeconds(0);
+        std::printf("the host held the stranger %.2f s\n", held);
+        EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+        EXPECT_LE(held, double(int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)));
+        for (const std::string *out : {&hostOut, &guestOut})
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+        const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+        EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+        EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+    }
+};
+
+TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundAtAHostThatConfirmedAndTheJoinerPlays) {
+    givenUpWithinTheBound(true);
+}
+
+TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundAtAHostThatHasNotConfirmedAndTheJoinerPlays) {
+    givenUpWithinTheBound(false);
 }
 
 // The host's player opens the exit prompt on the stranger's set-up screen and stays (the

@@ -35,6 +35,8 @@ struct Peer {
     int confirmAfter = 0; // as guest: confirms after this many ready host messages
     int holdReady = 0;    // as guest: holds its answer to the first ready message this many polls
     int hold = 0;
+    int giveUpAfter = 0; // as host: after this many answers it says it gave the set-up up, and
+                         // closes
 } peer;
 
 std::vector<uint8_t> bytesOf(const void *p, size_t n) {
@@ -72,6 +74,19 @@ void peerSent(const uint8_t *data, int length) {
 void peerPoll() {
     if (peer.hold > 0) {
         peer.hold--;
+        return;
+    }
+    if (peer.host && peer.giveUpAfter > 0 && int(peer.heard.size()) >= peer.giveUpAfter) {
+        LINKMSG_GameSetup m{};
+        m.kind = LINKMSG_GAMESETUP;
+        m.ready = LINKMSG_GIVENUP;
+        m.hostVersion = LINKMSG_VERSION;
+        LINK_Deliver(&m, int(sizeof m));
+        peer.giveUpAfter = -1;
+        return;
+    }
+    if (peer.giveUpAfter < 0) {
+        LINK_MarkFailed(); // the close behind it
         return;
     }
     if (peer.host && !peer.inFlight) {
@@ -344,6 +359,18 @@ TEST_F(NetSetup, GuestConfirmingLateLeavesOnlyWithItsReadyAnswer) {
     ASSERT_GE(peer.heard.size(), 2u);
     EXPECT_EQ(peer.heard.front().ready, 0);
     EXPECT_EQ(peer.heard.back().ready, 1);
+}
+
+// A host that stopped waiting for this guest's set-up says so before it closes: the guest's
+// screen tells its player that, not that the link was lost.
+TEST_F(NetSetup, AGuestGivenUpIsToldTheHostStoppedWaitingForItsSetUp) {
+    as(0);
+    peer.giveUpAfter = 5;
+    run(24, "wait node OVLINKERROR\n"
+            "expect text OVLINKERROR/DLGTEXT The host stopped waiting for your set-up.\n"
+            "click LINKERROROK\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 15);
+    EXPECT_EQ(LINK_SetupGivenUp(), 1);
 }
 
 // qvgame's link games are set up as these screens set them up. Its host sends what the
