@@ -370,8 +370,11 @@ void CONTROLLER_UpdateAll() {
     CONTROLLER_gameHeld = 0;
     for (CONTROLLER_Slot &record : CONTROLLER_slots)
         CONTROLLER_gameHeld = uint16_t(CONTROLLER_gameHeld | CONTROLLER_Update(&record));
+    // A link game's words come from the other machine's player too: his main button (a swing,
+    // a choice in the pause menu) ends no game here.
     if (CONTROLLER_gameHeld &&
-        (GAME_state[GAME_DEMO] || (GAME_state[GAME_HEADLESS] && (CONTROLLER_gameHeld & 0x10))))
+        (GAME_state[GAME_DEMO] ||
+         (GAME_state[GAME_HEADLESS] && !linkgame() && (CONTROLLER_gameHeld & 0x10))))
         GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
     CONTROLLER_AdvanceFrame();
 }

@@ -491,7 +491,9 @@ int GAME_RunFrame() {
             REPLAY_PlaybackFrame();
         else
             roleskept = livetick() && headless();
-        if (!headless()) PAUSE_MenuFrame();
+        // A link game's menu holds both machines: one without a display keeps its state as
+        // the other's does (the same words open, drive and close it), drawing nothing.
+        if (!headless() || linkgame()) PAUSE_MenuFrame();
         if (GAME_state[GAME_DEMO]) {
             GAME_demoTicks++;
             if (GAME_demoTicks > GAME_DEMOLIMIT && GAME_playState == 25)

@@ -108,8 +108,9 @@ void PAUSE_InitMenu() {
 
 void PAUSE_OpenMenu(int controller) {
     PAUSE_journal.opens++;
-    // Headless no menu tick would ever close it; a slot outside the eight is no request.
-    if (GAME_state[GAME_HEADLESS] || controller < -1 || controller >= SLOTS) return;
+    // Headless no menu tick would ever close it, but in a link game, where the menu's tick
+    // runs on both machines alike; a slot outside the eight is no request.
+    if ((GAME_state[GAME_HEADLESS] && !linkgame()) || controller < -1 || controller >= SLOTS) return;
     PAUSE_MenuState &m = PAUSE_menu;
     if (controller >= 0) {
         if (linkgame() && replayplaying() && controller != m.ownerController) return;
@@ -202,7 +203,9 @@ PAUSE_Clock repeatclock = nullptr;
 // one press, not a press and its repeat; a key held through three such readings repeats.
 int32_t repeatsteps() {
     PAUSE_MenuState &m = PAUSE_menu;
-    if (!repeatclock) return 1;
+    // A link game's two machines count the repeat in the ticks they share: each machine's
+    // own clock would repeat a held button at other ticks on each.
+    if (!repeatclock || linkgame()) return 1;
     const uint32_t now = repeatclock();
     const uint32_t since = m.repeatReadSet ? now - m.repeatRead : 1;
     m.repeatRead = now;

@@ -741,10 +741,11 @@ void interact() {
 }
 
 // While the pause menu or the replay view holds a link game, the controllers are read here
-// (no game tick runs to read them) and the pause menu is served; headless it never opens.
+// (no game tick runs to read them) and the pause menu is served, with a display or without
+// one alike: both machines keep the menu's state.
 void servepause() {
     CONTROLLER_UpdateAll();
-    if (!GAME_state[GAME_HEADLESS]) PAUSE_MenuFrame();
+    PAUSE_MenuFrame();
 }
 
 // The chat line being typed waits while the game is held, and takes the keys again after.

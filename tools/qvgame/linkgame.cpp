@@ -2,7 +2,9 @@
 //   ms-host NAME --type 3|4|5 | ms-join NAME [--type 3|4|5] [--browse SECONDS] --team T
 // [--innings K --dh 0|1 --seed N] [--rate HZ] [--ticks T] [--trace FILE] [--log DIR]
 // [--give-up SECONDS] [--netlog LEVEL FILE] [--script FILE|SEED] [--turn-ticks N]; a trace
-// line every 100 game ticks: tick, frame, inning and a hash of the simulation
+// line every 100 game ticks: tick, frame, inning and a hash of the simulation. The pause
+// menu's opening and closing are printed with the game tick they fell on, and each line of
+// its chat page ("qvgame: chat LOCAL: ...", "qvgame: chat REMOTE: ...").
 // qvgame --link cable COMn --role 0|1 | modem-dial COMn NUMBER [--init S] [--prefix P]
 // [--pulse] | modem-answer COMn [--init S], with the same options. On a cable the machine
 // of role 1 hosts; on a modem the answering machine does.
@@ -35,6 +37,8 @@
 #include "lockstep.h"
 #include "managebot.h"
 #include "msnet.h"
+#include "pause.h"
+#include "pausechat.h"
 #include "platclock.h"
 #include "platsock.h"
 #include "serialconn.h"
@@ -47,6 +51,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +82,9 @@ int usage() {
         "       [--hold-menu N FRAMES] (a managed machine holds its Nth menu FRAMES frames as\n"
         "       the open pause menu holds it)\n"
         "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
-        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed)\n"
+        "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed; a line \"FRAME chat\n"
+        "       TEXT\" types TEXT and Enter on the pause menu's chat page once it is open\n"
+        "       from that frame on)\n"
         "       [--turn-ticks N] (1..10 game ticks a turn, 4 unless given; 2 plays each frame\n"
         "       as soon as both machines hold it, as the program at its timer's pace)\n");
     return 2;
@@ -86,9 +93,13 @@ int usage() {
 // This machine's own link controller played from a script instead of a device: recorded
 // words (a text file of lines "FRAME WORD0 WORD1", each pair of button words held from
 // that frame on; '#' starts a comment) or presses drawn from a seed. The lockstep reads it
-// on the timer thread, pair entry 0 then 1 for each new frame, in frame order.
+// on the timer thread, pair entry 0 then 1 for each new frame, in frame order. Lines
+// "FRAME chat TEXT" are what this machine's person types on the chat page: the game's
+// thread types each once the page is open and the game has played to the frame.
 struct Script {
     std::vector<std::array<uint32_t, 3>> steps; // frame, word 0, word 1; frames ascending
+    std::vector<std::pair<uint32_t, std::string>> chats; // frame, text; frames ascending
+    size_t nextChat = 0;
     size_t next = 0;
     uint32_t seed = 0; // drawn presses when there are no steps
     uint32_t frame = 0;
@@ -159,6 +170,18 @@ std::string readscript(const std::string &text) {
         std::string f, w0, w1, extra;
         if (!(fields >> f)) continue;
         char *end = nullptr;
+        if (std::string verb; (std::istringstream(line) >> f >> verb) && verb == "chat") {
+            const unsigned long at = std::strtoul(f.c_str(), &end, 0);
+            std::string text;
+            std::getline(fields >> verb >> std::ws, text);
+            while (!text.empty() && std::isspace(uint8_t(text.back()))) text.pop_back();
+            if (end == f.c_str() || *end || at > 0xFFFFFFFFul || text.empty() ||
+                (!script.chats.empty() && at < script.chats.back().first))
+                return text + ":" + std::to_string(number) +
+                       ": a chat line is FRAME chat TEXT (frames ascending)";
+            script.chats.emplace_back(uint32_t(at), text);
+            continue;
+        }
         std::array<uint32_t, 3> step{};
         bool good = bool(fields >> w0 >> w1) && !(fields >> extra);
         const std::string *parts[3] = {&f, &w0, &w1};
@@ -173,7 +196,7 @@ std::string readscript(const std::string &text) {
                    ": a line is FRAME WORD0 WORD1 (words 0..0xFFFF, frames ascending)";
         script.steps.push_back(step);
     }
-    if (script.steps.empty()) return text + ": no frames";
+    if (script.steps.empty() && script.chats.empty()) return text + ": no frames";
     return "";
 }
 
@@ -385,6 +408,46 @@ void lobbynews(int what) {
     std::fflush(stderr);
 }
 
+// The pause menu as the game's loop keeps it without a display: its opening and closing
+// with the game tick they fell on (the same on both machines), the chat page's lines as
+// they join its history, and the script's chat lines typed once the page is open.
+struct PauseWatch {
+    bool open = false, chat = false;
+    int32_t heldAt = 0; // the game tick the open menu holds
+    int32_t shown = 0;  // the chat history's lines printed
+};
+PauseWatch pausewatch;
+
+void watchpause() {
+    PauseWatch &w = pausewatch;
+    const bool open = PAUSE_IsMenuOpen() != 0;
+    // The clock stands while the menu is open: the tick it opened at is the one it resumes
+    // at, whatever ticks the frame of its closing ran after it.
+    if (open && !w.open) {
+        w.heldAt = GAME_tickClock.load();
+        std::printf("qvgame: the pause menu opened at game tick %d (controller %d)\n",
+                    int(w.heldAt), PAUSE_GetOwnerController());
+    } else if (!open && w.open) {
+        std::printf("qvgame: the pause menu closed; the game resumed at game tick %d\n",
+                    int(w.heldAt));
+    }
+    w.open = open;
+    const bool chat = PAUSE_GetCurrentPage() == &PAUSE_chatPage;
+    if (chat && !w.chat) w.shown = 0; // the page starts its history afresh
+    w.chat = chat;
+    for (; chat && w.shown < PAUSE_chat.write; w.shown++) {
+        char line[PAUSE_CHATBYTES + 16];
+        if (PAUSE_ChatLine(w.shown, line, sizeof line)) std::printf("qvgame: chat %s\n", line);
+    }
+    if (chat && script.nextChat < script.chats.size() &&
+        script.chats[script.nextChat].first <= CONTROLLER_CurrentFrame()) {
+        for (const char c : script.chats[script.nextChat].second) queuekey(uint8_t(c), 0, 0);
+        queuekey(13, 0, 0);
+        script.nextChat++;
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 namespace {
@@ -417,6 +480,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         addtimer(CONTROLLER_LinkTimerTick);
     }
     if (waking) addtimer(wakeonframes);
+    pausewatch = PauseWatch{};
     // Traced at each hundredth tick, which machines playing in other batches both reach.
     int ticks = 0, nexttrace = 100;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && !LINK_IsBroken()) {
@@ -467,6 +531,7 @@ int QVGAME_RunLinkFrames(int limit, FILE *trace, QVGAME_FrameHook beforeframe) {
         // Game time: a frame held by the pause menu (or a held manager's menu) runs none.
         const int32_t clock = GAME_tickClock.load();
         GAME_RunFrame();
+        watchpause();
         GAME_headlessFrameTicks = turn;
         ticks += GAME_tickClock.load() - clock;
         // A managed machine held for its peer (a menu, the pitch) waits a beat of the timer
