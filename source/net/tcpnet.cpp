@@ -206,9 +206,11 @@ bool givenupbefore(TCPSOCKET *e, const uint8_t ip[4]) {
     return found;
 }
 
-void closecaller(TCPSOCKET *e, TCPGREETER &g, const char *why, const char *after) {
-    debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s%s\n", addresstext(g.address).c_str(), why,
-                after);
+void closecaller(TCPSOCKET *e, TCPGREETER &g, const char *why, const char *after,
+                 bool say = true) {
+    if (say)
+        debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s%s\n", addresstext(g.address).c_str(),
+                    why, after);
     plat_sockclose(g.socket);
     g.socket = -1;
     e->refused.fetch_add(1);
@@ -221,13 +223,60 @@ void refuse(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     closecaller(e, g, why, "; still waiting");
 }
 
+// Whether a turn-away of the address is told in a line of its own: the first of the
+// address's while the log counts it; the later ones are counted for tellturnaways.
+bool firstturnaway(TCPSOCKET *e, const NETADDRESS &address) {
+    const uint8_t *ip = address.bytes + 4;
+    TCPTURNEDAWAY *vacant = nullptr;
+    for (TCPTURNEDAWAY &t : e->turnedlog) {
+        if (t.used && std::memcmp(t.ip, ip, 4) == 0) {
+            t.more++;
+            return false;
+        }
+        if (!t.used && !vacant) vacant = &t;
+    }
+    if (vacant) {
+        *vacant = TCPTURNEDAWAY{{ip[0], ip[1], ip[2], ip[3]}, readticks(), 0, 1};
+        return true;
+    }
+    TCPTURNEDAWAY &others = e->turnedothers;
+    if (!others.used) others = TCPTURNEDAWAY{{}, readticks(), 0, 1};
+    others.more++;
+    return false;
+}
+
+// Tells the turn-aways counted since an address's last line, every TCP_TURNAWAYSECONDS (all
+// at once when the endpoint closes); an address with none to tell is forgotten.
+void tellturnaways(TCPSOCKET *e, bool closing) {
+    const uint32_t span = uint32_t(TCP_TURNAWAYSECONDS) * uint32_t(rate());
+    const uint32_t now = readticks();
+    auto tell = [&](TCPTURNEDAWAY &t, bool others) {
+        if (!t.used || (!closing && now - t.since < span)) return;
+        if (t.more == 0) {
+            t.used = 0;
+            return;
+        }
+        const int seconds = int((now - t.since + uint32_t(rate()) / 2) / uint32_t(rate()));
+        char ip[32];
+        if (!others) plat_sockformat(t.ip, ip);
+        debugprintf(nullptr, 0, "tcpnet: %d more call%s from %s turned away in the last %d s\n",
+                    int(t.more), t.more == 1 ? "" : "s", others ? "other addresses" : ip,
+                    seconds);
+        t.more = 0;
+        t.since = now;
+        if (others) t.used = 0;
+    };
+    for (TCPTURNEDAWAY &t : e->turnedlog) tell(t, false);
+    tell(e->turnedothers, true);
+}
+
 // Closes a caller the host had no place for, or that waited too long for the host, saying
 // so with a keep-alive ahead of the close; its address is not given up.
 void turnaway(TCPSOCKET *e, TCPGREETER &g, const char *why) {
     static const uint8_t keep[2] = {0, 0};
     plat_socksend(g.socket, keep, 2);
     e->turnedaway.fetch_add(1);
-    closecaller(e, g, why, "; turned away");
+    closecaller(e, g, why, "; turned away", firstturnaway(e, g.address));
 }
 
 // Whether a waiting caller goes ahead of another: the one that called first, of those whose
@@ -402,6 +451,7 @@ void acceptthread() {
                 refuse(e, g, n >= 0 ? "its line took half a keep-alive" : plat_sockerrorname(err));
         }
         promote(e);
+        tellturnaways(e, false);
 
         // 2. The sockets to watch.
         PLATSOCKPOLL set[MAXSOCKETS];
@@ -535,6 +585,7 @@ void acceptthread() {
         }
         unlock();
     }
+    tellturnaways(e, true);
     e->running.store(0);
 }
 

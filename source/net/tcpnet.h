@@ -55,7 +55,10 @@
 // TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then. It
 // hears a keep-alive as soon as it has its place and one a second meanwhile, as from a live
 // connection, so that it does not take the busy host for a silent one. A caller closed for
-// its time or its place says so in the log.
+// its time or its place says so in the log; but since the calls of a full line can come
+// thousands a second, an address turned away is named once, and its later turn-aways are
+// counted and told in one line every TCP_TURNAWAYSECONDS while they go on. The log counts
+// TCP_TURNAWAYADDRESSES addresses apart; the turn-aways of any more are told together.
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
@@ -64,6 +67,16 @@ enum : int {
     TCP_HEARING = 8,         // callers whose hello and first length are still coming
     TCP_GIVENUPSECONDS = 600, // how long an address given up waits behind the others
     TCP_GIVENUPADDRESSES = 64, // addresses given up that the host remembers
+    TCP_TURNAWAYSECONDS = 10,  // how often the log tells an address's turn-aways
+    TCP_TURNAWAYADDRESSES = 64, // addresses whose turn-aways the log counts apart
+};
+
+// The log's count of one address's turn-aways (the I/O thread's alone).
+struct TCPTURNEDAWAY {
+    uint8_t ip[4];
+    uint32_t since; // tick of its last line
+    int32_t more;   // turned away since that line, not yet told
+    int32_t used;   // 0 for a free entry
 };
 // Raised whenever two builds can no longer play each other.
 constexpr uint16_t TCP_LINKVERSION = 2;
@@ -109,6 +122,9 @@ struct TCPSOCKET {
         uint8_t ip[4];
         uint32_t tick;
     } givenup[TCP_GIVENUPADDRESSES];
+    // The log's counts of turn-aways by address, and of those of the addresses beyond them.
+    TCPTURNEDAWAY turnedlog[TCP_TURNAWAYADDRESSES];
+    TCPTURNEDAWAY turnedothers;
 };
 
 // The TCP layer's working memory in a connection's buffer: the size query answers

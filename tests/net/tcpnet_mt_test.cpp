@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -681,6 +683,87 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
         closeconnection(&conn);
         killnetservice(&service);
         for (const auto &s : sockets) plat_sockclose(s.second);
+    }
+}
+
+// Calls from many addresses at a full line, each calling again every second for a minute of
+// the library's clock: the log names each address turned away once and then tells how many
+// more of its calls were turned away every ten seconds, so that its lines stay few however
+// often they call; the turn-aways of more addresses than it counts apart are told together.
+// Every turn-away is accounted for, by its own line or in a count.
+TEST_F(TcpNet, TurnAwaysOfAFullLineAreToldOncePerAddressAndThenCounted) {
+    const struct {
+        int addresses, seconds;
+    } cases[] = {{20, 60}, {150, 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.addresses);
+        struct Manual {
+            Manual() { timermanual(1); }
+            ~Manual() { timermanual(0); }
+        } manual;
+        const uint16_t port = host();
+        TCPSOCKET *e = NETDRV_TcpEndpoint();
+        ASSERT_NE(e, nullptr);
+        testing::internal::CaptureStdout();
+        std::vector<int> open;
+        // The test's ends of the calls the host has closed are closed too.
+        auto sweep = [&] {
+            for (size_t i = 0; i < open.size();) {
+                PLATSOCKPOLL p = {open[i], PLATSOCK_READ, 0};
+                char bytes[64];
+                int n = 1;
+                while (n > 0 && plat_sockpoll(&p, 1, 0) == 1)
+                    n = plat_sockrecv(open[i], bytes, int(sizeof bytes), 0);
+                if (n > 0) {
+                    i++;
+                    continue;
+                }
+                plat_sockclose(open[i]);
+                open.erase(open.begin() + std::ptrdiff_t(i));
+            }
+        };
+        int calls = 0;
+        for (int second = 0; second < c.seconds; second++) {
+            for (int a = 0; a < c.addresses; a++) {
+                const int before = e->placed.load() + e->refused.load();
+                open.push_back(callfrom(port, uint8_t(100 + a), greeting() + frame("again")));
+                calls++;
+                ASSERT_TRUE(
+                    waitfor([&] { return e->placed.load() + e->refused.load() > before; }, 10000));
+                sweep();
+            }
+            plat_clockadvance(1000);
+        }
+        // The calls that held the places wait out their time and are turned away too.
+        plat_clockadvance((TCP_WAITSECONDS + 1) * 1000);
+        EXPECT_TRUE(waitfor([&] { return e->turnedaway.load() == calls; }, 10000))
+            << e->turnedaway.load() << " of " << calls;
+        EXPECT_EQ(e->refused.load(), calls);
+        // The endpoint's close tells the counts not yet told.
+        killnetservice(&service);
+        const std::string said = testing::internal::GetCapturedStdout();
+        for (int s : open) plat_sockclose(s);
+
+        std::istringstream in(said);
+        int lines = 0, told = 0;
+        std::set<std::string> named;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("turned away") == std::string::npos) continue;
+            lines++;
+            int more = 0;
+            if (std::sscanf(line.c_str(), "tcpnet: %d more call", &more) == 1) {
+                told += more;
+            } else if (line.find("; turned away") != std::string::npos) {
+                told++;
+                const size_t at = line.find("caller ") + 7;
+                named.insert(line.substr(at, line.find(':', at) - at));
+            }
+        }
+        const int apart = std::min(c.addresses, int(TCP_TURNAWAYADDRESSES));
+        const int spans = c.seconds / TCP_TURNAWAYSECONDS + 3; // with the holders' wait
+        EXPECT_LE(lines, (apart + 1) * (spans + 1)) << said.substr(0, 4000);
+        EXPECT_EQ(told, calls);
+        EXPECT_GE(int(named.size()), apart);
     }
 }
 
