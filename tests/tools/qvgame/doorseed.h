@@ -725,7 +725,7 @@ inline std::string said(const std::string &out, const std::string &err) {
     return text.size() <= 3000 ? text : "..." + text.substr(text.size() - 3000);
 }
 
-// Frames of a script at a timer's rate for a wait of ms (the menus run a frame a tick).
+// Frames of a qvgame link game at its timer's rate for a while of ms.
 inline std::string frames(int ms, int rate) {
     return std::to_string(std::max(1, ms / 1000 * rate + ms % 1000 * rate / 1000));
 }
@@ -759,15 +759,15 @@ inline std::string menusHost(int port, int seconds, const Plan &plan) {
     if (plan.hostConfirm == NEVER)
         return script + "wait screen 6 " +
                std::to_string(qvtest::wallbudget(seconds + 600) * rate) + "\n";
-    if (plan.hostConfirm == LATE) script += "idle " + frames(plan.hostConfirmms, rate) + "\n";
+    if (plan.hostConfirm == LATE) script += "sleep " + std::to_string(plan.hostConfirmms) + "\n";
     return script +
            "click FORWARD\n"
            "wait screen 6 " +
            bound +
            "\n"
            "wait node RMOUSE\n"
-           "idle " +
-           frames(plan.hostControlsms, rate) +
+           "sleep " +
+           std::to_string(plan.hostControlsms) +
            "\n"
            "click FORWARD\n" +
            linkmenus::boxScoreToTheMenu;
@@ -807,7 +807,7 @@ inline std::string personJoiner(int port, int seconds, const Plan &plan) {
                     // sees his friend only once the person has done.
                     joinerTeam(0);
     for (const Beat &b : plan.beats) {
-        s += "idle " + frames(b.ms, rate) + "\n";
+        s += "sleep " + std::to_string(b.ms) + "\n";
         if (b.what == Beat::TEAM)
             s += joinerTeam(b.n);
         else if (b.what == Beat::CHAT)
@@ -817,30 +817,29 @@ inline std::string personJoiner(int port, int seconds, const Plan &plan) {
         else
             s += "click FORWARD\n"
                  "wait node OVWAITING\n"
-                 "idle " +
-                 frames(500, rate) +
-                 "\n"
+                 "sleep 500\n"
                  "click WAITINGCANCEL\n"
                  "idle 10\n";
     }
-    return s + joinerTeam(friendPlace) + "idle " + frames(300, rate) +
-           "\n"
+    return s + joinerTeam(friendPlace) +
+           "sleep 1000\n"
+           "idle 20\n"
            "expect text TEXTRANKTOP " +
            friendMark +
            "\n"
            "wait text " +
            bound +
            " GAMELENTEXT 1 INNING\n"
-           "idle " +
-           frames(plan.confirmms, rate) +
+           "sleep " +
+           std::to_string(plan.confirmms) +
            "\n"
            "click FORWARD\n"
            "wait screen 6 " +
            bound +
            "\n"
            "wait node FORWARD\n"
-           "idle " +
-           frames(plan.controlsms, rate) +
+           "sleep " +
+           std::to_string(plan.controlsms) +
            "\n"
            "click FORWARD\n" +
            linkmenus::boxScoreToTheMenu;
