@@ -141,13 +141,14 @@ struct Plan {
     Confirm hostConfirm = ONSIGHT;
     int hostConfirmms = 0, hostControlsms = 0;
     // A qvgame machine of the pair (0 the host, 1 the joiner) pauses mid-game, holding its
-    // pauseMenu'th manager's menu as its open pause menu holds it for pausems; -1 none. Both
-    // of a pair of qvgame machines are managed then.
+    // pauseMenu'th manager's menu as its open pause menu holds it for pausems; -1 none.
     int pauseBy = -1, pauseMenu = 0, pausems = 0;
     // The people's own waits (seconds) that the joiner's time to the game may add to the
     // strangers' bound.
     int peopleSeconds() const;
-    bool managedPair() const { return mode == MENUS || pauseBy >= 0; }
+    // The program's own host opens an internet game managed (its controller screen does):
+    // so does qvgame's host for the program's join screens, and a pair one of which pauses.
+    bool managedPair() const { return mode == MENUS || pauseBy >= 0 || person; }
     std::string describe() const;
 };
 

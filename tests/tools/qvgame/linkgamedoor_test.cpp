@@ -26,15 +26,23 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
     }
 }
 
-// Seeds drawn before the pair were people, with their strangers alone: a seed whose strangers keep the joiner waiting a while (six strangers, one calling again
-// and again), and seeds that each broke a host once: a caller that said hello and hung up
+// Seeds drawn before the pair were people, with their strangers alone: a seed whose
+// strangers keep the joiner waiting a while (six strangers, one calling again and again), and
+// seeds that each broke a host once: a caller that said hello and hung up
 // inside the take ended qvgame's direct host (32) and the program's host screen (11); the
 // lobby restarted while its host waited ended the host (2); strangers behind the host's own
 // address took its allowance of listings while it listed its game again after a caller that
 // went, and the refusal ended it (1). The soak runs these among its hundreds.
+//
+// And seeds whose pair are people, with strangers that keep no caller's place for long: the
+// program's join screens wait 71 s before they confirm at qvgame's host, behind a stranger
+// of another version (123); the program's host screens, whose player confirms 12 s after his
+// friend's team shows, take a stranger of another version and stay listening, and the
+// qvgame joiner pauses its game for 19 s (121).
 const DoorSeeded doorSeeded[] = {
     {door::DIRECT, 7, false}, {door::DIRECT, 32, false}, {door::MENUS, 11, false},
-    {door::LOBBY, 2, false},  {door::LOBBY, 1, false},
+    {door::LOBBY, 2, false},  {door::LOBBY, 1, false},   {door::DIRECT, 123},
+    {door::MENUS, 121},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
