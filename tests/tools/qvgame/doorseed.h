@@ -777,7 +777,8 @@ inline std::string menusHost(int port, int seconds, const Plan &plan) {
 // This machine's team by its rank bar on the joiner's set-up screen: to the top of the
 // ranking, then `place` places down (passing only places above it).
 inline std::string joinerTeam(int place) {
-    std::string s;
+    // The bar shows again a few frames after a chat line is sent.
+    std::string s = "wait node SBRANKTOP/SB_LEFT\n";
     for (int i = 0; i < 32; i++) s += "click SBRANKTOP/SB_LEFT\n";
     for (int i = 0; i < place; i++) s += "click SBRANKTOP/SB_RIGHT\n";
     return s;
