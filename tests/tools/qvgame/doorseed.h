@@ -777,7 +777,7 @@ inline std::string menusHost(int port, int seconds, const Plan &plan) {
 // This machine's team by its rank bar on the joiner's set-up screen: to the top of the
 // ranking, then `place` places down (passing only places above it).
 inline std::string joinerTeam(int place) {
-    // The bar shows again a few frames after a chat line is sent.
+    // The bar shows again a few frames after the chat is closed.
     std::string s = "wait node SBRANKTOP/SB_LEFT\n";
     for (int i = 0; i < 32; i++) s += "click SBRANKTOP/SB_LEFT\n";
     for (int i = 0; i < place; i++) s += "click SBRANKTOP/SB_RIGHT\n";
@@ -813,9 +813,11 @@ inline std::string personJoiner(int port, int seconds, const Plan &plan) {
         if (b.what == Beat::TEAM)
             s += joinerTeam(b.n);
         else if (b.what == Beat::CHAT)
+            // The chat stays open for another line until its button closes it.
             s += "click CHATBUTTON\n"
                  "type Hello host\n"
-                 "click SENDTOP\n";
+                 "click SENDTOP\n"
+                 "click CHATBUTTON\n";
         else
             s += "click FORWARD\n"
                  "wait node OVWAITING\n"
