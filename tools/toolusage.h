@@ -58,3 +58,19 @@ inline bool TOOL_CheckOptions(const char *tool, int argc, char **argv, int first
     }
     return true;
 }
+
+// Names the argument argv[i] a tool refuses, on standard error, in the words of
+// TOOL_CheckOptions: an argument where none belongs, an unknown option, an option without its
+// value, or an option (known) whose value the tool does not take. The tool then prints its
+// usage.
+inline void TOOL_SayRefused(const char *tool, int argc, char **argv, int i, bool known) {
+    if (i < 0 || i >= argc) return;
+    if (!TOOL_IsOption(argv[i]))
+        std::fprintf(stderr, "%s: unexpected argument %s\n", tool, argv[i]);
+    else if (!known)
+        std::fprintf(stderr, "%s: unknown option %s\n", tool, argv[i]);
+    else if (i + 1 >= argc)
+        std::fprintf(stderr, "%s: missing value after %s\n", tool, argv[i]);
+    else
+        std::fprintf(stderr, "%s: %s does not take %s\n", tool, argv[i], argv[i + 1]);
+}

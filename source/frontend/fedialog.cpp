@@ -10,6 +10,7 @@
 #include "fewidget.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "gamereset.h"
 #include "save.h"
 
 #include <cstdio>
@@ -177,8 +178,10 @@ int FE_AskSaveSuspendedGame() {
 }
 
 void FE_ShowLinkError() {
-    // The notice the link session left (a link game that failed), or the front end's own.
-    if (!FE_linkErrorRaised && !LINK_GetErrorNotice()) return;
+    // The notice the link session left (a link game that failed), the front end's own, or
+    // a game that could not start for a damaged or missing data file.
+    const char *startnotice = GAME_StartNotice();
+    if (!FE_linkErrorRaised && !LINK_GetErrorNotice() && !startnotice) return;
     FELAYOUTSTRUCT *overlay = FE_root ? FE_FindNode(FE_root, "OVLINKERROR") : nullptr;
     static const char *const names[] = {"LINKERROROK"};
     // A game ended for a reason the link knows (the data sets differ, a message arrived
@@ -186,7 +189,7 @@ void FE_ShowLinkError() {
     FELAYOUTSTRUCT *text = overlay ? FE_FindNode(overlay->child, "DLGTEXT") : nullptr;
     char *const standing = text ? text->text : nullptr;
     char standingBuf[sizeof text->textBuf] = "";
-    const char *why = GAME_LinkEndNotice();
+    const char *why = startnotice ? startnotice : GAME_LinkEndNotice();
     if (text && why) {
         std::memcpy(standingBuf, text->textBuf, sizeof standingBuf);
         std::snprintf(text->textBuf, sizeof text->textBuf, "%s", why);
@@ -197,7 +200,10 @@ void FE_ShowLinkError() {
         std::memcpy(text->textBuf, standingBuf, sizeof standingBuf);
         text->text = standing;
     }
-    GAME_LinkForgetEndNotice();
+    if (startnotice)
+        GAME_ForgetStartNotice();
+    else
+        GAME_LinkForgetEndNotice();
     FE_linkErrorRaised = 0;
     LINK_ClearErrorNotice();
 }

@@ -20,4 +20,7 @@ int FE_ConfirmLeaveSuspendedGame();
 int FE_LeaveModeToMainMenu();
 int FE_ConfirmPlaySuspendedGame();
 int FE_AskSaveSuspendedGame();
+// The front end's notice, on the main menu and on the league's day hub and standings (where a
+// league game that could not start comes back): why the last link game was ended, or which
+// data file kept the last game from starting; shown once, until its OK is pressed.
 void FE_ShowLinkError();

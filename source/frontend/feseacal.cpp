@@ -3,6 +3,7 @@
 #include "feseason.h"
 
 #include "fe.h"
+#include "fedialog.h"
 #include "fedraw.h"
 #include "feflow.h"
 #include "fegrid.h"
@@ -524,6 +525,8 @@ int FESEASON_StandingsScreen(int) {
         if (!FE_ScreenAvailable(row->next)) FE_HideNodeByName(FE_root, row->name);
     FE_SetUpDataGrids();
     fillGrid();
+    // A day's game that could not start comes back here: the notice names the file.
+    FE_ShowLinkError();
 
     for (;;) {
         const int32_t code = FE_PollInput();

@@ -615,6 +615,8 @@ int FESEASON_DayScreen(int) {
     }
     FE_SelectFrameByName("MODE", series ? 12 : playoffs ? 6 : 7);
     FE_SelectFrameByName("BACKGROUND", series ? 2 : playoffs ? 0 : 1);
+    // A day's game that could not start comes back here: the notice names the file.
+    FE_ShowLinkError();
 
     for (;;) {
         const int32_t code = FE_PollInput();

@@ -65,6 +65,7 @@ void (*GAME_timerCallback)() = nullptr;
 // What the set-up found, for the frame loop and the tear-down.
 static uint8_t *loadedreplay = nullptr;
 static int viewerseen = 0;
+static bool startfailed = false; // the last set-up stopped the game before its first tick
 // The play state and pitch of the last "[PLAY]" line (-1: none yet in this game).
 static int tracedstate = -1, tracedpitch = -1;
 
@@ -261,8 +262,9 @@ static TIMERFUNC choosetimer() {
     return GAME_PaceTimerTick;
 }
 
-void GAME_SetUpGame(int derby) {
+int GAME_SetUpGame(int derby) {
     GAME_InstallLinks();
+    startfailed = false;
     // A replay image or a suspended game that fails its checks is dropped and the game
     // starts fresh.
     loadedreplay = SAVE_GetLoadedReplay();
@@ -295,9 +297,19 @@ void GAME_SetUpGame(int derby) {
     CPUMGR_LoadTables();
     // The fielders start every game alike, whatever an earlier game left.
     FIELDER_TakeCarried(FIELDER_StartCarried());
-    GAME_ResetForGame();
+    const int loaded = GAME_ResetForGame();
     PAUSE_InitMenu();
     if (derbygame()) DERBY_Start();
+    if (!loaded) {
+        // A file the game cannot be played without failed (the reset has named it): the game
+        // ends before its first tick, as a game left at once, and keeps nothing; a suspended
+        // game that was to resume stays where it was, and the other machine of a link game
+        // sees the link go.
+        startfailed = true;
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        if (linkgame()) LINK_MarkFailed();
+        return 0;
+    }
 
     CONTROLLER_ClearOtherSides(0);
     CONTROLLER_ClearOtherSides(1);
@@ -383,6 +395,7 @@ void GAME_SetUpGame(int derby) {
     }
     viewerseen = 0;
     GAME_FrameStatsGameStart();
+    return 1;
 }
 
 // Replay recording of one live tick. Answers whether the players' roles were brought up to
@@ -536,7 +549,7 @@ static_assert(sizeof(GAME_Carried::strategy) == sizeof(STRATEGY_State));
 
 // 1 when leaving the game now should keep it as a suspended game.
 static bool keepsuspended() {
-    return !derbygame() && !GAME_state[GAME_DEMO] && !linkgame() && !loadedreplay &&
+    return !startfailed && !derbygame() && !GAME_state[GAME_DEMO] && !linkgame() && !loadedreplay &&
            GAME_state[GAME_RUNSTATE] != GAME_RUN_FINISHED;
 }
 

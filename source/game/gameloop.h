@@ -48,7 +48,9 @@ enum : uint16_t { GAME_MSG_CHAT = 2, GAME_MSG_START = 33, GAME_MSG_STRATEGY = 11
 // Plays one game (derby 1 for a Home Run Derby) until its run state leaves 1.
 void GAME_RunGame(int derby);
 // The pieces of GAME_RunGame, for tests and tools that step a game frame by frame.
-void GAME_SetUpGame(int derby);
+// 1 when the game may be played; 0 when a file it cannot do without failed to load
+// (GAME_startFailure names it): the run state is then 4 and nothing but the tear-down follows.
+int GAME_SetUpGame(int derby);
 int GAME_RunFrame(); // one turn of the frame loop; answers the ticks it ran
 void GAME_TearDownGame();
 

@@ -1,6 +1,7 @@
 // Game reset, shut-down, batting order and field references.
 #include "gamereset.h"
 
+#include "anim.h"
 #include "audio.h"
 #include "batter.h"
 #include "ball.h"
@@ -22,6 +23,7 @@
 #include "replay.h"
 #include "runner.h"
 #include "sndcrowd.h"
+#include "stadium.h"
 #include "stats.h"
 #include "strategy.h"
 #include "timer.h"
@@ -51,7 +53,26 @@ static void clearreferences() {
     GAME_state.seti32(GAME_PREVBATTER, GAME_NONE);
 }
 
-void GAME_ResetForGame() {
+GAME_StartFailure GAME_startFailure = {};
+static char startnotice[160] = "";
+
+// A file the game needs failed at its start: the first one is kept and reported.
+static void startfailed(const char *file, const char *why) {
+    if (GAME_startFailure.file[0]) return;
+    std::snprintf(GAME_startFailure.file, sizeof GAME_startFailure.file, "%s", file);
+    std::snprintf(GAME_startFailure.why, sizeof GAME_startFailure.why, "%s",
+                  why && *why ? why : file);
+    std::snprintf(startnotice, sizeof startnotice,
+                  "The game cannot start: the data file\\n%s is damaged or missing.",
+                  GAME_startFailure.file);
+    std::fprintf(stderr, "[GAME] the game cannot start: %s\n", GAME_startFailure.why);
+}
+
+const char *GAME_StartNotice() { return startnotice[0] ? startnotice : nullptr; }
+void GAME_ForgetStartNotice() { startnotice[0] = 0; }
+
+int GAME_ResetForGame() {
+    GAME_startFailure = GAME_StartFailure{};
     GAME_InstallLinks();
     GAME_paceAccumulator.store(0);
     GAME_ticksProduced.store(0);
@@ -143,7 +164,11 @@ void GAME_ResetForGame() {
 
     FIELDER_InitFieldPoints();
     RUNNER_ClearWork();
-    R3D_InitGame();
+    if (!R3D_InitGame()) {
+        char name[32];
+        R3D_StadiumArchiveName(GAME_block.stadium, name, sizeof name);
+        startfailed(name, R3D_stadiumError);
+    }
     if (GAME_linkGame) GAME_ShareWallBlock();
 
     R3D_ChooseWind();
@@ -155,8 +180,8 @@ void GAME_ResetForGame() {
     RUNNER_ResetAll();
     if (ANIM_MotionBank)
         ANIM_InitActors(); // the parts lost their pose buffers to the front end's clear
-    else
-        ANIM_LoadMotionBank();
+    else if (!ANIM_LoadMotionBank())
+        startfailed(ANIM_MotionBankName(), ANIM_bankError);
     CONTROLLER_ResetForGame();
     REPLAY_Create();
 
@@ -165,6 +190,7 @@ void GAME_ResetForGame() {
     GAME_block.travel[0] = fixhypot(x, z);
     ANIM_GetRootTravel(GAME_SEQ_SHORTTRAVEL, &x, &z);
     GAME_block.travel[1] = fixhypot(x, z);
+    return GAME_startFailure.file[0] ? 0 : 1;
 }
 
 void GAME_Shutdown() {

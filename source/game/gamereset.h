@@ -4,7 +4,24 @@
 
 #include <cstdint>
 
-void GAME_ResetForGame();
+// The per-game reset, which also loads what the game cannot be played without: the park's
+// walls and the main motion bank. 1 when all of it loaded; 0 when one failed, the first such
+// failure kept in GAME_startFailure (the game must then not be played).
+int GAME_ResetForGame();
+
+// The file that kept the last game from starting: its name without folders and what its
+// loader found wrong (the whole message, which names the path). Both "" when the last reset
+// loaded everything.
+struct GAME_StartFailure {
+    char file[64];
+    char why[320];
+};
+extern GAME_StartFailure GAME_startFailure;
+// The sentence the player reads for a game that could not start (its lines part at a
+// backslash and an n, as the front end's dialog text does), null when none waits; forgotten
+// once the player was told.
+const char *GAME_StartNotice();
+void GAME_ForgetStartNotice();
 void GAME_Shutdown();
 // Advances the index of the side at bat; 1 when the order wrapped to its first batter.
 int GAME_NextBatter();

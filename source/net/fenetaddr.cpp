@@ -56,6 +56,13 @@ void ask(const char *overlay, const char *button, FELAYOUTSTRUCT *field) {
     if (field) FE_BeginTextEdit(field);
 }
 
+// The connecting box's own text back in place of what an earlier wait came to (a caller who
+// came and went, a full line), for an attempt the player starts anew.
+void connectingTextAnew() {
+    for (const char *came : {"CALLERWENT", "LINEFULL"})
+        FENET_SwapOverlayText(A.connecting, "DLGTEXT", came);
+}
+
 // FORWARD: the host needs a port, the joiner an address and then a port. A port is a
 // whole number 1..65535; any other text (empty included) asks for the port again.
 void checkFields() {
@@ -65,8 +72,10 @@ void checkFields() {
         ask("OVNOADDRESS", "NOADDRESSOK", A.address);
     else if (!FENET_ParsePort(FENET_NodeText(portField), &A.port))
         ask("OVNOPORT", "NOPORTOK", portField);
-    else
+    else {
+        connectingTextAnew();
         A.state = 1;
+    }
 }
 
 // The attempt: the session blocks until it connects, fails or the player presses Esc.
@@ -75,7 +84,11 @@ void checkFields() {
 void connect() {
     const bool next = A.host && FENET_waitNextCaller && FENET_link.hostTcpNext;
     FENET_waitNextCaller = 0;
-    if (!next) FENET_link.reset();
+    // A call again after a full line goes on with the same attempt: the keys pressed since
+    // the last call are the player's (an Esc stops it).
+    const bool again = !A.host && A.calledAgain;
+    A.calledAgain = 0;
+    if (!next && !again) FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
     if (A.host) hostedPort = A.port;
     const int r = next     ? FENET_link.hostTcpNext()
@@ -91,6 +104,7 @@ void connect() {
         // a second later, and on until there is room or the player stops it (Esc).
         FENET_SwapOverlayText(A.connecting, "LINEFULL", "DLGTEXT");
         A.callAgain = FE_FRAMERATE;
+        A.calledAgain = 1;
         return;
     }
     if (A.host)
@@ -178,6 +192,7 @@ int FENET_AddressScreen(int host) {
         if (A.callAgain > 0 && LINK_EscPressed()) {
             // Esc while it waits to call again stops calling, as Esc during an attempt does.
             A.callAgain = 0;
+            A.calledAgain = 0;
             A.state = 0;
             FENET_SwapOverlayText(A.connecting, "DLGTEXT", "LINEFULL");
             FENET_HideOverlay(A.connecting);

@@ -104,7 +104,9 @@ int LINK_HostTcp(int port);
 int LINK_JoinTcp(const char *addressText, int port);
 // A joiner's call that the host turned away before taking it, because its line of callers
 // was full (tcpnet.h): LINK_JoinTcp answers LINK_LINEFULL, and LINK_TurnedAway tells it of a
-// link that failed later, before the host said anything. The joiner calls again.
+// link that failed later, before the host said anything. The joiner calls again: the next
+// opening after LINK_LINEFULL keeps the keys pressed since, so that an Esc at any moment of
+// the calling ends the call it comes in (LINK_WasCancelled).
 enum : int { LINK_LINEFULL = -7 };
 int LINK_TurnedAway();
 // A direct TCP/IP host whose caller did not finish the set-up (LINK_CallerFailed): that

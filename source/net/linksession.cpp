@@ -85,6 +85,9 @@ std::atomic<int> closing{0};
 std::atomic<int32_t> state{0};
 std::atomic<int32_t> ending{0}; // LINK_MarkEnding
 std::atomic<int32_t> damage{0};
+// 1 after a joiner's call the host's full line turned away: the joiner's next call is the
+// same attempt, and the keys pressed since the last (an Esc among them) are kept for it.
+std::atomic<int32_t> callingAgain{0};
 std::atomic<int32_t> openfailure{0};
 std::atomic<int32_t> givenup{0};
 
@@ -152,7 +155,7 @@ void startsession() {
     openfailure.store(0);
     givenup.store(0);
     LINK_cancelled.store(0);
-    flushkeys();
+    if (!callingAgain.exchange(0)) flushkeys();
     LINK_SetLinkOptions();
 }
 
@@ -412,20 +415,28 @@ int LINK_JoinTcp(const char *addressText, int port) {
             if (opennet()) {
                 // The host's first word: a keep-alive at once when it has a place for this
                 // call, or a keep-alive and the close when its line is full; an older host
-                // speaks within a second.
+                // speaks within a second. Then half a second for the close. An Esc at any
+                // moment of it ends the call.
                 const uint32_t start = readticks();
                 bool abandoned = false;
+                auto abandon = [] {
+                    return systemtasks(0) < 0 || LINK_PollAbort(&LINK_session.netConn) != 0;
+                };
                 while (!NETDRV_TcpHeard(&LINK_session.netConn) && !LINK_session.failed.load() &&
                        ticksince(start) < uint32_t(3 * rate()) && !abandoned) {
-                    abandoned = LINK_PollAbort(&LINK_session.netConn) != 0;
+                    abandoned = abandon();
                     if (!abandoned) sleepticks(1);
                 }
-                if (!abandoned) waitticks(50);
+                for (const uint32_t heard = readticks(); !abandoned && ticksince(heard) < 50u;) {
+                    abandoned = abandon();
+                    if (!abandoned) sleepticks(1);
+                }
                 if (!abandoned && LINK_TurnedAway()) {
                     debugprintf(nullptr, 0,
                                 "link: the host's line of callers is full: it turned this call "
                                 "away\n");
                     finish();
+                    callingAgain.store(1);
                     return LINK_LINEFULL;
                 }
                 if (!abandoned) setstate(8);
@@ -863,6 +874,7 @@ int LINK_JoinListedGame(int row) {
 int LINK_Reset() {
     LINK_Close();
     LINK_cancelled.store(0);
+    callingAgain.store(0);
     flushkeys();
     return 1;
 }

@@ -206,8 +206,7 @@ bool givenupbefore(TCPSOCKET *e, const uint8_t ip[4]) {
     return found;
 }
 
-void closecaller(TCPSOCKET *e, TCPGREETER &g, const char *why, const char *after,
-                 bool say = true) {
+void closecaller(TCPSOCKET *e, TCPGREETER &g, const char *why, const char *after, bool say = true) {
     if (say)
         debugprintf(nullptr, 0, "tcpnet: caller %s closed: %s%s\n", addresstext(g.address).c_str(),
                     why, after);
@@ -260,8 +259,7 @@ void tellturnaways(TCPSOCKET *e, bool closing) {
         char ip[32];
         if (!others) plat_sockformat(t.ip, ip);
         debugprintf(nullptr, 0, "tcpnet: %d more call%s from %s turned away in the last %d s\n",
-                    int(t.more), t.more == 1 ? "" : "s", others ? "other addresses" : ip,
-                    seconds);
+                    int(t.more), t.more == 1 ? "" : "s", others ? "other addresses" : ip, seconds);
         t.more = 0;
         t.since = now;
         if (others) t.used = 0;

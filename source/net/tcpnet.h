@@ -63,11 +63,11 @@ enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
     TCP_WAITSECONDS = 60,
-    TCP_GREETERS = 8,        // callers heard out, waiting to be taken
-    TCP_HEARING = 8,         // callers whose hello and first length are still coming
-    TCP_GIVENUPSECONDS = 600, // how long an address given up waits behind the others
-    TCP_GIVENUPADDRESSES = 64, // addresses given up that the host remembers
-    TCP_TURNAWAYSECONDS = 10,  // how often the log tells an address's turn-aways
+    TCP_GREETERS = 8,           // callers heard out, waiting to be taken
+    TCP_HEARING = 8,            // callers whose hello and first length are still coming
+    TCP_GIVENUPSECONDS = 600,   // how long an address given up waits behind the others
+    TCP_GIVENUPADDRESSES = 64,  // addresses given up that the host remembers
+    TCP_TURNAWAYSECONDS = 10,   // how often the log tells an address's turn-aways
     TCP_TURNAWAYADDRESSES = 64, // addresses whose turn-aways the log counts apart
 };
 

@@ -747,16 +747,17 @@ void PAUSE_DrawMenu() {
     if (!HUD_CanDraw()) return;
     PAUSE_MenuPage *page = PAUSE_menu.currentPage;
     const bool pointer = !linkgame() || EMANAGER_IsOn();
+    // The pointer is a zone of its own: in software only the marked zones reach the screen.
+    auto drawpointer = [] {
+        HUD_DrawPicture(135, PAUSE_menu.pointerX, PAUSE_menu.pointerY);
+        HUD_MarkZone(PAUSE_menu.pointerX, PAUSE_menu.pointerY, HUD_PictureWidth(135), HUD_PictureHeight(135));
+    };
     if (!page) {
-        if (pointer && (PAUSE_menu.instantReplay || PAUSE_ReplayFileShown()))
-            HUD_DrawPicture(135, PAUSE_menu.pointerX, PAUSE_menu.pointerY);
+        if (pointer && (PAUSE_menu.instantReplay || PAUSE_ReplayFileShown())) drawpointer();
         return;
     }
     PAUSE_DrawPage();
     if (page->draw) page->draw();
     if (page->legend) PAUSE_DrawHelp(page->legend);
-    if (pointer) {
-        HUD_DrawPicture(135, PAUSE_menu.pointerX, PAUSE_menu.pointerY);
-        HUD_MarkZone(PAUSE_menu.pointerX, PAUSE_menu.pointerY, HUD_PictureWidth(135), HUD_PictureHeight(135));
-    }
+    if (pointer) drawpointer();
 }

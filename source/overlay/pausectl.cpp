@@ -126,6 +126,9 @@ void PAUSE_ControllersDraw() {
     const int top = int((int64_t(60) * HUD_scaleY) / 65536);
     const int centres[3] = {W / 2 + s125, W / 2 - s125, W / 2}; // side 0, side 1, none
     const int mid = HUD_TextWidth("ALL-STAR") + 16;
+    // In software only the marked zones reach the screen and are cleaned after the frame:
+    // the header is one, so that it shows whole and goes with the page.
+    HUD_MarkZone(0, top - r - 4, W, r + 4);
     HUD_FillRect(0, top - r - 4, W, r + 4, 0xFF000000u);
     HUD_FillRect(0, top - r - 2, W, r, 0xFF0C1E7Eu);
     HUD_SetTextPalette(0);

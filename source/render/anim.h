@@ -306,6 +306,8 @@ extern ANIM_StandInActor ANIM_standInActors[26];
 // "PBankSeqTotals" and resets every part. 1 done; 0 when the file is missing or fails its
 // checks (the bank loaded before, if any, stays).
 int ANIM_LoadMotionBank();
+// The file name of the main bank for the renderer in use ("bb99mot.mot"), without its folder.
+const char *ANIM_MotionBankName();
 // Loads and checks a main bank from a path (no actor reset); 1 done, 0 failed (unchanged).
 int ANIM_LoadMotionBankFile(const char *path);
 void ANIM_InitActors();

@@ -492,12 +492,16 @@ static bool reservepitcherblocks() {
     return false;
 }
 
+const char *ANIM_MotionBankName() { return R3D_renderer != 0 ? "bb99motx.mot" : "bb99mot.mot"; }
+
 int ANIM_LoadMotionBank() {
-    const char *name = R3D_renderer != 0 ? "bb99motx.mot" : "bb99mot.mot";
-    if (!ANIM_LoadMotionBankFile(INSTALL_DataPath(name))) return 0;
+    if (!ANIM_LoadMotionBankFile(INSTALL_DataPath(ANIM_MotionBankName()))) return 0;
     if (!reservepitcherblocks()) return 0;
     ANIM_pbankSeqTotals[0] = ANIM_pbankSeqTotals[1] = 0;
-    if (!R3D_AllocModelRends()) return 0;
+    if (!R3D_AllocModelRends()) {
+        bankerror("no memory to draw the body models of %s", ANIM_MotionBankName());
+        return 0;
+    }
     ANIM_InitActors();
     return 1;
 }

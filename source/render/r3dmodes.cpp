@@ -170,6 +170,10 @@ void R3D_OpenResolutionPage() {
         if (!EMANAGER_IsOn() || (e.width >= 640 && e.height >= 480)) PAUSE_EnableItem(&page, i + 1);
     }
     PAUSE_PushPage(&page);
+    // The page opens from an item's action, not from a link: its frame handler is told of
+    // its first frame here, so that the row of the mode in use becomes current (the push
+    // alone leaves the first row, the smallest mode, current).
+    PAUSE_menu.firstFrame = 1;
 }
 
 void R3D_ProbeDisplayModes() {

@@ -53,12 +53,17 @@ int R3D_StadiumNumber(int stadium) {
     return n < 0 ? n + R3D_STADIUMCOUNT : n;
 }
 
+void R3D_StadiumArchiveName(int stadium, char *out, int size) {
+    const char *code = R3D_StadiumCodes[R3D_StadiumInfo[R3D_StadiumNumber(stadium)].code];
+    std::snprintf(out, size_t(size), "%c%s.viv", R3D_renderer ? 'x' : 'z', code);
+}
+
 int R3D_LoadStadiumWalls(int stadium) {
     R3D_stadiumError[0] = 0;
     const int number = R3D_StadiumNumber(stadium);
     const char *code = R3D_StadiumCodes[R3D_StadiumInfo[number].code];
     char name[32];
-    std::snprintf(name, sizeof name, "%c%s.viv", R3D_renderer ? 'x' : 'z', code);
+    R3D_StadiumArchiveName(number, name, sizeof name);
     const char *path =
         R3D_renderer ? INSTALL_HardwareStadPath(name) : INSTALL_SoftwareStadPath(name);
     std::memset(&FIELDDRAW_wallOutline, 0, sizeof FIELDDRAW_wallOutline);

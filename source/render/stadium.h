@@ -14,6 +14,8 @@ extern char R3D_stadiumError[256];
 // outline was built; 0, with a message naming the archive, when the archive cannot be read
 // or holds no mound or no wall; the outline is then left empty.
 int R3D_LoadStadiumWalls(int stadium);
+// The name of that archive for the current renderer ("zcald.viv"), without its folder.
+void R3D_StadiumArchiveName(int stadium, char *out, int size);
 
 // The stadium number reduced as the game set-up reduces it (modulo 33, never negative).
 int R3D_StadiumNumber(int stadium);

@@ -194,6 +194,8 @@ class GameLoop : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // A game's start loads the park and the motion bank, without which it is not played.
+        if (!useinstall()) GTEST_SKIP() << "no test install tree";
         ticksrun = 0;
         draws.clear();
         GAME_stateHandlers[0] = scriptedstate;

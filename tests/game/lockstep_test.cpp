@@ -348,7 +348,14 @@ void countingstate() {
     }
 }
 
-class LinkGame : public GameFixture {};
+class LinkGame : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // A game's start loads the park and the motion bank, without which it is not played.
+        if (!useinstall()) GTEST_SKIP() << "no test install tree";
+    }
+};
 
 // The display's journal holds the line (the game's whole journal: it is kept per game).
 bool journalsays(const std::string &text) {

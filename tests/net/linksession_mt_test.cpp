@@ -8,6 +8,7 @@
 #include "tcpnet.h"
 
 #include "fatal.h"
+#include "keyboard.h"
 #include "window.h"
 #include "mem.h"
 #include "heldport.h"
@@ -325,6 +326,65 @@ TEST(LinkSessionThreads, AJoinerKnowsItsCallWasTurnedAwayForAFullLine) {
         host.join();
         LINK_Close();
         plat_sockclose(listener);
+    }
+    killtimer();
+}
+
+// An Esc while a joiner calls again at a host whose line is full (a keep-alive and the close
+// for each call) ends the calling with the call it comes in, cancelled, whenever it comes:
+// pressed after the caller last looked and before the next call began, or during a call,
+// after the host's keep-alive and before its close.
+TEST(LinkSessionThreads, AnEscWhileAJoinerCallsAgainEndsTheCall) {
+    initthreads();
+    initram();
+    fatalreports.store(0);
+    timermanual(0);
+    inittimer(100); // the joiner's half second for the close: 50 ticks
+    enum When { BEFORE, AFTERKEEPALIVE };
+    const struct {
+        const char *what;
+        When when;
+    } cases[] = {{"pressed between two calls", BEFORE},
+                 {"pressed between the host's keep-alive and its close", AFTERKEEPALIVE}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = qvtest::heldport();
+        const int listener = plat_sockstream();
+        const uint8_t any[4] = {0, 0, 0, 0};
+        ASSERT_EQ(plat_sockreuse(listener), 0);
+        ASSERT_EQ(plat_sockbind(listener, any, uint16_t(port)), 0);
+        ASSERT_EQ(plat_socklisten(listener, 5), 0);
+        std::atomic<int> on{1}, calls{0};
+        std::thread host([&] {
+            while (on.load()) {
+                PLATSOCKPOLL p = {listener, PLATSOCK_READ, 0};
+                if (plat_sockpoll(&p, 1, 20) != 1) continue;
+                uint8_t ip[4];
+                uint16_t from = 0;
+                const int s = plat_sockaccept(listener, ip, &from);
+                if (s < 0) continue;
+                plat_socksend(s, "\0\0", 2);
+                // The second call hears the Esc come between the keep-alive and the close,
+                // which waits (bounded) until the joiner has read it.
+                if (calls.fetch_add(1) == 1 && c.when == AFTERKEEPALIVE) {
+                    threadsleep(150);
+                    queuekey(27, 1, 0);
+                    for (int i = 0; i < 2000 && peekkeycode(); i++) threadsleep(1);
+                }
+                plat_sockclose(s);
+            }
+        });
+        EXPECT_EQ(LINK_JoinTcp("127.0.0.1", port), LINK_LINEFULL);
+        LINK_Close();
+        if (c.when == BEFORE) queuekey(27, 1, 0);
+        EXPECT_EQ(LINK_JoinTcp("127.0.0.1", port), 0);
+        EXPECT_EQ(LINK_WasCancelled(), 1);
+        on.store(0);
+        host.join();
+        LINK_Reset();
+        plat_sockclose(listener);
+        // An Esc before the call ends it before it connects.
+        EXPECT_EQ(calls.load(), c.when == BEFORE ? 1 : 2);
     }
     killtimer();
 }

@@ -692,9 +692,7 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
 // often they call; the turn-aways of more addresses than it counts apart are told together.
 // Every turn-away is accounted for, by its own line or in a count.
 TEST_F(TcpNet, TurnAwaysOfAFullLineAreToldOncePerAddressAndThenCounted) {
-    const struct {
-        int addresses, seconds;
-    } cases[] = {{20, 60}, {150, 30}};
+    const struct { int addresses, seconds; } cases[] = {{20, 60}, {150, 30}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.addresses);
         struct Manual {

@@ -6,9 +6,11 @@
 #include "../lib/vortikfixture.h"
 
 #include "camera.h"
+#include "controller.h"
 #include "drv3d.h"
 #include "fe.h"
 #include "gameblock.h"
+#include "gamestate.h"
 #include "install.h"
 #include "keyboard.h"
 #include "palette.h"
@@ -274,6 +276,60 @@ TEST_F(Software, ManagerModeStaysAtLeast640x480) {
     page.items[4].handler();
     EXPECT_EQ(screenwidth, 800);
     EXPECT_EQ(PAUSE_CurrentPage(), nullptr);
+}
+
+// The resolution page opened from the render options, as a person opens it with the
+// keyboard (Enter on "Graphics Resolution", or on "Continue" after "Check Resolutions"),
+// has the row of the mode the game runs at current, whichever mode that is.
+TEST_F(Software, TheResolutionPageOpensOnTheModeInUse) {
+    struct Case {
+        const char *what;
+        int mode;   // the table's entry switched to first
+        bool check; // opened through the display mode check
+    };
+    const Case cases[] = {
+        {"640x480", 1, false},
+        {"800x600", 2, false},
+        {"1024x768", 3, false},
+        {"800x600 after the mode check", 2, true},
+    };
+    // One menu tick with the owner's (slot 0's) held buttons.
+    auto tick = [](int held) {
+        CONTROLLER_slots[0].heldButtons = uint16_t(held);
+        PAUSE_MenuFrame();
+    };
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+    GAME_state[GAME_CONTROLLERSIDES] = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        R3D_modeTable = table({{320, 200}, {640, 480}, {800, 600}, {1024, 768}}, 1);
+        R3D_SetGraphicsMode(c.mode);
+        ASSERT_EQ(R3D_modeTable.current, c.mode);
+        settingsize(screenwidth, screenheight);
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        PAUSE_PushPage(&R3D_renderOptionsPage);
+        PAUSE_menu.firstFrame = 1;
+        tick(0);
+        R3D_renderOptionsPage.currentItem = c.check ? R3D_ITEMCHECKMODES : R3D_ITEMRESOLUTION;
+        tick(PAUSE_SELECT);
+        if (c.check) {
+            tick(0);
+            ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_checkResolutionsPage);
+            tick(PAUSE_SELECT); // "Continue"
+        }
+        tick(0);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_resolutionPage);
+        char inuse[12];
+        std::snprintf(inuse, sizeof inuse, "%4ix%4i", screenwidth, screenheight);
+        const int row = PAUSE_resolutionPage.currentItem;
+        ASSERT_GT(row, 0);
+        ASSERT_LT(row, PAUSE_resolutionPage.itemCount);
+        EXPECT_STREQ(PAUSE_resolutionPage.items[row].text, inuse);
+        EXPECT_EQ(row, R3D_modeTable.current + 1);
+    }
+    CONTROLLER_slots[0].heldButtons = 0;
 }
 
 TEST(RenderOptions, ItemsShownByRendererAndLinkPlay) {

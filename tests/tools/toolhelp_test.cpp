@@ -80,3 +80,60 @@ TEST(ToolHelp, AnUnknownOptionIsRefusedAsOne) {
         }
     }
 }
+
+// Every refusal of qvgame's arguments names what it refuses, on the line before the usage:
+// an option its mode does not take (a joiner's seed is the host's), an option without its
+// value or with a value out of its range, and a missing argument.
+TEST(ToolHelp, QvgameNamesWhatItRefuses) {
+    const fs::path program = qvtest::bindir() / "qvgame";
+    if (!fs::exists(program)) GTEST_SKIP() << "qvgame is not built";
+    const struct {
+        std::vector<std::string> arguments;
+        const char *says;
+    } cases[] = {
+        {{"--link", "tcp-join", "127.0.0.1", "5000", "--team", "VMB", "--seed", "3"},
+         "--seed is not an option of --link tcp-join"},
+        {{"--link", "tcp-join", "127.0.0.1", "5000", "--team", "VMB", "--innings", "3"},
+         "--innings is not an option of --link tcp-join"},
+        {{"--link", "tcp-host", "5000", "--team", "CPH", "--type", "3"},
+         "--type is not an option of --link tcp-host"},
+        {{"--link", "tcp-host", "5000", "--team", "CPH", "--rate"}, "missing value after --rate"},
+        {{"--link", "tcp-host", "5000", "--team", "CPH", "--bogus"}, "unknown option --bogus"},
+        {{"--link", "tcp-host", "5000", "--team", "CPH", "--innings", "4"}, "--innings is 1, 3"},
+        {{"--link", "tcp-host", "5000", "--team", "CPH", "--give-up", "-1"}, "--give-up"},
+        {{"--link", "tcp-host", "70000", "--team", "CPH"}, "70000 is outside 1..65535"},
+        {{"--link", "tcp-host", "5000"}, "needs --team"},
+        {{"--link", "tcp-join", "127.0.0.1"}, "--link tcp-join needs ADDRESS PORT"},
+        {{"--link", "cable", "COM1", "--team", "CPH"}, "needs --role 0 or 1"},
+        {{"--link", "carrier-pigeon", "x"}, "unknown kind of link carrier-pigeon"},
+        {{"--link", "ms-host", "Owls", "--team", "CPH"}, "needs --type 3, 4 or 5"},
+        {{"CPH", "VMB"}, "needs --seed"},
+        {{"CPH", "--seed", "1"}, "takes two teams, HOME VISITORS"},
+        {{"--setup", "CPH", "VMB", "--dh", "2"}, "--dh does not take 2"},
+        {{"--setup", "CPH", "--bogus"}, "unknown option --bogus"},
+        {{"--stats", "--games", "0"}, "--games does not take 0"},
+        {{"--atbat", "CPH", "VMB", "--pitches", "0"}, "--pitches is 1..1000000"},
+        {{"--atbat", "CPH", "--seed"}, "missing value after --seed"},
+        {{"--derby", "--length", "3"}, "--derby takes its batters"},
+        {{"--pads", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto &c : cases) {
+        std::string line = "qvgame";
+        for (const std::string &a : c.arguments) line += " " + a;
+        SCOPED_TRACE(line);
+        std::vector<std::string> argv = {"/usr/bin/timeout",
+                                         "-k",
+                                         "5",
+                                         "120",
+                                         "/bin/sh",
+                                         "-c",
+                                         "exec \"$0\" \"$@\" 2>&1 >/dev/null",
+                                         program.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const auto r = qvtest::runprogram(argv, qvtest::bindir());
+        EXPECT_EQ(r.status, 2) << r.output;
+        const size_t usage = r.output.find("usage: qvgame");
+        EXPECT_NE(usage, std::string::npos) << r.output;
+        EXPECT_LT(r.output.find(c.says), usage) << r.output;
+    }
+}

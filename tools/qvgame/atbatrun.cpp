@@ -11,6 +11,7 @@
 // at one moment makes of the pitching, the preset's grades in force.
 #include "atbatrun.h"
 
+#include "wholegame.h"
 #include "anim.h"
 #include "atbat.h"
 #include "ball.h"
@@ -312,7 +313,7 @@ void print(const Tally &t, int asked) {
 } // namespace
 
 int ATBATRUN_Run(int pitches, int personPress) {
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
     if (GAME_state[GAME_RUNSTATE] != GAME_RUN_RUNNING) return 1;
     GAME_state[GAME_BATTINGSIDE] = BATTING;
     GAME_block.battingTeam = BATTING * 10;

@@ -1,6 +1,7 @@
 // qvgame's games with a person playing.
 #include "humanplay.h"
 
+#include "wholegame.h"
 #include "audio.h"
 #include "control.h"
 #include "controller.h"
@@ -103,7 +104,7 @@ void QVGAME_CloseWindow() {
 
 int QVGAME_PlayWindow(int limit) {
     GAME_state[GAME_HEADLESS] = 0;
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
     int ticks = 0;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit)
         ticks += GAME_RunFrame();

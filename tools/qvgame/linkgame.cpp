@@ -20,6 +20,7 @@
 // the other machine gave the game up.
 #include "linkgame.h"
 
+#include "wholegame.h"
 #include "capture.h"
 #include "control.h"
 #include "controller.h"
@@ -47,6 +48,7 @@
 #include "thread.h"
 #include "timer.h"
 #include "window.h"
+#include "../toolusage.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +90,28 @@ int usage() {
         "       [--turn-ticks N] (1..10 game ticks a turn, 4 unless given; 2 plays each frame\n"
         "       as soon as both machines hold it, as the program at its timer's pace)\n");
     return 2;
+}
+
+// A refusal of the arguments: what is refused, named, and then the usage.
+int refused(const std::string &why) {
+    std::fprintf(stderr, "qvgame: %s\n", why.c_str());
+    return usage();
+}
+
+// The values each link option takes; -1 for an argument that is none of them.
+int linkvalues(const std::string &a) {
+    static const struct {
+        const char *name;
+        int values;
+    } options[] = {{"--team", 1},   {"--innings", 1}, {"--dh", 1},      {"--seed", 1},
+                   {"--rate", 1},   {"--ticks", 1},   {"--trace", 1},   {"--log", 1},
+                   {"--script", 1}, {"--manage", 1},  {"--bot", 1},     {"--hold-menu", 2},
+                   {"--type", 1},   {"--browse", 1},  {"--give-up", 1}, {"--turn-ticks", 1},
+                   {"--role", 1},   {"--init", 1},    {"--prefix", 1},  {"--pulse", 0},
+                   {"--netlog", 2}};
+    for (const auto &o : options)
+        if (a == o.name) return o.values;
+    return -1;
 }
 
 // This machine's own link controller played from a script instead of a device: recorded
@@ -229,7 +253,8 @@ bool secondspast(uint64_t since, int seconds) {
 // -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
 // host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
 // (the clock's time given, or the exchange's start) for the host's first message, then 60 s
-// for the rest.
+// for the rest. A direct joiner that waits for its host's first message gives up at an Esc (the
+// give-up time's): -4.
 int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
@@ -241,6 +266,10 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             start = clocknow();
         }
         if (!watched && secondspast(start, spoken ? 60 : LINK_JoinerWaitSeconds())) break;
+        if (!watched && !spoken && called && LINK_EscPressed()) {
+            LINK_cancelled.store(1);
+            return -4;
+        }
         const int r = LINK_SetupStep(&x);
         if (r == 1) {
             // The last answer needs a moment on the wire before the screen goes.
@@ -602,8 +631,9 @@ bool QVGAME_LinkSetupMatch(bool host, const LINKMSG_GameSetup &mine,
 }
 
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
-    if (argc < 4) return usage();
+    if (argc < 3) return refused("--link needs the kind of link");
     const std::string kind = argv[2];
+    if (argc < 4) return refused("--link " + kind + " needs its address, port or name");
     std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     uint32_t botseed = 1;
@@ -618,22 +648,30 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         at = 5;
     } else if ((kind == "cable" || kind == "modem-answer") && comport(argv[3]) >= 0) {
         at = 4;
-    } else if (kind == "modem-dial" && argc >= 5 && comport(argv[3]) >= 0) {
+    } else if (kind == "modem-dial" && argc >= 5) {
         address = argv[4]; // the number
         at = 5;
     } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" || kind == "ms-join") {
         address = argv[3]; // the game's name
         at = 4;
+    } else if (kind == "tcp-join" || kind == "modem-dial") {
+        return refused("--link " + kind +
+                       (kind == "tcp-join" ? " needs ADDRESS PORT" : " needs COMn NUMBER"));
+    } else if (kind == "cable" || kind == "modem-answer") {
+        return refused("--link " + kind + ": " + argv[3] + " is no serial port COM1..COM16");
     } else {
-        return usage();
+        return refused("unknown kind of link " + kind);
     }
+    if (kind == "modem-dial" && comport(argv[3]) < 0)
+        return refused("--link " + kind + ": " + argv[3] + " is no serial port COM1..COM16");
     const bool serial = kind == "cable" || kind == "modem-answer" || kind == "modem-dial";
     const int com = serial ? comport(argv[3]) : -1;
     int role = -1, pulse = 0;
     std::string init, prefix;
     for (int i = at; i + 1 < argc; i++)
         if (std::strcmp(argv[i], "--role") == 0 && kind == "cable") role = std::atoi(argv[i + 1]);
-    if (kind == "cable" && role != 0 && role != 1) return usage();
+    if (kind == "cable" && role != 0 && role != 1)
+        return refused("--link cable needs --role 0 or 1");
     const bool host = kind == "tcp-host" || kind == "modem-answer" ||
                       (kind == "cable" && role == 1) || kind == "ipx-host" || kind == "ms-host";
     int gametype = 0, browsing = 0;
@@ -685,18 +723,36 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         else if (a == "--netlog" && i + 2 < argc) {
             netlevel = std::atoi(argv[++i]);
             netlogfile = argv[++i];
-        } else
-            return usage();
+        } else {
+            const int values = linkvalues(a);
+            if (values < 0)
+                return refused(
+                    (TOOL_IsOption(argv[i]) ? "unknown option " : "unexpected argument ") + a);
+            if (i + values >= argc) return refused("missing value after " + a);
+            return refused(a + " is not an option of --link " + kind);
+        }
     }
-    if (team.empty() || (tcp && (port < 1 || port > 65535)) ||
-        (!tcp && !serial && address.empty()) || rate < 1 || rate > 1000 || limit < 1 ||
-        (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9) ||
-        (dh != 0 && dh != 1) || giveup < 0 || browsing < 0 || GAME_headlessFrameTicks < 1 ||
-        GAME_headlessFrameTicks > 10 ||
-        (kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
-        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)) ||
-        (!manage.empty() && (manage != team || !scripttext.empty())))
-        return usage();
+    if (team.empty()) return refused("--link " + kind + " needs --team");
+    if (tcp && (port < 1 || port > 65535))
+        return refused(std::string("the port ") + argv[host ? 3 : 4] + " is outside 1..65535");
+    if (!tcp && !serial && address.empty())
+        return refused("--link " + kind + " needs the game's name");
+    if (rate < 1 || rate > 1000) return refused("--rate is 1..1000 beats a second");
+    if (limit < 1) return refused("--ticks is 1 or more");
+    if (innings != 1 && innings != 3 && innings != 5 && innings != 7 && innings != 9)
+        return refused("--innings is 1, 3, 5, 7 or 9");
+    if (dh != 0 && dh != 1) return refused("--dh is 0 or 1");
+    if (giveup < 0) return refused("--give-up is 0 or more seconds");
+    if (browsing < 0) return refused("--browse is 0 or more seconds");
+    if (GAME_headlessFrameTicks < 1 || GAME_headlessFrameTicks > 10)
+        return refused("--turn-ticks is 1..10");
+    if ((kind == "ms-host" && (gametype < 3 || gametype > 5)) ||
+        (kind == "ms-join" && gametype != 0 && (gametype < 3 || gametype > 5)))
+        return refused(kind == "ms-host" ? "--link ms-host needs --type 3, 4 or 5"
+                                         : "--link ms-join: --type is 3, 4 or 5");
+    if (!manage.empty() && (manage != team || !scripttext.empty()))
+        return refused("--manage names this machine's own team (that of --team), without "
+                       "--script");
     if (!scripttext.empty()) {
         if (const std::string why = readscript(scripttext); !why.empty()) {
             std::fprintf(stderr, "qvgame: %s\n", why.c_str());
@@ -800,7 +856,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                 if (!esc) sleepticks(1);
             }
             if (esc) {
+                // Given up: the calling ends here, whatever the last call came to.
                 LINK_cancelled.store(1);
+                opened = 0;
                 break;
             }
             called = clocknow();
@@ -863,6 +921,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             callagain();
             if (opened != 1) return notopened();
             continue;
+        }
+        if (r == -4) {
+            opened = 0;
+            return notopened();
         }
         if (r == 0) return finish(3);
         // The match as the set-up screens leave it: the host's options, park and home team. A
@@ -998,7 +1060,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (!scripttext.empty()) CONTROLLER_lockstep.readPair = scriptpair;
     // A manager plays through the overlay alone: the pads press nothing.
     if (managed) CONTROLLER_lockstep.readPair = [](void *, int) { return 0; };
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
     if (managed) QVGAME_BotStart(botseed);

@@ -176,6 +176,7 @@
 #include "fileio.h"
 #include "gameblock.h"
 #include "gameloop.h"
+#include "gamereset.h"
 #include "lineupscore.h"
 #include "linkgame.h"
 #include "lockstep.h"
@@ -515,17 +516,25 @@ int runsetup(int argc, char **argv) {
             seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         } else if (a == "--dh" && hasvalue) {
             const std::string v = argv[++i];
-            if (v != "0" && v != "1") return setupusage();
+            if (v != "0" && v != "1") {
+                TOOL_SayRefused("qvgame", argc, argv, i - 1, true);
+                return setupusage();
+            }
             dh = v == "1";
         } else if (a == "--teams" && hasvalue) {
             teamfile = argv[++i];
         } else if (!a.empty() && a[0] == '-') {
+            TOOL_SayRefused("qvgame", argc, argv, i,
+                            a == "--seed" || a == "--dh" || a == "--teams");
             return setupusage();
         } else {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2) return setupusage();
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "qvgame: --setup takes two teams, HOME VISITORS\n");
+        return setupusage();
+    }
     const std::vector<Team> teams = readteams(teamfile);
     const int home = findteam(teams, positional[0]);
     const int visitors = findteam(teams, positional[1]);
@@ -580,7 +589,15 @@ void headlessGame(int derby) {
             if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
                 CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;
     const bool resuming = !derby && SAVE_HasSuspendedGame();
-    GAME_SetUpGame(derby);
+    if (!GAME_SetUpGame(derby)) {
+        // As in the program: the game never begins, and the menus come back and say which
+        // file kept it from starting.
+        std::printf("qvgame: the game cannot start: %s\n", GAME_startFailure.why);
+        std::fflush(stdout);
+        GAME_TearDownGame();
+        GAME_state[GAME_HEADLESS] = 0;
+        return;
+    }
     if (resuming) std::printf("qvgame: resumed: %s\n", WHOLEGAME_Position().c_str());
     // Each side's batting order by roster slot and its starting pitcher, as the box score
     // will show them.
@@ -994,6 +1011,7 @@ int statsmain(int argc, char **argv) {
                       "[--innings 1|3|5|7|9] [--dh 0|1] [--jobs J] [--checks]\n";
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
+        const int at = i;
         const bool hasvalue = i + 1 < argc;
         auto count = [&](int lo, int hi, int *to) {
             char *end = nullptr;
@@ -1017,6 +1035,9 @@ int statsmain(int argc, char **argv) {
             checks = true;
             continue;
         }
+        TOOL_SayRefused("qvgame", argc, argv, at,
+                        a == "--games" || a == "--first" || a == "--seed" || a == "--preset" ||
+                            a == "--innings" || a == "--dh" || a == "--jobs" || a == "--checks");
         std::fputs(use, stderr);
         return 2;
     }
@@ -1154,6 +1175,7 @@ int atbatmain(int argc, char **argv) {
                       "[--preset 0..3] [--person DEPTH]\n";
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
+        const int at = i;
         const bool hasvalue = i + 1 < argc;
         if (a == "--pitches" && hasvalue)
             pitches = std::atoi(argv[++i]);
@@ -1168,10 +1190,15 @@ int atbatmain(int argc, char **argv) {
         else if (!a.empty() && a[0] != '-')
             positional.push_back(a);
         else
-            return std::fprintf(stderr, "%s", use), 2;
+            return TOOL_SayRefused("qvgame", argc, argv, at,
+                                   a == "--pitches" || a == "--person" || a == "--seed" ||
+                                       a == "--teams" || a == "--preset"),
+                   std::fprintf(stderr, "%s", use), 2;
     }
-    if (positional.size() != 2 || pitches < 1 || pitches > 1000000)
-        return std::fprintf(stderr, "%s", use), 2;
+    if (positional.size() != 2)
+        return std::fprintf(stderr, "qvgame: --atbat takes two teams, HOME VISITORS\n%s", use), 2;
+    if (pitches < 1 || pitches > 1000000)
+        return std::fprintf(stderr, "qvgame: --pitches is 1..1000000\n%s", use), 2;
     const std::vector<Team> teams = readteams(teamfile);
     const int home = findteam(teams, positional[0]);
     const int visitors = findteam(teams, positional[1]);
@@ -1301,9 +1328,15 @@ int derbymain(int argc, char **argv) {
         else if (!a.empty() && a[0] != '-' && list.empty())
             list = a;
         else
-            return std::fprintf(stderr, "%s", use), 2;
+            return TOOL_SayRefused("qvgame", argc, argv, i,
+                                   a == "--shot" || a == "--out" || a == "--view" ||
+                                       a == "--length" || a == "--seed" || a == "--teams"),
+                   std::fprintf(stderr, "%s", use), 2;
     }
-    if (list.empty() || length < 1 || length > 10) return std::fprintf(stderr, "%s", use), 2;
+    if (list.empty())
+        return std::fprintf(stderr, "qvgame: --derby takes its batters, TEAM:SLOT,...\n%s", use), 2;
+    if (length < 1 || length > 10)
+        return std::fprintf(stderr, "qvgame: --length is 1..10\n%s", use), 2;
     const std::vector<Team> teams = readteams(teamfile);
     DERBY_Record record{};
     record.limitKind = uint8_t(kind);
@@ -1348,7 +1381,7 @@ int derbymain(int argc, char **argv) {
     if (drawn && !QVGAME_OpenDrawn()) return 1;
     GAME_state[GAME_HEADLESS] = drawn ? 0 : 1;
     if (transcript) PBP_SetTranscript(stdout);
-    GAME_SetUpGame(1);
+    QVGAME_SetUpGame(1);
     int ticks = 0;
     const int limit = 432000;
     if (drawn)
@@ -1458,7 +1491,8 @@ int pads(int argc, char **argv) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else
-            return usage();
+            return TOOL_SayRefused("qvgame", argc, argv, i, !std::strcmp(argv[i], "--seconds")),
+                   usage();
     }
     initthreads();
     if (!ramheapexists()) initram();
@@ -1690,8 +1724,19 @@ static int run(int argc, char **argv) {
             positional.push_back(a);
         }
     }
-    if (loading ? !positional.empty() || saveat : positional.size() != 2 || !seeded)
+    if (loading && (!positional.empty() || saveat)) {
+        std::fprintf(stderr, "qvgame: --load resumes a saved game: leave out the teams and "
+                             "--save-at\n");
         return usage();
+    }
+    if (!loading && positional.size() != 2) {
+        std::fprintf(stderr, "qvgame: a game takes two teams, HOME VISITORS\n");
+        return usage();
+    }
+    if (!loading && !seeded) {
+        std::fprintf(stderr, "qvgame: a game needs --seed N\n");
+        return usage();
+    }
     if ((saveat && (savekind < 0 || savekind > 3)) ||
         (loading && !loadreplay && (loadkind < 0 || loadkind > 3))) {
         std::fprintf(stderr, "qvgame: a saved game's kind is 0 exhibition, 1 season, 2 series or "
@@ -1712,7 +1757,10 @@ static int run(int argc, char **argv) {
         std::fprintf(stderr, "qvgame: innings must be 1, 3, 5, 7 or 9\n");
         return 2;
     }
-    if (games < 1 || limit < 1) return usage();
+    if (games < 1 || limit < 1) {
+        std::fprintf(stderr, "qvgame: %s is 1 or more\n", games < 1 ? "--games" : "--ticks");
+        return usage();
+    }
     if (!wav.empty() && frameticks == 4) frameticks = 0; // the sound's own four beats a frame
     if (!wav.empty() && frameticks) {
         std::fprintf(stderr, "qvgame: --wav draws four timer beats a frame; leave out --frame-ticks\n");

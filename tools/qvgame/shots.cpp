@@ -1,6 +1,7 @@
 // qvgame's drawn games.
 #include "shots.h"
 
+#include "wholegame.h"
 #include "ddx.h"
 #include "display.h"
 #include "drv3d.h"
@@ -53,7 +54,7 @@ int QVGAME_PlayDrawn(int game, int limit, const std::vector<int> &shots, const s
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     GAME_state[GAME_HEADLESS] = 0;
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
     int ticks = 0;
     bool ok = true;
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && ticks < limit && ok) {

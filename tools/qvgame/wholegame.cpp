@@ -1,6 +1,8 @@
 // qvgame's whole games: playing one to its end with the checks on, its box score and its log.
 #include "wholegame.h"
 
+#include "gamereset.h"
+
 #include "bullpen.h"
 #include "emanager.h"
 #include "eventlog.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,13 +136,21 @@ void WHOLEGAME_ReplayFrame(WHOLEGAME_Replay &r, int ticks) {
     }
 }
 
+void QVGAME_SetUpGame(int derby) {
+    if (GAME_SetUpGame(derby)) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "qvgame: the game cannot start: %s\n", GAME_startFailure.why);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
 WHOLEGAME_Result WHOLEGAME_Play(int limit, int frameTicks, bool checks, const std::string &name,
                                 int quitInning, WHOLEGAME_Replay *replay) {
     WHOLEGAME_Result result;
     if (checks) PLAYCHECK_Begin(name);
     GAME_state[GAME_HEADLESS] = frameTicks > 0 ? 0 : 1;
     const bool resuming = SAVE_HasSuspendedGame();
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
     if (resuming) result.resumedAt = WHOLEGAME_Position();
     for (std::vector<int> &seen : appearances) seen.clear();
     noteappearances();
@@ -305,7 +316,7 @@ int WHOLEGAME_PlayReplay(int slot, int limit, int frameTicks, WHOLEGAME_ReplaySh
         show->name.assign(name, strnlen(name, SAVE_NAMEBYTES));
     }
     GAME_state[GAME_HEADLESS] = 0;
-    GAME_SetUpGame(0);
+    QVGAME_SetUpGame(0);
     REPLAY_Buffer *b = REPLAY_current;
     if (!b || !GAME_state[GAME_REPLAYPLAYING]) {
         *error = "the replay image was refused by the game's set-up";

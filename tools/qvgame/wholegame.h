@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// Every game qvgame plays is set up here, as GAME_SetUpGame sets it up; a game that cannot
+// start (a data file it needs is missing or damaged) ends qvgame at once, with status 1 and
+// the file and its fault on the error output.
+void QVGAME_SetUpGame(int derby);
+
 // A player's name by side (0 home) and roster slot.
 using WHOLEGAME_Name = std::string (*)(int side, int slot);
 

@@ -372,6 +372,62 @@ TEST_F(LinkGame, StrangersAtAWaitingHostLeaveItWaitingForTheRealJoiner) {
         EXPECT_NE(out.find(why), std::string::npos) << why << "\n" << out;
 }
 
+// A joiner whose give-up time comes while it calls again at a host whose line has no room for
+// it gives up then, however its calling stands: waiting in the line for the host's first
+// message (the host keeps it with a keep-alive a second), or turned away at each call (a
+// keep-alive and the close). The host here is the test's own socket, which never takes it.
+TEST_F(LinkGame, AJoinerGivesUpWhileItCallsAgain) {
+    const struct {
+        const char *what;
+        bool placed; // the call waits in the line; else each call is turned away
+    } cases[] = {{"waiting in the line", true}, {"turned away at each call", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        port = qvtest::heldport();
+        const int listener = plat_sockstream();
+        const uint8_t any[4] = {0, 0, 0, 0};
+        ASSERT_EQ(plat_sockreuse(listener), 0);
+        ASSERT_EQ(plat_sockbind(listener, any, uint16_t(port)), 0);
+        ASSERT_EQ(plat_socklisten(listener, 5), 0);
+        std::atomic<int> on{1}, calls{0};
+        std::thread door([&] {
+            std::vector<int> waiting;
+            while (on.load()) {
+                PLATSOCKPOLL p = {listener, PLATSOCK_READ, 0};
+                if (plat_sockpoll(&p, 1, 200) == 1) {
+                    uint8_t ip[4];
+                    uint16_t from = 0;
+                    const int s = plat_sockaccept(listener, ip, &from);
+                    if (s >= 0) {
+                        calls.fetch_add(1);
+                        plat_socksend(s, "\0\0", 2);
+                        if (c.placed)
+                            waiting.push_back(s);
+                        else
+                            plat_sockclose(s);
+                    }
+                }
+                for (int s : waiting) plat_socksend(s, "\0\0", 2);
+            }
+            for (int s : waiting) plat_sockclose(s);
+        });
+        guest = start({"--link", "tcp-join", "127.0.0.1", std::to_string(port), "--team", "VMB",
+                       "--rate", "1000", "--give-up", "3"},
+                      dir + "/guest.out");
+        // Its calls meanwhile are the host's line's business; it gives up in a few seconds
+        // (the wait in the line alone would be minutes).
+        const int status = reap(guest, 40);
+        on.store(0);
+        door.join();
+        plat_sockclose(listener);
+        const std::string err = slurp(dir + "/guest.out.err");
+        EXPECT_EQ(status, 3) << err;
+        EXPECT_NE(err.find("(given up)"), std::string::npos) << err;
+        EXPECT_EQ(err.find("stayed full"), std::string::npos) << err;
+        EXPECT_GE(calls.load(), 1);
+    }
+}
+
 // The joiner's calls go through a relay on loopback that flips one byte of the joiner's
 // 300th packet of controller frames, well into the game (an input word's byte): the host
 // finds the damaged message as it takes it, and both machines end their games within

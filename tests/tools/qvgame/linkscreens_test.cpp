@@ -324,6 +324,60 @@ TEST_F(LinkScreens, AJoinerTurnedAwayByAFullLineIsToldSoAndCallsAgain) {
     EXPECT_EQ(joins(), stopped);
 }
 
+// What the connecting box shows while an attempt runs: its own text, or what an earlier wait
+// came to.
+std::string boxShows() {
+    const FELAYOUTSTRUCT *c = FE_FindNode(FE_root, "OVCONNECTING");
+    std::string out;
+    for (const char *text : {"DLGTEXT", "CALLERWENT", "LINEFULL"})
+        if (c && FENET_NodeShown(FE_FindNode(c->child, text))) out += std::string(text) + " ";
+    return out;
+}
+std::vector<std::string> boxAtEachCall;
+
+// An attempt the player starts anew on the same screen says it is connecting, whatever the
+// wait before it came to: a host sent back to wait for the next caller (told that a caller
+// came and went) who stops with Esc and hosts again, and a joiner told the host's line was
+// full whose next call was refused and who calls again.
+TEST_F(LinkScreens, AnAttemptStartedAnewShowsTheConnectingText) {
+    // A host that waited on its port: the port the screen waits on again.
+    run(18, "wait node HOSTPORT\nclick FORWARD\nidle 6\n");
+    ASSERT_EQ(FE_screenLoop.chosen, 23);
+
+    link = {};
+    boxAtEachCall.clear();
+    FENET_link.hostTcpNext = [] {
+        boxAtEachCall.push_back(boxShows());
+        link.calls.push_back("next");
+        link.cancelled = 1; // the player stops waiting with Esc
+        return 0;
+    };
+    FENET_link.hostTcp = [](int port) {
+        boxAtEachCall.push_back(boxShows());
+        link.cancelled = 0;
+        return fakeHostTcp(port);
+    };
+    FENET_waitNextCaller = 1;
+    run(18, "wait node HOSTPORT\nidle 6\nexpect value OVCONNECTING -1\nclick FORWARD\nidle 6\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_EQ(boxAtEachCall, (std::vector<std::string>{"CALLERWENT ", "DLGTEXT "}));
+
+    link = {};
+    boxAtEachCall.clear();
+    static int joins;
+    joins = 0;
+    FENET_link.joinTcp = [](const char *address, int port) {
+        boxAtEachCall.push_back(boxShows());
+        fakeJoinTcp(address, port);
+        const int answers[] = {LINK_LINEFULL, 0, 1};
+        return answers[std::min(joins++, 2)];
+    };
+    run(19, "wait node IPADDRESS\ntype 10.1.2.3\nclick FORWARD\nwait node OVCONNERRJOIN\n"
+            "click ERRCONNJOINOK\nidle 2\nclick FORWARD\nidle 6\n");
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_EQ(boxAtEachCall, (std::vector<std::string>{"DLGTEXT ", "LINEFULL ", "DLGTEXT "}));
+}
+
 std::vector<uint8_t> modemFile(size_t size, int32_t port, int32_t speed) {
     std::vector<uint8_t> b(size, 0);
     const int32_t words[6] = {2, 9, port, speed, 1, 0};

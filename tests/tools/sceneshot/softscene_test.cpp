@@ -30,6 +30,13 @@
 #include "shape.h"
 #include "shapedepth.h"
 #include "timer.h"
+#include "drv3d.h"
+#include "gamestate.h"
+#include "pause.h"
+#include "pausemenu.h"
+#include "pausepage.h"
+#include "r3dmodes.h"
+#include "replay.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +98,19 @@ class SoftScene : public ::testing::Test {
         alignas(WINDOW) unsigned char state[WINDOWSTATE_BYTES];
         savewindowstate(state);
         ASSERT_EQ(setwindow(getdisplaypage()), 1);
-        shown.assign(800 * 600, 0);
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++) shown[size_t(y * 800 + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
+        const int w = screenwidth, h = screenheight;
+        shown.assign(size_t(w) * size_t(h), 0);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) shown[size_t(y * w + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
         restorewindowstate(state);
+    }
+    // The pixels where two shown frames differ, and the first of them in `first`.
+    static int differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, std::string &first) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); i++)
+            if (a[i] != b[i] && n++ == 0)
+                first = "(" + std::to_string(int(i) % screenwidth) + ", " + std::to_string(int(i) / screenwidth) + ")";
+        return n;
     }
 
     std::filesystem::path here;
@@ -247,6 +263,99 @@ TEST_F(SoftScene, AStillCameraLeavesNothingOfAPanelThatWent) {
     R3D_hudHidden = 1;
     HUD_FreeResources();
     GAME_block = {};
+}
+
+// The pause menu over a held camera, where only the marked zones reach the screen and are
+// cleaned after the frame: the controllers page opened from the pause page shows whole,
+// its AWAY/HOME header across the top included, at each display size; the page opened
+// after it (the resolution list) shows nothing of it; and the pointer over an instant
+// replay shows where it moved to. Each is the frame a full redraw (as the 3D card draws
+// every frame) shows.
+TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
+    const R3D_ModeTable modes = R3D_modeTable;
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{640, 480}, Size{800, 600}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SCENE_FreeParkSoftware();
+        SCENE_Close();
+        std::string error;
+        ASSERT_TRUE(SCENE_OpenSoftware(size.w, size.h, error)) << error;
+        ASSERT_TRUE(SCENE_LoadParkSoftware(0, error)) << error;
+        HUD_SetupForResolution(size.w, size.h);
+        SCENE_HudFixture();
+        FE_settings.setword(FE_FIELDQUALITY, 0);
+        GAME_state[GAME_RUNPHASE] = 4; // between plays
+        GAME_state[GAME_PITCHKIND] = 13;
+        R3D_modeTable = {};
+        R3D_modeTable.count = 1;
+        R3D_modeTable.entries[0] = {size.w, size.h, 8, {}};
+        std::snprintf(R3D_modeTable.entries[0].label, sizeof R3D_modeTable.entries[0].label, "%4ix%4i", size.w,
+                      size.h);
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        PAUSE_menu.firstFrame = 0;
+        PAUSE_menu.pointerX = size.w * 3 / 4;
+        PAUSE_menu.pointerY = size.h / 2;
+        std::vector<uint32_t> shown, whole;
+        std::string first;
+        // The pause page, the camera held from its second frame on.
+        for (const bool moving : {true, false, false}) shownframe(moving, shown);
+        PAUSE_PushPage(&PAUSE_controllersPage);
+        PAUSE_ControllersFrame(1);
+        shownframe(false, shown);
+        shownframe(false, shown);
+        ASSERT_EQ(R3D_stillFrames, 4);
+        shownframe(true, whole);
+        EXPECT_EQ(differing(shown, whole, first), 0) << "the controllers page shown differs from a full redraw, "
+                                                     << "first at " << first;
+        // The header is one band across the screen's width.
+        const int r = HUD_LineBox(), band = int((int64_t(60) * HUD_scaleY) / 65536) - r - 2;
+        int blue = 0;
+        const uint32_t bandrgb = whole[size_t((band + 1) * size.w)];
+        for (int x = 0; x < size.w; x++) blue += whole[size_t((band + 1) * size.w + x)] == bandrgb;
+        EXPECT_GT(blue, size.w * 3 / 4);
+        EXPECT_GT(bandrgb & 0xff, 0x40u) << "the header's band is blue";
+
+        // Left for the resolution list, the camera held all the while.
+        shownframe(false, shown);
+        shownframe(false, shown);
+        PAUSE_PopPage();
+        R3D_OpenResolutionPage();
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_resolutionPage);
+        PAUSE_menu.firstFrame = 0;
+        shownframe(false, shown);
+        shownframe(false, shown);
+        ASSERT_EQ(R3D_stillFrames, 4);
+        shownframe(true, whole);
+        EXPECT_EQ(differing(shown, whole, first), 0) << "the resolution list shown differs from a full redraw, "
+                                                     << "first at " << first;
+
+        // An instant replay watched with the menu closed: the pointer, moved while the camera
+        // is held, shows where it went and nothing where it was.
+        PAUSE_ClearPages();
+        REPLAY_Buffer buffer{};
+        buffer.frameCount = 40;
+        buffer.frameIndex = 10;
+        REPLAY_current = &buffer;
+        GAME_state[GAME_REPLAYPLAYING] = 1;
+        PAUSE_menu.instantReplay = 1;
+        for (const bool moving : {true, false, false}) shownframe(moving, shown);
+        PAUSE_menu.pointerX = size.w / 4;
+        PAUSE_menu.pointerY = size.h / 3;
+        shownframe(false, shown);
+        shownframe(false, shown);
+        shownframe(true, whole);
+        EXPECT_EQ(differing(shown, whole, first), 0) << "the replay's pointer shown differs from a full redraw, "
+                                                     << "first at " << first;
+        REPLAY_current = nullptr;
+        GAME_state[GAME_REPLAYPLAYING] = 0;
+        PAUSE_menu = PAUSE_MenuState{};
+        HUD_FreeResources();
+        GAME_block = {};
+    }
+    R3D_modeTable = modes;
 }
 
 TEST_F(SoftScene, ThreeParksWholeAt8Bits) {
