@@ -137,8 +137,9 @@ enum : int { LINK_CALLERSETUPSECONDS = 180, LINK_CALLERSETUPMOSTSECONDS = 1200 }
 enum : int { LINK_TAKESECONDS = 5 };
 // How long a joiner waits for a direct host's first message, counted from its call on the
 // library's clock: ahead of it are at most the caller the host is busy with and the callers
-// holding the line's other places, each given up within LINK_CALLERSETUPSECONDS of its last
-// sign and the next taken within LINK_TAKESECONDS.
+// holding the line's other places, each, when it shows no sign of a player, given up within
+// LINK_CALLERSETUPSECONDS and the next taken within LINK_TAKESECONDS. (A person ahead plays
+// his game; a stranger that fakes a person's changes holds a place for the longest set-up.)
 int LINK_JoinerWaitSeconds();
 // A direct TCP/IP or lobby host's watch over the caller it took, through a set-up exchange.
 // The host keeps one set-up message in flight and a joiner answers each at once, whatever

@@ -252,10 +252,14 @@ bool secondspast(uint64_t since, int seconds) {
 // joiner whose host turned its call away before it spoke (its line of callers was full) is
 // -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
 // host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
-// (the clock's time given, or the exchange's start) for the host's first message, then 60 s
-// for the rest. A direct joiner that waits for its host's first message gives up at an Esc (the
-// give-up time's): -4.
+// (the clock's time given, or the exchange's start) for the host's first message, then the
+// host's bound on a caller's set-up for the rest. A direct joiner that waits for its host's
+// first message gives up at an Esc (the give-up time's): -4.
 int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
+    // A host gives a caller that shows no sign of a player (as this one, ready at once) up
+    // within the bound, and says so: waiting longer than that on the rest is waiting on a
+    // host that is gone.
+    constexpr int restseconds = int(LINK_CALLERSETUPSECONDS) + int(LINK_SETUPANSWERSECONDS);
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
     uint64_t start = called ? called : clocknow();
@@ -265,7 +269,8 @@ int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
             spoken = true;
             start = clocknow();
         }
-        if (!watched && secondspast(start, spoken ? 60 : LINK_JoinerWaitSeconds())) break;
+        const int wait = spoken ? restseconds : LINK_JoinerWaitSeconds();
+        if (!watched && secondspast(start, wait)) break;
         if (!watched && !spoken && called && LINK_EscPressed()) {
             LINK_cancelled.store(1);
             return -4;

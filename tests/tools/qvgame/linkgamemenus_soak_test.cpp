@@ -118,8 +118,8 @@ TEST_F(TwoCopies, WalkTheMenusToTheSameGameAndBack) {
     }
 }
 
-// A joiner's player who takes his time on the set-up screen, reading, changing his team now
-// and then, and confirming 45 s or 150 s after reaching it (the menus run at most 60 frames a
+// A joiner's player who takes his time on the set-up screen, reading, changing his team and
+// back again, and confirming 45 s or 150 s after reaching it (the menus run at most 60 frames a
 // second, so an idle of 60 frames is a second at least), while the host's player confirmed
 // at once: the host waits on him, and the two play the same whole game.
 TEST_F(TwoCopies, AJoinerWhoTakesHisTimeOnTheSetUpScreenPlays) {
@@ -128,8 +128,8 @@ TEST_F(TwoCopies, AJoinerWhoTakesHisTimeOnTheSetUpScreenPlays) {
         std::vector<int> idles; // seconds idle before each team change, then before confirming
     };
     const Case cases[] = {
-        {"confirming after 45 s, his team changed once", {20, 25}},
-        {"confirming after 150 s, his team changed twice", {20, 70, 60}},
+        {"confirming after 45 s", {20, 15, 10}},
+        {"confirming after 150 s", {20, 70, 60}},
     };
     bool fresh = true;
     for (const Case &c : cases) {
@@ -153,7 +153,9 @@ TEST_F(TwoCopies, AJoinerWhoTakesHisTimeOnTheSetUpScreenPlays) {
         for (size_t i = 0; i < c.idles.size(); i++) {
             guest += "idle " + std::to_string(60 * c.idles[i]) + "\n";
             waited += c.idles[i];
-            if (i + 1 < c.idles.size()) guest += "click SBRANKTOP/SB_RIGHT\n";
+            // A team one place down, then back to the one he had.
+            if (i + 1 < c.idles.size())
+                guest += i % 2 ? "click SBRANKTOP/SB_LEFT\n" : "click SBRANKTOP/SB_RIGHT\n";
         }
         guest += "expect text GAMELENTEXT 1 INNING\n"
                  "click FORWARD\n"

@@ -181,8 +181,8 @@ class LineHolders {
             if (!l.spokenTo) l.spokenAt = std::chrono::steady_clock::now();
             l.spokenTo = true;
             LINKMSG_GameSetup m;
-            if (packet.size() >= 4 && packet[0] == LINK_PACKETDATA && packet[2] == LINKMSG_CONTROLLERSETUP &&
-                !l.controllers) {
+            if (packet.size() >= 4 && packet[0] == LINK_PACKETDATA &&
+                packet[2] == LINKMSG_CONTROLLERSETUP && !l.controllers) {
                 l.controllers = true;
                 l.controllersAt = std::chrono::steady_clock::now();
             }
@@ -194,12 +194,12 @@ class LineHolders {
                 (l.answered && l.answer != NEVERREADY && l.answer != PERSON))
                 continue;
             if (m.kind != LINKMSG_GAMESETUP || m.ready == LINKMSG_GIVENUP) continue;
-            const double since =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - l.spokenAt).count();
-            for (; !l.pace.changesAt.empty() && since >= l.pace.changesAt.front();
+            const std::chrono::duration<double> since =
+                std::chrono::steady_clock::now() - l.spokenAt;
+            for (; !l.pace.changesAt.empty() && since.count() >= l.pace.changesAt.front();
                  l.pace.changesAt.erase(l.pace.changesAt.begin()))
                 l.team = l.team == 26 ? 27 : 26;
-            const bool confirmed = l.answer == PERSON && since >= l.pace.confirmAt;
+            const bool confirmed = l.answer == PERSON && since.count() >= l.pace.confirmAt;
             m.team = l.answer == PERSON ? l.team : m.team;
             m.ready = l.answer == READY || (confirmed && m.ready == 1) ? 1 : 0;
             m.hostVersion = 0;
@@ -418,8 +418,9 @@ TEST_F(StrangerFirst, QvgameWaitsOnACallerWhoTakesHisTimeAtTheSetUp) {
         ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
         LineHolders holders;
         ASSERT_TRUE(holders.call(port, PERSON, 2, pace));
-        ASSERT_TRUE(waitUntil([&] { return holders.controllersAfter(0) >= 0 || holders.heldSeconds(0) >= 0; },
-                              int(pace.confirmAt) + 60));
+        ASSERT_TRUE(waitUntil(
+            [&] { return holders.controllersAfter(0) >= 0 || holders.heldSeconds(0) >= 0; },
+            int(pace.confirmAt) + 60));
         EXPECT_GE(holders.controllersAfter(0), pace.confirmAt) << "held " << holders.heldSeconds(0);
         EXPECT_FALSE(holders.toldGivenUp(0));
         startGuest(p);
