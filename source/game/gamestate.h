@@ -53,7 +53,7 @@ enum : int {
     GAME_RUNPHASE = 226,   // 4 the play is over
     GAME_RUNSTATE = 227,   // 1 running, 4 abandoned, 5 finished
     GAME_ORDERINDEX = 232, // 232, 233: batting-order index of each side
-    GAME_HEADLESS = 236,   // no drawing, sound or pause menu; 4 ticks a frame
+    GAME_HEADLESS = 236,   // no drawing or sound, no pause menu outside link games; 4 ticks a frame
     GAME_REPLAYPLAYING = 238,
     GAME_REPLAYVIEWER = 239, // the game is frozen while it is open
     GAME_MENUSTEP1 = 240,    // 240, 241: strategy menus' steps, 8 closed

@@ -8,6 +8,7 @@
 #include "display.h"
 #include "font.h"
 #include "gameloop.h"
+#include "gamestate.h"
 #include "hudpanels.h"
 #include "hudscale.h"
 #include "hudstyle.h"
@@ -68,9 +69,11 @@ int PAUSE_ChatInput(int pressed) {
             C.typed[0] = 0;
         }
     } else if (printable(key)) {
-        // Only printable characters: a control code never reaches the other machine.
+        // Only printable characters: a control code never reaches the other machine. The
+        // line stops where the page's box would; a machine without a display has no box (and
+        // no font to measure with), and the characters alone bound its line.
         const int room = T(500, HUD_scaleX) - 20 * T(5, HUD_scaleX);
-        if (n <= 62 && textpixels(C.typed) < room) {
+        if (n <= 62 && (GAME_state[GAME_HEADLESS] || textpixels(C.typed) < room)) {
             C.typed[n] = char(key);
             C.typed[n + 1] = 0;
         }

@@ -9,11 +9,14 @@
 #include "lockstep.h"
 #include "loopback.h"
 #include "pause.h"
+#include "pausechat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -572,6 +575,139 @@ TEST_F(LinkGame, AGameTheOtherMachineGaveUpEndsHereAtOnceSayingSo) {
         LINK_LoopbackDestroy(gamepair);
         CONTROLLER_ResetLockstep();
     }
+}
+
+// A pause on either machine, with or without a display here. The player who pauses presses
+// Start at frame PAUSEAT, Enter on Chat (the menu's first item before any play is recorded)
+// at PAUSEAT + 40, and Start to leave the chat and again to leave the menu at
+// RESUMEAT - 40 and RESUMEAT; each press lasts two frames.
+constexpr uint32_t PAUSEAT = 100, RESUMEAT = 300, PAUSEENDFRAME = 500;
+int pauseowner = 0; // 0 this machine's player pauses, 1 the other's
+bool chatsent = false;
+int chatbeats = 0; // the beats the chat page has been open here
+std::vector<uint32_t> liveframes; // the frame of each live tick
+
+uint16_t pauseword(uint32_t frame) {
+    for (const auto &[at, word] : std::initializer_list<std::pair<uint32_t, uint16_t>>{
+             {PAUSEAT, 0x80}, {PAUSEAT + 40, 0x10}, {RESUMEAT - 40, 0x80}, {RESUMEAT, 0x80}})
+        if (frame >= at && frame < at + 2) return word;
+    return 0;
+}
+uint32_t ownbuilt = 0;
+int ownpair(void *, int k) {
+    const uint32_t frame = k == 1 ? ownbuilt++ : ownbuilt;
+    return k == 0 && pauseowner == 0 ? pauseword(frame) : 0;
+}
+int peerpair(void *m, int k) {
+    const uint32_t frame = static_cast<Machine *>(m)->built[size_t(k)]++;
+    return k == 0 && pauseowner == 1 ? pauseword(frame) : 0;
+}
+
+void pausingstate() {
+    liveframes.push_back(CONTROLLER_CurrentFrame());
+    if (CONTROLLER_CurrentFrame() >= PAUSEENDFRAME) GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+}
+
+// The other machine: answers the start and the barriers, says a line once the chat page is
+// open here, and plays its frames.
+void pausepeerbeat() {
+    LINK_Endpoint *e = peer.end;
+    uint8_t p[LINK_MAXDATA];
+    for (int n; (n = LINK_EndPeekData(e, p, sizeof p)) > 0;) {
+        LINK_EndDiscardData(e);
+        if (n == 2 && p[0] == 0x22) {
+            LINK_EndSendData(e, p, 2);
+        } else if (n == GAME_STARTMESSAGEBYTES && p[0] == GAME_MSG_START) {
+            GAME_StartMessage m{};
+            m.sideSlots[0] = m.sideSlots[1] = -1;
+            uint8_t bytes[GAME_STARTMESSAGEBYTES];
+            GAME_PackStartMessage(m, bytes);
+            LINK_EndSendData(e, bytes, GAME_STARTMESSAGEBYTES);
+        }
+    }
+    if (PAUSE_GetCurrentPage() == &PAUSE_chatPage && ++chatbeats >= 10) {
+        if (!chatsent) {
+            uint8_t line[GAME_CHATBYTES] = {GAME_MSG_CHAT, 0};
+            std::memcpy(line + 2, "from there", 10);
+            LINK_EndSendData(e, line, GAME_CHATBYTES);
+            chatsent = true;
+        }
+    }
+    LOCKSTEP_TimerTick(peer.ls);
+    play(peer);
+}
+
+// A headless game's frames as the headless tool plays a link game: each once the frames its
+// ticks read are held from both machines.
+void runheadlesslinkgame() {
+    GAME_SetUpGame(0);
+    CONTROLLER_StartLockstep();
+    addtimer(CONTROLLER_LinkTimerTick);
+    while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && !LINK_IsBroken()) {
+        const uint32_t need = (CONTROLLER_lockstep.halfCounter.load() +
+                               uint32_t(GAME_headlessFrameTicks) - 1) / 2 + 1;
+        for (int k = 0; k < 6000 && CONTROLLER_lockstep.agreed.load() < need; k++) {
+            GAME_LinkFrameExchange();
+            tickpause();
+        }
+        ASSERT_GE(CONTROLLER_lockstep.agreed.load(), need);
+        GAME_RunFrame();
+    }
+    removetimer(CONTROLLER_LinkTimerTick);
+    GAME_TearDownGame();
+}
+
+TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsChatTalks) {
+    for (int headless : {0, 1})
+        for (int owner : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "headless " << headless << ", paused by "
+                                              << (owner ? "the other machine" : "this one"));
+            startgame(5, 6, 2, 9, headless);
+            GAME_stateHandlers[0] = pausingstate;
+            pauseowner = owner;
+            chatsent = false;
+            chatbeats = 0;
+            liveframes.clear();
+            ownbuilt = 0;
+            gamepair = LINK_LoopbackCreate(400);
+            peer.built = {};
+            wire(peer, gamepair, 1);
+            peer.ls.readPair = peerpair;
+            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+            CONTROLLER_ResetLockstep();
+            const auto devices = CONTROLLER_lockstep.readPair;
+            CONTROLLER_lockstep.readPair = ownpair;
+            CONTROLLER_SetLinkRole(1);
+            CONTROLLER_linkSlots[0] = 0;
+            FE_linkOption = 1;
+            addtimer(pausepeerbeat);
+            if (headless)
+                runheadlesslinkgame();
+            else
+                GAME_RunGame(0);
+            removetimer(pausepeerbeat);
+            CONTROLLER_lockstep.readPair = devices;
+            // The game played to its end; the player's Enter in the menu ended nothing.
+            EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+            // No live tick ran from the pause to the resume: the longest stretch of frames
+            // without one is the pause's.
+            uint32_t held = 0;
+            for (size_t i = 1; i < liveframes.size(); i++)
+                held = std::max(held, liveframes[i] - liveframes[i - 1]);
+            EXPECT_GE(held, RESUMEAT - PAUSEAT - 1);
+            EXPECT_LE(held, RESUMEAT - PAUSEAT + 1);
+            EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+            EXPECT_EQ(PAUSE_GetOwnerController(), owner ? 2 : 0);
+            // The chat page was open and the other's line came in.
+            EXPECT_GT(chatbeats, 0);
+            char line[PAUSE_CHATBYTES + 16] = {};
+            std::vector<std::string> lines;
+            for (int k = 0; PAUSE_ChatLine(k, line, sizeof line); k++) lines.emplace_back(line);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "REMOTE: from there"), lines.end())
+                << ::testing::PrintToString(lines);
+            LINK_LoopbackDestroy(gamepair);
+            CONTROLLER_ResetLockstep();
+        }
 }
 
 // The start's barrier and the end's of a finished game wait sixty seconds; the end of a

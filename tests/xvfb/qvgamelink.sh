@@ -3,7 +3,10 @@
 # game over TCP/IP on loopback, the program under Xvfb joins it through its link screens
 # (driven by xdotool at the centres of the built layouts' nodes), hands its controller to the
 # computer on the controller screen, and both play the game to its end: qvgame prints the
-# box score (no desync, no lost link) and the program shows its box score screen. Shots of
+# box score (no desync, no lost link) and the program shows its box score screen. Mid-game
+# the program's player pauses it (Esc), chooses Chat and says a line, qvgame's says one back,
+# and the player leaves the chat and the menu: qvgame, without a display, holds and resumes
+# its game at the same tick as the window and hears the line. Shots of
 # the set-up, the controller screen and the game land in SHOTS. The two timers run at 1000
 # ticks a second unless QV_ROAD_RATE (the program's) or QV_PEER_RATE (qvgame's) say otherwise:
 # at 100, the program's own rate, the program builds its frames no faster than it plays them.
@@ -33,6 +36,8 @@ freeport() {
 
 userfolder "$work/host"
 sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
+# qvgame's person says a line once the chat page is open.
+echo "0 chat hello from qvgame" >"$work/host.script"
 # qvgame runs away from the X server; its give-up time bounds the whole game. Another program
 # may take the port between its choice and the host's bind: a host that ends before it
 # listens is started again on another port.
@@ -40,7 +45,7 @@ for try in 1 2 3 4 5; do
   port=$(freeport)
   (cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
     --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
-    --give-up 1500 --trace "$shots/host-trace.txt" >"$work/host.out" 2>&1) &
+    --give-up 1500 --trace "$shots/host-trace.txt" --script "$work/host.script" >"$work/host.out" 2>&1) &
   hpid=$!
   for _ in $(seq 600); do
     grep -qi ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
@@ -82,6 +87,38 @@ shot qvgamelink_controllers
 click zcontrol exhcontr.fel FORWARD
 sleep 10
 shot qvgamelink_game
+# The pause: Esc (at the next pitch's end in a link game), down twice from Instant Replay to
+# Chat, Enter; a line typed and sent; Esc leaves the chat, Esc the menu.
+waitfor() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -q -- "$1" "$3" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "waited $2 s for \"$1\" in $3"
+}
+# A tap and a moment after it: a key held longer repeats, and at the raised timer rate the
+# link's ticks come several times faster than a person's.
+press() {
+  xdotool key "$1"
+  sleep 0.5
+}
+press Escape
+waitfor "qvgame: the pause menu opened at game tick" 60 "$work/host.out"
+sleep 1
+shot qvgamelink_paused
+press Down
+press Down
+press Return
+sleep 1
+xdotool type --delay 30 "hello from the window"
+xdotool key Return
+waitfor "qvgame: chat REMOTE: hello from the window" 30 "$work/host.out"
+waitfor "qvgame: chat LOCAL: hello from qvgame" 30 "$work/host.out"
+sleep 1
+shot qvgamelink_chat
+press Escape
+press Escape
+waitfor "qvgame: the pause menu closed" 30 "$work/host.out"
 # The whole game: bounded by qvgame's give-up time.
 for _ in $(seq 1500); do
   grep -q "^Final after \|disagree\|was lost" "$work/host.out" && break

@@ -763,6 +763,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             std::fprintf(stderr, "qvgame: %s\n", why.c_str());
             return 2;
         }
+        // The chat page takes what the script types from the key queue.
+        if (!script.chats.empty()) setkeyfunc(keyhotfunc);
     }
     const int ownteam = hooks.findteam(team);
     if (ownteam < 0) {
