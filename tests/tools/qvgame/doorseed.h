@@ -1051,6 +1051,9 @@ inline std::string run(const Plan &plan, bool strict = false) {
         }
         usleep(100000);
     }
+    // A joiner that ended in the same beat as its host.
+    if (never && guestStatus != -2 && guestEnded < 0)
+        guestEnded = std::chrono::duration<double>(Clock::now() - guestStart).count();
     stop.store(true);
     for (std::thread &t : threads) t.join();
     for (Process *p : {&host, &guest, &lobby})
@@ -1080,6 +1083,10 @@ inline std::string run(const Plan &plan, bool strict = false) {
             if (guestEnded >= 0 &&
                 (guestOut + guestErr).find("stopped waiting") == std::string::npos)
                 fail("the joiner was not told that the host stopped waiting for its set-up");
+            // The host's screens wait on the set-up screen whatever a caller answers.
+            if (hostOut.find("[FE] screen 6") != std::string::npos)
+                fail("the host went on to its controller screen though its player never "
+                     "confirmed");
             if (hostStatus != -2)
                 fail("the host " + ended(hostStatus) + " instead of waiting on");
             else if (!listensAfter)
