@@ -12,6 +12,7 @@
 #include "fescreen.h"
 #include "fewidget.h"
 #include "keyscript.h"
+#include "platclock.h"
 #include "platjoystick.h"
 #include "platpng.h"
 #include "platwindow.h"
@@ -303,6 +304,9 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
                 return bad("point needs X and Y");
         } else if (s.verb == "idle") {
             if (!(words >> w1) || !number(w1, s.a)) return bad("idle needs a number of frames");
+        } else if (s.verb == "sleep") {
+            if (!(words >> w1) || !number(w1, s.a))
+                return bad("sleep needs a number of milliseconds");
         } else if (s.verb == "expect") {
             words >> s.what;
             if (s.what == "screen") {
@@ -471,6 +475,13 @@ void FEHARNESS_Frame() {
         if (step.verb == "idle") {
             if (phase >= step.a) next();
             if (phase < step.a) return;
+            continue;
+        }
+        if (step.verb == "sleep") {
+            const uint64_t now = plat_clock()->now();
+            if (phase == 0) s.sleptFrom = now;
+            if (now - s.sleptFrom < uint64_t(step.a) * PLAT_MS) return;
+            next();
             continue;
         }
         if (step.verb == "expect") {

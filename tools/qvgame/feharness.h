@@ -25,6 +25,8 @@
 //                               release step (through games the menus start, too)
 //   point X Y                   the pointer to X, Y with no button held
 //   idle FRAMES                 nothing for that many frames
+//   sleep MS                    nothing for that many milliseconds of the clock, however
+//                               many frames a loaded machine runs meanwhile
 //   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
 //   expect x NODE N
 //                               (NODE may be PARENT/CHILD, shown or not)
@@ -69,6 +71,7 @@ struct FEHARNESS_State {
     int shots = 0;
     int games = 0; // games played since the script began (the game hook counts them)
     int pollsAfterEnd = 0; // readings of the menu input since the script ran out
+    uint64_t sleptFrom = 0; // the clock when the sleep step under way began
 };
 extern FEHARNESS_State FEHARNESS_state;
 

@@ -8,10 +8,22 @@
 // lobby stranger chooses every listed game (nothing listening at the address it gives, or
 // something that takes the host's connection and then acts as a direct stranger does) or
 // lists games of its own for a while; and the lobby may be killed and started again on its
-// port. What must hold whatever they do: the host ends only when its game ends; the joiner
-// plays that game to its end; both exit 0 with the same box score and trace; the joiner is
-// in the game within the set-up bound for each stranger address (and one more); and the
-// host neither spins nor grows while it waits at its door.
+// port. A stranger may answer the set-up as a copy of another version.
+//
+// The pair are people too: each machine's timer runs at 100 or 1000 ticks a second; the
+// joiner may be the program's own join screens at a person's pace (a wait of up to two and a
+// half minutes on each set-up screen, or a few waits between which he changes his team,
+// chats, or confirms and withdraws); the program's host's player may confirm as soon as his
+// friend's team shows, a while later, or never; and either qvgame machine may pause mid-game
+// (it holds a manager's menu as its open pause menu does, both machines managed then).
+//
+// What must hold whatever they do: the host ends only when its game ends; the joiner plays
+// that game to its end; both exit 0 with the same box score and trace, or the same event log
+// ended at the same tick; a pause holds both games; the joiner is in the game within the
+// set-up bound for each stranger address (and one more) and the people's own waits; and the
+// host neither spins nor grows while it waits at its door. A joiner whose host's player never
+// confirms is given up within that bound and told that the host stopped waiting for his
+// set-up, and the host listens on.
 //
 // Everything a run does is drawn from the seed (the scripts, their times, the joiner's
 // arrival) so that one seed repeats a run, the real clock's jitter aside. The programs are
@@ -69,9 +81,10 @@ enum Mode { DIRECT, LOBBY, MENUS };
 const char *const modeNames[] = {"direct", "lobby", "the program's host screens"};
 
 // How a connection answers what the host sends it.
-enum Answer { SILENT, KEEPALIVE, NOTREADY, READYONCE };
+enum Answer { SILENT, KEEPALIVE, NOTREADY, READYONCE, OTHERVERSION };
 const char *const answerNames[] = {"silent", "keep-alive only", "answers every set-up not ready",
-                                   "answers the set-up ready once, then nothing"};
+                                   "answers the set-up ready once, then nothing",
+                                   "answers every set-up as a copy of another version"};
 
 enum Act {
     CALL,      // calls the host (direct) from its address
@@ -96,6 +109,18 @@ struct Stranger {
     std::vector<Step> script;
     uint32_t junkseed = 0;
 };
+// What a person at the joiner's set-up screen does after a wait of ms: moves his team's rank
+// bar to place n, types a chat line, or confirms and withdraws his confirmation.
+struct Beat {
+    enum What { TEAM, CHAT, CONFIRMBACK } what = TEAM;
+    int ms = 0, n = 0;
+};
+// When the program's host's player confirms the set-up: as soon as his friend's team shows,
+// a while after it shows, or never.
+enum Confirm { ONSIGHT, LATE, NEVER };
+const char *const confirmNames[] = {"confirms as soon as his friend's team shows",
+                                    "confirms a while after his friend's team shows",
+                                    "never confirms"};
 struct Plan {
     uint64_t seed = 0;
     Mode mode = DIRECT;
@@ -103,8 +128,36 @@ struct Plan {
     int joinerms = 0;     // the joiner starts this long after the host listens
     int restartms = -1;   // lobby: killed this long after the host lists (-1 never)
     int restartgapms = 0; // and started again on its port after this
+    // The people at the two machines.
+    int hostRate = 1000, joinerRate = 1000; // their timers' rates
+    // The joiner is the program's own join screens at a person's pace: on the set-up screen
+    // the beats, then his team at the host's mark, a wait, his confirmation; a wait on the
+    // controllers screen.
+    bool person = false;
+    std::vector<Beat> beats;
+    int confirmms = 0, controlsms = 0;
+    // The program's host's player (its host screens): when he confirms the set-up, and his
+    // wait on the controllers screen.
+    Confirm hostConfirm = ONSIGHT;
+    int hostConfirmms = 0, hostControlsms = 0;
+    // A qvgame machine of the pair (0 the host, 1 the joiner) pauses mid-game, holding its
+    // pauseMenu'th manager's menu as its open pause menu holds it for pausems; -1 none.
+    int pauseBy = -1, pauseMenu = 0, pausems = 0;
+    // The people's own waits (seconds) that the joiner's time to the game may add to the
+    // strangers' bound.
+    int peopleSeconds() const;
+    // The program's own host opens an internet game managed (its controller screen does):
+    // so does qvgame's host for the program's join screens, and a pair one of which pauses.
+    bool managedPair() const { return mode == MENUS || pauseBy >= 0 || person; }
     std::string describe() const;
 };
+
+inline int Plan::peopleSeconds() const {
+    int ms = confirmms + controlsms + hostControlsms + (hostConfirm == LATE ? hostConfirmms : 0);
+    for (const Beat &b : beats) ms += b.ms;
+    // A rate of 100 runs the set-up's and the menus' frames ten times as long.
+    return ms / 1000 + (hostRate == 100 || joinerRate == 100 ? 30 : 0);
+}
 
 inline std::string describe(const Step &s) {
     switch (s.act) {
@@ -134,7 +187,25 @@ inline std::string Plan::describe() const {
     if (restartms >= 0)
         o << "; the lobby is killed at " << restartms << " ms and started again " << restartgapms
           << " ms later";
-    o << "\n";
+    o << "\n  rates: the host " << hostRate << ", the joiner " << joinerRate << "\n";
+    if (person) {
+        o << "  the joiner is the program's join screens at a person's pace:";
+        for (const Beat &b : beats)
+            o << " wait " << b.ms << " ms, "
+              << (b.what == Beat::TEAM   ? "team to place " + std::to_string(b.n)
+                  : b.what == Beat::CHAT ? std::string("a chat line")
+                                         : std::string("confirm and withdraw"))
+              << ";";
+        o << " team to the mark, wait " << confirmms << " ms, confirm; " << controlsms
+          << " ms on the controllers screen\n";
+    }
+    if (mode == MENUS)
+        o << "  the host's player " << confirmNames[hostConfirm]
+          << (hostConfirm == LATE ? " (" + std::to_string(hostConfirmms) + " ms)" : "") << "; "
+          << hostControlsms << " ms on the controllers screen\n";
+    if (pauseBy >= 0)
+        o << "  the " << (pauseBy == 0 ? "host" : "joiner") << " pauses at its menu " << pauseMenu
+          << " for " << pausems << " ms\n";
     for (const Stranger &s : strangers) {
         o << "  127.0.0." << int(s.from) << " from " << s.startms << " ms:";
         for (const Step &step : s.script) o << " " << door::describe(step) << ";";
@@ -160,7 +231,69 @@ inline void drawLine(Draw &d, std::vector<Step> &script) {
     if (d.chance(80)) script.push_back({HANGUP});
 }
 
-inline Plan plan(uint64_t seed, Mode mode, int strangers) {
+// A person's wait: mostly a short look, now and then a long read (up to two and a half
+// minutes).
+inline int personWait(Draw &e) { return e.chance(60) ? e.range(0, 20000) : e.range(20000, 150000); }
+
+// The people at the two machines and one stranger of another version, drawn from a
+// generator of their own, so that a seed's strangers and joiner's arrival stay those it drew
+// before they came.
+inline void people(Plan &p) {
+    Draw e{~(p.seed * 3 + uint64_t(p.mode))};
+    p.hostRate = e.chance(25) ? 100 : 1000;
+    p.joinerRate = e.chance(25) ? 100 : 1000;
+    // The program's join screens join a direct host (qvgame's or its own).
+    p.person = p.mode != LOBBY && e.chance(40);
+    if (p.person) {
+        // Nothing touched at all, or a few changes, each after a wait.
+        const int beats = e.chance(40) ? 0 : e.range(1, 4);
+        for (int i = 0; i < beats; i++) {
+            Beat b;
+            const int what = e.range(0, 99);
+            // A confirmation withdrawn is sure to be withdrawn only while the host's player
+            // waits for his friend's team, which is shown last: at the program's host.
+            b.what = what < 45                      ? Beat::TEAM
+                     : what < 75 || p.mode != MENUS ? Beat::CHAT
+                                                    : Beat::CONFIRMBACK;
+            b.ms = personWait(e);
+            b.n = e.range(0, 12);
+            p.beats.push_back(b);
+        }
+        p.confirmms = personWait(e);
+        p.controlsms = e.chance(50) ? 0 : personWait(e);
+    }
+    if (p.mode == MENUS) {
+        const int c = e.range(0, 99);
+        // A player who never confirms leaves the joiner nothing but the host's give-up:
+        // the joiner is qvgame's then, whose give-up is read from its output.
+        p.hostConfirm = c < 40 ? ONSIGHT : c < 85 || p.person ? LATE : NEVER;
+        p.hostConfirmms = p.hostConfirm == LATE ? personWait(e) : 0;
+        p.hostControlsms = e.chance(50) || p.hostConfirm == NEVER ? 0 : personWait(e);
+    }
+    // A pause by a qvgame machine (the program's own headless machine pauses with no menu).
+    if (e.chance(35)) {
+        const bool hostPauses = p.mode != MENUS && (p.person || e.chance(50));
+        const bool joinerPauses = !p.person && !hostPauses;
+        if ((hostPauses || joinerPauses) && !(p.mode == MENUS && p.hostConfirm == NEVER)) {
+            p.pauseBy = hostPauses ? 0 : 1;
+            p.pauseMenu = e.range(1, 3);
+            p.pausems = e.range(500, 20000);
+        }
+    }
+    // One stranger in three answers the set-up as a copy of another version.
+    if (!p.strangers.empty() && e.chance(33)) {
+        Stranger &s = p.strangers[size_t(e.range(0, int(p.strangers.size()) - 1))];
+        for (Step &step : s.script)
+            if (step.act == ANSWER) {
+                step.n = OTHERVERSION;
+                break;
+            }
+    }
+}
+
+// The plan of a seed; without its people the pair are two qvgame machines at a rate of 1000
+// that play at once, as before the people came.
+inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true) {
     Plan p;
     p.seed = seed;
     p.mode = mode;
@@ -202,6 +335,7 @@ inline Plan plan(uint64_t seed, Mode mode, int strangers) {
         p.restartms = d.range(200, std::max(400, p.joinerms + 2000));
         p.restartgapms = d.chance(50) ? d.range(100, 2000) : d.range(2000, 6000);
     }
+    if (withPeople) people(p);
     return p;
 }
 
@@ -427,21 +561,25 @@ class StrangerRun {
             if (!spokenTo) takes++;
             spokenTo = true;
             LINKMSG_GameSetup m;
-            if (answer != NOTREADY && (answer != READYONCE || answered)) continue;
+            if (answer != NOTREADY && answer != OTHERVERSION && (answer != READYONCE || answered))
+                continue;
             if (packet.size() != 2 + sizeof m + LINK_CHECKBYTES || packet[0] != LINK_PACKETDATA)
                 continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
             if (m.kind != LINKMSG_GAMESETUP) continue;
             m.ready = answer == READYONCE ? 1 : 0;
             m.hostVersion = 0;
-            m.guestVersion = LINKMSG_VERSION;
+            m.guestVersion = answer == OTHERVERSION ? LINKMSG_VERSION + 1 : LINKMSG_VERSION;
             uint8_t out[2 + LINK_PACKETBYTES];
             if (!LINK_BuildPacket(out + 2, LINK_PACKETDATA, &m, int(sizeof m))) continue;
             const int length = out[3];
             out[0] = uint8_t(length >> 8);
             out[1] = uint8_t(length);
             plat_socksend(line, out, 2 + length);
-            if (!answered) note(answer == READYONCE ? "answered ready" : "answered not ready");
+            if (!answered)
+                note(answer == READYONCE      ? "answered ready"
+                     : answer == OTHERVERSION ? "answered as another version"
+                                              : "answered not ready");
             answered = true;
         }
     }
@@ -588,15 +726,23 @@ inline std::string said(const std::string &out, const std::string &err) {
     return text.size() <= 3000 ? text : "..." + text.substr(text.size() - 3000);
 }
 
+// Frames of a qvgame link game at its timer's rate for a while of ms.
+inline std::string frames(int ms, int rate) {
+    return std::to_string(std::max(1, ms / 1000 * rate + ms % 1000 * rate / 1000));
+}
+
+// The joiner's team (VMB) as the set-up screens place it: the host's mark that its friend
+// has come. A stranger that answers the set-up sends back the host's own team.
+const char *const friendMark = "RANK 14th";
+const int friendPlace = 13;
+
 // The program's host screens to the game and its end: its address screen hosts at the port;
 // its set-up screen waits (across the strangers it is taken to and given up) until it shows
-// the real joiner's team, sets a one-inning game and confirms it; the controller screen, the
-// game, the box score and the main menu.
-inline std::string menusHost(int port, int seconds) {
-    // The joiner's team (VMB) as the set-up screen places it; a stranger that answers
-    // the set-up sends back the host's own team.
-    const char *mark = "RANK 14th";
-    const std::string frames = std::to_string(qvtest::wallbudget(seconds) * 1000);
+// the real joiner's team, sets a one-inning game and confirms it (at once, a while later, or
+// never); the controller screen, the game, the box score and the main menu.
+inline std::string menusHost(int port, int seconds, const Plan &plan) {
+    const int rate = plan.hostRate;
+    const std::string bound = std::to_string(qvtest::wallbudget(seconds) * rate);
     std::string script = "wait screen 2\n"
                          "click VXNET\n"
                          "wait screen 15\n"
@@ -607,20 +753,106 @@ inline std::string menusHost(int port, int seconds) {
                          "\n"
                          "click FORWARD\n"
                          "wait text " +
-                         frames + " TEXTRANKTOP " + mark + "\n";
+                         bound + " TEXTRANKTOP " + friendMark + "\n";
     for (int i = 0; i < 4; i++) script += "click GAMELENDOWN\nidle 1\n";
+    script += "expect text GAMELENTEXT 1 INNING\n";
+    // Never confirmed: the screen waits on until the run stops it.
+    if (plan.hostConfirm == NEVER)
+        return script + "wait screen 6 " +
+               std::to_string(qvtest::wallbudget(seconds + 600) * rate) + "\n";
+    if (plan.hostConfirm == LATE) script += "sleep " + std::to_string(plan.hostConfirmms) + "\n";
     return script +
-           "expect text GAMELENTEXT 1 INNING\n"
            "click FORWARD\n"
-           "wait screen 6 20000\n"
+           "wait screen 6 " +
+           bound +
+           "\n"
            "wait node RMOUSE\n"
+           "sleep " +
+           std::to_string(plan.hostControlsms) +
+           "\n"
+           "click FORWARD\n" +
+           linkmenus::boxScoreToTheMenu;
+}
+
+// This machine's team by its rank bar on the joiner's set-up screen: to the top of the
+// ranking, then `place` places down (passing only places above it).
+inline std::string joinerTeam(int place) {
+    // The bar shows again a few frames after the chat is closed.
+    std::string s = "wait node SBRANKTOP/SB_LEFT\n";
+    for (int i = 0; i < 32; i++) s += "click SBRANKTOP/SB_LEFT\n";
+    for (int i = 0; i < place; i++) s += "click SBRANKTOP/SB_RIGHT\n";
+    return s;
+}
+
+// The program's join screens at a person's pace: the address screen calls the host; on the
+// set-up screen (once a stranger ahead has gone) the person's beats, then his team at the
+// host's mark, and once the host has set the game's length a wait and his confirmation; a
+// wait on the controller screen; the game, the box score and the main menu.
+inline std::string personJoiner(int port, int seconds, const Plan &plan) {
+    const int rate = plan.joinerRate;
+    const std::string bound = std::to_string(qvtest::wallbudget(seconds) * rate);
+    std::string s = "wait screen 2\n"
+                    "click VXNET\n"
+                    "wait screen 15\n"
+                    "click IPJOIN\n"
+                    "wait screen 19\n"
+                    "type 127.0.0.1\n"
+                    "click JOINPORT\n" +
+                    linkmenus::clearField(5) + "type " + std::to_string(port) +
+                    "\n"
+                    "click FORWARD\n"
+                    "wait screen 23 " +
+                    bound +
+                    "\n"
+                    "wait node FORWARD\n" +
+                    // Away from the mark before anything else, so that the host's player
+                    // sees his friend only once the person has done.
+                    joinerTeam(0);
+    for (const Beat &b : plan.beats) {
+        s += "sleep " + std::to_string(b.ms) + "\n";
+        if (b.what == Beat::TEAM)
+            s += joinerTeam(b.n);
+        else if (b.what == Beat::CHAT)
+            // The chat stays open for another line until its button closes it.
+            s += "click CHATBUTTON\n"
+                 "type Hello host\n"
+                 "click SENDTOP\n"
+                 "click CHATBUTTON\n";
+        else
+            s += "click FORWARD\n"
+                 "wait node OVWAITING\n"
+                 "sleep 500\n"
+                 "click WAITINGCANCEL\n"
+                 "idle 10\n";
+    }
+    return s + joinerTeam(friendPlace) +
+           "sleep 1000\n"
+           "idle 20\n"
+           "expect text TEXTRANKTOP " +
+           friendMark +
+           "\n"
+           "wait text " +
+           bound +
+           " GAMELENTEXT 1 INNING\n"
+           "sleep " +
+           std::to_string(plan.confirmms) +
+           "\n"
+           "click FORWARD\n"
+           "wait screen 6 " +
+           bound +
+           "\n"
+           "wait node FORWARD\n"
+           "sleep " +
+           std::to_string(plan.controlsms) +
+           "\n"
            "click FORWARD\n" +
            linkmenus::boxScoreToTheMenu;
 }
 
 // One run of a plan; empty when everything held, else what broke, with the plan, what each
-// stranger did and what the two programs said.
-inline std::string run(const Plan &plan) {
+// stranger did and what the two programs said. The joiner's time to the game is held to the
+// bound as it stands (strict), or to the bound times the test time scale.
+inline std::string run(const Plan &plan, bool strict = false) {
     char pattern[] = "/tmp/qvdoorXXXXXX";
     const std::string dir = mkdtemp(pattern);
     std::string broke;
@@ -644,11 +876,14 @@ inline std::string run(const Plan &plan) {
     const int strangers = int(plan.strangers.size());
     // The set-up bound for each stranger address and the joiner's own, as the host gives
     // it, and a margin for a busy machine.
-    const int boundSeconds = (strangers + 1) * int(LINK_CALLERSETUPSECONDS) + 30;
+    // The people's own waits at their screens add to it.
+    const int boundSeconds =
+        (strangers + 1) * int(LINK_CALLERSETUPSECONDS) + 30 + plan.peopleSeconds();
     const std::string giveup = std::to_string(qvtest::wallbudget(boundSeconds + 120));
+    // A game at a rate of 100 runs ten times as long on the clock.
+    const int gameSeconds = plan.hostRate == 100 || plan.joinerRate == 100 ? 900 : 200;
     const std::string name = "Door" + std::to_string(plan.seed) + "." + std::to_string(getpid());
-    const std::vector<std::string> common = {"--rate", "1000",      "--ticks",
-                                             "200000", "--give-up", giveup};
+    const std::vector<std::string> common = {"--ticks", "200000", "--give-up", giveup};
     std::vector<std::string> h, g;
     if (plan.mode == LOBBY) {
         lobbyport = startLobby(0);
@@ -665,19 +900,48 @@ inline std::string run(const Plan &plan) {
     h.insert(h.end(),
              {"--team", "CPH", "--innings", "1", "--seed", "11", "--trace", dir + "/host.trace"});
     g.insert(g.end(), {"--team", "VMB", "--trace", dir + "/guest.trace"});
-    // The program's host opens an internet game managed, as its controller screen does.
-    if (plan.mode == MENUS) g.insert(g.end(), {"--manage", "VMB", "--bot", "6", "--log", dir});
+    // The program's host opens an internet game managed, as its controller screen does; a
+    // pair of qvgame machines one of which pauses plays managed too (the pause holds a
+    // manager's menu). Each writes its event log.
+    if (plan.managedPair()) {
+        g.insert(g.end(), {"--manage", "VMB", "--bot", "6", "--log", dir});
+        if (plan.mode != MENUS) h.insert(h.end(), {"--manage", "CPH", "--bot", "5"});
+    }
+    h.insert(h.end(), {"--log", dir});
     h.insert(h.end(), common.begin(), common.end());
     g.insert(g.end(), common.begin(), common.end());
+    h.insert(h.end(), {"--rate", std::to_string(plan.hostRate)});
+    g.insert(g.end(), {"--rate", std::to_string(plan.joinerRate)});
+    if (plan.pauseBy >= 0) {
+        std::vector<std::string> &who = plan.pauseBy == 0 ? h : g;
+        const int rate = plan.pauseBy == 0 ? plan.hostRate : plan.joinerRate;
+        who.insert(who.end(),
+                   {"--hold-menu", std::to_string(plan.pauseMenu), frames(plan.pausems, rate)});
+    }
+    // The person's join screens, in a folder of their own.
+    auto startPerson = [&] {
+        const std::string folder = dir + "/joiner";
+        mkdir(folder.c_str(), 0755);
+        if (!qvtest::userinstall(install(), folder, false)) return Process{};
+        std::ofstream(folder + "/script.txt") << personJoiner(hostport, boundSeconds, plan);
+        return start(
+            {"--menus", "--script", folder + "/script.txt", "--rate",
+             std::to_string(plan.joinerRate)},
+            dir + "/guest.out",
+            {"QV_INSTANCE_TAG=doorjoiner-" + std::to_string(getpid()), "QV_EVENTLOG_DIR=" + folder},
+            folder);
+    };
     if (plan.mode == MENUS) {
         const std::string folder = dir + "/host";
         mkdir(folder.c_str(), 0755);
         if (!qvtest::userinstall(install(), folder, false)) return "no install.dat\n";
-        std::ofstream(folder + "/script.txt") << menusHost(hostport, boundSeconds);
-        host = start(
-            {"--menus", "--script", folder + "/script.txt", "--rate", "1000"}, dir + "/host.out",
-            {"QV_INSTANCE_TAG=door-" + std::to_string(getpid()), "QV_EVENTLOG_DIR=" + folder},
-            folder);
+        std::ofstream(folder + "/script.txt") << menusHost(hostport, boundSeconds, plan);
+        host =
+            start({"--menus", "--script", folder + "/script.txt", "--rate",
+                   std::to_string(plan.hostRate)},
+                  dir + "/host.out",
+                  {"QV_INSTANCE_TAG=door-" + std::to_string(getpid()), "QV_EVENTLOG_DIR=" + folder},
+                  folder);
     } else {
         host = start(h, dir + "/host.out", env);
     }
@@ -715,7 +979,12 @@ inline std::string run(const Plan &plan) {
     Clock::time_point killedAt{};
     bool killed = false;
     int hostStatus = -2, guestStatus = -2;
-    const int budget = qvtest::wallbudget(boundSeconds + 200) * 10;
+    const int budget = qvtest::wallbudget(boundSeconds + gameSeconds) * 10;
+    // A host whose player never confirms keeps the joiner only until it gives him up; then
+    // it must still be listening for another.
+    const bool never = plan.mode == MENUS && plan.hostConfirm == NEVER;
+    double guestEnded = -1; // seconds from the joiner's start
+    bool listensAfter = false;
     // Once one of the two has ended, the other has a minute more (a game's end, the wait at
     // the end) before the run is over.
     int after = -1;
@@ -730,8 +999,18 @@ inline std::string run(const Plan &plan) {
             Clock::now() - guestStart > std::chrono::seconds(qvtest::wallbudget(boundSeconds)))
             break;
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
-            guest = start(g, dir + "/guest.out", env);
+            guest = plan.person ? startPerson() : start(g, dir + "/guest.out", env);
             guestStart = Clock::now();
+        }
+        if (never && guestStatus != -2) {
+            guestEnded = std::chrono::duration<double>(Clock::now() - guestStart).count();
+            // The host listens again within the take's while.
+            for (int k = 0; k < qvtest::wallbudget(int(LINK_TAKESECONDS) + 5) * 10 && !listensAfter;
+                 k++) {
+                listensAfter = linkmenus::listening(hostport);
+                if (!listensAfter) usleep(100000);
+            }
+            break;
         }
         if (!restarted && !killed && since >= plan.restartms && lobby.pid > 0) {
             kill(lobby.pid, SIGKILL);
@@ -757,7 +1036,10 @@ inline std::string run(const Plan &plan) {
                 doorWall = std::chrono::duration<double>(Clock::now() - firstAt).count();
             }
         }
-        if (inGame < 0 && guest.pid > 0 && slurp(dir + "/guest.trace").size() > 0)
+        if (inGame < 0 && guest.pid > 0 &&
+            (plan.person
+                 ? slurp(dir + "/guest.out").find("qvgame: side 0 lineup") != std::string::npos
+                 : slurp(dir + "/guest.trace").size() > 0))
             inGame = std::chrono::duration<double>(Clock::now() - guestStart).count();
         for (Process *p : {&host, &guest}) {
             int &status = p == &host ? hostStatus : guestStatus;
@@ -769,6 +1051,9 @@ inline std::string run(const Plan &plan) {
         }
         usleep(100000);
     }
+    // A joiner that ended in the same beat as its host.
+    if (never && guestStatus != -2 && guestEnded < 0)
+        guestEnded = std::chrono::duration<double>(Clock::now() - guestStart).count();
     stop.store(true);
     for (std::thread &t : threads) t.join();
     for (Process *p : {&host, &guest, &lobby})
@@ -785,38 +1070,99 @@ inline std::string run(const Plan &plan) {
             return status == -2 ? std::string("was still running and was stopped")
                                 : "exited " + std::to_string(status);
         };
-        if (hostStatus != 0) fail("the host " + ended(hostStatus));
-        if (guestStatus != 0) fail("the joiner " + ended(guestStatus));
-        const std::string hb = box(hostOut), gb = box(guestOut);
-        if (plan.mode == MENUS) {
-            // The program prints no box score: the two machines' event logs are of one
-            // whole game, ended at the same tick.
-            const std::string hl = slurp(dir + "/host/game1-log.bin");
-            if (!linkmenus::wholeGameLog(hl) || hl != slurp(dir + "/guest-events.txt"))
-                fail("the two event logs are not of one whole game");
-            const size_t at = hostOut.find("the game ended after ");
-            const std::string ticks =
-                at == std::string::npos
-                    ? "?"
-                    : hostOut.substr(at + 21, hostOut.find(' ', at + 21) - at - 21);
-            if (gb.find("Final after " + ticks + " game ticks") == std::string::npos)
-                fail("the joiner's game did not end at the host's tick (" + ticks + ")");
-        } else if (hb.empty() || hb != gb) {
-            fail("the two box scores are not of one game");
-        } else if (hb.find("Unfinished") != std::string::npos) {
-            fail("the game was not finished");
+        const int allowed = strict ? boundSeconds : qvtest::wallbudget(boundSeconds);
+        if (never) {
+            // The joiner waited on a host's player who never confirmed: it is given up within
+            // the bound and told so, and the host listens on for another.
+            if (guestEnded < 0)
+                fail("the joiner was not given up: it " + ended(guestStatus));
+            else if (guestEnded > allowed)
+                fail("the joiner was given up " + std::to_string(int(guestEnded)) +
+                     " s after it started, past the bound of " + std::to_string(boundSeconds) +
+                     " s");
+            if (guestEnded >= 0 &&
+                (guestOut + guestErr).find("stopped waiting") == std::string::npos)
+                fail("the joiner was not told that the host stopped waiting for its set-up");
+            // The host's screens wait on the set-up screen whatever a caller answers.
+            if (hostOut.find("[FE] screen 6") != std::string::npos)
+                fail("the host went on to its controller screen though its player never "
+                     "confirmed");
+            if (hostStatus != -2)
+                fail("the host " + ended(hostStatus) + " instead of waiting on");
+            else if (!listensAfter)
+                fail("the host did not listen again");
+        } else {
+            if (hostStatus != 0) fail("the host " + ended(hostStatus));
+            if (guestStatus != 0) fail("the joiner " + ended(guestStatus));
+            // The game's end tick as the program says it ("the game ended after") or
+            // qvgame's box score does ("Final after").
+            auto endTick = [](const std::string &out) {
+                for (const char *say : {"the game ended after ", "Final after "}) {
+                    const size_t at = out.find(say);
+                    if (at != std::string::npos) {
+                        const size_t from = at + std::strlen(say);
+                        return out.substr(from, out.find(' ', from) - from);
+                    }
+                }
+                return std::string("?");
+            };
+            const std::string hb = box(hostOut), gb = box(guestOut);
+            // The two machines' event logs: the program's game1-log.bin in its folder,
+            // qvgame's in the run's folder.
+            const std::string hl =
+                slurp(plan.mode == MENUS ? dir + "/host/game1-log.bin" : dir + "/host-events.txt");
+            const std::string gl =
+                slurp(plan.person ? dir + "/joiner/game1-log.bin" : dir + "/guest-events.txt");
+            if (plan.mode == MENUS || plan.person || plan.managedPair()) {
+                if (!linkmenus::wholeGameLog(hl) || hl != gl)
+                    fail("the two event logs are not of one whole game");
+                const std::string ht = endTick(hostOut), gt = endTick(guestOut);
+                if (ht == "?" || ht != gt)
+                    fail("the two games did not end at the same tick (the host's " + ht +
+                         ", the joiner's " + gt + ")");
+            }
+            // A qvgame machine prints a box score of the whole game.
+            const std::string qb = plan.mode == MENUS ? gb : hb;
+            if (!(plan.mode == MENUS && plan.person) && qb.find("Unfinished") != std::string::npos)
+                fail("the game was not finished");
+            if (plan.mode != MENUS && !plan.person) {
+                if (hb.empty() || hb != gb) fail("the two box scores are not of one game");
+                const std::string ht = slurp(dir + "/host.trace");
+                if (ht.size() < 100 || ht != slurp(dir + "/guest.trace"))
+                    fail("the two traces differ");
+            }
+            for (const std::string *out : {&hostOut, &guestOut})
+                if ((plan.mode == MENUS && out == &hostOut) || (plan.person && out == &guestOut))
+                    if (out->find("the script ran to its end") == std::string::npos)
+                        fail(std::string("the ") + (out == &hostOut ? "host" : "joiner") +
+                             "'s script did not run to its end");
+            // A pause holds both games: the pausing machine's clock stands through its hold,
+            // and neither machine's clock moves while a menu is open.
+            if (plan.pauseBy >= 0) {
+                const std::string &pauser = plan.pauseBy == 0 ? hostOut : guestOut;
+                const std::string held =
+                    "; menu " + std::to_string(plan.pauseMenu) + " held by the pause for ";
+                const size_t at = pauser.find(held);
+                if (at == std::string::npos)
+                    fail("the pausing machine never held its menu");
+                else if (pauser.find("the game clock stood", at) == std::string::npos)
+                    fail("the pausing machine's game clock moved while it was held");
+                for (const std::string *out : {&hostOut, &guestOut}) {
+                    const size_t m = out->find("the game clock moved in ");
+                    if (m != std::string::npos &&
+                        out->compare(m, 26, "the game clock moved in 0 ") != 0)
+                        fail(std::string("the ") + (out == &hostOut ? "host" : "joiner") +
+                             "'s game clock moved while a menu was open");
+                }
+            }
+            if (inGame < 0)
+                fail("the joiner never reached the game");
+            else if (inGame > allowed)
+                fail("the joiner reached the game " + std::to_string(int(inGame)) +
+                     " s after it started, past the bound of " + std::to_string(boundSeconds) +
+                     " s for " + std::to_string(strangers) + " stranger addresses" +
+                     (plan.peopleSeconds() ? " and the people's own waits" : ""));
         }
-        const std::string ht = slurp(dir + "/host.trace");
-        if (plan.mode != MENUS && (ht.size() < 100 || ht != slurp(dir + "/guest.trace")))
-            fail("the two traces differ");
-        if (plan.mode == MENUS && hostOut.find("the script ran to its end") == std::string::npos)
-            fail("the host's script did not run to its end");
-        if (inGame < 0)
-            fail("the joiner never reached the game");
-        else if (inGame > qvtest::wallbudget(boundSeconds))
-            fail("the joiner reached the game " + std::to_string(int(inGame)) +
-                 " s after it started, past the bound of " + std::to_string(boundSeconds) +
-                 " s for " + std::to_string(strangers) + " stranger addresses");
         // At its door the host waits on its clock: a spinning loop would take a whole core.
         const double doorCpu = atGame.cpu - first.cpu, wall = doorWall;
         if (wall > 5 && doorCpu > 0.6 * wall)

@@ -16,6 +16,7 @@
 #include "fewidget.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "platclock.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,20 @@ TEST_F(Harness, AWaitForTextTakesItsBoundBeforeTheNode) {
         << FEHARNESS_state.error;
 }
 
+// A sleep holds the script for its milliseconds of the clock, however many frames the screens
+// run meanwhile: the next step comes no sooner.
+TEST_F(Harness, ASleepHoldsTheScriptForItsTimeOnTheClock) {
+    const uint64_t start = plat_clock()->now();
+    run("wait screen 2\n"
+        "sleep 300\n"
+        "click FORWARD\n"
+        "wait screen 3\n"
+        "click DONE\n",
+        "");
+    ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
+    EXPECT_GE(plat_clock()->now() - start, 300 * PLAT_MS);
+}
+
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;
@@ -248,7 +263,8 @@ TEST_F(Harness, BadScriptsAreRefused) {
                  {"joy 5 1\n", "fake pad 1..4"},
                  {"joy 1 11\n", "button 1..10"},
                  {"joyhold 1 SIDEWAYS\n", "UP, DOWN"},
-                 {"joy 1 UP long\n", "hold"}};
+                 {"joy 1 UP long\n", "hold"},
+                 {"sleep soon\n", "milliseconds"}};
     for (const auto &c : cases) {
         std::vector<FEHARNESS_Step> steps;
         std::string error;

@@ -2,7 +2,8 @@
 // the program's own host screens (see doorseed.h): QV_DOOR_SEEDS seeds from QV_DOOR_FIRST (100
 // from 1 unless given, at each host), or the seeds QV_DOOR_SEED lists; QV_DOOR_STRANGERS fixes
 // the number of strangers (else 2 to 9, drawn). Every broken seed is reported with its
-// strangers' scripts, what they did and what the two programs said.
+// strangers' scripts, what they did and what the two programs said. Here the joiner's time to
+// the game is held to the bound as it stands, however loaded the machine.
 #include "doorseed.h"
 
 namespace {
@@ -19,7 +20,8 @@ void runDoorSeeds(door::Mode mode) {
         GTEST_SKIP() << "no install tree (QV_INSTALL)";
     int broken = 0, runs = 0;
     for (const uint64_t seed : door::seeds(doorDefaults())) {
-        const std::string report = door::run(door::plan(seed, mode, door::strangersOf(seed)));
+        // The joiner's time to the game is held to the bound as it stands.
+        const std::string report = door::run(door::plan(seed, mode, door::strangersOf(seed)), true);
         runs++;
         if (!report.empty()) {
             broken++;
