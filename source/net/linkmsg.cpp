@@ -375,6 +375,7 @@ void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host) {
     x->sent = 0;
     x->peerReady = 0;
     x->replied = 0;
+    x->sentReady = 0;
     x->received = 0;
     x->changes = 0;
     x->badVersion = 0;
@@ -400,6 +401,7 @@ int sendmine(LINK_SetupExchange &x, int ready) {
     }
     const int n = messagesize(x);
     const int r = LINK_SendData(&x.mine, n);
+    if (r == n && x.host) x.sentReady = ready;
     return r == n ? 1 : r < 0 ? -1 : 0;
 }
 
@@ -488,7 +490,10 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
             if (x->received > 0 && std::memcmp(&last, &x->theirs, size_t(messagesize(*x))) != 0)
                 x->changes++;
             x->received++;
-            x->peerReady = readyof(*x);
+            // A guest answers "ready" only to a host's message that said so: a "ready" that
+            // answers one of the host's while its player had not confirmed is a caller's that
+            // does not keep the rule, and takes the host nowhere.
+            x->peerReady = x->host && !x->sentReady ? 0 : readyof(*x);
             if (x->applied) x->applied(x->context, *x);
             if (x->host) {
                 x->sent = 0;

@@ -162,8 +162,9 @@ struct LINK_SetupExchange {
         LINKMSG_GameSetup game;
     } mine, theirs;
     int ownReady;  // this machine's user has confirmed
-    int peerReady; // the peer's last ready word
+    int peerReady; // the peer's last ready word (on the host, 1 only as the answer to a ready)
     int replied;   // guest: the ready word of its last answer that the link took
+    int sentReady; // host: the ready word of its last message that the link took
     int received;  // messages of the kind taken
     // Signs of the peer's player: every chat line, and every message of the kind that says
     // anything else than the peer's last one (a team, a rank bar, a controller, a ready word).
@@ -176,7 +177,8 @@ struct LINK_SetupExchange {
 };
 // Resets the flags of the screen (its start).
 void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host);
-// One step: 1 when the peer's ready word is 1 (the screen may leave), 0 not yet, -1 the
+// One step: 1 when the exchange is done (the screen may leave: the guest's ready answer went
+// out; the host had a ready answer to a message of its own that said ready), 0 not yet, -1 the
 // link is down (LINK_SetupGivenUp tells a host that gave this joiner up), -2 a bad version
 // (the set-up is refused).
 int LINK_SetupStep(LINK_SetupExchange *x);

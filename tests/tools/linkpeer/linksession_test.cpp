@@ -257,6 +257,56 @@ TEST_F(LinkSession, TheSetUpExchangeEndsWhenBothUsersConfirm) {
     LINK_LoopbackDestroy(pair);
 }
 
+// A caller that answers every set-up message "ready" whatever the host said (as no joiner of
+// this program does: it answers "ready" only to a host's "ready") does not take the host on
+// while the host's player has not confirmed, on either screen; once he confirms, its next
+// "ready" answer ends the exchange.
+TEST_F(LinkSession, AReadyAnswerToAHostThatIsNotReadyDoesNotEndItsSetUp) {
+    for (uint16_t kind : {uint16_t(LINKMSG_GAMESETUP), uint16_t(LINKMSG_CONTROLLERSETUP)}) {
+        SCOPED_TRACE(kind);
+        LINK_Close();
+        LINK_Loopback *pair = LINK_LoopbackCreate(0);
+        LINK_SetupExchange host;
+        LINK_SetupStart(&host, kind, 1);
+        host.mine = {};
+        host.ownReady = 0;
+        host.chat = nullptr;
+        host.manager = nullptr;
+        host.applied = nullptr;
+        int left = 0, answers = 0;
+        for (int frame = 0; frame < 400 && !left; frame++) {
+            if (frame == 200) host.ownReady = 1;
+            LINK_Attach(LINK_LoopbackEnd(pair, 0));
+            const int r = LINK_SetupStep(&host);
+            ASSERT_GE(r, 0);
+            if (r == 1) left = frame;
+            // The stranger: every message the host sends is answered "ready".
+            LINK_Attach(LINK_LoopbackEnd(pair, 1));
+            uint8_t got[LINK_MAXDATA];
+            if (LINK_PeekData(got, 2) > 0) {
+                LINK_DiscardData();
+                LINKMSG_GameSetup game{};
+                game.kind = LINKMSG_GAMESETUP;
+                game.ready = 1;
+                game.guestVersion = LINKMSG_VERSION;
+                LINKMSG_ControllerSetup controllers{};
+                controllers.kind = LINKMSG_CONTROLLERSETUP;
+                controllers.ready = 1;
+                const int sent = kind == LINKMSG_GAMESETUP
+                                     ? LINK_SendData(&game, int(sizeof game))
+                                     : LINK_SendData(&controllers, int(sizeof controllers));
+                if (sent > 0) answers++;
+            }
+            LINK_Attach(nullptr);
+            threadsleep(1);
+        }
+        LINK_Attach(nullptr);
+        EXPECT_GT(answers, 2);  // the host went on asking while its player had not confirmed
+        EXPECT_GE(left, 200);   // and left only after he did
+        LINK_LoopbackDestroy(pair);
+    }
+}
+
 // A direct TCP/IP host's watch over its caller through the set-up, on the manual clock over
 // the in-process double, from the caller's take. A caller is given up only when it shows no
 // sign of a player (a change of its message, a chat line) for LINK_CALLERSETUPSECONDS: a
@@ -359,7 +409,9 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
             done = LINK_SetupStep(&x[0]) == 1;
             if (!answered && x[0].received) answered = ms();
             if (!done && LINK_CallerFailed(&watch, &x[0])) failedAt = ms();
-            if (failedAt && !c.linkGoes) EXPECT_EQ(LINK_SetupGiveUp(), 1);
+            if (failedAt && !c.linkGoes) {
+                EXPECT_EQ(LINK_SetupGiveUp(), 1);
+            }
             LINK_Attach(nullptr);
             plat_clocklate(c.lateBeats);
             plat_clockadvance(10);
@@ -376,10 +428,13 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
         const uint64_t after = failedAt - (c.fromAnswer ? answered : taken);
         // A change reaches the host with the guest's next answer, a step or two after it.
         EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 30) << after;
-        if (!c.fromAnswer) EXPECT_GE(x[0].received, int(c.givenUpAt / 1000)) << "it answered";
-        if (c.lateBeats)
+        if (!c.fromAnswer) {
+            EXPECT_GE(x[0].received, int(c.givenUpAt / 1000)) << "it answered";
+        }
+        if (c.lateBeats) {
             EXPECT_LT(readticks() - ticksAtTake, uint32_t(bound * timerrate() / 1000 * 3 / 4))
                 << "the ticks did not fall behind";
+        }
         if (!c.linkGoes && (!c.answers || x[1].received < c.answers)) {
             // The caller's next step hears that the host stopped waiting for its set-up.
             LINK_Attach(LINK_LoopbackEnd(pair, 1));
