@@ -102,6 +102,15 @@ press() {
   xdotool key "$1"
   sleep 0.5
 }
+# The menu offers Instant Replay once a play has been recorded, and Chat is the third item
+# then: the pause waits until the game is well past its first pitch (the seeded game's, by
+# tick 6400 of qvgame's trace), however slowly a loaded machine or the program's own timer
+# rate brought it there.
+for _ in $(seq 6000); do
+  awk '$1 == "tick" && $2 >= 6400 { found = 1 } END { exit !found }' "$shots/host-trace.txt" 2>/dev/null && break
+  kill -0 "$hpid" 2>/dev/null || fail "qvgame ended before the pause: $(tail -n 5 "$work/host.out")"
+  sleep 0.1
+done
 press Escape
 waitfor "qvgame: the pause menu opened at game tick" 60 "$work/host.out"
 sleep 1
