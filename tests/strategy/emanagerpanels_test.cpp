@@ -619,7 +619,8 @@ TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) 
         const char *what;
         bool bats; // this machine's own move is the look-for, the peer's the change
     };
-    for (const Machine &m : {Machine{"the batting machine", true}, Machine{"the fielding machine", false}}) {
+    const Machine machines[] = {{"the batting machine", true}, {"the fielding machine", false}};
+    for (const Machine &m : machines) {
         std::memcpy(&GAME_block, start.data(), start.size());
         STRATEGY_state = {};
         linkup();
