@@ -690,7 +690,22 @@ void showmenu() {
     }
 }
 
+// The look-for in force holds the count of the pitch kinds its pitcher throws, which the
+// batter's guess reads. In a link game the batting side's look-for and the fielding side's
+// pitching change, made in the same menu on the two machines, are applied in either order
+// (each machine takes its own at once and the peer's on arrival), so each machine counted
+// another pitcher's kinds. Once both are ready every choice of both is in: the count is
+// taken again from the pitcher who throws next, the same on both machines.
+void retakelookfor() {
+    const STRATEGY_State &s = STRATEGY_state;
+    if (s.lookForCommand < 4096 || s.lookForCommand > 4607) return;
+    int kinds[ATBAT_LISTLENGTH];
+    const int count = std::clamp(ATBAT_ListPitchTypes(kinds), 0, 4);
+    if (int((s.lookForBits >> 4) & 15) != count) EMANAGER_ApplyOwnCommand(int(s.lookForCommand));
+}
+
 void closemenu() {
+    if (linkgame()) retakelookfor();
     S.peerReady = 0;
     for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)

@@ -5,6 +5,7 @@
 // received as the peer's message on another leaving the same game.
 #include "managerfixture.h"
 
+#include "atbat.h"
 #include "bullpen.h"
 #include "controller.h"
 #include "emanagerctl.h"
@@ -586,6 +587,64 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
         EXPECT_EQ(differs, clicked.size()) << m.what << ": the blocks part at this byte";
         EXPECT_EQ(std::memcmp(places, ATBAT_bullpen, sizeof places), 0) << m.what;
         EXPECT_EQ(EMANAGER_state.pitcherChoice, choice) << m.what;
+    }
+}
+
+// The batting side's look-for and the fielding side's pitching change, made in one menu on
+// the two machines, reach each machine in the other order: the batting machine takes its
+// look-for against the old pitcher and the change after it, the fielding machine the change
+// first. Once both are ready the two games guess alike, from the kinds the new pitcher
+// throws.
+TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) {
+    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
+    auto record = [](int slot) {
+        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
+    };
+    for (int type = 0; type < 9; type++) {
+        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
+        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
+    }
+    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    const int lookfor = 4096 | 1 | 2; // the fastball and kind 1
+    auto deliver = [](int kind, int32_t id, int a, int b, int c) {
+        uint8_t m[EMANAGER_MSGBYTES];
+        EMANAGER_BuildMessage(m, kind, 1000, id, a, b, c);
+        ASSERT_EQ(LINK_Deliver(m, EMANAGER_MSGBYTES), 1);
+        uint8_t buffer[LINK_MAXDATA];
+        const int n = LINK_PeekData(buffer, LINK_MAXDATA);
+        if (!EMANAGER_ReceiveLinkMessage(buffer, n)) LINK_DiscardData();
+    };
+    struct Machine {
+        const char *what;
+        bool bats; // this machine's own move is the look-for, the peer's the change
+    };
+    const Machine machines[] = {{"the batting machine", true}, {"the fielding machine", false}};
+    for (const Machine &m : machines) {
+        std::memcpy(&GAME_block, start.data(), start.size());
+        STRATEGY_state = {};
+        linkup();
+        GAME_state[GAME_CONTROLLERSIDES + 0] = m.bats ? 1 : 0;
+        EMANAGER_state.managedBats = m.bats ? 1 : 0;
+        EMANAGER_state.subState = EMANAGER_SUB_MENU;
+        if (m.bats) {
+            EMANAGER_SendCommand(lookfor);
+            deliver(EMANAGER_MSG_SUBSTITUTE, -1, 0, 1, 16);
+        } else {
+            ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SUBSTITUTE, 0, 1, 16), 1);
+            deliver(EMANAGER_MSG_COMMAND, lookfor, 0, 0, 0);
+        }
+        ASSERT_EQ(slotat(0, 1), 16) << m.what;
+        ASSERT_EQ(EMANAGER_StartPitch(), 1) << m.what;
+        deliver(EMANAGER_MSG_READY, -1, 0, 0, 0);
+        for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED; frame++)
+            EMANAGER_Update();
+        EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << m.what;
+        LINK_Close();
+        GAME_linkGame = 0;
+        EXPECT_EQ(STRATEGY_state.lookForCommand, uint32_t(lookfor)) << m.what;
+        EXPECT_EQ(STRATEGY_state.guessLevels() >> 4, 2) << m.what << ": the reliever's kinds";
+        EXPECT_EQ(STRATEGY_state.guessLevels() & 15, 2) << m.what << ": the kinds looked for";
     }
 }
 

@@ -883,7 +883,9 @@ inline std::string run(const Plan &plan, bool strict = false) {
     // A game at a rate of 100 runs ten times as long on the clock.
     const int gameSeconds = plan.hostRate == 100 || plan.joinerRate == 100 ? 900 : 200;
     const std::string name = "Door" + std::to_string(plan.seed) + "." + std::to_string(getpid());
-    const std::vector<std::string> common = {"--ticks", "200000", "--give-up", giveup};
+    // A game of one inning tied after it goes on into extra innings: seven of them run past
+    // 200000 ticks, so the bound on a game's ticks leaves room for more.
+    const std::vector<std::string> common = {"--ticks", "400000", "--give-up", giveup};
     std::vector<std::string> h, g;
     if (plan.mode == LOBBY) {
         lobbyport = startLobby(0);

@@ -37,11 +37,14 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
 // And seeds whose pair are people, with strangers that keep no caller's place for long: the
 // program's join screens wait 71 s before they confirm at qvgame's host, behind a stranger
 // of another version (123); the program's host screens, whose player confirms 12 s after his
-// friend's team shows, play a game that the qvgame joiner pauses for 19 s (121).
+// friend's team shows, play a game that the qvgame joiner pauses for 19 s (121); the
+// program's host screens play a game into its seventh extra inning, in one of whose menus
+// the host's look-for and the joiner's pitching change crossed on the line, and the two
+// games parted at the next pitch (36).
 const DoorSeeded doorSeeded[] = {
     {door::DIRECT, 7, false}, {door::DIRECT, 32, false}, {door::MENUS, 11, false},
     {door::LOBBY, 2, false},  {door::LOBBY, 1, false},   {door::DIRECT, 123},
-    {door::MENUS, 121},
+    {door::MENUS, 121},       {door::MENUS, 36},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DoorSeeds, ::testing::ValuesIn(doorSeeded),
