@@ -537,7 +537,7 @@ int pointerbuttons() {
     // The cursor follows the pointer when it moves, and a click acts on the row under the
     // pointer even when the pointer has rested there while the keys moved the cursor.
     const bool clicked = m.leftClick || m.rightClick;
-    if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
+    if (m.pointerMoved || clicked) {
         if (target >= 0 && S.cursor != target) {
             S.cursor = target;
             cue(CUEMOVE);
