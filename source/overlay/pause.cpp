@@ -143,6 +143,7 @@ void PAUSE_OpenMenu(int controller) {
     PAUSE_SetRepeatMask(0x0F);
     if (m.currentPage) {
         m.firstFrame = 1;
+        PAUSE_RestPointer();
         return;
     }
     PAUSE_ShowPageItems();
@@ -331,6 +332,7 @@ void PAUSE_ReadPointer() {
         m.leftPresses = readmousepresses(nullptr, nullptr, 1);
         m.rightPresses = readmousepresses(nullptr, nullptr, 2);
         m.leftDown = m.rightDown = m.middleDown = m.anyDown = 0;
+        m.pointerMoved = 0;
         return;
     }
     callmousefunc();
@@ -338,6 +340,8 @@ void PAUSE_ReadPointer() {
     m.lastY = m.pointerY;
     m.pointerX = mousex.load();
     m.pointerY = mousey.load();
+    m.pointerMoved = (m.pointerX != m.lastX || m.pointerY != m.lastY) && !m.pointerRests ? 1 : 0;
+    m.pointerRests = 0;
     const int b = mousebuttons.load();
     const uint8_t left = b & 1 ? 1 : 0, right = b & 2 ? 1 : 0, middle = b & 4 ? 1 : 0;
     int lx = m.pointerX, ly = m.pointerY, rx = m.pointerX, ry = m.pointerY;
@@ -375,8 +379,9 @@ int PAUSE_PointerButtons() {
         }
     // The highlight follows the pointer when it moves, and a click acts on the item under
     // the pointer: a pointer resting over an item since before the page opened, or since the
-    // keys moved the highlight away, clicks what it points at, not what is highlighted.
-    if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
+    // keys moved the highlight away, clicks what it points at, not what is highlighted. A
+    // page opens on its own highlight wherever the pointer rests.
+    if (m.pointerMoved || clicked) {
         if (under >= 0 && selectable(page, under) && page->currentItem != under) {
             page->currentItem = int8_t(under);
             cue(CUEMOVE);

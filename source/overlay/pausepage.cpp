@@ -37,6 +37,7 @@ void PAUSE_PushPage(PAUSE_MenuPage *page) {
     if (!page || page == PAUSE_menu.currentPage) return;
     page->previous = PAUSE_menu.currentPage;
     PAUSE_menu.currentPage = page;
+    PAUSE_RestPointer();
     page->currentItem = page->itemCount ? -1 : 0;
     for (int i = 0; i < page->itemCount; i++)
         if (!(page->items[i].kind & (PAUSE_ITEMTEXT | PAUSE_ITEMHIDDEN))) {
@@ -59,7 +60,10 @@ void PAUSE_PopPage() {
         return;
     }
     PAUSE_menu.currentPage = below;
+    PAUSE_RestPointer();
 }
+
+void PAUSE_RestPointer() { PAUSE_menu.pointerRests = 1; }
 
 void PAUSE_ClearPages() {
     while (PAUSE_MenuPage *p = PAUSE_menu.currentPage) {

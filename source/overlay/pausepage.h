@@ -92,6 +92,12 @@ struct PAUSE_MenuState {
     int32_t savedDirectorMode;   // the camera director's mode when it started
     int32_t held[8], pressed[8], last[8], armed[8], counter[8];
     int32_t pointerX, pointerY, lastX, lastY;
+    // The pointer moved under the person's hand since the last tick: its reading changed,
+    // and it was not the first reading after a page opened, the page below came back or the
+    // display changed its mode (the pointer then rests where it is, wherever the game or the
+    // display put it: a highlight follows it only once it moves).
+    uint8_t pointerMoved;
+    uint8_t pointerRests; // the next reading is the pointer's rest place
     uint8_t leftDown, middleDown, rightDown, anyDown;
     uint8_t leftClick, rightClick;
     int32_t clickX, clickY;            // where this tick's click was pressed
@@ -139,6 +145,9 @@ void PAUSE_SliderToMax(PAUSE_Slider *slider);
 void PAUSE_FormatSlider(const PAUSE_Slider *slider, char *out, int size);
 // Empties the page stack without closing the menu's other state.
 void PAUSE_ClearPages();
+// The pointer's next reading is where it rests, not a move: called when the page shown
+// changes and when the display changes its mode (which may put the pointer elsewhere).
+void PAUSE_RestPointer();
 
 // The render options' sub-pages. The resolution page: a text line, then one action per
 // display mode (PAUSE_SetResolution) whose texts are the 15 mode names; its item count is

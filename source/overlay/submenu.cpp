@@ -494,6 +494,14 @@ void showlineup() {
     restorecolumns();
 }
 
+// Back from the swap or substitute list, made or cancelled: the lineup's cursor stays on the
+// row the player was working on, so that a second press acts on that player again.
+void backtolineup() {
+    const int row = S.selected;
+    showlineup();
+    S.cursor = row;
+}
+
 void shownotice(int notice) {
     S.notice = uint8_t(notice);
     S.noticeTimer = SUBMENU_NOTICETICKS;
@@ -537,7 +545,7 @@ int pointerbuttons() {
     // The cursor follows the pointer when it moves, and a click acts on the row under the
     // pointer even when the pointer has rested there while the keys moved the cursor.
     const bool clicked = m.leftClick || m.rightClick;
-    if (m.pointerX != m.lastX || m.pointerY != m.lastY || clicked) {
+    if (m.pointerMoved || clicked) {
         if (target >= 0 && S.cursor != target) {
             S.cursor = target;
             cue(CUEMOVE);
@@ -644,8 +652,7 @@ void yellow() {
         S.list = SUBMENU_SUBSTITUTE;
         const int first = firstlistable();
         if (first < 0) {
-            showlineup();
-            S.cursor = S.selected;
+            backtolineup();
             shownotice(pitcherrow ? SUBMENU_NOPITCHERS : SUBMENU_NOFIELDERS);
             return;
         }
@@ -656,7 +663,7 @@ void yellow() {
         if (!SUBMENU_Listable(S.cursor)) return;
         cue(CUECONFIRM);
         MANAGE_MovePlayerWithNotice(S.team, SUBMENU_RowPosition(S.selected), S.cursor);
-        showlineup();
+        backtolineup();
         if (S.openedByGame) {
             S.byOrder = 1;
             S.openedByGame = 0;
@@ -678,7 +685,7 @@ void green() {
         if (!swappable(S.cursor)) return;
         cue(CUECONFIRM);
         MANAGE_SwapSlots(S.team, SUBMENU_RowPosition(S.selected), SUBMENU_RowPosition(S.cursor));
-        showlineup();
+        backtolineup();
     } else if (SUBMENU_OwnerTeam() && ispitcher(S.team, S.cursor) && !STATS_HasAppeared(S.team, S.cursor)) {
         showpitchercolumns();
         if (ATBAT_SetPitcherWarmup(2, S.team, S.cursor)) cue(CUECONFIRM);
@@ -855,7 +862,7 @@ int SUBMENU_Input(int pressed) {
         if (S.openedByGame && !start) return -1;
         cue(CUECONFIRM);
         if (S.list == SUBMENU_SWAP || S.list == SUBMENU_SUBSTITUTE) {
-            showlineup();
+            backtolineup();
             selectlegend();
             return -1;
         }

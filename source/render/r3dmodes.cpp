@@ -15,6 +15,7 @@
 #include "loadfile.h"
 #include "main.h"
 #include "mem.h"
+#include "mouse.h"
 #include "palette.h"
 #include "pause.h"
 #include "pausepage.h"
@@ -206,6 +207,8 @@ void R3D_ProbeDisplayModes() {
 
     uint32_t palette[256];
     getpalette(0, 256, palette);
+    // The modes tried each take the pointer with them; it goes back where it was.
+    const int pointerx = mousex.load(), pointery = mousey.load();
     const int wantw = int(FE_settings.word(FE_DISPLAYMODE + 4));
     const int wanth = int(FE_settings.word(FE_DISPLAYMODE + 8));
     R3D_ModeTable t{};
@@ -235,6 +238,7 @@ void R3D_ProbeDisplayModes() {
         std::fprintf(stderr, "[R3D] the display could not be set back to %dx%d\n", wantw, wanth);
     MAIN_SetKeyHook();
     setpalette(0, 256, palette);
+    movemouse(pointerx, pointery);
     if (t.count > 0) {
         t.renderer = R3D_renderer;
         R3D_modeTable = t;
@@ -282,6 +286,9 @@ int R3D_SetGraphicsMode(int index) {
     if (!initgraphics(e.width, e.height, e.bits))
         std::fprintf(stderr, "[R3D] the display could not be set to %dx%d\n", e.width, e.height);
     MAIN_SetKeyHook();
+    // The new mode may have put the pointer elsewhere; where it is now is no move of the
+    // person's hand on an open menu page.
+    PAUSE_RestPointer();
     R3D_backgroundWindow = scenewindow();
     R3D_sceneWindow = scenewindow();
     // The new scene and background windows hold nothing yet: the next frame draws every

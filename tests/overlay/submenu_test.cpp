@@ -146,9 +146,70 @@ TEST_F(RosterMenuTest, YellowBringsInTheBenchPlayerWithoutANoticeForAHumanSide) 
     EXPECT_EQ(slotat(HOME, SHORTSTOP), fielders.back());
     EXPECT_NE(old, fielders.back());
     EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
-    EXPECT_EQ(SUBMENU_state.cursor, 0);
+    EXPECT_EQ(SUBMENU_state.cursor, SHORTSTOP) << "the row of the player just changed";
     EXPECT_EQ(HUD_substitutionQueue.count[HOME], 0) << "no notice for the player's own move";
     EXPECT_EQ(STATS_HasAppeared(HOME, fielders.back()), 1);
+}
+
+// Back in the lineup from a substitute or swap list, made or called off, the highlight stays
+// on the row the player was working on (the batter the page opened on, the pitcher, the
+// fielder), so that the next press acts on that player again, not on the first row.
+TEST_F(RosterMenuTest, TheHighlightStaysOnTheRowWorkedOnAfterAChangeOrACancelledList) {
+    enum End { MADE, START, SELECT };
+    struct Case {
+        const char *what;
+        bool bats;     // the owner's team at bat (rows by batting order, opened on its batter)
+        int position;  // the player's position; -1: the batter the page opened on
+        int key;       // Yellow (substitute) or Green (swap)
+        End end;
+    };
+    const Case cases[] = {
+        {"pinch hitter for the batter", true, -1, PAUSE_ALTSELECT, MADE},
+        {"pinch hitter list called off by Start", true, -1, PAUSE_ALTSELECT, START},
+        {"pinch hitter list called off by Select", true, -1, PAUSE_ALTSELECT, SELECT},
+        {"pitching change", false, PITCHER, PAUSE_ALTSELECT, MADE},
+        {"bullpen called off by Start", false, PITCHER, PAUSE_ALTSELECT, START},
+        {"bullpen called off by Select", false, PITCHER, PAUSE_ALTSELECT, SELECT},
+        {"defensive substitution", false, SHORTSTOP, PAUSE_ALTSELECT, MADE},
+        {"defensive substitute list called off", false, SHORTSTOP, PAUSE_ALTSELECT, START},
+        {"swap", false, SHORTSTOP, PAUSE_ALTERNATE, MADE},
+        {"swap called off", false, SHORTSTOP, PAUSE_ALTERNATE, SELECT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PAUSE_CloseMenu();
+        GAME_state[GAME_BATTINGSIDE] = c.bats ? HOME : VISITORS;
+        GAME_state[GAME_ORDERINDEX + HOME] = 4;
+        openroster();
+        // The row, reached by the keys as a person reaches it.
+        int row = SUBMENU_state.cursor;
+        if (c.position >= 0) {
+            for (int k = 0; k < 10 && SUBMENU_RowPosition(SUBMENU_state.cursor) != c.position; k++)
+                press(PAUSE_DOWN);
+            row = SUBMENU_state.cursor;
+            ASSERT_EQ(SUBMENU_RowPosition(row), c.position);
+        }
+        ASSERT_NE(row, 0);
+        const int position = SUBMENU_RowPosition(row), before = slotat(HOME, position);
+        press(c.key);
+        ASSERT_EQ(SUBMENU_state.list, c.key == PAUSE_ALTSELECT ? SUBMENU_SUBSTITUTE : SUBMENU_SWAP);
+        const int other = SUBMENU_state.cursor;
+        press(c.end == MADE ? c.key : c.end == START ? PAUSE_START : PAUSE_BACK);
+        ASSERT_EQ(PAUSE_CurrentPage(), &SUBMENU_rosterPage);
+        EXPECT_EQ(SUBMENU_state.list, SUBMENU_LINEUP);
+        EXPECT_EQ(SUBMENU_state.cursor, row);
+        if (c.end != MADE)
+            EXPECT_EQ(slotat(HOME, position), before) << "nothing changed";
+        else if (c.key == PAUSE_ALTSELECT)
+            EXPECT_EQ(slotat(HOME, position), other) << "the bench player took the place";
+        else
+            EXPECT_NE(slotat(HOME, position), before) << "the two traded places";
+        // The next press acts on the same row.
+        press(c.key);
+        EXPECT_EQ(SUBMENU_state.selected, row);
+        press(PAUSE_START);
+        EXPECT_EQ(SUBMENU_state.cursor, row);
+    }
 }
 
 TEST_F(RosterMenuTest, NoBenchPlayerShowsANoticeThatSwallowsInputFor120Ticks) {

@@ -13,6 +13,7 @@
 #include "gamestate.h"
 #include "install.h"
 #include "keyboard.h"
+#include "mouse.h"
 #include "palette.h"
 #include "pause.h"
 #include "pausepage.h"
@@ -328,6 +329,76 @@ TEST_F(Software, TheResolutionPageOpensOnTheModeInUse) {
         ASSERT_LT(row, PAUSE_resolutionPage.itemCount);
         EXPECT_STREQ(PAUSE_resolutionPage.items[row].text, inuse);
         EXPECT_EQ(row, R3D_modeTable.current + 1);
+    }
+    CONTROLLER_slots[0].heldButtons = 0;
+}
+
+// The display's mode changes may leave the pointer over another row of the list they open
+// (the mode check tries every mode; the game put the pointer at the screen's centre): the
+// list still opens on the mode in use, so that Enter keeps it, and a row follows the
+// pointer only once the pointer moves.
+TEST_F(Software, TheResolutionListOpensOnTheModeInUseWhereverThePointerRests) {
+    struct Case {
+        const char *what;
+        bool check; // opened through the display mode check
+    };
+    const Case cases[] = {{"Graphics Resolution", false}, {"Check Resolutions, Continue", true}};
+    auto tick = [](int held) {
+        CONTROLLER_slots[0].heldButtons = uint16_t(held);
+        PAUSE_MenuFrame();
+    };
+    initkey();
+    initmouse();
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+    GAME_state[GAME_CONTROLLERSIDES] = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        R3D_modeTable = table({{320, 200}, {400, 300}, {640, 480}, {800, 600}}, 0);
+        R3D_SetGraphicsMode(2);
+        ASSERT_EQ(screenwidth, 640);
+        settingsize(640, 480);
+        setmouselimits(0, 0, 639, 479);
+        updatemouse(320, 240, 0, 0);
+        PAUSE_ClearPages();
+        PAUSE_InitMenu();
+        PAUSE_OpenMenu(0);
+        PAUSE_PushPage(&R3D_renderOptionsPage);
+        PAUSE_menu.firstFrame = 1;
+        tick(0);
+        R3D_renderOptionsPage.currentItem = c.check ? R3D_ITEMCHECKMODES : R3D_ITEMRESOLUTION;
+        tick(PAUSE_SELECT);
+        if (c.check) {
+            tick(0);
+            ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_checkResolutionsPage);
+            tick(PAUSE_SELECT); // "Continue"
+        }
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_resolutionPage);
+        const int inuse = R3D_modeTable.current + 1;
+        ASSERT_STREQ(PAUSE_resolutionPage.items[inuse].text, " 640x 480");
+        // The pointer, as the modes left it, over a smaller mode's row.
+        ASSERT_GT(inuse, 2);
+        const PAUSE_Box box = PAUSE_GetMenuBox();
+        const int r = PAUSE_RowHeight();
+        ASSERT_GT(r, 0);
+        auto over = [&](int item) {
+            updatemouse(box.x + box.width / 2, box.y + item * r + r / 2, 0, 0);
+        };
+        over(2);
+        for (int k = 0; k < 3; k++) tick(0);
+        EXPECT_EQ(PAUSE_resolutionPage.currentItem, inuse) << "the row under a resting pointer";
+        // Enter keeps the mode in use.
+        tick(PAUSE_SELECT);
+        tick(0);
+        EXPECT_EQ(R3D_modeTable.current, inuse - 1);
+        EXPECT_EQ(screenwidth, 640);
+        // Opened again with the pointer where it was: once it moves, the row follows it.
+        R3D_OpenResolutionPage();
+        tick(0);
+        EXPECT_EQ(PAUSE_resolutionPage.currentItem, inuse);
+        over(1);
+        tick(0);
+        EXPECT_EQ(PAUSE_resolutionPage.currentItem, 1) << "the row the pointer moved onto";
+        PAUSE_ClearPages();
     }
     CONTROLLER_slots[0].heldButtons = 0;
 }
