@@ -994,9 +994,11 @@ inline std::string run(const Plan &plan, bool strict = false) {
         // A host that failed leaves its joiner nothing to wait for: ten seconds then.
         const bool hostFailed = hostStatus != -2 && hostStatus != 0;
         if (after >= 0 && i - after > (hostFailed ? 100 : qvtest::wallbudget(60) * 10)) break;
-        // A joiner kept out past the bound: the run has its answer.
+        // A joiner kept out past the bound: the run has its answer. So has one still waiting
+        // on a host's player who never confirms, once the bound has passed.
         if (inGame < 0 && guest.pid > 0 &&
-            Clock::now() - guestStart > std::chrono::seconds(qvtest::wallbudget(boundSeconds)))
+            Clock::now() - guestStart >
+                std::chrono::seconds(never ? boundSeconds : qvtest::wallbudget(boundSeconds)))
             break;
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
             guest = plan.person ? startPerson() : start(g, dir + "/guest.out", env);
@@ -1067,8 +1069,10 @@ inline std::string run(const Plan &plan, bool strict = false) {
         const int allowed = strict ? boundSeconds : qvtest::wallbudget(boundSeconds);
         if (never) {
             // The joiner waited on a host's player who never confirmed: it still waits on him
-            // at the bound, never told that the host stopped waiting for its set-up.
-            if (guestEnded >= 0)
+            // at the bound, or was given up at the ceiling from its take (behind many
+            // strangers the bound passes it), never told that the host stopped waiting for its
+            // set-up.
+            if (guestEnded >= 0 && guestEnded < double(LINK_CALLERSETUPMOSTSECONDS) - 1.0)
                 fail("the joiner " + ended(guestStatus) + " " + std::to_string(int(guestEnded)) +
                      " s after it started, though the host's player had not confirmed");
             if ((guestOut + guestErr).find("stopped waiting") != std::string::npos)
