@@ -203,7 +203,8 @@ void GAME_StateHalfInning() {
     if (CONTROLLER_SideHasController(fielding) && !MANAGE_PitcherIsPitcher(fielding)) {
         if (!EMANAGER_IsOn()) {
             // The player picks the reliever on the roster page; when it cannot open (no
-            // display, a demo, no pitcher left) the side goes on as the computer's would.
+            // display outside a link game, a demo, no pitcher left) the side goes on as the
+            // computer's would.
             if (PAUSE_IsMenuOpen() || PAUSE_OpenRosterMenu(fielding)) return;
             reliever = true;
         } else if (const int slot = EMANAGER_TakePitcherChoice(); slot >= 0) {

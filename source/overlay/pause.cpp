@@ -177,8 +177,12 @@ void PAUSE_CloseMenu() {
 
 int PAUSE_OpenRosterMenu(int team) {
     PAUSE_journal.opens++;
-    // Nobody could answer the page headless or in a demo game.
-    if (GAME_state[GAME_HEADLESS] || GAME_state[GAME_DEMO] || team < 0 || team > 1) return 0;
+    // Nobody could answer the page headless or in a demo game; but in a link game the words
+    // that drive it reach both machines, and one without a display keeps the page's state as
+    // the other does, so both take the pitcher its owner picks on the same tick.
+    if ((GAME_state[GAME_HEADLESS] && !linkgame()) || GAME_state[GAME_DEMO] || team < 0 ||
+        team > 1)
+        return 0;
     PAUSE_MenuState &m = PAUSE_menu;
     const uint8_t owner = m.ownerController;
     m.ownerController = 0;

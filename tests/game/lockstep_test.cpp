@@ -8,8 +8,13 @@
 #include "link.h"
 #include "lockstep.h"
 #include "loopback.h"
+#include "matchsetup.h"
 #include "pause.h"
 #include "pausechat.h"
+#include "playerdb.h"
+#include "playstate.h"
+#include "stats.h"
+#include "strategy.h"
 
 #include <gtest/gtest.h>
 
@@ -708,6 +713,121 @@ TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsCh
             LINK_LoopbackDestroy(gamepair);
             CONTROLLER_ResetLockstep();
         }
+}
+
+// The roster page a half-inning opens for a fielding side whose pitcher was batted for, on
+// either machine, with or without a display here. The fielding side's one controller is
+// this machine's or the other's; its player moves the cursor down a pitcher at frame
+// DOWNAT and takes that one with Yellow at YELLOWAT, each press two frames long.
+constexpr uint32_t DOWNAT = 60, YELLOWAT = 120;
+int pageowner = 0;               // 0 this machine's player owns the page, 1 the other's
+int relieffielding = -1;         // the fielding side of the half-inning
+int reliefwanted = -1;           // the pitcher the owner's presses pick
+uint32_t relievedframe = 0;      // the frame of the first tick after the half-inning's set-up
+int relievedslot = -1;           // the pitcher on the mound then
+
+uint16_t reliefword(uint32_t frame) {
+    if (frame >= DOWNAT && frame < DOWNAT + 2) return 0x02;
+    if (frame >= YELLOWAT && frame < YELLOWAT + 2) return 0x800;
+    return 0;
+}
+int ownreliefpair(void *, int k) {
+    const uint32_t frame = k == 1 ? ownbuilt++ : ownbuilt;
+    return k == 0 && pageowner == 0 ? reliefword(frame) : 0;
+}
+int peerreliefpair(void *m, int k) {
+    const uint32_t frame = static_cast<Machine *>(m)->built[size_t(k)]++;
+    return k == 0 && pageowner == 1 ? reliefword(frame) : 0;
+}
+
+bool pitcherat(int side, int slot) {
+    return PLAYERDB_GetAttribute(&ROSTER_gamePlayers[size_t(side)][size_t(slot)], 9) == 1;
+}
+
+// In place of the game's opening: the fielding side's pitcher was batted for (a position
+// player from its bench stands at the pitcher's place), its controller is the page owner's,
+// and the half-inning's set-up follows.
+void battedforstate() {
+    const int side = (GAME_state[GAME_BATTINGSIDE] & 1) ^ 1;
+    relieffielding = side;
+    int fielder = -1;
+    std::vector<int> pitchers;
+    for (int slot = 0; slot < ROSTER_RosterCount(side); slot++) {
+        if (STATS_HasAppeared(side, slot)) continue;
+        if (pitcherat(side, slot))
+            pitchers.push_back(slot);
+        else if (fielder < 0)
+            fielder = slot;
+    }
+    if (fielder < 0 || pitchers.size() < 2 || !MANAGE_MovePlayer(side, 1, fielder)) {
+        ADD_FAILURE() << "no bench to play the half-inning from";
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+        return;
+    }
+    reliefwanted = pitchers[1]; // the substitute list's second row
+    GAME_state[GAME_CONTROLLERSIDES + (pageowner ? 2 : 0)] = uint8_t(side);
+    GAME_SetState(1);
+}
+
+// The first tick after the half-inning's set-up: what took the mound, and when.
+void relievedstate() {
+    relievedframe = CONTROLLER_CurrentFrame();
+    relievedslot = ROSTER_ActorSlot(relieffielding * 10 + 1);
+    GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+}
+
+TEST_F(LinkGame, TheRosterPageOfAPitcherBattedForIsAnsweredOnEitherMachineWithOrWithoutADisplay) {
+    struct Result {
+        uint32_t frame;
+        int slot;
+    };
+    std::vector<Result> results;
+    for (int headless : {0, 1})
+        for (int owner : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "headless " << headless << ", the page owned by "
+                                              << (owner ? "the other machine" : "this one"));
+            startgame(5, 6, 2, 9, headless);
+            GAME_stateHandlers[0] = battedforstate;
+            GAME_stateHandlers[2] = relievedstate;
+            pageowner = owner;
+            relieffielding = reliefwanted = relievedslot = -1;
+            relievedframe = 0;
+            ownbuilt = 0;
+            chatbeats = 0;
+            gamepair = LINK_LoopbackCreate(400);
+            peer.built = {};
+            wire(peer, gamepair, 1);
+            peer.ls.readPair = peerreliefpair;
+            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+            CONTROLLER_ResetLockstep();
+            const auto devices = CONTROLLER_lockstep.readPair;
+            CONTROLLER_lockstep.readPair = ownreliefpair;
+            CONTROLLER_SetLinkRole(1);
+            CONTROLLER_linkSlots[0] = 0;
+            FE_linkOption = 1;
+            addtimer(pausepeerbeat);
+            if (headless)
+                runheadlesslinkgame();
+            else
+                GAME_RunGame(0);
+            removetimer(pausepeerbeat);
+            CONTROLLER_lockstep.readPair = devices;
+            EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
+            // The page held the half-inning until the owner's Yellow, and the pitcher he
+            // chose took the mound: the computer chose none.
+            EXPECT_GE(relievedframe, YELLOWAT);
+            EXPECT_LE(relievedframe, YELLOWAT + 2);
+            EXPECT_EQ(relievedslot, reliefwanted);
+            EXPECT_EQ(PAUSE_IsMenuOpen(), 0);
+            results.push_back({relievedframe, relievedslot});
+            LINK_LoopbackDestroy(gamepair);
+            CONTROLLER_ResetLockstep();
+        }
+    // Both machines, whichever has the display, take the same pitcher on the same tick.
+    for (size_t i = 1; i < results.size(); i++) {
+        EXPECT_EQ(results[i].frame, results[0].frame) << i;
+        EXPECT_EQ(results[i].slot, results[0].slot) << i;
+    }
 }
 
 // The start's barrier and the end's of a finished game wait sixty seconds; the end of a

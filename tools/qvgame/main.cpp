@@ -34,8 +34,10 @@
 // it. --rate HZ (or QV_TIMER_RATE) keeps the real clock at HZ ticks a second instead: the
 // road to a link game needs it, since the link's waits count real time. A link game the
 // menus start is played headless in lockstep with the other machine, the computer playing
-// every controller on a team from presses drawn from a seed of this machine's role; a
-// managed one is managed on each machine by its test manager, the pads pressing nothing.
+// this machine's controllers on a team (its controller screen's set-up says so, and the other
+// machine plays them alike) while they press keys drawn from a seed of this machine's role,
+// and the other machine's in the modes its set-up gave; a managed one is managed on each
+// machine by its test manager, the pads pressing nothing.
 // --quit-at INNING quits each game the menus start (a resumed one apart), the computer
 // playing every controller, when it reaches the inning, as the pause menu's Quit leaves it:
 // kept as the suspended game, which the main menu then offers to save. Both ends print where
@@ -153,7 +155,9 @@
 #include "ddx.h"
 #include "display.h"
 #include "fedraw.h"
+#include "fecontrol.h"
 #include "feharness.h"
+#include "feflow.h"
 #include "feres.h"
 #include "caption.h"
 #include "humanplay.h"
@@ -556,8 +560,19 @@ int runsetup(int argc, char **argv) {
 
 std::string leagueOut; // --league-out: the league database written at the script's end
 
+// A link game the menus start is played headless, the computer playing this machine's
+// controllers on a team: on the controller screen their modes say so, and the screen's
+// set-up messages carry them, so that the other machine plays them in the same mode.
+void linkcontrollers() {
+    if (!FE_linkOption || FE_GetRunningScreen() != 6) return;
+    for (int n = 0; n < 2; n++)
+        if (FERES_GetControllerSide(n) != CONTROLLER_SIDENONE)
+            FECONTROL_controllerModes[n] = CONTROLLER_COMPUTER;
+}
+
 // The harness's frame, ending the program when the script fails or is through.
 void scriptFrame() {
+    linkcontrollers();
     FEHARNESS_Frame();
     if (FEHARNESS_state.failed) {
         std::fprintf(stderr, "qvgame: %s\n", FEHARNESS_state.error.c_str());
@@ -582,9 +597,11 @@ int menuQuitInning = 0;   // --quit-at: the inning a game the menus start is qui
 // A game the menus started, played headless and bounded.
 void headlessGame(int derby) {
     GAME_state[GAME_HEADLESS] = 1;
-    // In a link game the computer plays every controller on a team, on both machines alike;
-    // so it does in a game to be quit at an inning, so that the game gets there.
-    if (FE_linkOption || menuQuitInning > 0)
+    // In a game to be quit at an inning the computer plays every controller on a team, so
+    // that the game gets there. A link game's modes are those its controller set-up agreed
+    // with the other machine (this machine's own the computer's, linkcontrollers below): a
+    // mode changed here alone would play another game than the other machine's.
+    if (!FE_linkOption && menuQuitInning > 0)
         for (int slot = 0; slot < 4; slot++)
             if (GAME_state[GAME_CONTROLLERSIDES + slot] != CONTROLLER_SIDENONE)
                 CONTROLLER_slots[slot].mode = CONTROLLER_COMPUTER;

@@ -147,8 +147,19 @@ struct Plan {
     // strangers' bound.
     int peopleSeconds() const;
     // The program's own host opens an internet game managed (its controller screen does):
-    // so does qvgame's host for the program's join screens, and a pair one of which pauses.
-    bool managedPair() const { return mode == MENUS || pauseBy >= 0 || person; }
+    // so does qvgame's host for the program's join screens unless it plays them in standard
+    // play (below), and a pair one of which pauses.
+    bool managedPair() const {
+        return mode == MENUS || pauseBy >= 0 || (person && !standardHost());
+    }
+    // qvgame's direct host plays the program's join screens without manager mode, as a host
+    // whose player unlocked standard play: drawn for a joiner at a person's pace whom
+    // nobody pauses, both timers at 1000 (an unmanaged game runs at the lockstep's pace).
+    bool unmanagedDraw = false;
+    bool standardHost() const {
+        return unmanagedDraw && mode == DIRECT && person && pauseBy < 0 && hostRate == 1000 &&
+               joinerRate == 1000;
+    }
     std::string describe() const;
 };
 
@@ -188,6 +199,7 @@ inline std::string Plan::describe() const {
         o << "; the lobby is killed at " << restartms << " ms and started again " << restartgapms
           << " ms later";
     o << "\n  rates: the host " << hostRate << ", the joiner " << joinerRate << "\n";
+    if (standardHost()) o << "  qvgame's host plays without manager mode\n";
     if (person) {
         o << "  the joiner is the program's join screens at a person's pace:";
         for (const Beat &b : beats)
@@ -240,6 +252,8 @@ inline int personWait(Draw &e) { return e.chance(60) ? e.range(0, 20000) : e.ran
 // before they came.
 inline void people(Plan &p) {
     Draw e{~(p.seed * 3 + uint64_t(p.mode))};
+    // From a generator of its own, so that the other draws stay as they were.
+    p.unmanagedDraw = Draw{(p.seed * 3 + uint64_t(p.mode)) ^ 0x134b134b134bull}.chance(50);
     p.hostRate = e.chance(25) ? 100 : 1000;
     p.joinerRate = e.chance(25) ? 100 : 1000;
     // The program's join screens join a direct host (qvgame's or its own).

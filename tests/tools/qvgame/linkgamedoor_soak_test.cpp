@@ -31,6 +31,22 @@ void runDoorSeeds(door::Mode mode) {
     std::printf("[door] %d of %d seeds broke\n", broken, runs);
 }
 
+// The program's join screens (headless) at qvgame's direct host in standard play, with no
+// stranger at its door: the two play one whole game, the same event log to the same end.
+TEST(DoorAdversary, TheProgramsJoinScreensPlayAWholeGameAtQvgamesHostInStandardPlay) {
+    if (spawntest::install().empty() ||
+        access((spawntest::install() + "/install.dat").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no install tree (QV_INSTALL)";
+    door::Plan p;
+    p.seed = 134;
+    p.mode = door::DIRECT;
+    p.person = true;
+    p.unmanagedDraw = true;
+    ASSERT_TRUE(p.standardHost());
+    const std::string report = door::run(p, true);
+    EXPECT_TRUE(report.empty()) << report;
+}
+
 TEST(DoorAdversary, DirectHostAtEverySeed) { runDoorSeeds(door::DIRECT); }
 TEST(DoorAdversary, LobbyHostAtEverySeed) { runDoorSeeds(door::LOBBY); }
 TEST(DoorAdversary, TheProgramsHostScreensAtEverySeed) { runDoorSeeds(door::MENUS); }
