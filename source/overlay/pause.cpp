@@ -209,8 +209,10 @@ PAUSE_Clock repeatclock = nullptr;
 int32_t repeatsteps() {
     PAUSE_MenuState &m = PAUSE_menu;
     // A link game's two machines count the repeat in the ticks they share: each machine's
-    // own clock would repeat a held button at other ticks on each.
-    if (!repeatclock || linkgame()) return 1;
+    // own clock would repeat a held button at other ticks on each. A managed link game's
+    // menu is each machine's own, read once a frame while the manager's menu holds the game:
+    // its repeat goes by the clock.
+    if (!repeatclock || (linkgame() && !EMANAGER_IsOn())) return 1;
     const uint32_t now = repeatclock();
     const uint32_t since = m.repeatReadSet ? now - m.repeatRead : 1;
     m.repeatRead = now;

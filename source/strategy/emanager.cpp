@@ -827,7 +827,12 @@ void EMANAGER_Update() {
             showmenu();
             interactive = true;
             break;
-        case EMANAGER_SUB_MENU: interactive = true; break;
+        case EMANAGER_SUB_MENU:
+            // The open menu holds a link game: no game tick runs to read the controllers, so
+            // the menu reads them (its pause button opens the pause menu over it).
+            if (linkgame()) servepause();
+            interactive = true;
+            break;
         case EMANAGER_SUB_ASKING:
             if (linkgame()) servepause();
             interactive = true;

@@ -25,6 +25,7 @@
 #include "control.h"
 #include "controller.h"
 #include "emanager.h"
+#include "emanagerctl.h"
 #include "eventlog.h"
 #include "fe.h"
 #include "fenet.h"
@@ -81,8 +82,9 @@ int usage() {
         "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
         "       [--manage TEAM [--bot SEED]] (TEAM, this machine's own, managed by the test\n"
         "       manager; the host's choice turns the guest's manager mode on)\n"
-        "       [--hold-menu N FRAMES] (a managed machine holds its Nth menu FRAMES frames as\n"
-        "       the open pause menu holds it)\n"
+        "       [--hold-menu N FRAMES [--menu-chat TEXT]] (a managed machine's person opens\n"
+        "       the pause menu from its Nth menu, keeps it open FRAMES frames and closes it;\n"
+        "       then types TEXT on the menu's chat line)\n"
         "       [--script FILE|SEED] (this machine's side played from recorded words, lines\n"
         "       \"FRAME WORD0 WORD1\", or from presses drawn from the seed; a line \"FRAME chat\n"
         "       TEXT\" types TEXT and Enter on the pause menu's chat page once it is open\n"
@@ -108,7 +110,7 @@ int linkvalues(const std::string &a) {
                    {"--script", 1}, {"--manage", 1},  {"--bot", 1},     {"--hold-menu", 2},
                    {"--type", 1},   {"--browse", 1},  {"--give-up", 1}, {"--turn-ticks", 1},
                    {"--role", 1},   {"--init", 1},    {"--prefix", 1},  {"--pulse", 0},
-                   {"--netlog", 2}};
+                   {"--netlog", 2},  {"--menu-chat", 1}};
     for (const auto &o : options)
         if (a == o.name) return o.values;
     return -1;
@@ -381,14 +383,18 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
     return 0;
 }
 
-// A managed game's menus and the game clock. The pause menu holds a link game while it is
-// open, but a headless game never serves it: --hold-menu N FRAMES holds this machine's Nth
-// menu as the open pause menu does (the viewer byte set, the test manager's clicks not
-// taken) for that many frames. Every menu is watched: the clock of neither machine may
-// move while a menu is open, however long one of them holds it.
+// A managed game's menus and the game clock. --hold-menu N FRAMES: this machine's person
+// opens the pause menu from its Nth manager's menu (Esc), keeps it open that many frames and
+// closes it (Esc); with --menu-chat TEXT he then types TEXT and Enter on the menu's chat
+// line. The test manager acts in that menu only after. Every menu is watched: the clock of
+// neither machine may move while a menu is open, however long one of them holds it.
 struct MenuWatch {
     int holdMenu = 0, holdFrames = 0; // --hold-menu
-    int held = 0;                     // frames held so far
+    std::string chat;                 // --menu-chat
+    int step = 0;                     // the hold's steps: 0 not begun, then below
+    int frames = 0;                   // frames in the step under way
+    int escFrames = 0;                // frames Esc has been held, 0 while it is up
+    int held = 0;                     // frames the pause menu was open
     int32_t heldClock = -1;           // the clock when the hold began
     bool heldStill = true, peerReadyInHold = false;
     int32_t openClock = -1; // the clock when the menu under way was first seen open
@@ -396,10 +402,84 @@ struct MenuWatch {
     int seen = 0;           // menus watched
 };
 MenuWatch watch;
+enum : int { HOLDESC = 1, HOLDOPEN, HOLDCLOSE, HOLDCHAT, HOLDDONE };
+constexpr int ESCSCAN = 0x01, HOLDWAITFRAMES = 120;
 
 bool inmenu() {
     const int32_t sub = EMANAGER_state.subState;
     return sub >= EMANAGER_SUB_OPEN && sub <= EMANAGER_SUB_WAITPEER;
+}
+
+// The person's hold of the Nth menu, a frame at a time; false (with the error) when the
+// pause menu does not open or close at his Esc.
+bool holdframe(MenuWatch &w, int32_t clock, std::string *error) {
+    const auto next = [&](int step) {
+        w.step = step;
+        w.frames = 0;
+    };
+    // Esc is held over two frames, as a person's press is.
+    const auto esc = [&] {
+        keypressed(ESCSCAN);
+        w.escFrames = 1;
+    };
+    if (w.escFrames > 0 && ++w.escFrames > 2) {
+        keyreleased(ESCSCAN);
+        w.escFrames = 0;
+    }
+    w.frames++;
+    switch (w.step) {
+        case 0:
+            w.heldClock = clock;
+            esc();
+            next(HOLDESC);
+            break;
+        case HOLDESC:
+            if (PAUSE_IsMenuOpen()) next(HOLDOPEN);
+            else if (w.frames > HOLDWAITFRAMES) *error = "Esc in the manager's menu opened no pause menu";
+            break;
+        case HOLDOPEN:
+            if (!PAUSE_IsMenuOpen()) {
+                *error = "the pause menu closed by itself";
+                break;
+            }
+            if (++w.held >= w.holdFrames && w.escFrames == 0) {
+                esc();
+                next(HOLDCLOSE);
+            }
+            break;
+        case HOLDCLOSE:
+            if (PAUSE_IsMenuOpen() || w.escFrames > 0) {
+                if (w.frames > HOLDWAITFRAMES) *error = "Esc did not close the pause menu";
+                break;
+            }
+            if (w.chat.empty()) {
+                next(HOLDDONE);
+                break;
+            }
+            if (FELAYOUTSTRUCT *b = EMANAGER_Node(EMANAGER_state.managedBats
+                                                      ? EMANAGER_WIDGET("OFFCHATBUTTON")
+                                                      : EMANAGER_WIDGET("DEFCHATBUTTON"));
+                b && b->value >= 0 && b->onPress)
+                b->onPress(b);
+            else
+                *error = "the manager's menu shows no chat button";
+            for (const char c : w.chat) queuekey(uint8_t(c), 0, 0);
+            queuekey(13, 0, 0);
+            next(HOLDCHAT);
+            break;
+        case HOLDCHAT: // a key a frame, and Enter sends the line and closes the entry
+            if (!EMANAGER_state.chatOpen) {
+                std::printf("qvgame: manager chat LOCAL: %s\n", w.chat.c_str());
+                next(HOLDDONE);
+            } else if (w.frames > int(w.chat.size()) + HOLDWAITFRAMES) {
+                *error = "the chat line typed in the manager's menu was not sent";
+            }
+            break;
+        default: break;
+    }
+    if (clock != w.heldClock) w.heldStill = false;
+    if (EMANAGER_state.peerReady) w.peerReadyInHold = true;
+    return error->empty();
 }
 
 bool watchedframe(int ticks, std::string *error) {
@@ -416,16 +496,15 @@ bool watchedframe(int ticks, std::string *error) {
     } else {
         w.openClock = -1;
     }
-    const bool holding = w.holdMenu > 0 && EMANAGER_journal.menusOpened == w.holdMenu &&
-                         EMANAGER_IsMenuOpen() && w.held < w.holdFrames;
-    if (holding) {
-        if (w.held++ == 0) w.heldClock = clock;
-        if (clock != w.heldClock) w.heldStill = false;
-        if (EMANAGER_state.peerReady) w.peerReadyInHold = true;
-        GAME_state[GAME_REPLAYVIEWER] = 1;
-        return true;
+    // The peer's chat line, once as it comes.
+    static char heard[EMANAGER_CHATTEXT] = {};
+    if (std::strcmp(heard, EMANAGER_peerChat) != 0) {
+        std::memcpy(heard, EMANAGER_peerChat, sizeof heard);
+        if (heard[0]) std::printf("qvgame: manager chat REMOTE: %s\n", heard);
     }
-    if (w.held > 0 && GAME_state[GAME_REPLAYVIEWER]) GAME_state[GAME_REPLAYVIEWER] = 0;
+    if (w.holdMenu > 0 && EMANAGER_journal.menusOpened == w.holdMenu && EMANAGER_IsMenuOpen() &&
+        w.step != HOLDDONE)
+        return holdframe(w, clock, error);
     return QVGAME_BotFrame(ticks, error);
 }
 
@@ -709,6 +788,8 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         else if (a == "--hold-menu" && i + 2 < argc) {
             watch.holdMenu = std::atoi(argv[++i]);
             watch.holdFrames = std::atoi(argv[++i]);
+        } else if (a == "--menu-chat" && more) {
+            watch.chat = argv[++i];
         } else if (a == "--type" && more && (kind == "ms-host" || kind == "ms-join"))
             gametype = std::atoi(argv[++i]);
         else if (a == "--browse" && more && kind == "ms-join")

@@ -114,7 +114,8 @@ inline int firstdifference(const std::string &x, const std::string &y, std::stri
 // The lines of a stretch of a program's output that are not the log's: the net layer's
 // threads write their lines ("tcpnet: ...", "link: ...") to the same output as they happen,
 // and one may fall among the lines of a box score while it is printed (a stranger calling
-// at the door while the game ends).
+// at the door while the game ends). The game's tagged lines ("[FE] typed ...", a line a
+// person typed in a menu) are the log's too.
 inline std::string withoutlog(const std::string &text) {
     std::string kept;
     for (size_t at = 0; at < text.size();) {
@@ -124,7 +125,11 @@ inline std::string withoutlog(const std::string &text) {
         while (word < end && ((text[word] >= 'a' && text[word] <= 'z') ||
                               (word > at && text[word] >= '0' && text[word] <= '9')))
             word++;
-        if (!(word > at && word < end && text[word] == ':')) kept.append(text, at, end - at);
+        size_t tag = at + 1;
+        while (tag < end && text[tag] >= 'A' && text[tag] <= 'Z') tag++;
+        const bool tagged = text[at] == '[' && tag > at + 1 && tag < end && text[tag] == ']';
+        if (!(word > at && word < end && text[word] == ':') && !tagged)
+            kept.append(text, at, end - at);
         at = end;
     }
     return kept;
