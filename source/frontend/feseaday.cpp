@@ -15,6 +15,7 @@
 #include "fewidget.h"
 #include "fmt.h"
 #include "gameblock.h"
+#include "gamereset.h"
 #include "gamestate.h"
 #include "leaguerecord.h"
 #include "league.h"
@@ -905,6 +906,10 @@ void closeSim() {
 // Plays the game that `start` sets up, headless, on the score box (loaded with the first
 // game): true when it was played out, false when STOP ended it.
 template <class Start> bool playHeadless(Start start) {
+    // While the player file cannot be read, a game would be one of blank players, and its
+    // result would go into the league: none is played, and the menus say which file is
+    // wrong.
+    if (!GAME_CheckPlayerFile()) return false;
     if (!simLoaded) {
         if (FE_LoadLayout("zsimgame", "simgame.fel")) {
             FE_BeginScreen();

@@ -18,6 +18,7 @@
 #include "linescore.h"
 #include "link.h"
 #include "pbp.h"
+#include "playerdb.h"
 #include "playstate.h"
 #include "r3dgame.h"
 #include "replay.h"
@@ -66,6 +67,14 @@ static void startfailed(const char *file, const char *why) {
                   "The game cannot start: the data file\\n%s is damaged or missing.",
                   GAME_startFailure.file);
     std::fprintf(stderr, "[GAME] the game cannot start: %s\n", GAME_startFailure.why);
+}
+
+int GAME_CheckPlayerFile() {
+    const char *why = PLAYERDB_LoadFailure();
+    if (!why) return 1;
+    GAME_startFailure = GAME_StartFailure{};
+    startfailed(PLAYERDB_FILENAME, why);
+    return 0;
 }
 
 const char *GAME_StartNotice() { return startnotice[0] ? startnotice : nullptr; }
@@ -164,6 +173,9 @@ int GAME_ResetForGame() {
 
     FIELDER_InitFieldPoints();
     RUNNER_ClearWork();
+    // The players' names, looks and ratings are the player file's, read into the match set-up
+    // before the game: while its last load failed, they are blanks and the game is not played.
+    if (const char *why = PLAYERDB_LoadFailure()) startfailed(PLAYERDB_FILENAME, why);
     if (!R3D_InitGame()) {
         char name[32];
         R3D_StadiumArchiveName(GAME_block.stadium, name, sizeof name);

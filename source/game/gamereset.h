@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The per-game reset, which also loads what the game cannot be played without: the park's
-// walls and the main motion bank. 1 when all of it loaded; 0 when one failed, the first such
+// walls and art and the main motion bank; a game is not played either while the player
+// file's last load failed. 1 when all of it loaded; 0 when one failed, the first such
 // failure kept in GAME_startFailure (the game must then not be played).
 int GAME_ResetForGame();
 
@@ -17,6 +18,10 @@ struct GAME_StartFailure {
     char why[320];
 };
 extern GAME_StartFailure GAME_startFailure;
+// 1 while the player file's last load succeeded. Otherwise 0, the file named as for a game
+// that cannot start (GAME_startFailure and the notice): a game simulated from the menus is
+// not played either, since its players would be blanks.
+int GAME_CheckPlayerFile();
 // The sentence the player reads for a game that could not start (its lines part at a
 // backslash and an n, as the front end's dialog text does), null when none waits; forgotten
 // once the player was told.

@@ -6,6 +6,7 @@
 #include "loadfile.h"
 #include "mem.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,20 @@ static int32_t expectedsize(int32_t pitchers) {
            (PLAYERDB_FILEPLAYERS - pitchers) * PLAYERDB_SHORTRECORD;
 }
 
+static char lastloadfailure[320] = "";
+
+// A load that failed: what was wrong is kept for the game's start and reported.
+static void loadfailed(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+static void loadfailed(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(lastloadfailure, sizeof lastloadfailure, fmt, ap);
+    va_end(ap);
+    REPORTERROR("%s\n", lastloadfailure);
+}
+
+const char *PLAYERDB_LoadFailure() { return lastloadfailure[0] ? lastloadfailure : nullptr; }
+
 // Reads a whole file into a new heap block named after the player file. A file that ends
 // in a "CRCF" trailer must carry the right CRC-16; the trailer is then cut off. Failures
 // are reported and give null.
@@ -38,19 +53,22 @@ static int32_t expectedsize(int32_t pitchers) {
 // library's whole-file loader (which checks the trailer itself) once that exists.
 static uint8_t *readplayerfile(const char *name, int32_t *size) {
     if (!fileexists(name)) {
-        REPORTERROR("%s: cannot open the player file\n", name);
+        loadfailed("%s: cannot open the player file", name);
         return nullptr;
     }
     if (getfilesize(name) <= 0) {
-        REPORTERROR("%s: the player file is 0 bytes; a player file has %d to %d\n", name,
-                    expectedsize(0), PLAYERDB_MAXFILESIZE);
+        loadfailed("%s: the player file is 0 bytes; a player file has %d to %d", name,
+                   expectedsize(0), PLAYERDB_MAXFILESIZE);
         return nullptr;
     }
     auto *block = static_cast<uint8_t *>(loadfile(name, 0));
-    if (!block) return nullptr;
+    if (!block) {
+        loadfailed("%s: the player file cannot be read whole", name);
+        return nullptr;
+    }
     // The trailer is checked here too: start-ups without a display run no load hook.
     if (!checkcrctrailer(block)) {
-        REPORTERROR("%s: the player file's CRC trailer does not match its bytes\n", name);
+        loadfailed("%s: the player file's CRC trailer does not match its bytes", name);
         releasememadr(block);
         return nullptr;
     }
@@ -123,9 +141,10 @@ int PLAYERDB_Load() {
     char why[160];
     if (!PLAYERDB_CheckFile(block, size, why, sizeof why)) {
         releasememadr(block);
-        REPORTERROR("%s: refused: %s\n", path, why);
+        loadfailed("%s: refused: %s", path, why);
         return 0;
     }
+    lastloadfailure[0] = 0;
     PLAYERDB_Free();
     const int32_t pitchers = static_cast<int32_t>(readword(block));
     PLAYERDB_file.block = block;

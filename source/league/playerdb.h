@@ -64,6 +64,10 @@ static_assert(sizeof(PLAYERDB_PitcherRatings) == 36);
 // Loads DATAPATH's zplayers.att whole and checks it; 1 on success. A missing or bad file
 // is reported (fatal during start-up) and leaves the database as it was; 0 then.
 int PLAYERDB_Load();
+// What was wrong with the player file at the last load that failed (the whole message, which
+// names the path); null once a load succeeded, and before any was tried. The block of an
+// earlier load may still be held: the file on disk is what the message speaks of.
+const char *PLAYERDB_LoadFailure();
 // Frees the loaded file; harmless when none is loaded.
 void PLAYERDB_Free();
 // Checks a whole player file image: its size against its pitcher count (at most 344),

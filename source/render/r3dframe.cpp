@@ -503,7 +503,7 @@ void R3D_MarkJerseysDirty() {
 // ---------------------------------------------------------------------------------------
 // The displayed part of the per-game set-up.
 
-void R3D_LoadGameScene() {
+int R3D_LoadGameScene() {
     R3D_hudHidden = 0;
     const int work = card() ? 128 : 160;
     R3D_reuseStill = card() ? 0 : 1;
@@ -532,7 +532,7 @@ void R3D_LoadGameScene() {
         R3D_sceneWindow = makewindow(screenwidth, screenheight);
     }
     R3D_BeginFrame();
-    R3D_LoadStadium();
+    const int park = R3D_LoadStadium();
     R3D_SetGraphicsMode(R3D_modeTable.current);
     HUD_SetupForResolution(screenwidth, screenheight);
     if (card()) {
@@ -552,6 +552,7 @@ void R3D_LoadGameScene() {
     const uint32_t backdrop = backdrops[FE_settings.byte(FE_SKY) & 3];
     FIELDDRAW_SetBackdropColour(card() ? backdrop : argbtocolour(backdrop));
     R3D_InitMarkerColours();
+    return park;
 }
 
 void R3D_FreeGameScene() {

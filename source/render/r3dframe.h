@@ -64,8 +64,9 @@ void R3D_EndManagerBoxes();
 // After R3D_EndManagerBoxes: the page made clear over a box of the screen, and the
 // translucent boxes kept off it, so that what the driver drew there shows whole.
 void R3D_ManagerClearBox(int x, int y, int w, int h);
-// The displayed part of the per-game set-up and its release.
-void R3D_LoadGameScene();
+// The displayed part of the per-game set-up and its release. The set-up answers 0 when no
+// park can be drawn (R3D_artError says why); the release frees what was made all the same.
+int R3D_LoadGameScene();
 void R3D_FreeGameScene();
 void R3D_ShowHud();
 void R3D_SetCelebrationEffect(int on);

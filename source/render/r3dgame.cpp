@@ -16,12 +16,14 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "presrand.h"
+#include "r3dstadart.h"
 #include "r3dtext.h"
 #include "stadinfo.h"
 #include "stadium.h"
 #include "timer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int32_t R3D_fieldingAidMarker = 0;
@@ -99,14 +101,19 @@ int R3D_InitGame() {
     PRES_SeedForGame();
     // The game's random draws, in their order: the light, then the uniforms.
     R3D_DrawLight(*R3D_stadiumRecord, FE_settings.byte(FE_SKY));
-    const int walls = R3D_LoadStadiumWalls(stadium);
+    int walls = R3D_LoadStadiumWalls(stadium);
     const bool derby = GAME_state[GAME_DERBY] != 0;
     R3D_alternateUniforms = R3D_DrawAlternateUniforms(derby ? 30 : GAME_state[GAME_HOMETEAM],
                                                       derby ? 31 : GAME_state[GAME_HOMETEAM + 1],
                                                       GAME_block.uniformByte, derby);
     if (drawn) {
-        R3D_LoadGameScene();
         scenemade = true;
+        // A park that cannot be drawn (its art and park 0's both damaged) keeps the game from
+        // starting as its walls would: the failure told is the first.
+        if (!R3D_LoadGameScene() && walls) {
+            std::snprintf(R3D_stadiumError, sizeof R3D_stadiumError, "%s", R3D_artError);
+            walls = 0;
+        }
     }
     return walls;
 }

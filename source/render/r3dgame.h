@@ -21,7 +21,9 @@ extern const R3D_StadiumRecord *R3D_stadiumRecord; // the game's stadium, null b
 extern uint8_t R3D_alternateUniforms;
 
 // The per-game set-up: everything of it that affects the game (the stadium record, the
-// light and uniform draws, the wall outline). 1 when the stadium's walls were loaded.
+// light and uniform draws, the wall outline), and the scene of a drawn game. 1 when the
+// stadium's walls were loaded and, in a drawn game, a park can be drawn; 0 with
+// R3D_stadiumError saying what was wrong.
 int R3D_InitGame();
 void R3D_ShutdownGame();
 void R3D_ChooseWind();

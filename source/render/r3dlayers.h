@@ -32,7 +32,7 @@ void FIELDDRAW_DrawField(const VIEW_Transform *view, int detail);
 void FIELDDRAW_SetBackdropColour(uint32_t colour);
 void R3D_DrawObjectSoft(const R3D_Object *object, const VIEW_Transform *view, float minimumDepth);
 // The park's art: models, textures, the teams' pictures (also the wall outline).
-void R3D_LoadStadium();
+int R3D_LoadStadium(); // 1 when a park can be drawn (r3dstadart.h)
 void R3D_FreeStadium();
 
 // The layer calls received, one name and a ';' each, for tests and the frame tools.

@@ -317,15 +317,33 @@ void R3D_FreeTeamArt() {
     R3D_shadowTexture = 0;
 }
 
-void R3D_LoadStadium() {
+// The park's art, or park 0's when the park's cannot be used; 0 when neither can (the first
+// failure stays in R3D_artError).
+static int loadparkart(int stadium) {
+    if (R3D_LoadStadiumArt(stadium)) return 1;
+    char first[256];
+    std::snprintf(first, sizeof first, "%s", R3D_artError);
+    if (stadium == 0 || !R3D_LoadStadiumArt(0)) {
+        std::snprintf(R3D_artError, sizeof R3D_artError, "%s", first);
+        return 0;
+    }
+    R3D_ArtError("stadium %d cannot be drawn (%s); park 0 is drawn instead", stadium, first);
+    return 1;
+}
+
+int R3D_LoadStadium() {
     R3D_artError[0] = 0;
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
+    // Without a park the rest is still loaded, so that the scene's release finds what it
+    // always finds; the game is then not played.
+    const int park = loadparkart(stadium);
+    if (!park) std::fprintf(stderr, "[R3D] No park can be drawn: %s\n", R3D_artError);
     if (!card()) {
         // The park's 8-bit art and objects, its colours in the stadium range (from the
         // first texture); the software ground: the park's field set and its colours in the
         // field range; then the shade table made from the palette. The wall outline is the
         // game set-up's.
-        if (R3D_LoadStadiumArt(stadium) && R3D_stadiumTextures && R3D_stadiumTextures->count > 0) {
+        if (R3D_stadiumTextures && R3D_stadiumTextures->count > 0) {
             FATALREPORTS quiet(0);
             R3D_SetPaletteRange(R3D_RANGE_STADIUM,
                                 getshapeindexin(R3D_stadiumArt, memblocksize(R3D_stadiumArt),
@@ -359,14 +377,7 @@ void R3D_LoadStadium() {
             R3D_BuildInfieldArc();
         else
             R3D_FreeInfieldArc();
-        return;
-    }
-    if (!R3D_LoadStadiumArt(stadium)) {
-        char first[256];
-        std::snprintf(first, sizeof first, "%s", R3D_artError);
-        if (stadium == 0 || !R3D_LoadStadiumArt(0))
-            FATALERROR("No park can be drawn: %s", first);
-        R3D_ArtError("stadium %d cannot be drawn (%s); park 0 is drawn instead", stadium, first);
+        return park;
     }
     R3D_LoadTeamArt();
     R3D_SetStadiumColours();
@@ -375,6 +386,7 @@ void R3D_LoadStadium() {
         R3D_BuildInfieldArc();
     else
         R3D_FreeInfieldArc();
+    return park;
 }
 
 void R3D_FreeStadium() {

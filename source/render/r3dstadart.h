@@ -35,8 +35,11 @@ extern int32_t R3D_artStadium;
 // Messages of the last load: problems reported and carried on from ("" none).
 extern char R3D_artError[256];
 
-// The whole load of a game's park and teams (called by the scene set-up).
-void R3D_LoadStadium();
+// The whole load of a game's park and teams (called by the scene set-up). A park whose art
+// cannot be used gives way to park 0's; 1 when a park can be drawn, 0 when neither can
+// (R3D_artError then holds what was wrong with the game's own park; the rest, the teams' art
+// and the colours, is loaded all the same).
+int R3D_LoadStadium();
 // Frees the park's objects, texture list and art bank.
 void R3D_FreeParkArt();
 // Sets R3D_artError and reports it.

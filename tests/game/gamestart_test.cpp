@@ -1,11 +1,14 @@
 // A game whose start cannot load a file it needs to be played (the main motion bank, the
-// park's archive) stops before its first tick, names the file and keeps what stood before.
+// park's archive, the player file) stops before its first tick, names the file and keeps what
+// stood before.
 // The menus' side of it (the main menu's notice) and qvgame's are in
 // tests/tools/qvgame/damagedbank_test.cpp.
 #include "gamefixture.h"
 
 #include "anim.h"
+#include "fatal.h"
 #include "gamereset.h"
+#include "playerdb.h"
 #include "replay.h"
 #include "stadium.h"
 
@@ -22,12 +25,15 @@ namespace {
 // How a file of the tree is spoiled.
 enum class Spoil { Flip64, Cut, Missing };
 
+// The file a damage spoils.
+enum class File { Bank, Park, Players };
+
 struct Damage {
     const char *what;
     const char *key; // the install.dat key of the file's folder
-    bool stadium;    // the park's archive, else the main motion bank
+    File file;
     Spoil spoil;
-    int32_t at; // Flip64: the first byte flipped
+    int32_t at; // Flip64: the first byte flipped; -1 the middle of the file
 };
 
 // The test install tree with one file spoiled: install.dat names the tree's folders in full,
@@ -71,6 +77,7 @@ class SpoiledTree {
         std::ifstream src(fs::path(folder) / file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
         if (spoil == Spoil::Cut) bytes.resize(bytes.size() / 2);
+        if (at < 0) at = int32_t(bytes.size() / 2);
         if (spoil == Spoil::Flip64)
             for (size_t i = size_t(at); i < size_t(at) + 64 && i < bytes.size(); i++)
                 bytes[i] ^= char(0xff);
@@ -92,13 +99,20 @@ class SpoiledTree {
 };
 
 const Damage damages[] = {
-    {"the main bank, 64 bytes of its sequence headers flipped", "DATAPATH", false, Spoil::Flip64,
-     ANIM_HEADERS + 16},
-    {"the main bank, 64 bytes of a keyframe flipped", "DATAPATH", false, Spoil::Flip64, 156525},
-    {"the main bank cut to half its length", "DATAPATH", false, Spoil::Cut, 0},
-    {"the main bank missing", "DATAPATH", false, Spoil::Missing, 0},
-    {"the park's archive cut to half its length", "SOFTWARESTADPATH", true, Spoil::Cut, 0},
-    {"the park's archive missing", "SOFTWARESTADPATH", true, Spoil::Missing, 0},
+    {"the main bank, 64 bytes of its sequence headers flipped", "DATAPATH", File::Bank,
+     Spoil::Flip64, ANIM_HEADERS + 16},
+    {"the main bank, 64 bytes of a keyframe flipped", "DATAPATH", File::Bank, Spoil::Flip64,
+     156525},
+    {"the main bank cut to half its length", "DATAPATH", File::Bank, Spoil::Cut, 0},
+    {"the main bank missing", "DATAPATH", File::Bank, Spoil::Missing, 0},
+    {"the park's archive cut to half its length", "SOFTWARESTADPATH", File::Park, Spoil::Cut, 0},
+    {"the park's archive missing", "SOFTWARESTADPATH", File::Park, Spoil::Missing, 0},
+    // The player file is read at the program's start and after each game, before the next
+    // one's set-up: a load that failed leaves the game's players blank.
+    {"the player file, 64 bytes flipped in its middle", "DATAPATH", File::Players, Spoil::Flip64,
+     -1},
+    {"the player file cut to half its length", "DATAPATH", File::Players, Spoil::Cut, 0},
+    {"the player file missing", "DATAPATH", File::Players, Spoil::Missing, 0},
 };
 
 class GameStart : public GameFixture {
@@ -108,9 +122,14 @@ class GameStart : public GameFixture {
         if (!useinstall()) GTEST_SKIP() << "no test install tree";
     }
     void TearDown() override {
-        // The next test finds the test install tree as it was.
+        // The next test finds the test install tree as it was, its player file loaded.
         useinstall();
+        reloadplayers();
         GameFixture::TearDown();
+    }
+    static int reloadplayers() {
+        FATALREPORTS quiet(0);
+        return PLAYERDB_Load();
     }
 
     // A game of the whole tree, left in its first frames: the suspended game the front end
@@ -127,7 +146,8 @@ class GameStart : public GameFixture {
 
     // The file a damage spoils for the game startgame set up.
     static std::string spoiled(const Damage &d) {
-        if (!d.stadium) return ANIM_MotionBankName();
+        if (d.file == File::Players) return PLAYERDB_FILENAME;
+        if (d.file == File::Bank) return ANIM_MotionBankName();
         char name[32];
         R3D_StadiumArchiveName(GAME_block.stadium, name, sizeof name);
         return name;
@@ -147,6 +167,10 @@ TEST_F(GameStart, AFileTheGameCannotDoWithoutStopsItBeforeItsFirstTickAndIsNamed
         const std::string file = spoiled(d);
         SpoiledTree tree(installtree(), d.key, file, d.spoil, d.at);
         ASSERT_TRUE(tree.use());
+        // The program's reload after the last game, in the spoiled tree.
+        if (d.file == File::Players) {
+            EXPECT_EQ(reloadplayers(), 0);
+        }
         GAME_ForgetStartNotice();
         EXPECT_EQ(GAME_SetUpGame(0), 0);
         EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_ABANDONED) << "the game would be played";
@@ -164,6 +188,15 @@ TEST_F(GameStart, AFileTheGameCannotDoWithoutStopsItBeforeItsFirstTickAndIsNamed
         EXPECT_EQ(FE_gameInProgress, 0);
         GAME_ForgetStartNotice();
         useinstall();
+        if (d.file == File::Players) {
+            // The file whole again, and read again: the next game starts.
+            ASSERT_EQ(reloadplayers(), 1);
+            startgame(3, 7, 5);
+            EXPECT_EQ(GAME_SetUpGame(0), 1) << GAME_startFailure.why;
+            GAME_state[GAME_RUNSTATE] = GAME_RUN_ABANDONED;
+            GAME_TearDownGame();
+            SAVE_FreeSuspendedGame();
+        }
     }
 }
 

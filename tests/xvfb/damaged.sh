@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# A damaged data file in a real window: the program started in a tree whose main motion bank
-# has 64 bytes flipped (its other files the install tree's), an exhibition asked for from the
-# main menu, the keyboard on the home side. The game must not start: the program comes back to
-# the main menu and says there which file is damaged (its notice names bb99mot.mot), its OK
-# closes the notice, and the menus go on (the main menu's quit ends the program with status 0).
-# Shots in SHOTS: the notice and the main menu after it.
+# Damaged data files in a real window: the program started in a tree where some files are
+# spoiled copies (its other files the install tree's), an exhibition asked for from the main
+# menu, the keyboard on the home side. The game must not start: the program comes back to the
+# main menu and says there which file is damaged, its OK closes the notice, and the menus go
+# on (the main menu's quit ends the program with status 0). In turn:
+#   bank      the main motion banks with 64 bytes flipped in a keyframe (named bb99motx.mot);
+#   players   the player file with 64 bytes flipped in its middle (named zplayers.att);
+#   parks     every park archive of the 3D card cut to half (named the game's park's);
+#   softparks every park archive of the software renderer with 64 bytes flipped in its middle,
+#             the software renderer chosen in options.bin (named the game's park's).
+# Shots in SHOTS: each run's notice and the main menu after it.
 #
 #   damaged.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -16,22 +21,29 @@ begin damaged "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 
-# The run's own tree: its user folders and its data folder in the scratch folder, every data
-# file a link to the install tree's but the main banks (the software renderer's and the 3D
-# card's), copies with 64 bytes flipped in a keyframe (the loader's checks refuse them).
-gamefolder=$work/game
-userfolder "$gamefolder"
-mkdir -p "$gamefolder/data"
-for f in "$install"/data/*; do ln -s "$f" "$gamefolder/data/"; done
-for bank in bb99mot.mot bb99motx.mot; do
-  rm "$gamefolder/data/$bank"
-  cp "$install/data/$bank" "$gamefolder/data/$bank"
-  at=$(($(stat -c %s "$gamefolder/data/$bank") * 3 / 10))
-  dd if="$install/data/$bank" bs=1 skip="$at" count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
-    dd of="$gamefolder/data/$bank" bs=1 seek="$at" conv=notrunc status=none
-  cmp -s "$install/data/$bank" "$gamefolder/data/$bank" && fail "the copy of $bank was not damaged"
-done
-sed -i "s|^DATAPATH:.*|DATAPATH: $gamefolder/data|" "$gamefolder/install.dat"
+# spoil FILE flip|cut: a copy of FILE (a link to the tree's) in its place, with 64 bytes
+# flipped at AT (the middle unless given) or cut to half its length.
+spoil() {
+  local file=$1 how=$2 size at
+  size=$(stat -L -c %s "$file")
+  at=${3:-$((size / 2))}
+  cp --remove-destination "$(readlink -f "$file")" "$file.copy" && mv "$file.copy" "$file"
+  if [ "$how" = cut ]; then
+    truncate -s $((size / 2)) "$file"
+  else
+    dd if="$file" bs=1 skip="$at" count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
+      dd of="$file" bs=1 seek="$at" conv=notrunc status=none
+  fi
+}
+
+# linkfolder KEY FOLDER: the run's tree takes a folder of its own for KEY, links to FOLDER's
+# files, to be spoiled in part.
+linkfolder() {
+  local key=$1 from=$2 to=$gamefolder/$1
+  mkdir -p "$to"
+  for f in "$from"/*; do ln -s "$f" "$to/"; done
+  sed -i "s|^$key:.*|$key: $to|" "$gamefolder/install.dat"
+}
 
 # Clicks a node until its screen's line comes (a busy machine may drop a click while the
 # screen still slides in): next SCREEN ARCHIVE LAYOUT NODE.
@@ -49,37 +61,70 @@ next() {
   fail "no screen $want after three clicks on $3"
 }
 
-startprogram
-screen 2 180
-next 3 zgsetup gamsetup.fel EXHIBITION
-next 60 zexhib exhteam.fel FORWARD
-next 6 zlosmode losrmode.fel FORWARD
-click zcontrol exhcontr.fel JOY1CPOS
-# The controller screen's FORWARD starts the game; it must come back to the main menu at
-# once, its notice up.
-click zcontrol exhcontr.fel FORWARD
-for _ in $(seq 1200); do
-  [ "$(grep -c "^\[FE\] screen 2\$" "$log")" -ge 2 ] && break
-  kill -0 "$gpid" 2>/dev/null || fail "the program ended starting the game"
-  sleep 0.1
-done
-if [ "$(grep -c "^\[FE\] screen 2\$" "$log")" -lt 2 ]; then
-  shot damaged_nomenu
-  fail "no main menu 120 s after the game was asked for"
-fi
-grep -q "the game cannot start: .*bb99motx*.mot" "$log" || fail "the log does not name the damaged bank"
-grep -q "^\[PLAY\]" "$log" && fail "the game played"
-# The notice shows before the menu reads the pointer: give it its frames.
-sleep 3
-shot damaged_notice
-click zgsetup gamsetup.fel LINKERROROK
-sleep 2
-shot damaged_menu
-quitfrommenu
-for _ in $(seq 300); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$gpid" 2>/dev/null && fail "the program did not end from the main menu"
-wait "$gpid"
-status=$?
-gpid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "damaged: the damaged bank was named and the menus went on (${SECONDS}s)"
+# run DAMAGE NAMED: the program in a tree with that damage; the notice must name NAMED (a
+# pattern of the file's name).
+run() {
+  local damage=$1 named=$2 f
+  gamefolder=$work/$damage
+  userfolder "$gamefolder"
+  linkfolder DATAPATH "$install/data"
+  case $damage in
+  bank)
+    for f in bb99mot.mot bb99motx.mot; do
+      spoil "$gamefolder/DATAPATH/$f" flip $(($(stat -L -c %s "$install/data/$f") * 3 / 10))
+    done
+    ;;
+  players) spoil "$gamefolder/DATAPATH/zplayers.att" flip ;;
+  parks)
+    linkfolder VORTIKSTADPATH "$install/stadiums3d"
+    for f in "$gamefolder"/VORTIKSTADPATH/*.viv; do spoil "$f" cut; done
+    ;;
+  softparks)
+    linkfolder SOFTWARESTADPATH "$install/stadiums"
+    for f in "$gamefolder"/SOFTWARESTADPATH/*.viv; do spoil "$f" flip; done
+    # The sound options' file: four volumes and the 3D card off.
+    rm -f "$gamefolder/DATAPATH/options.bin"
+    perl -e 'print pack("l<5", 96, 96, 96, 96, 0)' >"$gamefolder/DATAPATH/options.bin"
+    ;;
+  esac
+  startprogram
+  screen 2 180
+  next 3 zgsetup gamsetup.fel EXHIBITION
+  next 60 zexhib exhteam.fel FORWARD
+  next 6 zlosmode losrmode.fel FORWARD
+  click zcontrol exhcontr.fel JOY1CPOS
+  # The controller screen's FORWARD starts the game; it must come back to the main menu at
+  # once, its notice up.
+  click zcontrol exhcontr.fel FORWARD
+  for _ in $(seq 1200); do
+    [ "$(grep -c "^\[FE\] screen 2\$" "$log")" -ge 2 ] && break
+    kill -0 "$gpid" 2>/dev/null || fail "$damage: the program ended starting the game"
+    sleep 0.1
+  done
+  if [ "$(grep -c "^\[FE\] screen 2\$" "$log")" -lt 2 ]; then
+    shot "${damage}_nomenu"
+    fail "$damage: no main menu 120 s after the game was asked for"
+  fi
+  grep -q "the game cannot start: .*$named" "$log" || fail "$damage: the log does not name $named"
+  grep -q "^\[PLAY\]" "$log" && fail "$damage: the game played"
+  # The notice shows before the menu reads the pointer: give it its frames.
+  sleep 3
+  shot "${damage}_notice"
+  click zgsetup gamsetup.fel LINKERROROK
+  sleep 2
+  shot "${damage}_menu"
+  quitfrommenu
+  for _ in $(seq 300); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$gpid" 2>/dev/null && fail "$damage: the program did not end from the main menu"
+  wait "$gpid"
+  local status=$?
+  gpid=""
+  [ "$status" -eq 0 ] || fail "$damage: the program ended with status $status"
+  echo "damaged: $damage: $named was named and the menus went on (${SECONDS}s)"
+}
+
+run bank 'bb99motx*.mot'
+run players 'zplayers.att'
+run parks 'x[a-z]*.viv'
+run softparks 'z[a-z]*.viv'
+echo "damaged: every damaged file was named and the menus went on (${SECONDS}s)"

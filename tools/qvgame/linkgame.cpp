@@ -717,7 +717,29 @@ bool QVGAME_LinkSetupMatch(bool host, const LINKMSG_GameSetup &mine,
 int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 3) return refused("--link needs the kind of link");
     const std::string kind = argv[2];
-    if (argc < 4) return refused("--link " + kind + " needs its address, port or name");
+    // What each kind of link is given before its options, as the usage writes it, and what
+    // each of those is called when it is left out (an option where it belongs is its place
+    // left empty, not the thing itself).
+    static const struct {
+        const char *kind, *usage;
+        int count;
+        const char *what[2];
+    } kinds[] = {{"tcp-host", "PORT", 1, {"the port"}},
+                 {"tcp-join", "ADDRESS PORT", 2, {"the host's address", "the port"}},
+                 {"cable", "COMn", 1, {"the serial port"}},
+                 {"modem-answer", "COMn", 1, {"the serial port"}},
+                 {"modem-dial", "COMn NUMBER", 2, {"the serial port", "the number to dial"}},
+                 {"ipx-host", "NAME", 1, {"the game's name"}},
+                 {"ipx-join", "NAME", 1, {"the game's name"}},
+                 {"ms-host", "NAME", 1, {"the game's name"}},
+                 {"ms-join", "NAME", 1, {"the game's name"}}};
+    const auto *known = std::find_if(std::begin(kinds), std::end(kinds),
+                                     [&](const auto &k) { return kind == k.kind; });
+    if (known == std::end(kinds)) return refused("unknown kind of link " + kind);
+    for (int n = 0; n < known->count; n++)
+        if (3 + n >= argc || TOOL_IsOption(argv[3 + n]))
+            return refused("--link " + kind + " needs " + known->usage + ": " + known->what[n] +
+                           " is missing");
     std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     uint32_t botseed = 1;
@@ -726,25 +748,20 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (kind == "tcp-host") {
         port = std::atoi(argv[3]);
         at = 4;
-    } else if (kind == "tcp-join" && argc >= 5) {
+    } else if (kind == "tcp-join") {
         address = argv[3];
         port = std::atoi(argv[4]);
         at = 5;
     } else if ((kind == "cable" || kind == "modem-answer") && comport(argv[3]) >= 0) {
         at = 4;
-    } else if (kind == "modem-dial" && argc >= 5) {
+    } else if (kind == "modem-dial") {
         address = argv[4]; // the number
         at = 5;
     } else if (kind == "ipx-host" || kind == "ipx-join" || kind == "ms-host" || kind == "ms-join") {
         address = argv[3]; // the game's name
         at = 4;
-    } else if (kind == "tcp-join" || kind == "modem-dial") {
-        return refused("--link " + kind +
-                       (kind == "tcp-join" ? " needs ADDRESS PORT" : " needs COMn NUMBER"));
-    } else if (kind == "cable" || kind == "modem-answer") {
-        return refused("--link " + kind + ": " + argv[3] + " is no serial port COM1..COM16");
     } else {
-        return refused("unknown kind of link " + kind);
+        return refused("--link " + kind + ": " + argv[3] + " is no serial port COM1..COM16");
     }
     if (kind == "modem-dial" && comport(argv[3]) < 0)
         return refused("--link " + kind + ": " + argv[3] + " is no serial port COM1..COM16");

@@ -25,6 +25,7 @@
 #include "r3dstadart.h"
 #include "r3dview.h"
 #include "scene.h"
+#include "spoilparks.h"
 #include "shape.h"
 #include "stadinfo.h"
 #include "testutil.h"
@@ -299,6 +300,36 @@ TEST_F(Parks, AParkThatCannotBeLoadedGivesWayToParkZero) {
         << R3D_artError;
     R3D_FreeStadium();
     std::memcpy(INSTALL_paths.path[INSTALL_VORTIKSTAD], saved, sizeof saved);
+    R3D_stadiumRecord = nullptr;
+}
+
+// Every park the card could draw damaged (a bad copy of the folder): the game's own and park
+// 0, which stands in for a park that cannot be drawn. The load says so, naming the game's
+// park, loads no park, and the program goes on (the game's set-up then does not start the
+// game: SoftScene's test of a software game).
+TEST_F(Parks, WithNoParkToDrawTheLoadNamesTheGamesParkAndTheProgramGoesOn) {
+    if (!ready()) return;
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut to half" : "64 bytes flipped");
+        qvtest::TempDir temp;
+        scenetest::spoilparks(INSTALL_paths.path[INSTALL_VORTIKSTAD], temp.path(), 'x', {0, 29},
+                              cut);
+        char saved[INSTALL_PATHSIZE];
+        std::memcpy(saved, INSTALL_paths.path[INSTALL_VORTIKSTAD], sizeof saved);
+        std::snprintf(INSTALL_paths.path[INSTALL_VORTIKSTAD], INSTALL_PATHSIZE, "%s",
+                      temp.path().string().c_str());
+        GAME_block.stadium = 29;
+        R3D_stadiumRecord = &R3D_StadiumInfo[29];
+        R3D_LoadStadium();
+        EXPECT_EQ(R3D_artStadium, -1) << "a park's art is loaded";
+        EXPECT_NE(std::string(R3D_artError).find("xcard.viv"), std::string::npos) << R3D_artError;
+        R3D_FreeStadium();
+        std::memcpy(INSTALL_paths.path[INSTALL_VORTIKSTAD], saved, sizeof saved);
+    }
+    // The folder whole again: the park is drawn.
+    R3D_LoadStadium();
+    EXPECT_EQ(R3D_artStadium, 29);
+    R3D_FreeStadium();
     R3D_stadiumRecord = nullptr;
 }
 

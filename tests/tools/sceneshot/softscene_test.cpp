@@ -27,6 +27,7 @@
 #include "r3dpalette.h"
 #include "r3dstadart.h"
 #include "scene.h"
+#include "spoilparks.h"
 #include "shape.h"
 #include "shapedepth.h"
 #include "timer.h"
@@ -36,7 +37,9 @@
 #include "pausemenu.h"
 #include "pausepage.h"
 #include "r3dmodes.h"
+#include "r3dgame.h"
 #include "replay.h"
+#include "stadium.h"
 
 #include <gtest/gtest.h>
 
@@ -581,6 +584,49 @@ TEST_F(SoftScene, ThePaletteRangesComeFromTheBanks) {
         const R3D_PaletteRange &r = R3D_paletteRanges[b.range];
         for (int e = r.first; e < r.first + r.count; e++)
             EXPECT_EQ(palette[e] & 0xffffff, clut[e] & 0xffffff) << r.what << " entry " << e;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A software game's park whose art cannot be used gives way to park 0's, as on the card; with
+// park 0's damaged too, the game's set-up answers that it cannot start, naming the game's
+// park (it played a game drawn without a park before).
+TEST_F(SoftScene, AParkThatCannotBeDrawnGivesWayToParkZeroAndWithoutOneTheGameDoesNotStart) {
+    SCENE_FreeParkSoftware();
+    const struct {
+        const char *what;
+        std::vector<int> spoiled;
+        bool cut;
+        int answer, drawn; // R3D_InitGame's answer, the park whose art is loaded
+    } cases[] = {
+        {"the game's park flipped", {5}, false, 1, 0},
+        {"the game's park cut (its walls with it)", {5}, true, 0, 0},
+        {"the game's park and park 0 flipped", {0, 5}, false, 0, -1},
+        {"the game's park and park 0 cut", {0, 5}, true, 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir temp;
+        scenetest::spoilparks(INSTALL_paths.path[INSTALL_SOFTWARESTAD], temp.path(), 'z', c.spoiled,
+                              c.cut);
+        char saved[INSTALL_PATHSIZE];
+        std::memcpy(saved, INSTALL_paths.path[INSTALL_SOFTWARESTAD], sizeof saved);
+        std::snprintf(INSTALL_paths.path[INSTALL_SOFTWARESTAD], INSTALL_PATHSIZE, "%s",
+                      temp.path().string().c_str());
+        GAME_block.stadium = 5;
+        GAME_state[GAME_HEADLESS] = 0;
+        GAME_state[GAME_DERBY] = 0;
+        EXPECT_EQ(R3D_InitGame(), c.answer) << R3D_stadiumError;
+        EXPECT_EQ(R3D_artStadium, c.drawn);
+        if (c.answer == 0) {
+            EXPECT_NE(std::string(R3D_stadiumError).find("zbris.viv"), std::string::npos)
+                << R3D_stadiumError;
+        }
+        R3D_ShutdownGame();
+        std::memcpy(INSTALL_paths.path[INSTALL_SOFTWARESTAD], saved, sizeof saved);
     }
 }
 
