@@ -1,7 +1,8 @@
 // Whole link games over a direct TCP/IP link on loopback, each to its end on both
 // machines with the same trace, event log and box score: 3 innings clean, 3 innings with
 // each side played from its machine's seeded script through split writes and held bytes,
-// 3 innings with each machine managing its team by its test manager, and 9 innings; a
+// 3 innings with each machine managing its team by its test manager, 9 managed innings
+// against a copy that keeps each look-for's count as taken, and 9 innings; a
 // joiner killed in the second inning, then one stopped there: the host ends with the link
 // lost within its time-out. Minutes of play at the fastest timer: run through the soak
 // label only.
@@ -29,6 +30,26 @@ TEST_F(WholeLinkGame, ThreeInningsOverTcp) {
 }
 
 TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) { playmanaged(3); }
+
+// A copy that keeps each look-for's count as it was taken when it was applied, whose
+// messages say nothing of what they followed, plays whole managed games of nine innings with
+// this one wherever its calls never cross ours: its test manager calls only once ours is
+// ready, so both machines take our calls first. A look-for made before a pitching change
+// keeps the old pitcher's count on both. Either machine is that copy, at several managers'
+// seeds.
+TEST_F(WholeLinkGame, ACopyKeepingEachLookForsCountPlaysNineManagedInningsWithThisOne) {
+    const std::vector<std::string> copy = {"--no-crossing-check", "--bot-second"};
+    for (const char *bot : {"5", "11", "21"})
+        for (bool copyhosts : {false, true}) {
+            SCOPED_TRACE(std::string("managers' seed ") + bot +
+                         (copyhosts ? ", the copy hosts" : ", the copy joins"));
+            const std::string other = std::to_string(std::atoi(bot) + 1);
+            playmanaged(9, copyhosts ? copy : std::vector<std::string>{},
+                        copyhosts ? std::vector<std::string>{} : copy, bot, other);
+            close();
+            ASSERT_TRUE(open()) << dir;
+        }
+}
 
 TEST_F(WholeLinkGame, NineInningsOverTcp) {
     const std::string port = std::to_string(freeport(false));
