@@ -777,6 +777,7 @@ void retakelookfor() {
 
 void closemenu() {
     if (linkgame()) retakelookfor();
+    MANAGE_TakeHeldBoxEntry();
     S.peerReady = 0;
     for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
@@ -1036,6 +1037,13 @@ int EMANAGER_CommandsInStep() {
     if (!linkgame()) return 1;
     return S.on && (S.subState == EMANAGER_SUB_OPEN || S.subState == EMANAGER_SUB_CAPTION ||
                     S.subState == EMANAGER_SUB_MENU)
+               ? 1
+               : 0;
+}
+
+int EMANAGER_HoldsBoxEntry() {
+    return S.on && linkgame() && S.subState >= EMANAGER_SUB_OPEN &&
+                   S.subState <= EMANAGER_SUB_WAITPEER
                ? 1
                : 0;
 }

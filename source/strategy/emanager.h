@@ -182,6 +182,9 @@ int EMANAGER_ApplyOwnCommand(int id);
 // 1 while the menu asked for has not opened yet: the peer's messages, sent from its open
 // menu, wait until ours has run its opening (which the peer's ran before them).
 int EMANAGER_HoldsLinkMessages();
+// 1 from the opening of a link game's menu until it closes: the moves made in it send the
+// batter into his box once, as it closes (MANAGE_TakeHeldBoxEntry).
+int EMANAGER_HoldsBoxEntry();
 int EMANAGER_SendLinkMessage(int kind, int a, int b, int c);
 int EMANAGER_SendSignal(int kind);
 

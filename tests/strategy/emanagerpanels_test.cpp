@@ -752,4 +752,66 @@ TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitc
     }
 }
 
+// The batting side's pinch hitter and the fielding side's pitching change, made in one menu
+// of a link game, reach the two machines in either order. A batter sent into the other box
+// draws from the game's generator: with a switch hitter coming in against a left-hander who
+// replaces a right-hander, one order moved him twice and the other never. The batter enters
+// his box once, as the menu closes, from where the moves have left him: the two orders leave
+// the same game.
+TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrder) {
+    struct Case {
+        const char *what;
+        int batter, pinch, reliever; // bats (0 right, 1 left, 2 both), throws (1 left)
+    };
+    const Case cases[] = {
+        {"a switch hitter against a left-hander", 0, 2, 1},
+        {"a left-handed batter for a switch hitter, a left-hander comes in", 2, 1, 1},
+        {"a right-handed batter for a left-handed one, a right-hander comes in", 1, 0, 0},
+    };
+    const std::vector<uint8_t> fresh(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    for (const Case &c : cases) {
+        std::vector<uint8_t> after[2];
+        for (int order = 0; order < 2; order++) {
+            std::memcpy(&GAME_block, fresh.data(), fresh.size());
+            setrating(1, 3, 7, c.batter);
+            setrating(1, 11, 7, c.pinch);
+            setrating(0, 16, 11, c.reliever);
+            std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
+            GAME_state[GAME_BATTINGSIDE] = 1;
+            linkup();
+            GAME_state[GAME_CONTROLLERSIDES + 0] = 1;
+            EMANAGER_state.subState = EMANAGER_SUB_OPEN;
+            for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_MENU; frame++)
+                EMANAGER_Update();
+            ASSERT_EQ(EMANAGER_state.subState, EMANAGER_SUB_MENU) << c.what;
+            for (int k = 0; k < 2; k++) {
+                if ((k == 0) == (order == 0))
+                    ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SUBSTITUTE, 1, 3, 11), 1) << c.what;
+                else
+                    ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_PITCHCHANGE, 0, 1, 16), 1) << c.what;
+            }
+            ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
+            uint8_t ready[EMANAGER_MSGBYTES];
+            EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
+            ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
+            uint8_t buffer[LINK_MAXDATA];
+            EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+            for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED;
+                 frame++)
+                EMANAGER_Update();
+            EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
+            LINK_Close();
+            GAME_linkGame = 0;
+            after[order].assign(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+        }
+        size_t differs = 0;
+        while (differs < after[0].size() && after[0][differs] == after[1][differs]) differs++;
+        EXPECT_EQ(differs, after[0].size()) << c.what << ": the two orders part at this byte";
+        EXPECT_EQ(slotat(1, 3), 11) << c.what;
+        EXPECT_EQ(slotat(0, 1), 16) << c.what;
+    }
+}
+
 } // namespace
