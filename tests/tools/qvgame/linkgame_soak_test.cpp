@@ -1,11 +1,13 @@
 // Whole link games over a direct TCP/IP link on loopback, each to its end on both
 // machines with the same trace, event log and box score: 3 innings clean, 3 innings with
 // each side played from its machine's seeded script through split writes and held bytes,
-// 3 innings with each machine managing its team by its test manager, 9 managed innings
-// against a copy that keeps each look-for's count as taken, and 9 innings; a
+// 3 innings with each machine managing its team by its test manager (and two such pairs at
+// once), both beside busy loops on every core, 9 managed innings against a copy that keeps
+// each look-for's count as taken, and 9 innings; a
 // joiner killed in the second inning, then one stopped there: the host ends with the link
 // lost within its time-out. Minutes of play at the fastest timer: run through the soak
 // label only.
+#include "busyload.h"
 #include "wholelinkgame.h"
 
 namespace {
@@ -29,7 +31,23 @@ TEST_F(WholeLinkGame, ThreeInningsOverTcp) {
     }
 }
 
-TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) { playmanaged(3); }
+// Managed games on a loaded machine: busy loops on every core beside the two machines.
+TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) {
+    qvtest::BusyLoad load(1800);
+    playmanaged(3);
+}
+
+// Two managed pairs at once beside busy loops, each with managers of its own seeds: every
+// menu of each game in step, the same game on both machines of each.
+TEST_F(WholeLinkGame, TwoManagedPairsAtOnceOnALoadedMachine) {
+    qvtest::BusyLoad load(1800);
+    LinkPair second;
+    ASSERT_TRUE(second.open()) << second.dir;
+    startmanaged(3, {}, {}, "7", "8");
+    second.startmanaged(3, {}, {}, "9", "10");
+    expectmanaged(3);
+    second.expectmanaged(3);
+}
 
 // A copy that keeps each look-for's count as it was taken when it was applied, whose
 // messages say nothing of what they followed, plays whole managed games of nine innings with
@@ -39,6 +57,7 @@ TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) { playmanaged(3); }
 // seeds.
 TEST_F(WholeLinkGame, ACopyKeepingEachLookForsCountPlaysNineManagedInningsWithThisOne) {
     const std::vector<std::string> copy = {"--no-crossing-check", "--bot-second"};
+    qvtest::BusyLoad load(3600);
     for (const char *bot : {"5", "11", "21"})
         for (bool copyhosts : {false, true}) {
             SCOPED_TRACE(std::string("managers' seed ") + bot +
