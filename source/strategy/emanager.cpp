@@ -131,7 +131,7 @@ int crossingkind(const uint8_t *m) {
         return id >= 4096 && id <= 4607 ? 1 : 0;
     }
     if (kind == EMANAGER_MSG_SUBSTITUTE || kind == EMANAGER_MSG_PITCHCHANGE)
-        return get32(m + 16) == 1 && get32(m + 12) != GAME_state[GAME_BATTINGSIDE] ? 2 : 0;
+        return get32(m + 16) == 1 && get32(m + 12) != (GAME_state[GAME_BATTINGSIDE] & 1) ? 2 : 0;
     return 0;
 }
 
