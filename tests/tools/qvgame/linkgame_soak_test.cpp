@@ -53,18 +53,23 @@ TEST_F(WholeLinkGame, TwoManagedPairsAtOnceOnALoadedMachine) {
 // messages say nothing of what they followed, plays whole managed games of nine innings with
 // this one wherever its calls never cross ours: its test manager calls only once ours is
 // ready, so both machines take our calls first. A look-for made before a pitching change
-// keeps the old pitcher's count on both. Either machine is that copy, at several managers'
-// seeds.
+// keeps the old pitcher's count on both. Either machine is that copy, in several games.
 TEST_F(WholeLinkGame, ACopyKeepingEachLookForsCountPlaysNineManagedInningsWithThisOne) {
     const std::vector<std::string> copy = {"--no-crossing-check", "--bot-second"};
     qvtest::BusyLoad load(3600);
-    for (const char *bot : {"5", "11", "21"})
+    // Games whose look-fors go stale: a copy that counted them again when a menu closed
+    // parted from the other copy in each (at ticks 35740, 142667 and 54026).
+    struct Game {
+        const char *seed, *hostbot, *guestbot;
+    };
+    for (const Game &g : {Game{"1", "3", "4"}, Game{"2", "5", "6"}, Game{"3", "7", "8"}})
         for (bool copyhosts : {false, true}) {
-            SCOPED_TRACE(std::string("managers' seed ") + bot +
-                         (copyhosts ? ", the copy hosts" : ", the copy joins"));
-            const std::string other = std::to_string(std::atoi(bot) + 1);
-            playmanaged(9, copyhosts ? copy : std::vector<std::string>{},
-                        copyhosts ? std::vector<std::string>{} : copy, bot, other);
+            SCOPED_TRACE(std::string("seed ") + g.seed + ", managers " + g.hostbot + " and " +
+                         g.guestbot + (copyhosts ? ", the copy hosts" : ", the copy joins"));
+            std::vector<std::string> hostextra = {"--seed", g.seed};
+            if (copyhosts) hostextra.insert(hostextra.end(), copy.begin(), copy.end());
+            playmanaged(9, hostextra, copyhosts ? std::vector<std::string>{} : copy, g.hostbot,
+                        g.guestbot);
             close();
             ASSERT_TRUE(open()) << dir;
         }
