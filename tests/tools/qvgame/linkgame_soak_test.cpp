@@ -68,8 +68,9 @@ TEST_F(WholeLinkGame, ACopyKeepingEachLookForsCountPlaysNineManagedInningsWithTh
                          g.guestbot + (copyhosts ? ", the copy hosts" : ", the copy joins"));
             std::vector<std::string> hostextra = {"--seed", g.seed};
             if (copyhosts) hostextra.insert(hostextra.end(), copy.begin(), copy.end());
+            // Seed 2's game runs 0-0 into long extra innings: the same on both up to the bound.
             playmanaged(9, hostextra, copyhosts ? std::vector<std::string>{} : copy, g.hostbot,
-                        g.guestbot);
+                        g.guestbot, false);
             close();
             ASSERT_TRUE(open()) << dir;
         }
