@@ -21,7 +21,7 @@ enum LINK_MessageKind : uint16_t {
     LINKMSG_PITCHSYNC = 111,
 };
 
-enum : uint16_t { LINKMSG_VERSION = 0x1237 };
+enum : uint16_t { LINKMSG_VERSION = 0x1238 };
 
 struct LINKMSG_Chat {
     uint16_t kind;  // 2

@@ -53,6 +53,7 @@
 EMANAGER_State EMANAGER_state{};
 EMANAGER_Pacing EMANAGER_pacing;
 EMANAGER_Journal EMANAGER_journal{};
+int32_t EMANAGER_crossingCheck = 1;
 uint8_t EMANAGER_textEntry = 0;
 int32_t EMANAGER_draws = 0;
 int32_t EMANAGER_pointerDraws = 0;
@@ -99,11 +100,60 @@ int managedside() {
     return CONTROLLER_GetMode(&CONTROLLER_slots[0]) == 3 ? sides[0] : sides[1];
 }
 
+// The calls of one menu that read what the other side's calls change: the batting side's
+// look-for counts the kinds of the pitcher on the mound, which the fielding side's pitching
+// change replaces. Each machine applies its own calls at once and the other's on arrival;
+// where a look-for and a pitching change were each sent before the other machine's had
+// arrived, the two machines applied them in opposite orders (they crossed). Every 24-byte
+// message of a menu carries, in its word at offset 2, one more than the number of the other
+// machine's messages its sender had taken in this menu (0: a copy that does not say), so
+// each machine knows both orders.
+struct Crossing {
+    bool own;      // sent by this machine, or taken from the other
+    bool lookFor;  // a look-for, or a pitching change
+    int32_t n;     // its place among its sender's messages of this menu, from 1
+    int32_t taken; // the other machine's messages its sender had taken when it sent it
+};
+struct MenuOrder {
+    int32_t sent, taken;    // this menu's messages sent and taken
+    bool unstamped;         // the other machine's messages say nothing of its order
+    bool full;              // more calls than the book holds
+    int count;
+    Crossing calls[64];
+};
+MenuOrder order{};
+
+// A look-for (its command) or a change of the fielding side's pitcher (a move to the mound).
+int crossingkind(const uint8_t *m) {
+    const int kind = m[0] | m[1] << 8;
+    if (kind == EMANAGER_MSG_COMMAND) {
+        const int32_t id = get32(m + 8);
+        return id >= 4096 && id <= 4607 ? 1 : 0;
+    }
+    if (kind == EMANAGER_MSG_SUBSTITUTE || kind == EMANAGER_MSG_PITCHCHANGE)
+        return get32(m + 16) == 1 && get32(m + 12) != (GAME_state[GAME_BATTINGSIDE] & 1) ? 2 : 0;
+    return 0;
+}
+
+void notecall(const uint8_t *m, bool own, int32_t n, int32_t taken) {
+    const int kind = crossingkind(m);
+    if (!kind) return;
+    if (order.count == int(std::size(order.calls))) {
+        order.full = true;
+        return;
+    }
+    order.calls[order.count++] = {own, kind == 1, n, taken};
+}
+
 bool sendbytes(const uint8_t *bytes, int length) {
     if (!linkgame()) return true;
     if (LINK_IsBroken()) return false;
     if (LINK_SendData(bytes, length) != length) return false;
     EMANAGER_journal.sent++;
+    if (length == EMANAGER_MSGBYTES) {
+        order.sent++;
+        notecall(bytes, true, order.sent, order.taken);
+    }
     return true;
 }
 
@@ -120,6 +170,7 @@ void refuse(const char *why, int kind) {
 
 void EMANAGER_ClearState() {
     std::memset(&S, 0, sizeof S);
+    order = MenuOrder{};
     EMANAGER_pacing.subState.store(0);
     EMANAGER_pacing.link.store(0);
 }
@@ -649,6 +700,7 @@ int applycommand(int id) {
 
 void openmenu() {
     std::memcpy(menuWords, GAME_randomState, sizeof menuWords);
+    order = MenuOrder{};
     S.autoUsed = 0;
     for (int w : {EMANAGER_WIDGET("OFFAUTOBUTTON"), EMANAGER_WIDGET("DEFAUTOBUTTON")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
@@ -691,21 +743,41 @@ void showmenu() {
 }
 
 // The look-for in force holds the count of the pitch kinds its pitcher throws, which the
-// batter's guess reads. In a link game the batting side's look-for and the fielding side's
-// pitching change, made in the same menu on the two machines, are applied in either order
-// (each machine takes its own at once and the peer's on arrival), so each machine counted
-// another pitcher's kinds. Once both are ready every choice of both is in: the count is
-// taken again from the pitcher who throws next, the same on both machines.
+// batter's guess reads; the count is the one taken when the look-for was applied, also when
+// the pitcher changes later. Only where the menu's last look-for and a pitching change of
+// the other machine crossed (each machine applied them in another order, so each counted
+// another pitcher's kinds) is the count taken again once both are ready, from the pitcher
+// who throws next: the same on both machines. Both machines hold every call of the menu by
+// then and decide alike.
+bool crossed(const Crossing &mine, const Crossing &theirs) {
+    return mine.taken < theirs.n && theirs.taken < mine.n;
+}
+
 void retakelookfor() {
+    if (!EMANAGER_crossingCheck || order.unstamped) return;
+    const Crossing *last = nullptr;
+    for (int i = 0; i < order.count; i++)
+        if (order.calls[i].lookFor) last = &order.calls[i];
+    bool retake = order.full;
+    for (int i = 0; i < order.count && last && !retake; i++) {
+        const Crossing &c = order.calls[i];
+        if (c.lookFor || c.own == last->own) continue;
+        retake = last->own ? crossed(*last, c) : crossed(c, *last);
+    }
+    if (!retake) return;
     const STRATEGY_State &s = STRATEGY_state;
     if (s.lookForCommand < 4096 || s.lookForCommand > 4607) return;
     int kinds[ATBAT_LISTLENGTH];
     const int count = std::clamp(ATBAT_ListPitchTypes(kinds), 0, 4);
-    if (int((s.lookForBits >> 4) & 15) != count) EMANAGER_ApplyOwnCommand(int(s.lookForCommand));
+    if (int((s.lookForBits >> 4) & 15) != count) {
+        EMANAGER_ApplyOwnCommand(int(s.lookForCommand));
+        EMANAGER_journal.lookForsRetaken++;
+    }
 }
 
 void closemenu() {
     if (linkgame()) retakelookfor();
+    MANAGE_TakeHeldBoxEntry();
     S.peerReady = 0;
     for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})
         if (FELAYOUTSTRUCT *n = EMANAGER_Node(w); n && n->value >= 0)
@@ -943,6 +1015,10 @@ void EMANAGER_BuildMessage(uint8_t *out, int kind, int32_t tick, int32_t id, int
                            int c) {
     std::memset(out, 0, EMANAGER_MSGBYTES);
     out[0] = uint8_t(kind), out[1] = uint8_t(kind >> 8);
+    if (EMANAGER_crossingCheck && linkgame()) {
+        const int32_t stamp = std::min<int32_t>(order.taken + 1, 0xFFFF);
+        out[2] = uint8_t(stamp), out[3] = uint8_t(stamp >> 8);
+    }
     put32(out + 4, tick);
     put32(out + 8, id);
     put32(out + 12, a);
@@ -970,6 +1046,13 @@ int EMANAGER_CommandsInStep() {
                : 0;
 }
 
+int EMANAGER_HoldsBoxEntry() {
+    return S.on && linkgame() && S.subState >= EMANAGER_SUB_OPEN &&
+                   S.subState <= EMANAGER_SUB_WAITPEER
+               ? 1
+               : 0;
+}
+
 int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
 
 // The message is decoded and checked whole (emanagermsg.cpp) before any of it is applied.
@@ -980,6 +1063,12 @@ int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length) {
     if (!EMANAGER_DecodeLinkMessage(message, length, &m, &why)) {
         refuse(why, length < 2 ? -1 : message[0] | message[1] << 8);
         return 0;
+    }
+    if (m.kind != EMANAGER_MSG_CHAT) {
+        order.taken++;
+        const int32_t stamp = message[2] | message[3] << 8;
+        if (stamp == 0) order.unstamped = true;
+        notecall(message, false, order.taken, stamp - 1);
     }
     switch (m.kind) {
         case EMANAGER_MSG_CHAT:

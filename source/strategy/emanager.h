@@ -182,6 +182,9 @@ int EMANAGER_ApplyOwnCommand(int id);
 // 1 while the menu asked for has not opened yet: the peer's messages, sent from its open
 // menu, wait until ours has run its opening (which the peer's ran before them).
 int EMANAGER_HoldsLinkMessages();
+// 1 from the opening of a link game's menu until it closes: the moves made in it send the
+// batter into his box once, as it closes (MANAGE_TakeHeldBoxEntry).
+int EMANAGER_HoldsBoxEntry();
 int EMANAGER_SendLinkMessage(int kind, int a, int b, int c);
 int EMANAGER_SendSignal(int kind);
 
@@ -201,7 +204,12 @@ enum : int {
     EMANAGER_MSG_PITCHCHANGE = 110,
     EMANAGER_MSG_NEXTPITCHER = 112,
 };
-// Builds a 24-byte message.
+// Link games: 1 (the default) when each 24-byte message says how many of the other
+// machine's messages of this menu its sender had taken, and a look-for that crossed the
+// other machine's pitching change is counted again when the menu closes; 0 plays as a copy
+// that does neither (each look-for keeps the count taken when it was applied).
+extern int32_t EMANAGER_crossingCheck;
+// Builds a 24-byte message as this machine sends it now.
 void EMANAGER_BuildMessage(uint8_t *out, int kind, int32_t tick, int32_t id, int a, int b, int c);
 // Offered each waiting link message: 1 when taken (and consumed), 0 refused.
 int EMANAGER_ReceiveLinkMessage(const uint8_t *message, int length);
@@ -224,5 +232,6 @@ void EMANAGER_HalfInningRefresh();
 // What the mode did, for tests and the game tool's counts.
 struct EMANAGER_Journal {
     int32_t menusOpened, menusClosed, starts, sent, received, refused, desyncs, loadFailures;
+    int32_t lookForsRetaken; // look-fors counted again after crossing a pitching change
 };
 extern EMANAGER_Journal EMANAGER_journal;

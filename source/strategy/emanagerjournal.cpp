@@ -68,6 +68,7 @@ void EMANAGER_JournalNote(int kind, int32_t id, int a, int b, int c) {
         return;
     uint8_t m[EMANAGER_MSGBYTES];
     EMANAGER_BuildMessage(m, kind, GAME_tickClock.load(), id, a, b, c);
+    m[2] = m[3] = 0; // a record keeps the word a link message counts the other's in unused
     records.insert(records.end(), m, m + EMANAGER_MSGBYTES);
     counts.records++;
     if (kind == EMANAGER_MSG_READY) EMANAGER_JournalChainBlock();

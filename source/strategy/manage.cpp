@@ -4,6 +4,7 @@
 
 #include "anim.h"
 #include "batter.h"
+#include "emanager.h"
 #include "bullpen.h"
 #include "fe.h"
 #include "fielddraw.h"
@@ -397,9 +398,23 @@ int MANAGE_MovePlayerWithNotice(int side, int position, int slot) {
     const int own = b && b == &actorat(side, position);
     const int newpitcher = position == 1 && side == fieldingside();
     if (b && (own || newpitcher) && !(b->teamBits & RUNNER_TB_DUGOUTWALK) &&
-        !(b->playFlags & RUNNER_PF_OUT))
-        BATTER_EnterBox();
+        !(b->playFlags & RUNNER_PF_OUT)) {
+        if (EMANAGER_HoldsBoxEntry())
+            MANAGE_boxEntryHeld = 1;
+        else
+            BATTER_EnterBox();
+    }
     return moved;
+}
+
+int32_t MANAGE_boxEntryHeld = 0;
+
+void MANAGE_TakeHeldBoxEntry() {
+    if (!MANAGE_boxEntryHeld) return;
+    MANAGE_boxEntryHeld = 0;
+    GAME_Actor *b = GAME_ActorAt(GAME_block.batter);
+    if (b && !(b->teamBits & RUNNER_TB_DUGOUTWALK) && !(b->playFlags & RUNNER_PF_OUT))
+        BATTER_EnterBox();
 }
 
 int MANAGE_PitcherIsPitcher(int side) { return ispitcher(side, slotat(side, 1)); }

@@ -232,6 +232,14 @@ void MANAGE_CpuInfieldAlignment(int apply);
 
 int MANAGE_MovePlayer(int side, int position, int slot);
 int MANAGE_MovePlayerWithNotice(int side, int position, int slot);
+// While a link game's manager menu is open (EMANAGER_HoldsBoxEntry), a move that would send
+// the batter into his box again (he is the new man, or the pitcher is) only notes it: the
+// box may change, and a batter entering another box draws from the game's generator, so the
+// moves of the two sides, which the two machines take in either order, would draw a
+// different number of times. MANAGE_TakeHeldBoxEntry, as the menu closes, lets the batter
+// enter his box once, as the moves have left the game: the same on both machines.
+extern int32_t MANAGE_boxEntryHeld;
+void MANAGE_TakeHeldBoxEntry();
 int MANAGE_PositionFitness(int side, int slot, int position);
 // The reliever a side would bring in for a role (-1 any); -1 none. injured (may be null)
 // is set when only an injured one is left.

@@ -446,11 +446,12 @@ TEST_F(Field, AMovedSpotIsSentToThePeer) {
     LINK_Connect(&peer);
     GAME_linkGame = 1;
     EXPECT_EQ(EMANAGER_SendFielderSpot(6, -2500, 3100), 1);
+    // As this machine builds a message in the link game (it counts the peer's it has taken).
+    uint8_t expect[EMANAGER_MSGBYTES];
+    EMANAGER_BuildMessage(expect, EMANAGER_MSG_DRAG, GAME_tickClock.load(), -1, 6, -2500, 3100);
     GAME_linkGame = 0;
     LINK_Close();
     ASSERT_EQ(sentToPeer.size(), 1u);
-    uint8_t expect[EMANAGER_MSGBYTES];
-    EMANAGER_BuildMessage(expect, EMANAGER_MSG_DRAG, GAME_tickClock.load(), -1, 6, -2500, 3100);
     ASSERT_GE(sentToPeer[0].size(), size_t(EMANAGER_MSGBYTES));
     EXPECT_EQ(std::memcmp(sentToPeer[0].data() + sentToPeer[0].size() - EMANAGER_MSGBYTES, expect,
                           EMANAGER_MSGBYTES),

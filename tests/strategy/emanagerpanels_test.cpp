@@ -648,4 +648,170 @@ TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) 
     }
 }
 
+// A look-for keeps the count of the kinds its pitcher throws as it was taken when it was
+// applied, whatever pitching change follows, on both machines alike. Only where the menu's
+// last look-for and the other machine's pitching change crossed (each sent before the other
+// had arrived, so each machine took them in the other order) do both count the kinds of the
+// pitcher who throws next. Each message says how many of the other machine's messages of
+// the menu its sender had taken; a copy whose messages say nothing gets its own order.
+TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitchingChange) {
+    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
+    auto record = [](int slot) {
+        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
+    };
+    for (int type = 0; type < 9; type++) {
+        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
+        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
+    }
+    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    const int first = 4096 | 1 | 2, second = 4096 | 1; // the fastball and kind 1; the fastball
+    // A call of this machine's, or the peer's: sent after all of ours had arrived there, or
+    // before our last call had, or by a copy whose messages say nothing of it.
+    enum What { MINE, SEEN, UNSEEN, OLDCOPY };
+    struct Case {
+        const char *what;
+        bool bats;               // this machine's calls are the look-fors, the peer's the change
+        std::vector<What> calls; // the look-fors come in order: first, second
+        int kinds;               // the count the look-for in force holds after the menu
+        bool check = true;       // this machine's crossing check
+        bool earlier = false;    // the first look-for applied before the menu opened
+    };
+    const Case cases[] = {
+        {"batting: the change sent after our look-for arrived", true, {MINE, SEEN}, 4},
+        {"batting: the change arrived before our look-for", true, {UNSEEN, MINE}, 2},
+        {"batting: the look-for and the change crossed", true, {MINE, UNSEEN}, 2},
+        {"batting: the second of two look-fors crossed the change", true, {MINE, MINE, UNSEEN}, 2},
+        {"batting: an older copy's change after our look-for", true, {MINE, OLDCOPY}, 4},
+        {"batting: crossed, no check here", true, {MINE, UNSEEN}, 4, false},
+        {"batting: a look-for of an earlier menu", true, {UNSEEN}, 4, true, true},
+        {"fielding: the look-for arrived before our change", false, {SEEN, MINE}, 4},
+        {"fielding: the look-for sent after our change arrived", false, {MINE, SEEN}, 2},
+        {"fielding: our change and the look-for crossed", false, {MINE, UNSEEN}, 2},
+        {"fielding: the second look-for crossed our change", false, {SEEN, MINE, UNSEEN}, 2},
+    };
+    for (const Case &c : cases) {
+        std::memcpy(&GAME_block, start.data(), start.size());
+        STRATEGY_state = {};
+        GAME_state[GAME_BATTINGSIDE] = 1;
+        if (c.earlier) STRATEGY_ApplyCommand(first);
+        EMANAGER_crossingCheck = c.check ? 1 : 0;
+        linkup();
+        GAME_state[GAME_CONTROLLERSIDES + 0] = c.bats ? 1 : 0;
+        const int base = EMANAGER_journal.sent;
+        EMANAGER_state.subState = EMANAGER_SUB_OPEN;
+        for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_MENU; frame++)
+            EMANAGER_Update();
+        ASSERT_EQ(EMANAGER_state.subState, EMANAGER_SUB_MENU) << c.what;
+        ASSERT_EQ(EMANAGER_state.managedBats, c.bats ? 1 : 0) << c.what;
+        int beforemine = EMANAGER_journal.sent - base, lookfors = c.earlier ? 1 : 0;
+        sent.clear();
+        for (What w : c.calls) {
+            const bool lookfor = (w == MINE) == c.bats;
+            const int id = lookfors++ == 0 ? first : second;
+            if (w == MINE) {
+                beforemine = EMANAGER_journal.sent - base;
+                if (lookfor)
+                    ASSERT_EQ(EMANAGER_SendCommand(id), 1) << c.what;
+                else
+                    ASSERT_EQ(EMANAGER_MakeMove(EMANAGER_MSG_SUBSTITUTE, 0, 1, 16), 1) << c.what;
+                continue;
+            }
+            uint8_t m[EMANAGER_MSGBYTES];
+            if (lookfor)
+                EMANAGER_BuildMessage(m, EMANAGER_MSG_COMMAND, 1000, id, 0, 0, 0);
+            else
+                EMANAGER_BuildMessage(m, EMANAGER_MSG_SUBSTITUTE, 1000, -1, 0, 1, 16);
+            const int stamp = w == OLDCOPY ? 0
+                              : w == SEEN  ? 1 + EMANAGER_journal.sent - base
+                                           : 1 + beforemine;
+            m[2] = uint8_t(stamp), m[3] = uint8_t(stamp >> 8);
+            ASSERT_EQ(LINK_Deliver(m, EMANAGER_MSGBYTES), 1);
+            uint8_t buffer[LINK_MAXDATA];
+            const int n = LINK_PeekData(buffer, LINK_MAXDATA);
+            ASSERT_EQ(EMANAGER_ReceiveLinkMessage(buffer, n), 1) << c.what;
+        }
+        ASSERT_EQ(slotat(0, 1), 16) << c.what;
+        if (!c.check) {
+            for (const std::vector<uint8_t> &m : sent)
+                EXPECT_EQ(m[2] | m[3] << 8, 0) << c.what << ": its messages say nothing";
+        }
+        ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
+        uint8_t ready[EMANAGER_MSGBYTES];
+        EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
+        ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
+        uint8_t buffer[LINK_MAXDATA];
+        EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+        for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED; frame++)
+            EMANAGER_Update();
+        EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
+        LINK_Close();
+        GAME_linkGame = 0;
+        EMANAGER_crossingCheck = 1;
+        EXPECT_EQ(STRATEGY_state.guessLevels() >> 4, c.kinds) << c.what;
+    }
+}
+
+// The batting side's pinch hitter and the fielding side's pitching change, made in one menu
+// of a link game, reach the two machines in either order. A batter sent into the other box
+// draws from the game's generator: with a switch hitter coming in against a left-hander who
+// replaces a right-hander, one order moved him twice and the other never. The batter enters
+// his box once, as the menu closes, from where the moves have left him: the two orders leave
+// the same game.
+TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrder) {
+    struct Case {
+        const char *what;
+        int batter, pinch, reliever; // bats (0 right, 1 left, 2 both), throws (1 left)
+    };
+    const Case cases[] = {
+        {"a switch hitter against a left-hander", 0, 2, 1},
+        {"a left-handed batter for a switch hitter, a left-hander comes in", 2, 1, 1},
+        {"a right-handed batter for a left-handed one, a right-hander comes in", 1, 0, 0},
+    };
+    const std::vector<uint8_t> fresh(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    for (const Case &c : cases) {
+        std::vector<uint8_t> after[2];
+        for (int order = 0; order < 2; order++) {
+            std::memcpy(&GAME_block, fresh.data(), fresh.size());
+            setrating(1, 3, 7, c.batter);
+            setrating(1, 11, 7, c.pinch);
+            setrating(0, 16, 11, c.reliever);
+            std::memset(ATBAT_bullpen, 255, sizeof ATBAT_bullpen);
+            GAME_state[GAME_BATTINGSIDE] = 1;
+            linkup();
+            GAME_state[GAME_CONTROLLERSIDES + 0] = 1;
+            EMANAGER_state.subState = EMANAGER_SUB_OPEN;
+            for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_MENU; frame++)
+                EMANAGER_Update();
+            ASSERT_EQ(EMANAGER_state.subState, EMANAGER_SUB_MENU) << c.what;
+            for (int k = 0; k < 2; k++) {
+                if ((k == 0) == (order == 0))
+                    ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_SUBSTITUTE, 1, 3, 11), 1) << c.what;
+                else
+                    ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_PITCHCHANGE, 0, 1, 16), 1) << c.what;
+            }
+            ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
+            uint8_t ready[EMANAGER_MSGBYTES];
+            EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
+            ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
+            uint8_t buffer[LINK_MAXDATA];
+            EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+            for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED;
+                 frame++)
+                EMANAGER_Update();
+            EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
+            LINK_Close();
+            GAME_linkGame = 0;
+            after[order].assign(reinterpret_cast<const uint8_t *>(&GAME_block),
+                                reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+        }
+        size_t differs = 0;
+        while (differs < after[0].size() && after[0][differs] == after[1][differs]) differs++;
+        EXPECT_EQ(differs, after[0].size()) << c.what << ": the two orders part at this byte";
+        EXPECT_EQ(slotat(1, 3), 11) << c.what;
+        EXPECT_EQ(slotat(0, 1), 16) << c.what;
+    }
+}
+
 } // namespace

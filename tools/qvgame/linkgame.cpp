@@ -82,6 +82,9 @@ int usage() {
         "       [--trace FILE] [--log DIR] [--give-up SECONDS] [--netlog LEVEL FILE]\n"
         "       [--manage TEAM [--bot SEED]] (TEAM, this machine's own, managed by the test\n"
         "       manager; the host's choice turns the guest's manager mode on)\n"
+        "       [--bot-second] (the test manager calls only once the other machine is ready)\n"
+        "       [--no-crossing-check] (plays as a copy that keeps each look-for's count as\n"
+        "       taken, and whose messages do not say what they followed)\n"
         "       [--hold-menu N FRAMES [--menu-chat TEXT]] (a managed machine's person opens\n"
         "       the pause menu from its Nth menu, keeps it open FRAMES frames and closes it;\n"
         "       then types TEXT on the menu's chat line)\n"
@@ -110,7 +113,8 @@ int linkvalues(const std::string &a) {
                    {"--script", 1}, {"--manage", 1},  {"--bot", 1},     {"--hold-menu", 2},
                    {"--type", 1},   {"--browse", 1},  {"--give-up", 1}, {"--turn-ticks", 1},
                    {"--role", 1},   {"--init", 1},    {"--prefix", 1},  {"--pulse", 0},
-                   {"--netlog", 2},  {"--menu-chat", 1}};
+                   {"--netlog", 2},  {"--menu-chat", 1}, {"--bot-second", 0},
+                   {"--no-crossing-check", 0}};
     for (const auto &o : options)
         if (a == o.name) return o.values;
     return -1;
@@ -743,6 +747,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     uint32_t botseed = 1;
+    bool botsecond = false;
     int netlevel = 0;
     uint32_t seed = 1;
     if (kind == "tcp-host") {
@@ -802,6 +807,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
             manage = argv[++i];
         else if (a == "--bot" && more)
             botseed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--bot-second")
+            botsecond = true;
+        else if (a == "--no-crossing-check")
+            EMANAGER_crossingCheck = 0;
         else if (a == "--hold-menu" && i + 2 < argc) {
             watch.holdMenu = std::atoi(argv[++i]);
             watch.holdFrames = std::atoi(argv[++i]);
@@ -1168,7 +1177,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     QVGAME_SetUpGame(0);
 
     FILE *tracefile = trace.empty() ? nullptr : std::fopen(trace.c_str(), "w");
-    if (managed) QVGAME_BotStart(botseed);
+    if (managed) QVGAME_BotStart(botseed, botsecond);
     const int ticks = QVGAME_RunLinkFrames(limit, tracefile, managed ? watchedframe : nullptr);
     if (managed) {
         const QVGAME_BotCounts b = QVGAME_BotStop();
@@ -1182,6 +1191,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
                         "peer %s ready while it was held",
                         watch.holdMenu, watch.held, watch.heldStill ? "stood" : "did not stand",
                         watch.heldClock, watch.peerReadyInHold ? "was" : "was not");
+        if (EMANAGER_journal.lookForsRetaken > 0)
+            std::printf("; %d look-fors counted again, having crossed a pitching change",
+                        EMANAGER_journal.lookForsRetaken);
         std::printf("\n");
     }
     CONTROLLER_lockstep.readPair = devicepair;

@@ -24,6 +24,7 @@ namespace {
 QVGAME_BotCounts counts;
 uint32_t botstate = 1;
 int lastmenu = -1; // the menus-opened count the bot last acted in
+bool callsecond = false;
 
 // The bot's own generator (xorshift32): the game's never sees it.
 uint32_t botrandom() {
@@ -360,7 +361,8 @@ void QVGAME_ManageSide(int side) {
     EMANAGER_TurnOn();
 }
 
-void QVGAME_BotStart(uint32_t seed) {
+void QVGAME_BotStart(uint32_t seed, bool second) {
+    callsecond = second;
     counts = {};
     botstate = seed ? seed : 1;
     lastmenu = -1;
@@ -378,6 +380,8 @@ bool QVGAME_BotFrame(int, std::string *error) {
         startPending = false;
         return pressstart(false, error);
     }
+    // Second: nothing until the other machine's START is in.
+    if (callsecond && GAME_linkGame && !EMANAGER_state.peerReady) return true;
     lastmenu = EMANAGER_journal.menusOpened;
     counts.menus++;
     std::vector<const FELAYOUTSTRUCT *> shown;

@@ -18,7 +18,9 @@ void QVGAME_ManageSide(int side);
 // on the defence page now and then clicks a custom alignment on and drags a fielder's marker
 // (START then waits for the next frame, after the overlay has dropped it), and then START.
 // It presses nothing else and never reads the game block.
-void QVGAME_BotStart(uint32_t seed);
+// With `second`, in a link game the bot makes its calls only once the other machine's
+// manager is ready: its calls then follow all of the other's on both machines.
+void QVGAME_BotStart(uint32_t seed, bool second = false);
 bool QVGAME_BotFrame(int ticks, std::string *error);
 struct QVGAME_BotCounts {
     int menus = 0;   // menus it found open

@@ -1,10 +1,13 @@
 // Whole link games over a direct TCP/IP link on loopback, each to its end on both
 // machines with the same trace, event log and box score: 3 innings clean, 3 innings with
 // each side played from its machine's seeded script through split writes and held bytes,
-// 3 innings with each machine managing its team by its test manager, and 9 innings; a
+// 3 innings with each machine managing its team by its test manager (and two such pairs at
+// once), both beside busy loops on every core, 9 managed innings against a copy that keeps
+// each look-for's count as taken, and 9 innings; a
 // joiner killed in the second inning, then one stopped there: the host ends with the link
 // lost within its time-out. Minutes of play at the fastest timer: run through the soak
 // label only.
+#include "busyload.h"
 #include "wholelinkgame.h"
 
 namespace {
@@ -28,7 +31,50 @@ TEST_F(WholeLinkGame, ThreeInningsOverTcp) {
     }
 }
 
-TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) { playmanaged(3); }
+// Managed games on a loaded machine: busy loops on every core beside the two machines.
+TEST_F(WholeLinkGame, ThreeManagedInningsOverTcp) {
+    qvtest::BusyLoad load(1800);
+    playmanaged(3);
+}
+
+// Two managed pairs at once beside busy loops, each with managers of its own seeds: every
+// menu of each game in step, the same game on both machines of each.
+TEST_F(WholeLinkGame, TwoManagedPairsAtOnceOnALoadedMachine) {
+    qvtest::BusyLoad load(1800);
+    LinkPair second;
+    ASSERT_TRUE(second.open()) << second.dir;
+    startmanaged(3, {}, {}, "7", "8");
+    second.startmanaged(3, {}, {}, "9", "10");
+    expectmanaged(3);
+    second.expectmanaged(3);
+}
+
+// A copy that keeps each look-for's count as it was taken when it was applied, whose
+// messages say nothing of what they followed, plays whole managed games of nine innings with
+// this one wherever its calls never cross ours: its test manager calls only once ours is
+// ready, so both machines take our calls first. A look-for made before a pitching change
+// keeps the old pitcher's count on both. Either machine is that copy, in several games.
+TEST_F(WholeLinkGame, ACopyKeepingEachLookForsCountPlaysNineManagedInningsWithThisOne) {
+    const std::vector<std::string> copy = {"--no-crossing-check", "--bot-second"};
+    qvtest::BusyLoad load(3600);
+    // Games whose look-fors go stale: a copy that counted them again when a menu closed
+    // parted from the other copy in each (at ticks 35740, 142667 and 54026).
+    struct Game {
+        const char *seed, *hostbot, *guestbot;
+    };
+    for (const Game &g : {Game{"1", "3", "4"}, Game{"2", "5", "6"}, Game{"3", "7", "8"}})
+        for (bool copyhosts : {false, true}) {
+            SCOPED_TRACE(std::string("seed ") + g.seed + ", managers " + g.hostbot + " and " +
+                         g.guestbot + (copyhosts ? ", the copy hosts" : ", the copy joins"));
+            std::vector<std::string> hostextra = {"--seed", g.seed};
+            if (copyhosts) hostextra.insert(hostextra.end(), copy.begin(), copy.end());
+            // Seed 2's game runs 0-0 into long extra innings: the same on both up to the bound.
+            playmanaged(9, hostextra, copyhosts ? std::vector<std::string>{} : copy, g.hostbot,
+                        g.guestbot, false);
+            close();
+            ASSERT_TRUE(open()) << dir;
+        }
+}
 
 TEST_F(WholeLinkGame, NineInningsOverTcp) {
     const std::string port = std::to_string(freeport(false));

@@ -3,7 +3,9 @@
 // from 1 unless given, at each host), or the seeds QV_DOOR_SEED lists; QV_DOOR_STRANGERS fixes
 // the number of strangers (else 2 to 9, drawn). Every broken seed is reported with its
 // strangers' scripts, what they did and what the two programs said. Here the joiner's time to
-// the game is held to the bound as it stands, however loaded the machine.
+// the game is held to the bound as it stands, however loaded the machine, and every run has
+// busy loops on every core beside it (QV_SOAK_LOAD sets how many).
+#include "busyload.h"
 #include "doorseed.h"
 
 namespace {
@@ -20,7 +22,9 @@ void runDoorSeeds(door::Mode mode) {
         GTEST_SKIP() << "no install tree (QV_INSTALL)";
     int broken = 0, runs = 0;
     for (const uint64_t seed : door::seeds(doorDefaults())) {
-        // The joiner's time to the game is held to the bound as it stands.
+        // Each seed's run beside busy loops on every core, which end with it (or within the
+        // longest run's time). The joiner's time to the game is held to the bound as it stands.
+        qvtest::BusyLoad load(7200);
         const std::string report = door::run(door::plan(seed, mode, door::strangersOf(seed)), true);
         runs++;
         if (!report.empty()) {

@@ -145,16 +145,30 @@ class LinkPair {
     }
     // A game in which each machine manages its own team by a test manager of its own seed:
     // the same game on both, both managers clicking calls, every menu opened by a pitch sync
-    // in step.
-    void playmanaged(int innings, const std::vector<std::string> &hostextra = {}) {
+    // in step. Test managers whose calls give a game of a few dozen menus (a walk-off after
+    // one out would leave too short a game to compare) unless others are given.
+    // A game that need not finish may stop at the tick bound (long extra innings), the same
+    // on both machines.
+    void playmanaged(int innings, const std::vector<std::string> &hostextra = {},
+                     const std::vector<std::string> &guestextra = {},
+                     const std::string &hostbot = "5", const std::string &guestbot = "6",
+                     bool finish = true) {
+        startmanaged(innings, hostextra, guestextra, hostbot, guestbot);
+        expectmanaged(innings, finish);
+    }
+    void startmanaged(int innings, const std::vector<std::string> &hostextra = {},
+                      const std::vector<std::string> &guestextra = {},
+                      const std::string &hostbot = "5", const std::string &guestbot = "6") {
         const std::string port = std::to_string(freeport(false));
-        // Test managers whose calls give a game of a few dozen menus (a walk-off after one
-        // out would leave too short a game to compare).
-        std::vector<std::string> hostargs = {"--manage", "CPH", "--bot", "5"};
+        std::vector<std::string> hostargs = {"--manage", "CPH", "--bot", hostbot};
         hostargs.insert(hostargs.end(), hostextra.begin(), hostextra.end());
-        start({{"tcp-host", port}, hostargs, {}},
-              {{"tcp-join", "127.0.0.1", port}, {"--manage", "VMB", "--bot", "6"}, {}}, innings);
-        expectsamegame(innings <= 3 ? 1500 : 3000);
+        std::vector<std::string> guestargs = {"--manage", "VMB", "--bot", guestbot};
+        guestargs.insert(guestargs.end(), guestextra.begin(), guestextra.end());
+        start({{"tcp-host", port}, hostargs, {}}, {{"tcp-join", "127.0.0.1", port}, guestargs, {}},
+              innings);
+    }
+    void expectmanaged(int innings, bool finish = true) {
+        expectsamegame(innings <= 3 ? 1500 : 3000, finish);
         ManagedCounts host, guest;
         const std::string hostout = slurp(dir + "/host.out"), guestout = slurp(dir + "/guest.out");
         ASSERT_TRUE(managedcounts(hostout, &host)) << hostout;
