@@ -656,6 +656,14 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
           {'t', "joiner", 0},
           {'t', "given up", 0},
           {'t', "after its junk", 0}}},
+        {"a caller given up waits behind the joiner with the call it made before",
+         {{'c', "stranger", 2},
+          {'t', "stranger", 0},
+          {'c', "stranger again", 2},
+          {'c', "joiner", 1},
+          {'g', "", 2},
+          {'t', "joiner", 0},
+          {'t', "stranger again", 0}}},
         {"a line full of addresses given up makes room for the joiner", fullofgivenup},
         {"an address given up is turned away from a full line", givenupfull},
     };
@@ -736,6 +744,50 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
         closeconnection(&conn);
         killnetservice(&service);
         for (const auto &s : sockets) plat_sockclose(s.second);
+    }
+}
+
+// A caller waiting in the host's line keeps its place through the silence a loaded machine
+// makes (its own stall, or this one's: seconds without its keep-alives); only a silence past
+// TCP_PLACESECONDS closes it, with a log line that says so. The library's clock is moved on
+// by hand, a tenth of a second at a time.
+TEST_F(TcpNet, AWaitingCallerKeepsItsPlaceThroughTheSilenceOfAStalledMachine) {
+    struct Manual {
+        Manual() { timermanual(1); }
+        ~Manual() { timermanual(0); }
+    } manual;
+    const uint16_t port = host();
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    ASSERT_NE(e, nullptr);
+    const struct {
+        int silentSeconds;
+        bool kept;
+    } cases[] = {{5, true}, {10, true}, {TCP_PLACESECONDS - 1, true}, {TCP_PLACESECONDS + 1, false}};
+    uint8_t from = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.silentSeconds);
+        const int placed = e->placed.load(), refused = e->refused.load();
+        const int s = callfrom(port, from++, greeting());
+        ASSERT_TRUE(waitfor([&] { return e->placed.load() > placed; }, 10000));
+        // Silent: the host's keep-alives are read and dropped.
+        for (int t = 0; t < c.silentSeconds * 10; t++) {
+            plat_clockadvance(100);
+            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+            char bytes[64];
+            if (plat_sockpoll(&p, 1, 2) == 1) plat_sockrecv(s, bytes, int(sizeof bytes), 0);
+        }
+        if (c.kept) {
+            // A pass or two of the I/O thread on the clock as it stands.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(e->refused.load(), refused);
+            EXPECT_NE(hungup(s, 200), 1);
+        } else {
+            EXPECT_TRUE(waitfor([&] { return e->refused.load() == refused + 1; }, 10000));
+            EXPECT_EQ(hungup(s, 10000), 1);
+        }
+        plat_sockclose(s);
+        // Its hang-up, if it was still there, is heard.
+        waitfor([&] { return e->refused.load() == refused + 1; }, 3000);
     }
 }
 
