@@ -126,41 +126,55 @@ void LINK_CallAgain();
 int LINK_HostTcpNext();
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
 // The bound on a caller's set-up at a direct TCP/IP or lobby host, one rule for qvgame's host
-// and the program's screens (LINK_CallerFailed keeps it): a caller the host took from its
-// line is given up for not finishing the set-up only when its machine shows no sign of a
-// player for LINK_CALLERSETUPSECONDS, counted on the library's clock from the take
-// (LINK_CallerTaken) and again from every sign: a change of its team or rank bar, a chat
-// line, its confirmation or withdrawal, a change on the controllers screen (the exchange's
-// count of changes). Whether the host's own player has confirmed does not matter: a caller
-// that repeats the same "not ready" is given up at the bound however long the host's player
-// takes. A person reading, choosing and chatting keeps his place; a caller that makes
-// changes without end is given up LINK_CALLERSETUPMOSTSECONDS after its take all the same,
-// which no two people setting up a game come near. The clock, not the tick count, measures
-// it: a loaded machine's timer runs late.
+// and the program's screens (LINK_CallerFailed keeps it). The host's own player's time is his:
+// while he has not confirmed a screen, the caller cannot show whether a player sits at it (a
+// joiner answers "ready" only to a host that said so), and it is given up only when it stops
+// answering or at the ceiling below. Once he has confirmed and waits on the caller, the
+// caller is given up when it shows no sign of a player for LINK_CALLERSETUPSECONDS, counted
+// on the library's clock from the latest of: the screen's start (each screen, the game
+// set-up and then the controllers, starts it afresh: the caller's confirmation of the one is
+// what took both machines on to the next), the host's player's confirmation, the caller's
+// last sign. A sign is a change the host's player is shown: the caller's team or ranking
+// category (its rank bar), a chat line with something to read, on the controllers screen a
+// controller of its machine coming or going or moving to another side. Its ready word is no
+// sign (a "ready" that answers a host's "ready" ends the screen; any other is shown nowhere),
+// nor is a byte the screens do not show. qvgame's host, with nobody at its screens, has
+// confirmed from the take. A caller that makes shown changes without end is given up
+// LINK_CALLERSETUPMOSTSECONDS after its take all the same, which no two people setting up a
+// game come near; the host's player may turn it away before. The clock, not the tick count,
+// measures it: a loaded machine's timer runs late.
 enum : int { LINK_CALLERSETUPSECONDS = 180, LINK_CALLERSETUPMOSTSECONDS = 1200 };
 // The time a host takes from giving a caller up to taking the next one from its line (the
 // caller's close, the way back to waiting, the take), allowed for on a loaded machine.
 enum : int { LINK_TAKESECONDS = 5 };
 // How long a joiner waits for a direct host's first message, counted from its call on the
 // library's clock: ahead of it are at most the caller the host is busy with and the callers
-// holding the line's other places, each, when it shows no sign of a player, given up within
-// LINK_CALLERSETUPSECONDS and the next taken within LINK_TAKESECONDS. (A person ahead plays
-// his game; a stranger that fakes a person's changes holds a place for the longest set-up.)
+// holding the line's other places, each, when it shows no sign of a player to a host that
+// waits on it, given up within LINK_CALLERSETUPSECONDS and the next taken within
+// LINK_TAKESECONDS. (A person ahead plays his game; a stranger that fakes a person's changes
+// holds a place for the longest set-up, and one at a host whose player has not confirmed
+// until he confirms or turns it away.)
 int LINK_JoinerWaitSeconds();
 // A direct TCP/IP or lobby host's watch over the caller it took, through a set-up exchange.
 // The host keeps one set-up message in flight and a joiner answers each at once, whatever
 // its user is doing, so a caller that leaves the host's message unanswered for
 // LINK_SETUPANSWERSECONDS, or whose link goes, before the set-up is done, is not finishing
 // it: whether it never answered or answered before and then stopped. Nor is one that shows
-// no sign of a player within the bound above. The host closes it, telling it first that it
-// stopped waiting for its set-up (LINK_SetupGiveUp, LINK_SetupGivenUp on the joiner), and
-// waits again (LINK_HostTcpNext). Start the watch with each exchange (of the game set-up,
-// then of the controllers), and ask it each step with the exchange: 1 when the caller
-// failed.
+// no sign of a player within the bound above. The host closes it and waits again
+// (LINK_HostTcpNext), telling it first that it stopped waiting for its set-up
+// (LINK_SetupGiveUp, LINK_SetupGivenUp on the joiner) when that is so: a caller given up at
+// the ceiling while the host's own player had not confirmed hears only the close. Start the
+// watch with each exchange (of the game set-up, then of the controllers), and ask it each
+// step with the exchange: LINK_CALLERGIVENUP when the host stopped waiting for the caller's
+// set-up, LINK_CALLERCEILING at the ceiling while the host's player had not confirmed, else 0.
+enum : int { LINK_CALLERGIVENUP = 1, LINK_CALLERCEILING = 2 };
 struct LINK_CallerWatch {
     int32_t received; // the caller's set-up messages received when last asked
     int32_t changes;  // the exchange's count of the caller's signs when last asked
+    int32_t waits;    // the host's player had confirmed and waited on the caller when last asked
     uint64_t heard;   // clock time of the last of them, or of the watch's start
+    uint64_t since;   // clock time from which the bound counts (the screen's start, the host's
+                      // player's confirmation, the caller's last sign)
 };
 struct LINK_SetupExchange;
 // The host took its caller from the line now: the session's open of the net connection says

@@ -409,6 +409,34 @@ int readyof(const LINK_SetupExchange &x) {
     return x.kind == LINKMSG_CONTROLLERSETUP ? x.theirs.controllers.ready : x.theirs.game.ready;
 }
 
+// A chat line the screens show with something in it to read (they show the characters 32
+// to 126 of a line).
+bool chatreadable(const char *line, size_t size) {
+    for (size_t i = 0; i < size && line[i]; i++)
+        if (line[i] > 32 && line[i] < 127) return true;
+    return false;
+}
+
+// Whether the peer's message shows its player anything new on this machine's screen: a
+// team, a ranking category (and so the rank bar), the host's options and park; on the
+// controllers screen a controller of the peer's that comes or goes, or moves to another side.
+// Its ready word and the bytes no screen shows are none of it.
+bool shownchange(const LINK_SetupExchange &x, const decltype(x.theirs) &last) {
+    if (x.kind == LINKMSG_CONTROLLERSETUP) {
+        const LINKMSG_ControllerSetup &a = last.controllers, &b = x.theirs.controllers;
+        for (int k = 0; k < 2; k++)
+            if ((a.devices[k] != 0) != (b.devices[k] != 0) ||
+                (b.devices[k] != 0 && a.side[k] != b.side[k]))
+                return true;
+        return false;
+    }
+    const LINKMSG_GameSetup &a = last.game, &b = x.theirs.game;
+    if (a.team != b.team || a.ranking != b.ranking) return true;
+    if (x.host) return false;
+    return a.stadium != b.stadium ||
+           std::memcmp(a.options, b.options, sizeof a.options) != 0;
+}
+
 } // namespace
 
 int linkint::givesup(const uint8_t *message, int length) {
@@ -471,7 +499,7 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
             const int got = LINK_ReceiveData(bytes, sizeof bytes);
             LINKMSG_Chat chat;
             if (LINKMSG_DecodeChat(bytes, got, &chat)) {
-                x->changes++;
+                if (chatreadable(chat.line, sizeof chat.line)) x->changes++;
                 if (x->chat) x->chat(x->context, chat.line);
             }
         } else if (kind == x->kind) {
@@ -487,8 +515,7 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
                 return -2;
             }
             if (!ok) continue;
-            if (x->received > 0 && std::memcmp(&last, &x->theirs, size_t(messagesize(*x))) != 0)
-                x->changes++;
+            if (x->received > 0 && shownchange(*x, last)) x->changes++;
             x->received++;
             // A guest answers "ready" only to a host's message that said so: a "ready" that
             // answers one of the host's while its player had not confirmed is a caller's that

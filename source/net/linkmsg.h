@@ -166,8 +166,10 @@ struct LINK_SetupExchange {
     int replied;   // guest: the ready word of its last answer that the link took
     int sentReady; // host: the ready word of its last message that the link took
     int received;  // messages of the kind taken
-    // Signs of the peer's player: every chat line, and every message of the kind that says
-    // anything else than the peer's last one (a team, a rank bar, a controller, a ready word).
+    // Signs of the peer's player: every chat line with something to read, and every message
+    // of the kind that shows this machine's player something its last did not (a team, a
+    // ranking category, on the controllers screen a controller's coming, going or side); not
+    // its ready word, nor a byte no screen shows.
     int changes;
     int badVersion;
     void (*chat)(void *context, const char *line);

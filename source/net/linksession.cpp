@@ -290,6 +290,18 @@ void dropcaller() {
     closing.store(0);
 }
 
+// The caller the host took last: its take on the library's clock, and whether the host, in
+// giving it up, says it stopped waiting for its set-up (not when it gave it up at the
+// ceiling while its own player had not confirmed: that caller hears only the close).
+struct TakenCaller {
+    uint64_t taken;
+    bool untold;
+};
+TakenCaller caller{};
+
+uint64_t clocknow() { return plat_clock()->now(); }
+uint64_t seconds(int n) { return uint64_t(n) * 1000 * PLAT_MS; }
+
 // A direct host takes the first caller of its endpoint's line. Nothing a caller does ends a
 // host or costs the callers behind it their places: one that goes before the set-up could
 // begin (it hung up inside the take, alone or with others, or its line failed) is given up
@@ -340,7 +352,8 @@ int LINK_HostTcpNext() {
         return 0;
     }
     // The caller hears why before the close: the host stopped waiting for its set-up.
-    if (!LINK_session.failed.load()) LINK_SetupGiveUp();
+    if (!LINK_session.failed.load() && !caller.untold) LINK_SetupGiveUp();
+    caller.untold = false;
     dropcaller();
     if (internet) {
         // The game is listed again, and the host waits for the next player to choose it.
@@ -360,33 +373,18 @@ int LINK_HostTcpNext() {
     return finish();
 }
 
-namespace {
-
-// The caller the host took last, on the library's clock: the take, and the last sign of a
-// player its machine gave since.
-struct TakenCaller {
-    uint64_t taken, sign;
-};
-TakenCaller caller{};
-
-uint64_t clocknow() { return plat_clock()->now(); }
-uint64_t seconds(int n) { return uint64_t(n) * 1000 * PLAT_MS; }
-
-} // namespace
-
 int LINK_JoinerWaitSeconds() {
     return int(TCP_GREETERS) * (int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS));
 }
 
-void LINK_CallerTaken() {
-    const uint64_t now = clocknow();
-    caller = TakenCaller{now, now};
-}
+void LINK_CallerTaken() { caller = TakenCaller{clocknow(), false}; }
 
 void LINK_WatchCaller(LINK_CallerWatch *watch) {
     watch->received = 0;
     watch->changes = 0;
+    watch->waits = 0;
     watch->heard = clocknow();
+    watch->since = watch->heard;
 }
 
 int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x) {
@@ -397,12 +395,21 @@ int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x) {
     }
     if (x->changes != watch->changes) {
         watch->changes = x->changes;
-        caller.sign = now;
+        watch->since = now;
     }
-    if (LINK_IsBroken()) return 1;
-    if (now - watch->heard >= seconds(LINK_SETUPANSWERSECONDS)) return 1;
-    if (now - caller.sign >= seconds(LINK_CALLERSETUPSECONDS)) return 1;
-    return now - caller.taken >= seconds(LINK_CALLERSETUPMOSTSECONDS) ? 1 : 0;
+    // The host's player has confirmed and the caller was told so: from then on the host
+    // waits on the caller. A withdrawal stops the count; the next confirmation starts it.
+    const bool waits = x->ownReady && x->sentReady;
+    if (waits && !watch->waits) watch->since = now;
+    watch->waits = waits ? 1 : 0;
+    int r = 0;
+    if (LINK_IsBroken() || now - watch->heard >= seconds(LINK_SETUPANSWERSECONDS) ||
+        (waits && now - watch->since >= seconds(LINK_CALLERSETUPSECONDS)))
+        r = LINK_CALLERGIVENUP;
+    else if (now - caller.taken >= seconds(LINK_CALLERSETUPMOSTSECONDS))
+        r = waits ? LINK_CALLERGIVENUP : LINK_CALLERCEILING;
+    if (r) caller.untold = r == LINK_CALLERCEILING;
+    return r;
 }
 
 int LINK_JoinTcp(const char *addressText, int port) {

@@ -256,10 +256,10 @@ bool secondspast(uint64_t since, int seconds) {
 // host's bound on a caller's set-up for the rest. A direct joiner that waits for its host's
 // first message gives up at an Esc (the give-up time's): -4.
 int exchange(LINK_SetupExchange &x, bool watched = false, uint64_t called = 0) {
-    // A host gives a caller that shows no sign of a player (as this one, ready at once) up
-    // within the bound, and says so: waiting longer than that on the rest is waiting on a
-    // host that is gone.
-    constexpr int restseconds = int(LINK_CALLERSETUPSECONDS) + int(LINK_SETUPANSWERSECONDS);
+    // A host's player may take his time at its screens: the host gives its caller up at the
+    // latest at the ceiling from its take (and says so when it was waiting on it); waiting
+    // longer than that on the rest is waiting on a host that is gone.
+    constexpr int restseconds = int(LINK_CALLERSETUPMOSTSECONDS) + int(LINK_SETUPANSWERSECONDS);
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
     uint64_t start = called ? called : clocknow();

@@ -307,18 +307,18 @@ TEST_F(LinkSession, AReadyAnswerToAHostThatIsNotReadyDoesNotEndItsSetUp) {
     }
 }
 
-// A direct TCP/IP host's watch over its caller through the set-up, on the manual clock over
-// the in-process double, from the caller's take. A caller is given up only when it shows no
-// sign of a player (a change of its message, a chat line) for LINK_CALLERSETUPSECONDS: a
-// person who reads and chooses for minutes, changing his team or chatting now and then,
-// confirms and plays, whether the host's player confirmed at once or late; a caller that
-// answers every message the same "not ready" is given up at the bound from its take (or from
-// its last change), also when the timer's ticks fall behind the clock (a loaded machine) and
-// whatever the host's own player does; one that changes its message without end is given up
-// LINK_CALLERSETUPMOSTSECONDS after its take; one that answered once and then only holds the
-// line is given up LINK_SETUPANSWERSECONDS after its answer, and one whose link goes at once.
-// A caller given up hears why: its exchange ends and its machine knows the host stopped
-// waiting for its set-up.
+// A direct TCP/IP host's watch over its caller through its two set-up screens (the game's,
+// then the controllers'), on the manual clock over the in-process double, the host stepping
+// its exchange and asking the watch each frame as its screens do. Each screen starts the
+// caller's clock afresh, and the bound counts only while the host's own player has confirmed
+// and waits on the caller: people who touch nothing but their confirmations, on either side,
+// reading each screen minutes, play; a host's player who never confirms keeps a ready friend
+// until the ceiling, which then gives him up without telling him it was his set-up. Only what
+// the host's player is shown is a sign of a player: a caller changing a byte nobody sees, or
+// its controllers' modes, or sending blank chat lines, is given up at the bound as one that
+// repeats the same "not ready"; one that changes its team at every answer, or chats, at the
+// ceiling. One that answered once and then holds the line is given up by the answer rule,
+// one whose link goes at once. A caller given up at a host that waited on it hears why.
 TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering) {
     LINK_Close();
     timermanual(1);
@@ -334,113 +334,226 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
     const uint64_t most = uint64_t(LINK_CALLERSETUPMOSTSECONDS) * 1000;
     const uint64_t answer = uint64_t(LINK_SETUPANSWERSECONDS) * 1000;
     constexpr uint64_t NEVER = ~0ull, EVERY = 1;
+    // A stranger's answer to the host's n-th message of a screen (kind 4 or 3), written from
+    // the wire format; none: the guest is this program's exchange, its player confirming at
+    // his times.
+    using Answer = void (*)(int n, LINKMSG_GameSetup *game, LINKMSG_ControllerSetup *controllers);
+    const Answer notReady = [](int, LINKMSG_GameSetup *, LINKMSG_ControllerSetup *) {};
+    const Answer unseenByte = [](int n, LINKMSG_GameSetup *g, LINKMSG_ControllerSetup *c) {
+        // The options and park of a guest's message, its spare words: no screen shows them.
+        g->options[n % 8] = n % 3;
+        g->stadium = n % 5;
+        g->guestVersion = LINKMSG_VERSION;
+        c->unused = uint16_t(n);
+    };
+    const Answer alternatingReady = [](int n, LINKMSG_GameSetup *g, LINKMSG_ControllerSetup *c) {
+        g->ready = uint16_t(n % 2);
+        c->ready = n % 2;
+    };
+    const Answer readyThenModes = [](int n, LINKMSG_GameSetup *g, LINKMSG_ControllerSetup *c) {
+        // Through the game set-up as one that confirmed, then its controllers' modes (which
+        // the host's screen does not show) at every answer.
+        g->ready = 1;
+        c->side[0] = 1;
+        c->devices[0] = 1;
+        c->mode[0] = n % 2 ? 3 : 0;
+    };
+    const Answer teamEvery = [](int n, LINKMSG_GameSetup *g, LINKMSG_ControllerSetup *) {
+        g->team = n % 2;
+    };
     struct Case {
         const char *what;
-        uint64_t confirmAt;  // ms from the take when the guest's user confirms
-        int answers;         // answers the guest gives at most (0: every one)
-        bool linkGoes;       // the guest's link fails once it answered
-        int lateBeats;       // of every ten beats, this many come late (the ticks fall behind)
-        uint64_t hostWaits;  // ms from the take when the host's own player confirms
-        std::vector<uint64_t> teamAt; // ms from the take of the guest's team changes (EVERY:
-                                      // at every answer)
-        std::vector<uint64_t> chatAt; // ms from the take of the guest's chat lines
-        uint64_t givenUpAt;  // ms from the take (NEVER: not given up), or from the answer
-        bool fromAnswer;
+        uint64_t confirmAt[2];  // ms from each screen's start when the guest's user confirms
+        uint64_t hostAt[2];     // the same for the host's own player
+        Answer stranger;        // a stranger's answers in place of the guest's exchange
+        int answers;            // answers the guest gives at most (0: every one)
+        bool linkGoes;          // the guest's link fails once it answered
+        int lateBeats;          // of every ten beats, this many come late (the ticks fall behind)
+        uint64_t hostWithdraws; // ms into the set-up screen when the host's player withdraws
+        std::vector<uint64_t> teamAt; // ms into the set-up screen of the guest's team changes
+        std::vector<uint64_t> chatAt; // ... and of its chat lines (EVERY: one at every answer)
+        const char *chatLine;
+        int givenUpOn;          // the screen (0 set-up, 1 controllers) it is given up on, -1 never
+        uint64_t givenUpAt;     // ms from that screen's start, or from the take, or the answer
+        enum From { SCREEN, TAKE, ANSWER } from;
+        int verdict;            // LINK_CallerFailed's answer then
     };
+    const char *const reading = "a moment, I am reading";
     const Case cases[] = {
-        {"a joiner whose user confirms after 45 s", 45000, 0, false, 0, 0, {}, {}, NEVER, false},
-        {"a joiner whose user changes his team and confirms after 150 s", 150000, 0, false, 0, 0,
-         {20000, 21000, 90000}, {}, NEVER, false},
-        {"a joiner who reads, changes, chats and confirms long after the bound", bound + 150000,
-         0, false, 0, bound + 150000, {bound - 20000}, {bound + 100000}, NEVER, false},
-        {"a joiner who confirms at once while the host's player takes 150 s", 0, 0, false, 0,
-         150000, {}, {}, NEVER, false},
-        {"a caller answering every message not ready", NEVER, 0, false, 0, 0, {}, {}, bound,
-         false},
-        {"the same while the timer's ticks fall behind", NEVER, 0, false, 5, 0, {}, {}, bound,
-         false},
-        {"the same at a host whose player has not confirmed", NEVER, 0, false, 0, NEVER, {}, {},
-         bound, false},
-        {"a caller whose team changes once, then nothing", NEVER, 0, false, 0, NEVER, {60000}, {},
-         60000 + bound, false},
-        {"a caller whose team changes at every answer", NEVER, 0, false, 0, 0, {EVERY}, {}, most,
-         false},
-        {"a caller that answers once, then holds the line", NEVER, 1, false, 0, 0, {}, {}, answer,
-         true},
-        {"a caller whose link goes after its answer", NEVER, 1, true, 0, 0, {}, {}, 0, true},
+        {"a joiner's player who confirms after 150 s, then 40 s on the controllers",
+         {150000, 40000}, {0, 0}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
+         Case::SCREEN, 0},
+        {"a joiner's player who confirms 3 minutes less 3 s, then 40 s on the controllers",
+         {bound - 3000, 40000}, {0, 0}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
+         Case::SCREEN, 0},
+        {"the host's player who confirms after 150 s and 40 s, his friend at once", {0, 0},
+         {150000, 40000}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0, Case::SCREEN, 0},
+        {"both players reading each screen nearly 3 minutes", {bound - 5000, bound - 5000},
+         {bound - 10000, bound - 2000}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
+         Case::SCREEN, 0},
+        {"a joiner who reads, changes his team, chats and confirms long after the bound",
+         {bound + 150000, 0}, {0, 0}, nullptr, 0, false, 0, NEVER, {bound - 20000},
+         {bound + 100000}, reading, -1, 0, Case::SCREEN, 0},
+        {"a ready friend of a host's player who never confirms", {0, 0}, {NEVER, 0}, nullptr, 0,
+         false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERCEILING},
+        {"a caller answering every message not ready", {0, 0}, {0, 0}, notReady, 0, false, 0,
+         NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"the same while the timer's ticks fall behind", {0, 0}, {0, 0}, notReady, 0, false, 5,
+         NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"the same at a host whose player confirms after 60 s", {0, 0}, {60000, 0}, notReady, 0,
+         false, 0, NEVER, {}, {}, reading, 0, 60000 + bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"the same at a host whose player confirms, withdraws at 100 s and confirms at 250 s",
+         {0, 0}, {0, 0}, notReady, 0, false, 0, 100000, {}, {}, reading, 0, 250000 + bound,
+         Case::SCREEN, LINK_CALLERGIVENUP},
+        {"the same at a host whose player never confirms", {0, 0}, {NEVER, 0}, notReady, 0,
+         false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERCEILING},
+        {"a caller changing a byte nobody sees at every answer", {0, 0}, {0, 0}, unseenByte, 0,
+         false, 0, NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"a caller alternating its ready word at a host whose player never confirms", {0, 0},
+         {NEVER, 0}, alternatingReady, 0, false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE,
+         LINK_CALLERCEILING},
+        {"a caller ready in the set-up that changes its modes at every answer", {0, 0}, {0, 0},
+         readyThenModes, 0, false, 0, NEVER, {}, {}, reading, 1, bound, Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"a caller sending a blank chat line at every answer", {0, 0}, {0, 0}, notReady, 0,
+         false, 0, NEVER, {}, {EVERY}, "   ", 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"a caller whose team changes once, then nothing", {NEVER, NEVER}, {0, 0}, nullptr, 0,
+         false, 0,
+         NEVER, {60000}, {}, reading, 0, 60000 + bound, Case::SCREEN, LINK_CALLERGIVENUP},
+        {"a caller whose team changes at every answer", {0, 0}, {0, 0}, teamEvery, 0, false, 0,
+         NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERGIVENUP},
+        {"a caller chatting a line a minute", {0, 0}, {0, 0}, notReady, 0, false, 0, NEVER, {},
+         {60000,  120000, 180000, 240000, 300000, 360000, 420000, 480000, 540000, 600000,
+          660000, 720000, 780000, 840000, 900000, 960000, 1020000, 1080000, 1140000, 1200000},
+         reading, 0, most, Case::TAKE, LINK_CALLERGIVENUP},
+        {"a caller that answers once, then holds the line", {NEVER, NEVER}, {0, 0}, nullptr, 1,
+         false, 0, NEVER, {}, {}, reading, 0, answer, Case::ANSWER, LINK_CALLERGIVENUP},
+        {"a caller whose link goes after its answer", {NEVER, NEVER}, {0, 0}, nullptr, 1, true, 0,
+         NEVER, {}, {}, reading, 0, 0, Case::ANSWER, LINK_CALLERGIVENUP},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         LINK_Loopback *pair = LINK_LoopbackCreate(0);
-        LINK_SetupExchange x[2];
-        for (int side = 0; side < 2; side++) {
-            std::memset(static_cast<void *>(&x[side]), 0, sizeof x[side]);
-            LINK_SetupStart(&x[side], LINKMSG_GAMESETUP, side == 0);
-        }
         LINK_CallerTaken();
         const uint64_t taken = ms();
         const uint32_t ticksAtTake = readticks();
-        LINK_CallerWatch watch;
-        LINK_WatchCaller(&watch);
-        uint64_t answered = 0, failedAt = 0;
+        uint64_t answered = 0, failedAt = 0, screenAt = taken;
+        int verdict = 0, failedOn = -1, strangerAnswers = 0;
         size_t teams = 0, chats = 0;
-        bool done = false;
-        while (!done && !failedAt && ms() - taken < most + 20000) {
-            const uint64_t now = ms() - taken;
-            x[0].ownReady = now >= c.hostWaits;
-            x[1].ownReady = now >= c.confirmAt;
-            const bool everyAnswer = !c.teamAt.empty() && c.teamAt[0] == EVERY;
-            if (everyAnswer) x[1].mine.game.team = x[1].received % 2;
-            for (; !everyAnswer && teams < c.teamAt.size() && now >= c.teamAt[teams]; teams++)
-                x[1].mine.game.team = int32_t(teams + 1);
-            if (!c.answers || x[1].received < c.answers) {
-                LINK_Attach(LINK_LoopbackEnd(pair, 1));
-                for (; chats < c.chatAt.size() && now >= c.chatAt[chats]; chats++) {
-                    LINKMSG_Chat chat{};
-                    chat.kind = LINKMSG_CHAT;
-                    std::snprintf(chat.line, sizeof chat.line, "a moment, I am reading");
-                    ASSERT_EQ(LINK_SendData(&chat, sizeof chat), int(sizeof chat));
+        LINK_SetupExchange x[2];
+        for (int screen = 0; screen < 2 && !failedAt; screen++) {
+            const uint16_t kind = screen ? LINKMSG_CONTROLLERSETUP : LINKMSG_GAMESETUP;
+            for (int side = 0; side < 2; side++) {
+                std::memset(static_cast<void *>(&x[side]), 0, sizeof x[side]);
+                LINK_SetupStart(&x[side], kind, side == 0);
+                x[side].mine.controllers.side[0] = side;
+                x[side].mine.controllers.devices[0] = 1;
+            }
+            screenAt = ms();
+            LINK_CallerWatch watch;
+            LINK_WatchCaller(&watch);
+            bool done = false;
+            while (!done && !failedAt && ms() - taken < most + 20000) {
+                const uint64_t now = ms() - screenAt;
+                x[0].ownReady = now >= c.hostAt[screen] &&
+                                !(screen == 0 && now >= c.hostWithdraws && now < 250000);
+                x[1].ownReady = now >= c.confirmAt[screen];
+                for (; screen == 0 && teams < c.teamAt.size() && now >= c.teamAt[teams]; teams++)
+                    x[1].mine.game.team = int32_t(teams + 1);
+                if (!c.answers || (c.stranger ? strangerAnswers : x[1].received) < c.answers) {
+                    LINK_Attach(LINK_LoopbackEnd(pair, 1));
+                    const bool every = !c.chatAt.empty() && c.chatAt[0] == EVERY;
+                    for (; screen == 0 && !every && chats < c.chatAt.size() &&
+                           now >= c.chatAt[chats];
+                         chats++) {
+                        LINKMSG_Chat chat{};
+                        chat.kind = LINKMSG_CHAT;
+                        std::snprintf(chat.line, sizeof chat.line, "%s", c.chatLine);
+                        ASSERT_EQ(LINK_SendData(&chat, sizeof chat), int(sizeof chat));
+                    }
+                    if (!c.stranger) {
+                        ASSERT_GE(LINK_SetupStep(&x[1]), 0);
+                    } else {
+                        uint8_t head[2];
+                        if (LINK_PeekData(head, 2) == 2 && (head[0] | head[1] << 8) == kind) {
+                            LINK_DiscardData();
+                            LINKMSG_GameSetup game{};
+                            game.guestVersion = LINKMSG_VERSION;
+                            LINKMSG_ControllerSetup controllers{};
+                            c.stranger(strangerAnswers, &game, &controllers);
+                            game.kind = LINKMSG_GAMESETUP;
+                            controllers.kind = LINKMSG_CONTROLLERSETUP;
+                            if (every) {
+                                LINKMSG_Chat chat{};
+                                chat.kind = LINKMSG_CHAT;
+                                std::snprintf(chat.line, sizeof chat.line, "%s", c.chatLine);
+                                ASSERT_EQ(LINK_SendData(&chat, sizeof chat), int(sizeof chat));
+                            }
+                            const int sent = screen ? LINK_SendData(&controllers, sizeof controllers)
+                                                    : LINK_SendData(&game, sizeof game);
+                            ASSERT_GT(sent, 0);
+                            strangerAnswers++;
+                        } else if (LINK_PeekData(head, 2) > 0) {
+                            LINK_DiscardData();
+                        }
+                    }
+                    LINK_Attach(nullptr);
                 }
-                ASSERT_GE(LINK_SetupStep(&x[1]), 0);
+                if (c.linkGoes && x[0].received) LINK_EndMarkFailed(LINK_LoopbackEnd(pair, 0));
+                LINK_Attach(LINK_LoopbackEnd(pair, 0));
+                // As the screens do: a screen whose exchange is done leaves in that frame.
+                done = LINK_SetupStep(&x[0]) == 1;
+                if (!answered && x[0].received) answered = ms();
+                if (!done && (verdict = LINK_CallerFailed(&watch, &x[0])) != 0) {
+                    failedAt = ms();
+                    failedOn = screen;
+                    if (!c.linkGoes && verdict == LINK_CALLERGIVENUP) {
+                        EXPECT_EQ(LINK_SetupGiveUp(), 1);
+                    }
+                }
                 LINK_Attach(nullptr);
+                plat_clocklate(c.lateBeats);
+                plat_clockadvance(10);
             }
-            if (c.linkGoes && x[0].received) LINK_EndMarkFailed(LINK_LoopbackEnd(pair, 0));
-            LINK_Attach(LINK_LoopbackEnd(pair, 0));
-            done = LINK_SetupStep(&x[0]) == 1;
-            if (!answered && x[0].received) answered = ms();
-            if (!done && LINK_CallerFailed(&watch, &x[0])) failedAt = ms();
-            if (failedAt && !c.linkGoes) {
-                EXPECT_EQ(LINK_SetupGiveUp(), 1);
+            if (!failedAt) {
+                ASSERT_TRUE(done) << "screen " << screen;
+                EXPECT_GE(ms() - screenAt, std::max(c.confirmAt[screen], c.hostAt[screen]))
+                    << "screen " << screen;
             }
-            LINK_Attach(nullptr);
-            plat_clocklate(c.lateBeats);
-            plat_clockadvance(10);
         }
-        if (c.givenUpAt == NEVER) {
+        if (c.givenUpOn < 0) {
             LINK_LoopbackDestroy(pair);
-            EXPECT_TRUE(done);
-            EXPECT_EQ(failedAt, 0u);
-            EXPECT_GE(ms() - taken, c.confirmAt);
+            EXPECT_EQ(failedAt, 0u) << "given up on screen " << failedOn << " "
+                                    << (failedAt - screenAt) << " ms into it";
             continue;
         }
         ASSERT_NE(failedAt, 0u);
         ASSERT_NE(answered, 0u);
-        const uint64_t after = failedAt - (c.fromAnswer ? answered : taken);
+        EXPECT_EQ(failedOn, c.givenUpOn);
+        const uint64_t from =
+            c.from == Case::ANSWER ? answered : c.from == Case::TAKE ? taken : screenAt;
+        const uint64_t after = failedAt - from;
         // A change reaches the host with the guest's next answer, a step or two after it.
         EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 30) << after;
-        if (!c.fromAnswer) {
-            EXPECT_GE(x[0].received, int(c.givenUpAt / 1000)) << "it answered";
+        EXPECT_EQ(verdict, c.verdict);
+        if (c.from != Case::ANSWER) {
+            EXPECT_GE(x[0].received, int(std::min(c.givenUpAt, bound) / 1000)) << "it answered";
         }
         if (c.lateBeats) {
             EXPECT_LT(readticks() - ticksAtTake, uint32_t(bound * timerrate() / 1000 * 3 / 4))
                 << "the ticks did not fall behind";
         }
-        if (!c.linkGoes && (!c.answers || x[1].received < c.answers)) {
-            // The caller's next step hears that the host stopped waiting for its set-up.
+        if (!c.stranger && !c.linkGoes && !c.answers) {
+            // The caller's next step hears only what the host said: that it stopped waiting
+            // for its set-up when it did, else nothing yet (the close follows).
             LINK_Attach(LINK_LoopbackEnd(pair, 1));
-            EXPECT_EQ(LINK_SetupStep(&x[1]), -1);
-            EXPECT_EQ(LINK_SetupGivenUp(), 1);
-            EXPECT_STREQ(LINK_GivenUpText(), "The host stopped waiting for your set-up.");
+            if (verdict == LINK_CALLERGIVENUP) {
+                EXPECT_EQ(LINK_SetupStep(&x[1]), -1);
+                EXPECT_EQ(LINK_SetupGivenUp(), 1);
+                EXPECT_STREQ(LINK_GivenUpText(), "The host stopped waiting for your set-up.");
+            } else {
+                EXPECT_EQ(LINK_SetupGivenUp(), 0);
+            }
             LINK_Attach(nullptr);
         }
         LINK_LoopbackDestroy(pair);

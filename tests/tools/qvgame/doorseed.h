@@ -26,8 +26,8 @@
 // ended at the same tick; a pause holds both games; the joiner is in the game within the
 // set-up bound for each stranger address (and one more) and the people's own waits; and the
 // host neither spins nor grows while it waits at its door. A joiner whose host's player never
-// confirms is given up within that bound and told that the host stopped waiting for his
-// set-up, and the host listens on.
+// confirms is kept: the host's player's time is his, and the joiner still waits on him at that
+// bound, never told that the host stopped waiting for his set-up.
 //
 // Everything a run does is drawn from the seed (the scripts, their times, the joiner's
 // arrival) so that one seed repeats a run, the real clock's jitter aside. The programs are
@@ -284,8 +284,8 @@ inline void people(Plan &p) {
     }
     if (p.mode == MENUS) {
         const int c = e.range(0, 99);
-        // A player who never confirms leaves the joiner nothing but the host's give-up:
-        // the joiner is qvgame's then, whose give-up is read from its output.
+        // A player who never confirms keeps the joiner waiting on him: the joiner is
+        // qvgame's then, whose output would say that it was given up.
         p.hostConfirm = c < 40 ? ONSIGHT : c < 85 || p.person ? LATE : NEVER;
         p.hostConfirmms = p.hostConfirm == LATE ? personWait(e) : 0;
         p.hostControlsms = e.chance(50) || p.hostConfirm == NEVER ? 0 : personWait(e);
@@ -1064,11 +1064,9 @@ inline std::string run(const Plan &plan, bool strict = false) {
     bool killed = false;
     int hostStatus = -2, guestStatus = -2;
     const int budget = qvtest::wallbudget(boundSeconds + gameSeconds) * 10;
-    // A host whose player never confirms keeps the joiner only until it gives him up; then
-    // it must still be listening for another.
+    // A host whose player never confirms keeps the joiner waiting on him.
     const bool never = plan.mode == MENUS && plan.hostConfirm == NEVER;
     double guestEnded = -1; // seconds from the joiner's start
-    bool listensAfter = false;
     // Once one of the two has ended, the other has a minute more (a game's end, the wait at
     // the end) before the run is over.
     int after = -1;
@@ -1088,12 +1086,6 @@ inline std::string run(const Plan &plan, bool strict = false) {
         }
         if (never && guestStatus != -2) {
             guestEnded = std::chrono::duration<double>(Clock::now() - guestStart).count();
-            // The host listens again within the take's while.
-            for (int k = 0; k < qvtest::wallbudget(int(LINK_TAKESECONDS) + 5) * 10 && !listensAfter;
-                 k++) {
-                listensAfter = linkmenus::listening(hostport);
-                if (!listensAfter) usleep(100000);
-            }
             break;
         }
         if (!restarted && !killed && since >= plan.restartms && lobby.pid > 0) {
@@ -1156,25 +1148,18 @@ inline std::string run(const Plan &plan, bool strict = false) {
         };
         const int allowed = strict ? boundSeconds : qvtest::wallbudget(boundSeconds);
         if (never) {
-            // The joiner waited on a host's player who never confirmed: it is given up within
-            // the bound and told so, and the host listens on for another.
-            if (guestEnded < 0)
-                fail("the joiner was not given up: it " + ended(guestStatus));
-            else if (guestEnded > allowed)
-                fail("the joiner was given up " + std::to_string(int(guestEnded)) +
-                     " s after it started, past the bound of " + std::to_string(boundSeconds) +
-                     " s");
-            if (guestEnded >= 0 &&
-                (guestOut + guestErr).find("stopped waiting") == std::string::npos)
-                fail("the joiner was not told that the host stopped waiting for its set-up");
+            // The joiner waited on a host's player who never confirmed: it still waits on him
+            // at the bound, never told that the host stopped waiting for its set-up.
+            if (guestEnded >= 0)
+                fail("the joiner " + ended(guestStatus) + " " + std::to_string(int(guestEnded)) +
+                     " s after it started, though the host's player had not confirmed");
+            if ((guestOut + guestErr).find("stopped waiting") != std::string::npos)
+                fail("the joiner was told that the host stopped waiting for its set-up");
             // The host's screens wait on the set-up screen whatever a caller answers.
             if (hostOut.find("[FE] screen 6") != std::string::npos)
                 fail("the host went on to its controller screen though its player never "
                      "confirmed");
-            if (hostStatus != -2)
-                fail("the host " + ended(hostStatus) + " instead of waiting on");
-            else if (!listensAfter)
-                fail("the host did not listen again");
+            if (hostStatus != -2) fail("the host " + ended(hostStatus) + " instead of waiting on");
         } else {
             if (hostStatus != 0) fail("the host " + ended(hostStatus));
             if (guestStatus != 0) fail("the joiner " + ended(guestStatus));

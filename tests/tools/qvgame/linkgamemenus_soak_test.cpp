@@ -10,6 +10,9 @@
 // screen opens and picks it. A joiner's player may take minutes on the set-up screen.
 #include "linkmenusfixture.h"
 
+#include "link.h"
+
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -173,6 +176,65 @@ TEST_F(TwoCopies, AJoinerWhoTakesHisTimeOnTheSetUpScreenPlays) {
         EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
         EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
     }
+}
+
+// People who touch nothing but their confirmations, on the program's own screens at both
+// machines (the host sets a one-inning game first): the joiner's player reading the set-up
+// screen 150 s, or 3 minutes less a few seconds, and the controllers screen 40 s, while the
+// host's player confirmed each at once; the host's player doing the same while his friend
+// confirmed at once; a host's player who does not confirm for over 5 minutes while his friend
+// waits ready. Each screen starts the caller's clock afresh, and it runs only while the host's
+// player has confirmed and waits on his friend: the host keeps him, and the two play the same
+// whole game.
+class ConfirmationsOnly : public TwoCopies {
+  protected:
+    // Seconds each player reads the set-up screen, then the controllers screen, before he
+    // confirms it.
+    void people(int hostSetUp, int hostControls, int joinerSetUp, int joinerControls) {
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        const auto sleep = [](int seconds) {
+            return seconds ? "sleep " + std::to_string(1000 * seconds) + "\n" : std::string();
+        };
+        std::string host = hostToSetUp(port);
+        for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
+        host += "expect text GAMELENTEXT 1 INNING\n" + sleep(hostSetUp) +
+                "click FORWARD\n"
+                "wait screen 6 400000\n"
+                "wait node RMOUSE\n" +
+                sleep(hostControls) + "click FORWARD\n";
+        const std::string guest = guestToSetUp(port) + sleep(joinerSetUp) +
+                                  "click FORWARD\n"
+                                  "wait screen 6 400000\n"
+                                  "wait node LMOUSE\n" +
+                                  sleep(joinerControls) + "click FORWARD\n";
+        const int waited = std::max(hostSetUp, joinerSetUp) + std::max(hostControls, joinerControls);
+        const auto started = std::chrono::steady_clock::now();
+        play(host + boxScoreToTheMenu, guest + boxScoreToTheMenu,
+             [&] { return listening(port); }, waited + 300);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(waited));
+        EXPECT_EQ(hostOut.find(wentBack), std::string::npos) << hostOut;
+        EXPECT_EQ(guestOut.find("stopped waiting"), std::string::npos) << guestOut;
+        for (const std::string *out : {&hostOut, &guestOut})
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+        const std::string hostLog = slurp(dir + "/host/game1-log.bin");
+        EXPECT_TRUE(wholeGameLog(hostLog)) << hostLog.size() << " bytes";
+        EXPECT_EQ(hostLog, slurp(dir + "/guest/game1-log.bin"));
+    }
+};
+
+TEST_F(ConfirmationsOnly, TheJoinersPlayerReads150SecondsAndThen40) { people(0, 0, 150, 40); }
+
+TEST_F(ConfirmationsOnly, TheJoinersPlayerReadsThreeMinutesLessAFewSecondsAndThen40) {
+    people(0, 0, int(LINK_CALLERSETUPSECONDS) - 4, 40);
+}
+
+TEST_F(ConfirmationsOnly, TheHostsPlayerReads150SecondsAndThen40WhileHisFriendIsReady) {
+    people(150, 40, 0, 0);
+}
+
+TEST_F(ConfirmationsOnly, AHostsPlayerWhoDoesNotConfirmKeepsAReadyFriendPastFiveMinutes) {
+    people(310, 0, 0, 0);
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 // many, wait behind him. The host gives its strangers up once they stop answering the
 // set-up, says so, goes back to waiting and takes the real joiner; and the two play: in
 // qvgame, and through the game's own link screens. A stranger answering every message "not
-// ready" is given up at the set-up bound from its take, on a loaded machine too, whether or
-// not the host's player confirmed; one of another version is given up at once. Each waits
+// ready", with or without a byte no screen shows changed each time, is given up at the set-up
+// bound from its host's player's confirmation (qvgame's host: its take), on a loaded machine
+// too; one of another version is given up at once. Each waits
 // out the host's set-up allowance (ten seconds, or the minutes of the bound) a time or two
 // before the game: run through the soak label only.
 #include "linkmenusfixture.h"
@@ -43,9 +44,10 @@ using namespace linkmenus;
 // ends; what the host sends them is read and dropped, but for the one that answers: it
 // answers the host's first set-up message once, as a joiner whose user is not ready, or as
 // one that is ready, or as a copy of another version, and never again; or answers every one
-// "not ready". A thread of the test keeps them (bounded by the end of the test and five
+// "not ready", or every one "not ready" with a byte no screen shows changed at each answer
+// (UNSEEN). A thread of the test keeps them (bounded by the end of the test and five
 // minutes).
-enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON };
+enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON, UNSEEN };
 // A person's set-up (PERSON): answers every message, changes its team at the given seconds
 // from the host's first message and confirms at confirmAt.
 struct Pace {
@@ -148,6 +150,7 @@ class LineHolders {
         bool toldGivenUp = false, controllers = false;
         Pace pace;
         int32_t team = 26;
+        int answers = 0;
         std::chrono::steady_clock::time_point spokenAt, hungupAt, controllersAt;
         std::string input;
     };
@@ -201,7 +204,8 @@ class LineHolders {
             std::memcpy(&m, packet.data() + 2, sizeof m);
             if (m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP) l.toldGivenUp = true;
             if (l.answer == SILENT ||
-                (l.answered && l.answer != NEVERREADY && l.answer != PERSON))
+                (l.answered && l.answer != NEVERREADY && l.answer != PERSON &&
+                 l.answer != UNSEEN))
                 continue;
             if (m.kind != LINKMSG_GAMESETUP || m.ready == LINKMSG_GIVENUP) continue;
             const std::chrono::duration<double> since =
@@ -213,6 +217,12 @@ class LineHolders {
             m.team = l.answer == PERSON ? l.team : m.team;
             m.ready = l.answer == READY || (confirmed && m.ready == 1) ? 1 : 0;
             m.hostVersion = 0;
+            // The options and park words of a guest's message: a host shows none of them.
+            if (l.answer == UNSEEN) {
+                m.options[l.answers % 8] = (l.answers / 8) % 2;
+                m.stadium = l.answers % 3;
+            }
+            l.answers++;
             m.guestVersion = l.answer == OTHERVERSION ? uint16_t(LINKMSG_VERSION - 2)
                                                       : uint16_t(LINKMSG_VERSION);
             uint8_t out[2 + LINK_PACKETBYTES];
@@ -580,6 +590,31 @@ TEST_F(StrangerFirst, QvgameKeepsItsSetUpBoundUnderLoad) {
     bothPlayTheGame(reap(host, 300));
 }
 
+// A stranger at a qvgame host answering every set-up message "not ready" and changing, at
+// every answer, a byte of its message that no screen shows: no sign of a player; the host
+// gives it up at the bound from its take (its player, nobody, confirmed then), telling it
+// why, and the joiner that called meanwhile plays.
+TEST_F(StrangerFirst, QvgameGivesUpAStrangerChangingAnUnseenByteAtEveryAnswerAtTheBound) {
+    const int port = qvtest::heldport();
+    ASSERT_GT(port, 0);
+    const std::string p = std::to_string(port);
+    LineHolders holders;
+    startHost(p);
+    ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
+    ASSERT_TRUE(holders.call(port, UNSEEN, 2));
+    ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
+    startGuest(p);
+    ASSERT_TRUE(
+        waitUntil([&] { return holders.heldSeconds(0) >= 0; }, LINK_CALLERSETUPSECONDS + 90))
+        << "the host never gave the stranger up";
+    const double held = holders.heldSeconds(0);
+    std::printf("the host held the stranger %.2f s\n", held);
+    EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
+    EXPECT_LE(held, double(LINK_CALLERSETUPSECONDS) + 1.0);
+    EXPECT_TRUE(holders.toldGivenUp(0)) << "the host closed it without saying why";
+    bothPlayTheGame(reap(host, 300));
+}
+
 // The same load, and eight strangers answering every message "not ready", from eight
 // addresses, all ahead of the joiner (the one taken and seven holding places): the host gives
 // each up at the bound from its take, and the joiner, who waits LINK_JoinerWaitSeconds from
@@ -814,33 +849,38 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
 }
 
 // The program's host with a stranger that answers every set-up message "not ready", its own
-// player confirming at once or never (waiting to see his friend's team): either way the host
-// gives the stranger up LINK_CALLERSETUPSECONDS after taking it (Cancel, or Back and leaving,
-// were its player's only ways out, and leaving ended hosting and the joiner waiting behind),
-// says that a caller came and went, takes the second copy that called meanwhile, and the two
-// play the same whole game.
+// player confirming at once or after a minute (he has not yet seen his friend's team; the
+// time before he confirms is his): the host gives the stranger up LINK_CALLERSETUPSECONDS
+// after its player confirmed, not before (Cancel, or Back and leaving, were its player's only
+// ways out, and leaving ended hosting and the joiner waiting behind), says that a caller came
+// and went, takes the second copy that called meanwhile, and the two play the same whole game.
 class NotReadyStranger : public TwoCopies {
   protected:
-    void givenUpWithinTheBound(bool hostConfirms) {
+    void givenUpWithinTheBound(int hostConfirmsAfter, Answer answer = NEVERREADY) {
         const int port = wholelink::freeport(false);
         ASSERT_GT(port, 0);
         LineHolders holders;
+        const int bound = hostConfirmsAfter + int(LINK_CALLERSETUPSECONDS);
         play(
             hostThroughAStranger(port, false,
-                                 hostConfirms ? "click FORWARD\nwait node OVWAITING\n" : ""),
-            guestAfterTheStrangers(port, 1000 * (LINK_CALLERSETUPSECONDS + 220)),
+                                 (hostConfirmsAfter
+                                      ? "sleep " + std::to_string(1000 * hostConfirmsAfter) + "\n"
+                                      : std::string()) +
+                                     "click FORWARD\nwait node OVWAITING\n"),
+            guestAfterTheStrangers(port, 1000 * (bound + 220)),
             [&] {
-                if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+                if (!listening(port) || !holders.call(port, answer, 2)) return false;
                 EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
                 return true;
             },
-            LINK_CALLERSETUPSECONDS + 240);
+            bound + 300);
+        EXPECT_TRUE(holders.toldGivenUp(0)) << "the host closed it without saying why";
         EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
         // From the take to the close.
         const double held = holders.heldSeconds(0);
         std::printf("the host held the stranger %.2f s\n", held);
-        EXPECT_GE(held, double(LINK_CALLERSETUPSECONDS) - 1.0);
-        EXPECT_LE(held, double(int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)));
+        EXPECT_GE(held, double(bound) - 1.0);
+        EXPECT_LE(held, double(bound + int(LINK_TAKESECONDS)));
         for (const std::string *out : {&hostOut, &guestOut})
             EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
         const std::string hostLog = slurp(dir + "/host/game1-log.bin");
@@ -850,11 +890,17 @@ class NotReadyStranger : public TwoCopies {
 };
 
 TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundAtAHostThatConfirmedAndTheJoinerPlays) {
-    givenUpWithinTheBound(true);
+    givenUpWithinTheBound(0);
 }
 
-TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundAtAHostThatHasNotConfirmedAndTheJoinerPlays) {
-    givenUpWithinTheBound(false);
+TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundOfItsHostsConfirmationAMinuteLateAndTheJoinerPlays) {
+    givenUpWithinTheBound(60);
+}
+
+// The same stranger changing, at every answer, a byte of its message that no screen shows:
+// no sign of a player, given up at the bound all the same.
+TEST_F(NotReadyStranger, ChangingAnUnseenByteAtEveryAnswerIsGivenUpWithinTheBound) {
+    givenUpWithinTheBound(0, UNSEEN);
 }
 
 // When a copy's output first holds a text, in seconds from the watch's start (-1: not yet).
