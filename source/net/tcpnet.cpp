@@ -148,7 +148,12 @@ const char *receive(PKTCONN *conn) {
 bool keepalive(PKTCONN *conn) {
     TCPDATA *d = dataof(conn);
     const uint32_t now = readticks();
-    const int32_t allowance = packetlayer_timeout.load();
+    int32_t allowance = packetlayer_timeout.load();
+    // A caller waiting in its host's line (it has heard nothing but keep-alives) keeps its
+    // place through the silence of a host that stood still a few seconds, as the host keeps
+    // it through its own.
+    if (allowance > 0 && d->heard < 2 && familyof(conn->net.peer) != 0)
+        allowance = std::max(allowance, int32_t(TCP_PLACESECONDS * rate()));
     if (allowance > 0 && int32_t(now - d->lastin) > allowance) {
         if (!conn->timeout(conn)) return false;
         d->lastin = now;

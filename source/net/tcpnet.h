@@ -56,7 +56,9 @@
 // one's) costs nobody his place, while a caller that is gone loses it in a while no player
 // minds. One whose first message came is kept TCP_WAITSECONDS from then. It
 // hears a keep-alive as soon as it has its place and one a second meanwhile, as from a live
-// connection, so that it does not take the busy host for a silent one. A caller closed for
+// connection, so that it does not take the busy host for a silent one; and it allows the host
+// a silence of TCP_PLACESECONDS, whatever the packet layers allow a link, until the host's
+// first message. A caller closed for
 // its time or its place says so in the log; but since the calls of a full line can come
 // thousands a second, an address turned away is named once, and its later turn-aways are
 // counted and told in one line every TCP_TURNAWAYSECONDS while they go on. The log counts

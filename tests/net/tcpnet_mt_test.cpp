@@ -1039,6 +1039,38 @@ TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
     EXPECT_EQ(conn.buffer, nullptr);
 }
 
+// A joiner waiting in its host's line (it has heard nothing but keep-alives) keeps its call
+// through a few seconds of the host's silence, however short the packet layers' allowance of a
+// link: the host may stand still a while. Once the host has spoken, the link's allowance holds.
+TEST_F(TcpNet, AJoinerInTheLineAllowsItsHostAFewSecondsOfSilence) {
+    host();
+    const int listener = plat_sockstream();
+    const uint8_t any[4] = {0, 0, 0, 0};
+    ASSERT_EQ(plat_sockbind(listener, any, 0), 0);
+    ASSERT_EQ(plat_socklisten(listener, 5), 0);
+    uint16_t port = 0;
+    plat_sockname(listener, nullptr, &port);
+    callbacks();
+    ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", port, &conn.net.peer), 1);
+    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+    const int peer = plat_sockaccept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(readn(peer, TCP_HELLOBYTES + 2), greeting());
+    // The host's place given: one keep-alive, then three seconds of nothing against an
+    // allowance of half a second.
+    packetlayer_timeout.store(500);
+    plat_socksend(peer, "\0\0", 2);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(got.timeouts.load(), 0);
+    // The host speaks: from now on half a second of silence is the end of it.
+    const std::string m = frame("taken");
+    plat_socksend(peer, m.data(), int(m.size()));
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_TRUE(waitfor([] { return got.timeouts.load() >= 1; }, 10000));
+    plat_sockclose(peer);
+    plat_sockclose(listener);
+}
+
 TEST_F(TcpNet, AddressTextsPortsAndServiceIds) {
     const uint16_t port = host();
     NETADDRESS a{}, b{};
