@@ -941,7 +941,8 @@ class OutputWatch {
 // call, made before the second copy's, waits behind him; the host's box says it waits again
 // in its own words, and the second copy plays within a minute of the turn-away. Then the
 // same on the controllers screen, a few seconds into it, after the host's player confirmed
-// the set-up and a stranger answered it "ready" as a person would.
+// the set-up (15 s on, when the second copy waits in the line) and a stranger answered it
+// "ready" as a person would.
 TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
     const struct {
         const char *what;
@@ -949,7 +950,8 @@ TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
         Answer answer;
     } cases[] = {{"on the set-up screen", "sleep 30000\n", NEVERREADY},
                  {"on the controllers screen",
-                  "click FORWARD\nwait screen 6 40000\nwait node RMOUSE\nsleep 3000\n", PERSON}};
+                  "sleep 15000\nclick FORWARD\nwait screen 6 40000\nwait node RMOUSE\nsleep 3000\n",
+                  PERSON}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const int port = wholelink::freeport(false);
