@@ -806,14 +806,14 @@ inline std::string menusHost(int port, int seconds, const Plan &plan) {
                          "click FORWARD\n";
     if (plan.turnAwayms > 0) {
         // Each caller's team looked at a while: not his friend's, he leaves that caller's
-        // game (Esc, yes) and the host waits for the next; his friend's, the rest of these
+        // game (Back, yes) and the host waits for the next; his friend's, the rest of these
         // looks are passed over. As many looks as callers could come before his friend.
         const int looks = 3 * int(plan.strangers.size()) + 4;
         for (int i = 0; i < looks; i++)
             script += "look " + std::to_string(plan.turnAwayms) + " " +
                       std::to_string(3 + 4 * (looks - 1 - i)) + " TEXTRANKTOP " + friendMark +
                       "\n"
-                      "key ESCAPE\n"
+                      "click BACK\n"
                       "wait node OVEXITPROMPT\n"
                       "click EXITCLOSE\n";
     }
