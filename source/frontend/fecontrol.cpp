@@ -540,6 +540,22 @@ int FECONTROL_ControllerScreen(int) {
                 L.state = 0;
                 showOverlay(nullptr);
                 FE_PlaySound(FE_SND_ACCEPT);
+            } else if (FE_FocusPressed("EXITCLOSE") && L.watched && !L.exitToMenu &&
+                       LINK_session.type == LINK_TCP) {
+                // A direct host's player leaves this caller's game and goes on hosting: the
+                // caller is told the host stopped waiting for its set-up and waits behind
+                // every other caller of the line, and the host waits for the next.
+                debugprintf(nullptr, 0,
+                            "link: the host's player turned the caller away; waiting for "
+                            "another\n");
+                FE_PlaySound(FE_SND_ACCEPT);
+                EMANAGER_TurnOff();
+                FE_RestoreControllers();
+                FECONTROL_resetStadium = 1;
+                FENET_waitNextCaller =
+                    LINK_IsBroken() ? FENET_CALLERWENT : FENET_CALLERTURNEDAWAY;
+                FE_GotoScreen(18);
+                break;
             } else if (FE_FocusPressed("EXITCLOSE") || FE_FocusPressed("LINKERROROK")) {
                 L.state = 5;
                 FE_PlaySound(FE_SND_ACCEPT);

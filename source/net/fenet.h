@@ -52,11 +52,16 @@ struct FENET_LinkOps {
     void (*setLobbyNews)(void (*news)(int what));
 };
 extern FENET_LinkOps FENET_link;
-// Set by the network game set-up when its TCP/IP caller did not finish it (FENET_CALLERWENT)
-// or spoke another version (FENET_CALLEROTHERVERSION): the host's address screen opens
-// waiting for the next caller on the same endpoint, saying which.
+// Set by the network game set-up or the controllers screen when its TCP/IP caller did not
+// finish it (FENET_CALLERWENT), spoke another version (FENET_CALLEROTHERVERSION) or was
+// turned away by the host's player at the exit prompt (FENET_CALLERTURNEDAWAY): the host's
+// address screen opens waiting for the next caller on the same endpoint, saying which (its
+// own words for a caller its player turned away).
 extern int32_t FENET_waitNextCaller;
-enum : int32_t { FENET_CALLERWENT = 1, FENET_CALLEROTHERVERSION = 2 };
+enum : int32_t { FENET_CALLERWENT = 1, FENET_CALLEROTHERVERSION = 2, FENET_CALLERTURNEDAWAY = 3 };
+// Set by a joiner's network game set-up when its place in the host's line went before the
+// host spoke (LINK_TurnedAway): the join screen opens calling the same host again.
+extern int32_t FENET_callAgain;
 // The session's own calls.
 extern const FENET_LinkOps FENET_sessionOps;
 

@@ -18,11 +18,15 @@
 #include <cstring>
 
 int32_t FENET_waitNextCaller = 0;
+int32_t FENET_callAgain = 0;
 
 namespace {
 
 FENET_AddressState A;
 int32_t hostedPort = 0; // the port the host last waited on
+// The address and port the joiner last called.
+char calledAddress[FE_TEXTSIZE] = "";
+int32_t calledPort = 0;
 
 const FE_FlowEntry flowTable[] = {{"SETUP", 2}, {nullptr, 0}};
 
@@ -49,6 +53,15 @@ void showError() {
         return;
     }
     A.extraFrame = 1;
+    // A join says why when the session knows (the host it reached a moment ago went away),
+    // the layout's sentence otherwise.
+    if (FELAYOUTSTRUCT *text = A.state == 3 && A.errJoin ? FE_FindNode(A.errJoin->child, "DLGTEXT")
+                                                         : nullptr) {
+        static char standing[FE_TEXTSIZE] = "";
+        if (!standing[0]) std::snprintf(standing, sizeof standing, "%s", FENET_NodeText(text));
+        const char *why = LINK_OpenFailureText();
+        FENET_SetNodeText(text, why ? why : standing);
+    }
     FENET_ShowOverlay(overlay);
 }
 
@@ -91,7 +104,12 @@ void connect() {
     A.calledAgain = 0;
     if (!next && !again) FENET_link.reset();
     CONTROLLER_SetLinkRole(A.host ? 1 : 0);
-    if (A.host) hostedPort = A.port;
+    if (A.host) {
+        hostedPort = A.port;
+    } else {
+        std::snprintf(calledAddress, sizeof calledAddress, "%s", FENET_NodeText(A.address));
+        calledPort = A.port;
+    }
     const int r = next     ? FENET_link.hostTcpNext()
                   : A.host ? FENET_link.hostTcp(A.port)
                            : FENET_link.joinTcp(FENET_NodeText(A.address), A.port);
@@ -159,15 +177,30 @@ int FENET_AddressScreen(int host) {
     if (A.errHostOk) A.errHostOk->onPress = onErrHostOk;
     if (A.errJoinOk) A.errJoinOk->onPress = onErrJoinOk;
     if (A.noRasOk) A.noRasOk->onPress = onNoRasOk;
+    const bool callAgain = !A.host && FENET_callAgain && calledPort > 0;
+    FENET_callAgain = 0;
     if (A.host && FENET_waitNextCaller && hostedPort > 0) {
         // Back to waiting at once, on the port of the last wait, saying that the caller who
-        // took the host to the set-up came and went.
+        // took the host to the set-up came and went (the box's own words when the host's
+        // player turned it away).
         connectingText(FENET_waitNextCaller == FENET_CALLEROTHERVERSION ? "CALLERVERSION"
+                       : FENET_waitNextCaller == FENET_CALLERTURNEDAWAY ? "DLGTEXT"
                                                                         : "CALLERWENT");
         A.port = hostedPort;
         char text[16];
         std::snprintf(text, sizeof text, "%d", int(hostedPort));
         FENET_SetNodeText(A.hostPort, text);
+        A.state = 1;
+    } else if (callAgain) {
+        // The joiner's place in the host's line went before the host spoke: it calls the
+        // same host again at once, keeping the keys pressed since (an Esc stops it).
+        FENET_SetNodeText(A.address, calledAddress);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(calledPort));
+        FENET_SetNodeText(A.joinPort, text);
+        A.port = calledPort;
+        A.calledAgain = 1;
+        connectingText("DLGTEXT");
         A.state = 1;
     } else {
         FENET_waitNextCaller = 0;
@@ -180,7 +213,7 @@ int FENET_AddressScreen(int host) {
         FE_HideNode(A.hostPanel);
         FE_ShowNode(A.joinPanel);
         FE_SetShapeListFrame(A.subList, 3);
-        FE_BeginTextEdit(A.address);
+        if (!callAgain) FE_BeginTextEdit(A.address);
     }
     FE_SetTextEditMaxLen(FENET_PORTCHARS);
     CONTROLLER_ResetLockstep();

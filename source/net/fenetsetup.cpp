@@ -521,6 +521,17 @@ int FENET_GameSetupScreen(int) {
             openOverlay(node("OVLINKERROR"));
             FENET_SayLinkEnd(S.openOverlay);
         }
+        if (S.state == 4 && tcpHost && LINK_session.type == LINK_TCP && !S.exitToMenu &&
+            S.openOverlay == node("OVEXITPROMPT")) {
+            // A direct host's player leaves this caller's game and goes on hosting: the caller
+            // is told the host stopped waiting for its set-up, its address waits behind every
+            // other caller of the line, and the host waits for the next (Esc ends hosting).
+            debugprintf(nullptr, 0,
+                        "link: the host's player turned the caller away; waiting for another\n");
+            FENET_waitNextCaller = LINK_IsBroken() ? FENET_CALLERWENT : FENET_CALLERTURNEDAWAY;
+            FE_PrevScreenInFlow();
+            break;
+        }
         if (S.state == 4) {
             FE_linkOption = 0;
             FENET_link.close();
@@ -558,6 +569,16 @@ int FENET_GameSetupScreen(int) {
             debugprintf(nullptr, 0,
                         "link: the caller did not finish the set-up; waiting for another\n");
             FENET_waitNextCaller = FENET_CALLERWENT;
+            FE_PrevScreenInFlow();
+            break;
+        }
+        if (!host && LINK_IsBroken() && S.state != 4 && LINK_TurnedAway()) {
+            // The host closed this call before it spoke (it turned it away, or stopped
+            // hosting): the join screen calls it again and says which it was.
+            debugprintf(nullptr, 0,
+                        "link: the host closed this call before it took it; calling again\n");
+            LINK_CallAgain();
+            FENET_callAgain = 1;
             FE_PrevScreenInFlow();
             break;
         }

@@ -109,6 +109,12 @@ int LINK_JoinTcp(const char *addressText, int port);
 // the calling ends the call it comes in (LINK_WasCancelled).
 enum : int { LINK_LINEFULL = -7 };
 int LINK_TurnedAway();
+// A joiner whose place in the host's line went before the host took it (LINK_TurnedAway on a
+// link that was up) calls the same host again: the next opening keeps the keys pressed since,
+// as after LINK_LINEFULL. A call made again so (or after LINK_LINEFULL) that finds no host
+// where one answered a moment ago fails with LINK_OpenFailure LINK_OPENHOSTGONE: the host
+// stopped hosting or its machine went away, and the joiner stops calling.
+void LINK_CallAgain();
 // A direct TCP/IP host whose caller did not finish the set-up (LINK_CallerFailed): that
 // caller's connection is closed, its address is given up, and the host waits again on the
 // same endpoint, where the callers who called meanwhile are kept, and takes the first of them
@@ -275,8 +281,9 @@ void LINK_ReportDamage(int type, int kind, int bytes);
 int LINK_LastDamage();
 const char *LINK_DamageText();
 // Why the last opening failed when the line said so: LINK_OPENBUSY (the modem dialled
-// heard BUSY) or 0; and the sentence for it (null for 0). Cleared when a link is opened.
-enum : int32_t { LINK_OPENBUSY = 1 };
+// heard BUSY), LINK_OPENHOSTGONE (a direct host this joiner reached a moment ago no longer
+// answers) or 0; and the sentence for it (null for 0). Cleared when a link is opened.
+enum : int32_t { LINK_OPENBUSY = 1, LINK_OPENHOSTGONE = 2 };
 int LINK_OpenFailure();
 const char *LINK_OpenFailureText();
 // The game's end is being agreed with the other machine (its last ready exchange): from now

@@ -88,6 +88,8 @@ std::atomic<int32_t> damage{0};
 // 1 after a joiner's call the host's full line turned away: the joiner's next call is the
 // same attempt, and the keys pressed since the last (an Esc among them) are kept for it.
 std::atomic<int32_t> callingAgain{0};
+// The opening under way calls again a host that answered this machine's last call.
+std::atomic<int32_t> againCall{0};
 std::atomic<int32_t> openfailure{0};
 std::atomic<int32_t> givenup{0};
 
@@ -155,7 +157,9 @@ void startsession() {
     openfailure.store(0);
     givenup.store(0);
     LINK_cancelled.store(0);
-    if (!callingAgain.exchange(0)) flushkeys();
+    const int32_t again = callingAgain.exchange(0);
+    againCall.store(again);
+    if (!again) flushkeys();
     LINK_SetLinkOptions();
 }
 
@@ -447,11 +451,19 @@ int LINK_JoinTcp(const char *addressText, int port) {
                     return LINK_LINEFULL;
                 }
                 if (!abandoned) setstate(8);
+            } else if (againCall.load() && !LINK_cancelled.load()) {
+                // The host that answered the last call a moment ago answers no more.
+                debugprintf(nullptr, 0,
+                            "link: the host that answered this machine's last call does not "
+                            "answer: it stopped hosting or went away\n");
+                openfailure.store(LINK_OPENHOSTGONE);
             }
         }
     }
     return finish();
 }
+
+void LINK_CallAgain() { callingAgain.store(1); }
 
 int LINK_TurnedAway() {
     const LINK_Session &s = LINK_session;
@@ -967,7 +979,11 @@ int LINK_LastDamage() { return damage.load(); }
 int LINK_OpenFailure() { return openfailure.load(); }
 
 const char *LINK_OpenFailureText() {
-    return openfailure.load() == LINK_OPENBUSY ? "The number dialled is busy." : nullptr;
+    switch (openfailure.load()) {
+        case LINK_OPENBUSY: return "The number dialled is busy.";
+        case LINK_OPENHOSTGONE: return "The host stopped hosting or went away.";
+        default: return nullptr;
+    }
 }
 
 int LINK_SetupGivenUp() { return givenup.load(); }

@@ -148,7 +148,12 @@ const char *receive(PKTCONN *conn) {
 bool keepalive(PKTCONN *conn) {
     TCPDATA *d = dataof(conn);
     const uint32_t now = readticks();
-    const int32_t allowance = packetlayer_timeout.load();
+    int32_t allowance = packetlayer_timeout.load();
+    // A caller waiting in its host's line (it has heard nothing but keep-alives) keeps its
+    // place through the silence of a host that stood still a few seconds, as the host keeps
+    // it through its own.
+    if (allowance > 0 && d->heard < 2 && familyof(conn->net.peer) != 0)
+        allowance = std::max(allowance, int32_t(TCP_PLACESECONDS * rate()));
     if (allowance > 0 && int32_t(now - d->lastin) > allowance) {
         if (!conn->timeout(conn)) return false;
         d->lastin = now;
@@ -289,6 +294,15 @@ bool sameaddress(const TCPGREETER &a, const TCPGREETER &b) {
     return std::memcmp(a.address.bytes + 4, b.address.bytes + 4, 4) == 0;
 }
 
+// A call that waited while the host gave its address up (the caller the host took from it
+// did not finish, or its player turned it away) waits behind the others as a later call of
+// that address would: the host's player never meets the caller he sent away first again.
+void markgivenup(TCPSOCKET *e) {
+    for (TCPGREETER &g : e->greeters)
+        if (g.socket >= 0 && g.heard && !g.givenup && givenupbefore(e, g.address.bytes + 4))
+            g.givenup = 1;
+}
+
 // A caller just heard out takes a waiting place by the line's rules (tcpnet.h): of its
 // address's calls its earliest and its newest wait; with every place held it is turned
 // away, or takes the place of the last call of an address given up. False when it was closed.
@@ -315,6 +329,7 @@ bool takeplace(TCPSOCKET *e, TCPGREETER &newcomer) {
         waiting--;
     }
     if (waiting >= TCP_GREETERS) {
+        markgivenup(e);
         TCPGREETER *back = nullptr; // the last in the line of the calls of addresses given up
         for (TCPGREETER &g : e->greeters)
             if (&g != &newcomer && g.socket >= 0 && g.heard && g.givenup && !newcomer.givenup &&
@@ -373,7 +388,7 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     g.heard = 1;
     if (length == 0) {
         // A keep-alive: the caller is alive; the next length is read in its place.
-        g.deadline = readticks() + uint32_t(TCP_HELLOSECONDS * rate());
+        g.deadline = readticks() + uint32_t(TCP_PLACESECONDS * rate());
         g.got = TCP_HELLOBYTES;
     } else {
         // A message waits unread behind its length until an open takes the caller.
@@ -386,6 +401,7 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
 // caller the service has not yet judged.
 void promote(TCPSOCKET *e) {
     if (e->pendingsocket.load() >= 0 || !e->wanted.load()) return;
+    markgivenup(e);
     TCPGREETER *first = nullptr;
     for (TCPGREETER &g : e->greeters)
         if (g.socket >= 0 && g.heard && (!first || ahead(g, *first))) first = &g;
@@ -397,7 +413,7 @@ void promote(TCPSOCKET *e) {
     e->pendingaddress = first->address;
     e->pendingheld = first->got - TCP_HELLOBYTES;
     std::memcpy(e->pendinghead, first->hello + TCP_HELLOBYTES, 2);
-    e->pendingdeadline.store(int32_t(readticks() + 4u * uint32_t(rate())));
+    e->pendingdeadline.store(int32_t(readticks() + uint32_t(TCP_PLACESECONDS * rate())));
     e->pendingsocket.store(first->socket);
     unlock();
     first->socket = -1;
@@ -411,8 +427,8 @@ void acceptthread() {
         // 1. A caller handed over and not taken in time.
         if (e->pendingsocket.load() >= 0 &&
             int32_t(readticks() - uint32_t(e->pendingdeadline.load())) > 0) {
-            debugprintf(nullptr, 0, "tcpnet: caller %s closed: nobody took it within 4 seconds\n",
-                        addresstext(e->pendingaddress).c_str());
+            debugprintf(nullptr, 0, "tcpnet: caller %s closed: nobody took it within %d seconds\n",
+                        addresstext(e->pendingaddress).c_str(), int(TCP_PLACESECONDS));
             lock();
             closepending(e);
             unlock();
@@ -420,6 +436,11 @@ void acceptthread() {
         // Callers whose time has run out: no hello, silence after it, or a wait too long.
         int hearing = 0;
         for (TCPGREETER &g : e->greeters) {
+            // What came meanwhile is read first: a machine that stood still a while (this
+            // one) finds its callers' words waiting, and they are not silent.
+            if (g.socket >= 0 && int32_t(readticks() - g.deadline) > 0 &&
+                g.got != TCP_HELLOBYTES + 2)
+                hear(e, g);
             if (g.socket >= 0 && int32_t(readticks() - g.deadline) > 0) {
                 const bool spoke = g.heard && g.got == TCP_HELLOBYTES + 2;
                 char why[80];
@@ -428,7 +449,9 @@ void acceptthread() {
                               : spoke                ? "not taken within"
                               : g.heard              ? "silent while it waited to be taken for"
                                                      : "silent after its hello for",
-                              spoke ? int(TCP_WAITSECONDS) : int(TCP_HELLOSECONDS));
+                              spoke     ? int(TCP_WAITSECONDS)
+                              : g.heard ? int(TCP_PLACESECONDS)
+                                        : int(TCP_HELLOSECONDS));
                 // A caller that spoke and waited on is the host's to answer for, not its own.
                 if (spoke)
                     turnaway(e, g, why);

@@ -52,9 +52,13 @@
 // after one of them is given up, the other's next call waits as theirs do.)
 //
 // A waiting caller is read on as long as it sends keep-alives, each of which gives it
-// TCP_HELLOSECONDS more; one whose first message came is kept TCP_WAITSECONDS from then. It
+// TCP_PLACESECONDS more: a machine stalled a few seconds by its load (the caller's, or this
+// one's) costs nobody his place, while a caller that is gone loses it in a while no player
+// minds. One whose first message came is kept TCP_WAITSECONDS from then. It
 // hears a keep-alive as soon as it has its place and one a second meanwhile, as from a live
-// connection, so that it does not take the busy host for a silent one. A caller closed for
+// connection, so that it does not take the busy host for a silent one; and it allows the host
+// a silence of TCP_PLACESECONDS, whatever the packet layers allow a link, until the host's
+// first message. A caller closed for
 // its time or its place says so in the log; but since the calls of a full line can come
 // thousands a second, an address turned away is named once, and its later turn-aways are
 // counted and told in one line every TCP_TURNAWAYSECONDS while they go on. The log counts
@@ -62,6 +66,7 @@
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
+    TCP_PLACESECONDS = 15,      // a waiting caller's silence allowed, and a handed-over one's
     TCP_WAITSECONDS = 60,
     TCP_GREETERS = 8,           // callers heard out, waiting to be taken
     TCP_HEARING = 8,            // callers whose hello and first length are still coming

@@ -656,6 +656,14 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
           {'t', "joiner", 0},
           {'t', "given up", 0},
           {'t', "after its junk", 0}}},
+        {"a caller given up waits behind the joiner with the call it made before",
+         {{'c', "stranger", 2},
+          {'t', "stranger", 0},
+          {'c', "stranger again", 2},
+          {'c', "joiner", 1},
+          {'g', "", 2},
+          {'t', "joiner", 0},
+          {'t', "stranger again", 0}}},
         {"a line full of addresses given up makes room for the joiner", fullofgivenup},
         {"an address given up is turned away from a full line", givenupfull},
     };
@@ -736,6 +744,50 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
         closeconnection(&conn);
         killnetservice(&service);
         for (const auto &s : sockets) plat_sockclose(s.second);
+    }
+}
+
+// A caller waiting in the host's line keeps its place through the silence a loaded machine
+// makes (its own stall, or this one's: seconds without its keep-alives); only a silence past
+// TCP_PLACESECONDS closes it, with a log line that says so. The library's clock is moved on
+// by hand, a tenth of a second at a time.
+TEST_F(TcpNet, AWaitingCallerKeepsItsPlaceThroughTheSilenceOfAStalledMachine) {
+    struct Manual {
+        Manual() { timermanual(1); }
+        ~Manual() { timermanual(0); }
+    } manual;
+    const uint16_t port = host();
+    TCPSOCKET *e = NETDRV_TcpEndpoint();
+    ASSERT_NE(e, nullptr);
+    const struct {
+        int silentSeconds;
+        bool kept;
+    } cases[] = {{5, true}, {10, true}, {TCP_PLACESECONDS - 1, true}, {TCP_PLACESECONDS + 1, false}};
+    uint8_t from = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.silentSeconds);
+        const int placed = e->placed.load(), refused = e->refused.load();
+        const int s = callfrom(port, from++, greeting());
+        ASSERT_TRUE(waitfor([&] { return e->placed.load() > placed; }, 10000));
+        // Silent: the host's keep-alives are read and dropped.
+        for (int t = 0; t < c.silentSeconds * 10; t++) {
+            plat_clockadvance(100);
+            PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
+            char bytes[64];
+            if (plat_sockpoll(&p, 1, 2) == 1) plat_sockrecv(s, bytes, int(sizeof bytes), 0);
+        }
+        if (c.kept) {
+            // A pass or two of the I/O thread on the clock as it stands.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(e->refused.load(), refused);
+            EXPECT_NE(hungup(s, 200), 1);
+        } else {
+            EXPECT_TRUE(waitfor([&] { return e->refused.load() == refused + 1; }, 10000));
+            EXPECT_EQ(hungup(s, 10000), 1);
+        }
+        plat_sockclose(s);
+        // Its hang-up, if it was still there, is heard.
+        waitfor([&] { return e->refused.load() == refused + 1; }, 3000);
     }
 }
 
@@ -985,6 +1037,38 @@ TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
     EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500));
     EXPECT_EQ(conn.buffer, nullptr);
+}
+
+// A joiner waiting in its host's line (it has heard nothing but keep-alives) keeps its call
+// through a few seconds of the host's silence, however short the packet layers' allowance of a
+// link: the host may stand still a while. Once the host has spoken, the link's allowance holds.
+TEST_F(TcpNet, AJoinerInTheLineAllowsItsHostAFewSecondsOfSilence) {
+    host();
+    const int listener = plat_sockstream();
+    const uint8_t any[4] = {0, 0, 0, 0};
+    ASSERT_EQ(plat_sockbind(listener, any, 0), 0);
+    ASSERT_EQ(plat_socklisten(listener, 5), 0);
+    uint16_t port = 0;
+    plat_sockname(listener, nullptr, &port);
+    callbacks();
+    ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", port, &conn.net.peer), 1);
+    ASSERT_EQ(opennetconnection(&conn, 128, 7, &service), 1);
+    const int peer = plat_sockaccept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(readn(peer, TCP_HELLOBYTES + 2), greeting());
+    // The host's place given: one keep-alive, then three seconds of nothing against an
+    // allowance of half a second.
+    packetlayer_timeout.store(500);
+    plat_socksend(peer, "\0\0", 2);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(got.timeouts.load(), 0);
+    // The host speaks: from now on half a second of silence is the end of it.
+    const std::string m = frame("taken");
+    plat_socksend(peer, m.data(), int(m.size()));
+    ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
+    EXPECT_TRUE(waitfor([] { return got.timeouts.load() >= 1; }, 10000));
+    plat_sockclose(peer);
+    plat_sockclose(listener);
 }
 
 TEST_F(TcpNet, AddressTextsPortsAndServiceIds) {

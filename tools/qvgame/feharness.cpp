@@ -307,6 +307,11 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
         } else if (s.verb == "sleep") {
             if (!(words >> w1) || !number(w1, s.a))
                 return bad("sleep needs a number of milliseconds");
+        } else if (s.verb == "look") {
+            if (!(words >> w1 >> w2 >> s.arg) || !number(w1, s.a) || !number(w2, s.b) || s.b < 0)
+                return bad("look MS N NODE TEXT");
+            std::getline(words, w3);
+            s.arg += '\n' + (w3.size() > 1 ? w3.substr(1) : std::string());
         } else if (s.verb == "expect") {
             words >> s.what;
             if (s.what == "screen") {
@@ -481,6 +486,22 @@ void FEHARNESS_Frame() {
             const uint64_t now = plat_clock()->now();
             if (phase == 0) s.sleptFrom = now;
             if (now - s.sleptFrom < uint64_t(step.a) * PLAT_MS) return;
+            next();
+            continue;
+        }
+        if (step.verb == "look") {
+            const uint64_t now = plat_clock()->now();
+            const size_t nl = step.arg.find('\n');
+            const FELAYOUTSTRUCT *n = shownNode(step.arg.substr(0, nl));
+            const char *have = n ? (n->text ? n->text : n->textBuf) : nullptr;
+            if (have && step.arg.substr(nl + 1) == have) {
+                // Seen: the steps for anything else are passed over.
+                s.at = std::min(s.steps.size() - 1, s.at + size_t(step.b));
+                next();
+                continue;
+            }
+            if (phase == 0 || !n) s.sleptFrom = now;
+            if (!n || now - s.sleptFrom < uint64_t(step.a) * PLAT_MS) return;
             next();
             continue;
         }

@@ -27,6 +27,11 @@
 //   idle FRAMES                 nothing for that many frames
 //   sleep MS                    nothing for that many milliseconds of the clock, however
 //                               many frames a loaded machine runs meanwhile
+//   look MS N NODE TEXT         a player looking at the node: when it shows reading TEXT
+//                               (the rest of the line), the next N steps are skipped; when
+//                               it has shown something else for MS milliseconds of the
+//                               clock, the next step follows at once (in that frame). The
+//                               time counts again from each frame in which it is not shown.
 //   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
 //   expect x NODE N
 //                               (NODE may be PARENT/CHILD, shown or not)

@@ -255,8 +255,8 @@ bool secondspast(uint64_t since, int seconds) {
 // One set-up exchange to its end: 1 done, 0 the link went or the wait passed. A watched
 // caller (a direct TCP/IP or lobby host's) that does not finish the set-up
 // (LINK_CallerFailed) or speaks another version is -1: the host waits for another. A direct
-// joiner whose host turned its call away before it spoke (its line of callers was full) is
-// -3: it calls again. A joiner whose host has not spoken yet may be waiting at a direct
+// joiner whose place in the host's line went before the host spoke (the host turned it away,
+// or stopped hosting) is -3: it calls again, and learns which. A joiner whose host has not spoken yet may be waiting at a direct
 // host's door behind the callers ahead of it: it waits LINK_JoinerWaitSeconds from its call
 // (the clock's time given, or the exchange's start) for the host's first message, then the
 // host's bound on a caller's set-up for the rest. A direct joiner that waits for its host's
@@ -944,23 +944,30 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     else
         opened = host ? LINK_HostTcp(port) : LINK_JoinTcp(address.c_str(), port);
     // A direct joiner whose call the host turned away, its line of callers being full, is
-    // told so and calls again, a second apart, for as long as it would wait in that line.
+    // told so and calls again, a second apart, for as long as it would wait in that line. One
+    // whose place in the line went before the host took it (lostplace) calls again at once.
+    // Once a call has reached the host, a call that finds no host there says the host went
+    // away, and the calling ends.
+    constexpr int lostplace = -100;
     const uint32_t trying = readticks();
     uint64_t firstaway = 0;
-    bool away = false;
+    bool away = false, toldfull = false;
     auto calling = [&] {
-        if (opened == LINK_LINEFULL && !away) {
-            away = true;
-            firstaway = clocknow();
+        if (opened == LINK_LINEFULL && !toldfull) {
+            toldfull = true;
             std::printf("qvgame: the host's line of callers is full; calling again\n");
             std::fflush(stdout);
+        }
+        if ((opened == LINK_LINEFULL || opened == lostplace) && !away) {
+            away = true;
+            firstaway = clocknow();
         }
         return away ? !secondspast(firstaway, LINK_JoinerWaitSeconds())
                     : ticksince(trying) < patience;
     };
     auto callagain = [&] {
-        while (tcp && !host && (opened == 0 || opened == LINK_LINEFULL) && !LINK_WasCancelled() &&
-               calling()) {
+        while (tcp && !host && (opened == 0 || opened == LINK_LINEFULL || opened == lostplace) &&
+               !LINK_WasCancelled() && LINK_OpenFailure() != LINK_OPENHOSTGONE && calling()) {
             LINK_Close();
             // An Esc meanwhile gives up (the next opening would discard it).
             const int pause = opened == LINK_LINEFULL ? rate : rate / 10 + 1;
@@ -1031,7 +1038,10 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         game.ownReady = 1;
         int r = exchange(game, watched, tcp && !host ? called : 0);
         if (r == -3) {
-            opened = LINK_LINEFULL;
+            std::printf("qvgame: the host closed this call before it took it; calling again\n");
+            std::fflush(stdout);
+            LINK_CallAgain();
+            opened = lostplace;
             callagain();
             if (opened != 1) return notopened();
             continue;

@@ -15,7 +15,11 @@
 // half minutes on each set-up screen, or a few waits between which he changes his team,
 // chats, or confirms and withdraws); the program's host's player may confirm as soon as his
 // friend's team shows, a while later, or never; and either qvgame machine may pause mid-game
-// (it holds a manager's menu as its open pause menu does, both machines managed then).
+// (it holds a manager's menu as its open pause menu does, both machines managed then). A
+// person may touch nothing but his confirmations, reading each screen up to three minutes
+// less a few seconds (the joiner at the program's join screens, the host's player at its host
+// screens); and the program's host's player may turn away each caller whose team is not his
+// friend's once he has looked at it a while, going on hosting.
 //
 // What must hold whatever they do: the host ends only when its game ends; the joiner plays
 // that game to its end; both exit 0 with the same box score and trace, or the same event log
@@ -140,6 +144,13 @@ struct Plan {
     // wait on the controllers screen.
     Confirm hostConfirm = ONSIGHT;
     int hostConfirmms = 0, hostControlsms = 0;
+    // The joiner at the program's join screens touches nothing but his confirmations: no
+    // beats, and his team only as it comes (at qvgame's host) or picked as he arrives (at the
+    // program's host, whose player knows his friend by it).
+    bool confirmsOnly = false;
+    // The program's host's player turns away a caller whose team he has looked at this long
+    // without seeing his friend's (0: never), and goes on hosting.
+    int turnAwayms = 0;
     // A qvgame machine of the pair (0 the host, 1 the joiner) pauses mid-game, holding its
     // pauseMenu'th manager's menu as its open pause menu holds it for pausems; -1 none.
     int pauseBy = -1, pauseMenu = 0, pausems = 0;
@@ -208,13 +219,22 @@ inline std::string Plan::describe() const {
                   : b.what == Beat::CHAT ? std::string("a chat line")
                                          : std::string("confirm and withdraw"))
               << ";";
-        o << " team to the mark, wait " << confirmms << " ms, confirm; " << controlsms
-          << " ms on the controllers screen\n";
+        if (confirmsOnly)
+            o << (mode == MENUS ? " team to the mark at once, then only his confirmations:"
+                                : " only his confirmations:")
+              << " wait " << confirmms << " ms, confirm; " << controlsms
+              << " ms on the controllers screen\n";
+        else
+            o << " team to the mark, wait " << confirmms << " ms, confirm; " << controlsms
+              << " ms on the controllers screen\n";
     }
     if (mode == MENUS)
         o << "  the host's player " << confirmNames[hostConfirm]
           << (hostConfirm == LATE ? " (" + std::to_string(hostConfirmms) + " ms)" : "") << "; "
           << hostControlsms << " ms on the controllers screen\n";
+    if (turnAwayms > 0)
+        o << "  the host's player turns away each caller whose team he has seen for " << turnAwayms
+          << " ms without his friend's\n";
     if (pauseBy >= 0)
         o << "  the " << (pauseBy == 0 ? "host" : "joiner") << " pauses at its menu " << pauseMenu
           << " for " << pausems << " ms\n";
@@ -305,9 +325,38 @@ inline void people(Plan &p) {
     }
 }
 
+// A long read of a screen: two minutes to three minutes less a few seconds.
+inline int longRead(Draw &f) { return f.range(120000, 177000); }
+
+// People who touch nothing but their confirmations and take their time on each screen, and a
+// host's player who turns away the callers that are not his friend: drawn from a generator of
+// their own, after the others, so that a seed's strangers and the people it drew before stay.
+inline void quietPeople(Plan &p) {
+    Draw f{(p.seed * 3 + uint64_t(p.mode)) ^ 0x133b133b133bull};
+    if (p.person && f.chance(40)) {
+        p.confirmsOnly = true;
+        p.beats.clear();
+        p.confirmms = f.chance(50) ? longRead(f) : personWait(f);
+        p.controlsms = f.chance(50) ? f.range(20000, 45000) : personWait(f);
+    }
+    if (p.mode != MENUS || p.hostConfirm == NEVER) return;
+    if (f.chance(30)) {
+        // The host's player reads both screens long, touching nothing but his confirmations
+        // (and the game's length, which is his).
+        p.hostConfirm = LATE;
+        p.hostConfirmms = longRead(f);
+        p.hostControlsms = f.range(20000, 45000);
+    }
+    // A caller is turned away once its team has shown a while: the joiner's shows at once
+    // (qvgame's), so that the host's player never sends his friend away.
+    if (!p.person && f.chance(35)) p.turnAwayms = f.range(5000, 40000);
+}
+
 // The plan of a seed; without its people the pair are two qvgame machines at a rate of 1000
-// that play at once, as before the people came.
-inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true) {
+// that play at once, as before the people came; without its quiet people, the people it drew
+// before those came.
+inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true,
+                 bool withQuiet = true) {
     Plan p;
     p.seed = seed;
     p.mode = mode;
@@ -349,7 +398,10 @@ inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true
         p.restartms = d.range(200, std::max(400, p.joinerms + 2000));
         p.restartgapms = d.chance(50) ? d.range(100, 2000) : d.range(2000, 6000);
     }
-    if (withPeople) people(p);
+    if (withPeople) {
+        people(p);
+        if (withQuiet) quietPeople(p);
+    }
     return p;
 }
 
@@ -765,9 +817,21 @@ inline std::string menusHost(int port, int seconds, const Plan &plan) {
                          "click HOSTPORT\n" +
                          linkmenus::clearField(5) + "type " + std::to_string(port) +
                          "\n"
-                         "click FORWARD\n"
-                         "wait text " +
-                         bound + " TEXTRANKTOP " + friendMark + "\n";
+                         "click FORWARD\n";
+    if (plan.turnAwayms > 0) {
+        // Each caller's team looked at a while: not his friend's, he leaves that caller's
+        // game (Back, yes) and the host waits for the next; his friend's, the rest of these
+        // looks are passed over. As many looks as callers could come before his friend.
+        const int looks = 3 * int(plan.strangers.size()) + 4;
+        for (int i = 0; i < looks; i++)
+            script += "look " + std::to_string(plan.turnAwayms) + " " +
+                      std::to_string(3 + 4 * (looks - 1 - i)) + " TEXTRANKTOP " + friendMark +
+                      "\n"
+                      "click BACK\n"
+                      "wait node OVEXITPROMPT\n"
+                      "click EXITCLOSE\n";
+    }
+    script += "wait text " + bound + " TEXTRANKTOP " + friendMark + "\n";
     for (int i = 0; i < 4; i++) script += "click GAMELENDOWN\nidle 1\n";
     script += "expect text GAMELENTEXT 1 INNING\n";
     // Never confirmed: the screen waits on until the run stops it.
@@ -818,10 +882,28 @@ inline std::string personJoiner(int port, int seconds, const Plan &plan) {
                     "wait screen 23 " +
                     bound +
                     "\n"
-                    "wait node FORWARD\n" +
-                    // Away from the mark before anything else, so that the host's player
-                    // sees his friend only once the person has done.
-                    joinerTeam(0);
+                    "wait node FORWARD\n";
+    if (plan.confirmsOnly) {
+        // His team at the program's host, whose player knows his friend by it, as he
+        // arrives; then nothing but his confirmations.
+        if (plan.mode == MENUS) s += joinerTeam(friendPlace) + "sleep 1000\nidle 20\n";
+        return s + "wait text " + bound + " GAMELENTEXT 1 INNING\n" +
+               "sleep " + std::to_string(plan.confirmms) +
+               "\n"
+               "click FORWARD\n"
+               "wait screen 6 " +
+               bound +
+               "\n"
+               "wait node FORWARD\n"
+               "sleep " +
+               std::to_string(plan.controlsms) +
+               "\n"
+               "click FORWARD\n" +
+               linkmenus::boxScoreToTheMenu;
+    }
+    // Away from the mark before anything else, so that the host's player sees his friend
+    // only once the person has done.
+    s += joinerTeam(0);
     for (const Beat &b : plan.beats) {
         s += "sleep " + std::to_string(b.ms) + "\n";
         if (b.what == Beat::TEAM)

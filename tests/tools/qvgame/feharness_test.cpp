@@ -250,6 +250,27 @@ TEST_F(Harness, ASleepHoldsTheScriptForItsTimeOnTheClock) {
     EXPECT_GE(plat_clock()->now() - start, 300 * PLAT_MS);
 }
 
+// A look at a node: when it reads the text at once, the steps given are passed over; when
+// it reads something else for the time given on the clock, the next step follows.
+TEST_F(Harness, ALookPassesOverItsStepsOnlyWhenTheNodeReadsItsText) {
+    const uint64_t start = plat_clock()->now();
+    run("wait screen 2\n"
+        "look 5000 1 NAME Ann\n"
+        "click FORWARD\n"
+        "click NAME\n"
+        "type Bo\n"
+        "key ENTER\n"
+        "look 300 2 NAME Zed\n"
+        "click FORWARD\n"
+        "wait screen 3\n"
+        "click DONE\n",
+        "");
+    ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
+    EXPECT_EQ(typed, "AnnBo");
+    EXPECT_GE(plat_clock()->now() - start, 300 * PLAT_MS);
+    EXPECT_LT(plat_clock()->now() - start, 5000 * PLAT_MS);
+}
+
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;
@@ -264,7 +285,8 @@ TEST_F(Harness, BadScriptsAreRefused) {
                  {"joy 1 11\n", "button 1..10"},
                  {"joyhold 1 SIDEWAYS\n", "UP, DOWN"},
                  {"joy 1 UP long\n", "hold"},
-                 {"sleep soon\n", "milliseconds"}};
+                 {"sleep soon\n", "milliseconds"},
+                 {"look 100 NAME Ann\n", "look MS N NODE TEXT"}};
     for (const auto &c : cases) {
         std::vector<FEHARNESS_Step> steps;
         std::string error;

@@ -10,6 +10,9 @@ struct DoorSeeded {
     door::Mode mode;
     uint64_t seed;
     bool people = true; // the pair as people (else two qvgame machines that play at once)
+    // The people drawn before the quiet ones came (those who touch nothing but their
+    // confirmations, and a host's player who turns callers away): each seed as it ran then.
+    bool quiet = false;
 };
 
 class DoorSeeds : public ::testing::TestWithParam<DoorSeeded> {};
@@ -21,7 +24,7 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
     const DoorSeeded s = GetParam();
     for (const uint64_t seed : door::seeds({s.seed})) {
         const std::string report =
-            door::run(door::plan(seed, s.mode, door::strangersOf(seed), s.people));
+            door::run(door::plan(seed, s.mode, door::strangersOf(seed), s.people, s.quiet));
         EXPECT_TRUE(report.empty()) << report;
     }
 }

@@ -52,11 +52,11 @@ TEST_F(TwoCopies, TheControllerSetUpExchangeEndsWhenTheJoinerLeaves) {
                                                  "click FORWARD\n"
                                                  "wait screen 6 20000\n"
                                                  "wait node RMOUSE\n"
-                                                 "click BACK\n"
+                                                 // Hosting ends (Back would turn the
+                                                 // caller away and wait for the next).
+                                                 "click SETUP\n"
                                                  "wait node OVEXITPROMPT\n"
                                                  "click EXITCLOSE\n"
-                                                 "wait screen 15\n"
-                                                 "click BACK\n"
                                                  "wait screen 2\n";
     const std::string guest = guestToSetUp(port) +
                               "click FORWARD\n"

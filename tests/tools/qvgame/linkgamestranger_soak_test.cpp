@@ -59,7 +59,17 @@ class LineHolders {
     ~LineHolders() {
         on.store(0);
         if (thread.joinable()) thread.join();
-        for (const Line &l : lines) plat_sockclose(l.socket);
+        for (const Line &l : lines)
+            if (l.socket >= 0) plat_sockclose(l.socket);
+    }
+    // That call (numbered from 0) hangs up.
+    void hangUp(size_t call) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (call >= lines.size() || lines[call].socket < 0) return;
+        plat_sockclose(lines[call].socket);
+        lines[call].socket = -1;
+        if (!lines[call].hungup) lines[call].hungupAt = std::chrono::steady_clock::now();
+        lines[call].hungup = true;
     }
     // Calls; false when the port did not answer.
     bool call(int port, bool answersOnce, uint8_t from = 1) {
@@ -634,6 +644,78 @@ TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWa
     EXPECT_EQ(holders.takes(), 8);
 }
 
+// A joiner waiting in a qvgame host's line while the host is busy with a stranger (one that
+// answers every set-up message "not ready" until it hangs up), through three 3-second stalls
+// of one machine (SIGSTOP): the joiner's own, a third of a second apart, so that no keep-alive
+// of his goes out between them; or the host's, a second apart. He keeps his place (the host
+// closes nobody for silence, the joiner never calls again), is taken once the stranger hangs
+// up, and the two play the same whole game.
+TEST_F(StrangerFirst, QvgameJoinerKeepsHisPlaceInTheLineThroughThreeStallsOfEitherMachine) {
+    const struct {
+        const char *what;
+        bool joinerStalls;
+        int gapms;
+    } cases[] = {{"the joiner stalls", true, 300}, {"the host stalls", false, 1000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = qvtest::heldport();
+        ASSERT_GT(port, 0);
+        const std::string p = std::to_string(port);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+        LineHolders holders;
+        ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
+        ASSERT_TRUE(waitUntil([&] { return holders.answered(); }, 20)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return connectedFrom(port, 1); }, 30)) << "no call";
+        sleep(2); // heard out, and in its place
+        const pid_t stalled = c.joinerStalls ? guest.pid : host.pid;
+        for (int i = 0; i < 3; i++) {
+            kill(stalled, SIGSTOP);
+            usleep(3000000);
+            kill(stalled, SIGCONT);
+            usleep(useconds_t(c.gapms) * 1000);
+        }
+        sleep(2);
+        EXPECT_FALSE(holders.toldGivenUp(0));
+        holders.hangUp(0);
+        bothPlayTheGame(reap(host, 300));
+        const std::string h = slurp(dir + "/host.out") + slurp(dir + "/host.out.err");
+        const std::string g = slurp(dir + "/guest.out") + slurp(dir + "/guest.out.err");
+        EXPECT_EQ(h.find("silent while it waited"), std::string::npos) << h;
+        EXPECT_EQ(g.find("calling again"), std::string::npos) << g;
+        reap(guest, 0);
+        std::system(("rm -f " + dir + "/*").c_str());
+    }
+}
+
+// A joiner waiting in a qvgame host's line when the host goes (it is killed, or ends): the
+// joiner says the host went away and stops calling, rather than that its line is full.
+TEST_F(StrangerFirst, QvgameJoinerSaysTheHostWentAwayWhenItGoesWhileHeWaits) {
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const int port = qvtest::heldport();
+        ASSERT_GT(port, 0);
+        const std::string p = std::to_string(port);
+        startHost(p);
+        ASSERT_TRUE(waitUntil([&] { return listening(port); }, 30)) << "the host never listened";
+        LineHolders holders;
+        ASSERT_TRUE(holders.call(port, NEVERREADY, 2));
+        ASSERT_TRUE(waitUntil([&] { return holders.answered(); }, 20)) << "not taken";
+        startGuest(p);
+        ASSERT_TRUE(waitUntil([&] { return connectedFrom(port, 1); }, 30)) << "no call";
+        sleep(2);
+        kill(host.pid, signal);
+        reap(host, 10);
+        // Told at once, not after the minutes of a full line's calling.
+        const int status = reap(guest, 30);
+        const std::string g = slurp(dir + "/guest.out") + slurp(dir + "/guest.out.err");
+        EXPECT_EQ(status, 3) << g;
+        EXPECT_NE(g.find("The host stopped hosting or went away."), std::string::npos) << g;
+        EXPECT_EQ(g.find("line of callers is full"), std::string::npos) << g;
+    }
+}
+
 // The host's script through the menus: its address screen is taken to the set-up screen by
 // the stranger, goes back to waiting on its own, and the joiner that called meanwhile sets
 // up a one-inning managed game with it, played to the box score on both.
@@ -819,6 +901,130 @@ TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundOfItsHostsConfirmationAMinuteLat
 // no sign of a player, given up at the bound all the same.
 TEST_F(NotReadyStranger, ChangingAnUnseenByteAtEveryAnswerIsGivenUpWithinTheBound) {
     givenUpWithinTheBound(0, UNSEEN);
+}
+
+// When a copy's output first holds a text, in seconds from the watch's start (-1: not yet).
+class OutputWatch {
+  public:
+    OutputWatch(std::vector<std::pair<std::string, std::string>> watched)
+        : what(std::move(watched)), seen(what.size(), -1.0) {
+        thread = std::thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; on.load() && i < 20000; i++) {
+                for (size_t k = 0; k < what.size(); k++)
+                    if (seen[k] < 0 && slurp(what[k].first).find(what[k].second) !=
+                                           std::string::npos)
+                        seen[k] = std::chrono::duration<double>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count();
+                usleep(100000);
+            }
+        });
+    }
+    ~OutputWatch() { stop(); }
+    void stop() {
+        on.store(0);
+        if (thread.joinable()) thread.join();
+    }
+    double at(size_t k) const { return seen[k]; }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> what;
+    std::vector<double> seen;
+    std::atomic<int> on{1};
+    std::thread thread;
+};
+
+// The host's player sees a stranger's team, not his friend's, for 30 s and turns it away at
+// the exit prompt of BACK (before, that ended hosting): the stranger, which answered every
+// set-up message "not ready", is told the host stopped waiting for its set-up; its second
+// call, made before the second copy's, waits behind him; the host's box says it waits again
+// in its own words, and the second copy plays within a minute of the turn-away. Then the
+// same on the controllers screen, a few seconds into it, after the host's player confirmed
+// the set-up (15 s on, when the second copy waits in the line) and a stranger answered it
+// "ready" as a person would.
+TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
+    const struct {
+        const char *what;
+        const char *look;
+        Answer answer;
+    } cases[] = {{"on the set-up screen", "sleep 30000\n", NEVERREADY},
+                 {"on the controllers screen",
+                  "sleep 15000\nclick FORWARD\nwait screen 6 40000\nwait node RMOUSE\nsleep 3000\n",
+                  PERSON}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = wholelink::freeport(false);
+        ASSERT_GT(port, 0);
+        LineHolders holders;
+        OutputWatch watch({{dir + "/host/out.txt", "the host's player turned the caller away"},
+                           {dir + "/guest/out.txt", "qvgame: side 0 lineup"}});
+        play(
+            hostThroughAStranger(port, false,
+                                 std::string(c.look) +
+                                     "click BACK\n"
+                                     "wait node OVEXITPROMPT\n"
+                                     "click EXITCLOSE\n",
+                                 1, "DLGTEXT"),
+            guestAfterTheStrangers(port, 400000),
+            [&] {
+                if (!listening(port) || !holders.call(port, c.answer, 2, Pace{0, {}}))
+                    return false;
+                EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+                EXPECT_TRUE(holders.call(port, SILENT, 2));
+                EXPECT_TRUE(holders.heard());
+                return true;
+            },
+            300);
+        watch.stop();
+        EXPECT_TRUE(holders.toldGivenUp(0));
+        EXPECT_FALSE(holders.taken(1)) << "the stranger's second call was taken first";
+        EXPECT_EQ(hostOut.find(wentBack), std::string::npos) << hostOut;
+        std::printf("turned away at %.1f s, the joiner in the game at %.1f s\n", watch.at(0),
+                    watch.at(1));
+        EXPECT_GE(watch.at(0), 0.0) << hostOut;
+        EXPECT_GE(watch.at(1), watch.at(0));
+        EXPECT_LE(watch.at(1) - watch.at(0), 60.0);
+        for (const std::string *out : {&hostOut, &guestOut})
+            EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
+        for (Process *p : {&host, &guest}) reap(p->pid, 0);
+        for (const char *machine : {"host", "guest"}) {
+            std::system(("rm -rf " + dir + "/" + machine).c_str());
+            machineFolder(machine);
+        }
+    }
+}
+
+// The program's join screens wait in the line of a host busy with a stranger; the host's
+// player stops hosting (the main menu's exit prompt): the joiner's set-up screen, whose host
+// never spoke, goes back to its join screen, calls the host again and says that it stopped
+// hosting or went away (before: the lost link's notice on the set-up screen).
+TEST_F(TwoCopies, AJoinerInTheLineIsToldTheHostStoppedHosting) {
+    const int port = wholelink::freeport(false);
+    ASSERT_GT(port, 0);
+    LineHolders holders;
+    play(hostToSetUp(port) +
+             "sleep 20000\n"
+             "click SETUP\n"
+             "wait node OVEXITPROMPT\n"
+             "click EXITCLOSE\n"
+             "wait screen 2\n",
+         guestToSetUp(port) +
+             "wait screen 19 400000\n"
+             "wait node OVCONNERRJOIN 400000\n"
+             "expect text OVCONNERRJOIN/DLGTEXT The host stopped hosting or went away.\n"
+             "click ERRCONNJOINOK\n"
+             "click BACK\n"
+             "wait screen 15\n"
+             "click BACK\n"
+             "wait screen 2\n",
+         [&] {
+             if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+             EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+             return true;
+         },
+         120);
+    EXPECT_NE(guestOut.find("calling again"), std::string::npos) << guestOut;
 }
 
 // The host's player opens the exit prompt on the stranger's set-up screen and stays (the

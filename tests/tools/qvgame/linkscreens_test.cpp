@@ -324,6 +324,23 @@ TEST_F(LinkScreens, AJoinerTurnedAwayByAFullLineIsToldSoAndCallsAgain) {
     EXPECT_EQ(joins(), stopped);
 }
 
+// A joiner whose place in the host's line went before the host spoke (its set-up screen
+// sends it back): the join screen calls the same address and port again at once, with no
+// reset of the session (which would drop the keys pressed since) and its box's own text.
+TEST_F(LinkScreens, AJoinerWhosePlaceWentCallsTheSameHostAgainAtOnce) {
+    std::string clearPort;
+    for (int i = 0; i < 5; i++) clearPort += "key BACKSPACE\n";
+    run(19, "wait node IPADDRESS\ntype 10.1.2.9\nclick JOINPORT\n" + clearPort +
+                "type 10777\nclick FORWARD\nidle 6\n");
+    ASSERT_EQ(FE_screenLoop.chosen, 23);
+    link = {};
+    FENET_callAgain = 1;
+    run(19, "idle 6\n");
+    EXPECT_EQ(FENET_callAgain, 0);
+    EXPECT_EQ(FE_screenLoop.chosen, 23);
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"join 10.1.2.9 10777"}));
+}
+
 // What the connecting box shows while an attempt runs: its own text, or what an earlier wait
 // came to.
 std::string boxShows() {
