@@ -231,13 +231,17 @@ echo "managed: $menus menus"
 boxes=""
 if [ "$quit" = 1 ]; then
   # The main menu asks whether to save the game the quit left suspended: No, as the person
-  # who quit it answers (clicked again while the question still shows: a busy machine may
-  # lose a click).
+  # who quit it answers. It is clicked again while the question still shows (a busy machine
+  # may lose a click), at its left end, where the main menu under it has no button (Sound
+  # options, which lies under the rest of No, starts 10 pixels further right).
   screen 2 300 2
   echo "managed: the game quit; no box score"
+  nobox=$(cd "$install" && "$bin/roadshot" box zgsetup gamsetup.fel OVSAVEGAME/SAVEGAMENO) ||
+    fail "no node OVSAVEGAME/SAVEGAMENO"
+  set -- $nobox
   for _ in 1 2 3; do
-    click zgsetup gamsetup.fel OVSAVEGAME/SAVEGAMENO
-    sleep 1
+    clickat $(($1 + 4)) $(($2 + $4 / 2))
+    sleep 2
     shot mainmenu_again
     "$bin/roadshot" compare "$shots/mainmenu_again.png" "$goldens/fe_road_mainmenu.png" 0.002 \
       >/dev/null && break
