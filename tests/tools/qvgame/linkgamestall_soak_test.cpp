@@ -1,10 +1,11 @@
 // A one-inning link game at the fastest timer in which one machine is stopped by its system
-// for a few seconds mid-game (SIGSTOP, then SIGCONT), as a loaded machine stalls a process:
-// over a null-modem cable from qvmodem (3 s, where the cable's silence allowance had become
-// 2 s at this rate) and over direct TCP/IP (8 s, past the 6 s it had become). The link waits
-// for the silent machine as long as at the game's own rate, so both machines play the game
-// on to its end, the same game on both. Each game is half a minute or more on the real
-// clock: run through the soak label only.
+// mid-game (SIGSTOP, then SIGCONT), as a loaded machine stalls a process: over a null-modem
+// cable from qvmodem for 8 s (the cable's allowance for a silent machine is 20 s) and over
+// direct TCP/IP for 20 s (of 60 s). The link waits for the silent machine as long as at the
+// game's own rate, so both machines play the game on to its end, the same game on both.
+// (The stops are longer than the 2 and 6 s those allowances had become at this rate by
+// enough that the other machine's timer, which a loaded machine slows, still counts past
+// them.) Each game is minutes on the real clock: run through the soak label only.
 #include "wholelinkgame.h"
 
 namespace {
@@ -42,8 +43,8 @@ TEST_P(StalledMachine, IsWaitedForAndTheGamePlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ForSeconds, StalledMachine,
-                         ::testing::Values(Stall{"cable", true, 3}, Stall{"cable", false, 3},
-                                           Stall{"tcp", true, 8}, Stall{"tcp", false, 8}),
+                         ::testing::Values(Stall{"cable", true, 8}, Stall{"cable", false, 8},
+                                           Stall{"tcp", true, 20}, Stall{"tcp", false, 20}),
                          [](const ::testing::TestParamInfo<Stall> &i) {
                              return std::string(i.param.kind) +
                                     (i.param.host ? "HostStopped" : "JoinerStopped") +
