@@ -18,6 +18,11 @@
 
 namespace {
 
+int rate() { return timerrate() > 0 ? timerrate() : 100; }
+// The player time-out and the pulse interval in ticks of the running timer.
+int32_t playertimeout() { return GATHER_PLAYERTIMEOUT * rate() / 100; }
+int32_t pulseinterval() { return GATHER_PULSEINTERVAL * rate() / 100; }
+
 constexpr const char *GATHERFILE = "cmn\\netgathr";
 
 const uint32_t TAG_SRV = ipxtag("srv"), TAG_REQ = ipxtag("req"), TAG_DEC = ipxtag("dec"),
@@ -249,7 +254,7 @@ void clientmessage(NETREQUEST *req, const NETADDRESS *sender, uint32_t tag, cons
         req->desc = decodedesc(dec);
         req->mask = get32(dec.mask);
         req->answer.store(1);
-        if (s->joinedcountdown && !listing) s->gamemark = GATHER_PULSEINTERVAL;
+        if (s->joinedcountdown && !listing) s->gamemark = pulseinterval();
         note(3, "->GameInfo");
         if (listing && !req->listing(s, &req->desc, std::popcount(req->mask) + 1, sender))
             req->ended = 1;
@@ -262,14 +267,14 @@ void clientmessage(NETREQUEST *req, const NETADDRESS *sender, uint32_t tag, cons
         const int32_t answer = int32_t(get32(r.answer));
         if (answer == 1) {
             s->hostaddress = r.host;
-            s->joinedcountdown = GATHER_PLAYERTIMEOUT;
-            s->gamemark = GATHER_PULSEINTERVAL;
+            s->joinedcountdown = playertimeout();
+            s->gamemark = pulseinterval();
         }
         req->answer.store(answer ? answer : -3);
         note(3, "->Response");
     } else if (tag == TAG_PLY || tag == TAG_BAD) {
         if (!fromhost) return note(3, "BadRspAddr");
-        s->gamemark = GATHER_PULSEINTERVAL;
+        s->gamemark = pulseinterval();
         GATHERGET get;
         std::memcpy(&get, body, sizeof get);
         if (req->number == 0 || int32_t(get32(get.number)) != req->number || !req->players)
@@ -286,11 +291,11 @@ void clientmessage(NETREQUEST *req, const NETADDRESS *sender, uint32_t tag, cons
     } else if (tag == TAG_OLA) {
         if (fromhost && s->joinedcountdown) {
             sendto(s, &s->hostaddress, TAG_OLA, nullptr, 0);
-            s->joinedcountdown = GATHER_PLAYERTIMEOUT;
+            s->joinedcountdown = playertimeout();
             note(4, "ClientPulse!");
         }
     } else if (tag == TAG_DAT) {
-        if (fromhost && s->gamemark) s->gamemark = GATHER_PULSEINTERVAL;
+        if (fromhost && s->gamemark) s->gamemark = pulseinterval();
     } else if (tag == TAG_BYE || tag == TAG_OUT) {
         // Only the host may end this machine's membership.
         if (fromhost) {
@@ -336,8 +341,6 @@ int sendserverrequest(NETSERVICE *s, NETREQUEST *req, uint32_t tag, void *body, 
     note(3, "SendSrvReq", uint32_t(req->number));
     return req->answer.load();
 }
-
-int rate() { return timerrate() > 0 ? timerrate() : 100; }
 
 // The host a request goes to: the given one while not joined, the joined one for null.
 bool choosehost(NETSERVICE *s, const NETADDRESS *address) {
@@ -388,7 +391,7 @@ int addnewplayer(NETSRVR *g, const NETPLAYERINFO *player) {
     for (int i = 0; i < maxslots(g); i++) {
         if (g->mask & (1u << i)) continue;
         g->slots[i].player = *player;
-        g->slots[i].timeout = GATHER_PLAYERTIMEOUT;
+        g->slots[i].timeout = playertimeout();
         g->slots[i].index = i;
         g->mask |= 1u << i;
         return i;
@@ -403,7 +406,7 @@ GATHERSLOT *findplayer(NETSRVR *g, const NETADDRESS *address) {
     for (int i = 0; i < maxslots(g); i++) {
         if (!(g->mask & (1u << i)) || !ipxsameaddress(&g->slots[i].player.address, address))
             continue;
-        g->slots[i].timeout = GATHER_PLAYERTIMEOUT;
+        g->slots[i].timeout = playertimeout();
         return &g->slots[i];
     }
     return nullptr;
@@ -462,7 +465,7 @@ void netgamepulse(NETSERVICE *s) {
     if (s->gamemark >= 2) {
         s->gamemark--;
     } else {
-        s->gamemark = GATHER_PULSEINTERVAL;
+        s->gamemark = pulseinterval();
         pulse = true;
         note(3, "ServerPulse!");
     }
@@ -627,8 +630,8 @@ int gathrnewnetgame(NETSERVICE *s, const NETGAMEDESC *desc, const char *password
     makegameid(&s->applicationid, g->gameid);
     {
         ListLock hold;
-        s->joinedcountdown = GATHER_PLAYERTIMEOUT;
-        s->gamemark = GATHER_PULSEINTERVAL;
+        s->joinedcountdown = playertimeout();
+        s->gamemark = pulseinterval();
         s->hostaddress = s->ownaddress;
         s->hostedgame = g;
     }
@@ -678,7 +681,7 @@ int gathropennetgame(NETSERVICE *s) {
     std::memcpy(g->gameid, id, sizeof id);
     g->closed = 0;
     s->gamemark = 1;
-    for (int i = 0; i < maxslots(g); i++) g->slots[i].timeout = GATHER_PLAYERTIMEOUT;
+    for (int i = 0; i < maxslots(g); i++) g->slots[i].timeout = playertimeout();
     return 1;
 }
 

@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// A silent player is kept 4.5 seconds and the host pulses once a second: these are their
+// ticks at 100 ticks a second, and the service counts them in ticks of the running timer
+// (GATHER_PLAYERTIMEOUT x rate / 100), so that they keep their length whatever its rate.
 constexpr int32_t GATHER_PLAYERTIMEOUT = 450; // ticks a silent player is kept
 constexpr int32_t GATHER_PULSEINTERVAL = 100; // ticks between the host's pulses
 constexpr int GATHER_MAXPLAYERS = 32;

@@ -93,6 +93,17 @@ extern const char LINK_productId[]; // "QVRNPC"
 extern const char LINK_password[];
 constexpr int LINK_PACKETSIZE = LINK_PACKETBYTES;
 constexpr int LINK_WINDOW = 7;
+// How long the other machine may stay silent before the link is given up, by the kind of
+// link: the serial kinds (cable and modem), an IPX or master-server host, and the rest
+// (direct TCP/IP, browsing and joining a listed game). Each opening hands it to the packet
+// layers (packetlayer_timeout) in ticks of the running timer, so that it keeps its length
+// whatever the timer's rate: a machine stalled for a few seconds is waited for alike at the
+// game's 100 ticks a second (2000, 3000 and 6000 ticks) and at a test's 1000.
+enum : int {
+    LINK_SERIALSILENCESECONDS = 20,
+    LINK_HOSTSILENCESECONDS = 30,
+    LINK_NETSILENCESECONDS = 60,
+};
 
 // The link game's camera defaults in the front-end settings: the press box for fielding,
 // the field view for batting, no TV camera. Every opening operation sets them.

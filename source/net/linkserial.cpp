@@ -20,7 +20,6 @@ using namespace linkint;
 
 namespace {
 
-constexpr int SERIALTIMEOUT = 2000; // packetlayer_timeout of both serial kinds
 constexpr int CABLESPEED = 9;       // 9600 bits per second, both machines alike
 
 // The modem's init string lives as long as the session may use it.
@@ -111,7 +110,7 @@ int LINK_OpenCable(int role, int port, int baudIndex) {
     (void)baudIndex; // the cable always runs at 9600, so that two machines agree unasked
     startsession();
     if (port < 0 || port >= SERIAL_PORTS) return 0;
-    packetlayer_timeout.store(SERIALTIMEOUT);
+    packetlayer_timeout.store(LINK_SERIALSILENCESECONDS * rate());
     initpacketlayer();
     LINK_session.type = LINK_CABLE;
     setstate(1);
@@ -133,7 +132,7 @@ int LINK_OpenModem(int answer, int port, int baudIndex, const char *initString, 
                    const char *number, int tone) {
     startsession();
     if (port < 0 || port >= SERIAL_PORTS) return 0;
-    packetlayer_timeout.store(SERIALTIMEOUT);
+    packetlayer_timeout.store(LINK_SERIALSILENCESECONDS * rate());
     initpacketlayer();
     LINK_session.type = LINK_MODEM;
     setstate(1);

@@ -240,7 +240,7 @@ int starttcp(int port, bool join) {
         LINK_session.failed.store(1);
         return 0;
     }
-    packetlayer_timeout.store(6000);
+    packetlayer_timeout.store(LINK_NETSILENCESECONDS * rate());
     initpacketlayer();
     setstate(1);
     LINK_session.type = LINK_TCP;
@@ -751,7 +751,7 @@ int LINK_HostGame(int32_t kind, const NETGAMEDESC *desc, const void *filter) {
     startsession();
     waitticks(50);
     if (kind == LINK_MASTERSERVER) LINK_session.internet = 1;
-    packetlayer_timeout.store(3000);
+    packetlayer_timeout.store(LINK_HOSTSILENCESECONDS * rate());
     initpacketlayer();
     setstate(1);
     LINK_session.connecting = 1;
@@ -793,7 +793,7 @@ int LINK_StartBrowsing(int32_t kind, const void *filter) {
     }
     waitticks(50);
     if (kind == LINK_MASTERSERVER) LINK_session.internet = 1;
-    packetlayer_timeout.store(6000);
+    packetlayer_timeout.store(LINK_NETSILENCESECONDS * rate());
     initpacketlayer();
     LINK_session.type = kind;
     setstate(1);

@@ -164,6 +164,28 @@ TEST_F(Gather, SilentPlayerIsDroppedAfterItsTimeOut) {
     EXPECT_EQ(game()->mask, 0u);
 }
 
+// At a test's 1000 ticks a second the silent player is kept the same 4.5 seconds, pulsed
+// once a second.
+TEST_F(Gather, ASilentPlayerIsKeptAsLongAtAFasterTimer) {
+    inittimer(1000);
+    const int32_t timeout = GATHER_PLAYERTIMEOUT * 10;
+    hostgame(4);
+    Raw peer;
+    GATHERADD a = add(peer, 1);
+    peer.send(ipxtag("add"), &a, int(sizeof a), hostport());
+    sleepms(5);
+    ticks(1);
+    ASSERT_EQ(game()->mask, 1u);
+    ticks(timeout - 1);
+    EXPECT_EQ(game()->mask, 1u);
+    int pulses = 0;
+    for (const auto &d : peer.all(5)) pulses += tagof(d) == ipxtag("ola");
+    EXPECT_GE(pulses, 4);
+    EXPECT_LE(pulses, 6);
+    ticks(2);
+    EXPECT_EQ(game()->mask, 0u);
+}
+
 TEST_F(Gather, AnsweringPulsesKeepsAPlayer) {
     hostgame(2);
     open(c1);

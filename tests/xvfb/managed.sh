@@ -11,8 +11,14 @@
 # holds them) are kept for people in SHOTS with contact.png. The game's draws are seeded
 # (QV_GAME_SEED; QV_MANAGED_SEED for another seed): a seed from the clock left some games
 # tied for inning after inning, near the run's limit, where seed 1 ended 1-0 in the first
-# inning in each run tried (the moments the clicks land still move the plays a little, so
-# the score is not held).
+# inning in most runs tried. The seed does not hold the game: the game's ticks run on while a
+# menu is open, so where the clicks land in them moves the plays, and on a loaded machine
+# seed 1 went on into extra innings past the run's limit. A game still going
+# QV_MANAGED_QUIT_SECONDS (25 minutes) after its first menu is left as a person who has seen
+# enough of it leaves it: at the next menu (once the pitching change and the pinch hitter
+# are made) Esc opens the pause menu, its Quit and Yes end the game, and the program goes
+# back to the main menu, where No declines to save the game the quit left suspended; a quit
+# game has no box score, so those shots are not taken then.
 #
 #   managed.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -24,6 +30,8 @@ begin managed "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 export QV_GAME_SEED=${QV_MANAGED_SEED:-1}
+# The pause menu prints each row a key moves its highlight to.
+export QV_TRACE_PAUSE_ROWS=1
 startprogram
 
 screen 2 120
@@ -107,12 +115,73 @@ expectmove() {
   fail "the clicks made no move $1 ($3)"
 }
 
+# One press of a key, held by one xdotool run: two runs on a loaded machine may be further
+# apart than the pause menu's repeat delay, and the key would then move row after row.
+press() {
+  findwindow
+  xdotool keydown "$1" sleep 0.05 keyup "$1"
+  sleep 0.5
+}
+
+# After a press: waits up to 5 seconds for more "[PAUSE] row" lines than $1, then a moment for
+# any that follow, and answers the row of the last.
+pauserows() { grep -c '^\[PAUSE\] row ' "$log"; }
+nextrow() {
+  for _ in $(seq 50); do
+    if [ "$(pauserows)" -gt "$1" ]; then
+      sleep 0.8
+      grep '^\[PAUSE\] row ' "$log" | tail -n 1 | cut -d' ' -f3
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# Presses the key until the highlight stands on the row, at most 12 times.
+torow() {
+  local key=$1 want=$2 row=$3 rows
+  for _ in $(seq 12); do
+    [ "$row" = "$want" ] && return 0
+    rows=$(pauserows)
+    press "$key"
+    row=$(nextrow "$rows") || return 1
+  done
+  [ "$row" = "$want" ]
+}
+
+# Leaves the game from an open manager's menu by the pause menu: Esc opens it (tried again
+# when no key moves its highlight: a busy machine may lose a press), Up moves the highlight
+# round its main page to Quit (row 9, the one above Exit to Desktop), Return opens the quit
+# page on its No, Down takes Yes (row 2, which the main page of a game that is not a link
+# game never highlights: its Chat), Return quits.
+quitgame() {
+  local rows row="" opened=0
+  for _ in 1 2 3; do
+    press Escape
+    sleep 1
+    rows=$(pauserows)
+    press Up
+    if row=$(nextrow "$rows"); then
+      opened=1
+      break
+    fi
+  done
+  [ "$opened" = 1 ] || fail "Esc opened no pause menu over the manager's menu"
+  torow Up 9 "$row" || fail "the pause menu's Quit (row 9) was not reached"
+  shot managed_pause_quit
+  press Return
+  sleep 1
+  torow Down 2 "" || fail "the quit page's Yes (row 2) was not reached"
+  press Return
+}
+
 # At 4 times its pace an inning of the game takes some six minutes with its menus (two
 # innings took 13 minutes); a level one-inning game goes on inning by inning. The whole game
-# has QV_ROAD_GAME_SECONDS, 50 minutes by default.
+# has QV_ROAD_GAME_SECONDS, 50 minutes by default; it is quit after QV_MANAGED_QUIT_SECONDS.
 gameend=$((SECONDS + ${QV_ROAD_GAME_SECONDS:-3000}))
 left() { [ "$gameend" -gt $((SECONDS + 1)) ] && echo $((gameend - SECONDS)) || echo 1; }
 nextmenu 300
+quitat=$((SECONDS + ${QV_MANAGED_QUIT_SECONDS:-1500}))
 [ "$page" = defence ] || fail "the game opened on the $page page; the home team fields first"
 echo "managed: menu 1 (defence) at ${SECONDS}s"
 shot managed_defence_open
@@ -129,10 +198,16 @@ sleep 0.5
 shot managed_defence_changed
 overlay DEFSTART
 
-pinched=0
+pinched=0 quit=0
 while :; do
   nextmenu "$(left)"
   [ -z "$page" ] && break
+  if [ "$pinched" = 1 ] && [ "$SECONDS" -ge "$quitat" ]; then
+    echo "managed: menu $menus at ${SECONDS}s, the game still going; quit by the pause menu"
+    quitgame
+    quit=1
+    break
+  fi
   if [ "$page" = offence ] && [ "$pinched" = 0 ]; then
     echo "managed: menu $menus (offence) at ${SECONDS}s"
     shot managed_offence_open
@@ -153,23 +228,44 @@ done
 [ "$pinched" = 1 ] || fail "the game ended before the home team batted"
 echo "managed: $menus menus"
 
-shot box_summary
-click zboxplyr boxplayr.fel BATTINGBUT
-screen 62 30
-shot box_batting
-click zboxbat boxbat.fel FORWARD
-screen 64 30 2
-click zboxplyr boxplayr.fel PITCHINGBUT
-screen 63 30
-shot box_pitching
-click zboxptch boxpitch.fel FORWARD
-screen 64 30 3
-click zboxplyr boxplayr.fel FORWARD
-screen 2 60 2
-shot mainmenu_again
+boxes=""
+if [ "$quit" = 1 ]; then
+  # The main menu asks whether to save the game the quit left suspended: No, as the person
+  # who quit it answers. It is clicked again while the question still shows (a busy machine
+  # may lose a click), at its left end, where the main menu under it has no button (Sound
+  # options, which lies under the rest of No, starts 10 pixels further right).
+  screen 2 300 2
+  echo "managed: the game quit; no box score"
+  nobox=$(cd "$install" && "$bin/roadshot" box zgsetup gamsetup.fel OVSAVEGAME/SAVEGAMENO) ||
+    fail "no node OVSAVEGAME/SAVEGAMENO"
+  set -- $nobox
+  for _ in 1 2 3; do
+    clickat $(($1 + 4)) $(($2 + $4 / 2))
+    sleep 2
+    shot mainmenu_again
+    "$bin/roadshot" compare "$shots/mainmenu_again.png" "$goldens/fe_road_mainmenu.png" 0.002 \
+      >/dev/null && break
+  done
+else
+  shot box_summary
+  click zboxplyr boxplayr.fel BATTINGBUT
+  screen 62 30
+  shot box_batting
+  click zboxbat boxbat.fel FORWARD
+  screen 64 30 2
+  click zboxplyr boxplayr.fel PITCHINGBUT
+  screen 63 30
+  shot box_pitching
+  click zboxptch boxpitch.fel FORWARD
+  screen 64 30 3
+  click zboxplyr boxplayr.fel FORWARD
+  screen 2 60 2
+  boxes="box_summary:fe_box_summary:0.12 box_batting:fe_box_batting:0.145 box_pitching:fe_box_pitching:0.13"
+  shot mainmenu_again
+fi
 
 "$bin/roadshot" sheet "$shots/contact.png" "$shots"/fe_road_*.png "$shots"/managed_*.png \
-  "$shots"/box_*.png "$shots"/mainmenu_again.png || fail "no contact sheet"
+  $(ls "$shots"/box_*.png 2>/dev/null) "$shots"/mainmenu_again.png || fail "no contact sheet"
 
 # The menus are the null presenter's frames exactly (qvgame's menu harness makes their
 # goldens with the same clicks); the main menu after the game differs only where the pointer
@@ -179,8 +275,7 @@ shot mainmenu_again
 status=0
 for check in fe_road_mainmenu:0 fe_road_teampick:0 fe_road_usermode:0 \
   fe_road_controllers_manager:0 fe_road_pregame:0 fe_road_controllers_again:0 \
-  mainmenu_again:fe_road_mainmenu:0.002 box_summary:fe_box_summary:0.12 \
-  box_batting:fe_box_batting:0.145 box_pitching:fe_box_pitching:0.13; do
+  mainmenu_again:fe_road_mainmenu:0.002 $boxes; do
   shotname=${check%%:*} share=${check##*:} golden=${check%:*}
   golden=${golden#*:}
   printf 'managed: %s: ' "$shotname"

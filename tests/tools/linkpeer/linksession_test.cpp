@@ -764,6 +764,8 @@ TEST_F(LinkSession, TheGatheringPathsHostListAndJoin) {
     ASSERT_EQ(LINK_HostGame(LINK_IPX, &desc, nullptr), 1);
     EXPECT_EQ(LINK_session.state, 8);
     EXPECT_EQ(LINK_session.peerAddress.bytes[0], 77);
+    // The host's allowance for a silent joiner is 30 s at this rate too.
+    EXPECT_EQ(packetlayer_timeout.load(), LINK_HOSTSILENCESECONDS * timerrate());
     EXPECT_EQ(LINK_SendData("hi", 2), 2);
     LINK_Close();
     // Esc while the host waits.
@@ -779,6 +781,7 @@ TEST_F(LinkSession, TheGatheringPathsHostListAndJoin) {
 
     // Browsing: rows stay put while their games stay listed.
     ASSERT_EQ(LINK_StartBrowsing(LINK_IPX, nullptr), 1);
+    EXPECT_EQ(packetlayer_timeout.load(), LINK_NETSILENCESECONDS * timerrate());
     char names[40][32];
     fakegames = {{"first", 1}, {std::string(40, 'L'), 2}, {"th\x01ird\x7f", 3}};
     ASSERT_EQ(LINK_RefreshGameList(names, 10), 1);
@@ -998,6 +1001,35 @@ TEST_F(LinkSession, AJoinerThatStopsAnsweringTimesOutAndEscCancelsAHost) {
     EXPECT_EQ(LINK_HostTcp(port), -1);
     NETDRV_TcpSetRasName(nullptr);
     LINK_Close();
+}
+
+// Every opening hands the packet layers the other machine's silence allowance of its kind
+// in ticks of the running timer (1000 a second here), so that it lasts as long as at the
+// game's own rate: 60 s on direct TCP/IP, 20 s on a cable or a modem. A failed opening sets
+// it too. (The IPX host's and the browser's are in the gathering paths' test.)
+TEST_F(LinkSession, EveryOpeningAllowsTheOtherMachinesSilenceInSeconds) {
+    struct Case {
+        const char *name;
+        int (*open)();
+        int seconds;
+    };
+    const Case cases[] = {
+        {"TCP join refused", [] { return LINK_JoinTcp("127.0.0.1", qvtest::heldport()); },
+         LINK_NETSILENCESECONDS},
+        {"cable on a port without a device", [] { return LINK_OpenCable(1, 15, 9); },
+         LINK_SERIALSILENCESECONDS},
+        {"modem on a port without a device",
+         [] { return LINK_OpenModem(0, 15, 9, "AT&F", "", "5551001", 1); },
+         LINK_SERIALSILENCESECONDS},
+    };
+    ASSERT_EQ(timerrate(), 1000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        packetlayer_timeout.store(7);
+        EXPECT_NE(c.open(), 1);
+        EXPECT_EQ(packetlayer_timeout.load(), c.seconds * 1000);
+        LINK_Close();
+    }
 }
 
 // Every opening sets the link game's camera defaults, whatever it then does: the press box

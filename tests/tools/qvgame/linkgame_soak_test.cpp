@@ -89,9 +89,9 @@ TEST_F(WholeLinkGame, AJoinerLostInTheSecondInning) {
         start({{"tcp-host", port}, {}, {}}, {{"tcp-join", "127.0.0.1", port}, {}, {}}, 3);
         ASSERT_TRUE(ininning(2));
         kill(guest.pid, signal);
-        // The host's allowance is 6000 ticks, 6 s at this rate; a minute covers a loaded
-        // machine.
-        EXPECT_EQ(reap(host, 60), 3) << slurp(dir + "/host.out.err");
+        // The host's allowance for a silent joiner is a minute at any rate; three cover a
+        // loaded machine.
+        EXPECT_EQ(reap(host, 180), 3) << slurp(dir + "/host.out.err");
         const std::string out = slurp(dir + "/host.out");
         EXPECT_NE(out.find("link to the other machine was lost"), std::string::npos) << out;
         EXPECT_NE(out.find("(run state 4)"), std::string::npos) << out;

@@ -272,11 +272,11 @@ TEST_F(LinkGame, AHostLosesItsJoinerOrNeverGetsOne) {
               std::string::npos);
 
     // The joiner frozen: nothing comes, not even its keep-alive; the host gives the link up
-    // after its allowance (6000 ticks).
+    // after its allowance (a minute, whatever the timer's rate).
     play({}, 200000);
     ASSERT_TRUE(playing()) << said();
     kill(guest.pid, SIGSTOP);
-    EXPECT_EQ(reap(host, 120), 3);
+    EXPECT_EQ(reap(host, 180), 3);
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
 

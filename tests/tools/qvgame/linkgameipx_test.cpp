@@ -98,12 +98,13 @@ TEST_F(IpxGame, BothMachinesPlayTheSameGame) {
 }
 
 TEST_F(IpxGame, AHostLosesItsJoinerOrNeverGetsOne) {
-    // The joiner killed mid-game: the host ends once its allowance (3000 ticks) has passed.
+    // The joiner killed mid-game: the host ends once its allowance (30 s at any rate) has
+    // passed.
     play({}, 200000);
     ASSERT_TRUE(playing());
     kill(guest.pid, SIGKILL);
     reap(guest, 5);
-    EXPECT_EQ(reap(host, 120), 3);
+    EXPECT_EQ(reap(host, 150), 3);
     EXPECT_NE(slurp(dir + "/host.out").find("link to the other machine was lost"),
               std::string::npos);
 

@@ -13,6 +13,8 @@
 #include "window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,7 @@ struct Far {
     const char *number = nullptr;
     int opened = -1;  // -1 not tried, then the open's result
     bool answered = false;
+    bool silencing = false; // its cable end is silencingline
 };
 Far *farmachine = nullptr;
 
@@ -37,6 +40,26 @@ std::string datapacket(const std::string &data) {
 
 // The far machine's line once its own modem is online: the port's bytes and carrier.
 PKTNOTIFYFUNC rawnotify = nullptr;
+// The far machine's cable end when it is to fall silent, as a machine its system stops or
+// starves does: while farsilent is set nothing it writes goes out, and it reads on.
+std::atomic<int> farsilent{0};
+const PKTTRANSPORT silencingline = {
+    [](PKTCONN *, PKTNOTIFYFUNC notify) {
+        rawnotify = notify;
+        return 1;
+    },
+    [](PKTCONN *) { return 1; },
+    [](PKTCONN *c) {
+        if (rawnotify && serialincount(c->serial.port) > 0) rawnotify(c);
+        return 1;
+    },
+    [](PKTCONN *c) { return serialroom(c->serial.port); },
+    [](PKTCONN *c) { return serialincount(c->serial.port); },
+    [](PKTCONN *c, void *b, int n) { return serialread(c->serial.port, n, b); },
+    [](PKTCONN *c, const void *d, int n) {
+        return farsilent.load() ? n : serialwrite(c->serial.port, n, d);
+    },
+    0, 0, 0};
 const PKTTRANSPORT rawline = {
     [](PKTCONN *, PKTNOTIFYFUNC notify) {
         rawnotify = notify;
@@ -71,6 +94,18 @@ int farstep(int, int32_t) {
         f.peer.conn.serial.port = f.port;
         serialpurgein(f.port);
         f.opened = openconnection(&f.peer.conn, &reliablelayer, &rawline, LINK_PACKETSIZE, LINK_WINDOW);
+        return 0;
+    }
+    if (f.opened < 0 && f.silencing) {
+        // The cable's own delays at the running rate.
+        const int r = timerrate();
+        f.opened = 0;
+        nettest::arm(f.peer, r / 16, r / 10, r / 10);
+        f.peer.conn.serial.port = f.port;
+        serialopen(f.port);
+        serialset(f.port, 9, 0, 0, 3);
+        f.opened = openconnection(&f.peer.conn, &reliablelayer, &silencingline, LINK_PACKETSIZE,
+                                  LINK_WINDOW);
         return 0;
     }
     if (f.opened < 0) {
@@ -194,6 +229,66 @@ TEST_F(LinkSerialTest, ACableWithNobodyThere) {
     EXPECT_EQ(LINK_OpenCable(0, 7, 9), 0);
     EXPECT_LE(tickcount.load() - t0, 2u);
 }
+
+// A cable whose other machine falls silent (stopped by its system, or starved on a busy
+// one) keeps the link for the cable's 20 seconds of silence whatever the timer's rate, and
+// the game plays on when the machine speaks again: what each side sent arrives. Silent past
+// the 20 seconds, the link is given up as one that heard nothing.
+struct Silence {
+    int rate;
+    int seconds; // of silence
+    bool kept;
+};
+
+class CableSilence : public LinkSerialTest, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(CableSilence, KeepsTheLinkForTheCablesTwentySecondsAtAnyRate) {
+    const Silence c = GetParam();
+    inittimer(c.rate);
+    cable("silence");
+    Far &f = far;
+    f.role = 0;
+    f.silencing = true;
+    runfar(f, 5 * c.rate); // once the session waits for its first frame
+    ASSERT_EQ(LINK_OpenCable(1, 0, 9), 1);
+    ASSERT_EQ(f.opened, 1);
+    removesystemtask(farstep);
+    EXPECT_EQ(packetlayer_timeout.load(), LINK_SERIALSILENCESECONDS * c.rate);
+
+    farsilent.store(1);
+    EXPECT_EQ(LINK_SendData("during", 6), 6);
+    int silent = 0;
+    for (; silent < c.seconds * c.rate && !LINK_IsBroken(); silent++) ticks(1);
+    farsilent.store(0);
+    if (!c.kept) {
+        EXPECT_TRUE(LINK_IsBroken());
+        EXPECT_EQ(LINK_session.failed.load(), 2); // nothing heard
+        EXPECT_NEAR(silent, LINK_SERIALSILENCESECONDS * c.rate, c.rate / 5);
+        return;
+    }
+    ASSERT_FALSE(LINK_IsBroken()) << "given up after " << silent << " ticks of silence";
+    // The machine speaks again: its packet arrives, and so does the one sent to it meanwhile.
+    const std::string after = datapacket("after");
+    ASSERT_EQ(connectionsend(&f.peer.conn, after.data(), int(after.size())), 1);
+    uint8_t got[LINK_MAXDATA] = {};
+    int n = 0;
+    for (int i = 0; i < 5 * c.rate && (n = LINK_ReceiveData(got, sizeof got)) == 0; i++) ticks(1);
+    ASSERT_EQ(n, 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(got), 5), "after");
+    for (int i = 0; i < 5 * c.rate && f.peer.got.size() < 2; i++) ticks(1);
+    ASSERT_EQ(f.peer.got.size(), 2u); // this machine's role, then this
+    EXPECT_EQ(f.peer.got[1], datapacket("during"));
+    EXPECT_FALSE(LINK_IsBroken());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheGamesRateAndATestsRate, CableSilence,
+                         ::testing::Values(Silence{100, 3, true}, Silence{1000, 3, true},
+                                           Silence{100, 19, true}, Silence{1000, 19, true},
+                                           Silence{100, 30, false}, Silence{1000, 30, false}),
+                         [](const ::testing::TestParamInfo<Silence> &i) {
+                             return "Rate" + std::to_string(i.param.rate) + "Silent" +
+                                    std::to_string(i.param.seconds) + "s";
+                         });
 
 TEST_F(LinkSerialTest, AnUnansweredDialEndsAfterAMinute) {
     EMUCONFIG callee;
