@@ -35,28 +35,28 @@ export QV_TRACE_PAUSE_ROWS=1
 startprogram
 
 screen 2 120
-shot fe_road_mainmenu
+stillshot fe_road_mainmenu
 click zgsetup gamsetup.fel EXHIBITION
 screen 3 30
-shot fe_road_teampick
+stillshot fe_road_teampick
 click zexhib exhteam.fel FORWARD
 screen 60 30
 click zlosmode losrmode.fel PROMODE
-shot fe_road_usermode
+stillshot fe_road_usermode
 click zlosmode losrmode.fel FORWARD
 screen 6 30
 # The keyboard on no team, then manager mode: the manager takes the home team (no device
 # plays for the visitors).
 click zcontrol exhcontr.fel JOY1CPOS
 click zcontrol exhcontr.fel EMANAGER
-shot fe_road_controllers_manager
+stillshot fe_road_controllers_manager
 click zcontrol exhcontr.fel PREOPTIONS
 screen 53 30
 for _ in 1 2 3 4; do click zpreopt preopt.fel LINNINGS; done
-shot fe_road_pregame
+stillshot fe_road_pregame
 click zpreopt preopt.fel FORWARD
 screen 6 30 2
-shot fe_road_controllers_again
+stillshot fe_road_controllers_again
 click zcontrol exhcontr.fel FORWARD
 
 # The overlay's widgets at their built places. A panel slid away stands its state's offset

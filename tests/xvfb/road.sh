@@ -16,14 +16,14 @@ startxvfb "$work/xvfb.log" || exit 1
 startprogram
 
 screen 2 120
-shot 01_mainmenu
+stillshot 01_mainmenu
 click zgsetup gamsetup.fel EXHIBITION
 screen 3 30
-shot 02_teampick
+stillshot 02_teampick
 click zexhib exhteam.fel FORWARD
 screen 60 30
 click zlosmode losrmode.fel PROMODE
-shot 03_usermode
+stillshot 03_usermode
 click zlosmode losrmode.fel FORWARD
 screen 6 30
 click zcontrol exhcontr.fel JOY1CPOS
@@ -31,7 +31,7 @@ shot 04_controllers
 click zcontrol exhcontr.fel PREOPTIONS
 screen 53 30
 for _ in 1 2 3 4; do click zpreopt preopt.fel LINNINGS; done
-shot 05_pregame
+stillshot 05_pregame
 click zpreopt preopt.fel FORWARD
 screen 6 30 2
 click zcontrol exhcontr.fel FORWARD

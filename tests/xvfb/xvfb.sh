@@ -193,6 +193,23 @@ shot() {
   "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
 }
 
+# stillshot NAME: a shot of a menu held to its golden exactly, taken once the window has
+# stood still for half a second (two captures alike, up to 20 tries): a busy machine's
+# program may not yet have drawn what the last click did (a button still shown pressed) when
+# the script comes to the shot.
+stillshot() {
+  local try
+  findwindow
+  xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd failed for $1"
+  for try in $(seq 20); do
+    sleep 0.5
+    xwd -silent -id "$window" -out "$work/still.xwd" || fail "xwd failed for $1"
+    cmp -s "$work/shot.xwd" "$work/still.xwd" && break
+    mv "$work/still.xwd" "$work/shot.xwd"
+  done
+  "$bin/roadshot" png "$work/shot.xwd" "$shots/$1.png" || fail "no PNG for $1"
+}
+
 # Clicks the window at x y (the screen's pixels). A step beside the point first: the
 # program sees a movement onto it even where the pointer already stood there.
 clickat() {
