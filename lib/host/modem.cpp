@@ -75,6 +75,34 @@ const char *textof(int code) {
     return "?";
 }
 
+// The ticks a wait for the modem has watched. A look at the port takes a tick or so; when the
+// count has jumped by more than a fiftieth of a second between two looks, this program was
+// held up (the timer makes up the beats it missed at once), and the modem cannot be blamed for
+// what it said meanwhile: such a jump counts as one tick, so that the modem's words are still
+// read when the program runs again.
+struct Watch {
+    uint32_t then = tickcount.load();
+    int32_t seen = 0;
+    int32_t look() {
+        const uint32_t now = tickcount.load();
+        const int32_t step = int32_t(now - then);
+        then = now;
+        if (step > 0) seen += step > std::max(rate() / 50, 1) ? 1 : step;
+        return seen;
+    }
+    // True once the wait has watched its ticks. The port is brought up to date then (the
+    // serial thread's round), and what the modem said by that time is still read before its
+    // silence is believed: the looks from then on take only what has come.
+    bool ended = false;
+    bool over(int32_t ticks) {
+        if (!ended && look() >= ticks) {
+            serialsync();
+            ended = true;
+        }
+        return ended;
+    }
+};
+
 // Queues the whole text (what the ring holds of it).
 void queue(int port, const char *text) { serialput(port, int(std::strlen(text)), text); }
 
@@ -92,15 +120,21 @@ int modemcommand(int port, const char *command, int purge) {
     std::string line = command;
     line += '\r';
     serialput(port, int(line.size()), line.data());
+    // The modem's time starts once the command has left this program.
+    serialsync();
 
     char echo[ECHOBYTES];
     int held = 0;
     bool found = false;
-    const uint32_t start = tickcount.load();
+    Watch watch;
     const std::string_view want(command);
-    while (!found && !modemabort.load() && int32_t(tickcount.load() - start) < rate() / 5) {
+    while (!found && !modemabort.load()) {
+        const bool last = watch.over(rate() / 5);
         char c;
-        if (waitserialin(port, 1, &c, 1) != 1) continue;
+        if (waitserialin(port, 1, &c, last ? 0 : 1) != 1) {
+            if (last) break;
+            continue;
+        }
         if (held < ECHOBYTES) echo[held++] = c;
         found = std::string_view(echo, size_t(held)).find(want) != std::string_view::npos;
     }
@@ -148,12 +182,14 @@ int modemmatchchar(MODEMMATCH *m, char c) {
 }
 
 int modemmatchresponse(int port, int ticks) {
-    const uint32_t deadline = tickcount.load() + uint32_t(ticks);
+    Watch watch;
     MODEMMATCH m;
     modemmatchstart(&m);
-    while (int32_t(tickcount.load() - deadline) < 0 && !modemabort.load()) {
+    while (!modemabort.load()) {
+        const bool last = watch.over(ticks);
         char c;
-        if (waitserialin(port, 1, &c, 1) != 1) {
+        if (waitserialin(port, 1, &c, last ? 0 : 1) != 1) {
+            if (last) break;
             pump();
             if (m.held >= MODEM_LINECHARS) break;
             continue;

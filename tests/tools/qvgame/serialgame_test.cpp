@@ -81,13 +81,22 @@ class SerialGame : public ::testing::Test {
         usleep(500000); // the answering modem is waiting before the call comes
         guest = spawn("qvgame", g, dir + "/guest.out", {"QV_COM1=" + dir + "/com2"});
         // On a loaded machine the answering machine may not have raised its line yet when the
-        // call is placed: its modem is busy, and the dialler says so and leaves. It dials again
-        // then, as a person would, until the game is under way (4 minutes at most).
+        // call is placed: its modem is busy, and the dialler says so and leaves. The modems are
+        // a process of that machine too: one held up past the moment its echo was due makes
+        // the machine give the opening up ("the link could not be opened"), as it would a
+        // modem that does not answer. Either machine whose opening failed starts again, as a
+        // person would, until the game is under way (4 minutes at most).
         if (guestlink.empty() || guestlink[0] != "modem-dial") return;
         for (int i = 0; i < 24000; i++) {
             if (slurp(dir + "/guest.trace").find('\n') != std::string::npos) return;
+            if (slurp(dir + "/host.out.err").find("the link could not be opened") !=
+                std::string::npos) {
+                reap(host, 10);
+                host = spawn("qvgame", h, dir + "/host.out", {"QV_COM1=" + dir + "/com1"});
+                usleep(500000);
+            }
             const std::string said = slurp(dir + "/guest.out") + slurp(dir + "/guest.out.err");
-            if (said.find("The number dialled is busy.") != std::string::npos) {
+            if (said.find("the link could not be opened") != std::string::npos) {
                 reap(guest, 10);
                 usleep(500000);
                 guest = spawn("qvgame", g, dir + "/guest.out", {"QV_COM1=" + dir + "/com2"});

@@ -5,8 +5,10 @@
 #include "modem.h"
 #include "modememu.h"
 #include "systask.h"
+#include "timer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -166,6 +168,53 @@ TEST_F(ModemTest, ModemFaults) {
         EXPECT_LE(took, c.maxticks);
         port++;
     }
+}
+
+// This program held up while the modem answered (a loaded machine, a stopped process): the
+// timer makes up the missed beats at once, a quarter of a second of them. The echo and the
+// response that came meanwhile are read when the program runs again, not taken for silence.
+std::atomic<int> stallarmed{0};
+PLATSERIAL *stallfar = nullptr; // the modem's end, which answers during the hold-up
+std::string stallheard;         // what the program has sent it
+const char *stallafter = "";    // what it answers, once the program has sent this
+const char *stallwords = "";
+void stallbeat() {
+    if (!stallarmed.load()) return;
+    char buffer[64];
+    for (int n; (n = plat_serialread(stallfar, buffer, sizeof buffer)) > 0;)
+        stallheard.append(buffer, size_t(n));
+    if (stallheard.find(stallafter) == std::string::npos) return;
+    stallarmed.store(0);
+    plat_serialwrite(stallfar, stallwords, int(std::strlen(stallwords)));
+    tickcount.fetch_add(uint32_t(timerrate() / 4));
+}
+
+TEST_F(ModemTest, AHoldUpOfThisProgramIsNotTheModemsSilence) {
+    stallfar = pairport(0, "stall");
+    addtimer(stallbeat);
+    {
+        SCOPED_TRACE("echo");
+        stallafter = stallwords = "AT&F\r";
+        stallarmed.store(1);
+        EXPECT_EQ(modemcommand(0, "AT&F", 0), 1);
+        EXPECT_EQ(stallarmed.load(), 0);
+    }
+    for (int ticks : {timerrate() / 5, timerrate() / 4}) {
+        SCOPED_TRACE(ticks);
+        stallafter = "";
+        stallwords = "\r\nOK\r\n";
+        stallarmed.store(1);
+        EXPECT_EQ(modemmatchresponse(0, ticks), 0);
+        EXPECT_EQ(stallarmed.load(), 0);
+    }
+    removetimer(stallbeat);
+    // Silence is still silence: R/5 ticks of it end the wait.
+    serialpurgein(0);
+    const uint32_t t0 = tickcount.load();
+    EXPECT_EQ(modemmatchresponse(0, timerrate() / 5), -1);
+    const int took = int(tickcount.load() - t0);
+    EXPECT_GE(took, timerrate() / 5);
+    EXPECT_LE(took, timerrate() / 5 + 1);
 }
 
 TEST_F(ModemTest, DialAndAnswerOnOneLine) {
