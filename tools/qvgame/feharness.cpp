@@ -30,6 +30,9 @@ FEHARNESS_State FEHARNESS_state;
 namespace {
 
 constexpr int FEHARNESS_WAITFRAMES = 600;
+// A refresh step's bound and the time between its clicks, in milliseconds of the clock.
+constexpr int FEHARNESS_REFRESHMS = 60000;
+constexpr int FEHARNESS_REFRESHEVERYMS = 500;
 // The times a screen may read its input once the script has run out, to take the last
 // step's keys and click, before the script is called stuck: nothing more will come.
 constexpr int FEHARNESS_RUNOUTPOLLS = 60;
@@ -116,6 +119,20 @@ FELAYOUTSTRUCT *anyNode(const std::string &name) {
     FELAYOUTSTRUCT *parent = anyNode(name.substr(0, slash));
     return parent && parent->child ? FE_FindNode(parent->child, name.substr(slash + 1).c_str())
                                    : nullptr;
+}
+
+// What a shown list reads: a data grid's cell texts, one a line, else the node's own text.
+std::string listTexts(FELAYOUTSTRUCT *n) {
+    std::string texts;
+    if (n->gridRows > 0) {
+        for (int row = 0; row < n->gridRows; row++)
+            for (int column = 0; column < n->gridCols; column++)
+                if (const FE_GridCell *cell = FE_GridCellAt(n, row, column); cell && cell->text[0])
+                    texts += std::string(cell->text) + '\n';
+        return texts;
+    }
+    const char *have = n->text ? n->text : n->textBuf;
+    return have ? std::string(have) + '\n' : texts;
 }
 
 // The sound cues heard since the last cue expectation.
@@ -312,6 +329,17 @@ bool FEHARNESS_Parse(const std::string &text, std::vector<FEHARNESS_Step> &steps
                 return bad("look MS N NODE TEXT");
             std::getline(words, w3);
             s.arg += '\n' + (w3.size() > 1 ? w3.substr(1) : std::string());
+        } else if (s.verb == "refresh") {
+            // A bound comes before the button's name (no node is named by a number).
+            s.b = FEHARNESS_REFRESHMS;
+            words >> w1;
+            if (number(w1, s.b)) words >> w1;
+            if (!(words >> w2) || w1.empty() || s.b <= 0)
+                return bad("refresh [MS] BUTTON LIST TEXT");
+            std::getline(words, w3);
+            if (w3.size() <= 1) return bad("refresh [MS] BUTTON LIST TEXT");
+            s.arg = w1;
+            s.what = w2 + '\n' + w3.substr(1);
         } else if (s.verb == "expect") {
             words >> s.what;
             if (s.what == "screen") {
@@ -504,6 +532,52 @@ void FEHARNESS_Frame() {
             if (!n || now - s.sleptFrom < uint64_t(step.a) * PLAT_MS) return;
             next();
             continue;
+        }
+        if (step.verb == "refresh") {
+            const uint64_t now = plat_clock()->now();
+            if (phase == 0) {
+                s.sleptFrom = now;
+                s.refreshClick = 0;
+            }
+            // A click under way is seen through to its release, as the click step's is.
+            if (s.refreshClick >= 0) {
+                const int k = s.refreshClick++;
+                if (k == 0) {
+                    FELAYOUTSTRUCT *n = shownNode(step.arg);
+                    if (!n) {
+                        fail("no shown node " + step.arg);
+                        return;
+                    }
+                    mouse(n->x + n->w / 2, n->y + n->h / 2, 0);
+                } else if (k == 1) {
+                    mouse(s.mouseX, s.mouseY, 1);
+                } else if (k >= 3) {
+                    mouse(s.mouseX, s.mouseY, 0);
+                    s.refreshClick = -1;
+                    s.clickedAt = now;
+                }
+                return;
+            }
+            const size_t nl = step.what.find('\n');
+            const std::string list = step.what.substr(0, nl), want = step.what.substr(nl + 1);
+            FELAYOUTSTRUCT *n = shownNode(list);
+            const std::string have = n ? listTexts(n) : std::string();
+            if (have.find(want + '\n') == 0 || have.find('\n' + want + '\n') != std::string::npos) {
+                next();
+                continue;
+            }
+            if (now - s.sleptFrom >= uint64_t(step.b) * PLAT_MS) {
+                std::string reads = have;
+                for (char &c : reads)
+                    if (c == '\n') c = '|';
+                fail("refreshed by " + step.arg + " for " + std::to_string(step.b) + " ms and " +
+                     list + " never read \"" + want + "\"" +
+                     (n ? " (it reads \"" + reads + "\")" : " (it is not shown)"));
+                return;
+            }
+            if (now - s.clickedAt >= uint64_t(FEHARNESS_REFRESHEVERYMS) * PLAT_MS)
+                s.refreshClick = 0;
+            return;
         }
         if (step.verb == "expect") {
             if (step.what == "screen") {

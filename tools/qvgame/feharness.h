@@ -32,6 +32,13 @@
 //                               it has shown something else for MS milliseconds of the
 //                               clock, the next step follows at once (in that frame). The
 //                               time counts again from each frame in which it is not shown.
+//   refresh [MS] BUTTON LIST TEXT
+//                               click BUTTON, and again every half second of the clock,
+//                               until LIST reads TEXT (the rest of the line): a cell of a
+//                               data grid, else the node's own text; a list filled from the
+//                               network shows what others did, however slowly they did it.
+//                               Stops the script after MS milliseconds of the clock
+//                               (default 60000)
 //   expect value NODE N | expect text NODE TEXT | expect frame NODE N | expect screen N |
 //   expect x NODE N
 //                               (NODE may be PARENT/CHILD, shown or not)
@@ -76,7 +83,9 @@ struct FEHARNESS_State {
     int shots = 0;
     int games = 0; // games played since the script began (the game hook counts them)
     int pollsAfterEnd = 0; // readings of the menu input since the script ran out
-    uint64_t sleptFrom = 0; // the clock when the sleep step under way began
+    uint64_t sleptFrom = 0; // the clock when the sleep or refresh step under way began
+    uint64_t clickedAt = 0; // the clock when the refresh step's last click was let go
+    int refreshClick = -1;  // frames into the refresh step's click under way; -1 none
 };
 extern FEHARNESS_State FEHARNESS_state;
 

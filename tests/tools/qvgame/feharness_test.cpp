@@ -271,6 +271,42 @@ TEST_F(Harness, ALookPassesOverItsStepsOnlyWhenTheNodeReadsItsText) {
     EXPECT_LT(plat_clock()->now() - start, 5000 * PLAT_MS);
 }
 
+// A refresh clicks its button until the list reads the text, then the script goes on; one
+// whose list never reads it stops the script once its milliseconds of the clock have passed,
+// saying what the list reads. Its bound comes before the button's name.
+TEST_F(Harness, ARefreshClicksUntilTheListReadsTheTextOrItsTimeIsUp) {
+    std::vector<FEHARNESS_Step> steps;
+    std::string error;
+    ASSERT_TRUE(
+        FEHARNESS_Parse("refresh 5000 POLL LIST Ann Bo\nrefresh POLL LIST 12\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].b, 5000);
+    EXPECT_EQ(steps[0].arg, "POLL");
+    EXPECT_EQ(steps[0].what, "LIST\nAnn Bo");
+    EXPECT_EQ(steps[1].what, "LIST\n12");
+    EXPECT_EQ(steps[1].b, 60000);
+    // A click in the name field starts its text entry: it reads "Ann_" from then on.
+    run("wait screen 2\n"
+        "refresh NAME NAME Ann_\n"
+        "key ENTER\n"
+        "click FORWARD\n"
+        "wait screen 3\n"
+        "click DONE\n",
+        "");
+    ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
+    const uint64_t start = plat_clock()->now();
+    run("wait screen 2\nrefresh 300 NAME NAME Zed\n", "");
+    ASSERT_TRUE(FEHARNESS_state.failed);
+    EXPECT_GE(plat_clock()->now() - start, 300 * PLAT_MS);
+    EXPECT_NE(
+        FEHARNESS_state.error.find("refreshed by NAME for 300 ms and NAME never read \"Zed\""),
+        std::string::npos)
+        << FEHARNESS_state.error;
+    EXPECT_NE(FEHARNESS_state.error.find("script line 2"), std::string::npos)
+        << FEHARNESS_state.error;
+}
+
 TEST_F(Harness, BadScriptsAreRefused) {
     const struct {
         const char *script;
@@ -286,7 +322,9 @@ TEST_F(Harness, BadScriptsAreRefused) {
                  {"joyhold 1 SIDEWAYS\n", "UP, DOWN"},
                  {"joy 1 UP long\n", "hold"},
                  {"sleep soon\n", "milliseconds"},
-                 {"look 100 NAME Ann\n", "look MS N NODE TEXT"}};
+                 {"look 100 NAME Ann\n", "look MS N NODE TEXT"},
+                 {"refresh POLL LIST\n", "refresh [MS] BUTTON LIST TEXT"},
+                 {"refresh 0 POLL LIST A\n", "refresh [MS] BUTTON LIST TEXT"}};
     for (const auto &c : cases) {
         std::vector<FEHARNESS_Step> steps;
         std::string error;
