@@ -145,16 +145,21 @@ TEST_F(TwoCopies, AnIpxGameIsHostedJoinedAndLeft) {
                              "\n"
                              "click FORWARD\n"
                              "wait screen 24 20000\n" + toldTheLinkIsLost;
-    std::string guest = "wait screen 2\n"
-                        "click VXNET\n"
-                        "wait screen 15\n"
-                        "click IPXJOIN\n"
-                        "wait screen 21\n"
-                        "wait node GAMELIST\n";
-    // Each refresh listens a third of a second.
-    for (int i = 0; i < 3; i++) guest += "click POLLSERVER\nidle 20\n";
-    guest += "click FORWARD\n"
-             "wait screen 24 20000\n" + leftWhenUp;
+    const std::string guest = "wait screen 2\n"
+                              "click VXNET\n"
+                              "wait screen 15\n"
+                              "click IPXJOIN\n"
+                              "wait screen 21\n"
+                              "wait node GAMELIST\n"
+                              // Each refresh listens a third of a second: the host's
+                              // game shows once its advertisement is heard, however
+                              // loaded the machine.
+                              "refresh POLLSERVER GAMELIST " +
+                              name +
+                              "\n"
+                              "click FORWARD\n"
+                              "wait screen 24 20000\n" +
+                              leftWhenUp;
     // The host holds its IPX socket once it advertises its game.
     play(
         host, guest, [&] { return holdsUdpSocket(this->host.pid); }, 120);
@@ -249,9 +254,10 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
                         "click SPORTNET\n"
                         "wait screen 22\n"
                         "wait node GAMELIST 20000\n";
-    // The host's game is listed before the joiner starts: one refresh shows it; then its
-    // row, the first.
-    guest += "click POLLBUTTON\nidle 80\n";
+    // The host's game is listed before the joiner starts: a refresh shows it (how soon the
+    // lobby answers is the machine's business); then its row, the first.
+    const std::string listed = "refresh POLLBUTTON GAMELIST " + name + "\n";
+    guest += listed;
     const std::string choose = "click GAMELIST 10 12\n"
                                "idle 2\n"
                                "click FORWARD\n"
@@ -261,11 +267,9 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
              "wait screen 15\n"
              "click SPORTNET\n"
              "wait screen 22\n"
-             "wait node GAMELIST 20000\n"
-             "idle 300\n"
-             "click POLLBUTTON\n"
-             "idle 80\n" +
-             choose + toldTheLinkIsLost;
+             "wait node GAMELIST 20000\n" +
+             // The host's game is listed again once the lobby has heard it is free.
+             listed + choose + toldTheLinkIsLost;
     play(
         host, guest,
         [&] { return slurp(dir + "/qvlobby.out").find(" hosts \"") != std::string::npos; }, 120);

@@ -14,6 +14,7 @@
 #include "platsock.h"
 #include "tcpnet.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -214,8 +215,11 @@ class TwoCopies : public ::testing::Test {
               const std::function<bool()> &hostReady, int seconds) {
         host = run("host", hostScript);
         ASSERT_GT(host.pid, 0);
+        // How soon the host is ready is the machine's business: a sanitizer build on a busy
+        // machine takes far longer to reach its hosting screen than an idle one.
         bool heard = false;
-        for (int i = 0; i < 3000 && !heard; i++) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!heard && std::chrono::steady_clock::now() < until) {
             heard = hostReady();
             if (!heard) usleep(10000);
         }
