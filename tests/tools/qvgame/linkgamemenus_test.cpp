@@ -267,8 +267,9 @@ TEST_F(TwoCopies, ALobbyGameIsHostedJoinedAndLeft) {
              "wait screen 15\n"
              "click SPORTNET\n"
              "wait screen 22\n"
-             "wait node GAMELIST 20000\n" +
+             "wait node GAMELIST 20000\n"
              // The host's game is listed again once the lobby has heard it is free.
+             "idle 300\n" +
              listed + choose + toldTheLinkIsLost;
     play(
         host, guest,
