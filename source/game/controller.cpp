@@ -391,6 +391,10 @@ void CONTROLLER_UpdateAll() {
     CONTROLLER_AdvanceFrame();
 }
 
+int CONTROLLER_EndSeconds() {
+    return EMANAGER_IsOn() ? CONTROLLER_MANAGEDENDSECONDS : CONTROLLER_ENDSECONDS;
+}
+
 int CONTROLLER_LinkBarrier(int endFlag) {
     const uint8_t mark[2] = {0x22, 0};
     if (LINK_SendData(mark, 2) != 2) return 0;
@@ -403,7 +407,7 @@ int CONTROLLER_LinkBarrier(int endFlag) {
     // is gone by now), until the other's mark says it has finished. A game given up early
     // waits only a moment (the end's rule is at GAME_LinkPeerLeft).
     const bool final = endFlag && GAME_state[GAME_RUNSTATE] == GAME_RUN_FINISHED;
-    const int limit = (!endFlag ? 60 : final ? CONTROLLER_ENDSECONDS : 5) * rate;
+    const int limit = (!endFlag ? 60 : final ? CONTROLLER_EndSeconds() : 5) * rate;
     const bool answer = final && CONTROLLER_lockstep.running.load() && !EMANAGER_IsOn();
     uint32_t beat = readticks();
     for (;;) {

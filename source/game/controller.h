@@ -97,9 +97,15 @@ int CONTROLLER_Update(CONTROLLER_Slot *record);
 void CONTROLLER_UpdateAll();
 // The link game's ready marks: sends this machine's and waits for the other's (1), or for
 // the limit (0): 60 seconds at the start, which then marks the link failed; at the end
-// (endFlag 1) of a finished game CONTROLLER_ENDSECONDS, meanwhile answering the other
+// (endFlag 1) of a finished game CONTROLLER_EndSeconds(), meanwhile answering the other
 // machine's frames, and of a game given up 5 seconds.
-enum : int { CONTROLLER_ENDSECONDS = 60 };
+// A game in lockstep reaches its final on both machines within a few frames:
+// CONTROLLER_ENDSECONDS. A managed game's machines meet only at each pitch and in the
+// managers' menus, so the other machine may still have the last play, its fielders leaving
+// and its celebration ahead when this one has finished (up to about 5000 game ticks, over 80
+// seconds at the game's own pace, more on a slowed machine): CONTROLLER_MANAGEDENDSECONDS.
+enum : int { CONTROLLER_ENDSECONDS = 60, CONTROLLER_MANAGEDENDSECONDS = 300 };
+int CONTROLLER_EndSeconds();
 int CONTROLLER_LinkBarrier(int endFlag);
 uint32_t CONTROLLER_FramesSent();
 uint32_t CONTROLLER_FramesReceived();

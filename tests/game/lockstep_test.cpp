@@ -1,6 +1,7 @@
 // The lockstep exchange of link games: two machines in one process over the in-process
 // link, on the manual clock, with the link's faults; and a whole link game whose peer
 // stops delivering.
+#include "emanager.h"
 #include "gamefixture.h"
 #include "gameloop.h"
 #include "hud.h"
@@ -862,6 +863,50 @@ TEST_F(LinkGame, BarriersWaitSixtyAndFiveSeconds) {
         LINK_Attach(nullptr);
         LINK_LoopbackDestroy(p);
     }
+}
+
+// The other machine of a managed game, which reaches its final only a minute and a half
+// (9000 ticks of the clock) after this one: its mark goes once the clock has got there.
+LINK_Endpoint *lateend = nullptr;
+uint32_t latestart = 0;
+void latemark() {
+    if (!lateend || ticksince(latestart) < 9000) return;
+    const uint8_t mark[2] = {0x22, 0};
+    LINK_EndSendData(lateend, mark, 2);
+    lateend = nullptr;
+}
+
+// A managed game's machines meet only at each pitch: after the last one the other machine
+// may still play the last play, its fielders' leaving and its celebration at the game's own
+// pace, over 80 seconds. The end of a finished managed game waits for it (five minutes at
+// most); a game in lockstep still waits sixty seconds.
+TEST_F(LinkGame, TheEndOfAFinishedManagedGameWaitsForTheOthersCelebration) {
+    EMANAGER_TurnOn();
+    EXPECT_EQ(CONTROLLER_EndSeconds(), int(CONTROLLER_MANAGEDENDSECONDS));
+    for (int late : {1, 0}) {
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_FINISHED;
+        LINK_Loopback *p = LINK_LoopbackCreate(0);
+        LINK_Attach(LINK_LoopbackEnd(p, 0));
+        LINK_Endpoint *other = LINK_LoopbackEnd(p, 1);
+        latestart = readticks();
+        lateend = late ? other : nullptr;
+        addtimer(latemark);
+        const uint32_t start = readticks();
+        EXPECT_EQ(CONTROLLER_LinkBarrier(1), late) << late;
+        removetimer(latemark);
+        lateend = nullptr;
+        EXPECT_EQ(LINK_IsBroken(), 0) << late;
+        if (late) {
+            EXPECT_GE(ticksince(start), 9000u);
+            EXPECT_LT(ticksince(start), 9100u);
+        } else {
+            EXPECT_EQ(ticksince(start), uint32_t(CONTROLLER_MANAGEDENDSECONDS) * 100);
+        }
+        LINK_Attach(nullptr);
+        LINK_LoopbackDestroy(p);
+    }
+    EMANAGER_TurnOff();
+    EXPECT_EQ(CONTROLLER_EndSeconds(), int(CONTROLLER_ENDSECONDS));
 }
 
 } // namespace

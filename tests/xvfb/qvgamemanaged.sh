@@ -172,9 +172,12 @@ grep -q "disagree" "$work/host.out" && fail "the two games parted: $(grep disagr
 grep -q "was lost" "$work/host.out" && fail "qvgame lost the link: $(grep "was lost" "$work/host.out" | head -n 1)"
 grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game: $(tail -n 3 "$work/host.out")"
 grep -q "the pause menu opened at game tick" "$work/host.out" || fail "qvgame's person opened no pause menu"
-screen 64 120
+# qvgame has printed its final and waits for the program's (up to five minutes): the program
+# may still be playing the last play, its fielders' leaving and its celebration, at most some
+# 5000 game ticks, which a loaded machine draws slowly.
+screen 64 330
 shot qvgamemanaged_boxscore
-for _ in $(seq 120); do
+for _ in $(seq 360); do
   kill -0 "$hpid" 2>/dev/null || break
   sleep 1
 done

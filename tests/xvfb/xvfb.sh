@@ -35,9 +35,16 @@ begin() {
 # nobody holds and says which once it accepts clients (-displayfd): a number chosen here from
 # the lock files could be taken by another run's server starting at the same moment, and
 # both runs would then drive one screen.
+# The server's own key repeat waits a minute before it repeats a held key (-ardelay, in ms;
+# X's default is 660 ms): xdotool sends a key's release after its press as a separate
+# request, and on a loaded machine it can be descheduled between the two for longer than
+# the default delay, so that "127.0.0.1" typed at 30 ms a key arrived as "1227.0.0.1". No
+# run holds a key for the server to repeat: the game's menus repeat a held key or button by
+# their own clock, from the key's state.
 startxvfb() {
   local number=$work/display n
-  Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp 3>"$number" >"$1" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp -ardelay 60000 -arinterval 1000 \
+    3>"$number" >"$1" 2>&1 &
   xpid=$!
   for _ in $(seq 300); do
     n=$(head -n 1 "$number" 2>/dev/null)

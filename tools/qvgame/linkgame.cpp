@@ -1247,7 +1247,7 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (GAME_LinkEndWaits()) {
         std::printf("qvgame: waiting for the other machine to reach the end of the game (up "
                     "to %d s)\n",
-                    int(CONTROLLER_ENDSECONDS));
+                    CONTROLLER_EndSeconds());
         std::fflush(stdout);
     }
     GAME_TearDownGame();
