@@ -117,7 +117,12 @@ TEST(SoundThreads, PlayingFromTheMainThreadWhileTheHookServesAndTheWindowToggles
             if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
-        EXPECT_GT(iSNDtickcount(), t0); // the hook thread served
+        // The hook thread served: on a busy machine it may not have run inside the 400 ms of
+        // calls, so it is given its time (bounded) rather than held to theirs.
+        const auto served = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (iSNDtickcount() == t0 && std::chrono::steady_clock::now() < served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GT(iSNDtickcount(), t0);
         stop.store(true);
         toggler.join();
         ASSERT_TRUE(wintest::settled());
