@@ -3,9 +3,10 @@
 # make fuzz-smoke - build the decoders' fuzz targets with clang and run them briefly, seeded
 # make road  - the window runs (ctest label xvfb) under Xvfb: the exhibition road, a season, a
 #              managed game, the link-play screens, two link games that qvgame hosts (the program
-#              joins in its window, its timer at 1000 ticks a second, then at its own 100),
-#              typing (Caps Lock on from the start), every way out, a damaged data file, the
-#              cave game, the mouse buttons and a whole game (shots in build/shots/<run>)
+#              joins in its window, its timer at 1000 ticks a second, then at its own 100), a
+#              managed link game that qvgame hosts, paused from the manager's menu, typing (Caps
+#              Lock on from the start), every way out, a damaged data file, the cave game, the
+#              mouse buttons and a whole game (shots in build/shots/<run>)
 # make soak  - the long soaks (ctest label "soak") in the sanitizer build: seeded whole games with
 #              the play checks, the realism run, the manager's calls, qvgame played at the
 #              keyboard, a paused game, a game's sound; link games of every kind, through the
