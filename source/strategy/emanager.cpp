@@ -900,12 +900,9 @@ void EMANAGER_Update() {
             interactive = true;
             break;
         case EMANAGER_SUB_MENU:
+        case EMANAGER_SUB_ASKING:
             // The open menu holds a link game: no game tick runs to read the controllers, so
             // the menu reads them (its pause button opens the pause menu over it).
-            if (linkgame()) servepause();
-            interactive = true;
-            break;
-        case EMANAGER_SUB_ASKING:
             if (linkgame()) servepause();
             interactive = true;
             break;
