@@ -19,7 +19,7 @@ void pausems(int milliseconds) {
 }
 
 void postrequest(uint32_t message, intptr_t argument) {
-    if (!sendwinmessage(message, 0, argument, 0))
+    if (!sendwinrequest(message, 0, argument))
         FATALERROR("initgraphics - FAILED TO SEND MESSAGE TO WINDOW THREAD.\n");
 }
 

@@ -378,7 +378,7 @@ int32_t iSNDplatformstart(int32_t fmt, int32_t driver) {
                    "SNDinit - KRV GRAPHICS MUST BE INITIALIZED BEFORE SNDINIT.");
     setwinhandler(SND_WINMSG, handler);
     done.store(0);
-    if (!sendwinmessage(SND_WINMSG, 0, 0, 0)) return SND_ESTOPPED;
+    if (!sendwinrequest(SND_WINMSG, 0, 0)) return SND_ESTOPPED;
     waitdone();
     return result.load();
 }
@@ -390,7 +390,7 @@ int32_t iSNDplatformstop() {
         return SND_ESTOPPED;
     }
     int32_t r = 0;
-    if (sendwinmessage(SND_WINMSG, 1, 0, 0)) {
+    if (sendwinrequest(SND_WINMSG, 1, 0)) {
         waitdone();
         r = result.load();
     } else {

@@ -634,8 +634,22 @@ int sendwinmessage(uint32_t message, uintptr_t first, intptr_t second, int notif
     const int sent = notify ? plat_sendnotifymessage(window, message, first, second)
                             : plat_postmessage(window, message, first, second);
     if (!sent) {
-        WINLOG(LOGFAIL, "sendwinmessage = %d\n", errno & 0xFFFF);
+        const int why = errno;
+        WINLOG(LOGFAIL, "sendwinmessage = %d\n", why & 0xFFFF);
+        errno = why;
         return 0;
+    }
+    return 1;
+}
+
+int sendwinrequest(uint32_t message, uintptr_t first, intptr_t second) {
+    const bool mainthread = ismainthread(nullptr) != 0;
+    while (!sendwinmessage(message, first, second, 0)) {
+        if (errno != ENOBUFS) return 0;
+        // The window thread is behind (a busy machine, a burst of input): it empties its
+        // queue as it runs, so the request waits for room instead of being lost.
+        threadsleep(1);
+        if (mainthread) systemtasks(0);
     }
     return 1;
 }

@@ -56,6 +56,10 @@ void closemainwindow();
 // Posts the message to the main window, or with notify sends it without waiting. 1 when it
 // was delivered, 0 when there is no window or it could not be posted.
 int sendwinmessage(uint32_t message, uintptr_t first, intptr_t second, int notify);
+// Posts a message that must arrive (a request another thread then waits on): while the
+// window's queue is full it waits, running the system tasks on the main thread, for room.
+// 0 only when there is no window.
+int sendwinrequest(uint32_t message, uintptr_t first, intptr_t second);
 // A listed message gets the handler (null removes it); an unlisted one is added unless
 // the table is full. 1 on success, 0 when refused.
 int setwinhandler(uint32_t message, WINHANDLER handler);

@@ -27,6 +27,7 @@
 #include <vector>
 
 using wintest::settled;
+using wintest::waitfor;
 
 namespace {
 
@@ -511,6 +512,42 @@ TEST_F(WindowThread, SendwinmessageAnswersZeroWhenItCannotPost) {
     closemainwindow();
     EXPECT_EQ(sendwinmessage(PLATMSG_USER + 7, 0, 0, 0), 0);
     EXPECT_EQ(sendwinmessage(PLATMSG_USER + 7, 0, 0, 1), 0);
+}
+
+std::atomic<int> waitedfull{0};
+int notewaitedfull(int, int32_t) {
+    removesystemtask(notewaitedfull);
+    waitedfull.store(1);
+    return 0;
+}
+int answermode(WINDISPLAY *, PLATWINDOW, uint32_t, uintptr_t, intptr_t, intptr_t *) {
+    grfanswer("MODE");
+    return 1;
+}
+
+// A busy machine can leave the window thread behind a full queue: a request waits for room
+// and is served, where a failed post would end the program.
+TEST_F(WindowThread, ARequestMadeWhileTheQueueIsFullWaitsForRoom) {
+    setwinhandler(GRFOP_SETDISPLAYMODE, answermode);
+    waitedfull.store(0);
+    std::atomic<int> full{0};
+    std::thread holder([&] {
+        enterwindowlock(); // the window thread stops at its next message
+        while (sendwinmessage(PLATMSG_USER + 7, 0, 0, 0)) {
+        }
+        full.store(1);
+        // The queue stays full until the request has been seen waiting on it.
+        EXPECT_TRUE(waitfor([] { return waitedfull.load() != 0; }));
+        leavewindowlock();
+    });
+    ASSERT_TRUE(waitfor([&] { return full.load() != 0; }));
+    addsystemtask(notewaitedfull, 1, 0);
+    const char *answer = sendgrfrequest(GRFOP_SETDISPLAYMODE, 0);
+    holder.join();
+    removesystemtask(notewaitedfull);
+    EXPECT_EQ(waitedfull.load(), 1);
+    EXPECT_STREQ(answer, "MODE");
+    setwinhandler(GRFOP_SETDISPLAYMODE, nullptr);
 }
 
 TEST_F(WindowThread, MousePositionsAreClampedToTheLimits) {
