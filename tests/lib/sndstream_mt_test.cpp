@@ -173,9 +173,15 @@ TEST(StreamThreads, MusicStreamsWhileTheLoaderTopsUpAndTheCrowdIsMixed) {
 
     int32_t fetched = 0, loads = 0, restarts = 0;
     uint32_t pending = 0;
+    // The threads work side by side until each has done its share, however long a busy
+    // machine takes: the minute is only there to end a run that has stopped.
+    const auto enough = [&] {
+        return restarts >= 2 && loads > 3 && secticks.load() > 50u &&
+               fetched + iSNDstreaminfo().fetched > 20;
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500);
-         round++) {
+    for (int round = 0;
+         !enough() && std::chrono::steady_clock::now() - start < std::chrono::minutes(1); round++) {
         systemtasks(0);
         if (!pending) pending = asyncloadfilenocb(load.c_str(), 0);
         if (pending) {
@@ -219,7 +225,7 @@ TEST(StreamThreads, MusicStreamsWhileTheLoaderTopsUpAndTheCrowdIsMixed) {
     setstreamblocks(STREAM_DEFAULTBLOCKS);
     EXPECT_GT(fetched, 20);
     EXPECT_GT(loads, 3);
-    EXPECT_GT(restarts, 0);
+    EXPECT_GT(restarts, 1);
     EXPECT_GT(secticks.load(), 50u);
 }
 
