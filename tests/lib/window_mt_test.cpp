@@ -653,9 +653,11 @@ TEST(WindowStress, LockingDrawingAndPaintingForTwoSecondsEndsWithoutDeadlock) {
     });
 
     const PLATCLOCK *clock = plat_clock();
+    // Two seconds, and on a busy machine until each thread has done some of its work (the
+    // watchdog's minute ends a run that has stopped).
     const uint64_t end = clock->now() + 2000 * PLAT_MS;
     uint32_t frames = 0, keys = 0;
-    for (uint32_t i = 0; clock->now() < end; i++) {
+    for (uint32_t i = 0; clock->now() < end || !frames || !keys || !painted.load(); i++) {
         enterwindowlock();
         lockmutex(liblock.load());
         for (uint32_t &p : frame) p = i;
