@@ -46,7 +46,10 @@ startxvfb() {
   Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp -ardelay 60000 -arinterval 1000 \
     3>"$number" >"$1" 2>&1 &
   xpid=$!
-  for _ in $(seq 300); do
+  # Five minutes of the wall clock, not a count of tries: on a loaded machine each try
+  # (and the server's own start) takes many times its usual time.
+  local deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     n=$(head -n 1 "$number" 2>/dev/null)
     if [ -n "$n" ]; then
       export DISPLAY=":$n"
@@ -55,7 +58,7 @@ startxvfb() {
     kill -0 "$xpid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start"
+  echo "Xvfb did not start (display file: $(head -c 20 "$number" 2>/dev/null); server $(kill -0 "$xpid" 2>/dev/null && echo running || echo gone))"
   cat "$1"
   return 1
 }
