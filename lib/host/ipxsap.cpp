@@ -3,8 +3,9 @@
 // broadcasts the advertisement once a minute; a client's query brings the advertisements
 // back to its game socket, where the matching ones are answered with "srv".
 //
-// The listener waits in poll on the advertising socket and a wake pipe, so a stop ends the
-// wait at once (closing a socket does not wake a poll on this system).
+// The listener waits in poll on the advertising socket and a wake pipe until its next
+// advertisement is due, so a stop ends the wait at once (closing a socket does not wake a
+// poll on this system), and the wake is all that ends it.
 #include "ipx.h"
 
 #include "capture.h"
@@ -70,7 +71,7 @@ void sapthread() {
         PLATSOCKPOLL set[2] = {{advertsocket, PLATSOCK_READ, 0}, {wake[0], PLATSOCK_READ, 0}};
         int64_t wait = due - nowms();
         if (wait < 0) wait = 0;
-        const int n = plat_sockpoll(set, 2, int(wait > 1000 ? 1000 : wait));
+        const int n = plat_sockpoll(set, 2, int(wait));
         if (n < 0 || (set[0].revents & PLATSOCK_EXCEPT) || (set[1].revents & PLATSOCK_READ)) {
             running.store(0);
             break;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,9 +69,12 @@ void holdingtopup(int32_t estimate) {
     signaltopup();
 }
 
-// Waits in real time (the loader thread does not need ticks) for the condition.
+// Waits in real time (the loader thread does not need ticks) for the condition: five
+// thousand rounds and thirty seconds at most, a bound that only ends a wait for what never
+// comes (a loaded machine gives the loader its turns late).
 template <typename Pred> bool eventually(Pred pred) {
-    for (int i = 0; i < 5000; i++) {
+    const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < 5000 || std::chrono::steady_clock::now() < giveup; i++) {
         if (pred()) return true;
         threadsleep(1);
     }

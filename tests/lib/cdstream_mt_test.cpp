@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,9 +98,12 @@ std::vector<Chunk> drain(CDSTREAM *s) {
     return got;
 }
 
-// Waits until the condition holds (the reader runs in real time).
+// Waits until the condition holds (the reader runs in real time): five thousand rounds and
+// thirty seconds at most, a bound that only ends a wait for what never comes (a loaded
+// machine gives the reader its turns late).
 template <typename Pred> bool eventually(Pred pred) {
-    for (int i = 0; i < 5000; i++) {
+    const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < 5000 || std::chrono::steady_clock::now() < giveup; i++) {
         if (pred()) return true;
         threadsleep(1);
     }

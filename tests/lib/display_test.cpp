@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <pthread.h>
 #include <string>
-#include <chrono>
 #include <thread>
+#include <unistd.h>
 
 using displaytest::Frame;
 using displaytest::lastframe;
@@ -288,6 +292,61 @@ TEST_F(Display, AFailingLockIsLoggedOnceAndDrawsIntoTheDummy) {
     EXPECT_EQ(locksurfacefailed.load(), 0);
 }
 
+// What this process prints while it lives, read as it comes through a pipe in place of the
+// standard output (which is restored on leaving).
+class PrintedLog {
+  public:
+    PrintedLog() {
+        std::fflush(stdout);
+        saved = dup(1);
+        int ends[2] = {-1, -1};
+        if (saved < 0 || pipe(ends) != 0) return;
+        dup2(ends[1], 1);
+        close(ends[1]);
+        reader = std::thread([this, from = ends[0]] {
+            char buffer[512];
+            for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;) {
+                std::lock_guard<std::mutex> hold(lock);
+                text.append(buffer, size_t(n));
+            }
+            close(from);
+        });
+    }
+    ~PrintedLog() { end(); }
+    // Waits until the text has been printed (thirty seconds of the real clock at most).
+    bool waitfor(const std::string &what) {
+        const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < giveup) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (text.find(what) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Puts the standard output back and answers all that was printed.
+    std::string end() {
+        if (saved >= 0) {
+            std::fflush(stdout);
+            dup2(saved, 1); // the pipe's last writer goes: the reader reads to its end
+            close(saved);
+            saved = -1;
+            if (reader.joinable()) reader.join();
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        return text;
+    }
+
+  private:
+    int saved = -1;
+    std::thread reader;
+    std::mutex lock;
+    std::string text;
+};
+
+// The user switches away before a request and comes back only once the request has said it
+// waits for him: the request is made when he is back.
 TEST_F(Display, ARequestWhileInactiveCompletesOnReturn) {
     displaytest::prepare(DISPLAYSETUP_FULLSCREEN | DISPLAYSETUP_SYSCHAIN | DISPLAYSETUP_SOFTWARE);
     ASSERT_TRUE(initgraphics(640, 480, 16));
@@ -296,18 +355,19 @@ TEST_F(Display, ARequestWhileInactiveCompletesOnReturn) {
     const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (isappactive() && std::chrono::steady_clock::now() < giveup) std::this_thread::yield();
     ASSERT_EQ(isappactive(), 0);
-    std::thread user([window] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    windowchannel.level = 2;
+    PrintedLog printed;
+    std::atomic<bool> sawwait{false};
+    std::thread user([&] {
+        sawwait = printed.waitfor("[INIT] postponed, waiting");
         plat_eventfocus(window, 1); // and comes back
     });
-    windowchannel.level = 2;
-    ::testing::internal::CaptureStdout();
     const int ok = setgraphicsmode(-1);
-    const std::string log = ::testing::internal::GetCapturedStdout();
     user.join();
+    const std::string log = printed.end();
     EXPECT_EQ(ok, 1);
-    EXPECT_NE(log.find("[INIT] postponed, waiting"), std::string::npos);
-    EXPECT_NE(log.find("[INIT] postponed, retrying"), std::string::npos);
+    EXPECT_TRUE(sawwait.load()) << log;
+    EXPECT_NE(log.find("[INIT] postponed, retrying"), std::string::npos) << log;
     EXPECT_EQ(screenwidth, 640);
 }
 

@@ -173,15 +173,18 @@ TEST(StreamThreads, MusicStreamsWhileTheLoaderTopsUpAndTheCrowdIsMixed) {
 
     int32_t fetched = 0, loads = 0, restarts = 0;
     uint32_t pending = 0;
-    // The threads work side by side until each has done its share, however long a busy
-    // machine takes: the minute is only there to end a run that has stopped.
-    const auto enough = [&] {
-        return restarts >= 2 && loads > 3 && secticks.load() > 50u &&
-               fetched + iSNDstreaminfo().fetched > 20;
-    };
+    // A second and a half at least, and on until every thread has done its share (the
+    // stream restarted three times among them): a loaded machine runs the rounds and the
+    // threads' beats late. A minute of the real clock only ends a run whose share never
+    // comes, and the checks below fail it.
     const auto start = std::chrono::steady_clock::now();
-    for (int round = 0;
-         !enough() && std::chrono::steady_clock::now() - start < std::chrono::minutes(1); round++) {
+    const auto done = [&] {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        if (ran >= std::chrono::seconds(60)) return true;
+        return ran >= std::chrono::milliseconds(1500) && restarts >= 3 && loads > 3 &&
+               fetched + iSNDstreaminfo().fetched > 20 && secticks.load() > 50;
+    };
+    for (int round = 0; round % 50 != 0 || !done(); round++) {
         systemtasks(0);
         if (!pending) pending = asyncloadfilenocb(load.c_str(), 0);
         if (pending) {
@@ -225,7 +228,7 @@ TEST(StreamThreads, MusicStreamsWhileTheLoaderTopsUpAndTheCrowdIsMixed) {
     setstreamblocks(STREAM_DEFAULTBLOCKS);
     EXPECT_GT(fetched, 20);
     EXPECT_GT(loads, 3);
-    EXPECT_GT(restarts, 1);
+    EXPECT_GE(restarts, 3);
     EXPECT_GT(secticks.load(), 50u);
 }
 

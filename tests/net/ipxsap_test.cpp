@@ -55,7 +55,9 @@ TEST_F(Sap, AnswersGeneralQueriesForItsTypeOrAllTypes) {
         SCOPED_TRACE(testing::PrintToString(c.datagram));
         Raw client;
         client.send(c.datagram, ipxsapport());
-        const auto got = client.next(c.answered ? 1000 : 100);
+        // An answer is awaited well past what a loaded machine takes; a query left
+        // unanswered, for a tenth of a second (a late answer to it would fail the next case).
+        const auto got = client.next(c.answered ? 30000 : 100);
         if (!c.answered) {
             EXPECT_TRUE(got.empty());
             continue;
@@ -73,13 +75,15 @@ TEST_F(Sap, StoppingBroadcastsAFinalAdvertisementWithSixteenHops) {
     Raw listener(ipxsapport(), true);
     advertise("VXGAME.final");
     std::vector<uint8_t> first;
-    for (int i = 0; i < 50 && first.size() != 66; i++) first = listener.next(20);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (first.size() != 66 && std::chrono::steady_clock::now() < due) first = listener.next(100);
     ASSERT_EQ(first.size(), 66u);
     EXPECT_EQ(first[65], 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ipxsapstop(), 1);
-    // The listener's wait ends at once, not at its next due advertisement.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // The listener's wait ends at once, not at its next due advertisement a minute on (the
+    // bound tells the two apart on any machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(ipxsaprunning(), 0);
     std::vector<uint8_t> last;
     for (auto d = listener.next(50); !d.empty(); d = listener.next(50)) last = d;
@@ -158,8 +162,14 @@ TEST_F(Sap, TwoHostsOfOneMachineAreBothFound) {
     // The query goes out as a broadcast, which every socket on the shared port hears.
     Raw client(0, true);
     ASSERT_EQ(ipxsapquery(client.s), 1);
+    // Both answers, however late a loaded machine sends the second (a bound of the real clock
+    // only ends a wait for one that never comes), and no third.
     std::vector<std::string> found;
-    for (auto d = client.next(500); !d.empty(); d = client.next(200))
+    const auto giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (found.size() < 2 && std::chrono::steady_clock::now() < giveup)
+        if (const auto d = client.next(100); d.size() == 66)
+            found.emplace_back(reinterpret_cast<const char *>(d.data() + 52), 12);
+    for (auto d = client.next(200); !d.empty(); d = client.next(200))
         if (d.size() == 66) found.emplace_back(reinterpret_cast<const char *>(d.data() + 52), 12);
     close(hold[1]);
     close(ready[0]);

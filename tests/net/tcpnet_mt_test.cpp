@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -52,8 +53,12 @@ int onevent(NETSERVICE *, const NETADDRESS *) {
     return eventanswer.load();
 }
 
-// Waits on the real clock for a condition, at most ms milliseconds.
-template <typename F> bool waitfor(F f, int ms = 3000) {
+// Ends an open's wait for a caller or a connect when set (the connection's abort poll).
+std::atomic<int> abortopen{0};
+
+// Waits on the real clock for a condition, at most ms milliseconds: a bound that only ends a
+// wait that never comes, well above what a loaded machine takes.
+template <typename F> bool waitfor(F f, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!f()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -74,6 +79,15 @@ std::string hello(const NETID &appid = NETID_APPLICATION, uint16_t version = TCP
     NETDRV_TcpMakeHello(&appid, version, h);
     return std::string(reinterpret_cast<const char *>(h), TCP_HELLOBYTES);
 }
+
+// The library's clock moved on by hand (this thread's beats) for the scope's life: the
+// service's times stand still while the test looks, however slowly a loaded machine runs.
+struct ManualClock {
+    ManualClock() { timermanual(1); }
+    ~ManualClock() { timermanual(0); }
+    ManualClock(const ManualClock &) = delete;
+    ManualClock &operator=(const ManualClock &) = delete;
+};
 
 // What a caller of this program says first: its hello and a keep-alive.
 std::string greeting() { return hello() + std::string(2, '\0'); }
@@ -170,6 +184,44 @@ class TcpNet : public ::testing::Test {
         std::thread t([&] { *caller = call(port, greeting()); });
         const int r = opennetconnection(&conn, 128, 7, &service);
         t.join();
+        return r;
+    }
+
+    // What pacedopen saw.
+    struct Paced {
+        int opened;            // the open's answer
+        bool ready;            // ready() came true on the standing clock
+        uint32_t readyticks;   // the clock when it did
+        int beats;             // the beats the open took after that
+    };
+    // An open on this thread (the main one, where opens run; on the manual clock) while a
+    // thread of the test drives the library's clock: the clock stands still until ready()
+    // (a bound of the real clock ends a wait that never comes), and then moves on a beat at a
+    // time, a beat each 30 ms of the real clock, until the open returns. The beats stop at
+    // most, and then the open is given up. This thread drives the clock again afterwards.
+    Paced pacedopen(const std::function<bool()> &ready, int most) {
+        Paced r{-1, false, 0, 0};
+        std::atomic<int> opened{-1}, driving{0};
+        conn.abortpoll = [](PKTCONN *) { return abortopen.load(); };
+        abortopen = 0;
+        std::thread driver([&] {
+            timermanual(1); // its beats end the open's waits
+            driving = 1;
+            r.ready = waitfor([&] { return ready() || opened.load() >= 0; });
+            r.readyticks = readticks();
+            while (opened.load() < 0) {
+                if (!r.ready || r.beats >= most) abortopen = 1;
+                plat_clockadvance(1);
+                r.beats++;
+                waitfor([&] { return opened.load() >= 0; }, 30);
+            }
+        });
+        while (!driving.load()) std::this_thread::yield();
+        opened = opennetconnection(&conn, 128, 7, &service);
+        driver.join();
+        timermanual(1);
+        abortopen = 0;
+        r.opened = opened.load();
         return r;
     }
 
@@ -305,8 +357,6 @@ TEST_F(TcpNet, ASendWhileOutputIsPendingIsRefused) {
     plat_sockclose(caller);
 }
 
-std::atomic<int> abortopen{0};
-
 // Everything a caller hears until its line closes, waiting at most ms milliseconds for each
 // next byte; *closed is 1 when the close came (0: the bound ran out, -1: a socket error).
 std::string readtoclose(int s, int *closed, int ms = 30000) {
@@ -398,9 +448,10 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
     const int later = callfrom(port, 3, greeting());
     const int silent = callfrom(port, 4, greeting());
     const int refusedbefore = e->refused.load();
-    // Five seconds and on until the silent one is closed (a minute at most on a loaded
-    // machine), the live ones sending a keep-alive each half second.
-    for (int i = 0; i < 120 && (i < 10 || e->refused.load() == refusedbefore); i++) {
+    // Five seconds and on until the silent one is closed, the live ones sending a keep-alive
+    // each half second (three minutes at most: the silence allowed is counted in the library's
+    // ticks, which a loaded machine's timer thread raises late).
+    for (int i = 0; i < 360 && (i < 10 || e->refused.load() == refusedbefore); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (int s : {joiner, later}) plat_socksend(s, "\0\0", 2);
     }
@@ -445,8 +496,8 @@ TEST_F(TcpNet, CallersWaitWhileTheHostIsBusyAndTheNextOpenTakesTheFirst) {
 }
 
 // A caller on a socket of its own (from 127.0.0.last) that says what it is told once its
-// connect completes; -1 when the port did not answer within three seconds. Its reads never
-// wait.
+// connect completes; -1 when the port did not answer within thirty seconds (a loaded host
+// that has not yet accepted the callers before it). Its reads never wait.
 int callnowait(uint16_t port, const std::string &says, uint8_t last = 1) {
     const int s = plat_sockstream();
     const uint8_t from[4] = {127, 0, 0, last};
@@ -454,7 +505,7 @@ int callnowait(uint16_t port, const std::string &says, uint8_t last = 1) {
     plat_sockoptions(s);
     if (plat_sockconnect(s, LOOPBACK, port) != 0) {
         PLATSOCKPOLL p = {s, PLATSOCK_WRITE, 0};
-        if (plat_sockpoll(&p, 1, 3000) != 1 || plat_sockconnectresult(s) != PLATSOCK_OK) {
+        if (plat_sockpoll(&p, 1, 30000) != 1 || plat_sockconnectresult(s) != PLATSOCK_OK) {
             plat_sockclose(s);
             return -1;
         }
@@ -540,7 +591,7 @@ TEST_F(TcpNet, StrangersFromOneAddressHoldTwoPlacesAheadOfTheJoiner) {
         callbacks();
         got.packets.clear();
         got.count = 0;
-        giveup = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        giveup = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         conn.abortpoll = [](PKTCONN *) {
             return std::chrono::steady_clock::now() > giveup ? 1 : 0;
         };
@@ -752,10 +803,7 @@ TEST_F(TcpNet, TheLineKeepsEachCallersPlaceByItsRules) {
 // TCP_PLACESECONDS closes it, with a log line that says so. The library's clock is moved on
 // by hand, a tenth of a second at a time.
 TEST_F(TcpNet, AWaitingCallerKeepsItsPlaceThroughTheSilenceOfAStalledMachine) {
-    struct Manual {
-        Manual() { timermanual(1); }
-        ~Manual() { timermanual(0); }
-    } manual;
+    ManualClock manual;
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     ASSERT_NE(e, nullptr);
@@ -786,8 +834,8 @@ TEST_F(TcpNet, AWaitingCallerKeepsItsPlaceThroughTheSilenceOfAStalledMachine) {
             EXPECT_EQ(hungup(s, 10000), 1);
         }
         plat_sockclose(s);
-        // Its hang-up, if it was still there, is heard.
-        waitfor([&] { return e->refused.load() == refused + 1; }, 3000);
+        // Its hang-up, if it was still there, is heard before the next case counts from here.
+        ASSERT_TRUE(waitfor([&] { return e->refused.load() == refused + 1; }));
     }
 }
 
@@ -800,10 +848,7 @@ TEST_F(TcpNet, TurnAwaysOfAFullLineAreToldOncePerAddressAndThenCounted) {
     const struct { int addresses, seconds; } cases[] = {{20, 60}, {150, 30}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.addresses);
-        struct Manual {
-            Manual() { timermanual(1); }
-            ~Manual() { timermanual(0); }
-        } manual;
+        ManualClock manual;
         const uint16_t port = host();
         TCPSOCKET *e = NETDRV_TcpEndpoint();
         ASSERT_NE(e, nullptr);
@@ -873,8 +918,12 @@ TEST_F(TcpNet, TurnAwaysOfAFullLineAreToldOncePerAddressAndThenCounted) {
 // Strangers at a waiting host: garbage, silence, a hello cut short or not followed by a
 // message, hellos of another program or version and a first message too long are each
 // closed with a log line, and the host goes on waiting; a silent caller holds nobody up,
-// and the real caller that comes meanwhile is taken.
+// and the real caller that comes meanwhile is taken. The library's clock stands still but
+// where the test moves it: each stranger is closed for what it said, never for its time, and
+// the real caller is heard out and handed over while the silent ones' hello time has not
+// begun to run.
 TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
+    ManualClock manual;
     const uint16_t port = host();
     TCPSOCKET *e = NETDRV_TcpEndpoint();
     NETID other = NETID_APPLICATION;
@@ -925,21 +974,28 @@ TEST_F(TcpNet, AWaitingHostTakesOnlyACallerWithASoundHello) {
     }
     EXPECT_LT(e->pendingsocket.load(), 0);
 
-    // A silent caller and one that falls silent after its hello first, then the real one:
-    // taken at once, long before the others' time runs out.
+    // A silent caller and one that falls silent after its hello first, then the real one,
+    // while an open waits: it is heard out and handed over with the clock standing still, so
+    // before the others' hello time has begun to run, and taken on the open's next tick.
+    const uint32_t start = readticks();
+    const int refusedbefore = e->refused.load();
     const int silent = call(port, "");
     const int hellothensilent = call(port, hello());
-    const auto start = std::chrono::steady_clock::now();
-    int caller = -1;
-    ASSERT_EQ(acceptcaller(port, &caller), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    const int caller = call(port, greeting());
+    callbacks();
+    const Paced open =
+        pacedopen([&] { return e->pendingsocket.load() >= 0; }, TCP_HELLOSECONDS * timerrate() / 2);
+    EXPECT_TRUE(open.ready) << "the real caller was not heard out while the clock stood still";
+    EXPECT_EQ(open.readyticks, start);
+    ASSERT_EQ(open.opened, 1);
+    EXPECT_EQ(e->refused.load(), refusedbefore); // the silent ones still wait
     const std::string m = frame("after the hello");
     plat_socksend(caller, m.data(), int(m.size()));
     ASSERT_TRUE(waitfor([] { return got.count.load() == 1; }));
     EXPECT_EQ(got.packets[0], "after the hello");
     // The silent callers are closed once their hello time has passed.
-    const int before = e->refused.load();
-    ASSERT_TRUE(waitfor([&] { return e->refused.load() == before + 2; }, 4000 + 3000));
+    plat_clockadvance(TCP_HELLOSECONDS * timerrate() + 1 - int(readticks() - start));
+    ASSERT_TRUE(waitfor([&] { return e->refused.load() == refusedbefore + 2; }));
     for (int s : {silent, hellothensilent}) {
         char byte;
         EXPECT_EQ(plat_sockrecv(s, &byte, 1, 0), 0);
@@ -1029,13 +1085,18 @@ TEST_F(TcpNet, JoinerConnectsRetriesUnansweredAndFailsAtOnceWhenRefused) {
     ASSERT_TRUE(waitfor([] { return got.disconnects.load() == 1; }));
     EXPECT_EQ(closeconnection(&conn), 1);
 
-    // Nobody listening: refused, and the open fails at once.
+    // Nobody listening: refused, and the open fails at once: before the time of its next try
+    // on a clock that moves on only when the test lets it, and with no try after the first.
     plat_sockclose(listener);
     callbacks();
     ASSERT_EQ(netaddressfromtext(&service, "127.0.0.1", port, &conn.net.peer), 1);
-    const auto again = std::chrono::steady_clock::now();
-    EXPECT_EQ(opennetconnection(&conn, 128, 7, &service), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500));
+    ManualClock manual;
+    testing::internal::CaptureStdout();
+    const Paced open = pacedopen([] { return true; }, 2 * timerrate());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(open.opened, 0);
+    EXPECT_LT(open.beats, timerrate()) << said;
+    EXPECT_EQ(said.find("trying again"), std::string::npos) << said;
     EXPECT_EQ(conn.buffer, nullptr);
 }
 

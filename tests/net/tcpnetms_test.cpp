@@ -58,7 +58,7 @@ struct RawHost {
         plat_socksend(s, m.data(), int(m.size()));
         uint8_t reply[256];
         PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
-        plat_sockpoll(&p, 1, 2000);
+        plat_sockpoll(&p, 1, 30000);
         plat_sockrecv(s, reply, 7, 0);
     }
     void host(const char *name, int32_t type, uint16_t port) {
@@ -104,7 +104,7 @@ void selectfirst(uint16_t lobbyport, uint8_t type) {
     plat_socksend(p.s, m.data(), 3);
     uint8_t reply[2 + 5 + 76];
     PLATSOCKPOLL q = {p.s, PLATSOCK_READ, 0};
-    plat_sockpoll(&q, 1, 2000);
+    plat_sockpoll(&q, 1, 30000);
     plat_sockrecv(p.s, reply, int(sizeof reply), 0);
     p.send(MSPROTO_SELECT, std::vector<uint8_t>(reply + 7, reply + 27));
 }
@@ -149,7 +149,9 @@ class MasterServer : public ::testing::Test {
         char pattern[] = "/tmp/qvmsXXXXXX";
         dir = mkdtemp(pattern);
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        msclientwait(1000);
+        // A call's wait for the lobby's answer: a bound well above what a loaded machine
+        // takes, that only ends a wait for a lobby that will not answer.
+        msclientwait(30000);
     }
     static void TearDownTestSuite() {
         killtimer();
@@ -179,7 +181,7 @@ class MasterServer : public ::testing::Test {
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&lobby, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 500 && port == 0; i++) {
+        for (int i = 0; i < 3000 && port == 0; i++) { // (30 s: a loaded machine starts it late)
             const std::string text = slurp(out);
             const size_t at = text.find("port ");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
@@ -271,7 +273,7 @@ TEST_F(MasterServer, SelectionReachesTheHostsJoinCallbackOnTheMainThread) {
 
     // A player on a thread of its own, through a socket of the protocol.
     std::thread player([&] { selectfirst(port, 5); });
-    for (int i = 0; i < 300 && joins.load() == 0; i++) {
+    for (int i = 0; i < 3000 && joins.load() == 0; i++) {
         systemtasks(0);
         threadsleep(10);
     }
@@ -332,7 +334,7 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
                     plat_socksend(s, m.data(), int(m.size()));
                     uint8_t reply[7];
                     PLATSOCKPOLL p = {s, PLATSOCK_READ, 0};
-                    ASSERT_EQ(plat_sockpoll(&p, 1, 5000), 1);
+                    ASSERT_EQ(plat_sockpoll(&p, 1, 30000), 1);
                     ASSERT_EQ(plat_sockrecv(s, reply, 7, 0), 7);
                     ASSERT_EQ(reply[6], 1) << "the lobby refused a message of the crowd";
                 }
@@ -344,7 +346,7 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
         d.maxplayers = 2;
         ASSERT_EQ(newnetgame(&service, &d, nullptr, onaccept), 1) << log();
         std::thread player([&] { selectfirst(port, 4); });
-        for (int i = 0; i < 300 && joins.load() == 0; i++) {
+        for (int i = 0; i < 3000 && joins.load() == 0; i++) {
             systemtasks(0);
             threadsleep(10);
         }
@@ -358,20 +360,33 @@ TEST_F(MasterServer, AHostAndAPlayerMeetInALobbyFullOfSilentCallers) {
     }
 }
 
+// A call to a lobby that stopped answering fails once its wait (a second here) has run out,
+// not never; one to a lobby that is gone fails at once, not at the end of its wait (a minute
+// here). The bounds of thirty seconds tell those apart on any machine.
 TEST_F(MasterServer, ALobbyThatStopsAnsweringFailsTheCallInTime) {
+    struct Wait {
+        explicit Wait(int ms) { msclientwait(ms); }
+        ~Wait() { msclientwait(30000); }
+    };
     open();
     kill(lobby, SIGSTOP);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(getnetgames(&service, onlisted, 0, nullptr), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    {
+        Wait wait(1000);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(getnetgames(&service, onlisted, 0, nullptr), 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(900));
+        EXPECT_LT(took, std::chrono::seconds(30));
+    }
     killnetservice(&service);
     stoplobby(SIGKILL);
     // A lobby that is gone fails the service's start at once.
-    start = std::chrono::steady_clock::now();
+    Wait wait(60000);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(initnetservice(&service, nullptr, &NETID_APPLICATION, &NETID_MASTERSERVER, 0,
                              "Quorvane", "QVRNPC"),
               0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(MasterServer, LobbyAddressComesFromTheSettingsFileFirst) {

@@ -251,11 +251,13 @@ TEST_F(Harness, ASleepHoldsTheScriptForItsTimeOnTheClock) {
 }
 
 // A look at a node: when it reads the text at once, the steps given are passed over; when
-// it reads something else for the time given on the clock, the next step follows.
+// it reads something else for the time given on the clock, the next step follows. (The
+// first look's minute tells a look that saw its text from one that waited its time out,
+// whatever the machine's load.)
 TEST_F(Harness, ALookPassesOverItsStepsOnlyWhenTheNodeReadsItsText) {
     const uint64_t start = plat_clock()->now();
     run("wait screen 2\n"
-        "look 5000 1 NAME Ann\n"
+        "look 60000 1 NAME Ann\n"
         "click FORWARD\n"
         "click NAME\n"
         "type Bo\n"
@@ -268,7 +270,7 @@ TEST_F(Harness, ALookPassesOverItsStepsOnlyWhenTheNodeReadsItsText) {
     ASSERT_FALSE(FEHARNESS_state.failed) << FEHARNESS_state.error;
     EXPECT_EQ(typed, "AnnBo");
     EXPECT_GE(plat_clock()->now() - start, 300 * PLAT_MS);
-    EXPECT_LT(plat_clock()->now() - start, 5000 * PLAT_MS);
+    EXPECT_LT(plat_clock()->now() - start, 30000 * PLAT_MS);
 }
 
 // A refresh clicks its button until the list reads the text, then the script goes on; one
