@@ -524,30 +524,47 @@ int answermode(WINDISPLAY *, PLATWINDOW, uint32_t, uintptr_t, intptr_t, intptr_t
     grfanswer("MODE");
     return 1;
 }
+// Holds the window thread inside a message until the gate opens.
+constexpr uint32_t GATE = PLATMSG_USER + 9;
+std::atomic<int> gateentered{0}, gateopen{0};
+int gatehandler(WINDISPLAY *, PLATWINDOW, uint32_t, uintptr_t, intptr_t, intptr_t *) {
+    gateentered.store(1);
+    while (!gateopen.load()) threadsleep(1);
+    return 1;
+}
 
 // A busy machine can leave the window thread behind a full queue: a request waits for room
 // and is served, where a failed post would end the program.
 TEST_F(WindowThread, ARequestMadeWhileTheQueueIsFullWaitsForRoom) {
     setwinhandler(GRFOP_SETDISPLAYMODE, answermode);
+    setwinhandler(GATE, gatehandler);
     waitedfull.store(0);
-    std::atomic<int> full{0};
-    std::thread holder([&] {
-        enterwindowlock(); // the window thread stops at its next message
-        while (sendwinmessage(PLATMSG_USER + 7, 0, 0, 0)) {
-        }
-        full.store(1);
-        // The queue stays full until the request has been seen waiting on it.
-        EXPECT_TRUE(waitfor([] { return waitedfull.load() != 0; }));
-        leavewindowlock();
+    gateentered.store(0);
+    gateopen.store(0);
+    // The window thread held in a message, and every place of its queue taken behind it.
+    ASSERT_EQ(sendwinmessage(GATE, 0, 0, 0), 1);
+    ASSERT_TRUE(waitfor([] { return gateentered.load() != 0; }));
+    int queued = 0;
+    while (sendwinmessage(PLATMSG_USER + 7, 0, 0, 0)) queued++;
+    EXPECT_EQ(queued, PLAT_QUEUESIZE);
+    std::thread gatekeeper([] {
+        // The gate opens once the request has been seen waiting for room: the clock moves on
+        // a beat at a time, so that the main thread's pump (once a tick) runs its task.
+        EXPECT_TRUE(waitfor([] {
+            plat_clockadvance(1);
+            return waitedfull.load() != 0;
+        }));
+        gateopen.store(1);
     });
-    ASSERT_TRUE(waitfor([&] { return full.load() != 0; }));
     addsystemtask(notewaitedfull, 1, 0);
     const char *answer = sendgrfrequest(GRFOP_SETDISPLAYMODE, 0);
-    holder.join();
+    gatekeeper.join();
     removesystemtask(notewaitedfull);
     EXPECT_EQ(waitedfull.load(), 1);
     EXPECT_STREQ(answer, "MODE");
+    ASSERT_TRUE(settled());
     setwinhandler(GRFOP_SETDISPLAYMODE, nullptr);
+    setwinhandler(GATE, nullptr);
 }
 
 TEST_F(WindowThread, MousePositionsAreClampedToTheLimits) {
