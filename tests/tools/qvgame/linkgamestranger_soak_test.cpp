@@ -43,10 +43,11 @@ using namespace linkmenus;
 // address of its own, 127.0.0.x) and sends a keep-alive every half second until the test
 // ends; what the host sends them is read and dropped, but for the one that answers: it
 // answers the host's first set-up message once, as a joiner whose user is not ready, or as
-// one that is ready, or as a copy of another version, and never again; or answers every one
-// "not ready", or every one "not ready" with a byte no screen shows changed at each answer
-// (UNSEEN). A thread of the test keeps them (bounded by the end of the test and five
-// minutes).
+// a copy of another version, and never again; or as a joiner whose user is ready (READY):
+// "not ready" until a message of the host's says ready, that one "ready", and nothing after;
+// or answers every one "not ready", or every one "not ready" with a byte no screen shows
+// changed at each answer (UNSEEN). A thread of the test keeps them (bounded by the end of the
+// test and five minutes).
 enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON, UNSEEN };
 // A person's set-up (PERSON): answers every message, changes its team at the given seconds
 // from the host's first message and confirms at confirmAt.
@@ -148,6 +149,7 @@ class LineHolders {
         Answer answer = SILENT;
         bool heard = false, hungup = false, answered = false, spokenTo = false;
         bool toldGivenUp = false, controllers = false;
+        bool saidReady = false; // a READY line's "ready" went out: it answers nothing more
         Pace pace;
         int32_t team = 26;
         int answers = 0;
@@ -203,9 +205,9 @@ class LineHolders {
                 continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
             if (m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP) l.toldGivenUp = true;
-            if (l.answer == SILENT ||
-                (l.answered && l.answer != NEVERREADY && l.answer != PERSON &&
-                 l.answer != UNSEEN))
+            if (l.answer == SILENT || l.saidReady ||
+                (l.answered && l.answer != NEVERREADY && l.answer != PERSON && l.answer != UNSEEN &&
+                 l.answer != READY))
                 continue;
             if (m.kind != LINKMSG_GAMESETUP || m.ready == LINKMSG_GIVENUP) continue;
             const std::chrono::duration<double> since =
@@ -215,7 +217,9 @@ class LineHolders {
                 l.team = l.team == 26 ? 27 : 26;
             const bool confirmed = l.answer == PERSON && since.count() >= l.pace.confirmAt;
             m.team = l.answer == PERSON ? l.team : m.team;
-            m.ready = l.answer == READY || (confirmed && m.ready == 1) ? 1 : 0;
+            // A joiner's "ready" answers only a host's that said so.
+            m.ready = (l.answer == READY || confirmed) && m.ready == 1 ? 1 : 0;
+            l.saidReady = l.answer == READY && m.ready == 1;
             m.hostVersion = 0;
             // The options and park words of a guest's message: a host shows none of them.
             if (l.answer == UNSEEN) {
@@ -722,12 +726,11 @@ TEST_F(StrangerFirst, QvgameJoinerSaysTheHostWentAwayWhenItGoesWhileHeWaits) {
 std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
                                  const std::string &onItsScreen = "", int givenUp = 1,
                                  const char *cameAndWent = "CALLERWENT") {
-    // The stranger's set-up screen, or its controller screen after a set-up it answered
-    // "ready"; what the host's player does there.
-    std::string host = toTheControllerScreen
-                           ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
-                                 "wait screen 6 40000\n"
-                           : hostToSetUp(port);
+    // The stranger's set-up screen, or its controller screen after the host's player
+    // confirmed the set-up at once and the stranger answered that "ready"; what the host's
+    // player does there.
+    std::string host = hostToSetUp(port);
+    if (toTheControllerScreen) host += "click FORWARD\nwait screen 6 40000\n";
     host += onItsScreen;
     // Back at the connecting overlay, which says that a caller came and went, once for each
     // caller given up.
@@ -826,9 +829,10 @@ TEST_F(TwoCopies, ACallerOfAnotherVersionLeavesTheHostListeningForTheJoiner) {
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
 
-// A stranger that answers the host's set-up "ready" and then only holds the line: the host
-// goes on to its controller screen with it, gives it up there, waits again and plays the
-// joiner that called meanwhile.
+// A stranger that answers the host's set-up "ready" once its player has confirmed and then
+// only holds the line: the host goes on to its controller screen with it, gives it up there
+// once it leaves the host's message unanswered, waits again and plays the joiner that called
+// meanwhile.
 TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
@@ -843,6 +847,7 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
         },
         240);
     EXPECT_TRUE(answered);
+    EXPECT_GE(holders.controllersAfter(0), 0) << "the stranger never reached the controllers";
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
