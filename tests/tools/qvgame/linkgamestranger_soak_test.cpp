@@ -752,10 +752,13 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
             "click FORWARD\n";
     return host + boxScoreToTheMenu;
 }
+// The second copy once the host's player has set one inning and said so: his line goes out
+// at once, the length with the host's next set-up message (after the answer to the one in
+// flight), so the line may come first.
 std::string guestAfterTheStrangers(int port, int frames = 40000) {
     return guestToSetUp(port) + "wait node CHATGRPBOTTOM " + std::to_string(frames) +
            "\n"
-           "expect text GAMELENTEXT 1 INNING\n"
+           "wait text 20000 GAMELENTEXT 1 INNING\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
            "wait node LMOUSE\n"
