@@ -47,7 +47,8 @@ using namespace linkmenus;
 // "not ready" until a message of the host's says ready, that one "ready", and nothing after;
 // or answers every one "not ready", or every one "not ready" with a byte no screen shows
 // changed at each answer (UNSEEN). A thread of the test keeps them (bounded by the end of the
-// test and five minutes).
+// test and 20,000 rounds of a tenth of a second, over half an hour: eight strangers given up
+// at the set-up bound one after another take some 25 minutes).
 enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON, UNSEEN };
 // A person's set-up (PERSON): answers every message, changes its team at the given seconds
 // from the host's first message and confirms at confirmAt.
@@ -157,7 +158,7 @@ class LineHolders {
         std::string input;
     };
     void run() {
-        for (int round = 0; on.load() && round < 3000; round++) {
+        for (int round = 0; on.load() && round < 20000; round++) {
             std::lock_guard<std::mutex> hold(lock);
             for (Line &l : lines) {
                 if (l.hungup) continue;
@@ -315,15 +316,18 @@ class StrangerFirst : public ::testing::Test {
     }
     // The qvgame host and joiner of a one-inning game that seed 7 decides in its inning, in
     // some 24,000 ticks.
-    void startHost(const std::string &port) {
+    // Each gives up (as an Esc) after giveUp seconds without a game: a failure detector, longer
+    // than the strangers ahead of the joiner can hold the two.
+    void startHost(const std::string &port, int giveUp = 900) {
         host = start({"--link", "tcp-host", port, "--team", "CPH", "--innings", "1", "--seed", "7",
-                      "--rate", "1000", "--ticks", "200000", "--give-up", "900", "--trace",
-                      dir + "/host.trace"},
+                      "--rate", "1000", "--ticks", "200000", "--give-up", std::to_string(giveUp),
+                      "--trace", dir + "/host.trace"},
                      dir + "/host.out");
     }
-    void startGuest(const std::string &port) {
+    void startGuest(const std::string &port, int giveUp = 900) {
         guest = start({"--link", "tcp-join", "127.0.0.1", port, "--team", "VMB", "--rate", "1000",
-                       "--ticks", "200000", "--give-up", "900", "--trace", dir + "/guest.trace"},
+                       "--ticks", "200000", "--give-up", std::to_string(giveUp), "--trace",
+                       dir + "/guest.trace"},
                       dir + "/guest.out");
     }
     // Both play the same whole game to its end, the host (its exit status given) after
@@ -628,13 +632,15 @@ TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWa
     ASSERT_GT(port, 0);
     const std::string p = std::to_string(port);
     LineHolders holders;
+    // The eight hold the two some 25 minutes: past the other tests' give-up of 900 s.
+    const int giveUp = 8 * (int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)) + 600;
     {
         Load load(3);
-        startHost(p);
+        startHost(p, giveUp);
         ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
         for (int i = 0; i < 8; i++) ASSERT_TRUE(holders.call(port, NEVERREADY, uint8_t(10 + i)));
         ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
-        startGuest(p);
+        startGuest(p, giveUp);
         ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; },
                               8 * (LINK_CALLERSETUPSECONDS + 10)))
             << "the host never gave the eighth stranger up";
