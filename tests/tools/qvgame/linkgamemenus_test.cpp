@@ -109,7 +109,10 @@ TEST_F(TwoCopies, AManagedInningIsPlayedToTheBoxScoreOnBoth) {
     host += boxScoreToTheMenu;
     const std::string guest = guestToSetUp(port) +
                               "wait node CHATGRPBOTTOM 20000\n"
-                              "expect text GAMELENTEXT 1 INNING\n"
+                              // The host's line may come ahead of its set-up message
+                              // with the length, which waits for the answer to the one
+                              // in flight.
+                              "wait text 20000 GAMELENTEXT 1 INNING\n"
                               "click FORWARD\n"
                               "wait screen 6 20000\n"
                               "wait node LMOUSE\n"

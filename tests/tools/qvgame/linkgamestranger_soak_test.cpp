@@ -43,10 +43,12 @@ using namespace linkmenus;
 // address of its own, 127.0.0.x) and sends a keep-alive every half second until the test
 // ends; what the host sends them is read and dropped, but for the one that answers: it
 // answers the host's first set-up message once, as a joiner whose user is not ready, or as
-// one that is ready, or as a copy of another version, and never again; or answers every one
-// "not ready", or every one "not ready" with a byte no screen shows changed at each answer
-// (UNSEEN). A thread of the test keeps them (bounded by the end of the test and five
-// minutes).
+// a copy of another version, and never again; or as a joiner whose user is ready (READY):
+// "not ready" until a message of the host's says ready, that one "ready", and nothing after;
+// or answers every one "not ready", or every one "not ready" with a byte no screen shows
+// changed at each answer (UNSEEN). A thread of the test keeps them (bounded by the end of the
+// test and 20,000 rounds of a tenth of a second, over half an hour: eight strangers given up
+// at the set-up bound one after another take some 25 minutes).
 enum Answer { SILENT, NOTREADY, READY, NEVERREADY, OTHERVERSION, PERSON, UNSEEN };
 // A person's set-up (PERSON): answers every message, changes its team at the given seconds
 // from the host's first message and confirms at confirmAt.
@@ -148,6 +150,7 @@ class LineHolders {
         Answer answer = SILENT;
         bool heard = false, hungup = false, answered = false, spokenTo = false;
         bool toldGivenUp = false, controllers = false;
+        bool saidReady = false; // a READY line's "ready" went out: it answers nothing more
         Pace pace;
         int32_t team = 26;
         int answers = 0;
@@ -155,7 +158,7 @@ class LineHolders {
         std::string input;
     };
     void run() {
-        for (int round = 0; on.load() && round < 3000; round++) {
+        for (int round = 0; on.load() && round < 20000; round++) {
             std::lock_guard<std::mutex> hold(lock);
             for (Line &l : lines) {
                 if (l.hungup) continue;
@@ -203,9 +206,9 @@ class LineHolders {
                 continue;
             std::memcpy(&m, packet.data() + 2, sizeof m);
             if (m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP) l.toldGivenUp = true;
-            if (l.answer == SILENT ||
-                (l.answered && l.answer != NEVERREADY && l.answer != PERSON &&
-                 l.answer != UNSEEN))
+            if (l.answer == SILENT || l.saidReady ||
+                (l.answered && l.answer != NEVERREADY && l.answer != PERSON && l.answer != UNSEEN &&
+                 l.answer != READY))
                 continue;
             if (m.kind != LINKMSG_GAMESETUP || m.ready == LINKMSG_GIVENUP) continue;
             const std::chrono::duration<double> since =
@@ -215,7 +218,9 @@ class LineHolders {
                 l.team = l.team == 26 ? 27 : 26;
             const bool confirmed = l.answer == PERSON && since.count() >= l.pace.confirmAt;
             m.team = l.answer == PERSON ? l.team : m.team;
-            m.ready = l.answer == READY || (confirmed && m.ready == 1) ? 1 : 0;
+            // A joiner's "ready" answers only a host's that said so.
+            m.ready = (l.answer == READY || confirmed) && m.ready == 1 ? 1 : 0;
+            l.saidReady = l.answer == READY && m.ready == 1;
             m.hostVersion = 0;
             // The options and park words of a guest's message: a host shows none of them.
             if (l.answer == UNSEEN) {
@@ -311,15 +316,18 @@ class StrangerFirst : public ::testing::Test {
     }
     // The qvgame host and joiner of a one-inning game that seed 7 decides in its inning, in
     // some 24,000 ticks.
-    void startHost(const std::string &port) {
+    // Each gives up (as an Esc) after giveUp seconds without a game: a failure detector, longer
+    // than the strangers ahead of the joiner can hold the two.
+    void startHost(const std::string &port, int giveUp = 900) {
         host = start({"--link", "tcp-host", port, "--team", "CPH", "--innings", "1", "--seed", "7",
-                      "--rate", "1000", "--ticks", "200000", "--give-up", "900", "--trace",
-                      dir + "/host.trace"},
+                      "--rate", "1000", "--ticks", "200000", "--give-up", std::to_string(giveUp),
+                      "--trace", dir + "/host.trace"},
                      dir + "/host.out");
     }
-    void startGuest(const std::string &port) {
+    void startGuest(const std::string &port, int giveUp = 900) {
         guest = start({"--link", "tcp-join", "127.0.0.1", port, "--team", "VMB", "--rate", "1000",
-                       "--ticks", "200000", "--give-up", "900", "--trace", dir + "/guest.trace"},
+                       "--ticks", "200000", "--give-up", std::to_string(giveUp), "--trace",
+                       dir + "/guest.trace"},
                       dir + "/guest.out");
     }
     // Both play the same whole game to its end, the host (its exit status given) after
@@ -624,13 +632,15 @@ TEST_F(StrangerFirst, QvgameJoinerBehindEightNotReadyStrangersIsTakenWithinHisWa
     ASSERT_GT(port, 0);
     const std::string p = std::to_string(port);
     LineHolders holders;
+    // The eight hold the two some 25 minutes: past the other tests' give-up of 900 s.
+    const int giveUp = 8 * (int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS)) + 600;
     {
         Load load(3);
-        startHost(p);
+        startHost(p, giveUp);
         ASSERT_TRUE(waitUntil([&] { return listening(port); }, 60)) << "the host never listened";
         for (int i = 0; i < 8; i++) ASSERT_TRUE(holders.call(port, NEVERREADY, uint8_t(10 + i)));
         ASSERT_TRUE(waitUntil([&] { return holders.taken(0); }, 30)) << "not taken";
-        startGuest(p);
+        startGuest(p, giveUp);
         ASSERT_TRUE(waitUntil([&] { return holders.heldSeconds(7) >= 0; },
                               8 * (LINK_CALLERSETUPSECONDS + 10)))
             << "the host never gave the eighth stranger up";
@@ -722,12 +732,11 @@ TEST_F(StrangerFirst, QvgameJoinerSaysTheHostWentAwayWhenItGoesWhileHeWaits) {
 std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
                                  const std::string &onItsScreen = "", int givenUp = 1,
                                  const char *cameAndWent = "CALLERWENT") {
-    // The stranger's set-up screen, or its controller screen after a set-up it answered
-    // "ready"; what the host's player does there.
-    std::string host = toTheControllerScreen
-                           ? hostToSetUp(port).substr(0, hostToSetUp(port).find("wait screen 23")) +
-                                 "wait screen 6 40000\n"
-                           : hostToSetUp(port);
+    // The stranger's set-up screen, or its controller screen after the host's player
+    // confirmed the set-up at once and the stranger answered that "ready"; what the host's
+    // player does there.
+    std::string host = hostToSetUp(port);
+    if (toTheControllerScreen) host += "click FORWARD\nwait screen 6 40000\n";
     host += onItsScreen;
     // Back at the connecting overlay, which says that a caller came and went, once for each
     // caller given up.
@@ -749,10 +758,13 @@ std::string hostThroughAStranger(int port, bool toTheControllerScreen = false,
             "click FORWARD\n";
     return host + boxScoreToTheMenu;
 }
+// The second copy once the host's player has set one inning and said so: his line goes out
+// at once, the length with the host's next set-up message (after the answer to the one in
+// flight), so the line may come first.
 std::string guestAfterTheStrangers(int port, int frames = 40000) {
     return guestToSetUp(port) + "wait node CHATGRPBOTTOM " + std::to_string(frames) +
            "\n"
-           "expect text GAMELENTEXT 1 INNING\n"
+           "wait text 20000 GAMELENTEXT 1 INNING\n"
            "click FORWARD\n"
            "wait screen 6 20000\n"
            "wait node LMOUSE\n"
@@ -826,9 +838,10 @@ TEST_F(TwoCopies, ACallerOfAnotherVersionLeavesTheHostListeningForTheJoiner) {
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
 }
 
-// A stranger that answers the host's set-up "ready" and then only holds the line: the host
-// goes on to its controller screen with it, gives it up there, waits again and plays the
-// joiner that called meanwhile.
+// A stranger that answers the host's set-up "ready" once its player has confirmed and then
+// only holds the line: the host goes on to its controller screen with it, gives it up there
+// once it leaves the host's message unanswered, waits again and plays the joiner that called
+// meanwhile.
 TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
@@ -843,6 +856,7 @@ TEST_F(TwoCopies, AStrangerReadyInTheSetUpIsGivenUpAtTheControllerScreen) {
         },
         240);
     EXPECT_TRUE(answered);
+    EXPECT_GE(holders.controllersAfter(0), 0) << "the stranger never reached the controllers";
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
     for (const std::string *out : {&hostOut, &guestOut})
         EXPECT_NE(out->find(", 1 innings)"), std::string::npos) << *out;
