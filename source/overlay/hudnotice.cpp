@@ -37,7 +37,6 @@ int X(int v) { return HUD_ScaledX(v); }
 int Y(int v) { return HUD_ScaledY(v); }
 int width(const char *s) { return HUD_TextWidth(s); }
 
-constexpr auto &logtext = HUD_LogText;
 constexpr auto &textleft = HUD_TextLeft;
 constexpr auto &textcentred = HUD_TextCentred;
 constexpr auto &textright = HUD_TextRight;

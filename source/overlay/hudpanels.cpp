@@ -118,7 +118,6 @@ void bannerstrip(int x, int y, int w, int h, int left, int middle, int right) {
     HUD_DrawPicture(right, x + w - cr, y);
 }
 
-constexpr auto &logtext = HUD_LogText;
 constexpr auto &textleft = HUD_TextLeft;
 constexpr auto &textcentred = HUD_TextCentred;
 constexpr auto &textright = HUD_TextRight;

@@ -268,7 +268,9 @@ class HostLine : public ::testing::Test {
         ASSERT_NE(gb, std::string::npos) << g;
         const std::string hostBox = out.substr(hb, out.find("\n\n", hb) - hb);
         EXPECT_EQ(hostBox, g.substr(gb, g.find("\n\n", gb) - gb));
-        if (whole) EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
+        if (whole) {
+            EXPECT_EQ(hostBox.find("Unfinished"), std::string::npos) << hostBox;
+        }
     }
     std::string dir;
     Process host, guest;

@@ -498,7 +498,9 @@ TEST(QvgameLinkControllers, TheOtherMachinesControllersKeepTheirSidesAndModes) {
         for (int k = 0; k < 2; k++) {
             EXPECT_EQ(CONTROLLER_Side(2 + k), c.side[k] == 2 ? int(CONTROLLER_SIDENONE) : c.side[k])
                 << c.what;
-            if (c.side[k] != 2) EXPECT_EQ(CONTROLLER_slots[2 + k].mode, c.mode[k]) << c.what;
+            if (c.side[k] != 2) {
+                EXPECT_EQ(CONTROLLER_slots[2 + k].mode, c.mode[k]) << c.what;
+            }
         }
         EXPECT_EQ(CONTROL_PersonPlays(), c.personPlays) << c.what;
     }

@@ -560,8 +560,9 @@ TEST_F(LobbySessions, ANameIsListedOnceAndAnAddressListsAFew) {
         ASSERT_TRUE(feed(t.id, init(record(t.name, 4, 4000 + t.id))));
         ASSERT_TRUE(feed(t.id, message(MSPROTO_LOGINHOST)));
         EXPECT_EQ(result(t.id), t.answer);
-        if (t.answer != 1)
+        if (t.answer != 1) {
             EXPECT_NE(lines.back().find("may not list"), std::string::npos) << lines.back();
+        }
     }
     EXPECT_EQ(lobby.hosted(), 5);
     // A player's list holds each listed game once.
