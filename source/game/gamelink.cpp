@@ -429,8 +429,16 @@ int GAME_LinkPeerEnded() {
 
 int GAME_LinkPeerLeft() {
     if (GAME_linkPeerLeft) return 1;
+    // A managed game exchanges no frames. Its manager quits at his menu (the pause menu offers
+    // Quit there), where the other machine waits in its own: the other's end mark as the next
+    // message there, with no ready from its manager ahead of it, was sent by a machine that
+    // never closed its menu, so never reached a final. (At the pitch, GAME_LinkPitchSync.)
+    if (EMANAGER_IsOn()) {
+        if (!EMANAGER_AwaitsPeer() || !GAME_LinkPeerEnded()) return 0;
+        peerleft();
+        return 1;
+    }
     const CONTROLLER_Lockstep &ls = CONTROLLER_lockstep;
-    // A managed game exchanges no frames: it meets the other machine at each pitch.
     const uint32_t received = ls.framesReceived.load(std::memory_order_acquire);
     const bool shortof = ls.running.load() && received <= ls.currentFrame.load();
     if (!shortof || !GAME_LinkPeerEnded()) {

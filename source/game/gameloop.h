@@ -121,8 +121,9 @@ void GAME_LinkForgetEndNotice(); // once the player was told
 // wait). GAME_LinkPeerEnded: the other machine's end mark is the next message waiting.
 // GAME_LinkPeerLeft: 1 once the other machine is known to have given the game up (and
 // GAME_linkPeerLeft is set); it watches over two of the lockstep's exchanges on the timer. A
-// managed game exchanges no frames: its machines meet at each pitch, and the other's end
-// mark where its pitch sync should be tells the same (GAME_LinkPitchSync).
+// managed game exchanges no frames: its machines meet at each pitch and each menu, and the
+// other's end mark where its pitch sync should be (GAME_LinkPitchSync), or next while this
+// machine's menu waits for the other's ready (EMANAGER_AwaitsPeer), tells the same.
 // GAME_LinkEndWaits: this machine's game reached its final and the other's mark has not
 // come: the end waits for it, and says so.
 int GAME_LinkPeerEnded();

@@ -1050,6 +1050,18 @@ int EMANAGER_HoldsBoxEntry() {
                : 0;
 }
 
+int EMANAGER_AwaitsPeer() {
+    if (!S.on || !linkgame() || S.peerReady) return 0;
+    switch (S.subState) {
+        case EMANAGER_SUB_OPEN:
+        case EMANAGER_SUB_CAPTION:
+        case EMANAGER_SUB_MENU:
+        case EMANAGER_SUB_ASKING:
+        case EMANAGER_SUB_WAITPEER: return 1;
+        default: return 0;
+    }
+}
+
 int EMANAGER_HoldsLinkMessages() { return S.on && S.subState == EMANAGER_SUB_OPEN ? 1 : 0; }
 
 // The message is decoded and checked whole (emanagermsg.cpp) before any of it is applied.

@@ -185,6 +185,10 @@ int EMANAGER_HoldsLinkMessages();
 // 1 from the opening of a link game's menu until it closes: the moves made in it send the
 // batter into his box once, as it closes (MANAGE_TakeHeldBoxEntry).
 int EMANAGER_HoldsBoxEntry();
+// 1 while a link game's menu is open and the other manager has not said he is ready: the
+// menus close on both machines only once each has the other's ready, so the other machine
+// cannot have played past this pitch.
+int EMANAGER_AwaitsPeer();
 int EMANAGER_SendLinkMessage(int kind, int a, int b, int c);
 int EMANAGER_SendSignal(int kind);
 

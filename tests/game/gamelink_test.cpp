@@ -353,6 +353,54 @@ TEST_F(GameLink, ThePitchSyncComparesBothMachinesValues) {
     EXPECT_EQ(GAME_Rand15(), draw);
 }
 
+// A managed game's manager quits at his menu, where the other machine waits in its own: that
+// machine finds the end mark next and ends its game as one given up (its player told that the
+// other left, the link still up), not as a lost link once the quitter hangs up. A mark after
+// the other manager's ready may come from a machine that went on to its final, and one behind
+// another message is not yet known: neither ends the game.
+TEST_F(GameLink, AManagedGameEndsWhenTheOtherManagerQuitsAtHisMenu) {
+    const std::vector<uint8_t> mark = {34, 0}, chat = {2, 0, 'h', 'i'};
+    struct Case {
+        const char *what;
+        int32_t subState, peerReady;
+        std::vector<std::vector<uint8_t>> replies;
+        bool left;
+    };
+    const Case cases[] = {
+        {"the menu open", EMANAGER_SUB_MENU, 0, {mark}, true},
+        {"the menu opening", EMANAGER_SUB_OPEN, 0, {mark}, true},
+        {"waiting for the other's ready", EMANAGER_SUB_WAITPEER, 0, {mark}, true},
+        {"the other's ready taken", EMANAGER_SUB_MENU, 1, {mark}, false},
+        {"between pitches", EMANAGER_SUB_IDLE, 0, {mark}, false},
+        {"the menu closed", EMANAGER_SUB_CLOSED, 0, {mark}, false},
+        {"a chat line ahead of the mark", EMANAGER_SUB_MENU, 0, {chat, mark}, false},
+    };
+    GAME_linkGame = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINK_Connect(&peer);
+        replies = c.replies;
+        GAME_LinkDigestReset();
+        FE_linkErrorRaised = 0;
+        EMANAGER_ClearState();
+        EMANAGER_state.on = 1;
+        EMANAGER_state.subState = c.subState;
+        EMANAGER_state.peerReady = c.peerReady;
+        GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
+        for (int frame = 0; frame < 4; frame++) GAME_CheckLinkLost();
+        EXPECT_EQ(GAME_linkPeerLeft, c.left ? 1 : 0);
+        EXPECT_EQ(GAME_state[GAME_RUNSTATE], c.left ? GAME_RUN_ABANDONED : GAME_RUN_RUNNING);
+        EXPECT_EQ(FE_linkErrorRaised, c.left ? 1 : 0);
+        EXPECT_FALSE(LINK_IsBroken());
+        const char *notice = GAME_LinkEndNotice();
+        EXPECT_EQ(notice && std::string(notice).find("left the game") != std::string::npos, c.left);
+    }
+    EMANAGER_ClearState();
+    GAME_LinkDigestReset();
+    FE_linkErrorRaised = 0;
+    GAME_linkGame = 0;
+}
+
 // What each digest sees: the data set's digest the teams and tables the game took, the
 // game's its state; neither sees what is this machine's own (its controllers, its
 // display), and neither draws from the generator.
