@@ -115,66 +115,6 @@ expectmove() {
   fail "the clicks made no move $1 ($3)"
 }
 
-# One press of a key, held by one xdotool run: two runs on a loaded machine may be further
-# apart than the pause menu's repeat delay, and the key would then move row after row.
-press() {
-  findwindow
-  xdotool keydown "$1" sleep 0.05 keyup "$1"
-  sleep 0.5
-}
-
-# After a press: waits up to 5 seconds for more "[PAUSE] row" lines than $1, then a moment for
-# any that follow, and answers the row of the last.
-pauserows() { grep -c '^\[PAUSE\] row ' "$log"; }
-nextrow() {
-  for _ in $(seq 50); do
-    if [ "$(pauserows)" -gt "$1" ]; then
-      sleep 0.8
-      grep '^\[PAUSE\] row ' "$log" | tail -n 1 | cut -d' ' -f3
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-# Presses the key until the highlight stands on the row, at most 12 times.
-torow() {
-  local key=$1 want=$2 row=$3 rows
-  for _ in $(seq 12); do
-    [ "$row" = "$want" ] && return 0
-    rows=$(pauserows)
-    press "$key"
-    row=$(nextrow "$rows") || return 1
-  done
-  [ "$row" = "$want" ]
-}
-
-# Leaves the game from an open manager's menu by the pause menu: Esc opens it (tried again
-# when no key moves its highlight: a busy machine may lose a press), Up moves the highlight
-# round its main page to Quit (row 9, the one above Exit to Desktop), Return opens the quit
-# page on its No, Down takes Yes (row 2, which the main page of a game that is not a link
-# game never highlights: its Chat), Return quits.
-quitgame() {
-  local rows row="" opened=0
-  for _ in 1 2 3; do
-    press Escape
-    sleep 1
-    rows=$(pauserows)
-    press Up
-    if row=$(nextrow "$rows"); then
-      opened=1
-      break
-    fi
-  done
-  [ "$opened" = 1 ] || fail "Esc opened no pause menu over the manager's menu"
-  torow Up 9 "$row" || fail "the pause menu's Quit (row 9) was not reached"
-  shot managed_pause_quit
-  press Return
-  sleep 1
-  torow Down 2 "" || fail "the quit page's Yes (row 2) was not reached"
-  press Return
-}
-
 # At 4 times its pace an inning of the game takes some six minutes with its menus (two
 # innings took 13 minutes); a level one-inning game goes on inning by inning. The whole game
 # has QV_ROAD_GAME_SECONDS, 50 minutes by default; it is quit after QV_MANAGED_QUIT_SECONDS.

@@ -24,57 +24,12 @@ begin qvgamelink "$@"
 hpid=""
 trap '[ -n "$hpid" ] && kill "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null; finish' EXIT
 
-# A port that no TCP socket of the machine holds now.
-freeport() {
-  local p
-  while :; do
-    p=$((20000 + RANDOM % 40000))
-    grep -qi ":$(printf '%04X' "$p") " /proc/net/tcp /proc/net/tcp6 2>/dev/null || break
-  done
-  echo "$p"
-}
-
-userfolder "$work/host"
-sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
 # qvgame's person says a line once the chat page is open.
 echo "0 chat hello from qvgame" >"$work/host.script"
-# qvgame runs away from the X server; its give-up time bounds the whole game. Another program
-# may take the port between its choice and the host's bind: a host that ends before it
-# listens is started again on another port.
-for try in 1 2 3 4 5; do
-  port=$(freeport)
-  (cd "$work/host" && QV_INSTANCE_TAG=qvgamelink$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
-    --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
-    --give-up 1500 --trace "$shots/host-trace.txt" --script "$work/host.script" >"$work/host.out" 2>&1) &
-  hpid=$!
-  for _ in $(seq 600); do
-    grep -qi ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
-    kill -0 "$hpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$hpid" 2>/dev/null && break
-  wait "$hpid"
-  hpid=""
-done
-[ -n "$hpid" ] || fail "qvgame could not host on any of five ports: $(cat "$work/host.out")"
-
-userfolder "$work/me"
-sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/me/install.dat"
-gamefolder=$work/me
-startxvfb "$work/xvfb.log" || exit 1
-startprogram
-screen 2 120
-frommenu VXNET 15 30
-click zvxnet vxnet.fel IPJOIN
-screen 19 30
-click zvxnadd vxnadd.fel IPADDRESS
-xdotool type --delay 30 127.0.0.1
-click zvxnadd vxnadd.fel JOINPORT
-xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace
-xdotool type --delay 30 "$port"
-sleep 0.3
-click zvxnadd vxnadd.fel FORWARD
-screen 23 60
+# qvgame's give-up time bounds the whole game.
+hostqvgame --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
+  --give-up 1500 --trace "$shots/host-trace.txt" --script "$work/host.script"
+joinqvgame
 sleep 3
 shot qvgamelink_setup
 click znetwork network.fel FORWARD
@@ -89,16 +44,10 @@ sleep 10
 shot qvgamelink_game
 # The pause: Esc (at the next pitch's end in a link game), down twice from Instant Replay to
 # Chat, Enter; a line typed and sent; Esc leaves the chat, Esc the menu.
-waitfor() {
-  for _ in $(seq $(($2 * 10))); do
-    grep -q -- "$1" "$3" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "waited $2 s for \"$1\" in $3"
-}
-# A tap and a moment after it: a key held longer repeats, and at the raised timer rate the
-# link's ticks come several times faster than a person's.
-press() {
+# A tap is xdotool's shortest press, and a moment after it: the pause menu of a link game
+# counts a held key's repeat in the link's ticks, which at the raised timer rate come several
+# times faster than a person's.
+tap() {
   xdotool key "$1"
   sleep 0.5
 }
@@ -111,13 +60,13 @@ for _ in $(seq 6000); do
   kill -0 "$hpid" 2>/dev/null || fail "qvgame ended before the pause: $(tail -n 5 "$work/host.out")"
   sleep 0.1
 done
-press Escape
+tap Escape
 waitfor "qvgame: the pause menu opened at game tick" 60 "$work/host.out"
 sleep 1
 shot qvgamelink_paused
-press Down
-press Down
-press Return
+tap Down
+tap Down
+tap Return
 sleep 1
 xdotool type --delay 30 "hello from the window"
 xdotool key Return
@@ -125,8 +74,8 @@ waitfor "qvgame: chat REMOTE: hello from the window" 30 "$work/host.out"
 waitfor "qvgame: chat LOCAL: hello from qvgame" 30 "$work/host.out"
 sleep 1
 shot qvgamelink_chat
-press Escape
-press Escape
+tap Escape
+tap Escape
 waitfor "qvgame: the pause menu closed" 30 "$work/host.out"
 # The whole game: bounded by qvgame's give-up time.
 for _ in $(seq 1500); do

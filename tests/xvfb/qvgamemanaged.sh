@@ -9,6 +9,12 @@
 # shows its line. START is clicked at every menu; both machines play the game to its end
 # with no disagreement at any pitch and no lost link. Shots of the menus and the pause land
 # in SHOTS.
+# qvgame's seed fixes the seed words, not the ticks the clicks land on: a loaded machine
+# plays another game, which can go on inning by inning. A game still going
+# QV_MANAGED_QUIT_SECONDS (1000) after the first menu is left as a person who has seen enough
+# of it leaves it: at the next menu the pause menu's Quit and Yes end it. Both machines then
+# end the game given up, with no lost link: the program goes back to its main menu and
+# qvgame says the other machine gave the game up (its status 5).
 #
 #   qvgamemanaged.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -22,64 +28,13 @@ begin qvgamemanaged "$@"
 hpid=""
 trap '[ -n "$hpid" ] && kill "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null; finish' EXIT
 
-freeport() {
-  local p
-  while :; do
-    p=$((20000 + RANDOM % 40000))
-    grep -qi ":$(printf '%04X' "$p") " /proc/net/tcp /proc/net/tcp6 2>/dev/null || break
-  done
-  echo "$p"
-}
-
-waitfor() {
-  for _ in $(seq $(($2 * 10))); do
-    grep -q -- "$1" "$3" 2>/dev/null && return 0
-    kill -0 "$hpid" 2>/dev/null || fail "qvgame ended waiting for \"$1\": $(tail -n 5 "$work/host.out")"
-    sleep 0.1
-  done
-  fail "waited $2 s for \"$1\" in $3"
-}
-
 qvline="Hold on - 2 outs, 3 balls!"
 myline="Sure, take 5 (or 10)."
-userfolder "$work/host"
-sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
 mkdir -p "$work/hostlog"
-for try in 1 2 3 4 5; do
-  port=$(freeport)
-  (cd "$work/host" && QV_INSTANCE_TAG=qvgamemanaged$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
-    --link tcp-host "$port" --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
-    --give-up 1500 --trace "$shots/host-trace.txt" --log "$work/hostlog" --manage BRJ --bot 5 \
-    --hold-menu 3 300 --menu-chat "$qvline" >"$work/host.out" 2>&1) &
-  hpid=$!
-  for _ in $(seq 600); do
-    grep -qi ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
-    kill -0 "$hpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$hpid" 2>/dev/null && break
-  wait "$hpid"
-  hpid=""
-done
-[ -n "$hpid" ] || fail "qvgame could not host on any of five ports: $(cat "$work/host.out")"
-
-userfolder "$work/me"
-sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/me/install.dat"
-gamefolder=$work/me
-startxvfb "$work/xvfb.log" || exit 1
-startprogram
-screen 2 120
-frommenu VXNET 15 30
-click zvxnet vxnet.fel IPJOIN
-screen 19 30
-click zvxnadd vxnadd.fel IPADDRESS
-xdotool type --delay 30 127.0.0.1
-click zvxnadd vxnadd.fel JOINPORT
-xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace
-xdotool type --delay 30 "$port"
-sleep 0.3
-click zvxnadd vxnadd.fel FORWARD
-screen 23 60
+hostqvgame --team BRJ --innings 1 --seed 5 --rate "${QV_PEER_RATE:-1000}" --ticks 2000000 \
+  --give-up 1500 --trace "$shots/host-trace.txt" --log "$work/hostlog" --manage BRJ --bot 5 \
+  --hold-menu 3 300 --menu-chat "$qvline"
+joinqvgame
 sleep 3
 shot qvgamemanaged_setup
 click znetwork network.fel FORWARD
@@ -148,7 +103,12 @@ waitfor "qvgame: manager chat REMOTE: $myline" 30 "$work/host.out"
 shot qvgamemanaged_chat
 start
 
-gameend=$((SECONDS + 1500))
+# Unloaded, a menu comes every 20 seconds or so and a one-inning game takes some 10 minutes;
+# beside three busy loops a core a menu took 45 seconds. The menu after the quit time is
+# waited for 10 minutes at most.
+quitat=$((SECONDS + ${QV_MANAGED_QUIT_SECONDS:-1000}))
+gameend=$((quitat + 600))
+quit=0
 while :; do
   nextmenu $((gameend > SECONDS ? gameend - SECONDS : 1))
   [ -z "$page" ] && break
@@ -157,12 +117,17 @@ while :; do
     waitfor "qvgame: manager chat LOCAL: $qvline" 120 "$work/host.out"
     sleep 0.5
     shot qvgamemanaged_heard
+  elif [ "$menus" -gt 3 ] && [ "$SECONDS" -ge "$quitat" ]; then
+    echo "qvgamemanaged: menu $menus at ${SECONDS}s, the game still going; quit by the pause menu"
+    quitgame
+    quit=1
+    break
   fi
   start
 done
 echo "qvgamemanaged: $menus menus"
 for _ in $(seq 300); do
-  grep -q "^Final after \|disagree\|was lost" "$work/host.out" && break
+  grep -q "^Final after \|disagree\|was lost\|gave the game up" "$work/host.out" && break
   kill -0 "$hpid" 2>/dev/null || break
   sleep 1
 done
@@ -170,8 +135,38 @@ cp "$work/host.out" "$shots/host.out"
 cp "$log" "$shots/game.log"
 grep -q "disagree" "$work/host.out" && fail "the two games parted: $(grep disagree "$work/host.out" | head -n 1)"
 grep -q "was lost" "$work/host.out" && fail "qvgame lost the link: $(grep "was lost" "$work/host.out" | head -n 1)"
-grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game: $(tail -n 3 "$work/host.out")"
 grep -q "the pause menu opened at game tick" "$work/host.out" || fail "qvgame's person opened no pause menu"
+if [ "$quit" = 1 ]; then
+  grep -q "^The other machine gave the game up after " "$work/host.out" ||
+    fail "qvgame did not end the game the program quit: $(tail -n 3 "$work/host.out")"
+  # The program quit its game at once, with nothing left to wait for: back to its main
+  # menu, no notice over it (the main menu as at the start but for where the pointer stands;
+  # shot again after a move of the pointer where the shot met the attract sequence, which
+  # comes three seconds after the last input at this timer rate).
+  screen 2 120 2
+  for _ in 1 2 3; do
+    shot qvgamemanaged_mainmenu
+    "$bin/roadshot" compare "$shots/qvgamemanaged_mainmenu.png" "$goldens/fe_road_mainmenu.png" \
+      0.002 && break
+    xdotool mousemove_relative -- 1 0
+    sleep 1
+  done
+  for _ in $(seq 120); do
+    kill -0 "$hpid" 2>/dev/null || break
+    sleep 1
+  done
+  kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after the game was given up"
+  wait "$hpid"
+  status=$?
+  hpid=""
+  [ "$status" -eq 5 ] || fail "qvgame left with status $status, not 5 (given up): $(tail -n 3 "$work/host.out")"
+  grep -q "was lost" "$log" && fail "the program lost the link: $(grep "was lost" "$log" | head -n 1)"
+  "$bin/roadshot" compare "$shots/qvgamemanaged_mainmenu.png" "$goldens/fe_road_mainmenu.png" 0.002 ||
+    fail "the main menu after the quit is not the main menu"
+  echo "qvgamemanaged: quit; $(grep "^The other machine gave the game up" "$work/host.out")"
+  exit 0
+fi
+grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game: $(tail -n 3 "$work/host.out")"
 # qvgame has printed its final and waits for the program's (up to five minutes): the program
 # may still be playing the last play, its fielders' leaving and its celebration, at most some
 # 5000 game ticks, which a loaded machine draws slowly.

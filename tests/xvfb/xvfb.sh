@@ -245,3 +245,138 @@ quitfrommenu() {
     for _ in $(seq 150); do kill -0 "$gpid" 2>/dev/null || return 0; sleep 0.2; done
   done
 }
+
+# ---- The pause menu, driven by keys and read from its "[PAUSE] row N" lines (the program
+# prints them under QV_TRACE_PAUSE_ROWS=1).
+
+# One press of a key, held by one xdotool run: two runs on a loaded machine may be further
+# apart than the pause menu's repeat delay, and the key would then move row after row.
+press() {
+  findwindow
+  xdotool keydown "$1" sleep 0.05 keyup "$1"
+  sleep 0.5
+}
+
+# After a press: waits up to 5 seconds for more "[PAUSE] row" lines than $1, then a moment for
+# any that follow, and answers the row of the last.
+pauserows() { grep -c '^\[PAUSE\] row ' "$log"; }
+nextrow() {
+  for _ in $(seq 50); do
+    if [ "$(pauserows)" -gt "$1" ]; then
+      sleep 0.8
+      grep '^\[PAUSE\] row ' "$log" | tail -n 1 | cut -d' ' -f3
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# Presses the key until the highlight stands on the row, at most 12 times.
+torow() {
+  local key=$1 want=$2 row=$3 rows
+  for _ in $(seq 12); do
+    [ "$row" = "$want" ] && return 0
+    rows=$(pauserows)
+    press "$key"
+    row=$(nextrow "$rows") || return 1
+  done
+  [ "$row" = "$want" ]
+}
+
+# Leaves a managed game from an open manager's menu by the pause menu: Esc opens it (tried
+# again when no key moves its highlight: a busy machine may lose a press), Up moves the
+# highlight round its main page to Quit (row 9, the one above Exit to Desktop), Return opens
+# the quit page on its No, Down takes Yes (row 2, which the main page of a managed game never
+# highlights: its Chat), Return quits. The pause page with Quit highlighted is shot as
+# NAME_pause_quit.
+quitgame() {
+  local rows row="" opened=0
+  for _ in 1 2 3; do
+    press Escape
+    sleep 1
+    rows=$(pauserows)
+    press Up
+    if row=$(nextrow "$rows"); then
+      opened=1
+      break
+    fi
+  done
+  [ "$opened" = 1 ] || fail "Esc opened no pause menu over the manager's menu"
+  torow Up 9 "$row" || fail "the pause menu's Quit (row 9) was not reached"
+  shot "${name}_pause_quit"
+  press Return
+  sleep 1
+  torow Down 2 "" || fail "the quit page's Yes (row 2) was not reached"
+  press Return
+}
+
+# ---- A link game against qvgame: qvgame hosts over TCP/IP on loopback, the program joins.
+
+# A port that no TCP socket of the machine holds now.
+freeport() {
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 40000))
+    grep -qi ":$(printf '%04X' "$p") " /proc/net/tcp /proc/net/tcp6 2>/dev/null || break
+  done
+  echo "$p"
+}
+
+# hostqvgame ARGS...: qvgame hosts a link game on a free port (set as port) from a user folder
+# of its own, $work/host, away from the X server, with ARGS after its port; its output goes to
+# $work/host.out and its process is hpid (the caller's EXIT trap ends it). Another program may
+# take the port between its choice and the host's bind: a host that ends before it listens is
+# started again on another port, five at most.
+hostqvgame() {
+  userfolder "$work/host"
+  sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/host/install.dat"
+  hpid=""
+  for _ in 1 2 3 4 5; do
+    port=$(freeport)
+    (cd "$work/host" && QV_INSTANCE_TAG=$name$$ exec env -u DISPLAY QV_HEADLESS=1 "$bin/qvgame" \
+      --link tcp-host "$port" "$@" >"$work/host.out" 2>&1) &
+    hpid=$!
+    for _ in $(seq 600); do
+      grep -qi ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp && break
+      kill -0 "$hpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$hpid" 2>/dev/null && return 0
+    wait "$hpid"
+    hpid=""
+  done
+  fail "qvgame could not host on any of five ports: $(cat "$work/host.out")"
+}
+
+# The program, started under a new Xvfb from a user folder of its own ($work/me), joins the
+# host on port through its link screens: the main menu's link button, TCP/IP's join, the
+# address and the port typed as a person types them, on to the set-up screen (23).
+joinqvgame() {
+  userfolder "$work/me"
+  sed -i "s|^INTROPATH:.*|INTROPATH: |" "$work/me/install.dat"
+  gamefolder=$work/me
+  startxvfb "$work/xvfb.log" || exit 1
+  startprogram
+  screen 2 120
+  frommenu VXNET 15 30
+  click zvxnet vxnet.fel IPJOIN
+  screen 19 30
+  click zvxnadd vxnadd.fel IPADDRESS
+  xdotool type --delay 30 127.0.0.1
+  click zvxnadd vxnadd.fel JOINPORT
+  xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 30 "$port"
+  sleep 0.3
+  click zvxnadd vxnadd.fel FORWARD
+  screen 23 60
+}
+
+# waitfor TEXT SECONDS FILE: waits for a line holding TEXT in FILE while qvgame (hpid) runs.
+waitfor() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -q -- "$1" "$3" 2>/dev/null && return 0
+    kill -0 "$hpid" 2>/dev/null || fail "qvgame ended waiting for \"$1\": $(tail -n 5 "$work/host.out")"
+    sleep 0.1
+  done
+  fail "waited $2 s for \"$1\" in $3"
+}
