@@ -590,7 +590,7 @@ TEST_F(LinkGame, AGameTheOtherMachineGaveUpEndsHereAtOnceSayingSo) {
 constexpr uint32_t PAUSEAT = 100, RESUMEAT = 300, PAUSEENDFRAME = 500;
 int pauseowner = 0; // 0 this machine's player pauses, 1 the other's
 bool chatsent = false;
-int chatbeats = 0; // the beats the chat page has been open here
+int chatbeats = 0;                // the beats the chat page has been open here
 std::vector<uint32_t> liveframes; // the frame of each live tick
 
 uint16_t pauseword(uint32_t frame) {
@@ -650,8 +650,9 @@ void runheadlesslinkgame() {
     CONTROLLER_StartLockstep();
     addtimer(CONTROLLER_LinkTimerTick);
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && !LINK_IsBroken()) {
-        const uint32_t need = (CONTROLLER_lockstep.halfCounter.load() +
-                               uint32_t(GAME_headlessFrameTicks) - 1) / 2 + 1;
+        const uint32_t need =
+            (CONTROLLER_lockstep.halfCounter.load() + uint32_t(GAME_headlessFrameTicks) - 1) / 2 +
+            1;
         for (int k = 0; k < 6000 && CONTROLLER_lockstep.agreed.load() < need; k++) {
             GAME_LinkFrameExchange();
             tickpause();
@@ -721,11 +722,11 @@ TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsCh
 // this machine's or the other's; its player moves the cursor down a pitcher at frame
 // DOWNAT and takes that one with Yellow at YELLOWAT, each press two frames long.
 constexpr uint32_t DOWNAT = 60, YELLOWAT = 120;
-int pageowner = 0;               // 0 this machine's player owns the page, 1 the other's
-int relieffielding = -1;         // the fielding side of the half-inning
-int reliefwanted = -1;           // the pitcher the owner's presses pick
-uint32_t relievedframe = 0;      // the frame of the first tick after the half-inning's set-up
-int relievedslot = -1;           // the pitcher on the mound then
+int pageowner = 0;          // 0 this machine's player owns the page, 1 the other's
+int relieffielding = -1;    // the fielding side of the half-inning
+int reliefwanted = -1;      // the pitcher the owner's presses pick
+uint32_t relievedframe = 0; // the frame of the first tick after the half-inning's set-up
+int relievedslot = -1;      // the pitcher on the mound then
 
 uint16_t reliefword(uint32_t frame) {
     if (frame >= DOWNAT && frame < DOWNAT + 2) return 0x02;

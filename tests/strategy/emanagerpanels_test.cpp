@@ -47,14 +47,16 @@ std::string layout() {
         const std::string name = EMANAGER_widgetNames[w];
         if (chartlist(name)) {
             lines.push_back(" ShapeList:" + name + ",0,0,0,40,40,-1,26,1,0,0,256");
-        } else if (name.find("HCHART") != std::string::npos && name.find("GRP") == std::string::npos) {
+        } else if (name.find("HCHART") != std::string::npos &&
+                   name.find("GRP") == std::string::npos) {
             lines.push_back(" Text:" + name + ",0,0,0,26,14,0,0,0,,1,255,255,255,0,0,0,0,0,0,0");
         } else {
             const std::string box = "0,450,20,20";
             lines.push_back(" Button:" + name + ",0," + box + ",1");
             for (const char *face : {"NORMAL", "PRESSED", "HIGHLIGHT", "DISABLE"})
                 lines.push_back(std::string("  Shape:BTN_") + face + "," +
-                                (std::string_view(face) == "NORMAL" ? "0," : "-1,") + box + ",-1,BN,1");
+                                (std::string_view(face) == "NORMAL" ? "0," : "-1,") + box +
+                                ",-1,BN,1");
         }
     }
     for (const EMANAGER_GridDef &d : EMANAGER_gridDefs)
@@ -176,10 +178,8 @@ TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
         EMANAGER_Shares shares;
     };
     const Case cases[] = {
-        {{1, 1, 2, 1, 1, 1, 1, 1, 1}, {30, 30, 40}},
-        {{1, 1, 1, 0, 0, 0, 0, 0, 0}, {34, 33, 33}},
-        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
-        {{0, 2, 1, 0, 0, 0, 0, 0, 0}, {0, 67, 33}},
+        {{1, 1, 2, 1, 1, 1, 1, 1, 1}, {30, 30, 40}}, {{1, 1, 1, 0, 0, 0, 0, 0, 0}, {34, 33, 33}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},    {{0, 2, 1, 0, 0, 0, 0, 0, 0}, {0, 67, 33}},
         {{0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, 100}},
     };
     for (const Case &c : cases) {
@@ -195,7 +195,9 @@ TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
         STATS_SetBatterField(STATS_gameBatting[1][3].period[STATS_SEASON], 32 + i, balls[i], 0);
     EMANAGER_HittingChart();
     auto value = [](const char *name) { return FE_FindNode(EMANAGER_root, name)->value; };
-    auto text = [](const char *name) { return std::string(FE_FindNode(EMANAGER_root, name)->text); };
+    auto text = [](const char *name) {
+        return std::string(FE_FindNode(EMANAGER_root, name)->text);
+    };
     EXPECT_EQ(text("OFFHCHARTL"), "30%");
     EXPECT_EQ(text("OFFHCHARTR"), "40%");
     EXPECT_EQ(text("DEFOFFHCHARTC"), "30%");
@@ -347,7 +349,8 @@ TEST_F(Panels, PinchHittingForThePitcher) {
     clickslot(EMANAGER_OFFDG, 9);
     EXPECT_EQ(slotat(1, 1), pitcher) << "nobody warms up: no pinch hitter";
     EXPECT_GE(EMANAGER_Node(EMANAGER_W("PINCHGRP"))->value, 0);
-    EXPECT_EQ(EMANAGER_state.noticeTimer, int32_t(readticks() + 5 * (timerrate() > 0 ? timerrate() : 100)));
+    EXPECT_EQ(EMANAGER_state.noticeTimer,
+              int32_t(readticks() + 5 * (timerrate() > 0 ? timerrate() : 100)));
     EXPECT_EQ(EMANAGER_panelJournal.pinchNotices, 1);
     // A reliever warming in the second place (the first empty): he is the next half's
     // pitcher, the place empties, the pinch hitter bats at the pitcher's place as "PH".
@@ -491,7 +494,8 @@ TEST_F(Panels, BullpenRules) {
     appeared(1, 21);
     offence(5);
     click(EMANAGER_OFFDG, row2);
-    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 20) << "the pending choice stands on the mound row";
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 20)
+        << "the pending choice stands on the mound row";
     clickslot(EMANAGER_OFFDG, 21);
     EXPECT_EQ(EMANAGER_state.pitcherChoice, 20);
     EXPECT_EQ(FE_GridCellAt(grid(EMANAGER_OFFDG), rowof(EMANAGER_OFFDG, 21), 3)->fill, 0xFFC00000u);
@@ -514,33 +518,39 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
     setrating(1, 9, 9, 7);
     setrating(0, 11, 9, 5);
     const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
+                                         GAME_CLEARBYTES);
     const Move moves[] = {
-        {"a pinch hitter for the pitcher", -1, [] {
+        {"a pinch hitter for the pitcher", -1,
+         [] {
              offence(0);
              clickslot(EMANAGER_OFFDG, 1);
              clickslot(EMANAGER_OFFDG, 9);
          }},
-        {"a reliever warms up and comes in", -1, [] {
+        {"a reliever warms up and comes in", -1,
+         [] {
              offence(5);
              clickslot(EMANAGER_OFFDG, 17);
              click(EMANAGER_OFFDG, 5);
              click(EMANAGER_OFFDG, 2);
              click(EMANAGER_OFFDG, 5);
          }},
-        {"a defensive swap and a substitution", 21, [] {
+        {"a defensive swap and a substitution", 21,
+         [] {
              defence(10);
              clickslot(EMANAGER_DEFDG, 4);
              clickslot(EMANAGER_DEFDG, 3);
              clickslot(EMANAGER_DEFDG, 5);
              clickslot(EMANAGER_DEFDG, 11);
          }},
-        {"the defence's pitching change", -1, [] {
+        {"the defence's pitching change", -1,
+         [] {
              defence(11);
              click(EMANAGER_DEFDG, 2);
              clickslot(EMANAGER_DEFDG, 18);
          }},
-        {"the next half's pitcher", 20, [] {
+        {"the next half's pitcher", 20,
+         [] {
              offence(5);
              click(EMANAGER_OFFDG, 2);
              clickslot(EMANAGER_OFFDG, 22);
@@ -605,7 +615,8 @@ TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) 
         ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
     }
     const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
+                                         GAME_CLEARBYTES);
     const int lookfor = 4096 | 1 | 2; // the fastball and kind 1
     auto deliver = [](int kind, int32_t id, int a, int b, int c) {
         uint8_t m[EMANAGER_MSGBYTES];
@@ -664,7 +675,8 @@ TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitc
         ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
     }
     const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
+                                         GAME_CLEARBYTES);
     const int first = 4096 | 1 | 2, second = 4096 | 1; // the fastball and kind 1; the fastball
     // A call of this machine's, or the peer's: sent after all of ours had arrived there, or
     // before our last call had, or by a copy whose messages say nothing of it.
@@ -769,7 +781,8 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
         {"a right-handed batter for a left-handed one, a right-hander comes in", 1, 0, 0},
     };
     const std::vector<uint8_t> fresh(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
+                                         GAME_CLEARBYTES);
     for (const Case &c : cases) {
         std::vector<uint8_t> after[2];
         for (int order = 0; order < 2; order++) {

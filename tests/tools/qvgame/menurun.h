@@ -78,8 +78,8 @@ inline MenuRun menus(const std::string &script, const std::vector<std::string> &
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(
-        &actions, (runfolder().empty() ? install() : runfolder()).c_str());
+    posix_spawn_file_actions_addchdir_np(&actions,
+                                         (runfolder().empty() ? install() : runfolder()).c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;

@@ -78,13 +78,12 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
 // the "at" between the two teams' names, beneath it, is not uncovered.
 TEST_F(Menus, TheDayHubsIconStaysInSightUnderThePointer) {
     qvtest::instancetag("season-icon");
-    const MenuRun r = menus(toTheHub +
-                            "click DAYGROUP1/ICONBOXBLACK\n"
-                            "idle 2\n"
-                            "expect cue 1007\n"
-                            "expect value DAYGROUP1/USERCPUICON 0\n"
-                            "idle 30\n"
-                            "expect value DAYGROUP1/USERCPUICON 0\n",
+    const MenuRun r = menus(toTheHub + "click DAYGROUP1/ICONBOXBLACK\n"
+                                       "idle 2\n"
+                                       "expect cue 1007\n"
+                                       "expect value DAYGROUP1/USERCPUICON 0\n"
+                                       "idle 30\n"
+                                       "expect value DAYGROUP1/USERCPUICON 0\n",
                             {}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
@@ -277,49 +276,48 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
 // box does nothing.
 TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     qvtest::instancetag("season-hub");
-    const MenuRun r = menus(toTheHub +
-                            "expect text SEADATE 1st\n"
-                            "click DATEBUTTONRIGT\n"
-                            "expect cue 1006\n"
-                            "expect text SEADATE 2nd\n"
-                            "click FORWARD\n"
-                            "wait node OVERLAY2\n"
-                            "click NOBUTTON\n"
-                            "idle 2\n"
-                            "expect text SEADATE 2nd\n"
-                            "click DATEBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "expect cue 1006\n"
-                            // The first day: neither back button moves.
-                            "click MNTHBUTTONLEFT\n"
-                            "click DATEBUTTONLEFT\n"
-                            "idle 2\n"
-                            "expect cue none\n"
-                            "expect text SEADATE 1st\n"
-                            // A month on is past the 18 days: the last day.
-                            "click MNTHBUTTONRIGT\n"
-                            "expect text SEADATE 18th\n"
-                            "click MNTHBUTTONRIGT\n"
-                            "click DATEBUTTONRIGT\n"
-                            "expect text SEADATE 18th\n"
-                            "click MNTHBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "click FORWARD\n"
-                            "wait node STOP\n"
-                            "click STOP\n"
-                            "wait node SEADATE 3000\n"
-                            "expect text SEADATE 1st\n"
-                            "click FORWARD\n"
-                            "wait screen 39 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "expect text SEADATE 2nd\n"
-                            "click DATEBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "expect cue 1006\n"
-                            "click DAYGROUP1/ICONBOXBLACK\n"
-                            "idle 2\n"
-                            "expect cue none\n",
+    const MenuRun r = menus(toTheHub + "expect text SEADATE 1st\n"
+                                       "click DATEBUTTONRIGT\n"
+                                       "expect cue 1006\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click FORWARD\n"
+                                       "wait node OVERLAY2\n"
+                                       "click NOBUTTON\n"
+                                       "idle 2\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "expect cue 1006\n"
+                                       // The first day: neither back button moves.
+                                       "click MNTHBUTTONLEFT\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "idle 2\n"
+                                       "expect cue none\n"
+                                       "expect text SEADATE 1st\n"
+                                       // A month on is past the 18 days: the last day.
+                                       "click MNTHBUTTONRIGT\n"
+                                       "expect text SEADATE 18th\n"
+                                       "click MNTHBUTTONRIGT\n"
+                                       "click DATEBUTTONRIGT\n"
+                                       "expect text SEADATE 18th\n"
+                                       "click MNTHBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "click FORWARD\n"
+                                       "wait node STOP\n"
+                                       "click STOP\n"
+                                       "wait node SEADATE 3000\n"
+                                       "expect text SEADATE 1st\n"
+                                       "click FORWARD\n"
+                                       "wait screen 39 5000\n"
+                                       "click FORWARD\n"
+                                       "wait screen 37\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "expect cue 1006\n"
+                                       "click DAYGROUP1/ICONBOXBLACK\n"
+                                       "idle 2\n"
+                                       "expect cue none\n",
                             {"--ticks", "200000"}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     // The stopped day recorded nothing; played again, all its games count once.
