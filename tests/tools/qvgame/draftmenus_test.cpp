@@ -9,29 +9,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace menutest;
 
 namespace {
-
-std::string tempPath(const char *pattern) {
-    std::string path = pattern;
-    const int fd = mkstemp(path.data());
-    if (fd >= 0) close(fd);
-    return path;
-}
-
-std::string readFile(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    return bytes.str();
-}
 
 // The roster ids of the clubs 0..29 in a league file; empty when it is too short.
 std::vector<std::vector<int>> rosters(const std::string &db) {
@@ -62,11 +46,8 @@ const std::string seasonWithDraft =
 
 // The finished draft's FORWARD to the hub, whose first game the computer plays for the user
 // through the controller set-up to its box score.
-const std::string toFirstGame = "click FORWARD\nwait screen 37\n"
-                                "click FORWARD\nwait screen 60 5000\n"
-                                "click FORWARD\nwait screen 6\n"
-                                "click JOY1CPOS\nclick FORWARD\n"
-                                "wait games 1 10\nwait screen 64\n";
+const std::string toFirstGame =
+    "click FORWARD\nwait screen 37\n" + toTheUsersGame + "wait games 1 10\nwait screen 64\n";
 
 // n steps of the board list's scroll bar.
 std::string step(const char *arrow, int n) {
@@ -98,8 +79,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
     char folder[] = "/tmp/qvdraftshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"),
-                      after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
 
@@ -179,7 +159,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     checkShots(shots, {"fe_draftorder", "fe_draft", "fe_draft_cap"});
 
-    const auto old = rosters(readFile(before)), drafted = rosters(readFile(after));
+    const auto old = rosters(qvtest::readfile(before)), drafted = rosters(qvtest::readfile(after));
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);
@@ -203,8 +183,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
 // user's is told so as the order screen opens.
 TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
     qvtest::instancetag("draft-unfinished");
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"),
-                      after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
     const MenuRun r = menus(season + seasonWithDraft +
@@ -228,7 +207,7 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
                                 "wait screen 37\n",
                             {"--ticks", "200000", "--league-out", after}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    const auto old = rosters(readFile(before)), now = rosters(readFile(after));
+    const auto old = rosters(qvtest::readfile(before)), now = rosters(qvtest::readfile(after));
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);
@@ -258,8 +237,7 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
 // players, the user's club other ones than its own.
 TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
     qvtest::instancetag("draft-series");
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"),
-                      after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
     const MenuRun r = menus("wait screen 2\n"
@@ -303,8 +281,8 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
                                 "wait screen 37\n",
                             {"--ticks", "200000", "--league-out", after}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    const std::string db = readFile(after);
-    const auto old = rosters(readFile(before)), drafted = rosters(db);
+    const std::string db = qvtest::readfile(after);
+    const auto old = rosters(qvtest::readfile(before)), drafted = rosters(db);
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);
