@@ -664,6 +664,31 @@ void runheadlesslinkgame() {
     GAME_TearDownGame();
 }
 
+// The game startgame set up, played as the host of a link game against the other machine
+// (pausepeerbeat), each machine's controller words read by its own reader: `own` here,
+// `other` there; headless as the headless tool plays it, or as the game loop does. The link
+// stays for the checks after it: the caller destroys gamepair.
+void playagainstpeer(int headless, int (*own)(void *, int), int (*other)(void *, int)) {
+    gamepair = LINK_LoopbackCreate(400);
+    peer.built = {};
+    wire(peer, gamepair, 1);
+    peer.ls.readPair = other;
+    LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+    CONTROLLER_ResetLockstep();
+    const auto devices = CONTROLLER_lockstep.readPair;
+    CONTROLLER_lockstep.readPair = own;
+    CONTROLLER_SetLinkRole(1);
+    CONTROLLER_linkSlots[0] = 0;
+    FE_linkOption = 1;
+    addtimer(pausepeerbeat);
+    if (headless)
+        runheadlesslinkgame();
+    else
+        GAME_RunGame(0);
+    removetimer(pausepeerbeat);
+    CONTROLLER_lockstep.readPair = devices;
+}
+
 TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsChatTalks) {
     for (int headless : {0, 1})
         for (int owner : {0, 1}) {
@@ -676,24 +701,7 @@ TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsCh
             chatbeats = 0;
             liveframes.clear();
             ownbuilt = 0;
-            gamepair = LINK_LoopbackCreate(400);
-            peer.built = {};
-            wire(peer, gamepair, 1);
-            peer.ls.readPair = peerpair;
-            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
-            CONTROLLER_ResetLockstep();
-            const auto devices = CONTROLLER_lockstep.readPair;
-            CONTROLLER_lockstep.readPair = ownpair;
-            CONTROLLER_SetLinkRole(1);
-            CONTROLLER_linkSlots[0] = 0;
-            FE_linkOption = 1;
-            addtimer(pausepeerbeat);
-            if (headless)
-                runheadlesslinkgame();
-            else
-                GAME_RunGame(0);
-            removetimer(pausepeerbeat);
-            CONTROLLER_lockstep.readPair = devices;
+            playagainstpeer(headless, ownpair, peerpair);
             // The game played to its end; the player's Enter in the menu ended nothing.
             EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
             // No live tick ran from the pause to the resume: the longest stretch of frames
@@ -796,24 +804,7 @@ TEST_F(LinkGame, TheRosterPageOfAPitcherBattedForIsAnsweredOnEitherMachineWithOr
             relievedframe = 0;
             ownbuilt = 0;
             chatbeats = 0;
-            gamepair = LINK_LoopbackCreate(400);
-            peer.built = {};
-            wire(peer, gamepair, 1);
-            peer.ls.readPair = peerreliefpair;
-            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
-            CONTROLLER_ResetLockstep();
-            const auto devices = CONTROLLER_lockstep.readPair;
-            CONTROLLER_lockstep.readPair = ownreliefpair;
-            CONTROLLER_SetLinkRole(1);
-            CONTROLLER_linkSlots[0] = 0;
-            FE_linkOption = 1;
-            addtimer(pausepeerbeat);
-            if (headless)
-                runheadlesslinkgame();
-            else
-                GAME_RunGame(0);
-            removetimer(pausepeerbeat);
-            CONTROLLER_lockstep.readPair = devices;
+            playagainstpeer(headless, ownreliefpair, peerreliefpair);
             EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
             // The page held the half-inning until the owner's Yellow, and the pitcher he
             // chose took the mound: the computer chose none.
