@@ -148,6 +148,21 @@ class Panels : public ManagerFixture {
         return int(GAME_actors[10 * side + position].teamBits & GAME_TB_SLOT);
     }
     static void appeared(int side, int slot) { STATS_MarkAppeared(side * 32 + slot); }
+    // The game block's bytes that a link game's two machines hold alike.
+    static std::vector<uint8_t> blockbytes() {
+        const auto *block = reinterpret_cast<const uint8_t *>(&GAME_block);
+        return std::vector<uint8_t>(block, block + GAME_CLEARBYTES);
+    }
+    // Side 0's starter (slot 1) throws four kinds of pitch, its reliever (slot 16) two.
+    static void starterandreliever() {
+        auto record = [](int slot) {
+            return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
+        };
+        for (int type = 0; type < 9; type++) {
+            ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
+            ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
+        }
+    }
     static void linkup() {
         LINK_Connect(&peer);
         GAME_linkGame = 1;
@@ -517,9 +532,7 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
     };
     setrating(1, 9, 9, 7);
     setrating(0, 11, 9, 5);
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                         GAME_CLEARBYTES);
+    const std::vector<uint8_t> start = blockbytes();
     const Move moves[] = {
         {"a pinch hitter for the pitcher", -1,
          [] {
@@ -571,9 +584,7 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
         ASSERT_FALSE(sent.empty()) << m.what;
         LINK_Close();
         GAME_linkGame = 0;
-        const std::vector<uint8_t> clicked(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                           reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                               GAME_CLEARBYTES);
+        const std::vector<uint8_t> clicked = blockbytes();
         uint8_t places[2][2];
         std::memcpy(places, ATBAT_bullpen, sizeof places);
         const int32_t choice = EMANAGER_state.pitcherChoice;
@@ -606,17 +617,9 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
 // first. Once both are ready the two games guess alike, from the kinds the new pitcher
 // throws.
 TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) {
-    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
-    auto record = [](int slot) {
-        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
-    };
-    for (int type = 0; type < 9; type++) {
-        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
-        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
-    }
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                         GAME_CLEARBYTES);
+    // Side 1 bats against side 0's starter (four kinds) and its reliever (two).
+    starterandreliever();
+    const std::vector<uint8_t> start = blockbytes();
     const int lookfor = 4096 | 1 | 2; // the fastball and kind 1
     auto deliver = [](int kind, int32_t id, int a, int b, int c) {
         uint8_t m[EMANAGER_MSGBYTES];
@@ -666,17 +669,9 @@ TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) 
 // pitcher who throws next. Each message says how many of the other machine's messages of
 // the menu its sender had taken; a copy whose messages say nothing gets its own order.
 TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitchingChange) {
-    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
-    auto record = [](int slot) {
-        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
-    };
-    for (int type = 0; type < 9; type++) {
-        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
-        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
-    }
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                         GAME_CLEARBYTES);
+    // Side 1 bats against side 0's starter (four kinds) and its reliever (two).
+    starterandreliever();
+    const std::vector<uint8_t> start = blockbytes();
     const int first = 4096 | 1 | 2, second = 4096 | 1; // the fastball and kind 1; the fastball
     // A call of this machine's, or the peer's: sent after all of ours had arrived there, or
     // before our last call had, or by a copy whose messages say nothing of it.
@@ -780,9 +775,7 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
         {"a left-handed batter for a switch hitter, a left-hander comes in", 2, 1, 1},
         {"a right-handed batter for a left-handed one, a right-hander comes in", 1, 0, 0},
     };
-    const std::vector<uint8_t> fresh(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                         GAME_CLEARBYTES);
+    const std::vector<uint8_t> fresh = blockbytes();
     for (const Case &c : cases) {
         std::vector<uint8_t> after[2];
         for (int order = 0; order < 2; order++) {
@@ -816,8 +809,7 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
             EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
             LINK_Close();
             GAME_linkGame = 0;
-            after[order].assign(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+            after[order] = blockbytes();
         }
         size_t differs = 0;
         while (differs < after[0].size() && after[0][differs] == after[1][differs]) differs++;
