@@ -36,11 +36,8 @@ const std::string seasonWithDraft =
     "click RGHTBUTDRAFT\n"
     "expect text TEXTDRAFT ON\n"
     "click FORWARD\n"
-    "wait screen 35\n"
-    "click NAMEBUTTON\n"
-    "wait node USERSTAMP\n"
-    "type Ada\n"
-    "key ENTER\n"
+    "wait screen 35\n" +
+    adasTeam +
     "click FORWARD\n"
     "wait screen 54\n";
 

@@ -183,16 +183,16 @@ inline const std::string toTheHub = seasonOf15 + "click FORWARD\n"
                                                  "click NONAMENO\n"
                                                  "wait screen 37\n";
 
+// At a team pick: the team it shows first made the user's, Ada's.
+inline const std::string adasTeam = "click NAMEBUTTON\n"
+                                    "wait node USERSTAMP\n"
+                                    "type Ada\n"
+                                    "key ENTER\n";
+
 // From the title to the day hub of a 15-game season in which the team the pick shows first is
 // the user's (Ada's).
-inline const std::string toAUsersHub = seasonOf15 + "click FORWARD\n"
-                                                    "wait screen 35\n"
-                                                    "click NAMEBUTTON\n"
-                                                    "wait node USERSTAMP\n"
-                                                    "type Ada\n"
-                                                    "key ENTER\n"
-                                                    "click FORWARD\n"
-                                                    "wait screen 37\n";
+inline const std::string toAUsersHub =
+    seasonOf15 + "click FORWARD\nwait screen 35\n" + adasTeam + "click FORWARD\nwait screen 37\n";
 
 // The hub's FORWARD to the user's game and on through the pre-game screens, the keyboard on
 // no side: the computer plays both.
