@@ -163,6 +163,14 @@ class Panels : public ManagerFixture {
             ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
         }
     }
+    // The other machine's word that it is ready for the pitch, taken here.
+    static void peerready() {
+        uint8_t ready[EMANAGER_MSGBYTES];
+        EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
+        ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
+        uint8_t buffer[LINK_MAXDATA];
+        EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+    }
     static void linkup() {
         LINK_Connect(&peer);
         GAME_linkGame = 1;
@@ -744,11 +752,7 @@ TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitc
                 EXPECT_EQ(m[2] | m[3] << 8, 0) << c.what << ": its messages say nothing";
         }
         ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
-        uint8_t ready[EMANAGER_MSGBYTES];
-        EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
-        ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
-        uint8_t buffer[LINK_MAXDATA];
-        EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+        ASSERT_NO_FATAL_FAILURE(peerready());
         for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED; frame++)
             EMANAGER_Update();
         EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
@@ -798,11 +802,7 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
                     ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_PITCHCHANGE, 0, 1, 16), 1) << c.what;
             }
             ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
-            uint8_t ready[EMANAGER_MSGBYTES];
-            EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
-            ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
-            uint8_t buffer[LINK_MAXDATA];
-            EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+            ASSERT_NO_FATAL_FAILURE(peerready());
             for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED;
                  frame++)
                 EMANAGER_Update();
