@@ -1,6 +1,7 @@
 // Running qvgame --menus with a script for the menu tests: the install tree and the
-// programs' folder from the environment, a run killed after its time, and the fixture that
-// skips without an install tree.
+// programs' folder from the environment, a run killed after its time, the fixture that skips
+// without an install tree, the league file a run leaves, and the roads through the menus that
+// the scripts share.
 #pragma once
 
 #include "golden.h"
