@@ -590,7 +590,7 @@ TEST_F(LinkGame, AGameTheOtherMachineGaveUpEndsHereAtOnceSayingSo) {
 constexpr uint32_t PAUSEAT = 100, RESUMEAT = 300, PAUSEENDFRAME = 500;
 int pauseowner = 0; // 0 this machine's player pauses, 1 the other's
 bool chatsent = false;
-int chatbeats = 0; // the beats the chat page has been open here
+int chatbeats = 0;                // the beats the chat page has been open here
 std::vector<uint32_t> liveframes; // the frame of each live tick
 
 uint16_t pauseword(uint32_t frame) {
@@ -650,8 +650,9 @@ void runheadlesslinkgame() {
     CONTROLLER_StartLockstep();
     addtimer(CONTROLLER_LinkTimerTick);
     while (GAME_state[GAME_RUNSTATE] == GAME_RUN_RUNNING && !LINK_IsBroken()) {
-        const uint32_t need = (CONTROLLER_lockstep.halfCounter.load() +
-                               uint32_t(GAME_headlessFrameTicks) - 1) / 2 + 1;
+        const uint32_t need =
+            (CONTROLLER_lockstep.halfCounter.load() + uint32_t(GAME_headlessFrameTicks) - 1) / 2 +
+            1;
         for (int k = 0; k < 6000 && CONTROLLER_lockstep.agreed.load() < need; k++) {
             GAME_LinkFrameExchange();
             tickpause();
@@ -661,6 +662,31 @@ void runheadlesslinkgame() {
     }
     removetimer(CONTROLLER_LinkTimerTick);
     GAME_TearDownGame();
+}
+
+// The game startgame set up, played as the host of a link game against the other machine
+// (pausepeerbeat), each machine's controller words read by its own reader: `own` here,
+// `other` there; headless as the headless tool plays it, or as the game loop does. The link
+// stays for the checks after it: the caller destroys gamepair.
+void playagainstpeer(int headless, int (*own)(void *, int), int (*other)(void *, int)) {
+    gamepair = LINK_LoopbackCreate(400);
+    peer.built = {};
+    wire(peer, gamepair, 1);
+    peer.ls.readPair = other;
+    LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
+    CONTROLLER_ResetLockstep();
+    const auto devices = CONTROLLER_lockstep.readPair;
+    CONTROLLER_lockstep.readPair = own;
+    CONTROLLER_SetLinkRole(1);
+    CONTROLLER_linkSlots[0] = 0;
+    FE_linkOption = 1;
+    addtimer(pausepeerbeat);
+    if (headless)
+        runheadlesslinkgame();
+    else
+        GAME_RunGame(0);
+    removetimer(pausepeerbeat);
+    CONTROLLER_lockstep.readPair = devices;
 }
 
 TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsChatTalks) {
@@ -675,24 +701,7 @@ TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsCh
             chatbeats = 0;
             liveframes.clear();
             ownbuilt = 0;
-            gamepair = LINK_LoopbackCreate(400);
-            peer.built = {};
-            wire(peer, gamepair, 1);
-            peer.ls.readPair = peerpair;
-            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
-            CONTROLLER_ResetLockstep();
-            const auto devices = CONTROLLER_lockstep.readPair;
-            CONTROLLER_lockstep.readPair = ownpair;
-            CONTROLLER_SetLinkRole(1);
-            CONTROLLER_linkSlots[0] = 0;
-            FE_linkOption = 1;
-            addtimer(pausepeerbeat);
-            if (headless)
-                runheadlesslinkgame();
-            else
-                GAME_RunGame(0);
-            removetimer(pausepeerbeat);
-            CONTROLLER_lockstep.readPair = devices;
+            playagainstpeer(headless, ownpair, peerpair);
             // The game played to its end; the player's Enter in the menu ended nothing.
             EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
             // No live tick ran from the pause to the resume: the longest stretch of frames
@@ -721,11 +730,11 @@ TEST_F(LinkGame, APauseOnEitherMachineHoldsThisGameWithOrWithoutADisplayAndItsCh
 // this machine's or the other's; its player moves the cursor down a pitcher at frame
 // DOWNAT and takes that one with Yellow at YELLOWAT, each press two frames long.
 constexpr uint32_t DOWNAT = 60, YELLOWAT = 120;
-int pageowner = 0;               // 0 this machine's player owns the page, 1 the other's
-int relieffielding = -1;         // the fielding side of the half-inning
-int reliefwanted = -1;           // the pitcher the owner's presses pick
-uint32_t relievedframe = 0;      // the frame of the first tick after the half-inning's set-up
-int relievedslot = -1;           // the pitcher on the mound then
+int pageowner = 0;          // 0 this machine's player owns the page, 1 the other's
+int relieffielding = -1;    // the fielding side of the half-inning
+int reliefwanted = -1;      // the pitcher the owner's presses pick
+uint32_t relievedframe = 0; // the frame of the first tick after the half-inning's set-up
+int relievedslot = -1;      // the pitcher on the mound then
 
 uint16_t reliefword(uint32_t frame) {
     if (frame >= DOWNAT && frame < DOWNAT + 2) return 0x02;
@@ -795,24 +804,7 @@ TEST_F(LinkGame, TheRosterPageOfAPitcherBattedForIsAnsweredOnEitherMachineWithOr
             relievedframe = 0;
             ownbuilt = 0;
             chatbeats = 0;
-            gamepair = LINK_LoopbackCreate(400);
-            peer.built = {};
-            wire(peer, gamepair, 1);
-            peer.ls.readPair = peerreliefpair;
-            LINK_Attach(LINK_LoopbackEnd(gamepair, 0));
-            CONTROLLER_ResetLockstep();
-            const auto devices = CONTROLLER_lockstep.readPair;
-            CONTROLLER_lockstep.readPair = ownreliefpair;
-            CONTROLLER_SetLinkRole(1);
-            CONTROLLER_linkSlots[0] = 0;
-            FE_linkOption = 1;
-            addtimer(pausepeerbeat);
-            if (headless)
-                runheadlesslinkgame();
-            else
-                GAME_RunGame(0);
-            removetimer(pausepeerbeat);
-            CONTROLLER_lockstep.readPair = devices;
+            playagainstpeer(headless, ownreliefpair, peerreliefpair);
             EXPECT_EQ(GAME_state[GAME_RUNSTATE], GAME_RUN_FINISHED);
             // The page held the half-inning until the owner's Yellow, and the pitcher he
             // chose took the mound: the computer chose none.

@@ -59,6 +59,31 @@ void settingsize(int w, int h) {
     FE_settings.setword(FE_DISPLAYMODE + 12, 8);
 }
 
+// One pause menu tick with the owner's (slot 0's) held buttons.
+void menutick(int held) {
+    CONTROLLER_slots[0].heldButtons = uint16_t(held);
+    PAUSE_MenuFrame();
+}
+
+// The pause menu opened on the render options, and from them the resolution page as a person
+// opens it with the keyboard: Enter on "Graphics Resolution", or with `check` Enter on "Check
+// Resolutions" and then on its "Continue".
+void openresolutions(bool check) {
+    PAUSE_ClearPages();
+    PAUSE_InitMenu();
+    PAUSE_OpenMenu(0);
+    PAUSE_PushPage(&R3D_renderOptionsPage);
+    PAUSE_menu.firstFrame = 1;
+    menutick(0);
+    R3D_renderOptionsPage.currentItem = check ? R3D_ITEMCHECKMODES : R3D_ITEMRESOLUTION;
+    menutick(PAUSE_SELECT);
+    if (check) {
+        menutick(0);
+        ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_checkResolutionsPage);
+        menutick(PAUSE_SELECT); // "Continue"
+    }
+}
+
 // A game's scene on the software renderer over a configured mode list, with the data
 // folder in a temporary folder.
 class Software : public ::testing::Test {
@@ -294,11 +319,6 @@ TEST_F(Software, TheResolutionPageOpensOnTheModeInUse) {
         {"1024x768", 3, false},
         {"800x600 after the mode check", 2, true},
     };
-    // One menu tick with the owner's (slot 0's) held buttons.
-    auto tick = [](int held) {
-        CONTROLLER_slots[0].heldButtons = uint16_t(held);
-        PAUSE_MenuFrame();
-    };
     GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
     GAME_state[GAME_CONTROLLERSIDES] = 0;
     for (const Case &c : cases) {
@@ -307,20 +327,8 @@ TEST_F(Software, TheResolutionPageOpensOnTheModeInUse) {
         R3D_SetGraphicsMode(c.mode);
         ASSERT_EQ(R3D_modeTable.current, c.mode);
         settingsize(screenwidth, screenheight);
-        PAUSE_ClearPages();
-        PAUSE_InitMenu();
-        PAUSE_OpenMenu(0);
-        PAUSE_PushPage(&R3D_renderOptionsPage);
-        PAUSE_menu.firstFrame = 1;
-        tick(0);
-        R3D_renderOptionsPage.currentItem = c.check ? R3D_ITEMCHECKMODES : R3D_ITEMRESOLUTION;
-        tick(PAUSE_SELECT);
-        if (c.check) {
-            tick(0);
-            ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_checkResolutionsPage);
-            tick(PAUSE_SELECT); // "Continue"
-        }
-        tick(0);
+        ASSERT_NO_FATAL_FAILURE(openresolutions(c.check));
+        menutick(0);
         ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_resolutionPage);
         char inuse[12];
         std::snprintf(inuse, sizeof inuse, "%4ix%4i", screenwidth, screenheight);
@@ -343,10 +351,6 @@ TEST_F(Software, TheResolutionListOpensOnTheModeInUseWhereverThePointerRests) {
         bool check; // opened through the display mode check
     };
     const Case cases[] = {{"Graphics Resolution", false}, {"Check Resolutions, Continue", true}};
-    auto tick = [](int held) {
-        CONTROLLER_slots[0].heldButtons = uint16_t(held);
-        PAUSE_MenuFrame();
-    };
     initkey();
     initmouse();
     GAME_state[GAME_RUNSTATE] = GAME_RUN_RUNNING;
@@ -359,19 +363,7 @@ TEST_F(Software, TheResolutionListOpensOnTheModeInUseWhereverThePointerRests) {
         settingsize(640, 480);
         setmouselimits(0, 0, 639, 479);
         updatemouse(320, 240, 0, 0);
-        PAUSE_ClearPages();
-        PAUSE_InitMenu();
-        PAUSE_OpenMenu(0);
-        PAUSE_PushPage(&R3D_renderOptionsPage);
-        PAUSE_menu.firstFrame = 1;
-        tick(0);
-        R3D_renderOptionsPage.currentItem = c.check ? R3D_ITEMCHECKMODES : R3D_ITEMRESOLUTION;
-        tick(PAUSE_SELECT);
-        if (c.check) {
-            tick(0);
-            ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_checkResolutionsPage);
-            tick(PAUSE_SELECT); // "Continue"
-        }
+        ASSERT_NO_FATAL_FAILURE(openresolutions(c.check));
         ASSERT_EQ(PAUSE_CurrentPage(), &PAUSE_resolutionPage);
         const int inuse = R3D_modeTable.current + 1;
         ASSERT_STREQ(PAUSE_resolutionPage.items[inuse].text, " 640x 480");
@@ -384,19 +376,19 @@ TEST_F(Software, TheResolutionListOpensOnTheModeInUseWhereverThePointerRests) {
             updatemouse(box.x + box.width / 2, box.y + item * r + r / 2, 0, 0);
         };
         over(2);
-        for (int k = 0; k < 3; k++) tick(0);
+        for (int k = 0; k < 3; k++) menutick(0);
         EXPECT_EQ(PAUSE_resolutionPage.currentItem, inuse) << "the row under a resting pointer";
         // Enter keeps the mode in use.
-        tick(PAUSE_SELECT);
-        tick(0);
+        menutick(PAUSE_SELECT);
+        menutick(0);
         EXPECT_EQ(R3D_modeTable.current, inuse - 1);
         EXPECT_EQ(screenwidth, 640);
         // Opened again with the pointer where it was: once it moves, the row follows it.
         R3D_OpenResolutionPage();
-        tick(0);
+        menutick(0);
         EXPECT_EQ(PAUSE_resolutionPage.currentItem, inuse);
         over(1);
-        tick(0);
+        menutick(0);
         EXPECT_EQ(PAUSE_resolutionPage.currentItem, 1) << "the row the pointer moved onto";
         PAUSE_ClearPages();
     }

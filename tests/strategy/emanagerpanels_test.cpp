@@ -47,14 +47,16 @@ std::string layout() {
         const std::string name = EMANAGER_widgetNames[w];
         if (chartlist(name)) {
             lines.push_back(" ShapeList:" + name + ",0,0,0,40,40,-1,26,1,0,0,256");
-        } else if (name.find("HCHART") != std::string::npos && name.find("GRP") == std::string::npos) {
+        } else if (name.find("HCHART") != std::string::npos &&
+                   name.find("GRP") == std::string::npos) {
             lines.push_back(" Text:" + name + ",0,0,0,26,14,0,0,0,,1,255,255,255,0,0,0,0,0,0,0");
         } else {
             const std::string box = "0,450,20,20";
             lines.push_back(" Button:" + name + ",0," + box + ",1");
             for (const char *face : {"NORMAL", "PRESSED", "HIGHLIGHT", "DISABLE"})
                 lines.push_back(std::string("  Shape:BTN_") + face + "," +
-                                (std::string_view(face) == "NORMAL" ? "0," : "-1,") + box + ",-1,BN,1");
+                                (std::string_view(face) == "NORMAL" ? "0," : "-1,") + box +
+                                ",-1,BN,1");
         }
     }
     for (const EMANAGER_GridDef &d : EMANAGER_gridDefs)
@@ -146,6 +148,29 @@ class Panels : public ManagerFixture {
         return int(GAME_actors[10 * side + position].teamBits & GAME_TB_SLOT);
     }
     static void appeared(int side, int slot) { STATS_MarkAppeared(side * 32 + slot); }
+    // The game block's bytes that a link game's two machines hold alike.
+    static std::vector<uint8_t> blockbytes() {
+        const auto *block = reinterpret_cast<const uint8_t *>(&GAME_block);
+        return std::vector<uint8_t>(block, block + GAME_CLEARBYTES);
+    }
+    // Side 0's starter (slot 1) throws four kinds of pitch, its reliever (slot 16) two.
+    static void starterandreliever() {
+        auto record = [](int slot) {
+            return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
+        };
+        for (int type = 0; type < 9; type++) {
+            ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
+            ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
+        }
+    }
+    // The other machine's word that it is ready for the pitch, taken here.
+    static void peerready() {
+        uint8_t ready[EMANAGER_MSGBYTES];
+        EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
+        ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
+        uint8_t buffer[LINK_MAXDATA];
+        EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+    }
     static void linkup() {
         LINK_Connect(&peer);
         GAME_linkGame = 1;
@@ -176,10 +201,8 @@ TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
         EMANAGER_Shares shares;
     };
     const Case cases[] = {
-        {{1, 1, 2, 1, 1, 1, 1, 1, 1}, {30, 30, 40}},
-        {{1, 1, 1, 0, 0, 0, 0, 0, 0}, {34, 33, 33}},
-        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
-        {{0, 2, 1, 0, 0, 0, 0, 0, 0}, {0, 67, 33}},
+        {{1, 1, 2, 1, 1, 1, 1, 1, 1}, {30, 30, 40}}, {{1, 1, 1, 0, 0, 0, 0, 0, 0}, {34, 33, 33}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},    {{0, 2, 1, 0, 0, 0, 0, 0, 0}, {0, 67, 33}},
         {{0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, 100}},
     };
     for (const Case &c : cases) {
@@ -195,7 +218,9 @@ TEST_F(Panels, TheHittingChartSharesAndTheirFrames) {
         STATS_SetBatterField(STATS_gameBatting[1][3].period[STATS_SEASON], 32 + i, balls[i], 0);
     EMANAGER_HittingChart();
     auto value = [](const char *name) { return FE_FindNode(EMANAGER_root, name)->value; };
-    auto text = [](const char *name) { return std::string(FE_FindNode(EMANAGER_root, name)->text); };
+    auto text = [](const char *name) {
+        return std::string(FE_FindNode(EMANAGER_root, name)->text);
+    };
     EXPECT_EQ(text("OFFHCHARTL"), "30%");
     EXPECT_EQ(text("OFFHCHARTR"), "40%");
     EXPECT_EQ(text("DEFOFFHCHARTC"), "30%");
@@ -347,7 +372,8 @@ TEST_F(Panels, PinchHittingForThePitcher) {
     clickslot(EMANAGER_OFFDG, 9);
     EXPECT_EQ(slotat(1, 1), pitcher) << "nobody warms up: no pinch hitter";
     EXPECT_GE(EMANAGER_Node(EMANAGER_W("PINCHGRP"))->value, 0);
-    EXPECT_EQ(EMANAGER_state.noticeTimer, int32_t(readticks() + 5 * (timerrate() > 0 ? timerrate() : 100)));
+    EXPECT_EQ(EMANAGER_state.noticeTimer,
+              int32_t(readticks() + 5 * (timerrate() > 0 ? timerrate() : 100)));
     EXPECT_EQ(EMANAGER_panelJournal.pinchNotices, 1);
     // A reliever warming in the second place (the first empty): he is the next half's
     // pitcher, the place empties, the pinch hitter bats at the pitcher's place as "PH".
@@ -491,7 +517,8 @@ TEST_F(Panels, BullpenRules) {
     appeared(1, 21);
     offence(5);
     click(EMANAGER_OFFDG, row2);
-    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 20) << "the pending choice stands on the mound row";
+    EXPECT_EQ(grid(EMANAGER_OFFDG)->grid->rowData[row2], 20)
+        << "the pending choice stands on the mound row";
     clickslot(EMANAGER_OFFDG, 21);
     EXPECT_EQ(EMANAGER_state.pitcherChoice, 20);
     EXPECT_EQ(FE_GridCellAt(grid(EMANAGER_OFFDG), rowof(EMANAGER_OFFDG, 21), 3)->fill, 0xFFC00000u);
@@ -513,34 +540,38 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
     };
     setrating(1, 9, 9, 7);
     setrating(0, 11, 9, 5);
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    const std::vector<uint8_t> start = blockbytes();
     const Move moves[] = {
-        {"a pinch hitter for the pitcher", -1, [] {
+        {"a pinch hitter for the pitcher", -1,
+         [] {
              offence(0);
              clickslot(EMANAGER_OFFDG, 1);
              clickslot(EMANAGER_OFFDG, 9);
          }},
-        {"a reliever warms up and comes in", -1, [] {
+        {"a reliever warms up and comes in", -1,
+         [] {
              offence(5);
              clickslot(EMANAGER_OFFDG, 17);
              click(EMANAGER_OFFDG, 5);
              click(EMANAGER_OFFDG, 2);
              click(EMANAGER_OFFDG, 5);
          }},
-        {"a defensive swap and a substitution", 21, [] {
+        {"a defensive swap and a substitution", 21,
+         [] {
              defence(10);
              clickslot(EMANAGER_DEFDG, 4);
              clickslot(EMANAGER_DEFDG, 3);
              clickslot(EMANAGER_DEFDG, 5);
              clickslot(EMANAGER_DEFDG, 11);
          }},
-        {"the defence's pitching change", -1, [] {
+        {"the defence's pitching change", -1,
+         [] {
              defence(11);
              click(EMANAGER_DEFDG, 2);
              clickslot(EMANAGER_DEFDG, 18);
          }},
-        {"the next half's pitcher", 20, [] {
+        {"the next half's pitcher", 20,
+         [] {
              offence(5);
              click(EMANAGER_OFFDG, 2);
              clickslot(EMANAGER_OFFDG, 22);
@@ -561,9 +592,7 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
         ASSERT_FALSE(sent.empty()) << m.what;
         LINK_Close();
         GAME_linkGame = 0;
-        const std::vector<uint8_t> clicked(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                           reinterpret_cast<const uint8_t *>(&GAME_block) +
-                                               GAME_CLEARBYTES);
+        const std::vector<uint8_t> clicked = blockbytes();
         uint8_t places[2][2];
         std::memcpy(places, ATBAT_bullpen, sizeof places);
         const int32_t choice = EMANAGER_state.pitcherChoice;
@@ -596,16 +625,9 @@ TEST_F(Panels, AClickAndThePeersMessageLeaveTheSameGame) {
 // first. Once both are ready the two games guess alike, from the kinds the new pitcher
 // throws.
 TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) {
-    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
-    auto record = [](int slot) {
-        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
-    };
-    for (int type = 0; type < 9; type++) {
-        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
-        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
-    }
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    // Side 1 bats against side 0's starter (four kinds) and its reliever (two).
+    starterandreliever();
+    const std::vector<uint8_t> start = blockbytes();
     const int lookfor = 4096 | 1 | 2; // the fastball and kind 1
     auto deliver = [](int kind, int32_t id, int a, int b, int c) {
         uint8_t m[EMANAGER_MSGBYTES];
@@ -655,16 +677,9 @@ TEST_F(Panels, ALookForAndThePeersPitchingChangeCloseTheMenuAlikeInEitherOrder) 
 // pitcher who throws next. Each message says how many of the other machine's messages of
 // the menu its sender had taken; a copy whose messages say nothing gets its own order.
 TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitchingChange) {
-    // Side 1 bats; side 0's starter (slot 1) throws four kinds, its reliever (slot 16) two.
-    auto record = [](int slot) {
-        return &GAME_block.gamePitchers[0][GAME_state[STATS_GS_PITCHERINDEX + slot]];
-    };
-    for (int type = 0; type < 9; type++) {
-        ATBAT_SetTypeFields(record(1), type, type < 4 ? 60 : 0, 70, 80);
-        ATBAT_SetTypeFields(record(16), type, type < 2 ? 60 : 0, 70, 80);
-    }
-    const std::vector<uint8_t> start(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    // Side 1 bats against side 0's starter (four kinds) and its reliever (two).
+    starterandreliever();
+    const std::vector<uint8_t> start = blockbytes();
     const int first = 4096 | 1 | 2, second = 4096 | 1; // the fastball and kind 1; the fastball
     // A call of this machine's, or the peer's: sent after all of ours had arrived there, or
     // before our last call had, or by a copy whose messages say nothing of it.
@@ -737,11 +752,7 @@ TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitc
                 EXPECT_EQ(m[2] | m[3] << 8, 0) << c.what << ": its messages say nothing";
         }
         ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
-        uint8_t ready[EMANAGER_MSGBYTES];
-        EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
-        ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
-        uint8_t buffer[LINK_MAXDATA];
-        EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+        ASSERT_NO_FATAL_FAILURE(peerready());
         for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED; frame++)
             EMANAGER_Update();
         EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
@@ -768,8 +779,7 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
         {"a left-handed batter for a switch hitter, a left-hander comes in", 2, 1, 1},
         {"a right-handed batter for a left-handed one, a right-hander comes in", 1, 0, 0},
     };
-    const std::vector<uint8_t> fresh(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                     reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+    const std::vector<uint8_t> fresh = blockbytes();
     for (const Case &c : cases) {
         std::vector<uint8_t> after[2];
         for (int order = 0; order < 2; order++) {
@@ -792,19 +802,14 @@ TEST_F(Panels, APinchHitterAndThePeersPitchingChangeLeaveTheSameGameInEitherOrde
                     ASSERT_EQ(EMANAGER_TakeMove(EMANAGER_MSG_PITCHCHANGE, 0, 1, 16), 1) << c.what;
             }
             ASSERT_EQ(EMANAGER_StartPitch(), 1) << c.what;
-            uint8_t ready[EMANAGER_MSGBYTES];
-            EMANAGER_BuildMessage(ready, EMANAGER_MSG_READY, 1000, -1, 0, 0, 0);
-            ASSERT_EQ(LINK_Deliver(ready, EMANAGER_MSGBYTES), 1);
-            uint8_t buffer[LINK_MAXDATA];
-            EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA));
+            ASSERT_NO_FATAL_FAILURE(peerready());
             for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED;
                  frame++)
                 EMANAGER_Update();
             EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED) << c.what;
             LINK_Close();
             GAME_linkGame = 0;
-            after[order].assign(reinterpret_cast<const uint8_t *>(&GAME_block),
-                                reinterpret_cast<const uint8_t *>(&GAME_block) + GAME_CLEARBYTES);
+            after[order] = blockbytes();
         }
         size_t differs = 0;
         while (differs < after[0].size() && after[0][differs] == after[1][differs]) differs++;

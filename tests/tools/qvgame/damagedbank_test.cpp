@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 
 using namespace menutest;
 namespace fs = std::filesystem;
@@ -102,11 +100,8 @@ TEST_F(Menus, ADamagedDataFileIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
                                     noticeline(d) +
                                     "click LINKERROROK\n"
                                     "idle 2\n"
-                                    "expect screen 2\n"
-                                    "click BACK\n"
-                                    "wait node SETUPOVERLAY\n"
-                                    "click YESBUTTON\n"
-                                    "idle 5\n",
+                                    "expect screen 2\n" +
+                                    quitFromTheMainMenu,
                                 {"--ticks", "3000"});
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("qvgame: the game cannot start: "), std::string::npos) << r.output;
@@ -130,32 +125,14 @@ TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
         std::error_code ec;
         fs::remove_all(fs::path(runfolder()) / "damaged", ec);
         ASSERT_TRUE(qvtest::userinstall(install(), runfolder(), false));
-        char path[] = "/tmp/qvleague.XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
+        const std::string path = leaguefile();
+        ASSERT_FALSE(path.empty());
         damage(runfolder(), d);
-        const std::string toTheGame = players ? ""
-                                              : "wait screen 60 5000\n"
-                                                "click FORWARD\n"
-                                                "wait screen 6\n"
-                                                "click JOY1CPOS\n"
-                                                "click FORWARD\n";
+        // With the player file damaged the notice comes at the hub's FORWARD, before the day's
+        // computer games.
+        const std::string toTheGame = players ? "click FORWARD\n" : toTheUsersGame;
         const MenuRun r =
-            menus("wait screen 2\n"
-                  "click SEASON\n"
-                  "wait screen 34\n"
-                  "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                  "click FORWARD\n"
-                  "wait screen 35\n"
-                  "click NAMEBUTTON\n"
-                  "wait node USERSTAMP\n"
-                  "type Ada\n"
-                  "key ENTER\n"
-                  "click FORWARD\n"
-                  "wait screen 37\n"
-                  "click FORWARD\n" +
-                      toTheGame + "wait node OVLINKERROR\n" + noticeline(d) +
+            menus(toAUsersHub + toTheGame + "wait node OVLINKERROR\n" + noticeline(d) +
                       "expect screen 37\n"
                       "click LINKERROROK\n"
                       "idle 2\n"
@@ -163,15 +140,8 @@ TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
                   {"--ticks", "200000", "--league-out", path}, 300);
         EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("the game cannot start: "), std::string::npos) << r.output;
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << f.rdbuf();
-        std::remove(path);
-        const std::string db = bytes.str();
-        const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
-        ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
         SEASON_Record season;
-        std::memcpy(&season, db.data() + at, sizeof season);
+        ASSERT_NO_FATAL_FAILURE(readseason(path, season));
         // The user's game waits, unplayed, and the day with it.
         EXPECT_EQ(season.today, 0) << "the day went on";
         const int user = season.userTeams[0];

@@ -9,29 +9,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace menutest;
 
 namespace {
-
-std::string tempPath(const char *pattern) {
-    std::string path = pattern;
-    const int fd = mkstemp(path.data());
-    if (fd >= 0) close(fd);
-    return path;
-}
-
-std::string readFile(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    return bytes.str();
-}
 
 // The roster ids of the clubs 0..29 in a league file; empty when it is too short.
 std::vector<std::vector<int>> rosters(const std::string &db) {
@@ -47,25 +31,20 @@ std::vector<std::vector<int>> rosters(const std::string &db) {
 }
 
 // After the set-up opens: a 15-game season with the draft on and the club shown at the team pick the user's.
-const std::string seasonWithDraft = "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                                    "click RGHTBUTDRAFT\n"
-                                    "expect text TEXTDRAFT ON\n"
-                                    "click FORWARD\n"
-                                    "wait screen 35\n"
-                                    "click NAMEBUTTON\n"
-                                    "wait node USERSTAMP\n"
-                                    "type Ada\n"
-                                    "key ENTER\n"
-                                    "click FORWARD\n"
-                                    "wait screen 54\n";
+const std::string seasonWithDraft =
+    "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+    "click RGHTBUTDRAFT\n"
+    "expect text TEXTDRAFT ON\n"
+    "click FORWARD\n"
+    "wait screen 35\n" +
+    adasTeam +
+    "click FORWARD\n"
+    "wait screen 54\n";
 
 // The finished draft's FORWARD to the hub, whose first game the computer plays for the user
 // through the controller set-up to its box score.
-const std::string toFirstGame = "click FORWARD\nwait screen 37\n"
-                                "click FORWARD\nwait screen 60 5000\n"
-                                "click FORWARD\nwait screen 6\n"
-                                "click JOY1CPOS\nclick FORWARD\n"
-                                "wait games 1 10\nwait screen 64\n";
+const std::string toFirstGame =
+    "click FORWARD\nwait screen 37\n" + toTheUsersGame + "wait games 1 10\nwait screen 64\n";
 
 // n steps of the board list's scroll bar.
 std::string step(const char *arrow, int n) {
@@ -97,85 +76,87 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
     char folder[] = "/tmp/qvdraftshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
 
-    std::string script = career + seasonWithDraft +
-                         "expect frame SHAPELIST1 7\n"
-                         "click SOB1\n"
-                         "idle 40\n"
-                         "expect text SOBTEXT 1997 SEASON\n"
-                         "expect frame TEAMNAME10 59\n" // the last pick (25), highlighted
-                         "expect frame TEAMNAME1 21\n"
-                         "idle 20\n"
-                         "shot fe_draftorder\n"
-                         "click FORWARD\n"
-                         "wait screen 51\n"
-                         "wait node OVERLAY1\n"
-                         "click OVERLAY1/YESBUTTON\n"
-                         "wait node OVERLAY3\n"
-                         "idle 40\n"
-                         "expect value OVERLAY3 -1\n"
-                         "expect frame SHAPELIST2 15\n"
-                         "expect frame SHAPELIST4 0\n"
-                         "idle 20\n"
-                         "shot fe_draft\n" +
-                         // Slot 18, the second catcher, before the first: not yet.
-                         row("DATAGRID2", 14) + down(4) +
-                         "expect frame SHAPELIST4 0\n" + row("DATAGRID1", 0) +
-                         "wait node OVERLAY6\n"
-                         "click OKAYBUTT\n" +
-                         // The first pick by hand: the best third baseman into slot 4.
-                         row("DATAGRID2", 0) + "expect frame SHAPELIST4 5\n" + row("DATAGRID1", 0) +
-                         // Round 2, after the 29 other boards: slot 4 again is filled, and
-                         // slot 24 waits for slots 5 to 17.
-                         "idle 60\n"
-                         "expect value OVERLAY3 -1\n"
-                         "expect text ROUND 2\n" +
-                         row("DATAGRID2", 0) + row("DATAGRID1", 0) +
-                         "wait node OVERLAY4\n"
-                         "click OKAYBUTTON\n" +
-                         row("DATAGRID2", 14) + down(6) +
-                         "expect frame SHAPELIST4 15\n" + row("DATAGRID1", 0) +
-                         "wait node OVERLAY6\n"
-                         "click OKAYBUTT\n"
-                         // A look at a player's statistics keeps the draft as it stands.
-                         "click SOB1\n"
-                         "wait screen 56\n"
-                         "click FORWARD\n"
-                         "wait screen 51\n"
-                         "expect frame SHAPELIST2 15\n"
-                         "expect frame SHAPELIST4 15\n"
-                         "expect text ROUND 2\n" +
-                         // The second pick: the best starter into slot 10.
-                         row("DATAGRID2", 0) + "expect frame SHAPELIST4 1\n" + row("DATAGRID1", 0) +
-                         // Round 3: the best starter left costs more than the cap lets this
-                         // pick cost (85 of the 1690 points); the fifteenth catcher does not.
-                         "idle 60\n"
-                         "expect value OVERLAY3 -1\n" + row("DATAGRID1", 0) +
-                         "wait node OVERLAY7\n"
-                         "shot fe_draft_cap\n"
-                         "expect text POINTSTEXT 85\n"
-                         "click OKBUTT\n" +
-                         step("SB_UP", 11) + "expect frame SHAPELIST4 0\n" +
-                         row("DATAGRID1", 14) + row("DATAGRID1", 14) +
-                         "idle 60\n"
-                         "expect value OVERLAY7 -1\n"
-                         "expect value OVERLAY3 -1\n"
-                         "expect text ROUND 4\n"
-                         "click FORWARD\n"
-                         "wait node OVERLAY5\n"
-                         "click OVERLAY5/NOBUTTON\n"
-                         "click SOB2\n"
-                         "wait node OVERLAY8 20000\n"
-                         "click DONEBUTT\n"
-                         "idle 2\n" + toFirstGame;
-    const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", after, "--shot", shots}, 300);
+    std::string script =
+        career + seasonWithDraft +
+        "expect frame SHAPELIST1 7\n"
+        "click SOB1\n"
+        "idle 40\n"
+        "expect text SOBTEXT 1997 SEASON\n"
+        "expect frame TEAMNAME10 59\n" // the last pick (25), highlighted
+        "expect frame TEAMNAME1 21\n"
+        "idle 20\n"
+        "shot fe_draftorder\n"
+        "click FORWARD\n"
+        "wait screen 51\n"
+        "wait node OVERLAY1\n"
+        "click OVERLAY1/YESBUTTON\n"
+        "wait node OVERLAY3\n"
+        "idle 40\n"
+        "expect value OVERLAY3 -1\n"
+        "expect frame SHAPELIST2 15\n"
+        "expect frame SHAPELIST4 0\n"
+        "idle 20\n"
+        "shot fe_draft\n" +
+        // Slot 18, the second catcher, before the first: not yet.
+        row("DATAGRID2", 14) + down(4) + "expect frame SHAPELIST4 0\n" + row("DATAGRID1", 0) +
+        "wait node OVERLAY6\n"
+        "click OKAYBUTT\n" +
+        // The first pick by hand: the best third baseman into slot 4.
+        row("DATAGRID2", 0) + "expect frame SHAPELIST4 5\n" + row("DATAGRID1", 0) +
+        // Round 2, after the 29 other boards: slot 4 again is filled, and
+        // slot 24 waits for slots 5 to 17.
+        "idle 60\n"
+        "expect value OVERLAY3 -1\n"
+        "expect text ROUND 2\n" +
+        row("DATAGRID2", 0) + row("DATAGRID1", 0) +
+        "wait node OVERLAY4\n"
+        "click OKAYBUTTON\n" +
+        row("DATAGRID2", 14) + down(6) + "expect frame SHAPELIST4 15\n" + row("DATAGRID1", 0) +
+        "wait node OVERLAY6\n"
+        "click OKAYBUTT\n"
+        // A look at a player's statistics keeps the draft as it stands.
+        "click SOB1\n"
+        "wait screen 56\n"
+        "click FORWARD\n"
+        "wait screen 51\n"
+        "expect frame SHAPELIST2 15\n"
+        "expect frame SHAPELIST4 15\n"
+        "expect text ROUND 2\n" +
+        // The second pick: the best starter into slot 10.
+        row("DATAGRID2", 0) + "expect frame SHAPELIST4 1\n" + row("DATAGRID1", 0) +
+        // Round 3: the best starter left costs more than the cap lets this
+        // pick cost (85 of the 1690 points); the fifteenth catcher does not.
+        "idle 60\n"
+        "expect value OVERLAY3 -1\n" +
+        row("DATAGRID1", 0) +
+        "wait node OVERLAY7\n"
+        "shot fe_draft_cap\n"
+        "expect text POINTSTEXT 85\n"
+        "click OKBUTT\n" +
+        step("SB_UP", 11) + "expect frame SHAPELIST4 0\n" + row("DATAGRID1", 14) +
+        row("DATAGRID1", 14) +
+        "idle 60\n"
+        "expect value OVERLAY7 -1\n"
+        "expect value OVERLAY3 -1\n"
+        "expect text ROUND 4\n"
+        "click FORWARD\n"
+        "wait node OVERLAY5\n"
+        "click OVERLAY5/NOBUTTON\n"
+        "click SOB2\n"
+        "wait node OVERLAY8 20000\n"
+        "click DONEBUTT\n"
+        "idle 2\n" +
+        toFirstGame;
+    const MenuRun r =
+        menus(script, {"--ticks", "200000", "--league-out", after, "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     checkShots(shots, {"fe_draftorder", "fe_draft", "fe_draft_cap"});
 
-    const auto old = rosters(readFile(before)), drafted = rosters(readFile(after));
+    const auto old = rosters(qvtest::readfile(before)), drafted = rosters(qvtest::readfile(after));
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);
@@ -199,7 +180,7 @@ TEST_F(Menus, ASeasonDraftsItsRostersBeforeItsFirstGame) {
 // user's is told so as the order screen opens.
 TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
     qvtest::instancetag("draft-unfinished");
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
     const MenuRun r = menus(season + seasonWithDraft +
@@ -223,7 +204,7 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
                                 "wait screen 37\n",
                             {"--ticks", "200000", "--league-out", after}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    const auto old = rosters(readFile(before)), now = rosters(readFile(after));
+    const auto old = rosters(qvtest::readfile(before)), now = rosters(qvtest::readfile(after));
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);
@@ -253,7 +234,7 @@ TEST_F(Menus, AnUnfinishedDraftChangesNoRoster) {
 // players, the user's club other ones than its own.
 TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
     qvtest::instancetag("draft-series");
-    const std::string before = tempPath("/tmp/qvleague.XXXXXX"), after = tempPath("/tmp/qvleague.XXXXXX");
+    const std::string before = leaguefile(), after = leaguefile();
     const MenuRun plain = menus("wait screen 2\n", {"--league-out", before}, 60);
     EXPECT_NE(plain.output.find("the script ran to its end"), std::string::npos) << plain.output;
     const MenuRun r = menus("wait screen 2\n"
@@ -291,14 +272,14 @@ TEST_F(Menus, ASeriesDraftsItsClubsOnly) {
                             "expect value OVERLAY9 -1\n"
                             "click DONEBUTT\n" +
                                 toFirstGame +
-                            "click FORWARD\n"
-                            "wait screen 32\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n",
+                                "click FORWARD\n"
+                                "wait screen 32\n"
+                                "click FORWARD\n"
+                                "wait screen 37\n",
                             {"--ticks", "200000", "--league-out", after}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    const std::string db = readFile(after);
-    const auto old = rosters(readFile(before)), drafted = rosters(db);
+    const std::string db = qvtest::readfile(after);
+    const auto old = rosters(qvtest::readfile(before)), drafted = rosters(db);
     std::remove(before.c_str());
     std::remove(after.c_str());
     ASSERT_EQ(old.size(), 30u);

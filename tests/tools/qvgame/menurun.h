@@ -1,9 +1,11 @@
 // Running qvgame --menus with a script for the menu tests: the install tree and the
-// programs' folder from the environment, a run killed after its time, and the fixture that
-// skips without an install tree.
+// programs' folder from the environment, a run killed after its time, the fixture that skips
+// without an install tree, the league file a run leaves, and the roads through the menus that
+// the scripts share.
 #pragma once
 
 #include "golden.h"
+#include "leaguedb.h"
 #include "testutil.h"
 #include "userinstall.h"
 
@@ -78,8 +80,8 @@ inline MenuRun menus(const std::string &script, const std::vector<std::string> &
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(
-        &actions, (runfolder().empty() ? install() : runfolder()).c_str());
+    posix_spawn_file_actions_addchdir_np(&actions,
+                                         (runfolder().empty() ? install() : runfolder()).c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
@@ -130,6 +132,26 @@ inline size_t count(const std::string &text, const std::string &what) {
     return n;
 }
 
+// An empty file under the system's temporary folder for a run's --league-out; "" when it could
+// not be made.
+inline std::string leaguefile() {
+    char path[] = "/tmp/qvleague.XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    close(fd);
+    return path;
+}
+
+// The season block of the league file a run left (--league-out): a season's record or the
+// playoffs'. The file is removed.
+template <class Record> void readseason(const std::string &path, Record &record) {
+    const std::string db = qvtest::readfile(path);
+    std::remove(path.c_str());
+    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
+    ASSERT_GE(db.size(), at + sizeof(Record));
+    std::memcpy(&record, db.data() + at, sizeof record);
+}
+
 class Menus : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -146,6 +168,47 @@ class Menus : public ::testing::Test {
         runfolder().clear();
     }
 };
+
+// From the title to a season's set-up, the season made 15 games long.
+inline const std::string seasonOf15 =
+    "wait screen 2\n"
+    "click SEASON\n"
+    "wait screen 34\n"
+    "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n";
+
+// From the title to the day hub of a 15-game season whose teams the computer plays.
+inline const std::string toTheHub = seasonOf15 + "click FORWARD\n"
+                                                 "wait screen 35\n"
+                                                 "click FORWARD\n"
+                                                 "wait node NONAME\n"
+                                                 "click NONAMENO\n"
+                                                 "wait screen 37\n";
+
+// At a team pick: the team it shows first made the user's, Ada's.
+inline const std::string adasTeam = "click NAMEBUTTON\n"
+                                    "wait node USERSTAMP\n"
+                                    "type Ada\n"
+                                    "key ENTER\n";
+
+// From the title to the day hub of a 15-game season in which the team the pick shows first is
+// the user's (Ada's).
+inline const std::string toAUsersHub =
+    seasonOf15 + "click FORWARD\nwait screen 35\n" + adasTeam + "click FORWARD\nwait screen 37\n";
+
+// The hub's FORWARD to the user's game and on through the pre-game screens, the keyboard on
+// no side: the computer plays both.
+inline const std::string toTheUsersGame = "click FORWARD\n"
+                                          "wait screen 60 5000\n"
+                                          "click FORWARD\n"
+                                          "wait screen 6\n"
+                                          "click JOY1CPOS\n"
+                                          "click FORWARD\n";
+
+// The main menu's BACK, answered YES: the program ends.
+inline const std::string quitFromTheMainMenu = "click BACK\n"
+                                               "wait node SETUPOVERLAY\n"
+                                               "click YESBUTTON\n"
+                                               "idle 5\n";
 
 // A 15-game season from the title: SEASON, no user team, a look at the calendar and a day on
 // it, then the days played one after another through the daily standings (the all-star game

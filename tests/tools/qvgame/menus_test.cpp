@@ -25,11 +25,8 @@ TEST_F(Menus, QuickStartPlaysAGameAndTheMenuComesBackThenBackQuits) {
                             "wait node SETUPOVERLAY\n"
                             "click NOBUTTON\n"
                             "idle 2\n"
-                            "expect screen 2\n"
-                            "click BACK\n"
-                            "wait node SETUPOVERLAY\n"
-                            "click YESBUTTON\n"
-                            "idle 5\n",
+                            "expect screen 2\n" +
+                                quitFromTheMainMenu,
                             {"--ticks", "3000"});
     // Quitting from the question ends the program with status 0 before the script's end.
     EXPECT_EQ(r.status, 0) << r.output;

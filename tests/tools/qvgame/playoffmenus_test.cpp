@@ -7,9 +7,6 @@
 #include "playoff.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 using namespace menutest;
@@ -62,10 +59,8 @@ TEST_F(Menus, ThePlayoffsArePlayedFromTheMenuToTheirChampion) {
 // simulates the three other series' first games and returns to the bracket.
 TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
     qvtest::instancetag("playoff-user");
-    char path[] = "/tmp/qvleague.XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = leaguefile();
+    ASSERT_FALSE(path.empty());
     const MenuRun r = menus("wait screen 2\n"
                             "click PLAYOFFS\n"
                             "wait screen 55\n"
@@ -76,27 +71,22 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
                             "click TEAMGROUP1/SLOT\n"
                             "wait node TEAMGROUP1/USER\n"
                             "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 60 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 6\n"
-                            "click JOY1CPOS\n"
-                            "click FORWARD\n"
-                            "wait games 1 10\n"
-                            "wait screen 64\n"
-                            "click FORWARD\n"
-                            "wait screen 28\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 28 5000\n"
-                            // The first series on its own calendar and back.
-                            "click TEAMGROUP1/TEAMBOX\n"
-                            "click MATCHUPOPTION\n"
-                            "wait screen 29\n"
-                            "click FORWARD\n"
-                            "wait screen 28\n",
+                            "wait screen 37\n" +
+                                toTheUsersGame +
+                                "wait games 1 10\n"
+                                "wait screen 64\n"
+                                "click FORWARD\n"
+                                "wait screen 28\n"
+                                "click FORWARD\n"
+                                "wait screen 37\n"
+                                "click FORWARD\n"
+                                "wait screen 28 5000\n"
+                                // The first series on its own calendar and back.
+                                "click TEAMGROUP1/TEAMBOX\n"
+                                "click MATCHUPOPTION\n"
+                                "wait screen 29\n"
+                                "click FORWARD\n"
+                                "wait screen 28\n",
                             {"--ticks", "200000", "--league-out", path}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[FE] playoff game 1 of slot 0"), std::string::npos)
@@ -105,15 +95,8 @@ TEST_F(Menus, AUsersPlayoffGameIsPlayedAndTheOthersSimulated) {
         EXPECT_NE(r.output.find(std::string("[FE] playoff game 1 of ") + slot), std::string::npos)
             << slot << r.output;
     // The league kept: every series' first game played, the user's with its result.
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    std::remove(path);
-    const std::string db = bytes.str();
-    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
-    ASSERT_GE(db.size(), at + sizeof(PLAYOFF_Record));
     PLAYOFF_Record p;
-    std::memcpy(&p, db.data() + at, sizeof p);
+    ASSERT_NO_FATAL_FAILURE(readseason(path, p));
     EXPECT_EQ(p.user[5], 1);
     for (int slot : {0, 3, 6, 9}) EXPECT_TRUE(PLAYOFF_Played(p.slots[slot])) << slot;
     EXPECT_FALSE(p.slots[0].word0 & PLAYOFF_S_SIMULATE);
@@ -177,10 +160,8 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
               "click RIGHTBUTTON\nidle 2\nexpect frame TITLELIST 1\n"
               "click FORWARD\n"
               "wait screen 2\n";
-    char path[] = "/tmp/qvleague.XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = leaguefile();
+    ASSERT_FALSE(path.empty());
     const MenuRun r =
         menus(script, {"--ticks", "400000", "--league-out", path, "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
@@ -192,15 +173,8 @@ TEST_F(Menus, AFinishedSeasonGoesOnThroughItsAwardsAndPlayoffs) {
          at = r.output.find("[FE] playoff game", at + 1))
         games++;
     EXPECT_EQ(games, 7) << r.output;
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    std::remove(path);
-    const std::string db = bytes.str();
-    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
-    ASSERT_GE(db.size(), at + sizeof(PLAYOFF_Record));
     PLAYOFF_Record p;
-    std::memcpy(&p, db.data() + at, sizeof p);
+    ASSERT_NO_FATAL_FAILURE(readseason(path, p));
     EXPECT_EQ(PLAYOFF_Round(&p), 3);
     for (int slot = 0; slot < 7; slot++) EXPECT_TRUE(PLAYOFF_Played(p.slots[slot])) << slot;
     const PLAYOFF_Slot &final = p.slots[6];
@@ -227,28 +201,13 @@ TEST_F(Menus, TheAllStarGameIsPlayedFromTheHubWithItsBoxScore) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
     const std::string day = "click FORWARD\nwait screen 39 5000\nclick FORWARD\nwait screen 37\n";
-    std::string script = "wait screen 2\n"
-                         "click SEASON\n"
-                         "wait screen 34\n"
-                         "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                         "click FORWARD\n"
-                         "wait screen 35\n"
-                         "click FORWARD\n"
-                         "wait node NONAME\n"
-                         "click NONAMENO\n"
-                         "wait screen 37\n";
+    std::string script = toTheHub;
     for (int i = 0; i < 10; i++) script += day;
-    script += "click FORWARD\n"
-              "wait screen 60 5000\n"
-              "click FORWARD\n"
-              "wait screen 6\n"
-              "click JOY1CPOS\n"
-              "click FORWARD\n"
-              "wait games 1 10\n"
-              "wait screen 64\n"
-              "idle 40\nshot fe_allstar_box\n"
-              "click FORWARD\n"
-              "wait screen 37\n";
+    script += toTheUsersGame + "wait games 1 10\n"
+                               "wait screen 64\n"
+                               "idle 40\nshot fe_allstar_box\n"
+                               "click FORWARD\n"
+                               "wait screen 37\n";
     const MenuRun r = menus(script, {"--ticks", "400000", "--shot", shots}, 600);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("season day 10: 15 games simulated"), std::string::npos) << r.output;

@@ -8,18 +8,6 @@
 
 using namespace menutest;
 
-// From the title to the day hub of a 15-game season whose teams the computer plays.
-const std::string toTheHub = "wait screen 2\n"
-                             "click SEASON\n"
-                             "wait screen 34\n"
-                             "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                             "click FORWARD\n"
-                             "wait screen 35\n"
-                             "click FORWARD\n"
-                             "wait node NONAME\n"
-                             "click NONAMENO\n"
-                             "wait screen 37\n";
-
 // A season of 15 games from the title: SEASON, no user team, a look at the calendar and a
 // day on it, then the days played one after another through the daily standings; the
 // all-star game is handed to the computer with its icon box. Once the regular season is over
@@ -27,21 +15,12 @@ const std::string toTheHub = "wait screen 2\n"
 TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
     qvtest::instancetag("season-road");
     std::string script = menutest::seasonToAwards();
-    char path[] = "/tmp/qvleague.XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = leaguefile();
+    ASSERT_FALSE(path.empty());
     const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", path}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    std::remove(path);
-    const std::string db = bytes.str();
-    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
-    ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
     SEASON_Record season;
-    std::memcpy(&season, db.data() + at, sizeof season);
+    ASSERT_NO_FATAL_FAILURE(readseason(path, season));
     // Every scheduled game was played, the standings are the schedule's results, both
     // leagues' divisions were decided and the regular season is over.
     EXPECT_TRUE(season.flags & SEASON_F_PLAYOFFS);
@@ -78,13 +57,12 @@ TEST_F(Menus, ASeasonIsSetUpAndPlayedToTheEndOfTheRegularSeason) {
 // the "at" between the two teams' names, beneath it, is not uncovered.
 TEST_F(Menus, TheDayHubsIconStaysInSightUnderThePointer) {
     qvtest::instancetag("season-icon");
-    const MenuRun r = menus(toTheHub +
-                            "click DAYGROUP1/ICONBOXBLACK\n"
-                            "idle 2\n"
-                            "expect cue 1007\n"
-                            "expect value DAYGROUP1/USERCPUICON 0\n"
-                            "idle 30\n"
-                            "expect value DAYGROUP1/USERCPUICON 0\n",
+    const MenuRun r = menus(toTheHub + "click DAYGROUP1/ICONBOXBLACK\n"
+                                       "idle 2\n"
+                                       "expect cue 1007\n"
+                                       "expect value DAYGROUP1/USERCPUICON 0\n"
+                                       "idle 30\n"
+                                       "expect value DAYGROUP1/USERCPUICON 0\n",
                             {}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
 }
@@ -93,20 +71,8 @@ TEST_F(Menus, TheDayHubsIconStaysInSightUnderThePointer) {
 // screens.
 TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
     qvtest::instancetag("season-user");
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click NAMEBUTTON\n"
-                            "wait node USERSTAMP\n"
-                            "type Ada\n"
-                            "key ENTER\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 60 5000\n",
+    const MenuRun r = menus(toAUsersHub + "click FORWARD\n"
+                                          "wait screen 60 5000\n",
                             {"--ticks", "200000"}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[FE] season day 1:"), std::string::npos) << r.output;
@@ -118,64 +84,38 @@ TEST_F(Menus, AUsersSeasonTeamStopsTheDayAtItsGame) {
 // and the standings hold it.
 TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
     qvtest::instancetag("stats-usergame");
-    char path[] = "/tmp/qvleague.XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const std::string path = leaguefile();
+    ASSERT_FALSE(path.empty());
     char folder[] = "/tmp/qvboxshots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click NAMEBUTTON\n"
-                            "wait node USERSTAMP\n"
-                            "type Ada\n"
-                            "key ENTER\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 60 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 6\n"
-                            "click JOY1CPOS\n"
-                            "click FORWARD\n"
-                            "wait games 1 10\n"
-                            "wait screen 64\n"
-                            "idle 40\n"
-                            "shot fe_box_summary\n"
-                            "click BATTINGBUT\n"
-                            "wait screen 62\n"
-                            "idle 40\n"
-                            "shot fe_box_batting\n"
-                            "click FORWARD\n"
-                            "wait screen 64\n"
-                            "click PITCHINGBUT\n"
-                            "wait screen 63\n"
-                            "idle 40\n"
-                            "shot fe_box_pitching\n"
-                            "click FORWARD\n"
-                            "wait screen 64\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click FORWARD\n"
-                            "wait screen 39 5000\n",
+    const MenuRun r = menus(toAUsersHub + toTheUsersGame +
+                                "wait games 1 10\n"
+                                "wait screen 64\n"
+                                "idle 40\n"
+                                "shot fe_box_summary\n"
+                                "click BATTINGBUT\n"
+                                "wait screen 62\n"
+                                "idle 40\n"
+                                "shot fe_box_batting\n"
+                                "click FORWARD\n"
+                                "wait screen 64\n"
+                                "click PITCHINGBUT\n"
+                                "wait screen 63\n"
+                                "idle 40\n"
+                                "shot fe_box_pitching\n"
+                                "click FORWARD\n"
+                                "wait screen 64\n"
+                                "click FORWARD\n"
+                                "wait screen 37\n"
+                                "click FORWARD\n"
+                                "wait screen 39 5000\n",
                             {"--ticks", "200000", "--league-out", path, "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     // The three boxes as the player sees them, with the game's line score and figures.
     checkShots(shots, {"fe_box_summary", "fe_box_batting", "fe_box_pitching"});
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << f.rdbuf();
-    std::remove(path);
-    const std::string db = bytes.str();
-    const size_t at = size_t(LEAGUE_Offset(LEAGUE_SEASON));
-    ASSERT_GE(db.size(), at + sizeof(SEASON_Record));
     SEASON_Record season;
-    std::memcpy(&season, db.data() + at, sizeof season);
+    ASSERT_NO_FATAL_FAILURE(readseason(path, season));
     const int user = season.userTeams[0];
     ASSERT_LT(user, 30);
     // Every game of the first day was played; the user's has its score, and every team's
@@ -220,10 +160,7 @@ TEST_F(Menus, AUsersSeasonGameIsRecordedAndTheBoxScoresLeadBackToTheHub) {
 // games are of one inning: the two leagues are compared whole, whatever the games' length.
 TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     const std::string script =
-        "wait screen 2\n"
-        "click SEASON\n"
-        "wait screen 34\n"
-        "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
+        seasonOf15 +
         "click LEFTBUTINNINGS\nclick LEFTBUTINNINGS\nclick LEFTBUTINNINGS\nclick LEFTBUTINNINGS\n"
         "expect text TEXTINNINGS 1 INNING\n"
         "click FORWARD\n"
@@ -254,19 +191,14 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
     std::string databases[2];
     for (std::string &db : databases) {
         qvtest::instancetag("season-playball");
-        char path[] = "/tmp/qvleague.XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
+        const std::string path = leaguefile();
+        ASSERT_FALSE(path.empty());
         const MenuRun r = menus(script, {"--ticks", "200000", "--league-out", path}, 300);
         EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("season day 3: 15 games simulated"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("season day 4:"), std::string::npos) << r.output;
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        db = s.str();
-        std::remove(path);
+        db = qvtest::readfile(path);
+        std::remove(path.c_str());
     }
     EXPECT_GT(databases[0].size(), 400000u);
     EXPECT_TRUE(databases[0] == databases[1]) << "two runs of one script left different leagues";
@@ -277,49 +209,48 @@ TEST_F(Menus, PlayBallPlaysToTheChosenDayAndViewDayOpensIt) {
 // box does nothing.
 TEST_F(Menus, TheDayHubAsksBeforeLaterDaysStopLeavesTheDayAndPlayedGamesStay) {
     qvtest::instancetag("season-hub");
-    const MenuRun r = menus(toTheHub +
-                            "expect text SEADATE 1st\n"
-                            "click DATEBUTTONRIGT\n"
-                            "expect cue 1006\n"
-                            "expect text SEADATE 2nd\n"
-                            "click FORWARD\n"
-                            "wait node OVERLAY2\n"
-                            "click NOBUTTON\n"
-                            "idle 2\n"
-                            "expect text SEADATE 2nd\n"
-                            "click DATEBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "expect cue 1006\n"
-                            // The first day: neither back button moves.
-                            "click MNTHBUTTONLEFT\n"
-                            "click DATEBUTTONLEFT\n"
-                            "idle 2\n"
-                            "expect cue none\n"
-                            "expect text SEADATE 1st\n"
-                            // A month on is past the 18 days: the last day.
-                            "click MNTHBUTTONRIGT\n"
-                            "expect text SEADATE 18th\n"
-                            "click MNTHBUTTONRIGT\n"
-                            "click DATEBUTTONRIGT\n"
-                            "expect text SEADATE 18th\n"
-                            "click MNTHBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "click FORWARD\n"
-                            "wait node STOP\n"
-                            "click STOP\n"
-                            "wait node SEADATE 3000\n"
-                            "expect text SEADATE 1st\n"
-                            "click FORWARD\n"
-                            "wait screen 39 5000\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "expect text SEADATE 2nd\n"
-                            "click DATEBUTTONLEFT\n"
-                            "expect text SEADATE 1st\n"
-                            "expect cue 1006\n"
-                            "click DAYGROUP1/ICONBOXBLACK\n"
-                            "idle 2\n"
-                            "expect cue none\n",
+    const MenuRun r = menus(toTheHub + "expect text SEADATE 1st\n"
+                                       "click DATEBUTTONRIGT\n"
+                                       "expect cue 1006\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click FORWARD\n"
+                                       "wait node OVERLAY2\n"
+                                       "click NOBUTTON\n"
+                                       "idle 2\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "expect cue 1006\n"
+                                       // The first day: neither back button moves.
+                                       "click MNTHBUTTONLEFT\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "idle 2\n"
+                                       "expect cue none\n"
+                                       "expect text SEADATE 1st\n"
+                                       // A month on is past the 18 days: the last day.
+                                       "click MNTHBUTTONRIGT\n"
+                                       "expect text SEADATE 18th\n"
+                                       "click MNTHBUTTONRIGT\n"
+                                       "click DATEBUTTONRIGT\n"
+                                       "expect text SEADATE 18th\n"
+                                       "click MNTHBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "click FORWARD\n"
+                                       "wait node STOP\n"
+                                       "click STOP\n"
+                                       "wait node SEADATE 3000\n"
+                                       "expect text SEADATE 1st\n"
+                                       "click FORWARD\n"
+                                       "wait screen 39 5000\n"
+                                       "click FORWARD\n"
+                                       "wait screen 37\n"
+                                       "expect text SEADATE 2nd\n"
+                                       "click DATEBUTTONLEFT\n"
+                                       "expect text SEADATE 1st\n"
+                                       "expect cue 1006\n"
+                                       "click DAYGROUP1/ICONBOXBLACK\n"
+                                       "idle 2\n"
+                                       "expect cue none\n",
                             {"--ticks", "200000"}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     // The stopped day recorded nothing; played again, all its games count once.
@@ -350,43 +281,39 @@ TEST_F(Menus, TheSeasonScreensMatchTheirGoldens) {
     char folder[] = "/tmp/qvseashots.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string shots = folder;
-    const MenuRun r = menus("wait screen 2\n"
-                            "click SEASON\n"
-                            "wait screen 34\n"
-                            "click LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\nclick LEFTBUTNUMGAMES\n"
-                            "idle 40\n"
-                            "shot fe_season_setup\n"
-                            "click FORWARD\n"
-                            "wait screen 35\n"
-                            "click NAMEBUTTON\n"
-                            "type Ada\n"
-                            "key ENTER\n"
-                            "idle 40\n"
-                            "shot fe_season_teampick\n"
-                            "click RELEASEBUTTON\n"
-                            "click FORWARD\n"
-                            "wait node NONAME\n"
-                            "click NONAMENO\n"
-                            "wait screen 37\n"
-                            "idle 40\n"
-                            "shot fe_season_hub\n"
-                            "click FORWARD\n"
-                            "wait node STOP\n"
-                            "idle 12\n"
-                            "shot fe_season_simgames\n"
-                            "wait screen 39 5000\n"
-                            "idle 40\n"
-                            "shot fe_season_standings\n"
-                            "click FORWARD\n"
-                            "wait screen 37\n"
-                            "click SEASONCALENDAR\n"
-                            "wait screen 36\n"
-                            "idle 40\n"
-                            "shot fe_season_calendar\n"
-                            "click VIEWDAY\n"
-                            "wait screen 38\n"
-                            "idle 40\n"
-                            "shot fe_season_viewday\n",
+    const MenuRun r = menus(seasonOf15 + "idle 40\n"
+                                         "shot fe_season_setup\n"
+                                         "click FORWARD\n"
+                                         "wait screen 35\n"
+                                         "click NAMEBUTTON\n"
+                                         "type Ada\n"
+                                         "key ENTER\n"
+                                         "idle 40\n"
+                                         "shot fe_season_teampick\n"
+                                         "click RELEASEBUTTON\n"
+                                         "click FORWARD\n"
+                                         "wait node NONAME\n"
+                                         "click NONAMENO\n"
+                                         "wait screen 37\n"
+                                         "idle 40\n"
+                                         "shot fe_season_hub\n"
+                                         "click FORWARD\n"
+                                         "wait node STOP\n"
+                                         "idle 12\n"
+                                         "shot fe_season_simgames\n"
+                                         "wait screen 39 5000\n"
+                                         "idle 40\n"
+                                         "shot fe_season_standings\n"
+                                         "click FORWARD\n"
+                                         "wait screen 37\n"
+                                         "click SEASONCALENDAR\n"
+                                         "wait screen 36\n"
+                                         "idle 40\n"
+                                         "shot fe_season_calendar\n"
+                                         "click VIEWDAY\n"
+                                         "wait screen 38\n"
+                                         "idle 40\n"
+                                         "shot fe_season_viewday\n",
                             {"--ticks", "200000", "--shot", shots}, 300);
     EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
     checkShots(shots,
