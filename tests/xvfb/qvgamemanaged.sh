@@ -103,9 +103,9 @@ waitfor "qvgame: manager chat REMOTE: $myline" 30 "$work/host.out"
 shot qvgamemanaged_chat
 start
 
-# Unloaded, a menu comes every 20 seconds or so and a one-inning game takes some 10 minutes;
-# beside three busy loops a core a menu took 45 seconds. The menu after the quit time is
-# waited for 10 minutes at most.
+# Unloaded, a menu comes every 15 seconds or so (a game into its second inning ended after 47
+# menus in 12 minutes); beside three busy loops a core a menu took 45 seconds. The menu after
+# the quit time is waited for 10 minutes at most.
 quitat=$((SECONDS + ${QV_MANAGED_QUIT_SECONDS:-1000}))
 gameend=$((quitat + 600))
 quit=0
