@@ -90,14 +90,6 @@ grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game
 screen 64 120
 shot qvgamelink_boxscore
 # qvgame leaves once both machines have reached the final, with its own status 0.
-for _ in $(seq 120); do
-  kill -0 "$hpid" 2>/dev/null || break
-  sleep 1
-done
-kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after the final"
-wait "$hpid"
-status=$?
-hpid=""
-[ "$status" -eq 0 ] || fail "qvgame left with status $status: $(tail -n 3 "$work/host.out")"
+qvgameleaves 120 0 "the final"
 echo "qvgamelink: $(grep "^Final after " "$work/host.out")"
 exit 0

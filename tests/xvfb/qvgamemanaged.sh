@@ -151,15 +151,7 @@ if [ "$quit" = 1 ]; then
     xdotool mousemove_relative -- 1 0
     sleep 1
   done
-  for _ in $(seq 120); do
-    kill -0 "$hpid" 2>/dev/null || break
-    sleep 1
-  done
-  kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after the game was given up"
-  wait "$hpid"
-  status=$?
-  hpid=""
-  [ "$status" -eq 5 ] || fail "qvgame left with status $status, not 5 (given up): $(tail -n 3 "$work/host.out")"
+  qvgameleaves 120 5 "the game was given up"
   grep -q "was lost" "$log" && fail "the program lost the link: $(grep "was lost" "$log" | head -n 1)"
   "$bin/roadshot" compare "$shots/qvgamemanaged_mainmenu.png" "$goldens/fe_road_mainmenu.png" 0.002 ||
     fail "the main menu after the quit is not the main menu"
@@ -172,14 +164,6 @@ grep -q "^Final after " "$work/host.out" || fail "qvgame did not finish the game
 # 5000 game ticks, which a loaded machine draws slowly.
 screen 64 330
 shot qvgamemanaged_boxscore
-for _ in $(seq 360); do
-  kill -0 "$hpid" 2>/dev/null || break
-  sleep 1
-done
-kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after the final"
-wait "$hpid"
-status=$?
-hpid=""
-[ "$status" -eq 0 ] || fail "qvgame left with status $status: $(tail -n 3 "$work/host.out")"
+qvgameleaves 360 0 "the final"
 echo "qvgamemanaged: $(grep "^Final after " "$work/host.out")"
 exit 0

@@ -371,6 +371,21 @@ joinqvgame() {
   screen 23 60
 }
 
+# qvgameleaves SECONDS STATUS WHEN: waits up to SECONDS for qvgame (hpid) to leave after WHEN
+# (the final, the game given up) and checks that it left with STATUS.
+qvgameleaves() {
+  local status
+  for _ in $(seq "$1"); do
+    kill -0 "$hpid" 2>/dev/null || break
+    sleep 1
+  done
+  kill -0 "$hpid" 2>/dev/null && fail "qvgame did not leave after $3"
+  wait "$hpid"
+  status=$?
+  hpid=""
+  [ "$status" -eq "$2" ] || fail "qvgame left with status $status, not $2: $(tail -n 3 "$work/host.out")"
+}
+
 # waitfor TEXT SECONDS FILE: waits for a line holding TEXT in FILE while qvgame (hpid) runs.
 waitfor() {
   for _ in $(seq $(($2 * 10))); do
